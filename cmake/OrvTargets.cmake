@@ -1,0 +1,51 @@
+# Helpers that turn a layer's folders into one library and its tests into one
+# test executable. Sources are collected by glob (re-checked at build time), so
+# a new file in a topic folder needs no edit here.
+
+set(ORV_WARNINGS -Wall -Wextra -Werror)
+
+# orv_add_layer_library(<name> DIRS <folder>...)
+# Every .cpp/.c below the folders, except those in tests/ folders, forms a
+# static library. A layer that has no sources yet is an interface library, so
+# the targets above it still link. Sets ORV_LINK_KIND for the caller.
+function(orv_add_layer_library name)
+  cmake_parse_arguments(ARG "" "" "DIRS" ${ARGN})
+  set(sources "")
+  foreach(dir ${ARG_DIRS})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+         ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.c)
+    list(FILTER found EXCLUDE REGEX "/tests/")
+    list(APPEND sources ${found})
+  endforeach()
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_compile_options(${name} PRIVATE ${ORV_WARNINGS})
+    set(ORV_LINK_KIND PUBLIC PARENT_SCOPE)
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
+    set(ORV_LINK_KIND INTERFACE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# orv_add_layer_tests(<name> LIBRARY <lib> DIRS <folder>...)
+# One GoogleTest executable per library; every case is registered with CTest
+# on its own, so each runs in a fresh process.
+function(orv_add_layer_tests name)
+  cmake_parse_arguments(ARG "" "LIBRARY" "DIRS" ${ARGN})
+  set(sources "")
+  foreach(dir ${ARG_DIRS})
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBRARY} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_options(${name} PRIVATE ${ORV_WARNINGS})
+  target_compile_definitions(${name} PRIVATE ORV_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  # Fixtures live in <layer>/tests/data/ and are found through ORV_SOURCE_DIR.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
+endfunction()

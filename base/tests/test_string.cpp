@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
 
+#include "base/text/fcharbuffer.h"
 #include "base/text/ftypesstring.h"
 #include "base/text/ftypesstringpart.h"
 
@@ -441,6 +443,67 @@ TEST_F(StringTest, StorageHandOver)
     };
     String* derived = new Derived("zz");
     delete derived;
+}
+
+TEST_F(StringTest, DefaultCaseModeIsTheSameFlag)
+{
+    EXPECT_EQ(String::getDefaultCaseMode(), 1);
+    String::setDefaultCaseMode(0);
+    EXPECT_FALSE(String::isCaseSensitive());
+    EXPECT_EQ(String("ABC").compareCString("abc", 0), 0);
+    String::setCaseSensitive(true);
+    EXPECT_EQ(String::getDefaultCaseMode(), 1);
+}
+
+TEST_F(StringTest, HandOverNumbersAndPascalForm)
+{
+    String a("left"), b("right");
+    const char* rightBuffer = b.text();
+    a.swap(b);
+    EXPECT_EQ(a.text(), rightBuffer);
+    EXPECT_STREQ(b.text(), "left");
+
+    char* taken = a.detach();
+    EXPECT_EQ(a.text(), nullptr);
+    EXPECT_STREQ(taken, "right");
+    std::free(taken);
+    EXPECT_EQ(a.detach(), nullptr);
+
+    struct
+    {
+        const char* text;
+        int64_t value;
+    } numbers[] = {{"-9000000000", -9000000000LL}, {" 42x", 42}, {"x42", 0}, {nullptr, 0}};
+    for (const auto& n : numbers)
+        EXPECT_EQ(String(n.text).toInt64(), n.value) << (n.text ? n.text : "(null)");
+
+    uint8_t pascal[256];
+    std::memset(pascal, 0xEE, sizeof(pascal));
+    String("abc").copyToPascal(pascal);
+    EXPECT_EQ(pascal[0], 3);
+    EXPECT_EQ(std::memcmp(pascal + 1, "abc", 3), 0);
+    String(300, 'x').copyToPascal(pascal);
+    EXPECT_EQ(pascal[0], 255);
+    EXPECT_EQ(pascal[255], 'x');
+    String().copyToPascal(pascal);
+    EXPECT_EQ(pascal[0], 0);
+
+    String built;
+    String::appendText(String::appendChar(built, 'a'), "bc");
+    String::appendText(built, nullptr);
+    EXPECT_STREQ(built.text(), "abc");
+
+    char out[4] = {'x', 'x', 'x', 'x'};
+    FCharBuffer target{out, 4};
+    target.copyFrom("a", 3);  // pads the count with zeros
+    EXPECT_EQ(std::memcmp(out, "a\0\0x", 4), 0);
+    target.copyFrom("abcdef", 9);  // cut to the capacity
+    EXPECT_EQ(std::memcmp(out, "abcd", 4), 0);
+
+    String owner("hello");
+    FStringView view(owner, 1, 3);
+    EXPECT_EQ(view.start, owner.text() + 1);
+    EXPECT_EQ(view.length, 3);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "installer/mywindowcontroller.h"
 
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -59,7 +60,12 @@ void MyWindowController::awakeFromNib() {
   progressBar->setDoubleValue(0);
   checkDefaultsLocation();
   connections_.window.orderFront();
-  copyThread_ = std::thread(&MyWindowController::doCopy, this);
+  try {
+    copyThread_ = std::thread(&MyWindowController::doCopy, this);
+  } catch (const std::system_error& error) {
+    fail(std::string("cannot start copying: ") + error.what());
+    connections_.application.terminate(1);
+  }
 }
 
 bool MyWindowController::createDefaultSource() {

@@ -512,3 +512,22 @@ TEST_F(ContentCopier, QuitRecordsTheDestinationAndEnds) {
   EXPECT_EQ(readBytes(preferencesFile()),
             expectedPreferences({{"ContentFolder", destination_.string()}}));
 }
+
+TEST_F(ContentCopier, RecordsThatCannotBeWrittenAreNamedAndTheDomainFileKept) {
+  writeBytes(content_ / "a", patternBytes(10));
+  writeBytes(content_ / "b", patternBytes(20));
+  const std::string unreadable = "<plist><dict><key>kept</key>";
+  writeBytes(preferencesFile(), unreadable);
+
+  const RunResult result = run(destination_.string());
+
+  EXPECT_EQ(result.status, 1);
+  // One failure for each file's record and one for the destination record.
+  ASSERT_EQ(result.failures.size(), 3u);
+  for (const std::string& failure : result.failures) {
+    EXPECT_NE(failure.find(preferencesFile().string()), std::string::npos) << failure;
+  }
+  EXPECT_EQ(readBytes(preferencesFile()), unreadable);
+  EXPECT_EQ(readBytes(destination_ / "a"), patternBytes(10));
+  EXPECT_EQ(readBytes(destination_ / "b"), patternBytes(20));
+}

@@ -336,7 +336,7 @@ TEST(CmTBTree, RandomInsertionAndRemovalStaysSortedAndBalanced) {
 TEST(CmTBTree, IterationIsSortedWhateverTheInsertionOrder) {
     std::vector<long> values(200);
     for (size_t i = 0; i < values.size(); i++)
-        values[i] = long(i % 50);  // every value four times
+        values[i] = long(i % 8);  // every value 25 times
     std::vector<long> sorted = values;
     std::sort(sorted.begin(), sorted.end());
     std::mt19937 random(42);
@@ -350,8 +350,8 @@ TEST(CmTBTree, IterationIsSortedWhateverTheInsertionOrder) {
             tree.add(v);
         EXPECT_EQ(walk(tree), sorted);
         EXPECT_EQ(checkTree(tree), sorted);
-        for (long v = 0; v < 50; v++)
-            ASSERT_EQ(tree.count(v), 4);
+        for (long v = 0; v < 8; v++)
+            ASSERT_EQ(tree.count(v), 25);
     }
 }
 

@@ -157,6 +157,13 @@ TEST(CmTOrderedArray, KeepsValuesSortedWithEqualsAfterTheirPeers) {
     EXPECT_FALSE(fixed.add(1));
     std::unique_ptr<CmTContainer<long>> fresh(array.createEmpty());
     EXPECT_TRUE(fresh->isEmpty());
+    CmTArray<long> unsorted;
+    unsorted.addAll(array);
+    CmTOrderedArray<long> resorted;
+    for (long v : {4, 0})
+        resorted.add(v);
+    resorted.addAll(unsorted);
+    EXPECT_EQ(walk(resorted), (std::vector<long>{0, 1, 3, 4, 5, 5}));
 }
 
 // Equal by key; the tag tells the records apart, so the tests can see which

@@ -5,8 +5,10 @@
 #include "base/object/cmdependencytable.h"
 #include "base/object/fatomic.h"
 
-FClassRecord CmObject::classRecord("CmObject", nullptr, []() -> CmObject* { return new CmObject; },
-                                   CmObject::recordSize(sizeof(CmObject)), 0);
+constinit FClassRecord CmObject::classRecord(FClassRecord::kDeferred, "CmObject", nullptr,
+                                             []() -> CmObject* { return new CmObject; },
+                                             CmObject::recordSize(sizeof(CmObject)), 0);
+static FClassRecord::Registration cmObjectRegistration(CmObject::classRecord);
 
 namespace {
 constinit std::atomic<CmDependencyTable*> dependencyTable{nullptr};

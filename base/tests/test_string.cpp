@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -298,18 +299,68 @@ TEST_F(StringTest, AssignmentFormsAndPrintf)
     EXPECT_EQ(std::string(s.text()), big.substr(0, 4095));
 }
 
+// Switches LC_NUMERIC to a comma-decimal locale for its lifetime: an installed
+// one, or one compiled with localedef into a temporary folder. Restores the
+// locale and LOCPATH afterwards.
+class CommaLocale
+{
+public:
+    CommaLocale() : savedLocale(std::setlocale(LC_NUMERIC, nullptr))
+    {
+        const char* path = std::getenv("LOCPATH");
+        hadPath = path != nullptr;
+        savedPath = path ? path : "";
+        if (trySet())
+            return;
+        char folder[] = "/tmp/orv_localeXXXXXX";
+        if (!mkdtemp(folder))
+            return;
+        tempFolder = folder;
+        const std::string command =
+            "localedef -i de_DE -f UTF-8 " + tempFolder + "/de_DE.UTF-8 >/dev/null 2>&1";
+        if (std::system(command.c_str()) == -1)
+            return;
+        setenv("LOCPATH", tempFolder.c_str(), 1);
+        trySet();
+    }
+    ~CommaLocale()
+    {
+        std::setlocale(LC_NUMERIC, savedLocale.c_str());
+        if (hadPath)
+            setenv("LOCPATH", savedPath.c_str(), 1);
+        else
+            unsetenv("LOCPATH");
+        if (!tempFolder.empty())
+            std::system(("rm -rf " + tempFolder).c_str());
+    }
+    bool active() const { return isActive; }
+
+private:
+    bool trySet()
+    {
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"})
+            if (std::setlocale(LC_NUMERIC, name))
+                return isActive = true;
+        return false;
+    }
+
+    std::string savedLocale;
+    std::string savedPath;
+    std::string tempFolder;
+    bool hadPath = false;
+    bool isActive = false;
+};
+
 TEST_F(StringTest, PrintfFormatsNumbersInTheCLocale)
 {
-    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-    const char* found = nullptr;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"})
-        if ((found = std::setlocale(LC_NUMERIC, name)) != nullptr)
-            break;
-    if (!found)
-        GTEST_SKIP() << "no comma-decimal locale installed";
+    CommaLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << "no comma-decimal locale available";
+    char hostForm[16];
+    std::snprintf(hostForm, sizeof(hostForm), "%.2f", 1.5);
+    ASSERT_STREQ(hostForm, "1,50");  // the host locale is really in force
     String s;
     s.printf("%.2f", 1.5);
-    std::setlocale(LC_NUMERIC, saved.c_str());
     EXPECT_STREQ(s.text(), "1.50");
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/containers/cmlinkedlist.h"
+#include "io/attributes/fattributes.h"
 
 CM_DEFINE_ABSTRACT_CLASS(CmContainer, CmObject)
 
@@ -95,6 +96,26 @@ void CmContainer::copyElements(const CmContainer& other) {
     IteratorPtr it(other.newIterator());
     while (!it->isDone())
         addCopyOf(it->next());
+}
+
+bool CmContainer::writeToAttributes(FAttributes& attributes) {
+    if (ownership != kNotOwned)
+        attributes.setInt64("ownership", ownership);
+    IteratorPtr it(newIterator());
+    while (!it->isDone()) {
+        if (!attributes.appendListObject("obj", it->next(), false))
+            return false;
+    }
+    return true;
+}
+
+bool CmContainer::readFromAttributes(FAttributes& attributes) {
+    ownership = kNotOwned;
+    const int16_t mode = static_cast<int16_t>(attributes.getInt64("ownership"));
+    while (CmObject* element = attributes.getNextListObject("obj"))
+        add(element);
+    ownership = mode;
+    return true;
 }
 
 void CmContainer::copyFrom(const CmContainer& other) {

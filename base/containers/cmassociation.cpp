@@ -1,5 +1,7 @@
 #include "base/containers/cmassociation.h"
 
+#include "io/streams/farchive.h"
+
 CM_DEFINE_CLASS(CmAssociation, CmObject)
 
 CmAssociation::CmAssociation(const CmAssociation& other)
@@ -35,6 +37,28 @@ int32_t CmAssociation::compare(const CmObject& other) const {
 
 uint32_t CmAssociation::hash(uint32_t size) const {
     return key ? key->hash(size) : CmObject::hash(size);
+}
+
+bool CmAssociation::writeToArchive(FArchive& archive) {
+    const bool keyWritten = archive.writeObject(key, true);
+    const bool valueWritten = archive.writeObject(value, true);
+    return keyWritten && valueWritten;
+}
+
+bool CmAssociation::readFromArchive(FArchive& archive) {
+    CmObject* readKey = archive.readObject("CmObject", true);
+    CmObject* readValue = archive.readObject("CmObject", true);
+    if (readKey && readValue) {
+        key = readKey;
+        value = readValue;
+        return true;
+    }
+    if (readKey)
+        readKey->release();
+    if (readValue)
+        readValue->release();
+    key = value = nullptr;
+    return false;
 }
 
 // ---------------------------------------------------------------------------

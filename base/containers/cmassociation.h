@@ -29,6 +29,14 @@ public:
     // The key's hash; the pair's own when it has no key.
     uint32_t hash(uint32_t size) const override;
 
+    // The key, then the value, each through FArchive::writeObject in its
+    // shared form (null as the archive writes it); true when both went.
+    bool writeToArchive(FArchive& archive) override;
+    // Reads key and value, replacing the fields without releasing the old
+    // ones. False unless both came back: a null value reads back false. On
+    // failure the pair keeps neither, and what was read is released.
+    bool readFromArchive(FArchive& archive) override;
+
     CmObject* getKey() const { return key; }
     CmObject* getValue() const { return value; }
     // Store without touching any count.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/containers/cmarray.h"
+#include "base/containers/cmassociation.h"
 #include "base/containers/cmbtree.h"
 #include "base/containers/cmhashtable.h"
 #include "base/containers/cmlinkedlist.h"
@@ -162,6 +163,22 @@ TEST(CmContainerArchiveForm, OwnershipGoesAsASixteenBitInteger) {
     stream->seek(1, 1);  // one byte left
     EXPECT_FALSE(reader.readOwnership(*stream));
     EXPECT_EQ(reader.getOwnership(), CmContainer::kShared);
+    stream->release();
+}
+
+TEST(CmAssociationArchiveForm, WritesKeyThenValueAndReadsBackOnlyACompletePair) {
+    ProbeSet probes;
+    FMemoryStream* stream = new FMemoryStream;
+    FailingArchive archive(stream, true);
+    CmAssociation pair(probes.make(1), probes.make(2));
+    EXPECT_FALSE(pair.writeToArchive(archive));
+    EXPECT_EQ(archive.objectWrites, 2);  // both are attempted
+
+    FailingArchive reader(stream, false);
+    EXPECT_FALSE(pair.readFromArchive(reader));
+    EXPECT_EQ(reader.objectReads, 2);
+    EXPECT_EQ(pair.getKey(), nullptr);
+    EXPECT_EQ(pair.getValue(), nullptr);
     stream->release();
 }
 

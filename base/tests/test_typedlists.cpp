@@ -8,6 +8,7 @@
 #include "base/containers/cmtdlinkedlist.h"
 #include "base/containers/cmtlinkedlist.h"
 #include "base/containers/cmtstack.h"
+#include "base/text/fstring.h"
 
 namespace {
 
@@ -194,28 +195,40 @@ TEST(CmTDLinkedList, PrependLinksBothWays) {
 }
 
 TEST(CmTDictionary, RepeatedKeysAreKeptAndRemovedFirstFirst) {
-    CmTDictionary<std::string, int> dictionary;
-    dictionary.add({"a", 1});
-    dictionary.add({"b", 2});
-    dictionary.add({"a", 3});
+    using Dictionary = CmTDictionary<FString, int>;
+    using Pair = Dictionary::Pair;
+    Dictionary dictionary;
+    dictionary.add(Pair("a", 1));
+    dictionary.add(Pair("b", 2));
+    dictionary.add(Pair("a", 3));
     EXPECT_EQ(dictionary.getCount(), 3);
 
-    const auto* pair = dictionary.find(CmTAssociation<std::string, int>("a"));
-    EXPECT_EQ(pair->value, 1);
-    EXPECT_EQ(dictionary.count(CmTAssociation<std::string, int>("a", 99)), 2);
+    EXPECT_EQ(dictionary.find(Pair("a"))->value, 1);
+    EXPECT_EQ(dictionary.count(Pair("a", 99)), 2);
 
     EXPECT_TRUE(dictionary.removeKey("a"));
     EXPECT_TRUE(dictionary.containsKey("a"));
-    EXPECT_EQ(dictionary.find(CmTAssociation<std::string, int>("a"))->value, 3);
+    EXPECT_EQ(dictionary.find(Pair("a"))->value, 3);
     EXPECT_TRUE(dictionary.removeKey("a"));
     EXPECT_FALSE(dictionary.containsKey("a"));
     EXPECT_FALSE(dictionary.removeKey("a"));
     EXPECT_TRUE(dictionary.containsKey("b"));
+    EXPECT_EQ(dictionary.find(Pair("x")), dictionary.getDefaultValue());
 
     // createEmpty gives the plain list kind.
-    std::unique_ptr<CmTContainer<CmTAssociation<std::string, int>>> empty(dictionary.createEmpty());
-    using Dictionary = CmTDictionary<std::string, int>;
+    std::unique_ptr<CmTContainer<Pair>> empty(dictionary.createEmpty());
     EXPECT_EQ(dynamic_cast<Dictionary*>(empty.get()), nullptr);
+    EXPECT_NE(dynamic_cast<CmTDLinkedList<Pair>*>(empty.get()), nullptr);
+}
+
+TEST(CmTDictionary, FStringKeysFollowTheDefaultCaseFlag) {
+    CmTDictionary<FString, int> dictionary;
+    dictionary.add({"Piano", 1});
+    EXPECT_FALSE(dictionary.containsKey("PIANO"));
+    const bool saved = FTypes::String::isCaseSensitive();
+    FTypes::String::setCaseSensitive(false);
+    EXPECT_TRUE(dictionary.containsKey("PIANO"));
+    FTypes::String::setCaseSensitive(saved);
 }
 
 TEST(CmTStack, IteratesFromTheTopAndPopsIt) {

@@ -8,6 +8,7 @@
 
 #include "base/object/cmobject.h"
 #include "base/text/fstring.h"
+#include "base/text/ftypesstringpart.h"
 
 class CmString : public CmObject, public FString {
     CM_DECLARE_CLASS(CmString, CmObject)

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "base/object/fclassregistry.h"
+#include "base/tests/testarchive.h"
 #include "base/text/cmstring.h"
 #include "base/values/cmuid.h"
+#include "io/streams/fmemorystream.h"
 
 namespace {
 
@@ -116,6 +118,49 @@ TEST(CmUID, EqualsOnlyIdentifierObjectsWithTheSameBytes) {
     ASSERT_NE(created, nullptr);
     EXPECT_TRUE(created->isEqual(other));
     created->release();
+}
+
+TEST(CmUID, ArchiveFormIsTheHexTextAsAString) {
+    FMemoryStream stream;
+    TestArchive writer(&stream);
+    CmUID uid(0x00000000, 0x00000000, 0xC0000000, 0x00000046);
+    EXPECT_TRUE(uid.writeToArchive(writer));
+    const std::string expected = std::string("\x21\0\0\0", 4) + "0000000000000000C000000000000046" + '\0';
+    ASSERT_EQ(stream.getSize(), 37);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.getData()), 37), expected);
+
+    stream.rewind();
+    TestArchive reader(&stream, false);
+    CmUID read(kSequence);
+    EXPECT_TRUE(read.readFromArchive(reader));
+    EXPECT_EQ(read, uid);
+}
+
+TEST(CmUID, ArchiveFailuresAreReportedAndLeaveTheIdentifier) {
+    // A stored text is parsed leniently, like fromHex.
+    FMemoryStream shortText;
+    FString("AB").writeToStream(shortText);
+    shortText.rewind();
+    TestArchive shortReader(&shortText, false);
+    CmUID patched(kSequence);
+    EXPECT_TRUE(patched.readFromArchive(shortReader));
+    EXPECT_EQ(patched, CmUID(kSequenceAfterAB));
+
+    // A failed read changes nothing.
+    const uint8_t truncated[] = {0x21, 0, 0, 0, '0', '1'};
+    FMemoryStream broken(const_cast<uint8_t*>(truncated), sizeof(truncated));
+    TestArchive brokenReader(&broken, false);
+    CmUID unchanged(kSequence);
+    EXPECT_FALSE(unchanged.readFromArchive(brokenReader));
+    EXPECT_EQ(unchanged, CmUID(kSequence));
+
+    // A stream that takes only part of the form makes the write fail.
+    uint8_t memory[20] = {};
+    FMemoryStream fixed(memory, sizeof(memory));
+    TestArchive fixedWriter(&fixed);
+    EXPECT_FALSE(CmUID(kSequence).writeToArchive(fixedWriter));
+    TestArchive detached(nullptr);
+    EXPECT_FALSE(CmUID(kSequence).writeToArchive(detached));
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/object/fclassregistry.h"
+#include "base/tests/testarchive.h"
 #include "base/text/cmregularexpression.h"
 #include "base/text/ftypesstring.h"
+#include "io/streams/fmemorystream.h"
 
 namespace {
 
@@ -109,6 +113,53 @@ TEST(CmRegularExpression, ClonesAndIsCreatedByName) {
     EXPECT_TRUE(fresh->matches(""));
     EXPECT_FALSE(fresh->matches("a"));
     created->release();
+}
+
+TEST(CmRegularExpression, ArchiveFormIsThePatternThenTheCaseFlag) {
+    FMemoryStream stream;
+    TestArchive writer(&stream);
+    CmRegularExpression expression("*.xml", false);
+    EXPECT_TRUE(expression.writeToArchive(writer));
+    const uint8_t expected[] = {6, 0, 0, 0, '*', '.', 'x', 'm', 'l', 0, 0, 0};
+    ASSERT_EQ(stream.getSize(), int64_t(sizeof(expected)));
+    EXPECT_EQ(std::memcmp(stream.getData(), expected, sizeof(expected)), 0);
+    EXPECT_TRUE(CmRegularExpression("", true).writeToArchive(writer));  // 0 length, flag 1
+
+    stream.rewind();
+    TestArchive reader(&stream, false);
+    CmRegularExpression read("other", true);
+    EXPECT_TRUE(read.readFromArchive(reader));
+    EXPECT_STREQ(read.getPattern().text(), "*.xml");
+    EXPECT_FALSE(read.isCaseSensitive());
+    EXPECT_TRUE(read.matches("A.XML"));
+    EXPECT_TRUE(read.readFromArchive(reader));
+    EXPECT_TRUE(read.getPattern().isEmpty());
+    EXPECT_TRUE(read.isCaseSensitive());
+}
+
+TEST(CmRegularExpression, AFailedArchiveReadChangesNothing) {
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"no pattern", {2, 0}},
+        {"pattern without flag", {2, 0, 0, 0, 'a', 0}},
+        {"half a flag", {2, 0, 0, 0, 'a', 0, 0}},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bytes = c.bytes;
+        FMemoryStream stream(bytes.data(), static_cast<int32_t>(bytes.size()));
+        TestArchive reader(&stream, false);
+        CmRegularExpression expression("*.txt", false);
+        EXPECT_FALSE(expression.readFromArchive(reader)) << c.what;
+        EXPECT_STREQ(expression.getPattern().text(), "*.txt") << c.what;
+        EXPECT_FALSE(expression.isCaseSensitive()) << c.what;
+    }
+
+    uint8_t memory[8] = {};
+    FMemoryStream fixed(memory, sizeof(memory));  // the pattern fits, the flag does not
+    TestArchive writer(&fixed);
+    EXPECT_FALSE(CmRegularExpression("a.b", true).writeToArchive(writer));
 }
 
 }  // namespace

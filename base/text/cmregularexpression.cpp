@@ -1,8 +1,26 @@
 #include "base/text/cmregularexpression.h"
 
 #include "base/text/asciichars.h"
+#include "io/streams/farchive.h"
+#include "io/streams/fstream.h"
 
 CM_DEFINE_CLASS(CmRegularExpression, CmObject)
+
+bool CmRegularExpression::writeToArchive(FArchive& archive) {
+    FStream* stream = archive.getStream();
+    return stream && pattern.writeToStream(*stream) && stream->writeBool(caseSensitive);
+}
+
+bool CmRegularExpression::readFromArchive(FArchive& archive) {
+    FStream* stream = archive.getStream();
+    FString storedPattern;
+    bool storedCaseSensitive = true;
+    if (!stream || !storedPattern.readFromStream(*stream) || !stream->readBool(storedCaseSensitive))
+        return false;
+    pattern.takeFrom(storedPattern);
+    caseSensitive = storedCaseSensitive;
+    return true;
+}
 
 bool CmRegularExpression::sameChar(char a, char b) const {
     if (caseSensitive)

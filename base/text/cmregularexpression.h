@@ -31,6 +31,12 @@ public:
     CmRegularExpression(const CmRegularExpression& other)
         : CmObject(other), pattern(other.pattern), caseSensitive(other.caseSensitive) {}
 
+    // Archive form: the pattern as an FString, then the case flag as a 2-byte
+    // boolean. Both answer what the stream did; a read that fails changes
+    // nothing.
+    bool writeToArchive(FArchive& archive) override;
+    bool readFromArchive(FArchive& archive) override;
+
     // True when the whole text (null counts as empty) matches.
     bool matches(const char* text) const;
 

@@ -49,6 +49,10 @@ public:
     // arithmetic; 0 for an empty text or a size of 0.
     uint32_t hash(uint32_t size) const override;
 
+    // The text in FString's stream form on the archive's stream.
+    bool readFromArchive(FArchive& archive) override { return FString::readFromArchive(archive); }
+    bool writeToArchive(FArchive& archive) override { return FString::writeToArchive(archive); }
+
     // The string part of another object that is a kind of "CmString", or null.
     static const CmString* asString(const CmObject& object);
 };

@@ -10,6 +10,9 @@
 
 #include "base/text/ftypesstring.h"
 
+class FArchive;
+class FStream;
+
 class FString : public FTypes::String {
 public:
     using FTypes::String::String;
@@ -46,6 +49,26 @@ public:
 
     bool fromCFString(CFStringRef string, CFStringEncoding encoding) override;
     CFStringRef toCFString(CFStringEncoding encoding) const override;
+
+    // Stream form, through the stream's typed values (its swap flag sets the
+    // byte order): a signed 32-bit length L counting the terminator (0 for a
+    // string without buffer, 1 for an allocated empty text), then the text
+    // and its NUL.
+    //
+    // Reading accepts L from 0 to kMaxStreamLength. A longer text is skipped
+    // in the stream (so that what follows can still be read) and leaves the
+    // string as it was, as does a failed length read. Otherwise the text is
+    // replaced; the last of the L bytes is always taken as the terminator
+    // ("abc" stored with L = 3 reads "ab"). A negative L, a short read or a
+    // failed allocation leave the string empty and give false.
+    bool readFromStream(FStream& stream);
+    // True only when the length and all L bytes were written.
+    bool writeToStream(FStream& stream) const;
+    // The stream form on the archive's stream; false without a stream.
+    bool readFromArchive(FArchive& archive);
+    bool writeToArchive(FArchive& archive) const;
+
+    static constexpr int32_t kMaxStreamLength = 50000;
 
     // The process-wide empty string, constant-initialised so that it exists
     // before any class registers; returned by functions that answer a string

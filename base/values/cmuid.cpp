@@ -30,6 +30,19 @@ UInt128 toNumber(const uint8_t* bytes) {
 
 }  // namespace
 
+bool CmUID::writeToArchive(FArchive& archive) {
+    char hex[kHexSize];
+    toHexString(hex);
+    return FString(hex).writeToArchive(archive);
+}
+
+bool CmUID::readFromArchive(FArchive& archive) {
+    FString hex;
+    if (!hex.readFromArchive(archive))
+        return false;
+    return fromHex(hex.text());
+}
+
 bool CmUID::isEqual(const CmObject& other) const {
     if (!other.isKindOf("CmUID"))
         return false;

@@ -38,6 +38,12 @@ public:
     // is no identity fallback.
     bool isEqual(const CmObject& other) const override;
 
+    // Archive form: the hexadecimal form as an FString (length 33, the 32
+    // digits and a NUL). Both answer what the stream did; a failed read
+    // leaves the identifier unchanged, a text read is parsed as fromHex does.
+    bool writeToArchive(FArchive& archive) override;
+    bool readFromArchive(FArchive& archive) override;
+
     // The hexadecimal form and a NUL into buffer (at least kHexSize bytes);
     // the number of digits.
     int32_t toHex(char* buffer) const;

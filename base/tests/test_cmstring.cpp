@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "base/containers/cmarray.h"
+#include "base/containers/cmlinkedlist.h"
 #include "base/object/fclassregistry.h"
 #include "base/text/cmstring.h"
 #include "base/text/cmtokens.h"
@@ -96,6 +98,69 @@ TEST(FString, EmptyStringAndEquality) {
     EXPECT_FALSE(FString("name") == FString("Name"));
     CaseFlagScope insensitive(false);
     EXPECT_TRUE(FString("name") == FString("Name"));
+}
+
+// ---------------------------------------------------------------------------
+// splitString
+
+std::vector<std::string> textsOf(const CmContainer& container) {
+    std::vector<std::string> texts;
+    for (int32_t i = 0; i < container.getCount(); i++) {
+        auto* piece = dynamic_cast<CmString*>(container.at(i));
+        texts.push_back(piece ? textOf(*piece) : "(not a string)");
+    }
+    return texts;
+}
+
+TEST(SplitString, CutsAtSeparatorsAndDropsEmptyPieces) {
+    const struct {
+        const char* text;
+        char separator;
+        bool trim;
+        std::vector<std::string> pieces;
+    } cases[] = {
+        {" a , ,b ", ',', true, {"a", "b"}},
+        {" a , ,b ", ',', false, {" a ", " ", "b "}},
+        {"abc", ',', true, {"abc"}},
+        {"abc", ',', false, {"abc"}},
+        {"", ',', false, {}},
+        {nullptr, ',', true, {}},
+        {",,a,,", ',', false, {"a"}},
+        {" \t ", ',', true, {}},
+        {"a/b/", '/', false, {"a", "b"}},
+    };
+    for (const auto& c : cases) {
+        CmLinkedList list;
+        EXPECT_EQ(splitString(c.text, list, c.separator, c.trim), int32_t(c.pieces.size()))
+            << (c.text ? c.text : "(null)");
+        EXPECT_EQ(textsOf(list), c.pieces) << (c.text ? c.text : "(null)");
+    }
+}
+
+TEST(SplitString, OwnsThePiecesAndCountsEarlierElements) {
+    CmArray array(0, 10);
+    array.setOwnership(CmContainer::kNotOwned);
+    CmString* earlier = new CmString("earlier");
+    array.add(earlier);
+    EXPECT_EQ(splitString("x;y", array, ';', false), 3);
+    EXPECT_EQ(array.getOwnership(), CmContainer::kOwned);
+    EXPECT_EQ(textsOf(array), (std::vector<std::string>{"earlier", "x", "y"}));
+    // Each piece holds only the container's reference (no leak under ASan).
+    EXPECT_EQ(array.at(1)->getRefCount(), 1);
+
+    // A fixed array that is full refuses further pieces; they are released.
+    CmArray fixed(1, 0);
+    EXPECT_EQ(splitString("p,q", fixed, ',', false), 1);
+    EXPECT_EQ(textsOf(fixed), (std::vector<std::string>{"p"}));
+}
+
+TEST(SplitString, ALetterSeparatorFollowsTheDefaultCaseFlag) {
+    CmLinkedList sensitive;
+    EXPECT_EQ(splitString("aXbxc", sensitive, 'x', false), 2);
+    CaseFlagScope insensitive(false);
+    CmLinkedList folded;
+    EXPECT_EQ(splitString("aXbxc", folded, 'x', false), 3);
+    EXPECT_EQ(textsOf(folded), (std::vector<std::string>{"a", "b", "c"}));
 }
 
 // ---------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "base/text/cmstring.h"
 
+#include "base/containers/cmcontainer.h"
+
 CM_DEFINE_CLASS(CmString, CmObject)
 
 const CmString* CmString::asString(const CmObject& object) {
@@ -28,4 +30,27 @@ uint32_t CmString::hash(uint32_t size) const {
         for (; *p; p++)
             h = (static_cast<unsigned char>(*p) + h * 64u) % size;
     return h;
+}
+
+namespace {
+
+void addPiece(CmContainer& container, CmString* piece, bool trim) {
+    if (trim)
+        piece->trimWhitespace();
+    // An empty piece, or one the container refuses, is dropped.
+    if (piece->isEmpty() || !container.add(piece))
+        piece->release();
+}
+
+}  // namespace
+
+int32_t splitString(const char* text, CmContainer& container, char separator, bool trim) {
+    FString rest(text);
+    container.setOwnership(CmContainer::kOwned);
+    for (int32_t index; (index = rest.findChar(separator, 0)) >= 0;) {
+        addPiece(container, new CmString(rest, index), trim);
+        rest.removeRange(0, index + 1);
+    }
+    addPiece(container, new CmString(rest), trim);
+    return container.getCount();
 }

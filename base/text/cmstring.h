@@ -10,6 +10,8 @@
 #include "base/text/fstring.h"
 #include "base/text/ftypesstringpart.h"
 
+class CmContainer;
+
 class CmString : public CmObject, public FString {
     CM_DECLARE_CLASS(CmString, CmObject)
 public:
@@ -56,3 +58,12 @@ public:
     // The string part of another object that is a kind of "CmString", or null.
     static const CmString* asString(const CmObject& object);
 };
+
+// Cuts text at every separator into new CmString pieces added to container,
+// which is switched to the owned mode (also for the elements it held
+// before). The separator is found in case mode 0, so with the default flag
+// cleared a letter also splits at its other case. With trim, each piece loses
+// its leading and trailing white space. Empty pieces (consecutive separators,
+// a separator at either end, pieces that trimming empties) are not added.
+// Returns the container's count afterwards, earlier elements included.
+int32_t splitString(const char* text, CmContainer& container, char separator, bool trim);

@@ -169,6 +169,10 @@ TEST(FString, DefaultEncodingFollowsTheLanguageAtEachConversion) {
     EXPECT_EQ(utf8Of(back), "\xC3\xA9");
     CFRelease(back);
     EXPECT_FALSE(s.fromCFString(hiragana.ref, 0xFFFF));  // no Mac Roman form
+    EXPECT_FALSE(s.fromCFString(eAcute.ref, kCFStringEncodingASCII));
+    CF plain("abc");
+    EXPECT_TRUE(s.fromCFString(plain.ref, kCFStringEncodingASCII));
+    EXPECT_EQ(bytesOf(s), "abc");
 
     // Through the base class the FString default still applies.
     FTypes::String& base = s;

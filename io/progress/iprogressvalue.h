@@ -11,8 +11,8 @@ class IProgressValue
 public:
     virtual void setProgressMinimum(int32_t minimum) = 0;
     virtual void setProgressMaximum(int32_t maximum) = 0;
-    virtual void setProgressValue(int32_t value) = 0;
-    virtual int32_t getProgressValue() = 0;
+    virtual void setProgressPosition(int32_t value) = 0;
+    virtual int32_t getProgressPosition() = 0;
     // Takes the text through the value's own text conversion.
     virtual void setFromText(const char* text) = 0;
 

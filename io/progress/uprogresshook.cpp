@@ -56,12 +56,12 @@ void UProgressHook::setMaximum(int32_t maximum)
 void UProgressHook::setProgress(int32_t progress)
 {
     if (progressValue)
-        progressValue->setProgressValue(progress);
+        progressValue->setProgressPosition(progress);
 }
 
 int32_t UProgressHook::getProgress()
 {
-    return progressValue ? progressValue->getProgressValue() : 0;
+    return progressValue ? progressValue->getProgressPosition() : 0;
 }
 
 void UProgressHook::advance(int32_t delta)
@@ -69,10 +69,10 @@ void UProgressHook::advance(int32_t delta)
     if (!progressValue)
         return;
     // Saturates instead of wrapping past the 32-bit range.
-    const int64_t sum = int64_t{progressValue->getProgressValue()} + delta;
+    const int64_t sum = int64_t{progressValue->getProgressPosition()} + delta;
     constexpr int64_t kLow = std::numeric_limits<int32_t>::min();
     constexpr int64_t kHigh = std::numeric_limits<int32_t>::max();
-    progressValue->setProgressValue(static_cast<int32_t>(sum < kLow ? kLow : sum > kHigh ? kHigh : sum));
+    progressValue->setProgressPosition(static_cast<int32_t>(sum < kLow ? kLow : sum > kHigh ? kHigh : sum));
 }
 
 void UProgressHook::setIndeterminate(bool state)

@@ -14,8 +14,8 @@ class RangeValue : public IProgressValue
 public:
     void setProgressMinimum(int32_t value) override { minimum = value; }
     void setProgressMaximum(int32_t value) override { maximum = value; }
-    void setProgressValue(int32_t value) override { position = value < minimum ? minimum : value > maximum ? maximum : value; }
-    int32_t getProgressValue() override { return position; }
+    void setProgressPosition(int32_t value) override { position = value < minimum ? minimum : value > maximum ? maximum : value; }
+    int32_t getProgressPosition() override { return position; }
     void setFromText(const char* text) override { this->text = text; }
 
     int32_t minimum = 0;

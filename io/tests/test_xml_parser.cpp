@@ -5,7 +5,7 @@
 
 #include "io/filetypes/ffiletype.h"
 #include "io/tests/opaquestream.h"
-#include "io/tests/xmltesthelpers.h"
+#include "io/tests/test_xml_helpers.h"
 
 using xmltest::parseText;
 using xmltest::RecordingParser;

@@ -146,8 +146,9 @@ TEST(XmlWriter, InterfaceStreamsAndClones)
     stream->release();
 }
 
-// Records what the reader sees of the written document: elements with their
-// attributes in order; the text of elements is checked separately.
+// A document of content that round-trips in XML (ASCII, no $ ^ ` CR or LF in
+// attribute values, element text without "<" or "&") equals the fixture that
+// passed xmllint and reads back with the same elements and values.
 TEST(XmlWriter, DocumentMatchesFixtureAndReadsBack)
 {
     // The same calls as the fixture generator's writer_document().

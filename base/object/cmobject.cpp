@@ -3,9 +3,12 @@
 #include <cstring>
 
 #include "base/object/cmdependencytable.h"
+#include "base/object/fatomic.h"
 
-FClassRecord CmObject::classRecord("CmObject", nullptr, []() -> CmObject* { return new CmObject; },
-                                   CmObject::recordSize(sizeof(CmObject)), 0);
+constinit FClassRecord CmObject::classRecord(FClassRecord::kDeferred, "CmObject", nullptr,
+                                             []() -> CmObject* { return new CmObject; },
+                                             CmObject::recordSize(sizeof(CmObject)), 0);
+static FClassRecord::Registration cmObjectRegistration(CmObject::classRecord);
 
 namespace {
 constinit std::atomic<CmDependencyTable*> dependencyTable{nullptr};
@@ -80,11 +83,11 @@ uint32_t CmObject::hash(uint32_t size) const {
 }
 
 int32_t CmObject::incrementRefCount() {
-    return refCount.fetch_add(1, std::memory_order_relaxed) + 1;
+    return atomicIncrement(&refCount) + 1;
 }
 
 int32_t CmObject::decrementRefCount() {
-    const int32_t before = refCount.fetch_sub(1, std::memory_order_acq_rel);
+    const int32_t before = atomicDecrement(&refCount);
     if (before == 1) {
         delete this;
         return 0;

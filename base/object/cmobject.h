@@ -26,10 +26,16 @@ class FMessage;
 //
 //     CM_DEFINE_CLASS(CmArray, CmContainer)
 //
-// A class that cannot be created by name (abstract, or without a default
-// constructor) uses CM_DECLARE_ABSTRACT_CLASS, which leaves clone() pure, with
-// CM_DEFINE_ABSTRACT_CLASS. CM_DEFINE_CLASS_VERSION gives a class version other
-// than 0. Concrete classes need a default constructor and a copy constructor.
+// An abstract class uses CM_DECLARE_ABSTRACT_CLASS, which leaves clone() pure,
+// with CM_DEFINE_ABSTRACT_CLASS (no create function). CM_DEFINE_CLASS_VERSION
+// gives a class version other than 0; CM_DEFINE_CLASS_RECORD takes any create
+// function (or nullptr) and version. CM_DECLARE_CLASS needs a copy
+// constructor, CM_DEFINE_CLASS a default constructor.
+//
+// The record is constant-initialised, so it is complete before any dynamic
+// initialiser runs, and registers with the class registry during static
+// initialisation. The macros are used at namespace scope of the global
+// namespace or the class's own namespace.
 #define CM_DECLARE_CLASS(ClassName, BaseName)                                  \
     CM_DECLARE_CLASS_COMMON(ClassName, BaseName)                               \
     CmObject* clone() const override { return new ClassName(*this); }
@@ -41,15 +47,18 @@ class FMessage;
 #define CM_DEFINE_CLASS(ClassName, BaseName) CM_DEFINE_CLASS_VERSION(ClassName, BaseName, 0)
 
 #define CM_DEFINE_CLASS_VERSION(ClassName, BaseName, version)                  \
-    FClassRecord ClassName::classRecord(                                       \
-        #ClassName, &BaseName::classRecord,                                    \
-        []() -> CmObject* { return new ClassName; },                           \
-        CmObject::recordSize(sizeof(ClassName)), version);
+    CM_DEFINE_CLASS_RECORD(ClassName, BaseName,                                \
+                           []() -> CmObject* { return new ClassName; }, version)
 
 #define CM_DEFINE_ABSTRACT_CLASS(ClassName, BaseName)                          \
-    FClassRecord ClassName::classRecord(#ClassName, &BaseName::classRecord,   \
-                                        nullptr,                               \
-                                        CmObject::recordSize(sizeof(ClassName)), 0);
+    CM_DEFINE_CLASS_RECORD(ClassName, BaseName, nullptr, 0)
+
+#define CM_DEFINE_CLASS_RECORD(ClassName, BaseName, create, version)           \
+    constinit FClassRecord ClassName::classRecord(                             \
+        FClassRecord::kDeferred, #ClassName, &BaseName::classRecord, create,   \
+        CmObject::recordSize(sizeof(ClassName)), version);                     \
+    static FClassRecord::Registration ClassName##ClassRecordRegistration(      \
+        ClassName::classRecord);
 
 #define CM_DECLARE_CLASS_COMMON(ClassName, BaseName)                           \
 public:                                                                        \

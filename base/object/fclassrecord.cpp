@@ -26,6 +26,10 @@ FClassRecord::FClassRecord(FClassRecord& target, const char* aliasName)
     FClassRegistry::registerRecord(this);
 }
 
+FClassRecord::Registration::Registration(FClassRecord& record) {
+    FClassRegistry::registerRecord(&record);
+}
+
 bool FClassRecord::isName(const char* className) const {
     return className && name && std::strcmp(name, className) == 0;
 }

@@ -8,14 +8,17 @@ class CmObject;
 // attribute archives, its base class's record, instance size, version and a
 // function that creates a default instance.
 //
-// Every record is a static object that registers itself with the class
-// registry while the library loads and is never freed. Classes declare and
-// define their record with the macros of cmobject.h.
+// Every record is a static object registered with the class registry before
+// any entry point runs, and never freed. Classes declare and define their
+// record with the macros of cmobject.h: those records are constant-initialised
+// (valid before any dynamic initialiser runs) and registered by a separate
+// static Registration, so neither registration order nor the order in which
+// source files initialise matters.
 //
-// Aliases keep old class names creatable. The alias constructor makes `alias`
-// create the target class and also makes it the target's persistent name.
-// Define an alias after its target record in the same source file, so the
-// target is complete when the alias copies its create function.
+// Aliases keep old class names creatable. The alias constructor makes the
+// alias name create the target class and also makes it the target's
+// persistent name. Its target must be a macro-defined record, or a record
+// constructed earlier in the same source file.
 class FClassRecord {
 public:
     using CreateFunction = CmObject* (*)();
@@ -24,6 +27,20 @@ public:
     // class that cannot be created by name).
     FClassRecord(const char* name, const FClassRecord* base, CreateFunction create,
                  uint16_t instanceSize, uint16_t version);
+
+    // Constant-initialised form: the same record, registered later by a
+    // Registration object (see the class macros).
+    struct Deferred {};
+    static constexpr Deferred kDeferred{};
+    constexpr FClassRecord(Deferred, const char* name, const FClassRecord* base,
+                           CreateFunction create, uint16_t instanceSize, uint16_t version)
+        : name(name), persistentName(name), base(base), instanceSize(instanceSize),
+          version(version), create(create) {}
+
+    // Registers a constant-initialised record during static initialisation.
+    struct Registration {
+        explicit Registration(FClassRecord& record);
+    };
     // Alias record: `aliasName` creates the target class and becomes the
     // target's persistent name. Registers the alias record.
     FClassRecord(FClassRecord& target, const char* aliasName);

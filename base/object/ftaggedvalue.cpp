@@ -18,10 +18,13 @@ FTaggedValue::FTaggedValue(const FTaggedValue& other) : type(kEmpty), value{0} {
 }
 
 FTaggedValue& FTaggedValue::assign(const FTaggedValue& other) {
-    if (&other != this) {
-        clear();
-        copyFrom(other);
-    }
+    // Copy first, so that releasing the old value cannot destroy what other
+    // points to (the same object held by both, or self-assignment).
+    FTaggedValue copy(other);
+    clear();
+    type = copy.type;
+    value = copy.value;
+    copy.type = kEmpty;
     return *this;
 }
 

@@ -37,8 +37,9 @@ public:
     FTaggedValue& operator=(const FTaggedValue& other) { return assign(other); }
     ~FTaggedValue() { clear(); }
 
-    // Releases what this holder owns, then copies other as the copy
-    // constructor does. Assigning a holder to itself changes nothing.
+    // Releases what this holder owns and copies other as the copy constructor
+    // does. The copy is made first, so assigning a holder to itself, or a
+    // borrowed pointer to the object this holder owns, stays safe.
     FTaggedValue& assign(const FTaggedValue& other);
     // Frees an owned string or releases an owned object, then empties.
     void clear();

@@ -35,14 +35,16 @@ class RegistryOrderZ : public CmObject {
 
 }  // namespace
 
-CM_DEFINE_ABSTRACT_CLASS(RegistryTestB, CmObject)
-CM_DEFINE_CLASS(RegistryTestC, RegistryTestB)
-CM_DEFINE_CLASS_VERSION(RegistryTestD, CmObject, 2)
 // An alias that also becomes C's persistent name, and one that only reads an
-// old name (no base, size 0, C's create function).
+// old name (no base, size 0, C's create function). Both are built before C's
+// record is registered: the order of registration does not matter.
 static FClassRecord registryTestAliasA(RegistryTestC::classRecord, "RegistryTestA");
 static FClassRecord registryTestOldName("RegistryTestOldC", nullptr,
                                         RegistryTestC::classRecord.getCreateFunction(), 0, 0);
+
+CM_DEFINE_ABSTRACT_CLASS(RegistryTestB, CmObject)
+CM_DEFINE_CLASS(RegistryTestC, RegistryTestB)
+CM_DEFINE_CLASS_VERSION(RegistryTestD, CmObject, 2)
 
 CM_DEFINE_CLASS(RegistryOrderM, CmObject)
 CM_DEFINE_CLASS(RegistryOrderA, CmObject)

@@ -6,6 +6,8 @@
 
 #include "base/object/cmdependencytable.h"
 #include "base/object/cmobject.h"
+#include "base/object/fatomic.h"
+#include "base/object/objectcount.h"
 
 namespace {
 
@@ -256,6 +258,34 @@ TEST(CmObject, CountsStayExactUnderConcurrentAddRefAndRelease) {
     EXPECT_EQ(destroyedObjects, 0);
     EXPECT_EQ(object->release(), 0);
     EXPECT_EQ(destroyedObjects, 1);
+}
+
+TEST(ObjectCount, CountsLiveObjectsFromManyThreads) {
+    const int32_t before = getObjectCount();
+    CmObject object;
+    EXPECT_EQ(incrementObjectCount(&object), &object);
+    EXPECT_EQ(getObjectCount(), before + 1);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; t++) {
+        threads.emplace_back([] {
+            for (int i = 0; i < 10000; i++) {
+                incrementObjectCount();
+                decrementObjectCount();
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    decrementObjectCount();
+    EXPECT_EQ(getObjectCount(), before);
+}
+
+TEST(AtomicHelpers, ReturnTheValueBeforeTheChange) {
+    std::atomic<int32_t> value{5};
+    EXPECT_EQ(atomicIncrement(&value), 5);
+    EXPECT_EQ(atomicDecrement(&value), 6);
+    EXPECT_EQ(atomicAdd(&value, -7), 5);
+    EXPECT_EQ(value.load(), -2);
 }
 
 }  // namespace

@@ -49,7 +49,20 @@ TEST(FTaggedValue, CopiesHoldTheirOwnReferenceToAnObject) {
         EXPECT_EQ(object->getRefCount(), 3);
     }  // both holders release what they own
     EXPECT_EQ(object->getRefCount(), 1);
-    object->release();
+
+    // The holder owns the only reference; assigning it a borrowed pointer to
+    // the same object must take the new reference before dropping the old.
+    FTaggedValue owner;
+    owner.type = FTaggedValue::kObject | FTaggedValue::kOwned;
+    owner.value.object = object;
+    FTaggedValue borrowed;
+    borrowed.type = FTaggedValue::kObject;
+    borrowed.value.object = object;
+    owner = borrowed;
+    EXPECT_EQ(object->getRefCount(), 1);
+    EXPECT_EQ(owner.type, FTaggedValue::kObject | FTaggedValue::kOwned);
+    owner = owner;
+    EXPECT_EQ(object->getRefCount(), 1);
 }
 
 TEST(FTaggedValue, ScalarsAndNullPointersAreCopiedAsTheyAre) {

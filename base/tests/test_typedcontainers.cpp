@@ -157,6 +157,13 @@ TEST(CmTOrderedArray, KeepsValuesSortedWithEqualsAfterTheirPeers) {
     EXPECT_FALSE(fixed.add(1));
     std::unique_ptr<CmTContainer<long>> fresh(array.createEmpty());
     EXPECT_TRUE(fresh->isEmpty());
+    CmTArray<long> unsorted;
+    unsorted.addAll(array);
+    CmTOrderedArray<long> resorted;
+    for (long v : {4, 0})
+        resorted.add(v);
+    resorted.addAll(unsorted);
+    EXPECT_EQ(walk(resorted), (std::vector<long>{0, 1, 3, 4, 5, 5}));
 }
 
 // Equal by key; the tag tells the records apart, so the tests can see which
@@ -336,7 +343,7 @@ TEST(CmTBTree, RandomInsertionAndRemovalStaysSortedAndBalanced) {
 TEST(CmTBTree, IterationIsSortedWhateverTheInsertionOrder) {
     std::vector<long> values(200);
     for (size_t i = 0; i < values.size(); i++)
-        values[i] = long(i % 50);  // every value four times
+        values[i] = long(i % 8);  // every value 25 times
     std::vector<long> sorted = values;
     std::sort(sorted.begin(), sorted.end());
     std::mt19937 random(42);
@@ -350,8 +357,8 @@ TEST(CmTBTree, IterationIsSortedWhateverTheInsertionOrder) {
             tree.add(v);
         EXPECT_EQ(walk(tree), sorted);
         EXPECT_EQ(checkTree(tree), sorted);
-        for (long v = 0; v < 50; v++)
-            ASSERT_EQ(tree.count(v), 4);
+        for (long v = 0; v < 8; v++)
+            ASSERT_EQ(tree.count(v), 25);
     }
 }
 

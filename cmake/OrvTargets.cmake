@@ -43,9 +43,24 @@ function(orv_add_layer_tests name)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBRARY} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Whole archive: classes register themselves by name from static records, so
+  # an object file that nothing references must still be linked in.
+  orv_link_whole(${name} ${ARG_LIBRARY})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_options(${name} PRIVATE ${ORV_WARNINGS})
   target_compile_definitions(${name} PRIVATE ORV_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   # Fixtures live in <layer>/tests/data/ and are found through ORV_SOURCE_DIR.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
+endfunction()
+
+# orv_link_whole(<target> <library>)
+# Links a layer library whole, so that static class records and load-time
+# registrations in otherwise unreferenced object files take effect.
+function(orv_link_whole target library)
+  get_target_property(kind ${library} TYPE)
+  if(kind STREQUAL "STATIC_LIBRARY")
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${library}>")
+  else()
+    target_link_libraries(${target} PRIVATE ${library})
+  endif()
 endfunction()

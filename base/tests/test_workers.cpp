@@ -252,9 +252,9 @@ TEST(FPreferWorkerThread, RefusesAQueuedKeyAndPrefersAKeyToTheFront) {
     running.gate.signal();
     ASSERT_TRUE(duplicate.released.wait(kLongWait));
     EXPECT_EQ(log.get(), (std::vector<std::string>{"k0", "k3", "k1", "k2", "dup"}));
+    worker->terminate();  // the last key is given back after its job's release
     for (int k = 0; k < 4; k++)
         EXPECT_EQ(keys[k]->getRefCount(), 1) << k;  // back where they started
-    worker->terminate();
     for (CmObject* key : keys)
         key->release();
 }

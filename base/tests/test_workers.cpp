@@ -183,9 +183,9 @@ private:
 };
 
 // A job that ignores cancel and keeps running past terminate's wait.
-class StubbornJob : public TestJob {
+class OverrunningJob : public TestJob {
 public:
-    StubbornJob() : TestJob("stubborn", nullptr, true, false) {}
+    OverrunningJob() : TestJob("overrunning", nullptr, true, false) {}
     void run(int32_t argument) override {
         TestJob::run(argument);
         runReturned = true;
@@ -200,7 +200,7 @@ public:
 };
 
 TEST(FWorkerThread, AJobStillRunningAfterTerminateIsReleasedOnceWhenItsRunReturns) {
-    StubbornJob job;
+    OverrunningJob job;
     TestJob queued("queued", nullptr);
     FCondition destroyed;
     auto* worker = new WatchedWorker<FWorkerThread>(&destroyed, "Worker", 2);
@@ -307,7 +307,7 @@ TEST(FPreferWorkerThread, PauseCancelsTheRunningJobAndHoldsTheNextUntilResume) {
 }
 
 TEST(FPreferWorkerThread, AJobStillRunningAfterTerminateIsReleasedOnceWhenItsRunReturns) {
-    StubbornJob job;
+    OverrunningJob job;
     CmObject* key = new CmObject;
     FCondition destroyed;
     auto* worker = new WatchedWorker<FPreferWorkerThread>(&destroyed, "ForArbeiter");

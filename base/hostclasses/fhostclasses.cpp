@@ -1,7 +1,8 @@
 #include "base/hostclasses/fhostclasses.h"
 
+#include <vector>
+
 #include "base/containers/cmlinkedlist.h"
-#include "base/containers/cmtlinkedlist.h"
 #include "base/hostclasses/fhostclassentry.h"
 #include "base/hostclasses/fwrapperentry.h"
 #include "base/object/cmobject.h"
@@ -15,7 +16,7 @@ using Registration = void (*)();
 // Null until the first registration is queued and again once the queue has
 // been run or dropped. Constant-initialised, so registrars of any source file
 // may queue during static initialisation.
-constinit CmTLinkedList<Registration>* pendingRegistrations = nullptr;
+constinit std::vector<Registration>* pendingRegistrations = nullptr;
 
 // Built on first use and destroyed at program exit, with their entries.
 CmLinkedList& hostClassList() {
@@ -32,19 +33,19 @@ CmLinkedList& wrapperList() {
 
 void FHostClasses::queueRegistration(Registration registration) {
     if (!pendingRegistrations)
-        pendingRegistrations = new CmTLinkedList<Registration>;
-    pendingRegistrations->append(registration);
+        pendingRegistrations = new std::vector<Registration>;
+    pendingRegistrations->push_back(registration);
 }
 
 void FHostClasses::runRegistrations() {
-    CmTLinkedList<Registration>* pending = pendingRegistrations;
+    std::vector<Registration>* pending = pendingRegistrations;
     if (!pending)
         return;
     // A registration that queues another starts a new queue for a later run.
     pendingRegistrations = nullptr;
-    for (const auto* node = pending->getHead(); node; node = node->next)
-        if (node->value)
-            node->value();
+    for (Registration registration : *pending)
+        if (registration)
+            registration();
     delete pending;
 }
 

@@ -1,8 +1,7 @@
 #include "base/hostclasses/fhostclasses.h"
 
-#include <vector>
-
 #include "base/containers/cmlinkedlist.h"
+#include "base/containers/cmtlinkedlist.h"
 #include "base/hostclasses/fhostclassentry.h"
 #include "base/hostclasses/fwrapperentry.h"
 #include "base/object/cmobject.h"
@@ -16,7 +15,7 @@ using Registration = void (*)();
 // Null until the first registration is queued and again once the queue has
 // been run or dropped. Constant-initialised, so registrars of any source file
 // may queue during static initialisation.
-constinit std::vector<Registration>* pendingRegistrations = nullptr;
+constinit CmTLinkedList<Registration>* pendingRegistrations = nullptr;
 
 // Built on first use and destroyed at program exit, with their entries.
 CmLinkedList& hostClassList() {
@@ -33,19 +32,19 @@ CmLinkedList& wrapperList() {
 
 void FHostClasses::queueRegistration(Registration registration) {
     if (!pendingRegistrations)
-        pendingRegistrations = new std::vector<Registration>;
-    pendingRegistrations->push_back(registration);
+        pendingRegistrations = new CmTLinkedList<Registration>;
+    pendingRegistrations->append(registration);
 }
 
 void FHostClasses::runRegistrations() {
-    std::vector<Registration>* pending = pendingRegistrations;
+    CmTLinkedList<Registration>* pending = pendingRegistrations;
     if (!pending)
         return;
     // A registration that queues another starts a new queue for a later run.
     pendingRegistrations = nullptr;
-    for (Registration registration : *pending)
-        if (registration)
-            registration();
+    for (const auto* node = pending->getHead(); node; node = node->next)
+        if (node->value)
+            node->value();
     delete pending;
 }
 

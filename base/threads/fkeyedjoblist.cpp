@@ -1,7 +1,6 @@
 #include "base/threads/fkeyedjoblist.h"
 
-#include <algorithm>
-
+#include "base/threads/fjobrecord.h"
 #include "base/threads/fmutex.h"
 
 FKeyedJobList::FKeyedJobList() {
@@ -14,73 +13,63 @@ FKeyedJobList::~FKeyedJobList() {
 
 void FKeyedJobList::addLast(FJobRecord* record, CmObject* key) {
     FMutexLock lock(&mutex);
-    records.push_back(record);
-    keys.push_back(key);
+    records.append(record);
+    keys.append(key);
 }
 
 void FKeyedJobList::addFirst(FJobRecord* record, CmObject* key) {
     FMutexLock lock(&mutex);
-    records.push_front(record);
-    keys.push_front(key);
+    records.prepend(record);
+    keys.prepend(key);
 }
 
 FJobRecord* FKeyedJobList::removeFirst(CmObject** key) {
     FMutexLock lock(&mutex);
-    FJobRecord* record = nullptr;
-    CmObject* recordKey = nullptr;
-    if (!records.empty()) {
-        record = records.front();
-        recordKey = keys.front();
-        records.pop_front();
-        keys.pop_front();
-    }
+    CmObject* recordKey = static_cast<CmObject*>(keys.takeFirst());
     if (key)
         *key = recordKey;
-    return record;
+    return static_cast<FJobRecord*>(records.takeFirst());
 }
 
 FJobRecord* FKeyedJobList::removeLast(CmObject** key) {
     FMutexLock lock(&mutex);
-    FJobRecord* record = nullptr;
-    CmObject* recordKey = nullptr;
-    if (!records.empty()) {
-        record = records.back();
-        recordKey = keys.back();
-        records.pop_back();
-        keys.pop_back();
-    }
+    CmObject* recordKey = static_cast<CmObject*>(keys.takeLast());
     if (key)
         *key = recordKey;
-    return record;
+    return static_cast<FJobRecord*>(records.takeLast());
 }
 
 bool FKeyedJobList::moveToFront(const CmObject* key) {
     FMutexLock lock(&mutex);
     if (!key)
         return false;
-    const auto found = std::find(keys.begin(), keys.end(), key);
-    if (found == keys.end())
+    int32_t position = 0;
+    const CmTDLinkedList<void*>::Node* node = keys.getHead();
+    while (node && node->value != key) {
+        node = node->next;
+        position++;
+    }
+    if (!node)
         return false;
-    const auto position = found - keys.begin();
     if (position == 0)
         return true;
-    FJobRecord* record = records[position];
-    CmObject* recordKey = *found;
-    records.erase(records.begin() + position);
-    keys.erase(found);
-    records.push_front(record);
-    keys.push_front(recordKey);
+    void* record = *records.at(position);
+    void* recordKey = node->value;
+    records.removeAt(position);
+    keys.removeAt(position);
+    records.prepend(record);
+    keys.prepend(recordKey);
     return true;
 }
 
 bool FKeyedJobList::containsKey(const CmObject* key) {
     FMutexLock lock(&mutex);
-    return key && std::find(keys.begin(), keys.end(), key) != keys.end();
+    return key && keys.contains(const_cast<CmObject*>(key));
 }
 
 bool FKeyedJobList::isEmpty() {
     FMutexLock lock(&mutex);
-    return records.empty();
+    return records.isEmpty();
 }
 
 void FKeyedJobList::lock() {

@@ -2,7 +2,7 @@
 
 #include <pthread.h>
 
-#include <deque>
+#include "base/containers/cmtdlinkedlist.h"
 
 class CmObject;
 struct FJobRecord;
@@ -33,7 +33,7 @@ public:
     void unlock();
 
 private:
-    std::deque<FJobRecord*> records;
-    std::deque<CmObject*> keys;
+    CmTDLinkedList<void*> records;  // FJobRecord*
+    CmTDLinkedList<void*> keys;     // CmObject*, or null
     pthread_mutex_t mutex;
 };

@@ -12,37 +12,27 @@ FLockedList::~FLockedList() {
 
 bool FLockedList::addLast(void* element) {
     FMutexLock lock(&mutex);
-    elements.push_back(element);
-    return true;
+    return elements.append(element);
 }
 
 bool FLockedList::addFirst(void* element) {
     FMutexLock lock(&mutex);
-    elements.push_front(element);
-    return true;
+    return elements.prepend(element);
 }
 
 void* FLockedList::removeFirst() {
     FMutexLock lock(&mutex);
-    if (elements.empty())
-        return nullptr;
-    void* element = elements.front();
-    elements.pop_front();
-    return element;
+    return elements.takeFirst();
 }
 
 void* FLockedList::removeLast() {
     FMutexLock lock(&mutex);
-    if (elements.empty())
-        return nullptr;
-    void* element = elements.back();
-    elements.pop_back();
-    return element;
+    return elements.takeLast();
 }
 
 bool FLockedList::isEmpty() {
     FMutexLock lock(&mutex);
-    return elements.empty();
+    return elements.isEmpty();
 }
 
 void FLockedList::lock() {

@@ -2,7 +2,7 @@
 
 #include <pthread.h>
 
-#include <deque>
+#include "base/containers/cmtdlinkedlist.h"
 
 // A list of pointers with a recursive lock of its own: each operation takes
 // the lock, and lock()/unlock() let an owner make several steps one.
@@ -24,6 +24,6 @@ public:
     void unlock();
 
 private:
-    std::deque<void*> elements;
+    CmTDLinkedList<void*> elements;  // its default value, null, answers an empty list
     pthread_mutex_t mutex;
 };

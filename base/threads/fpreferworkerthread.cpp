@@ -5,7 +5,7 @@
 #include "base/threads/fthreadreaper.h"
 #include "base/threads/fworkclass.h"
 
-FPreferWorkerThread::FPreferWorkerThread(const char* name) : name(name ? name : "") {}
+FPreferWorkerThread::FPreferWorkerThread(const char* name) : name(name) {}
 
 FPreferWorkerThread::~FPreferWorkerThread() = default;
 

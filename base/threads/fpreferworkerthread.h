@@ -2,8 +2,8 @@
 
 #include <atomic>
 #include <cstdint>
-#include <string>
 
+#include "base/text/fstring.h"
 #include "base/threads/fcondition.h"
 #include "base/threads/fkeyedjoblist.h"
 #include "base/threads/fthread.h"
@@ -25,7 +25,7 @@ public:
     ~FPreferWorkerThread() override;
 
     int32_t run() override;
-    const char* getName() const override { return name.c_str(); }
+    const char* getName() const override { return name.text() ? name.text() : ""; }
 
     // False, and nothing added (the caller keeps its job), when a queued job
     // already has the key, or for a null job. A key whose job is running
@@ -59,5 +59,5 @@ private:
     // Guarded by the queue lock.
     FJobRecord* current = nullptr;
     CmObject* currentKey = nullptr;
-    std::string name;
+    FString name;
 };

@@ -1,8 +1,6 @@
 #include "base/threads/fthread.h"
 
-#include <algorithm>
-#include <vector>
-
+#include "base/containers/cmtlinkedlist.h"
 #include "base/threads/fmutex.h"
 #include "platform/threads/platformthread.h"
 
@@ -20,23 +18,22 @@ pthread_mutex_t* threadListMutex() {
     return mutex;
 }
 
-std::vector<FThread*>* threadList = nullptr;
+constinit CmTLinkedList<FThread*>* threadList = nullptr;
 
 }  // namespace
 
 FThread::FThread() {
     FMutexLock lock(threadListMutex());
     if (!threadList)
-        threadList = new std::vector<FThread*>;
-    threadList->push_back(this);
+        threadList = new CmTLinkedList<FThread*>;
+    threadList->append(this);
 }
 
 FThread::~FThread() {
     FMutexLock lock(threadListMutex());
     if (threadList) {
-        threadList->erase(std::remove(threadList->begin(), threadList->end(), this),
-                          threadList->end());
-        if (threadList->empty()) {
+        threadList->remove(this);
+        if (threadList->isEmpty()) {
             delete threadList;
             threadList = nullptr;
         }

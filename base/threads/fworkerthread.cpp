@@ -7,7 +7,7 @@
 #include "base/threads/fworkclass.h"
 
 FWorkerThread::FWorkerThread(const char* name, int32_t priorityClass)
-    : priorityClass(priorityClass), name(name ? name : "") {}
+    : priorityClass(priorityClass), name(name) {}
 
 FWorkerThread::~FWorkerThread() = default;
 

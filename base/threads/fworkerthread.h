@@ -2,8 +2,8 @@
 
 #include <atomic>
 #include <cstdint>
-#include <string>
 
+#include "base/text/fstring.h"
 #include "base/threads/fcondition.h"
 #include "base/threads/flockedlist.h"
 #include "base/threads/fthread.h"
@@ -25,7 +25,7 @@ public:
     ~FWorkerThread() override;
 
     int32_t run() override;
-    const char* getName() const override { return name.c_str(); }
+    const char* getName() const override { return name.text() ? name.text() : ""; }
 
     // Queues the job last (first) and starts the thread with the first job.
     // True; false only for a null job, which is not queued.
@@ -66,5 +66,5 @@ private:
     // differs from current once the job was requeued.
     FJobRecord* current = nullptr;
     FJobRecord* running = nullptr;
-    std::string name;
+    FString name;
 };

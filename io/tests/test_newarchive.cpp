@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
 
 #include "io/archives/fnewarchive.h"
 #include "io/streams/fmemorystream.h"
@@ -13,26 +10,10 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes loadFixture(const std::string& name)
-{
-    std::ifstream file(std::string(ORV_SOURCE_DIR) + "/io/tests/data/" + name, std::ios::binary);
-    EXPECT_TRUE(file.good()) << name;
-    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-Bytes contentOf(const FMemoryStream& stream, int64_t from = 0)
-{
-    return Bytes(stream.getData() + from, stream.getData() + stream.getSize());
-}
-
-// An owning stream holding bytes, rewound.
-void fill(FMemoryStream& stream, const Bytes& bytes)
-{
-    stream.write(bytes.data(), static_cast<int64_t>(bytes.size()));
-    stream.rewind();
-}
+using archivetest::Bytes;
+using archivetest::contentOf;
+using archivetest::fill;
+using archivetest::loadFixture;
 
 int32_t wordAt(const Bytes& bytes, size_t offset)
 {
@@ -365,6 +346,7 @@ TEST(NewArchive, HostileInputEndsInAnErrorCode)
     for (const auto& c : cases)
     {
         const Bytes bytes = loadFixture(std::string("newarchive_hostile_") + c.fixture + ".bin");
+        ASSERT_FALSE(bytes.empty()) << c.fixture;
         // The same bytes through a stream that can tell how much is left and
         // through one that cannot.
         for (bool opaque : {false, true})

@@ -3,9 +3,40 @@
 // stored forms are the ones archive_fixtures.py writes into tests/data.
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "base/object/cmobject.h"
 #include "io/streams/farchive.h"
+#include "io/streams/fmemorystream.h"
+
+namespace archivetest {
+
+using Bytes = std::vector<uint8_t>;
+
+// A file of io/tests/data; empty when it cannot be read.
+inline Bytes loadFixture(const std::string& name)
+{
+    std::ifstream file(std::string(ORV_SOURCE_DIR) + "/io/tests/data/" + name, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The stream's bytes from `from` to its end.
+inline Bytes contentOf(const FMemoryStream& stream, int64_t from = 0)
+{
+    return Bytes(stream.getData() + from, stream.getData() + stream.getSize());
+}
+
+// Puts bytes into a stream and rewinds it.
+inline void fill(FMemoryStream& stream, const Bytes& bytes)
+{
+    stream.write(bytes.data(), static_cast<int64_t>(bytes.size()));
+    stream.rewind();
+}
+
+}  // namespace archivetest
 
 // Two int32 values.
 class TArcPoint : public CmObject

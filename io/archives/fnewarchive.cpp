@@ -203,6 +203,9 @@ const FClassRecord* FNewArchive::skipRecord(int32_t* tag, int32_t size)
 
 const FClassRecord* FNewArchive::readClassTag(int32_t* tag, int16_t* version, int32_t* size)
 {
+    *tag = 0;
+    *version = 0;
+    *size = 0;
     if (writing || !stream)
         return nullptr;
     return readTag(tag, version, size, true);
@@ -295,8 +298,6 @@ const FClassRecord* FNewArchive::resolveClassReference(uint32_t key, int64_t tag
             fail(kReadFailed);
             return nullptr;
         }
-        if (status != 0)
-            return nullptr;
         entry = findClassEntry(key);
         if (!entry)
         {

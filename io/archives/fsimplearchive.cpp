@@ -125,6 +125,7 @@ bool FSimpleArchive::writeClass(FClassRecord* classRecord)
 
 const FClassRecord* FSimpleArchive::readClassTag(int32_t* tag, int16_t* version)
 {
+    *tag = 0;
     *version = 0;
     if (writing || !stream)
         return nullptr;

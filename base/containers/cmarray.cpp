@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "io/streams/farchive.h"
+#include "io/streams/fstream.h"
+
 CM_DEFINE_CLASS(CmArray, CmContainer)
 
 CmArray::CmArray(int32_t capacity, int32_t growthStep) : growthStep(growthStep < 0 ? 0 : growthStep) {
@@ -244,6 +247,43 @@ bool CmArray::swap(int32_t i, int32_t j) {
     block[i] = block[j];
     block[j] = t;
     return true;
+}
+
+bool CmArray::writeToArchive(FArchive& archive) {
+    FStream* stream = archive.getStream();
+    if (!stream)
+        return false;
+    stream->writeInt32(growthStep);
+    return CmContainer::writeToArchive(archive);
+}
+
+bool CmArray::readFromArchive(FArchive& archive) {
+    FStream* stream = archive.getStream();
+    int32_t step = 0;
+    if (!stream || !stream->readInt32(step))
+        return false;
+    setGrowthStep(step);
+    if (growthStep > 0)
+        return CmContainer::readFromArchive(archive);
+
+    // A fixed-size array gets room for every stored element: the block is
+    // sized from the stored count (prepareToRead) and, where the stream
+    // cannot vouch for that count, grows in read steps as elements arrive;
+    // afterwards it is fixed again with no slot to spare.
+    const int32_t capacityBefore = size;
+    readingFixed = true;
+    growthStep = kReadStep;
+    const bool result = CmContainer::readFromArchive(archive);
+    growthStep = 0;
+    readingFixed = false;
+    setCapacity(itemCount > capacityBefore ? itemCount : capacityBefore);
+    return result;
+}
+
+void CmArray::prepareToRead(int32_t count) {
+    const int64_t wanted = int64_t(itemCount) + count;
+    if (readingFixed && wanted > size && wanted <= INT32_MAX)
+        setCapacity(int32_t(wanted));
 }
 
 CmIterator* CmArray::newIterator() const {

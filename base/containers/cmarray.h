@@ -51,6 +51,14 @@ public:
     int32_t countEqual(const CmObject* object) const override;
     CmIterator* newIterator() const override;
 
+    // The growth step (int32) in front of the container's archive form.
+    bool writeToArchive(FArchive& archive) override;
+    // Takes the stored growth step (a negative one as 0) before the elements
+    // are added. The capacity is not stored: the block grows by that step as
+    // elements arrive, and with a stored step of 0 it is first sized for the
+    // stored count, so that no element is dropped.
+    bool readFromArchive(FArchive& archive) override;
+
     // 0 releases every element and frees the block. Otherwise a block of n
     // slots receives the first min(count, n) elements; the elements beyond n
     // are released. False, nothing changed, when n < 0 or the block cannot be
@@ -82,13 +90,21 @@ public:
     bool removeLast();
     CmObject* last() const;
 
+protected:
+    void prepareToRead(int32_t count) override;
+
 private:
     // Grows by the growth step when full; false when it cannot.
     bool makeRoom();
 
+    // Slots added at a time while a fixed-size array reads more elements
+    // than its stream could vouch for.
+    static constexpr int32_t kReadStep = 4096;
+
     int32_t growthStep;
     int32_t itemCount = 0;
     CmObject** block = nullptr;
+    bool readingFixed = false;
 };
 
 // Cursor by index over an indexed container (CmArray, CmOrderedArray): reads

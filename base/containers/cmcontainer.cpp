@@ -1,15 +1,22 @@
 #include "base/containers/cmcontainer.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "base/containers/cmlinkedlist.h"
+#include "io/streams/farchive.h"
+#include "io/streams/fstream.h"
 
 CM_DEFINE_ABSTRACT_CLASS(CmContainer, CmObject)
 
 namespace {
 using IteratorPtr = std::unique_ptr<CmIterator>;
-}
+
+// The most elements a reader prepares for when the stream cannot tell how
+// many bytes it holds.
+constexpr int64_t kUnvouchedCount = 4096;
+}  // namespace
 
 CmObject* CmContainer::at(int32_t index) const {
     if (index < 0 || index >= getCount())
@@ -212,4 +219,68 @@ CmLinkedList* CmContainer::selectEqual(const CmObject* object) const {
     if (!object)
         return new CmLinkedList;
     return collect([&](CmObject* e) { return e->isEqual(*object); });
+}
+
+bool CmContainer::writeOwnership(FStreamer& stream) const {
+    return stream.writeInt16(ownership);
+}
+
+bool CmContainer::readOwnership(FStreamer& stream) {
+    int16_t mode = 0;
+    if (!stream.readInt16(mode))
+        return false;
+    ownership = mode;
+    return true;
+}
+
+bool CmContainer::writeToArchive(FArchive& archive) {
+    FStream* stream = archive.getStream();
+    if (!stream)
+        return false;
+    writeOwnership(*stream);
+    stream->writeInt32(getCount());
+    IteratorPtr it(newIterator());
+    while (!it->isDone())
+        if (!archive.writeObject(it->next(), true))
+            return false;
+    return true;
+}
+
+void CmContainer::prepareToRead(int32_t) {}
+
+bool CmContainer::readFromArchive(FArchive& archive) {
+    FStream* stream = archive.getStream();
+    if (!stream)
+        return false;
+    int16_t mode = 0;
+    int32_t count = 0;
+    if (!stream->readInt16(mode) || !stream->readInt32(count) || mode < kNotOwned || mode > kShared)
+        return false;
+
+    // No mode while reading: each object comes with the reference the archive
+    // hands out, and the container keeps exactly that one.
+    ownership = kNotOwned;
+    if (count > 0) {
+        // Every stored element takes at least 4 bytes, which bounds a forged
+        // count before anything is sized from it; a stream that cannot tell
+        // its size vouches for a modest count only.
+        const int64_t remaining = stream->getRemainingBytes();
+        int64_t expected = count;
+        if (remaining != FStream::kUnknownRemaining)
+            expected = std::min<int64_t>(expected, remaining / 4);
+        else
+            expected = std::min<int64_t>(expected, kUnvouchedCount);
+        prepareToRead(int32_t(expected));
+    }
+    for (int32_t i = 0; i < count; i++) {
+        CmObject* element = archive.readObject("CmObject", true);
+        if (!element) {
+            ownership = mode;
+            return false;
+        }
+        if (!add(element))
+            element->release();
+    }
+    ownership = mode;
+    return true;
 }

@@ -6,6 +6,7 @@
 
 class CmContainer;
 class CmLinkedList;
+class FStreamer;
 
 // Cursor over an untyped container. Each container kind hands out its own
 // iterator class through CmContainer::newIterator(); the caller deletes it.
@@ -132,6 +133,21 @@ public:
     // A new mode-0 list of every element e with e.isEqual(object).
     CmLinkedList* selectEqual(const CmObject* object) const;
 
+    // Archive form: the mode (int16), the element count (int32), then each
+    // element through FArchive::writeObject in its shared form. Writing stops
+    // at the first element that cannot be written.
+    bool writeToArchive(FArchive& archive) override;
+    // Reads that form and adds the elements to what the container holds,
+    // each with the one reference the archive hands out (no mode is in force
+    // while reading). False for a truncated header, a mode other than 0, 1 or
+    // 2, or at the first element that cannot be read; the elements added
+    // before it stay. An element the container refuses is released.
+    bool readFromArchive(FArchive& archive) override;
+    // The mode as a signed 16-bit integer through the typed streamer.
+    bool writeOwnership(FStreamer& stream) const;
+    // Reads that integer into the mode; false on a short read (mode kept).
+    bool readOwnership(FStreamer& stream);
+
     // Ownership rules shared by every kind: a reference is taken on insertion
     // only in mode 2 and dropped on removal in modes 1 and 2.
     void retainIfShared(CmObject* element) const {
@@ -147,6 +163,10 @@ protected:
     // One step of copyFrom() and addAll(): a clone of the element in mode 1,
     // the element itself otherwise. A clone the container refuses is released.
     virtual void addCopyOf(CmObject* element);
+    // Called by readFromArchive() before the elements are read, with the
+    // stored element count bounded by what the stream can hold (at most 4096
+    // where the stream cannot tell its size).
+    virtual void prepareToRead(int32_t count);
 
     int32_t size = 0;
     int16_t ownership = kNotOwned;

@@ -1,7 +1,5 @@
 #include "io/archives/fnewarchive.h"
 
-#include <functional>
-
 #include "base/object/cmobject.h"
 #include "base/object/fclassregistry.h"
 #include "io/streams/fstream.h"
@@ -24,17 +22,13 @@ T& mutableEntry(const T* entry)
 
 }  // namespace
 
-bool FNewArchive::WrittenEntry::operator<(const WrittenEntry& other) const
-{
-    return std::less<const void*>()(key, other.key);
-}
-
 FNewArchive::FNewArchive(FStream* stream, bool writing)
     : FArchive(stream, writing), base(stream ? stream->tell() : 0)
 {
     if (writing)
     {
-        written = new CmTBTree<WrittenEntry>(3);
+        written = new WrittenDictionary(kWrittenBuckets);
+        written->setHashFunction(&FNewArchive::hashWrittenKey);
     }
     else
     {
@@ -67,6 +61,11 @@ uint32_t FNewArchive::hashPointer(const void* key, uint32_t bucketCount)
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(key) % bucketCount);
 }
 
+uint32_t FNewArchive::hashWrittenKey(const WrittenDictionary::Pair* pair, uint32_t bucketCount)
+{
+    return hashPointer(pair->key, bucketCount);
+}
+
 int64_t FNewArchive::relative()
 {
     return stream->tell() - base;
@@ -82,14 +81,14 @@ bool FNewArchive::fail(int32_t code)
 
 int64_t FNewArchive::findWritten(const void* key) const
 {
-    const WrittenEntry* entry = written->find(WrittenEntry{key, -1});
-    return entry == written->getDefaultValue() ? -1 : entry->position;
+    const WrittenDictionary::Pair* entry = written->find(WrittenDictionary::Pair(key));
+    return entry == written->getDefaultValue() ? -1 : entry->value;
 }
 
 void FNewArchive::enterWritten(const void* key, int64_t position)
 {
     if (findWritten(key) < 0)
-        written->add(WrittenEntry{key, position});
+        written->add(WrittenDictionary::Pair(key, static_cast<long>(position)));
 }
 
 bool FNewArchive::writeClassTag(const FClassRecord* classRecord)

@@ -26,7 +26,7 @@
 
 #include <cstdint>
 
-#include "base/containers/cmtbtree.h"
+#include "base/containers/cmthashdictionary.h"
 #include "base/containers/cmtorderedarray.h"
 #include "io/streams/farchive.h"
 
@@ -108,14 +108,10 @@ public:
     int64_t getBase() const { return base; }
 
 private:
-    struct WrittenEntry
-    {
-        const void* key = nullptr;
-        int64_t position = -1;
+    using WrittenDictionary = CmTHashDictionary<const void*, long>;
 
-        bool operator<(const WrittenEntry& other) const;
-        bool operator==(const WrittenEntry& other) const { return key == other.key; }
-    };
+    // The dictionary's bucket function: hashPointer of the pair's key.
+    static uint32_t hashWrittenKey(const WrittenDictionary::Pair* pair, uint32_t bucketCount);
 
     // Relative position of what was written for key, -1 when nothing was.
     int64_t findWritten(const void* key) const;
@@ -150,5 +146,7 @@ private:
     int32_t nesting = 0;
     CmTOrderedArray<FLoadedCmObject>* loadedObjects = nullptr;
     CmTOrderedArray<FLoadedFClass>* loadedClasses = nullptr;
-    CmTBTree<WrittenEntry>* written = nullptr;
+    // Class records and objects written so far, each with its relative
+    // position; keyed by the whole pointer.
+    WrittenDictionary* written = nullptr;
 };

@@ -1,9 +1,10 @@
 #include "io/archives/fsimplearchive.h"
 
-#include <functional>
-
+#include "base/containers/cmbtreedictionary.h"
 #include "base/object/cmobject.h"
 #include "base/object/fclassregistry.h"
+#include "io/archives/findex.h"
+#include "io/archives/fpointer.h"
 #include "io/streams/fstream.h"
 
 namespace {
@@ -16,16 +17,12 @@ const FClassRecord* findRegisteredClass(const char* name)
 
 }  // namespace
 
-bool FSimpleArchive::WrittenEntry::operator<(const WrittenEntry& other) const
-{
-    return std::less<const void*>()(key, other.key);
-}
-
 FSimpleArchive::FSimpleArchive(FStream* stream, bool writing) : FArchive(stream, writing)
 {
     if (writing)
     {
-        written = new CmTBTree<WrittenEntry>(3);
+        written = new CmBTreeDictionary(3);
+        written->setOwnership(CmContainer::kOwned);
     }
     else
     {
@@ -59,16 +56,27 @@ bool FSimpleArchive::fail(int32_t code)
 
 void FSimpleArchive::registerPointer(const void* address)
 {
-    if (written && written->add(WrittenEntry{address, nextNumber}))
+    if (!written)
+        return;
+    FPointer* key = new FPointer(address);
+    FIndex* value = new FIndex(nextNumber);
+    if (written->put(key, value))
+    {
         nextNumber++;
+        return;
+    }
+    // Entered before: the number it has stays.
+    key->release();
+    value->release();
 }
 
 int32_t FSimpleArchive::findNumber(const void* address) const
 {
     if (!written)
         return 0;
-    const WrittenEntry* entry = written->find(WrittenEntry{address, 0});
-    return entry == written->getDefaultValue() ? 0 : entry->number;
+    const FPointer key(address);
+    const CmObject* value = written->getValue(&key);
+    return value ? static_cast<const FIndex*>(value)->getIndex() : 0;
 }
 
 bool FSimpleArchive::writeClassTag(const FClassRecord* classRecord)

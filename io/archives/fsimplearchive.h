@@ -23,8 +23,9 @@
 #include <cstdint>
 
 #include "base/containers/cmtarray.h"
-#include "base/containers/cmtbtree.h"
 #include "io/streams/farchive.h"
+
+class CmBTreeDictionary;
 
 // One numbered entry of a reading simple archive.
 struct FLoaded
@@ -86,15 +87,6 @@ public:
     int32_t findNumber(const void* address) const;
 
 private:
-    struct WrittenEntry
-    {
-        const void* key = nullptr;
-        int32_t number = 0;
-
-        bool operator<(const WrittenEntry& other) const;
-        bool operator==(const WrittenEntry& other) const { return key == other.key; }
-    };
-
     // The entry numbered index, or the empty entry.
     const FLoaded* entryAt(int32_t index) const { return loaded->at(index); }
     // Marks the entry of an object whose own read failed as empty and gives
@@ -103,7 +95,9 @@ private:
     bool fail(int32_t code);
 
     CmTArray<FLoaded>* loaded = nullptr;
-    CmTBTree<WrittenEntry>* written = nullptr;
+    // Writing: FPointer of each class record and object written → FIndex of
+    // its number; owns keys and values.
+    CmBTreeDictionary* written = nullptr;
     int32_t nextNumber = 1;
     int32_t nesting = 0;
 };

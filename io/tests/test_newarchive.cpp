@@ -325,6 +325,20 @@ TEST(NewArchive, AStreamThatTakesNothingMoreIsReported)
     EXPECT_EQ(archive.getStatus(), FArchive::kStreamUnusable);
 }
 
+TEST(NewArchive, HashesWholePointers)
+{
+    struct
+    {
+        uintptr_t key;
+        uint32_t buckets;
+        uint32_t bucket;
+    } cases[] = {{0, 1000, 0}, {999, 1000, 999}, {1000, 1000, 0}, {77, 0, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FNewArchive::hashPointer(reinterpret_cast<const void*>(c.key), c.buckets), c.bucket) << c.key;
+    if (sizeof(void*) == 8)  // the high half counts: 2^32 + 5 is 4294967301
+        EXPECT_EQ(FNewArchive::hashPointer(reinterpret_cast<const void*>(uintptr_t(0x100000005ull)), 1000), 301u);
+}
+
 TEST(NewArchive, HostileInputEndsInAnErrorCode)
 {
     struct

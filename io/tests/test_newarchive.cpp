@@ -335,8 +335,11 @@ TEST(NewArchive, HashesWholePointers)
     } cases[] = {{0, 1000, 0}, {999, 1000, 999}, {1000, 1000, 0}, {77, 0, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(FNewArchive::hashPointer(reinterpret_cast<const void*>(c.key), c.buckets), c.bucket) << c.key;
-    if (sizeof(void*) == 8)  // the high half counts: 2^32 + 5 is 4294967301
+    if (sizeof(void*) == 8)
+    {
+        // The high half counts: 2^32 + 5 is 4294967301.
         EXPECT_EQ(FNewArchive::hashPointer(reinterpret_cast<const void*>(uintptr_t(0x100000005ull)), 1000), 301u);
+    }
 }
 
 TEST(NewArchive, HostileInputEndsInAnErrorCode)

@@ -166,3 +166,32 @@ simple_hostile = {
 }
 for key, data in simple_hostile.items():
     write('simplearchive_hostile_%s.bin' % key, data)
+
+# ----- containers' archive form --------------------------------------------------
+
+def fstring(s):
+    """FString's stream form: the length counting the terminator, the bytes,
+    the terminator (0 alone for an empty text)."""
+    return text(s) if s else i32(0)
+
+
+# An owning CmArray with growth step 0 holding CmString "ab" and "cd".
+w = Writer()
+w.add(base_entry('CmContainer', 0))
+w.add(base_entry('CmObject', 0))
+w.add(class_entry('CmArray', 0))
+array_size_at = w.pos()
+body = Writer()
+body.add(i32(0) + i16(1) + i32(2))
+string_entry = array_size_at + 4 + body.pos()
+body.add(class_entry('CmString', 0) + i32(7) + fstring('ab'))
+body.add(later(string_entry) + i32(7) + fstring('cd'))
+w.add(i32(len(body.b)) + body.b)
+write('newarchive_array.bin', w.b)
+
+# The same array in the simple archive: CmArray is number 1, the array 2,
+# CmString 3, "ab" 4, "cd" 5.
+write('simplearchive_array.bin',
+      class_entry('CmArray', 0) + i32(0) + i16(1) + i32(2)
+      + class_entry('CmString', 0) + fstring('ab')
+      + later(3) + fstring('cd'))

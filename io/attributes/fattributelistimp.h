@@ -55,8 +55,7 @@ public:
     // The CmBuffer's memory when its fill position is at least minimumSize.
     const void* getBinary(const char* name, uint32_t minimumSize) override;
     // A CmObject is stored as a plain pointer: the caller keeps it alive as
-    // long as the list. Other interfaces would need the component wrapper,
-    // which this build does not have: false.
+    // long as the list. Any other interface, and null, is refused: false.
     bool setObject(const char* name, FUnknown* object) override;
     CmObject* getObject(const char* name) override;
 

@@ -140,9 +140,8 @@ public:
     bool appendSubAttributes(const char* name, FAttributes* tree);
     // The object's attribute form as a new tree appended to the sub-tree list;
     // false (nothing appended) when the object refuses to write itself.
-    // collectReferences asks for a self-contained snapshot that replaces the
-    // objects the tree refers to by placeholders; this build has no snapshot
-    // and answers such a request with false.
+    // collectReferences (a self-contained snapshot with the objects the tree
+    // refers to replaced by placeholders) is refused: false.
     bool appendObjectToSubList(const char* name, CmObject* object, bool collectReferences);
     // A new list owns its objects exactly when owned is true; false for a
     // null object and when the existing list's ownership differs.

@@ -36,8 +36,7 @@ int32_t FAttributes::Face::set(const char* name, FTaggedValue* value)
     case FTaggedValue::kObject:
     {
         CmObject* object = FAttributeValue::castToObject(value->value.object);
-        // A foreign interface would be stored through the component wrapper,
-        // which this build does not have.
+        // Only CmObjects are stored; any other interface is refused.
         if (!object)
             return kResultFalse;
         const bool owned = (value->type & FTaggedValue::kOwned) != 0;

@@ -317,8 +317,7 @@ bool FAttributeValue::writeToArchive(FArchive& archive)
         archive.writeObject(value.object, true);
         break;
     case kInterface:
-        // A foreign interface is stored through the component wrapper, which
-        // this build does not have.
+        // An interface has no stored form of its own: refused.
         return false;
     case kText:
         if (flags & kShared)
@@ -344,6 +343,7 @@ bool FAttributeValue::readFromArchive(FArchive& archive)
     uint16_t word = 0;
     if (!stream || !stream->readUInt16(word) || archive.getStatus() != 0)
         return false;
+    // An interface has no stored form of its own here either.
     if (!isStoredKind(word) || (word & kInterface))
         return false;
 

@@ -106,9 +106,11 @@ public:
 
     // Stored form: uint16 flags, then by kind an object (shared form), the
     // owned CmString (shared form), an int64 or a double. Shared text,
-    // pointers and empty values write the flags word and fail. Reading takes
-    // only a flags word of a kind the writer stores; anything else, or a
-    // failed read, leaves the value empty and returns false.
+    // interfaces, pointers and empty values write the flags word and fail.
+    // Reading takes only a flags word of a kind stored with its value (an
+    // object read for a plain-pointer value is kept as a shared one, so its
+    // reference is released with the value); anything else, or a failed
+    // read, leaves the value empty and returns false.
     bool readFromArchive(FArchive& archive) override;
     bool writeToArchive(FArchive& archive) override;
 

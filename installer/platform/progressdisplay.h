@@ -1,0 +1,129 @@
+#pragma once
+
+// The installer's window: a title, a one-line information text, a
+// determinate progress bar (minimum 0, in bytes) and the Cancel and Quit
+// buttons. Every change is passed to a listener on the thread that made it,
+// in order; in a terminal the window is drawn as a line with a bar, the
+// bytes done and the percentage, redrawn at most about ten times a second.
+// Ctrl-C stands for the Cancel button: the signal handler only sets a flag
+// that the main thread polls.
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+
+namespace installer {
+
+class ProgressDisplay {
+public:
+  enum class Control { Title, InfoText, Value, MaxValue, Increment, CancelEnabled, QuitEnabled,
+                       Front };
+  struct Event {
+    Control control;
+    std::string text;   // Title, InfoText
+    double number = 0;  // Value, MaxValue, Increment: the amount given
+    bool enabled = false;  // CancelEnabled, QuitEnabled
+  };
+  using Listener = std::function<void(const Event&)>;
+
+  class Button {
+  public:
+    void setEnabled(bool enabled);
+    bool isEnabled() const;
+
+  private:
+    friend class ProgressDisplay;
+    Button(ProgressDisplay& window, Control control) : window_(window), control_(control) {}
+    ProgressDisplay& window_;
+    Control control_;
+  };
+
+  class TextField {
+  public:
+    void setStringValue(const std::string& text);
+    std::string stringValue() const;
+
+  private:
+    friend class ProgressDisplay;
+    explicit TextField(ProgressDisplay& window) : window_(window) {}
+    ProgressDisplay& window_;
+  };
+
+  class ProgressIndicator {
+  public:
+    void setDoubleValue(double value);
+    void setMaxValue(double maximum);
+    void incrementBy(double delta);
+    double doubleValue() const;
+    double maxValue() const;
+
+  private:
+    friend class ProgressDisplay;
+    explicit ProgressIndicator(ProgressDisplay& window) : window_(window) {}
+    ProgressDisplay& window_;
+  };
+
+  // listener: told of every change. terminalFd: where the window is drawn,
+  // or -1 for none. As laid out: Cancel and Quit enabled, value 0,
+  // maximum 100, empty texts, not shown.
+  explicit ProgressDisplay(Listener listener = {}, int terminalFd = -1);
+  ~ProgressDisplay();
+
+  ProgressDisplay(const ProgressDisplay&) = delete;
+  ProgressDisplay& operator=(const ProgressDisplay&) = delete;
+
+  void setTitle(const std::string& title);
+  std::string title() const;
+  // Shows the window.
+  void orderFront();
+  bool isVisible() const;
+
+  Button& cancelButton() { return cancelButton_; }
+  Button& quitButton() { return quitButton_; }
+  TextField& infoTextField() { return infoTextField_; }
+  ProgressIndicator& progressBar() { return progressBar_; }
+
+  // Ends the drawn line in a terminal; further changes are not drawn.
+  void close();
+
+  // Ctrl-C handling for the whole process. catchInterrupt installs a
+  // handler that sets the flag (system calls it interrupts are not
+  // restarted, so a prompt waiting for input ends); releaseInterrupt puts
+  // the previous handler back.
+  static void catchInterrupt();
+  static bool interruptRequested();
+  static void releaseInterrupt();
+
+private:
+  struct State {
+    std::string title;
+    std::string infoText;
+    double value = 0;
+    double maximum = 100;
+    bool cancelEnabled = true;
+    bool quitEnabled = true;
+    bool visible = false;
+  };
+
+  // Applies event to the state under the lock, draws, then tells the
+  // listener outside the lock.
+  void change(const Event& event);
+  void drawLocked(bool force);
+  State snapshot() const;
+
+  Listener listener_;
+  int terminalFd_;
+  Button cancelButton_{*this, Control::CancelEnabled};
+  Button quitButton_{*this, Control::QuitEnabled};
+  TextField infoTextField_{*this};
+  ProgressIndicator progressBar_{*this};
+
+  mutable std::mutex mutex_;
+  State state_;
+  bool lineOpen_ = false;
+  bool closed_ = false;
+  std::chrono::steady_clock::time_point lastDraw_{};
+};
+
+}  // namespace installer

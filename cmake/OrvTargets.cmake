@@ -4,17 +4,21 @@
 
 set(ORV_WARNINGS -Wall -Wextra -Werror)
 
-# orv_add_layer_library(<name> DIRS <folder>...)
-# Every .cpp/.c below the folders, except those in tests/ folders, forms a
+# orv_add_layer_library(<name> DIRS <folder>... [EXCLUDE <folder>...])
+# Every .cpp/.c below the folders, except those in tests/ folders and in the
+# excluded folders (libraries of their own), forms a
 # static library. A layer that has no sources yet is an interface library, so
 # the targets above it still link. Sets ORV_LINK_KIND for the caller.
 function(orv_add_layer_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE" ${ARGN})
   set(sources "")
   foreach(dir ${ARG_DIRS})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS
          ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.c)
     list(FILTER found EXCLUDE REGEX "/tests/")
+    foreach(excluded ${ARG_EXCLUDE})
+      list(FILTER found EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${excluded}/")
+    endforeach()
     list(APPEND sources ${found})
   endforeach()
   if(sources)

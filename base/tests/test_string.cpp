@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
 
+#include "base/text/fcharbuffer.h"
 #include "base/text/ftypesstring.h"
 #include "base/text/ftypesstringpart.h"
 
@@ -296,18 +299,68 @@ TEST_F(StringTest, AssignmentFormsAndPrintf)
     EXPECT_EQ(std::string(s.text()), big.substr(0, 4095));
 }
 
+// Switches LC_NUMERIC to a comma-decimal locale for its lifetime: an installed
+// one, or one compiled with localedef into a temporary folder. Restores the
+// locale and LOCPATH afterwards.
+class CommaLocale
+{
+public:
+    CommaLocale() : savedLocale(std::setlocale(LC_NUMERIC, nullptr))
+    {
+        const char* path = std::getenv("LOCPATH");
+        hadPath = path != nullptr;
+        savedPath = path ? path : "";
+        if (trySet())
+            return;
+        char folder[] = "/tmp/orv_localeXXXXXX";
+        if (!mkdtemp(folder))
+            return;
+        tempFolder = folder;
+        const std::string command =
+            "localedef -i de_DE -f UTF-8 " + tempFolder + "/de_DE.UTF-8 >/dev/null 2>&1";
+        if (std::system(command.c_str()) == -1)
+            return;
+        setenv("LOCPATH", tempFolder.c_str(), 1);
+        trySet();
+    }
+    ~CommaLocale()
+    {
+        std::setlocale(LC_NUMERIC, savedLocale.c_str());
+        if (hadPath)
+            setenv("LOCPATH", savedPath.c_str(), 1);
+        else
+            unsetenv("LOCPATH");
+        if (!tempFolder.empty())
+            std::system(("rm -rf " + tempFolder).c_str());
+    }
+    bool active() const { return isActive; }
+
+private:
+    bool trySet()
+    {
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"})
+            if (std::setlocale(LC_NUMERIC, name))
+                return isActive = true;
+        return false;
+    }
+
+    std::string savedLocale;
+    std::string savedPath;
+    std::string tempFolder;
+    bool hadPath = false;
+    bool isActive = false;
+};
+
 TEST_F(StringTest, PrintfFormatsNumbersInTheCLocale)
 {
-    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-    const char* found = nullptr;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"})
-        if ((found = std::setlocale(LC_NUMERIC, name)) != nullptr)
-            break;
-    if (!found)
-        GTEST_SKIP() << "no comma-decimal locale installed";
+    CommaLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << "no comma-decimal locale available";
+    char hostForm[16];
+    std::snprintf(hostForm, sizeof(hostForm), "%.2f", 1.5);
+    ASSERT_STREQ(hostForm, "1,50");  // the host locale is really in force
     String s;
     s.printf("%.2f", 1.5);
-    std::setlocale(LC_NUMERIC, saved.c_str());
     EXPECT_STREQ(s.text(), "1.50");
 }
 
@@ -441,6 +494,67 @@ TEST_F(StringTest, StorageHandOver)
     };
     String* derived = new Derived("zz");
     delete derived;
+}
+
+TEST_F(StringTest, DefaultCaseModeIsTheSameFlag)
+{
+    EXPECT_EQ(String::getDefaultCaseMode(), 1);
+    String::setDefaultCaseMode(0);
+    EXPECT_FALSE(String::isCaseSensitive());
+    EXPECT_EQ(String("ABC").compareCString("abc", 0), 0);
+    String::setCaseSensitive(true);
+    EXPECT_EQ(String::getDefaultCaseMode(), 1);
+}
+
+TEST_F(StringTest, HandOverNumbersAndPascalForm)
+{
+    String a("left"), b("right");
+    const char* rightBuffer = b.text();
+    a.swap(b);
+    EXPECT_EQ(a.text(), rightBuffer);
+    EXPECT_STREQ(b.text(), "left");
+
+    char* taken = a.detach();
+    EXPECT_EQ(a.text(), nullptr);
+    EXPECT_STREQ(taken, "right");
+    std::free(taken);
+    EXPECT_EQ(a.detach(), nullptr);
+
+    struct
+    {
+        const char* text;
+        int64_t value;
+    } numbers[] = {{"-9000000000", -9000000000LL}, {" 42x", 42}, {"x42", 0}, {nullptr, 0}};
+    for (const auto& n : numbers)
+        EXPECT_EQ(String(n.text).toInt64(), n.value) << (n.text ? n.text : "(null)");
+
+    uint8_t pascal[256];
+    std::memset(pascal, 0xEE, sizeof(pascal));
+    String("abc").copyToPascal(pascal);
+    EXPECT_EQ(pascal[0], 3);
+    EXPECT_EQ(std::memcmp(pascal + 1, "abc", 3), 0);
+    String(300, 'x').copyToPascal(pascal);
+    EXPECT_EQ(pascal[0], 255);
+    EXPECT_EQ(pascal[255], 'x');
+    String().copyToPascal(pascal);
+    EXPECT_EQ(pascal[0], 0);
+
+    String built;
+    String::appendText(String::appendChar(built, 'a'), "bc");
+    String::appendText(built, nullptr);
+    EXPECT_STREQ(built.text(), "abc");
+
+    char out[4] = {'x', 'x', 'x', 'x'};
+    FCharBuffer target{out, 4};
+    target.copyFrom("a", 3);  // pads the count with zeros
+    EXPECT_EQ(std::memcmp(out, "a\0\0x", 4), 0);
+    target.copyFrom("abcdef", 9);  // cut to the capacity
+    EXPECT_EQ(std::memcmp(out, "abcd", 4), 0);
+
+    String owner("hello");
+    FStringView view(owner, 1, 3);
+    EXPECT_EQ(view.start, owner.text() + 1);
+    EXPECT_EQ(view.length, 3);
 }
 
 }  // namespace

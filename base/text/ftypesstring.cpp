@@ -1,6 +1,7 @@
 #include "base/text/ftypesstring.h"
 
 #include <algorithm>
+#include <utility>
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
@@ -689,6 +690,53 @@ String charPlusString(char c, const String& string)
     String result(1, c);
     result.appendString(string);
     return result;
+}
+
+// ----- hand-over, numbers and Pascal form ----------------------------------
+
+void String::swap(String& other)
+{
+    std::swap(buffer, other.buffer);
+}
+
+int64_t String::toInt64() const
+{
+    return buffer ? std::strtoll(buffer, nullptr, 10) : 0;
+}
+
+char* String::detach()
+{
+    char* text = buffer;
+    buffer = nullptr;
+    return text;
+}
+
+int32_t String::getDefaultCaseMode()
+{
+    return isCaseSensitive() ? 1 : 0;
+}
+
+void String::setDefaultCaseMode(int32_t mode)
+{
+    setCaseSensitive(mode != 0);
+}
+
+void String::copyToPascal(uint8_t out[256]) const
+{
+    const int32_t count = std::min(length(), 255);
+    out[0] = static_cast<uint8_t>(count);
+    if (count > 0)
+        std::memcpy(out + 1, buffer, static_cast<size_t>(count));
+}
+
+String& String::appendChar(String& text, char c)
+{
+    return text.appendFill(c, 1);
+}
+
+String& String::appendText(String& text, const char* source)
+{
+    return text.appendCString(source, -1);
 }
 
 // ----- conversions ---------------------------------------------------------

@@ -160,6 +160,24 @@ public:
     String plusCString(const char* text) const;
     String plusChar(char c) const;
 
+    // ----- hand-over, numbers and Pascal form -------------------------------
+    // Exchanges the two buffers.
+    void swap(String& other);
+    // strtoll (base 10) of the text; 0 for an empty string.
+    int64_t toInt64() const;
+    // Hands the buffer (malloc'd; the caller frees it with free()) to the
+    // caller and leaves the string empty; null when it had none.
+    char* detach();
+    // The case-mode-0 flag as a mode: 1 case-sensitive (initial), 0 not.
+    static int32_t getDefaultCaseMode();
+    static void setDefaultCaseMode(int32_t mode);
+    // out[0] = the length (at most 255), then that many characters.
+    void copyToPascal(uint8_t out[256]) const;
+    // appendFill (c, 1) on text; returns text.
+    static String& appendChar(String& text, char c);
+    // appendCString (source, -1) on text; returns text.
+    static String& appendText(String& text, const char* source);
+
     // ----- conversions (overridable, in this order) ------------------------
     // The default encoding of this class for the Core Foundation conversions.
     static constexpr CFStringEncoding kDefaultEncoding = kCFStringEncodingASCII;

@@ -41,3 +41,6 @@ private:
 };
 
 }  // namespace FTypes
+
+// The same three-word view (start, length, owner) under its other name.
+using FStringView = FTypes::StringPart;

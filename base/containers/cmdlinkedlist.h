@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+
+#include "base/containers/cmcontainer.h"
+
+// Doubly linked list of CmObject pointers: removing a found node, taking the
+// last element and stepping back take constant time. The size field is the
+// element count.
+//
+// Matching by value asks the stored element's equality: e.isEqual(object).
+// remove() matches by identity; removal by index or iterator removes the
+// first node holding the same element.
+class CmDLinkedList : public CmContainer {
+    CM_DECLARE_CLASS(CmDLinkedList, CmContainer)
+public:
+    struct Node {
+        Node* next;
+        CmObject* element;
+        Node* previous;
+    };
+
+    CmDLinkedList() = default;
+    CmDLinkedList(const CmDLinkedList& other)
+        : CmDLinkedList(static_cast<const CmContainer&>(other)) {}
+    // constructCopy: any container; its mode and elements (clones in mode 1).
+    explicit CmDLinkedList(const CmContainer& other);
+    // removeAll(), then copyFrom(other); nothing when other is this list.
+    CmDLinkedList& assign(const CmContainer& other);
+    CmDLinkedList& operator=(const CmDLinkedList& other) { return assign(other); }
+    ~CmDLinkedList() override;
+
+    bool add(CmObject* object) override;
+    // The first node holding this very pointer.
+    bool remove(const CmObject* object) override;
+    bool removeAtIterator(CmIterator& iterator) override;
+    bool removeAt(int32_t index) override;
+    void removeAll() override;
+
+    CmObject* at(int32_t index) const override;
+    CmObject* findEqual(const CmObject* object) const override;
+    bool containsEqual(const CmObject* object) const override;
+    int32_t countEqual(const CmObject* object) const override;
+    CmIterator* newIterator() const override;
+
+    bool append(CmObject* object);
+    bool prepend(CmObject* object);
+    // Before the node at the index; false unless 0 <= index < count (it
+    // never appends).
+    bool insertAt(int32_t index, CmObject* object);
+    // Around the iterator's own node, in constant time. The iterator must be
+    // one of this list's.
+    bool insertBeforeIterator(const CmIterator& iterator, CmObject* object);
+    bool insertAfterIterator(const CmIterator& iterator, CmObject* object);
+    // Around the first element matching the anchor.
+    bool insertBefore(const CmObject* anchor, CmObject* object);
+    bool insertAfter(const CmObject* anchor, CmObject* object);
+    bool replaceAt(int32_t index, CmObject* object);
+    CmObject* takeFirst();
+    CmObject* takeLast();
+    bool removeObject(const CmObject* object);
+    int32_t indexOf(const CmObject* object) const;
+    int32_t indexOfIterator(const CmIterator& iterator) const;
+
+    const Node* getHead() const { return head; }
+    const Node* getTail() const { return tail; }
+
+protected:
+    // Links the element at the tail without retaining it.
+    void appendElement(CmObject* element);
+    Node* nodeAt(int32_t index) const;
+    Node* nodeHolding(const CmObject* element) const;
+    // Unlinks and frees the node; returns its element, not released.
+    CmObject* unlink(Node* node);
+
+private:
+    friend class CmDLinkedListIterator;
+
+    // The node of one of this list's iterators; null for any other iterator.
+    Node* iteratorNode(const CmIterator& iterator) const;
+    void linkBefore(Node* node, CmObject* object);
+    void linkAfter(Node* node, CmObject* object);
+
+    Node* head = nullptr;
+    Node* tail = nullptr;
+};
+
+// Cursor over a CmDLinkedList; previous() follows the backward links.
+class CmDLinkedListIterator : public CmIterator {
+public:
+    explicit CmDLinkedListIterator(const CmDLinkedList* list)
+        : CmIterator(list), list(list), node(list->head) {}
+
+    bool isDone() const override { return node == nullptr; }
+    CmObject* next() override;
+    CmObject* previous() override;
+    CmObject* current() const override { return node ? node->element : nullptr; }
+    CmIterator* first() override;
+    CmIterator* last() override;
+
+private:
+    friend class CmDLinkedList;
+
+    const CmDLinkedList* list;
+    CmDLinkedList::Node* node;
+};

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstdint>
+
+#include "base/containers/cmcontainer.h"
+
+// Singly linked list of CmObject pointers with head and tail, for elements
+// that mostly come and go at the ends. The size field is the element count.
+//
+// Matching by value asks the stored element's equality: e.isEqual(object).
+// Removal by index or iterator removes the first node (from the head) that
+// holds the same element, which is an earlier node when the element stands in
+// the list more than once. The take operations unlink an element without
+// releasing it: the list's reference passes to the caller.
+class CmLinkedList : public CmContainer {
+    CM_DECLARE_CLASS(CmLinkedList, CmContainer)
+public:
+    struct Node {
+        Node* next;
+        CmObject* element;
+    };
+
+    CmLinkedList() = default;
+    CmLinkedList(const CmLinkedList& other) : CmLinkedList(static_cast<const CmContainer&>(other)) {}
+    // constructCopy: accepts any container; its mode and its elements in its
+    // iteration order (clones in mode 1).
+    explicit CmLinkedList(const CmContainer& other);
+    // Empties this list, then copyFrom(other); nothing when other is this.
+    CmLinkedList& assign(const CmContainer& other);
+    CmLinkedList& operator=(const CmLinkedList& other) { return assign(other); }
+    ~CmLinkedList() override;
+
+    bool add(CmObject* object) override;
+    // By identity (removeObject); false for null or an empty list.
+    bool remove(const CmObject* object) override;
+    // removeObject(iterator.current()).
+    bool removeAtIterator(CmIterator& iterator) override;
+    // removeObject(at(index)).
+    bool removeAt(int32_t index) override;
+    // The list is empty before the first element is released.
+    void removeAll() override;
+
+    CmObject* at(int32_t index) const override;
+    CmObject* findEqual(const CmObject* object) const override;
+    bool containsEqual(const CmObject* object) const override;
+    bool contains(const CmObject* object) const override;
+    int32_t countEqual(const CmObject* object) const override;
+    CmIterator* newIterator() const override;
+
+    bool append(CmObject* object);
+    bool prepend(CmObject* object);
+    // index = count appends, 0 prepends; otherwise inserts before the first
+    // node holding the element now at the index. False outside 0 ... count.
+    bool insertAt(int32_t index, CmObject* object);
+    // Before / after the first node holding the iterator's current element.
+    bool insertBeforeIterator(const CmIterator& iterator, CmObject* object);
+    bool insertAfterIterator(const CmIterator& iterator, CmObject* object);
+    // Before / after the first element matching the anchor.
+    bool insertBefore(const CmObject* anchor, CmObject* object);
+    bool insertAfter(const CmObject* anchor, CmObject* object);
+    // Ascending by object.compare(element): behind an equal last element, in
+    // front of an equal first one, behind a run of equal middle elements.
+    bool insertSorted(CmObject* object);
+    bool replaceAt(int32_t index, CmObject* object);
+    CmObject* takeFirst();
+    CmObject* takeLast();
+    // Unlinks and releases the first node holding this very pointer.
+    bool removeObject(const CmObject* object);
+    // Index of the first element matching the object; -1 when none.
+    int32_t indexOf(const CmObject* object) const;
+    // Index of the first node holding the iterator's current element.
+    int32_t indexOfIterator(const CmIterator& iterator) const;
+    // add() of every element of the other container, whatever this list's
+    // mode: it never clones. Meant for mode-0 lists.
+    bool appendAll(const CmContainer& other);
+
+    const Node* getHead() const { return head; }
+    const Node* getTail() const { return tail; }
+
+private:
+    friend class CmLinkedListIterator;
+
+    Node* nodeAt(int32_t index) const;
+    Node* nodeHolding(const CmObject* element, Node** previous) const;
+    bool insertAfterNode(Node* node, CmObject* object);
+    // Inserts after `previous`, or as the new head when it is null.
+    bool insertAfterPrevious(Node* previous, CmObject* object);
+    void releaseChain(Node* node);
+
+    Node* head = nullptr;
+    Node* tail = nullptr;
+};
+
+// Cursor over a CmLinkedList; previous() finds the predecessor by walking
+// from the head.
+class CmLinkedListIterator : public CmIterator {
+public:
+    explicit CmLinkedListIterator(const CmLinkedList* list)
+        : CmIterator(list), list(list), node(list->head) {}
+
+    bool isDone() const override { return node == nullptr; }
+    CmObject* next() override;
+    CmObject* previous() override;
+    CmObject* current() const override { return node ? node->element : nullptr; }
+    CmIterator* first() override;
+    CmIterator* last() override;
+
+private:
+    const CmLinkedList* list;
+    CmLinkedList::Node* node;
+};

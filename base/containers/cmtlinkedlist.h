@@ -1,0 +1,264 @@
+#pragma once
+
+#include <cstdint>
+#include <new>
+
+#include "base/containers/cmtcontainer.h"
+
+template <class T>
+class CmTLinkedListIterator;
+
+// Singly linked list of values of T, one heap node per element.
+//
+// Values are copied in and out; every value is accepted (null pointers too)
+// and the list never touches what a pointer-typed T points to. Removal and
+// search compare with T's operator== only. The size field of the root is the
+// element count; head and tail are null exactly when it is 0.
+//
+// Appending and taking the head are constant time; index access, removal by
+// value and takeLast() walk from the head.
+template <class T>
+class CmTLinkedList : public CmTContainer<T> {
+public:
+    struct Node {
+        Node* next;
+        T value;
+    };
+
+    CmTLinkedList() = default;
+    // An empty list, then every element of other in its iteration order.
+    explicit CmTLinkedList(const CmTContainer<T>& other) { this->addAll(other); }
+    CmTLinkedList(const CmTLinkedList& other) : CmTContainer<T>() { this->addAll(other); }
+    CmTLinkedList& operator=(const CmTLinkedList&) = delete;
+    ~CmTLinkedList() override { freeNodes(); }
+
+    // A new empty plain list, also when called on a derived kind.
+    CmTContainer<T>* createEmpty() const override { return new CmTLinkedList<T>; }
+
+    // Appends at the tail; false only when no node can be allocated.
+    bool add(const T& value) override { return append(value); }
+    // Removes the first element == value.
+    bool remove(const T& value) override;
+    // Removes the first element equal to the iterator's current value, which
+    // need not be the iterator's own node.
+    bool removeAtIterator(CmTIterator<T>& iterator) override;
+    bool removeAt(int32_t index) override;
+    void removeAll() override { freeNodes(); }
+
+    const T* at(int32_t index) const override;
+    // The first element == value, or the default value (not null).
+    const T* find(const T& value) const override;
+    bool contains(const T& value) const override { return indexOf(value) >= 0; }
+    int32_t count(const T& value) const override;
+
+    CmTIterator<T>* newIterator() const override;
+
+    // add() without the virtual dispatch.
+    bool append(const T& value);
+    // A copy of the head's (tail's) value, unlinked; a copy of the default
+    // value when the list is empty.
+    T takeFirst();
+    T takeLast();
+
+    const Node* getHead() const { return head; }
+    const Node* getTail() const { return tail; }
+
+protected:
+    friend class CmTLinkedListIterator<T>;
+
+    int32_t indexOf(const T& value) const;
+    void freeNodes();
+
+    Node* head = nullptr;
+    Node* tail = nullptr;
+};
+
+// Cursor over a CmTLinkedList; previous() finds the predecessor by walking
+// from the head. An iterator on a removed node must not be used again.
+template <class T>
+class CmTLinkedListIterator : public CmTIterator<T> {
+public:
+    using Node = typename CmTLinkedList<T>::Node;
+
+    explicit CmTLinkedListIterator(const CmTLinkedList<T>* list)
+        : CmTIterator<T>(list), list(list), position(list->head) {}
+
+    bool isDone() const override { return position == nullptr; }
+    const T* current() const override {
+        return position ? &position->value : this->container->getDefaultValue();
+    }
+    const T* next() override;
+    const T* previous() override;
+    void first() override { position = list->head; }
+    void last() override { position = list->tail; }
+
+private:
+    const CmTLinkedList<T>* list;
+    const Node* position;
+};
+
+// ---------------------------------------------------------------------------
+
+template <class T>
+bool CmTLinkedList<T>::append(const T& value) {
+    Node* node = new (std::nothrow) Node{nullptr, value};
+    if (!node)
+        return false;
+    if (tail)
+        tail->next = node;
+    else
+        head = node;
+    tail = node;
+    this->size++;
+    return true;
+}
+
+template <class T>
+int32_t CmTLinkedList<T>::indexOf(const T& value) const {
+    int32_t index = 0;
+    for (const Node* node = head; node; node = node->next, index++)
+        if (node->value == value)
+            return index;
+    return -1;
+}
+
+template <class T>
+bool CmTLinkedList<T>::remove(const T& value) {
+    int32_t index = indexOf(value);
+    return index >= 0 && removeAt(index);
+}
+
+template <class T>
+bool CmTLinkedList<T>::removeAtIterator(CmTIterator<T>& iterator) {
+    if (iterator.isDone())
+        return false;
+    T value = *iterator.current();
+    return remove(value);
+}
+
+template <class T>
+bool CmTLinkedList<T>::removeAt(int32_t index) {
+    if (index < 0 || index >= this->size)
+        return false;
+    if (index == this->size - 1) {
+        // Through takeLast so that the tail stays right.
+        takeLast();
+        return true;
+    }
+    Node* node;
+    if (index == 0) {
+        node = head;
+        head = node->next;
+    } else {
+        Node* before = head;
+        for (int32_t i = 0; i < index - 1; i++)
+            before = before->next;
+        node = before->next;
+        before->next = node->next;
+    }
+    delete node;
+    this->size--;
+    return true;
+}
+
+template <class T>
+T CmTLinkedList<T>::takeFirst() {
+    if (!head)
+        return this->defaultValue;
+    Node* node = head;
+    head = node->next;
+    if (!head)
+        tail = nullptr;
+    T value = node->value;
+    delete node;
+    this->size--;
+    return value;
+}
+
+template <class T>
+T CmTLinkedList<T>::takeLast() {
+    if (!tail)
+        return this->defaultValue;
+    Node* node = tail;
+    if (head == tail) {
+        head = tail = nullptr;
+    } else {
+        Node* before = head;
+        while (before->next != tail)
+            before = before->next;
+        before->next = nullptr;
+        tail = before;
+    }
+    T value = node->value;
+    delete node;
+    this->size--;
+    return value;
+}
+
+template <class T>
+void CmTLinkedList<T>::freeNodes() {
+    Node* node = head;
+    while (node) {
+        Node* following = node->next;
+        delete node;
+        node = following;
+    }
+    head = tail = nullptr;
+    this->size = 0;
+}
+
+template <class T>
+const T* CmTLinkedList<T>::at(int32_t index) const {
+    if (index < 0 || index >= this->size)
+        return &this->defaultValue;
+    const Node* node = head;
+    for (int32_t i = 0; i < index; i++)
+        node = node->next;
+    return &node->value;
+}
+
+template <class T>
+const T* CmTLinkedList<T>::find(const T& value) const {
+    for (const Node* node = head; node; node = node->next)
+        if (node->value == value)
+            return &node->value;
+    return &this->defaultValue;
+}
+
+template <class T>
+int32_t CmTLinkedList<T>::count(const T& value) const {
+    int32_t n = 0;
+    for (const Node* node = head; node; node = node->next)
+        if (value == node->value)
+            n++;
+    return n;
+}
+
+template <class T>
+CmTIterator<T>* CmTLinkedList<T>::newIterator() const {
+    return new CmTLinkedListIterator<T>(this);
+}
+
+template <class T>
+const T* CmTLinkedListIterator<T>::next() {
+    if (!position)
+        return this->container->getDefaultValue();
+    const T* value = &position->value;
+    position = position->next;
+    return value;
+}
+
+template <class T>
+const T* CmTLinkedListIterator<T>::previous() {
+    if (!position)
+        return this->container->getDefaultValue();
+    const T* value = &position->value;
+    const Node* before = nullptr;
+    if (position != list->head) {
+        before = list->head;
+        while (before && before->next != position)
+            before = before->next;
+    }
+    position = before;
+    return value;
+}

@@ -1,0 +1,70 @@
+#include "base/text/fstring.h"
+
+#include <cstdlib>
+
+#include "base/text/ulanguageinfo.h"
+#include "io/streams/farchive.h"
+#include "io/streams/fstream.h"
+
+constinit const FString FString::emptyString;
+
+CFStringEncoding FString::getDefaultEncoding() {
+    return ULanguageInfo::getLanguage() == ULanguageInfo::kJapanese ? kCFStringEncodingShiftJIS_X0213
+                                                                    : kCFStringEncodingMacRoman;
+}
+
+bool FString::fromCFString(CFStringRef string, CFStringEncoding encoding) {
+    if (encoding == kDefaultEncodingCode)
+        encoding = getDefaultEncoding();
+    return FTypes::String::fromCFString(string, encoding);
+}
+
+CFStringRef FString::toCFString(CFStringEncoding encoding) const {
+    if (encoding == kDefaultEncodingCode)
+        encoding = getDefaultEncoding();
+    return FTypes::String::toCFString(encoding);
+}
+
+bool FString::readFromStream(FStream& stream) {
+    int32_t length = 0;
+    if (!stream.readInt32(length))
+        return false;
+    if (length > kMaxStreamLength) {
+        stream.seek(length, 1);
+        return false;
+    }
+    resize(0);
+    if (length == 0)
+        return true;
+    if (length == 1) {
+        // The NUL of an allocated empty text; the text stays without buffer.
+        char terminator;
+        return stream.read(&terminator, 1) == 1;
+    }
+    if (length < 0)
+        return false;
+    char* text = static_cast<char*>(std::malloc(static_cast<size_t>(length)));
+    if (!text)
+        return false;
+    if (stream.read(text, length) != length) {
+        std::free(text);
+        return false;
+    }
+    text[length - 1] = '\0';
+    adopt(text);
+    return true;
+}
+
+bool FString::writeToStream(FStream& stream) const {
+    return stream.writeCString(text());
+}
+
+bool FString::readFromArchive(FArchive& archive) {
+    FStream* stream = archive.getStream();
+    return stream && readFromStream(*stream);
+}
+
+bool FString::writeToArchive(FArchive& archive) const {
+    FStream* stream = archive.getStream();
+    return stream && writeToStream(*stream);
+}

@@ -11,6 +11,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/hooks/finitializer.h"
+#include "base/hooks/fterminator.h"
+#include "base/threads/fthread.h"
+
 CM_DEFINE_CLASS_RECORD(NSocket, CmObject,
                        []() -> CmObject* { return NSocket::createInstance(); }, 0)
 
@@ -19,17 +23,24 @@ namespace {
 // Pause between two attempts of a polling accept, in milliseconds.
 constexpr int kAcceptRetryMs = 20;
 
-void sleepMilliseconds(int ms) {
-    timespec rest{ms / 1000, long(ms % 1000) * 1000000L};
-    while (clock_nanosleep(CLOCK_MONOTONIC, 0, &rest, &rest) == EINTR) {
-    }
-}
-
 int64_t monotonicMs() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
+
+// The socket layer needs no set-up or clean-up of its own; the hooks mark
+// its place in the start-up and shut-down chains.
+bool startSockets() {
+    return true;
+}
+
+bool stopSockets() {
+    return true;
+}
+
+FInitializer socketInitializer(&startSockets, "NSocket", nullptr);
+FTerminator socketTerminator(&stopSockets, "NSocket");
 
 }  // namespace
 
@@ -242,7 +253,7 @@ NSocket* NSocket::accept(sockaddr* address, int* addressLength, bool retry) {
     int accepted = attempt();
     if (nonBlocking) {
         while (accepted == -1 && retry) {
-            sleepMilliseconds(kAcceptRetryMs);
+            FThread::sleep(kAcceptRetryMs);
             if (isClosed())
                 return nullptr;
             accepted = attempt();

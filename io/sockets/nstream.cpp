@@ -11,6 +11,10 @@
 #include <cstring>
 #include <string>
 
+#include "base/hooks/finitializer.h"
+#include "base/hooks/fterminator.h"
+#include "base/hostclasses/fhostclasses.h"
+#include "base/hostclasses/fhostclassregistrar.h"
 #include "io/sockets/nsocket.h"
 
 CM_DEFINE_CLASS_RECORD(NStream, FStream,
@@ -71,6 +75,28 @@ bool connectDescriptor(int descriptor, const sockaddr_in& address) {
     return ready == 1 &&
            ::getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
 }
+
+// Streams may touch sockets from start-up on.
+bool startNetwork() {
+    NStream::networkReady.store(true, std::memory_order_release);
+    return true;
+}
+
+bool stopNetwork() {
+    return true;
+}
+
+FUnknown* createHostStream() {
+    return static_cast<CmObject*>(NStream::createInstance());
+}
+
+void registerHostStream() {
+    FHostClasses::addClass(NStream::cid, &createHostStream);
+}
+
+FInitializer networkInitializer(&startNetwork, "NStream", nullptr);
+FTerminator networkTerminator(&stopNetwork, "NStream");
+FHostClassRegistrar hostStreamRegistrar(&registerHostStream);
 
 }  // namespace
 

@@ -9,6 +9,11 @@
 #include <thread>
 #include <vector>
 
+#include "base/containers/cmlinkedlist.h"
+#include "base/hooks/fhooklists.h"
+#include "base/hooks/finitializer.h"
+#include "base/hooks/fterminator.h"
+#include "base/hostclasses/fhostclasses.h"
 #include "base/object/fclassregistry.h"
 #include "io/sockets/nsocket.h"
 #include "io/sockets/nstream.h"
@@ -498,5 +503,62 @@ TEST(NStreamNotReady, EveryOperationThatTouchesASocketRefuses) {
     EXPECT_STREQ(line.text(), "data");
 
     stream->release();
+    NStream::networkReady = previous;
+}
+
+namespace {
+
+// The hook of a global list with this name, or null.
+template <typename Hook>
+const Hook* findHook(CmLinkedList* list, const char* name) {
+    for (const CmLinkedList::Node* node = list ? list->getHead() : nullptr; node; node = node->next) {
+        const auto* hook = static_cast<const Hook*>(node->element);
+        if (hook && hook->getName() && std::strcmp(hook->getName(), name) == 0)
+            return hook;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// The start-up hook makes the network ready; the host classes, once their
+// one-way registration ran, make streams by the class identifier.
+TEST(NStreamStartUp, HooksSetNetworkReadyAndTheHostClassesMakeStreamsById) {
+    FHookLists& hooks = getGlobalHookLists();
+    if (!hooks.initializers || !hooks.terminators)
+        GTEST_SKIP() << "the global start-up hooks already ran in this process";
+    const bool previous = NStream::networkReady.exchange(false);
+
+    for (const char* name : {"NSocket", "NStream"}) {
+        SCOPED_TRACE(name);
+        const FInitializer* initializer = findHook<FInitializer>(hooks.initializers, name);
+        ASSERT_NE(initializer, nullptr);
+        EXPECT_EQ(initializer->getPredecessor(), nullptr);
+        const FTerminator* terminator = findHook<FTerminator>(hooks.terminators, name);
+        ASSERT_NE(terminator, nullptr);
+        EXPECT_TRUE(terminator->call());
+        EXPECT_FALSE(NStream::networkReady);
+        EXPECT_TRUE(initializer->call());
+    }
+    EXPECT_TRUE(NStream::networkReady);
+    NStream* ready = NStream::createInstance();
+    EXPECT_EQ(ready->getSwapFlag(), 1);
+    ready->release();
+
+    // Runs the queued registrations unless another case in this process did.
+    FHostClasses::runRegistrations();
+    FUnknown* made = FHostClasses::findClass(NStream::cid.getBytes());
+    ASSERT_NE(made, nullptr);
+    auto* object = static_cast<CmObject*>(made);
+    EXPECT_TRUE(object->isClass("NStream"));
+    EXPECT_EQ(object->getRefCount(), 1);
+    IBStream* stream = nullptr;
+    ASSERT_EQ(made->queryInterface(IBStream::iid, reinterpret_cast<void**>(&stream)), kResultOk);
+    int64_t position = -1;
+    EXPECT_EQ(stream->tell(&position), kResultOk);
+    EXPECT_EQ(position, 0);
+    stream->release();
+    made->release();
+
     NStream::networkReady = previous;
 }

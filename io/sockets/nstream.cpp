@@ -200,6 +200,10 @@ int64_t NStream::read(void* buffer, int64_t size) {
             if (got >= size)
                 break;
         }
+        // Each receive zeroes only its own piece; a request of several pieces
+        // that ended early gets the rest zeroed here.
+        if (size - got > kMaxChunk)
+            std::memset(bytes + got, 0, size_t(size - got));
     }
     received += got;
     if (got > 0)

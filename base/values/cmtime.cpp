@@ -33,7 +33,8 @@ int64_t floorDiv(int64_t a, int64_t b) {
 }
 
 int64_t floorMod(int64_t a, int64_t b) {
-    return a - floorDiv(a, b) * b;
+    const int64_t r = a % b;
+    return (r != 0 && (r < 0) != (b < 0)) ? r + b : r;
 }
 
 int64_t rawSeconds(uint32_t dayNumber, int64_t hour, int64_t minute, int64_t second) {

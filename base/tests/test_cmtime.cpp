@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <vector>
+
+#include "base/values/cmtime.h"
+#include "io/streams/farchive.h"
+#include "io/streams/fmemorystream.h"
+#include "platform/tests/test_platformtime_scopes.h"
+
+using orvtest::ScopedTimeZone;
+
+namespace {
+
+class PlainArchive : public FArchive {
+public:
+    using FArchive::FArchive;
+    using FArchive::readObject;
+    using FArchive::writeObject;
+    bool writeObject(CmObject*, bool) override { return false; }
+    CmObject* readObject(const char*, bool) override { return nullptr; }
+    bool writeClass(FClassRecord*) override { return false; }
+    FClassRecord* readClass() override { return nullptr; }
+};
+
+// Stored standard time of a calendar date and clock time.
+CmTime standard(int32_t day, int32_t month, int32_t year, int32_t hour, int32_t minute = 0, int32_t second = 0) {
+    return CmTime::CmTimeRaw(CmDate(day, month, year), hour, minute, second);
+}
+
+// Seconds from 1 January 1901 to 1 January 1970.
+constexpr int64_t kSecondsTo1970 = 2177452800;
+
+}  // namespace
+
+// ----- construction -------------------------------------------------------------------
+
+TEST(CmTime, ConstructorsCountFromTheEpochDay) {
+    ScopedTimeZone zone("America/New_York");
+    EXPECT_EQ(CmTime().getSeconds(), 0);
+    EXPECT_EQ(CmTime(2, 30, 15).getSeconds(), 9015);
+    EXPECT_EQ(CmTime::CmTimeFromHMS(25, 0, 0).getSeconds(), 90000);
+    EXPECT_EQ(standard(1, 1, 1901, 0).getSeconds(), 0);
+    EXPECT_EQ(standard(2, 1, 1901, 1, 2, 3).getSeconds(), 86400 + 3723);
+    EXPECT_EQ(standard(1, 1, 1970, 0).getSeconds(), kSecondsTo1970);
+    EXPECT_EQ(standard(31, 12, 1900, 23).getSeconds(), -3600);  // before the epoch: negative
+    // Past the unsigned 32-bit range of February 2037, the count runs on.
+    EXPECT_EQ(standard(6, 2, 2037, 6, 28, 16).getSeconds(), 4294967296);
+
+    // Local clock times lose the daylight-saving hour.
+    EXPECT_EQ(CmTime::CmTimeLocal(CmDate(1, 7, 1990), 3, 30, 0).getSeconds(), standard(1, 7, 1990, 2, 30).getSeconds());
+    EXPECT_EQ(CmTime::CmTimeLocal(CmDate(1, 1, 1990), 3, 30, 0).getSeconds(), standard(1, 1, 1990, 3, 30).getSeconds());
+    EXPECT_EQ(CmTime::CmTimeLocal(CmDate(1, 7, 2040), 12, 0, 0).getSeconds(), standard(1, 7, 2040, 11).getSeconds());
+
+    // A date and the local clock time of another time: 15:45 daylight time on
+    // 1 July, with the other's stored second.
+    const CmTime clock = standard(10, 6, 1995, 14, 45, 9);
+    const CmTime combined(CmDate(1, 7, 1990), clock);
+    EXPECT_EQ(combined.getSeconds(), standard(1, 7, 1990, 14, 45, 9).getSeconds());
+    EXPECT_EQ(CmTime::CmTimeFromDateAndTime(CmDate(1, 1, 1990), clock).getSeconds(),
+              standard(1, 1, 1990, 15, 45, 9).getSeconds());
+}
+
+// ----- daylight saving -----------------------------------------------------------------
+
+TEST(CmTime, DaylightSavingInNewYorkFollowsTheZoneDatabase) {
+    ScopedTimeZone zone("America/New_York");
+    // python's zoneinfo, as stored standard time.
+    struct Case {
+        int32_t year;
+        CmTime start, end;
+    };
+    const Case cases[] = {
+        {1990, standard(1, 4, 1990, 2), standard(28, 10, 1990, 1)},
+        {1980, standard(27, 4, 1980, 2), standard(26, 10, 1980, 1)},
+        {1974, standard(6, 1, 1974, 2), standard(27, 10, 1974, 1)},
+        {1975, standard(23, 2, 1975, 2), standard(26, 10, 1975, 1)},
+        {2010, standard(14, 3, 2010, 2), standard(7, 11, 2010, 1)},
+        {2013, standard(10, 3, 2013, 2), standard(3, 11, 2013, 1)},
+        {2040, standard(11, 3, 2040, 2), standard(4, 11, 2040, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.year);
+        const CmTime start = CmTime::daylightSavingStart(c.year);
+        const CmTime end = CmTime::daylightSavingEnd(c.year);
+        EXPECT_EQ(start.getSeconds(), c.start.getSeconds());
+        EXPECT_EQ(end.getSeconds(), c.end.getSeconds());
+        EXPECT_FALSE(CmTime(start.getSeconds() - 1).isDaylightSaving());
+        EXPECT_TRUE(start.isDaylightSaving());
+        EXPECT_TRUE(CmTime(end.getSeconds() - 1).isDaylightSaving());
+        EXPECT_FALSE(end.isDaylightSaving());
+    }
+}
+
+TEST(CmTime, LocalFieldsAddTheDaylightSavingHour) {
+    ScopedTimeZone zone("America/New_York");
+    CmTime summer = standard(1, 7, 1990, 2, 30, 45);
+    ITime& face = summer;
+    int32_t hour = 0, minute = 0, second = 0;
+    EXPECT_EQ(face.getHour(&hour), kResultOk);
+    EXPECT_EQ(face.getMinute(&minute), kResultOk);
+    EXPECT_EQ(face.getSecond(&second), kResultOk);
+    EXPECT_EQ(hour, 3);
+    EXPECT_EQ(minute, 30);
+    EXPECT_EQ(second, 45);
+    EXPECT_EQ(summer.rawHour(), 2);
+    EXPECT_EQ(summer.rawMinute(), 30);
+    EXPECT_EQ(summer.rawSecond(), 45);
+    EXPECT_EQ(face.getHour(nullptr), kInvalidArgument);
+
+    // 23:30 standard time in summer is already the next local day.
+    const CmTime lateEvening = standard(1, 7, 1990, 23, 30);
+    EXPECT_EQ(lateEvening.hour(), 0);
+    EXPECT_EQ(lateEvening.localTime().getSeconds(), lateEvening.getSeconds() + 3600);
+    EXPECT_EQ(lateEvening.localDate().getDayNumber(), CmDate::julianDay(2, 7, 1990));
+    const CmTime winter = standard(1, 1, 1990, 23, 30);
+    EXPECT_EQ(winter.hour(), 23);
+    EXPECT_EQ(winter.localDate().getDayNumber(), CmDate::julianDay(1, 1, 1990));
+
+    // Before 1901 the fields still count forwards within the day.
+    const CmTime old = standard(31, 12, 1890, 22, 15, 5);
+    EXPECT_EQ(old.rawHour(), 22);
+    EXPECT_EQ(old.minute(), 15);
+    EXPECT_EQ(old.rawSecond(), 5);
+    EXPECT_EQ(old.localDate().getDayNumber(), CmDate::julianDay(31, 12, 1890));
+}
+
+TEST(CmTime, DaylightSavingInOtherZones) {
+    {
+        ScopedTimeZone zone("Europe/Berlin");
+        EXPECT_EQ(CmTime::daylightSavingStart(2013).getSeconds(), standard(31, 3, 2013, 2).getSeconds());
+        EXPECT_EQ(CmTime::daylightSavingEnd(2013).getSeconds(), standard(27, 10, 2013, 2).getSeconds());
+        EXPECT_TRUE(standard(1, 8, 2045, 12).isDaylightSaving());
+    }
+    {
+        ScopedTimeZone zone("Australia/Sydney");
+        EXPECT_TRUE(standard(15, 1, 2013, 12).isDaylightSaving());
+        EXPECT_FALSE(standard(15, 7, 2013, 12).isDaylightSaving());
+        const CmTime start = CmTime::daylightSavingStart(2013);
+        const CmTime end = CmTime::daylightSavingEnd(2013);
+        EXPECT_EQ(start.getSeconds(), standard(6, 10, 2013, 2).getSeconds());
+        EXPECT_EQ(end.getSeconds(), standard(7, 4, 2013, 2).getSeconds());
+        EXPECT_GT(start.getSeconds(), end.getSeconds());
+    }
+    {
+        ScopedTimeZone zone("UTC");
+        for (const CmTime& time : {standard(15, 1, 2013, 12), standard(15, 7, 2013, 12), CmTime(-5), CmTime()}) {
+            EXPECT_FALSE(time.isDaylightSaving());
+        }
+        EXPECT_EQ(CmTime::daylightSavingStart(2013).getSeconds(), 0);
+        EXPECT_EQ(CmTime::daylightSavingEnd(2013).getSeconds(), 0);
+        EXPECT_EQ(standard(15, 7, 2013, 12).hour(), 12);
+    }
+    {
+        // Far outside the zone database: no daylight saving, no failure.
+        ScopedTimeZone zone("America/New_York");
+        EXPECT_FALSE(CmTime(INT64_MAX).isDaylightSaving());
+        EXPECT_FALSE(CmTime(INT64_MIN).isDaylightSaving());
+        EXPECT_EQ(CmTime::daylightSavingStart(INT32_MAX).getSeconds(), 0);
+        EXPECT_EQ(CmTime::daylightSavingEnd(INT32_MIN).getSeconds(), 0);
+    }
+}
+
+TEST(CmTime, SetToNowStoresTheStandardTimeOfTheClock) {
+    struct Case {
+        const char* zone;
+        int64_t standardOffset;  // east of UTC
+    };
+    const Case cases[] = {{"UTC", 0}, {"Asia/Kolkata", 19800}, {"America/New_York", -18000},
+                          {"Australia/Sydney", 36000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        ScopedTimeZone zone(c.zone);
+        const time_t before = time(nullptr);
+        CmTime now;
+        static_cast<ITime&>(now).setToNow();
+        const time_t after = time(nullptr);
+        EXPECT_GE(now.getSeconds(), kSecondsTo1970 + before + c.standardOffset);
+        EXPECT_LE(now.getSeconds(), kSecondsTo1970 + after + c.standardOffset);
+    }
+}
+
+// ----- object and interface -------------------------------------------------------------
+
+TEST(CmTime, EqualityOrderAndHashFollowTheSeconds) {
+    const CmTime a(4294967296);
+    const CmTime b(4294967296);
+    const CmTime earlier(-1);
+    const CmDate date(CmDate::kEpochDayNumber);
+    EXPECT_TRUE(a.isEqual(b));
+    EXPECT_FALSE(a.isEqual(earlier));
+    EXPECT_FALSE(CmTime(0).isEqual(date));
+    EXPECT_EQ(a.compare(b), 0);
+    EXPECT_EQ(a.compare(earlier), 1);
+    EXPECT_EQ(earlier.compare(a), -1);  // signed order: before 1901 comes first
+    EXPECT_EQ(CmTime(1001).hash(1000), 1u);
+    EXPECT_EQ(a.hash(1000), uint32_t(4294967296 % 1000));
+    EXPECT_EQ(a.hash(0), 0u);
+
+    CmObject* copy = a.clone();
+    EXPECT_STREQ(copy->getClassName(), "CmTime");
+    EXPECT_TRUE(copy->isKindOf("CmObject"));
+    EXPECT_TRUE(copy->isEqual(a));
+    copy->release();
+
+    CmTime* time = new CmTime;
+    ITime* face = nullptr;
+    ASSERT_EQ(time->queryInterface(ITime::iid, reinterpret_cast<void**>(&face)), kResultOk);
+    EXPECT_EQ(face, static_cast<ITime*>(time));
+    EXPECT_EQ(time->getRefCount(), 2);
+    void* none = nullptr;
+    EXPECT_EQ(face->queryInterface(IDate::iid, &none), kNoInterface);
+    face->release();
+    EXPECT_EQ(time->release(), 0);
+}
+
+TEST(CmTime, GetDateFillsOnlyADate) {
+    ScopedTimeZone zone("America/New_York");
+    CmTime lateEvening = standard(1, 7, 1990, 23, 30);
+    ITime& face = lateEvening;
+
+    CmDate date;
+    EXPECT_EQ(face.getDate(static_cast<CmObject*>(&date)), kResultOk);
+    EXPECT_EQ(date.getDayNumber(), CmDate::julianDay(2, 7, 1990));  // the local day
+    CmDate other;
+    EXPECT_EQ(face.getDate(static_cast<IDate*>(&other)), kResultOk);
+    EXPECT_EQ(other.getDayNumber(), date.getDayNumber());
+
+    CmTime notADate(7);
+    CmObject plain;
+    EXPECT_EQ(face.getDate(static_cast<CmObject*>(&notADate)), kInvalidArgument);
+    EXPECT_EQ(face.getDate(&plain), kInvalidArgument);
+    EXPECT_EQ(face.getDate(nullptr), kInvalidArgument);
+    EXPECT_EQ(notADate.getSeconds(), 7);
+    EXPECT_EQ(date.getRefCount(), 1);
+}
+
+// ----- archive form ---------------------------------------------------------------------
+
+TEST(CmTime, ArchiveFormHoldsOnlyUnsigned32BitSeconds) {
+    struct Case {
+        int64_t seconds;
+        bool written;
+    };
+    const Case cases[] = {{0, true}, {4294967295, true}, {4294967296, false}, {-1, false}, {3000000000, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        FMemoryStream* stream = new FMemoryStream;
+        stream->setSwapFlag(1);
+        PlainArchive writer(stream, true);
+        CmTime time(c.seconds);
+        EXPECT_EQ(time.writeToArchive(writer), c.written);
+        EXPECT_EQ(stream->getSize(), c.written ? 4 : 0);
+        if (c.written) {
+            stream->rewind();
+            PlainArchive reader(stream, false);
+            CmTime read(-5);
+            EXPECT_TRUE(read.readFromArchive(reader));
+            EXPECT_EQ(read.getSeconds(), c.seconds);
+        }
+        stream->release();
+    }
+
+    FMemoryStream* stream = new FMemoryStream;
+    const uint8_t shortData[3] = {1, 2, 3};
+    stream->write(shortData, 3);
+    stream->rewind();
+    PlainArchive reader(stream, false);
+    CmTime read(99);
+    EXPECT_FALSE(read.readFromArchive(reader));
+    EXPECT_EQ(read.getSeconds(), 0);
+    stream->release();
+}

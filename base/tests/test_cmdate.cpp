@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/hostclasses/fhostclasses.h"
 #include "base/values/cmdate.h"
 #include "io/streams/farchive.h"
 #include "io/streams/fmemorystream.h"
@@ -243,6 +244,20 @@ TEST(CmDate, AnswersIDateWithOneCount) {
     face->release();
     EXPECT_EQ(date->getRefCount(), 1);
     date->release();
+}
+
+TEST(CmDate, IsOfferedAsAHostClassUnderIDate) {
+    FHostClasses::runRegistrations();
+    FUnknown* unknown = FHostClasses::findClass(IDate::iid.getBytes());
+    ASSERT_NE(unknown, nullptr);
+    IDate* face = nullptr;
+    ASSERT_EQ(unknown->queryInterface(IDate::iid, reinterpret_cast<void**>(&face)), kResultOk);
+    EXPECT_EQ(static_cast<FUnknown*>(face), unknown);  // the factory hands out the IDate face
+    int32_t day = -1;
+    EXPECT_EQ(face->getDay(&day), kResultOk);
+    EXPECT_EQ(day, CmDate(0u).day());  // a new date: day number 0
+    face->release();
+    EXPECT_EQ(unknown->release(), 0);
 }
 
 TEST(CmDate, SetToTodayTakesTheLocalCalendarDay) {

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <vector>
 
+#include "base/hostclasses/fhostclasses.h"
 #include "base/values/cmtime.h"
 #include "io/streams/farchive.h"
 #include "io/streams/fmemorystream.h"
@@ -212,6 +213,25 @@ TEST(CmTime, EqualityOrderAndHashFollowTheSeconds) {
     EXPECT_EQ(face->queryInterface(IDate::iid, &none), kNoInterface);
     face->release();
     EXPECT_EQ(time->release(), 0);
+}
+
+TEST(CmTime, IsOfferedAsAHostClassUnderITime) {
+    ScopedTimeZone zone("UTC");
+    FHostClasses::runRegistrations();
+    FUnknown* unknown = FHostClasses::findClass(ITime::iid.getBytes());
+    ASSERT_NE(unknown, nullptr);
+    ITime* face = nullptr;
+    ASSERT_EQ(unknown->queryInterface(ITime::iid, reinterpret_cast<void**>(&face)), kResultOk);
+    EXPECT_EQ(static_cast<FUnknown*>(face), unknown);
+    int32_t hour = -1, minute = -1, second = -1;
+    face->getHour(&hour);
+    face->getMinute(&minute);
+    face->getSecond(&second);
+    EXPECT_EQ(hour, 0);  // a new time: 0 seconds
+    EXPECT_EQ(minute, 0);
+    EXPECT_EQ(second, 0);
+    face->release();
+    EXPECT_EQ(unknown->release(), 0);
 }
 
 TEST(CmTime, GetDateFillsOnlyADate) {

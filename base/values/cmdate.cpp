@@ -3,6 +3,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "base/hostclasses/fhostclasses.h"
+#include "base/hostclasses/fhostclassregistrar.h"
 #include "io/streams/farchive.h"
 #include "io/streams/fstream.h"
 #include "platform/time/cfdateformatter.h"
@@ -77,6 +79,18 @@ CFDateFormatterStyle dateStyleOf(int32_t style) {
         default: return kCFDateFormatterShortStyle;
     }
 }
+
+// The host class: a new date (day number 0) behind its IDate face; the caller holds
+// the one reference.
+FUnknown* createIDate() {
+    return static_cast<IDate*>(new CmDate);
+}
+
+void registerCmDateHostClass() {
+    FHostClasses::addClass(IDate::iid, &createIDate);
+}
+
+FHostClassRegistrar dateHostClassRegistrar(&registerCmDateHostClass);
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 #include <ctime>
 
 #include "base/values/durationtext.h"
+#include "base/hostclasses/fhostclasses.h"
+#include "base/hostclasses/fhostclassregistrar.h"
 #include "io/streams/farchive.h"
 #include "io/streams/fstream.h"
 #include "platform/time/cfdateformatter.h"
@@ -149,6 +151,18 @@ int64_t secondsOfInstant(CFAbsoluteTime instant) {
         return date.hour * kSecondsPerHour + date.minute * kSecondsPerMinute + second;
     return CmTime::CmTimeLocal(CmDate(date.day, date.month, date.year), date.hour, date.minute, second).getSeconds();
 }
+
+// The host class: a new time (0 seconds) behind its ITime face; the caller holds
+// the one reference.
+FUnknown* createITime() {
+    return static_cast<ITime*>(new CmTime);
+}
+
+void registerCmTimeHostClass() {
+    FHostClasses::addClass(ITime::iid, &createITime);
+}
+
+FHostClassRegistrar timeHostClassRegistrar(&registerCmTimeHostClass);
 
 }  // namespace
 

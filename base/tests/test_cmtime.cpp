@@ -5,6 +5,7 @@
 
 #include "base/hostclasses/fhostclasses.h"
 #include "base/values/cmtime.h"
+#include "io/archives/fnewarchive.h"
 #include "io/streams/farchive.h"
 #include "io/streams/fmemorystream.h"
 #include "platform/tests/test_platformtime_scopes.h"
@@ -290,4 +291,55 @@ TEST(CmTime, ArchiveFormHoldsOnlyUnsigned32BitSeconds) {
     EXPECT_FALSE(read.readFromArchive(reader));
     EXPECT_EQ(read.getSeconds(), 0);
     stream->release();
+}
+
+TEST(CmTime, DatesAndTimesRoundTripThroughTheObjectArchive) {
+    FMemoryStream stream;
+    stream.setSwapFlag(1);
+    {
+        FNewArchive archive(&stream, true);
+        CmDate* date = new CmDate(29, 2, 2000);
+        CmTime* time = new CmTime(4294967295);
+        CmTime* early = new CmTime(0);
+        EXPECT_TRUE(archive.writeObject(date));
+        EXPECT_TRUE(archive.writeObject(time));
+        EXPECT_TRUE(archive.writeObject(early, false));
+        EXPECT_TRUE(archive.writeObject(date));  // a back-reference
+        EXPECT_EQ(archive.getStatus(), 0);
+        date->release();
+        time->release();
+        early->release();
+    }
+    stream.rewind();
+    {
+        FNewArchive archive(&stream, false);
+        CmObject* date = archive.readObject("CmDate");
+        CmObject* time = archive.readObject("CmTime");
+        CmObject* early = archive.readObject("CmObject", false);
+        CmObject* again = archive.readObject("CmDate");
+        EXPECT_EQ(archive.getStatus(), 0);
+        ASSERT_NE(date, nullptr);
+        ASSERT_NE(time, nullptr);
+        ASSERT_NE(early, nullptr);
+        EXPECT_TRUE(date->isClass("CmDate"));
+        EXPECT_EQ(static_cast<CmDate*>(date)->getDayNumber(), 2451604u);
+        EXPECT_TRUE(time->isClass("CmTime"));
+        EXPECT_EQ(static_cast<CmTime*>(time)->getSeconds(), 4294967295);
+        EXPECT_TRUE(early->isClass("CmTime"));
+        EXPECT_EQ(static_cast<CmTime*>(early)->getSeconds(), 0);
+        EXPECT_EQ(again, date);
+        date->release();
+        time->release();
+        early->release();
+        again->release();
+    }
+}
+
+TEST(CmTime, TheObjectArchiveRefusesATimeBeyond2037) {
+    FMemoryStream stream;
+    FNewArchive archive(&stream, true);
+    CmTime* time = new CmTime(4294967296);
+    EXPECT_FALSE(archive.writeObject(time));
+    EXPECT_NE(archive.getStatus(), 0);
+    time->release();
 }

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <ctime>
 
-#include "base/values/durationtext.h"
 #include "base/hostclasses/fhostclasses.h"
 #include "base/hostclasses/fhostclassregistrar.h"
+#include "base/values/durationtext.h"
 #include "io/streams/farchive.h"
 #include "io/streams/fstream.h"
 #include "platform/time/cfdateformatter.h"

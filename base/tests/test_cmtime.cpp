@@ -6,6 +6,7 @@
 #include "base/hostclasses/fhostclasses.h"
 #include "base/values/cmtime.h"
 #include "io/archives/fnewarchive.h"
+#include "io/attributes/fattributes.h"
 #include "io/streams/farchive.h"
 #include "io/streams/fmemorystream.h"
 #include "platform/tests/test_platformtime_scopes.h"
@@ -342,4 +343,53 @@ TEST(CmTime, TheObjectArchiveRefusesATimeBeyond2037) {
     EXPECT_FALSE(archive.writeObject(time));
     EXPECT_NE(archive.getStatus(), 0);
     time->release();
+}
+
+// ----- attribute form -------------------------------------------------------------------
+
+TEST(CmTime, DatesAndTimesRoundTripThroughAttributes) {
+    // The whole 64-bit count survives, beyond 2037 and before 1901 too.
+    for (int64_t seconds : {int64_t(0), int64_t(3000000000), int64_t(4294967296), int64_t(-86400)}) {
+        SCOPED_TRACE(seconds);
+        FAttributes tree;
+        CmTime time(seconds);
+        EXPECT_TRUE(time.writeToAttributes(tree));
+        EXPECT_EQ(tree.getInt64("Seconds"), seconds);
+        CmTime read(1);
+        EXPECT_TRUE(read.readFromAttributes(tree));
+        EXPECT_EQ(read.getSeconds(), seconds);
+    }
+
+    FAttributes tree;
+    CmDate date(29, 2, 2000);
+    EXPECT_TRUE(date.writeToAttributes(tree));
+    EXPECT_EQ(tree.getInt64("Julian"), 2451604);
+    CmDate read;
+    EXPECT_TRUE(read.readFromAttributes(tree));
+    EXPECT_EQ(read.getDayNumber(), 2451604u);
+    // "Julian" is read back as its low 32 bits.
+    tree.setInt64("Julian", (int64_t(1) << 32) + 2451545);
+    EXPECT_TRUE(read.readFromAttributes(tree));
+    EXPECT_EQ(read.getDayNumber(), 2451545u);
+
+    // A tree stored as a sub-tree of another comes back the same way.
+    FAttributes outer;
+    CmTime late(4294967296);  // too large for the archive form, not for "Seconds"
+    EXPECT_TRUE(outer.storeObject("time", &late));
+    EXPECT_TRUE(outer.storeObject("date", &date));
+    CmTime lateRead;
+    CmDate dateRead;
+    EXPECT_TRUE(outer.restoreObject("time", &lateRead));
+    EXPECT_TRUE(outer.restoreObject("date", &dateRead));
+    EXPECT_EQ(lateRead.getSeconds(), 4294967296);
+    EXPECT_EQ(dateRead.getDayNumber(), 2451604u);
+
+    // Without the attribute both readers fail and keep their value.
+    FAttributes empty;
+    CmDate keptDate(2451545u);
+    CmTime keptTime(77);
+    EXPECT_FALSE(keptDate.readFromAttributes(empty));
+    EXPECT_FALSE(keptTime.readFromAttributes(empty));
+    EXPECT_EQ(keptDate.getDayNumber(), 2451545u);
+    EXPECT_EQ(keptTime.getSeconds(), 77);
 }

@@ -5,6 +5,7 @@
 
 #include "base/hostclasses/fhostclasses.h"
 #include "base/hostclasses/fhostclassregistrar.h"
+#include "io/attributes/fattributes.h"
 #include "io/streams/farchive.h"
 #include "io/streams/fstream.h"
 #include "platform/time/cfdateformatter.h"
@@ -194,6 +195,18 @@ bool CmDate::readFromArchive(FArchive& archive) {
     const bool read = stream && stream->readUInt32(value);
     dayNumber = value;
     return read;
+}
+
+bool CmDate::writeToAttributes(FAttributes& attributes) {
+    return attributes.setInt64("Julian", dayNumber);
+}
+
+bool CmDate::readFromAttributes(FAttributes& attributes) {
+    uint32_t value = 0;
+    if (!attributes.getUInt32("Julian", &value))
+        return false;
+    dayNumber = value;
+    return true;
 }
 
 // ----- calendar -------------------------------------------------------------------

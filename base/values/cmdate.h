@@ -77,6 +77,10 @@ public:
     // stream. A failed read stores 0 and answers false.
     bool writeToArchive(FArchive& archive) override;
     bool readFromArchive(FArchive& archive) override;
+    // The integer attribute "Julian" (stored as 64 bits, read back as its low
+    // 32 bits). Reading fails, date unchanged, without the attribute.
+    bool writeToAttributes(FAttributes& attributes) override;
+    bool readFromAttributes(FAttributes& attributes) override;
 
     // ----- calendar ------------------------------------------------------------
     int32_t day() const;

@@ -6,6 +6,7 @@
 #include "base/hostclasses/fhostclasses.h"
 #include "base/hostclasses/fhostclassregistrar.h"
 #include "base/values/durationtext.h"
+#include "io/attributes/fattributes.h"
 #include "io/streams/farchive.h"
 #include "io/streams/fstream.h"
 #include "platform/time/cfdateformatter.h"
@@ -278,6 +279,18 @@ bool CmTime::readFromArchive(FArchive& archive) {
     const bool read = stream && stream->readUInt32(value);
     seconds = value;
     return read;
+}
+
+bool CmTime::writeToAttributes(FAttributes& attributes) {
+    return attributes.setInt64("Seconds", seconds);
+}
+
+bool CmTime::readFromAttributes(FAttributes& attributes) {
+    int64_t value = 0;
+    if (!attributes.findInt64("Seconds", &value))
+        return false;
+    seconds = value;
+    return true;
 }
 
 // ----- local and raw fields ----------------------------------------------------------

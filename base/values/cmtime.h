@@ -83,6 +83,10 @@ public:
     // layout cannot hold it). A failed read stores 0 and answers false.
     bool writeToArchive(FArchive& archive) override;
     bool readFromArchive(FArchive& archive) override;
+    // The 64-bit integer attribute "Seconds", the whole count. Reading fails,
+    // time unchanged, without the attribute.
+    bool writeToAttributes(FAttributes& attributes) override;
+    bool readFromAttributes(FAttributes& attributes) override;
 
     // ----- local and raw fields ----------------------------------------------
     // Of the local time.

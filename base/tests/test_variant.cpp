@@ -9,9 +9,11 @@
 #include "base/object/fclassregistry.h"
 #include "base/object/ftaggedvalue.h"
 #include "base/text/cmstring.h"
+#include "base/values/cmtime.h"
 #include "base/values/cmvariant.h"
 #include "base/values/ivalueaccess.h"
 #include "io/attributes/fattributes.h"
+#include "platform/tests/test_platformtime_scopes.h"
 
 namespace {
 
@@ -184,6 +186,20 @@ TEST(CmVariant, TextOfEachKind) {
         EXPECT_EQ(c.value.toString(out), c.converted) << c.name;
         EXPECT_STREQ(out.text() ? out.text() : "", c.text) << c.name;
     }
+}
+
+TEST(CmVariant, TextOfATimeIsItsLocalShortDateAndTimeWithoutSeconds) {
+    orvtest::ScopedTimeZone zone("America/New_York");
+    orvtest::ScopedLocale locale("en_US");
+    // 14:30:05 standard time on 1 July 1990 is 15:30 daylight time.
+    CmTime time = CmTime::CmTimeRaw(CmDate(1, 7, 1990), 14, 30, 5);
+    FString out;
+    EXPECT_TRUE(object(&time).toString(out));
+    EXPECT_STREQ(out.text(), "7/1/90 3:30 PM");
+    // Late in the evening the local date is the next day's.
+    CmTime late = CmTime::CmTimeRaw(CmDate(31, 12, 1999), 23, 59, 0);
+    EXPECT_TRUE(object(&late).toString(out));
+    EXPECT_STREQ(out.text(), "12/31/99 11:59 PM");
 }
 
 TEST(CmVariant, AssignedStringsAndObjectsAreIndependentCopies) {

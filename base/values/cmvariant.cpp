@@ -7,6 +7,7 @@
 #include "base/object/fuid.h"
 #include "base/object/funknown.h"
 #include "base/text/cmstring.h"
+#include "base/values/cmtime.h"
 #include "base/values/ivalueaccess.h"
 #include "io/attributes/fattributes.h"
 #include "io/attributes/ftextnumbers.h"
@@ -198,6 +199,17 @@ bool CmVariant::toString(FString& out) const {
             return false;
         if (const CmString* string = CmString::asString(*value.object)) {
             out.assignString(*string);
+            return true;
+        }
+        if (value.object->isKindOf("CmTime")) {
+            const CmTime& time = static_cast<const CmTime&>(*value.object);
+            FString date;
+            FString clock;
+            time.localDate().formatText(date, 0);
+            time.formatText(clock, false);
+            out.assignString(date);
+            out.appendCString(" ");
+            out.appendString(clock);
             return true;
         }
         return false;

@@ -4,7 +4,9 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "io/attributes/fattributes.h"
 #include "io/streams/farchive.h"
 #include "io/streams/fstream.h"
 
@@ -269,5 +271,38 @@ bool CmBitSet::readFromArchive(FArchive& archive) {
         got += n;
     }
     adopt(block, storedBits, storedWords);
+    return true;
+}
+
+bool CmBitSet::writeToAttributes(FAttributes& attributes) {
+    if (bitCount <= 0)
+        return true;
+    std::vector<uint8_t> bytes(size_t(wordCount) * 4);
+    for (int32_t w = 0; w < wordCount; w++)
+        wordToBytes(words[w], bytes.data() + 4 * size_t(w));
+    attributes.setInt64("Bitsize", bitCount);
+    return attributes.setBinaryData("Bits", bytes.data(), uint32_t(bytes.size()), true);
+}
+
+bool CmBitSet::readFromAttributes(FAttributes& attributes) {
+    int64_t stored = 0;
+    if (!attributes.findInt64("Bitsize", &stored))
+        stored = 0;
+    if (stored < 0 || stored > INT32_MAX)
+        return false;
+    resize(int32_t(stored));
+    if (bitCount != stored)
+        return false;
+    if (bitCount == 0)
+        return true;
+    const uint32_t size = attributes.getBinarySize("Bits");
+    if (size == 0)
+        return true;
+    std::vector<uint8_t> bytes(size);
+    if (!attributes.getBinaryData("Bits", bytes.data(), size))
+        return false;
+    const int32_t storedWords = int32_t(std::min<uint32_t>(size / 4, uint32_t(wordCount)));
+    for (int32_t w = 0; w < storedWords; w++)
+        words[w] = wordFromBytes(bytes.data() + 4 * size_t(w));
     return true;
 }

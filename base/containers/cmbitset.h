@@ -78,6 +78,16 @@ public:
     // and leaves the set unchanged.
     bool readFromArchive(FArchive& archive) override;
 
+    // Attribute form, written only for a set of more than 0 bits: "Bitsize"
+    // (integer, the bit count) and "Bits" (binary, copied: the words, each as
+    // 4 bytes least significant first).
+    bool writeToAttributes(FAttributes& attributes) override;
+    // Resizes to "Bitsize" (0 when absent), then fills the words from "Bits"
+    // as far as both the set and the stored bytes reach. False, the set
+    // unchanged, for a "Bitsize" outside 0 ... INT32_MAX; false when the
+    // stored bytes cannot be fetched.
+    bool readFromAttributes(FAttributes& attributes) override;
+
 protected:
     // Words of a set of this many bits.
     static int32_t wordsFor(int32_t bitCount) {

@@ -5,6 +5,7 @@
 
 #include "base/containers/cmbitset.h"
 #include "base/tests/testarchive.h"
+#include "io/attributes/fattributes.h"
 #include "io/streams/fmemorystream.h"
 #include "io/tests/opaquestream.h"
 
@@ -259,6 +260,59 @@ TEST(CmBitSet, ArchiveReadOfManyWordsFromAStreamThatCannotTellItsSize) {
     TestArchive in(&opaque, false);
     ASSERT_TRUE(back.readFromArchive(in));
     EXPECT_FALSE(back.differs(set));
+}
+
+TEST(CmBitSet, AttributeForm) {
+    CmBitSet set(40);
+    set.setBit(0);
+    set.setBit(9);
+    set.setBit(39);
+    FAttributes tree;
+    ASSERT_TRUE(set.writeToAttributes(tree));
+    EXPECT_EQ(tree.getInt64("Bitsize"), 40);
+    const uint8_t expected[] = {0x01, 0x02, 0x00, 0x00, 0x80, 0x00, 0x00, 0x00};
+    ASSERT_EQ(tree.getBinarySize("Bits"), sizeof expected);
+    EXPECT_EQ(std::memcmp(tree.getBinaryDataPointer("Bits"), expected, sizeof expected), 0);
+
+    CmBitSet back(5);
+    ASSERT_TRUE(back.readFromAttributes(tree));
+    EXPECT_FALSE(back.differs(set));
+
+    // 0 bits write nothing; a tree without "Bitsize" empties the set.
+    FAttributes empty;
+    ASSERT_TRUE(CmBitSet().writeToAttributes(empty));
+    EXPECT_EQ(empty.getList().getCount(), 0);
+    ASSERT_TRUE(back.readFromAttributes(empty));
+    EXPECT_EQ(back.getBitCount(), 0);
+
+    // Stored bytes fill as many whole words as both sides have.
+    struct Case {
+        int64_t bitsize;
+        std::vector<uint8_t> bits;
+        bool ok;
+        std::vector<int32_t> setAfter;
+        int32_t countAfter;
+    } cases[] = {
+        {64, {0xFF, 0, 0, 0}, true, {0, 1, 2, 3, 4, 5, 6, 7}, 64},
+        {8, {0x03, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}, true, {0, 1}, 8},
+        {40, {0x01, 0, 0, 0, 0x01, 0x02}, true, {0}, 40},
+        {40, {}, true, {2}, 40},  // resizing keeps the words it had
+        {-1, {0x01, 0, 0, 0}, false, {2}, 3},
+        {int64_t(INT32_MAX) + 1, {}, false, {2}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bitsize);
+        FAttributes stored;
+        stored.setInt64("Bitsize", c.bitsize);
+        std::vector<uint8_t> bits = c.bits;
+        if (!bits.empty())
+            stored.setBinaryData("Bits", bits.data(), uint32_t(bits.size()), true);
+        CmBitSet read(3);
+        read.setBit(2);
+        EXPECT_EQ(read.readFromAttributes(stored), c.ok);
+        EXPECT_EQ(read.getBitCount(), c.countAfter);
+        EXPECT_EQ(setIndexes(read), c.setAfter);
+    }
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ __attribute__((init_priority(1000))) FNFileSystem gNativeFileSystem;
 
 // ----- construction ---------------------------------------------------------------
 
-FNFileSystem::FNFileSystem() : defaultFolder(new FNPath(FPath::kFile))
+FNFileSystem::FNFileSystem() : defaultFolder(new FNPath(FPath::kFile)), replaced(FFileSystem::instance)
 {
     FFileSystem::instance = this;
 }
@@ -105,10 +105,12 @@ FNFileSystem::~FNFileSystem()
 {
     if (FFileSystem::instance == this)
     {
-        // Only the program-wide file system ends the archive registrations:
-        // a copy going away must not take every mounted archive with it.
-        FArchiveManager::releaseInstance();
-        FFileSystem::instance = nullptr;
+        FFileSystem::instance = replaced;
+        // Only the static instance, which replaced nobody, ends the archive
+        // registrations: another file system going away must not take every
+        // mounted archive with it.
+        if (!replaced)
+            FArchiveManager::releaseInstance();
     }
     if (defaultFolder)
         defaultFolder->release();

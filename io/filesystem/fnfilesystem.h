@@ -20,10 +20,10 @@
 // The system passes 1, 4 or 5 to read and 2 to create for writing.
 //
 // Every constructed native file system stores itself in
-// FFileSystem::instance (a test may construct one and put the old pointer
-// back); a clone does not. addRef and release do nothing: the static
-// instance is never destroyed by reference counting, and a clone or a
-// constructed one is destroyed by its owner.
+// FFileSystem::instance; while it is still there when it is destroyed, it
+// puts back the one it replaced. A clone does not take the place. addRef and
+// release do nothing: the static instance is never destroyed by reference
+// counting, and a clone or a constructed one is destroyed by its owner.
 //
 // Renames never replace: rename and move refuse an existing target.
 // Operations keep no state between calls and run on the caller's thread.
@@ -60,8 +60,9 @@ public:
     // Same creator code and default folder (a reference of its own); does
     // not become FFileSystem::instance.
     FNFileSystem(const FNFileSystem& other);
-    // Releases the default folder. The program-wide file system also ends
-    // the archive manager and clears FFileSystem::instance.
+    // Releases the default folder. While this is the program-wide file
+    // system, the one it replaced takes the place again; the static
+    // instance (which replaced none) also ends the archive manager.
     ~FNFileSystem() override;
     FNFileSystem& operator=(const FNFileSystem&) = delete;
 
@@ -143,4 +144,6 @@ public:
 private:
     FNPath* defaultFolder = nullptr;
     uint32_t creatorCode = kNoCreator;
+    // The program-wide file system this one replaced when it was built.
+    FFileSystem* replaced = nullptr;
 };

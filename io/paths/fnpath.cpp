@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "base/hostclasses/fhostclasses.h"
+#include "base/hostclasses/fhostclassregistrar.h"
 #include "base/text/fstring.h"
 #include "base/text/ulanguageinfo.h"
 #include "io/filesystem/ffileiterator.h"
@@ -109,6 +111,21 @@ bool isTaken(FNPath& path)
         return folderPresent(path);
     return FFileSystem::instance && FFileSystem::instance->fileExists(path);
 }
+
+// Components ask the host for IPath or IPath2 and get a new empty file path
+// (their reference).
+FUnknown* createHostPath()
+{
+    return (new FNPath(FPath::kFile))->getInterface();
+}
+
+void registerHostPaths()
+{
+    FHostClasses::addClass(IPath::iid, &createHostPath);
+    FHostClasses::addClass(IPath2::iid, &createHostPath);
+}
+
+FHostClassRegistrar hostPathRegistrar(&registerHostPaths);
 
 }  // namespace
 

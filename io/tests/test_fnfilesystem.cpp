@@ -51,6 +51,16 @@ TEST_F(FNFileSystemTest, TheProgramWideFileSystemIsNative)
     EXPECT_EQ(native().addRef(), 1);
     EXPECT_EQ(native().release(), 1);
     EXPECT_EQ(native().getCreatorCode(), FNFileSystem::kNoCreator);
+
+    FFileSystem* programWide = FFileSystem::instance;
+    {
+        FNFileSystem replacement;
+        EXPECT_EQ(FFileSystem::instance, &replacement);
+        CmObject* copy = replacement.clone();
+        EXPECT_EQ(FFileSystem::instance, &replacement) << "a clone does not take the place";
+        delete copy;
+    }
+    EXPECT_EQ(FFileSystem::instance, programWide) << "the replaced one is back";
 }
 
 TEST_F(FNFileSystemTest, CreatingAFileCreatesItsFolders)

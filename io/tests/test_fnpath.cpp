@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/hostclasses/fhostclasses.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
@@ -144,6 +145,29 @@ TEST(FNPathTest, ConstructionInAFolderAndCopies)
     EXPECT_EQ(fullText(copy), "/z/y.txt");
     EXPECT_EQ(copy.getType(), FPath::kFile);
     EXPECT_EQ(copy.getAttributes(), FPath::kInvisible) << "assign keeps the attributes";
+}
+
+TEST(FNPathTest, HostClassesMakeEmptyNativePaths)
+{
+    FHostClasses::runRegistrations();
+    for (const FUID* iid : {&IPath::iid, &IPath2::iid})
+    {
+        auto* path = static_cast<IPath2*>(FHostClasses::findClass(iid->getBytes()));
+        ASSERT_NE(path, nullptr);
+        void* object = nullptr;
+        ASSERT_EQ(path->queryInterface(FUID(), &object), kResultOk);  // the object itself
+        EXPECT_TRUE(static_cast<CmObject*>(object)->isClass("FNPath"));
+        char text[IPath::kTextBufferSize];
+        ASSERT_EQ(path->getPath(text), kResultOk);
+        EXPECT_STREQ(text, "");
+        int32_t type = -1;
+        path->getType(&type);
+        EXPECT_EQ(type, FPath::kFile);
+        path->setPath("/a/B.txt", FPath::kFile);
+        path->getName(text);
+        EXPECT_STREQ(text, "B.txt");
+        path->release();
+    }
 }
 
 TEST(FNPathTest, AbsoluteAndRootTexts)

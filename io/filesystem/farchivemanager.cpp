@@ -1,5 +1,7 @@
 #include "io/filesystem/farchivemanager.h"
 
+#include <atomic>
+
 #include "base/containers/cmcontainer.h"
 #include "io/filesystem/ffileiteratorurlwrapper.h"
 #include "io/filesystem/filesystementry.h"
@@ -13,7 +15,9 @@ constexpr int32_t kIgnoreCase = 2;
 constexpr char kSeparator[] = "://";
 constexpr int32_t kSeparatorLength = 3;
 
-FArchiveManager* gInstance = nullptr;
+// Atomic, so that threads asking the native file system at the same time
+// agree on the one manager made on first use.
+std::atomic<FArchiveManager*> gInstance{nullptr};
 
 // A new folder path (one reference, the caller's) for an archive's root.
 // Scheme and name are already texts of the program encoding.
@@ -45,16 +49,19 @@ FArchiveManager::~FArchiveManager()
 
 FArchiveManager* FArchiveManager::instance()
 {
-    if (!gInstance)
-        gInstance = new FArchiveManager;
-    return gInstance;
+    FArchiveManager* manager = gInstance.load(std::memory_order_acquire);
+    if (manager)
+        return manager;
+    auto* made = new FArchiveManager;
+    if (gInstance.compare_exchange_strong(manager, made, std::memory_order_acq_rel))
+        return made;
+    made->release();  // another thread was first
+    return manager;
 }
 
 void FArchiveManager::releaseInstance()
 {
-    FArchiveManager* manager = gInstance;
-    gInstance = nullptr;
-    if (manager)
+    if (FArchiveManager* manager = gInstance.exchange(nullptr, std::memory_order_acq_rel))
         manager->release();
 }
 

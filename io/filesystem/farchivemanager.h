@@ -13,8 +13,9 @@
 // Only the name selects the archive; the path's own scheme is kept in the
 // texts made from it.
 //
-// One process-wide manager, made on first use. No locking: registration and
-// lookups happen on one thread.
+// One process-wide manager, made on first use (safely from any thread).
+// Registrations are not locked: archives are added and removed while no
+// other thread uses the file system's archive paths.
 
 #include "base/containers/cmtdictionary.h"
 #include "base/object/cmobject.h"

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "base/text/ulanguageinfo.h"
@@ -14,7 +13,6 @@
 #include "io/filesystem/ffileiteratorurlwrapper.h"
 #include "io/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
-#include "io/progress/uprogresshook.h"
 #include "io/streams/ffilestream.h"
 #include "platform/files/platformfiles.h"
 #include "platform/files/platformtrash.h"

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/text/ulanguageinfo.h"
+#include "base/values/cmtime.h"
 #include "io/filesystem/farchivemanager.h"
 #include "io/filesystem/ffileerror.h"
 #include "io/filesystem/ffileiteratorurlwrapper.h"
@@ -16,6 +17,7 @@
 #include "io/streams/ffilestream.h"
 #include "platform/files/platformfiles.h"
 #include "platform/files/platformtrash.h"
+#include "platform/time/utcdatetime.h"
 
 CM_DEFINE_CLASS(FNFileSystem, FFileSystem)
 
@@ -63,6 +65,19 @@ bool findArchive(const FPath& path, FFileSystem*& fileSystem, FPath& inner)
         return false;
     inner = FArchiveManager::toInnerPath(path);
     return true;
+}
+
+// time = the platform's UTC date of an instant, as local time; an instant
+// the UTC date cannot hold (before 1904) leaves time as it is.
+void setLocalTime(CmTime* time, const PlatformFiles::Time& instant)
+{
+    if (!time)
+        return;
+    const CFAbsoluteTime absolute = static_cast<double>(instant.seconds) - kCFAbsoluteTimeIntervalSince1970 +
+                                    static_cast<double>(instant.nanoseconds) / 1e9;
+    UTCDateTime date;
+    if (UCConvertCFAbsoluteTimeToUTCDateTime(absolute, &date) == noErr)
+        time->setFromUTCDateTime(&date);
 }
 
 // The stream was opened with write access (descriptor or buffered file).
@@ -441,7 +456,19 @@ bool FNFileSystem::removeFolder(FPath& path, bool recursive)
     return true;
 }
 
-// ----- sizes and names -------------------------------------------------------------------
+// ----- dates, sizes and names -------------------------------------------------------------------
+
+bool FNFileSystem::getDates(FPath& path, CmTime* modified, CmTime* created)
+{
+    char native[kNativeSize];
+    PlatformFiles::Time modification;
+    PlatformFiles::Time creation;
+    if (!nativeText(path, native) || !PlatformFiles::getTimes(native, &modification, &creation))
+        return false;
+    setLocalTime(modified, modification);
+    setLocalTime(created, creation);
+    return true;
+}
 
 int64_t FNFileSystem::getFileSize(FPath& path)
 {

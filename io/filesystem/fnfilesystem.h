@@ -99,6 +99,11 @@ public:
     bool setCurrentFolder(FPath& path) override;
     // With recursive, the folder's entries go first.
     bool removeFolder(FPath& path, bool recursive) override;
+    // The content-modification time into modified and the creation time
+    // into created (each when given), as local times; the creation time is
+    // the modification time where the file system records none. False when
+    // the item cannot be reached.
+    bool getDates(FPath& path, CmTime* modified, CmTime* created) override;
     int64_t getFileSize(FPath& path) override;
     int64_t getStreamSize(FStream* stream) override;
     // Cuts the name to 1024 characters and replaces '/', '*' and '?' by

@@ -10,11 +10,14 @@
 #include <cstring>
 #include <string>
 
+#include "base/values/cmdate.h"
+#include "base/values/cmtime.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 #include "io/streams/ffilestream.h"
 #include "io/tests/test_fnfilesystem_helpers.h"
+#include "platform/time/cftimezone.h"
 
 namespace {
 
@@ -289,6 +292,60 @@ TEST_F(FNFileSystemTest, FoldersAreCreatedWithParentsAndRemovedOnlyWhenEmpty)
     FNPath file = nativePath(scratch.at("file"));
     EXPECT_TRUE(native().removeFile(file));
     EXPECT_FALSE(native().removeFile(file));
+}
+
+// TZ for one scope; the time services re-read it when it is set and again
+// when it is back.
+class ScopedTimeZone
+{
+public:
+    explicit ScopedTimeZone(const char* zone) : tz("TZ", std::string(zone)) { CFTimeZoneResetSystem(); }
+
+private:
+    struct ResetAfterwards
+    {
+        ~ResetAfterwards() { CFTimeZoneResetSystem(); }
+    };
+    ResetAfterwards reset;  // destroyed after tz: re-reads the restored TZ
+    ScopedEnv tz;
+};
+
+bool keepsBirthTimes(const std::string& path)
+{
+    struct statx status;
+    return ::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &status) == 0 && (status.stx_mask & STATX_BTIME);
+}
+
+TEST_F(FNFileSystemTest, GetDatesFillsModificationThenCreation)
+{
+    ScopedTimeZone utc("UTC");
+    const int64_t expected = CmTime::CmTimeLocal(CmDate(13, 2, 2009), 23, 31, 30).getSeconds();
+    // /dev/shm usually keeps birth times, so there the two dates differ.
+    std::vector<std::string> files = {scratch.at("dated")};
+    if (access("/dev/shm", W_OK) == 0)
+        files.push_back("/dev/shm/orv_dates_" + std::to_string(::getpid()));
+    for (const std::string& file : files)
+    {
+        writeFile(file, "x");
+        const struct timespec times[2] = {{1234567890, 0}, {1234567890, 0}};  // 2009-02-13 23:31:30 UTC
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+        FNPath path = nativePath(file);
+        CmTime modified;
+        CmTime created;
+        ASSERT_TRUE(native().getDates(path, &modified, &created)) << file;
+        EXPECT_EQ(modified.getSeconds(), expected) << file;
+        if (keepsBirthTimes(file))
+            EXPECT_GT(created.getSeconds(), modified.getSeconds()) << file << ": the birth is now";
+        else
+            EXPECT_EQ(created.getSeconds(), modified.getSeconds()) << file << ": no birth time kept";
+        EXPECT_TRUE(native().getDates(path, nullptr, nullptr));
+        ::unlink(file.c_str());
+    }
+
+    CmTime untouched(42);
+    FNPath missing = nativePath(scratch.at("missing"));
+    EXPECT_FALSE(native().getDates(missing, &untouched, nullptr));
+    EXPECT_EQ(untouched.getSeconds(), 42);
 }
 
 TEST_F(FNFileSystemTest, MakeLegalName)

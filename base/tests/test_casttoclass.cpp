@@ -2,6 +2,8 @@
 // behind an interface pointer, and a string from the start of another.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "base/object/casttoclass.h"
 #include "base/text/fstring.h"
 

@@ -1,0 +1,35 @@
+#pragma once
+
+class CmLinkedList;
+class CmObject;
+
+// The four hook lists of one program and the record that the initializers
+// ran. Each list holds its hooks without counting references (the hooks are
+// static objects), is created by the first hook of its kind and is gone again
+// (null) once it has been run or discarded, so each chain runs at most once.
+//
+// The program's own lists are the global ones (getGlobalHookLists); the run,
+// discard and start-up functions also take a set of their own, which keeps
+// private hook chains (tests, a host that loads the library twice) apart
+// from the global hooks.
+struct FHookLists {
+    CmLinkedList* preInitializers = nullptr;
+    CmLinkedList* initializers = nullptr;
+    CmLinkedList* postInitializers = nullptr;
+    CmLinkedList* terminators = nullptr;
+    // Set by the first runInitializers, also when it fails; never reset.
+    bool initializersRan = false;
+};
+
+// Constant-initialised, so hooks of any source file may join it during static
+// initialisation.
+FHookLists& getGlobalHookLists();
+
+// Appends a hook to a list, creating the list (ownership mode 0) when needed.
+void appendHook(CmLinkedList*& list, CmObject* hook);
+// Calls the hooks of the list in order while each returns true, then
+// deletes the list and sets it to null. True when every hook returned true
+// (or there was no list).
+bool runHookChain(CmLinkedList*& list, bool (*callHook)(const CmObject* hook));
+// Deletes a list without running it and sets it to null.
+void discardHookList(CmLinkedList*& list);

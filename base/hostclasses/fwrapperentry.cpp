@@ -1,0 +1,3 @@
+#include "base/hostclasses/fwrapperentry.h"
+
+CM_DEFINE_CLASS(FWrapperEntry, CmObject)

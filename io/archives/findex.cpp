@@ -1,0 +1,3 @@
+#include "io/archives/findex.h"
+
+CM_DEFINE_CLASS(FIndex, CmObject)

@@ -1,0 +1,15 @@
+#include "io/filesystem/ffileiterator.h"
+
+CM_DEFINE_CLASS(FFileIterator, CmObject)
+
+FPath* FFileIterator::current()
+{
+    return nullptr;
+}
+
+FPath* FFileIterator::next()
+{
+    return nullptr;
+}
+
+void FFileIterator::reset() {}

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "base/messaging/fmessage.h"
+#include "base/messaging/fmessenger.h"
+#include "base/text/cmstring.h"
 #include "base/text/ftypesstring.h"
 #include "io/console/consolelocale.h"
 
@@ -13,6 +16,9 @@ namespace {
 
 constexpr int kPrintBufferSize = 4096;
 
+constexpr const char* kDeferWrite = "DeferWrite";
+constexpr const char* kTextAttribute = "CmString";
+
 } // namespace
 
 FConsole::FConsole() = default;
@@ -22,7 +28,12 @@ FConsole::FConsole(const FConsole& other)
 {
 }
 
-FConsole::~FConsole() = default;
+FConsole::~FConsole()
+{
+    // No posted write may reach the console once it is gone.
+    if (FMessenger* messenger = FMessenger::getGlobal())
+        messenger->cancelPostedForObject(this);
+}
 
 int32_t FConsole::queryInterface(const FUID& iid, void** object)
 {
@@ -147,9 +158,37 @@ void FConsole::deferWrite(CmObject* receiver, const char* text)
 {
     if (!receiver || !text || !*text)
         return;
-    // Only a console can be written to directly.
-    if (receiver->isKindOf("FConsole"))
+    FMessenger* messenger = FMessenger::getGlobal();
+    if (!messenger && receiver->isKindOf("FConsole"))
+    {
         static_cast<FConsole*>(receiver)->write(text);
+        return;
+    }
+    FMessage* message = new FMessage(kDeferWrite);
+    message->setObject(kTextAttribute, new CmString(text), 1);
+    if (messenger)
+    {
+        // The messenger takes over the message and delivers it on the main
+        // thread's next dispatch pass.
+        messenger->post(receiver, message);
+        return;
+    }
+    // No messenger and a receiver that is not a console: it gets the message
+    // at once.
+    receiver->handleMessage(message);
+    message->release();
+}
+
+int32_t FConsole::handleMessage(FMessage* message)
+{
+    if (!message || !message->isName(kDeferWrite))
+        return CmObject::handleMessage(message);
+    CmObject* text = message->getObject(kTextAttribute);
+    if (!text || !text->isKindOf("CmString"))
+        return -1;
+    const CmString* string = static_cast<CmString*>(text);
+    write(string->isEmpty() ? "" : string->text());
+    return 1;
 }
 
 // ----- IConsole face --------------------------------------------------------

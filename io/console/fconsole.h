@@ -26,6 +26,7 @@ public:
     FConsole();
     // Copies the colours.
     FConsole(const FConsole& other);
+    // Withdraws the messages still posted to this console.
     ~FConsole() override;
 
     // IConsole's identifier: the IConsole face with a reference taken; any
@@ -66,11 +67,19 @@ public:
     // deferWrite (this console, text); 0.
     virtual int32_t writeDeferred(const char* text);
 
+    // "DeferWrite" with its "CmString" text: writes the text, 1. Without the
+    // text: -1, nothing written. Other messages as CmObject answers them.
+    int32_t handleMessage(FMessage* message) override;
+
     // printv with the arguments.
     int32_t printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-    // Has receiver write text later on the main thread. Nothing for a null
-    // receiver or a null or empty text.
+    // Has receiver write text later on the main thread: posts it a
+    // "DeferWrite" message holding a CmString copy of text as its object
+    // attribute "CmString", which the receiver's handleMessage writes; texts
+    // arrive in posting order. Without a messenger a console writes the text
+    // at once, and any other receiver is handed the message at once. Nothing
+    // for a null receiver or a null or empty text.
     static void deferWrite(CmObject* receiver, const char* text);
 
 protected:

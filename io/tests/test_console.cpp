@@ -5,7 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "base/messaging/fmessage.h"
+#include "base/messaging/fmessenger.h"
 #include "base/object/casttoclass.h"
+#include "base/text/cmstring.h"
 #include "base/text/ftypesstring.h"
 #include "io/console/fconsole.h"
 #include "io/console/fstdconsole.h"
@@ -79,9 +82,36 @@ private:
     std::string inputCopy;
 };
 
+// A receiver that is not a console: keeps the texts of the "DeferWrite"
+// messages it is handed.
+class DeferredTextReceiver : public CmObject
+{
+    CM_DECLARE_CLASS(DeferredTextReceiver, CmObject)
+public:
+    DeferredTextReceiver() = default;
+    int32_t handleMessage(FMessage* message) override
+    {
+        if (!message->isName("DeferWrite"))
+            return CmObject::handleMessage(message);
+        const char* text = message->getString("CmString");
+        received += text ? text : "(none)";
+        return 1;
+    }
+    std::string received;
+};
+
+// Makes the program run without a messenger for its lifetime.
+class NoMessenger
+{
+public:
+    NoMessenger() { FMessenger::releaseGlobal(); }
+    ~NoMessenger() { FMessenger::restoreGlobal(); }
+};
+
 } // namespace
 
 CM_DEFINE_CLASS(TextConsole, FConsole)
+CM_DEFINE_CLASS(DeferredTextReceiver, CmObject)
 
 namespace {
 
@@ -215,6 +245,94 @@ TEST(StdConsole, WritesAndSizesOnlyWithAnOpenOutput)
     EXPECT_EQ(point.y, 0);
     EXPECT_EQ(console.readChar(), 0);
     EXPECT_EQ(console.readLine(line), 0);
+}
+
+TEST(ConsoleDeferredWrite, TextsArriveInOrderAtTheNextDispatch)
+{
+    FMessenger* messenger = FMessenger::getGlobal();
+    ASSERT_NE(messenger, nullptr);
+    TextConsole* console = new TextConsole;
+    FConsole::deferWrite(console, "");
+    FConsole::deferWrite(console, nullptr);
+    FConsole::deferWrite(nullptr, "lost");
+    EXPECT_FALSE(messenger->hasPosted(console)); // nothing posted for no text
+
+    FConsole::deferWrite(console, "one ");
+    EXPECT_EQ(console->writeDeferred("two "), kResultOk);
+    void* face = nullptr;
+    ASSERT_EQ(console->queryInterface(IConsole::iid, &face), kResultOk);
+    EXPECT_EQ(static_cast<IConsole*>(face)->write("three"), kResultOk);
+    static_cast<IConsole*>(face)->release();
+    EXPECT_TRUE(messenger->hasPosted(console));
+    EXPECT_EQ(console->output, ""); // nothing written before the dispatch
+
+    DeferredTextReceiver* receiver = new DeferredTextReceiver;
+    FConsole::deferWrite(receiver, "elsewhere");
+    messenger->dispatchPosted();
+    EXPECT_EQ(console->output, "one two three");
+    EXPECT_EQ(receiver->received, "elsewhere");
+    EXPECT_FALSE(messenger->hasPosted(console));
+    receiver->release();
+    console->release();
+}
+
+TEST(ConsoleDeferredWrite, WithoutAMessengerTheTextGoesOutAtOnce)
+{
+    const NoMessenger noMessenger;
+    TextConsole console;
+    FConsole::deferWrite(&console, "now");
+    EXPECT_EQ(console.writeDeferred(" and again"), kResultOk);
+    EXPECT_EQ(console.output, "now and again");
+    FConsole::deferWrite(&console, "");
+    EXPECT_EQ(console.output, "now and again");
+
+    // A receiver that is no console is handed the message itself.
+    DeferredTextReceiver receiver;
+    FConsole::deferWrite(&receiver, "direct");
+    EXPECT_EQ(receiver.received, "direct");
+}
+
+TEST(ConsoleDeferredWrite, TheConsoleAnswersOnlyDeferWriteWithItsText)
+{
+    struct
+    {
+        const char* name;
+        CmObject* attribute; // adopted by the message
+        int32_t answer;
+        const char* written;
+    } cases[] = {
+        {"DeferWrite", new CmString("text"), 1, "text"},
+        {"DeferWrite", nullptr, -1, ""},
+        {"DeferWrite", new CmObject, -1, ""},
+        {"Other", new CmString("text"), 0, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TextConsole console;
+        FMessage* message = new FMessage(c.name);
+        if (c.attribute)
+            message->setObject("CmString", c.attribute, 1);
+        EXPECT_EQ(console.handleMessage(message), c.answer);
+        EXPECT_EQ(console.output, c.written);
+        message->release();
+    }
+}
+
+TEST(ConsoleDeferredWrite, AConsoleWithdrawsItsWritesWhenItGoes)
+{
+    FMessenger* messenger = FMessenger::getGlobal();
+    ASSERT_NE(messenger, nullptr);
+    TextConsole* gone = new TextConsole;
+    TextConsole* kept = new TextConsole;
+    FConsole::deferWrite(gone, "never");
+    FConsole::deferWrite(kept, "kept");
+    FUnknown* const goneIdentity = gone; // compared, never used
+    gone->release();
+    EXPECT_FALSE(messenger->hasPosted(goneIdentity));
+    messenger->dispatchPosted(); // must not reach the destroyed console
+    EXPECT_EQ(kept->output, "kept");
+    kept->release();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "base/containers/cmtarray.h"
 #include "base/text/fstring.h"
+#include "io/attributes/fattributes.h"
 #include "io/streams/farchive.h"
 #include "io/streams/fstream.h"
 
@@ -176,6 +177,33 @@ bool FFileType::writeToArchive(FArchive& archive)
         return false;
     return FString(dosType).writeToArchive(archive) && FString(unixType).writeToArchive(archive) &&
            FString(name).writeToArchive(archive);
+}
+
+bool FFileType::writeToAttributes(FAttributes& attributes)
+{
+    if (macType != 0)
+        attributes.setInt64("MacType", macType);
+    if (!dosType.isEmpty())
+        attributes.setString("DosType", dosType, true);
+    if (!unixType.isEmpty())
+        attributes.setString("UnixType", unixType, true);
+    if (!name.isEmpty())
+        attributes.setString("Name", name, true);
+    return true;
+}
+
+bool FFileType::readFromAttributes(FAttributes& attributes)
+{
+    int32_t storedType = 0;
+    if (attributes.getInt32("MacType", &storedType))
+        macType = storedType;
+    if (const char* text = attributes.getCString("DosType"))
+        setDosType(text);
+    if (const char* text = attributes.getCString("UnixType"))
+        setUnixType(text);
+    if (const char* text = attributes.getCString("Name"))
+        setName(text);
+    return true;
 }
 
 int32_t FFileType::codeFromText(const char* text)

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "io/attributes/fattributes.h"
 #include "io/streams/farchive.h"
 
 constinit const FUID IMemoryStream::iid(0x0E7533ED, 0x80DA4E2B, 0x9DC36529, 0xC304A5DF);
@@ -274,6 +275,26 @@ bool FMemoryStream::writeToArchive(FArchive& archive)
     if (!target->writeInt32(static_cast<int32_t>(stored)))
         return false;
     return stored == 0 || target->write(data, stored) == stored;
+}
+
+bool FMemoryStream::writeToAttributes(FAttributes& attributes)
+{
+    const int64_t stored = data ? size : 0;
+    if (stored > UINT32_MAX)
+        return false;
+    return attributes.setBinaryData("Data", data, static_cast<uint32_t>(stored), false);
+}
+
+bool FMemoryStream::readFromAttributes(FAttributes& attributes)
+{
+    const uint32_t stored = attributes.getBinarySize("Data");
+    setSize(stored);
+    if (stored == 0)
+        return true;
+    if (size != static_cast<int64_t>(stored))
+        return false;
+    rewind();
+    return attributes.getBinaryData("Data", data, stored);
 }
 
 FUnknown* createMemoryStream()

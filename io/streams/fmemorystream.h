@@ -60,6 +60,13 @@ public:
     // stream cannot be grown to and a short copy give false.
     bool readFromArchive(FArchive& archive) override;
     bool writeToArchive(FArchive& archive) override;
+    // Attribute form: the binary attribute "Data" over this stream's own
+    // memory, not copied: the stream must stay alive and unchanged while the
+    // tree is used. Reading replaces the content by a copy of "Data" (an
+    // empty stream when absent) and rewinds; false when the stream cannot
+    // hold it.
+    bool writeToAttributes(FAttributes& attributes) override;
+    bool readFromAttributes(FAttributes& attributes) override;
 
     void rewind() override { position = 0; }
     bool isValid() override { return !allocationFailed; }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/tests/testarchive.h"
+#include "io/attributes/fattributes.h"
 #include "io/archives/fnewarchive.h"
 #include "io/filetypes/ffiletype.h"
 #include "io/streams/fmemorystream.h"
@@ -84,6 +85,79 @@ TEST(StoredForms, FileTypeThroughTheObjectArchive)
     EXPECT_TRUE(back->getMimeType().isEmpty());
     object->release();
     type->release();
+}
+
+TEST(StoredForms, FileTypeAttributeFormKeepsAllButTheMimeTypes)
+{
+    FFileType type("Wave File", "WAVE", "wav", "wave", "audio/wav", "audio/x-wav");
+    FAttributes tree;
+    ASSERT_TRUE(type.writeToAttributes(tree));
+    EXPECT_EQ(tree.getInt64("MacType"), FFileType::codeFromText("WAVE"));
+    EXPECT_EQ(tree.getList().getCount(), 4);
+
+    FFileType back;
+    back.setMimeTypes("old/old", nullptr);
+    ASSERT_TRUE(back.readFromAttributes(tree));
+    EXPECT_EQ(back.getMacType(), type.getMacType());
+    EXPECT_EQ(str(back.getExtension()), "wav");
+    EXPECT_EQ(str(back.getUnixType()), "wave");
+    EXPECT_EQ(str(back.getName()), "Wave File");
+    EXPECT_EQ(str(back.getMimeType()), "old/old");
+    FFileType fresh;
+    ASSERT_TRUE(fresh.readFromAttributes(tree));
+    EXPECT_TRUE(fresh.getMimeType().isEmpty());
+    EXPECT_TRUE(fresh.getMimeType2().isEmpty());
+}
+
+TEST(StoredForms, AnEmptyFileTypeStoresNothingAndReadsAsNoChange)
+{
+    FFileType empty;
+    empty.setMimeTypes("text/plain", nullptr);  // not stored
+    FAttributes tree;
+    ASSERT_TRUE(empty.writeToAttributes(tree));
+    EXPECT_EQ(tree.getList().getCount(), 0);
+
+    FFileType filled("Text", "TEXT", "txt", "text", "text/plain", nullptr);
+    ASSERT_TRUE(filled.readFromAttributes(tree));
+    EXPECT_EQ(filled.getMacType(), FFileType::codeFromText("TEXT"));
+    EXPECT_EQ(str(filled.getExtension()), "txt");
+    EXPECT_EQ(str(filled.getUnixType()), "text");
+    EXPECT_EQ(str(filled.getName()), "Text");
+
+    // Only the keys present change the record.
+    FAttributes partial;
+    partial.setCString("Name", "Renamed", true);
+    ASSERT_TRUE(filled.readFromAttributes(partial));
+    EXPECT_EQ(str(filled.getName()), "Renamed");
+    EXPECT_EQ(str(filled.getExtension()), "txt");
+}
+
+TEST(StoredForms, MemoryStreamAttributeForm)
+{
+    FMemoryStream content;
+    content.write("abcdef", 6);
+    FAttributes tree;
+    ASSERT_TRUE(content.writeToAttributes(tree));
+    // The attribute lends the stream's memory; nothing is copied.
+    EXPECT_EQ(tree.getBinaryDataPointer("Data"), content.getData());
+    EXPECT_EQ(tree.getBinarySize("Data"), 6u);
+
+    FMemoryStream back;
+    back.write("previous", 8);
+    ASSERT_TRUE(back.readFromAttributes(tree));
+    EXPECT_EQ(bytesOf(back), (Bytes{'a', 'b', 'c', 'd', 'e', 'f'}));
+    EXPECT_EQ(back.tell(), 0);
+    EXPECT_NE(back.getData(), content.getData());
+
+    // Without "Data" the stream ends up empty.
+    FAttributes none;
+    ASSERT_TRUE(back.readFromAttributes(none));
+    EXPECT_EQ(back.getSize(), 0);
+
+    // Lent memory that cannot take the stored size: false.
+    uint8_t lent[2] = {};
+    FMemoryStream small(lent, 2);
+    EXPECT_FALSE(small.readFromAttributes(tree));
 }
 
 TEST(StoredForms, MemoryStreamArchiveForm)

@@ -9,6 +9,7 @@
 
 #include "base/tests/testarchive.h"
 #include "base/text/fstring.h"
+#include "io/attributes/fattributes.h"
 #include "io/archives/fnewarchive.h"
 #include "io/streams/fmemorystream.h"
 #include "io/tests/test_url_scheme.h"
@@ -504,6 +505,43 @@ TEST_F(Url, ArchiveRoundTripThroughTheObjectArchive)
     EXPECT_EQ(back->getClassInfo()->getVersion(), 1);
     object->release();
     url->release();
+}
+
+TEST_F(Url, AttributeFormRoundTripsAllButThePassword)
+{
+    FUrl url = FUrl::FUrlFromText("ftp://joe:secret@example:2121/a/b.txt");
+    FAttributes tree;
+    ASSERT_TRUE(url.writeToAttributes(tree));
+    EXPECT_STREQ(tree.getCString("Protocol"), "ftp");
+    EXPECT_STREQ(tree.getCString("Host"), "example");
+    EXPECT_EQ(tree.getInt64("Port"), 2121);
+    EXPECT_STREQ(tree.getCString("User"), "joe");
+    EXPECT_STREQ(tree.getCString("File"), "a/b.txt");
+    EXPECT_EQ(tree.findAttribute("Password"), nullptr);
+
+    FUrl back = FUrl::FUrlFromText("x://old:pw@y:9/z/");
+    ASSERT_TRUE(back.readFromAttributes(tree));
+    EXPECT_EQ(urlText(back), "ftp://example:2121/a/b.txt");
+    EXPECT_EQ(str(back.getUser()), "joe");
+    EXPECT_TRUE(back.getPassword().isEmpty());  // a missing key empties the field
+    EXPECT_STREQ(back.getFolder(), "ftp://example:2121/a");
+    EXPECT_STREQ(back.getName(), "b.txt");
+    EXPECT_TRUE(back.isFile());
+
+    // Optional keys are left out when empty; a stored password is still read,
+    // and the port keeps its low 16 bits.
+    FAttributes bare;
+    ASSERT_TRUE(FUrl::FUrlFromText("ftp://h").writeToAttributes(bare));
+    EXPECT_EQ(bare.findAttribute("User"), nullptr);
+    EXPECT_EQ(bare.findAttribute("File"), nullptr);
+    EXPECT_EQ(bare.getInt64("Port"), 0);
+    bare.setCString("Password", "stored", true);
+    bare.setInt64("Port", 0x10015);
+    ASSERT_TRUE(back.readFromAttributes(bare));
+    EXPECT_EQ(str(back.getPassword()), "stored");
+    EXPECT_EQ(back.getPort(), 0x15);
+    EXPECT_TRUE(back.getPath().isEmpty());
+    EXPECT_TRUE(back.isRoot());
 }
 
 }  // namespace

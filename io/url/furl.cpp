@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/containers/cmlinkedlist.h"
+#include "io/attributes/fattributes.h"
 #include "io/streams/farchive.h"
 #include "io/streams/fstream.h"
 #include "io/url/furlhandler.h"
@@ -400,6 +401,37 @@ bool FUrl::writeToArchive(FArchive& archive)
     // The password stays in memory: its field is written empty.
     const FString noPassword;
     return path.writeToArchive(archive) && user.writeToArchive(archive) && noPassword.writeToArchive(archive);
+}
+
+bool FUrl::writeToAttributes(FAttributes& attributes)
+{
+    attributes.setString("Protocol", protocol, true);
+    attributes.setString("Host", host, true);
+    attributes.setInt64("Port", port);
+    // The password stays in memory: its key, written only when not empty, is
+    // left out.
+    if (!user.isEmpty())
+        attributes.setString("User", user, true);
+    if (!path.isEmpty())
+        attributes.setString("File", path, true);
+    return true;
+}
+
+bool FUrl::readFromAttributes(FAttributes& attributes)
+{
+    const auto take = [&attributes](const char* key, FString& field) {
+        field.assignCString(attributes.getCString(key));
+    };
+    take("Protocol", protocol);
+    take("Host", host);
+    uint16_t storedPort = 0;
+    attributes.getUInt16("Port", &storedPort);
+    port = storedPort;
+    take("File", path);
+    take("User", user);
+    take("Password", password);
+    updatePath();
+    return true;
 }
 
 // ----- path operations ------------------------------------------------------------

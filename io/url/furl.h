@@ -124,6 +124,11 @@ public:
     // first text that cannot be read; a short port read gives port 0.
     bool readFromArchive(FArchive& archive) override;
     bool writeToArchive(FArchive& archive) override;
+    // "Protocol", "Host" (texts), "Port" (integer), and "User" and "File"
+    // (the path) as texts when not empty. A stored "Password" is read; none
+    // is written.
+    bool writeToAttributes(FAttributes& attributes) override;
+    bool readFromAttributes(FAttributes& attributes) override;
 
     // ----- path operations ------------------------------------------------
     // Adds a component to the URL path ('/' in front when needed; '/' behind

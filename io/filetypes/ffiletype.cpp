@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "base/containers/cmtarray.h"
+#include "base/text/fstring.h"
+#include "io/attributes/fattributes.h"
+#include "io/streams/farchive.h"
 #include "io/streams/fstream.h"
 
 CM_DEFINE_CLASS(FFileType, CmObject)
@@ -143,6 +146,64 @@ void FFileType::fromRecord(const FileTypeRecord& in)
 bool FFileType::isEqual(const CmObject& other) const
 {
     return other.isKindOf("FFileType") && matches(static_cast<const FFileType&>(other));
+}
+
+bool FFileType::readFromArchive(FArchive& archive)
+{
+    FStream* stream = archive.getStream();
+    if (!stream)
+        return false;
+    int32_t storedType = 0;
+    if (!stream->readInt32(storedType))
+        return false;
+    macType = storedType;
+    FString text;
+    if (!text.readFromArchive(archive))
+        return false;
+    setDosType(text.text());
+    if (!text.readFromArchive(archive))
+        return false;
+    setUnixType(text.text());
+    if (!text.readFromArchive(archive))
+        return false;
+    setName(text.text());
+    return true;
+}
+
+bool FFileType::writeToArchive(FArchive& archive)
+{
+    FStream* stream = archive.getStream();
+    if (!stream || !stream->writeInt32(macType))
+        return false;
+    return FString(dosType).writeToArchive(archive) && FString(unixType).writeToArchive(archive) &&
+           FString(name).writeToArchive(archive);
+}
+
+bool FFileType::writeToAttributes(FAttributes& attributes)
+{
+    if (macType != 0)
+        attributes.setInt64("MacType", macType);
+    if (!dosType.isEmpty())
+        attributes.setString("DosType", dosType, true);
+    if (!unixType.isEmpty())
+        attributes.setString("UnixType", unixType, true);
+    if (!name.isEmpty())
+        attributes.setString("Name", name, true);
+    return true;
+}
+
+bool FFileType::readFromAttributes(FAttributes& attributes)
+{
+    int32_t storedType = 0;
+    if (attributes.getInt32("MacType", &storedType))
+        macType = storedType;
+    if (const char* text = attributes.getCString("DosType"))
+        setDosType(text);
+    if (const char* text = attributes.getCString("UnixType"))
+        setUnixType(text);
+    if (const char* text = attributes.getCString("Name"))
+        setName(text);
+    return true;
 }
 
 int32_t FFileType::codeFromText(const char* text)

@@ -75,6 +75,18 @@ public:
     // Another FFileType that matches.
     bool isEqual(const CmObject& other) const override;
 
+    // Archive form: int32 Mac type, then the DOS type, the Unix type and the
+    // name in FString's stream form; the MIME types are not stored. Reading
+    // takes each value as it arrives and stops with false at the first that
+    // cannot be read.
+    bool readFromArchive(FArchive& archive) override;
+    bool writeToArchive(FArchive& archive) override;
+    // Attribute form: "MacType" (integer) when not 0, and the texts
+    // "DosType", "UnixType" and "Name" when not empty; the MIME types are not
+    // stored. Reading takes what is present and leaves the other fields.
+    bool writeToAttributes(FAttributes& attributes) override;
+    bool readFromAttributes(FAttributes& attributes) override;
+
     // The first four bytes of text, the first one most significant, padded
     // with zero bytes ("BMP" is 0x424D5000); 0 for null or empty.
     static int32_t codeFromText(const char* text);

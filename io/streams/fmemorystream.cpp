@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "io/attributes/fattributes.h"
+#include "io/streams/farchive.h"
+
 constinit const FUID IMemoryStream::iid(0x0E7533ED, 0x80DA4E2B, 0x9DC36529, 0xC304A5DF);
 
 CM_DEFINE_CLASS(FMemoryStream, FStream)
@@ -238,6 +241,60 @@ int64_t FMemoryStream::seek(int64_t offset, int32_t mode)
             break;
     }
     return position;
+}
+
+bool FMemoryStream::readFromArchive(FArchive& archive)
+{
+    FStream* source = archive.getStream();
+    int32_t stored = 0;
+    if (!source || !source->readInt32(stored))
+        return false;
+    if (stored == 0)
+        return true;
+    if (stored < 0)
+        return false;
+    // Bounded by what the archive can still give before anything is grown.
+    const int64_t remaining = source->getRemainingBytes();
+    if (remaining != kUnknownRemaining && stored > remaining)
+        return false;
+    setSize(stored);
+    if (size != stored)
+        return false;
+    rewind();
+    const bool complete = readFrom(source, static_cast<uint32_t>(stored));
+    rewind();
+    return complete;
+}
+
+bool FMemoryStream::writeToArchive(FArchive& archive)
+{
+    FStream* target = archive.getStream();
+    const int64_t stored = data ? size : 0;
+    if (!target || stored > INT32_MAX)
+        return false;
+    if (!target->writeInt32(static_cast<int32_t>(stored)))
+        return false;
+    return stored == 0 || target->write(data, stored) == stored;
+}
+
+bool FMemoryStream::writeToAttributes(FAttributes& attributes)
+{
+    const int64_t stored = data ? size : 0;
+    if (stored > UINT32_MAX)
+        return false;
+    return attributes.setBinaryData("Data", data, static_cast<uint32_t>(stored), false);
+}
+
+bool FMemoryStream::readFromAttributes(FAttributes& attributes)
+{
+    const uint32_t stored = attributes.getBinarySize("Data");
+    setSize(stored);
+    if (stored == 0)
+        return true;
+    if (size != static_cast<int64_t>(stored))
+        return false;
+    rewind();
+    return attributes.getBinaryData("Data", data, stored);
 }
 
 FUnknown* createMemoryStream()

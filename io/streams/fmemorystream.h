@@ -53,6 +53,21 @@ public:
     // Cuts the content at the position (kept within 0..size), then compacts.
     bool truncateAtPosition();
 
+    // Archive form: int32 size (0 without data), then the bytes. Writing
+    // refuses a content beyond the 32-bit field. Reading a size of 0 leaves
+    // the stream as it is; otherwise the content is replaced and the stream
+    // rewound. A size beyond what the archive's stream still holds, one the
+    // stream cannot be grown to and a short copy give false.
+    bool readFromArchive(FArchive& archive) override;
+    bool writeToArchive(FArchive& archive) override;
+    // Attribute form: the binary attribute "Data" over this stream's own
+    // memory, not copied: the stream must stay alive and unchanged while the
+    // tree is used. Reading replaces the content by a copy of "Data" (an
+    // empty stream when absent) and rewinds; false when the stream cannot
+    // hold it.
+    bool writeToAttributes(FAttributes& attributes) override;
+    bool readFromAttributes(FAttributes& attributes) override;
+
     void rewind() override { position = 0; }
     bool isValid() override { return !allocationFailed; }
     // The whole content in one raw write of the target.

@@ -1,0 +1,3 @@
+#include "io/url/urlmetahandler.h"
+
+CM_DEFINE_CLASS(UrlMetaHandler, CmObject)

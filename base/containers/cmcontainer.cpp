@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/containers/cmlinkedlist.h"
+#include "io/attributes/fattributes.h"
 #include "io/streams/farchive.h"
 #include "io/streams/fstream.h"
 
@@ -102,6 +103,31 @@ void CmContainer::copyElements(const CmContainer& other) {
     IteratorPtr it(other.newIterator());
     while (!it->isDone())
         addCopyOf(it->next());
+}
+
+bool CmContainer::writeToAttributes(FAttributes& attributes) {
+    if (ownership != kNotOwned)
+        attributes.setInt64("ownership", ownership);
+    IteratorPtr it(newIterator());
+    while (!it->isDone()) {
+        if (!attributes.appendListObject("obj", it->next(), false))
+            return false;
+    }
+    return true;
+}
+
+bool CmContainer::readFromAttributes(FAttributes& attributes) {
+    // As in the archive form: no mode while reading, so the container keeps
+    // the one reference each element comes with.
+    ownership = kNotOwned;
+    int64_t mode = attributes.getInt64("ownership");
+    if (mode < kNotOwned || mode > kShared)
+        mode = kNotOwned;
+    while (CmObject* element = attributes.getNextListObject("obj"))
+        if (!add(element))
+            element->release();
+    ownership = static_cast<int16_t>(mode);
+    return true;
 }
 
 void CmContainer::copyFrom(const CmContainer& other) {

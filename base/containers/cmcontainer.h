@@ -111,6 +111,15 @@ public:
     // released).
     virtual void copyFrom(const CmContainer& other);
 
+    // Attribute form: "ownership" (the mode, only when not 0) and the
+    // elements in iteration order in the non-owning object list "obj". False
+    // as soon as an element cannot be appended.
+    bool writeToAttributes(FAttributes& attributes) override;
+    // Adds the elements of "obj" (each with a reference of its own, which the
+    // container keeps), then sets the mode read ("ownership"; 0 when absent
+    // or not a mode). Always true.
+    bool readFromAttributes(FAttributes& attributes) override;
+
     // Like copyFrom() but keeps this container's own mode; true.
     bool addAll(const CmContainer& other);
     // remove(element) for each element of the other container; true.

@@ -1,8 +1,17 @@
 #include "base/text/cmstring.h"
 
 #include "base/containers/cmcontainer.h"
+#include "io/attributes/fattributes.h"
 
 CM_DEFINE_CLASS(CmString, CmObject)
+
+bool CmString::writeToAttributes(FAttributes& attributes) {
+    return attributes.setString("s", *this, true);
+}
+
+bool CmString::readFromAttributes(FAttributes& attributes) {
+    return attributes.getString("s", *this);
+}
 
 const CmString* CmString::asString(const CmObject& object) {
     if (!object.isKindOf("CmString"))

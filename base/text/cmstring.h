@@ -55,6 +55,12 @@ public:
     bool readFromArchive(FArchive& archive) override { return FString::readFromArchive(archive); }
     bool writeToArchive(FArchive& archive) override { return FString::writeToArchive(archive); }
 
+    // Attribute form: the text "s", stored as a copy, so the tree stays
+    // valid whatever becomes of the string.
+    bool writeToAttributes(FAttributes& attributes) override;
+    // The text "s"; false, text unchanged, when it is missing or no text.
+    bool readFromAttributes(FAttributes& attributes) override;
+
     // The string part of another object that is a kind of "CmString", or null.
     static const CmString* asString(const CmObject& object);
 };

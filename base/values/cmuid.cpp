@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "io/attributes/fattributes.h"
+
 CM_DEFINE_CLASS(CmUID, CmObject)
 
 namespace {
@@ -29,6 +31,17 @@ UInt128 toNumber(const uint8_t* bytes) {
 }
 
 }  // namespace
+
+bool CmUID::writeToAttributes(FAttributes& attributes) {
+    char hex[kHexSize];
+    toHexString(hex);
+    return attributes.setCString("GUID", hex, true);
+}
+
+bool CmUID::readFromAttributes(FAttributes& attributes) {
+    const char* text = attributes.getCString("GUID");
+    return fromHexString(text ? text : "");
+}
 
 bool CmUID::writeToArchive(FArchive& archive) {
     char hex[kHexSize];

@@ -43,6 +43,11 @@ public:
     // leaves the identifier unchanged, a text read is parsed as fromHex does.
     bool writeToArchive(FArchive& archive) override;
     bool readFromArchive(FArchive& archive) override;
+    // Attribute form: the text "GUID", the hexadecimal form (copied). True.
+    bool writeToAttributes(FAttributes& attributes) override;
+    // Parses "GUID" (missing: the empty text), which must hold exactly 32
+    // digits; false, identifier unchanged, otherwise.
+    bool readFromAttributes(FAttributes& attributes) override;
 
     // The hexadecimal form and a NUL into buffer (at least kHexSize bytes);
     // the number of digits.

@@ -1,0 +1,56 @@
+#include "io/attributes/fxmlinstance.h"
+
+#include "base/object/fclassregistry.h"
+#include "io/attributes/fattributes.h"
+
+CM_DEFINE_CLASS(FXmlInstance, FXmlObject)
+
+FXmlInstance::FXmlInstance(int64_t id, const char* className, FAttributes* tree)
+    : FXmlObject(id), tree(tree), className(className)
+{
+}
+
+FXmlInstance::FXmlInstance(const FXmlInstance& other)
+    : FXmlObject(other), object(other.object), tree(other.tree), className(other.className)
+{
+    if (object)
+        object->incrementRefCount();
+    if (tree)
+        tree->incrementRefCount();
+}
+
+FXmlInstance::~FXmlInstance()
+{
+    if (tree)
+        tree->decrementRefCount();
+    if (object)
+        object->decrementRefCount();
+}
+
+void FXmlInstance::setAttributes(FAttributes* newTree)
+{
+    if (tree)
+        tree->decrementRefCount();
+    tree = newTree;
+}
+
+CmObject* FXmlInstance::getObject()
+{
+    if (object || !tree)
+        return object;
+    FClassRegistry* registry = FClassRegistry::getInstance();
+    CmObject* created = registry ? registry->createInstance(className.text() ? className.text() : "") : nullptr;
+    if (created)
+    {
+        object = created;
+        if (!created->readFromAttributes(*tree))
+        {
+            object = nullptr;
+            created->decrementRefCount();
+        }
+    }
+    FAttributes* read = tree;
+    tree = nullptr;
+    read->decrementRefCount();
+    return object;
+}

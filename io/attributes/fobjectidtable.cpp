@@ -1,8 +1,23 @@
 #include "io/attributes/fobjectidtable.h"
 
+#include "io/attributes/fxmlinstance.h"
+
 FObjectIdTable::FObjectIdTable(int32_t bucketCount) : entries(bucketCount)
 {
     entries.setHashFunction(&FObjectIdTable::hashKey);
+}
+
+FObjectIdTable::~FObjectIdTable()
+{
+    CmTIterator<Dictionary::Pair>* iterator = entries.newIterator();
+    while (iterator && !iterator->isDone())
+    {
+        const Dictionary::Pair* pair = iterator->current();
+        if (pair->value.placeholder)
+            pair->value.placeholder->decrementRefCount();
+        iterator->next();
+    }
+    delete iterator;
 }
 
 uint32_t FObjectIdTable::hashKey(const Dictionary::Pair* pair, uint32_t bucketCount)
@@ -49,9 +64,14 @@ int64_t FObjectIdTable::setPlaceholder(const void* object, FXmlInstance* placeho
 {
     if (!object)
         return 0;
+    if (placeholder)
+        placeholder->incrementRefCount();
     if (const Entry* entry = lookup(object))
     {
-        const_cast<Entry*>(entry)->placeholder = placeholder;
+        Entry* stored = const_cast<Entry*>(entry);
+        if (stored->placeholder)
+            stored->placeholder->decrementRefCount();
+        stored->placeholder = placeholder;
         return entry->id;
     }
     Entry entry;

@@ -8,7 +8,9 @@
 // collide with one that was read earlier.
 //
 // For the placeholder snapshot an entry may also carry the instance
-// placeholder made for the object (not owned: the tree being built holds it).
+// placeholder made for the object; the table holds a reference on it until
+// the table goes, so an entry never outlives its placeholder, even when the
+// tree that was to hold it is dropped.
 
 #include <cstdint>
 
@@ -24,7 +26,7 @@ public:
     explicit FObjectIdTable(int32_t bucketCount = kDefaultBuckets);
     FObjectIdTable(const FObjectIdTable&) = delete;
     FObjectIdTable& operator=(const FObjectIdTable&) = delete;
-    ~FObjectIdTable() = default;
+    ~FObjectIdTable();
 
     // The ID of an object met before; 0 when it was not.
     int64_t find(const void* object) const;
@@ -35,7 +37,8 @@ public:
 
     // The placeholder entered for object with setPlaceholder, or null.
     FXmlInstance* findPlaceholder(const void* object) const;
-    // Enters object (if new) and records its placeholder; returns its ID.
+    // Enters object (if new) and records its placeholder (a reference is
+    // taken; one recorded before is released); returns the object's ID.
     int64_t setPlaceholder(const void* object, FXmlInstance* placeholder);
 
     int32_t getCount() const { return entries.getCount(); }

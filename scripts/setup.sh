@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ ccache pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev uuid-dev
+  libicu-dev tzdata
 )
 
 missing=()

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <locale.h>
 
+#include "base/containers/cmbufferpool.h"
 #include "base/containers/cmlinkedlist.h"
 #include "io/archives/fxmlarchiveparser.h"
 #include "io/attributes/fattrbuffer.h"
@@ -137,11 +138,17 @@ const char* storedClassName(const CmObject& object)
 class FXmlArchive::Writer
 {
 public:
+    static constexpr uint32_t kLineBufferSize = 1024;
+
+    // The line buffer is borrowed from the program's buffer pool for the
+    // call, so a document costs no allocation per line and the memory is
+    // handed on to the next writer.
     explicit Writer(FStream* stream) : stream(stream)
     {
         queue.setOwnership(CmContainer::kShared);
-        line.reserve(1024);
+        CmBufferPool::global().takeInto(line, kLineBufferSize);
     }
+    ~Writer() { CmBufferPool::global().giveBack(line); }
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
@@ -552,7 +559,12 @@ bool FXmlArchive::Writer::writeQueue()
 
 FXmlArchive::FXmlArchive(FStream* stream, bool writing) : FAttributeArchiveBase(stream, writing) {}
 
-FXmlArchive::~FXmlArchive() = default;
+// An archive that goes empties the buffer pool, so the line buffers of a
+// burst of writes are kept only while archives are in use.
+FXmlArchive::~FXmlArchive()
+{
+    CmBufferPool::global().trim(0);
+}
 
 bool FXmlArchive::writeAttributes(const char* rootName, FAttributes* tree)
 {

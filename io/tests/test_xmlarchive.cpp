@@ -6,10 +6,12 @@
 #include <climits>
 #include <string>
 
+#include "base/containers/cmbufferpool.h"
 #include "io/archives/fxmlarchive.h"
 #include "io/attributes/fattributes.h"
 #include "io/attributes/fattrlist.h"
 #include "io/attributes/fxmlinstance.h"
+#include "io/streams/cmbuffer.h"
 #include "io/streams/fmemorystream.h"
 #include "io/tests/test_attributearchive_helpers.h"
 
@@ -407,4 +409,26 @@ TEST(XmlArchiveRoots, WritesAndReadsTheRootObjectsSection)
     FXmlArchive broken(&other, true);
     broken.getRootObjectList().setInt64("not an object", 1);
     EXPECT_FALSE(broken.writeRoots("Presets"));
+}
+
+TEST(XmlArchiveWriter, BorrowsItsLineBufferFromThePool)
+{
+    CmBufferPool& pool = CmBufferPool::global();
+    pool.trim(0);
+    FAttributes tree;
+    tree.setInt64("n", 1);
+    FMemoryStream stream;
+    {
+        FXmlArchive archive(&stream, true);
+        EXPECT_TRUE(archive.writeAttributes("Doc", &tree));
+        ASSERT_EQ(pool.getCount(), 1);  // given back after the call
+        CmBuffer* buffer = pool.obtain(1024);
+        ASSERT_NE(buffer, nullptr);
+        EXPECT_GE(buffer->getSize(), 1024u);
+        pool.recycle(buffer);
+        // The next write takes the same memory again.
+        EXPECT_TRUE(archive.writeAttributes("Doc", &tree));
+        EXPECT_EQ(pool.getCount(), 1);
+    }
+    EXPECT_EQ(pool.getCount(), 0);
 }

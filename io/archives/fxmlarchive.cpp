@@ -219,29 +219,30 @@ public:
 
     FObjectIdTable ids;
 
-private:
-    // Counts one level of nesting for the scope; false (broken) beyond the
-    // bound.
-    class Nesting
+    // One open container element (member, list, sub-list item, obj, bin)
+    // for the scope. The writer opens no more of them inside one another
+    // than the reader follows, so every document written can be read back;
+    // one more (a tree containing itself, say) breaks the document.
+    class OpenElement
     {
     public:
-        explicit Nesting(Writer& writer) : writer(writer) { ++writer.nesting; }
-        ~Nesting() { --writer.nesting; }
-        bool allowed() const
+        explicit OpenElement(Writer& writer) : writer(writer)
         {
-            if (writer.nesting > kMaxWriteNesting)
+            if (++writer.openElements > FXmlArchiveParser::kMaxNesting)
                 writer.broken = true;
-            return !writer.broken;
         }
+        ~OpenElement() { --writer.openElements; }
+        bool allowed() const { return !writer.broken; }
 
     private:
         Writer& writer;
     };
 
+private:
     FStream* stream;
     CmBuffer line;
     CmLinkedList queue;
-    int32_t nesting = 0;
+    int32_t openElements = 0;
     bool broken = false;
 };
 
@@ -260,9 +261,6 @@ bool FXmlArchive::Writer::writeValues(FAttributes* tree, int32_t level)
 {
     if (!tree)
         return !broken;
-    Nesting nest(*this);
-    if (!nest.allowed())
-        return false;
     FTreeAttributeList& list = tree->getList();
     for (int32_t i = 0; i < list.getCount(); ++i)
     {
@@ -320,6 +318,9 @@ bool FXmlArchive::Writer::writeObjectAttribute(CmObject* object, int32_t level, 
 {
     if (object->isClass("FAttributes"))
     {
+        OpenElement member(*this);
+        if (!member.allowed())
+            return false;
         beginLine(level);
         append("<member name=\"");
         appendEscaped(name);
@@ -359,6 +360,9 @@ bool FXmlArchive::Writer::writeList(FAttrList& list, int32_t level, const char* 
     const char* type = listTypeOf(list);
     if (!type || list.getCount() == 0)
         return !broken;
+    OpenElement element(*this);
+    if (!element.allowed())
+        return false;
     list.setCursor(0);
     beginLine(level);
     append("<list name=\"");
@@ -415,8 +419,10 @@ bool FXmlArchive::Writer::writeList(FAttrList& list, int32_t level, const char* 
             FAttributes* tree = trees.at(i);
             if (!tree)
                 continue;
+            OpenElement item(*this);
+            ok = item.allowed();
             tree->incrementRefCount();
-            ok = textLine(itemLevel, "<item>");
+            ok = ok && textLine(itemLevel, "<item>");
             if (ok && !writeValues(tree, itemLevel + 1) && broken)
                 ok = false;
             if (ok)
@@ -459,6 +465,9 @@ bool FXmlArchive::Writer::writeList(FAttrList& list, int32_t level, const char* 
 bool FXmlArchive::Writer::writeBinary(const uint8_t* data, uint32_t size, int32_t level, const char* name)
 {
     static const char kDigits[] = "0123456789ABCDEF";
+    OpenElement element(*this);
+    if (!element.allowed())
+        return false;
     beginLine(level);
     append("<bin name=\"");
     appendEscaped(name);
@@ -486,8 +495,8 @@ bool FXmlArchive::Writer::writeObject(CmObject* object, int32_t level, const cha
 {
     if (!object)
         return false;
-    Nesting nest(*this);
-    if (!nest.allowed())
+    OpenElement element(*this);
+    if (!element.allowed())
         return false;
 
     const char* className = nullptr;
@@ -612,11 +621,12 @@ bool FXmlArchive::writeRoots(const char* rootName)
         CmObject* object = attribute ? FTreeAttributeList::asObject(*attribute) : nullptr;
         if (!object)
             return false;
+        Writer::OpenElement element(writer);
         writer.beginLine(2);
         writer.append("<root name=\"");
         writer.appendEscaped(attribute->getName());
         writer.append("\">");
-        if (!writer.endLine())
+        if (!element.allowed() || !writer.endLine())
             return false;
         FAttributes* tree = new FAttributes;
         const bool ok = object->writeToAttributes(*tree) && writer.writeValues(tree, 3);

@@ -38,9 +38,6 @@ public:
     // Objects first met deeper than this level are written after the root's
     // values.
     static constexpr int32_t kMaxInlineLevel = 7;
-    // Deepest nesting of members, list items and objects the writer follows;
-    // a tree nested deeper (or containing itself) fails the write.
-    static constexpr int32_t kMaxWriteNesting = 256;
 
     FXmlArchive(FStream* stream, bool writing);
     ~FXmlArchive() override;

@@ -301,9 +301,6 @@ bool FBinArchive::writeObjectRecord(CmObject* object, FObjectIdTable& table)
 {
     if (!object || !stream)
         return false;
-    NestingScope scope(nesting);
-    if (nesting > kMaxNesting)
-        return false;
     const int64_t id = table.add(object);
 
     const char* className = nullptr;

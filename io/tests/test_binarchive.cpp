@@ -319,6 +319,25 @@ TEST(BinArchive, TruncatedStreamsAndDeepNestingFailCleanly)
     FAttributes copy;
     EXPECT_FALSE(readTree(deep.data, copy));
 
+    // The writer goes exactly as deep as the reader follows.
+    for (int depth : {255, 256})
+    {
+        FAttributes nested;
+        FAttributes* level = &nested;
+        for (int i = 0; i < depth; ++i)
+        {
+            FAttributes* member = new FAttributes;
+            level->setObject("m", member, 1);
+            level = member;
+        }
+        FMemoryStream bytes;
+        FNewArchive writer(&bytes, true);
+        const bool written = nested.writeToArchive(writer);
+        EXPECT_EQ(written, depth == 255) << depth;
+        FAttributes readBack;
+        EXPECT_EQ(readTree(contentOf(bytes), readBack), written) << depth;
+    }
+
     // A tree containing itself fails to write.
     FAttributes* self = new FAttributes;
     self->setObject("self", self, 0);

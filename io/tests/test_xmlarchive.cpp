@@ -354,6 +354,36 @@ TEST(XmlArchiveWriter, AFailedWriteOrARefusedObjectGivesFalse)
               "<Doc>\r   <member name=\"member\">\r   </member>\r   <int name=\"next\" value=\"2\"/>\r</Doc>\r");
 }
 
+TEST(XmlArchiveWriter, WritesNoDeeperThanTheReaderFollows)
+{
+    for (int depth : {256, 257})
+    {
+        FAttributes tree;
+        FAttributes* level = &tree;
+        for (int i = 0; i < depth; ++i)
+        {
+            FAttributes* member = new FAttributes;
+            level->setObject("m", member, 1);
+            level = member;
+        }
+        level->setInt64("x", 1);
+        FMemoryStream stream;
+        FXmlArchive archive(&stream, true);
+        const bool written = archive.writeAttributes("Doc", &tree);
+        EXPECT_EQ(written, depth == 256) << depth;
+        if (!written)
+            continue;
+        FAttributes* copy = new FAttributes;
+        EXPECT_TRUE(read(contentOf(stream), copy));
+        FAttributes* found = copy;
+        for (int i = 0; i < depth && found; ++i)
+            found = found->getSubAttributes("m");
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->getInt64("x"), 1);
+        copy->decrementRefCount();
+    }
+}
+
 TEST(XmlArchiveWriter, ATreeContainingItselfFailsInsteadOfRecursingForEver)
 {
     FAttributes* tree = new FAttributes;

@@ -174,7 +174,8 @@ TEST(CmObject, ClassTestsUseExactNamesAlongTheBaseChain) {
 }
 
 TEST(CmObject, WithoutADependencyTableChangesRunOnChangedAtOnce) {
-    ASSERT_EQ(getDependencyTable(), nullptr);
+    CmDependencyTable* const installed = getDependencyTable();
+    setDependencyTable(nullptr);
     Probe subject, dependent;
     subject.addDependent(&dependent);
     subject.changed(1);
@@ -183,6 +184,7 @@ TEST(CmObject, WithoutADependencyTableChangesRunOnChangedAtOnce) {
     EXPECT_EQ(subject.onChangedCalls, 2);
     subject.removeDependent(nullptr);
     EXPECT_EQ(dependent.onChangedCalls, 0);
+    setDependencyTable(installed);
 }
 
 // Records what the object base hands to the process-wide table.
@@ -213,6 +215,7 @@ public:
 };
 
 TEST(CmObject, WithADependencyTableChangesGoThroughIt) {
+    CmDependencyTable* const installed = getDependencyTable();
     RecordingTable table;
     setDependencyTable(&table);
     Probe subject, dependent;
@@ -222,7 +225,7 @@ TEST(CmObject, WithADependencyTableChangesGoThroughIt) {
     subject.deferChanged(2);
     EXPECT_EQ(subject.onChangedCalls, 1);  // left to the table
     subject.removeDependent(&dependent);
-    setDependencyTable(nullptr);
+    setDependencyTable(installed);
 
     ASSERT_EQ(table.log.size(), 4u);
     const char* calls[] = {"add", "signal", "defer", "remove"};

@@ -193,6 +193,9 @@ private:
         FPath& owner;
     };
 
+protected:
+    // Derived paths reach the texts directly: a native path may leave its
+    // folder text without the closing '/' when a folder cannot be made.
     FTypes::String name;
     FFileType fileType;
     uint16_t attributes = 0;

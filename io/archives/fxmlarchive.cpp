@@ -8,6 +8,8 @@
 
 #include "base/containers/cmbufferpool.h"
 #include "base/containers/cmlinkedlist.h"
+#include "base/text/ulanguageinfo.h"
+#include "io/alerts/falerthook.h"
 #include "io/archives/fxmlarchiveparser.h"
 #include "io/attributes/fattrbuffer.h"
 #include "io/attributes/fattributes.h"
@@ -15,6 +17,10 @@
 #include "io/attributes/fobjectidtable.h"
 #include "io/attributes/fxmlinstance.h"
 #include "io/attributes/fxmlreference.h"
+#include "io/filesystem/ffilesystem.h"
+#include "io/filesystem/fsafesave.h"
+#include "io/filetypes/ffiletype.h"
+#include "io/paths/fnpath.h"
 #include "io/streams/cmbuffer.h"
 #include "io/streams/fmemorystream.h"
 #include "io/xml/fxmlwriter.h"
@@ -652,4 +658,215 @@ bool FXmlArchive::readRoots(const char* rootName)
         return false;
     FXmlArchiveParser parser(stream, this, &rootObjectList, &rootList, nullptr, rootName);
     return parser.read();
+}
+
+// ----- XML attribute files -------------------------------------------------------
+
+namespace {
+
+UTranslatableText kReplaceQuestion = {"Do you want to replace "};
+UTranslatableText kReplaceButton = {"Replace"};
+UTranslatableText kCancelButton = {"Cancel"};
+
+// Open flags: read (a URL allowed), and create for writing.
+constexpr int32_t kReadFlags = 1;
+
+// What openFileForSafeWriting hands to finishSafeWriting through its path
+// argument: the target's path with the running save, which owns the stream.
+class SafeWritingPath : public FNPath
+{
+public:
+    SafeWritingPath(const FNPath& target, FSafeSave* save) : FNPath(target), save(save) {}
+    SafeWritingPath(const SafeWritingPath& other) = delete;
+    ~SafeWritingPath() override { delete save; }
+
+    FSafeSave* getSave() const { return save; }
+
+private:
+    FSafeSave* save;
+};
+
+bool oldCopyPath(const char* name, FNPath& path)
+{
+    FTypes::String oldName(name);
+    oldName.appendCString("_old");
+    return FXmlArchive::getFilePath(oldName.text(), FNPath::kPreferencesFolder, path);
+}
+
+}  // namespace
+
+const FFileType& FXmlArchive::getXmlFileType()
+{
+    static const FFileType type("Morvalden XML File", "TEXT", "xml", "xml");
+    return type;
+}
+
+bool FXmlArchive::getFilePath(const char* name, int32_t folderKind, FNPath& path)
+{
+    if (!name || !*name)
+        return false;
+    path = FNPath(FPath::kFile);
+    path.setName(name);
+    if (!path.setFolderLocation(folderKind, nullptr, folderKind == FNPath::kPreferencesFolder))
+        return false;
+    path.setFileType(getXmlFileType());
+    path.appendExtension(false);
+    return true;
+}
+
+FStream* FXmlArchive::openFileForReading(const char* name)
+{
+    FFileSystem* fileSystem = FFileSystem::instance;
+    if (!fileSystem)
+        return nullptr;
+    // On the heap: a file stream keeps a reference to the path it was opened
+    // with.
+    FStream* stream = nullptr;
+    for (int32_t kind : {FNPath::kPreferencesFolder, FNPath::kBundleContentsFolder})
+    {
+        FNPath* path = new FNPath;
+        if (getFilePath(name, kind, *path))
+            stream = fileSystem->openFile(*path, kReadFlags, nullptr);
+        path->release();
+        if (stream)
+            break;
+    }
+    return stream;
+}
+
+bool FXmlArchive::fileExists(const char* name)
+{
+    FFileSystem* fileSystem = FFileSystem::instance;
+    FNPath path;
+    if (!fileSystem || !getFilePath(name, FNPath::kPreferencesFolder, path))
+        return false;
+    return fileSystem->fileExists(path);
+}
+
+bool FXmlArchive::removeFile(const char* name)
+{
+    FFileSystem* fileSystem = FFileSystem::instance;
+    FNPath path;
+    if (!fileSystem || !getFilePath(name, FNPath::kPreferencesFolder, path))
+        return false;
+    return fileSystem->removeFile(path);
+}
+
+FStream* FXmlArchive::openFileForSafeWriting(const char* name, bool askBeforeReplacing, FNPath** oldPath)
+{
+    if (oldPath)
+        *oldPath = nullptr;
+    FFileSystem* fileSystem = FFileSystem::instance;
+    FNPath path;
+    if (!fileSystem || !oldPath || !getFilePath(name, FNPath::kPreferencesFolder, path))
+        return nullptr;
+    const bool exists = fileSystem->fileExists(path);
+    if (askBeforeReplacing && exists)
+    {
+        FTypes::String question(getTranslatedText(kReplaceQuestion));
+        question.appendCString(name);
+        question.appendCString("?");
+        const int32_t answer = FAlertHook::cautionAlert(question.text(), getTranslatedText(kReplaceButton),
+                                                        getTranslatedText(kCancelButton), nullptr, nullptr);
+        if (answer != 1)
+            return nullptr;
+    }
+
+    // The copy an interrupted save of the old kind may have left.
+    FNPath old;
+    if (oldCopyPath(name, old) && fileSystem->fileExists(old))
+        fileSystem->removeFile(old);
+
+    FSafeSave* save = new FSafeSave;
+    FStream* stream = save->begin(path);
+    if (!stream)
+    {
+        delete save;
+        return nullptr;
+    }
+    *oldPath = new SafeWritingPath(path, save);
+    return stream;
+}
+
+bool FXmlArchive::finishSafeWriting(bool written, const char*, FNPath* oldPath)
+{
+    SafeWritingPath* running = dynamic_cast<SafeWritingPath*>(oldPath);
+    bool result = false;
+    if (running)
+    {
+        if (written)
+            result = running->getSave()->commit();
+        else
+            running->getSave()->abort();
+    }
+    if (oldPath)
+        oldPath->release();
+    return result;
+}
+
+bool FXmlArchive::loadAttributesFromFile(const char* name, const char* rootName, FAttributes* tree)
+{
+    FStream* stream = openFileForReading(name);
+    if (!stream)
+        return false;
+    bool ok = false;
+    {
+        FXmlArchive archive(stream, false);
+        ok = archive.readAttributes(rootName, tree);
+    }
+    FFileSystem::instance->closeStream(stream);
+    return ok;
+}
+
+bool FXmlArchive::loadObjectFromStream(FStream* stream, const char* rootName, CmObject* object)
+{
+    if (!stream || !object)
+        return false;
+    FXmlArchive archive(stream, false);
+    FAttributes* tree = new FAttributes;
+    const bool ok = archive.readAttributes(rootName, tree) && object->readFromAttributes(*tree);
+    tree->decrementRefCount();
+    return ok;
+}
+
+bool FXmlArchive::loadObjectFromFile(const char* name, const char* rootName, CmObject* object)
+{
+    FStream* stream = openFileForReading(name);
+    if (!stream)
+        return false;
+    const bool ok = loadObjectFromStream(stream, rootName, object);
+    FFileSystem::instance->closeStream(stream);
+    return ok;
+}
+
+bool FXmlArchive::saveAttributesToFile(const char* name, const char* rootName, FAttributes* tree,
+                                       bool askBeforeReplacing)
+{
+    FNPath* oldPath = nullptr;
+    FStream* stream = openFileForSafeWriting(name, askBeforeReplacing, &oldPath);
+    if (!stream)
+        return false;
+    bool written = false;
+    {
+        FXmlArchive archive(stream, true);
+        written = archive.writeAttributes(rootName, tree);
+    }
+    return finishSafeWriting(written, name, oldPath);
+}
+
+bool FXmlArchive::saveObjectToFile(const char* name, const char* rootName, CmObject* object,
+                                   bool askBeforeReplacing)
+{
+    FNPath* oldPath = nullptr;
+    FStream* stream = openFileForSafeWriting(name, askBeforeReplacing, &oldPath);
+    if (!stream)
+        return false;
+    bool written = false;
+    {
+        FXmlArchive archive(stream, true);
+        FAttributes* tree = new FAttributes;
+        written = object && object->writeToAttributes(*tree) && archive.writeAttributes(rootName, tree);
+        tree->decrementRefCount();
+    }
+    return finishSafeWriting(written, name, oldPath);
 }

@@ -30,6 +30,8 @@
 
 class CmObject;
 class FAttributes;
+class FFileType;
+class FNPath;
 class FStream;
 
 class FXmlArchive : public FAttributeArchiveBase
@@ -53,6 +55,59 @@ public:
     bool writeRoots(const char* rootName);
     // Reads such a document into the two root lists.
     bool readRoots(const char* rootName);
+
+    // ----- XML attribute files ---------------------------------------------------
+    // A name stands for "<name>.xml" in the program's preferences folder; a
+    // factory copy may lie under the same name in the bundle's "Contents"
+    // folder. Files go through FFileSystem::instance.
+
+    // The "Morvalden XML File" type ("TEXT", "xml") that every path made here
+    // carries.
+    static const FFileType& getXmlFileType();
+    // The file of name in the preferences folder (folderKind 1, created when
+    // missing) or in the bundle's "Contents" folder (3), with the type and
+    // its extension. False when the folder is not known (the platform has not
+    // started) or not present: nothing is then read or written elsewhere.
+    static bool getFilePath(const char* name, int32_t folderKind, FNPath& path);
+
+    // The preferences copy of name, else the "Contents" copy, open for
+    // reading; null when neither opens. The caller closes it with
+    // FFileSystem::closeStream.
+    static FStream* openFileForReading(const char* name);
+    static bool fileExists(const char* name);
+    static bool removeFile(const char* name);
+
+    // Starts a safe save of name (FSafeSave): the stream writes a temporary
+    // file beside the target. With askBeforeReplacing and an existing file
+    // the user is asked first ("Do you want to replace <name>?", "Replace",
+    // "Cancel" through FAlertHook); any answer but "Replace" gives null and
+    // touches nothing. A left-over "<name>_old.xml" of an interrupted save is
+    // removed. *oldPath receives what finishSafeWriting needs (the running
+    // save, which owns the stream); null when no stream is given. oldPath
+    // must not be null.
+    static FStream* openFileForSafeWriting(const char* name, bool askBeforeReplacing, FNPath** oldPath);
+    // Ends the save begun by openFileForSafeWriting, whose stream the caller
+    // does not close: written true commits (the flush and close are checked,
+    // then the new file replaces the old in one step) and answers whether
+    // that succeeded; written false abandons the new content, the previous
+    // file staying byte-identical, and answers false. Releases oldPath.
+    static bool finishSafeWriting(bool written, const char* name, FNPath* oldPath);
+
+    // Reads the file of name (preferences copy, else "Contents" copy) into
+    // tree; false when neither opens or the read fails.
+    static bool loadAttributesFromFile(const char* name, const char* rootName, FAttributes* tree);
+    // Reads a plain document from stream into a new tree, then lets object
+    // read itself from it.
+    static bool loadObjectFromStream(FStream* stream, const char* rootName, CmObject* object);
+    static bool loadObjectFromFile(const char* name, const char* rootName, CmObject* object);
+    // Saves tree (or the object's attribute form) safely as the file of
+    // name; false when the user cancels, the file cannot be made, the object
+    // refuses to write itself or any write fails, the previous file then
+    // staying as it was.
+    static bool saveAttributesToFile(const char* name, const char* rootName, FAttributes* tree,
+                                     bool askBeforeReplacing);
+    static bool saveObjectToFile(const char* name, const char* rootName, CmObject* object,
+                                 bool askBeforeReplacing);
 
 private:
     class Writer;

@@ -12,6 +12,7 @@
 #include "io/attributes/fobjectidtable.h"
 #include "io/attributes/fxmlinstance.h"
 #include "io/attributes/fxmlreference.h"
+#include "io/filetypes/ffiletype.h"
 #include "io/streams/cmbuffer.h"
 #include "io/streams/farchive.h"
 #include "io/streams/fmemorystream.h"
@@ -111,6 +112,12 @@ private:
 };
 
 }  // namespace
+
+const FFileType& FBinArchive::getBinFileType()
+{
+    static const FFileType type("Morvalden BIN File", "DATA", "bin", "bin");
+    return type;
+}
 
 FBinArchive::FBinArchive(FStream* stream, bool writing, FArchive* objectArchive)
     : FAttributeArchiveBase(stream, writing), objectArchive(writing ? nullptr : objectArchive)

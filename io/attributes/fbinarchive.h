@@ -27,6 +27,7 @@ class CmLinkedList;
 class CmObject;
 class FArchive;
 class FAttributes;
+class FFileType;
 class FObjectIdTable;
 class FXmlInstance;
 
@@ -56,6 +57,10 @@ public:
     static constexpr int32_t kMaxTextLength = 10000;
     // Deepest nesting of trees (sub-trees, sub-list trees, object trees).
     static constexpr int32_t kMaxNesting = 256;
+
+    // The "Morvalden BIN File" type ("DATA", "bin") of the program's binary
+    // archive files.
+    static const FFileType& getBinFileType();
 
     // objectArchive: the class-tagged archive this tree is part of, needed
     // by the codes 1 and 8 when reading; null when writing.

@@ -27,9 +27,9 @@ bool FSPathMakeRef(const char* path, FSRef* ref, bool* isDirectory);
 // The referenced item's path into out (capacity bytes with the terminator).
 // False when the item no longer exists or the path does not fit.
 bool FSRefMakePath(const FSRef* ref, char* out, size_t capacity);
-// The specification of the referenced item: its folder and its name (the
+// The file-spec record of the referenced item: its folder and its name (the
 // root is the folder "/" with an empty name).
 bool FSRefMakeFSSpec(const FSRef* ref, FSSpec* spec);
-// A reference to the item the specification names; false when it does not
+// A reference to the item the file-spec record names; false when it does not
 // exist.
 bool FSpMakeFSRef(const FSSpec* spec, FSRef* ref);

@@ -8,6 +8,12 @@
 
 constinit const FString FString::emptyString;
 
+FString FString::FStringFromString(const FTypes::String& text, int32_t length) {
+    // The string constructor copies exactly length bytes; keep it within the text.
+    const int32_t available = text.length();
+    return FString(text, length < 0 || length > available ? available : length);
+}
+
 CFStringEncoding FString::getDefaultEncoding() {
     return ULanguageInfo::getLanguage() == ULanguageInfo::kJapanese ? kCFStringEncodingShiftJIS_X0213
                                                                     : kCFStringEncodingMacRoman;

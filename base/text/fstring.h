@@ -44,6 +44,10 @@ public:
     // empty forms are equal.
     friend bool operator==(const FString& a, const FString& b) { return a.compareString(b, 0) == 0; }
 
+    // The first length characters of text (all when below 0; a length past
+    // the end of the text copies the whole text).
+    static FString FStringFromString(const FTypes::String& text, int32_t length = -1);
+
     // The encoding that 0xFFFF stands for at this moment.
     static CFStringEncoding getDefaultEncoding();
 

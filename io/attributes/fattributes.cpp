@@ -398,10 +398,11 @@ bool FAttributes::appendSubAttributes(const char* name, FAttributes* tree)
 
 bool FAttributes::appendObjectToSubList(const char* name, CmObject* object, bool collectReferences)
 {
-    if (!object || collectReferences)
+    if (!object)
         return false;
     FAttributes* tree = new FAttributes;
-    if (!object->writeToAttributes(*tree) || !appendSubAttributes(name, tree))
+    if (!object->writeToAttributes(*tree) || (collectReferences && !replaceObjectsByPlaceholders(tree, nullptr))
+        || !appendSubAttributes(name, tree))
     {
         tree->decrementRefCount();
         return false;

@@ -22,6 +22,9 @@
 #include "io/attributes/fattributelist.h"
 #include "io/attributes/iattributes.h"
 
+class FObjectIdTable;
+class FXmlObject;
+
 class FAttributes : public CmObject
 {
     CM_DECLARE_CLASS(FAttributes, CmObject)
@@ -57,6 +60,23 @@ public:
     bool writeToAttributes(FAttributes& target) override;
     // The same sharing in the other direction.
     bool readFromAttributes(FAttributes& source) override;
+    // The tree as a binary attribute archive on the archive's stream
+    // (FBinArchive); reading resolves the objects' references by ID and
+    // fails when one names an object that was not read.
+    bool writeToArchive(FArchive& archive) override;
+    bool readFromArchive(FArchive& archive) override;
+    // Makes tree self-contained: every object it refers to (down through
+    // sub-trees and lists) is replaced by an owned placeholder carrying the
+    // object's own attribute tree, texts pointing at the caller's memory are
+    // copied and caller-memory blocks become memory streams. An object met
+    // twice becomes one FXmlInstance and FXmlReferences to it. Objects are
+    // found in table by pointer; null gives a table of the call's own. False
+    // when an object refuses to write itself.
+    static bool replaceObjectsByPlaceholders(FAttributes* tree, FObjectIdTable* table);
+    // The placeholder for one object: a reference to the instance made when
+    // it was met before, else a new instance with the object's tree; null
+    // when the object refuses to write itself.
+    static FXmlObject* makePlaceholder(CmObject* object, FObjectIdTable* table);
 
     // ----- single values ----------------------------------------------------
     // Every integer width is stored as a 64-bit integer; floats as doubles.
@@ -140,8 +160,8 @@ public:
     bool appendSubAttributes(const char* name, FAttributes* tree);
     // The object's attribute form as a new tree appended to the sub-tree list;
     // false (nothing appended) when the object refuses to write itself.
-    // collectReferences (a self-contained snapshot with the objects the tree
-    // refers to replaced by placeholders) is refused: false.
+    // collectReferences first makes the new tree a self-contained snapshot
+    // (replaceObjectsByPlaceholders).
     bool appendObjectToSubList(const char* name, CmObject* object, bool collectReferences);
     // A new list owns its objects exactly when owned is true; false for a
     // null object and when the existing list's ownership differs.

@@ -246,7 +246,7 @@ TEST(Attributes, SubTreesAndObjects)
     EXPECT_TRUE(tree.appendObjectToSubList("points", &point, false));
     point.x = 5;
     EXPECT_TRUE(tree.appendObjectToSubList("points", &point, false));
-    EXPECT_FALSE(tree.appendObjectToSubList("points", &point, true));
+    EXPECT_TRUE(tree.appendObjectToSubList("snapshots", &point, true));
     EXPECT_EQ(tree.getListCount("points"), 2);
     EXPECT_TRUE(tree.restoreNextSubObject("points", &restored));
     EXPECT_EQ(restored.x, 3);

@@ -1,0 +1,431 @@
+#include "io/archives/fxmlarchiveparser.h"
+
+#include <cstring>
+
+#include "base/containers/cmarray.h"
+#include "io/attributes/fattributes.h"
+#include "io/attributes/fattrlist.h"
+#include "io/attributes/ftextnumbers.h"
+#include "io/attributes/fxmlinstance.h"
+#include "io/attributes/fxmlreference.h"
+#include "io/streams/fmemorystream.h"
+#include "io/xml/fxmlattribute.h"
+
+const char* getXmlAttributeValue(const CmContainer& attributes, const char* name)
+{
+    if (!name)
+        return nullptr;
+    const char* found = nullptr;
+    CmIterator* iterator = attributes.newIterator();
+    while (iterator && !iterator->isDone())
+    {
+        CmObject* element = iterator->next();
+        if (!element || !element->isKindOf("FXmlAttribute"))
+            continue;
+        const FXmlAttribute* attribute = static_cast<const FXmlAttribute*>(element);
+        if (std::strcmp(attribute->getNameText(), name) == 0)
+        {
+            found = attribute->getValueText();
+            break;
+        }
+    }
+    delete iterator;
+    return found;
+}
+
+namespace {
+
+int64_t numberOf(const char* text)
+{
+    return text ? textToInt64(text) : 0;
+}
+
+double doubleOf(const char* text)
+{
+    double value = 0;
+    if (text)
+        textToDouble(text, &value);
+    return value;
+}
+
+int32_t nibbleOf(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+}  // namespace
+
+FXmlArchiveParser::FXmlArchiveParser(FStream* stream, FXmlArchive* archive, FTreeAttributeList* rootObjectsTarget,
+                                     FTreeAttributeList* rootsTarget, FAttributes* documentTree,
+                                     const char* rootName)
+    : FXmlParser(stream),
+      rootObjectsTarget(rootObjectsTarget),
+      rootsTarget(rootsTarget),
+      documentTree(documentTree),
+      archive(archive)
+{
+    idTable.setOwnership(CmContainer::kShared);
+    // Shared, not plain: a reference stored under a name that a later element
+    // replaces would otherwise be gone before it is resolved.
+    references.setOwnership(CmContainer::kShared);
+    documentContext.kind = kDocument;
+    documentContext.rootName = rootName;
+}
+
+// The references go first, then the table, whose instances live on in the
+// trees and references that hold them.
+FXmlArchiveParser::~FXmlArchiveParser()
+{
+    references.removeAll();
+    idTable.removeAll();
+}
+
+bool FXmlArchiveParser::read()
+{
+    if (!parse(&documentContext))
+        return false;
+    return resolveReferences();
+}
+
+bool FXmlArchiveParser::resolveReferences()
+{
+    CmIterator* iterator = references.newIterator();
+    while (iterator && !iterator->isDone())
+    {
+        CmObject* element = iterator->next();
+        if (!element || !element->isKindOf("FXmlReference"))
+            continue;
+        FXmlReference* reference = static_cast<FXmlReference*>(element);
+        CmObject* instance = idTable.findEqual(reference);
+        if (instance && instance->isKindOf("FXmlInstance"))
+            reference->setTarget(static_cast<FXmlInstance*>(instance));
+    }
+    delete iterator;
+    return true;
+}
+
+FAttributes* FXmlArchiveParser::currentTree(const Context& context) const
+{
+    if (context.kind == kDocument)
+        return documentTree;
+    if (context.object && context.object->isKindOf("FAttributes"))
+        return static_cast<FAttributes*>(context.object);
+    return nullptr;
+}
+
+bool FXmlArchiveParser::readContent(int32_t kind, CmObject* object, bool isEmpty)
+{
+    if (isEmpty)
+        return true;
+    if (nesting >= kMaxNesting)
+        return false;
+    Context context;
+    context.kind = kind;
+    context.object = object;
+    ++nesting;
+    const bool ok = parse(&context);
+    --nesting;
+    return ok;
+}
+
+bool FXmlArchiveParser::storeOrAppend(Context& context, const char* name, CmObject* object)
+{
+    FAttributes* tree = currentTree(context);
+    if (tree && name)
+        return tree->setObject(name, object, 1);
+    if (context.object && context.object->isKindOf("FObjectList"))
+    {
+        if (static_cast<FObjectList*>(context.object)->add(object))
+            return true;
+    }
+    object->decrementRefCount();
+    return true;
+}
+
+bool FXmlArchiveParser::startElement(const char* name, const CmArray& attributes, bool isEmpty, void* userData)
+{
+    Context& context = *static_cast<Context*>(userData);
+    FAttributes* tree = currentTree(context);
+    const char* attributeName = getXmlAttributeValue(attributes, "name");
+
+    if (std::strcmp(name, "int") == 0)
+    {
+        if (!tree)
+            return false;
+        if (attributeName)
+            tree->setInt64(attributeName, numberOf(getXmlAttributeValue(attributes, "value")));
+        return true;
+    }
+    if (std::strcmp(name, "float") == 0)
+    {
+        if (!tree)
+            return false;
+        if (attributeName)
+            tree->setDouble(attributeName, doubleOf(getXmlAttributeValue(attributes, "value")));
+        return true;
+    }
+    if (std::strcmp(name, "string") == 0)
+    {
+        if (!tree)
+            return false;
+        const char* value = getXmlAttributeValue(attributes, "value");
+        if (attributeName && value)
+            tree->setCString(attributeName, value, true);
+        return true;
+    }
+    if (std::strcmp(name, "bin") == 0)
+    {
+        if (!tree || !attributeName)
+            return false;
+        FMemoryStream* block = new FMemoryStream;
+        // The name lives in the tag's attribute, which the nested parse may
+        // reuse: keep a copy.
+        FTypes::String key(attributeName);
+        if (!readContent(kBinary, block, isEmpty))
+        {
+            block->decrementRefCount();
+            return false;
+        }
+        block->compact();
+        block->rewind();
+        return tree->setObject(key.text() ? key.text() : "", block, 1);
+    }
+    if (std::strcmp(name, "member") == 0)
+    {
+        if (!tree || !attributeName)
+            return false;
+        FAttributes* member = new FAttributes;
+        FTypes::String key(attributeName);
+        if (!readContent(kMemberTree, member, isEmpty))
+        {
+            member->decrementRefCount();
+            return false;
+        }
+        return tree->setObject(key.text() ? key.text() : "", member, 1);
+    }
+    if (std::strcmp(name, "list") == 0)
+        return startList(context, attributes, isEmpty);
+    if (std::strcmp(name, "obj") == 0)
+        return startObject(context, attributes, isEmpty);
+    if (std::strcmp(name, "item") == 0)
+        return startItem(context, attributes, isEmpty);
+    if (std::strcmp(name, "rootObjects") == 0)
+        return true;
+    if (std::strcmp(name, "root") == 0)
+        return startRoot(attributes, isEmpty);
+
+    if (context.kind == kDocument)
+    {
+        if (context.rootName && std::strcmp(name, context.rootName) == 0)
+            return true;
+        setError(kMalformedData);
+    }
+    return false;
+}
+
+bool FXmlArchiveParser::startList(Context& context, const CmArray& attributes, bool isEmpty)
+{
+    FAttributes* tree = currentTree(context);
+    const char* attributeName = getXmlAttributeValue(attributes, "name");
+    const char* type = getXmlAttributeValue(attributes, "type");
+    if (!tree || !attributeName || !type)
+        return false;
+
+    FAttrList* list = nullptr;
+    int32_t kind = 0;
+    if (std::strcmp(type, "obj") == 0)
+    {
+        list = new FObjectList(true);
+        kind = kObjectList;
+    }
+    else if (std::strcmp(type, "list") == 0)
+    {
+        list = new FSubList;
+        kind = kSubList;
+    }
+    else if (std::strcmp(type, "int") == 0)
+    {
+        list = new FIntList;
+        kind = kIntList;
+    }
+    else if (std::strcmp(type, "float") == 0)
+    {
+        list = new FFloatList;
+        kind = kFloatList;
+    }
+    else if (std::strcmp(type, "string") == 0)
+    {
+        list = new FStringList(true);
+        kind = kStringList;
+    }
+    else
+    {
+        // An unknown list type: its content is read in the outer context,
+        // where its items are ignored.
+        return true;
+    }
+
+    FTypes::String key(attributeName);
+    if (!readContent(kind, list, isEmpty))
+    {
+        list->decrementRefCount();
+        return false;
+    }
+    return tree->setObject(key.text() ? key.text() : "", list, 1);
+}
+
+bool FXmlArchiveParser::startObject(Context& context, const CmArray& attributes, bool isEmpty)
+{
+    const char* className = getXmlAttributeValue(attributes, "class");
+    const int64_t id = numberOf(getXmlAttributeValue(attributes, "ID"));
+    if (id == 0)
+        return false;
+    const char* attributeName = getXmlAttributeValue(attributes, "name");
+    FTypes::String key(attributeName);
+    const char* storedName = attributeName ? (key.text() ? key.text() : "") : nullptr;
+
+    if (className)
+    {
+        FAttributes* values = new FAttributes;
+        FXmlInstance* instance = new FXmlInstance(id, className, values);
+        if (!readContent(kObjectTree, values, isEmpty))
+        {
+            instance->decrementRefCount();
+            return false;
+        }
+        idTable.add(instance);
+        return storeOrAppend(context, storedName, instance);
+    }
+
+    const bool inObjectList = context.object && context.object->isKindOf("FObjectList");
+    if (!attributeName || (!currentTree(context) && !inObjectList))
+        return false;
+    FXmlReference* reference = new FXmlReference(id);
+    references.add(reference);
+    return storeOrAppend(context, storedName, reference);
+}
+
+bool FXmlArchiveParser::startItem(Context& context, const CmArray& attributes, bool isEmpty)
+{
+    const char* value = getXmlAttributeValue(attributes, "value");
+    switch (context.kind)
+    {
+        case kIntList:
+            if (!isEmpty)
+                return false;
+            return static_cast<FIntList*>(context.object)->add(numberOf(value));
+        case kFloatList:
+            if (!isEmpty)
+                return false;
+            return static_cast<FFloatList*>(context.object)->add(doubleOf(value));
+        case kStringList:
+            if (!isEmpty)
+                return false;
+            if (value && *value)
+                return static_cast<FStringList*>(context.object)->add(value);
+            return true;
+        case kObjectList:
+        {
+            const int64_t id = numberOf(value);
+            if (!isEmpty || id == 0)
+                return false;
+            FXmlReference* reference = new FXmlReference(id);
+            references.add(reference);
+            return storeOrAppend(context, nullptr, reference);
+        }
+        case kSubList:
+        {
+            if (isEmpty)
+                return false;
+            FAttributes* tree = new FAttributes;
+            if (!readContent(kSubListItem, tree, isEmpty))
+            {
+                tree->decrementRefCount();
+                return false;
+            }
+            return static_cast<FSubList*>(context.object)->add(tree);
+        }
+        default:
+            // Items outside a list are accepted and ignored.
+            return true;
+    }
+}
+
+bool FXmlArchiveParser::startRoot(const CmArray& attributes, bool isEmpty)
+{
+    const char* attributeName = getXmlAttributeValue(attributes, "name");
+    if (!attributeName)
+        return false;
+    FTypes::String key(attributeName);
+    const char* storedName = key.text() ? key.text() : "";
+
+    if (isEmpty)
+    {
+        const int64_t id = numberOf(getXmlAttributeValue(attributes, "ID"));
+        if (id == 0)
+            return false;
+        FXmlReference* reference = new FXmlReference(id);
+        references.add(reference);
+        if (rootObjectsTarget)
+            return rootObjectsTarget->setObject(storedName, reference, 1);
+        reference->decrementRefCount();
+        return true;
+    }
+
+    FAttributes* tree = new FAttributes;
+    if (!readContent(kObjectTree, tree, isEmpty))
+    {
+        tree->decrementRefCount();
+        return false;
+    }
+    if (rootsTarget)
+        return rootsTarget->setObject(storedName, tree, 1);
+    // A plain document has no root lists: the root is read and dropped.
+    tree->decrementRefCount();
+    return true;
+}
+
+bool FXmlArchiveParser::endElement(const char*, void*)
+{
+    return true;
+}
+
+void FXmlArchiveParser::characters(const char* text, int32_t length, void* userData)
+{
+    Context& context = *static_cast<Context*>(userData);
+    if (context.kind != kBinary || !context.object || !context.object->isKindOf("FMemoryStream"))
+        return;
+    FMemoryStream* block = static_cast<FMemoryStream*>(context.object);
+    if (length == 0)
+    {
+        // The end of a text run: an odd last nibble is dropped.
+        block->compact();
+        block->rewind();
+        context.nibbleCount = 0;
+        return;
+    }
+    for (int32_t i = 0; i < length; ++i)
+    {
+        const int32_t nibble = nibbleOf(text[i]);
+        if (nibble < 0)
+            continue;
+        if (context.nibbleCount == 0)
+        {
+            context.highNibble = static_cast<uint8_t>(nibble);
+            context.nibbleCount = 1;
+            continue;
+        }
+        context.nibbleCount = 0;
+        if (!block->writeUChar(static_cast<uint8_t>((context.highNibble << 4) | nibble)))
+        {
+            setError(kRefused);
+            return;
+        }
+    }
+}

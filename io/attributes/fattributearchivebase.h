@@ -1,0 +1,50 @@
+#pragma once
+// FAttributeArchiveBase: what the XML and the binary attribute archives
+// share: the stream (not reference counted; the caller opens and closes it),
+// the direction, and the two root lists of the XML document form with a
+// "rootObjects" section:
+//   rootObjectList  named objects written once as objects and referred to by
+//                   ID (after reading: FXmlReference placeholders)
+//   rootList        named objects written through their own attribute trees
+//                   (after reading: FAttributes trees)
+// Objects added for writing are held as plain pointers and must outlive the
+// archive; what a read stores in the lists is owned by them and goes with the
+// archive unless the caller takes a reference.
+
+#include <cstdint>
+
+#include "io/attributes/fattributelist.h"
+
+class CmObject;
+class FStream;
+
+class FAttributeArchiveBase
+{
+public:
+    FAttributeArchiveBase(FStream* stream, bool writing) : stream(stream), writing(writing) {}
+    FAttributeArchiveBase(const FAttributeArchiveBase&) = delete;
+    FAttributeArchiveBase& operator=(const FAttributeArchiveBase&) = delete;
+    virtual ~FAttributeArchiveBase() = default;
+
+    // Plain pointers under name in the root lists. True.
+    bool addRootObject(const char* name, CmObject* object);
+    bool addRoot(const char* name, CmObject* object);
+    // The object reads itself from the tree read under name in rootList;
+    // false when there is none.
+    bool restoreRoot(const char* name, CmObject* object);
+    // The object a placeholder under name in rootObjectList stands for, with
+    // a reference taken that the caller releases; null when there is none or
+    // it is not a kind of className (when given).
+    CmObject* getRootObject(const char* name, const char* className = nullptr);
+
+    FStream* getStream() const { return stream; }
+    bool isWriting() const { return writing; }
+    FTreeAttributeList& getRootObjectList() { return rootObjectList; }
+    FTreeAttributeList& getRootList() { return rootList; }
+
+protected:
+    FTreeAttributeList rootObjectList;
+    FTreeAttributeList rootList;
+    FStream* stream;
+    bool writing;
+};

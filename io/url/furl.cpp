@@ -4,6 +4,8 @@
 #include <string>
 
 #include "base/containers/cmlinkedlist.h"
+#include "base/hostclasses/fhostclasses.h"
+#include "base/hostclasses/fhostclassregistrar.h"
 #include "io/attributes/fattributes.h"
 #include "io/streams/farchive.h"
 #include "io/streams/fstream.h"
@@ -512,3 +514,14 @@ FUnknown* createUrl()
 {
     return (new FUrl)->getUrlInterface();
 }
+
+namespace {
+
+void registerUrlHostClass()
+{
+    FHostClasses::addClass(IUrl::iid, &createUrl);
+}
+
+FHostClassRegistrar urlHostClassRegistrar(&registerUrlHostClass);
+
+}  // namespace

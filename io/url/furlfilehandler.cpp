@@ -1,5 +1,6 @@
 #include "io/url/furlfilehandler.h"
 
+#include "base/hooks/finitializer.h"
 #include "base/text/fstring.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/paths/fnpath.h"
@@ -10,6 +11,9 @@
 CM_DEFINE_CLASS(FUrlFileHandler, FUrlHandler)
 
 namespace {
+
+// The "file" scheme joins the registry when the application starts.
+FInitializer fileHandlerInitializer(&FUrlFileHandler::registerScheme, "FUrlFileHandler", nullptr);
 
 // Open flags of the file system: read, and not as a URL again.
 constexpr int32_t kOpenFileForReading = 4;

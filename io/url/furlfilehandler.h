@@ -34,7 +34,8 @@ public:
 
     // The factory of the "file" scheme: a new handler for url, never null.
     static FUrlHandler* create(FUrl* url);
-    // Registers "file" with default port 0: the start-up hook of this class.
+    // Registers "file" with default port 0: the start-up initialiser
+    // "FUrlFileHandler", queued at load.
     static bool registerScheme();
 
 private:

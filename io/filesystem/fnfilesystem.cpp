@@ -15,6 +15,8 @@
 #include "io/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 #include "io/streams/ffilestream.h"
+#include "io/url/furl.h"
+#include "io/url/furlhandler.h"
 #include "platform/files/platformfiles.h"
 #include "platform/files/platformtrash.h"
 #include "platform/time/utcdatetime.h"
@@ -178,7 +180,11 @@ FStream* FNFileSystem::openFile(FPath& path, int32_t openFlags, int32_t* error)
         return archive->openFile(inner, kOpenForReading, nullptr);
 
     if (!isNativePath(path))
-        return nullptr;  // URLs open through their handlers
+    {
+        if ((openFlags & kMayBeUrl) && path.isKindOf("FUrl"))
+            return openUrl(static_cast<FUrl*>(&path));
+        return nullptr;
+    }
     if (path.isFolder())
         return nullptr;
     char native[kNativeSize];
@@ -559,6 +565,14 @@ bool FNFileSystem::changeFileType(FPath& path, FFileType* fileType)
     path.setName(before.getName());
     path.setFileType(before.getFileTypeRecord());
     return false;
+}
+
+FStream* FNFileSystem::openUrl(FUrl* url)
+{
+    if (!url || !url->isKindOf("FUrl") || !url->findHandler())
+        return nullptr;
+    FUrlHandler* handler = url->getHandler();
+    return handler->open() ? handler->getStream() : nullptr;
 }
 
 bool FNFileSystem::isNative()

@@ -34,6 +34,7 @@
 
 class FFileType;
 class FNPath;
+class FUrl;
 
 class FNFileSystem : public FFileSystem
 {
@@ -76,7 +77,7 @@ public:
     FStream* createFile(FPath& path, int32_t openFlags, int32_t* error) override;
     // A buffered file ("rb", "rb+") or, with 0x20, a descriptor (read-only
     // or read-write) hinted not to keep its data cached. Null for a folder
-    // path, without touching the disk.
+    // path, without touching the disk. With 0x01 a URL opens through openUrl.
     FStream* openFile(FPath& path, int32_t openFlags, int32_t* error) override;
     // Closes and releases the stream; a written file stream is announced.
     // False when closing a file stream failed or a file stream open for
@@ -122,6 +123,10 @@ public:
     virtual bool changeFileType(FPath& path, FFileType* fileType);
     // A folder is there; the path then becomes a folder path.
     virtual bool folderExists(FPath& path);
+    // The stream of the URL's handler once it opened; null when the URL has
+    // no handler or it cannot open. The stream is given back through
+    // closeStream or the handler.
+    virtual FStream* openUrl(FUrl* url);
     virtual bool isNative();
     virtual bool isAbsolutePath(const FPath& path);
     virtual bool isRootText(const char* text);

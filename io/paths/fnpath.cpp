@@ -8,8 +8,10 @@
 #include "base/hostclasses/fhostclassregistrar.h"
 #include "base/text/fstring.h"
 #include "base/text/ulanguageinfo.h"
+#include "io/attributes/fattributes.h"
 #include "io/filesystem/ffileiterator.h"
 #include "io/filesystem/fnfilesystem.h"
+#include "io/streams/farchive.h"
 #include "io/streams/fstream.h"
 #include "platform/files/platformfiles.h"
 #include "platform/files/platformfolders.h"
@@ -593,4 +595,153 @@ bool FNPath::equalsIgnoringCase(const FPath& other) const
 {
     return folder.compareCString(other.getFolder(), kIgnoreCase) == 0 &&
            name.compareCString(other.getName(), kIgnoreCase) == 0;
+}
+
+// ----- stored forms -------------------------------------------------------------------
+
+namespace {
+
+// The version of the archive form written now: '/'-separated folder texts.
+constexpr int32_t kArchiveVersion = 2;
+// Version 1 separated the folder text with '\'.
+constexpr int32_t kBackslashVersion = 1;
+// Version 0 held the legacy volume form instead of a folder text.
+constexpr int32_t kVolumeVersion = 0;
+// Values of "PathType" in the attribute form.
+constexpr int64_t kBackslashSeparated = 1;
+constexpr int64_t kSlashSeparated = 2;
+
+// Reads the legacy volume form: int16 volume reference number, int32 parent
+// folder id, int16 unused, then 32 bytes holding the volume name as a
+// length byte and its characters. False when it is cut short.
+bool readVolumeForm(FStream& stream, FTypes::String& volumeName)
+{
+    int16_t volume = 0;
+    int32_t parentId = 0;
+    int16_t unused = 0;
+    uint8_t nameBytes[32] = {};
+    if (!stream.readInt16(volume) || !stream.readInt32(parentId) || !stream.readInt16(unused) ||
+        stream.read(nameBytes, sizeof nameBytes) != static_cast<int64_t>(sizeof nameBytes))
+        return false;
+    const int32_t length = nameBytes[0] < sizeof nameBytes ? nameBytes[0] : int32_t{sizeof nameBytes - 1};
+    volumeName.assignCString(reinterpret_cast<const char*>(nameBytes + 1), length);
+    return true;
+}
+
+}  // namespace
+
+void FNPath::closeFolderText()
+{
+    if (!folder.isEmpty() && folder[folder.length() - 1] != '/' && !name.isEmpty())
+        FTypes::String::appendChar(folder, '/');
+}
+
+void FNPath::readVolumeFolder(FStream& stream)
+{
+    folder.assignCString(nullptr);
+    FTypes::String volumeName;
+    if (!readVolumeForm(stream, volumeName))
+        return;
+    // A volume reference number and a folder id name no folder here, and no
+    // volume is mounted by its Mac name: the file specification holds only
+    // the item's name, and whatever the platform finds for it gives the
+    // folder.
+    FNPath item;
+    item.name = name;
+    char nativeName[kNativeSize];
+    item.toNative(nativeName);
+    FSSpec spec = {};
+    if (std::strlen(nativeName) >= sizeof spec.name)
+        return;
+    std::strcpy(spec.name, nativeName);
+    FNPath resolved(*this);
+    if (resolved.setFromFSSpec(&spec))
+        folder = resolved.folder;
+}
+
+bool FNPath::readFromArchive(FArchive& archive)
+{
+    FStream* stream = archive.getStream();
+    FString text;
+    if (!stream || !text.readFromArchive(archive))
+    {
+        folder.assignCString(nullptr);
+        return true;
+    }
+    name = text;
+    // A cut record keeps what it read; the version read below then fails.
+    fileType.readFromArchive(archive);
+    int32_t version = -1;
+    if (!stream->readInt32(version))
+        version = -1;
+    int16_t storedType = 0;
+    stream->readInt16(storedType);
+    type = storedType;
+
+    if (version == kVolumeVersion)
+    {
+        readVolumeFolder(*stream);
+    }
+    else if (version == kBackslashVersion || version == kArchiveVersion)
+    {
+        FString folderText;
+        folderText.readFromArchive(archive);
+        if (version == kBackslashVersion)
+            folderText.replaceChar('\\', '/');
+        folder = folderText;
+    }
+    else
+    {
+        folder.assignCString(nullptr);
+    }
+    closeFolderText();
+    return true;
+}
+
+bool FNPath::writeToArchive(FArchive& archive)
+{
+    FStream* stream = archive.getStream();
+    if (!stream)
+        return false;
+    bool written = FString(name).writeToArchive(archive) && fileType.writeToArchive(archive);
+    if (written)
+        written = stream->writeInt32(kArchiveVersion) && stream->writeInt16(type) &&
+                  FString(folder).writeToArchive(archive);
+    return written && archive.getStatus() == 0;
+}
+
+bool FNPath::writeToAttributes(FAttributes& attributes)
+{
+    attributes.setString("Name", name, true);
+    if (!folder.isEmpty())
+        attributes.setString("Path", folder, true);
+    if (type != 0)
+        attributes.setInt64("Type", type);
+    if (!isFolder() && fileType.isValid())
+        attributes.storeObject("FileType", &fileType);
+    attributes.setInt64("PathType", kSlashSeparated);
+    return true;
+}
+
+bool FNPath::readFromAttributes(FAttributes& attributes)
+{
+    if (!attributes.findAttribute("Name"))
+        return true;
+    name.assignCString(attributes.getCString("Name"));
+    int16_t storedType = 0;
+    if (!attributes.getInt16("Type", &storedType))
+        storedType = 0;
+    type = storedType;
+    if (!isFolder())
+        attributes.restoreObject("FileType", &fileType);
+    FTypes::String folderText;
+    attributes.getString("Path", folderText);
+    int64_t pathType = kBackslashSeparated;
+    if (!attributes.findInt64("PathType", &pathType))
+        pathType = kBackslashSeparated;
+    if (pathType == kBackslashSeparated)
+        folderText.replaceChar('\\', '/');
+    folder = folderText;
+    closeFolderText();
+    return true;
 }

@@ -21,6 +21,8 @@
 #include "platform/files/cfurl.h"
 #include "platform/files/fsref.h"
 
+class FStream;
+
 class FNPath : public FPath
 {
     CM_DECLARE_CLASS(FNPath, FPath)
@@ -144,6 +146,48 @@ public:
     // is not UTF-8 is copied as it is.
     static bool nativeToPortable(const char* nativePath, FTypes::String& out);
 
+    // ----- stored forms ----------------------------------------------------------
+    // Archive form: name, file type (its archive form), int32 version 2,
+    // int16 path type, folder text. Versions 1 (folder text with '\') and 0
+    // (the legacy volume form) are read too. Reading always yields a path and
+    // reports true; a missing name or an unknown version leaves the folder
+    // text empty. Writing reports whether everything went out.
+    bool readFromArchive(FArchive& archive) override;
+    bool writeToArchive(FArchive& archive) override;
+    // Attribute form: "Name", "Path" (folder text, when not empty), "Type"
+    // (when not 0), "FileType" (a sub-tree, for a non-folder with a valid
+    // record) and "PathType" 2 ('/'-separated; 1 or absent: '\'). Nothing is
+    // read without "Name". Both report true.
+    bool writeToAttributes(FAttributes& attributes) override;
+    bool readFromAttributes(FAttributes& attributes) override;
+
+    // ----- relative paths (fnpathrelative.cpp) --------------------------------------
+    // A relative path's folder text holds leading "../" steps and folder
+    // components, each closed by '/'; the base itself is the name "." with
+    // an empty folder text. Folder texts and names compare ignoring case.
+    //
+    // An empty path made relative: makeRelative (base, target).
+    static FNPath FNPathRelative(const FNPath& base, const FPath& target);
+    // This path becomes target relative to the folder path base ("/x/y" and
+    // "/x/z/f.txt" give "../z/" and "f.txt"), or target itself when the two
+    // share no folder. False, nothing changed, unless base is a folder and
+    // target is absolute.
+    bool makeRelative(const FNPath& base, const FPath& target);
+    // makeRelative (base, this path); false when this path is not absolute.
+    bool makeRelativeTo(const FNPath& base);
+    // This relative path resolved against base; false when it is absolute.
+    bool makeAbsolute(const FNPath& base);
+    // A new path (the caller releases it): relative resolved against base.
+    // Empty folder components are skipped; a name ".." steps up once more,
+    // "." names the folder reached. Null when relative is absolute.
+    static FNPath* resolve(const FPath& relative, const FNPath& base);
+
 private:
+    // Appends '/' to a folder text that lacks it when there is a name.
+    void closeFolderText();
+    // The folder of the legacy volume form read from stream (empty when it
+    // gives none).
+    void readVolumeFolder(FStream& stream);
+
     int32_t reserved = -1;
 };

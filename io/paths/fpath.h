@@ -160,12 +160,6 @@ public:
     // The IPath2 face of this path (no reference taken).
     IPath2* getInterface() { return &face; }
 
-protected:
-    // The folder text exactly as given (null = empty), without the closing
-    // '/' that setFolder adds: for derived paths whose folder text follows
-    // rules of their own (a URL's derived folder, stored folder texts).
-    void assignFolderText(const char* text) { folder.assignCString(text); }
-
 private:
     // The interface face: shares the path's reference count and forwards
     // every operation to the path's own slots.

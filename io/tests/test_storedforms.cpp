@@ -9,6 +9,7 @@
 #include "io/attributes/fattributes.h"
 #include "io/archives/fnewarchive.h"
 #include "io/filetypes/ffiletype.h"
+#include "io/paths/fnpath.h"
 #include "io/streams/fmemorystream.h"
 
 namespace {
@@ -236,6 +237,248 @@ TEST(StoredForms, MemoryStreamThroughTheObjectArchive)
     EXPECT_EQ(bytesOf(*static_cast<FMemoryStream*>(object)), payload);
     object->release();
     content->release();
+}
+
+// ----- native paths ----------------------------------------------------------------
+
+// The stored bytes of a length-prefixed text.
+void putText(Bytes& out, const std::string& text)
+{
+    const uint32_t length = static_cast<uint32_t>(text.size() + 1);
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<uint8_t>(length >> shift));
+    out.insert(out.end(), text.begin(), text.end());
+    out.push_back(0);
+}
+
+void putInt(Bytes& out, uint64_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// A stored path up to and including the type: name, an empty file-type
+// record, the version and the path type.
+Bytes storedPathHead(const std::string& name, int32_t version, int16_t type)
+{
+    Bytes out;
+    putText(out, name);
+    putInt(out, 0, 4);  // Mac type
+    putInt(out, 0, 4);  // DOS type, Unix type, name: null texts
+    putInt(out, 0, 4);
+    putInt(out, 0, 4);
+    putInt(out, static_cast<uint32_t>(version), 4);
+    putInt(out, static_cast<uint16_t>(type), 2);
+    return out;
+}
+
+std::string fullText(const FPath& path)
+{
+    FTypes::String full;
+    path.getFullPath(full);
+    return str(full);
+}
+
+FNPath readPath(const Bytes& stored, int64_t* left = nullptr)
+{
+    FMemoryStream stream;
+    fill(stream, stored);
+    TestArchive reader(&stream, false);
+    FNPath path = FNPath::FNPathFromNative("/before/old.txt", FPath::kFile);
+    EXPECT_TRUE(path.readFromArchive(reader));
+    if (left)
+        *left = stream.getRemainingBytes();
+    return path;
+}
+
+struct PathArchiveCase
+{
+    const char* what;
+    int32_t version;
+    const char* folderText;
+    const char* name;
+    const char* folderAfter;
+};
+
+TEST(StoredForms, PathArchiveVersionsOneAndTwo)
+{
+    const PathArchiveCase cases[] = {
+        {"version 1 separates with '\\'", 1, "\\Users\\a\\", "c.txt", "/Users/a/"},
+        {"version 2 keeps '\\'", 2, "/Users/a\\b/", "c.txt", "/Users/a\\b/"},
+        {"a closing '/' is added", 2, "/Users/a", "c.txt", "/Users/a/"},
+        {"... only with a name", 2, "/Users/a", "", "/Users/a"},
+        {"an empty folder text stays", 2, "", "c.txt", ""},
+    };
+    for (const PathArchiveCase& c : cases)
+    {
+        Bytes stored = storedPathHead(c.name, c.version, FPath::kFile);
+        putText(stored, c.folderText);
+        int64_t left = -1;
+        const FNPath path = readPath(stored, &left);
+        EXPECT_STREQ(path.getFolder(), c.folderAfter) << c.what;
+        EXPECT_STREQ(path.getName(), c.name) << c.what;
+        EXPECT_EQ(left, 0) << c.what;
+    }
+}
+
+TEST(StoredForms, PathArchiveDamagedAndLegacyForms)
+{
+    // An unknown version leaves the folder text empty; the type is read.
+    Bytes unknown = storedPathHead("c.txt", 7, FPath::kFolder);
+    putText(unknown, "/ignored/");
+    FNPath path = readPath(unknown);
+    EXPECT_STREQ(path.getFolder(), "");
+    EXPECT_STREQ(path.getName(), "c.txt");
+    EXPECT_TRUE(path.isFolder());
+
+    // No name: the folder text goes, and nothing else is read.
+    path = readPath(Bytes{5, 0});
+    EXPECT_STREQ(path.getFolder(), "");
+
+    // Cut after the name: the version fails, the folder text goes.
+    Bytes cut;
+    putText(cut, "c.txt");
+    cut.push_back(1);
+    path = readPath(cut);
+    EXPECT_STREQ(path.getName(), "c.txt");
+    EXPECT_STREQ(path.getFolder(), "");
+
+    // Version 0: the legacy volume form is read whole; its volume and folder
+    // id name no folder here.
+    Bytes legacy = storedPathHead("orv-no-such-item.txt", 0, FPath::kFile);
+    putInt(legacy, 0xFFFF, 2);  // volume reference number -1
+    putInt(legacy, 1234, 4);    // parent folder id
+    putInt(legacy, 0, 2);
+    const std::string volume = "Macintosh HD";
+    legacy.push_back(static_cast<uint8_t>(volume.size()));
+    legacy.insert(legacy.end(), volume.begin(), volume.end());
+    legacy.resize(legacy.size() + 31 - volume.size(), 0);
+    int64_t left = -1;
+    path = readPath(legacy, &left);
+    EXPECT_EQ(left, 0);
+    EXPECT_STREQ(path.getName(), "orv-no-such-item.txt");
+    EXPECT_STREQ(path.getFolder(), "");
+
+    // A legacy form cut short, and a volume name whose length byte runs past
+    // its 32 bytes, read without harm.
+    Bytes shortLegacy = storedPathHead("x", 0, FPath::kFile);
+    putInt(shortLegacy, 1, 2);
+    path = readPath(shortLegacy);
+    EXPECT_STREQ(path.getFolder(), "");
+    Bytes longName = storedPathHead("x", 0, FPath::kFile);
+    putInt(longName, 0, 8);
+    longName.push_back(0xFF);
+    longName.resize(longName.size() + 31, 'v');
+    path = readPath(longName, &left);
+    EXPECT_EQ(left, 0);
+}
+
+TEST(StoredForms, PathArchiveRoundTrip)
+{
+    FNPath* path = new FNPath(FNPath::FNPathFromNative("/Users/a/take 1.wav", FPath::kFile));
+    path->setFileType(FFileType("Wave", "WAVE", "wav", "wav", "audio/wav"));
+    FMemoryStream stream;
+    {
+        TestArchive writer(&stream, true);
+        ASSERT_TRUE(path->writeToArchive(writer));
+    }
+    Bytes expected;
+    putText(expected, "take 1.wav");
+    putInt(expected, static_cast<uint32_t>(FFileType::codeFromText("WAVE")), 4);
+    putText(expected, "wav");
+    putText(expected, "wav");
+    putText(expected, "Wave");
+    putInt(expected, 2, 4);
+    putInt(expected, 0, 2);
+    putText(expected, "/Users/a/");
+    EXPECT_EQ(bytesOf(stream), expected);
+
+    // Through the object archive, with the class tag.
+    FMemoryStream archived;
+    {
+        FNewArchive writer(&archived, true);
+        ASSERT_TRUE(writer.writeObject(path));
+    }
+    archived.rewind();
+    FNewArchive reader(&archived, false);
+    CmObject* object = reader.readObject("FNPath");
+    ASSERT_NE(object, nullptr);
+    auto* back = static_cast<FNPath*>(object);
+    EXPECT_EQ(fullText(*back), "/Users/a/take 1.wav");
+    EXPECT_TRUE(back->isFile());
+    EXPECT_EQ(back->getFileTypeRecord().getMacType(), FFileType::codeFromText("WAVE"));
+    EXPECT_TRUE(back->getFileTypeRecord().getMimeType().isEmpty());
+    object->release();
+    path->release();
+}
+
+TEST(StoredForms, PathAttributeForm)
+{
+    FNPath file = FNPath::FNPathFromNative("/Users/a/take.wav", FPath::kFile);
+    file.setFileType(FFileType("Wave", "WAVE", "wav"));
+    FAttributes tree;
+    ASSERT_TRUE(file.writeToAttributes(tree));
+    EXPECT_STREQ(tree.getCString("Name"), "take.wav");
+    EXPECT_STREQ(tree.getCString("Path"), "/Users/a/");
+    EXPECT_EQ(tree.findAttribute("Type"), nullptr);  // a file: type 0
+    EXPECT_EQ(tree.getInt64("PathType"), 2);
+    ASSERT_NE(tree.getSubAttributes("FileType"), nullptr);
+
+    FNPath back;
+    ASSERT_TRUE(back.readFromAttributes(tree));
+    EXPECT_EQ(fullText(back), "/Users/a/take.wav");
+    EXPECT_TRUE(back.isFile());
+    EXPECT_EQ(back.getFileTypeRecord().getMacType(), FFileType::codeFromText("WAVE"));
+
+    // A folder keeps its type and stores no file type.
+    FNPath folder = FNPath::FNPathFromNative("/Users/a", FPath::kFolder);
+    folder.setFileType(FFileType("Wave", "WAVE", "wav"));
+    FAttributes folderTree;
+    ASSERT_TRUE(folder.writeToAttributes(folderTree));
+    EXPECT_EQ(folderTree.getInt64("Type"), 1);
+    EXPECT_EQ(folderTree.findAttribute("FileType"), nullptr);
+    FNPath folderBack;
+    ASSERT_TRUE(folderBack.readFromAttributes(folderTree));
+    EXPECT_EQ(fullText(folderBack), "/Users/a");
+    EXPECT_TRUE(folderBack.isFolder());
+    EXPECT_FALSE(folderBack.getFileTypeRecord().isValid());
+}
+
+struct PathAttributeCase
+{
+    const char* what;
+    const char* folderText;
+    int64_t pathType;  // 0: no "PathType"
+    const char* folderAfter;
+};
+
+TEST(StoredForms, PathAttributeSeparators)
+{
+    const PathAttributeCase cases[] = {
+        {"no PathType: '\\'-separated", "\\Users\\a\\", 0, "/Users/a/"},
+        {"PathType 1", "\\Users\\a", 1, "/Users/a/"},
+        {"PathType 2 keeps '\\'", "/Users/a\\b/", 2, "/Users/a\\b/"},
+        {"PathType 3 is not 1", "\\x\\", 3, "\\x\\/"},
+    };
+    for (const PathAttributeCase& c : cases)
+    {
+        FAttributes tree;
+        tree.setCString("Name", "c.txt", true);
+        tree.setCString("Path", c.folderText, true);
+        if (c.pathType != 0)
+            tree.setInt64("PathType", c.pathType);
+        FNPath path;
+        ASSERT_TRUE(path.readFromAttributes(tree));
+        EXPECT_STREQ(path.getFolder(), c.folderAfter) << c.what;
+        EXPECT_STREQ(path.getName(), "c.txt") << c.what;
+    }
+
+    // Without "Name" nothing is read.
+    FAttributes nameless;
+    nameless.setCString("Path", "/other/", true);
+    FNPath kept = FNPath::FNPathFromNative("/keep/me.txt", FPath::kFile);
+    ASSERT_TRUE(kept.readFromAttributes(nameless));
+    EXPECT_EQ(fullText(kept), "/keep/me.txt");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/tests/testarchive.h"
+#include "base/hostclasses/fhostclasses.h"
 #include "base/text/fstring.h"
 #include "io/attributes/fattributes.h"
 #include "io/archives/fnewarchive.h"
@@ -343,8 +344,9 @@ TEST_F(Url, OpenStreamAndTheInterfaceFace)
     EXPECT_TRUE(url.getHandler()->close());
     EXPECT_FALSE(url.getHandler()->close());
 
-    // The factory of the host classes gives the IUrl face of an empty URL.
-    FUnknown* unknown = createUrl();
+    // The host classes give the IUrl face of an empty URL.
+    FHostClasses::runRegistrations();
+    FUnknown* unknown = FHostClasses::findClass(IUrl::iid.getBytes());
     ASSERT_NE(unknown, nullptr);
     IUrl* face = nullptr;
     ASSERT_EQ(unknown->queryInterface(IUrl::iid, reinterpret_cast<void**>(&face)), kResultOk);

@@ -4,6 +4,7 @@
 // real "file", "http" and "https" entries are never touched.
 
 #include "io/url/furl.h"
+#include "io/url/furlfilehandler.h"
 #include "io/url/furlhandler.h"
 #include "io/streams/fmemorystream.h"
 
@@ -51,7 +52,7 @@ public:
 inline void registerTestSchemes()
 {
     static const bool registered = [] {
-        FUrl::registerHandler("orvtest", 80, nullptr);
+        FUrl::registerHandler("orvtest", 80, &FUrlFileHandler::create);
         FUrl::registerHandler("orvmem", 81, MemoryHandler::createNothing);
         FUrl::registerHandler("orvmem", 82, MemoryHandler::create);
         return true;

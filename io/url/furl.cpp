@@ -4,6 +4,8 @@
 #include <string>
 
 #include "base/containers/cmlinkedlist.h"
+#include "base/hostclasses/fhostclasses.h"
+#include "base/hostclasses/fhostclassregistrar.h"
 #include "io/attributes/fattributes.h"
 #include "io/streams/farchive.h"
 #include "io/streams/fstream.h"
@@ -122,9 +124,9 @@ FUrl& FUrl::assign(const FUrl& other)
         return *this;
     // The derived fields come along with the type, so that they stay those
     // of the URL fields copied below.
-    assignFolderText(other.getFolder());
-    FPath::setName(other.getName());
-    setType(other.getType());
+    folder = other.folder;
+    name = other.name;
+    type = other.type;
     protocol = other.protocol;
     host = other.host;
     port = other.port;
@@ -170,9 +172,9 @@ void FUrl::updatePath()
             nameText.erase(0, slash + 1);
         }
     }
-    assignFolderText(folderText.c_str());
-    FPath::setName(nameText.c_str());
-    setType(newType);
+    folder.assignCString(folderText.c_str(), static_cast<int32_t>(folderText.size()));
+    name.assignCString(nameText.c_str(), static_cast<int32_t>(nameText.size()));
+    type = newType;
 }
 
 bool FUrl::getUrlText(FTypes::String& out) const
@@ -512,3 +514,14 @@ FUnknown* createUrl()
 {
     return (new FUrl)->getUrlInterface();
 }
+
+namespace {
+
+void registerUrlHostClass()
+{
+    FHostClasses::addClass(IUrl::iid, &createUrl);
+}
+
+FHostClassRegistrar urlHostClassRegistrar(&registerUrlHostClass);
+
+}  // namespace

@@ -188,6 +188,7 @@ private:
     FString password;
 };
 
-// Host-class factory: a new empty URL (FUrlFromText ("")), returned as its
-// IUrl face holding the creation reference.
+// Host-class factory of IUrl (queued at load): a new empty URL
+// (FUrlFromText ("")), returned as its IUrl face holding the creation
+// reference.
 FUnknown* createUrl();

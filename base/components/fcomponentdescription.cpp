@@ -44,7 +44,7 @@ bool FComponentDescription::isClass(const char* className) const
 
 bool FComponentDescription::isKindOf(const char* className) const
 {
-    return isClass(className) || CmObject::isKindOf(className);
+    return CmObject::isSameName("FComponentDescription", className) || CmObject::isKindOf(className);
 }
 
 int32_t FComponentDescription::compare(const CmObject& other) const

@@ -188,7 +188,8 @@ void FModuleManager::getCacheGroupName(const FPath& modulePath, FTypes::String& 
 
     out.assignString(name);
     const int32_t ownLength = ownText.length();
-    if (ownLength > 0 && folderText.compareCStringN(ownText.text(), ownLength, 0) == 0)
+    if (ownLength > 0 && folderText.length() >= ownLength &&
+        folderText.compareCStringN(ownText.text(), ownLength, 0) == 0)
     {
         out.appendCString(folderText.text() + ownLength);
         out.appendString(moduleName);
@@ -219,7 +220,7 @@ bool FModuleManager::getRelativePath(const FPath* path, FTypes::String& out) con
     FTypes::String scanText;
     scanFolderPath->getFullPath(scanText);
     const int32_t scanLength = scanText.length();
-    if (location.compareCStringN(scanText.text(), scanLength, 2) != 0)
+    if (location.length() < scanLength || location.compareCStringN(scanText.text(), scanLength, 2) != 0)
         return false;
     const int32_t cut = scanLength + 1 < location.length() ? scanLength + 1 : location.length();
     out.assignString(location);

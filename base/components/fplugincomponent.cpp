@@ -26,7 +26,7 @@ bool FPluginComponent::isClass(const char* className) const
 
 bool FPluginComponent::isKindOf(const char* className) const
 {
-    return isClass(className) || FComponentDescription::isKindOf(className);
+    return CmObject::isSameName("FPluginComponent", className) || FComponentDescription::isKindOf(className);
 }
 
 void FPluginComponent::setOwnPath(FNPath* path)

@@ -17,7 +17,7 @@ bool FPluginWrapper::isClass(const char* className) const
 
 bool FPluginWrapper::isKindOf(const char* className) const
 {
-    return isClass(className) || CmObject::isKindOf(className);
+    return CmObject::isSameName("FPluginWrapper", className) || CmObject::isKindOf(className);
 }
 
 bool FPluginWrapper::answersInterface(FUnknown* object) const

@@ -13,6 +13,7 @@
 #include "base/components/fcomponenthooks.h"
 #include "base/components/fcomponentregistry.h"
 #include "io/paths/fnpath.h"
+#include "platform/files/platformfolders.h"
 #include "io/tests/test_fnfilesystem_helpers.h"
 
 namespace componenttest {
@@ -40,6 +41,29 @@ private:
     FComponentRegistry* registry;
 };
 
+// The platform started for one scope, its preferences under the scratch
+// folder and its bundle "Contents" folder at contents.
+class ScopedPlatform
+{
+public:
+    ScopedPlatform(const nativetest::ScratchFolder& scratch, const fs::path& contents)
+        : config("XDG_CONFIG_HOME", scratch.at("config"))
+    {
+        PlatformFolders::setFolderOverride(PlatformFolders::kBundleContents, contents.string().c_str());
+        PlatformFolders::start("OrveluneTests");
+    }
+    ~ScopedPlatform()
+    {
+        PlatformFolders::stop();
+        PlatformFolders::setFolderOverride(PlatformFolders::kBundleContents, nullptr);
+    }
+    ScopedPlatform(const ScopedPlatform&) = delete;
+    ScopedPlatform& operator=(const ScopedPlatform&) = delete;
+
+private:
+    nativetest::ScopedEnv config;
+};
+
 // One class line of a test module's description.
 struct TestClass
 {
@@ -60,21 +84,27 @@ struct TestModuleSpec
     std::vector<TestClass> classes;
 };
 
+// Writes the description of the module in the bundle folder.
+inline void writeModuleConfig(const fs::path& bundle, const TestModuleSpec& spec)
+{
+    fs::create_directories(bundle / "Contents" / "Resources");
+    std::ofstream config(bundle / "Contents" / "Resources" / "module.cfg", std::ios::trunc);
+    config << "vendor|" << spec.vendor << "\nurl|" << spec.url << "\nemail|" << spec.email << "\nflags|"
+           << spec.flags << "\n";
+    for (const TestClass& c : spec.classes)
+        config << "class|" << c.cid << "|" << c.cardinality << "|" << c.category << "|" << c.name << "|"
+               << c.vendor << "|" << c.version << "\n";
+}
+
 // Builds "<folder>/<name>.bundle" holding the test module and its
 // description; returns the bundle folder's native path text.
 inline std::string makeTestBundle(const fs::path& folder, const std::string& name, const TestModuleSpec& spec)
 {
     const fs::path bundle = folder / (name + ".bundle");
     fs::create_directories(bundle / "Contents" / "Linux");
-    fs::create_directories(bundle / "Contents" / "Resources");
     fs::copy_file(ORV_TEST_MODULE, bundle / "Contents" / "Linux" / (name + ".so"),
                   fs::copy_options::overwrite_existing);
-    std::ofstream config(bundle / "Contents" / "Resources" / "module.cfg");
-    config << "vendor|" << spec.vendor << "\nurl|" << spec.url << "\nemail|" << spec.email << "\nflags|"
-           << spec.flags << "\n";
-    for (const TestClass& c : spec.classes)
-        config << "class|" << c.cid << "|" << c.cardinality << "|" << c.category << "|" << c.name << "|"
-               << c.vendor << "|" << c.version << "\n";
+    writeModuleConfig(bundle, spec);
     return bundle.string();
 }
 

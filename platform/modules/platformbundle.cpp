@@ -1,6 +1,7 @@
 #include "platform/modules/platformbundle.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -193,11 +194,21 @@ void* lookupImageSymbol(void* image, const char* name)
 std::string getImagePathOf(const void* address)
 {
     Dl_info info;
-    if (!address || dladdr(address, &info) == 0 || !info.dli_fname || !info.dli_fname[0])
+    struct link_map* map = nullptr;
+    if (!address || dladdr1(address, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0 ||
+        !info.dli_fname)
         return std::string();
-    // The main program may be named as it was started (relative to a folder
-    // that need not be current any more); the kernel knows its real path.
-    const char* name = info.dli_fname[0] == '/' ? info.dli_fname : "/proc/self/exe";
+    // The main program is named as it was started, or not at all; the
+    // kernel knows its real path. Other images carry the name they were
+    // opened by.
+    void* self = dlopen(nullptr, RTLD_NOW | RTLD_NOLOAD);
+    struct link_map* mainMap = nullptr;
+    if (self)
+    {
+        dlinfo(self, RTLD_DI_LINKMAP, &mainMap);
+        dlclose(self);
+    }
+    const char* name = (map && map == mainMap) || !info.dli_fname[0] ? "/proc/self/exe" : info.dli_fname;
     char* resolved = realpath(name, nullptr);
     if (!resolved)
         return info.dli_fname;

@@ -108,6 +108,16 @@ inline std::string makeTestBundle(const fs::path& folder, const std::string& nam
     return bundle.string();
 }
 
+// How often the module in the bundle folder was loaded.
+inline int countLoads(const std::string& bundle)
+{
+    std::ifstream log(fs::path(bundle) / "Contents" / "Resources" / "loads.log");
+    int count = 0;
+    for (std::string line; std::getline(log, line);)
+        ++count;
+    return count;
+}
+
 // A native package path for a bundle folder.
 inline FNPath bundlePath(const std::string& nativeText)
 {

@@ -5,8 +5,10 @@
 //   vendor|<text>      url|<text>      email|<text>      flags|<integer>
 //   class|<32 hex digits>|<cardinality>|<category>|<name>|<class vendor>|<version>
 //
-// Its instances keep one 32-bit value and save it through IPersistent as the
-// binary attribute "value". The module links nothing of ours: it sees our
+// Every load appends a line "entry" to "Contents/Resources/loads.log", so
+// the tests can tell whether a module was loaded. Its instances keep one
+// 32-bit value and save it through IPersistent as the binary attribute
+// "value". The module links nothing of ours: it sees our
 // interfaces only through their headers.
 
 #include <dlfcn.h>
@@ -237,6 +239,11 @@ private:
 
 extern "C" __attribute__((visibility("default"))) bool bundleEntry(void*)
 {
+    if (FILE* log = std::fopen((contentsFolder() + "/Resources/loads.log").c_str(), "a"))
+    {
+        std::fputs("entry\n", log);
+        std::fclose(log);
+    }
     return true;
 }
 

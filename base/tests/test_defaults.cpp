@@ -468,3 +468,334 @@ TEST_F(DefaultsTest, CloseIsOneWay)
     EXPECT_EQ(refused->release(), 0);
     EXPECT_EQ(saver.getRefCount(), 1);
 }
+
+// ----- the legacy binary file ----------------------------------------------------------------
+
+#include "io/archives/fnewarchive.h"
+#include "io/streams/fmemorystream.h"
+
+namespace {
+
+// A legacy defaults file in the given byte order: "Window" (stored version
+// ~3, so 3) with a value of every type and one of an unknown type, and
+// "GApplication"; then an auto-saver block with an entry for
+// DefaultsTestSaver (23, followed by 4 bytes it does not read) and one for a
+// class nobody registered.
+std::string legacyFile(bool bigEndian, uint32_t magic, int32_t fileVersion)
+{
+    const int16_t swap = bigEndian ? 1 : 0;
+    FMemoryStream block;
+    block.setSwapFlag(swap);
+    {
+        FNewArchive archive(&block, true);
+        block.writeInt32(2);
+        FString("DefaultsTestSaver").writeToArchive(archive);
+        block.writeInt32(0);
+        block.writeInt32(8);
+        block.writeInt32(23);
+        block.writeInt32(-1);
+        FString("NobodysSaver").writeToArchive(archive);
+        block.writeInt32(0);
+        block.writeInt32(4);
+        block.writeInt32(99);
+    }
+
+    FMemoryStream file;
+    file.setSwapFlag(swap);
+    file.writeUInt32(magic);
+    if (magic == 0x44454632)
+        file.writeInt32(fileVersion);
+    // The archive's positions count from behind the magic.
+    FNewArchive archive(&file, true);
+    file.writeInt32(2);
+
+    file.writeInt32(~3);
+    FString("Window").writeToArchive(archive);
+    file.writeInt32(5);
+    FString("Left").writeToArchive(archive);
+    file.writeInt32(0);
+    file.writeInt32(-20);
+    FString("Zoom").writeToArchive(archive);
+    file.writeInt32(2);
+    file.writeDouble(0.5);
+    FString("Title").writeToArchive(archive);
+    file.writeInt32(3);
+    CmString* title = new CmString("Main");
+    archive.writeObject(title);
+    title->release();
+    FString("Odd").writeToArchive(archive);
+    file.writeInt32(7);
+    FString("Icon").writeToArchive(archive);
+    file.writeInt32(1);
+    CmString* icon = new CmString("Keys");
+    archive.writeObject(icon);
+    icon->release();
+
+    file.writeInt32(0);
+    FString("GApplication").writeToArchive(archive);
+    file.writeInt32(1);
+    FString("Undo Depth").writeToArchive(archive);
+    file.writeInt32(0);
+    file.writeInt32(30);
+
+    file.writeInt32(static_cast<int32_t>(block.getSize()));
+    file.write(block.getData(), block.getSize());
+    return std::string(reinterpret_cast<const char*>(file.getData()), static_cast<size_t>(file.getSize()));
+}
+
+constexpr uint32_t kDef1 = 0x44454631;
+constexpr uint32_t kDef2 = 0x44454632;
+
+}  // namespace
+
+TEST_F(DefaultsTest, LegacyFilesImportInEitherByteOrder)
+{
+    struct Case
+    {
+        bool bigEndian;
+        uint32_t magic;
+        int32_t fileVersion;
+        int32_t minimumVersion;
+    };
+    for (const Case& c : {Case{true, kDef1, 0, 0}, Case{false, kDef1, 0, 4}, Case{true, kDef2, 2, 2},
+                          Case{false, kDef2, 1, 3}})
+    {
+        SCOPED_TRACE(testing::Message() << c.bigEndian << " " << c.magic << " " << c.fileVersion);
+        const std::string path = prefs("OrveluneTests Defaults");
+        const std::string bytes = legacyFile(c.bigEndian, c.magic, c.fileVersion);
+        EXPECT_EQ(bytes.substr(0, 4), c.bigEndian ? (c.magic == kDef1 ? "DEF1" : "DEF2")
+                                                  : (c.magic == kDef1 ? "1FED" : "2FED"));
+        writeFile(path, bytes);
+
+        DefaultsTestSaver saver;
+        FDefaultPool pool;
+        pool.addAutoSaver(&saver);
+        ASSERT_TRUE(pool.importLegacyFile(c.minimumVersion));
+        EXPECT_EQ(pool.getLegacyVersion(), c.minimumVersion);
+        EXPECT_FALSE(fs::exists(path)) << "an imported file is deleted";
+
+        FDefaults* window = pool.getGroup("Window", 3, false);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->getInt64("Left"), -20);
+        EXPECT_EQ(window->getFloat("Zoom"), 0.5);
+        EXPECT_STREQ(window->getString("Title"), "Main");
+        EXPECT_FALSE(window->getInt("Odd", nullptr)) << "an unknown type is not stored";
+        CmObject* icon = window->getObject("Icon", "CmString");
+        ASSERT_NE(icon, nullptr);
+        EXPECT_STREQ(static_cast<CmString*>(icon)->text(), "Keys");
+        int32_t depth = 0;
+        EXPECT_TRUE(pool.getInt("GApplication", "Undo Depth", &depth));
+        EXPECT_EQ(depth, 30);
+
+        EXPECT_EQ(saver.restored, 0);
+        pool.load();
+        EXPECT_EQ(saver.restored, 1);
+        EXPECT_EQ(saver.value, 23);
+        pool.close();
+    }
+}
+
+TEST_F(DefaultsTest, RefusedOrCutShortLegacyFilesImportNothingAndStay)
+{
+    const std::string path = prefs("OrveluneTests Defaults");
+    const std::string whole = legacyFile(true, kDef1, 0);
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        int32_t minimumVersion;
+    };
+    const Case cases[] = {
+        {"newer version than asked for", legacyFile(false, kDef2, 5), 4},
+        {"unknown magic", "DEF3" + whole.substr(4), 0},
+        {"empty", "", 0},
+        {"cut in the magic", whole.substr(0, 2), 0},
+        {"cut in the groups", whole.substr(0, whole.size() / 2), 0},
+        {"cut in the auto-saver block", whole.substr(0, whole.size() - 1), 0},
+        {"group count beyond the file", whole.substr(0, 4) + std::string("\x7F\xFF\xFF\xFF", 4), 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        writeFile(path, c.bytes);
+        DefaultsTestSaver saver;
+        FDefaultPool pool;
+        pool.addAutoSaver(&saver);
+        EXPECT_FALSE(pool.importLegacyFile(c.minimumVersion));
+        EXPECT_EQ(readFile(path), c.bytes) << "left in place";
+        EXPECT_EQ(pool.getGroupCount(), 0);
+        EXPECT_EQ(pool.getLegacyVersion(), -1);
+        pool.load();
+        EXPECT_EQ(saver.restored, 0);
+        pool.close();
+    }
+
+    fs::remove(path);
+    FDefaultPool pool;
+    EXPECT_FALSE(pool.importLegacyFile(0)) << "no file";
+    // Once one import succeeded, later refusals still answer true.
+    writeFile(path, whole);
+    ASSERT_TRUE(pool.importLegacyFile(0));
+    writeFile(path, "DEF3");
+    EXPECT_TRUE(pool.importLegacyFile(0));
+    EXPECT_TRUE(fs::exists(path));
+}
+
+// ----- copies, class questions and the plug-in pool ----------------------------------------
+
+TEST_F(DefaultsTest, CopiesAndClassQuestions)
+{
+    FDefaultPool pool;
+    fillPool(pool);
+    DefaultsTestSaver saver;
+    pool.addAutoSaver(&saver);
+
+    CmObject* copy = pool.clone();
+    FDefaultPool* clone = static_cast<FDefaultPool*>(copy);
+    clone->setInt("GApplication", "Auto Save Interval", 1);
+    int32_t interval = 0;
+    pool.getInt("GApplication", "Auto Save Interval", &interval);
+    EXPECT_EQ(interval, 600000) << "groups are cloned";
+    EXPECT_NE(clone->getObject("GApplication", "Recent", "CmString", 0),
+              pool.getObject("GApplication", "Recent", "CmString", 0));
+    clone->load();
+    ASSERT_TRUE(clone->save(false));
+    EXPECT_NE(defaultsFile().find("DefaultsTestSaver"), std::string::npos) << "auto-savers are shared";
+    clone->close();
+    copy->release();
+
+    FPlugDefaults plug;
+    FDefaults group("Window", 1);
+    struct Case
+    {
+        CmObject* object;
+        const char* name;
+    };
+    for (const Case& c : {Case{&pool, "FDefaultPool"}, Case{&plug, "FDefaultPool"}, Case{&group, "FDefaults"}})
+    {
+        EXPECT_STREQ(c.object->getClassName(), c.name);
+        EXPECT_TRUE(c.object->isClass(c.name));
+        EXPECT_TRUE(c.object->isKindOf(c.name));
+        EXPECT_TRUE(c.object->isKindOf("CmObject"));
+        EXPECT_FALSE(c.object->isKindOf("FPlugDefaults"));
+        EXPECT_EQ(c.object->getClassInfo(), &CmObject::classRecord);
+    }
+    CmObject* plain = plug.clone();
+    EXPECT_EQ(dynamic_cast<FPlugDefaults*>(plain), nullptr);
+    EXPECT_NE(dynamic_cast<FDefaultPool*>(plain), nullptr);
+    plain->release();
+
+    EXPECT_TRUE(group.isEqual(FDefaults("WINDOW", 7)));
+    EXPECT_EQ(group.compare(FDefaults("window", 0)), 0);
+    EXPECT_LT(group.compare(FDefaults("x", 0)), 0);
+    pool.close();
+}
+
+TEST_F(DefaultsTest, HostClassesAndThePlugInPool)
+{
+    FHostClasses::runRegistrations();
+
+    FUnknown* made = FHostClasses::findClass(IPlugDefaults::iid.getBytes());
+    ASSERT_NE(made, nullptr);
+    IPlugDefaults* plug = static_cast<IPlugDefaults*>(made);
+    IDefaultPool2* face = nullptr;
+    ASSERT_EQ(plug->queryInterface(IDefaultPool::iid, reinterpret_cast<void**>(&face)), kResultOk);
+    IDefaultPool2* face2 = nullptr;
+    ASSERT_EQ(plug->queryInterface(IDefaultPool2::iid, reinterpret_cast<void**>(&face2)), kResultOk);
+    EXPECT_EQ(face, face2);
+    IPlugDefaults* again = nullptr;
+    ASSERT_EQ(face->queryInterface(IPlugDefaults::iid, reinterpret_cast<void**>(&again)), kResultOk);
+    EXPECT_EQ(again, plug);
+    EXPECT_EQ(plug->release(), 3);
+    again->release();
+    face2->release();
+
+    EXPECT_TRUE(face->setInt("Plug", "Voices", 64));
+    EXPECT_TRUE(face->setString("Plug", "Skin", "Dark"));
+    EXPECT_TRUE(plug->saveToFile("Plug Settings", "PlugDefaults"));
+    const std::string text = readFile(prefs("Plug Settings.xml"));
+    EXPECT_EQ(text.rfind("<PlugDefaults>", 0), 0u) << text;
+
+    FPlugDefaults other;
+    EXPECT_FALSE(other.loadFromFile("No Such Settings", "PlugDefaults"));
+    ASSERT_TRUE(other.loadFromFile("Plug Settings", "PlugDefaults"));
+    int32_t voices = 0;
+    EXPECT_TRUE(other.getInt("Plug", "Voices", &voices));
+    EXPECT_EQ(voices, 64);
+    EXPECT_STREQ(other.getString("Plug", "Skin"), "Dark");
+    EXPECT_EQ(face->release(), 0);
+
+    // Both pool identifiers give the program-wide pool's face, without a
+    // reference.
+    FDefaultPool* global = FDefaultPool::get();
+    ASSERT_NE(global, nullptr);
+    const int32_t count = global->getRefCount();
+    for (const FUID* iid : {&IDefaultPool::iid, &IDefaultPool2::iid})
+        EXPECT_EQ(FHostClasses::findClass(iid->getBytes()), global->getInterface());
+    EXPECT_EQ(global->getRefCount(), count);
+    void* object = nullptr;
+    EXPECT_EQ(global->queryInterface(IPlugDefaults::iid, &object), kNoInterface);
+    EXPECT_EQ(object, nullptr);
+}
+
+// ----- the program's start-up and shut-down -------------------------------------------------
+
+TEST_F(DefaultsTest, StartUpReadsTheFileAndRunsTheLoadHooksOnce)
+{
+    {
+        FDefaultPool written;
+        fillPool(written);
+        written.load();
+        ASSERT_TRUE(written.save(false));
+    }
+    int loads = 0;
+    loadCounter = &loads;
+    FDefaultPool::addLoadHook(&countingLoadHook);
+
+    FDefaultPool* pool = FDefaultPool::get();
+    ASSERT_NE(pool, nullptr);
+    EXPECT_TRUE(FDefaultPool::startUp());
+    EXPECT_EQ(loads, 1);
+    EXPECT_TRUE(pool->isLoaded());
+    int32_t interval = 0;
+    EXPECT_TRUE(pool->getInt("GApplication", "Auto Save Interval", &interval));
+    EXPECT_EQ(interval, 600000);
+    ASSERT_NE(pool->getGroup("Window", 1, false), nullptr);
+    pool->removeGroup("Window", 1);
+    pool->removeGroup("GApplication", 0);
+}
+
+TEST_F(DefaultsTest, ShutDownSavesWithTheHooksAndClosesTheProgramWidePool)
+{
+    FDefaultPool* pool = FDefaultPool::get();
+    ASSERT_NE(pool, nullptr);
+    EXPECT_FALSE(FDefaultPool::startUp()) << "no file yet";
+    ASSERT_TRUE(pool->setInt("GApplication", "Undo Depth", 12));
+    int saves = 0;
+    saveCounter = &saves;
+    FDefaultPool::addSaveHook(&countingSaveHook);
+
+    EXPECT_TRUE(FDefaultPool::shutDown());
+    EXPECT_EQ(saves, 1);
+    EXPECT_NE(defaultsFile().find("Undo Depth"), std::string::npos);
+    EXPECT_TRUE(pool->isClosed());
+    EXPECT_EQ(pool->getGroup("GApplication", 0, true), nullptr);
+    EXPECT_FALSE(pool->getInt("GApplication", "Undo Depth", nullptr));
+    EXPECT_EQ(pool->getString("GApplication", "Undo Depth"), nullptr);
+    EXPECT_EQ(pool->getObject("GApplication", "Undo Depth"), nullptr);
+    EXPECT_FALSE(pool->setInt("GApplication", "Undo Depth", 1));
+    EXPECT_FALSE(pool->setFloat("GApplication", "Zoom", 1.0));
+    EXPECT_FALSE(pool->setString("GApplication", "Name", "x"));
+    EXPECT_FALSE(pool->setObject("GApplication", "Plain", static_cast<FUnknown*>(nullptr)));
+}
+
+TEST_F(DefaultsTest, TheApplicationName)
+{
+    setApplicationName("Orvelune");
+    EXPECT_STREQ(getApplicationName(), "Orvelune");
+    setApplicationName(nullptr);
+    EXPECT_STREQ(getApplicationName(), "");
+    FDefaultPool pool;
+    writeFile(prefs(" Defaults"), legacyFile(true, kDef1, 0));
+    EXPECT_FALSE(pool.importLegacyFile(0)) << "no legacy name without an application name";
+}

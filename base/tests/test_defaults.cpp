@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,7 @@ public:
 // count while a test points them at its counter.
 int* loadCounter = nullptr;
 int* saveCounter = nullptr;
+int* registeringCounter = nullptr;
 int* lateCounter = nullptr;
 void lateHook()
 {
@@ -103,11 +105,14 @@ void countingLoadHook()
     if (loadCounter)
         ++*loadCounter;
 }
+// How often lateHook has been registered in this process: every copy runs.
+int lateRegistrations = 0;
 void registeringLoadHook()
 {
-    if (loadCounter && *loadCounter == 0)
+    if (registeringCounter && *registeringCounter == 0)
     {
-        ++*loadCounter;
+        ++*registeringCounter;
+        lateRegistrations++;
         FDefaultPool::addLoadHook(&lateHook);
     }
 }
@@ -115,6 +120,21 @@ void countingSaveHook()
 {
     if (saveCounter)
         ++*saveCounter;
+}
+
+// Registers each test hook once per process, so that a hook counts once per
+// pass whichever tests ran before.
+void addLoadHookOnce(FDefaultPool::Hook hook)
+{
+    static std::set<FDefaultPool::Hook> added;
+    if (added.insert(hook).second)
+        FDefaultPool::addLoadHook(hook);
+}
+void addSaveHookOnce(FDefaultPool::Hook hook)
+{
+    static std::set<FDefaultPool::Hook> added;
+    if (added.insert(hook).second)
+        FDefaultPool::addSaveHook(hook);
 }
 
 class DefaultsTest : public ::testing::Test
@@ -137,7 +157,7 @@ protected:
         PlatformFolders::stop();
         PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, nullptr);
         PlatformFolders::setFolderOverride(PlatformFolders::kBundleContents, nullptr);
-        loadCounter = saveCounter = lateCounter = nullptr;
+        loadCounter = saveCounter = registeringCounter = lateCounter = nullptr;
     }
 
     std::string prefs(const std::string& name) const { return scratch.at("Prefs/" + name); }
@@ -231,7 +251,7 @@ TEST_F(DefaultsTest, SaveIsRefusedBeforeLoadAndAFailedWriteKeepsThePreviousFile)
     pool.setInt("GApplication", "Undo Depth", 30);
     int saves = 0;
     saveCounter = &saves;
-    FDefaultPool::addSaveHook(&countingSaveHook);
+    addSaveHookOnce(&countingSaveHook);
     EXPECT_FALSE(pool.save(true));
     EXPECT_EQ(saves, 0) << "no hook runs before load";
     EXPECT_FALSE(fs::exists(prefs("Defaults.xml")));
@@ -255,7 +275,7 @@ TEST_F(DefaultsTest, AMissingOrDamagedFileLeavesThePoolEmptyAndLoadStillRuns)
 {
     int loads = 0;
     loadCounter = &loads;
-    FDefaultPool::addLoadHook(&countingLoadHook);
+    addLoadHookOnce(&countingLoadHook);
 
     FDefaultPool pool;
     EXPECT_FALSE(pool.readFile());
@@ -398,13 +418,13 @@ TEST_F(DefaultsTest, ALoadHookAddedDuringLoadRunsInTheSamePass)
 {
     int loads = 0;
     int late = 0;
-    loadCounter = &loads;
+    registeringCounter = &loads;
     lateCounter = &late;
-    FDefaultPool::addLoadHook(&registeringLoadHook);
+    addLoadHookOnce(&registeringLoadHook);
     FDefaultPool pool;
     pool.load();
     EXPECT_EQ(loads, 1);
-    EXPECT_EQ(late, 1);
+    EXPECT_EQ(late, lateRegistrations) << "the hook registered during the pass ran in it";
 }
 
 TEST_F(DefaultsTest, AutoSaversAreStoredUnderTheirClassNameAndRestoredByLoad)
@@ -750,7 +770,7 @@ TEST_F(DefaultsTest, StartUpReadsTheFileAndRunsTheLoadHooksOnce)
     }
     int loads = 0;
     loadCounter = &loads;
-    FDefaultPool::addLoadHook(&countingLoadHook);
+    addLoadHookOnce(&countingLoadHook);
 
     FDefaultPool* pool = FDefaultPool::get();
     ASSERT_NE(pool, nullptr);
@@ -773,7 +793,7 @@ TEST_F(DefaultsTest, ShutDownSavesWithTheHooksAndClosesTheProgramWidePool)
     ASSERT_TRUE(pool->setInt("GApplication", "Undo Depth", 12));
     int saves = 0;
     saveCounter = &saves;
-    FDefaultPool::addSaveHook(&countingSaveHook);
+    addSaveHookOnce(&countingSaveHook);
 
     EXPECT_TRUE(FDefaultPool::shutDown());
     EXPECT_EQ(saves, 1);

@@ -50,8 +50,8 @@ public:
     // The program-wide pool also deletes the hook lists.
     ~FDefaultPool() override;
 
-    // The program-wide pool; null only before static initialisation reached
-    // it and after its destruction at exit.
+    // The program-wide pool, built during static initialisation (or by the
+    // first call, whichever comes first); null once it was destroyed at exit.
     static FDefaultPool* get();
 
     // Either pool identifier: the IDefaultPool2 face with a reference taken;

@@ -16,8 +16,12 @@
 #include "base/settings/fplugdefaults.h"
 #include "base/text/cmstring.h"
 #include "base/text/ftypesstring.h"
+#include "io/archives/fnewarchive.h"
 #include "io/attributes/fattributes.h"
 #include "io/filesystem/fnfilesystem.h"
+#include "io/streams/farchive.h"
+#include "io/streams/fmemorystream.h"
+#include "io/streams/fstream.h"
 #include "io/tests/test_fnfilesystem_helpers.h"
 #include "platform/files/platformfolders.h"
 
@@ -49,9 +53,6 @@ public:
 };
 
 CM_DEFINE_CLASS(DefaultsTestSaver, CmObject)
-
-#include "io/streams/farchive.h"
-#include "io/streams/fstream.h"
 
 bool DefaultsTestSaver::readFromArchive(FArchive& archive)
 {
@@ -490,9 +491,6 @@ TEST_F(DefaultsTest, CloseIsOneWay)
 }
 
 // ----- the legacy binary file ----------------------------------------------------------------
-
-#include "io/archives/fnewarchive.h"
-#include "io/streams/fmemorystream.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "base/hooks/fpreinitializer.h"
 #include "base/hostclasses/fhostclasses.h"
 #include "base/hostclasses/fhostclassregistrar.h"
+#include "base/settings/fdefaultpool.h"
 #include "base/values/cmdelegatingunknown.h"
 #include "io/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
@@ -140,7 +141,12 @@ bool FComponentRegistry::addComponent(FComponentDescription* description)
 {
     if (!description)
         return false;
-    description->setAvailable(true);
+    FTypes::String group;
+    group.printf(kAvailabilityGroup, description->getCategory());
+    int32_t value = 1;
+    if (FDefaultPool* pool = FDefaultPool::get())
+        pool->getInt(group.text(), description->getName(), &value);
+    description->setAvailable(value != 0);
     if (FApplicationHook* application = FApplicationHook::get())
         application->componentRegistered(description);
     return components.insertSorted(description);
@@ -340,7 +346,18 @@ UStringListValue* FComponentRegistry::getCategoryNames(const char* category) con
     return list;
 }
 
-void FComponentRegistry::saveAvailability(const char*) const {}
+void FComponentRegistry::saveAvailability(const char* category) const
+{
+    FDefaultPool* pool = FDefaultPool::get();
+    if (!pool)
+        return;
+    FTypes::String group;
+    group.printf(kAvailabilityGroup, textOrNull(category));
+    forEachInCategory(category, [&](FComponentDescription* description) {
+        pool->setInt(group.text(), description->getName(), description->isAvailable() ? 1 : 0);
+        return true;
+    });
+}
 
 // ----- lookups by class id -------------------------------------------------------------------
 

@@ -3,13 +3,16 @@
 // from a factory that a loaded component hands over; the initialisation
 // hooks and the list of rejected modules.
 
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "base/components/fcomponenthooks.h"
 #include "base/components/fcomponentregistry.h"
 #include "base/components/fmodule.h"
 #include "base/components/fplugincomponent.h"
 #include "base/components/ipluginithook.h"
+#include "base/settings/fdefaults.h"
 #include "io/paths/fnpath.h"
 
 namespace
@@ -52,6 +55,74 @@ IModuleClassFactory2* extendedFactory(IModuleClassFactory* factory)
 FTypes::String fieldText(const char* field, size_t size)
 {
     return FTypes::String(field, static_cast<int32_t>(strnlen(field, size)));
+}
+
+// "Class 07 - CID": the class index with at least two digits.
+FTypes::String classKey(int32_t index, const char* key)
+{
+    FTypes::String text;
+    text.printf("Class %02i - %s", static_cast<int>(index), key);
+    return text;
+}
+
+void writeFactoryKeys(FDefaults* group, const ModuleFactoryInfo& info, int32_t classCount)
+{
+    group->setString("Vendor", fieldText(info.vendor, sizeof info.vendor).text());
+    group->setString("Url", fieldText(info.url, sizeof info.url).text());
+    group->setString("Email", fieldText(info.email, sizeof info.email).text());
+    group->setInt("Flags", info.flags);
+    group->setInt("NumClasses", (info.flags & ModuleFactoryInfo::kClassesDiscardable) ? -1 : classCount);
+}
+
+void writeClassKeys(FDefaults* group, int32_t index, const ModuleClassInfo2& info)
+{
+    char hex[FUID::kHexStringSize];
+    FUID(info.cid).toHexString(hex);
+    group->setString(classKey(index, "CID").text(), hex);
+    group->setInt(classKey(index, "Cardinality").text(), info.cardinality);
+    group->setString(classKey(index, "Category").text(), fieldText(info.category, sizeof info.category).text());
+    group->setString(classKey(index, "Name").text(), fieldText(info.name, sizeof info.name).text());
+    group->setInt(classKey(index, "ClassFlags").text(), static_cast<int32_t>(info.classFlags));
+    group->setString(classKey(index, "SubCategories").text(),
+                     fieldText(info.subCategories, sizeof info.subCategories).text());
+    group->setString(classKey(index, "Vendor").text(), fieldText(info.vendor, sizeof info.vendor).text());
+    group->setString(classKey(index, "Version").text(), fieldText(info.version, sizeof info.version).text());
+    group->setString(classKey(index, "SdkVersion").text(), fieldText(info.sdkVersion, sizeof info.sdkVersion).text());
+}
+
+// Copies a stored text into a fixed-size field (always terminated).
+void copyText(char* field, size_t size, const char* text)
+{
+    if (text)
+        std::snprintf(field, size, "%s", text);
+}
+
+// The class record of index from the cache; false when "CID",
+// "Cardinality", "Category" or "Name" is missing or the CID is no 32-digit
+// hexadecimal text.
+bool readClassKeys(FDefaults* group, int32_t index, ModuleClassInfo2& info)
+{
+    std::memset(&info, 0, sizeof info);
+    FUID cid;
+    const char* hex = group->getString(classKey(index, "CID").text());
+    int32_t cardinality = 0;
+    const char* category = group->getString(classKey(index, "Category").text());
+    const char* name = group->getString(classKey(index, "Name").text());
+    if (!hex || !cid.fromHexString(hex) || !group->getInt(classKey(index, "Cardinality").text(), &cardinality) ||
+        !category || !name)
+        return false;
+    cid.toBytes(info.cid);
+    info.cardinality = cardinality;
+    copyText(info.category, sizeof info.category, category);
+    copyText(info.name, sizeof info.name, name);
+    int32_t classFlags = 0;
+    if (group->getInt(classKey(index, "ClassFlags").text(), &classFlags))
+        info.classFlags = static_cast<uint32_t>(classFlags);
+    copyText(info.subCategories, sizeof info.subCategories, group->getString(classKey(index, "SubCategories").text()));
+    copyText(info.vendor, sizeof info.vendor, group->getString(classKey(index, "Vendor").text()));
+    copyText(info.version, sizeof info.version, group->getString(classKey(index, "Version").text()));
+    copyText(info.sdkVersion, sizeof info.sdkVersion, group->getString(classKey(index, "SdkVersion").text()));
+    return true;
 }
 
 void showStatus(const char* text)
@@ -122,6 +193,9 @@ bool FComponentRegistry::registerModule(FDefaults* group, FModuleBase* base)
         std::memset(&factoryInfo, 0, sizeof factoryInfo);
         factory->getFactoryInfo(&factoryInfo);
         module->setFactoryInfo(factoryInfo);
+        if (group)
+            writeFactoryKeys(group, factoryInfo, factory->countClasses());
+        const bool cacheable = (factoryInfo.flags & ModuleFactoryInfo::kClassesDiscardable) == 0;
 
         IModuleClassFactory2* factory2 = extendedFactory(factory);
         for (int32_t index = 0; index < factory->countClasses(); ++index)
@@ -130,6 +204,8 @@ bool FComponentRegistry::registerModule(FDefaults* group, FModuleBase* base)
             fillClassInfo(factory, factory2, index, info);
             if (findComponentById(FUID(info.cid)))
                 continue;
+            if (group && cacheable)
+                writeClassKeys(group, index, info);
             FPluginComponent* description = addPluginComponent(module, info);
             addComponent(description);
             showStatus(description->getName());
@@ -152,9 +228,47 @@ bool FComponentRegistry::registerModule(FDefaults* group, FModuleBase* base)
     return false;
 }
 
-bool FComponentRegistry::readModuleCache(FDefaults*, FModuleBase*)
+bool FComponentRegistry::readModuleCache(FDefaults* group, FModuleBase* base)
 {
-    return false;
+    if (!group || !base || !base->isKindOf("FModule"))
+        return false;
+    auto* module = static_cast<FModule*>(base);
+    ModuleFactoryInfo factoryInfo;
+    std::memset(&factoryInfo, 0, sizeof factoryInfo);
+    copyText(factoryInfo.vendor, sizeof factoryInfo.vendor, group->getString("Vendor"));
+    copyText(factoryInfo.url, sizeof factoryInfo.url, group->getString("Url"));
+    copyText(factoryInfo.email, sizeof factoryInfo.email, group->getString("Email"));
+    group->getInt("Flags", &factoryInfo.flags);
+    module->setFactoryInfo(factoryInfo);
+    if (factoryInfo.flags & ModuleFactoryInfo::kClassesDiscardable)
+        return false;
+    int32_t classCount = 0;
+    if (!group->getInt("NumClasses", &classCount) || classCount <= 0)
+        return false;
+
+    // Every class must be complete before any is registered. The records
+    // grow with the classes found, so a forged count costs nothing.
+    std::vector<ModuleClassInfo2> classes;
+    for (int32_t index = 0; index < classCount; ++index)
+    {
+        ModuleClassInfo2 info;
+        if (!readClassKeys(group, index, info))
+            return false;
+        classes.push_back(info);
+    }
+    for (int32_t index = 0; index < classCount; ++index)
+    {
+        const ModuleClassInfo2& info = classes[static_cast<size_t>(index)];
+        if (findComponentById(FUID(info.cid)))
+            continue;
+        FPluginComponent* description = addPluginComponent(module, info);
+        addComponent(description);
+        showStatus(description->getName());
+        const CmTLinkedList<IPluginInitHook*>& hooks = initHooks();
+        for (int32_t i = 0; i < hooks.getCount(); ++i)
+            (*hooks.at(i))->classRegisteredFromCache(module, &info, index, group);
+    }
+    return true;
 }
 
 int32_t FComponentRegistry::registerFactory(IModuleClassFactory* factory, FUnknown* pathProvider)

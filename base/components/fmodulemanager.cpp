@@ -2,10 +2,12 @@
 
 #include "base/components/fcomponenthooks.h"
 #include "base/components/fmodulebase.h"
+#include "base/settings/fdefaultpool.h"
+#include "base/settings/fdefaults.h"
+#include "base/values/cmtime.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
-#include "base/values/cmtime.h"
 
 FModuleManager::FModuleManager(const char* name) : name(name)
 {
@@ -228,15 +230,44 @@ bool FModuleManager::getRelativePath(const FPath* path, FTypes::String& out) con
     return true;
 }
 
-bool FModuleManager::readCachedModule(FModuleBase*)
+FDefaults* FModuleManager::getCacheGroup(FModuleBase* module, FTypes::String& groupName) const
 {
+    FDefaultPool* pool = FDefaultPool::get();
+    if (!pool || !module->getPath())
+        return nullptr;
+    getCacheGroupName(*module->getPath(), groupName);
+    return pool->getGroup(groupName.text(), cacheVersion, true);
+}
+
+bool FModuleManager::readCachedModule(FModuleBase* module)
+{
+    FTypes::String groupName;
+    FDefaults* group = getCacheGroup(module, groupName);
+    if (!group)
+        return false;
+    // "LastModified" is a 32-bit value: the low 32 bits of the file time.
+    int32_t stored = 0;
+    group->getInt("LastModified", &stored);
+    const auto modified = static_cast<uint32_t>(getModificationTime(*module->getPath()));
+    if (static_cast<uint32_t>(stored) == modified && readModuleCache(group, module))
+    {
+        modules.append(module);
+        return true;
+    }
+    if (FDefaultPool* pool = FDefaultPool::get())
+        pool->removeGroup(groupName.text(), cacheVersion);
     return false;
 }
 
 bool FModuleManager::registerAndCache(FModuleBase* module)
 {
-    if (!registerModule(nullptr, module))
+    FTypes::String groupName;
+    FDefaults* group = getCacheGroup(module, groupName);
+    if (!registerModule(group, module))
         return false;
+    if (group && module->getPath())
+        group->setInt("LastModified",
+                      static_cast<int32_t>(static_cast<uint32_t>(getModificationTime(*module->getPath()))));
     modules.append(module);
     return true;
 }

@@ -104,6 +104,9 @@ protected:
     const FPath* scanFolderPath = nullptr;
 
 private:
+    // The module's cache group in the program-wide defaults pool, made when
+    // absent; null when the pool gives none (it was closed).
+    FDefaults* getCacheGroup(FModuleBase* module, FTypes::String& groupName) const;
     // Appends the module when its cache group can be used.
     bool readCachedModule(FModuleBase* module);
     // Registers the module live, writes its cache group and appends it.

@@ -31,9 +31,18 @@ using componenttest::uidFromHex;
 
 constexpr const char* kAvailability = "Components\\Category Compression Engine\\Available";
 
-TEST(ComponentAvailability, StoredZeroSwitchesOffUntilAnInstanceIsMade) {
+// The program-wide pool is open unless an earlier case in the same process
+// closed it for good (each case normally runs in a process of its own).
+bool programPoolIsOpen() {
     FDefaultPool* pool = FDefaultPool::get();
-    ASSERT_NE(pool, nullptr);
+    return pool && pool->getGroup("Components Probe", 0, true) != nullptr;
+}
+
+TEST(ComponentAvailability, StoredZeroSwitchesOffUntilAnInstanceIsMade) {
+    if (!programPoolIsOpen())
+        GTEST_SKIP() << "the program-wide pool was closed by an earlier case";
+    FDefaultPool* pool = FDefaultPool::get();
+    pool->removeGroup("Components Probe", 0);
     ASSERT_TRUE(pool->setInt(kAvailability, "Zlib Compressor", 0));
     {
         ScopedRegistry registry;
@@ -84,10 +93,16 @@ public:
 // "Components\<Name>" in the program-wide pool, removed again afterwards.
 class ModuleCache : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(scratch.isValid()); }
+    void SetUp() override {
+        ASSERT_TRUE(scratch.isValid());
+        if (!programPoolIsOpen())
+            GTEST_SKIP() << "the program-wide pool was closed by an earlier case";
+        FDefaultPool::get()->removeGroup("Components Probe", 0);
+    }
     void TearDown() override {
-        for (const std::string& name : groups)
-            FDefaultPool::get()->removeGroup(name.c_str(), FModuleManager::kCacheVersion);
+        if (FDefaultPool* pool = FDefaultPool::get())
+            for (const std::string& name : groups)
+                pool->removeGroup(name.c_str(), FModuleManager::kCacheVersion);
     }
 
     std::string bundle(const std::string& name, const TestModuleSpec& spec) {

@@ -148,9 +148,12 @@ int32_t FModuleManager::scanOwnFolder()
     if (application)
         application->showStatusText(name.text() ? name.text() : "");
     scanned = true;
-    FPath* folder = newOwnFolderPath();
-    const int32_t count = scanFolder(*folder, nullptr);
-    folder->release();
+    int32_t count = 0;
+    if (FPath* folder = newOwnFolderPath())
+    {
+        count = scanFolder(*folder, nullptr);
+        folder->release();
+    }
     if ((application = FApplicationHook::get()))
         application->showStatusText("");
     return count;
@@ -164,8 +167,14 @@ int32_t FModuleManager::rescan()
 
 FPath* FModuleManager::newOwnFolderPath() const
 {
-    return new FNPath(FNPath::FNPathFromFolder(name.text(), FNPath::kBundleContentsFolder, FPath::kFolder,
-                                               nullptr, false));
+    auto* path = new FNPath(FPath::kFolder);
+    path->setName(name.text());
+    if (!path->setFolderLocation(FNPath::kBundleContentsFolder, nullptr, false))
+    {
+        path->release();
+        return nullptr;
+    }
+    return path;
 }
 
 int64_t FModuleManager::getModificationTime(FPath& path)
@@ -179,10 +188,12 @@ int64_t FModuleManager::getModificationTime(FPath& path)
 
 void FModuleManager::getCacheGroupName(const FPath& modulePath, FTypes::String& out) const
 {
-    FPath* ownFolder = newOwnFolderPath();
     FTypes::String ownText;
-    ownFolder->getFullPath(ownText);
-    ownFolder->release();
+    if (FPath* ownFolder = newOwnFolderPath())
+    {
+        ownFolder->getFullPath(ownText);
+        ownFolder->release();
+    }
     FTypes::String folderText;
     modulePath.getFolderText(folderText);
     FTypes::String moduleName;

@@ -92,7 +92,8 @@ public:
     const FTypes::String& getName() const { return name; }
 
 protected:
-    // The native path of the own folder (a new object the caller releases).
+    // The native path of the own folder (a new object the caller releases);
+    // null before the platform has filled the bundle's "Contents" folder.
     FPath* newOwnFolderPath() const;
     // The file's modification time in seconds (0 when unknown).
     static int64_t getModificationTime(FPath& path);

@@ -20,6 +20,8 @@
 #include "base/hooks/fhooklists.h"
 #include "base/hooks/fstartup.h"
 #include "base/messaging/fmessenger.h"
+#include "base/settings/fdefaultpool.h"
+#include "base/settings/fdefaults.h"
 #include "io/alerts/floginhook.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/sockets/nsocket.h"
@@ -61,6 +63,24 @@ uint16_t unusedPort()
         listener->release();
     return port;
 }
+
+// The settings group "HttpHandlerDefaults" for one scope; the group is
+// removed again afterwards.
+class ProxySettings
+{
+public:
+    ProxySettings(int64_t useProxy, const char* host, int64_t port, const char* user)
+    {
+        FDefaults* group = FDefaultPool::get()->getGroup("HttpHandlerDefaults", 0, true);
+        group->setInt64("Use Proxy", useProxy);
+        group->setString("Proxy Host", host);
+        group->setInt64("Proxy Port", port);
+        group->setString("Proxy User", user);
+    }
+    ProxySettings(const ProxySettings&) = delete;
+    ProxySettings& operator=(const ProxySettings&) = delete;
+    ~ProxySettings() { FDefaultPool::get()->removeGroup("HttpHandlerDefaults", 0); }
+};
 
 // Login answers scripted per test; records how it was asked.
 class ScriptedLogin : public FLoginHook
@@ -178,14 +198,40 @@ TEST_F(HttpHandler, TheRequestCarriesTheEscapedPathTheHostAndTheUserAgentLast)
 {
     Server server({{"HTTP/1.0 200 OK\r\n\r\n", ""}});
     ASSERT_TRUE(server.isRunning());
-    FUrl url("http", "127.0.0.1", server.getPort(), "a b/c.txt", nullptr, nullptr);
-    FUrlHttpHandler* handler = attachHandler(url);
-    ASSERT_NE(handler, nullptr);
+    const uint16_t elsewhere = unusedPort();
+    ASSERT_NE(elsewhere, 0);
+    const std::string port = std::to_string(elsewhere);
+    struct Case
+    {
+        const char* name;
+        int64_t useProxy;  // the proxy is the server
+        uint16_t urlPort;
+        std::string requestLine;
+    };
+    const Case cases[] = {
+        {"direct", 0, server.getPort(), "GET /a%20b/c.txt HTTP/1.0\r\n"},
+        {"through a proxy", 1, elsewhere, "GET http://127.0.0.1:" + port + "/a%20b/c.txt HTTP/1.0\r\n"},
+        {"through a proxy, no port", 1, 0, "GET http://127.0.0.1/a%20b/c.txt HTTP/1.0\r\n"},
+        // "Use Proxy" counts by its low 32 bits.
+        {"high bits only", 0x100000000LL, server.getPort(), "GET /a%20b/c.txt HTTP/1.0\r\n"},
+        {"high and low bits", 0x100000001LL, elsewhere,
+         "GET http://127.0.0.1:" + port + "/a%20b/c.txt HTTP/1.0\r\n"},
+    };
+    size_t index = 0;
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        ProxySettings settings(test.useProxy, "127.0.0.1", server.getPort(), "");
+        FUrl url("http", "127.0.0.1", test.urlPort, "a b/c.txt", nullptr, nullptr);
+        FUrlHttpHandler* handler = attachHandler(url);
+        ASSERT_NE(handler, nullptr);
 
-    EXPECT_TRUE(handler->open());
-    const std::vector<std::string> requests = server.requests();
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0], "GET /a%20b/c.txt HTTP/1.0\r\nHost: 127.0.0.1\r\n" + kUserAgent);
+        EXPECT_TRUE(handler->open());
+        const std::vector<std::string> requests = server.requests();
+        ASSERT_EQ(requests.size(), index + 1);
+        EXPECT_EQ(requests[index], test.requestLine + "Host: 127.0.0.1\r\n" + kUserAgent);
+        ++index;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -497,10 +543,14 @@ TEST_F(HttpHandler, AProxyBasicChallengeIsAnsweredWithTheOwnerOnlySecret)
         std::string retryLine;  // empty: no retry
     };
     const Case cases[] = {
-        {"0600 file", 0600, "Basic realm=\"p\"", true, "Proxy-Authorization: Basic OnNlY3JldA==\r\n"},
-        {"0644 file", 0644, "basic realm=\"p\"", true, "Proxy-Authorization: Basic Og==\r\n"},
+        {"0600 file", 0600, "Basic realm=\"p\"", true, "Proxy-Authorization: Basic cHVzZXI6c2VjcmV0\r\n"},
+        {"0644 file", 0644, "basic realm=\"p\"", true, "Proxy-Authorization: Basic cHVzZXI6\r\n"},
         {"Digest", 0600, "Digest realm=\"p\"", false, ""},
     };
+    // The challenge is answered whether or not the request went to a proxy.
+    // A password in the defaults is never used.
+    ProxySettings settings(0, "", 0, "puser");
+    FDefaultPool::get()->getGroup("HttpHandlerDefaults", 0, false)->setString("Proxy Passwd", "fromdefaults");
     std::vector<Response> script;
     for (const Case& test : cases)
     {

@@ -7,6 +7,8 @@
 #include "base/hooks/fstartup.h"
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
+#include "base/settings/fdefaultpool.h"
+#include "base/settings/fdefaults.h"
 #include "base/text/base64.h"
 #include "base/text/ulanguageinfo.h"
 #include "io/alerts/floginhook.h"
@@ -28,6 +30,9 @@ constexpr const char* kUserAgentLine = "User-Agent: Morvalden HTTP URL Handler\r
 
 UTranslatableText loginTitle = {"Authentication needed"};
 
+constexpr const char* kSettingsGroup = "HttpHandlerDefaults";
+constexpr int32_t kSettingsVersion = 0;
+
 // The proxy of the settings group "HttpHandlerDefaults".
 struct ProxySettings
 {
@@ -42,6 +47,14 @@ struct ProxySettings
 void readProxySettings(ProxySettings& settings)
 {
     settings = ProxySettings();
+    FDefaultPool* pool = FDefaultPool::get();
+    const FDefaults* group = pool ? pool->getGroup(kSettingsGroup, kSettingsVersion, false) : nullptr;
+    if (!group)
+        return;
+    settings.useProxy = group->getInt("Use Proxy") != 0;
+    settings.host.assignCString(group->getString("Proxy Host"));
+    settings.port = uint16_t(group->getInt64("Proxy Port"));
+    settings.user.assignCString(group->getString("Proxy User"));
 }
 
 char lowerAscii(char c)

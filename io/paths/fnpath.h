@@ -103,6 +103,8 @@ public:
     virtual bool makeLegal(char replacement);
     // 0 while reserved is -1, else reserved.
     virtual int32_t getReserved() const;
+    // The folder iterator keeps the low 32 bits of an entry's size here.
+    void setReserved(int32_t value) { reserved = value; }
     // out = the full text in UTF-8; the empty text when it does not fit in
     // kNativeSize bytes with its terminator, the unconverted text when the
     // program-encoding text is malformed.

@@ -38,19 +38,14 @@ private:
     ScopedEnv config;
 };
 
-// The native file system whose folder iterator lists a real folder, as the
-// folder scan of makeUnique needs.
+// The native file system, counting the folder scans of makeUnique.
 class ListingFileSystem : public FNFileSystem
 {
 public:
-    FFileIterator* newIterator(FPath& folder, int32_t) override
+    FFileIterator* newIterator(FPath& folder, int32_t flags) override
     {
         ++scans;
-        std::vector<FNPath> entries;
-        for (const auto& entry : fs::directory_iterator(nativeText(static_cast<FNPath&>(folder))))
-            entries.push_back(nativePath(entry.path().string(),
-                                         entry.is_directory() ? FPath::kFolder : FPath::kFile));
-        return new ListIterator(&folder, std::move(entries));
+        return FNFileSystem::newIterator(folder, flags);
     }
     int scans = 0;
 };

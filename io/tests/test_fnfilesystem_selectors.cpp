@@ -1,0 +1,150 @@
+// The selectors of the native file system over scripted dialogs: start
+// folders, accepted folders, several files and the reply flag.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/containers/cmlinkedlist.h"
+#include "io/filesystem/fnfilesystem.h"
+#include "io/filetypes/ffiletype.h"
+#include "io/tests/test_fileselector_helpers.h"
+#include "io/tests/test_fnfilesystem_helpers.h"
+
+namespace {
+
+using namespace nativetest;
+using namespace selectortest;
+
+FNFileSystem& native()
+{
+    return *FNFileSystem::getNative();
+}
+
+class FNFileSystemSelectorsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(scratch.isValid()); }
+    ScratchFolder scratch;
+    ScriptedSelectors selectors;
+};
+
+TEST_F(FNFileSystemSelectorsTest, WithoutADialogEverySelectorAnswersCancelled)
+{
+    FFileSelector::Factory scripted = FFileSelector::setFactory(nullptr);
+    FNPath start = nativePath(scratch.path().string(), FPath::kFolder);
+    EXPECT_EQ(native().chooseFileToOpen("Open", nullptr, &start, nullptr, 0), nullptr);
+    EXPECT_EQ(native().chooseFolder("Folder", &start), nullptr);
+    CmLinkedList results;
+    EXPECT_EQ(native().chooseFilesToOpen("Files", &results, nullptr, 0, nullptr, nullptr, 0, nullptr), 0);
+    FFileSelector::setFactory(scripted);
+    EXPECT_EQ(fullText(start), scratch.path().string()) << "unchanged";
+}
+
+TEST_F(FNFileSystemSelectorsTest, AStartFolderBecomesTheChosenFilesFolder)
+{
+    fs::create_directory(scratch.at("in"));
+    writeFile(scratch.at("in/Song.fxp"), "");
+    FNPath start = nativePath(scratch.path().string(), FPath::kFolder);
+    FFileType program("Effect Program", "FxPr", "fxp");
+
+    selectors.answer({scratch.at("in/Song.fxp")});
+    FPath* chosen = native().chooseFileToOpen("Open", &program, &start, nullptr, 0);
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(fullText(*chosen), scratch.at("in/Song.fxp"));
+    EXPECT_EQ(chosen->getRefCount(), 1) << "the caller's reference";
+    chosen->release();
+    EXPECT_EQ(fullText(start), scratch.at("in"));
+    EXPECT_TRUE(start.isFolder());
+    EXPECT_EQ(program.getRefCount(), 1) << "the type list took nothing";
+
+    ASSERT_EQ(selectors.made.size(), 1u);
+    EXPECT_EQ(selectors.made[0].mode, FFileSelector::kOpenFile);
+    EXPECT_EQ(selectors.made[0].title, "Open");
+    EXPECT_EQ(selectors.made[0].start, scratch.path().string());
+    EXPECT_EQ(selectors.made[0].typeCount, 1);
+
+    // Cancelled: nothing changes.
+    selectors.answer({});
+    EXPECT_EQ(native().chooseFileToOpen("Open", &program, &start, nullptr, 0), nullptr);
+    EXPECT_EQ(fullText(start), scratch.at("in"));
+}
+
+TEST_F(FNFileSystemSelectorsTest, SaveSelectorHandsOnTheReplyFlag)
+{
+    FNPath start = nativePath(scratch.path().string(), FPath::kFolder);
+    CmLinkedList types;
+    char flag = 0;
+    selectors.answer({scratch.at("new.fxp")}, 7);
+    FPath* chosen = native().chooseFileToSaveOfTypes("Save", &types, 0, &start, &flag, nullptr, 0, nullptr);
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(flag, 7);
+    EXPECT_EQ(selectors.made.back().mode, FFileSelector::kSaveFile);
+    EXPECT_EQ(fullText(start), scratch.path().string());
+    chosen->release();
+}
+
+TEST_F(FNFileSystemSelectorsTest, SeveralFilesAreSharedIntoTheResults)
+{
+    FNPath start = nativePath("/", FPath::kFolder);
+    CmLinkedList results;
+    selectors.answer({scratch.at("a.txt"), scratch.at("b.txt")});
+    EXPECT_EQ(native().chooseFilesToOpen("Files", &results, nullptr, 0, &start, nullptr, 0, nullptr), 2);
+    EXPECT_EQ(results.getOwnership(), CmContainer::kShared);
+    ASSERT_EQ(results.getCount(), 2);
+    EXPECT_EQ(fullText(*static_cast<FPath*>(results.at(1))), scratch.at("b.txt"));
+    EXPECT_EQ(fullText(start), scratch.path().string()) << "the first file's folder";
+    EXPECT_EQ(selectors.made.back().mode, FFileSelector::kOpenFiles);
+    results.removeAll();
+}
+
+TEST_F(FNFileSystemSelectorsTest, FolderSelectorsAcceptExistingOrCreatableFolders)
+{
+    FNPath current = nativePath(scratch.path().string(), FPath::kFolder);
+    struct Case
+    {
+        bool mayCreate;
+        const char* answer;  // inside the scratch folder; null cancels
+        bool accepted;
+    };
+    fs::create_directory(scratch.at("there"));
+    writeFile(scratch.at("file"), "");
+    const Case cases[] = {
+        {false, "there", true},
+        {false, "missing", false},
+        {true, "made/deeper", true},
+        {true, "file/below", false},
+        {true, nullptr, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.answer ? c.answer : "cancelled");
+        current = nativePath(scratch.path().string(), FPath::kFolder);
+        if (c.answer)
+            selectors.answer({scratch.at(c.answer)});
+        else
+            selectors.answer({});
+        FPath* chosen = c.mayCreate ? native().chooseFolder("Pick", &current) : native().chooseExistingFolder("Pick", &current);
+        EXPECT_EQ(selectors.made.back().mode,
+                  c.mayCreate ? FFileSelector::kChooseFolder : FFileSelector::kChooseExistingFolder);
+        EXPECT_EQ(selectors.made.back().start, scratch.path().string());
+        EXPECT_EQ(chosen != nullptr, c.accepted);
+        if (!chosen)
+        {
+            EXPECT_EQ(fullText(current), scratch.path().string());
+            continue;
+        }
+        EXPECT_TRUE(fs::is_directory(scratch.at(c.answer)));
+        EXPECT_EQ(fullText(current), scratch.at(c.answer)) << "current takes the chosen folder";
+        chosen->release();
+    }
+
+    // Without a native current folder the dialog starts in the default folder.
+    selectors.answer({});
+    FPath plain("x", "/", FPath::kFolder);
+    EXPECT_EQ(native().chooseFolder("Pick", &plain), nullptr);
+    EXPECT_EQ(selectors.made.back().start, fullText(*native().getDefaultFolder()));
+}
+
+}  // namespace

@@ -27,6 +27,20 @@
 //
 // Renames never replace: rename and move refuse an existing target.
 // Operations keep no state between calls and run on the caller's thread.
+//
+// Every create, write, removal, move and rename is announced to the
+// file-system monitor (FNFileSystemMonitor) as a posted "PathChanged"
+// message; without a monitor or a messenger nothing is announced and the
+// operations work all the same.
+//
+// Folder copies, searches and tree walks follow links but skip a folder
+// that is already on the walk (same device and inode), so link loops end.
+// Recursive removal and the removal of empty folders do not descend into
+// linked folders at all (a link is removed itself), so content elsewhere
+// stays.
+//
+// Components reach the file system through its IFileSystem2 face, which the
+// host classes hand out under IFileSystem's and IFileSystem2's identifiers.
 
 #include <cstdint>
 

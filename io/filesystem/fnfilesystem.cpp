@@ -10,8 +10,10 @@
 #include <cstring>
 #include <string>
 
+#include "base/hooks/finitializer.h"
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
+#include "base/settings/fdefaultpool.h"
 #include "base/text/ulanguageinfo.h"
 #include "base/values/cmtime.h"
 #include "io/filesystem/farchivemanager.h"
@@ -101,6 +103,35 @@ bool isOpenForWriting(const FFileStream& stream)
     const int mode = ::fcntl(descriptor, F_GETFL);
     return mode != -1 && (mode & O_ACCMODE) != O_RDONLY;
 }
+
+// The defaults key of the folder selectors' default folder.
+constexpr const char* kGlobalDefaultKey = "Global Default";
+
+void loadDefaultFolder()
+{
+    if (FNFileSystem* fileSystem = FNFileSystem::getNative())
+        fileSystem->getDefaultFolder()->loadDefaultPath(kGlobalDefaultKey);
+}
+
+void saveDefaultFolder()
+{
+    if (FNFileSystem* fileSystem = FNFileSystem::getNative())
+        fileSystem->getDefaultFolder()->storeDefaultPath(kGlobalDefaultKey);
+}
+
+// The default folder is restored when the defaults are loaded and saved
+// with them.
+bool registerDefaultFolderHooks()
+{
+    if (FDefaultPool::get())
+    {
+        FDefaultPool::addLoadHook(&loadDefaultFolder);
+        FDefaultPool::addSaveHook(&saveDefaultFolder);
+    }
+    return true;
+}
+
+FInitializer defaultFolderInitializer(&registerDefaultFolderHooks, "FNFileSystem", nullptr);
 
 // The FNFileSystem that every part of the program reaches through
 // FFileSystem::instance. Built before ordinary static objects, so that the

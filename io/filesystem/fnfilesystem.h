@@ -314,9 +314,12 @@ private:
     // Removes every entry of folder (recursive removeFolder for folders,
     // removeFile for files and links); false at the first failure.
     bool removeContent(FPath& folder);
-    // After a file selector: start (when given) names the chosen file's
-    // folder.
+    // After a file selector: start (when the caller gave one) names the
+    // chosen file's folder; without one, the chosen file's folder is stored
+    // under the key of the type at typeIndex.
     void rememberFolder(FPath& chosen, CmLinkedList* types, int16_t typeIndex, FPath* start);
+    // The folder remembered for the type at typeIndex, or null.
+    FPath* rememberedStart(CmLinkedList* types, int16_t typeIndex);
     // Mode 3 or 4 of the folder selectors.
     FPath* runFolderSelector(int32_t mode, const char* title, FPath* current);
     // Mode 0 or 2 of the file selectors.

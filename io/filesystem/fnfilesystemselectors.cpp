@@ -18,6 +18,29 @@ FNPath* asNative(FPath* path)
     return path && path->isKindOf("FNPath") ? static_cast<FNPath*>(path) : nullptr;
 }
 
+// The folder the file selectors load from and store under a type's key.
+// Lives until process exit.
+FNPath& rememberedFolder()
+{
+    static FNPath folder(FPath::kFolder);
+    return folder;
+}
+
+// The key of the folder remembered for the type at typeIndex of types:
+// 'Default Path for ".<DOS type>" Files'. False when there is no such
+// element.
+bool typeKey(CmLinkedList* types, int16_t typeIndex, FTypes::String& key)
+{
+    CmObject* element = types && typeIndex >= 0 ? types->at(typeIndex) : nullptr;
+    if (!element || !element->isKindOf("FFileType"))
+        return false;
+    const FTypes::String& extension = static_cast<FFileType*>(element)->getExtension();
+    key.assignCString("Default Path for \".");
+    key.appendCString(extension.text() ? extension.text() : "");
+    key.appendCString("\" Files");
+    return true;
+}
+
 // target takes the value of chosen and names its folder.
 void takeFolderOf(FPath& target, FPath& chosen)
 {
@@ -87,8 +110,8 @@ int32_t FNFileSystem::chooseFilesToOpen(const char* title, CmContainer* results,
                                         int16_t typeIndex, FPath* start, UView* view, int32_t viewValue,
                                         UWindow* window)
 {
-    std::unique_ptr<FFileSelector> selector(
-        FFileSelector::create(FFileSelector::kOpenFiles, title, types, typeIndex, start));
+    std::unique_ptr<FFileSelector> selector(FFileSelector::create(
+        FFileSelector::kOpenFiles, title, types, typeIndex, start ? start : rememberedStart(types, typeIndex)));
     if (!selector)
         return 0;
     if (window)
@@ -134,7 +157,8 @@ FPath* FNFileSystem::chooseFileToSaveOfTypes(const char* title, CmLinkedList* ty
 FPath* FNFileSystem::runFileSelector(int32_t mode, const char* title, CmLinkedList* types, int16_t typeIndex,
                                      FPath* start, char* flag, UView* view, int32_t viewValue, UWindow* window)
 {
-    std::unique_ptr<FFileSelector> selector(FFileSelector::create(mode, title, types, typeIndex, start));
+    std::unique_ptr<FFileSelector> selector(
+        FFileSelector::create(mode, title, types, typeIndex, start ? start : rememberedStart(types, typeIndex)));
     FPath* chosen = nullptr;
     if (selector)
     {
@@ -158,8 +182,24 @@ FPath* FNFileSystem::runFileSelector(int32_t mode, const char* title, CmLinkedLi
     return chosen;
 }
 
-void FNFileSystem::rememberFolder(FPath& chosen, CmLinkedList*, int16_t, FPath* start)
+FPath* FNFileSystem::rememberedStart(CmLinkedList* types, int16_t typeIndex)
 {
+    FTypes::String key;
+    if (typeKey(types, typeIndex, key) && rememberedFolder().loadDefaultPath(key.text()))
+        return &rememberedFolder();
+    return nullptr;
+}
+
+void FNFileSystem::rememberFolder(FPath& chosen, CmLinkedList* types, int16_t typeIndex, FPath* start)
+{
+    FTypes::String key;
     if (start)
+    {
         takeFolderOf(*start, chosen);
+    }
+    else if (typeKey(types, typeIndex, key))
+    {
+        takeFolderOf(rememberedFolder(), chosen);
+        rememberedFolder().storeDefaultPath(key.text());
+    }
 }

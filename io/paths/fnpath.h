@@ -135,6 +135,14 @@ public:
     // started or when a folder is not present afterwards; the name, type and
     // file type are never touched.
     bool setFolderLocation(int32_t folderKind, const char* subPath, bool create);
+    // Remembered folders and files: the full text under key in the defaults
+    // group "Default Paths" (made when missing). Nothing for a null or empty
+    // key.
+    void storeDefaultPath(const char* key);
+    // The folder and name stored under key; the file-type record becomes
+    // empty and the type stays. False, nothing changed, when nothing is
+    // stored under key.
+    bool loadDefaultPath(const char* key);
     bool equalsIgnoringCase(const FPath& other) const;
     // The file-type record as it stands, without detecting it.
     const FFileType& getFileTypeRecord() const { return fileType; }

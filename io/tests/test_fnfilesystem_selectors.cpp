@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 #include <vector>
 
 #include "base/containers/cmlinkedlist.h"
+#include "base/hooks/fhooklists.h"
+#include "base/hooks/finitializer.h"
+#include "base/settings/fdefaultpool.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filetypes/ffiletype.h"
 #include "io/tests/test_fileselector_helpers.h"
@@ -145,6 +150,74 @@ TEST_F(FNFileSystemSelectorsTest, FolderSelectorsAcceptExistingOrCreatableFolder
     FPath plain("x", "/", FPath::kFolder);
     EXPECT_EQ(native().chooseFolder("Pick", &plain), nullptr);
     EXPECT_EQ(selectors.made.back().start, fullText(*native().getDefaultFolder()));
+}
+
+constexpr const char* kProgramKey = "Default Path for \".fxp\" Files";
+
+TEST_F(FNFileSystemSelectorsTest, WithoutAStartFolderTheFolderIsRememberedPerFileType)
+{
+    FDefaultPool* pool = FDefaultPool::get();
+    ASSERT_NE(pool, nullptr);
+    ASSERT_EQ(pool->getGroup("Default Paths", 0, false), nullptr) << "the case makes and removes the group";
+    fs::create_directory(scratch.at("in"));
+    FFileType text("Text", "TEXT", "txt");
+    FFileType program("Effect Program", "FxPr", "fxp");
+    CmLinkedList types;
+    types.append(&text);
+    types.append(&program);
+
+    selectors.answer({scratch.at("in/Song.fxp")});
+    FPath* chosen = native().chooseFileToOpenOfTypes("Open", &types, 1, nullptr, nullptr, 0, nullptr);
+    ASSERT_NE(chosen, nullptr);
+    chosen->release();
+    EXPECT_EQ(selectors.made.back().start, "") << "nothing remembered yet";
+    EXPECT_STREQ(pool->getString("Default Paths", kProgramKey), scratch.at("in").c_str());
+
+    // The next selector for the type starts there, and a cancel stores
+    // nothing.
+    selectors.answer({});
+    EXPECT_EQ(native().chooseFileToSaveOfTypes("Save", &types, 1, nullptr, nullptr, nullptr, 0, nullptr), nullptr);
+    EXPECT_EQ(selectors.made.back().start, scratch.at("in"));
+    EXPECT_STREQ(pool->getString("Default Paths", kProgramKey), scratch.at("in").c_str());
+    EXPECT_EQ(types.getOwnership(), CmContainer::kNotOwned);
+
+    // With a start folder that object becomes the folder and nothing is
+    // stored.
+    pool->removeGroup("Default Paths", 0);
+    FNPath start = nativePath(scratch.path().string(), FPath::kFolder);
+    selectors.answer({scratch.at("in/Other.fxp")});
+    chosen = native().chooseFileToOpenOfTypes("Open", &types, 1, &start, nullptr, 0, nullptr);
+    ASSERT_NE(chosen, nullptr);
+    chosen->release();
+    EXPECT_EQ(fullText(start), scratch.at("in"));
+    EXPECT_EQ(pool->getString("Default Paths", kProgramKey), nullptr);
+
+    types.removeAll();
+    pool->removeGroup("Default Paths", 0);
+}
+
+TEST_F(FNFileSystemSelectorsTest, TheDefaultFolderIsRestoredWithTheDefaults)
+{
+    FDefaultPool* pool = FDefaultPool::get();
+    ASSERT_NE(pool, nullptr);
+    const FInitializer* initializer = nullptr;
+    CmLinkedList* list = getGlobalHookLists().initializers;
+    for (const CmLinkedList::Node* node = list ? list->getHead() : nullptr; node; node = node->next)
+    {
+        const auto* hook = static_cast<const FInitializer*>(node->element);
+        if (hook->getName() && std::strcmp(hook->getName(), "FNFileSystem") == 0)
+            initializer = hook;
+    }
+    ASSERT_NE(initializer, nullptr);
+    EXPECT_TRUE(initializer->call());
+
+    FNPath kept(*native().getDefaultFolder());
+    pool->setString("Default Paths", "Global Default", scratch.at("remembered").c_str());
+    pool->load();
+    EXPECT_EQ(fullText(*native().getDefaultFolder()), scratch.at("remembered"));
+
+    native().getDefaultFolder()->assign(kept);
+    pool->removeGroup("Default Paths", 0);
 }
 
 }  // namespace

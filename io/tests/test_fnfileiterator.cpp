@@ -178,6 +178,29 @@ TEST_F(FNFileIteratorTest, InterfaceFaceFromTheHostClasses)
     iterator->release();
 }
 
+TEST_F(FNFileIteratorTest, CountFilesOverANativeFolder)
+{
+    writeFile(scratch.at("one"), "12");
+    writeFile(scratch.at("two"), "345");
+    fs::create_directory(scratch.at("sub"));
+    writeFile(scratch.at("sub/three"), "6789");
+    FNPath folder = nativePath(scratch.path().string(), FPath::kFolder);
+    struct Case
+    {
+        bool countFolders;
+        bool recursive;
+        int32_t count;
+        int64_t size;
+    };
+    const Case cases[] = {{false, false, 2, 5}, {true, false, 3, 5}, {false, true, 3, 9}, {true, true, 4, 9}};
+    for (const Case& c : cases)
+    {
+        int64_t size = 0;
+        EXPECT_EQ(native().countFiles(folder, c.countFolders, c.recursive, &size), c.count);
+        EXPECT_EQ(size, c.size);
+    }
+}
+
 // The walk's entries as native texts, in order.
 std::vector<std::string> walkAll(FRecursiveFileIterator& walk)
 {

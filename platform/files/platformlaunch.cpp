@@ -14,14 +14,25 @@ extern char** environ;
 
 namespace {
 
-std::mutex launchLock;
-std::string openerOverride;
-std::set<pid_t> runningChildren;
+// The launch state. Threads that wait for children may outlive the static
+// objects at exit, so the state is made once and never destroyed.
+struct LaunchState
+{
+    std::mutex lock;
+    std::string openerOverride;
+    std::set<pid_t> runningChildren;
+};
+
+LaunchState& state()
+{
+    static LaunchState* const theState = new LaunchState;
+    return *theState;
+}
 
 std::string opener()
 {
-    std::lock_guard<std::mutex> hold(launchLock);
-    return openerOverride.empty() ? std::string("xdg-open") : openerOverride;
+    std::lock_guard<std::mutex> hold(state().lock);
+    return state().openerOverride.empty() ? std::string("xdg-open") : state().openerOverride;
 }
 
 bool isExecutableFile(const std::string& path)
@@ -38,8 +49,8 @@ void reapLater(pid_t process)
         while (::waitpid(process, &status, 0) < 0 && errno == EINTR)
         {
         }
-        std::lock_guard<std::mutex> hold(launchLock);
-        runningChildren.erase(process);
+        std::lock_guard<std::mutex> hold(state().lock);
+        state().runningChildren.erase(process);
     }).detach();
 }
 
@@ -63,8 +74,8 @@ int32_t PlatformLaunch::spawn(const char* program, const std::vector<std::string
     if (error != 0)
         return error;
     {
-        std::lock_guard<std::mutex> hold(launchLock);
-        runningChildren.insert(child);
+        std::lock_guard<std::mutex> hold(state().lock);
+        state().runningChildren.insert(child);
     }
     reapLater(child);
     if (process)
@@ -103,12 +114,12 @@ int32_t PlatformLaunch::launchApplication(const char* path, const std::vector<st
 
 bool PlatformLaunch::isRunning(pid_t process)
 {
-    std::lock_guard<std::mutex> hold(launchLock);
-    return process > 0 && runningChildren.count(process) != 0;
+    std::lock_guard<std::mutex> hold(state().lock);
+    return process > 0 && state().runningChildren.count(process) != 0;
 }
 
 void PlatformLaunch::setOpenerOverride(const char* program)
 {
-    std::lock_guard<std::mutex> hold(launchLock);
-    openerOverride = program ? program : "";
+    std::lock_guard<std::mutex> hold(state().lock);
+    state().openerOverride = program ? program : "";
 }

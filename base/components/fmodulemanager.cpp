@@ -6,6 +6,7 @@
 #include "base/settings/fdefaults.h"
 #include "base/values/cmtime.h"
 #include "io/filesystem/fnfilesystem.h"
+#include "io/filesystem/iterators/frecursivefileiterator.h"
 #include "io/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 
@@ -283,12 +284,38 @@ bool FModuleManager::registerAndCache(FModuleBase* module)
     return true;
 }
 
-int32_t FModuleManager::scanFolder(const FPath& folder, const FFileType*)
+int32_t FModuleManager::scanFolder(const FPath& folder, const FFileType* fileType)
 {
     FNFileSystem* fileSystem = FNFileSystem::getNative();
-    FPath* copy = static_cast<FPath*>(folder.clone());
-    const bool exists = fileSystem && fileSystem->folderExists(*copy);
-    copy->release();
-    (void)exists;
-    return 0;
+    auto* start = static_cast<FPath*>(folder.clone());
+    if (!fileSystem || !fileSystem->folderExists(*start))
+    {
+        start->release();
+        return 0;
+    }
+    scanFolderPath = &folder;
+    int32_t count = 0;
+    FRecursiveFileIterator walk(start);
+    while (FPath* entry = walk.next())
+    {
+        const bool accepted = fileType ? entry->getFileType().matches(*fileType) : isModule(*entry);
+        if (!accepted)
+            continue;
+        FModuleBase* module = createModule(*entry);
+        if (!module)
+            continue;
+        if (modules.containsEqual(module))
+        {
+            module->release();
+            continue;
+        }
+        ++count;
+        if (!readCachedModule(module) && !registerAndCache(module))
+        {
+            module->release();
+            --count;
+        }
+    }
+    scanFolderPath = nullptr;
+    return count;
 }

@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
@@ -338,6 +340,33 @@ TEST_F(PresetPoolTest, LoadMigratesTheLegacyStoreOnceWhenNoFolderLoads)
     FPresetPool broken;
     EXPECT_FALSE(broken.load());
     EXPECT_TRUE(exists("Contents/Presets2.bin"));
+}
+
+std::string hookOrder;
+void secondHook()
+{
+    hookOrder += "2";
+}
+void firstHook()
+{
+    hookOrder += "1";
+    if (hookOrder.size() == 1)
+        FPresetPool::addLoadedHook(&secondHook);  // joins the run under way
+}
+
+TEST_F(PresetPoolTest, LoadedHooksRunInOrderAfterEveryLoad)
+{
+    // The hook list is process-wide: it is changed in a child process only.
+    EXPECT_EXIT(
+        {
+            FPresetPool::addLoadedHook(&firstHook);
+            FPresetPool pool;
+            pool.load();
+            const bool once = hookOrder == "12";
+            pool.load();
+            std::exit(once && hookOrder == "1212" ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/settings/fdefaultpool.h"
 #include "base/settings/ffilepresetlist.h"
 #include "base/settings/fpresetlist.h"
 #include "base/settings/fpresetlistownfile.h"
@@ -28,8 +29,26 @@ FPresetPool* programWide = nullptr;
 // The pool-loaded hooks, created on the first registration.
 CmTArray<FPresetPool::LoadedHook>* loadedHooks = nullptr;
 
-// The pool is built during static initialisation, so every user finds it.
-[[maybe_unused]] FPresetPool& startUpPool = FPresetPool::instance();
+// The presets follow the defaults store: they load when it has loaded and
+// are saved before it saves with its hooks.
+void loadPresetPool()
+{
+    FPresetPool::instance().load();
+}
+
+void savePresetPool()
+{
+    FPresetPool::instance().save();
+}
+
+// The pool is built during static initialisation, so every user finds it,
+// and joins the defaults store's loading and saving.
+[[maybe_unused]] const bool startUp = [] {
+    FPresetPool::instance();
+    FDefaultPool::addLoadHook(&loadPresetPool);
+    FDefaultPool::addSaveHook(&savePresetPool);
+    return true;
+}();
 
 bool hasExtension(const char* name, const FTypes::String& extension)
 {

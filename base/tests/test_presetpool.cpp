@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/settings/fdefaultpool.h"
 #include "base/settings/ffilepresetlist.h"
 #include "base/settings/fpresetlist.h"
 #include "base/settings/fpresetlistownfile.h"
@@ -365,6 +366,29 @@ TEST_F(PresetPoolTest, LoadedHooksRunInOrderAfterEveryLoad)
             const bool once = hookOrder == "12";
             pool.load();
             std::exit(once && hookOrder == "1212" ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(PresetPoolTest, ThePresetsFollowTheDefaultsStore)
+{
+    FPresetPool stored;
+    addText(*stored.getList("Ram", false), "stored", "s");
+    FNPath user = folder("Settings/Presets");
+    ASSERT_TRUE(stored.saveToFolder(user));
+
+    // The defaults store and the program-wide pool change in a child only.
+    EXPECT_EXIT(
+        {
+            FDefaultPool* defaults = FDefaultPool::get();
+            defaults->load();
+            FPresetList* ram = FPresetPool::instance().getList("Ram", false);
+            const bool loaded = namesOf(*ram) == std::vector<std::string>{"stored"};
+            addText(*ram, "added", "a");
+            const bool saved = defaults->save(true)
+                               && readFile(scratch.at("Settings/Presets/RAMPresets.xml")).find("added")
+                                      != std::string::npos;
+            std::exit(loaded && saved ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

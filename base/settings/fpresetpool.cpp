@@ -11,6 +11,7 @@
 #include "io/attributes/fattributes.h"
 #include "io/filesystem/ffileiterator.h"
 #include "io/filesystem/ffilesystem.h"
+#include "io/filesystem/fnfilesystem.h"
 #include "io/filesystem/fsafesave.h"
 #include "io/paths/fnpath.h"
 #include "io/streams/fstream.h"
@@ -340,6 +341,13 @@ bool FPresetPool::load()
     const bool userKnown = getUserFolder(user, false);
     FNPath bundle;
     const bool bundleKnown = getBundleFolder(bundle);
+
+    // First start: the supplied presets become the user's, all levels deep.
+    FFileSystem* fileSystem = FFileSystem::instance;
+    FNFileSystem* native = FNFileSystem::getNative();
+    if (userKnown && bundleKnown && fileSystem && native && !fileSystem->fileExists(user)
+        && native->folderExists(bundle) && fileSystem->createFolder(user))
+        native->copyFolder(&bundle, &user, -1);
 
     if (userKnown)
         loaded = loadFromFolder(user);

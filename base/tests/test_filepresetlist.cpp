@@ -214,4 +214,36 @@ TEST_F(FilePresetListTest, SubListsLiveInSubFoldersWithTheirOwnRootElement)
     list->release();
 }
 
+TEST_F(FilePresetListTest, TheFolderIsReadOnceOnFirstUse)
+{
+    fs::create_directories(scratch.at("Keys/Nested"));
+    FFilePresetList* writer = listOn("Keys");
+    ASSERT_EQ(addText(*writer, "b", "2"), 0);
+    ASSERT_EQ(addText(*writer, "A", "1"), 0);
+    writer->release();
+    writeFile(scratch.at("Keys/notes.txt"), "not a preset");
+    writeFile(scratch.at("Keys/list.pxml"), "not a single preset");
+    FFilePresetList* nestedWriter =
+        new FFilePresetList(new FNPath(nativePath(scratch.at("Keys/Nested"), FPath::kFolder)), "Keys");
+    ASSERT_EQ(addText(*nestedWriter, "n", "nested"), 0);
+    nestedWriter->release();
+
+    FFilePresetList* list = listOn("Keys");
+    EXPECT_FALSE(list->isScanned());
+    EXPECT_EQ(namesOf(*list), (std::vector<std::string>{"A", "b"}));
+    EXPECT_TRUE(list->isScanned());
+    EXPECT_TRUE(list->isModifiable(0));
+    EXPECT_EQ(contentAt(*list, 1), "2");
+    ASSERT_EQ(list->getSubListCount(), 1);
+    FPresetList* nested = list->getSubList(0);
+    EXPECT_EQ(static_cast<FFilePresetList*>(nested)->getRootPrefix().text(), std::string("Keys"))
+        << "a sub-list found by the scan inherits the root prefix";
+    EXPECT_EQ(contentAt(*nested, 0), "nested");
+
+    // Files that other means add later are not seen by this list.
+    writeFile(scratch.at("Keys/late.xml"), "<KeysPreset>\r</KeysPreset>\r");
+    EXPECT_EQ(list->getCount(), 2);
+    list->release();
+}
+
 }  // namespace

@@ -146,12 +146,25 @@ TEST_F(PresetPoolTest, SavedListsLoadBackAndMergeByName)
 
     FPresetPool back;
     ASSERT_TRUE(back.loadFromFolder(presets));
+    EXPECT_EQ(listsOf(back), (std::vector<std::string>{"Ram:0", "Themes:1"}));
     FPresetList* ram = back.getList("Ram", false);
     EXPECT_EQ(namesOf(*ram), (std::vector<std::string>{"r1", "r2"})) << "supplied presets are not stored";
     const CmString* text = CmString::asString(*ram->getObject(1));
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(text->text(), "two");
+
+    // A name stored both ways ends up as one list with both lists' presets.
+    FPresetPool other;
+    addText(*other.getList("Ram", true), "from own file", "x");
+    FNPath elsewhere = folder("Elsewhere");
+    ASSERT_TRUE(other.saveToFolder(elsewhere));
+    fs::copy_file(scratch.at("Elsewhere/Ram.pxml"), scratch.at("Presets/Ram.pxml"));
+    FPresetPool merged;
+    ASSERT_TRUE(merged.loadFromFolder(presets));
+    EXPECT_EQ(namesOf(*merged.getList("Ram", false)), (std::vector<std::string>{"r1", "r2", "from own file"}));
+    EXPECT_EQ(merged.getList("Ram", false)->getKind(), FPresetList::kInMemory);
 }
+
 
 TEST_F(PresetPoolTest, NothingIsWrittenForAnEmptyPoolAndNothingLoadsWithoutRamPresets)
 {
@@ -341,6 +354,54 @@ TEST_F(PresetPoolTest, LoadMigratesTheLegacyStoreOnceWhenNoFolderLoads)
     FPresetPool broken;
     EXPECT_FALSE(broken.load());
     EXPECT_TRUE(exists("Contents/Presets2.bin"));
+}
+
+TEST_F(PresetPoolTest, TheFirstStartCopiesTheBundlesPresetsOnce)
+{
+    FPresetPool supplied;
+    addText(*supplied.getList("Factory", false), "grand", "g");
+    addText(*supplied.getList("Themes", true), "dark", "d");
+    FNPath bundle = folder("Contents/Presets");
+    ASSERT_TRUE(supplied.saveToFolder(bundle));
+    fs::create_directories(scratch.at("Contents/Presets/KeyCommands"));
+    writeFile(scratch.at("Contents/Presets/KeyCommands/Default.xml"), "<KeyCommandsPreset>\r</KeyCommandsPreset>\r");
+
+    FPresetPool first;
+    EXPECT_TRUE(first.load());
+    EXPECT_EQ(listFolder(scratch.at("Settings/Presets")),
+              (std::vector<std::string>{"KeyCommands", "RAMPresets.xml", "Themes.pxml"}));
+    EXPECT_TRUE(exists("Settings/Presets/KeyCommands/Default.xml")) << "all levels are copied";
+    EXPECT_EQ(listsOf(first), (std::vector<std::string>{"Factory:0", "Themes:1"}));
+
+    // The second start loads the user's folder as it is and copies nothing.
+    fs::remove(scratch.at("Settings/Presets/Themes.pxml"));
+    writeFile(scratch.at("Contents/Presets/New.pxml"), "x");
+    FPresetPool second;
+    EXPECT_TRUE(second.load());
+    EXPECT_EQ(listsOf(second), std::vector<std::string>{"Factory:0"});
+    EXPECT_FALSE(exists("Settings/Presets/Themes.pxml"));
+    EXPECT_FALSE(exists("Settings/Presets/New.pxml"));
+}
+
+TEST_F(PresetPoolTest, AUserFolderWithoutRamPresetsLoadsTheBundleAndKeepsTheUsersLists)
+{
+    FPresetPool supplied;
+    addText(*supplied.getList("Factory", false), "grand", "g");
+    FNPath bundle = folder("Contents/Presets");
+    ASSERT_TRUE(supplied.saveToFolder(bundle));
+    FPresetPool mine;
+    addText(*mine.getList("Mine", true), "user preset", "u");
+    FNPath user = folder("Settings/Presets");
+    ASSERT_TRUE(mine.saveToFolder(user));
+    fs::remove(scratch.at("Settings/Presets/RAMPresets.xml"));
+    const std::string users = file("Settings/Presets/Mine.pxml");
+
+    FPresetPool pool;
+    EXPECT_TRUE(pool.load());
+    EXPECT_EQ(listsOf(pool), (std::vector<std::string>{"Factory:0", "Mine:1"}));
+    EXPECT_TRUE(pool.save());
+    EXPECT_EQ(file("Settings/Presets/Mine.pxml"), users) << "written back unchanged";
+    EXPECT_TRUE(exists("Settings/Presets/RAMPresets.xml"));
 }
 
 std::string hookOrder;

@@ -19,10 +19,10 @@
 namespace {
 
 // A console that keeps what is written to it.
-class RecordingConsole : public FConsole {
-    CM_DECLARE_CLASS(RecordingConsole, FConsole)
+class ScriptErrorConsole : public FConsole {
+    CM_DECLARE_CLASS(ScriptErrorConsole, FConsole)
 public:
-    RecordingConsole() = default;
+    ScriptErrorConsole() = default;
     int32_t write(const char* text) override {
         output += text;
         return 1;
@@ -119,7 +119,7 @@ FScriptErrorRecord errorRecord(int32_t number, const char* source, int32_t line,
 
 }  // namespace
 
-CM_DEFINE_CLASS(RecordingConsole, FConsole)
+CM_DEFINE_CLASS(ScriptErrorConsole, FConsole)
 
 namespace {
 
@@ -132,10 +132,10 @@ TEST(FScriptContext, HooksIntoTheEngineContextAndLetsGoOfIt) {
     EXPECT_EQ(engine.host, static_cast<FUnknown*>(static_cast<CmObject*>(context)));
     EXPECT_EQ(engine.references, 1);
 
-    auto* console = new RecordingConsole;
+    auto* console = new ScriptErrorConsole;
     context->setOutput(console);
     EXPECT_EQ(console->getRefCount(), 2);
-    auto* other = new RecordingConsole;
+    auto* other = new ScriptErrorConsole;
     context->setOutput(other);
     EXPECT_EQ(console->getRefCount(), 1);
     EXPECT_EQ(context->getOutput(), other);
@@ -186,7 +186,7 @@ TEST(FScriptContext, CompilesNonEmptyTextsOnly) {
 TEST(FScriptContext, PrintsErrorsToItsConsoleLater) {
     FakeEngineContext engine;
     auto* context = new FScriptContext(&engine);
-    auto* console = new RecordingConsole;
+    auto* console = new ScriptErrorConsole;
 
     // Without an output nothing is printed (and nothing posted).
     FScriptErrorRecord unheard = errorRecord(1, "S", 1, "T", nullptr);
@@ -345,7 +345,7 @@ void exitWithPrintedError(const char* translated, const char* expected) {
     const Translation translation(translated);
     FakeEngineContext engine;
     auto* context = new FScriptContext(&engine);
-    auto* console = new RecordingConsole;
+    auto* console = new ScriptErrorConsole;
     context->setOutput(console);
     FScriptErrorRecord record = errorRecord(3, "S", 12, "T", "M");
     engine.hook->reportError(&engine, &record);

@@ -67,8 +67,18 @@ public:
     bool hasClassID(const FUID& id);
 };
 
+// How engines are found: the component registry installs a lookup when it
+// starts. Given a class id it makes the component registered under that id,
+// given null the first component of category "Compression Engine"; either
+// way a new reference the caller holds, or null. Until a lookup is installed
+// no engine is found.
+using CompressionEngineLookup = FCompressionEngine* (*)(const FUID* classId);
+// Installs lookup (null removes it) and returns the one it replaces.
+CompressionEngineLookup setCompressionEngineLookup(CompressionEngineLookup lookup);
+
 // The first registered engine of kind 1 with a reference the caller holds,
-// or null. Engines are components of category "Compression Engine" in the
-// component registry; while no registry is linked into the program there is
-// none to find.
+// or null.
 FCompressionEngine* findDefaultCompressionEngine();
+// The engine registered under classId with a reference the caller holds,
+// when what the lookup makes is a compression engine; else null.
+FCompressionEngine* findCompressionEngine(const FUID& classId);

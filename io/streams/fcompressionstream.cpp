@@ -17,14 +17,6 @@ constexpr int64_t kMeasureBlock = 8192;
 
 std::atomic<bool> showCompressionErrors{true};
 
-// The engine registered under classId in the component registry, with a
-// reference, when it is a compression engine. There is no registry to ask
-// yet, so no engine is found.
-FCompressionEngine* findEngineByClass(const FUID&)
-{
-    return nullptr;
-}
-
 void reportProgress(UProgressHook* hook, int64_t total, bool& ok)
 {
     if (!hook)
@@ -68,7 +60,7 @@ FCompressionStream::FCompressionStream(FStream* stream, FCompressionEngine* engi
 }
 
 FCompressionStream::FCompressionStream(FStream* stream, const FUID& engineClass)
-    : stream(stream), engine(findEngineByClass(engineClass))
+    : stream(stream), engine(findCompressionEngine(engineClass))
 {
     if (stream)
     {

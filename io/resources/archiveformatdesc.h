@@ -39,7 +39,7 @@ private:
 };
 
 // The tag whose bytes, least significant first, are the four characters.
-constexpr int32_t makeArchiveTag(const char (&text)[5])
+constexpr int32_t makeArchiveTag(const char* text)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint8_t>(text[0])) |
                                 static_cast<uint32_t>(static_cast<uint8_t>(text[1])) << 8 |

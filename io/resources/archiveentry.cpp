@@ -22,10 +22,7 @@ ArchiveEntry::~ArchiveEntry()
 {
     if (archive)
     {
-        // A copy of the record shares the archive: only the last holder
-        // closes it.
-        if (archive->getRefCount() == 1)
-            archive->close();
+        archive->close();
         archive->release();
     }
     if (description)

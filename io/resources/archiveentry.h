@@ -24,7 +24,8 @@ public:
     // Takes over the caller's references on archive and description.
     ArchiveEntry(FResourceArchive* archive, const char* name, bool mode, CmObject* description);
     // Shares the archive and the description (a reference each); no streams
-    // are open on the copy.
+    // are open on the copy. Like the record it copies, the copy closes the
+    // archive when it goes.
     ArchiveEntry(const ArchiveEntry& other);
     // Closes and releases the archive, releases the description.
     ~ArchiveEntry() override;

@@ -10,6 +10,9 @@
 
 #include "io/alerts/falerthook.h"
 #include "io/console/fconsole.h"
+#include "base/containers/cmlinkedlist.h"
+#include "base/text/cmstring.h"
+#include "io/resources/archiveentry.h"
 #include "io/resources/archiveformatdesc.h"
 #include "io/resources/fresourcearchive.h"
 #include "io/resources/fresourceentry.h"
@@ -416,6 +419,43 @@ TEST_F(ResourceArchiveTest, SaveWithWriteVersionThreeEndsInTheRegisteredTag)
 
     unregisterArchiveFormats();
     resourceFileFormatVersion = kept;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ResourceArchiveTest, ArchiveEntryIteratorYieldsTheArchives)
+{
+    FNPath first = filePath(copyFixture("resource_v1.kbw"));
+    FNPath second = filePath(copyFixture("resource_v2_noengine.kbw"));
+    FResourceArchive* firstArchive = createResourceArchive(&first);
+    FResourceArchive* secondArchive = createResourceArchive(&second);
+    ASSERT_NE(firstArchive, nullptr);
+    ASSERT_NE(secondArchive, nullptr);
+    firstArchive->addRef();  // kept to look at it after its record went
+
+    CmLinkedList records;
+    records.setOwnership(CmContainer::kOwned);
+    records.add(new ArchiveEntry(firstArchive, "First", true, nullptr));
+    auto* entry = new ArchiveEntry(secondArchive, "Second", false, new CmString("description"));
+    records.add(entry);
+    entry->streamOpened();
+    entry->streamClosed();
+    entry->streamClosed();
+    EXPECT_EQ(entry->getOpenStreams(), 0);
+    EXPECT_STREQ(entry->getName().text(), "Second");
+
+    ArchiveEntryIterator iterator(&records);
+    EXPECT_EQ(iterator.current(), firstArchive);
+    EXPECT_EQ(iterator.next(), firstArchive);
+    EXPECT_EQ(iterator.next(), secondArchive);
+    EXPECT_EQ(iterator.next(), nullptr);
+    EXPECT_EQ(iterator.current(), nullptr);
+
+    records.removeAll();
+    EXPECT_EQ(firstArchive->getStream(), nullptr) << "the record closed its archive";
+    firstArchive->release();
 }
 
 }  // namespace

@@ -132,6 +132,25 @@ TEST_F(FileArchiveTest, CreatedEntriesLiveInTheCacheAndLeaveTheArchiveUntouched)
     EXPECT_EQ(readFile(archiveFile), original);
 }
 
+TEST_F(FileArchiveTest, EntryWithoutStoredBytesCannotBeReadButCanBeWritten)
+{
+    FNPath path = filePath(copyFixture("resource_emptyentry.kbw"));
+    FResourceArchive* archive = createResourceArchive(&path);
+    ASSERT_NE(archive, nullptr);
+    FPath empty = innerPath("/empty.txt");
+    EXPECT_TRUE(archive->fileExists(empty));
+    EXPECT_EQ(archive->getFileSize(empty), 0);
+    EXPECT_EQ(archive->openFile(empty, FFileSystem::kOpenForReading, nullptr), nullptr);
+    EXPECT_EQ(readEntry(*archive, "/full.txt"), "full");
+
+    FStream* stream = archive->createFile(empty, FFileSystem::kCreateForWriting, nullptr);
+    ASSERT_NE(stream, nullptr);
+    stream->write("now", 3);
+    archive->closeStream(stream);
+    EXPECT_EQ(readEntry(*archive, "/empty.txt"), "now");
+    archive->release();
+}
+
 TEST_F(FileArchiveTest, EntryPathsThatLeaveTheCacheAreRefused)
 {
     FResourceArchive* archive = openV1();

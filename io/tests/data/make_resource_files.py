@@ -115,6 +115,12 @@ def fixtures():
     w.file(b"x.txt", b"plain text")
     out["resource_v2_unknown.kbw"] = w.bytes()
 
+    # An entry without stored bytes.
+    w = Writer(1, b"KBWF")
+    w.file(b"empty.txt", b"")
+    w.file(b"full.txt", b"full")
+    out["resource_emptyentry.kbw"] = w.bytes()
+
     # A wrong header line.
     data = bytearray(out["resource_v1.kbw"])
     data[22] = ord("f")

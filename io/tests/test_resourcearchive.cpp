@@ -87,11 +87,11 @@ uint32_t crcOf(const std::string& bytes)
     return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
 }
 
-class RecordingConsole : public FConsole
+class ArchiveDumpConsole : public FConsole
 {
-    CM_DECLARE_CLASS(RecordingConsole, FConsole)
+    CM_DECLARE_CLASS(ArchiveDumpConsole, FConsole)
 public:
-    RecordingConsole() = default;
+    ArchiveDumpConsole() = default;
     int32_t write(const char* text) override
     {
         writes.push_back(text);
@@ -103,7 +103,7 @@ public:
 
 }  // namespace
 
-CM_DEFINE_CLASS(RecordingConsole, FConsole)
+CM_DEFINE_CLASS(ArchiveDumpConsole, FConsole)
 
 namespace {
 
@@ -127,7 +127,7 @@ TEST_F(ResourceArchiveTest, VersionOneFileOpensWithNarrowRecords)
     EXPECT_EQ(b->getSize(), 10);
     EXPECT_FALSE(b->isPacked());
 
-    RecordingConsole console;
+    ArchiveDumpConsole console;
     archive->dump(&console);
     std::string listing;
     for (const std::string& write : console.writes)

@@ -7,6 +7,7 @@
 #include "base/text/cmstring.h"
 #include "io/console/fconsole.h"
 #include "io/filesystem/fnfilesystem.h"
+#include "io/filesystem/iterators/frecursivefileiterator.h"
 #include "io/paths/fnpath.h"
 #include "io/progress/uprogresshook.h"
 #include "io/resources/ffilearchiveiterator.h"
@@ -627,16 +628,15 @@ bool FFileArchive::close()
 
 bool FFileArchive::importLocalFolder(bool createMissing)
 {
-    FFileSystem* native = FFileSystem::instance;
+    FNFileSystem* native = FNFileSystem::getNative();
     if (!archivePath || !native)
         return false;
     FTypes::String baseName;
     archivePath->getNameWithoutExtension(baseName, false);
-    auto* overlay = new FNPath(baseName.text(), *archivePath, FPath::kFolder);
-    // The overlay lies beside the archive file, not inside it.
-    overlay->setFolder(archivePath->getFolder());
+    auto* overlay = new FNPath(*archivePath);
     overlay->setName(baseName.text());
-    if (!native->isKindOf("FNFileSystem") || !static_cast<FNFileSystem*>(native)->folderExists(*overlay))
+    overlay->setType(FPath::kFolder);
+    if (!native->folderExists(*overlay))
     {
         overlay->release();
         return false;
@@ -644,45 +644,29 @@ bool FFileArchive::importLocalFolder(bool createMissing)
     FTypes::String overlayText;
     overlay->getFullPath(overlayText);
 
-    // The files below the overlay folder, folders first visited last-found
-    // first; every file is mapped onto the entry of its relative path.
-    std::vector<FNPath*> pending{overlay};
-    while (!pending.empty())
+    // Every file below the overlay folder is mapped onto the entry of its
+    // path relative to that folder.
+    FRecursiveFileIterator walk(overlay);
+    while (FPath* entry = walk.next())
     {
-        FNPath* folder = pending.back();
-        pending.pop_back();
-        if (FFileIterator* iterator = native->newIterator(*folder, 0))
-        {
-            iterator->reset();
-            while (FPath* entry = iterator->next())
-            {
-                if (entry->isFolder())
-                {
-                    auto* below = new FNPath;
-                    below->assign(*entry);
-                    pending.push_back(below);
-                    continue;
-                }
-                FTypes::String full;
-                entry->getFullPath(full);
-                if (full.compareStringN(overlayText, overlayText.length(), 0) != 0)
-                    continue;
-                FPath inner(FPath::FPathFromString(full.text() + overlayText.length(), FPath::kFile));
-                FFileArchiveNode* node = findNode(inner);
-                if (!node && createMissing)
-                    node = addNode(inner);
-                if (!node || node->isFolder())
-                    continue;
-                auto* file = new FNPath;
-                file->assign(*entry);
-                node->addFlags(FFileArchiveNode::kLocal);
-                node->clearFlags(FFileArchiveNode::kRemoved);
-                node->setLocalFile(file);
-                file->release();
-            }
-            iterator->release();
-        }
-        folder->release();
+        if (entry->isFolder())
+            continue;
+        FTypes::String full;
+        entry->getFullPath(full);
+        if (full.compareStringN(overlayText, overlayText.length(), 0) != 0)
+            continue;
+        FPath inner(FPath::FPathFromString(full.text() + overlayText.length(), FPath::kFile));
+        FFileArchiveNode* node = findNode(inner);
+        if (!node && createMissing)
+            node = addNode(inner);
+        if (!node || node->isFolder())
+            continue;
+        auto* file = new FNPath;
+        file->assign(*entry);
+        node->addFlags(FFileArchiveNode::kLocal);
+        node->clearFlags(FFileArchiveNode::kRemoved);
+        node->setLocalFile(file);
+        file->release();
     }
     return true;
 }

@@ -375,4 +375,36 @@ TEST_F(FileArchiveTest, TreeModelComesFromTheRegisteredFactory)
     archive->release();
 }
 
+
+TEST_F(FileArchiveTest, OverlayFolderReplacesAndAddsEntries)
+{
+    FResourceArchive* archive = openV1();
+    EXPECT_FALSE(archive->importLocalFolder(true)) << "no overlay folder yet";
+    fs::create_directories(scratch.at("resource_v1/new"));
+    writeFile(scratch.at("resource_v1/c"), "overlaid");
+    writeFile(scratch.at("resource_v1/new/added.txt"), "added");
+
+    ASSERT_TRUE(archive->importLocalFolder(false));
+    EXPECT_EQ(readEntry(*archive, "/c"), "overlaid");
+    FPath added = innerPath("/new/added.txt");
+    EXPECT_FALSE(archive->fileExists(added)) << "missing entries are added only when asked";
+    ASSERT_TRUE(archive->importLocalFolder(true));
+    EXPECT_EQ(readEntry(*archive, "/new/added.txt"), "added");
+    archive->release();
+    EXPECT_EQ(readFile(scratch.at("resource_v1/c")), "overlaid") << "mapped files are the user's";
+}
+
+TEST_F(FileArchiveTest, CacheFolderGoesWithItsArchive)
+{
+    FResourceArchive* archive = openV1();
+    FPath notes = innerPath("/deep/down/notes.txt");
+    FStream* stream = archive->createFile(notes, FFileSystem::kCreateForWriting, nullptr);
+    ASSERT_NE(stream, nullptr);
+    archive->closeStream(stream);
+    const std::string cache = nativetest::nativeText(*archive->getLocalCacheFolder());
+    EXPECT_TRUE(fs::exists(cache + "/deep/down/notes.txt"));
+    archive->release();
+    EXPECT_FALSE(fs::exists(cache));
+}
+
 }  // namespace

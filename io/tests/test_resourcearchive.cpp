@@ -2,16 +2,18 @@
 
 #include <zlib.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 
-#include "io/alerts/falerthook.h"
-#include "io/console/fconsole.h"
 #include "base/containers/cmlinkedlist.h"
 #include "base/text/cmstring.h"
+#include "io/alerts/falerthook.h"
+#include "io/console/fconsole.h"
 #include "io/resources/archiveentry.h"
 #include "io/resources/archiveformatdesc.h"
 #include "io/resources/fresourcearchive.h"
@@ -456,6 +458,148 @@ TEST_F(ResourceArchiveTest, ArchiveEntryIteratorYieldsTheArchives)
     records.removeAll();
     EXPECT_EQ(firstArchive->getStream(), nullptr) << "the record closed its archive";
     firstArchive->release();
+}
+
+}  // namespace
+
+namespace {
+
+class BuildFromFolderTest : public ResourceArchiveTest
+{
+protected:
+    void SetUp() override
+    {
+        ResourceArchiveTest::SetUp();
+        fs::create_directories(scratch.at("src/sub/deeper"));
+        fs::create_directories(scratch.at("src/empty/inner"));
+        writeFile(scratch.at("src/top.txt"), "top level");
+        writeFile(scratch.at("src/zero.txt"), "");
+        writeFile(scratch.at("src/sub/one.bin"), std::string(3000, 'a'));
+        writeFile(scratch.at("src/sub/deeper/two.txt"), "two");
+        writeFile(scratch.at("src/empty/inner/nothing.txt"), "");
+    }
+
+    // The archive's files as "path size" lines, sorted.
+    std::vector<std::string> listing(FFileArchive& archive, const char* folderText = "/")
+    {
+        std::vector<std::string> lines;
+        FPath folder = innerPath(folderText, FPath::kFolder);
+        FFileIterator* iterator = archive.newIterator(folder, 0);
+        if (!iterator)
+            return lines;
+        while (FPath* entry = iterator->next())
+        {
+            FTypes::String full;
+            entry->getFullPath(full);
+            if (entry->isFolder())
+            {
+                lines.push_back(std::string(full.text()) + "/");
+                for (const std::string& below : listing(archive, full.text()))
+                    lines.push_back(below);
+                continue;
+            }
+            lines.push_back(std::string(full.text()) + " " + std::to_string(archive.getFileSize(*entry)));
+        }
+        iterator->release();
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+};
+
+TEST_F(BuildFromFolderTest, OptionsChooseWhatIsStored)
+{
+    struct Case
+    {
+        int32_t options;
+        std::vector<std::string> entries;
+    };
+    const Case cases[] = {
+        {0, {"/top.txt 9"}},
+        {FResourceArchive::kIncludeSubfolders,
+         {"/empty/", "/empty/inner/", "/sub/", "/sub/deeper/", "/sub/deeper/two.txt 3", "/sub/one.bin 3000",
+          "/top.txt 9"}},
+        {FResourceArchive::kIncludeSubfolders | FResourceArchive::kSkipEmptyFolders,
+         {"/sub/", "/sub/deeper/", "/sub/deeper/two.txt 3", "/sub/one.bin 3000", "/top.txt 9"}},
+    };
+    FNPath source = folderPath(scratch.at("src"));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.options);
+        const std::string file = scratch.at("built.kbw");
+        FNPath target = filePath(file);
+        auto* archive = new FResourceArchive(&target);
+        ASSERT_TRUE(archive->buildFromFolder(source, c.options, nullptr, nullptr));
+        EXPECT_EQ(listing(*archive), c.entries) << "the archive reads what it wrote";
+        archive->release();
+
+        ArchivePtr reopened = openArchive(file);
+        ASSERT_TRUE(reopened);
+        EXPECT_EQ(listing(*reopened), c.entries);
+        EXPECT_EQ(readEntry(*reopened, "/top.txt"), "top level");
+        const std::string python = pythonListing(file);
+        EXPECT_NE(python.find(listingLine("/top.txt", "top level")), std::string::npos) << python;
+        if (c.options & FResourceArchive::kIncludeSubfolders)
+        {
+            EXPECT_NE(python.find(listingLine("/sub/deeper/two.txt", "two")), std::string::npos) << python;
+        }
+    }
+}
+
+TEST_F(BuildFromFolderTest, PackedBuildWithProgress)
+{
+    FNPath source = folderPath(scratch.at("src"));
+    const std::string file = scratch.at("packed.kbw");
+    FNPath target = filePath(file);
+    auto* archive = new FResourceArchive(&target);
+    RecordingHook hook;
+    ASSERT_TRUE(archive->buildFromFolder(source, FResourceArchive::kIncludeSubfolders | FResourceArchive::kPackEntries,
+                                         &hook, nullptr));
+    EXPECT_EQ(hook.maximum, 3012) << "the sizes of every file below the folder";
+    EXPECT_EQ(hook.begins, 1);
+    EXPECT_EQ(hook.ends, 1);
+    EXPECT_NE(std::find(hook.texts.begin(), hook.texts.end(), "one.bin"), hook.texts.end());
+    archive->release();
+
+    const std::string bytes = readFile(file);
+    EXPECT_EQ(bytes.substr(bytes.size() - 4), "KBW2") << "an engine packed the entries";
+    EXPECT_LT(bytes.size(), 1000u);
+    const std::string python = pythonListing(file);
+    EXPECT_NE(python.find(listingLine("/sub/one.bin", std::string(3000, 'a'))), std::string::npos) << python;
+    ArchivePtr reopened = openArchive(file);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(readEntry(*reopened, "/sub/one.bin"), std::string(3000, 'a'));
+}
+
+TEST_F(BuildFromFolderTest, CancelAndUnreadableFilesFailTheBuild)
+{
+    FNPath source = folderPath(scratch.at("src"));
+    const std::string file = scratch.at("cancelled.kbw");
+    FNPath target = filePath(file);
+    auto* archive = new FResourceArchive(&target);
+    RecordingHook hook;
+    hook.cancelAt = 1;
+    EXPECT_FALSE(archive->buildFromFolder(source, FResourceArchive::kIncludeSubfolders, &hook, nullptr));
+    archive->release();
+    EXPECT_TRUE(openArchive(file)) << "the file is still complete with what was stored";
+
+    fs::permissions(scratch.at("src/top.txt"), fs::perms::none);
+    if (::access(scratch.at("src/top.txt").c_str(), R_OK) != 0)
+    {
+        archive = new FResourceArchive(&target);
+        EXPECT_FALSE(archive->buildFromFolder(source, FResourceArchive::kIncludeSubfolders, nullptr, nullptr));
+        archive->release();
+        ArchivePtr reopened = openArchive(file);
+        ASSERT_TRUE(reopened);
+        EXPECT_EQ(readEntry(*reopened, "/sub/deeper/two.txt"), "two") << "the other files are stored";
+    }
+    fs::permissions(scratch.at("src/top.txt"), fs::perms::owner_all);
+
+    FNPath nowhere = filePath(scratch.at("missing/folder/x.kbw"));
+    fs::create_directories(scratch.at("missing"));
+    writeFile(scratch.at("missing/folder"), "a file where the folder would be");
+    archive = new FResourceArchive(&nowhere);
+    EXPECT_FALSE(archive->buildFromFolder(source, 0, nullptr, nullptr));
+    archive->release();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "io/filesystem/fvfileiterator.h"
 #include "io/filesystem/fvfilesystem.h"
@@ -213,6 +215,39 @@ TEST_F(VirtualFileSystemTest, OverAnInnerFileSystemAndClones)
     EXPECT_EQ(readThrough(*copy, "/c"), "hello, resource") << "the clone holds its own reference";
     copy->release();
     EXPECT_EQ(FVfsHandler::countHandlers(), 1);
+}
+
+
+TEST_F(VirtualFileSystemTest, FolderMountIteratesAsVirtualPaths)
+{
+    FVFileSystem* system = mountFolder(true);
+    FPath root = innerPath("/", FPath::kFolder);
+    FFileIterator* iterator = system->newIterator(root, 0);
+    ASSERT_NE(iterator, nullptr);
+    std::vector<std::string> entries;
+    while (FPath* entry = iterator->next())
+        entries.push_back(fullText(*entry) + (entry->isFolder() ? "/" : ""));
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"/bitmaps/", "/skin.xml"}));
+
+    auto* copy = static_cast<FFileIterator*>(iterator->clone());
+    ASSERT_NE(copy->next(), nullptr) << "a clone lists the folder again";
+    copy->release();
+    iterator->release();
+
+    FPath bitmaps = innerPath("/bitmaps", FPath::kFolder);
+    iterator = system->newIterator(bitmaps, 0);
+    ASSERT_NE(iterator, nullptr);
+    FPath* entry = iterator->next();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(fullText(*entry), "/bitmaps/knob.png");
+    EXPECT_EQ(iterator->current(), entry);
+    EXPECT_EQ(iterator->next(), nullptr);
+    iterator->release();
+    FPath missing = innerPath("/none", FPath::kFolder);
+    EXPECT_EQ(system->newIterator(missing, 0), nullptr);
+    EXPECT_EQ(system->countFiles(root, false, true, nullptr), 2);
+    system->release();
 }
 
 }  // namespace

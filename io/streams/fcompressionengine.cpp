@@ -1,5 +1,6 @@
 #include "io/streams/fcompressionengine.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "base/components/fcomponentregistry.h"
@@ -13,11 +14,35 @@ bool FCompressionEngine::hasClassID(const FUID& id)
     return std::memcmp(own.getBytes(), id.getBytes(), 16) == 0;
 }
 
-FCompressionEngine* findDefaultCompressionEngine()
+namespace {
+
+std::atomic<CompressionEngineLookup> engineLookup{nullptr};
+
+// What the lookup made, when it is a compression engine of the wanted kind;
+// anything else is released.
+FCompressionEngine* keepEngine(FCompressionEngine* made, bool generalPurpose)
+{
+    if (!made)
+        return nullptr;
+    if (made->isKindOf("FCompressionEngine") &&
+        (!generalPurpose || made->getEngineKind() == FCompressionEngine::kGeneralPurpose))
+        return made;
+    made->release();
+    return nullptr;
+}
+
+// The component registry's answer: by class id, or the first component of
+// category "Compression Engine" that is a general-purpose engine (every other
+// one made on the way is released).
+FCompressionEngine* registryLookup(const FUID* classId)
 {
     FComponentRegistry* registry = FComponentRegistry::getInstance();
     if (!registry)
         return nullptr;
+    if (classId)
+        return keepEngine(
+            static_cast<FCompressionEngine*>(registry->createComponentOfClassById("FCompressionEngine", nullptr, *classId)),
+            false);
     const int32_t count = registry->countComponents(kCompressionEngineCategory);
     for (int32_t i = 0; i < count; ++i)
     {
@@ -30,4 +55,27 @@ FCompressionEngine* findDefaultCompressionEngine()
         instance->release();
     }
     return nullptr;
+}
+
+CompressionEngineLookup currentLookup()
+{
+    const CompressionEngineLookup lookup = engineLookup.load();
+    return lookup ? lookup : &registryLookup;
+}
+
+}  // namespace
+
+CompressionEngineLookup setCompressionEngineLookup(CompressionEngineLookup lookup)
+{
+    return engineLookup.exchange(lookup);
+}
+
+FCompressionEngine* findDefaultCompressionEngine()
+{
+    return keepEngine(currentLookup()(nullptr), true);
+}
+
+FCompressionEngine* findCompressionEngine(const FUID& classId)
+{
+    return keepEngine(currentLookup()(&classId), false);
 }

@@ -70,7 +70,20 @@ public:
 // The component category of the engines.
 inline constexpr const char* kCompressionEngineCategory = "Compression Engine";
 
+// How engines are found: through the component registry, unless another
+// lookup is installed (a program without the registry, or a test that wants
+// a fixed set of engines). Given a class id a lookup makes the component
+// registered under that id, given null the first general-purpose engine of
+// category "Compression Engine"; either way a new reference the caller holds,
+// or null.
+using CompressionEngineLookup = FCompressionEngine* (*)(const FUID* classId);
+// Installs lookup (null goes back to the registry) and returns the one it
+// replaces.
+CompressionEngineLookup setCompressionEngineLookup(CompressionEngineLookup lookup);
+
 // The first registered engine of kind 1 with a reference the caller holds,
-// or null: each component of category "Compression Engine" is created in
-// turn and every other one released.
+// or null.
 FCompressionEngine* findDefaultCompressionEngine();
+// The engine registered under classId with a reference the caller holds,
+// when what the lookup makes is a compression engine; else null.
+FCompressionEngine* findCompressionEngine(const FUID& classId);

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <vector>
 
-#include "base/components/fcomponentregistry.h"
 #include "base/object/fuid.h"
 #include "io/progress/uprogresshook.h"
 #include "io/streams/fcompressionengine.h"
@@ -17,17 +16,6 @@ constexpr int64_t kStepSize = 65536;
 constexpr int64_t kMeasureBlock = 8192;
 
 std::atomic<bool> showCompressionErrors{true};
-
-// The engine registered under classId in the component registry, with a
-// reference, when it is a compression engine; null otherwise.
-FCompressionEngine* findEngineByClass(const FUID& classId)
-{
-    FComponentRegistry* registry = FComponentRegistry::getInstance();
-    if (!registry)
-        return nullptr;
-    CmObject* instance = registry->createComponentOfClassById("FCompressionEngine", nullptr, classId);
-    return static_cast<FCompressionEngine*>(instance);
-}
 
 void reportProgress(UProgressHook* hook, int64_t total, bool& ok)
 {
@@ -72,7 +60,7 @@ FCompressionStream::FCompressionStream(FStream* stream, FCompressionEngine* engi
 }
 
 FCompressionStream::FCompressionStream(FStream* stream, const FUID& engineClass)
-    : stream(stream), engine(findEngineByClass(engineClass))
+    : stream(stream), engine(findCompressionEngine(engineClass))
 {
     if (stream)
     {

@@ -104,7 +104,7 @@ bool FXmlArchiveParser::resolveReferences()
         FXmlReference* reference = static_cast<FXmlReference*>(element);
         CmObject* instance = idTable.findEqual(reference);
         if (instance && instance->isKindOf("FXmlInstance"))
-            reference->setTarget(static_cast<FXmlInstance*>(instance));
+            reference->attachTo(static_cast<FXmlInstance*>(instance));
     }
     delete iterator;
     return true;
@@ -294,7 +294,12 @@ bool FXmlArchiveParser::startObject(Context& context, const CmArray& attributes,
     {
         FAttributes* values = new FAttributes;
         FXmlInstance* instance = new FXmlInstance(id, className, values);
-        if (!readContent(kObjectTree, values, isEmpty))
+        instance->setReadOrder(++begunInstances);
+        const int64_t outer = enclosingInstance;
+        enclosingInstance = instance->getReadOrder();
+        const bool read = readContent(kObjectTree, values, isEmpty);
+        enclosingInstance = outer;
+        if (!read)
         {
             instance->decrementRefCount();
             return false;
@@ -307,6 +312,7 @@ bool FXmlArchiveParser::startObject(Context& context, const CmArray& attributes,
     if (!attributeName || (!currentTree(context) && !inObjectList))
         return false;
     FXmlReference* reference = new FXmlReference(id);
+    reference->setReadOrder(enclosingInstance);
     references.add(reference);
     return storeOrAppend(context, storedName, reference);
 }
@@ -336,6 +342,7 @@ bool FXmlArchiveParser::startItem(Context& context, const CmArray& attributes, b
             if (!isEmpty || id == 0)
                 return false;
             FXmlReference* reference = new FXmlReference(id);
+            reference->setReadOrder(enclosingInstance);
             references.add(reference);
             return storeOrAppend(context, nullptr, reference);
         }
@@ -371,6 +378,7 @@ bool FXmlArchiveParser::startRoot(const CmArray& attributes, bool isEmpty)
         if (id == 0)
             return false;
         FXmlReference* reference = new FXmlReference(id);
+        reference->setReadOrder(enclosingInstance);
         references.add(reference);
         if (rootObjectsTarget)
             return rootObjectsTarget->setObject(storedName, reference, 1);

@@ -98,6 +98,8 @@ private:
     FXmlArchive* archive;
     CmHashTable idTable{50};      // FXmlInstances read, found by ID; shared
     CmLinkedList references;      // FXmlReferences read, in reading order; shared
+    int64_t begunInstances = 0;     // object instances begun so far
+    int64_t enclosingInstance = 0;  // the innermost one being read; 0 for none
     Context documentContext;
     int32_t nesting = 0;
 };

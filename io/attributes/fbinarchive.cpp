@@ -558,6 +558,7 @@ bool FBinArchive::readObjectValue(FAttributes* tree, const char* name, CmHashTab
             if (!stream->readInt64(id))
                 return false;
             FXmlReference* reference = new FXmlReference(id);
+            reference->setReadOrder(enclosingInstance);
             references.add(reference);
             return tree->setObject(name, reference, 1);
         }
@@ -620,6 +621,7 @@ bool FBinArchive::readObjectValue(FAttributes* tree, const char* name, CmHashTab
                     if (ok)
                     {
                         FXmlReference* reference = new FXmlReference(id);
+                        reference->setReadOrder(enclosingInstance);
                         references.add(reference);
                         objects->add(reference);
                     }
@@ -664,7 +666,12 @@ FXmlInstance* FBinArchive::readObjectRecord(CmHashTable& table, CmLinkedList& re
     FAttributes* values = new FAttributes;
     FXmlInstance* instance = new FXmlInstance(id, className ? className : "", values);
     delete[] className;
-    if (!readTree(values, table, references))
+    instance->setReadOrder(++begunInstances);
+    const int64_t outer = enclosingInstance;
+    enclosingInstance = instance->getReadOrder();
+    const bool read = readTree(values, table, references);
+    enclosingInstance = outer;
+    if (!read)
     {
         instance->decrementRefCount();
         return nullptr;
@@ -697,7 +704,7 @@ bool FBinArchive::readTreeAndResolve(FAttributes* tree)
                 ok = false;
                 break;
             }
-            static_cast<FXmlReference*>(element)->setTarget(static_cast<FXmlInstance*>(instance));
+            static_cast<FXmlReference*>(element)->attachTo(static_cast<FXmlInstance*>(instance));
         }
         delete iterator;
     }
@@ -838,7 +845,12 @@ FXmlObject* FAttributes::makePlaceholder(CmObject* object, FObjectIdTable* table
     if (FXmlInstance* met = table->findPlaceholder(object))
     {
         FXmlReference* reference = new FXmlReference(met->getID());
-        reference->setTarget(met);
+        // A placeholder still being filled is an object that contains this
+        // mention of itself: point at it without holding it (no cycle).
+        if (met->getAttributes())
+            reference->setTarget(met);
+        else
+            reference->setWeakTarget(met);
         return reference;
     }
     FAttributes* values = new FAttributes;

@@ -95,4 +95,6 @@ private:
 
     FArchive* objectArchive;
     int32_t nesting = 0;
+    int64_t begunInstances = 0;     // object records begun so far
+    int64_t enclosingInstance = 0;  // the innermost one being read; 0 for none
 };

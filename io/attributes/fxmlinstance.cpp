@@ -2,6 +2,7 @@
 
 #include "base/object/fclassregistry.h"
 #include "io/attributes/fattributes.h"
+#include "io/attributes/fxmlreference.h"
 
 CM_DEFINE_CLASS(FXmlInstance, FXmlObject)
 
@@ -21,6 +22,9 @@ FXmlInstance::FXmlInstance(const FXmlInstance& other)
 
 FXmlInstance::~FXmlInstance()
 {
+    for (FXmlReference* referrer : weakReferrers)
+        referrer->targetGone();
+    weakReferrers.clear();
     if (tree)
         tree->decrementRefCount();
     if (object)

@@ -4,9 +4,12 @@
 // object on the first getObject(); the creation is tried once.
 
 #include <cstdint>
+#include <vector>
 
 #include "base/text/ftypesstring.h"
 #include "io/attributes/fxmlobject.h"
+
+class FXmlReference;
 
 class FXmlInstance : public FXmlObject
 {
@@ -35,6 +38,10 @@ public:
     void setAttributes(FAttributes* newTree);
 
 private:
+    friend class FXmlReference;
+    // References that point here without holding this placeholder (those
+    // inside its own tree or below it); they are told when it goes.
+    std::vector<FXmlReference*> weakReferrers;
     CmObject* object = nullptr;
     FAttributes* tree = nullptr;
     FTypes::String className;

@@ -21,6 +21,12 @@ public:
     int64_t getID() const { return id; }
     void setID(int64_t newID) { id = newID; }
 
+    // Readers' bookkeeping, never stored: an instance's number in the order
+    // in which instances were begun (from 1); for a reference the number of
+    // the innermost instance it was read inside (0 outside all of them).
+    int64_t getReadOrder() const { return readOrder; }
+    void setReadOrder(int64_t order) { readOrder = order; }
+
     // True for another placeholder with the same ID (all 64 bits).
     bool isEqual(const CmObject& other) const override;
     // Against another placeholder: the low 32 bits of this ID minus those of
@@ -41,4 +47,5 @@ public:
 
 private:
     int64_t id = 0;
+    int64_t readOrder = 0;
 };

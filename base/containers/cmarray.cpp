@@ -1,4 +1,5 @@
 #include "base/containers/cmarray.h"
+#include "base/containers/cmslots.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -43,52 +44,16 @@ CmArray::~CmArray() {
 }
 
 bool CmArray::setCapacity(int32_t capacity) {
-    if (capacity < 0)
-        return false;
-    if (capacity == 0) {
+    if (capacity == 0)
         removeAll();
-        std::free(block);
-        block = nullptr;
-        size = 0;
-        return true;
-    }
-    if (capacity >= size) {
-        // Growing keeps every element: the block is extended in place where
-        // the allocator can, and the new slots are cleared.
-        void* grown = std::realloc(block, size_t(capacity) * sizeof(CmObject*));
-        if (!grown)
-            return false;
-        block = static_cast<CmObject**>(grown);
-        std::memset(block + size, 0, size_t(capacity - size) * sizeof(CmObject*));
-        size = capacity;
-        return true;
-    }
-    CmObject** smaller = static_cast<CmObject**>(std::malloc(size_t(capacity) * sizeof(CmObject*)));
-    if (!smaller)
-        return false;
-    // Detach the surplus before releasing it, so that an element's destructor
-    // never sees a slot pointing at it.
-    while (itemCount > capacity) {
-        CmObject* element = block[--itemCount];
-        block[itemCount] = nullptr;
-        releaseIfHeld(element);
-    }
-    std::memcpy(smaller, block, size_t(capacity) * sizeof(CmObject*));
-    std::free(block);
-    block = smaller;
-    size = capacity;
-    return true;
+    return cmslots::resize(block, size, itemCount, capacity, [this](CmObject* element) { releaseIfHeld(element); });
 }
 
 bool CmArray::makeRoom() {
     if (itemCount < size)
         return true;
-    if (growthStep <= 0)
-        return false;
-    const int64_t wanted = int64_t(size) + growthStep;
-    if (wanted > INT32_MAX)
-        return false;
-    return setCapacity(int32_t(wanted));
+    const int32_t wanted = cmslots::grownCapacity(size, growthStep);
+    return wanted > 0 && setCapacity(wanted);
 }
 
 bool CmArray::add(CmObject* object) {
@@ -163,15 +128,7 @@ bool CmArray::removeLast() {
 }
 
 void CmArray::removeAll() {
-    // The array is empty before the first element is released, so a
-    // destructor that looks at it finds no dangling slot.
-    const int32_t n = itemCount;
-    itemCount = 0;
-    for (int32_t i = 0; i < n; i++) {
-        CmObject* element = block[i];
-        block[i] = nullptr;
-        releaseIfHeld(element);
-    }
+    cmslots::clear(block, itemCount, [this](CmObject* element) { releaseIfHeld(element); });
 }
 
 CmObject* CmArray::at(int32_t index) const {

@@ -69,4 +69,43 @@ void discardCopy(CmAssociation* copy, int16_t mode);
 // is dropped.
 void dropPair(CmObject* pair, int16_t mode, bool withKeyAndValue);
 
+// addCopyOf for every dictionary: stores copyPair() of a pair unless
+// `taken(copy)` finds its key there already; `store(copy)` takes the
+// dictionary's reference. Elements that are not pairs are skipped.
+template <class Taken, class Store>
+void addCopy(CmObject* element, int16_t mode, Taken taken, Store store)
+{
+    if (!element->isKindOf("CmAssociation"))
+        return;
+    CmAssociation* copy = copyPair(*static_cast<CmAssociation*>(element), mode);
+    if (taken(copy)) {
+        discardCopy(copy, mode);
+        return;
+    }
+    store(copy);
+}
+
+// A new pair of key and value, stored through `store` unless `taken(pair)`
+// finds its key there already (false then, nothing kept).
+template <class Taken, class Store>
+bool addNewPair(CmObject* key, CmObject* value, Taken taken, Store store)
+{
+    CmAssociation* pair = new CmAssociation(key, value);
+    if (taken(pair)) {
+        pair->decrementRefCount();
+        return false;
+    }
+    store(pair);
+    return true;
+}
+
+// Gives a found pair its new value and returns the old one for the
+// dictionary to release, or null when it is the same object.
+inline CmObject* exchangeValue(CmAssociation& pair, CmObject* value)
+{
+    CmObject* old = pair.getValue();
+    pair.setValue(value);
+    return old != value ? old : nullptr;
+}
+
 }  // namespace CmDictionaryPairs

@@ -20,15 +20,9 @@ CmBTreeDictionary::~CmBTreeDictionary() {
 }
 
 void CmBTreeDictionary::addCopyOf(CmObject* element) {
-    if (!element->isKindOf("CmAssociation"))
-        return;
-    CmAssociation* copy =
-        CmDictionaryPairs::copyPair(*static_cast<CmAssociation*>(element), ownership);
-    if (CmBTree::containsEqual(copy)) {
-        CmDictionaryPairs::discardCopy(copy, ownership);
-        return;
-    }
-    insert(copy);
+    CmDictionaryPairs::addCopy(
+        element, ownership, [this](CmAssociation* copy) { return CmBTree::containsEqual(copy); },
+        [this](CmAssociation* copy) { insert(copy); });
 }
 
 bool CmBTreeDictionary::add(CmObject* object) {
@@ -38,13 +32,9 @@ bool CmBTreeDictionary::add(CmObject* object) {
 }
 
 bool CmBTreeDictionary::put(CmObject* key, CmObject* value) {
-    CmAssociation* pair = new CmAssociation(key, value);
-    if (CmBTree::containsEqual(pair)) {
-        pair->decrementRefCount();
-        return false;
-    }
-    insert(pair);
-    return true;
+    return CmDictionaryPairs::addNewPair(
+        key, value, [this](CmAssociation* pair) { return CmBTree::containsEqual(pair); },
+        [this](CmAssociation* pair) { insert(pair); });
 }
 
 CmAssociation* CmBTreeDictionary::findAssociation(const CmObject* key) const {
@@ -63,10 +53,7 @@ bool CmBTreeDictionary::replaceValue(const CmObject* key, CmObject* value) {
     CmAssociation* pair = findAssociation(key);
     if (!pair)
         return false;
-    CmObject* old = pair->getValue();
-    pair->setValue(value);
-    if (old != value)
-        releaseIfHeld(old);
+    releaseIfHeld(CmDictionaryPairs::exchangeValue(*pair, value));
     return true;
 }
 

@@ -19,15 +19,9 @@ CmDictionary::~CmDictionary() {
 }
 
 void CmDictionary::addCopyOf(CmObject* element) {
-    if (!element->isKindOf("CmAssociation"))
-        return;
-    CmAssociation* copy =
-        CmDictionaryPairs::copyPair(*static_cast<CmAssociation*>(element), ownership);
-    if (CmDLinkedList::containsEqual(copy)) {
-        CmDictionaryPairs::discardCopy(copy, ownership);
-        return;
-    }
-    appendElement(copy);
+    CmDictionaryPairs::addCopy(
+        element, ownership, [this](CmAssociation* copy) { return CmDLinkedList::containsEqual(copy); },
+        [this](CmAssociation* copy) { appendElement(copy); });
 }
 
 bool CmDictionary::add(CmObject* object) {
@@ -37,13 +31,9 @@ bool CmDictionary::add(CmObject* object) {
 }
 
 bool CmDictionary::addKeyValue(CmObject* key, CmObject* value) {
-    CmAssociation* pair = new CmAssociation(key, value);
-    if (CmDLinkedList::containsEqual(pair)) {
-        pair->decrementRefCount();
-        return false;
-    }
-    appendElement(pair);
-    return true;
+    return CmDictionaryPairs::addNewPair(
+        key, value, [this](CmAssociation* pair) { return CmDLinkedList::containsEqual(pair); },
+        [this](CmAssociation* pair) { appendElement(pair); });
 }
 
 CmAssociation* CmDictionary::findAssociation(const CmObject* key) const {
@@ -62,10 +52,7 @@ bool CmDictionary::setValue(const CmObject* key, CmObject* value) {
     CmAssociation* pair = findAssociation(key);
     if (!pair)
         return false;
-    CmObject* old = pair->getValue();
-    pair->setValue(value);
-    if (old != value)
-        releaseIfHeld(old);
+    releaseIfHeld(CmDictionaryPairs::exchangeValue(*pair, value));
     return true;
 }
 

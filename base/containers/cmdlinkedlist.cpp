@@ -1,4 +1,5 @@
 #include "base/containers/cmdlinkedlist.h"
+#include "base/containers/cmlinkwalk.h"
 
 CM_DEFINE_CLASS(CmDLinkedList, CmContainer)
 
@@ -217,12 +218,8 @@ CmObject* CmDLinkedList::at(int32_t index) const {
 }
 
 CmObject* CmDLinkedList::findEqual(const CmObject* object) const {
-    if (!object)
-        return nullptr;
-    for (Node* node = head; node; node = node->next)
-        if (node->element->isEqual(*object))
-            return node->element;
-    return nullptr;
+    const Node* node = CmLinkWalk::firstEqual(head, object, [](const Node* node) { return node->element; });
+    return node ? node->element : nullptr;
 }
 
 bool CmDLinkedList::containsEqual(const CmObject* object) const {
@@ -230,34 +227,15 @@ bool CmDLinkedList::containsEqual(const CmObject* object) const {
 }
 
 int32_t CmDLinkedList::countEqual(const CmObject* object) const {
-    if (!object)
-        return 0;
-    int32_t n = 0;
-    for (Node* node = head; node; node = node->next)
-        if (node->element->isEqual(*object))
-            n++;
-    return n;
+    return CmLinkWalk::countEqual(head, object, [](const Node* node) { return node->element; });
 }
 
 int32_t CmDLinkedList::indexOf(const CmObject* object) const {
-    if (!object)
-        return -1;
-    int32_t index = 0;
-    for (Node* node = head; node; node = node->next, index++)
-        if (node->element->isEqual(*object))
-            return index;
-    return -1;
+    return CmLinkWalk::indexOfEqual(head, object, [](const Node* node) { return node->element; });
 }
 
 int32_t CmDLinkedList::indexOfIterator(const CmIterator& iterator) const {
-    const CmObject* current = iterator.current();
-    if (!current)
-        return -1;
-    int32_t index = 0;
-    for (Node* node = head; node; node = node->next, index++)
-        if (node->element == current)
-            return index;
-    return -1;
+    return CmLinkWalk::indexOfElement(head, iterator.current(), [](const Node* node) { return node->element; });
 }
 
 CmIterator* CmDLinkedList::newIterator() const {

@@ -23,15 +23,10 @@ CmHashDictionary::~CmHashDictionary() {
 }
 
 void CmHashDictionary::addCopyOf(CmObject* element) {
-    if (!element->isKindOf("CmAssociation"))
-        return;
-    CmAssociation* copy =
-        CmDictionaryPairs::copyPair(*static_cast<CmAssociation*>(element), ownership);
-    if (getSize() == 0 || findEqual(copy->getKey())) {
-        CmDictionaryPairs::discardCopy(copy, ownership);
-        return;
-    }
-    insert(copy);
+    CmDictionaryPairs::addCopy(
+        element, ownership,
+        [this](CmAssociation* copy) { return getSize() == 0 || findEqual(copy->getKey()) != nullptr; },
+        [this](CmAssociation* copy) { insert(copy); });
 }
 
 bool CmHashDictionary::add(CmObject* object) {
@@ -43,13 +38,10 @@ bool CmHashDictionary::add(CmObject* object) {
 }
 
 bool CmHashDictionary::addKeyValue(CmObject* key, CmObject* value) {
-    CmAssociation* pair = new CmAssociation(key, value);
-    if (getSize() == 0 || bucketFor(*pair).findEqual(pair)) {
-        pair->decrementRefCount();
-        return false;
-    }
-    insert(pair);
-    return true;
+    return CmDictionaryPairs::addNewPair(
+        key, value,
+        [this](CmAssociation* pair) { return getSize() == 0 || bucketFor(*pair).findEqual(pair) != nullptr; },
+        [this](CmAssociation* pair) { insert(pair); });
 }
 
 CmAssociation* CmHashDictionary::findAssociation(const CmObject* key) const {
@@ -68,10 +60,7 @@ bool CmHashDictionary::setValue(const CmObject* key, CmObject* value) {
     CmAssociation* pair = findAssociation(key);
     if (!pair)
         return false;
-    CmObject* old = pair->getValue();
-    pair->setValue(value);
-    if (old != value)
-        releaseIfHeld(old);
+    releaseIfHeld(CmDictionaryPairs::exchangeValue(*pair, value));
     return true;
 }
 

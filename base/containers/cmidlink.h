@@ -20,6 +20,7 @@ public:
 private:
     friend class CmIDLinkedList;
     friend class CmIDLinkedListIterator;
+    friend struct CmLinkWalk;
 
     CmIDLink* next = nullptr;
     CmIDLink* previous = nullptr;

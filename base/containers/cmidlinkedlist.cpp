@@ -1,4 +1,5 @@
 #include "base/containers/cmidlinkedlist.h"
+#include "base/containers/cmlinkwalk.h"
 
 #include <memory>
 #include <utility>
@@ -226,12 +227,7 @@ CmObject* CmIDLinkedList::at(int32_t index) const {
 }
 
 CmIDLink* CmIDLinkedList::findEqualLink(const CmObject* object) const {
-    if (!object)
-        return nullptr;
-    for (CmIDLink* link = head; link; link = link->next)
-        if (link->isEqual(*object))
-            return link;
-    return nullptr;
+    return CmLinkWalk::firstEqual(head, object, [](const CmIDLink* link) { return link; });
 }
 
 bool CmIDLinkedList::containsEqualLink(const CmObject* object) const {
@@ -239,13 +235,7 @@ bool CmIDLinkedList::containsEqualLink(const CmObject* object) const {
 }
 
 int32_t CmIDLinkedList::countEqualLink(const CmObject* object) const {
-    if (!object)
-        return 0;
-    int32_t n = 0;
-    for (CmIDLink* link = head; link; link = link->next)
-        if (link->isEqual(*object))
-            n++;
-    return n;
+    return CmLinkWalk::countEqual(head, object, [](const CmIDLink* link) { return link; });
 }
 
 CmObject* CmIDLinkedList::findEqual(const CmObject* object) const {
@@ -261,24 +251,11 @@ int32_t CmIDLinkedList::countEqual(const CmObject* object) const {
 }
 
 int32_t CmIDLinkedList::indexOf(const CmObject* object) const {
-    if (!object)
-        return -1;
-    int32_t index = 0;
-    for (CmIDLink* link = head; link; link = link->next, index++)
-        if (link->isEqual(*object))
-            return index;
-    return -1;
+    return CmLinkWalk::indexOfEqual(head, object, [](const CmIDLink* link) { return link; });
 }
 
 int32_t CmIDLinkedList::indexOfIterator(const CmIterator& iterator) const {
-    const CmObject* current = iterator.current();
-    if (!current)
-        return -1;
-    int32_t index = 0;
-    for (CmIDLink* link = head; link; link = link->next, index++)
-        if (link == current)
-            return index;
-    return -1;
+    return CmLinkWalk::indexOfElement(head, iterator.current(), [](const CmIDLink* link) { return link; });
 }
 
 bool CmIDLinkedList::takeOver(CmIDLinkedList& other) {

@@ -23,6 +23,7 @@ public:
 private:
     friend class CmILinkedList;
     friend class CmILinkedListIterator;
+    friend struct CmLinkWalk;
 
     CmILink* next = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "base/containers/cmilinkedlist.h"
+#include "base/containers/cmlinkwalk.h"
 
 #include <memory>
 
@@ -213,12 +214,7 @@ CmObject* CmILinkedList::at(int32_t index) const {
 }
 
 CmILink* CmILinkedList::findEqualLink(const CmObject* object) const {
-    if (!object)
-        return nullptr;
-    for (CmILink* link = head; link; link = link->next)
-        if (link->isEqual(*object))
-            return link;
-    return nullptr;
+    return CmLinkWalk::firstEqual(head, object, [](const CmILink* link) { return link; });
 }
 
 bool CmILinkedList::containsEqualLink(const CmObject* object) const {
@@ -226,13 +222,7 @@ bool CmILinkedList::containsEqualLink(const CmObject* object) const {
 }
 
 int32_t CmILinkedList::countEqualLink(const CmObject* object) const {
-    if (!object)
-        return 0;
-    int32_t n = 0;
-    for (CmILink* link = head; link; link = link->next)
-        if (link->isEqual(*object))
-            n++;
-    return n;
+    return CmLinkWalk::countEqual(head, object, [](const CmILink* link) { return link; });
 }
 
 CmObject* CmILinkedList::findEqual(const CmObject* object) const {
@@ -248,24 +238,11 @@ int32_t CmILinkedList::countEqual(const CmObject* object) const {
 }
 
 int32_t CmILinkedList::indexOf(const CmObject* object) const {
-    if (!object)
-        return -1;
-    int32_t index = 0;
-    for (CmILink* link = head; link; link = link->next, index++)
-        if (link->isEqual(*object))
-            return index;
-    return -1;
+    return CmLinkWalk::indexOfEqual(head, object, [](const CmILink* link) { return link; });
 }
 
 int32_t CmILinkedList::indexOfIterator(const CmIterator& iterator) const {
-    const CmObject* current = iterator.current();
-    if (!current)
-        return -1;
-    int32_t index = 0;
-    for (CmILink* link = head; link; link = link->next, index++)
-        if (link == current)
-            return index;
-    return -1;
+    return CmLinkWalk::indexOfElement(head, iterator.current(), [](const CmILink* link) { return link; });
 }
 
 CmIterator* CmILinkedList::newIterator() const {

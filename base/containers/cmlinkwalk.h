@@ -1,0 +1,63 @@
+#pragma once
+// Searches shared by the chained lists (the node lists and the intrusive
+// lists). Each walks from the first link along `next`; `elementOf` gives the
+// object a link stands for: a node's element, or the intrusive link itself.
+
+#include <cstdint>
+
+#include "base/object/cmobject.h"
+
+struct CmLinkWalk {
+    // The first link whose element isEqual(object); null for a null object.
+    template <class Link, class ElementOf>
+    static Link* firstEqual(Link* head, const CmObject* object, ElementOf elementOf)
+    {
+        if (!object)
+            return nullptr;
+        for (Link* link = head; link; link = link->next)
+            if (elementOf(link)->isEqual(*object))
+                return link;
+        return nullptr;
+    }
+
+    // How many elements are isEqual(object); 0 for a null object.
+    template <class Link, class ElementOf>
+    static int32_t countEqual(Link* head, const CmObject* object, ElementOf elementOf)
+    {
+        if (!object)
+            return 0;
+        int32_t count = 0;
+        for (Link* link = head; link; link = link->next)
+            if (elementOf(link)->isEqual(*object))
+                count++;
+        return count;
+    }
+
+    // Position of the first element isEqual(object); -1 for none or null.
+    template <class Link, class ElementOf>
+    static int32_t indexOfEqual(Link* head, const CmObject* object, ElementOf elementOf)
+    {
+        if (!object)
+            return -1;
+        int32_t index = 0;
+        for (Link* link = head; link; link = link->next, index++)
+            if (elementOf(link)->isEqual(*object))
+                return index;
+        return -1;
+    }
+
+    // Position of this very element (an iterator's current one); -1 for none or
+    // null.
+    template <class Link, class ElementOf>
+    static int32_t indexOfElement(Link* head, const CmObject* element, ElementOf elementOf)
+    {
+        if (!element)
+            return -1;
+        int32_t index = 0;
+        for (Link* link = head; link; link = link->next, index++)
+            if (elementOf(link) == element)
+                return index;
+        return -1;
+    }
+
+};

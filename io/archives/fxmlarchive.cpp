@@ -381,42 +381,23 @@ bool FXmlArchive::Writer::writeList(FAttrList& list, int32_t level, const char* 
 
     const int32_t itemLevel = level + 1;
     bool ok = true;
+    // One <item value="..."/> line per element of a value list.
+    auto writeItems = [&](const auto& values, auto appendValue) {
+        for (int32_t i = 0; ok && i < values.getCount(); ++i)
+        {
+            beginLine(itemLevel);
+            append("<item value=\"");
+            appendValue(values.at(i));
+            append("\"/>");
+            ok = endLine();
+        }
+    };
     if (list.isClass("FIntList"))
-    {
-        const FIntList& values = static_cast<const FIntList&>(list);
-        for (int32_t i = 0; ok && i < values.getCount(); ++i)
-        {
-            beginLine(itemLevel);
-            append("<item value=\"");
-            appendInt(values.at(i));
-            append("\"/>");
-            ok = endLine();
-        }
-    }
+        writeItems(static_cast<const FIntList&>(list), [this](auto value) { appendInt(value); });
     else if (list.isClass("FFloatList"))
-    {
-        const FFloatList& values = static_cast<const FFloatList&>(list);
-        for (int32_t i = 0; ok && i < values.getCount(); ++i)
-        {
-            beginLine(itemLevel);
-            append("<item value=\"");
-            appendDouble(values.at(i));
-            append("\"/>");
-            ok = endLine();
-        }
-    }
+        writeItems(static_cast<const FFloatList&>(list), [this](auto value) { appendDouble(value); });
     else if (list.isClass("FStringList"))
-    {
-        const FStringList& values = static_cast<const FStringList&>(list);
-        for (int32_t i = 0; ok && i < values.getCount(); ++i)
-        {
-            beginLine(itemLevel);
-            append("<item value=\"");
-            appendEscaped(values.at(i));
-            append("\"/>");
-            ok = endLine();
-        }
-    }
+        writeItems(static_cast<const FStringList&>(list), [this](auto value) { appendEscaped(value); });
     else if (list.isClass("FSubList"))
     {
         const FSubList& trees = static_cast<const FSubList&>(list);

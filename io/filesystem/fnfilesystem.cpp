@@ -17,6 +17,7 @@
 #include "io/streams/ffilestream.h"
 #include "io/url/furl.h"
 #include "io/url/furlhandler.h"
+#include "io/url/furlstream.h"
 #include "platform/files/platformfiles.h"
 #include "platform/files/platformtrash.h"
 #include "platform/time/utcdatetime.h"
@@ -239,6 +240,20 @@ bool FNFileSystem::closeStream(FStream* stream)
         }
         if (wantsReadWrite(file->getOpenFlags()))
             notifyChange(kChangeWritten, file->getPath(), nullptr);
+    }
+    else if (stream->isKindOf("FUrlStream"))
+    {
+        // The stream of a URL handler holds the handler's reference, not
+        // one of the caller's: the handler gives it back. A stream its
+        // handler no longer holds is closed and released here.
+        auto* urlStream = static_cast<FUrlStream*>(stream);
+        FUrl* url = urlStream->getUrl();
+        if (url && url->findHandler() && url->getHandler()->getStream() == stream)
+        {
+            url->getHandler()->close();
+            return true;
+        }
+        urlStream->close();
     }
     stream->release();
     return ok;

@@ -82,6 +82,8 @@ public:
     // Closes and releases the stream; a written file stream is announced.
     // False when closing a file stream failed or a file stream open for
     // writing recorded a failure (a full disk): the data is not all there.
+    // A URL stream goes back to its URL's handler (FUrlHandler::close) while
+    // that handler holds it; otherwise it is disconnected and released.
     bool closeStream(FStream* stream) override;
     bool removeFile(FPath& path) override;
     // The item can be opened for reading: true for folders as well.

@@ -1,0 +1,3 @@
+#include "io/url/furlstream.h"
+
+CM_DEFINE_CLASS(FUrlStream, NStream)

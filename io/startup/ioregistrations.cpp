@@ -1,5 +1,6 @@
 #include "io/startup/ioregistrations.h"
 
+#include "base/hooks/finitializer.h"
 #include "base/hooks/fpreinitializer.h"
 #include "base/hostclasses/fhostclasses.h"
 #include "base/hostclasses/fhostclassregistrar.h"
@@ -30,6 +31,9 @@
 #include "io/url/furl.h"
 #include "io/url/furlfilehandler.h"
 #include "io/url/furlhandler.h"
+#include "io/url/furlhttphandler.h"
+#include "io/url/furlhttpshandler.h"
+#include "io/url/furlstream.h"
 #include "io/url/urlmetahandler.h"
 #include "io/xml/fplugxmlparser.h"
 #include "io/xml/fxmlparser.h"
@@ -61,7 +65,10 @@ const FClassRecord* const ioClassRecords[] = {
     &FUrl::classRecord,
     &UrlMetaHandler::classRecord,
     &FUrlHandler::classRecord,
+    &FUrlStream::classRecord,
     &FUrlFileHandler::classRecord,
+    &FUrlHttpHandler::classRecord,
+    &FUrlHttpsHandler::classRecord,
     &FAttributes::classRecord,
     &FAttributeValue::classRecord,
     &FStringIDAttribute::classRecord,
@@ -75,6 +82,10 @@ const FClassRecord* const ioClassRecords[] = {
 // Early, so that the type is known before any ordinary start-up hook looks a
 // path's type up.
 FPreInitializer xmlParserHook(&FXmlParser::registerFileType, "FXmlParser", 0);
+
+// The URL schemes; the "file" scheme's hook is queued beside its handler.
+FInitializer httpHandlerHook(&FUrlHttpHandler::registerScheme, "FUrlHttpHandler", nullptr);
+FInitializer httpsHandlerHook(&FUrlHttpsHandler::registerScheme, "FUrlHttpsHandler", nullptr);
 
 // ---- host classes -----------------------------------------------------------
 

@@ -20,9 +20,11 @@
 #include "base/hooks/fpreinitializer.h"
 #include "base/hooks/fterminator.h"
 #include "base/hostclasses/fhostclasses.h"
+#include "base/messaging/fmessage.h"
 #include "base/object/fclassregistry.h"
 #include "base/text/istringresult.h"
 #include "base/text/ulanguageinfo.h"
+#include "io/alerts/floginhook.h"
 #include "io/attributes/fattributelistimp.h"
 #include "io/attributes/fattributes.h"
 #include "io/attributes/iattributelist.h"
@@ -41,6 +43,7 @@
 #include "io/streams/imemorystream.h"
 #include "io/tests/test_fnfilesystem_helpers.h"
 #include "io/url/furl.h"
+#include "io/url/furlhttphandler.h"
 #include "io/url/iurl.h"
 #include "io/xml/fxmlparser.h"
 #include "io/xml/ixmlparser.h"
@@ -127,6 +130,26 @@ public:
     std::string text;
 };
 
+// Keeps the title of the login dialog it was asked to show and cancels it.
+class TitleLogin : public FLoginHook
+{
+public:
+    TitleLogin() : previous(FLoginHook::setHook(this)) {}
+    ~TitleLogin() override { FLoginHook::setHook(previous); }
+
+    bool runLoginDialog(const char* dialogTitle, const char*, const char*, const char*, FTypes::String&,
+                        FTypes::String&) override
+    {
+        title = dialogTitle ? dialogTitle : "";
+        return false;
+    }
+
+    std::string title;
+
+private:
+    FLoginHook* previous;
+};
+
 // ---- class records ------------------------------------------------------------
 
 struct ClassRow
@@ -155,7 +178,10 @@ const ClassRow kClassTable[] = {
     {"FUrl", "FPath", true, 1},
     {"UrlMetaHandler", "CmObject", true, 0},
     {"FUrlHandler", "CmObject", false, 0},
+    {"FUrlStream", "NStream", true, 0},
     {"FUrlFileHandler", "FUrlHandler", true, 0},
+    {"FUrlHttpHandler", "FUrlHandler", true, 0},
+    {"FUrlHttpsHandler", "FUrlHttpHandler", true, 0},
     {"FAttributes", "CmObject", true, 0},
     {"FAttributeValue", "CmObject", true, 0},
     {"FStringIDAttribute", "FAttributeValue", true, 0},
@@ -229,7 +255,7 @@ TEST(IoStartup, EachHookIsQueuedOnce)
     FHookLists& lists = getGlobalHookLists();
     for (const char* name : {"FXmlParser"})
         EXPECT_EQ(hooksNamed<FPreInitializer>(lists.preInitializers, name).size(), 1u) << name;
-    for (const char* name : {"FUrlFileHandler"})
+    for (const char* name : {"FUrlFileHandler", "FUrlHttpHandler", "FUrlHttpsHandler"})
         EXPECT_EQ(hooksNamed<FInitializer>(lists.initializers, name).size(), 1u) << name;
 }
 
@@ -258,6 +284,8 @@ TEST(IoStartup, SchemesResolveWithTheirPortsAfterStartup)
     };
     const Case cases[] = {
         {"file:///tmp/a.txt", 0},
+        {"http://example.org/a.txt", 80},
+        {"https://example.org/a.txt", 443},
     };
     for (const Case& c : cases)
     {
@@ -386,6 +414,14 @@ TEST(IoStartup, TextsReachTheUserThroughTheTranslator)
               &to);
     EXPECT_EQ(hook.text, "Copying File: a.bin");
     EXPECT_TRUE(translator.wasAsked("Copying File: "));
+
+    // The title of the login an HTTP server asks for.
+    TitleLogin login;
+    FUrlHttpHandler handler;
+    FMessage request(FUrlHttpHandler::kLoginMessage);
+    EXPECT_EQ(handler.handleMessage(&request), 1);
+    EXPECT_EQ(login.title, "Authentication needed");
+    EXPECT_TRUE(translator.wasAsked("Authentication needed"));
 }
 
 // ---- records kept for neighbouring layers ---------------------------------------

@@ -28,6 +28,10 @@ public:
 
     FPath* getFolder() const { return folder; }
 
+protected:
+    // Iterators that can be opened on another folder.
+    void setFolder(FPath* newFolder) { folder = newFolder; }
+
 private:
     FPath* folder;
 };

@@ -1,17 +1,27 @@
 #include "io/filesystem/fnfilesystem.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "base/hooks/finitializer.h"
+#include "base/messaging/fmessage.h"
+#include "base/messaging/fmessenger.h"
+#include "base/settings/fdefaultpool.h"
 #include "base/text/ulanguageinfo.h"
 #include "base/values/cmtime.h"
 #include "io/filesystem/farchivemanager.h"
 #include "io/filesystem/ffileerror.h"
 #include "io/filesystem/ffileiteratorurlwrapper.h"
+#include "io/filesystem/iterators/fnfileiterator.h"
+#include "io/filesystem/monitor/filesystemchange.h"
+#include "io/filesystem/monitor/fnfilesystemmonitor.h"
 #include "io/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 #include "io/streams/ffilestream.h"
@@ -95,6 +105,35 @@ bool isOpenForWriting(const FFileStream& stream)
     return mode != -1 && (mode & O_ACCMODE) != O_RDONLY;
 }
 
+// The defaults key of the folder selectors' default folder.
+constexpr const char* kGlobalDefaultKey = "Global Default";
+
+void loadDefaultFolder()
+{
+    if (FNFileSystem* fileSystem = FNFileSystem::getNative())
+        fileSystem->getDefaultFolder()->loadDefaultPath(kGlobalDefaultKey);
+}
+
+void saveDefaultFolder()
+{
+    if (FNFileSystem* fileSystem = FNFileSystem::getNative())
+        fileSystem->getDefaultFolder()->storeDefaultPath(kGlobalDefaultKey);
+}
+
+// The default folder is restored when the defaults are loaded and saved
+// with them.
+bool registerDefaultFolderHooks()
+{
+    if (FDefaultPool::get())
+    {
+        FDefaultPool::addLoadHook(&loadDefaultFolder);
+        FDefaultPool::addSaveHook(&saveDefaultFolder);
+    }
+    return true;
+}
+
+FInitializer defaultFolderInitializer(&registerDefaultFolderHooks, "FNFileSystem", nullptr);
+
 // The FNFileSystem that every part of the program reaches through
 // FFileSystem::instance. Built before ordinary static objects, so that the
 // pointer is set before any other initialiser may use it, and destroyed
@@ -111,7 +150,8 @@ FNFileSystem::FNFileSystem() : defaultFolder(new FNPath(FPath::kFile)), replaced
 }
 
 FNFileSystem::FNFileSystem(const FNFileSystem& other)
-    : FFileSystem(other), defaultFolder(other.defaultFolder), creatorCode(other.creatorCode)
+    : FFileSystem(other), defaultFolder(other.defaultFolder), listeners(other.listeners),
+      creatorCode(other.creatorCode)
 {
     if (defaultFolder)
         defaultFolder->addRef();
@@ -130,6 +170,18 @@ FNFileSystem::~FNFileSystem()
     }
     if (defaultFolder)
         defaultFolder->release();
+}
+
+int32_t FNFileSystem::queryInterface(const FUID& iid, void** object)
+{
+    if (!object)
+        return kInvalidArgument;
+    if (iid == IFileSystem::iid || iid == IFileSystem2::iid)
+    {
+        *object = static_cast<IFileSystem2*>(&face);
+        return kResultOk;
+    }
+    return FFileSystem::queryInterface(iid, object);
 }
 
 FNFileSystem* FNFileSystem::getNative()
@@ -454,27 +506,56 @@ bool FNFileSystem::removeFolder(FPath& path, bool recursive)
     char native[kNativeSize];
     if (!nativeText(path, native))
         return false;
-    if (recursive)
-    {
-        if (FFileIterator* iterator = newIterator(path, 0))
-        {
-            iterator->reset();
-            bool ok = true;
-            while (FPath* entry = iterator->next())
-            {
-                ok = entry->isFolder() ? removeFolder(*entry, true) : removeFile(*entry);
-                if (!ok)
-                    break;
-            }
-            iterator->release();
-            if (!ok)
-                return false;
-        }
-    }
+    if (recursive && !removeContent(path))
+        return false;
     if (::rmdir(native) != 0)
         return false;
     notifyChange(kChangeRemoved, &path, nullptr);
     return true;
+}
+
+bool FNFileSystem::removeContent(FPath& folder)
+{
+    FFileIterator* iterator = newIterator(folder, 0);
+    if (!iterator)
+        return false;
+    iterator->reset();
+    bool ok = true;
+    while (ok)
+    {
+        FPath* entry = iterator->next();
+        if (!entry)
+            break;
+        // A link is removed itself, never followed: the folder it points to
+        // lies elsewhere and keeps its content.
+        char native[kNativeSize];
+        struct stat status;
+        const bool isLink = nativeText(*entry, native) && ::lstat(native, &status) == 0 && S_ISLNK(status.st_mode);
+        ok = entry->isFolder() && !isLink ? removeFolder(*entry, true) : removeFile(*entry);
+    }
+    iterator->release();
+    if (!ok)
+        return false;
+
+    // The listing leaves out links whose target is gone; they go too.
+    char native[kNativeSize];
+    if (!nativeText(folder, native))
+        return false;
+    struct dirent** records = nullptr;
+    const int found = ::scandir(native, &records, nullptr, nullptr);
+    for (int i = 0; i < found; ++i)
+    {
+        std::string item = std::string(native) + "/" + records[i]->d_name;
+        struct stat status;
+        if (ok && ::lstat(item.c_str(), &status) == 0 && S_ISLNK(status.st_mode))
+        {
+            FNPath link = FNPath::FNPathFromNative(item.c_str(), FPath::kFile);
+            ok = removeFile(link);
+        }
+        std::free(records[i]);
+    }
+    std::free(records);
+    return ok;
 }
 
 // ----- dates, sizes and names -------------------------------------------------------------------
@@ -550,10 +631,18 @@ FFileIterator* FNFileSystem::newIterator(FPath& folder, int32_t flags)
     FArchiveManager* manager = FArchiveManager::instance();
     if (manager && manager->isArchivePath(folder))
         return manager->newIterator(folder);
-    return FFileSystem::newIterator(folder, flags);
+    if (!isNativePath(folder))
+        return nullptr;
+    return new FNFileIterator(&folder, static_cast<int8_t>(flags != 0));
 }
 
 // ----- own operations -----------------------------------------------------------------------
+
+bool FNFileSystem::isFolderEmpty(FPath* folder)
+{
+    FNFileIterator iterator(folder, 0);
+    return iterator.current() == nullptr;
+}
 
 bool FNFileSystem::moveToTrash(FPath& path)
 {
@@ -626,11 +715,31 @@ uint32_t FNFileSystem::getCreatorCode()
     return creatorCode;
 }
 
-bool FNFileSystem::notifyChange(int32_t, FPath*, FPath*)
+bool FNFileSystem::notifyChange(int32_t kind, FPath* path, FPath* oldPath)
 {
-    // The file-system monitor receives announcements as posted messages;
-    // without it there is nobody to tell.
-    return false;
+    FNFileSystemMonitor* monitor = FNFileSystemMonitor::instance();
+    FMessenger* messenger = FMessenger::getGlobal();
+    if (!monitor || !messenger)
+        return false;
+
+    auto nativeCopy = [](FPath* original) -> FNPath* {
+        if (!original)
+            return nullptr;
+        CmObject* copy = original->clone();
+        if (copy && copy->isKindOf("FNPath"))
+            return static_cast<FNPath*>(copy);
+        if (copy)
+            copy->release();
+        return nullptr;
+    };
+    auto* root = new FNPath(FPath::kFile);
+    root->fromNative("/");
+    auto* change = new FileSystemChange(kind, root, nativeCopy(path), nativeCopy(oldPath));
+    auto* message = new FMessage("PathChanged");
+    message->setObject("change", change, 1);
+    messenger->post(monitor, message);
+    root->release();
+    return true;
 }
 
 // ----- non-virtual ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include "base/hostclasses/fhostclasses.h"
 #include "base/hostclasses/fhostclassregistrar.h"
+#include "base/settings/fdefaultpool.h"
 #include "base/text/fstring.h"
 #include "base/text/ulanguageinfo.h"
 #include "io/attributes/fattributes.h"
@@ -21,6 +22,9 @@ CM_DEFINE_CLASS(FNPath, FPath)
 namespace {
 
 UTranslatableText kUntitledText = {"Untitled"};
+
+// The defaults group of remembered folders and files.
+constexpr const char* kDefaultPathsGroup = "Default Paths";
 
 constexpr int32_t kIgnoreCase = 2;
 
@@ -588,6 +592,32 @@ bool FNPath::setFolderLocation(int32_t folderKind, const char* subPath, bool cre
             return false;
     }
     FTypes::String::appendChar(folder, '/');
+    return true;
+}
+
+void FNPath::storeDefaultPath(const char* key)
+{
+    FDefaultPool* pool = FDefaultPool::get();
+    if (!key || !*key || !pool)
+        return;
+    FTypes::String full;
+    getFullPath(full);
+    pool->setString(kDefaultPathsGroup, key, orEmpty(full));
+}
+
+bool FNPath::loadDefaultPath(const char* key)
+{
+    FDefaultPool* pool = FDefaultPool::get();
+    const char* text = key && *key && pool ? pool->getString(kDefaultPathsGroup, key) : nullptr;
+    if (!text)
+        return false;
+    // The stored text is the portable full text storeDefaultPath wrote: it is
+    // split as it is, never converted again.
+    FNPath stored(type);
+    stored.setFromPortableText(text);
+    name = stored.name;
+    folder = stored.folder;
+    fileType.clear();
     return true;
 }
 

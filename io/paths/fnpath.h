@@ -103,6 +103,8 @@ public:
     virtual bool makeLegal(char replacement);
     // 0 while reserved is -1, else reserved.
     virtual int32_t getReserved() const;
+    // The folder iterator keeps the low 32 bits of an entry's size here.
+    void setReserved(int32_t value) { reserved = value; }
     // out = the full text in UTF-8; the empty text when it does not fit in
     // kNativeSize bytes with its terminator, the unconverted text when the
     // program-encoding text is malformed.
@@ -133,6 +135,14 @@ public:
     // started or when a folder is not present afterwards; the name, type and
     // file type are never touched.
     bool setFolderLocation(int32_t folderKind, const char* subPath, bool create);
+    // Remembered folders and files: the full text under key in the defaults
+    // group "Default Paths" (made when missing). Nothing for a null or empty
+    // key.
+    void storeDefaultPath(const char* key);
+    // The folder and name stored under key; the file-type record becomes
+    // empty and the type stays. False, nothing changed, when nothing is
+    // stored under key.
+    bool loadDefaultPath(const char* key);
     bool equalsIgnoringCase(const FPath& other) const;
     // The file-type record as it stands, without detecting it.
     const FFileType& getFileTypeRecord() const { return fileType; }

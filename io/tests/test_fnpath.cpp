@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/hostclasses/fhostclasses.h"
+#include "base/settings/fdefaultpool.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
@@ -38,19 +39,14 @@ private:
     ScopedEnv config;
 };
 
-// The native file system whose folder iterator lists a real folder, as the
-// folder scan of makeUnique needs.
+// The native file system, counting the folder scans of makeUnique.
 class ListingFileSystem : public FNFileSystem
 {
 public:
-    FFileIterator* newIterator(FPath& folder, int32_t) override
+    FFileIterator* newIterator(FPath& folder, int32_t flags) override
     {
         ++scans;
-        std::vector<FNPath> entries;
-        for (const auto& entry : fs::directory_iterator(nativeText(static_cast<FNPath&>(folder))))
-            entries.push_back(nativePath(entry.path().string(),
-                                         entry.is_directory() ? FPath::kFolder : FPath::kFile));
-        return new ListIterator(&folder, std::move(entries));
+        return FNFileSystem::newIterator(folder, flags);
     }
     int scans = 0;
 };
@@ -306,6 +302,43 @@ TEST(FNPathTest, MakeUniqueContinuesAboveTheHighestNumberInTheFolder)
     folder.makeUnique();
     EXPECT_STREQ(folder.getName(), "New-02");
     EXPECT_EQ(system->scans, 0);
+}
+
+TEST(FNPathTest, DefaultPathsRestoreFolderAndNameButNoFileType)
+{
+    FDefaultPool* pool = FDefaultPool::get();
+    ASSERT_NE(pool, nullptr);
+    ASSERT_EQ(pool->getGroup("Default Paths", 0, false), nullptr) << "the case makes and removes the group";
+
+    FNPath stored = nativePath("/Users/me/Programs/Song.fxp");
+    stored.setFileType(FFileType("Effect Program", "FxPr", "fxp"));
+    stored.storeDefaultPath("loadProgram");
+    stored.storeDefaultPath("");
+    stored.storeDefaultPath(nullptr);
+    EXPECT_STREQ(pool->getString("Default Paths", "loadProgram"), "/Users/me/Programs/Song.fxp");
+
+    FNPath loaded = nativePath("/elsewhere/x.txt", FPath::kOther);
+    loaded.setFileType(FFileType("Text", "TEXT", "txt"));
+    EXPECT_FALSE(loaded.loadDefaultPath("missing"));
+    EXPECT_FALSE(loaded.loadDefaultPath(nullptr));
+    EXPECT_EQ(fullText(loaded), "/elsewhere/x.txt") << "unchanged";
+    ASSERT_TRUE(loaded.loadDefaultPath("loadProgram"));
+    EXPECT_STREQ(loaded.getFolder(), "/Users/me/Programs/");
+    EXPECT_STREQ(loaded.getName(), "Song.fxp");
+    EXPECT_FALSE(loaded.getFileTypeRecord().isValid()) << "an empty record";
+    EXPECT_EQ(loaded.getType(), FPath::kOther) << "the type stays";
+
+    // A stored name comes back byte for byte, also when its bytes in the
+    // program encoding (Mac Roman "\xC3\xA9", a root sign and a copyright
+    // sign) happen to spell another name in UTF-8 ("e acute").
+    FNPath accented(FPath::kFile);
+    accented.setFromPortableText("/a/\xC3\xA9.txt");
+    accented.storeDefaultPath("accented");
+    FNPath back(FPath::kFile);
+    ASSERT_TRUE(back.loadDefaultPath("accented"));
+    EXPECT_STREQ(back.getName(), "\xC3\xA9.txt");
+
+    pool->removeGroup("Default Paths", 0);
 }
 
 TEST(FNPathTest, AppendExtensionFromTheFileType)

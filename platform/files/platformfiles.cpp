@@ -59,3 +59,8 @@ bool PlatformFiles::setFinderInfo(const char*, uint32_t, uint32_t)
 {
     return false;
 }
+
+bool PlatformFiles::resolveAlias(const char*, char*, int32_t)
+{
+    return false;
+}

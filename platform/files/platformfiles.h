@@ -34,4 +34,8 @@ public:
     static bool getItemInfo(const char* path, uint32_t* typeCode, bool* isPackage, bool* isInvisible);
     static bool getFinderInfo(const char* path, uint32_t* fileType, uint32_t* creator);
     static bool setFinderInfo(const char* path, uint32_t fileType, uint32_t creator);
+    // Resolves a Mac alias file into the native path of its target (at most
+    // size bytes with the terminator). There are no alias files here: false,
+    // nothing written.
+    static bool resolveAlias(const char* path, char* target, int32_t size);
 };

@@ -17,6 +17,7 @@
 #include "io/filesystem/ffileiteratorurlwrapper.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/filesystem/fnfilesystem.h"
+#include "io/filesystem/iterators/fnfileiterator.h"
 #include "io/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 #include "io/paths/fpath.h"
@@ -58,6 +59,7 @@ const FClassRecord* const ioClassRecords[] = {
     &FFileSystem::classRecord,
     &FFileIterator::classRecord,
     &FNFileSystem::classRecord,
+    &FNFileIterator::classRecord,
     &FFileIteratorUrlWrapper::classRecord,
     &FPath::classRecord,
     &FNPath::classRecord,

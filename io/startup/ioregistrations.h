@@ -5,9 +5,11 @@
 // class (the class macros of cmobject.h; the second name "Attributes" of
 // FAttributes is defined with that class), and a few units queue the hooks
 // and host classes that belong to them alone: the IPath and IPath2 host
-// classes (io/paths/fnpath.cpp), the IUrl host class and the "FUrlFileHandler"
-// start-up hook (io/url). This unit queues the rest of the layer's start-up
-// hooks and host-class registrations and lists the layer's class records.
+// classes (io/paths/fnpath.cpp), the IFileSystem, IFileSystem2 and
+// IFileIterator host classes and the "FNFileSystem" start-up hook
+// (io/filesystem), the IUrl host class and the "FUrlFileHandler" start-up
+// hook (io/url). This unit queues the rest of the layer's start-up hooks and
+// host-class registrations and lists the layer's class records.
 //
 // Everything registers during static initialisation, in whatever order the
 // units happen to initialise: the class registry, the hook lists, the queue

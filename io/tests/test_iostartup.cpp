@@ -12,6 +12,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/containers/cmlinkedlist.h"
@@ -22,6 +23,7 @@
 #include "base/hostclasses/fhostclasses.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/fclassregistry.h"
+#include "base/settings/fdefaultpool.h"
 #include "base/text/istringresult.h"
 #include "base/text/ulanguageinfo.h"
 #include "io/alerts/floginhook.h"
@@ -32,6 +34,9 @@
 #include "io/console/iconsole.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/filesystem/fnfilesystem.h"
+#include "io/filesystem/ifilesystem.h"
+#include "io/filesystem/iterators/fnfileiterator.h"
+#include "io/filesystem/iterators/ifileiterator.h"
 #include "io/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 #include "io/paths/ipath.h"
@@ -48,6 +53,7 @@
 #include "io/xml/fxmlparser.h"
 #include "io/xml/ixmlparser.h"
 #include "io/xml/ixmlwriter.h"
+#include "platform/files/platformfolders.h"
 
 namespace {
 
@@ -171,6 +177,7 @@ const ClassRow kClassTable[] = {
     {"FFileSystem", "CmObject", false, 0},
     {"FFileIterator", "CmObject", true, 0},
     {"FNFileSystem", "FFileSystem", true, 0},
+    {"FNFileIterator", "FFileIterator", true, 0},
     {"FFileIteratorUrlWrapper", "FFileIterator", true, 0},
     {"FPath", "CmObject", true, 0},
     {"FNPath", "FPath", true, 0},
@@ -255,7 +262,7 @@ TEST(IoStartup, EachHookIsQueuedOnce)
     FHookLists& lists = getGlobalHookLists();
     for (const char* name : {"FXmlParser"})
         EXPECT_EQ(hooksNamed<FPreInitializer>(lists.preInitializers, name).size(), 1u) << name;
-    for (const char* name : {"FUrlFileHandler", "FUrlHttpHandler", "FUrlHttpsHandler"})
+    for (const char* name : {"FNFileSystem", "FUrlFileHandler", "FUrlHttpHandler", "FUrlHttpsHandler"})
         EXPECT_EQ(hooksNamed<FInitializer>(lists.initializers, name).size(), 1u) << name;
 }
 
@@ -303,6 +310,42 @@ TEST(IoStartup, SchemesResolveWithTheirPortsAfterStartup)
     }
 }
 
+TEST(IoStartup, NativeFileSystemHookKeepsTheDefaultFolderWithTheDefaults)
+{
+    ScratchFolder scratch;
+    ASSERT_TRUE(scratch.isValid());
+    ScopedEnv config("XDG_CONFIG_HOME", scratch.at("config"));
+    fs::create_directories(scratch.at("Prefs"));
+    PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, scratch.at("Prefs").c_str());
+    ASSERT_TRUE(PlatformFolders::start("OrveluneTests"));
+
+    FDefaultPool* pool = FDefaultPool::get();
+    ASSERT_NE(pool, nullptr);
+    FNFileSystem* native = FNFileSystem::getNative();
+    ASSERT_NE(native, nullptr);
+    FNPath* folder = native->getDefaultFolder();
+    const FNPath before(*folder);
+
+    const std::string start = fullText(nativePath(scratch.at("Start") + "/", FPath::kFolder));
+    ASSERT_TRUE(pool->setString("Default Paths", "Global Default", start.c_str()));
+    ASSERT_TRUE(runPreInitializers());
+    ASSERT_TRUE(runInitializers());
+    ASSERT_TRUE(pool->load());
+    EXPECT_EQ(fullText(*folder), start) << "restored by the load hook";
+
+    const FNPath other = nativePath(scratch.at("Other") + "/", FPath::kFolder);
+    folder->assign(other);
+    EXPECT_TRUE(pool->save(true));
+    ASSERT_NE(pool->getString("Default Paths", "Global Default"), nullptr);
+    EXPECT_EQ(std::string(pool->getString("Default Paths", "Global Default")), fullText(other))
+        << "stored by the save hook";
+
+    folder->assign(before);
+    pool->removeGroup("Default Paths", 0);
+    PlatformFolders::stop();
+    PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, nullptr);
+}
+
 // ---- host classes -----------------------------------------------------------------
 
 struct HostClassRow
@@ -310,6 +353,8 @@ struct HostClassRow
     const char* interfaceName;
     const FUID* iid;
     std::function<void(FUnknown* face)> check;
+    // A new object whose one reference goes to the caller.
+    bool fresh = true;
 };
 
 void expectFreshObject(FUnknown* face, const char* className)
@@ -328,6 +373,17 @@ void expectEmptyNativePath(FUnknown* face)
     EXPECT_STREQ(path->getName(), "");
 }
 
+// The program-wide file system hands out its own face and takes no
+// reference for it.
+void expectNativeFileSystemFace(FUnknown* face)
+{
+    EXPECT_EQ(objectOf(face), FFileSystem::instance);
+    const int32_t held = FFileSystem::instance->getRefCount();
+    FUnknown* again = FHostClasses::findClass(IFileSystem::iid.getBytes());
+    EXPECT_EQ(again, face);
+    EXPECT_EQ(FFileSystem::instance->getRefCount(), held) << "no reference taken";
+}
+
 // The list component keeps CmObject's class record.
 void expectFreshAttributeList(FUnknown* face)
 {
@@ -341,6 +397,15 @@ TEST(IoStartup, HostClassesAreRegisteredOnceAndMakeTheirObjects)
     const HostClassRow rows[] = {
         {"IPath", &IPath::iid, expectEmptyNativePath},
         {"IPath2", &IPath2::iid, expectEmptyNativePath},
+        {"IFileSystem", &IFileSystem::iid, expectNativeFileSystemFace, false},
+        {"IFileSystem2", &IFileSystem2::iid, expectNativeFileSystemFace, false},
+        {"IFileIterator", &IFileIterator::iid,
+         [](FUnknown* face) {
+             expectFreshObject(face, "FNFileIterator");
+             auto* iterator = static_cast<FNFileIterator*>(objectOf(face));
+             EXPECT_EQ(iterator->getFolder(), nullptr);
+             EXPECT_EQ(iterator->next(), nullptr);
+         }},
         {"IMemoryStream", &IMemoryStream::iid,
          [](FUnknown* face) {
              expectFreshObject(face, "FMemoryStream");
@@ -379,7 +444,10 @@ TEST(IoStartup, HostClassesAreRegisteredOnceAndMakeTheirObjects)
         ASSERT_EQ(face->queryInterface(*row.iid, &same), kResultOk);
         static_cast<FUnknown*>(same)->release();
         row.check(face);
-        EXPECT_EQ(face->release(), 0) << "the caller's reference was the last";
+        if (row.fresh)
+        {
+            EXPECT_EQ(face->release(), 0) << "the caller's reference was the last";
+        }
     }
 }
 
@@ -414,6 +482,17 @@ TEST(IoStartup, TextsReachTheUserThroughTheTranslator)
               &to);
     EXPECT_EQ(hook.text, "Copying File: a.bin");
     EXPECT_TRUE(translator.wasAsked("Copying File: "));
+
+    // The kinds of volume.
+    FNFileSystem* native = FNFileSystem::getNative();
+    ASSERT_NE(native, nullptr);
+    const std::pair<int32_t, const char*> kinds[] = {
+        {2, "Harddisk"}, {4, "Removable Drive"}, {8, "Compact Disc"}, {32, "Network Drive"}};
+    for (const auto& [kind, name] : kinds)
+    {
+        EXPECT_STREQ(native->getVolumeKindName(kind), name) << kind;
+        EXPECT_TRUE(translator.wasAsked(name)) << kind;
+    }
 
     // The title of the login an HTTP server asks for.
     TitleLogin login;

@@ -281,7 +281,7 @@ TEST(CmVariant, OwnershipFlagsOfTheSetters) {
     EXPECT_TRUE(number.isEmpty());
 }
 
-TEST(CmVariant, SetObjectStoresObjectsWithoutReferenceAndRefusesForeignInterfaces) {
+TEST(CmVariant, SetObjectStoresObjectsWithoutReferenceAndWrapsForeignInterfaces) {
     CmString* text = new CmString("x");
     CmVariant variant;
     EXPECT_TRUE(variant.setObject(text));
@@ -295,11 +295,17 @@ TEST(CmVariant, SetObjectStoresObjectsWithoutReferenceAndRefusesForeignInterface
     EXPECT_EQ(variant.getType(), CmVariant::kObject);
     EXPECT_EQ(variant.getObject("CmObject"), nullptr);
 
-    // A foreign interface: nothing stored, no reference kept.
+    // A foreign interface: an owned wrapper holding a reference of it, given
+    // back when the variant goes.
     ForeignUnknown foreign;
-    variant.setString("before", true);
-    EXPECT_FALSE(variant.setObject(&foreign));
-    EXPECT_TRUE(variant.isEmpty());
+    auto* holder = new CmVariant;
+    holder->setString("before", true);
+    EXPECT_TRUE(holder->setObject(&foreign));
+    EXPECT_EQ(holder->getType(), CmVariant::kObject | CmVariant::kOwned);
+    EXPECT_EQ(holder->getType(), 0x12);
+    EXPECT_NE(holder->getObject("CmDelegatingUnknown"), nullptr);
+    EXPECT_EQ(foreign.count, 2);
+    holder->release();
     EXPECT_EQ(foreign.count, 1);
     text->release();
 }

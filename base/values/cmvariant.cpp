@@ -7,6 +7,7 @@
 #include "base/object/fuid.h"
 #include "base/object/funknown.h"
 #include "base/text/cmstring.h"
+#include "base/values/cmdelegatingunknown.h"
 #include "base/values/cmtime.h"
 #include "base/values/ivalueaccess.h"
 #include "io/attributes/fattributes.h"
@@ -143,8 +144,12 @@ bool CmVariant::setObject(FUnknown* unknown) {
         replaceWith(kObject, newValue);
         return true;
     }
-    clear();
-    return false;
+    // Any other interface lives in an owned wrapper holding a reference of
+    // its own.
+    unknown->addRef();
+    newValue.object = new CmDelegatingUnknown(unknown, nullptr);
+    replaceWith(kObject | kOwned, newValue);
+    return true;
 }
 
 int64_t CmVariant::getInt64() const {

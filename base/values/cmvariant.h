@@ -81,10 +81,9 @@ public:
     // Kind object. Null stores a null object (true). Otherwise the interface
     // is asked for its CmObject through the all-zero identifier (no
     // reference): an object that is a kind of "CmObject" is stored without
-    // ownership and without a reference (true). An interface that is not an
-    // object would need the component wrapper, which the registry layer
-    // provides; without it nothing is stored (the variant stays empty) and
-    // the answer is false.
+    // ownership and without a reference. Any other interface is stored in a
+    // new owned CmDelegatingUnknown (kObject | kOwned) that takes a
+    // reference of it. True.
     bool setObject(FUnknown* unknown);
 
     // ----- reading ------------------------------------------------------------

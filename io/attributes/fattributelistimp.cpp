@@ -1,5 +1,6 @@
 #include "io/attributes/fattributelistimp.h"
 
+#include "base/values/cmdelegatingunknown.h"
 #include "io/streams/cmbuffer.h"
 
 constinit const FUID IAttributeList::iid(0xEDBE024B, 0x94EB4191, 0x9A0CE1E3, 0x9E98018F);
@@ -177,10 +178,13 @@ const void* FAttributeListImp::getBinary(const char* name, uint32_t minimumSize)
 
 bool FAttributeListImp::setObject(const char* name, FUnknown* object)
 {
-    CmObject* cast = FAttributeValue::castToObject(object);
-    if (!cast)
-        return false;
-    return list->setObject(name, cast, 0);
+    if (CmObject* cast = FAttributeValue::castToObject(object))
+        return list->setObject(name, cast, 0);
+    // Any other interface (null too) lives in a wrapper the list owns, with
+    // a reference of its own.
+    if (object)
+        object->addRef();
+    return list->setObject(name, new CmDelegatingUnknown(object, nullptr), 1);
 }
 
 CmObject* FAttributeListImp::getObject(const char* name)

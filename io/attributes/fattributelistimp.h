@@ -55,7 +55,8 @@ public:
     // The CmBuffer's memory when its fill position is at least minimumSize.
     const void* getBinary(const char* name, uint32_t minimumSize) override;
     // A CmObject is stored as a plain pointer: the caller keeps it alive as
-    // long as the list. Any other interface, and null, is refused: false.
+    // long as the list. Any other interface, and null, is stored in a new
+    // CmDelegatingUnknown the list owns, which takes a reference of it.
     bool setObject(const char* name, FUnknown* object) override;
     CmObject* getObject(const char* name) override;
 

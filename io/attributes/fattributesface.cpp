@@ -2,6 +2,7 @@
 // the typed lists act as queues.
 
 #include "base/text/cmstring.h"
+#include "base/values/cmdelegatingunknown.h"
 #include "io/attributes/fattributes.h"
 #include "io/attributes/fattrlist.h"
 #include "io/attributes/fxmlobject.h"
@@ -35,13 +36,21 @@ int32_t FAttributes::Face::set(const char* name, FTaggedValue* value)
         return resultOf(owner->setCString(name, value->value.string, true));
     case FTaggedValue::kObject:
     {
-        CmObject* object = FAttributeValue::castToObject(value->value.object);
-        // Only CmObjects are stored; any other interface is refused.
-        if (!object)
+        FUnknown* unknown = value->value.object;
+        if (!unknown)
             return kResultFalse;
         const bool owned = (value->type & FTaggedValue::kOwned) != 0;
-        owner->setObject(name, object, owned ? 1 : 0);
         value->type &= static_cast<uint16_t>(~FTaggedValue::kOwned);
+        if (CmObject* object = FAttributeValue::castToObject(unknown))
+        {
+            owner->setObject(name, object, owned ? 1 : 0);
+            return kResultOk;
+        }
+        // Any other interface lives in a wrapper the tree owns; the wrapper
+        // takes the record's reference, or one of its own.
+        if (!owned)
+            unknown->addRef();
+        owner->setObject(name, new CmDelegatingUnknown(unknown, nullptr), 1);
         return kResultOk;
     }
     default:

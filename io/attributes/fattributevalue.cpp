@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/text/cmstring.h"
+#include "base/values/cmdelegatingunknown.h"
 #include "io/attributes/ftextnumbers.h"
 #include "io/streams/farchive.h"
 #include "io/streams/fstream.h"
@@ -317,8 +318,17 @@ bool FAttributeValue::writeToArchive(FArchive& archive)
         archive.writeObject(value.object, true);
         break;
     case kInterface:
-        // An interface has no stored form of its own: refused.
-        return false;
+    {
+        // The interface travels as a component wrapper's stored form; the
+        // temporary wrapper holds a reference of its own.
+        if (!value.unknown)
+            return false;
+        value.unknown->addRef();
+        auto* wrapper = new CmDelegatingUnknown(value.unknown, nullptr);
+        const bool written = wrapper->writeToArchive(archive);
+        wrapper->release();
+        return written && archive.getStatus() == 0;
+    }
     case kText:
         if (flags & kShared)
             return false;
@@ -343,9 +353,24 @@ bool FAttributeValue::readFromArchive(FArchive& archive)
     uint16_t word = 0;
     if (!stream || !stream->readUInt16(word) || archive.getStatus() != 0)
         return false;
-    // An interface has no stored form of its own here either.
-    if (!isStoredKind(word) || (word & kInterface))
+    if (!isStoredKind(word))
         return false;
+
+    if (word & kInterface)
+    {
+        auto* wrapper = new CmDelegatingUnknown;
+        FUnknown* inner = nullptr;
+        if (wrapper->readFromArchive(archive) && (inner = wrapper->getInner()))
+            inner->addRef();
+        wrapper->release();
+        if (!inner)
+            return false;
+        // The value keeps the reference it took: it is held as a shared
+        // interface and released with the value.
+        value.unknown = inner;
+        flags = static_cast<uint16_t>(word | kShared | kNotCarried);
+        return true;
+    }
 
     if (word & kObject)
     {

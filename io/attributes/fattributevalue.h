@@ -104,9 +104,13 @@ public:
     // its text, "" when it holds none; null without a CmString. Else null.
     const char* getString() const;
 
-    // Stored form: uint16 flags, then by kind an object (shared form), the
-    // owned CmString (shared form), an int64 or a double. Shared text,
-    // interfaces, pointers and empty values write the flags word and fail.
+    // Stored form: uint16 flags, then by kind an object (shared form), an
+    // interface as a CmDelegatingUnknown's stored form (class id and state),
+    // the owned CmString (shared form), an int64 or a double. Shared text,
+    // pointers and empty values write the flags word and fail; so does an
+    // interface without IPersistent. An interface read back is created
+    // through the component registry and held shared (released with the
+    // value).
     // Reading takes only a flags word of a kind stored with its value (an
     // object read for a plain-pointer value is kept as a shared one, so its
     // reference is released with the value); anything else, or a failed

@@ -67,8 +67,10 @@ public:
     bool hasClassID(const FUID& id);
 };
 
+// The component category of the engines.
+inline constexpr const char* kCompressionEngineCategory = "Compression Engine";
+
 // The first registered engine of kind 1 with a reference the caller holds,
-// or null. Engines are components of category "Compression Engine" in the
-// component registry; while no registry is linked into the program there is
-// none to find.
+// or null: each component of category "Compression Engine" is created in
+// turn and every other one released.
 FCompressionEngine* findDefaultCompressionEngine();

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <vector>
 
+#include "base/components/fcomponentregistry.h"
 #include "base/object/fuid.h"
 #include "io/progress/uprogresshook.h"
 #include "io/streams/fcompressionengine.h"
@@ -18,11 +19,14 @@ constexpr int64_t kMeasureBlock = 8192;
 std::atomic<bool> showCompressionErrors{true};
 
 // The engine registered under classId in the component registry, with a
-// reference, when it is a compression engine. There is no registry to ask
-// yet, so no engine is found.
-FCompressionEngine* findEngineByClass(const FUID&)
+// reference, when it is a compression engine; null otherwise.
+FCompressionEngine* findEngineByClass(const FUID& classId)
 {
-    return nullptr;
+    FComponentRegistry* registry = FComponentRegistry::getInstance();
+    if (!registry)
+        return nullptr;
+    CmObject* instance = registry->createComponentOfClassById("FCompressionEngine", nullptr, classId);
+    return static_cast<FCompressionEngine*>(instance);
 }
 
 void reportProgress(UProgressHook* hook, int64_t total, bool& ok)

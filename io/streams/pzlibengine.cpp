@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/components/fcomponentregistry.h"
 #include "base/hooks/fpreinitializer.h"
 #include "io/streams/fstream.h"
 
@@ -35,8 +36,19 @@ FPreInitializer zlibHook(&registerZlibCompressor, "PZlibCompressor", 0);
 bool registerZlibCompressor()
 {
     if (registrations == 0)
-        ++registrations;
+    {
+        FComponentRegistry* registry = FComponentRegistry::getInstance();
+        if (registry && registry->registerComponent(PZlibEngine::kCategory, PZlibEngine::kComponentName,
+                                                    PZlibEngine::kCardinality, &PZlibEngine::createInstance,
+                                                    &PZlibEngine::classId))
+            ++registrations;
+    }
     return true;
+}
+
+CmObject* PZlibEngine::createInstance(FUnknown*, FComponentDescription*)
+{
+    return new PZlibEngine;
 }
 
 int32_t getZlibRegistrationCount()

@@ -13,6 +13,8 @@
 #include "io/streams/cmbuffer.h"
 #include "io/streams/fcompressionengine.h"
 
+class FComponentDescription;
+
 class PZlibEngine : public FCompressionEngine
 {
 public:
@@ -22,8 +24,8 @@ public:
     static constexpr const char* kCategory = "Compression Engine";
     static constexpr const char* kComponentName = "Zlib Compressor";
     static constexpr int32_t kCardinality = 2147483647;
-    // Factory of the component description: a new engine, count 1.
-    static FUnknown* createInstance() { return static_cast<CmObject*>(new PZlibEngine); }
+    // Create function of the component description: a new engine, count 1.
+    static CmObject* createInstance(FUnknown* context, FComponentDescription* description);
 
     PZlibEngine() = default;
     PZlibEngine(const PZlibEngine& other) = default;
@@ -34,10 +36,10 @@ public:
     void getClassID(FUID& id) override { id = classId; }
 };
 
-// The early start-up hook "PZlibCompressor": true; the first call marks the
-// engine as registered.
+// The early start-up hook "PZlibCompressor": the first call registers the
+// engine with the program-wide component registry; true.
 bool registerZlibCompressor();
-// The number of times the hook found the engine not yet registered (0 or 1).
+// The number of times the hook registered the engine (0 or 1).
 int32_t getZlibRegistrationCount();
 
 class PZLibComp : public ICompressor

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/values/cmdelegatingunknown.h"
 #include "io/attributes/fattributelistimp.h"
 #include "io/attributes/fattributes.h"
 
@@ -94,8 +95,14 @@ TEST_F(AttributeListComponent, ObjectsAndCopies)
     EXPECT_TRUE(list->setObject("o", object));
     EXPECT_EQ(object->getRefCount(), 1);  // a plain pointer
     EXPECT_EQ(list->getObject("o"), object);
-    EXPECT_FALSE(list->setObject("null", nullptr));
-    EXPECT_FALSE(list->hasAttribute("null"));
+    // Null, as any interface that is no CmObject, is held in a wrapper the
+    // list owns: here one without instance.
+    EXPECT_TRUE(list->setObject("null", nullptr));
+    ASSERT_TRUE(list->hasAttribute("null"));
+    CmObject* wrapper = list->getObject("null");
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_TRUE(wrapper->isClass("CmDelegatingUnknown"));
+    EXPECT_EQ(static_cast<CmDelegatingUnknown*>(wrapper)->getInner(), nullptr);
 
     list->setInt("i", 1);
     list->setFloat("f", 2);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/object/fclassregistry.h"
+#include "base/tests/test_component_helpers.h"
 #include "io/progress/uprogresshook.h"
 #include "io/streams/fcompressionstream.h"
 #include "io/streams/ffilestream.h"
@@ -69,9 +70,10 @@ TEST_F(CompressionStream, ReadsPythonZlibOutputByteExact)
 
 TEST_F(CompressionStream, WithoutEngineNothingOpensOrMoves)
 {
+    // A registry without engines: an identifier nobody registered, and the
+    // default engine, which is only found through the component registry.
+    componenttest::ScopedRegistry registry;
     auto* target = new FMemoryStream;
-    // An identifier nobody registered, and the default engine, which is only
-    // found through the component registry.
     FCompressionStream byClass(target, FUID(0x01020304, 0x05060708, 0x090A0B0C, 0x0D0E0F10));
     FCompressionStream byDefault(target, static_cast<FCompressionEngine*>(nullptr));
     for (FCompressionStream* stream : {&byClass, &byDefault})

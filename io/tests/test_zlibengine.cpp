@@ -4,9 +4,12 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "base/components/fcomponentregistry.h"
 #include "base/containers/cmlinkedlist.h"
 #include "base/hooks/fhooklists.h"
 #include "base/hooks/fpreinitializer.h"
+#include "io/streams/fcompressionstream.h"
+#include "io/streams/fmemorystream.h"
 #include "io/streams/pzlibengine.h"
 #include "io/tests/test_zlib_helpers.h"
 
@@ -77,8 +80,7 @@ TEST(ZlibEngine, IdentityAndWorkers)
     EXPECT_EQ(base.createDecompressor(), nullptr);
     EXPECT_TRUE(base.hasClassID(FUID()));
 
-    FUnknown* made = PZlibEngine::createInstance();
-    auto* object = static_cast<CmObject*>(made);
+    CmObject* object = PZlibEngine::createInstance(nullptr, nullptr);
     EXPECT_TRUE(object->isKindOf("FCompressionEngine"));
     EXPECT_TRUE(static_cast<FCompressionEngine*>(object)->hasClassID(PZlibEngine::classId));
     object->release();
@@ -107,6 +109,30 @@ TEST(ZlibEngine, StartUpHookIsOneEarlyHookThatRegistersOnce)
     EXPECT_TRUE(registerZlibCompressor());
     EXPECT_TRUE(registerZlibCompressor());
     EXPECT_EQ(getZlibRegistrationCount(), 1);
+
+    // Registered once with the program-wide registry, found by category,
+    // by class id and as the default engine.
+    FComponentRegistry* registry = FComponentRegistry::getInstance();
+    ASSERT_NE(registry, nullptr);
+    EXPECT_EQ(registry->countComponents("Compression Engine"), 1);
+    FComponentDescription* description = registry->findComponent("Compression Engine", "Zlib Compressor");
+    ASSERT_NE(description, nullptr);
+    EXPECT_EQ(description->getCardinality(), 2147483647);
+    EXPECT_EQ(registry->findComponentById(PZlibEngine::classId), description);
+
+    FCompressionEngine* engine = findDefaultCompressionEngine();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_TRUE(engine->hasClassID(PZlibEngine::classId));
+    EXPECT_EQ(engine->getRefCount(), 1);
+    engine->release();
+
+    auto* target = new FMemoryStream;
+    FCompressionStream byClass(target, PZlibEngine::classId);
+    target->release();
+    ASSERT_NE(byClass.getEngine(), nullptr);
+    EXPECT_TRUE(byClass.getEngine()->hasClassID(PZlibEngine::classId));
+    EXPECT_TRUE(byClass.openForWriting(1.0f));
+    EXPECT_EQ(byClass.write("abc", 3), 3);
 }
 
 TEST(ZlibCompressor, NothingPackedIsACompleteZlibStream)

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 bool PlatformFiles::getTimes(const char* path, Time* modified, Time* created)
 {
@@ -45,9 +46,31 @@ int32_t PlatformFiles::renameNoReplace(const char* from, const char* to)
     return std::rename(from, to) == 0 ? 0 : errno;
 }
 
-bool PlatformFiles::getItemInfo(const char*, uint32_t*, bool*, bool*)
+bool PlatformFiles::getItemInfo(const char* path, uint32_t* typeCode, bool* isPackage, bool* isInvisible)
 {
-    return false;
+    // The one catalog fact that holds here: a folder named with a bundle
+    // extension is a package, shown and handled as one item.
+    static const char* const kBundleExtensions[] = {"bundle", "component", "app", "plugin", "framework"};
+    if (!path)
+        return false;
+    const char* slash = std::strrchr(path, '/');
+    const char* name = slash ? slash + 1 : path;
+    const char* dot = std::strrchr(name, '.');
+    if (!dot || dot == name)
+        return false;
+    bool bundleExtension = false;
+    for (const char* extension : kBundleExtensions)
+        bundleExtension = bundleExtension || std::strcmp(dot + 1, extension) == 0;
+    struct stat status;
+    if (!bundleExtension || ::stat(path, &status) != 0 || !S_ISDIR(status.st_mode))
+        return false;
+    if (typeCode)
+        *typeCode = 0;
+    if (isPackage)
+        *isPackage = true;
+    if (isInvisible)
+        *isInvisible = false;
+    return true;
 }
 
 bool PlatformFiles::getFinderInfo(const char*, uint32_t*, uint32_t*)

@@ -30,7 +30,10 @@ public:
     // system cannot refuse atomically, an existence check comes first.
     static int32_t renameNoReplace(const char* from, const char* to);
 
-    // Catalog data of the Mac, absent here: false, nothing filled.
+    // Catalog data of the Mac. The one fact known here: a folder whose name
+    // ends in a bundle extension ("bundle", "component", "app", "plugin",
+    // "framework") is a package (type code 0, visible). Any other item has
+    // no catalog data: false, nothing filled.
     static bool getItemInfo(const char* path, uint32_t* typeCode, bool* isPackage, bool* isInvisible);
     static bool getFinderInfo(const char* path, uint32_t* fileType, uint32_t* creator);
     static bool setFinderInfo(const char* path, uint32_t fileType, uint32_t creator);

@@ -162,6 +162,20 @@ void PlatformFolders::setFolderOverride(int32_t kind, const char* path)
     s.overrides[index] = path ? path : "";
 }
 
+std::string PlatformFolders::getBundleName()
+{
+    std::string contents = withoutTrailingSlashes(getFolder(kBundleContents));
+    const size_t slash = contents.find_last_of('/');
+    if (slash == std::string::npos || slash == 0)
+        return std::string();
+    contents.resize(slash);
+    std::string name = contents.substr(contents.find_last_of('/') + 1);
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0)
+        name.resize(dot);
+    return name;
+}
+
 std::string PlatformFolders::findBundleContents(const void* address)
 {
     Dl_info info;

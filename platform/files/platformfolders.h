@@ -46,6 +46,11 @@ public:
     // Replaces the folder of kind 1 to 4 until removed with a null path.
     static void setFolderOverride(int32_t kind, const char* path);
 
+    // The name of the bundle whose "Contents" folder is kind 3: the folder
+    // above it, without its extension ("Orvelune" for
+    // ".../Orvelune.component/Contents"); "" when there is none.
+    static std::string getBundleName();
+
     // The "Contents" folder of the bundle holding the shared object at
     // address, or "" when it cannot be found.
     static std::string findBundleContents(const void* address);

@@ -172,6 +172,35 @@ TEST(PlatformFilesTest, TimesGiveModificationAndCreation)
     EXPECT_FALSE(PlatformFiles::getTimes(scratch.at("missing").c_str(), &modified, &created));
 }
 
+TEST(PlatformFilesTest, FoldersWithABundleExtensionArePackages)
+{
+    Scratch scratch;
+    fs::create_directories(scratch.at("Echo.bundle"));
+    fs::create_directories(scratch.at("Orvelune.component"));
+    fs::create_directories(scratch.at("Plain.folder"));
+    writeFile(scratch.at("file.bundle"), "not a folder");
+    struct Case
+    {
+        const char* name;
+        bool package;
+    };
+    for (const Case& c : {Case{"Echo.bundle", true}, Case{"Orvelune.component", true}, Case{"Plain.folder", false},
+                          Case{"file.bundle", false}, Case{"missing.bundle", false}})
+    {
+        uint32_t type = 1;
+        bool package = false;
+        bool invisible = true;
+        EXPECT_EQ(PlatformFiles::getItemInfo(scratch.at(c.name).c_str(), &type, &package, &invisible), c.package)
+            << c.name;
+        if (c.package)
+        {
+            EXPECT_TRUE(package);
+            EXPECT_FALSE(invisible);
+            EXPECT_EQ(type, 0u);
+        }
+    }
+}
+
 TEST(PlatformFilesTest, RenameNeverReplaces)
 {
     Scratch scratch;

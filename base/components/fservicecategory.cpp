@@ -1,0 +1,3 @@
+#include "base/components/fservicecategory.h"
+
+CM_DEFINE_CLASS(FServiceCategory, CmObject)

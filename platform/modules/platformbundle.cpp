@@ -1,0 +1,233 @@
+#include "platform/modules/platformbundle.h"
+
+#include <dlfcn.h>
+#include <link.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <map>
+#include <mutex>
+
+struct PlatformBundle
+{
+    std::string path;
+    int32_t retainCount = 1;
+    void* handle = nullptr;
+};
+
+namespace {
+
+struct Registry
+{
+    std::mutex mutex;
+    std::map<std::string, PlatformBundle*> bundles;
+};
+
+Registry& registry()
+{
+    static Registry* instance = new Registry;  // outlives every static destructor
+    return *instance;
+}
+
+std::string withoutTrailingSlashes(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+bool isFolder(const std::string& path)
+{
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+std::string homeFolder()
+{
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/')
+        return home;
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
+        return found->pw_dir;
+    return "/";
+}
+
+}  // namespace
+
+namespace platformbundle {
+
+PlatformBundleRef create(const char* path)
+{
+    if (!path || !path[0])
+        return nullptr;
+    const std::string key = withoutTrailingSlashes(path);
+    if (!isFolder(key))
+        return nullptr;
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    auto found = r.bundles.find(key);
+    if (found != r.bundles.end())
+    {
+        ++found->second->retainCount;
+        return found->second;
+    }
+    auto* bundle = new PlatformBundle;
+    bundle->path = key;
+    r.bundles.emplace(key, bundle);
+    return bundle;
+}
+
+PlatformBundleRef retain(PlatformBundleRef bundle)
+{
+    if (bundle)
+    {
+        std::lock_guard<std::mutex> lock(registry().mutex);
+        ++bundle->retainCount;
+    }
+    return bundle;
+}
+
+void release(PlatformBundleRef bundle)
+{
+    if (!bundle)
+        return;
+    Registry& r = registry();
+    std::unique_lock<std::mutex> lock(r.mutex);
+    if (--bundle->retainCount > 0)
+        return;
+    r.bundles.erase(bundle->path);
+    lock.unlock();
+    if (bundle->handle)
+        dlclose(bundle->handle);
+    delete bundle;
+}
+
+int32_t getRetainCount(PlatformBundleRef bundle)
+{
+    if (!bundle)
+        return 0;
+    std::lock_guard<std::mutex> lock(registry().mutex);
+    return bundle->retainCount;
+}
+
+std::string getPath(PlatformBundleRef bundle)
+{
+    return bundle ? bundle->path : std::string();
+}
+
+std::string getExecutablePath(PlatformBundleRef bundle)
+{
+    if (!bundle)
+        return std::string();
+    const size_t slash = bundle->path.find_last_of('/');
+    std::string name = slash == std::string::npos ? bundle->path : bundle->path.substr(slash + 1);
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0)
+        name.resize(dot);
+    return bundle->path + "/Contents/Linux/" + name + ".so";
+}
+
+bool loadExecutable(PlatformBundleRef bundle)
+{
+    if (!bundle)
+        return false;
+    std::lock_guard<std::mutex> lock(registry().mutex);
+    if (!bundle->handle)
+        bundle->handle = dlopen(getExecutablePath(bundle).c_str(), RTLD_NOW | RTLD_LOCAL);
+    return bundle->handle != nullptr;
+}
+
+void unloadExecutable(PlatformBundleRef bundle)
+{
+    if (!bundle)
+        return;
+    std::lock_guard<std::mutex> lock(registry().mutex);
+    if (bundle->handle)
+    {
+        dlclose(bundle->handle);
+        bundle->handle = nullptr;
+    }
+}
+
+bool isExecutableLoaded(PlatformBundleRef bundle)
+{
+    if (!bundle)
+        return false;
+    std::lock_guard<std::mutex> lock(registry().mutex);
+    return bundle->handle != nullptr;
+}
+
+void* getFunctionPointer(PlatformBundleRef bundle, const char* name)
+{
+    if (!bundle || !name)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(registry().mutex);
+    return bundle->handle ? dlsym(bundle->handle, name) : nullptr;
+}
+
+int16_t openResourceMap(PlatformBundleRef)
+{
+    return 0;
+}
+
+void closeResourceMap(PlatformBundleRef, int16_t) {}
+
+void* addImage(const char* pathOrName)
+{
+    if (!pathOrName || !pathOrName[0])
+        return nullptr;
+    return dlopen(pathOrName, RTLD_NOW | RTLD_LOCAL);
+}
+
+void* lookupImageSymbol(void* image, const char* name)
+{
+    if (!image || !name)
+        return nullptr;
+    return dlsym(image, name);
+}
+
+std::string getImagePathOf(const void* address)
+{
+    Dl_info info;
+    struct link_map* map = nullptr;
+    if (!address || dladdr1(address, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0 ||
+        !info.dli_fname)
+        return std::string();
+    // The main program is named as it was started, or not at all; the
+    // kernel knows its real path. Other images carry the name they were
+    // opened by.
+    void* self = dlopen(nullptr, RTLD_NOW | RTLD_NOLOAD);
+    struct link_map* mainMap = nullptr;
+    if (self)
+    {
+        dlinfo(self, RTLD_DI_LINKMAP, &mainMap);
+        dlclose(self);
+    }
+    const char* name = (map && map == mainMap) || !info.dli_fname[0] ? "/proc/self/exe" : info.dli_fname;
+    char* resolved = realpath(name, nullptr);
+    if (!resolved)
+        return info.dli_fname;
+    std::string path(resolved);
+    std::free(resolved);
+    return path;
+}
+
+std::string getApplicationSupportFolder(int32_t domain)
+{
+    if (domain == kLocalDomain)
+        return "/usr/local/share";
+    if (domain != kUserDomain)
+        return std::string();
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && data[0] == '/')
+        return withoutTrailingSlashes(data);
+    std::string home = withoutTrailingSlashes(homeFolder());
+    return (home == "/" ? std::string() : home) + "/.local/share";
+}
+
+}  // namespace platformbundle

@@ -1,0 +1,71 @@
+#pragma once
+// Code bundles and shared images on the dynamic loader.
+//
+// A bundle is a folder "Name.bundle" whose shared object lies at
+// "Contents/Linux/Name.so". A bundle object is made per folder and shared:
+// creating one for a folder that already has one returns it with its retain
+// count raised. Loading its executable opens the shared object with dlopen
+// (once, however often it is asked), unloading closes it with dlclose; the
+// object itself goes when its last retain is released (which also unloads
+// the executable). Exported functions are found by name with dlsym.
+//
+// Images are shared objects opened by path or name without a bundle around
+// them; they stay open for the rest of the process.
+//
+// Every call is safe from any thread.
+
+#include <cstdint>
+#include <string>
+
+struct PlatformBundle;
+using PlatformBundleRef = PlatformBundle*;
+
+namespace platformbundle {
+
+// The bundle for the folder at path (a trailing '/' is ignored), with one
+// retain for the caller; null when path is null or empty or names no folder.
+PlatformBundleRef create(const char* path);
+// Raises the retain count; returns the bundle.
+PlatformBundleRef retain(PlatformBundleRef bundle);
+// Lowers the retain count; the last release unloads and frees the bundle.
+void release(PlatformBundleRef bundle);
+int32_t getRetainCount(PlatformBundleRef bundle);
+
+// The bundle folder's path as given to create.
+std::string getPath(PlatformBundleRef bundle);
+// The path of the shared object: <bundle>/Contents/Linux/<name>.so, where
+// name is the folder's name without its extension.
+std::string getExecutablePath(PlatformBundleRef bundle);
+
+// Opens the shared object (RTLD_NOW | RTLD_LOCAL); true when it is open.
+bool loadExecutable(PlatformBundleRef bundle);
+void unloadExecutable(PlatformBundleRef bundle);
+bool isExecutableLoaded(PlatformBundleRef bundle);
+// The exported function name of the loaded executable, or null.
+void* getFunctionPointer(PlatformBundleRef bundle, const char* name);
+
+// Bundles here carry no resource map: opening answers 0 (no map), closing
+// does nothing.
+int16_t openResourceMap(PlatformBundleRef bundle);
+void closeResourceMap(PlatformBundleRef bundle, int16_t map);
+
+// Opens a shared object by path or name (the loader's search rules apply to
+// a name without '/'); null, instead of stopping the process, when it
+// cannot be opened.
+void* addImage(const char* pathOrName);
+// The symbol's address in the image, or null.
+void* lookupImageSymbol(void* image, const char* name);
+// The path of the image that holds address, or "" when it is unknown.
+std::string getImagePathOf(const void* address);
+
+// The Application Support folders, domain 1 the local one and 2 the user's:
+// "/usr/local/share", and $XDG_DATA_HOME (an absolute value only) or
+// ~/.local/share. "" for any other domain.
+enum Domain : int32_t
+{
+    kLocalDomain = 1,
+    kUserDomain = 2,
+};
+std::string getApplicationSupportFolder(int32_t domain);
+
+}  // namespace platformbundle

@@ -21,7 +21,4 @@ constinit const FUID PlugSkinEditor(0x0466B783, 0xA08611D5, 0xBECC00A0, 0xC9A636
 constinit const FUID PlugSkinFileSystem(0x4B99140E, 0x67E44D4C, 0xA93F8F4F, 0xCEE79F70);
 constinit const FUID PlugConditionAndView(0x5DB44BA4, 0xF1F741D5, 0xBD3121B9, 0x58BA994B);
 
-constinit const FUID ServiceComponent(0x22888DDB, 0x156E45AE, 0x8358B348, 0x08190625);
-constinit const FUID ModuleClassInfo(0x0007B650, 0xF24B4C0B, 0xA464EDB9, 0xF00B2ABB);
-
 }  // namespace InterfaceIds

@@ -1,14 +1,15 @@
 #pragma once
-// Identifiers of interfaces that the plug-in, host-drawing, value and
-// component layers answer or ask outside objects for. They live here, at the
+// Identifiers of interfaces that the plug-in, host-drawing and value layers
+// answer or ask outside objects for. They live here, at the
 // bottom of the library stack, so that every layer above names one and the
 // same constant; the layers that implement an interface use it as that
 // interface's id.
 //
 // Identifiers declared with their own interface stay there: FUnknown::iid,
-// IConsole::iid (io/console), IStringResult::iid (base/text) and the
+// IConsole::iid (io/console), IStringResult::iid (base/text), the
 // change-notification pair IUpdateHandler::iid and IDependent::iid
-// (base/notification).
+// (base/notification), and the component registry's IServicePlug::iid and
+// IModuleClassFactory2::iid (base/components).
 //
 // Each constant is built from four 32-bit words, each stored most significant
 // byte first, and is valid before any dynamic initialiser runs.
@@ -56,14 +57,5 @@ extern const FUID PlugSkinFileSystem;
 // Asked for a condition test when PlugConditionTest is not answered, and when
 // a plug-in controller creates a custom view.
 extern const FUID PlugConditionAndView;
-
-// ---- base interfaces --------------------------------------------------------
-
-// Asked of a component started as a service; when answered, the component is
-// initialised through it and kept running.
-extern const FUID ServiceComponent;
-// Asked of a loaded module's class factory for its classes' extended
-// information.
-extern const FUID ModuleClassInfo;
 
 }  // namespace InterfaceIds

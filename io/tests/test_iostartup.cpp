@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/components/imoduleclassfactory.h"
+#include "base/components/iserviceplug.h"
 #include "base/containers/cmlinkedlist.h"
 #include "base/hooks/fhooklists.h"
 #include "base/hooks/finitializer.h"
@@ -533,8 +535,8 @@ TEST(IoStartup, InterfaceIdentifiersHoldTheirWords)
         {InterfaceIds::PlugSkinFileSystem, "4B99140E67E44D4CA93F8F4FCEE79F70"},
         {InterfaceIds::PlugConditionAndView, "5DB44BA4F1F741D5BD3121B958BA994B"},
         {FUnknown::iid, "0000000000000000C000000000000046"},
-        {InterfaceIds::ServiceComponent, "22888DDB156E45AE8358B34808190625"},
-        {InterfaceIds::ModuleClassInfo, "0007B650F24B4C0BA464EDB9F00B2ABB"},
+        {IServicePlug::iid, "22888DDB156E45AE8358B34808190625"},
+        {IModuleClassFactory2::iid, "0007B650F24B4C0BA464EDB9F00B2ABB"},
         {IStringResult::iid, "550798BC872049DB84920A153B50B7A8"},
     };
     std::set<std::string> seen;

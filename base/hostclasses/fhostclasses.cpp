@@ -71,6 +71,17 @@ FUnknown* FHostClasses::findClass(const uint8_t* classId) {
     return nullptr;
 }
 
+int32_t FHostClasses::countClasses(const uint8_t* classId) {
+    if (!classId)
+        return 0;
+    const FUID wanted(classId);
+    int32_t count = 0;
+    for (const CmLinkedList::Node* node = hostClassList().getHead(); node; node = node->next)
+        if (static_cast<const FHostClassEntry*>(node->element)->getClassId() == wanted)
+            count++;
+    return count;
+}
+
 int32_t FHostClasses::createInstance(const uint8_t* classId, FUnknown** object) {
     if (!object)
         return kInvalidArgument;

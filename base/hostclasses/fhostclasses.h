@@ -32,6 +32,9 @@ public:
     // What the factory of the first entry with these 16 id bytes returns;
     // null when none has them (or for a null id). Adds no reference of its own.
     static FUnknown* findClass(const uint8_t* classId);
+    // How many entries carry these 16 id bytes (0 for a null id), without
+    // running a factory: each host class is meant to be registered once.
+    static int32_t countClasses(const uint8_t* classId);
 
     // Appends a wrapper factory for the objects of a class and its subclasses.
     static void addWrapper(const char* className, WrapperFactory factory);

@@ -85,6 +85,10 @@ TEST(FHostClasses, CreatesByClassIdAndAnswersOneForAnUnknownId) {
     EXPECT_EQ(object, &serviceA);
     EXPECT_EQ(FHostClasses::findClass(kServiceId.getBytes()), &serviceA);
     EXPECT_EQ(factoryCalls, 2);  // called anew for every lookup
+    EXPECT_EQ(FHostClasses::countClasses(kServiceId.getBytes()), 2);
+    EXPECT_EQ(FHostClasses::countClasses(kUnknownId.getBytes()), 0);
+    EXPECT_EQ(FHostClasses::countClasses(nullptr), 0);
+    EXPECT_EQ(factoryCalls, 2) << "counting runs no factory";
 
     object = &serviceB;
     EXPECT_EQ(hostClasses->createInstance(kUnknownId.getBytes(), &object), kResultFalse);

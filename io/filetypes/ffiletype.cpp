@@ -227,6 +227,26 @@ void FFileType::registerTypeDetector(Detector detector)
     detectors().add(detector);
 }
 
+int32_t FFileType::countRegistrations(const FFileType* type)
+{
+    const CmTArray<const FFileType*>& list = knownTypes();
+    int32_t count = 0;
+    for (int32_t i = 0; i < list.getCount(); ++i)
+        if (*list.at(i) == type)
+            ++count;
+    return count;
+}
+
+int32_t FFileType::countRegistrations(Detector detector)
+{
+    const CmTArray<Detector>& list = detectors();
+    int32_t count = 0;
+    for (int32_t i = 0; i < list.getCount(); ++i)
+        if (*list.at(i) == detector)
+            ++count;
+    return count;
+}
+
 const FFileType* FFileType::findByCode(const char* text)
 {
     FFileType probe;

@@ -93,6 +93,11 @@ public:
 
     static void registerFileType(const FFileType* type);
     static void registerTypeDetector(Detector detector);
+    // How often the record itself (not a matching one) is in the known-type
+    // list, and how often the function is in the detector list: start-up
+    // hooks register each once.
+    static int32_t countRegistrations(const FFileType* type);
+    static int32_t countRegistrations(Detector detector);
     // The first known type that matches a probe whose Mac type is built from
     // text as it is and whose extensions and MIME type are the lower-cased
     // text; null when none does.

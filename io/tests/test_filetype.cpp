@@ -73,6 +73,13 @@ TEST(FileType, FindByCodeTakesTheFirstKnownMatch)
     EXPECT_EQ(FFileType::findByCode("AIFC"), &aifc);  // the Mac type, not lower-cased
     EXPECT_EQ(FFileType::findByCode("audio/x-wav"), &wave);
     EXPECT_EQ(FFileType::findByCode("zzz"), nullptr);
+
+    // A record registered twice is listed twice; each is counted by identity.
+    FFileType::registerFileType(&wave);
+    EXPECT_EQ(FFileType::countRegistrations(&wave), 2);
+    EXPECT_EQ(FFileType::countRegistrations(&aiff), 1);
+    const FFileType lookalike(wave);
+    EXPECT_EQ(FFileType::countRegistrations(&lookalike), 0);
 }
 
 const FFileType* seenBuffer = nullptr;

@@ -945,6 +945,12 @@ const FFileType& FXmlParser::getXmlFileType()
 
 bool FXmlParser::registerFileType()
 {
-    FFileType::registerFileType(&getXmlFileType());
+    // Start-up runs on the loading thread alone; no lock is needed.
+    static bool registered = false;
+    if (!registered)
+    {
+        registered = true;
+        FFileType::registerFileType(&getXmlFileType());
+    }
     return true;
 }

@@ -117,8 +117,9 @@ public:
 
     // The static record of the "XML File" type ("xml", "text/xml").
     static const FFileType& getXmlFileType();
-    // The early start-up hook named "FXmlParser": enters the "XML File" type
-    // into the known file types. True.
+    // The function of the early start-up hook "FXmlParser": enters the "XML
+    // File" type into the known file types the first time it runs (the list
+    // would hold a second copy otherwise). True.
     static bool registerFileType();
 
 protected:

@@ -1,0 +1,141 @@
+#include "io/startup/ioregistrations.h"
+
+#include "base/hooks/finitializer.h"
+#include "base/hooks/fpreinitializer.h"
+#include "base/hostclasses/fhostclasses.h"
+#include "base/hostclasses/fhostclassregistrar.h"
+#include "io/archives/findex.h"
+#include "io/archives/fpointer.h"
+#include "io/attributes/fattributelistimp.h"
+#include "io/attributes/fattributes.h"
+#include "io/attributes/fattributevalue.h"
+#include "io/attributes/fintidattribute.h"
+#include "io/attributes/fstringidattribute.h"
+#include "io/attributes/iattributelist.h"
+#include "io/attributes/iattributes.h"
+#include "io/filesystem/ffileiterator.h"
+#include "io/filesystem/ffileiteratorurlwrapper.h"
+#include "io/filesystem/ffilesystem.h"
+#include "io/filesystem/fnfilesystem.h"
+#include "io/filesystem/iterators/fnfileiterator.h"
+#include "io/filetypes/ffiletype.h"
+#include "io/paths/fnpath.h"
+#include "io/paths/fpath.h"
+#include "io/streams/fblockstreamreader.h"
+#include "io/streams/fbufferedstream.h"
+#include "io/streams/fbufferstream.h"
+#include "io/streams/ffilestream.h"
+#include "io/streams/fmemorystream.h"
+#include "io/streams/fstream.h"
+#include "io/streams/fstreamcounter.h"
+#include "io/streams/imemorystream.h"
+#include "io/url/furl.h"
+#include "io/url/furlfilehandler.h"
+#include "io/url/furlhandler.h"
+#include "io/url/furlhttphandler.h"
+#include "io/url/furlhttpshandler.h"
+#include "io/url/furlstream.h"
+#include "io/url/urlmetahandler.h"
+#include "io/xml/fplugxmlparser.h"
+#include "io/xml/fxmlparser.h"
+#include "io/xml/fxmlwriter.h"
+#include "io/xml/ixmlparser.h"
+#include "io/xml/ixmlwriter.h"
+
+namespace {
+
+// ---- class records ----------------------------------------------------------
+
+// The layer's registry table, in its order. Naming the records here is what
+// keeps their units linked.
+const FClassRecord* const ioClassRecords[] = {
+    &FStream::classRecord,
+    &FBufferedStream::classRecord,
+    &FBlockStreamReader::classRecord,
+    &FStreamCounter::classRecord,
+    &FFileStream::classRecord,
+    &FMemoryStream::classRecord,
+    &FBufferStream::classRecord,
+    &FFileSystem::classRecord,
+    &FFileIterator::classRecord,
+    &FNFileSystem::classRecord,
+    &FNFileIterator::classRecord,
+    &FFileIteratorUrlWrapper::classRecord,
+    &FPath::classRecord,
+    &FNPath::classRecord,
+    &FFileType::classRecord,
+    &FUrl::classRecord,
+    &UrlMetaHandler::classRecord,
+    &FUrlHandler::classRecord,
+    &FUrlStream::classRecord,
+    &FUrlFileHandler::classRecord,
+    &FUrlHttpHandler::classRecord,
+    &FUrlHttpsHandler::classRecord,
+    &FAttributes::classRecord,
+    &FAttributeValue::classRecord,
+    &FStringIDAttribute::classRecord,
+    &FIntIDAttribute::classRecord,
+    &FIndex::classRecord,
+    &FPointer::classRecord,
+};
+
+// ---- start-up hooks ---------------------------------------------------------
+
+// Early, so that the type is known before any ordinary start-up hook looks a
+// path's type up.
+FPreInitializer xmlParserHook(&FXmlParser::registerFileType, "FXmlParser", 0);
+
+// The URL schemes; the "file" scheme's hook is queued beside its handler.
+FInitializer httpHandlerHook(&FUrlHttpHandler::registerScheme, "FUrlHttpHandler", nullptr);
+FInitializer httpsHandlerHook(&FUrlHttpsHandler::registerScheme, "FUrlHttpsHandler", nullptr);
+
+// ---- host classes -----------------------------------------------------------
+
+// Each factory returns a new object's interface face holding the creation
+// reference.
+
+void registerMemoryStreamClass()
+{
+    FHostClasses::addClass(IMemoryStream::iid, &createMemoryStream);
+}
+
+FUnknown* createAttributesFace()
+{
+    return createAttributes();
+}
+
+void registerAttributesClass()
+{
+    FHostClasses::addClass(IAttributes::iid, &createAttributesFace);
+}
+
+FUnknown* createAttributeListFace()
+{
+    return createAttributeList();
+}
+
+void registerAttributeListClasses()
+{
+    FHostClasses::addClass(IAttributeList::iid, &createAttributeListFace);
+    FHostClasses::addClass(IAttributeList2::iid, &createAttributeListFace);
+}
+
+void registerXmlClasses()
+{
+    FHostClasses::addClass(IXmlParser::iid, &createPlugXmlParser);
+    FHostClasses::addClass(IXmlParser2::iid, &createPlugXmlParser);
+    FHostClasses::addClass(IXmlWriter::iid, &createXmlWriter);
+}
+
+FHostClassRegistrar memoryStreamRegistrar(&registerMemoryStreamClass);
+FHostClassRegistrar attributesRegistrar(&registerAttributesClass);
+FHostClassRegistrar attributeListRegistrar(&registerAttributeListClasses);
+FHostClassRegistrar xmlRegistrar(&registerXmlClasses);
+
+}  // namespace
+
+const FClassRecord* const* getIoClassRecords(int32_t& count)
+{
+    count = static_cast<int32_t>(sizeof(ioClassRecords) / sizeof(ioClassRecords[0]));
+    return ioClassRecords;
+}

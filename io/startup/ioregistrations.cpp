@@ -17,9 +17,18 @@
 #include "io/filesystem/ffileiteratorurlwrapper.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/filesystem/fnfilesystem.h"
+#include "io/filesystem/fvfileiterator.h"
+#include "io/filesystem/fvfilesystem.h"
+#include "io/filesystem/fvfshandler.h"
 #include "io/filesystem/iterators/fnfileiterator.h"
 #include "io/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
+#include "io/resources/ffilearchive.h"
+#include "io/resources/ffilearchiveiterator.h"
+#include "io/resources/ffilearchivenode.h"
+#include "io/resources/fresourcearchive.h"
+#include "io/resources/fresourceentry.h"
+#include "io/resources/fstreamproxy.h"
 #include "io/paths/fpath.h"
 #include "io/streams/fblockstreamreader.h"
 #include "io/streams/fbufferedstream.h"
@@ -77,6 +86,15 @@ const FClassRecord* const ioClassRecords[] = {
     &FIntIDAttribute::classRecord,
     &FIndex::classRecord,
     &FPointer::classRecord,
+    &FStreamProxy::classRecord,
+    &FFileArchive::classRecord,
+    &FFileArchiveNode::classRecord,
+    &FFileArchiveIterator::classRecord,
+    &FResourceArchive::classRecord,
+    &FResourceEntry::classRecord,
+    &FVFileSystem::classRecord,
+    &FVFileIterator::classRecord,
+    &FVfsHandler::classRecord,
 };
 
 // ---- start-up hooks ---------------------------------------------------------
@@ -84,6 +102,9 @@ const FClassRecord* const ioClassRecords[] = {
 // Early, so that the type is known before any ordinary start-up hook looks a
 // path's type up.
 FPreInitializer xmlParserHook(&FXmlParser::registerFileType, "FXmlParser", 0);
+// The resource-file type, its header detector and its virtual-file-system
+// handler, early for the same reason.
+FPreInitializer resourceArchiveHook(&registerResourceFileType, "FResourceArchive", 0);
 
 // The URL schemes; the "file" scheme's hook is queued beside its handler.
 FInitializer httpHandlerHook(&FUrlHttpHandler::registerScheme, "FUrlHttpHandler", nullptr);

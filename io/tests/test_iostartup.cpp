@@ -36,12 +36,14 @@
 #include "io/console/iconsole.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/filesystem/fnfilesystem.h"
+#include "io/filesystem/fvfshandler.h"
 #include "io/filesystem/ifilesystem.h"
 #include "io/filesystem/iterators/fnfileiterator.h"
 #include "io/filesystem/iterators/ifileiterator.h"
 #include "io/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 #include "io/paths/ipath.h"
+#include "io/resources/fresourcearchive.h"
 #include "io/progress/iprogressvalue.h"
 #include "io/progress/uprogresshook.h"
 #include "io/startup/interfaceids.h"
@@ -197,6 +199,15 @@ const ClassRow kClassTable[] = {
     {"FIntIDAttribute", "FAttributeValue", true, 0},
     {"FIndex", "CmObject", true, 0},
     {"FPointer", "CmObject", true, 0},
+    {"FStreamProxy", "FStream", true, 0},
+    {"FFileArchive", "FFileSystem", true, 0},
+    {"FFileArchiveNode", "CmILink", false, 0},
+    {"FFileArchiveIterator", "FFileIterator", true, 0},
+    {"FResourceArchive", "FFileArchive", true, 0},
+    {"FResourceEntry", "FFileArchiveNode", true, 0},
+    {"FVFileSystem", "FFileSystem", true, 0},
+    {"FVFileIterator", "FFileIterator", true, 0},
+    {"FVfsHandler", "CmObject", true, 0},
 };
 
 TEST(IoStartup, ClassTableIsRegisteredOnceWithBasesVersionsAndCreateFunctions)
@@ -262,7 +273,7 @@ TEST(IoStartup, NativeFileSystemIsProgramWideBeforeAnyStartup)
 TEST(IoStartup, EachHookIsQueuedOnce)
 {
     FHookLists& lists = getGlobalHookLists();
-    for (const char* name : {"FXmlParser"})
+    for (const char* name : {"FXmlParser", "FResourceArchive"})
         EXPECT_EQ(hooksNamed<FPreInitializer>(lists.preInitializers, name).size(), 1u) << name;
     for (const char* name : {"FNFileSystem", "FUrlFileHandler", "FUrlHttpHandler", "FUrlHttpsHandler"})
         EXPECT_EQ(hooksNamed<FInitializer>(lists.initializers, name).size(), 1u) << name;
@@ -274,6 +285,9 @@ TEST(IoStartup, EarlyHooksRegisterTheirTypesOnce)
     EXPECT_EQ(FFileType::countRegistrations(xml), 0) << "registered by its hook, not while loading";
     const auto early = hooksNamed<FPreInitializer>(getGlobalHookLists().preInitializers, "FXmlParser");
     ASSERT_EQ(early.size(), 1u);
+    const auto resourceHook = hooksNamed<FPreInitializer>(getGlobalHookLists().preInitializers, "FResourceArchive");
+    ASSERT_EQ(resourceHook.size(), 1u);
+    EXPECT_EQ(FFileType::countRegistrations(&getResourceFileType()), 0);
 
     EXPECT_TRUE(runPreInitializers());
     EXPECT_EQ(FFileType::countRegistrations(xml), 1);
@@ -282,6 +296,19 @@ TEST(IoStartup, EarlyHooksRegisterTheirTypesOnce)
     // The static hook outlives its list: running it again adds nothing.
     EXPECT_TRUE(early[0]->call());
     EXPECT_EQ(FFileType::countRegistrations(xml), 1);
+
+    // The resource-file type with its header detector and its handler.
+    const FFileType* resource = &getResourceFileType();
+    EXPECT_EQ(FFileType::countRegistrations(resource), 1);
+    EXPECT_NE(FVfsHandler::findHandler(*resource), nullptr);
+    const std::string header(FResourceArchive::kHeaderLine, FResourceArchive::kHeaderLength);
+    FMemoryStream bytes;
+    bytes.write(header.data(), static_cast<int64_t>(header.size()));
+    bytes.write("rest", 4);
+    bytes.rewind();
+    EXPECT_EQ(FFileType::detectFromContent(bytes), resource);
+    EXPECT_TRUE(resourceHook[0]->call());
+    EXPECT_EQ(FFileType::countRegistrations(resource), 1);
 }
 
 TEST(IoStartup, SchemesResolveWithTheirPortsAfterStartup)

@@ -291,31 +291,10 @@ void CmVariant::fromTaggedValue(const FTaggedValue& tagged) {
 }
 
 FTaggedValue CmVariant::toTaggedValue() const {
-    // One named result on every path, so it is built in place: the copy
-    // constructor would make the text and the object owned.
+    // One named result, filled in place: the copy constructor would make the
+    // text and the object owned. An empty object leaves it empty.
     FTaggedValue result;
-    switch (getKind()) {
-    case kInteger:
-        result.type = FTaggedValue::kInteger;
-        result.value.integer = value.integer;
-        break;
-    case kFloat:
-        result.type = FTaggedValue::kFloat;
-        result.value.floatValue = value.number;
-        break;
-    case kString:
-        result.type = FTaggedValue::kString;
-        result.value.string = value.string;
-        break;
-    case kObject:
-        if (value.object) {
-            result.type = FTaggedValue::kObject;
-            result.value.object = value.object;
-        }
-        break;
-    default:
-        break;
-    }
+    toTaggedValueInto(result);
     return result;
 }
 

@@ -274,36 +274,28 @@ bool FXmlArchive::Writer::writeValues(FAttributes* tree, int32_t level)
         if (!attribute)
             continue;
         const char* name = attribute->getName();
+        // One <tag name="..." value="..."/> line for a plain value.
+        auto valueLine = [&](const char* opening, auto appendValue) {
+            beginLine(level);
+            append(opening);
+            appendEscaped(name);
+            append("\" value=\"");
+            appendValue();
+            append("\"/>");
+            return endLine();
+        };
         switch (attribute->getKind())
         {
             case FAttributeValue::kInteger:
-                beginLine(level);
-                append("<int name=\"");
-                appendEscaped(name);
-                append("\" value=\"");
-                appendInt(attribute->getInt64());
-                append("\"/>");
-                if (!endLine())
+                if (!valueLine("<int name=\"", [&] { appendInt(attribute->getInt64()); }))
                     return false;
                 break;
             case FAttributeValue::kDouble:
-                beginLine(level);
-                append("<float name=\"");
-                appendEscaped(name);
-                append("\" value=\"");
-                appendDouble(attribute->getDouble());
-                append("\"/>");
-                if (!endLine())
+                if (!valueLine("<float name=\"", [&] { appendDouble(attribute->getDouble()); }))
                     return false;
                 break;
             case FAttributeValue::kText:
-                beginLine(level);
-                append("<string name=\"");
-                appendEscaped(name);
-                append("\" value=\"");
-                appendEscaped(attribute->getString());
-                append("\"/>");
-                if (!endLine())
+                if (!valueLine("<string name=\"", [&] { appendEscaped(attribute->getString()); }))
                     return false;
                 break;
             case FAttributeValue::kObject:

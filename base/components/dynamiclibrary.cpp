@@ -96,7 +96,8 @@ void* DynamicLibrary::getSymbol(const char* name)
 
 bool DynamicLibrary::getImagePath(FTypes::String& out)
 {
-    const std::string path = platformbundle::getImagePathOf(reinterpret_cast<const void*>(&DynamicLibrary::getImagePath));
+    const std::string path =
+        platformbundle::getImagePathOf(reinterpret_cast<const void*>(&DynamicLibrary::getImagePath));
     if (path.empty())
         return false;
     out.assignCString(path.c_str());

@@ -21,19 +21,10 @@ FComponentDescription::FComponentDescription(const char* category, const char* n
 }
 
 FComponentDescription::FComponentDescription(const FComponentDescription& other)
-    : CmObject(other),
-      classFlags(other.classFlags),
-      subCategories(other.subCategories),
-      version(other.version),
-      sdkVersion(other.sdkVersion),
-      relativeLocation(other.relativeLocation),
-      create(other.create),
-      cardinality(other.cardinality),
-      name(other.name),
-      category(other.category),
-      classId(other.classId),
-      serial(other.serial),
-      available(other.available)
+    : CmObject(other), classFlags(other.classFlags), subCategories(other.subCategories), version(other.version),
+      sdkVersion(other.sdkVersion), relativeLocation(other.relativeLocation), create(other.create),
+      cardinality(other.cardinality), name(other.name), category(other.category), classId(other.classId),
+      serial(other.serial), available(other.available)
 {
 }
 
@@ -97,9 +88,10 @@ const char* FComponentDescription::getModuleName() const
 
 const FPath* FComponentDescription::getModulePath() const
 {
-    static FNPath* path = [] {
-        auto* made = new FNPath(FNPath::FNPathFromFolder(nullptr, FNPath::kBundleContentsFolder, FPath::kFolder,
-                                                         nullptr, false));
+    static FNPath* path = []
+    {
+        auto* made = new FNPath(
+            FNPath::FNPathFromFolder(nullptr, FNPath::kBundleContentsFolder, FPath::kFolder, nullptr, false));
         made->descend(PlatformFolders::getBundleName().c_str(), FPath::kFile);
         return made;
     }();
@@ -127,31 +119,31 @@ const char* FComponentDescription::getColumnText(int32_t column) const
 {
     switch (column)
     {
-    case 1:
-        return getName();
-    case 2:
-        return getVendor();
-    case 3:
-        return getModuleName();
-    case 4:
-    {
-        static FTypes::String folder;
-        folder.assignCString(nullptr);
-        if (const FPath* path = getModulePath())
+        case 1:
+            return getName();
+        case 2:
+            return getVendor();
+        case 3:
+            return getModuleName();
+        case 4:
         {
-            path->getFolderText(folder);
-            if (folder.length() > 0 && folder[folder.length() - 1] == '/')
-                folder.removeRange(folder.length() - 1, 1);
+            static FTypes::String folder;
+            folder.assignCString(nullptr);
+            if (const FPath* path = getModulePath())
+            {
+                path->getFolderText(folder);
+                if (folder.length() > 0 && folder[folder.length() - 1] == '/')
+                    folder.removeRange(folder.length() - 1, 1);
+            }
+            return textOf(folder);
         }
-        return textOf(folder);
-    }
-    case 5:
-        return getVendorUrl();
-    case 6:
-        return getVendorEmail();
-    case 7:
-        return getVersion();
-    default:
-        return "";
+        case 5:
+            return getVendorUrl();
+        case 6:
+            return getVendorEmail();
+        case 7:
+            return getVersion();
+        default:
+            return "";
     }
 }

@@ -109,10 +109,12 @@ int32_t FComponentRegistry::countComponents(const char* category)
 {
     scanOwnFolder();
     int32_t count = 0;
-    forEachInCategory(category, [&](FComponentDescription*) {
-        ++count;
-        return true;
-    });
+    forEachInCategory(category,
+                      [&](FComponentDescription*)
+                      {
+                          ++count;
+                          return true;
+                      });
     return count;
 }
 
@@ -160,7 +162,7 @@ bool FComponentRegistry::registerComponent(const char* category, const char* nam
 
 // ----- lookups by category -----------------------------------------------------------------
 
-template <typename Visit>
+template<typename Visit>
 void FComponentRegistry::forEachInCategory(const char* category, Visit visit) const
 {
     const char* wanted = textOrNull(category);
@@ -189,14 +191,16 @@ FComponentDescription* FComponentRegistry::getComponentAt(const char* category, 
         return nullptr;
     FComponentDescription* found = nullptr;
     int32_t position = 0;
-    forEachInCategory(category, [&](FComponentDescription* description) {
-        if (position++ == index)
-        {
-            found = description;
-            return false;
-        }
-        return true;
-    });
+    forEachInCategory(category,
+                      [&](FComponentDescription* description)
+                      {
+                          if (position++ == index)
+                          {
+                              found = description;
+                              return false;
+                          }
+                          return true;
+                      });
     return found;
 }
 
@@ -222,8 +226,8 @@ CmObject* FComponentRegistry::keepIfKindOf(CmObject* instance, const char* class
     return instance;
 }
 
-CmObject* FComponentRegistry::createComponentOfClassAt(const char* className, FUnknown* context,
-                                                       const char* category, int32_t index)
+CmObject* FComponentRegistry::createComponentOfClassAt(const char* className, FUnknown* context, const char* category,
+                                                       int32_t index)
 {
     return keepIfKindOf(createComponentAt(context, category, index), className);
 }
@@ -231,15 +235,17 @@ CmObject* FComponentRegistry::createComponentOfClassAt(const char* className, FU
 FComponentDescription* FComponentRegistry::findComponent(const char* category, const char* name) const
 {
     FComponentDescription* found = nullptr;
-    forEachInCategory(category, [&](FComponentDescription* description) {
-        FTypes::String own(description->getName());
-        if (own.compareCString(textOrNull(name), 2) == 0)
-        {
-            found = description;
-            return false;
-        }
-        return true;
-    });
+    forEachInCategory(category,
+                      [&](FComponentDescription* description)
+                      {
+                          FTypes::String own(description->getName());
+                          if (own.compareCString(textOrNull(name), 2) == 0)
+                          {
+                              found = description;
+                              return false;
+                          }
+                          return true;
+                      });
     return found;
 }
 
@@ -258,14 +264,16 @@ CmObject* FComponentRegistry::createNamedComponentOfClass(const char* className,
 FComponentDescription* FComponentRegistry::findComponentBySerial(const char* category, int32_t serial) const
 {
     FComponentDescription* found = nullptr;
-    forEachInCategory(category, [&](FComponentDescription* description) {
-        if (description->getSerial() == serial)
-        {
-            found = description;
-            return false;
-        }
-        return true;
-    });
+    forEachInCategory(category,
+                      [&](FComponentDescription* description)
+                      {
+                          if (description->getSerial() == serial)
+                          {
+                              found = description;
+                              return false;
+                          }
+                          return true;
+                      });
     return found;
 }
 
@@ -275,15 +283,17 @@ FComponentDescription* FComponentRegistry::findComponentForObject(CmObject* obje
         return nullptr;
     FComponentDescription* exact = nullptr;
     CmLinkedList others;  // plain pointers, in run order
-    forEachInCategory(category, [&](FComponentDescription* description) {
-        if (object->isClass(description->getName()))
-        {
-            exact = description;
-            return false;
-        }
-        others.append(description);
-        return true;
-    });
+    forEachInCategory(category,
+                      [&](FComponentDescription* description)
+                      {
+                          if (object->isClass(description->getName()))
+                          {
+                              exact = description;
+                              return false;
+                          }
+                          others.append(description);
+                          return true;
+                      });
     if (exact)
         return exact;
     for (int32_t i = 0; i < others.getCount(); ++i)
@@ -310,12 +320,14 @@ UMenu* FComponentRegistry::createCategoryMenu(const char* category, CmObject* ta
     if (!menu)
         return nullptr;
     int32_t position = 0;
-    forEachInCategory(category, [&](FComponentDescription* description) {
-        char hex[FUID::kHexStringSize];
-        description->getClassID()->toHexString(hex);
-        gui->addCommandItem(menu, description->getName(), position++, target, hex);
-        return true;
-    });
+    forEachInCategory(category,
+                      [&](FComponentDescription* description)
+                      {
+                          char hex[FUID::kHexStringSize];
+                          description->getClassID()->toHexString(hex);
+                          gui->addCommandItem(menu, description->getName(), position++, target, hex);
+                          return true;
+                      });
     if (position == 0)
     {
         gui->releaseMenu(menu);
@@ -333,11 +345,13 @@ UStringListValue* FComponentRegistry::getCategoryNames(const char* category) con
     if (!list)
         return nullptr;
     int32_t count = 0;
-    forEachInCategory(category, [&](FComponentDescription* description) {
-        gui->appendString(list, description->getName());
-        ++count;
-        return true;
-    });
+    forEachInCategory(category,
+                      [&](FComponentDescription* description)
+                      {
+                          gui->appendString(list, description->getName());
+                          ++count;
+                          return true;
+                      });
     if (count == 0)
     {
         gui->releaseStringList(list);
@@ -353,10 +367,12 @@ void FComponentRegistry::saveAvailability(const char* category) const
         return;
     FTypes::String group;
     group.printf(kAvailabilityGroup, textOrNull(category));
-    forEachInCategory(category, [&](FComponentDescription* description) {
-        pool->setInt(group.text(), description->getName(), description->isAvailable() ? 1 : 0);
-        return true;
-    });
+    forEachInCategory(category,
+                      [&](FComponentDescription* description)
+                      {
+                          pool->setInt(group.text(), description->getName(), description->isAvailable() ? 1 : 0);
+                          return true;
+                      });
 }
 
 // ----- lookups by class id -------------------------------------------------------------------
@@ -389,8 +405,7 @@ FUnknown* FComponentRegistry::createPluginComponentById(const FUID& classId, boo
     return static_cast<FPluginComponent*>(description)->createFromFactory(wrap);
 }
 
-CmObject* FComponentRegistry::createComponentOfClassById(const char* className, FUnknown* context,
-                                                         const FUID& classId)
+CmObject* FComponentRegistry::createComponentOfClassById(const char* className, FUnknown* context, const FUID& classId)
 {
     return keepIfKindOf(createComponentById(context, classId), className);
 }
@@ -409,8 +424,7 @@ bool FComponentRegistry::isAvailableById(const FUID& classId) const
 
 // ----- view components -----------------------------------------------------------------
 
-bool FComponentRegistry::registerViewComponent(const char* objectClassName, const char* viewKind,
-                                               const char* label,
+bool FComponentRegistry::registerViewComponent(const char* objectClassName, const char* viewKind, const char* label,
                                                int32_t (*create)(CmObject* object, CmObject* argument))
 {
     return viewComponents.append(new FViewComponent(label, objectClassName, viewKind, create));
@@ -448,8 +462,7 @@ const char* FComponentRegistry::getViewComponentLabel(CmObject* object, const ch
     for (int32_t i = 0; i < viewComponents.getCount(); ++i)
     {
         auto* view = static_cast<FViewComponent*>(viewComponents.at(i));
-        if (matchesKind(*view, viewKind) && object->isKindOf(view->getObjectClassName().text()) &&
-            position++ == index)
+        if (matchesKind(*view, viewKind) && object->isKindOf(view->getObjectClassName().text()) && position++ == index)
             return view->getLabel();
     }
     return nullptr;

@@ -80,8 +80,7 @@ public:
     int32_t getCardinalityAt(const char* category, int32_t index) const;
     CmObject* createComponentAt(FUnknown* context, const char* category, int32_t index);
     // The instance only when it is a kind of className; otherwise released.
-    CmObject* createComponentOfClassAt(const char* className, FUnknown* context, const char* category,
-                                       int32_t index);
+    CmObject* createComponentOfClassAt(const char* className, FUnknown* context, const char* category, int32_t index);
     // By name, case-insensitive, within the category run.
     FComponentDescription* findComponent(const char* category, const char* name) const;
     CmObject* createNamedComponent(FUnknown* context, const char* category, const char* name);
@@ -138,7 +137,7 @@ public:
 
 private:
     // The first description of the category run and the walk over it.
-    template <typename Visit>
+    template<typename Visit>
     void forEachInCategory(const char* category, Visit visit) const;
     // Makes and adds the description of a class record of module.
     FPluginComponent* addPluginComponent(FModule* module, const ModuleClassInfo2& info);

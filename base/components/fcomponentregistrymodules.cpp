@@ -33,8 +33,7 @@ CmLinkedList& rejectedModules()
 
 // The factory's class record at index: the full record when the extended
 // factory is at hand, else the first 116 bytes.
-void fillClassInfo(IModuleClassFactory* factory, IModuleClassFactory2* factory2, int32_t index,
-                   ModuleClassInfo2& info)
+void fillClassInfo(IModuleClassFactory* factory, IModuleClassFactory2* factory2, int32_t index, ModuleClassInfo2& info)
 {
     std::memset(&info, 0, sizeof info);
     if (factory2)

@@ -71,7 +71,8 @@ bool FModuleBase::load()
         PlatformBundleRef created = platformbundle::create(native);
         if (created && platformbundle::loadExecutable(created))
         {
-            auto entry = reinterpret_cast<ModuleBundleEntry>(platformbundle::getFunctionPointer(created, "bundleEntry"));
+            auto entry =
+                reinterpret_cast<ModuleBundleEntry>(platformbundle::getFunctionPointer(created, "bundleEntry"));
             if (entry)
             {
                 bundle = created;

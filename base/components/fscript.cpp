@@ -8,29 +8,34 @@
 
 CM_DEFINE_CLASS(FScript, CmObject)
 
-namespace {
+namespace
+{
 
 // A result text that the engine allocated through IMemoryAllocator and
 // leaves to the receiver to free: this flag together with the string type.
 constexpr uint16_t kEngineOwned = 0x100;
 
-IScriptEngineContext* engineContextOf(const FScriptContext* context) {
+IScriptEngineContext* engineContextOf(const FScriptContext* context)
+{
     return context ? context->getEngineContext() : nullptr;
 }
 
 }  // namespace
 
-FScript::FScript(uint32_t handle, FScriptContext* context) : handle(handle), context(context) {
+FScript::FScript(uint32_t handle, FScriptContext* context) : handle(handle), context(context)
+{
     if (context)
         context->addRef();
 }
 
-FScript::FScript(const FScript& other) : CmObject(other), handle(0), context(other.context) {
+FScript::FScript(const FScript& other) : CmObject(other), handle(0), context(other.context)
+{
     if (context)
         context->addRef();
 }
 
-FScript::~FScript() {
+FScript::~FScript()
+{
     if (handle != 0)
         if (IScriptEngineContext* engine = engineContextOf(context))
             engine->releaseScript(handle);
@@ -38,7 +43,8 @@ FScript::~FScript() {
         context->release();
 }
 
-bool FScript::execute(CmVariant* result) {
+bool FScript::execute(CmVariant* result)
+{
     IScriptEngineContext* engine = engineContextOf(context);
     if (!engine)
         return false;
@@ -47,19 +53,22 @@ bool FScript::execute(CmVariant* result) {
 
     FTaggedValue value;
     const bool ran = engine->execute(handle, &value) == kResultOk;
-    if (ran) {
-        switch (value.type & 0x0F) {
-        case FTaggedValue::kInteger:
-        case FTaggedValue::kFloat:
-        case FTaggedValue::kString:
-            result->fromTaggedValue(value);  // a text is copied
-            break;
-        default:
-            result->clear();
-            break;
+    if (ran)
+    {
+        switch (value.type & 0x0F)
+        {
+            case FTaggedValue::kInteger:
+            case FTaggedValue::kFloat:
+            case FTaggedValue::kString:
+                result->fromTaggedValue(value);  // a text is copied
+                break;
+            default:
+                result->clear();
+                break;
         }
     }
-    if ((value.type & kEngineOwned) && (value.type & 0x0F) == FTaggedValue::kString) {
+    if ((value.type & kEngineOwned) && (value.type & 0x0F) == FTaggedValue::kString)
+    {
         FMemoryAllocatorImp::instance().free(value.value.string);
         value.type = FTaggedValue::kEmpty;
         value.value.string = nullptr;

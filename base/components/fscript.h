@@ -9,7 +9,8 @@
 class CmVariant;
 class FScriptContext;
 
-class FScript : public CmObject {
+class FScript : public CmObject
+{
     CM_DECLARE_CLASS(FScript, CmObject)
 public:
     // Keeps the handle (from FScriptContext::compileScript) and the context,

@@ -11,15 +11,18 @@ CM_DEFINE_CLASS(FScriptContext, CmObject)
 
 constinit const FUID IScriptEngineContext::iid(0xDEAA4017, 0xD2E54291, 0x859E2B71, 0x28C570B1);
 
-namespace {
+namespace
+{
 
 UTranslatableText errorLineText = {"%s(%d): Error %s: '%s' %s\n"};
 
 // The conversion letters of a printf format in order ("%%" skipped), so a
 // translated format can be checked against the arguments of the original.
-void conversionsOf(const char* format, char* letters, size_t room) {
+void conversionsOf(const char* format, char* letters, size_t room)
+{
     size_t count = 0;
-    for (const char* at = format; *at; at++) {
+    for (const char* at = format; *at; at++)
+    {
         if (*at != '%')
             continue;
         at++;
@@ -39,7 +42,8 @@ void conversionsOf(const char* format, char* letters, size_t room) {
 
 // The translated error line when it takes the same arguments as the
 // original, else the original: the translation comes from a file.
-const char* errorLineFormat() {
+const char* errorLineFormat()
+{
     const char* translated = getTranslatedText(errorLineText);
     char expected[16];
     char found[16];
@@ -48,14 +52,17 @@ const char* errorLineFormat() {
     return std::strcmp(expected, found) == 0 ? translated : "%s(%d): Error %s: '%s' %s\n";
 }
 
-const char* textOrEmpty(const char* text) {
+const char* textOrEmpty(const char* text)
+{
     return text ? text : "";
 }
 
 }  // namespace
 
-FScriptContext::FScriptContext(IScriptEngineContext* context) : engineContext(context) {
-    if (engineContext) {
+FScriptContext::FScriptContext(IScriptEngineContext* context) : engineContext(context)
+{
+    if (engineContext)
+    {
         engineContext->setErrorHook(this);
         engineContext->setHostContext(this);
         isHook = true;
@@ -63,17 +70,21 @@ FScriptContext::FScriptContext(IScriptEngineContext* context) : engineContext(co
 }
 
 FScriptContext::FScriptContext(const FScriptContext& other)
-    : CmObject(other), IScriptErrorHook(other), engineContext(other.engineContext), output(other.output) {
+    : CmObject(other), IScriptErrorHook(other), engineContext(other.engineContext), output(other.output)
+{
     if (engineContext)
         engineContext->addRef();
     if (output)
         output->addRef();
 }
 
-FScriptContext::~FScriptContext() {
+FScriptContext::~FScriptContext()
+{
     setOutput(nullptr);
-    if (engineContext) {
-        if (isHook) {
+    if (engineContext)
+    {
+        if (isHook)
+        {
             engineContext->setErrorHook(nullptr);
             engineContext->setHostContext(nullptr);
         }
@@ -82,7 +93,8 @@ FScriptContext::~FScriptContext() {
     }
 }
 
-void FScriptContext::setOutput(FConsole* console) {
+void FScriptContext::setOutput(FConsole* console)
+{
     if (console)
         console->addRef();
     if (output)
@@ -90,7 +102,8 @@ void FScriptContext::setOutput(FConsole* console) {
     output = console;
 }
 
-uint32_t FScriptContext::compileScript(const char* text, int32_t length, const void* sourceInformation) {
+uint32_t FScriptContext::compileScript(const char* text, int32_t length, const void* sourceInformation)
+{
     if (!text || !*text || length == 0 || !engineContext)
         return 0;
     uint32_t handle = 0;
@@ -99,14 +112,15 @@ uint32_t FScriptContext::compileScript(const char* text, int32_t length, const v
     return handle;
 }
 
-void FScriptContext::reportError(void* /*sender*/, const FScriptErrorRecord* error) {
+void FScriptContext::reportError(void* /*sender*/, const FScriptErrorRecord* error)
+{
     if (!output || !error)
         return;
     char number[20] = "";
     if (error->number != 0)
         std::snprintf(number, sizeof number, "%d", error->number);
     FTypes::String line;
-    line.printf(errorLineFormat(), textOrEmpty(error->sourceName), error->line, number,
-                textOrEmpty(error->text), textOrEmpty(error->message));
+    line.printf(errorLineFormat(), textOrEmpty(error->sourceName), error->line, number, textOrEmpty(error->text),
+                textOrEmpty(error->message));
     output->writeDeferred(line.text());
 }

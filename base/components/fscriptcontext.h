@@ -10,7 +10,8 @@
 
 class FConsole;
 
-class FScriptContext : public CmObject, public IScriptErrorHook {
+class FScriptContext : public CmObject, public IScriptErrorHook
+{
     CM_DECLARE_CLASS(FScriptContext, CmObject)
 public:
     // Takes over the caller's reference to the engine context (null allowed),

@@ -6,21 +6,25 @@
 
 constinit const FUID IScriptEngine::iid(0xFA57B748, 0x74B14BD8, 0x9E19D58E, 0x8F047380);
 
-namespace {
+namespace
+{
 
 constinit FScriptEngineList* programList = nullptr;
 
 // Loads the first "ScriptEngine" component and appends it when it
 // initialises.
-void loadEngine(FScriptEngineList& engines) {
+void loadEngine(FScriptEngineList& engines)
+{
     FComponentRegistry* registry = FComponentRegistry::getInstance();
     CmObject* instance = registry ? registry->createComponentAt(nullptr, "ScriptEngine", 0) : nullptr;
     if (!instance)
         return;
     void* face = nullptr;
-    if (instance->queryInterface(IScriptEngine::iid, &face) == kResultOk && face) {
+    if (instance->queryInterface(IScriptEngine::iid, &face) == kResultOk && face)
+    {
         auto* engine = static_cast<IScriptEngine*>(face);
-        if (engine->initialize(FHostContext::get()) == kResultOk) {
+        if (engine->initialize(FHostContext::get()) == kResultOk)
+        {
             engines.append(new FLoadedEngine(engine, instance));
             return;
         }
@@ -31,31 +35,36 @@ void loadEngine(FScriptEngineList& engines) {
 
 }  // namespace
 
-FLoadedEngine::~FLoadedEngine() {
+FLoadedEngine::~FLoadedEngine()
+{
     if (engine)
         engine->release();
     if (component)
         component->release();
 }
 
-FScriptEngineList::FScriptEngineList() {
+FScriptEngineList::FScriptEngineList()
+{
     setOwnership(kOwned);
     if (!programList)
         programList = this;
 }
 
-FScriptEngineList::~FScriptEngineList() {
+FScriptEngineList::~FScriptEngineList()
+{
     setOwnership(kOwned);
     removeAll();
     if (programList == this)
         programList = nullptr;
 }
 
-FScriptEngineList* FScriptEngineList::getProgramList() {
+FScriptEngineList* FScriptEngineList::getProgramList()
+{
     return programList;
 }
 
-IScriptEngineContext* createScriptContext(FScriptEngineList& engines) {
+IScriptEngineContext* createScriptContext(FScriptEngineList& engines)
+{
     if (engines.getCount() == 0)
         loadEngine(engines);
     auto* loaded = static_cast<FLoadedEngine*>(engines.getHead() ? engines.getHead()->element : nullptr);

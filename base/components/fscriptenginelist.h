@@ -11,7 +11,8 @@ class IScriptEngineContext;
 
 // One loaded engine: its interface and its component instance, one
 // reference held on each.
-class FLoadedEngine : public CmObject {
+class FLoadedEngine : public CmObject
+{
 public:
     // Takes over the caller's references.
     FLoadedEngine(IScriptEngine* engine, CmObject* component) : engine(engine), component(component) {}
@@ -31,7 +32,8 @@ private:
 // The list of loaded engines (only the first is used). The first list made
 // becomes the program-wide one, which the application object deletes at
 // shut-down; the list releases its engines when it goes.
-class FScriptEngineList : public CmLinkedList {
+class FScriptEngineList : public CmLinkedList
+{
 public:
     FScriptEngineList();
     FScriptEngineList(const FScriptEngineList&) = delete;

@@ -14,7 +14,8 @@
 
 class FTaggedValue;
 
-class FScriptObject : public CmObject {
+class FScriptObject : public CmObject
+{
     CM_DECLARE_ABSTRACT_CLASS(FScriptObject, CmObject)
 public:
     // No property store.
@@ -57,21 +58,18 @@ protected:
 private:
     // The IScriptObject face: shares the object's reference count and
     // identity.
-    class Face : public IScriptObject {
+    class Face : public IScriptObject
+    {
     public:
         explicit Face(FScriptObject& owner) : owner(owner) {}
-        int32_t queryInterface(const FUID& iid, void** object) override {
-            return owner.queryInterface(iid, object);
-        }
+        int32_t queryInterface(const FUID& iid, void** object) override { return owner.queryInterface(iid, object); }
         int32_t addRef() override { return owner.addRef(); }
         int32_t release() override { return owner.release(); }
         const char* getClassName() override { return owner.getScriptClassName(); }
-        int32_t setProperty(int8_t id, const FTaggedValue& value) override {
-            return owner.setProperty(id, value);
-        }
+        int32_t setProperty(int8_t id, const FTaggedValue& value) override { return owner.setProperty(id, value); }
         int32_t getProperty(int8_t id, FTaggedValue& value) override { return owner.getProperty(id, value); }
-        int32_t invoke(int8_t method, const FTaggedValue* arguments, int32_t count,
-                       FTaggedValue& result) override {
+        int32_t invoke(int8_t method, const FTaggedValue* arguments, int32_t count, FTaggedValue& result) override
+        {
             return owner.invoke(method, arguments, count, result);
         }
 

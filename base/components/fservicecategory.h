@@ -5,11 +5,11 @@
 
 // A component category whose components are services, with the context they
 // are started with (not owned).
-class FServiceCategory : public CmObject {
+class FServiceCategory : public CmObject
+{
     CM_DECLARE_CLASS(FServiceCategory, CmObject)
 public:
-    explicit FServiceCategory(const char* name = nullptr, FUnknown* context = nullptr)
-        : name(name), context(context) {}
+    explicit FServiceCategory(const char* name = nullptr, FUnknown* context = nullptr) : name(name), context(context) {}
     // Copies the name and the context pointer.
     FServiceCategory(const FServiceCategory& other) = default;
     FServiceCategory& operator=(const FServiceCategory&) = delete;

@@ -15,59 +15,72 @@ CM_DEFINE_CLASS(FServiceManager, CmObject)
 
 constinit const FUID IServicePlug::iid(0x22888DDB, 0x156E45AE, 0x8358B348, 0x08190625);
 
-namespace {
+namespace
+{
 
 // The global manager, released at program exit.
-struct GlobalManager {
+struct GlobalManager
+{
     FServiceManager* manager = nullptr;
-    ~GlobalManager() {
+    ~GlobalManager()
+    {
         if (manager)
             manager->release();
         manager = nullptr;
     }
 };
 
-GlobalManager& globalManager() {
+GlobalManager& globalManager()
+{
     static GlobalManager global;
     return global;
 }
 
 constinit FServiceManager::ViewFactory viewFactory = nullptr;
 
-bool sameName(const char* a, const char* b) {
+bool sameName(const char* a, const char* b)
+{
     return FTypes::String(a).compareCString(b, 0) == 0;
 }
 
 }  // namespace
 
-FServiceManager::FServiceManager() {
+FServiceManager::FServiceManager()
+{
     categories.setOwnership(CmContainer::kOwned);
     plugs.setOwnership(CmContainer::kOwned);
     categories.append(new FServiceCategory(kServiceCategory, FHostContext::get()));
 }
 
-FServiceManager::FServiceManager(const FServiceManager& other) : CmObject(other), categories(other.categories) {
+FServiceManager::FServiceManager(const FServiceManager& other) : CmObject(other), categories(other.categories)
+{
     plugs.setOwnership(CmContainer::kOwned);
 }
 
-FServiceManager::~FServiceManager() {
+FServiceManager::~FServiceManager()
+{
     stopAll();
 }
 
-void FServiceManager::initInstance() {
+void FServiceManager::initInstance()
+{
     GlobalManager& global = globalManager();
     if (!global.manager)
         global.manager = new FServiceManager;
 }
 
-FServiceManager* FServiceManager::getInstance() {
+FServiceManager* FServiceManager::getInstance()
+{
     return globalManager().manager;
 }
 
-void FServiceManager::addCategory(const char* name, FUnknown* context) {
-    for (const CmLinkedList::Node* node = categories.getHead(); node; node = node->next) {
+void FServiceManager::addCategory(const char* name, FUnknown* context)
+{
+    for (const CmLinkedList::Node* node = categories.getHead(); node; node = node->next)
+    {
         auto* category = static_cast<FServiceCategory*>(node->element);
-        if (sameName(category->getName(), name)) {
+        if (sameName(category->getName(), name))
+        {
             if (context)
                 category->setContext(context);
             return;
@@ -76,19 +89,22 @@ void FServiceManager::addCategory(const char* name, FUnknown* context) {
     categories.append(new FServiceCategory(name, context ? context : FHostContext::get()));
 }
 
-bool FServiceManager::startComponent(FComponentDescription* description, FUnknown* context) {
+bool FServiceManager::startComponent(FComponentDescription* description, FUnknown* context)
+{
     CmObject* instance = description->createInstance(nullptr);
     if (!instance)
         return false;
     void* face = nullptr;
-    if (instance->queryInterface(IServicePlug::iid, &face) != kResultOk || !face) {
+    if (instance->queryInterface(IServicePlug::iid, &face) != kResultOk || !face)
+    {
         instance->release();
         return false;
     }
     auto* plug = static_cast<IServicePlug*>(face);
     if (FApplicationHook* application = FApplicationHook::get())
         application->showStatusText(description->getName());
-    if (plug->initialize(context) == kResultOk) {
+    if (plug->initialize(context) == kResultOk)
+    {
         plugs.append(new FServicePlug(plug, instance, *description->getClassID()));
         return true;
     }
@@ -98,15 +114,18 @@ bool FServiceManager::startComponent(FComponentDescription* description, FUnknow
     return false;
 }
 
-int32_t FServiceManager::startServices() {
+int32_t FServiceManager::startServices()
+{
     FComponentRegistry* registry = FComponentRegistry::getInstance();
     if (!registry)
         return 0;
     int32_t started = 0;
-    for (const CmLinkedList::Node* node = categories.getHead(); node; node = node->next) {
+    for (const CmLinkedList::Node* node = categories.getHead(); node; node = node->next)
+    {
         auto* category = static_cast<FServiceCategory*>(node->element);
         const int32_t count = registry->countComponents(category->getName());
-        for (int32_t i = 0; i < count; i++) {
+        for (int32_t i = 0; i < count; i++)
+        {
             FComponentDescription* description = registry->getComponentAt(category->getName(), i);
             if (!description || !description->isAvailable())
                 continue;
@@ -119,21 +138,24 @@ int32_t FServiceManager::startServices() {
     return started;
 }
 
-CmObject* FServiceManager::findPlug(const FUID& classId) const {
+CmObject* FServiceManager::findPlug(const FUID& classId) const
+{
     for (const CmLinkedList::Node* node = plugs.getHead(); node; node = node->next)
         if (static_cast<FServicePlug*>(node->element)->getClassID() == classId)
             return node->element;
     return nullptr;
 }
 
-bool FServiceManager::startService(const FUID& classId) {
+bool FServiceManager::startService(const FUID& classId)
+{
     FComponentRegistry* registry = FComponentRegistry::getInstance();
     if (!registry || findPlug(classId))
         return false;
     FComponentDescription* description = registry->findComponentById(classId);
     if (!description)
         return false;
-    for (const CmLinkedList::Node* node = categories.getHead(); node; node = node->next) {
+    for (const CmLinkedList::Node* node = categories.getHead(); node; node = node->next)
+    {
         auto* category = static_cast<FServiceCategory*>(node->element);
         if (sameName(category->getName(), description->getCategory()) &&
             startComponent(description, category->getContext()))
@@ -142,11 +164,13 @@ bool FServiceManager::startService(const FUID& classId) {
     return false;
 }
 
-bool FServiceManager::stopService(const FUID& classId) {
+bool FServiceManager::stopService(const FUID& classId)
+{
     auto* plug = static_cast<FServicePlug*>(findPlug(classId));
     if (!plug)
         return false;
-    if (IServicePlug* face = plug->getPlug()) {
+    if (IServicePlug* face = plug->getPlug())
+    {
         if (face->terminate() != kResultOk)
             return false;
         plug->releasePlug();
@@ -155,21 +179,25 @@ bool FServiceManager::stopService(const FUID& classId) {
     return true;
 }
 
-IServicePlug* FServiceManager::getServicePlug(const FUID& classId) const {
+IServicePlug* FServiceManager::getServicePlug(const FUID& classId) const
+{
     auto* plug = static_cast<FServicePlug*>(findPlug(classId));
     return plug ? plug->getPlug() : nullptr;
 }
 
-bool FServiceManager::stopAll() {
+bool FServiceManager::stopAll()
+{
     plugs.removeAll();
     return true;
 }
 
-void FServiceManager::collectServices(CmContainer& list) const {
+void FServiceManager::collectServices(CmContainer& list) const
+{
     FComponentRegistry* registry = FComponentRegistry::getInstance();
     if (!registry)
         return;
-    for (const CmLinkedList::Node* node = categories.getHead(); node; node = node->next) {
+    for (const CmLinkedList::Node* node = categories.getHead(); node; node = node->next)
+    {
         auto* category = static_cast<FServiceCategory*>(node->element);
         const int32_t count = registry->countComponents(category->getName());
         for (int32_t i = 0; i < count; i++)
@@ -178,7 +206,8 @@ void FServiceManager::collectServices(CmContainer& list) const {
     }
 }
 
-void FServiceManager::saveAvailability() const {
+void FServiceManager::saveAvailability() const
+{
     FComponentRegistry* registry = FComponentRegistry::getInstance();
     if (!registry)
         return;
@@ -186,7 +215,8 @@ void FServiceManager::saveAvailability() const {
         registry->saveAvailability(static_cast<FServiceCategory*>(node->element)->getName());
 }
 
-CmObject* FServiceManager::createServicesView(const FTypes::Rect& rectangle) const {
+CmObject* FServiceManager::createServicesView(const FTypes::Rect& rectangle) const
+{
     CmLinkedList services;
     collectServices(services);
     if (services.getCount() == 0 || !viewFactory)
@@ -194,7 +224,8 @@ CmObject* FServiceManager::createServicesView(const FTypes::Rect& rectangle) con
     return viewFactory(rectangle);
 }
 
-FServiceManager::ViewFactory FServiceManager::setViewFactory(ViewFactory factory) {
+FServiceManager::ViewFactory FServiceManager::setViewFactory(ViewFactory factory)
+{
     ViewFactory previous = viewFactory;
     viewFactory = factory;
     return previous;

@@ -15,11 +15,13 @@ class CmContainer;
 class FComponentDescription;
 class FUID;
 class IServicePlug;
-namespace FTypes {
+namespace FTypes
+{
 class Rect;
 }
 
-class FServiceManager : public CmObject {
+class FServiceManager : public CmObject
+{
     CM_DECLARE_CLASS(FServiceManager, CmObject)
 public:
     static constexpr const char* kServiceCategory = "Service";

@@ -3,10 +3,14 @@
 #include "base/components/iserviceplug.h"
 
 FServicePlug::FServicePlug(IServicePlug* plug, CmObject* instance, const FUID& classId)
-    : plug(plug), instance(instance), classId(classId) {}
+    : plug(plug), instance(instance), classId(classId)
+{
+}
 
-FServicePlug::~FServicePlug() {
-    if (plug) {
+FServicePlug::~FServicePlug()
+{
+    if (plug)
+    {
         plug->terminate();
         plug->release();
         plug = nullptr;
@@ -15,7 +19,8 @@ FServicePlug::~FServicePlug() {
         instance->release();
 }
 
-void FServicePlug::releasePlug() {
+void FServicePlug::releasePlug()
+{
     if (plug)
         plug->release();
     plug = nullptr;

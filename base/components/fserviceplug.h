@@ -7,7 +7,8 @@ class IServicePlug;
 
 // One started service: its service interface and its component instance,
 // one reference held on each, and the component's class id.
-class FServicePlug : public CmObject {
+class FServicePlug : public CmObject
+{
 public:
     // Takes over the caller's references to plug and instance.
     FServicePlug(IServicePlug* plug, CmObject* instance, const FUID& classId);

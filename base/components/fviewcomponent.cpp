@@ -9,10 +9,7 @@ FViewComponent::FViewComponent(const char* label, const char* objectClassName, c
 }
 
 FViewComponent::FViewComponent(const FViewComponent& other)
-    : CmObject(other),
-      label(other.label),
-      objectClassName(other.objectClassName),
-      viewKind(other.viewKind),
+    : CmObject(other), label(other.label), objectClassName(other.objectClassName), viewKind(other.viewKind),
       createFunction(other.createFunction)
 {
 }

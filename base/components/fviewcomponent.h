@@ -22,7 +22,10 @@ public:
     const char* getLabel() const { return label.text() ? label.text() : ""; }
     const FTypes::String& getObjectClassName() const { return objectClassName; }
     const FTypes::String& getViewKind() const { return viewKind; }
-    int32_t create(CmObject* object, CmObject* argument) const { return createFunction ? createFunction(object, argument) : 0; }
+    int32_t create(CmObject* object, CmObject* argument) const
+    {
+        return createFunction ? createFunction(object, argument) : 0;
+    }
 
 private:
     FTypes::String label;

@@ -20,14 +20,15 @@ class IScriptObject;
 // build the fields read by the system lie at offsets 8 (number), 12 (text),
 // 16 (source name), 20 (line) and 28 (message). Engine and system are built
 // from this one definition.
-struct FScriptErrorRecord {
+struct FScriptErrorRecord
+{
     int32_t reserved[2];
     int32_t number;          // 0 = none
     const char* text;        // the offending token or message; may be null
     const char* sourceName;  // may be null
     int32_t line;
     int32_t reserved2;
-    const char* message;     // a further text; may be null
+    const char* message;  // a further text; may be null
 };
 static_assert(offsetof(FScriptErrorRecord, number) == 8);
 static_assert(offsetof(FScriptErrorRecord, text) == (sizeof(void*) == 4 ? 12 : 16));
@@ -37,7 +38,8 @@ static_assert(offsetof(FScriptErrorRecord, message) == (sizeof(void*) == 4 ? 28 
 
 // Where an engine context reports errors. No FUnknown base: the hook is
 // handed over directly and never queried.
-class IScriptErrorHook {
+class IScriptErrorHook
+{
 public:
     // sender: the reporting engine object (ignored by the system).
     virtual void reportError(void* sender, const FScriptErrorRecord* error) = 0;
@@ -52,7 +54,8 @@ using FScriptFunction = int32_t (*)(const FTaggedValue* arguments, int32_t count
 
 // One engine context: a global scope in which scripts compile and run.
 // Script handles are 32-bit values chosen by the engine; 0 is no script.
-class IScriptEngineContext : public FUnknown {
+class IScriptEngineContext : public FUnknown
+{
 public:
     // The object that wraps this context on the system's side.
     virtual int32_t setHostContext(FUnknown* object) = 0;
@@ -64,8 +67,7 @@ public:
     // Makes an object visible to scripts under a global name.
     virtual int32_t addObject(const char* name, IScriptObject* object) = 0;
     // A global function taking argumentCount arguments; flags 0.
-    virtual int32_t addFunction(const char* name, FScriptFunction function, int32_t argumentCount,
-                                int32_t flags) = 0;
+    virtual int32_t addFunction(const char* name, FScriptFunction function, int32_t argumentCount, int32_t flags) = 0;
     virtual int32_t reservedSlot8() = 0;
     virtual int32_t reservedSlot9() = 0;
     // Compiles length characters of text (length < 0: up to the
@@ -86,7 +88,8 @@ protected:
 };
 
 // The engine component's interface.
-class IScriptEngine : public FUnknown {
+class IScriptEngine : public FUnknown
+{
 public:
     // 0: ready. context: the host context object.
     virtual int32_t initialize(FUnknown* context) = 0;

@@ -6,7 +6,8 @@
 
 // The interface of a service component: a component that keeps running once
 // started, until it is stopped.
-class IServicePlug : public FUnknown {
+class IServicePlug : public FUnknown
+{
 public:
     // Starts the service with its category's context; 0 = started.
     virtual int32_t initialize(FUnknown* context) = 0;

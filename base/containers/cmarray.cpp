@@ -9,24 +9,28 @@
 
 CM_DEFINE_CLASS(CmArray, CmContainer)
 
-CmArray::CmArray(int32_t capacity, int32_t growthStep) : growthStep(growthStep < 0 ? 0 : growthStep) {
+CmArray::CmArray(int32_t capacity, int32_t growthStep) : growthStep(growthStep < 0 ? 0 : growthStep)
+{
     if (capacity > 0)
         setCapacity(capacity);
 }
 
-CmArray::CmArray(const CmArray& other) : CmContainer(other), growthStep(other.growthStep) {
+CmArray::CmArray(const CmArray& other) : CmContainer(other), growthStep(other.growthStep)
+{
     if (other.size > 0)
         setCapacity(other.size);
     copyFrom(other);
 }
 
-CmArray::CmArray(const CmContainer& other) : CmContainer(other), growthStep(0) {
+CmArray::CmArray(const CmContainer& other) : CmContainer(other), growthStep(0)
+{
     if (other.getCount() > 0)
         setCapacity(other.getCount());
     copyFrom(other);
 }
 
-CmArray& CmArray::assign(const CmArray& other) {
+CmArray& CmArray::assign(const CmArray& other)
+{
     if (&other == this)
         return *this;
     removeAll();
@@ -38,25 +42,29 @@ CmArray& CmArray::assign(const CmArray& other) {
     return *this;
 }
 
-CmArray::~CmArray() {
+CmArray::~CmArray()
+{
     removeAll();
     std::free(block);
 }
 
-bool CmArray::setCapacity(int32_t capacity) {
+bool CmArray::setCapacity(int32_t capacity)
+{
     if (capacity == 0)
         removeAll();
     return cmslots::resize(block, size, itemCount, capacity, [this](CmObject* element) { releaseIfHeld(element); });
 }
 
-bool CmArray::makeRoom() {
+bool CmArray::makeRoom()
+{
     if (itemCount < size)
         return true;
     const int32_t wanted = cmslots::grownCapacity(size, growthStep);
     return wanted > 0 && setCapacity(wanted);
 }
 
-bool CmArray::add(CmObject* object) {
+bool CmArray::add(CmObject* object)
+{
     if (!object || !makeRoom())
         return false;
     block[itemCount++] = object;
@@ -64,7 +72,8 @@ bool CmArray::add(CmObject* object) {
     return true;
 }
 
-bool CmArray::insertAt(int32_t index, CmObject* object) {
+bool CmArray::insertAt(int32_t index, CmObject* object)
+{
     if (!object || index < 0 || index > itemCount || !makeRoom())
         return false;
     for (int32_t i = itemCount; i > index; i--)
@@ -75,7 +84,8 @@ bool CmArray::insertAt(int32_t index, CmObject* object) {
     return true;
 }
 
-bool CmArray::replaceAt(int32_t index, CmObject* object) {
+bool CmArray::replaceAt(int32_t index, CmObject* object)
+{
     if (!object || index < 0 || index >= itemCount)
         return false;
     CmObject* old = block[index];
@@ -87,7 +97,8 @@ bool CmArray::replaceAt(int32_t index, CmObject* object) {
     return true;
 }
 
-bool CmArray::addSorted(CmObject* object) {
+bool CmArray::addSorted(CmObject* object)
+{
     if (!object)
         return false;
     if (itemCount == 0)
@@ -102,17 +113,20 @@ bool CmArray::addSorted(CmObject* object) {
     return insertAt(index, object);
 }
 
-bool CmArray::remove(const CmObject* object) {
+bool CmArray::remove(const CmObject* object)
+{
     const int32_t index = indexOf(object);
     return index >= 0 && removeAt(index);
 }
 
-bool CmArray::removeAtIterator(CmIterator& iterator) {
+bool CmArray::removeAtIterator(CmIterator& iterator)
+{
     const int32_t index = indexOfIterator(iterator);
     return index >= 0 && removeAt(index);
 }
 
-bool CmArray::removeAt(int32_t index) {
+bool CmArray::removeAt(int32_t index)
+{
     if (index < 0 || index >= itemCount)
         return false;
     CmObject* element = block[index];
@@ -123,23 +137,28 @@ bool CmArray::removeAt(int32_t index) {
     return true;
 }
 
-bool CmArray::removeLast() {
+bool CmArray::removeLast()
+{
     return removeAt(itemCount - 1);
 }
 
-void CmArray::removeAll() {
+void CmArray::removeAll()
+{
     cmslots::clear(block, itemCount, [this](CmObject* element) { releaseIfHeld(element); });
 }
 
-CmObject* CmArray::at(int32_t index) const {
+CmObject* CmArray::at(int32_t index) const
+{
     return index >= 0 && index < itemCount ? block[index] : nullptr;
 }
 
-CmObject* CmArray::last() const {
+CmObject* CmArray::last() const
+{
     return itemCount > 0 ? block[itemCount - 1] : nullptr;
 }
 
-int32_t CmArray::indexOf(const CmObject* object) const {
+int32_t CmArray::indexOf(const CmObject* object) const
+{
     if (!object)
         return -1;
     for (int32_t i = 0; i < itemCount; i++)
@@ -148,7 +167,8 @@ int32_t CmArray::indexOf(const CmObject* object) const {
     return -1;
 }
 
-int32_t CmArray::indexOfEqualElement(const CmObject* object) const {
+int32_t CmArray::indexOfEqualElement(const CmObject* object) const
+{
     if (!object)
         return -1;
     for (int32_t i = 0; i < itemCount; i++)
@@ -157,23 +177,28 @@ int32_t CmArray::indexOfEqualElement(const CmObject* object) const {
     return -1;
 }
 
-int32_t CmArray::indexOfIterator(const CmIterator& iterator) const {
+int32_t CmArray::indexOfIterator(const CmIterator& iterator) const
+{
     return indexOf(iterator.current());
 }
 
-CmObject* CmArray::findEqual(const CmObject* object) const {
+CmObject* CmArray::findEqual(const CmObject* object) const
+{
     return at(indexOfEqualElement(object));
 }
 
-bool CmArray::containsEqual(const CmObject* object) const {
+bool CmArray::containsEqual(const CmObject* object) const
+{
     return indexOfEqualElement(object) >= 0;
 }
 
-bool CmArray::contains(const CmObject* object) const {
+bool CmArray::contains(const CmObject* object) const
+{
     return indexOf(object) >= 0;
 }
 
-int32_t CmArray::countEqual(const CmObject* object) const {
+int32_t CmArray::countEqual(const CmObject* object) const
+{
     if (!object)
         return 0;
     int32_t n = 0;
@@ -183,8 +208,10 @@ int32_t CmArray::countEqual(const CmObject* object) const {
     return n;
 }
 
-namespace {
-int compareSlots(const void* a, const void* b) {
+namespace
+{
+int compareSlots(const void* a, const void* b)
+{
     const CmObject* x = *static_cast<CmObject* const*>(a);
     const CmObject* y = *static_cast<CmObject* const*>(b);
     const int32_t c = x->compare(*y);
@@ -192,12 +219,14 @@ int compareSlots(const void* a, const void* b) {
 }
 }  // namespace
 
-void CmArray::sort() {
+void CmArray::sort()
+{
     if (itemCount > 1)
         std::qsort(block, size_t(itemCount), sizeof(CmObject*), compareSlots);
 }
 
-bool CmArray::swap(int32_t i, int32_t j) {
+bool CmArray::swap(int32_t i, int32_t j)
+{
     if (i < 0 || j < 0 || i >= itemCount || j >= itemCount)
         return false;
     CmObject* t = block[i];
@@ -206,7 +235,8 @@ bool CmArray::swap(int32_t i, int32_t j) {
     return true;
 }
 
-bool CmArray::writeToArchive(FArchive& archive) {
+bool CmArray::writeToArchive(FArchive& archive)
+{
     FStream* stream = archive.getStream();
     if (!stream)
         return false;
@@ -214,7 +244,8 @@ bool CmArray::writeToArchive(FArchive& archive) {
     return CmContainer::writeToArchive(archive);
 }
 
-bool CmArray::readFromArchive(FArchive& archive) {
+bool CmArray::readFromArchive(FArchive& archive)
+{
     FStream* stream = archive.getStream();
     int32_t step = 0;
     if (!stream || !stream->readInt32(step))
@@ -237,40 +268,47 @@ bool CmArray::readFromArchive(FArchive& archive) {
     return result;
 }
 
-void CmArray::prepareToRead(int32_t count) {
+void CmArray::prepareToRead(int32_t count)
+{
     const int64_t wanted = int64_t(itemCount) + count;
     if (readingFixed && wanted > size && wanted <= INT32_MAX)
         setCapacity(int32_t(wanted));
 }
 
-CmIterator* CmArray::newIterator() const {
+CmIterator* CmArray::newIterator() const
+{
     return new CmArrayIterator(this);
 }
 
 // ---------------------------------------------------------------------------
 
-CmObject* CmArrayIterator::next() {
+CmObject* CmArrayIterator::next()
+{
     if (isDone())
         return nullptr;
     return container->at(index++);
 }
 
-CmObject* CmArrayIterator::previous() {
+CmObject* CmArrayIterator::previous()
+{
     if (isDone())
         return nullptr;
     return container->at(index--);
 }
 
-CmObject* CmArrayIterator::current() const {
+CmObject* CmArrayIterator::current() const
+{
     return isDone() ? nullptr : container->at(index);
 }
 
-CmIterator* CmArrayIterator::first() {
+CmIterator* CmArrayIterator::first()
+{
     index = 0;
     return this;
 }
 
-CmIterator* CmArrayIterator::last() {
+CmIterator* CmArrayIterator::last()
+{
     index = container->getCount() - 1;
     return this;
 }

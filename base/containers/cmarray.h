@@ -11,7 +11,8 @@
 // shrinks by itself; a growth step of 0 makes it fixed-size. Slots 0 ...
 // count - 1 hold the elements, none of them null; slots above are null.
 // remove() matches by identity.
-class CmArray : public CmContainer {
+class CmArray : public CmContainer
+{
     CM_DECLARE_CLASS(CmArray, CmContainer)
 public:
     // A capacity <= 0 allocates no block. A negative growth step is taken as
@@ -109,7 +110,8 @@ private:
 
 // Cursor by index over an indexed container (CmArray, CmOrderedArray): reads
 // it through getCount() and at().
-class CmArrayIterator : public CmIterator {
+class CmArrayIterator : public CmIterator
+{
 public:
     explicit CmArrayIterator(const CmContainer* container) : CmIterator(container) {}
 

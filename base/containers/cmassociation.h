@@ -8,11 +8,11 @@
 // those of the key. The pair holds both as plain pointers: it takes no
 // reference and releases nothing; whoever holds the pair decides (the
 // dictionaries do).
-class CmAssociation : public CmObject {
+class CmAssociation : public CmObject
+{
     CM_DECLARE_CLASS(CmAssociation, CmObject)
 public:
-    explicit CmAssociation(CmObject* key = nullptr, CmObject* value = nullptr)
-        : key(key), value(value) {}
+    explicit CmAssociation(CmObject* key = nullptr, CmObject* value = nullptr) : key(key), value(value) {}
     // The copy holds clones of the other's key and value (null stays null).
     CmAssociation(const CmAssociation& other);
     // Replaces key and value by clones of the other's, without releasing the
@@ -56,7 +56,8 @@ private:
 //     handed in become its own (none is added) and are released when their
 //     pair leaves through a removal by key or emptying; in mode 0 they are
 //     never touched.
-namespace CmDictionaryPairs {
+namespace CmDictionaryPairs
+{
 
 // The pair a copy of a dictionary in `mode` stores for `pair`: a clone (with
 // cloned key and value) in mode 1; otherwise a new pair referring to the same
@@ -72,13 +73,14 @@ void dropPair(CmObject* pair, int16_t mode, bool withKeyAndValue);
 // addCopyOf for every dictionary: stores copyPair() of a pair unless
 // `taken(copy)` finds its key there already; `store(copy)` takes the
 // dictionary's reference. Elements that are not pairs are skipped.
-template <class Taken, class Store>
+template<class Taken, class Store>
 void addCopy(CmObject* element, int16_t mode, Taken taken, Store store)
 {
     if (!element->isKindOf("CmAssociation"))
         return;
     CmAssociation* copy = copyPair(*static_cast<CmAssociation*>(element), mode);
-    if (taken(copy)) {
+    if (taken(copy))
+    {
         discardCopy(copy, mode);
         return;
     }
@@ -87,11 +89,12 @@ void addCopy(CmObject* element, int16_t mode, Taken taken, Store store)
 
 // A new pair of key and value, stored through `store` unless `taken(pair)`
 // finds its key there already (false then, nothing kept).
-template <class Taken, class Store>
+template<class Taken, class Store>
 bool addNewPair(CmObject* key, CmObject* value, Taken taken, Store store)
 {
     CmAssociation* pair = new CmAssociation(key, value);
-    if (taken(pair)) {
+    if (taken(pair))
+    {
         pair->decrementRefCount();
         return false;
     }

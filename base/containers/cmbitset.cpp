@@ -12,17 +12,20 @@
 
 CM_DEFINE_CLASS(CmBitSet, CmObject)
 
-namespace {
+namespace
+{
 
 // Words decoded per raw read, and the first block for a stream that cannot
 // tell its size; such a block then doubles as the words arrive.
 constexpr int32_t kReadStepWords = 1024;
 
-uint32_t wordFromBytes(const uint8_t* b) {
+uint32_t wordFromBytes(const uint8_t* b)
+{
     return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
 }
 
-void wordToBytes(uint32_t w, uint8_t* b) {
+void wordToBytes(uint32_t w, uint8_t* b)
+{
     b[0] = uint8_t(w);
     b[1] = uint8_t(w >> 8);
     b[2] = uint8_t(w >> 16);
@@ -30,8 +33,10 @@ void wordToBytes(uint32_t w, uint8_t* b) {
 }
 
 // Reads exactly count bytes, however the stream splits them.
-bool readFully(FStream& stream, uint8_t* buffer, int64_t count) {
-    while (count > 0) {
+bool readFully(FStream& stream, uint8_t* buffer, int64_t count)
+{
+    while (count > 0)
+    {
         const int64_t n = stream.read(buffer, count);
         if (n <= 0)
             return false;
@@ -43,21 +48,26 @@ bool readFully(FStream& stream, uint8_t* buffer, int64_t count) {
 
 }  // namespace
 
-CmBitSet::CmBitSet(int32_t bitCount) {
+CmBitSet::CmBitSet(int32_t bitCount)
+{
     resize(bitCount);
 }
 
-CmBitSet::CmBitSet(const CmBitSet& other) : CmObject(other) {
+CmBitSet::CmBitSet(const CmBitSet& other) : CmObject(other)
+{
     assign(other);
 }
 
-CmBitSet& CmBitSet::assign(const CmBitSet& other) {
+CmBitSet& CmBitSet::assign(const CmBitSet& other)
+{
     if (&other == this)
         return *this;
     CmObject::assign(other);
-    if (other.wordCount != wordCount) {
+    if (other.wordCount != wordCount)
+    {
         uint32_t* block = nullptr;
-        if (other.wordCount > 0) {
+        if (other.wordCount > 0)
+        {
             block = static_cast<uint32_t*>(std::malloc(size_t(other.wordCount) * sizeof(uint32_t)));
             if (!block)
                 return *this;
@@ -70,31 +80,36 @@ CmBitSet& CmBitSet::assign(const CmBitSet& other) {
     return *this;
 }
 
-CmBitSet::~CmBitSet() {
+CmBitSet::~CmBitSet()
+{
     std::free(words);
 }
 
-void CmBitSet::adopt(uint32_t* block, int32_t newBitCount, int32_t newWordCount) {
+void CmBitSet::adopt(uint32_t* block, int32_t newBitCount, int32_t newWordCount)
+{
     std::free(words);
     words = block;
     bitCount = newBitCount;
     wordCount = newWordCount;
 }
 
-uint32_t CmBitSet::validBits(int32_t w) const {
+uint32_t CmBitSet::validBits(int32_t w) const
+{
     const int32_t tail = bitCount % kBitsPerWord;
     if (w == wordCount - 1 && tail != 0)
         return words[w] & ((uint32_t(1) << tail) - 1);
     return words[w];
 }
 
-int32_t CmBitSet::getBit(int32_t index) const {
+int32_t CmBitSet::getBit(int32_t index) const
+{
     if (index < 0 || index >= bitCount || !words)
         return 0;
     return (words[index / kBitsPerWord] >> (index % kBitsPerWord)) & 1;
 }
 
-void CmBitSet::setBit(int32_t index) {
+void CmBitSet::setBit(int32_t index)
+{
     // The highest index a 32-bit bit count can hold is INT32_MAX - 1.
     if (index < 0 || index == INT32_MAX)
         return;
@@ -104,7 +119,8 @@ void CmBitSet::setBit(int32_t index) {
         words[index / kBitsPerWord] |= uint32_t(1) << (index % kBitsPerWord);
 }
 
-void CmBitSet::clearBit(int32_t index) {
+void CmBitSet::clearBit(int32_t index)
+{
     if (index < 0 || index == INT32_MAX)
         return;
     if (index >= bitCount)
@@ -113,32 +129,38 @@ void CmBitSet::clearBit(int32_t index) {
         words[index / kBitsPerWord] &= ~(uint32_t(1) << (index % kBitsPerWord));
 }
 
-void CmBitSet::toggleBit(int32_t index) {
+void CmBitSet::toggleBit(int32_t index)
+{
     if (getBit(index))
         clearBit(index);
     else
         setBit(index);
 }
 
-void CmBitSet::clearAll() {
+void CmBitSet::clearAll()
+{
     if (words)
         std::memset(words, 0, size_t(wordCount) * sizeof(uint32_t));
 }
 
-void CmBitSet::setAll() {
+void CmBitSet::setAll()
+{
     if (words)
         std::memset(words, 0xFF, size_t(wordCount) * sizeof(uint32_t));
 }
 
-void CmBitSet::resize(int32_t newBitCount) {
+void CmBitSet::resize(int32_t newBitCount)
+{
     if (newBitCount < 0)
         return;
-    if (newBitCount == 0) {
+    if (newBitCount == 0)
+    {
         adopt(nullptr, 0, 0);
         return;
     }
     const int32_t newWordCount = wordsFor(newBitCount);
-    if (newWordCount == wordCount) {
+    if (newWordCount == wordCount)
+    {
         for (int32_t i = newBitCount; i < bitCount; i++)
             words[i / kBitsPerWord] &= ~(uint32_t(1) << (i % kBitsPerWord));
         bitCount = newBitCount;
@@ -152,7 +174,8 @@ void CmBitSet::resize(int32_t newBitCount) {
     adopt(block, newBitCount, newWordCount);
 }
 
-int32_t CmBitSet::countSet(int32_t count) const {
+int32_t CmBitSet::countSet(int32_t count) const
+{
     if (count == -1)
         count = bitCount;
     count = std::min(count, bitCount);
@@ -167,30 +190,37 @@ int32_t CmBitSet::countSet(int32_t count) const {
     return set;
 }
 
-bool CmBitSet::isEmpty() const {
+bool CmBitSet::isEmpty() const
+{
     return findFirstSet() == kNotFound;
 }
 
-int32_t CmBitSet::findFirstSet() const {
-    for (int32_t w = 0; w < wordCount; w++) {
+int32_t CmBitSet::findFirstSet() const
+{
+    for (int32_t w = 0; w < wordCount; w++)
+    {
         if (const uint32_t bits = validBits(w))
             return w * kBitsPerWord + std::countr_zero(bits);
     }
     return kNotFound;
 }
 
-int32_t CmBitSet::findLastSet() const {
-    for (int32_t w = wordCount - 1; w >= 0; w--) {
+int32_t CmBitSet::findLastSet() const
+{
+    for (int32_t w = wordCount - 1; w >= 0; w--)
+    {
         if (const uint32_t bits = validBits(w))
             return w * kBitsPerWord + (kBitsPerWord - 1 - std::countl_zero(bits));
     }
     return kNotFound;
 }
 
-int32_t CmBitSet::findFirstClear() const {
+int32_t CmBitSet::findFirstClear() const
+{
     if (bitCount == 0)
         return kNotFound;
-    for (int32_t w = 0; w < wordCount; w++) {
+    for (int32_t w = 0; w < wordCount; w++)
+    {
         uint32_t clear = ~words[w];
         const int32_t tail = bitCount % kBitsPerWord;
         if (w == wordCount - 1 && tail != 0)
@@ -201,19 +231,21 @@ int32_t CmBitSet::findFirstClear() const {
     return -1;
 }
 
-bool CmBitSet::differs(const CmBitSet& other) const {
+bool CmBitSet::differs(const CmBitSet& other) const
+{
     if (bitCount != other.bitCount || wordCount != other.wordCount)
         return true;
-    return wordCount > 0 &&
-           std::memcmp(words, other.words, size_t(wordCount) * sizeof(uint32_t)) != 0;
+    return wordCount > 0 && std::memcmp(words, other.words, size_t(wordCount) * sizeof(uint32_t)) != 0;
 }
 
-bool CmBitSet::writeToArchive(FArchive& archive) {
+bool CmBitSet::writeToArchive(FArchive& archive)
+{
     FStream* stream = archive.getStream();
     if (!stream || !stream->writeInt32(bitCount))
         return false;
     uint8_t bytes[kReadStepWords * 4];
-    for (int32_t w = 0; w < wordCount && bitCount > 0;) {
+    for (int32_t w = 0; w < wordCount && bitCount > 0;)
+    {
         const int32_t n = std::min(kReadStepWords, wordCount - w);
         for (int32_t i = 0; i < n; i++)
             wordToBytes(words[w + i], bytes + 4 * i);
@@ -224,14 +256,16 @@ bool CmBitSet::writeToArchive(FArchive& archive) {
     return true;
 }
 
-bool CmBitSet::readFromArchive(FArchive& archive) {
+bool CmBitSet::readFromArchive(FArchive& archive)
+{
     FStream* stream = archive.getStream();
     int32_t storedBits = 0;
     if (!stream || !stream->readInt32(storedBits))
         return false;
     if (storedBits < 0)
         return true;
-    if (storedBits == 0) {
+    if (storedBits == 0)
+    {
         resize(0);
         return true;
     }
@@ -243,26 +277,28 @@ bool CmBitSet::readFromArchive(FArchive& archive) {
     const int64_t remaining = stream->getRemainingBytes();
     if (remaining != FStream::kUnknownRemaining && remaining < int64_t(storedWords) * 4)
         return false;
-    int32_t capacity = remaining != FStream::kUnknownRemaining
-                           ? storedWords
-                           : std::min(storedWords, kReadStepWords);
+    int32_t capacity = remaining != FStream::kUnknownRemaining ? storedWords : std::min(storedWords, kReadStepWords);
     auto* block = static_cast<uint32_t*>(std::malloc(size_t(capacity) * sizeof(uint32_t)));
     if (!block)
         return false;
 
     uint8_t bytes[kReadStepWords * 4];
-    for (int32_t got = 0; got < storedWords;) {
-        if (got == capacity) {
+    for (int32_t got = 0; got < storedWords;)
+    {
+        if (got == capacity)
+        {
             capacity = int32_t(std::min<int64_t>(storedWords, int64_t(capacity) * 2));
             auto* grown = static_cast<uint32_t*>(std::realloc(block, size_t(capacity) * sizeof(uint32_t)));
-            if (!grown) {
+            if (!grown)
+            {
                 std::free(block);
                 return false;
             }
             block = grown;
         }
         const int32_t n = std::min(kReadStepWords, capacity - got);
-        if (!readFully(*stream, bytes, int64_t(n) * 4)) {
+        if (!readFully(*stream, bytes, int64_t(n) * 4))
+        {
             std::free(block);
             return false;
         }
@@ -274,7 +310,8 @@ bool CmBitSet::readFromArchive(FArchive& archive) {
     return true;
 }
 
-bool CmBitSet::writeToAttributes(FAttributes& attributes) {
+bool CmBitSet::writeToAttributes(FAttributes& attributes)
+{
     if (bitCount <= 0)
         return true;
     std::vector<uint8_t> bytes(size_t(wordCount) * 4);
@@ -284,7 +321,8 @@ bool CmBitSet::writeToAttributes(FAttributes& attributes) {
     return attributes.setBinaryData("Bits", bytes.data(), uint32_t(bytes.size()), true);
 }
 
-bool CmBitSet::readFromAttributes(FAttributes& attributes) {
+bool CmBitSet::readFromAttributes(FAttributes& attributes)
+{
     int64_t stored = 0;
     if (!attributes.findInt64("Bitsize", &stored))
         stored = 0;

@@ -15,7 +15,8 @@
 //
 // Negative indexes are ignored by every writing operation and read as 0.
 // Searches answer -2 when there is no bit to find.
-class CmBitSet : public CmObject {
+class CmBitSet : public CmObject
+{
     CM_DECLARE_CLASS(CmBitSet, CmObject)
 public:
     static constexpr int32_t kNotFound = -2;
@@ -90,9 +91,7 @@ public:
 
 protected:
     // Words of a set of this many bits.
-    static int32_t wordsFor(int32_t bitCount) {
-        return bitCount / kBitsPerWord + (bitCount % kBitsPerWord ? 1 : 0);
-    }
+    static int32_t wordsFor(int32_t bitCount) { return bitCount / kBitsPerWord + (bitCount % kBitsPerWord ? 1 : 0); }
 
 private:
     // Replaces the words by the block (taken over) and sets both counts.

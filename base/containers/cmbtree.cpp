@@ -6,15 +6,18 @@ CM_DEFINE_CLASS(CmBTree, CmContainer)
 
 CmBTree::CmBTree(int32_t order) : order(order < 3 ? 3 : order) {}
 
-CmBTree::CmBTree(const CmBTree& other) : CmContainer(other), order(other.order) {
+CmBTree::CmBTree(const CmBTree& other) : CmContainer(other), order(other.order)
+{
     copyFrom(other);
 }
 
-CmBTree::CmBTree(const CmContainer& other) : CmContainer(other), order(3) {
+CmBTree::CmBTree(const CmContainer& other) : CmContainer(other), order(3)
+{
     copyFrom(other);
 }
 
-CmBTree& CmBTree::assign(const CmBTree& other) {
+CmBTree& CmBTree::assign(const CmBTree& other)
+{
     if (&other == this)
         return *this;
     removeAll();
@@ -23,11 +26,13 @@ CmBTree& CmBTree::assign(const CmBTree& other) {
     return *this;
 }
 
-CmBTree::~CmBTree() {
+CmBTree::~CmBTree()
+{
     removeAll();
 }
 
-CmBTreeNode* CmBTree::newNode(CmBTreeNode* parent) {
+CmBTreeNode* CmBTree::newNode(CmBTreeNode* parent)
+{
     CmBTreeNode* node = new CmBTreeNode;
     node->parent = parent;
     node->elements = new CmObject*[order]();
@@ -35,13 +40,15 @@ CmBTreeNode* CmBTree::newNode(CmBTreeNode* parent) {
     return node;
 }
 
-void CmBTree::freeNode(CmBTreeNode* node) {
+void CmBTree::freeNode(CmBTreeNode* node)
+{
     delete[] node->elements;
     delete[] node->children;
     delete node;
 }
 
-void CmBTree::clear(void (*drop)(CmObject* element, void* context), void* context) {
+void CmBTree::clear(void (*drop)(CmObject* element, void* context), void* context)
+{
     // Detach the whole tree first: an element released below sees an empty
     // tree, never a node that is being freed.
     std::vector<CmBTreeNode*> pending;
@@ -49,7 +56,8 @@ void CmBTree::clear(void (*drop)(CmObject* element, void* context), void* contex
         pending.push_back(root);
     root = nullptr;
     size = 0;
-    while (!pending.empty()) {
+    while (!pending.empty())
+    {
         CmBTreeNode* node = pending.back();
         pending.pop_back();
         if (!node->isLeaf())
@@ -63,14 +71,15 @@ void CmBTree::clear(void (*drop)(CmObject* element, void* context), void* contex
     }
 }
 
-void CmBTree::removeAll() {
+void CmBTree::removeAll()
+{
     // Each element is released as any removal releases it: an element still
     // held elsewhere survives with one reference less.
-    clear([](CmObject* element, void* tree) { static_cast<CmBTree*>(tree)->releaseIfHeld(element); },
-          this);
+    clear([](CmObject* element, void* tree) { static_cast<CmBTree*>(tree)->releaseIfHeld(element); }, this);
 }
 
-int32_t CmBTree::getDepth() const {
+int32_t CmBTree::getDepth() const
+{
     int32_t depth = 0;
     for (const CmBTreeNode* node = root; node; node = node->children[0])
         depth++;
@@ -78,23 +87,26 @@ int32_t CmBTree::getDepth() const {
 }
 
 // Upper bound: after every element the object compares greater or equal to.
-int32_t CmBTree::childPosition(const CmBTreeNode* node, const CmObject& object) {
+int32_t CmBTree::childPosition(const CmBTreeNode* node, const CmObject& object)
+{
     for (int32_t i = node->count - 1; i >= 0; i--)
         if (object.compare(*node->elements[i]) >= 0)
             return i + 1;
     return 0;
 }
 
-int32_t CmBTree::childIndex(const CmBTreeNode* parent, const CmBTreeNode* child) {
+int32_t CmBTree::childIndex(const CmBTreeNode* parent, const CmBTreeNode* child)
+{
     int32_t c = 0;
     while (c <= parent->count && parent->children[c] != child)
         c++;
     return c;
 }
 
-void CmBTree::insertInNode(CmBTreeNode* node, int32_t index, CmObject* element,
-                           CmBTreeNode* rightChild) {
-    for (int32_t i = node->count; i > index; i--) {
+void CmBTree::insertInNode(CmBTreeNode* node, int32_t index, CmObject* element, CmBTreeNode* rightChild)
+{
+    for (int32_t i = node->count; i > index; i--)
+    {
         node->elements[i] = node->elements[i - 1];
         node->children[i + 1] = node->children[i];
     }
@@ -105,7 +117,8 @@ void CmBTree::insertInNode(CmBTreeNode* node, int32_t index, CmObject* element,
     node->count++;
 }
 
-bool CmBTree::add(CmObject* object) {
+bool CmBTree::add(CmObject* object)
+{
     if (!object)
         return false;
     insert(object);
@@ -113,9 +126,11 @@ bool CmBTree::add(CmObject* object) {
     return true;
 }
 
-void CmBTree::insert(CmObject* element) {
+void CmBTree::insert(CmObject* element)
+{
     size++;
-    if (!root) {
+    if (!root)
+    {
         root = newNode(nullptr);
         root->elements[0] = element;
         root->count = 1;
@@ -126,11 +141,13 @@ void CmBTree::insert(CmObject* element) {
         node = node->children[childPosition(node, *element)];
     insertInNode(node, childPosition(node, *element), element, nullptr);
 
-    while (node->count >= order) {
+    while (node->count >= order)
+    {
         // Split: the element at m / 2 goes up, those after it move right.
         const int32_t middle = order / 2;
         CmBTreeNode* right = newNode(node->parent);
-        for (int32_t i = middle + 1; i < node->count; i++) {
+        for (int32_t i = middle + 1; i < node->count; i++)
+        {
             right->elements[right->count] = node->elements[i];
             right->children[right->count] = node->children[i];
             if (right->children[right->count])
@@ -148,7 +165,8 @@ void CmBTree::insert(CmObject* element) {
         node->count = middle;
 
         CmBTreeNode* parent = node->parent;
-        if (!parent) {
+        if (!parent)
+        {
             root = newNode(nullptr);
             root->elements[0] = up;
             root->count = 1;
@@ -165,12 +183,16 @@ void CmBTree::insert(CmObject* element) {
     }
 }
 
-bool CmBTree::search(const CmObject* object, CmBTreeNode*& node, int32_t& index) const {
+bool CmBTree::search(const CmObject* object, CmBTreeNode*& node, int32_t& index) const
+{
     if (!object)
         return false;
-    for (CmBTreeNode* current = root; current;) {
-        for (int32_t i = 0; i < current->count; i++) {
-            if (object->compare(*current->elements[i]) == 0) {
+    for (CmBTreeNode* current = root; current;)
+    {
+        for (int32_t i = 0; i < current->count; i++)
+        {
+            if (object->compare(*current->elements[i]) == 0)
+            {
                 node = current;
                 index = i;
                 return true;
@@ -181,10 +203,12 @@ bool CmBTree::search(const CmObject* object, CmBTreeNode*& node, int32_t& index)
     return false;
 }
 
-CmObject* CmBTree::removeFrom(CmBTreeNode* node, int32_t index, bool release) {
+CmObject* CmBTree::removeFrom(CmBTreeNode* node, int32_t index, bool release)
+{
     CmObject* element = node->elements[index];
     size--;
-    if (!node->isLeaf()) {
+    if (!node->isLeaf())
+    {
         // An inner element takes its in-order successor's place; that one
         // leaves its leaf instead.
         CmBTreeNode* leaf = node->children[index + 1];
@@ -204,14 +228,18 @@ CmObject* CmBTree::removeFrom(CmBTreeNode* node, int32_t index, bool release) {
     return element;
 }
 
-void CmBTree::rebalance(CmBTreeNode* node) {
+void CmBTree::rebalance(CmBTreeNode* node)
+{
     const int32_t min = getMinimum();
-    while (node->parent && node->count < min) {
+    while (node->parent && node->count < min)
+    {
         CmBTreeNode* parent = node->parent;
         const int32_t c = childIndex(parent, node);
-        if (c < parent->count) {
+        if (c < parent->count)
+        {
             CmBTreeNode* right = parent->children[c + 1];
-            if (right->count > min) {
+            if (right->count > min)
+            {
                 // Borrow through the parent from the right sibling.
                 node->elements[node->count] = parent->elements[c];
                 node->children[node->count + 1] = right->children[0];
@@ -219,7 +247,8 @@ void CmBTree::rebalance(CmBTreeNode* node) {
                     node->children[node->count + 1]->parent = node;
                 node->count++;
                 parent->elements[c] = right->elements[0];
-                for (int32_t i = 0; i < right->count - 1; i++) {
+                for (int32_t i = 0; i < right->count - 1; i++)
+                {
                     right->elements[i] = right->elements[i + 1];
                     right->children[i] = right->children[i + 1];
                 }
@@ -231,7 +260,8 @@ void CmBTree::rebalance(CmBTreeNode* node) {
             }
             // Merge the separator and the right sibling into this node.
             node->elements[node->count++] = parent->elements[c];
-            for (int32_t i = 0; i < right->count; i++) {
+            for (int32_t i = 0; i < right->count; i++)
+            {
                 node->elements[node->count] = right->elements[i];
                 node->children[node->count] = right->children[i];
                 if (node->children[node->count])
@@ -242,19 +272,24 @@ void CmBTree::rebalance(CmBTreeNode* node) {
             if (node->children[node->count])
                 node->children[node->count]->parent = node;
             freeNode(right);
-            for (int32_t i = c; i < parent->count - 1; i++) {
+            for (int32_t i = c; i < parent->count - 1; i++)
+            {
                 parent->elements[i] = parent->elements[i + 1];
                 parent->children[i + 1] = parent->children[i + 2];
             }
             parent->children[parent->count] = nullptr;
             parent->count--;
             parent->elements[parent->count] = nullptr;
-        } else {
+        }
+        else
+        {
             CmBTreeNode* left = parent->children[c - 1];
-            if (left->count > min) {
+            if (left->count > min)
+            {
                 // Borrow through the parent from the left sibling.
                 node->children[node->count + 1] = node->children[node->count];
-                for (int32_t i = node->count; i > 0; i--) {
+                for (int32_t i = node->count; i > 0; i--)
+                {
                     node->elements[i] = node->elements[i - 1];
                     node->children[i] = node->children[i - 1];
                 }
@@ -271,7 +306,8 @@ void CmBTree::rebalance(CmBTreeNode* node) {
             }
             // Merge the separator and this node into the left sibling.
             left->elements[left->count++] = parent->elements[c - 1];
-            for (int32_t i = 0; i < node->count; i++) {
+            for (int32_t i = 0; i < node->count; i++)
+            {
                 left->elements[left->count] = node->elements[i];
                 left->children[left->count] = node->children[i];
                 if (left->children[left->count])
@@ -288,7 +324,8 @@ void CmBTree::rebalance(CmBTreeNode* node) {
         }
         node = parent;
     }
-    if (!node->parent && node->count == 0) {
+    if (!node->parent && node->count == 0)
+    {
         // The root ran empty: its only child, or nothing, becomes the root.
         root = node->children[0];
         if (root)
@@ -297,7 +334,8 @@ void CmBTree::rebalance(CmBTreeNode* node) {
     }
 }
 
-bool CmBTree::remove(const CmObject* object) {
+bool CmBTree::remove(const CmObject* object)
+{
     CmBTreeNode* node;
     int32_t index;
     if (!search(object, node, index))
@@ -306,12 +344,15 @@ bool CmBTree::remove(const CmObject* object) {
     return true;
 }
 
-bool CmBTree::positionOf(const CmIterator& iterator, CmBTreeNode*& node, int32_t& index) const {
-    if (iterator.getContainer() == this) {
+bool CmBTree::positionOf(const CmIterator& iterator, CmBTreeNode*& node, int32_t& index) const
+{
+    if (iterator.getContainer() == this)
+    {
         // Our own iterator knows the exact node, which matters when equal
         // elements stand on different paths.
         const CmBTreeIterator* own = dynamic_cast<const CmBTreeIterator*>(&iterator);
-        if (own) {
+        if (own)
+        {
             if (!own->node)
                 return false;
             node = own->node;
@@ -324,9 +365,12 @@ bool CmBTree::positionOf(const CmIterator& iterator, CmBTreeNode*& node, int32_t
     const CmObject* element = iterator.current();
     if (!element)
         return false;
-    for (CmBTreeNode* current = root; current;) {
-        for (int32_t i = 0; i < current->count; i++) {
-            if (current->elements[i] == element) {
+    for (CmBTreeNode* current = root; current;)
+    {
+        for (int32_t i = 0; i < current->count; i++)
+        {
+            if (current->elements[i] == element)
+            {
                 node = current;
                 index = i;
                 return true;
@@ -337,7 +381,8 @@ bool CmBTree::positionOf(const CmIterator& iterator, CmBTreeNode*& node, int32_t
     return false;
 }
 
-bool CmBTree::removeAtIterator(CmIterator& iterator) {
+bool CmBTree::removeAtIterator(CmIterator& iterator)
+{
     CmBTreeNode* node;
     int32_t index;
     if (!positionOf(iterator, node, index))
@@ -346,7 +391,8 @@ bool CmBTree::removeAtIterator(CmIterator& iterator) {
     return true;
 }
 
-bool CmBTree::removeAt(int32_t index) {
+bool CmBTree::removeAt(int32_t index)
+{
     if (index < 0 || index >= size)
         return false;
     CmBTreeIterator it(this);
@@ -355,19 +401,22 @@ bool CmBTree::removeAt(int32_t index) {
     return CmBTree::removeAtIterator(it);
 }
 
-CmObject* CmBTree::findEqual(const CmObject* object) const {
+CmObject* CmBTree::findEqual(const CmObject* object) const
+{
     CmBTreeNode* node;
     int32_t index;
     return search(object, node, index) ? node->elements[index] : nullptr;
 }
 
-bool CmBTree::containsEqual(const CmObject* object) const {
+bool CmBTree::containsEqual(const CmObject* object) const
+{
     CmBTreeNode* node;
     int32_t index;
     return search(object, node, index);
 }
 
-int32_t CmBTree::countEqual(const CmObject* object) const {
+int32_t CmBTree::countEqual(const CmObject* object) const
+{
     if (!object)
         return 0;
     int32_t n = 0;
@@ -378,17 +427,20 @@ int32_t CmBTree::countEqual(const CmObject* object) const {
     return n;
 }
 
-CmIterator* CmBTree::newIterator() const {
+CmIterator* CmBTree::newIterator() const
+{
     return new CmBTreeIterator(this);
 }
 
 // ---------------------------------------------------------------------------
 
-CmBTreeIterator::CmBTreeIterator(const CmBTree* tree) : CmIterator(tree), tree(tree) {
+CmBTreeIterator::CmBTreeIterator(const CmBTree* tree) : CmIterator(tree), tree(tree)
+{
     first();
 }
 
-CmIterator* CmBTreeIterator::first() {
+CmIterator* CmBTreeIterator::first()
+{
     node = tree->root;
     index = 0;
     while (node && !node->isLeaf())
@@ -396,7 +448,8 @@ CmIterator* CmBTreeIterator::first() {
     return this;
 }
 
-CmIterator* CmBTreeIterator::last() {
+CmIterator* CmBTreeIterator::last()
+{
     node = tree->root;
     while (node && !node->isLeaf())
         node = node->children[node->count];
@@ -404,25 +457,33 @@ CmIterator* CmBTreeIterator::last() {
     return this;
 }
 
-CmObject* CmBTreeIterator::next() {
+CmObject* CmBTreeIterator::next()
+{
     if (!node)
         return nullptr;
     CmObject* element = node->elements[index];
-    if (CmBTreeNode* child = node->children[index + 1]) {
+    if (CmBTreeNode* child = node->children[index + 1])
+    {
         while (!child->isLeaf())
             child = child->children[0];
         node = child;
         index = 0;
-    } else if (index + 1 < node->count) {
+    }
+    else if (index + 1 < node->count)
+    {
         index++;
-    } else {
+    }
+    else
+    {
         // Climb until we come up from a child with an element to its right.
         CmBTreeNode* from = node;
         node = nullptr;
-        while (from->parent) {
+        while (from->parent)
+        {
             CmBTreeNode* parent = from->parent;
             const int32_t c = CmBTree::childIndex(parent, from);
-            if (c < parent->count) {
+            if (c < parent->count)
+            {
                 node = parent;
                 index = c;
                 break;
@@ -433,24 +494,32 @@ CmObject* CmBTreeIterator::next() {
     return element;
 }
 
-CmObject* CmBTreeIterator::previous() {
+CmObject* CmBTreeIterator::previous()
+{
     if (!node)
         return nullptr;
     CmObject* element = node->elements[index];
-    if (CmBTreeNode* child = node->children[index]) {
+    if (CmBTreeNode* child = node->children[index])
+    {
         while (!child->isLeaf())
             child = child->children[child->count];
         node = child;
         index = child->count - 1;
-    } else if (index > 0) {
+    }
+    else if (index > 0)
+    {
         index--;
-    } else {
+    }
+    else
+    {
         CmBTreeNode* from = node;
         node = nullptr;
-        while (from->parent) {
+        while (from->parent)
+        {
             CmBTreeNode* parent = from->parent;
             const int32_t c = CmBTree::childIndex(parent, from);
-            if (c > 0) {
+            if (c > 0)
+            {
                 node = parent;
                 index = c - 1;
                 break;

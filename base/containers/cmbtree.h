@@ -7,7 +7,8 @@
 // A node of a CmBTree; created and destroyed only by its tree. The arrays are
 // allocated once for the largest size (m elements, m + 1 children) so that a
 // node can hold m elements for the moment before it splits.
-struct CmBTreeNode {
+struct CmBTreeNode
+{
     int32_t count = 0;
     CmBTreeNode* parent = nullptr;
     CmObject** elements = nullptr;     // the first `count` valid, the rest null
@@ -29,7 +30,8 @@ struct CmBTreeNode {
 // Ownership follows the container rules: a reference is taken on insertion in
 // mode 2, and an element that leaves (removal, emptying, destruction) is
 // released in modes 1 and 2.
-class CmBTree : public CmContainer {
+class CmBTree : public CmContainer
+{
     CM_DECLARE_CLASS(CmBTree, CmContainer)
 public:
     // Orders below 3 become 3.
@@ -69,7 +71,8 @@ public:
 
 protected:
     // Only while the tree is empty; orders below 3 become 3.
-    void setOrder(int32_t newOrder) {
+    void setOrder(int32_t newOrder)
+    {
         if (!root)
             order = newOrder < 3 ? 3 : newOrder;
     }
@@ -93,8 +96,7 @@ private:
     static void freeNode(CmBTreeNode* node);
     static int32_t childPosition(const CmBTreeNode* node, const CmObject& object);
     static int32_t childIndex(const CmBTreeNode* parent, const CmBTreeNode* child);
-    static void insertInNode(CmBTreeNode* node, int32_t index, CmObject* element,
-                             CmBTreeNode* rightChild);
+    static void insertInNode(CmBTreeNode* node, int32_t index, CmObject* element, CmBTreeNode* rightChild);
     void rebalance(CmBTreeNode* node);
 
     int32_t order;
@@ -103,7 +105,8 @@ private:
 
 // In-order cursor over a CmBTree. Any insertion or removal other than through
 // this iterator's own removeAtIterator() invalidates it.
-class CmBTreeIterator : public CmIterator {
+class CmBTreeIterator : public CmIterator
+{
 public:
     explicit CmBTreeIterator(const CmBTree* tree);
 

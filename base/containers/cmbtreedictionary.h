@@ -11,7 +11,8 @@
 // Ownership follows the rules of CmDictionaryPairs (cmassociation.h): the
 // dictionary always holds one reference to each pair; in modes 1 and 2 it
 // owns the keys and values handed to it, in mode 0 it leaves them alone.
-class CmBTreeDictionary : public CmBTree {
+class CmBTreeDictionary : public CmBTree
+{
     CM_DECLARE_CLASS(CmBTreeDictionary, CmBTree)
 public:
     explicit CmBTreeDictionary(int32_t order = 3) : CmBTree(order) {}

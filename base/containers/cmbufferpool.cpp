@@ -7,19 +7,24 @@
 
 // The array holds its buffers in mode 0 and the pool releases them itself.
 
-CmBufferPool::CmBufferPool() {
+CmBufferPool::CmBufferPool()
+{
     initRecursiveMutex(&mutex, "FLock");
 }
 
-CmBufferPool::~CmBufferPool() {
+CmBufferPool::~CmBufferPool()
+{
     trim(0);
     destroyMutex(&mutex);
 }
 
-CmBuffer* CmBufferPool::takeFitting(uint32_t size) {
-    for (int32_t i = 0; i < pool.getCount(); i++) {
+CmBuffer* CmBufferPool::takeFitting(uint32_t size)
+{
+    for (int32_t i = 0; i < pool.getCount(); i++)
+    {
         auto* buffer = static_cast<CmBuffer*>(pool.at(i));
-        if (buffer->getSize() >= size) {
+        if (buffer->getSize() >= size)
+        {
             pool.removeAt(i);
             return buffer;
         }
@@ -27,8 +32,10 @@ CmBuffer* CmBufferPool::takeFitting(uint32_t size) {
     return nullptr;
 }
 
-CmBuffer* CmBufferPool::obtain(int32_t size) {
-    if (size > 0) {
+CmBuffer* CmBufferPool::obtain(int32_t size)
+{
+    if (size > 0)
+    {
         FMutexLock lock(&mutex);
         if (CmBuffer* buffer = takeFitting(uint32_t(size)))
             return buffer;
@@ -36,10 +43,12 @@ CmBuffer* CmBufferPool::obtain(int32_t size) {
     return new (std::nothrow) CmBuffer(size > 0 ? uint32_t(size) : 0u);
 }
 
-void CmBufferPool::recycle(CmBuffer* buffer) {
+void CmBufferPool::recycle(CmBuffer* buffer)
+{
     if (!buffer)
         return;
-    if (buffer->getSize() != 0) {
+    if (buffer->getSize() != 0)
+    {
         FMutexLock lock(&mutex);
         if (pool.add(buffer))
             return;
@@ -47,12 +56,15 @@ void CmBufferPool::recycle(CmBuffer* buffer) {
     buffer->release();
 }
 
-void CmBufferPool::takeInto(FTypes::Buffer& buffer, uint32_t size) {
+void CmBufferPool::takeInto(FTypes::Buffer& buffer, uint32_t size)
+{
     if (size == 0)
         return;
-    if (buffer.getSize() == 0) {
+    if (buffer.getSize() == 0)
+    {
         FMutexLock lock(&mutex);
-        if (CmBuffer* pooled = takeFitting(size)) {
+        if (CmBuffer* pooled = takeFitting(size))
+        {
             buffer.take(*pooled);
             pooled->release();
             return;
@@ -61,7 +73,8 @@ void CmBufferPool::takeInto(FTypes::Buffer& buffer, uint32_t size) {
     buffer.reserve(size);
 }
 
-void CmBufferPool::giveBack(FTypes::Buffer& buffer) {
+void CmBufferPool::giveBack(FTypes::Buffer& buffer)
+{
     if (buffer.getSize() == 0)
         return;
     auto* pooled = new (std::nothrow) CmBuffer;
@@ -73,23 +86,27 @@ void CmBufferPool::giveBack(FTypes::Buffer& buffer) {
         pooled->release();
 }
 
-void CmBufferPool::trim(int32_t count) {
+void CmBufferPool::trim(int32_t count)
+{
     if (count < 0)
         return;
     FMutexLock lock(&mutex);
-    while (pool.getCount() > count) {
+    while (pool.getCount() > count)
+    {
         CmObject* last = pool.last();
         pool.removeLast();
         last->release();
     }
 }
 
-int32_t CmBufferPool::getCount() {
+int32_t CmBufferPool::getCount()
+{
     FMutexLock lock(&mutex);
     return pool.getCount();
 }
 
-CmBufferPool& CmBufferPool::global() {
+CmBufferPool& CmBufferPool::global()
+{
     static CmBufferPool pool;
     return pool;
 }

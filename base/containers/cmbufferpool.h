@@ -8,7 +8,8 @@
 
 class CmBuffer;
 
-namespace FTypes {
+namespace FTypes
+{
 class Buffer;
 }
 
@@ -17,7 +18,8 @@ class Buffer;
 // freeing their blocks. Unlike the containers, the pool locks: every
 // operation on its array holds the pool's recursive mutex, so any thread may
 // use it.
-class CmBufferPool {
+class CmBufferPool
+{
 public:
     CmBufferPool();
     CmBufferPool(const CmBufferPool&) = delete;

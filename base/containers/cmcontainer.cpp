@@ -11,7 +11,8 @@
 
 CM_DEFINE_ABSTRACT_CLASS(CmContainer, CmObject)
 
-namespace {
+namespace
+{
 using IteratorPtr = std::unique_ptr<CmIterator>;
 
 // The most elements a reader prepares for when the stream cannot tell how
@@ -19,11 +20,13 @@ using IteratorPtr = std::unique_ptr<CmIterator>;
 constexpr int64_t kUnvouchedCount = 4096;
 }  // namespace
 
-CmObject* CmContainer::at(int32_t index) const {
+CmObject* CmContainer::at(int32_t index) const
+{
     if (index < 0 || index >= getCount())
         return nullptr;
     IteratorPtr it(newIterator());
-    for (int32_t k = 0; !it->isDone(); k++) {
+    for (int32_t k = 0; !it->isDone(); k++)
+    {
         if (k == index)
             return it->current();
         it->next();
@@ -31,11 +34,13 @@ CmObject* CmContainer::at(int32_t index) const {
     return nullptr;
 }
 
-CmObject* CmContainer::findEqual(const CmObject* object) const {
+CmObject* CmContainer::findEqual(const CmObject* object) const
+{
     if (!object)
         return nullptr;
     IteratorPtr it(newIterator());
-    while (!it->isDone()) {
+    while (!it->isDone())
+    {
         CmObject* element = it->next();
         if (object->isEqual(*element))
             return element;
@@ -43,11 +48,13 @@ CmObject* CmContainer::findEqual(const CmObject* object) const {
     return nullptr;
 }
 
-bool CmContainer::containsEqual(const CmObject* object) const {
+bool CmContainer::containsEqual(const CmObject* object) const
+{
     return CmContainer::findEqual(object) != nullptr;
 }
 
-bool CmContainer::contains(const CmObject* object) const {
+bool CmContainer::contains(const CmObject* object) const
+{
     if (!object)
         return false;
     IteratorPtr it(newIterator());
@@ -57,7 +64,8 @@ bool CmContainer::contains(const CmObject* object) const {
     return false;
 }
 
-int32_t CmContainer::countEqual(const CmObject* object) const {
+int32_t CmContainer::countEqual(const CmObject* object) const
+{
     if (!object)
         return 0;
     int32_t n = 0;
@@ -68,7 +76,8 @@ int32_t CmContainer::countEqual(const CmObject* object) const {
     return n;
 }
 
-int32_t CmContainer::indexOfEqual(const CmObject* object) const {
+int32_t CmContainer::indexOfEqual(const CmObject* object) const
+{
     if (!object)
         return -1;
     IteratorPtr it(newIterator());
@@ -78,8 +87,10 @@ int32_t CmContainer::indexOfEqual(const CmObject* object) const {
     return -1;
 }
 
-void CmContainer::addCopyOf(CmObject* element) {
-    if (ownership != kOwned) {
+void CmContainer::addCopyOf(CmObject* element)
+{
+    if (ownership != kOwned)
+    {
         add(element);
         return;
     }
@@ -88,8 +99,10 @@ void CmContainer::addCopyOf(CmObject* element) {
         copy->decrementRefCount();
 }
 
-void CmContainer::copyElements(const CmContainer& other) {
-    if (&other == this) {
+void CmContainer::copyElements(const CmContainer& other)
+{
+    if (&other == this)
+    {
         // Adding to the container being walked would never reach the end.
         std::vector<CmObject*> elements;
         IteratorPtr it(newIterator());
@@ -105,18 +118,21 @@ void CmContainer::copyElements(const CmContainer& other) {
         addCopyOf(it->next());
 }
 
-bool CmContainer::writeToAttributes(FAttributes& attributes) {
+bool CmContainer::writeToAttributes(FAttributes& attributes)
+{
     if (ownership != kNotOwned)
         attributes.setInt64("ownership", ownership);
     IteratorPtr it(newIterator());
-    while (!it->isDone()) {
+    while (!it->isDone())
+    {
         if (!attributes.appendListObject("obj", it->next(), false))
             return false;
     }
     return true;
 }
 
-bool CmContainer::readFromAttributes(FAttributes& attributes) {
+bool CmContainer::readFromAttributes(FAttributes& attributes)
+{
     // As in the archive form: no mode while reading, so the container keeps
     // the one reference each element comes with.
     ownership = kNotOwned;
@@ -130,18 +146,22 @@ bool CmContainer::readFromAttributes(FAttributes& attributes) {
     return true;
 }
 
-void CmContainer::copyFrom(const CmContainer& other) {
+void CmContainer::copyFrom(const CmContainer& other)
+{
     ownership = other.ownership;
     copyElements(other);
 }
 
-bool CmContainer::addAll(const CmContainer& other) {
+bool CmContainer::addAll(const CmContainer& other)
+{
     copyElements(other);
     return true;
 }
 
-bool CmContainer::removeAllOf(const CmContainer& other) {
-    if (&other == this) {
+bool CmContainer::removeAllOf(const CmContainer& other)
+{
+    if (&other == this)
+    {
         // Every element matches itself.
         removeAll();
         return true;
@@ -152,7 +172,8 @@ bool CmContainer::removeAllOf(const CmContainer& other) {
     return true;
 }
 
-void CmContainer::forEach(ElementFunction function, void* argument) const {
+void CmContainer::forEach(ElementFunction function, void* argument) const
+{
     if (!function)
         return;
     IteratorPtr it(newIterator());
@@ -161,7 +182,8 @@ void CmContainer::forEach(ElementFunction function, void* argument) const {
             break;
 }
 
-void CmContainer::forEach(ElementMember member, void* argument) const {
+void CmContainer::forEach(ElementMember member, void* argument) const
+{
     if (!member)
         return;
     IteratorPtr it(newIterator());
@@ -170,10 +192,12 @@ void CmContainer::forEach(ElementMember member, void* argument) const {
             break;
 }
 
-template <class Test>
-CmObject* CmContainer::findFirst(Test test) const {
+template<class Test>
+CmObject* CmContainer::findFirst(Test test) const
+{
     IteratorPtr it(newIterator());
-    while (!it->isDone()) {
+    while (!it->isDone())
+    {
         CmObject* element = it->next();
         if (test(element))
             return element;
@@ -181,11 +205,13 @@ CmObject* CmContainer::findFirst(Test test) const {
     return nullptr;
 }
 
-template <class Test>
-CmObject* CmContainer::findLast(Test test) const {
+template<class Test>
+CmObject* CmContainer::findLast(Test test) const
+{
     IteratorPtr it(newIterator());
     it->last();
-    while (!it->isDone()) {
+    while (!it->isDone())
+    {
         CmObject* element = it->previous();
         if (test(element))
             return element;
@@ -193,11 +219,13 @@ CmObject* CmContainer::findLast(Test test) const {
     return nullptr;
 }
 
-template <class Test>
-CmLinkedList* CmContainer::collect(Test test) const {
+template<class Test>
+CmLinkedList* CmContainer::collect(Test test) const
+{
     CmLinkedList* result = new CmLinkedList;
     IteratorPtr it(newIterator());
-    while (!it->isDone()) {
+    while (!it->isDone())
+    {
         CmObject* element = it->next();
         if (test(element))
             result->append(element);
@@ -205,53 +233,62 @@ CmLinkedList* CmContainer::collect(Test test) const {
     return result;
 }
 
-CmObject* CmContainer::firstThat(ElementFunction test, void* argument) const {
+CmObject* CmContainer::firstThat(ElementFunction test, void* argument) const
+{
     if (!test)
         return nullptr;
     return findFirst([&](CmObject* e) { return test(e, argument); });
 }
 
-CmObject* CmContainer::firstThat(ElementMember test, void* argument) const {
+CmObject* CmContainer::firstThat(ElementMember test, void* argument) const
+{
     if (!test)
         return nullptr;
     return findFirst([&](CmObject* e) { return (e->*test)(argument); });
 }
 
-CmObject* CmContainer::lastThat(ElementFunction test, void* argument) const {
+CmObject* CmContainer::lastThat(ElementFunction test, void* argument) const
+{
     if (!test)
         return nullptr;
     return findLast([&](CmObject* e) { return test(e, argument); });
 }
 
-CmObject* CmContainer::lastThat(ElementMember test, void* argument) const {
+CmObject* CmContainer::lastThat(ElementMember test, void* argument) const
+{
     if (!test)
         return nullptr;
     return findLast([&](CmObject* e) { return (e->*test)(argument); });
 }
 
-CmLinkedList* CmContainer::select(ElementFunction test, void* argument) const {
+CmLinkedList* CmContainer::select(ElementFunction test, void* argument) const
+{
     if (!test)
         return new CmLinkedList;
     return collect([&](CmObject* e) { return test(e, argument); });
 }
 
-CmLinkedList* CmContainer::select(ElementMember test, void* argument) const {
+CmLinkedList* CmContainer::select(ElementMember test, void* argument) const
+{
     if (!test)
         return new CmLinkedList;
     return collect([&](CmObject* e) { return (e->*test)(argument); });
 }
 
-CmLinkedList* CmContainer::selectEqual(const CmObject* object) const {
+CmLinkedList* CmContainer::selectEqual(const CmObject* object) const
+{
     if (!object)
         return new CmLinkedList;
     return collect([&](CmObject* e) { return e->isEqual(*object); });
 }
 
-bool CmContainer::writeOwnership(FStreamer& stream) const {
+bool CmContainer::writeOwnership(FStreamer& stream) const
+{
     return stream.writeInt16(ownership);
 }
 
-bool CmContainer::readOwnership(FStreamer& stream) {
+bool CmContainer::readOwnership(FStreamer& stream)
+{
     int16_t mode = 0;
     if (!stream.readInt16(mode))
         return false;
@@ -259,7 +296,8 @@ bool CmContainer::readOwnership(FStreamer& stream) {
     return true;
 }
 
-bool CmContainer::writeToArchive(FArchive& archive) {
+bool CmContainer::writeToArchive(FArchive& archive)
+{
     FStream* stream = archive.getStream();
     if (!stream)
         return false;
@@ -274,7 +312,8 @@ bool CmContainer::writeToArchive(FArchive& archive) {
 
 void CmContainer::prepareToRead(int32_t) {}
 
-bool CmContainer::readFromArchive(FArchive& archive) {
+bool CmContainer::readFromArchive(FArchive& archive)
+{
     FStream* stream = archive.getStream();
     if (!stream)
         return false;
@@ -286,7 +325,8 @@ bool CmContainer::readFromArchive(FArchive& archive) {
     // No mode while reading: each object comes with the reference the archive
     // hands out, and the container keeps exactly that one.
     ownership = kNotOwned;
-    if (count > 0) {
+    if (count > 0)
+    {
         // Every stored element takes at least 4 bytes, which bounds a forged
         // count before anything is sized from it; a stream that cannot tell
         // its size vouches for a modest count only.
@@ -298,9 +338,11 @@ bool CmContainer::readFromArchive(FArchive& archive) {
             expected = std::min<int64_t>(expected, kUnvouchedCount);
         prepareToRead(int32_t(expected));
     }
-    for (int32_t i = 0; i < count; i++) {
+    for (int32_t i = 0; i < count; i++)
+    {
         CmObject* element = archive.readObject("CmObject", true);
-        if (!element) {
+        if (!element)
+        {
             ownership = mode;
             return false;
         }

@@ -16,7 +16,8 @@ class FStreamer;
 // Iterators are not told when their container changes: an index iterator then
 // designates whatever element moved to its index, and a node or link iterator
 // must not stay on a node that was removed.
-class CmIterator {
+class CmIterator
+{
 public:
     explicit CmIterator(const CmContainer* container) : container(container) {}
     CmIterator(const CmIterator&) = delete;
@@ -54,10 +55,16 @@ protected:
 // The queries of this base walk a fresh iterator; kinds override them where
 // they can do better. "Equal" is CmObject::isEqual, asked on the side each
 // operation names, since a class's equality need not be symmetric.
-class CmContainer : public CmObject {
+class CmContainer : public CmObject
+{
     CM_DECLARE_ABSTRACT_CLASS(CmContainer, CmObject)
 public:
-    enum : int16_t { kNotOwned = 0, kOwned = 1, kShared = 2 };
+    enum : int16_t
+    {
+        kNotOwned = 0,
+        kOwned = 1,
+        kShared = 2
+    };
 
     // Called with an element and the caller's argument; false stops a walk
     // (forEach) or rejects the element (firstThat, lastThat, select).
@@ -159,11 +166,13 @@ public:
 
     // Ownership rules shared by every kind: a reference is taken on insertion
     // only in mode 2 and dropped on removal in modes 1 and 2.
-    void retainIfShared(CmObject* element) const {
+    void retainIfShared(CmObject* element) const
+    {
         if (element && ownership == kShared)
             element->incrementRefCount();
     }
-    void releaseIfHeld(CmObject* element) const {
+    void releaseIfHeld(CmObject* element) const
+    {
         if (element && (ownership == kOwned || ownership == kShared))
             element->decrementRefCount();
     }
@@ -181,11 +190,11 @@ protected:
     int16_t ownership = kNotOwned;
 
 private:
-    template <class Test>
+    template<class Test>
     CmObject* findFirst(Test test) const;
-    template <class Test>
+    template<class Test>
     CmObject* findLast(Test test) const;
-    template <class Test>
+    template<class Test>
     CmLinkedList* collect(Test test) const;
     void copyElements(const CmContainer& other);
 };

@@ -13,7 +13,8 @@
 // Ownership follows the rules of CmDictionaryPairs (cmassociation.h): the
 // dictionary always holds one reference to each pair; in modes 1 and 2 it
 // owns the keys and values handed to it, in mode 0 it leaves them alone.
-class CmDictionary : public CmDLinkedList {
+class CmDictionary : public CmDLinkedList
+{
     CM_DECLARE_CLASS(CmDictionary, CmDLinkedList)
 public:
     CmDictionary() = default;

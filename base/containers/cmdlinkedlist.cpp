@@ -3,11 +3,13 @@
 
 CM_DEFINE_CLASS(CmDLinkedList, CmContainer)
 
-CmDLinkedList::CmDLinkedList(const CmContainer& other) : CmContainer(other) {
+CmDLinkedList::CmDLinkedList(const CmContainer& other) : CmContainer(other)
+{
     copyFrom(other);
 }
 
-CmDLinkedList& CmDLinkedList::assign(const CmContainer& other) {
+CmDLinkedList& CmDLinkedList::assign(const CmContainer& other)
+{
     if (&other == this)
         return *this;
     removeAll();
@@ -15,15 +17,18 @@ CmDLinkedList& CmDLinkedList::assign(const CmContainer& other) {
     return *this;
 }
 
-CmDLinkedList::~CmDLinkedList() {
+CmDLinkedList::~CmDLinkedList()
+{
     CmDLinkedList::removeAll();
 }
 
-void CmDLinkedList::removeAll() {
+void CmDLinkedList::removeAll()
+{
     Node* node = head;
     head = tail = nullptr;
     size = 0;
-    while (node) {
+    while (node)
+    {
         Node* following = node->next;
         releaseIfHeld(node->element);
         delete node;
@@ -31,7 +36,8 @@ void CmDLinkedList::removeAll() {
     }
 }
 
-void CmDLinkedList::appendElement(CmObject* element) {
+void CmDLinkedList::appendElement(CmObject* element)
+{
     Node* node = new Node{nullptr, element, tail};
     if (tail)
         tail->next = node;
@@ -41,7 +47,8 @@ void CmDLinkedList::appendElement(CmObject* element) {
     size++;
 }
 
-bool CmDLinkedList::append(CmObject* object) {
+bool CmDLinkedList::append(CmObject* object)
+{
     if (!object)
         return false;
     appendElement(object);
@@ -49,14 +56,17 @@ bool CmDLinkedList::append(CmObject* object) {
     return true;
 }
 
-bool CmDLinkedList::add(CmObject* object) {
+bool CmDLinkedList::add(CmObject* object)
+{
     return append(object);
 }
 
-bool CmDLinkedList::prepend(CmObject* object) {
+bool CmDLinkedList::prepend(CmObject* object)
+{
     if (!object)
         return false;
-    if (!head) {
+    if (!head)
+    {
         appendElement(object);
         retainIfShared(object);
         return true;
@@ -65,7 +75,8 @@ bool CmDLinkedList::prepend(CmObject* object) {
     return true;
 }
 
-void CmDLinkedList::linkBefore(Node* node, CmObject* object) {
+void CmDLinkedList::linkBefore(Node* node, CmObject* object)
+{
     Node* fresh = new Node{node, object, node->previous};
     if (node->previous)
         node->previous->next = fresh;
@@ -76,7 +87,8 @@ void CmDLinkedList::linkBefore(Node* node, CmObject* object) {
     retainIfShared(object);
 }
 
-void CmDLinkedList::linkAfter(Node* node, CmObject* object) {
+void CmDLinkedList::linkAfter(Node* node, CmObject* object)
+{
     Node* fresh = new Node{node->next, object, node};
     if (node->next)
         node->next->previous = fresh;
@@ -87,7 +99,8 @@ void CmDLinkedList::linkAfter(Node* node, CmObject* object) {
     retainIfShared(object);
 }
 
-CmDLinkedList::Node* CmDLinkedList::nodeAt(int32_t index) const {
+CmDLinkedList::Node* CmDLinkedList::nodeAt(int32_t index) const
+{
     if (index < 0 || index >= size)
         return nullptr;
     Node* node = head;
@@ -96,19 +109,22 @@ CmDLinkedList::Node* CmDLinkedList::nodeAt(int32_t index) const {
     return node;
 }
 
-CmDLinkedList::Node* CmDLinkedList::nodeHolding(const CmObject* element) const {
+CmDLinkedList::Node* CmDLinkedList::nodeHolding(const CmObject* element) const
+{
     for (Node* node = head; node; node = node->next)
         if (node->element == element)
             return node;
     return nullptr;
 }
 
-CmDLinkedList::Node* CmDLinkedList::iteratorNode(const CmIterator& iterator) const {
+CmDLinkedList::Node* CmDLinkedList::iteratorNode(const CmIterator& iterator) const
+{
     const CmDLinkedListIterator* own = dynamic_cast<const CmDLinkedListIterator*>(&iterator);
     return own && own->list == this ? own->node : nullptr;
 }
 
-CmObject* CmDLinkedList::unlink(Node* node) {
+CmObject* CmDLinkedList::unlink(Node* node)
+{
     if (node->previous)
         node->previous->next = node->next;
     else
@@ -123,7 +139,8 @@ CmObject* CmDLinkedList::unlink(Node* node) {
     return element;
 }
 
-bool CmDLinkedList::insertAt(int32_t index, CmObject* object) {
+bool CmDLinkedList::insertAt(int32_t index, CmObject* object)
+{
     Node* node = object ? nodeAt(index) : nullptr;
     if (!node)
         return false;
@@ -131,7 +148,8 @@ bool CmDLinkedList::insertAt(int32_t index, CmObject* object) {
     return true;
 }
 
-bool CmDLinkedList::insertBeforeIterator(const CmIterator& iterator, CmObject* object) {
+bool CmDLinkedList::insertBeforeIterator(const CmIterator& iterator, CmObject* object)
+{
     Node* node = iteratorNode(iterator);
     if (!node || !object || !head)
         return false;
@@ -139,7 +157,8 @@ bool CmDLinkedList::insertBeforeIterator(const CmIterator& iterator, CmObject* o
     return true;
 }
 
-bool CmDLinkedList::insertAfterIterator(const CmIterator& iterator, CmObject* object) {
+bool CmDLinkedList::insertAfterIterator(const CmIterator& iterator, CmObject* object)
+{
     Node* node = iteratorNode(iterator);
     if (!node || !object || !head)
         return false;
@@ -147,11 +166,14 @@ bool CmDLinkedList::insertAfterIterator(const CmIterator& iterator, CmObject* ob
     return true;
 }
 
-bool CmDLinkedList::insertBefore(const CmObject* anchor, CmObject* object) {
+bool CmDLinkedList::insertBefore(const CmObject* anchor, CmObject* object)
+{
     if (!anchor || !object)
         return false;
-    for (Node* node = head; node; node = node->next) {
-        if (node->element->isEqual(*anchor)) {
+    for (Node* node = head; node; node = node->next)
+    {
+        if (node->element->isEqual(*anchor))
+        {
             linkBefore(node, object);
             return true;
         }
@@ -159,11 +181,14 @@ bool CmDLinkedList::insertBefore(const CmObject* anchor, CmObject* object) {
     return false;
 }
 
-bool CmDLinkedList::insertAfter(const CmObject* anchor, CmObject* object) {
+bool CmDLinkedList::insertAfter(const CmObject* anchor, CmObject* object)
+{
     if (!anchor || !object)
         return false;
-    for (Node* node = head; node; node = node->next) {
-        if (node->element->isEqual(*anchor)) {
+    for (Node* node = head; node; node = node->next)
+    {
+        if (node->element->isEqual(*anchor))
+        {
             linkAfter(node, object);
             return true;
         }
@@ -171,7 +196,8 @@ bool CmDLinkedList::insertAfter(const CmObject* anchor, CmObject* object) {
     return false;
 }
 
-bool CmDLinkedList::replaceAt(int32_t index, CmObject* object) {
+bool CmDLinkedList::replaceAt(int32_t index, CmObject* object)
+{
     Node* node = object ? nodeAt(index) : nullptr;
     if (!node)
         return false;
@@ -182,15 +208,18 @@ bool CmDLinkedList::replaceAt(int32_t index, CmObject* object) {
     return true;
 }
 
-CmObject* CmDLinkedList::takeFirst() {
+CmObject* CmDLinkedList::takeFirst()
+{
     return head ? unlink(head) : nullptr;
 }
 
-CmObject* CmDLinkedList::takeLast() {
+CmObject* CmDLinkedList::takeLast()
+{
     return tail ? unlink(tail) : nullptr;
 }
 
-bool CmDLinkedList::removeObject(const CmObject* object) {
+bool CmDLinkedList::removeObject(const CmObject* object)
+{
     Node* node = object ? nodeHolding(object) : nullptr;
     if (!node)
         return false;
@@ -198,53 +227,64 @@ bool CmDLinkedList::removeObject(const CmObject* object) {
     return true;
 }
 
-bool CmDLinkedList::remove(const CmObject* object) {
+bool CmDLinkedList::remove(const CmObject* object)
+{
     return removeObject(object);
 }
 
-bool CmDLinkedList::removeAtIterator(CmIterator& iterator) {
+bool CmDLinkedList::removeAtIterator(CmIterator& iterator)
+{
     CmObject* current = iterator.current();
     return current && removeObject(current);
 }
 
-bool CmDLinkedList::removeAt(int32_t index) {
+bool CmDLinkedList::removeAt(int32_t index)
+{
     CmObject* element = at(index);
     return element && removeObject(element);
 }
 
-CmObject* CmDLinkedList::at(int32_t index) const {
+CmObject* CmDLinkedList::at(int32_t index) const
+{
     Node* node = nodeAt(index);
     return node ? node->element : nullptr;
 }
 
-CmObject* CmDLinkedList::findEqual(const CmObject* object) const {
+CmObject* CmDLinkedList::findEqual(const CmObject* object) const
+{
     const Node* node = CmLinkWalk::firstEqual(head, object, [](const Node* node) { return node->element; });
     return node ? node->element : nullptr;
 }
 
-bool CmDLinkedList::containsEqual(const CmObject* object) const {
+bool CmDLinkedList::containsEqual(const CmObject* object) const
+{
     return CmDLinkedList::findEqual(object) != nullptr;
 }
 
-int32_t CmDLinkedList::countEqual(const CmObject* object) const {
+int32_t CmDLinkedList::countEqual(const CmObject* object) const
+{
     return CmLinkWalk::countEqual(head, object, [](const Node* node) { return node->element; });
 }
 
-int32_t CmDLinkedList::indexOf(const CmObject* object) const {
+int32_t CmDLinkedList::indexOf(const CmObject* object) const
+{
     return CmLinkWalk::indexOfEqual(head, object, [](const Node* node) { return node->element; });
 }
 
-int32_t CmDLinkedList::indexOfIterator(const CmIterator& iterator) const {
+int32_t CmDLinkedList::indexOfIterator(const CmIterator& iterator) const
+{
     return CmLinkWalk::indexOfElement(head, iterator.current(), [](const Node* node) { return node->element; });
 }
 
-CmIterator* CmDLinkedList::newIterator() const {
+CmIterator* CmDLinkedList::newIterator() const
+{
     return new CmDLinkedListIterator(this);
 }
 
 // ---------------------------------------------------------------------------
 
-CmObject* CmDLinkedListIterator::next() {
+CmObject* CmDLinkedListIterator::next()
+{
     if (!node)
         return nullptr;
     CmObject* element = node->element;
@@ -252,7 +292,8 @@ CmObject* CmDLinkedListIterator::next() {
     return element;
 }
 
-CmObject* CmDLinkedListIterator::previous() {
+CmObject* CmDLinkedListIterator::previous()
+{
     if (!node)
         return nullptr;
     CmObject* element = node->element;
@@ -260,12 +301,14 @@ CmObject* CmDLinkedListIterator::previous() {
     return element;
 }
 
-CmIterator* CmDLinkedListIterator::first() {
+CmIterator* CmDLinkedListIterator::first()
+{
     node = list->head;
     return this;
 }
 
-CmIterator* CmDLinkedListIterator::last() {
+CmIterator* CmDLinkedListIterator::last()
+{
     node = list->tail;
     return this;
 }

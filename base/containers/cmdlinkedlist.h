@@ -11,18 +11,19 @@
 // Matching by value asks the stored element's equality: e.isEqual(object).
 // remove() matches by identity; removal by index or iterator removes the
 // first node holding the same element.
-class CmDLinkedList : public CmContainer {
+class CmDLinkedList : public CmContainer
+{
     CM_DECLARE_CLASS(CmDLinkedList, CmContainer)
 public:
-    struct Node {
+    struct Node
+    {
         Node* next;
         CmObject* element;
         Node* previous;
     };
 
     CmDLinkedList() = default;
-    CmDLinkedList(const CmDLinkedList& other)
-        : CmDLinkedList(static_cast<const CmContainer&>(other)) {}
+    CmDLinkedList(const CmDLinkedList& other) : CmDLinkedList(static_cast<const CmContainer&>(other)) {}
     // constructCopy: any container; its mode and elements (clones in mode 1).
     explicit CmDLinkedList(const CmContainer& other);
     // removeAll(), then copyFrom(other); nothing when other is this list.
@@ -86,10 +87,10 @@ private:
 };
 
 // Cursor over a CmDLinkedList; previous() follows the backward links.
-class CmDLinkedListIterator : public CmIterator {
+class CmDLinkedListIterator : public CmIterator
+{
 public:
-    explicit CmDLinkedListIterator(const CmDLinkedList* list)
-        : CmIterator(list), list(list), node(list->head) {}
+    explicit CmDLinkedListIterator(const CmDLinkedList* list) : CmIterator(list), list(list), node(list->head) {}
 
     bool isDone() const override { return node == nullptr; }
     CmObject* next() override;

@@ -12,7 +12,8 @@
 // Ownership follows the rules of CmDictionaryPairs (cmassociation.h): the
 // dictionary always holds one reference to each pair; in modes 1 and 2 it
 // owns the keys and values handed to it, in mode 0 it leaves them alone.
-class CmHashDictionary : public CmHashTable {
+class CmHashDictionary : public CmHashTable
+{
     CM_DECLARE_CLASS(CmHashDictionary, CmHashTable)
 public:
     explicit CmHashDictionary(int32_t bucketCount = 10) : CmHashTable(bucketCount) {}

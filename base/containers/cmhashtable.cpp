@@ -4,7 +4,8 @@
 
 CM_DEFINE_CLASS(CmHashTable, CmContainer)
 
-void CmHashBucket::append(CmObject* element) {
+void CmHashBucket::append(CmObject* element)
+{
     Node* node = new Node{nullptr, element};
     if (tail)
         tail->next = node;
@@ -14,7 +15,8 @@ void CmHashBucket::append(CmObject* element) {
     count++;
 }
 
-bool CmHashBucket::unlink(Node* node, Node* previous, bool release) {
+bool CmHashBucket::unlink(Node* node, Node* previous, bool release)
+{
     if (previous)
         previous->next = node->next;
     else
@@ -29,14 +31,16 @@ bool CmHashBucket::unlink(Node* node, Node* previous, bool release) {
     return true;
 }
 
-bool CmHashBucket::remove(const CmObject* element, bool release) {
+bool CmHashBucket::remove(const CmObject* element, bool release)
+{
     for (Node *previous = nullptr, *node = head; node; previous = node, node = node->next)
         if (node->element == element)
             return unlink(node, previous, release);
     return false;
 }
 
-bool CmHashBucket::removeEqual(const CmObject* object, bool release) {
+bool CmHashBucket::removeEqual(const CmObject* object, bool release)
+{
     if (!object)
         return false;
     for (Node *previous = nullptr, *node = head; node; previous = node, node = node->next)
@@ -45,7 +49,8 @@ bool CmHashBucket::removeEqual(const CmObject* object, bool release) {
     return false;
 }
 
-CmObject* CmHashBucket::findEqual(const CmObject* object) const {
+CmObject* CmHashBucket::findEqual(const CmObject* object) const
+{
     if (!object)
         return nullptr;
     for (Node* node = head; node; node = node->next)
@@ -54,18 +59,21 @@ CmObject* CmHashBucket::findEqual(const CmObject* object) const {
     return nullptr;
 }
 
-bool CmHashBucket::contains(const CmObject* element) const {
+bool CmHashBucket::contains(const CmObject* element) const
+{
     for (Node* node = head; node; node = node->next)
         if (node->element == element)
             return true;
     return false;
 }
 
-void CmHashBucket::clear(bool release) {
+void CmHashBucket::clear(bool release)
+{
     Node* node = head;
     head = tail = nullptr;
     count = 0;
-    while (node) {
+    while (node)
+    {
         Node* following = node->next;
         if (release)
             node->element->decrementRefCount();
@@ -76,21 +84,25 @@ void CmHashBucket::clear(bool release) {
 
 // ---------------------------------------------------------------------------
 
-CmHashTable::CmHashTable(int32_t bucketCount) {
+CmHashTable::CmHashTable(int32_t bucketCount)
+{
     makeBuckets(bucketCount);
 }
 
-CmHashTable::CmHashTable(const CmHashTable& other) : CmContainer(other) {
+CmHashTable::CmHashTable(const CmHashTable& other) : CmContainer(other)
+{
     makeBuckets(other.size);
     copyFrom(other);
 }
 
-CmHashTable::CmHashTable(const CmContainer& other) : CmContainer(other) {
+CmHashTable::CmHashTable(const CmContainer& other) : CmContainer(other)
+{
     makeBuckets(other.getCount());
     copyFrom(other);
 }
 
-CmHashTable& CmHashTable::assign(const CmHashTable& other) {
+CmHashTable& CmHashTable::assign(const CmHashTable& other)
+{
     if (&other == this)
         return *this;
     removeAll();
@@ -100,33 +112,39 @@ CmHashTable& CmHashTable::assign(const CmHashTable& other) {
     return *this;
 }
 
-CmHashTable::~CmHashTable() {
+CmHashTable::~CmHashTable()
+{
     removeAll();
     freeBuckets();
 }
 
-void CmHashTable::makeBuckets(int32_t bucketCount) {
+void CmHashTable::makeBuckets(int32_t bucketCount)
+{
     buckets = bucketCount > 0 ? new (std::nothrow) CmHashBucket[bucketCount] : nullptr;
     size = buckets ? bucketCount : 0;
 }
 
-void CmHashTable::freeBuckets() {
+void CmHashTable::freeBuckets()
+{
     delete[] buckets;
     buckets = nullptr;
     size = 0;
 }
 
-CmHashBucket& CmHashTable::bucketFor(const CmObject& object) const {
+CmHashBucket& CmHashTable::bucketFor(const CmObject& object) const
+{
     // The modulo guards against a hash that ignores its size argument.
     return buckets[object.hash(uint32_t(size)) % uint32_t(size)];
 }
 
-void CmHashTable::insert(CmObject* element) {
+void CmHashTable::insert(CmObject* element)
+{
     bucketFor(*element).append(element);
     itemCount++;
 }
 
-bool CmHashTable::add(CmObject* object) {
+bool CmHashTable::add(CmObject* object)
+{
     if (!object || size == 0)
         return false;
     insert(object);
@@ -134,7 +152,8 @@ bool CmHashTable::add(CmObject* object) {
     return true;
 }
 
-bool CmHashTable::remove(const CmObject* object) {
+bool CmHashTable::remove(const CmObject* object)
+{
     if (!object || size == 0)
         return false;
     CmHashBucket& bucket = bucketFor(*object);
@@ -147,11 +166,14 @@ bool CmHashTable::remove(const CmObject* object) {
     return true;
 }
 
-bool CmHashTable::removeInstance(const CmObject* element, bool release) {
+bool CmHashTable::removeInstance(const CmObject* element, bool release)
+{
     if (!element)
         return false;
-    for (int32_t b = 0; b < size; b++) {
-        if (buckets[b].remove(element, false)) {
+    for (int32_t b = 0; b < size; b++)
+    {
+        if (buckets[b].remove(element, false))
+        {
             itemCount--;
             if (release)
                 releaseIfHeld(const_cast<CmObject*>(element));
@@ -161,38 +183,45 @@ bool CmHashTable::removeInstance(const CmObject* element, bool release) {
     return false;
 }
 
-bool CmHashTable::removeAtIterator(CmIterator& iterator) {
+bool CmHashTable::removeAtIterator(CmIterator& iterator)
+{
     return removeInstance(iterator.current(), true);
 }
 
-bool CmHashTable::removeAt(int32_t index) {
+bool CmHashTable::removeAt(int32_t index)
+{
     return removeInstance(at(index), true);
 }
 
-void CmHashTable::removeAll() {
+void CmHashTable::removeAll()
+{
     const bool release = ownership == kOwned || ownership == kShared;
     itemCount = 0;
     for (int32_t b = 0; b < size; b++)
         buckets[b].clear(release);
 }
 
-CmObject* CmHashTable::findEqual(const CmObject* object) const {
+CmObject* CmHashTable::findEqual(const CmObject* object) const
+{
     if (!object || size == 0)
         return nullptr;
     return bucketFor(*object).findEqual(object);
 }
 
-bool CmHashTable::containsEqual(const CmObject* object) const {
+bool CmHashTable::containsEqual(const CmObject* object) const
+{
     return findEqual(object) != nullptr;
 }
 
-bool CmHashTable::contains(const CmObject* object) const {
+bool CmHashTable::contains(const CmObject* object) const
+{
     if (!object || size == 0)
         return false;
     return bucketFor(*object).contains(object);
 }
 
-int32_t CmHashTable::countEqual(const CmObject* object) const {
+int32_t CmHashTable::countEqual(const CmObject* object) const
+{
     if (!object)
         return 0;
     int32_t n = 0;
@@ -203,17 +232,19 @@ int32_t CmHashTable::countEqual(const CmObject* object) const {
     return n;
 }
 
-bool CmHashTable::rehash(int32_t bucketCount) {
+bool CmHashTable::rehash(int32_t bucketCount)
+{
     if (bucketCount < 1)
         bucketCount = 1;
     CmHashBucket* fresh = new (std::nothrow) CmHashBucket[bucketCount];
     if (!fresh)
         return false;
     int32_t moved = 0;
-    for (int32_t b = 0; b < size; b++) {
-        for (const CmHashBucket::Node* node = buckets[b].head; node; node = node->next) {
-            fresh[node->element->hash(uint32_t(bucketCount)) % uint32_t(bucketCount)].append(
-                node->element);
+    for (int32_t b = 0; b < size; b++)
+    {
+        for (const CmHashBucket::Node* node = buckets[b].head; node; node = node->next)
+        {
+            fresh[node->element->hash(uint32_t(bucketCount)) % uint32_t(bucketCount)].append(node->element);
             moved++;
         }
     }
@@ -224,21 +255,25 @@ bool CmHashTable::rehash(int32_t bucketCount) {
     return true;
 }
 
-CmIterator* CmHashTable::newIterator() const {
+CmIterator* CmHashTable::newIterator() const
+{
     return new CmHashTableIterator(this);
 }
 
 // ---------------------------------------------------------------------------
 
-CmHashTableIterator::CmHashTableIterator(const CmHashTable* table)
-    : CmIterator(table), table(table) {
+CmHashTableIterator::CmHashTableIterator(const CmHashTable* table) : CmIterator(table), table(table)
+{
     first();
 }
 
-CmIterator* CmHashTableIterator::first() {
+CmIterator* CmHashTableIterator::first()
+{
     node = nullptr;
-    for (bucket = 0; bucket < table->size; bucket++) {
-        if (table->buckets[bucket].count > 0) {
+    for (bucket = 0; bucket < table->size; bucket++)
+    {
+        if (table->buckets[bucket].count > 0)
+        {
             node = table->buckets[bucket].head;
             break;
         }
@@ -246,10 +281,13 @@ CmIterator* CmHashTableIterator::first() {
     return this;
 }
 
-CmIterator* CmHashTableIterator::last() {
+CmIterator* CmHashTableIterator::last()
+{
     node = nullptr;
-    for (bucket = table->size - 1; bucket >= 0; bucket--) {
-        if (table->buckets[bucket].count > 0) {
+    for (bucket = table->size - 1; bucket >= 0; bucket--)
+    {
+        if (table->buckets[bucket].count > 0)
+        {
             node = table->buckets[bucket].tail;
             break;
         }
@@ -257,7 +295,8 @@ CmIterator* CmHashTableIterator::last() {
     return this;
 }
 
-CmObject* CmHashTableIterator::next() {
+CmObject* CmHashTableIterator::next()
+{
     if (!node)
         return nullptr;
     CmObject* element = node->element;
@@ -268,7 +307,8 @@ CmObject* CmHashTableIterator::next() {
     return element;
 }
 
-CmObject* CmHashTableIterator::previous() {
+CmObject* CmHashTableIterator::previous()
+{
     if (!node)
         return nullptr;
     CmObject* element = node->element;

@@ -6,9 +6,11 @@
 
 // One chain of a CmHashTable: a singly linked list of elements in insertion
 // order (new nodes at the tail). Created and destroyed only by its table.
-class CmHashBucket {
+class CmHashBucket
+{
 public:
-    struct Node {
+    struct Node
+    {
         Node* next;
         CmObject* element;
     };
@@ -55,7 +57,8 @@ private:
 // tries the buckets in order until it finds that very element.
 //
 // A table without buckets holds nothing: add() fails until rehash().
-class CmHashTable : public CmContainer {
+class CmHashTable : public CmContainer
+{
     CM_DECLARE_CLASS(CmHashTable, CmContainer)
 public:
     // A bucket count <= 0 gives a table without buckets.
@@ -93,7 +96,8 @@ public:
     // becomes 1). False, nothing changed, when they cannot be allocated.
     bool rehash(int32_t bucketCount);
 
-    const CmHashBucket* getBucket(int32_t index) const {
+    const CmHashBucket* getBucket(int32_t index) const
+    {
         return index >= 0 && index < size ? &buckets[index] : nullptr;
     }
 
@@ -117,7 +121,8 @@ private:
 };
 
 // Walks bucket 0 to n - 1, each chain from head to tail.
-class CmHashTableIterator : public CmIterator {
+class CmHashTableIterator : public CmIterator
+{
 public:
     explicit CmHashTableIterator(const CmHashTable* table);
 

@@ -5,7 +5,8 @@
 // An object that chains itself into one CmIDLinkedList through its own two
 // link fields, so that it is unlinked in constant time without a search. A
 // link is in at most one list at a time; the list does not check this.
-class CmIDLink : public CmObject {
+class CmIDLink : public CmObject
+{
     CM_DECLARE_CLASS(CmIDLink, CmObject)
 public:
     CmIDLink() = default;

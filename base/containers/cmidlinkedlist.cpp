@@ -6,11 +6,13 @@
 
 CM_DEFINE_CLASS(CmIDLinkedList, CmContainer)
 
-CmIDLinkedList::CmIDLinkedList(const CmContainer& other) : CmContainer(other) {
+CmIDLinkedList::CmIDLinkedList(const CmContainer& other) : CmContainer(other)
+{
     copyFrom(other);
 }
 
-CmIDLinkedList& CmIDLinkedList::assign(const CmContainer& other) {
+CmIDLinkedList& CmIDLinkedList::assign(const CmContainer& other)
+{
     if (&other == this)
         return *this;
     removeAll();
@@ -18,11 +20,13 @@ CmIDLinkedList& CmIDLinkedList::assign(const CmContainer& other) {
     return *this;
 }
 
-CmIDLinkedList::~CmIDLinkedList() {
+CmIDLinkedList::~CmIDLinkedList()
+{
     removeAll();
 }
 
-void CmIDLinkedList::copyFrom(const CmContainer& other) {
+void CmIDLinkedList::copyFrom(const CmContainer& other)
+{
     ownership = other.getOwnership();
     if (ownership != kOwned || &other == this)
         return;
@@ -31,18 +35,21 @@ void CmIDLinkedList::copyFrom(const CmContainer& other) {
         addCopyOf(it->next());
 }
 
-void CmIDLinkedList::removeAll() {
+void CmIDLinkedList::removeAll()
+{
     CmIDLink* link = head;
     head = tail = nullptr;
     size = 0;
-    while (link) {
+    while (link)
+    {
         CmIDLink* following = link->next;
         releaseIfHeld(link);
         link = following;
     }
 }
 
-void CmIDLinkedList::linkBefore(CmIDLink* existing, CmIDLink* link) {
+void CmIDLinkedList::linkBefore(CmIDLink* existing, CmIDLink* link)
+{
     link->next = existing;
     link->previous = existing->previous;
     if (existing->previous)
@@ -54,7 +61,8 @@ void CmIDLinkedList::linkBefore(CmIDLink* existing, CmIDLink* link) {
     retainIfShared(link);
 }
 
-void CmIDLinkedList::linkAfter(CmIDLink* existing, CmIDLink* link) {
+void CmIDLinkedList::linkAfter(CmIDLink* existing, CmIDLink* link)
+{
     link->previous = existing;
     link->next = existing->next;
     if (existing->next)
@@ -66,7 +74,8 @@ void CmIDLinkedList::linkAfter(CmIDLink* existing, CmIDLink* link) {
     retainIfShared(link);
 }
 
-void CmIDLinkedList::unlink(CmIDLink* link) {
+void CmIDLinkedList::unlink(CmIDLink* link)
+{
     if (link == head)
         head = link->next;
     if (link == tail)
@@ -78,10 +87,12 @@ void CmIDLinkedList::unlink(CmIDLink* link) {
     size--;
 }
 
-bool CmIDLinkedList::append(CmIDLink* link) {
+bool CmIDLinkedList::append(CmIDLink* link)
+{
     if (!link)
         return false;
-    if (tail) {
+    if (tail)
+    {
         linkAfter(tail, link);
         return true;
     }
@@ -92,11 +103,13 @@ bool CmIDLinkedList::append(CmIDLink* link) {
     return true;
 }
 
-bool CmIDLinkedList::add(CmObject* object) {
+bool CmIDLinkedList::add(CmObject* object)
+{
     return append(dynamic_cast<CmIDLink*>(object));
 }
 
-bool CmIDLinkedList::prepend(CmIDLink* link) {
+bool CmIDLinkedList::prepend(CmIDLink* link)
+{
     if (!link)
         return false;
     if (!head)
@@ -105,7 +118,8 @@ bool CmIDLinkedList::prepend(CmIDLink* link) {
     return true;
 }
 
-CmIDLink* CmIDLinkedList::linkAt(int32_t index) const {
+CmIDLink* CmIDLinkedList::linkAt(int32_t index) const
+{
     if (index < 0 || index >= size)
         return nullptr;
     CmIDLink* link = head;
@@ -114,7 +128,8 @@ CmIDLink* CmIDLinkedList::linkAt(int32_t index) const {
     return link;
 }
 
-bool CmIDLinkedList::insertAt(int32_t index, CmIDLink* link) {
+bool CmIDLinkedList::insertAt(int32_t index, CmIDLink* link)
+{
     if (!link || index < 0 || index > size)
         return false;
     if (index == size)
@@ -123,15 +138,18 @@ bool CmIDLinkedList::insertAt(int32_t index, CmIDLink* link) {
     return true;
 }
 
-bool CmIDLinkedList::insertSorted(CmIDLink* link) {
+bool CmIDLinkedList::insertSorted(CmIDLink* link)
+{
     if (!link)
         return false;
     if (!head || link->compare(*tail) >= 0)
         return append(link);
     if (link->compare(*head) <= 0)
         return prepend(link);
-    for (CmIDLink* walk = head; walk; walk = walk->next) {
-        if (link->compare(*walk) < 0) {
+    for (CmIDLink* walk = head; walk; walk = walk->next)
+    {
+        if (link->compare(*walk) < 0)
+        {
             linkBefore(walk, link);
             return true;
         }
@@ -139,29 +157,34 @@ bool CmIDLinkedList::insertSorted(CmIDLink* link) {
     return false;
 }
 
-bool CmIDLinkedList::insertBefore(CmIDLink* existing, CmIDLink* link) {
+bool CmIDLinkedList::insertBefore(CmIDLink* existing, CmIDLink* link)
+{
     if (!existing || !link || !head)
         return false;
     linkBefore(existing, link);
     return true;
 }
 
-bool CmIDLinkedList::insertAfter(CmIDLink* existing, CmIDLink* link) {
+bool CmIDLinkedList::insertAfter(CmIDLink* existing, CmIDLink* link)
+{
     if (!existing || !link || !head)
         return false;
     linkAfter(existing, link);
     return true;
 }
 
-bool CmIDLinkedList::insertBeforeIterator(const CmIterator& iterator, CmIDLink* link) {
+bool CmIDLinkedList::insertBeforeIterator(const CmIterator& iterator, CmIDLink* link)
+{
     return insertBefore(dynamic_cast<CmIDLink*>(iterator.current()), link);
 }
 
-bool CmIDLinkedList::insertAfterIterator(const CmIterator& iterator, CmIDLink* link) {
+bool CmIDLinkedList::insertAfterIterator(const CmIterator& iterator, CmIDLink* link)
+{
     return insertAfter(dynamic_cast<CmIDLink*>(iterator.current()), link);
 }
 
-bool CmIDLinkedList::replaceAt(int32_t index, CmIDLink* link) {
+bool CmIDLinkedList::replaceAt(int32_t index, CmIDLink* link)
+{
     CmIDLink* old = link ? linkAt(index) : nullptr;
     if (!old)
         return false;
@@ -181,21 +204,24 @@ bool CmIDLinkedList::replaceAt(int32_t index, CmIDLink* link) {
     return true;
 }
 
-CmIDLink* CmIDLinkedList::takeFirst() {
+CmIDLink* CmIDLinkedList::takeFirst()
+{
     CmIDLink* link = head;
     if (link)
         unlink(link);
     return link;
 }
 
-CmIDLink* CmIDLinkedList::takeLast() {
+CmIDLink* CmIDLinkedList::takeLast()
+{
     CmIDLink* link = tail;
     if (link)
         unlink(link);
     return link;
 }
 
-bool CmIDLinkedList::removeLink(CmIDLink* link) {
+bool CmIDLinkedList::removeLink(CmIDLink* link)
+{
     if (!link || !head)
         return false;
     if ((link != head && !link->previous) || (link != tail && !link->next))
@@ -206,59 +232,73 @@ bool CmIDLinkedList::removeLink(CmIDLink* link) {
     return true;
 }
 
-bool CmIDLinkedList::removeEqual(const CmObject* object) {
+bool CmIDLinkedList::removeEqual(const CmObject* object)
+{
     return removeLink(findEqualLink(object));
 }
 
-bool CmIDLinkedList::remove(const CmObject* object) {
+bool CmIDLinkedList::remove(const CmObject* object)
+{
     return removeEqual(object);
 }
 
-bool CmIDLinkedList::removeAtIterator(CmIterator& iterator) {
+bool CmIDLinkedList::removeAtIterator(CmIterator& iterator)
+{
     return removeLink(dynamic_cast<CmIDLink*>(iterator.current()));
 }
 
-bool CmIDLinkedList::removeAt(int32_t index) {
+bool CmIDLinkedList::removeAt(int32_t index)
+{
     return removeLink(linkAt(index));
 }
 
-CmObject* CmIDLinkedList::at(int32_t index) const {
+CmObject* CmIDLinkedList::at(int32_t index) const
+{
     return linkAt(index);
 }
 
-CmIDLink* CmIDLinkedList::findEqualLink(const CmObject* object) const {
+CmIDLink* CmIDLinkedList::findEqualLink(const CmObject* object) const
+{
     return CmLinkWalk::firstEqual(head, object, [](const CmIDLink* link) { return link; });
 }
 
-bool CmIDLinkedList::containsEqualLink(const CmObject* object) const {
+bool CmIDLinkedList::containsEqualLink(const CmObject* object) const
+{
     return findEqualLink(object) != nullptr;
 }
 
-int32_t CmIDLinkedList::countEqualLink(const CmObject* object) const {
+int32_t CmIDLinkedList::countEqualLink(const CmObject* object) const
+{
     return CmLinkWalk::countEqual(head, object, [](const CmIDLink* link) { return link; });
 }
 
-CmObject* CmIDLinkedList::findEqual(const CmObject* object) const {
+CmObject* CmIDLinkedList::findEqual(const CmObject* object) const
+{
     return findEqualLink(object);
 }
 
-bool CmIDLinkedList::containsEqual(const CmObject* object) const {
+bool CmIDLinkedList::containsEqual(const CmObject* object) const
+{
     return containsEqualLink(object);
 }
 
-int32_t CmIDLinkedList::countEqual(const CmObject* object) const {
+int32_t CmIDLinkedList::countEqual(const CmObject* object) const
+{
     return countEqualLink(object);
 }
 
-int32_t CmIDLinkedList::indexOf(const CmObject* object) const {
+int32_t CmIDLinkedList::indexOf(const CmObject* object) const
+{
     return CmLinkWalk::indexOfEqual(head, object, [](const CmIDLink* link) { return link; });
 }
 
-int32_t CmIDLinkedList::indexOfIterator(const CmIterator& iterator) const {
+int32_t CmIDLinkedList::indexOfIterator(const CmIterator& iterator) const
+{
     return CmLinkWalk::indexOfElement(head, iterator.current(), [](const CmIDLink* link) { return link; });
 }
 
-bool CmIDLinkedList::takeOver(CmIDLinkedList& other) {
+bool CmIDLinkedList::takeOver(CmIDLinkedList& other)
+{
     if (&other == this)
         return false;
     removeAll();
@@ -271,7 +311,8 @@ bool CmIDLinkedList::takeOver(CmIDLinkedList& other) {
     return true;
 }
 
-bool CmIDLinkedList::swap(CmIDLinkedList& other) {
+bool CmIDLinkedList::swap(CmIDLinkedList& other)
+{
     if (&other == this)
         return false;
     std::swap(head, other.head);
@@ -281,12 +322,14 @@ bool CmIDLinkedList::swap(CmIDLinkedList& other) {
     return true;
 }
 
-bool CmIDLinkedList::appendList(CmIDLinkedList& other) {
+bool CmIDLinkedList::appendList(CmIDLinkedList& other)
+{
     if (&other == this)
         return false;
     if (!head)
         return takeOver(other);
-    if (other.head) {
+    if (other.head)
+    {
         tail->next = other.head;
         other.head->previous = tail;
         tail = other.tail;
@@ -297,12 +340,14 @@ bool CmIDLinkedList::appendList(CmIDLinkedList& other) {
     return true;
 }
 
-bool CmIDLinkedList::prependList(CmIDLinkedList& other) {
+bool CmIDLinkedList::prependList(CmIDLinkedList& other)
+{
     if (&other == this)
         return false;
     if (!head)
         return takeOver(other);
-    if (other.head) {
+    if (other.head)
+    {
         other.tail->next = head;
         head->previous = other.tail;
         head = other.head;
@@ -313,13 +358,15 @@ bool CmIDLinkedList::prependList(CmIDLinkedList& other) {
     return true;
 }
 
-CmIterator* CmIDLinkedList::newIterator() const {
+CmIterator* CmIDLinkedList::newIterator() const
+{
     return new CmIDLinkedListIterator(this);
 }
 
 // ---------------------------------------------------------------------------
 
-CmObject* CmIDLinkedListIterator::next() {
+CmObject* CmIDLinkedListIterator::next()
+{
     if (!link)
         return nullptr;
     CmIDLink* result = link;
@@ -327,7 +374,8 @@ CmObject* CmIDLinkedListIterator::next() {
     return result;
 }
 
-CmObject* CmIDLinkedListIterator::previous() {
+CmObject* CmIDLinkedListIterator::previous()
+{
     if (!link)
         return nullptr;
     CmIDLink* result = link;
@@ -335,12 +383,14 @@ CmObject* CmIDLinkedListIterator::previous() {
     return result;
 }
 
-CmIterator* CmIDLinkedListIterator::first() {
+CmIterator* CmIDLinkedListIterator::first()
+{
     link = list->head;
     return this;
 }
 
-CmIterator* CmIDLinkedListIterator::last() {
+CmIterator* CmIDLinkedListIterator::last()
+{
     link = list->tail;
     return this;
 }

@@ -15,12 +15,12 @@
 // insertions around an existing link) only links of this list. Through the
 // container interface only CmIDLink objects are accepted. Matching by value
 // asks the stored link's equality: link.isEqual(object).
-class CmIDLinkedList : public CmContainer {
+class CmIDLinkedList : public CmContainer
+{
     CM_DECLARE_CLASS(CmIDLinkedList, CmContainer)
 public:
     CmIDLinkedList() = default;
-    CmIDLinkedList(const CmIDLinkedList& other)
-        : CmIDLinkedList(static_cast<const CmContainer&>(other)) {}
+    CmIDLinkedList(const CmIDLinkedList& other) : CmIDLinkedList(static_cast<const CmContainer&>(other)) {}
     // constructCopy: see copyFrom().
     explicit CmIDLinkedList(const CmContainer& other);
     CmIDLinkedList& assign(const CmContainer& other);
@@ -107,10 +107,10 @@ private:
 };
 
 // Cursor over a CmIDLinkedList; previous() follows the backward links.
-class CmIDLinkedListIterator : public CmIterator {
+class CmIDLinkedListIterator : public CmIterator
+{
 public:
-    explicit CmIDLinkedListIterator(const CmIDLinkedList* list)
-        : CmIterator(list), list(list), link(list->head) {}
+    explicit CmIDLinkedListIterator(const CmIDLinkedList* list) : CmIterator(list), list(list), link(list->head) {}
 
     bool isDone() const override { return link == nullptr; }
     CmObject* next() override;

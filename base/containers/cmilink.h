@@ -7,7 +7,8 @@ class CmILinkedList;
 // An object that chains itself into one CmILinkedList through its own link
 // field: classes that live in exactly one list derive from it. A link is in
 // at most one list at a time; the list does not check this.
-class CmILink : public CmObject {
+class CmILink : public CmObject
+{
     CM_DECLARE_CLASS(CmILink, CmObject)
 public:
     CmILink() = default;

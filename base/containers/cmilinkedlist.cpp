@@ -5,11 +5,13 @@
 
 CM_DEFINE_CLASS(CmILinkedList, CmContainer)
 
-CmILinkedList::CmILinkedList(const CmContainer& other) : CmContainer(other) {
+CmILinkedList::CmILinkedList(const CmContainer& other) : CmContainer(other)
+{
     copyFrom(other);
 }
 
-CmILinkedList& CmILinkedList::assign(const CmContainer& other) {
+CmILinkedList& CmILinkedList::assign(const CmContainer& other)
+{
     if (&other == this)
         return *this;
     removeAll();
@@ -17,11 +19,13 @@ CmILinkedList& CmILinkedList::assign(const CmContainer& other) {
     return *this;
 }
 
-CmILinkedList::~CmILinkedList() {
+CmILinkedList::~CmILinkedList()
+{
     removeAll();
 }
 
-void CmILinkedList::copyFrom(const CmContainer& other) {
+void CmILinkedList::copyFrom(const CmContainer& other)
+{
     ownership = other.getOwnership();
     if (ownership != kOwned || &other == this)
         return;
@@ -30,22 +34,28 @@ void CmILinkedList::copyFrom(const CmContainer& other) {
         addCopyOf(it->next());
 }
 
-void CmILinkedList::removeAll() {
+void CmILinkedList::removeAll()
+{
     CmILink* link = head;
     head = tail = nullptr;
     size = 0;
-    while (link) {
+    while (link)
+    {
         CmILink* following = link->next;
         releaseIfHeld(link);
         link = following;
     }
 }
 
-void CmILinkedList::linkAfter(CmILink* previous, CmILink* link) {
-    if (previous) {
+void CmILinkedList::linkAfter(CmILink* previous, CmILink* link)
+{
+    if (previous)
+    {
         link->next = previous->next;
         previous->next = link;
-    } else {
+    }
+    else
+    {
         link->next = head;
         head = link;
     }
@@ -55,25 +65,29 @@ void CmILinkedList::linkAfter(CmILink* previous, CmILink* link) {
     retainIfShared(link);
 }
 
-bool CmILinkedList::append(CmILink* link) {
+bool CmILinkedList::append(CmILink* link)
+{
     if (!link)
         return false;
     linkAfter(tail, link);
     return true;
 }
 
-bool CmILinkedList::add(CmObject* object) {
+bool CmILinkedList::add(CmObject* object)
+{
     return append(dynamic_cast<CmILink*>(object));
 }
 
-bool CmILinkedList::prepend(CmILink* link) {
+bool CmILinkedList::prepend(CmILink* link)
+{
     if (!link)
         return false;
     linkAfter(nullptr, link);
     return true;
 }
 
-CmILink* CmILinkedList::linkAt(int32_t index) const {
+CmILink* CmILinkedList::linkAt(int32_t index) const
+{
     if (index < 0 || index >= size)
         return nullptr;
     CmILink* link = head;
@@ -82,7 +96,8 @@ CmILink* CmILinkedList::linkAt(int32_t index) const {
     return link;
 }
 
-bool CmILinkedList::findPrevious(const CmILink* link, CmILink*& previous) const {
+bool CmILinkedList::findPrevious(const CmILink* link, CmILink*& previous) const
+{
     previous = nullptr;
     for (CmILink* walk = head; walk; previous = walk, walk = walk->next)
         if (walk == link)
@@ -90,14 +105,16 @@ bool CmILinkedList::findPrevious(const CmILink* link, CmILink*& previous) const 
     return false;
 }
 
-bool CmILinkedList::insertAt(int32_t index, CmILink* link) {
+bool CmILinkedList::insertAt(int32_t index, CmILink* link)
+{
     if (!link || !linkAt(index))
         return false;
     linkAfter(index == 0 ? nullptr : linkAt(index - 1), link);
     return true;
 }
 
-bool CmILinkedList::insertBeforeIterator(const CmIterator& iterator, CmILink* link) {
+bool CmILinkedList::insertBeforeIterator(const CmIterator& iterator, CmILink* link)
+{
     const CmILink* current = dynamic_cast<const CmILink*>(iterator.current());
     CmILink* previous;
     if (!current || !link || !head || !findPrevious(current, previous))
@@ -106,7 +123,8 @@ bool CmILinkedList::insertBeforeIterator(const CmIterator& iterator, CmILink* li
     return true;
 }
 
-bool CmILinkedList::insertAfterIterator(const CmIterator& iterator, CmILink* link) {
+bool CmILinkedList::insertAfterIterator(const CmIterator& iterator, CmILink* link)
+{
     CmILink* current = dynamic_cast<CmILink*>(iterator.current());
     CmILink* previous;
     if (!current || !link || !head || !findPrevious(current, previous))
@@ -115,11 +133,14 @@ bool CmILinkedList::insertAfterIterator(const CmIterator& iterator, CmILink* lin
     return true;
 }
 
-bool CmILinkedList::insertBefore(const CmObject* anchor, CmILink* link) {
+bool CmILinkedList::insertBefore(const CmObject* anchor, CmILink* link)
+{
     if (!anchor || !link)
         return false;
-    for (CmILink *previous = nullptr, *walk = head; walk; previous = walk, walk = walk->next) {
-        if (walk->isEqual(*anchor)) {
+    for (CmILink *previous = nullptr, *walk = head; walk; previous = walk, walk = walk->next)
+    {
+        if (walk->isEqual(*anchor))
+        {
             linkAfter(previous, link);
             return true;
         }
@@ -127,7 +148,8 @@ bool CmILinkedList::insertBefore(const CmObject* anchor, CmILink* link) {
     return false;
 }
 
-bool CmILinkedList::insertAfter(const CmObject* anchor, CmILink* link) {
+bool CmILinkedList::insertAfter(const CmObject* anchor, CmILink* link)
+{
     CmILink* found = findEqualLink(anchor);
     if (!found || !link)
         return false;
@@ -135,7 +157,8 @@ bool CmILinkedList::insertAfter(const CmObject* anchor, CmILink* link) {
     return true;
 }
 
-bool CmILinkedList::replaceAt(int32_t index, CmILink* link) {
+bool CmILinkedList::replaceAt(int32_t index, CmILink* link)
+{
     if (!link || index < 1 || index >= size)
         return false;
     CmILink* previous = linkAt(index - 1);
@@ -150,7 +173,8 @@ bool CmILinkedList::replaceAt(int32_t index, CmILink* link) {
     return true;
 }
 
-CmILink* CmILinkedList::takeFirst() {
+CmILink* CmILinkedList::takeFirst()
+{
     CmILink* link = head;
     if (!link)
         return nullptr;
@@ -162,7 +186,8 @@ CmILink* CmILinkedList::takeFirst() {
     return link;
 }
 
-CmILink* CmILinkedList::takeLast() {
+CmILink* CmILinkedList::takeLast()
+{
     CmILink* link = tail;
     CmILink* previous;
     if (!link || !findPrevious(link, previous))
@@ -177,7 +202,8 @@ CmILink* CmILinkedList::takeLast() {
     return link;
 }
 
-bool CmILinkedList::removeLink(CmILink* link) {
+bool CmILinkedList::removeLink(CmILink* link)
+{
     CmILink* previous;
     if (!link || !head || !findPrevious(link, previous))
         return false;
@@ -193,65 +219,80 @@ bool CmILinkedList::removeLink(CmILink* link) {
     return true;
 }
 
-bool CmILinkedList::removeEqual(const CmObject* object) {
+bool CmILinkedList::removeEqual(const CmObject* object)
+{
     return removeLink(findEqualLink(object));
 }
 
-bool CmILinkedList::remove(const CmObject* object) {
+bool CmILinkedList::remove(const CmObject* object)
+{
     return removeEqual(object);
 }
 
-bool CmILinkedList::removeAtIterator(CmIterator& iterator) {
+bool CmILinkedList::removeAtIterator(CmIterator& iterator)
+{
     return removeLink(dynamic_cast<CmILink*>(iterator.current()));
 }
 
-bool CmILinkedList::removeAt(int32_t index) {
+bool CmILinkedList::removeAt(int32_t index)
+{
     return removeLink(linkAt(index));
 }
 
-CmObject* CmILinkedList::at(int32_t index) const {
+CmObject* CmILinkedList::at(int32_t index) const
+{
     return linkAt(index);
 }
 
-CmILink* CmILinkedList::findEqualLink(const CmObject* object) const {
+CmILink* CmILinkedList::findEqualLink(const CmObject* object) const
+{
     return CmLinkWalk::firstEqual(head, object, [](const CmILink* link) { return link; });
 }
 
-bool CmILinkedList::containsEqualLink(const CmObject* object) const {
+bool CmILinkedList::containsEqualLink(const CmObject* object) const
+{
     return findEqualLink(object) != nullptr;
 }
 
-int32_t CmILinkedList::countEqualLink(const CmObject* object) const {
+int32_t CmILinkedList::countEqualLink(const CmObject* object) const
+{
     return CmLinkWalk::countEqual(head, object, [](const CmILink* link) { return link; });
 }
 
-CmObject* CmILinkedList::findEqual(const CmObject* object) const {
+CmObject* CmILinkedList::findEqual(const CmObject* object) const
+{
     return findEqualLink(object);
 }
 
-bool CmILinkedList::containsEqual(const CmObject* object) const {
+bool CmILinkedList::containsEqual(const CmObject* object) const
+{
     return containsEqualLink(object);
 }
 
-int32_t CmILinkedList::countEqual(const CmObject* object) const {
+int32_t CmILinkedList::countEqual(const CmObject* object) const
+{
     return countEqualLink(object);
 }
 
-int32_t CmILinkedList::indexOf(const CmObject* object) const {
+int32_t CmILinkedList::indexOf(const CmObject* object) const
+{
     return CmLinkWalk::indexOfEqual(head, object, [](const CmILink* link) { return link; });
 }
 
-int32_t CmILinkedList::indexOfIterator(const CmIterator& iterator) const {
+int32_t CmILinkedList::indexOfIterator(const CmIterator& iterator) const
+{
     return CmLinkWalk::indexOfElement(head, iterator.current(), [](const CmILink* link) { return link; });
 }
 
-CmIterator* CmILinkedList::newIterator() const {
+CmIterator* CmILinkedList::newIterator() const
+{
     return new CmILinkedListIterator(this);
 }
 
 // ---------------------------------------------------------------------------
 
-CmObject* CmILinkedListIterator::next() {
+CmObject* CmILinkedListIterator::next()
+{
     if (!link)
         return nullptr;
     CmILink* result = link;
@@ -259,7 +300,8 @@ CmObject* CmILinkedListIterator::next() {
     return result;
 }
 
-CmObject* CmILinkedListIterator::previous() {
+CmObject* CmILinkedListIterator::previous()
+{
     if (!link)
         return nullptr;
     CmILink* result = link;
@@ -270,12 +312,14 @@ CmObject* CmILinkedListIterator::previous() {
     return result;
 }
 
-CmIterator* CmILinkedListIterator::first() {
+CmIterator* CmILinkedListIterator::first()
+{
     link = list->head;
     return this;
 }
 
-CmIterator* CmILinkedListIterator::last() {
+CmIterator* CmILinkedListIterator::last()
+{
     link = list->tail;
     return this;
 }

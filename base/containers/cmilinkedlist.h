@@ -13,12 +13,12 @@
 // in no list and removes a link from the list that holds it. Through the
 // container interface only CmILink objects are accepted. Matching by value
 // asks the stored link's equality: link.isEqual(object).
-class CmILinkedList : public CmContainer {
+class CmILinkedList : public CmContainer
+{
     CM_DECLARE_CLASS(CmILinkedList, CmContainer)
 public:
     CmILinkedList() = default;
-    CmILinkedList(const CmILinkedList& other)
-        : CmILinkedList(static_cast<const CmContainer&>(other)) {}
+    CmILinkedList(const CmILinkedList& other) : CmILinkedList(static_cast<const CmContainer&>(other)) {}
     // constructCopy: see copyFrom().
     explicit CmILinkedList(const CmContainer& other);
     CmILinkedList& assign(const CmContainer& other);
@@ -93,10 +93,10 @@ private:
 
 // Cursor over a CmILinkedList; the links themselves are the elements.
 // previous() finds the predecessor by walking from the head.
-class CmILinkedListIterator : public CmIterator {
+class CmILinkedListIterator : public CmIterator
+{
 public:
-    explicit CmILinkedListIterator(const CmILinkedList* list)
-        : CmIterator(list), list(list), link(list->head) {}
+    explicit CmILinkedListIterator(const CmILinkedList* list) : CmIterator(list), list(list), link(list->head) {}
 
     bool isDone() const override { return link == nullptr; }
     CmObject* next() override;

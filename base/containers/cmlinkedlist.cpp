@@ -3,11 +3,13 @@
 
 CM_DEFINE_CLASS(CmLinkedList, CmContainer)
 
-CmLinkedList::CmLinkedList(const CmContainer& other) : CmContainer(other) {
+CmLinkedList::CmLinkedList(const CmContainer& other) : CmContainer(other)
+{
     copyFrom(other);
 }
 
-CmLinkedList& CmLinkedList::assign(const CmContainer& other) {
+CmLinkedList& CmLinkedList::assign(const CmContainer& other)
+{
     if (&other == this)
         return *this;
     removeAll();
@@ -15,12 +17,15 @@ CmLinkedList& CmLinkedList::assign(const CmContainer& other) {
     return *this;
 }
 
-CmLinkedList::~CmLinkedList() {
+CmLinkedList::~CmLinkedList()
+{
     removeAll();
 }
 
-void CmLinkedList::releaseChain(Node* node) {
-    while (node) {
+void CmLinkedList::releaseChain(Node* node)
+{
+    while (node)
+    {
         Node* following = node->next;
         releaseIfHeld(node->element);
         delete node;
@@ -28,14 +33,16 @@ void CmLinkedList::releaseChain(Node* node) {
     }
 }
 
-void CmLinkedList::removeAll() {
+void CmLinkedList::removeAll()
+{
     Node* chain = head;
     size = 0;
     head = tail = nullptr;
     releaseChain(chain);
 }
 
-bool CmLinkedList::append(CmObject* object) {
+bool CmLinkedList::append(CmObject* object)
+{
     if (!object)
         return false;
     Node* node = new Node{nullptr, object};
@@ -49,11 +56,13 @@ bool CmLinkedList::append(CmObject* object) {
     return true;
 }
 
-bool CmLinkedList::add(CmObject* object) {
+bool CmLinkedList::add(CmObject* object)
+{
     return append(object);
 }
 
-bool CmLinkedList::prepend(CmObject* object) {
+bool CmLinkedList::prepend(CmObject* object)
+{
     if (!object)
         return false;
     head = new Node{head, object};
@@ -64,7 +73,8 @@ bool CmLinkedList::prepend(CmObject* object) {
     return true;
 }
 
-CmLinkedList::Node* CmLinkedList::nodeAt(int32_t index) const {
+CmLinkedList::Node* CmLinkedList::nodeAt(int32_t index) const
+{
     if (index < 0 || index >= size)
         return nullptr;
     Node* node = head;
@@ -73,10 +83,13 @@ CmLinkedList::Node* CmLinkedList::nodeAt(int32_t index) const {
     return node;
 }
 
-CmLinkedList::Node* CmLinkedList::nodeHolding(const CmObject* element, Node** previous) const {
+CmLinkedList::Node* CmLinkedList::nodeHolding(const CmObject* element, Node** previous) const
+{
     Node* before = nullptr;
-    for (Node* node = head; node; before = node, node = node->next) {
-        if (node->element == element) {
+    for (Node* node = head; node; before = node, node = node->next)
+    {
+        if (node->element == element)
+        {
             if (previous)
                 *previous = before;
             return node;
@@ -85,7 +98,8 @@ CmLinkedList::Node* CmLinkedList::nodeHolding(const CmObject* element, Node** pr
     return nullptr;
 }
 
-bool CmLinkedList::insertAfterNode(Node* node, CmObject* object) {
+bool CmLinkedList::insertAfterNode(Node* node, CmObject* object)
+{
     node->next = new Node{node->next, object};
     if (node == tail)
         tail = node->next;
@@ -94,11 +108,13 @@ bool CmLinkedList::insertAfterNode(Node* node, CmObject* object) {
     return true;
 }
 
-bool CmLinkedList::insertAfterPrevious(Node* previous, CmObject* object) {
+bool CmLinkedList::insertAfterPrevious(Node* previous, CmObject* object)
+{
     return previous ? insertAfterNode(previous, object) : prepend(object);
 }
 
-bool CmLinkedList::insertAt(int32_t index, CmObject* object) {
+bool CmLinkedList::insertAt(int32_t index, CmObject* object)
+{
     if (!object || index < 0 || index > size)
         return false;
     if (index == size)
@@ -111,7 +127,8 @@ bool CmLinkedList::insertAt(int32_t index, CmObject* object) {
     return insertBeforeIterator(position, object);
 }
 
-bool CmLinkedList::insertBeforeIterator(const CmIterator& iterator, CmObject* object) {
+bool CmLinkedList::insertBeforeIterator(const CmIterator& iterator, CmObject* object)
+{
     CmObject* current = iterator.current();
     if (!current || !object || !head)
         return false;
@@ -120,7 +137,8 @@ bool CmLinkedList::insertBeforeIterator(const CmIterator& iterator, CmObject* ob
     return node && insertAfterPrevious(previous, object);
 }
 
-bool CmLinkedList::insertAfterIterator(const CmIterator& iterator, CmObject* object) {
+bool CmLinkedList::insertAfterIterator(const CmIterator& iterator, CmObject* object)
+{
     CmObject* current = iterator.current();
     if (!current || !object || !head)
         return false;
@@ -128,7 +146,8 @@ bool CmLinkedList::insertAfterIterator(const CmIterator& iterator, CmObject* obj
     return node && insertAfterNode(node, object);
 }
 
-bool CmLinkedList::insertBefore(const CmObject* anchor, CmObject* object) {
+bool CmLinkedList::insertBefore(const CmObject* anchor, CmObject* object)
+{
     if (!anchor || !object)
         return false;
     Node* previous = nullptr;
@@ -138,7 +157,8 @@ bool CmLinkedList::insertBefore(const CmObject* anchor, CmObject* object) {
     return false;
 }
 
-bool CmLinkedList::insertAfter(const CmObject* anchor, CmObject* object) {
+bool CmLinkedList::insertAfter(const CmObject* anchor, CmObject* object)
+{
     if (!anchor || !object)
         return false;
     for (Node* node = head; node; node = node->next)
@@ -147,7 +167,8 @@ bool CmLinkedList::insertAfter(const CmObject* anchor, CmObject* object) {
     return false;
 }
 
-bool CmLinkedList::insertSorted(CmObject* object) {
+bool CmLinkedList::insertSorted(CmObject* object)
+{
     if (!object)
         return false;
     if (!head)
@@ -156,13 +177,14 @@ bool CmLinkedList::insertSorted(CmObject* object) {
         return append(object);
     if (object->compare(*head->element) <= 0)
         return prepend(object);
-    for (Node* previous = head, *node = head->next; node; previous = node, node = node->next)
+    for (Node *previous = head, *node = head->next; node; previous = node, node = node->next)
         if (object->compare(*node->element) < 0)
             return insertAfterNode(previous, object);
     return false;
 }
 
-bool CmLinkedList::replaceAt(int32_t index, CmObject* object) {
+bool CmLinkedList::replaceAt(int32_t index, CmObject* object)
+{
     Node* node = object ? nodeAt(index) : nullptr;
     if (!node)
         return false;
@@ -173,7 +195,8 @@ bool CmLinkedList::replaceAt(int32_t index, CmObject* object) {
     return true;
 }
 
-CmObject* CmLinkedList::takeFirst() {
+CmObject* CmLinkedList::takeFirst()
+{
     if (!head)
         return nullptr;
     Node* node = head;
@@ -186,7 +209,8 @@ CmObject* CmLinkedList::takeFirst() {
     return element;
 }
 
-CmObject* CmLinkedList::takeLast() {
+CmObject* CmLinkedList::takeLast()
+{
     if (!tail)
         return nullptr;
     Node* node = tail;
@@ -204,7 +228,8 @@ CmObject* CmLinkedList::takeLast() {
     return element;
 }
 
-bool CmLinkedList::removeObject(const CmObject* object) {
+bool CmLinkedList::removeObject(const CmObject* object)
+{
     if (!object || !head)
         return false;
     Node* previous = nullptr;
@@ -224,52 +249,64 @@ bool CmLinkedList::removeObject(const CmObject* object) {
     return true;
 }
 
-bool CmLinkedList::remove(const CmObject* object) {
+bool CmLinkedList::remove(const CmObject* object)
+{
     return removeObject(object);
 }
 
-bool CmLinkedList::removeAtIterator(CmIterator& iterator) {
+bool CmLinkedList::removeAtIterator(CmIterator& iterator)
+{
     CmObject* current = iterator.current();
     return current && removeObject(current);
 }
 
-bool CmLinkedList::removeAt(int32_t index) {
+bool CmLinkedList::removeAt(int32_t index)
+{
     CmObject* element = at(index);
     return element && removeObject(element);
 }
 
-CmObject* CmLinkedList::at(int32_t index) const {
+CmObject* CmLinkedList::at(int32_t index) const
+{
     Node* node = nodeAt(index);
     return node ? node->element : nullptr;
 }
 
-CmObject* CmLinkedList::findEqual(const CmObject* object) const {
+CmObject* CmLinkedList::findEqual(const CmObject* object) const
+{
     const Node* node = CmLinkWalk::firstEqual(head, object, [](const Node* node) { return node->element; });
     return node ? node->element : nullptr;
 }
 
-bool CmLinkedList::containsEqual(const CmObject* object) const {
+bool CmLinkedList::containsEqual(const CmObject* object) const
+{
     return findEqual(object) != nullptr;
 }
 
-bool CmLinkedList::contains(const CmObject* object) const {
+bool CmLinkedList::contains(const CmObject* object) const
+{
     return object && nodeHolding(object, nullptr);
 }
 
-int32_t CmLinkedList::countEqual(const CmObject* object) const {
+int32_t CmLinkedList::countEqual(const CmObject* object) const
+{
     return CmLinkWalk::countEqual(head, object, [](const Node* node) { return node->element; });
 }
 
-int32_t CmLinkedList::indexOf(const CmObject* object) const {
+int32_t CmLinkedList::indexOf(const CmObject* object) const
+{
     return CmLinkWalk::indexOfEqual(head, object, [](const Node* node) { return node->element; });
 }
 
-int32_t CmLinkedList::indexOfIterator(const CmIterator& iterator) const {
+int32_t CmLinkedList::indexOfIterator(const CmIterator& iterator) const
+{
     return CmLinkWalk::indexOfElement(head, iterator.current(), [](const Node* node) { return node->element; });
 }
 
-bool CmLinkedList::appendAll(const CmContainer& other) {
-    if (&other == this) {
+bool CmLinkedList::appendAll(const CmContainer& other)
+{
+    if (&other == this)
+    {
         // Walk only the nodes that were there before.
         Node* node = head;
         for (int32_t n = size; n > 0 && node; n--, node = node->next)
@@ -283,13 +320,15 @@ bool CmLinkedList::appendAll(const CmContainer& other) {
     return true;
 }
 
-CmIterator* CmLinkedList::newIterator() const {
+CmIterator* CmLinkedList::newIterator() const
+{
     return new CmLinkedListIterator(this);
 }
 
 // ---------------------------------------------------------------------------
 
-CmObject* CmLinkedListIterator::next() {
+CmObject* CmLinkedListIterator::next()
+{
     if (!node)
         return nullptr;
     CmObject* element = node->element;
@@ -297,7 +336,8 @@ CmObject* CmLinkedListIterator::next() {
     return element;
 }
 
-CmObject* CmLinkedListIterator::previous() {
+CmObject* CmLinkedListIterator::previous()
+{
     if (!node)
         return nullptr;
     CmObject* element = node->element;
@@ -308,12 +348,14 @@ CmObject* CmLinkedListIterator::previous() {
     return element;
 }
 
-CmIterator* CmLinkedListIterator::first() {
+CmIterator* CmLinkedListIterator::first()
+{
     node = list->head;
     return this;
 }
 
-CmIterator* CmLinkedListIterator::last() {
+CmIterator* CmLinkedListIterator::last()
+{
     node = list->tail;
     return this;
 }

@@ -12,10 +12,12 @@
 // holds the same element, which is an earlier node when the element stands in
 // the list more than once. The take operations unlink an element without
 // releasing it: the list's reference passes to the caller.
-class CmLinkedList : public CmContainer {
+class CmLinkedList : public CmContainer
+{
     CM_DECLARE_CLASS(CmLinkedList, CmContainer)
 public:
-    struct Node {
+    struct Node
+    {
         Node* next;
         CmObject* element;
     };
@@ -93,10 +95,10 @@ private:
 
 // Cursor over a CmLinkedList; previous() finds the predecessor by walking
 // from the head.
-class CmLinkedListIterator : public CmIterator {
+class CmLinkedListIterator : public CmIterator
+{
 public:
-    explicit CmLinkedListIterator(const CmLinkedList* list)
-        : CmIterator(list), list(list), node(list->head) {}
+    explicit CmLinkedListIterator(const CmLinkedList* list) : CmIterator(list), list(list), node(list->head) {}
 
     bool isDone() const override { return node == nullptr; }
     CmObject* next() override;

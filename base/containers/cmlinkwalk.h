@@ -7,9 +7,10 @@
 
 #include "base/object/cmobject.h"
 
-struct CmLinkWalk {
+struct CmLinkWalk
+{
     // The first link whose element isEqual(object); null for a null object.
-    template <class Link, class ElementOf>
+    template<class Link, class ElementOf>
     static Link* firstEqual(Link* head, const CmObject* object, ElementOf elementOf)
     {
         if (!object)
@@ -21,7 +22,7 @@ struct CmLinkWalk {
     }
 
     // How many elements are isEqual(object); 0 for a null object.
-    template <class Link, class ElementOf>
+    template<class Link, class ElementOf>
     static int32_t countEqual(Link* head, const CmObject* object, ElementOf elementOf)
     {
         if (!object)
@@ -34,7 +35,7 @@ struct CmLinkWalk {
     }
 
     // Position of the first element isEqual(object); -1 for none or null.
-    template <class Link, class ElementOf>
+    template<class Link, class ElementOf>
     static int32_t indexOfEqual(Link* head, const CmObject* object, ElementOf elementOf)
     {
         if (!object)
@@ -48,7 +49,7 @@ struct CmLinkWalk {
 
     // Position of this very element (an iterator's current one); -1 for none or
     // null.
-    template <class Link, class ElementOf>
+    template<class Link, class ElementOf>
     static int32_t indexOfElement(Link* head, const CmObject* element, ElementOf elementOf)
     {
         if (!element)
@@ -59,5 +60,4 @@ struct CmLinkWalk {
                 return index;
         return -1;
     }
-
 };

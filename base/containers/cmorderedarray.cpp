@@ -6,26 +6,28 @@
 
 CM_DEFINE_CLASS(CmOrderedArray, CmContainer)
 
-CmOrderedArray::CmOrderedArray(int32_t capacity, int32_t growthStep)
-    : growthStep(growthStep < 0 ? 0 : growthStep) {
+CmOrderedArray::CmOrderedArray(int32_t capacity, int32_t growthStep) : growthStep(growthStep < 0 ? 0 : growthStep)
+{
     if (capacity > 0)
         setCapacity(capacity);
 }
 
-CmOrderedArray::CmOrderedArray(const CmOrderedArray& other)
-    : CmContainer(other), growthStep(other.growthStep) {
+CmOrderedArray::CmOrderedArray(const CmOrderedArray& other) : CmContainer(other), growthStep(other.growthStep)
+{
     if (other.size > 0)
         setCapacity(other.size);
     copyFrom(other);
 }
 
-CmOrderedArray::CmOrderedArray(const CmContainer& other) : CmContainer(other), growthStep(0) {
+CmOrderedArray::CmOrderedArray(const CmContainer& other) : CmContainer(other), growthStep(0)
+{
     if (other.getCount() > 0)
         setCapacity(other.getCount());
     copyFrom(other);
 }
 
-CmOrderedArray& CmOrderedArray::assign(const CmOrderedArray& other) {
+CmOrderedArray& CmOrderedArray::assign(const CmOrderedArray& other)
+{
     if (&other == this)
         return *this;
     removeAll();
@@ -37,31 +39,37 @@ CmOrderedArray& CmOrderedArray::assign(const CmOrderedArray& other) {
     return *this;
 }
 
-CmOrderedArray::~CmOrderedArray() {
+CmOrderedArray::~CmOrderedArray()
+{
     removeAll();
     std::free(block);
 }
 
-bool CmOrderedArray::setCapacity(int32_t capacity) {
+bool CmOrderedArray::setCapacity(int32_t capacity)
+{
     if (capacity == 0)
         removeAll();
     return cmslots::resize(block, size, itemCount, capacity, [this](CmObject* element) { releaseIfHeld(element); });
 }
 
-bool CmOrderedArray::makeRoom() {
+bool CmOrderedArray::makeRoom()
+{
     if (itemCount < size)
         return true;
     const int32_t wanted = cmslots::grownCapacity(size, growthStep);
     return wanted > 0 && setCapacity(wanted);
 }
 
-int32_t CmOrderedArray::binarySearch(const CmObject* object, bool& hit) const {
+int32_t CmOrderedArray::binarySearch(const CmObject* object, bool& hit) const
+{
     int32_t lo = 0, hi = itemCount - 1;
     int32_t mid = hi / 2;
     hit = false;
-    while (lo <= hi) {
+    while (lo <= hi)
+    {
         const int32_t c = block[mid]->compare(*object);
-        if (c == 0) {
+        if (c == 0)
+        {
             hit = true;
             return mid;
         }
@@ -74,10 +82,12 @@ int32_t CmOrderedArray::binarySearch(const CmObject* object, bool& hit) const {
     return mid;
 }
 
-int32_t CmOrderedArray::indexOf(const CmObject* object) const {
+int32_t CmOrderedArray::indexOf(const CmObject* object) const
+{
     if (!object || itemCount == 0)
         return -1;
-    if (itemCount < 3) {
+    if (itemCount < 3)
+    {
         for (int32_t i = 0; i < itemCount; i++)
             if (block[i]->isEqual(*object))
                 return i;
@@ -92,7 +102,8 @@ int32_t CmOrderedArray::indexOf(const CmObject* object) const {
     return index;
 }
 
-int32_t CmOrderedArray::insertionIndex(const CmObject* object) const {
+int32_t CmOrderedArray::insertionIndex(const CmObject* object) const
+{
     if (!object || itemCount == size)
         return -1;
     if (itemCount == 0 || object->compare(*block[0]) < 0)
@@ -108,7 +119,8 @@ int32_t CmOrderedArray::insertionIndex(const CmObject* object) const {
     return index;
 }
 
-bool CmOrderedArray::add(CmObject* object) {
+bool CmOrderedArray::add(CmObject* object)
+{
     if (!object || !makeRoom())
         return false;
     const int32_t index = insertionIndex(object);
@@ -122,7 +134,8 @@ bool CmOrderedArray::add(CmObject* object) {
     return true;
 }
 
-bool CmOrderedArray::remove(const CmObject* object) {
+bool CmOrderedArray::remove(const CmObject* object)
+{
     const int32_t start = indexOf(object);
     if (start < 0)
         return false;
@@ -132,7 +145,8 @@ bool CmOrderedArray::remove(const CmObject* object) {
     return false;
 }
 
-bool CmOrderedArray::removeInstance(const CmObject* object) {
+bool CmOrderedArray::removeInstance(const CmObject* object)
+{
     const int32_t start = indexOf(object);
     if (start < 0)
         return false;
@@ -142,7 +156,8 @@ bool CmOrderedArray::removeInstance(const CmObject* object) {
     return false;
 }
 
-int32_t CmOrderedArray::indexOfPointer(const CmObject* object) const {
+int32_t CmOrderedArray::indexOfPointer(const CmObject* object) const
+{
     if (!object)
         return -1;
     for (int32_t i = 0; i < itemCount; i++)
@@ -151,16 +166,19 @@ int32_t CmOrderedArray::indexOfPointer(const CmObject* object) const {
     return -1;
 }
 
-int32_t CmOrderedArray::indexOfIterator(const CmIterator& iterator) const {
+int32_t CmOrderedArray::indexOfIterator(const CmIterator& iterator) const
+{
     return indexOfPointer(iterator.current());
 }
 
-bool CmOrderedArray::removeAtIterator(CmIterator& iterator) {
+bool CmOrderedArray::removeAtIterator(CmIterator& iterator)
+{
     const int32_t index = indexOfIterator(iterator);
     return index >= 0 && removeAt(index);
 }
 
-bool CmOrderedArray::removeAt(int32_t index) {
+bool CmOrderedArray::removeAt(int32_t index)
+{
     if (index < 0 || index >= itemCount)
         return false;
     CmObject* element = block[index];
@@ -171,23 +189,28 @@ bool CmOrderedArray::removeAt(int32_t index) {
     return true;
 }
 
-void CmOrderedArray::removeAll() {
+void CmOrderedArray::removeAll()
+{
     cmslots::clear(block, itemCount, [this](CmObject* element) { releaseIfHeld(element); });
 }
 
-CmObject* CmOrderedArray::at(int32_t index) const {
+CmObject* CmOrderedArray::at(int32_t index) const
+{
     return index >= 0 && index < itemCount ? block[index] : nullptr;
 }
 
-CmObject* CmOrderedArray::findEqual(const CmObject* object) const {
+CmObject* CmOrderedArray::findEqual(const CmObject* object) const
+{
     return at(indexOf(object));
 }
 
-bool CmOrderedArray::containsEqual(const CmObject* object) const {
+bool CmOrderedArray::containsEqual(const CmObject* object) const
+{
     return indexOf(object) >= 0;
 }
 
-int32_t CmOrderedArray::countEqual(const CmObject* object) const {
+int32_t CmOrderedArray::countEqual(const CmObject* object) const
+{
     if (!object)
         return 0;
     int32_t n = 0;
@@ -197,6 +220,7 @@ int32_t CmOrderedArray::countEqual(const CmObject* object) const {
     return n;
 }
 
-CmIterator* CmOrderedArray::newIterator() const {
+CmIterator* CmOrderedArray::newIterator() const
+{
     return new CmOrderedArrayIterator(this);
 }

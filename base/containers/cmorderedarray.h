@@ -13,7 +13,8 @@
 // Lookups by value use CmObject::isEqual below three elements and a binary
 // search by compare() from three on, so a class whose two notions disagree is
 // found differently in small and larger arrays.
-class CmOrderedArray : public CmContainer {
+class CmOrderedArray : public CmContainer
+{
     CM_DECLARE_CLASS(CmOrderedArray, CmContainer)
 public:
     // A capacity <= 0 allocates no block; a negative growth step is taken as 0.
@@ -72,7 +73,8 @@ private:
 };
 
 // Cursor by index, as CmArrayIterator.
-class CmOrderedArrayIterator : public CmArrayIterator {
+class CmOrderedArrayIterator : public CmArrayIterator
+{
 public:
     explicit CmOrderedArrayIterator(const CmOrderedArray* array) : CmArrayIterator(array) {}
 };

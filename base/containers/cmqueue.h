@@ -4,14 +4,16 @@
 
 // First in, first out over the ends of a CmLinkedList: enqueue at the tail,
 // dequeue from the head. Every list operation stays available.
-class CmQueue : public CmLinkedList {
+class CmQueue : public CmLinkedList
+{
     CM_DECLARE_CLASS(CmQueue, CmLinkedList)
 public:
     CmQueue() = default;
     CmQueue(const CmQueue& other) : CmLinkedList(static_cast<const CmContainer&>(other)) {}
     // constructCopy: any container, as CmLinkedList's.
     explicit CmQueue(const CmContainer& other) : CmLinkedList(other) {}
-    CmQueue& assign(const CmContainer& other) {
+    CmQueue& assign(const CmContainer& other)
+    {
         CmLinkedList::assign(other);
         return *this;
     }

@@ -9,16 +9,18 @@
 
 #include "base/object/cmobject.h"
 
-namespace cmslots {
+namespace cmslots
+{
 
 // Empties the block: the count is 0 before the first element is released, so
 // a destructor that looks at the container finds no dangling slot.
-template <class Release>
+template<class Release>
 void clear(CmObject** block, int32_t& count, Release release)
 {
     const int32_t n = count;
     count = 0;
-    for (int32_t i = 0; i < n; i++) {
+    for (int32_t i = 0; i < n; i++)
+    {
         CmObject* element = block[i];
         block[i] = nullptr;
         release(element);
@@ -30,19 +32,21 @@ void clear(CmObject** block, int32_t& count, Release release)
 // allocator can, and the new slots are cleared. Shrinking releases the
 // elements beyond the new end, each detached before it is released. False,
 // nothing changed, for a negative capacity or when memory runs out.
-template <class Release>
+template<class Release>
 bool resize(CmObject**& block, int32_t& size, int32_t& count, int32_t capacity, Release release)
 {
     if (capacity < 0)
         return false;
-    if (capacity == 0) {
+    if (capacity == 0)
+    {
         std::free(block);
         block = nullptr;
         size = 0;
         count = 0;
         return true;
     }
-    if (capacity >= size) {
+    if (capacity >= size)
+    {
         void* grown = std::realloc(block, size_t(capacity) * sizeof(CmObject*));
         if (!grown)
             return false;
@@ -54,7 +58,8 @@ bool resize(CmObject**& block, int32_t& size, int32_t& count, int32_t capacity, 
     CmObject** smaller = static_cast<CmObject**>(std::malloc(size_t(capacity) * sizeof(CmObject*)));
     if (!smaller)
         return false;
-    while (count > capacity) {
+    while (count > capacity)
+    {
         CmObject* element = block[--count];
         block[count] = nullptr;
         release(element);

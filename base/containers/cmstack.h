@@ -4,14 +4,16 @@
 
 // Last in, first out over a CmLinkedList whose head is the top of the stack.
 // Every list operation stays available; add() appends at the bottom.
-class CmStack : public CmLinkedList {
+class CmStack : public CmLinkedList
+{
     CM_DECLARE_CLASS(CmStack, CmLinkedList)
 public:
     CmStack() = default;
     CmStack(const CmStack& other) : CmLinkedList(static_cast<const CmContainer&>(other)) {}
     // CmStackCopy: any container, as CmLinkedList's copy.
     explicit CmStack(const CmContainer& other) : CmLinkedList(other) {}
-    CmStack& assign(const CmContainer& other) {
+    CmStack& assign(const CmContainer& other)
+    {
         CmLinkedList::assign(other);
         return *this;
     }

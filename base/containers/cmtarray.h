@@ -11,8 +11,9 @@
 // elements, the slots above keep whatever they last held. A full array grows
 // by exactly the growth step (never by doubling) and never shrinks by itself;
 // a growth step of 0 makes a fixed-size array whose insertions fail once full.
-template <class T>
-class CmTArray : public CmTContainer<T> {
+template<class T>
+class CmTArray : public CmTContainer<T>
+{
 public:
     // A capacity <= 0 allocates no block.
     explicit CmTArray(int32_t capacity = 0, int32_t growthStep = 10);
@@ -66,18 +67,21 @@ protected:
 
 // Cursor by index over an array kind; reads the container through getCount()
 // and at(), so it serves every indexed typed container.
-template <class T>
-class CmTArrayIterator : public CmTIterator<T> {
+template<class T>
+class CmTArrayIterator : public CmTIterator<T>
+{
 public:
     explicit CmTArrayIterator(const CmTContainer<T>* container) : CmTIterator<T>(container) {}
 
     bool isDone() const override { return index < 0 || index >= this->container->getCount(); }
-    const T* next() override {
+    const T* next() override
+    {
         if (isDone())
             return this->container->getDefaultValue();
         return this->container->at(index++);
     }
-    const T* previous() override {
+    const T* previous() override
+    {
         if (isDone())
             return this->container->getDefaultValue();
         return this->container->at(index--);
@@ -94,25 +98,29 @@ private:
 
 // ---------------------------------------------------------------------------
 
-template <class T>
-CmTArray<T>::CmTArray(int32_t capacity, int32_t growthStep) : growthStep(growthStep) {
+template<class T>
+CmTArray<T>::CmTArray(int32_t capacity, int32_t growthStep) : growthStep(growthStep)
+{
     if (capacity > 0)
         setCapacity(capacity);
 }
 
-template <class T>
-CmTArray<T>::CmTArray(const CmTArray& other) : CmTContainer<T>(), growthStep(other.growthStep) {
+template<class T>
+CmTArray<T>::CmTArray(const CmTArray& other) : CmTContainer<T>(), growthStep(other.growthStep)
+{
     if (other.size > 0)
         setCapacity(other.size);
     for (int32_t i = 0; i < other.itemCount; i++)
         CmTArray::add(other.block[i]);
 }
 
-template <class T>
-bool CmTArray<T>::setCapacity(int32_t capacity) {
+template<class T>
+bool CmTArray<T>::setCapacity(int32_t capacity)
+{
     if (capacity < 0)
         return false;
-    if (capacity == 0) {
+    if (capacity == 0)
+    {
         removeAll();
         delete[] block;
         block = nullptr;
@@ -132,8 +140,9 @@ bool CmTArray<T>::setCapacity(int32_t capacity) {
     return true;
 }
 
-template <class T>
-bool CmTArray<T>::makeRoom() {
+template<class T>
+bool CmTArray<T>::makeRoom()
+{
     if (itemCount < this->size)
         return true;
     if (growthStep <= 0)
@@ -141,38 +150,43 @@ bool CmTArray<T>::makeRoom() {
     return setCapacity(this->size + growthStep);
 }
 
-template <class T>
-bool CmTArray<T>::add(const T& value) {
+template<class T>
+bool CmTArray<T>::add(const T& value)
+{
     if (!makeRoom())
         return false;
     block[itemCount++] = value;
     return true;
 }
 
-template <class T>
-int32_t CmTArray<T>::indexOf(const T& value) const {
+template<class T>
+int32_t CmTArray<T>::indexOf(const T& value) const
+{
     for (int32_t i = 0; i < itemCount; i++)
         if (block[i] == value)
             return i;
     return -1;
 }
 
-template <class T>
-bool CmTArray<T>::remove(const T& value) {
+template<class T>
+bool CmTArray<T>::remove(const T& value)
+{
     int32_t index = indexOf(value);
     return index >= 0 && removeAt(index);
 }
 
-template <class T>
-bool CmTArray<T>::removeAtIterator(CmTIterator<T>& iterator) {
+template<class T>
+bool CmTArray<T>::removeAtIterator(CmTIterator<T>& iterator)
+{
     if (iterator.isDone())
         return false;
     T value = *iterator.current();
     return remove(value);
 }
 
-template <class T>
-bool CmTArray<T>::removeAt(int32_t index) {
+template<class T>
+bool CmTArray<T>::removeAt(int32_t index)
+{
     if (index < 0 || index >= itemCount)
         return false;
     for (int32_t k = index; k < itemCount - 1; k++)
@@ -181,26 +195,30 @@ bool CmTArray<T>::removeAt(int32_t index) {
     return true;
 }
 
-template <class T>
-const T* CmTArray<T>::at(int32_t index) const {
+template<class T>
+const T* CmTArray<T>::at(int32_t index) const
+{
     if (index < 0 || index >= itemCount)
         return &this->defaultValue;
     return &block[index];
 }
 
-template <class T>
-const T* CmTArray<T>::find(const T& value) const {
+template<class T>
+const T* CmTArray<T>::find(const T& value) const
+{
     int32_t index = indexOf(value);
     return index >= 0 ? &block[index] : &this->defaultValue;
 }
 
-template <class T>
-bool CmTArray<T>::contains(const T& value) const {
+template<class T>
+bool CmTArray<T>::contains(const T& value) const
+{
     return indexOf(value) >= 0;
 }
 
-template <class T>
-int32_t CmTArray<T>::count(const T& value) const {
+template<class T>
+int32_t CmTArray<T>::count(const T& value) const
+{
     int32_t n = 0;
     for (int32_t i = 0; i < itemCount; i++)
         if (block[i] == value)
@@ -208,7 +226,8 @@ int32_t CmTArray<T>::count(const T& value) const {
     return n;
 }
 
-template <class T>
-CmTIterator<T>* CmTArray<T>::newIterator() const {
+template<class T>
+CmTIterator<T>* CmTArray<T>::newIterator() const
+{
     return new CmTArrayIterator<T>(this);
 }

@@ -6,7 +6,8 @@
 // when their texts match byte for byte; a null text equals only another null
 // text. The text is never owned or copied: whoever stores a ConstString keeps
 // the characters alive for as long as the key is in use.
-struct ConstString {
+struct ConstString
+{
     const char* text = nullptr;
 
     constexpr ConstString() = default;
@@ -14,7 +15,8 @@ struct ConstString {
 
     constexpr operator const char*() const { return text; }
 
-    friend bool operator==(const ConstString& a, const ConstString& b) {
+    friend bool operator==(const ConstString& a, const ConstString& b)
+    {
         if (a.text == b.text)
             return true;
         if (!a.text || !b.text)
@@ -29,8 +31,9 @@ struct ConstString {
 //
 // The key is the first member: hash functions installed in a
 // CmTHashDictionary receive the pair's address and read the key from there.
-template <class K, class V>
-struct CmTAssociation {
+template<class K, class V>
+struct CmTAssociation
+{
     K key{};
     V value{};
 

@@ -4,7 +4,7 @@
 
 #include "base/containers/cmtcontainer.h"
 
-template <class T>
+template<class T>
 class CmTBTreeIterator;
 
 // Sorted container of values of T: a B-tree of order m (m >= 3) with parent
@@ -18,14 +18,16 @@ class CmTBTreeIterator;
 // than, and when a split sends the middle element up it is placed right after
 // the child that split, so an in-order walk stays sorted with any number of
 // equal values and searches find every value.
-template <class T>
-class CmTBTree : public CmTContainer<T> {
+template<class T>
+class CmTBTree : public CmTContainer<T>
+{
 public:
-    struct Node {
+    struct Node
+    {
         int32_t count = 0;
         Node* parent = nullptr;
-        T* elements = nullptr;     // m slots, the first `count` valid
-        Node** children = nullptr; // m + 1 slots, all null in a leaf
+        T* elements = nullptr;      // m slots, the first `count` valid
+        Node** children = nullptr;  // m + 1 slots, all null in a leaf
     };
 
     // Orders below 3 become 3.
@@ -77,8 +79,9 @@ private:
 
 // Iterator over a CmTBTree in ascending order. Any insertion or removal not
 // made through removeAtIterator invalidates it.
-template <class T>
-class CmTBTreeIterator : public CmTIterator<T> {
+template<class T>
+class CmTBTreeIterator : public CmTIterator<T>
+{
 public:
     using Node = typename CmTBTree<T>::Node;
 
@@ -101,8 +104,9 @@ private:
 
 // ---------------------------------------------------------------------------
 
-template <class T>
-typename CmTBTree<T>::Node* CmTBTree<T>::newNode(Node* parent) {
+template<class T>
+typename CmTBTree<T>::Node* CmTBTree<T>::newNode(Node* parent)
+{
     Node* node = new Node;
     node->parent = parent;
     node->elements = new T[order]();
@@ -110,15 +114,17 @@ typename CmTBTree<T>::Node* CmTBTree<T>::newNode(Node* parent) {
     return node;
 }
 
-template <class T>
-void CmTBTree<T>::freeNode(Node* node) {
+template<class T>
+void CmTBTree<T>::freeNode(Node* node)
+{
     delete[] node->elements;
     delete[] node->children;
     delete node;
 }
 
-template <class T>
-void CmTBTree<T>::freeTree(Node* node) {
+template<class T>
+void CmTBTree<T>::freeTree(Node* node)
+{
     if (!node)
         return;
     for (int32_t i = 0; i <= node->count; i++)
@@ -126,15 +132,17 @@ void CmTBTree<T>::freeTree(Node* node) {
     freeNode(node);
 }
 
-template <class T>
-void CmTBTree<T>::removeAll() {
+template<class T>
+void CmTBTree<T>::removeAll()
+{
     freeTree(root);
     root = nullptr;
     this->size = 0;
 }
 
-template <class T>
-int32_t CmTBTree<T>::getDepth() const {
+template<class T>
+int32_t CmTBTree<T>::getDepth() const
+{
     int32_t depth = 0;
     for (const Node* node = root; node; node = node->children[0])
         depth++;
@@ -142,10 +150,12 @@ int32_t CmTBTree<T>::getDepth() const {
 }
 
 // Upper bound: the value goes after every element it is not less than.
-template <class T>
-int32_t CmTBTree<T>::positionOf(const Node* node, const T& value) {
+template<class T>
+int32_t CmTBTree<T>::positionOf(const Node* node, const T& value)
+{
     int32_t lo = 0, hi = node->count;
-    while (lo < hi) {
+    while (lo < hi)
+    {
         int32_t mid = (lo + hi) / 2;
         if (value < node->elements[mid])
             hi = mid;
@@ -155,11 +165,15 @@ int32_t CmTBTree<T>::positionOf(const Node* node, const T& value) {
     return lo;
 }
 
-template <class T>
-bool CmTBTree<T>::search(const T& value, Node*& node, int32_t& index) const {
-    for (Node* current = root; current;) {
-        for (int32_t i = 0; i < current->count; i++) {
-            if (value == current->elements[i]) {
+template<class T>
+bool CmTBTree<T>::search(const T& value, Node*& node, int32_t& index) const
+{
+    for (Node* current = root; current;)
+    {
+        for (int32_t i = 0; i < current->count; i++)
+        {
+            if (value == current->elements[i])
+            {
                 node = current;
                 index = i;
                 return true;
@@ -170,9 +184,11 @@ bool CmTBTree<T>::search(const T& value, Node*& node, int32_t& index) const {
     return false;
 }
 
-template <class T>
-void CmTBTree<T>::insertInNode(Node* node, int32_t index, const T& value, Node* rightChild) {
-    for (int32_t i = node->count; i > index; i--) {
+template<class T>
+void CmTBTree<T>::insertInNode(Node* node, int32_t index, const T& value, Node* rightChild)
+{
+    for (int32_t i = node->count; i > index; i--)
+    {
         node->elements[i] = node->elements[i - 1];
         node->children[i + 1] = node->children[i];
     }
@@ -183,18 +199,21 @@ void CmTBTree<T>::insertInNode(Node* node, int32_t index, const T& value, Node* 
     node->count++;
 }
 
-template <class T>
-int32_t CmTBTree<T>::childIndex(const Node* parent, const Node* child) {
+template<class T>
+int32_t CmTBTree<T>::childIndex(const Node* parent, const Node* child)
+{
     int32_t c = 0;
     while (c <= parent->count && parent->children[c] != child)
         c++;
     return c;
 }
 
-template <class T>
-bool CmTBTree<T>::add(const T& value) {
+template<class T>
+bool CmTBTree<T>::add(const T& value)
+{
     this->size++;
-    if (!root) {
+    if (!root)
+    {
         root = newNode(nullptr);
         root->elements[0] = value;
         root->count = 1;
@@ -205,11 +224,13 @@ bool CmTBTree<T>::add(const T& value) {
         node = node->children[positionOf(node, value)];
     insertInNode(node, positionOf(node, value), value, nullptr);
 
-    while (node->count >= order) {
+    while (node->count >= order)
+    {
         // Split: the element at m / 2 goes up; the right half moves to a new node.
         const int32_t middle = order / 2;
         Node* right = newNode(node->parent);
-        for (int32_t i = middle + 1; i < node->count; i++) {
+        for (int32_t i = middle + 1; i < node->count; i++)
+        {
             right->elements[right->count] = node->elements[i];
             right->children[right->count] = node->children[i];
             if (right->children[right->count])
@@ -227,7 +248,8 @@ bool CmTBTree<T>::add(const T& value) {
         node->count = middle;
 
         Node* parent = node->parent;
-        if (!parent) {
+        if (!parent)
+        {
             root = newNode(nullptr);
             root->elements[0] = up;
             root->count = 1;
@@ -244,8 +266,9 @@ bool CmTBTree<T>::add(const T& value) {
     return true;
 }
 
-template <class T>
-bool CmTBTree<T>::remove(const T& value) {
+template<class T>
+bool CmTBTree<T>::remove(const T& value)
+{
     Node* node;
     int32_t index;
     if (!search(value, node, index))
@@ -254,16 +277,18 @@ bool CmTBTree<T>::remove(const T& value) {
     return true;
 }
 
-template <class T>
-bool CmTBTree<T>::removeAtIterator(CmTIterator<T>& iterator) {
+template<class T>
+bool CmTBTree<T>::removeAtIterator(CmTIterator<T>& iterator)
+{
     if (iterator.isDone())
         return false;
     T value = *iterator.current();
     return remove(value);
 }
 
-template <class T>
-bool CmTBTree<T>::removeAt(int32_t index) {
+template<class T>
+bool CmTBTree<T>::removeAt(int32_t index)
+{
     if (index < 0 || index >= this->size)
         return false;
     CmTBTreeIterator<T> it(this);
@@ -275,10 +300,12 @@ bool CmTBTree<T>::removeAt(int32_t index) {
     return true;
 }
 
-template <class T>
-void CmTBTree<T>::removeElement(Node* node, int32_t index) {
+template<class T>
+void CmTBTree<T>::removeElement(Node* node, int32_t index)
+{
     this->size--;
-    if (node->children[0]) {
+    if (node->children[0])
+    {
         // Inner node: take the in-order successor's place and remove that one.
         Node* leaf = node->children[index + 1];
         while (leaf->children[0])
@@ -294,15 +321,19 @@ void CmTBTree<T>::removeElement(Node* node, int32_t index) {
     rebalance(node);
 }
 
-template <class T>
-void CmTBTree<T>::rebalance(Node* node) {
+template<class T>
+void CmTBTree<T>::rebalance(Node* node)
+{
     const int32_t min = minimum();
-    while (node->parent && node->count < min) {
+    while (node->parent && node->count < min)
+    {
         Node* parent = node->parent;
         const int32_t c = childIndex(parent, node);
-        if (c < parent->count) {
+        if (c < parent->count)
+        {
             Node* right = parent->children[c + 1];
-            if (right->count > min) {
+            if (right->count > min)
+            {
                 // Borrow from the right sibling through the parent.
                 node->elements[node->count] = parent->elements[c];
                 node->children[node->count + 1] = right->children[0];
@@ -310,7 +341,8 @@ void CmTBTree<T>::rebalance(Node* node) {
                     node->children[node->count + 1]->parent = node;
                 node->count++;
                 parent->elements[c] = right->elements[0];
-                for (int32_t i = 0; i < right->count - 1; i++) {
+                for (int32_t i = 0; i < right->count - 1; i++)
+                {
                     right->elements[i] = right->elements[i + 1];
                     right->children[i] = right->children[i + 1];
                 }
@@ -323,7 +355,8 @@ void CmTBTree<T>::rebalance(Node* node) {
             // Merge the right sibling and the parent's separator into this node.
             node->elements[node->count] = parent->elements[c];
             node->count++;
-            for (int32_t i = 0; i < right->count; i++) {
+            for (int32_t i = 0; i < right->count; i++)
+            {
                 node->elements[node->count] = right->elements[i];
                 node->children[node->count] = right->children[i];
                 if (node->children[node->count])
@@ -334,19 +367,24 @@ void CmTBTree<T>::rebalance(Node* node) {
             if (node->children[node->count])
                 node->children[node->count]->parent = node;
             freeNode(right);
-            for (int32_t i = c; i < parent->count - 1; i++) {
+            for (int32_t i = c; i < parent->count - 1; i++)
+            {
                 parent->elements[i] = parent->elements[i + 1];
                 parent->children[i + 1] = parent->children[i + 2];
             }
             parent->children[parent->count] = nullptr;
             parent->count--;
             parent->elements[parent->count] = T();
-        } else {
+        }
+        else
+        {
             Node* left = parent->children[c - 1];
-            if (left->count > min) {
+            if (left->count > min)
+            {
                 // Borrow from the left sibling through the parent.
                 node->children[node->count + 1] = node->children[node->count];
-                for (int32_t i = node->count; i > 0; i--) {
+                for (int32_t i = node->count; i > 0; i--)
+                {
                     node->elements[i] = node->elements[i - 1];
                     node->children[i] = node->children[i - 1];
                 }
@@ -364,7 +402,8 @@ void CmTBTree<T>::rebalance(Node* node) {
             // Merge this node and the parent's separator into the left sibling.
             left->elements[left->count] = parent->elements[c - 1];
             left->count++;
-            for (int32_t i = 0; i < node->count; i++) {
+            for (int32_t i = 0; i < node->count; i++)
+            {
                 left->elements[left->count] = node->elements[i];
                 left->children[left->count] = node->children[i];
                 if (left->children[left->count])
@@ -381,7 +420,8 @@ void CmTBTree<T>::rebalance(Node* node) {
         }
         node = parent;
     }
-    if (!node->parent && node->count == 0) {
+    if (!node->parent && node->count == 0)
+    {
         // The root ran empty: its only child (or nothing) becomes the root.
         root = node->children[0];
         if (root)
@@ -390,8 +430,9 @@ void CmTBTree<T>::rebalance(Node* node) {
     }
 }
 
-template <class T>
-const T* CmTBTree<T>::find(const T& value) const {
+template<class T>
+const T* CmTBTree<T>::find(const T& value) const
+{
     Node* node;
     int32_t index;
     if (!search(value, node, index))
@@ -399,63 +440,76 @@ const T* CmTBTree<T>::find(const T& value) const {
     return &node->elements[index];
 }
 
-template <class T>
-bool CmTBTree<T>::contains(const T& value) const {
+template<class T>
+bool CmTBTree<T>::contains(const T& value) const
+{
     Node* node;
     int32_t index;
     return search(value, node, index);
 }
 
-template <class T>
-CmTIterator<T>* CmTBTree<T>::newIterator() const {
+template<class T>
+CmTIterator<T>* CmTBTree<T>::newIterator() const
+{
     return new CmTBTreeIterator<T>(this);
 }
 
 // ---------------------------------------------------------------------------
 
-template <class T>
-const T* CmTBTreeIterator<T>::current() const {
+template<class T>
+const T* CmTBTreeIterator<T>::current() const
+{
     if (!position)
         return tree->getDefaultValue();
     return &position->elements[index];
 }
 
-template <class T>
-void CmTBTreeIterator<T>::first() {
+template<class T>
+void CmTBTreeIterator<T>::first()
+{
     position = tree->root;
     index = 0;
     while (position && position->children[0])
         position = position->children[0];
 }
 
-template <class T>
-void CmTBTreeIterator<T>::last() {
+template<class T>
+void CmTBTreeIterator<T>::last()
+{
     position = tree->root;
     while (position && position->children[position->count])
         position = position->children[position->count];
     index = position ? position->count - 1 : 0;
 }
 
-template <class T>
-const T* CmTBTreeIterator<T>::next() {
+template<class T>
+const T* CmTBTreeIterator<T>::next()
+{
     if (!position)
         return tree->getDefaultValue();
     const T* result = &position->elements[index];
-    if (const Node* child = position->children[index + 1]) {
+    if (const Node* child = position->children[index + 1])
+    {
         while (child->children[0])
             child = child->children[0];
         position = child;
         index = 0;
-    } else if (index + 1 < position->count) {
+    }
+    else if (index + 1 < position->count)
+    {
         index++;
-    } else {
+    }
+    else
+    {
         // Climb until we come up from a child that has an element to its right.
         const Node* node = position;
         position = nullptr;
-        while (node->parent) {
+        while (node->parent)
+        {
             const Node* parent = node->parent;
             int32_t c = CmTBTree<T>::childIndex(parent, node);
-            if (c < parent->count) {
+            if (c < parent->count)
+            {
                 position = parent;
                 index = c;
                 break;
@@ -466,25 +520,33 @@ const T* CmTBTreeIterator<T>::next() {
     return result;
 }
 
-template <class T>
-const T* CmTBTreeIterator<T>::previous() {
+template<class T>
+const T* CmTBTreeIterator<T>::previous()
+{
     if (!position)
         return tree->getDefaultValue();
     const T* result = &position->elements[index];
-    if (const Node* child = position->children[index]) {
+    if (const Node* child = position->children[index])
+    {
         while (child->children[child->count])
             child = child->children[child->count];
         position = child;
         index = child->count - 1;
-    } else if (index > 0) {
+    }
+    else if (index > 0)
+    {
         index--;
-    } else {
+    }
+    else
+    {
         const Node* node = position;
         position = nullptr;
-        while (node->parent) {
+        while (node->parent)
+        {
             const Node* parent = node->parent;
             int32_t c = CmTBTree<T>::childIndex(parent, node);
-            if (c > 0) {
+            if (c > 0)
+            {
                 position = parent;
                 index = c - 1;
                 break;

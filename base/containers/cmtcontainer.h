@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-template <class T>
+template<class T>
 class CmTIterator;
 
 // Root of the typed container templates, which hold values of T by value.
@@ -18,8 +18,9 @@ class CmTIterator;
 // never with null, unless an operation says otherwise. All element addresses
 // are const: elements are changed only through the container's operations,
 // and the default value cannot be overwritten by a caller.
-template <class T>
-class CmTContainer {
+template<class T>
+class CmTContainer
+{
 public:
     CmTContainer() = default;
     CmTContainer(const CmTContainer&) = delete;
@@ -63,8 +64,9 @@ protected:
 // Cursor over a typed container. next() and previous() return the current
 // element and then move; when the iteration is done they and current() return
 // the container's default value and do not move.
-template <class T>
-class CmTIterator {
+template<class T>
+class CmTIterator
+{
 public:
     explicit CmTIterator(const CmTContainer<T>* container) : container(container) {}
     CmTIterator(const CmTIterator&) = delete;
@@ -84,8 +86,9 @@ protected:
     const CmTContainer<T>* container;
 };
 
-template <class T>
-const T* CmTContainer<T>::at(int32_t index) const {
+template<class T>
+const T* CmTContainer<T>::at(int32_t index) const
+{
     if (index < 0 || index >= getCount())
         return &defaultValue;
     CmTIterator<T>* it = newIterator();
@@ -96,13 +99,16 @@ const T* CmTContainer<T>::at(int32_t index) const {
     return result;
 }
 
-template <class T>
-const T* CmTContainer<T>::find(const T& value) const {
+template<class T>
+const T* CmTContainer<T>::find(const T& value) const
+{
     CmTIterator<T>* it = newIterator();
     const T* result = nullptr;
-    while (!it->isDone()) {
+    while (!it->isDone())
+    {
         const T* element = it->next();
-        if (*element == value) {
+        if (*element == value)
+        {
             result = element;
             break;
         }
@@ -111,8 +117,9 @@ const T* CmTContainer<T>::find(const T& value) const {
     return result;
 }
 
-template <class T>
-bool CmTContainer<T>::contains(const T& value) const {
+template<class T>
+bool CmTContainer<T>::contains(const T& value) const
+{
     CmTIterator<T>* it = newIterator();
     bool found = false;
     while (!it->isDone() && !found)
@@ -121,8 +128,9 @@ bool CmTContainer<T>::contains(const T& value) const {
     return found;
 }
 
-template <class T>
-int32_t CmTContainer<T>::count(const T& value) const {
+template<class T>
+int32_t CmTContainer<T>::count(const T& value) const
+{
     CmTIterator<T>* it = newIterator();
     int32_t n = 0;
     while (!it->isDone())
@@ -132,8 +140,9 @@ int32_t CmTContainer<T>::count(const T& value) const {
     return n;
 }
 
-template <class T>
-void CmTContainer<T>::addAll(const CmTContainer& other) {
+template<class T>
+void CmTContainer<T>::addAll(const CmTContainer& other)
+{
     CmTIterator<T>* it = other.newIterator();
     while (!it->isDone())
         add(*it->next());

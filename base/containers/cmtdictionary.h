@@ -8,8 +8,9 @@
 // looks for its key, so equal keys may repeat; users that want one pair per
 // key ask containsKey() first. A value is reached through the pair that find()
 // or an iterator yields.
-template <class K, class V>
-class CmTDictionary : public CmTDLinkedList<CmTAssociation<K, V>> {
+template<class K, class V>
+class CmTDictionary : public CmTDLinkedList<CmTAssociation<K, V>>
+{
 public:
     using Pair = CmTAssociation<K, V>;
 

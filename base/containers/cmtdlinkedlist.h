@@ -5,7 +5,7 @@
 
 #include "base/containers/cmtcontainer.h"
 
-template <class T>
+template<class T>
 class CmTDLinkedListIterator;
 
 // Doubly linked list of values of T, one heap node per element.
@@ -14,10 +14,12 @@ class CmTDLinkedListIterator;
 // T's operator== only, the root's size field is the count), with constant
 // time prepend(), takeFirst(), takeLast() and stepping backwards. The head's
 // previous and the tail's next are null; the links mirror each other.
-template <class T>
-class CmTDLinkedList : public CmTContainer<T> {
+template<class T>
+class CmTDLinkedList : public CmTContainer<T>
+{
 public:
-    struct Node {
+    struct Node
+    {
         Node* next;
         T value;
         Node* previous;
@@ -76,25 +78,27 @@ protected:
 
 // Cursor over a CmTDLinkedList. An iterator on a removed node must not be
 // used again.
-template <class T>
-class CmTDLinkedListIterator : public CmTIterator<T> {
+template<class T>
+class CmTDLinkedListIterator : public CmTIterator<T>
+{
 public:
     using Node = typename CmTDLinkedList<T>::Node;
 
     explicit CmTDLinkedListIterator(const CmTDLinkedList<T>* list)
-        : CmTIterator<T>(list), list(list), position(list->head) {}
+        : CmTIterator<T>(list), list(list), position(list->head)
+    {
+    }
 
     bool isDone() const override { return position == nullptr; }
-    const T* current() const override {
-        return position ? &position->value : this->container->getDefaultValue();
-    }
+    const T* current() const override { return position ? &position->value : this->container->getDefaultValue(); }
     const T* next() override { return step(position ? position->next : nullptr); }
     const T* previous() override { return step(position ? position->previous : nullptr); }
     void first() override { position = list->head; }
     void last() override { position = list->tail; }
 
 private:
-    const T* step(const Node* to) {
+    const T* step(const Node* to)
+    {
         if (!position)
             return this->container->getDefaultValue();
         const T* value = &position->value;
@@ -108,8 +112,9 @@ private:
 
 // ---------------------------------------------------------------------------
 
-template <class T>
-bool CmTDLinkedList<T>::append(const T& value) {
+template<class T>
+bool CmTDLinkedList<T>::append(const T& value)
+{
     Node* node = new (std::nothrow) Node{nullptr, value, tail};
     if (!node)
         return false;
@@ -122,8 +127,9 @@ bool CmTDLinkedList<T>::append(const T& value) {
     return true;
 }
 
-template <class T>
-bool CmTDLinkedList<T>::prepend(const T& value) {
+template<class T>
+bool CmTDLinkedList<T>::prepend(const T& value)
+{
     Node* node = new (std::nothrow) Node{head, value, nullptr};
     if (!node)
         return false;
@@ -136,8 +142,9 @@ bool CmTDLinkedList<T>::prepend(const T& value) {
     return true;
 }
 
-template <class T>
-void CmTDLinkedList<T>::unlink(Node* node) {
+template<class T>
+void CmTDLinkedList<T>::unlink(Node* node)
+{
     if (node->previous)
         node->previous->next = node->next;
     else
@@ -149,8 +156,9 @@ void CmTDLinkedList<T>::unlink(Node* node) {
     this->size--;
 }
 
-template <class T>
-T CmTDLinkedList<T>::takeFirst() {
+template<class T>
+T CmTDLinkedList<T>::takeFirst()
+{
     if (!head)
         return this->defaultValue;
     Node* node = head;
@@ -160,8 +168,9 @@ T CmTDLinkedList<T>::takeFirst() {
     return value;
 }
 
-template <class T>
-T CmTDLinkedList<T>::takeLast() {
+template<class T>
+T CmTDLinkedList<T>::takeLast()
+{
     if (!tail)
         return this->defaultValue;
     Node* node = tail;
@@ -171,8 +180,9 @@ T CmTDLinkedList<T>::takeLast() {
     return value;
 }
 
-template <class T>
-int32_t CmTDLinkedList<T>::indexOf(const T& value) const {
+template<class T>
+int32_t CmTDLinkedList<T>::indexOf(const T& value) const
+{
     int32_t index = 0;
     for (const Node* node = head; node; node = node->next, index++)
         if (node->value == value)
@@ -180,22 +190,25 @@ int32_t CmTDLinkedList<T>::indexOf(const T& value) const {
     return -1;
 }
 
-template <class T>
-bool CmTDLinkedList<T>::remove(const T& value) {
+template<class T>
+bool CmTDLinkedList<T>::remove(const T& value)
+{
     int32_t index = indexOf(value);
     return index >= 0 && removeAt(index);
 }
 
-template <class T>
-bool CmTDLinkedList<T>::removeAtIterator(CmTIterator<T>& iterator) {
+template<class T>
+bool CmTDLinkedList<T>::removeAtIterator(CmTIterator<T>& iterator)
+{
     if (iterator.isDone())
         return false;
     T value = *iterator.current();
     return remove(value);
 }
 
-template <class T>
-bool CmTDLinkedList<T>::removeAt(int32_t index) {
+template<class T>
+bool CmTDLinkedList<T>::removeAt(int32_t index)
+{
     if (index < 0 || index >= this->size)
         return false;
     Node* node = head;
@@ -206,10 +219,12 @@ bool CmTDLinkedList<T>::removeAt(int32_t index) {
     return true;
 }
 
-template <class T>
-void CmTDLinkedList<T>::freeNodes() {
+template<class T>
+void CmTDLinkedList<T>::freeNodes()
+{
     Node* node = head;
-    while (node) {
+    while (node)
+    {
         Node* following = node->next;
         delete node;
         node = following;
@@ -218,8 +233,9 @@ void CmTDLinkedList<T>::freeNodes() {
     this->size = 0;
 }
 
-template <class T>
-const T* CmTDLinkedList<T>::at(int32_t index) const {
+template<class T>
+const T* CmTDLinkedList<T>::at(int32_t index) const
+{
     if (index < 0 || index >= this->size)
         return &this->defaultValue;
     const Node* node = head;
@@ -228,16 +244,18 @@ const T* CmTDLinkedList<T>::at(int32_t index) const {
     return &node->value;
 }
 
-template <class T>
-const T* CmTDLinkedList<T>::find(const T& value) const {
+template<class T>
+const T* CmTDLinkedList<T>::find(const T& value) const
+{
     for (const Node* node = head; node; node = node->next)
         if (node->value == value)
             return &node->value;
     return &this->defaultValue;
 }
 
-template <class T>
-int32_t CmTDLinkedList<T>::count(const T& value) const {
+template<class T>
+int32_t CmTDLinkedList<T>::count(const T& value) const
+{
     int32_t n = 0;
     for (const Node* node = head; node; node = node->next)
         if (value == node->value)
@@ -245,7 +263,8 @@ int32_t CmTDLinkedList<T>::count(const T& value) const {
     return n;
 }
 
-template <class T>
-CmTIterator<T>* CmTDLinkedList<T>::newIterator() const {
+template<class T>
+CmTIterator<T>* CmTDLinkedList<T>::newIterator() const
+{
     return new CmTDLinkedListIterator<T>(this);
 }

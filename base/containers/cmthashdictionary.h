@@ -10,8 +10,9 @@
 // answer is the stored pair, and a miss is the address of the dictionary's
 // default pair (compare with getDefaultValue()). Adding a pair whose key is
 // present adds a second pair; users that need one pair per key look up first.
-template <class K, class V>
-class CmTHashDictionary : public CmTHashTable<CmTAssociation<K, V>> {
+template<class K, class V>
+class CmTHashDictionary : public CmTHashTable<CmTAssociation<K, V>>
+{
 public:
     using Pair = CmTAssociation<K, V>;
 

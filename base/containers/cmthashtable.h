@@ -5,7 +5,7 @@
 
 #include "base/containers/cmtcontainer.h"
 
-template <class T>
+template<class T>
 class CmTHashTableIterator;
 
 // Hash table of values of T chained per bucket. The bucket count is fixed at
@@ -17,16 +17,19 @@ class CmTHashTableIterator;
 // element's address and the bucket count n, answering a bucket in 0..n-1;
 // equal values must give equal buckets) before adding. Without one the table
 // accepts nothing and finds nothing. Adding never checks for duplicates.
-template <class T>
-class CmTHashTable : public CmTContainer<T> {
+template<class T>
+class CmTHashTable : public CmTContainer<T>
+{
 public:
     using HashFunction = uint32_t (*)(const T* value, uint32_t bucketCount);
 
-    struct Node {
+    struct Node
+    {
         Node* next;
         T value;
     };
-    struct Bucket {
+    struct Bucket
+    {
         int32_t count = 0;
         Node* head = nullptr;
         Node* tail = nullptr;
@@ -72,7 +75,8 @@ protected:
 
     // The bucket of value; the function's answer is taken modulo the bucket
     // count so that a faulty function cannot index outside the table.
-    Bucket& bucketOf(const T& value) const {
+    Bucket& bucketOf(const T& value) const
+    {
         return buckets[hashFunction(&value, uint32_t(this->size)) % uint32_t(this->size)];
     }
     void unlink(Bucket& bucket, Node* before, Node* node);
@@ -83,19 +87,16 @@ protected:
 };
 
 // Walks the buckets from 0 to n - 1 and each chain from head to tail.
-template <class T>
-class CmTHashTableIterator : public CmTIterator<T> {
+template<class T>
+class CmTHashTableIterator : public CmTIterator<T>
+{
 public:
     using Node = typename CmTHashTable<T>::Node;
 
-    explicit CmTHashTableIterator(const CmTHashTable<T>* table) : CmTIterator<T>(table), table(table) {
-        first();
-    }
+    explicit CmTHashTableIterator(const CmTHashTable<T>* table) : CmTIterator<T>(table), table(table) { first(); }
 
     bool isDone() const override { return node == nullptr; }
-    const T* current() const override {
-        return node ? &node->value : this->container->getDefaultValue();
-    }
+    const T* current() const override { return node ? &node->value : this->container->getDefaultValue(); }
     const T* next() override;
     const T* previous() override;
     // The head of the lowest non-empty bucket.
@@ -111,20 +112,23 @@ private:
 
 // ---------------------------------------------------------------------------
 
-template <class T>
-CmTHashTable<T>::CmTHashTable(int32_t bucketCount) {
+template<class T>
+CmTHashTable<T>::CmTHashTable(int32_t bucketCount)
+{
     this->size = bucketCount > 0 ? bucketCount : 1;
     buckets = new Bucket[this->size];
 }
 
-template <class T>
-CmTHashTable<T>::~CmTHashTable() {
+template<class T>
+CmTHashTable<T>::~CmTHashTable()
+{
     removeAll();
     delete[] buckets;
 }
 
-template <class T>
-bool CmTHashTable<T>::add(const T& value) {
+template<class T>
+bool CmTHashTable<T>::add(const T& value)
+{
     if (!hashFunction)
         return false;
     Node* node = new (std::nothrow) Node{nullptr, value};
@@ -141,8 +145,9 @@ bool CmTHashTable<T>::add(const T& value) {
     return true;
 }
 
-template <class T>
-void CmTHashTable<T>::unlink(Bucket& bucket, Node* before, Node* node) {
+template<class T>
+void CmTHashTable<T>::unlink(Bucket& bucket, Node* before, Node* node)
+{
     if (before)
         before->next = node->next;
     else
@@ -154,14 +159,17 @@ void CmTHashTable<T>::unlink(Bucket& bucket, Node* before, Node* node) {
     delete node;
 }
 
-template <class T>
-bool CmTHashTable<T>::remove(const T& value) {
+template<class T>
+bool CmTHashTable<T>::remove(const T& value)
+{
     if (!hashFunction)
         return false;
     Bucket& bucket = bucketOf(value);
     Node* before = nullptr;
-    for (Node* node = bucket.head; node; before = node, node = node->next) {
-        if (node->value == value) {
+    for (Node* node = bucket.head; node; before = node, node = node->next)
+    {
+        if (node->value == value)
+        {
             unlink(bucket, before, node);
             return true;
         }
@@ -169,27 +177,32 @@ bool CmTHashTable<T>::remove(const T& value) {
     return false;
 }
 
-template <class T>
-bool CmTHashTable<T>::removeAtIterator(CmTIterator<T>& iterator) {
+template<class T>
+bool CmTHashTable<T>::removeAtIterator(CmTIterator<T>& iterator)
+{
     if (iterator.isDone())
         return false;
     T value = *iterator.current();
     return remove(value);
 }
 
-template <class T>
-bool CmTHashTable<T>::removeAt(int32_t index) {
+template<class T>
+bool CmTHashTable<T>::removeAt(int32_t index)
+{
     if (index < 0 || index >= elementCount)
         return false;
-    for (int32_t b = 0; b < this->size; b++) {
+    for (int32_t b = 0; b < this->size; b++)
+    {
         Bucket& bucket = buckets[b];
-        if (index >= bucket.count) {
+        if (index >= bucket.count)
+        {
             index -= bucket.count;
             continue;
         }
         Node* before = nullptr;
         Node* node = bucket.head;
-        for (; index > 0; index--) {
+        for (; index > 0; index--)
+        {
             before = node;
             node = node->next;
         }
@@ -199,11 +212,14 @@ bool CmTHashTable<T>::removeAt(int32_t index) {
     return false;
 }
 
-template <class T>
-void CmTHashTable<T>::removeAll() {
-    for (int32_t b = 0; b < this->size; b++) {
+template<class T>
+void CmTHashTable<T>::removeAll()
+{
+    for (int32_t b = 0; b < this->size; b++)
+    {
         Node* node = buckets[b].head;
-        while (node) {
+        while (node)
+        {
             Node* following = node->next;
             delete node;
             node = following;
@@ -213,8 +229,9 @@ void CmTHashTable<T>::removeAll() {
     elementCount = 0;
 }
 
-template <class T>
-const T* CmTHashTable<T>::find(const T& value) const {
+template<class T>
+const T* CmTHashTable<T>::find(const T& value) const
+{
     if (!hashFunction)
         return &this->defaultValue;
     for (const Node* node = bucketOf(value).head; node; node = node->next)
@@ -223,40 +240,49 @@ const T* CmTHashTable<T>::find(const T& value) const {
     return &this->defaultValue;
 }
 
-template <class T>
-bool CmTHashTable<T>::contains(const T& value) const {
+template<class T>
+bool CmTHashTable<T>::contains(const T& value) const
+{
     return hashFunction && find(value) != &this->defaultValue;
 }
 
-template <class T>
-CmTIterator<T>* CmTHashTable<T>::newIterator() const {
+template<class T>
+CmTIterator<T>* CmTHashTable<T>::newIterator() const
+{
     return new CmTHashTableIterator<T>(this);
 }
 
-template <class T>
-void CmTHashTableIterator<T>::first() {
+template<class T>
+void CmTHashTableIterator<T>::first()
+{
     node = nullptr;
-    for (bucket = 0; bucket < table->size; bucket++) {
-        if (table->buckets[bucket].count > 0) {
+    for (bucket = 0; bucket < table->size; bucket++)
+    {
+        if (table->buckets[bucket].count > 0)
+        {
             node = table->buckets[bucket].head;
             return;
         }
     }
 }
 
-template <class T>
-void CmTHashTableIterator<T>::last() {
+template<class T>
+void CmTHashTableIterator<T>::last()
+{
     node = nullptr;
-    for (bucket = table->size - 1; bucket >= 0; bucket--) {
-        if (table->buckets[bucket].count > 0) {
+    for (bucket = table->size - 1; bucket >= 0; bucket--)
+    {
+        if (table->buckets[bucket].count > 0)
+        {
             node = table->buckets[bucket].tail;
             return;
         }
     }
 }
 
-template <class T>
-const T* CmTHashTableIterator<T>::next() {
+template<class T>
+const T* CmTHashTableIterator<T>::next()
+{
     if (!node)
         return this->container->getDefaultValue();
     const T* value = &node->value;
@@ -266,17 +292,21 @@ const T* CmTHashTableIterator<T>::next() {
     return value;
 }
 
-template <class T>
-const T* CmTHashTableIterator<T>::previous() {
+template<class T>
+const T* CmTHashTableIterator<T>::previous()
+{
     if (!node)
         return this->container->getDefaultValue();
     const T* value = &node->value;
     const Node* before = nullptr;
-    if (node != table->buckets[bucket].head) {
+    if (node != table->buckets[bucket].head)
+    {
         before = table->buckets[bucket].head;
         while (before->next != node)
             before = before->next;
-    } else {
+    }
+    else
+    {
         while (!before && --bucket >= 0)
             before = table->buckets[bucket].tail;
     }

@@ -5,7 +5,7 @@
 
 #include "base/containers/cmtcontainer.h"
 
-template <class T>
+template<class T>
 class CmTLinkedListIterator;
 
 // Singly linked list of values of T, one heap node per element.
@@ -17,10 +17,12 @@ class CmTLinkedListIterator;
 //
 // Appending and taking the head are constant time; index access, removal by
 // value and takeLast() walk from the head.
-template <class T>
-class CmTLinkedList : public CmTContainer<T> {
+template<class T>
+class CmTLinkedList : public CmTContainer<T>
+{
 public:
-    struct Node {
+    struct Node
+    {
         Node* next;
         T value;
     };
@@ -75,18 +77,19 @@ protected:
 
 // Cursor over a CmTLinkedList; previous() finds the predecessor by walking
 // from the head. An iterator on a removed node must not be used again.
-template <class T>
-class CmTLinkedListIterator : public CmTIterator<T> {
+template<class T>
+class CmTLinkedListIterator : public CmTIterator<T>
+{
 public:
     using Node = typename CmTLinkedList<T>::Node;
 
     explicit CmTLinkedListIterator(const CmTLinkedList<T>* list)
-        : CmTIterator<T>(list), list(list), position(list->head) {}
+        : CmTIterator<T>(list), list(list), position(list->head)
+    {
+    }
 
     bool isDone() const override { return position == nullptr; }
-    const T* current() const override {
-        return position ? &position->value : this->container->getDefaultValue();
-    }
+    const T* current() const override { return position ? &position->value : this->container->getDefaultValue(); }
     const T* next() override;
     const T* previous() override;
     void first() override { position = list->head; }
@@ -99,8 +102,9 @@ private:
 
 // ---------------------------------------------------------------------------
 
-template <class T>
-bool CmTLinkedList<T>::append(const T& value) {
+template<class T>
+bool CmTLinkedList<T>::append(const T& value)
+{
     Node* node = new (std::nothrow) Node{nullptr, value};
     if (!node)
         return false;
@@ -113,8 +117,9 @@ bool CmTLinkedList<T>::append(const T& value) {
     return true;
 }
 
-template <class T>
-int32_t CmTLinkedList<T>::indexOf(const T& value) const {
+template<class T>
+int32_t CmTLinkedList<T>::indexOf(const T& value) const
+{
     int32_t index = 0;
     for (const Node* node = head; node; node = node->next, index++)
         if (node->value == value)
@@ -122,34 +127,41 @@ int32_t CmTLinkedList<T>::indexOf(const T& value) const {
     return -1;
 }
 
-template <class T>
-bool CmTLinkedList<T>::remove(const T& value) {
+template<class T>
+bool CmTLinkedList<T>::remove(const T& value)
+{
     int32_t index = indexOf(value);
     return index >= 0 && removeAt(index);
 }
 
-template <class T>
-bool CmTLinkedList<T>::removeAtIterator(CmTIterator<T>& iterator) {
+template<class T>
+bool CmTLinkedList<T>::removeAtIterator(CmTIterator<T>& iterator)
+{
     if (iterator.isDone())
         return false;
     T value = *iterator.current();
     return remove(value);
 }
 
-template <class T>
-bool CmTLinkedList<T>::removeAt(int32_t index) {
+template<class T>
+bool CmTLinkedList<T>::removeAt(int32_t index)
+{
     if (index < 0 || index >= this->size)
         return false;
-    if (index == this->size - 1) {
+    if (index == this->size - 1)
+    {
         // Through takeLast so that the tail stays right.
         takeLast();
         return true;
     }
     Node* node;
-    if (index == 0) {
+    if (index == 0)
+    {
         node = head;
         head = node->next;
-    } else {
+    }
+    else
+    {
         Node* before = head;
         for (int32_t i = 0; i < index - 1; i++)
             before = before->next;
@@ -161,8 +173,9 @@ bool CmTLinkedList<T>::removeAt(int32_t index) {
     return true;
 }
 
-template <class T>
-T CmTLinkedList<T>::takeFirst() {
+template<class T>
+T CmTLinkedList<T>::takeFirst()
+{
     if (!head)
         return this->defaultValue;
     Node* node = head;
@@ -175,14 +188,18 @@ T CmTLinkedList<T>::takeFirst() {
     return value;
 }
 
-template <class T>
-T CmTLinkedList<T>::takeLast() {
+template<class T>
+T CmTLinkedList<T>::takeLast()
+{
     if (!tail)
         return this->defaultValue;
     Node* node = tail;
-    if (head == tail) {
+    if (head == tail)
+    {
         head = tail = nullptr;
-    } else {
+    }
+    else
+    {
         Node* before = head;
         while (before->next != tail)
             before = before->next;
@@ -195,10 +212,12 @@ T CmTLinkedList<T>::takeLast() {
     return value;
 }
 
-template <class T>
-void CmTLinkedList<T>::freeNodes() {
+template<class T>
+void CmTLinkedList<T>::freeNodes()
+{
     Node* node = head;
-    while (node) {
+    while (node)
+    {
         Node* following = node->next;
         delete node;
         node = following;
@@ -207,8 +226,9 @@ void CmTLinkedList<T>::freeNodes() {
     this->size = 0;
 }
 
-template <class T>
-const T* CmTLinkedList<T>::at(int32_t index) const {
+template<class T>
+const T* CmTLinkedList<T>::at(int32_t index) const
+{
     if (index < 0 || index >= this->size)
         return &this->defaultValue;
     const Node* node = head;
@@ -217,16 +237,18 @@ const T* CmTLinkedList<T>::at(int32_t index) const {
     return &node->value;
 }
 
-template <class T>
-const T* CmTLinkedList<T>::find(const T& value) const {
+template<class T>
+const T* CmTLinkedList<T>::find(const T& value) const
+{
     for (const Node* node = head; node; node = node->next)
         if (node->value == value)
             return &node->value;
     return &this->defaultValue;
 }
 
-template <class T>
-int32_t CmTLinkedList<T>::count(const T& value) const {
+template<class T>
+int32_t CmTLinkedList<T>::count(const T& value) const
+{
     int32_t n = 0;
     for (const Node* node = head; node; node = node->next)
         if (value == node->value)
@@ -234,13 +256,15 @@ int32_t CmTLinkedList<T>::count(const T& value) const {
     return n;
 }
 
-template <class T>
-CmTIterator<T>* CmTLinkedList<T>::newIterator() const {
+template<class T>
+CmTIterator<T>* CmTLinkedList<T>::newIterator() const
+{
     return new CmTLinkedListIterator<T>(this);
 }
 
-template <class T>
-const T* CmTLinkedListIterator<T>::next() {
+template<class T>
+const T* CmTLinkedListIterator<T>::next()
+{
     if (!position)
         return this->container->getDefaultValue();
     const T* value = &position->value;
@@ -248,13 +272,15 @@ const T* CmTLinkedListIterator<T>::next() {
     return value;
 }
 
-template <class T>
-const T* CmTLinkedListIterator<T>::previous() {
+template<class T>
+const T* CmTLinkedListIterator<T>::previous()
+{
     if (!position)
         return this->container->getDefaultValue();
     const T* value = &position->value;
     const Node* before = nullptr;
-    if (position != list->head) {
+    if (position != list->head)
+    {
         before = list->head;
         while (before && before->next != position)
             before = before->next;

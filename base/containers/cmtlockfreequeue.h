@@ -8,15 +8,17 @@
 // A first-in, first-out queue over one ring that passes values from one
 // producer thread (push) to one consumer thread (pop, peek) without locks.
 // Two producers or two consumers need a lock of their own around it.
-template <class T>
-class CmTLockFreeQueue {
+template<class T>
+class CmTLockFreeQueue
+{
 public:
     explicit CmTLockFreeQueue(int32_t size) : ring(size) {}
     CmTLockFreeQueue(const CmTLockFreeQueue&) = delete;
     CmTLockFreeQueue& operator=(const CmTLockFreeQueue&) = delete;
 
     // Producer side. False when the ring has no storage or is full.
-    bool push(const T& value) {
+    bool push(const T& value)
+    {
         if (!ring.storage)
             return false;
         const int32_t write = ring.writeIndex.load(std::memory_order_relaxed);
@@ -30,7 +32,8 @@ public:
 
     // Consumer side. The oldest value, or a default value (null for
     // pointers) when the queue is empty, which then stays unchanged.
-    T pop() {
+    T pop()
+    {
         const int32_t read = ring.readIndex.load(std::memory_order_relaxed);
         if (read == ring.writeIndex.load(std::memory_order_acquire))
             return T();
@@ -41,7 +44,8 @@ public:
 
     // Consumer side. The oldest value, left in place; a default value when
     // the queue is empty.
-    T peek() const {
+    T peek() const
+    {
         const int32_t read = ring.readIndex.load(std::memory_order_relaxed);
         if (read == ring.writeIndex.load(std::memory_order_acquire))
             return T();

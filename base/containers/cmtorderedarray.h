@@ -8,11 +8,11 @@
 // Storage, growth, removal by index and iteration are those of CmTArray; a
 // value equal to existing ones is inserted after them. Lookups by value are
 // binary searches.
-template <class T>
-class CmTOrderedArray : public CmTArray<T> {
+template<class T>
+class CmTOrderedArray : public CmTArray<T>
+{
 public:
-    explicit CmTOrderedArray(int32_t capacity = 0, int32_t growthStep = 10)
-        : CmTArray<T>(capacity, growthStep) {}
+    explicit CmTOrderedArray(int32_t capacity = 0, int32_t growthStep = 10) : CmTArray<T>(capacity, growthStep) {}
     CmTOrderedArray(const CmTOrderedArray& other) : CmTArray<T>(other) {}
 
     CmTContainer<T>* createEmpty() const override { return new CmTOrderedArray(0, 10); }
@@ -31,15 +31,17 @@ private:
     int32_t search(const T& value) const;
 };
 
-template <class T>
+template<class T>
 using CmTOrderedArrayIterator = CmTArrayIterator<T>;
 
 // ---------------------------------------------------------------------------
 
-template <class T>
-int32_t CmTOrderedArray<T>::insertionIndex(const T& value) const {
+template<class T>
+int32_t CmTOrderedArray<T>::insertionIndex(const T& value) const
+{
     int32_t lo = 0, hi = this->itemCount;
-    while (lo < hi) {
+    while (lo < hi)
+    {
         int32_t mid = lo + (hi - lo) / 2;
         if (value < this->block[mid])
             hi = mid;
@@ -49,8 +51,9 @@ int32_t CmTOrderedArray<T>::insertionIndex(const T& value) const {
     return lo;
 }
 
-template <class T>
-bool CmTOrderedArray<T>::add(const T& value) {
+template<class T>
+bool CmTOrderedArray<T>::add(const T& value)
+{
     if (!this->makeRoom())
         return false;
     int32_t index = insertionIndex(value);
@@ -61,10 +64,12 @@ bool CmTOrderedArray<T>::add(const T& value) {
     return true;
 }
 
-template <class T>
-int32_t CmTOrderedArray<T>::search(const T& value) const {
+template<class T>
+int32_t CmTOrderedArray<T>::search(const T& value) const
+{
     int32_t lo = 0, hi = this->itemCount - 1;
-    while (lo <= hi) {
+    while (lo <= hi)
+    {
         int32_t mid = lo + (hi - lo) / 2;
         if (this->block[mid] == value)
             return mid;
@@ -76,8 +81,9 @@ int32_t CmTOrderedArray<T>::search(const T& value) const {
     return -1;
 }
 
-template <class T>
-const T* CmTOrderedArray<T>::find(const T& value) const {
+template<class T>
+const T* CmTOrderedArray<T>::find(const T& value) const
+{
     int32_t index = search(value);
     if (index < 0)
         return &this->defaultValue;
@@ -86,7 +92,8 @@ const T* CmTOrderedArray<T>::find(const T& value) const {
     return &this->block[index];
 }
 
-template <class T>
-bool CmTOrderedArray<T>::contains(const T& value) const {
+template<class T>
+bool CmTOrderedArray<T>::contains(const T& value) const
+{
     return search(value) >= 0;
 }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <new>
 
-template <class T>
+template<class T>
 class CmTLockFreeQueue;
 
 // Fixed-capacity ring storage for one producer thread and one consumer
@@ -16,8 +16,9 @@ class CmTLockFreeQueue;
 // the consumer alone the read index. Each side publishes its index with a
 // release store after touching the slot and reads the other side's index
 // with an acquire load, so neither ever sees an index ahead of the data.
-template <class T>
-class CmTRingBuffer {
+template<class T>
+class CmTRingBuffer
+{
 public:
     // A size of 0 or less, or storage that cannot be had, gives a ring of
     // size 0 that takes nothing.
@@ -32,7 +33,8 @@ private:
     friend class CmTLockFreeQueue<T>;
 
     // The next slot, wrapping to 0 after the last; no division.
-    int32_t advance(int32_t index) const {
+    int32_t advance(int32_t index) const
+    {
         index += 1;
         return index == size ? 0 : index;
     }
@@ -43,17 +45,20 @@ private:
     std::atomic<int32_t> readIndex{0};
 };
 
-template <class T>
-CmTRingBuffer<T>::CmTRingBuffer(int32_t slots) {
-    if (slots > 0) {
+template<class T>
+CmTRingBuffer<T>::CmTRingBuffer(int32_t slots)
+{
+    if (slots > 0)
+    {
         storage = new (std::nothrow) T[slots]();
         if (storage)
             size = slots;
     }
 }
 
-template <class T>
-CmTRingBuffer<T>::~CmTRingBuffer() {
+template<class T>
+CmTRingBuffer<T>::~CmTRingBuffer()
+{
     delete[] storage;
     storage = nullptr;
     size = 0;

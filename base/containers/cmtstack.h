@@ -6,8 +6,9 @@
 
 // A CmTLinkedList used as a stack: the top is the head, so iteration runs
 // from the most recently pushed value to the oldest.
-template <class T>
-class CmTStack : public CmTLinkedList<T> {
+template<class T>
+class CmTStack : public CmTLinkedList<T>
+{
 public:
     using Node = typename CmTLinkedList<T>::Node;
 
@@ -15,7 +16,8 @@ public:
     CmTStack(const CmTStack& other) : CmTLinkedList<T>(other) {}
 
     // Puts a copy of value on top; false only when no node can be allocated.
-    bool push(const T& value) {
+    bool push(const T& value)
+    {
         Node* node = new (std::nothrow) Node{this->head, value};
         if (!node)
             return false;
@@ -27,7 +29,8 @@ public:
     }
 
     // Drops the top value; false when the stack is empty.
-    bool pop() {
+    bool pop()
+    {
         if (!this->head)
             return false;
         Node* node = this->head;

@@ -6,7 +6,8 @@
 #include "base/geometry/ftypesrect.h"
 #include "base/geometry/geometryarithmetic.h"
 
-namespace FTypes {
+namespace FTypes
+{
 
 bool Point::constrainToRect(const Rect& rect)
 {
@@ -53,4 +54,4 @@ Point Point::projectOnto(const Point& other) const
     return Point(truncate(other.x * factor), truncate(other.y * factor));
 }
 
-} // namespace FTypes
+}  // namespace FTypes

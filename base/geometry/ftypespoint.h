@@ -7,7 +7,8 @@
 
 #include <cstdint>
 
-namespace FTypes {
+namespace FTypes
+{
 
 class Rect;
 
@@ -39,4 +40,4 @@ public:
     int32_t y;
 };
 
-} // namespace FTypes
+}  // namespace FTypes

@@ -4,12 +4,14 @@
 
 #include "base/geometry/geometryarithmetic.h"
 
-namespace FTypes {
+namespace FTypes
+{
 
 using geometry::wrappingAdd;
 using geometry::wrappingSubtract;
 
-namespace {
+namespace
+{
 
 int32_t widthOf(const Rect& rect)
 {
@@ -21,13 +23,12 @@ int32_t heightOf(const Rect& rect)
     return wrappingSubtract(rect.bottom, rect.top);
 }
 
-} // namespace
+}  // namespace
 
 Rect::Rect(int32_t width, int32_t height) : left(0), top(0), right(width), bottom(height) {}
 
 Rect::Rect(const Point& topLeft, int32_t width, int32_t height)
-    : left(topLeft.x), top(topLeft.y), right(wrappingAdd(topLeft.x, width)),
-      bottom(wrappingAdd(topLeft.y, height))
+    : left(topLeft.x), top(topLeft.y), right(wrappingAdd(topLeft.x, width)), bottom(wrappingAdd(topLeft.y, height))
 {
 }
 
@@ -201,9 +202,11 @@ bool Rect::moveInside(const Rect& other)
 
 // ----- lines --------------------------------------------------------------------
 
-namespace {
+namespace
+{
 
-enum : uint32_t {
+enum : uint32_t
+{
     kBelow = 1,
     kAbove = 2,
     kRightOf = 4,
@@ -266,7 +269,7 @@ struct Line
 // ends the clipping of a segment that would not settle.
 constexpr int kMaxMovesPerPoint = 8;
 
-} // namespace
+}  // namespace
 
 bool Rect::clipLine(Point& p1, Point& p2) const
 {
@@ -294,4 +297,4 @@ bool Rect::clipLine(const Point& p1, const Point& p2) const
     return clipLine(first, second);
 }
 
-} // namespace FTypes
+}  // namespace FTypes

@@ -14,19 +14,24 @@
 
 #include "base/geometry/ftypespoint.h"
 
-namespace FTypes {
+namespace FTypes
+{
 
 class Rect
 {
 public:
     constexpr Rect() : left(0), top(0), right(0), bottom(0) {}
     constexpr Rect(int32_t left, int32_t top, int32_t right, int32_t bottom)
-        : left(left), top(top), right(right), bottom(bottom) {}
+        : left(left), top(top), right(right), bottom(bottom)
+    {
+    }
     // (0, 0, width, height).
     Rect(int32_t width, int32_t height);
     // From the top-left and the bottom-right corner.
     constexpr Rect(const Point& topLeft, const Point& bottomRight)
-        : left(topLeft.x), top(topLeft.y), right(bottomRight.x), bottom(bottomRight.y) {}
+        : left(topLeft.x), top(topLeft.y), right(bottomRight.x), bottom(bottomRight.y)
+    {
+    }
     // (x, y, x + width, y + height).
     Rect(const Point& topLeft, int32_t width, int32_t height);
 
@@ -99,4 +104,4 @@ public:
     int32_t bottom;
 };
 
-} // namespace FTypes
+}  // namespace FTypes

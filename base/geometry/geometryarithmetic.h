@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <limits>
 
-namespace FTypes::geometry {
+namespace FTypes::geometry
+{
 
 constexpr int32_t wrappingAdd(int32_t a, int32_t b)
 {
@@ -36,4 +37,4 @@ inline int32_t truncate(double value)
     return static_cast<int32_t>(value);
 }
 
-} // namespace FTypes::geometry
+}  // namespace FTypes::geometry

@@ -2,26 +2,31 @@
 
 #include "base/containers/cmlinkedlist.h"
 
-namespace {
+namespace
+{
 constinit FHookLists globalHookLists;
 }
 
-FHookLists& getGlobalHookLists() {
+FHookLists& getGlobalHookLists()
+{
     return globalHookLists;
 }
 
-void appendHook(CmLinkedList*& list, CmObject* hook) {
+void appendHook(CmLinkedList*& list, CmObject* hook)
+{
     if (!list)
         list = new CmLinkedList;  // mode 0: the hooks are not counted
     list->append(hook);
 }
 
-void discardHookList(CmLinkedList*& list) {
+void discardHookList(CmLinkedList*& list)
+{
     delete list;
     list = nullptr;
 }
 
-bool runHookChain(CmLinkedList*& list, bool (*callHook)(const CmObject* hook)) {
+bool runHookChain(CmLinkedList*& list, bool (*callHook)(const CmObject* hook))
+{
     if (!list)
         return true;
     bool result = true;

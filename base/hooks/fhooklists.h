@@ -12,7 +12,8 @@ class CmObject;
 // discard and start-up functions also take a set of their own, which keeps
 // private hook chains (tests, a host that loads the library twice) apart
 // from the global hooks.
-struct FHookLists {
+struct FHookLists
+{
     CmLinkedList* preInitializers = nullptr;
     CmLinkedList* initializers = nullptr;
     CmLinkedList* postInitializers = nullptr;

@@ -8,21 +8,26 @@
 CM_DEFINE_CLASS(FInitializer, CmObject)
 
 FInitializer::FInitializer(Function function, const char* name, const char* predecessor)
-    : FInitializer(function, name, predecessor, getGlobalHookLists()) {}
+    : FInitializer(function, name, predecessor, getGlobalHookLists())
+{
+}
 
-FInitializer::FInitializer(Function function, const char* name, const char* predecessor,
-                           FHookLists& lists)
-    : function(function), name(name), predecessor(predecessor) {
+FInitializer::FInitializer(Function function, const char* name, const char* predecessor, FHookLists& lists)
+    : function(function), name(name), predecessor(predecessor)
+{
     appendHook(lists.initializers, this);
 }
 
-namespace {
+namespace
+{
 
-int compareNames(const char* a, const char* b) {
+int compareNames(const char* a, const char* b)
+{
     return std::strcmp(a ? a : "", b ? b : "");
 }
 
-bool hasRun(const CmLinkedList& done, const char* name) {
+bool hasRun(const CmLinkedList& done, const char* name)
+{
     for (const CmLinkedList::Node* node = done.getHead(); node; node = node->next)
         if (compareNames(static_cast<const FInitializer*>(node->element)->getName(), name) == 0)
             return true;
@@ -31,7 +36,8 @@ bool hasRun(const CmLinkedList& done, const char* name) {
 
 }  // namespace
 
-int32_t FInitializer::compare(const CmObject& other) const {
+int32_t FInitializer::compare(const CmObject& other) const
+{
     if (!other.isKindOf("FInitializer"))
         return CmObject::compare(other);
     const FInitializer& hook = static_cast<const FInitializer&>(other);
@@ -42,32 +48,41 @@ int32_t FInitializer::compare(const CmObject& other) const {
     return compareNames(hook.name, name);
 }
 
-bool runInitializers(FHookLists& lists) {
+bool runInitializers(FHookLists& lists)
+{
     lists.initializersRan = true;
     CmLinkedList*& list = lists.initializers;
     if (!list)
         return true;
-    CmLinkedList done;     // mode 0, like the hook list
+    CmLinkedList done;  // mode 0, like the hook list
     CmLinkedList waiting;
     bool forced = false;
     bool result = true;
-    for (;;) {
+    for (;;)
+    {
         waiting.removeAll();
-        for (const CmLinkedList::Node* node = list->getHead(); node && result; node = node->next) {
+        for (const CmLinkedList::Node* node = list->getHead(); node && result; node = node->next)
+        {
             FInitializer* hook = static_cast<FInitializer*>(node->element);
-            if (forced || !hook->getPredecessor() || hasRun(done, hook->getPredecessor())) {
+            if (forced || !hook->getPredecessor() || hasRun(done, hook->getPredecessor()))
+            {
                 result = hook->call();
                 if (result)
                     done.append(hook);
-            } else {
+            }
+            else
+            {
                 waiting.append(hook);
             }
         }
         if (!result || waiting.isEmpty())
             break;
-        if (waiting.getCount() == list->getCount()) {
+        if (waiting.getCount() == list->getCount())
+        {
             forced = true;  // no hook could run in this pass
-        } else {
+        }
+        else
+        {
             list->removeAll();
             list->appendAll(waiting);
         }
@@ -76,14 +91,17 @@ bool runInitializers(FHookLists& lists) {
     return result;
 }
 
-bool runInitializers() {
+bool runInitializers()
+{
     return runInitializers(getGlobalHookLists());
 }
 
-void discardInitializers(FHookLists& lists) {
+void discardInitializers(FHookLists& lists)
+{
     discardHookList(lists.initializers);
 }
 
-void discardInitializers() {
+void discardInitializers()
+{
     discardInitializers(getGlobalHookLists());
 }

@@ -9,7 +9,8 @@ struct FHookLists;
 // order, and the first that returns false abandons start-up.
 //
 //     static FInitializer keys(&setUpKeyCommands, "KeyCommands", "GApplication");
-class FInitializer : public CmObject {
+class FInitializer : public CmObject
+{
     CM_DECLARE_CLASS(FInitializer, CmObject)
 public:
     using Function = bool (*)();
@@ -21,8 +22,9 @@ public:
     FInitializer(Function function, const char* name, const char* predecessor, FHookLists& lists);
     // A copy has the same fields and joins no list.
     FInitializer(const FInitializer& other)
-        : CmObject(other), function(other.function), name(other.name),
-          predecessor(other.predecessor) {}
+        : CmObject(other), function(other.function), name(other.name), predecessor(other.predecessor)
+    {
+    }
 
     // Name order against another initializer (by the predecessor names where
     // there are any); no run order depends on it.

@@ -10,7 +10,8 @@ struct FHookLists;
 //
 // It answers the class tests with "FPostInitializer" but keeps CmObject's
 // class record.
-class FPostInitializer : public CmObject {
+class FPostInitializer : public CmObject
+{
 public:
     using Function = bool (*)();
 

@@ -4,26 +4,33 @@
 #include "base/hooks/fhooklists.h"
 
 FPreInitializer::FPreInitializer(Function function, const char* name, int32_t priority)
-    : FPreInitializer(function, name, priority, getGlobalHookLists()) {}
+    : FPreInitializer(function, name, priority, getGlobalHookLists())
+{
+}
 
-FPreInitializer::FPreInitializer(Function function, const char* name, int32_t priority,
-                                 FHookLists& lists)
-    : function(function), name(name), priority(priority) {
+FPreInitializer::FPreInitializer(Function function, const char* name, int32_t priority, FHookLists& lists)
+    : function(function), name(name), priority(priority)
+{
     join(lists);
 }
 
 FPreInitializer::FPreInitializer(const FPreInitializer& other)
-    : CmObject(other), function(other.function), name(other.name), priority(other.priority) {}
+    : CmObject(other), function(other.function), name(other.name), priority(other.priority)
+{
+}
 
-bool FPreInitializer::isClass(const char* className) const {
+bool FPreInitializer::isClass(const char* className) const
+{
     return isSameName("FPreInitializer", className);
 }
 
-bool FPreInitializer::isKindOf(const char* className) const {
+bool FPreInitializer::isKindOf(const char* className) const
+{
     return isSameName("FPreInitializer", className) || CmObject::isKindOf(className);
 }
 
-int32_t FPreInitializer::compare(const CmObject& other) const {
+int32_t FPreInitializer::compare(const CmObject& other) const
+{
     if (!other.isKindOf("FPreInitializer"))
         return CmObject::compare(other);
     const int32_t otherPriority = static_cast<const FPreInitializer&>(other).priority;
@@ -32,36 +39,42 @@ int32_t FPreInitializer::compare(const CmObject& other) const {
     return priority > otherPriority ? 1 : -1;
 }
 
-void FPreInitializer::join(FHookLists& lists) {
+void FPreInitializer::join(FHookLists& lists)
+{
     // Behind every hook whose priority is less than or equal to this one's,
     // so equal priorities keep the order of construction.
     CmLinkedList*& list = lists.preInitializers;
-    if (!list) {
+    if (!list)
+    {
         appendHook(list, this);
         return;
     }
     int32_t index = 0;
-    for (const CmLinkedList::Node* node = list->getHead(); node; node = node->next, index++) {
+    for (const CmLinkedList::Node* node = list->getHead(); node; node = node->next, index++)
+    {
         if (compare(*node->element) < 0)
             break;
     }
     list->insertAt(index, this);
 }
 
-bool runPreInitializers(FHookLists& lists) {
-    return runHookChain(lists.preInitializers, [](const CmObject* hook) {
-        return static_cast<const FPreInitializer*>(hook)->call();
-    });
+bool runPreInitializers(FHookLists& lists)
+{
+    return runHookChain(lists.preInitializers,
+                        [](const CmObject* hook) { return static_cast<const FPreInitializer*>(hook)->call(); });
 }
 
-bool runPreInitializers() {
+bool runPreInitializers()
+{
     return runPreInitializers(getGlobalHookLists());
 }
 
-void discardPreInitializers(FHookLists& lists) {
+void discardPreInitializers(FHookLists& lists)
+{
     discardHookList(lists.preInitializers);
 }
 
-void discardPreInitializers() {
+void discardPreInitializers()
+{
     discardPreInitializers(getGlobalHookLists());
 }

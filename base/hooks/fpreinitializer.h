@@ -15,7 +15,8 @@ struct FHookLists;
 //
 // It answers the class tests with "FPreInitializer" but keeps CmObject's
 // class record.
-class FPreInitializer : public CmObject {
+class FPreInitializer : public CmObject
+{
 public:
     using Function = bool (*)();
 

@@ -10,25 +10,29 @@
 #include "base/hooks/fpreinitializer.h"
 #include "base/hooks/fterminator.h"
 
-namespace {
+namespace
+{
 
 std::atomic<pthread_t> mainThread{};
 std::atomic<bool> mainThreadKnown{false};
 
 }  // namespace
 
-bool isMainThread() {
+bool isMainThread()
+{
     return mainThreadKnown.load(std::memory_order_acquire) &&
            pthread_equal(mainThread.load(std::memory_order_relaxed), pthread_self());
 }
 
-bool runStartupSequence(const bool& stopRequested, FHookLists& lists) {
+bool runStartupSequence(const bool& stopRequested, FHookLists& lists)
+{
     mainThread.store(pthread_self(), std::memory_order_relaxed);
     mainThreadKnown.store(true, std::memory_order_release);
 
     runPreInitializers(lists);
     // A pre-initializer may have asked to stop.
-    if (!stopRequested && runInitializers(lists)) {
+    if (!stopRequested && runInitializers(lists))
+    {
         runPostInitializers(lists);
         return true;
     }
@@ -39,6 +43,7 @@ bool runStartupSequence(const bool& stopRequested, FHookLists& lists) {
     return false;
 }
 
-bool runStartupSequence(const bool& stopRequested) {
+bool runStartupSequence(const bool& stopRequested)
+{
     return runStartupSequence(stopRequested, getGlobalHookLists());
 }

@@ -5,20 +5,21 @@
 
 CM_DEFINE_CLASS(FTerminator, CmObject)
 
-FTerminator::FTerminator(Function function, const char* name)
-    : FTerminator(function, name, getGlobalHookLists()) {}
+FTerminator::FTerminator(Function function, const char* name) : FTerminator(function, name, getGlobalHookLists()) {}
 
-FTerminator::FTerminator(Function function, const char* name, FHookLists& lists)
-    : name(name), function(function) {
+FTerminator::FTerminator(Function function, const char* name, FHookLists& lists) : name(name), function(function)
+{
     appendHook(lists.terminators, this);
 }
 
-bool runTerminators(FHookLists& lists) {
+bool runTerminators(FHookLists& lists)
+{
     CmLinkedList*& list = lists.terminators;
     if (!list)
         return true;
     bool result = false;
-    if (lists.initializersRan) {
+    if (lists.initializersRan)
+    {
         result = true;
         for (const CmLinkedList::Node* node = list->getHead(); node; node = node->next)
             result = static_cast<const FTerminator*>(node->element)->call();
@@ -27,14 +28,17 @@ bool runTerminators(FHookLists& lists) {
     return result;
 }
 
-bool runTerminators() {
+bool runTerminators()
+{
     return runTerminators(getGlobalHookLists());
 }
 
-void discardTerminators(FHookLists& lists) {
+void discardTerminators(FHookLists& lists)
+{
     discardHookList(lists.terminators);
 }
 
-void discardTerminators() {
+void discardTerminators()
+{
     discardTerminators(getGlobalHookLists());
 }

@@ -6,7 +6,8 @@ struct FHookLists;
 
 // Shut-down work, run only when the initializers were run, every hook in the
 // order it was made whatever the others return.
-class FTerminator : public CmObject {
+class FTerminator : public CmObject
+{
     CM_DECLARE_CLASS(FTerminator, CmObject)
 public:
     using Function = bool (*)();
@@ -17,8 +18,7 @@ public:
     FTerminator(Function function, const char* name);
     FTerminator(Function function, const char* name, FHookLists& lists);
     // A copy has the same fields and joins no list.
-    FTerminator(const FTerminator& other)
-        : CmObject(other), name(other.name), function(other.function) {}
+    FTerminator(const FTerminator& other) : CmObject(other), name(other.name), function(other.function) {}
 
     bool call() const { return function && function(); }
     const char* getName() const { return name; }

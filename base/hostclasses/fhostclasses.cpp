@@ -8,7 +8,8 @@
 
 constinit const FUID IHostClasses::iid(0xEEC89683, 0x80DB4336, 0x9177273E, 0x138A763B);
 
-namespace {
+namespace
+{
 
 using Registration = void (*)();
 
@@ -18,25 +19,29 @@ using Registration = void (*)();
 constinit CmTLinkedList<Registration>* pendingRegistrations = nullptr;
 
 // Built on first use and destroyed at program exit, with their entries.
-CmLinkedList& hostClassList() {
+CmLinkedList& hostClassList()
+{
     static CmLinkedList list;
     return list;
 }
 
-CmLinkedList& wrapperList() {
+CmLinkedList& wrapperList()
+{
     static CmLinkedList list;
     return list;
 }
 
 }  // namespace
 
-void FHostClasses::queueRegistration(Registration registration) {
+void FHostClasses::queueRegistration(Registration registration)
+{
     if (!pendingRegistrations)
         pendingRegistrations = new CmTLinkedList<Registration>;
     pendingRegistrations->append(registration);
 }
 
-void FHostClasses::runRegistrations() {
+void FHostClasses::runRegistrations()
+{
     CmTLinkedList<Registration>* pending = pendingRegistrations;
     if (!pending)
         return;
@@ -48,22 +53,26 @@ void FHostClasses::runRegistrations() {
     delete pending;
 }
 
-void FHostClasses::discardRegistrations() {
+void FHostClasses::discardRegistrations()
+{
     delete pendingRegistrations;
     pendingRegistrations = nullptr;
 }
 
-void FHostClasses::addClass(const FUID& classId, Factory factory) {
+void FHostClasses::addClass(const FUID& classId, Factory factory)
+{
     CmLinkedList& list = hostClassList();
     list.setOwnership(CmContainer::kOwned);
     list.append(new FHostClassEntry(classId, factory));
 }
 
-FUnknown* FHostClasses::findClass(const uint8_t* classId) {
+FUnknown* FHostClasses::findClass(const uint8_t* classId)
+{
     if (!classId)
         return nullptr;
     const FUID wanted(classId);
-    for (const CmLinkedList::Node* node = hostClassList().getHead(); node; node = node->next) {
+    for (const CmLinkedList::Node* node = hostClassList().getHead(); node; node = node->next)
+    {
         const FHostClassEntry* entry = static_cast<const FHostClassEntry*>(node->element);
         if (entry->getClassId() == wanted)
             return entry->getFactory() ? entry->getFactory()() : nullptr;
@@ -71,7 +80,8 @@ FUnknown* FHostClasses::findClass(const uint8_t* classId) {
     return nullptr;
 }
 
-int32_t FHostClasses::countClasses(const uint8_t* classId) {
+int32_t FHostClasses::countClasses(const uint8_t* classId)
+{
     if (!classId)
         return 0;
     const FUID wanted(classId);
@@ -82,7 +92,8 @@ int32_t FHostClasses::countClasses(const uint8_t* classId) {
     return count;
 }
 
-int32_t FHostClasses::createInstance(const uint8_t* classId, FUnknown** object) {
+int32_t FHostClasses::createInstance(const uint8_t* classId, FUnknown** object)
+{
     if (!object)
         return kInvalidArgument;
     *object = nullptr;
@@ -92,18 +103,22 @@ int32_t FHostClasses::createInstance(const uint8_t* classId, FUnknown** object) 
     return *object ? kResultOk : kResultFalse;
 }
 
-void FHostClasses::addWrapper(const char* className, WrapperFactory factory) {
+void FHostClasses::addWrapper(const char* className, WrapperFactory factory)
+{
     CmLinkedList& list = wrapperList();
     list.setOwnership(CmContainer::kOwned);
     list.append(new FWrapperEntry(className, factory));
 }
 
-FUnknown* FHostClasses::findWrapper(CmObject* object) {
+FUnknown* FHostClasses::findWrapper(CmObject* object)
+{
     const CmLinkedList& list = wrapperList();
     if (!object || list.isEmpty())
         return nullptr;
-    for (const FClassRecord* record = object->getClassInfo(); record; record = record->getBase()) {
-        for (const CmLinkedList::Node* node = list.getHead(); node; node = node->next) {
+    for (const FClassRecord* record = object->getClassInfo(); record; record = record->getBase())
+    {
+        for (const CmLinkedList::Node* node = list.getHead(); node; node = node->next)
+        {
             const FWrapperEntry* entry = static_cast<const FWrapperEntry*>(node->element);
             if (entry->getWrappedClassName() && record->isName(entry->getWrappedClassName()))
                 return entry->getFactory() ? entry->getFactory()(object) : nullptr;

@@ -14,7 +14,8 @@ class FUID;
 //
 // FHostClasses implements createInstance only: the FUnknown operations are
 // those of the host context object that contains it.
-class FHostClasses : public IHostClasses {
+class FHostClasses : public IHostClasses
+{
 public:
     using Factory = FUnknown* (*)();
     using WrapperFactory = FUnknown* (*)(CmObject* object);

@@ -2,6 +2,7 @@
 
 #include "base/hostclasses/fhostclasses.h"
 
-FHostClassRegistrar::FHostClassRegistrar(Registration registration) {
+FHostClassRegistrar::FHostClassRegistrar(Registration registration)
+{
     FHostClasses::queueRegistration(registration);
 }

@@ -5,7 +5,8 @@
 // static object in the contributing source file:
 //
 //     static FHostClassRegistrar registrar(&registerDefaultsClasses);
-class FHostClassRegistrar {
+class FHostClassRegistrar
+{
 public:
     using Registration = void (*)();
 

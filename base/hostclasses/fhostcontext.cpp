@@ -1,16 +1,19 @@
 #include "base/hostclasses/fhostcontext.h"
 
-namespace {
+namespace
+{
 
 constinit FUnknown* hostContext = nullptr;
 
 }  // namespace
 
-FUnknown* FHostContext::get() {
+FUnknown* FHostContext::get()
+{
     return hostContext;
 }
 
-FUnknown* FHostContext::set(FUnknown* context) {
+FUnknown* FHostContext::set(FUnknown* context)
+{
     FUnknown* previous = hostContext;
     hostContext = context;
     return previous;

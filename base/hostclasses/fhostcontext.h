@@ -7,7 +7,8 @@
 
 class FUnknown;
 
-class FHostContext {
+class FHostContext
+{
 public:
     // The installed context, or null.
     static FUnknown* get();

@@ -6,7 +6,8 @@
 
 // Offered by the host context to components: creates a host class by its
 // 16-byte class id.
-class IHostClasses : public FUnknown {
+class IHostClasses : public FUnknown
+{
 public:
     // Stores the host class's object and answers kResultOk, or stores null
     // and answers kResultFalse when no host class has the id. A null id or

@@ -10,7 +10,8 @@
 //
 // Not locked: each set is used from one thread (the global one from the main
 // thread, for receivers and menus).
-class FIDSet : public CmBitSet {
+class FIDSet : public CmBitSet
+{
     CM_DECLARE_CLASS(FIDSet, CmBitSet)
 public:
     FIDSet(int32_t base, int32_t step);

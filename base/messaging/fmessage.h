@@ -7,7 +7,8 @@
 #include "base/text/fstring.h"
 #include "io/attributes/fattributelist.h"
 
-namespace FTypes {
+namespace FTypes
+{
 class String;
 }
 
@@ -21,7 +22,8 @@ class String;
 //
 // Components see it through its IMessage face, which shares the message's
 // reference count.
-class FMessage : public CmObject {
+class FMessage : public CmObject
+{
     CM_DECLARE_CLASS(FMessage, CmObject)
 public:
     // Null and "" give the empty name.
@@ -100,7 +102,8 @@ public:
 
 private:
     // The IMessage operations, on the message they are part of.
-    class Face : public IMessage {
+    class Face : public IMessage
+    {
     public:
         explicit Face(FMessage& message) : message(message) {}
         Face(const Face&) = delete;

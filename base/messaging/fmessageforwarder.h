@@ -6,7 +6,8 @@ class FMessage;
 // name to the network messenger. The LAN messaging layer implements it and
 // installs itself with FMessenger::setForwarder(); until then there is none
 // and nothing is forwarded.
-class FMessageForwarder {
+class FMessageForwarder
+{
 public:
     // Hands (name, message) to every peer; the caller keeps its reference on
     // the message, so an implementation that keeps it takes one of its own.

@@ -17,13 +17,15 @@ CM_DEFINE_CLASS(FMessenger, CmObject)
 constinit const FUID IMessenger::iid(0xC3BB1A7E, 0x4A0042AB, 0x95143F8E, 0x6042499D);
 constinit const FUID IMessageTarget::iid(0x47082185, 0x6D5D4217, 0x928DE11D, 0xB0418A03);
 
-namespace {
+namespace
+{
 
 constinit std::atomic<bool> globalReleased{false};
 constinit std::atomic<FMessageForwarder*> forwarder{nullptr};
 
 // The program's messenger, built on first use.
-FMessenger& programMessenger() {
+FMessenger& programMessenger()
+{
     static FMessenger messenger;
     return messenger;
 }
@@ -34,48 +36,57 @@ FMessenger& programMessenger() {
 
 // Components reach the program's messenger by IMessenger's identifier; null
 // after application shut-down. The messenger is not reference counted.
-FUnknown* messengerFace() {
+FUnknown* messengerFace()
+{
     FMessenger* messenger = FMessenger::getGlobal();
     return messenger ? static_cast<IMessenger*>(messenger) : nullptr;
 }
 
-void registerMessengerClass() {
+void registerMessengerClass()
+{
     FHostClasses::addClass(IMessenger::iid, &messengerFace);
 }
 
 FHostClassRegistrar messengerRegistrar(&registerMessengerClass);
 
 // The place of a removed id group: the id keeps its number but has no list.
-class FRemovedGroup : public CmObject {};
+class FRemovedGroup : public CmObject
+{
+};
 
 // Releases every entry of a queue (the queues hold them in mode 0).
-void releaseEntries(CmQueue& queue) {
+void releaseEntries(CmQueue& queue)
+{
     while (CmObject* entry = queue.dequeue())
         entry->release();
 }
 
 }  // namespace
 
-FMessenger::FMessenger() {
+FMessenger::FMessenger()
+{
     initRecursiveMutex(&queueLock, "FLock");
     initRecursiveMutex(&dispatchLock, "FLock");
     initRecursiveMutex(&receiversLock, "FLock");
 }
 
-FMessenger::FMessenger(const FMessenger& other) : CmObject(other), IMessenger() {
+FMessenger::FMessenger(const FMessenger& other) : CmObject(other), IMessenger()
+{
     initRecursiveMutex(&queueLock, "FLock");
     initRecursiveMutex(&dispatchLock, "FLock");
     initRecursiveMutex(&receiversLock, "FLock");
 }
 
-FMessenger::~FMessenger() {
+FMessenger::~FMessenger()
+{
     releaseAll();
     destroyMutex(&queueLock);
     destroyMutex(&dispatchLock);
     destroyMutex(&receiversLock);
 }
 
-void FMessenger::releaseAll() {
+void FMessenger::releaseAll()
+{
     if (idGroups)
         idGroups->release();
     idGroups = nullptr;
@@ -93,8 +104,10 @@ void FMessenger::releaseAll() {
     releaseEntries(posted);
 }
 
-int32_t FMessenger::queryInterface(const FUID& iid, void** object) {
-    if (object && iid == IMessenger::iid) {
+int32_t FMessenger::queryInterface(const FUID& iid, void** object)
+{
+    if (object && iid == IMessenger::iid)
+    {
         *object = static_cast<IMessenger*>(this);
         return kResultOk;
     }
@@ -103,39 +116,49 @@ int32_t FMessenger::queryInterface(const FUID& iid, void** object) {
 
 // ----- IMessenger ------------------------------------------------------------
 
-int32_t FMessenger::sendMessage(IMessageTarget* target, IMessage* message) {
+int32_t FMessenger::sendMessage(IMessageTarget* target, IMessage* message)
+{
     return target ? target->receiveMessage(message) : kResultFalse;
 }
 
-void FMessenger::postMessage(FUnknown* receiver, FUnknown* message) {
+void FMessenger::postMessage(FUnknown* receiver, FUnknown* message)
+{
     if (FMessage* m = FMessage::fromUnknown(message))
         post(receiver, m, false);
 }
 
-void FMessenger::cancelPostedMessages(FUnknown* receiver, FUnknown* message) {
+void FMessenger::cancelPostedMessages(FUnknown* receiver, FUnknown* message)
+{
     cancelPostedForObject(receiver, FMessage::fromUnknown(message));
 }
 
-bool FMessenger::hasPostedMessages(FUnknown* receiver) {
+bool FMessenger::hasPostedMessages(FUnknown* receiver)
+{
     return hasPosted(receiver);
 }
 
 // ----- direct ----------------------------------------------------------------
 
-int32_t FMessenger::sendTo(CmObject* receiver, FMessage* message) {
+int32_t FMessenger::sendTo(CmObject* receiver, FMessage* message)
+{
     return receiver ? receiver->handleMessage(message) : 0;
 }
 
-void FMessenger::post(FUnknown* receiver, FMessage* message, bool dropDuplicate) {
+void FMessenger::post(FUnknown* receiver, FMessage* message, bool dropDuplicate)
+{
     if (!message)
         return;
     bool dropped = !receiver;
-    if (receiver) {
+    if (receiver)
+    {
         FMutexLock lock(&queueLock);
-        if (dropDuplicate) {
-            for (const CmLinkedList::Node* node = posted.getHead(); node; node = node->next) {
+        if (dropDuplicate)
+        {
+            for (const CmLinkedList::Node* node = posted.getHead(); node; node = node->next)
+            {
                 auto* entry = static_cast<FPostedMessage*>(node->element);
-                if (entry->getReceiver() == receiver && entry->getMessage()->isName(message->getName())) {
+                if (entry->getReceiver() == receiver && entry->getMessage()->isName(message->getName()))
+                {
                     dropped = true;
                     break;
                 }
@@ -150,7 +173,8 @@ void FMessenger::post(FUnknown* receiver, FMessage* message, bool dropDuplicate)
         message->release();
 }
 
-void FMessenger::dispatchPosted() {
+void FMessenger::dispatchPosted()
+{
     if (blockedFlag.load(std::memory_order_relaxed))
         return;
     if (skipNextFlag.exchange(false, std::memory_order_relaxed))
@@ -166,50 +190,59 @@ void FMessenger::dispatchPosted() {
         while (CmObject* entry = posted.dequeue())
             delivery.enqueue(entry);
     }
-    while (CmObject* entry = delivery.dequeue()) {
+    while (CmObject* entry = delivery.dequeue())
+    {
         deliver(static_cast<FPostedMessage*>(entry));
         entry->release();
     }
 }
 
-void FMessenger::deliver(FPostedMessage* entry) {
+void FMessenger::deliver(FPostedMessage* entry)
+{
     FUnknown* receiver = entry->getReceiver();
     FMessage* message = entry->getMessage();
     void* self = nullptr;
     if (receiver->queryInterface(FUID(), &self) == kResultOk && self &&
-        static_cast<CmObject*>(self)->isKindOf("CmObject")) {
+        static_cast<CmObject*>(self)->isKindOf("CmObject"))
+    {
         static_cast<CmObject*>(self)->handleMessage(message);
         return;
     }
     void* face = nullptr;
-    if (receiver->queryInterface(IMessageTarget::iid, &face) == kResultOk && face) {
+    if (receiver->queryInterface(IMessageTarget::iid, &face) == kResultOk && face)
+    {
         auto* target = static_cast<IMessageTarget*>(face);
         target->receiveMessage(message->asIMessage());
         target->release();
     }
 }
 
-void FMessenger::skipNextDispatch() {
+void FMessenger::skipNextDispatch()
+{
     skipNextFlag.store(true, std::memory_order_relaxed);
 }
 
-bool FMessenger::setBlocked(bool blocked) {
+bool FMessenger::setBlocked(bool blocked)
+{
     return blockedFlag.exchange(blocked, std::memory_order_relaxed);
 }
 
-void FMessenger::extract(CmQueue& queue, FUnknown* receiver, FMessage* message, CmQueue& taken) {
+void FMessenger::extract(CmQueue& queue, FUnknown* receiver, FMessage* message, CmQueue& taken)
+{
     CmQueue kept;
-    while (CmObject* element = queue.dequeue()) {
+    while (CmObject* element = queue.dequeue())
+    {
         auto* entry = static_cast<FPostedMessage*>(element);
-        const bool match = entry->getReceiver() == receiver &&
-                           (!message || entry->getMessage()->isName(message->getName()));
+        const bool match =
+            entry->getReceiver() == receiver && (!message || entry->getMessage()->isName(message->getName()));
         (match ? taken : kept).enqueue(entry);
     }
     while (CmObject* element = kept.dequeue())
         queue.enqueue(element);
 }
 
-void FMessenger::cancelPostedForObject(FUnknown* receiver, FMessage* message) {
+void FMessenger::cancelPostedForObject(FUnknown* receiver, FMessage* message)
+{
     CmQueue taken;
     {
         FMutexLock pass(&dispatchLock);
@@ -221,14 +254,16 @@ void FMessenger::cancelPostedForObject(FUnknown* receiver, FMessage* message) {
     releaseEntries(taken);
 }
 
-bool FMessenger::holdsEntryFor(const CmQueue& queue, FUnknown* receiver) {
+bool FMessenger::holdsEntryFor(const CmQueue& queue, FUnknown* receiver)
+{
     for (const CmLinkedList::Node* node = queue.getHead(); node; node = node->next)
         if (static_cast<FPostedMessage*>(node->element)->getReceiver() == receiver)
             return true;
     return false;
 }
 
-bool FMessenger::hasPosted(FUnknown* receiver) {
+bool FMessenger::hasPosted(FUnknown* receiver)
+{
     FMutexLock pass(&dispatchLock);
     FMutexLock lock(&queueLock);
     if (!receiver)
@@ -238,7 +273,8 @@ bool FMessenger::hasPosted(FUnknown* receiver) {
 
 // ----- names -----------------------------------------------------------------
 
-bool FMessenger::registerName(const char* name, CmObject* receiver) {
+bool FMessenger::registerName(const char* name, CmObject* receiver)
+{
     if (!receiver)
         return false;
     auto* key = new CmString(name);
@@ -251,7 +287,8 @@ bool FMessenger::registerName(const char* name, CmObject* receiver) {
     return false;
 }
 
-bool FMessenger::unregisterName(const char* name) {
+bool FMessenger::unregisterName(const char* name)
+{
     CmString probe(name);
     CmObject* key = nullptr;
     CmObject* receiver = nullptr;
@@ -272,7 +309,8 @@ bool FMessenger::unregisterName(const char* name) {
     return true;
 }
 
-int32_t FMessenger::sendByName(const char* name, FMessage* message, bool forward) {
+int32_t FMessenger::sendByName(const char* name, FMessage* message, bool forward)
+{
     CmString probe(name);
     CmObject* receiver = nullptr;
     {
@@ -290,11 +328,13 @@ int32_t FMessenger::sendByName(const char* name, FMessage* message, bool forward
     return result;
 }
 
-void FMessenger::postByName(const char* name, FMessage* message, bool forward) {
+void FMessenger::postByName(const char* name, FMessage* message, bool forward)
+{
     CmString probe(name);
     {
         FMutexLock lock(&receiversLock);
-        if (CmObject* receiver = names.getValue(&probe)) {
+        if (CmObject* receiver = names.getValue(&probe))
+        {
             if (forward)
                 if (FMessageForwarder* net = getForwarder())
                     net->forwardMessage(name, message);
@@ -310,16 +350,19 @@ void FMessenger::postByName(const char* name, FMessage* message, bool forward) {
 
 // ----- id groups ---------------------------------------------------------------
 
-CmLinkedList* FMessenger::groupOf(int32_t id) const {
+CmLinkedList* FMessenger::groupOf(int32_t id) const
+{
     if (!idGroups || id < 1)
         return nullptr;
     CmObject* group = idGroups->at(id - 1);
     return group && group->isKindOf("CmLinkedList") ? static_cast<CmLinkedList*>(group) : nullptr;
 }
 
-int32_t FMessenger::createId() {
+int32_t FMessenger::createId()
+{
     FMutexLock lock(&receiversLock);
-    if (!idGroups) {
+    if (!idGroups)
+    {
         idGroups = new CmLinkedList;
         idGroups->setOwnership(CmContainer::kOwned);
     }
@@ -327,19 +370,22 @@ int32_t FMessenger::createId() {
     return idGroups->getCount();
 }
 
-bool FMessenger::addToId(int32_t id, CmObject* receiver) {
+bool FMessenger::addToId(int32_t id, CmObject* receiver)
+{
     FMutexLock lock(&receiversLock);
     CmLinkedList* group = groupOf(id);
     return group && group->append(receiver);
 }
 
-bool FMessenger::removeFromId(int32_t id, CmObject* receiver) {
+bool FMessenger::removeFromId(int32_t id, CmObject* receiver)
+{
     FMutexLock lock(&receiversLock);
     CmLinkedList* group = groupOf(id);
     return group && group->remove(receiver);
 }
 
-bool FMessenger::removeId(int32_t id) {
+bool FMessenger::removeId(int32_t id)
+{
     FMutexLock lock(&receiversLock);
     if (!groupOf(id))
         return false;
@@ -347,27 +393,32 @@ bool FMessenger::removeId(int32_t id) {
     return idGroups->replaceAt(id - 1, new FRemovedGroup);
 }
 
-bool FMessenger::sendToId(int32_t id, FMessage* message) {
+bool FMessenger::sendToId(int32_t id, FMessage* message)
+{
     std::vector<CmObject*> receivers;
     {
         FMutexLock lock(&receiversLock);
         if (!idGroups)
             return false;
-        if (CmLinkedList* group = groupOf(id)) {
-            for (const CmLinkedList::Node* node = group->getHead(); node; node = node->next) {
+        if (CmLinkedList* group = groupOf(id))
+        {
+            for (const CmLinkedList::Node* node = group->getHead(); node; node = node->next)
+            {
                 node->element->incrementRefCount();
                 receivers.push_back(node->element);
             }
         }
     }
-    for (CmObject* receiver : receivers) {
+    for (CmObject* receiver : receivers)
+    {
         receiver->handleMessage(message);
         receiver->decrementRefCount();
     }
     return true;
 }
 
-void FMessenger::postToId(int32_t id, FMessage* message) {
+void FMessenger::postToId(int32_t id, FMessage* message)
+{
     if (!message)
         return;
     {
@@ -381,24 +432,29 @@ void FMessenger::postToId(int32_t id, FMessage* message) {
 
 // ----- program-wide --------------------------------------------------------------
 
-FMessenger* FMessenger::getGlobal() {
+FMessenger* FMessenger::getGlobal()
+{
     if (globalReleased.load(std::memory_order_acquire))
         return nullptr;
     return &programMessenger();
 }
 
-void FMessenger::releaseGlobal() {
+void FMessenger::releaseGlobal()
+{
     globalReleased.store(true, std::memory_order_release);
 }
 
-void FMessenger::restoreGlobal() {
+void FMessenger::restoreGlobal()
+{
     globalReleased.store(false, std::memory_order_release);
 }
 
-FMessageForwarder* FMessenger::getForwarder() {
+FMessageForwarder* FMessenger::getForwarder()
+{
     return forwarder.load(std::memory_order_acquire);
 }
 
-void FMessenger::setForwarder(FMessageForwarder* net) {
+void FMessenger::setForwarder(FMessageForwarder* net)
+{
     forwarder.store(net, std::memory_order_release);
 }

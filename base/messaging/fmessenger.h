@@ -40,7 +40,8 @@ class FPostedMessage;
 //
 // The messenger is not reference counted through FUnknown: addRef and release
 // answer 1 and do nothing.
-class FMessenger : public CmObject, public IMessenger {
+class FMessenger : public CmObject, public IMessenger
+{
     CM_DECLARE_CLASS(FMessenger, CmObject)
 public:
     FMessenger();

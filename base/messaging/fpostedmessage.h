@@ -7,7 +7,8 @@ class FMessage;
 // One queued message of the messenger: the message, of which the entry owns
 // one reference (released with the entry), and the receiver the poster named
 // (no reference), by which entries are found and cancelled.
-class FPostedMessage : public CmObject {
+class FPostedMessage : public CmObject
+{
     CM_DECLARE_CLASS(FPostedMessage, CmObject)
 public:
     // Takes over the caller's reference on the message.

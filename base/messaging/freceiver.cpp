@@ -8,11 +8,13 @@ FReceiver::FReceiver(int32_t value) : id(FIDSet::global().allocate()), value(val
 
 FReceiver::FReceiver(GivenId given) : id(given.id), value(0) {}
 
-FReceiver::~FReceiver() {
+FReceiver::~FReceiver()
+{
     FIDSet::global().release(id);
 }
 
-int32_t FReceiver::compare(const CmObject& other) const {
+int32_t FReceiver::compare(const CmObject& other) const
+{
     if (!other.isKindOf("FReceiver"))
         return CmObject::compare(other);
     const int32_t otherId = static_cast<const FReceiver&>(other).id;

@@ -7,11 +7,13 @@
 // A small receiver object identified by a numeric id from the program's id
 // set (FIDSet::global()), with a value chosen by its creator. The id goes
 // back to the set when the receiver is destroyed.
-class FReceiver : public CmObject {
+class FReceiver : public CmObject
+{
     CM_DECLARE_CLASS(FReceiver, CmObject)
 public:
     // Marks the constructor that takes an id instead of allocating one.
-    struct GivenId {
+    struct GivenId
+    {
         int32_t id;
     };
 

@@ -11,7 +11,8 @@
 //
 // Asked for the all-zero identifier, a message of this program answers its
 // FMessage without a reference.
-class IMessage : public FUnknown {
+class IMessage : public FUnknown
+{
 public:
     // The name equals `name` (the program-wide default case mode).
     virtual bool isName(const char* name) = 0;

@@ -8,7 +8,8 @@ class IMessage;
 
 // The receiving face of objects that are not CmObjects: posted messages and
 // IMessenger::sendMessage reach them through it.
-class IMessageTarget : public FUnknown {
+class IMessageTarget : public FUnknown
+{
 public:
     // The receiver's answer; the caller keeps its reference on the message.
     virtual int32_t receiveMessage(IMessage* message) = 0;

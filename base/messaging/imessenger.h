@@ -9,7 +9,8 @@ class IMessageTarget;
 
 // The messenger as components see it. Posting hands the caller's reference
 // on the message to the messenger; sending leaves it with the caller.
-class IMessenger : public FUnknown {
+class IMessenger : public FUnknown
+{
 public:
     // The target's answer; kResultFalse for a null target.
     virtual int32_t sendMessage(IMessageTarget* target, IMessage* message) = 0;

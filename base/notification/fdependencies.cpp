@@ -6,7 +6,8 @@
 
 CM_DEFINE_CLASS(FDependencies, CmObject)
 
-namespace {
+namespace
+{
 
 using Snapshot = FDependentSnapshot<CmObject*>;
 
@@ -18,13 +19,15 @@ FDependencies processTable __attribute__((init_priority(101)));
 
 }  // namespace
 
-FDependencies::FDependencies() {
+FDependencies::FDependencies()
+{
     initRecursiveMutex(&lock, "FLock");
     if (!getDependencyTable())
         setDependencyTable(this);
 }
 
-FDependencies::FDependencies(const FDependencies& other) : CmObject(other), CmDependencyTable() {
+FDependencies::FDependencies(const FDependencies& other) : CmObject(other), CmDependencyTable()
+{
     initRecursiveMutex(&lock, "FLock");
     {
         FMutexLock hold(const_cast<pthread_mutex_t*>(&other.lock));
@@ -36,7 +39,8 @@ FDependencies::FDependencies(const FDependencies& other) : CmObject(other), CmDe
         setDependencyTable(this);
 }
 
-FDependencies::~FDependencies() {
+FDependencies::~FDependencies()
+{
     // First of all, so that nobody reaches a table on its way out.
     if (getDependencyTable() == static_cast<CmDependencyTable*>(this))
         setDependencyTable(nullptr);
@@ -45,15 +49,17 @@ FDependencies::~FDependencies() {
     destroyMutex(&lock);
 }
 
-FDependencies* FDependencies::getInstance() {
+FDependencies* FDependencies::getInstance()
+{
     return dynamic_cast<FDependencies*>(getDependencyTable());
 }
 
-int32_t FDependencies::firstIndex(const CmTOrderedArray<Dependency>& bucket,
-                                  const CmObject* subject) const {
+int32_t FDependencies::firstIndex(const CmTOrderedArray<Dependency>& bucket, const CmObject* subject) const
+{
     const uintptr_t wanted = reinterpret_cast<uintptr_t>(subject);
     int32_t lo = 0, hi = bucket.getCount();
-    while (lo < hi) {
+    while (lo < hi)
+    {
         const int32_t mid = lo + (hi - lo) / 2;
         if (reinterpret_cast<uintptr_t>(bucket.at(mid)->subject) < wanted)
             lo = mid + 1;
@@ -63,42 +69,51 @@ int32_t FDependencies::firstIndex(const CmTOrderedArray<Dependency>& bucket,
     return lo < bucket.getCount() && bucket.at(lo)->subject == subject ? lo : -1;
 }
 
-bool FDependencies::isRunning(const CmObject* subject) const {
+bool FDependencies::isRunning(const CmObject* subject) const
+{
     for (const auto* node = running.getHead(); node; node = node->next)
         if (node->value.subject == subject)
             return true;
     return false;
 }
 
-void FDependencies::removeQueued(const CmObject* subject) {
+void FDependencies::removeQueued(const CmObject* subject)
+{
     const DeferedChange probe{const_cast<CmObject*>(subject), 0};
-    while (deferred.remove(probe)) {
+    while (deferred.remove(probe))
+    {
     }
 }
 
-bool FDependencies::addDependent(CmObject* subject, CmObject* dependent) {
+bool FDependencies::addDependent(CmObject* subject, CmObject* dependent)
+{
     if (!subject || !dependent)
         return false;
     FMutexLock hold(&lock);
     return bucketOf(subject).add(Dependency{subject, dependent});
 }
 
-bool FDependencies::removeDependent(CmObject* subject, CmObject* dependent) {
+bool FDependencies::removeDependent(CmObject* subject, CmObject* dependent)
+{
     if (!subject && !dependent)
         return false;
     FMutexLock hold(&lock);
 
     // Notifications under way skip the dependent from now on. Removing all
     // of a subject's dependents leaves a running notification alone.
-    if (dependent) {
+    if (dependent)
+    {
         for (const auto* node = running.getHead(); node; node = node->next)
             if (!subject || node->value.subject == subject)
                 Snapshot::clear(node->value.dependents, node->value.count, dependent);
     }
 
-    if (!subject) {
-        for (CmTOrderedArray<Dependency>& bucket : buckets) {
-            for (int32_t i = 0; i < bucket.getCount();) {
+    if (!subject)
+    {
+        for (CmTOrderedArray<Dependency>& bucket : buckets)
+        {
+            for (int32_t i = 0; i < bucket.getCount();)
+            {
                 if (bucket.at(i)->dependent == dependent)
                     bucket.removeAt(i);
                 else
@@ -111,11 +126,16 @@ bool FDependencies::removeDependent(CmObject* subject, CmObject* dependent) {
     CmTOrderedArray<Dependency>& bucket = bucketOf(subject);
     bool othersLeft = false;
     int32_t index = firstIndex(bucket, subject);
-    if (index >= 0) {
-        while (index < bucket.getCount() && bucket.at(index)->subject == subject) {
-            if (!dependent || bucket.at(index)->dependent == dependent) {
+    if (index >= 0)
+    {
+        while (index < bucket.getCount() && bucket.at(index)->subject == subject)
+        {
+            if (!dependent || bucket.at(index)->dependent == dependent)
+            {
                 bucket.removeAt(index);
-            } else {
+            }
+            else
+            {
                 othersLeft = true;
                 index++;
             }
@@ -127,7 +147,8 @@ bool FDependencies::removeDependent(CmObject* subject, CmObject* dependent) {
     return true;
 }
 
-bool FDependencies::signalChange(CmObject* subject, int32_t message) {
+bool FDependencies::signalChange(CmObject* subject, int32_t message)
+{
     if (!subject)
         return false;
 
@@ -137,16 +158,18 @@ bool FDependencies::signalChange(CmObject* subject, int32_t message) {
         FMutexLock hold(&lock);
         const CmTOrderedArray<Dependency>& bucket = bucketOf(subject);
         const int32_t first = firstIndex(bucket, subject);
-        if (first >= 0) {
+        if (first >= 0)
+        {
             int32_t end = first;
-            while (end < bucket.getCount() && end - first < Snapshot::kMaxEntries &&
-                   bucket.at(end)->subject == subject)
+            while (end < bucket.getCount() && end - first < Snapshot::kMaxEntries && bucket.at(end)->subject == subject)
                 end++;
             snapshot.reserve(end - first);
-            for (int32_t i = first; i < end && snapshot.append(bucket.at(i)->dependent); i++) {
+            for (int32_t i = first; i < end && snapshot.append(bucket.at(i)->dependent); i++)
+            {
             }
         }
-        if (snapshot.getCount() > 0) {
+        if (snapshot.getCount() > 0)
+        {
             record = FUpdateData{subject, snapshot.data(), snapshot.getCount()};
             running.push(record);
         }
@@ -157,7 +180,8 @@ bool FDependencies::signalChange(CmObject* subject, int32_t message) {
         if (CmObject* dependent = snapshot.at(i))
             dependent->update(subject, message);
 
-    if (told > 0) {
+    if (told > 0)
+    {
         FMutexLock hold(&lock);
         running.remove(record);
     }
@@ -168,16 +192,19 @@ bool FDependencies::signalChange(CmObject* subject, int32_t message) {
     return told > 0;
 }
 
-void FDependencies::deferChange(CmObject* subject, int32_t message) {
+void FDependencies::deferChange(CmObject* subject, int32_t message)
+{
     if (!subject)
         return;
     lockMutex(&lock);
     bool depended = firstIndex(bucketOf(subject), subject) >= 0;
-    if (!depended) {
+    if (!depended)
+    {
         FPlugDependencies* plug = FPlugDependencies::existingInstance();
         depended = plug && plug->hasDependents(subject);
     }
-    if (depended) {
+    if (depended)
+    {
         bool queued = false;
         for (const auto* node = deferred.getHead(); node && !queued; node = node->next)
             queued = node->value.subject == subject && node->value.message == message;
@@ -190,19 +217,24 @@ void FDependencies::deferChange(CmObject* subject, int32_t message) {
     subject->onChanged();
 }
 
-void FDependencies::deliverDeferred(CmObject* subject) {
+void FDependencies::deliverDeferred(CmObject* subject)
+{
     CmTLinkedList<DeferedChange> setAside;
-    for (;;) {
+    for (;;)
+    {
         DeferedChange change;
         bool busy;
         {
             FMutexLock hold(&lock);
-            if (subject) {
+            if (subject)
+            {
                 change = *deferred.find(DeferedChange{subject, 0});
                 if (!change.subject)
                     break;
                 deferred.remove(change);
-            } else {
+            }
+            else
+            {
                 if (deferred.isEmpty())
                     break;
                 change = deferred.takeFirst();
@@ -220,14 +252,16 @@ void FDependencies::deliverDeferred(CmObject* subject) {
         if (FPlugDependencies* plug = FPlugDependencies::existingInstance())
             plug->deliverDeferred();
 
-    if (!setAside.isEmpty()) {
+    if (!setAside.isEmpty())
+    {
         FMutexLock hold(&lock);
         for (const auto* node = setAside.getHead(); node; node = node->next)
             deferred.append(node->value);
     }
 }
 
-void FDependencies::cancelDeferred(CmObject* subject) {
+void FDependencies::cancelDeferred(CmObject* subject)
+{
     if (!subject)
         return;
     FMutexLock hold(&lock);

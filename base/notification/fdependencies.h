@@ -15,19 +15,22 @@
 // reference. Ordered and equal by the subject's address alone, compared as
 // an unsigned number, so a bucket sorts by subject and keeps each subject's
 // dependents in registration order.
-struct Dependency {
+struct Dependency
+{
     CmObject* subject = nullptr;
     CmObject* dependent = nullptr;
 
     bool operator==(const Dependency& other) const { return subject == other.subject; }
-    bool operator<(const Dependency& other) const {
+    bool operator<(const Dependency& other) const
+    {
         return reinterpret_cast<uintptr_t>(subject) < reinterpret_cast<uintptr_t>(other.subject);
     }
 };
 
 // One queued change. List searches match the subject alone; the duplicate
 // test of deferChange compares the message too.
-struct DeferedChange {
+struct DeferedChange
+{
     CmObject* subject = nullptr;
     int32_t message = 0;
 
@@ -36,7 +39,8 @@ struct DeferedChange {
 
 // The record of one notification under way: its subject and the snapshot of
 // dependents it tells, which a removal clears while the record is running.
-struct FUpdateData {
+struct FUpdateData
+{
     CmObject* subject = nullptr;
     std::atomic<CmObject*>* dependents = nullptr;
     int32_t count = 0;
@@ -61,7 +65,8 @@ struct FUpdateData {
 // built before the program's other static objects and destroyed after them,
 // so becomes the process-wide table: CmObject's dependency operations reach
 // it, and getInstance() answers it, until its destructor starts.
-class FDependencies : public CmObject, public CmDependencyTable {
+class FDependencies : public CmObject, public CmDependencyTable
+{
     CM_DECLARE_CLASS(FDependencies, CmObject)
 public:
     static constexpr int32_t kBucketCount = 256;
@@ -108,12 +113,11 @@ public:
     void deferChanged(int32_t message) override;
 
 private:
-    static int32_t bucketIndex(const CmObject* subject) {
+    static int32_t bucketIndex(const CmObject* subject)
+    {
         return int32_t((reinterpret_cast<uintptr_t>(subject) >> 12) & 0xFF);
     }
-    CmTOrderedArray<Dependency>& bucketOf(const CmObject* subject) {
-        return buckets[bucketIndex(subject)];
-    }
+    CmTOrderedArray<Dependency>& bucketOf(const CmObject* subject) { return buckets[bucketIndex(subject)]; }
     // Index of the subject's first pair in its bucket, or -1. Lock held.
     int32_t firstIndex(const CmTOrderedArray<Dependency>& bucket, const CmObject* subject) const;
     // True when a notification of the subject is under way. Lock held.

@@ -16,8 +16,9 @@
 //
 // Entries are atomics because a removal on another thread clears them (under
 // the table's lock) while the notifying thread reads them (without it).
-template <class T>
-class FDependentSnapshot {
+template<class T>
+class FDependentSnapshot
+{
 public:
     static constexpr int32_t kMaxEntries = 5000;
     static constexpr int32_t kInlineEntries = 16;
@@ -25,18 +26,22 @@ public:
     FDependentSnapshot() = default;
     FDependentSnapshot(const FDependentSnapshot&) = delete;
     FDependentSnapshot& operator=(const FDependentSnapshot&) = delete;
-    ~FDependentSnapshot() {
+    ~FDependentSnapshot()
+    {
         if (entries != inlineEntries)
             delete[] entries;
     }
 
     // Makes room for `wanted` entries, at most kMaxEntries; answers the room
     // now available. Called once, before the first append().
-    int32_t reserve(int32_t wanted) {
+    int32_t reserve(int32_t wanted)
+    {
         if (wanted > kMaxEntries)
             wanted = kMaxEntries;
-        if (wanted > capacity) {
-            if (std::atomic<T>* block = new (std::nothrow) std::atomic<T>[wanted]) {
+        if (wanted > capacity)
+        {
+            if (std::atomic<T>* block = new (std::nothrow) std::atomic<T>[wanted])
+            {
                 entries = block;
                 capacity = wanted;
             }
@@ -45,7 +50,8 @@ public:
     }
 
     // False once the room is used up.
-    bool append(T value) {
+    bool append(T value)
+    {
         if (count >= capacity)
             return false;
         entries[count++].store(value, std::memory_order_relaxed);
@@ -57,7 +63,8 @@ public:
     std::atomic<T>* data() { return entries; }
 
     // Clears every entry equal to `value` in `count` entries at `entries`.
-    static void clear(std::atomic<T>* entries, int32_t count, T value) {
+    static void clear(std::atomic<T>* entries, int32_t count, T value)
+    {
         for (int32_t i = 0; i < count; i++)
             if (entries[i].load(std::memory_order_relaxed) == value)
                 entries[i].store(T{}, std::memory_order_relaxed);

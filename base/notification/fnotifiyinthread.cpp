@@ -6,7 +6,8 @@
 #include "base/messaging/fmessenger.h"
 
 FNotifiyInThread::FNotifiyInThread(CmObject* target, const char* name, int32_t id, bool deferStart)
-    : target(target), name(name ? name : ""), id(id) {
+    : target(target), name(name ? name : ""), id(id)
+{
     if (target)
         target->incrementRefCount();
     setPriority(kDefaultPriorityClass);
@@ -16,29 +17,35 @@ FNotifiyInThread::FNotifiyInThread(CmObject* target, const char* name, int32_t i
 }
 
 FNotifiyInThread::FNotifiyInThread(const FNotifiyInThread& other)
-    : FThread(), CmObject(other), target(other.target), name(other.name), id(other.id) {
+    : FThread(), CmObject(other), target(other.target), name(other.name), id(other.id)
+{
     if (target)
         target->incrementRefCount();
     setPriority(other.getPriority());
 }
 
-FNotifiyInThread::~FNotifiyInThread() {
+FNotifiyInThread::~FNotifiyInThread()
+{
     // A notifier destroyed without having run still holds its target.
     if (target)
         target->decrementRefCount();
 }
 
-int32_t FNotifiyInThread::run() {
+int32_t FNotifiyInThread::run()
+{
     pthread_detach(pthread_self());
-    if (CmObject* const held = target) {
-        if (FMessenger* messenger = FMessenger::getGlobal()) {
+    if (CmObject* const held = target)
+    {
+        if (FMessenger* messenger = FMessenger::getGlobal())
+        {
             FMessage* entry = new FMessage("threadEntry");
             entry->setInt("id", id);
             held->handleMessage(entry);
             entry->release();
             // Only a target that someone besides this notifier still holds
             // hears that the thread has finished.
-            if (held->getRefCount() > 1) {
+            if (held->getRefCount() > 1)
+            {
                 FMessage* finished = new FMessage("threadFinished");
                 finished->setInt("id", id);
                 messenger->post(held, finished);
@@ -51,22 +58,27 @@ int32_t FNotifiyInThread::run() {
     return 0;
 }
 
-const char* FNotifiyInThread::getName() const {
+const char* FNotifiyInThread::getName() const
+{
     return name.isEmpty() ? "" : name.text();
 }
 
-const char* FNotifiyInThread::getClassName() const {
+const char* FNotifiyInThread::getClassName() const
+{
     return "FNotifiyInThread";
 }
 
-bool FNotifiyInThread::isClass(const char* className) const {
+bool FNotifiyInThread::isClass(const char* className) const
+{
     return isSameName("FNotifiyInThread", className);
 }
 
-bool FNotifiyInThread::isKindOf(const char* className) const {
+bool FNotifiyInThread::isKindOf(const char* className) const
+{
     return isSameName("FNotifiyInThread", className) || CmObject::isKindOf(className);
 }
 
-CmObject* FNotifiyInThread::clone() const {
+CmObject* FNotifiyInThread::clone() const
+{
     return new FNotifiyInThread(*this);
 }

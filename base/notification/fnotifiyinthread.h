@@ -20,7 +20,8 @@
 //
 // It has no class record of its own (getClassInfo() answers CmObject's) and
 // is not in the class registry.
-class FNotifiyInThread : public FThread, public CmObject {
+class FNotifiyInThread : public FThread, public CmObject
+{
 public:
     // `name` may be null (an empty name). Unless deferStart is set the thread
     // starts at once, in priority class 2.

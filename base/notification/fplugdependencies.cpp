@@ -15,7 +15,8 @@ constinit const FUID IDependent::iid(0xF52B7AAE, 0xDE72416D, 0x8AF18ACE, 0x9DD7B
 
 constinit std::atomic<FPlugDependencies*> FPlugDependencies::singleton{nullptr};
 
-namespace {
+namespace
+{
 
 using Snapshot = FDependentSnapshot<IDependent*>;
 
@@ -25,50 +26,57 @@ constinit const FUID kNoInterfaceId;
 // Guards the making and the destruction of the singleton only.
 constinit pthread_mutex_t singletonLock = PTHREAD_MUTEX_INITIALIZER;
 
-FUnknown* createUpdateHandler() {
+FUnknown* createUpdateHandler()
+{
     return FPlugDependencies::instance();
 }
 
-FInitializer plugDependenciesInitializer(&registerUpdateHandlerClass, "FPlugDependencies",
-                                         nullptr);
+FInitializer plugDependenciesInitializer(&registerUpdateHandlerClass, "FPlugDependencies", nullptr);
 FTerminator plugDependenciesTerminator(&destroyPlugDependencies, "FPlugDependencies");
 
 }  // namespace
 
-bool registerUpdateHandlerClass() {
+bool registerUpdateHandlerClass()
+{
     FHostClasses::addClass(IUpdateHandler::iid, &createUpdateHandler);
     return true;
 }
 
-bool destroyPlugDependencies() {
+bool destroyPlugDependencies()
+{
     FPlugDependencies::destroyInstance();
     return true;
 }
 
-FPlugDependencies::FPlugDependencies() {
+FPlugDependencies::FPlugDependencies()
+{
     initRecursiveMutex(&lock, "FLock");
 }
 
-FPlugDependencies::~FPlugDependencies() {
+FPlugDependencies::~FPlugDependencies()
+{
     // The queue's entries go with the list; their references are kept (see
     // destroyInstance).
     destroyMutex(&lock);
 }
 
-FPlugDependencies* FPlugDependencies::instance() {
+FPlugDependencies* FPlugDependencies::instance()
+{
     FPlugDependencies* existing = singleton.load(std::memory_order_acquire);
     if (existing)
         return existing;
     FMutexLock hold(&singletonLock);
     existing = singleton.load(std::memory_order_relaxed);
-    if (!existing) {
+    if (!existing)
+    {
         existing = new (std::nothrow) FPlugDependencies;
         singleton.store(existing, std::memory_order_release);
     }
     return existing;
 }
 
-void FPlugDependencies::destroyInstance() {
+void FPlugDependencies::destroyInstance()
+{
     FPlugDependencies* existing;
     {
         FMutexLock hold(&singletonLock);
@@ -77,7 +85,8 @@ void FPlugDependencies::destroyInstance() {
     delete existing;
 }
 
-CmObject* FPlugDependencies::asCmObject(FUnknown* object) {
+CmObject* FPlugDependencies::asCmObject(FUnknown* object)
+{
     if (!object)
         return nullptr;
     void* self = nullptr;
@@ -87,7 +96,8 @@ CmObject* FPlugDependencies::asCmObject(FUnknown* object) {
     return cmObject->isKindOf("CmObject") ? cmObject : nullptr;
 }
 
-FUnknown* FPlugDependencies::keyOf(FUnknown* object) {
+FUnknown* FPlugDependencies::keyOf(FUnknown* object)
+{
     if (!object)
         return nullptr;
     if (CmObject* cmObject = asCmObject(object))
@@ -100,11 +110,12 @@ FUnknown* FPlugDependencies::keyOf(FUnknown* object) {
     return key;
 }
 
-int32_t FPlugDependencies::firstIndex(const CmTOrderedArray<FPlugDependency>& bucket,
-                                      const FUnknown* key) const {
+int32_t FPlugDependencies::firstIndex(const CmTOrderedArray<FPlugDependency>& bucket, const FUnknown* key) const
+{
     const uintptr_t wanted = reinterpret_cast<uintptr_t>(key);
     int32_t lo = 0, hi = bucket.getCount();
-    while (lo < hi) {
+    while (lo < hi)
+    {
         const int32_t mid = lo + (hi - lo) / 2;
         if (reinterpret_cast<uintptr_t>(bucket.at(mid)->key) < wanted)
             lo = mid + 1;
@@ -114,14 +125,16 @@ int32_t FPlugDependencies::firstIndex(const CmTOrderedArray<FPlugDependency>& bu
     return lo < bucket.getCount() && bucket.at(lo)->key == key ? lo : -1;
 }
 
-bool FPlugDependencies::hasDependents(FUnknown* key) {
+bool FPlugDependencies::hasDependents(FUnknown* key)
+{
     if (!key)
         return false;
     FMutexLock hold(&lock);
     return firstIndex(bucketOf(key), key) >= 0;
 }
 
-bool FPlugDependencies::notifyDependents(FUnknown* key, int32_t message) {
+bool FPlugDependencies::notifyDependents(FUnknown* key, int32_t message)
+{
     if (!key)
         return false;
 
@@ -131,13 +144,14 @@ bool FPlugDependencies::notifyDependents(FUnknown* key, int32_t message) {
         FMutexLock hold(&lock);
         const CmTOrderedArray<FPlugDependency>& bucket = bucketOf(key);
         const int32_t first = firstIndex(bucket, key);
-        if (first >= 0) {
+        if (first >= 0)
+        {
             int32_t end = first;
-            while (end < bucket.getCount() && end - first < Snapshot::kMaxEntries &&
-                   bucket.at(end)->key == key)
+            while (end < bucket.getCount() && end - first < Snapshot::kMaxEntries && bucket.at(end)->key == key)
                 end++;
             snapshot.reserve(end - first);
-            for (int32_t i = first; i < end && snapshot.append(bucket.at(i)->dependent); i++) {
+            for (int32_t i = first; i < end && snapshot.append(bucket.at(i)->dependent); i++)
+            {
             }
         }
         if (snapshot.getCount() == 0)
@@ -155,8 +169,10 @@ bool FPlugDependencies::notifyDependents(FUnknown* key, int32_t message) {
     return true;
 }
 
-void FPlugDependencies::deliverDeferred() {
-    for (;;) {
+void FPlugDependencies::deliverDeferred()
+{
+    for (;;)
+    {
         FPlugDeferedChange change;
         {
             FMutexLock hold(&lock);
@@ -169,10 +185,12 @@ void FPlugDependencies::deliverDeferred() {
     }
 }
 
-int32_t FPlugDependencies::queryInterface(const FUID& iid, void** object) {
+int32_t FPlugDependencies::queryInterface(const FUID& iid, void** object)
+{
     if (!object)
         return kInvalidArgument;
-    if (iid == FUnknown::iid || iid == IUpdateHandler::iid) {
+    if (iid == FUnknown::iid || iid == IUpdateHandler::iid)
+    {
         addRef();
         *object = static_cast<IUpdateHandler*>(this);
         return kResultOk;
@@ -181,7 +199,8 @@ int32_t FPlugDependencies::queryInterface(const FUID& iid, void** object) {
     return kNoInterface;
 }
 
-int32_t FPlugDependencies::addDependent(FUnknown* object, IDependent* dependent) {
+int32_t FPlugDependencies::addDependent(FUnknown* object, IDependent* dependent)
+{
     FMutexLock hold(&lock);
     FUnknown* key = keyOf(object);
     if (!key)
@@ -190,7 +209,8 @@ int32_t FPlugDependencies::addDependent(FUnknown* object, IDependent* dependent)
     return kResultOk;
 }
 
-int32_t FPlugDependencies::removeDependent(FUnknown* object, IDependent* dependent) {
+int32_t FPlugDependencies::removeDependent(FUnknown* object, IDependent* dependent)
+{
     FUnknown* key;
     int32_t droppedChanges = 0;
     {
@@ -201,7 +221,8 @@ int32_t FPlugDependencies::removeDependent(FUnknown* object, IDependent* depende
 
         // Notifications of the object under way skip the dependent from now
         // on, so that one removed and destroyed meanwhile is not called.
-        if (dependent) {
+        if (dependent)
+        {
             for (const auto* node = running.getHead(); node; node = node->next)
                 if (node->value.key == key)
                     Snapshot::clear(node->value.dependents, node->value.count, dependent);
@@ -209,14 +230,16 @@ int32_t FPlugDependencies::removeDependent(FUnknown* object, IDependent* depende
 
         CmTOrderedArray<FPlugDependency>& bucket = bucketOf(key);
         bool removed = false;
-        for (int32_t i = firstIndex(bucket, key);
-             i >= 0 && i < bucket.getCount() && bucket.at(i)->key == key; i++) {
-            if (bucket.at(i)->dependent == dependent) {
+        for (int32_t i = firstIndex(bucket, key); i >= 0 && i < bucket.getCount() && bucket.at(i)->key == key; i++)
+        {
+            if (bucket.at(i)->dependent == dependent)
+            {
                 removed = bucket.removeAt(i);
                 break;
             }
         }
-        if (removed && firstIndex(bucket, key) < 0) {
+        if (removed && firstIndex(bucket, key) < 0)
+        {
             while (deferred.remove(FPlugDeferedChange{key, 0}))
                 droppedChanges++;
         }
@@ -228,8 +251,10 @@ int32_t FPlugDependencies::removeDependent(FUnknown* object, IDependent* depende
     return kResultOk;
 }
 
-int32_t FPlugDependencies::signalChange(FUnknown* object, int32_t message) {
-    if (CmObject* cmObject = asCmObject(object)) {
+int32_t FPlugDependencies::signalChange(FUnknown* object, int32_t message)
+{
+    if (CmObject* cmObject = asCmObject(object))
+    {
         // Its own table tells this side too, after the object's own dependents.
         cmObject->changed(message);
         return kResultOk;
@@ -241,8 +266,10 @@ int32_t FPlugDependencies::signalChange(FUnknown* object, int32_t message) {
     return kResultOk;
 }
 
-int32_t FPlugDependencies::deferChange(FUnknown* object, int32_t message) {
-    if (CmObject* cmObject = asCmObject(object)) {
+int32_t FPlugDependencies::deferChange(FUnknown* object, int32_t message)
+{
+    if (CmObject* cmObject = asCmObject(object))
+    {
         if (FDependencies* table = FDependencies::getInstance())
             table->deferChange(cmObject, message);
         return kResultOk;

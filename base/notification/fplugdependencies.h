@@ -16,19 +16,22 @@ class CmObject;
 // One interface-level registration: the object's identity (its key) and a
 // dependent, neither holding a reference. Ordered and equal by key alone,
 // compared as an unsigned number.
-struct FPlugDependency {
+struct FPlugDependency
+{
     FUnknown* key = nullptr;
     IDependent* dependent = nullptr;
 
     bool operator==(const FPlugDependency& other) const { return key == other.key; }
-    bool operator<(const FPlugDependency& other) const {
+    bool operator<(const FPlugDependency& other) const
+    {
         return reinterpret_cast<uintptr_t>(key) < reinterpret_cast<uintptr_t>(other.key);
     }
 };
 
 // One queued interface-level change; the entry holds one reference on the
 // object. List searches match the key alone.
-struct FPlugDeferedChange {
+struct FPlugDeferedChange
+{
     FUnknown* key = nullptr;
     int32_t message = 0;
 
@@ -37,7 +40,8 @@ struct FPlugDeferedChange {
 
 // The record of one interface-level notification under way; a removal
 // clears its dependent from the snapshot so that it is not called.
-struct FPlugUpdateData {
+struct FPlugUpdateData
+{
     FUnknown* key = nullptr;
     std::atomic<IDependent*>* dependents = nullptr;
     int32_t count = 0;
@@ -56,16 +60,15 @@ struct FPlugUpdateData {
 // lock is held around its table, queue and running records only, never
 // while a dependent is told; it may be taken while FDependencies' lock is
 // held, never the reverse.
-class FPlugDependencies final : public IUpdateHandler {
+class FPlugDependencies final : public IUpdateHandler
+{
 public:
     static constexpr int32_t kBucketCount = 16;
 
     // The singleton, made on first use (also when threads race to it).
     static FPlugDependencies* instance();
     // The singleton, or null when none exists; makes nothing.
-    static FPlugDependencies* existingInstance() {
-        return singleton.load(std::memory_order_acquire);
-    }
+    static FPlugDependencies* existingInstance() { return singleton.load(std::memory_order_acquire); }
     // Deletes the singleton, if any. Its queued changes are dropped
     // undelivered; the references they hold are not given back, since at
     // shut-down the objects may belong to components already going away.
@@ -113,12 +116,8 @@ private:
 
     // The object as a CmObject, or null.
     static CmObject* asCmObject(FUnknown* object);
-    static int32_t bucketIndex(const FUnknown* key) {
-        return int32_t((reinterpret_cast<uintptr_t>(key) >> 8) & 0xF);
-    }
-    CmTOrderedArray<FPlugDependency>& bucketOf(const FUnknown* key) {
-        return buckets[bucketIndex(key)];
-    }
+    static int32_t bucketIndex(const FUnknown* key) { return int32_t((reinterpret_cast<uintptr_t>(key) >> 8) & 0xF); }
+    CmTOrderedArray<FPlugDependency>& bucketOf(const FUnknown* key) { return buckets[bucketIndex(key)]; }
     // Index of the key's first pair in its bucket, or -1. Lock held.
     int32_t firstIndex(const CmTOrderedArray<FPlugDependency>& bucket, const FUnknown* key) const;
 

@@ -6,7 +6,8 @@
 
 // A dependent known only by its interface: told of changes of the objects it
 // was registered for through IUpdateHandler.
-class IDependent : public FUnknown {
+class IDependent : public FUnknown
+{
 public:
     // `changedObject` is the changed object's identity (see
     // FPlugDependencies::keyOf); the message code belongs to the object.

@@ -9,7 +9,8 @@ class IDependent;
 // Change notification for objects known only as FUnknown, offered to
 // components as a host class. An object without an identity (see
 // FPlugDependencies::keyOf) is answered with kResultFalse.
-class IUpdateHandler : public FUnknown {
+class IUpdateHandler : public FUnknown
+{
 public:
     // Registers the dependent for the object.
     virtual int32_t addDependent(FUnknown* object, IDependent* dependent) = 0;

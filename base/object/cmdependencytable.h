@@ -8,7 +8,8 @@ class CmObject;
 // The table installs itself with setDependencyTable() when it is built (during
 // static initialisation) and installs null when it is destroyed. While none is
 // installed, CmObject keeps no dependents and tells nobody of its changes.
-class CmDependencyTable {
+class CmDependencyTable
+{
 public:
     // Registers (subject, dependent); false when either is null or no room.
     virtual bool addDependent(CmObject* subject, CmObject* dependent) = 0;

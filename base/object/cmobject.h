@@ -36,40 +36,48 @@ class FMessage;
 // initialiser runs, and registers with the class registry during static
 // initialisation. The macros are used at namespace scope of the global
 // namespace or the class's own namespace.
-#define CM_DECLARE_CLASS(ClassName, BaseName)                                  \
-    CM_DECLARE_CLASS_COMMON(ClassName, BaseName)                               \
-    CmObject* clone() const override { return new ClassName(*this); }
+#define CM_DECLARE_CLASS(ClassName, BaseName)                                                                          \
+    CM_DECLARE_CLASS_COMMON(ClassName, BaseName)                                                                       \
+    CmObject* clone() const override                                                                                   \
+    {                                                                                                                  \
+        return new ClassName(*this);                                                                                   \
+    }
 
-#define CM_DECLARE_ABSTRACT_CLASS(ClassName, BaseName)                         \
-    CM_DECLARE_CLASS_COMMON(ClassName, BaseName)                               \
+#define CM_DECLARE_ABSTRACT_CLASS(ClassName, BaseName)                                                                 \
+    CM_DECLARE_CLASS_COMMON(ClassName, BaseName)                                                                       \
     CmObject* clone() const override = 0;
 
 #define CM_DEFINE_CLASS(ClassName, BaseName) CM_DEFINE_CLASS_VERSION(ClassName, BaseName, 0)
 
-#define CM_DEFINE_CLASS_VERSION(ClassName, BaseName, version)                  \
-    CM_DEFINE_CLASS_RECORD(ClassName, BaseName,                                \
-                           []() -> CmObject* { return new ClassName; }, version)
+#define CM_DEFINE_CLASS_VERSION(ClassName, BaseName, version)                                                          \
+    CM_DEFINE_CLASS_RECORD(                                                                                            \
+        ClassName, BaseName, []() -> CmObject* { return new ClassName; }, version)
 
-#define CM_DEFINE_ABSTRACT_CLASS(ClassName, BaseName)                          \
-    CM_DEFINE_CLASS_RECORD(ClassName, BaseName, nullptr, 0)
+#define CM_DEFINE_ABSTRACT_CLASS(ClassName, BaseName) CM_DEFINE_CLASS_RECORD(ClassName, BaseName, nullptr, 0)
 
-#define CM_DEFINE_CLASS_RECORD(ClassName, BaseName, create, version)           \
-    constinit FClassRecord ClassName::classRecord(                             \
-        FClassRecord::kDeferred, #ClassName, &BaseName::classRecord, create,   \
-        CmObject::recordSize(sizeof(ClassName)), version);                     \
-    static FClassRecord::Registration ClassName##ClassRecordRegistration(      \
-        ClassName::classRecord);
+#define CM_DEFINE_CLASS_RECORD(ClassName, BaseName, create, version)                                                   \
+    constinit FClassRecord ClassName::classRecord(FClassRecord::kDeferred, #ClassName, &BaseName::classRecord, create, \
+                                                  CmObject::recordSize(sizeof(ClassName)), version);                   \
+    static FClassRecord::Registration ClassName##ClassRecordRegistration(ClassName::classRecord);
 
-#define CM_DECLARE_CLASS_COMMON(ClassName, BaseName)                           \
-public:                                                                        \
-    static FClassRecord classRecord;                                           \
-    const FClassRecord* getClassInfo() const override { return &classRecord; } \
-    const char* getClassName() const override { return #ClassName; }           \
-    bool isClass(const char* name) const override {                           \
-        return CmObject::isSameName(#ClassName, name);                         \
-    }                                                                          \
-    bool isKindOf(const char* name) const override {                           \
-        return CmObject::isSameName(#ClassName, name) || BaseName::isKindOf(name); \
+#define CM_DECLARE_CLASS_COMMON(ClassName, BaseName)                                                                   \
+public:                                                                                                                \
+    static FClassRecord classRecord;                                                                                   \
+    const FClassRecord* getClassInfo() const override                                                                  \
+    {                                                                                                                  \
+        return &classRecord;                                                                                           \
+    }                                                                                                                  \
+    const char* getClassName() const override                                                                          \
+    {                                                                                                                  \
+        return #ClassName;                                                                                             \
+    }                                                                                                                  \
+    bool isClass(const char* name) const override                                                                      \
+    {                                                                                                                  \
+        return CmObject::isSameName(#ClassName, name);                                                                 \
+    }                                                                                                                  \
+    bool isKindOf(const char* name) const override                                                                     \
+    {                                                                                                                  \
+        return CmObject::isSameName(#ClassName, name) || BaseName::isKindOf(name);                                     \
     }
 
 // The concrete root of the object model: a reference-counted FUnknown with
@@ -79,7 +87,8 @@ public:                                                                        \
 //
 // Every object is born with count 1, held by its creator; the release() that
 // takes the last reference deletes the object. Only the count is thread-safe.
-class CmObject : public FUnknown {
+class CmObject : public FUnknown
+{
 public:
     CmObject() : refCount(1) {}
     // A copy is a new object: count 1, the source's count is not copied.
@@ -149,9 +158,7 @@ public:
 
     // Helpers of the class macros.
     static bool isSameName(const char* className, const char* name);
-    static constexpr uint16_t recordSize(size_t size) {
-        return size > 0xFFFF ? uint16_t(0xFFFF) : uint16_t(size);
-    }
+    static constexpr uint16_t recordSize(size_t size) { return size > 0xFFFF ? uint16_t(0xFFFF) : uint16_t(size); }
 
 private:
     std::atomic<int32_t> refCount;

@@ -19,26 +19,31 @@ class CmObject;
 // alias name create the target class and also makes it the target's
 // persistent name. Its target must be a macro-defined record, or a record
 // constructed earlier in the same source file.
-class FClassRecord {
+class FClassRecord
+{
 public:
     using CreateFunction = CmObject* (*)();
 
     // Registers the record. `base` and `create` may be null (a root class, a
     // class that cannot be created by name).
-    FClassRecord(const char* name, const FClassRecord* base, CreateFunction create,
-                 uint16_t instanceSize, uint16_t version);
+    FClassRecord(const char* name, const FClassRecord* base, CreateFunction create, uint16_t instanceSize,
+                 uint16_t version);
 
     // Constant-initialised form: the same record, registered later by a
     // Registration object (see the class macros).
-    struct Deferred {};
+    struct Deferred
+    {
+    };
     static constexpr Deferred kDeferred{};
-    constexpr FClassRecord(Deferred, const char* name, const FClassRecord* base,
-                           CreateFunction create, uint16_t instanceSize, uint16_t version)
-        : name(name), persistentName(name), base(base), instanceSize(instanceSize),
-          version(version), create(create) {}
+    constexpr FClassRecord(Deferred, const char* name, const FClassRecord* base, CreateFunction create,
+                           uint16_t instanceSize, uint16_t version)
+        : name(name), persistentName(name), base(base), instanceSize(instanceSize), version(version), create(create)
+    {
+    }
 
     // Registers a constant-initialised record during static initialisation.
-    struct Registration {
+    struct Registration
+    {
         explicit Registration(FClassRecord& record);
     };
     // Alias record: `aliasName` creates the target class and becomes the
@@ -68,8 +73,9 @@ private:
     friend class FClassRegistry;
     // A search probe: carries only a name and is not registered.
     explicit FClassRecord(const char* probeName)
-        : name(probeName), persistentName(probeName), base(nullptr), instanceSize(0), version(0),
-          create(nullptr) {}
+        : name(probeName), persistentName(probeName), base(nullptr), instanceSize(0), version(0), create(nullptr)
+    {
+    }
 
     const char* name;
     const char* persistentName;

@@ -10,11 +10,13 @@
 // It takes no lock: records register during static initialisation, after
 // which the registry is only read. Deleting it (at shut-down) clears the
 // global pointer; lookups then find nothing.
-class FClassRegistry {
+class FClassRegistry
+{
 public:
     // Element of the sorted tree: equal and ordered by strcmp of the class
     // names; a wrapper without a record equals nothing.
-    struct FClassWrapper {
+    struct FClassWrapper
+    {
         const FClassRecord* record = nullptr;
 
         bool operator==(const FClassWrapper& other) const;

@@ -4,7 +4,8 @@
 
 #include "base/object/funknown.h"
 
-char* FTaggedValue::newString(const char* text) {
+char* FTaggedValue::newString(const char* text)
+{
     if (!text)
         return nullptr;
     const size_t length = std::strlen(text);
@@ -13,11 +14,13 @@ char* FTaggedValue::newString(const char* text) {
     return copy;
 }
 
-FTaggedValue::FTaggedValue(const FTaggedValue& other) : type(kEmpty), value{0} {
+FTaggedValue::FTaggedValue(const FTaggedValue& other) : type(kEmpty), value{0}
+{
     copyFrom(other);
 }
 
-FTaggedValue& FTaggedValue::assign(const FTaggedValue& other) {
+FTaggedValue& FTaggedValue::assign(const FTaggedValue& other)
+{
     // Copy first, so that releasing the old value cannot destroy what other
     // points to (the same object held by both, or self-assignment).
     FTaggedValue copy(other);
@@ -28,22 +31,30 @@ FTaggedValue& FTaggedValue::assign(const FTaggedValue& other) {
     return *this;
 }
 
-void FTaggedValue::copyFrom(const FTaggedValue& other) {
+void FTaggedValue::copyFrom(const FTaggedValue& other)
+{
     type = other.type;
-    if ((other.type & kString) && other.value.string) {
+    if ((other.type & kString) && other.value.string)
+    {
         value.string = newString(other.value.string);
         type |= kOwned;
-    } else if ((other.type & kObject) && other.value.object) {
+    }
+    else if ((other.type & kObject) && other.value.object)
+    {
         value.object = other.value.object;
         value.object->addRef();
         type |= kOwned;
-    } else {
+    }
+    else
+    {
         value = other.value;
     }
 }
 
-void FTaggedValue::clear() {
-    if (type & kOwned) {
+void FTaggedValue::clear()
+{
+    if (type & kOwned)
+    {
         if ((type & kString) && value.string)
             delete[] value.string;
         else if ((type & kObject) && value.object)

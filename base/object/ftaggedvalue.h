@@ -13,9 +13,11 @@ class FUnknown;
 // carries one reference for the holder). Copies own their own string and
 // their own reference; clear() and the destructor release exactly what the
 // holder owns.
-class FTaggedValue {
+class FTaggedValue
+{
 public:
-    enum Type : uint16_t {
+    enum Type : uint16_t
+    {
         kEmpty = 0,
         kInteger = 0x01,
         kFloat = 0x02,
@@ -25,7 +27,8 @@ public:
     };
 
     // The full 64 bits in every case: pointers are never narrowed.
-    union Value {
+    union Value
+    {
         int64_t integer;
         double floatValue;
         char* string;

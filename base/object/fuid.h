@@ -11,7 +11,8 @@
 //
 // The word constructor is constexpr, so a global identifier can be declared
 // `constinit` and is valid before any dynamic initialiser runs.
-class FUID {
+class FUID
+{
 public:
     // Buffer sizes (including the terminator) of the text forms.
     static constexpr int kHexStringSize = 33;       // 32 digits
@@ -21,11 +22,12 @@ public:
     constexpr FUID() : data{} {}
     // Copies 16 bytes; null gives all zero.
     explicit FUID(const uint8_t* bytes);
-    constexpr FUID(uint32_t l1, uint32_t l2, uint32_t l3, uint32_t l4) : data{
-        byteOf(l1, 24), byteOf(l1, 16), byteOf(l1, 8), byteOf(l1, 0),
-        byteOf(l2, 24), byteOf(l2, 16), byteOf(l2, 8), byteOf(l2, 0),
-        byteOf(l3, 24), byteOf(l3, 16), byteOf(l3, 8), byteOf(l3, 0),
-        byteOf(l4, 24), byteOf(l4, 16), byteOf(l4, 8), byteOf(l4, 0)} {}
+    constexpr FUID(uint32_t l1, uint32_t l2, uint32_t l3, uint32_t l4)
+        : data{byteOf(l1, 24), byteOf(l1, 16), byteOf(l1, 8),  byteOf(l1, 0),  byteOf(l2, 24), byteOf(l2, 16),
+               byteOf(l2, 8),  byteOf(l2, 0),  byteOf(l3, 24), byteOf(l3, 16), byteOf(l3, 8),  byteOf(l3, 0),
+               byteOf(l4, 24), byteOf(l4, 16), byteOf(l4, 8),  byteOf(l4, 0)}
+    {
+    }
     constexpr FUID(const FUID& other) = default;
     virtual ~FUID() = default;
 
@@ -71,9 +73,7 @@ public:
     bool operator!=(const FUID& other) const { return !(*this == other); }
 
 private:
-    static constexpr uint8_t byteOf(uint32_t word, int shift) {
-        return static_cast<uint8_t>((word >> shift) & 0xFF);
-    }
+    static constexpr uint8_t byteOf(uint32_t word, int shift) { return static_cast<uint8_t>((word >> shift) & 0xFF); }
     uint32_t wordAt(int offset) const;
     bool parsePairs(const char* string, const int* positions);
 

@@ -6,13 +6,14 @@
 
 // Result codes of interface operations. Interfaces report failures by these
 // values, never by exceptions.
-enum : int32_t {
+enum : int32_t
+{
     kResultOk = 0,
-    kResultFalse = 1,         // false, not found or not handled
+    kResultFalse = 1,  // false, not found or not handled
     kInvalidArgument = 2,
-    kWrongState = 4,          // wrong state or busy
+    kWrongState = 4,  // wrong state or busy
     kNotInitialized = 5,
-    kNoInterface = -1,        // queryInterface: the object does not offer it
+    kNoInterface = -1,  // queryInterface: the object does not offer it
 };
 
 // The root of every component interface. An object is asked for an interface
@@ -20,7 +21,8 @@ enum : int32_t {
 //
 // Each interface declares its identifier as `static const FUID iid;` and
 // defines it from its four words with `constinit const FUID IFoo::iid(...)`.
-class FUnknown {
+class FUnknown
+{
 public:
     // Stores the interface in `object` and returns kResultOk (the caller then
     // holds a reference, see the implementation for exceptions), or stores

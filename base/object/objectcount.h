@@ -10,8 +10,9 @@ void decrementObjectCount();
 int32_t getObjectCount();
 
 // Raises the count for `object` and returns it, for use in constructor chains.
-template <class T>
-T* incrementObjectCount(T* object) {
+template<class T>
+T* incrementObjectCount(T* object)
+{
     incrementObjectCount();
     return object;
 }

@@ -8,7 +8,8 @@
 
 #include "base/object/cmobject.h"
 
-class FAllocator : public CmObject {
+class FAllocator : public CmObject
+{
     CM_DECLARE_CLASS(FAllocator, CmObject)
 public:
     FAllocator() = default;
@@ -27,7 +28,8 @@ public:
     static FAllocator& instance();
 };
 
-class FSharedAllocator : public FAllocator {
+class FSharedAllocator : public FAllocator
+{
     CM_DECLARE_CLASS(FSharedAllocator, FAllocator)
 public:
     FSharedAllocator() = default;
@@ -36,7 +38,8 @@ public:
     static FSharedAllocator& instance();
 };
 
-class FLockedAllocator : public FAllocator {
+class FLockedAllocator : public FAllocator
+{
     CM_DECLARE_CLASS(FLockedAllocator, FAllocator)
 public:
     FLockedAllocator() = default;

@@ -4,33 +4,38 @@
 
 #include "base/threads/fmutex.h"
 
-namespace {
+namespace
+{
 
 constexpr uint64_t kHeaderSize = sizeof(FBlockAllocator::ChunkHeader);
 
-FBlockAllocator::ChunkHeader* headerAt(char* address) {
+FBlockAllocator::ChunkHeader* headerAt(char* address)
+{
     return reinterpret_cast<FBlockAllocator::ChunkHeader*>(address);
 }
 
 }  // namespace
 
-FBlockAllocator::FBlockAllocator(uint32_t firstBlockSize)
-    : blockSize(firstBlockSize ? firstBlockSize : 1) {
+FBlockAllocator::FBlockAllocator(uint32_t firstBlockSize) : blockSize(firstBlockSize ? firstBlockSize : 1)
+{
     initRecursiveMutex(&mutex, "FLock");
 }
 
-FBlockAllocator::~FBlockAllocator() {
+FBlockAllocator::~FBlockAllocator()
+{
     for (int32_t i = 0; i < blocks.getCount(); i++)
         std::free(blocks.at(i)->memory);
     destroyMutex(&mutex);
 }
 
-void* FBlockAllocator::handOut(ChunkHeader* header) {
+void* FBlockAllocator::handOut(ChunkHeader* header)
+{
     header->used = 1;
     return reinterpret_cast<char*>(header) + kHeaderSize;
 }
 
-void* FBlockAllocator::allocate(uint32_t size) {
+void* FBlockAllocator::allocate(uint32_t size)
+{
     const uint64_t rounded = (uint64_t(size ? size : 1) + 7) & ~uint64_t(7);
     // A block holds at least twice the request, and block sizes are 32-bit.
     if (rounded > 0x80000000u)
@@ -38,22 +43,29 @@ void* FBlockAllocator::allocate(uint32_t size) {
     const uint32_t wanted = uint32_t(rounded);
 
     FMutexLock lock(&mutex);
-    for (int32_t i = 0; i < blocks.getCount(); i++) {
+    for (int32_t i = 0; i < blocks.getCount(); i++)
+    {
         const Block& block = *blocks.at(i);
         char* at = static_cast<char*>(block.memory);
         uint64_t left = block.size;
         ChunkHeader* candidate = nullptr;  // the free chunk just before
-        while (left >= wanted + kHeaderSize) {
+        while (left >= wanted + kHeaderSize)
+        {
             ChunkHeader* header = headerAt(at);
-            if (header->size == 0) {
+            if (header->size == 0)
+            {
                 header->size = wanted;
                 return handOut(header);
             }
             const uint32_t chunk = header->size;
-            if (header->used) {
+            if (header->used)
+            {
                 candidate = nullptr;
-            } else if (wanted <= chunk) {
-                if (2 * uint64_t(wanted) < chunk) {
+            }
+            else if (wanted <= chunk)
+            {
+                if (2 * uint64_t(wanted) < chunk)
+                {
                     // The rest becomes a free chunk of its own; chunk and
                     // wanted are multiples of 8 with chunk >= 2 * wanted + 8,
                     // so the rest holds at least wanted bytes.
@@ -63,10 +75,14 @@ void* FBlockAllocator::allocate(uint32_t size) {
                     header->size = wanted;
                 }
                 return handOut(header);
-            } else if (candidate && uint64_t(candidate->size) + chunk + kHeaderSize >= wanted) {
+            }
+            else if (candidate && uint64_t(candidate->size) + chunk + kHeaderSize >= wanted)
+            {
                 candidate->size += uint32_t(chunk + kHeaderSize);
                 return handOut(candidate);
-            } else {
+            }
+            else
+            {
                 candidate = header;
             }
             at += chunk + kHeaderSize;
@@ -83,7 +99,8 @@ void* FBlockAllocator::allocate(uint32_t size) {
     void* memory = std::calloc(blockSize, 1);
     if (!memory)
         return nullptr;
-    if (!blocks.add(Block{blockSize, memory})) {
+    if (!blocks.add(Block{blockSize, memory}))
+    {
         std::free(memory);
         return nullptr;
     }
@@ -92,23 +109,27 @@ void* FBlockAllocator::allocate(uint32_t size) {
     return handOut(first);
 }
 
-void FBlockAllocator::free(void* pointer) {
+void FBlockAllocator::free(void* pointer)
+{
     if (!pointer)
         return;
     FMutexLock lock(&mutex);
     headerAt(static_cast<char*>(pointer) - kHeaderSize)->used = 0;
 }
 
-uint32_t FBlockAllocator::getBlockSize() const {
+uint32_t FBlockAllocator::getBlockSize() const
+{
     FMutexLock lock(&mutex);
     return blockSize;
 }
 
-int32_t FBlockAllocator::getBlockCount() const {
+int32_t FBlockAllocator::getBlockCount() const
+{
     FMutexLock lock(&mutex);
     return blocks.getCount();
 }
 
-uint32_t FBlockAllocator::getChunkSize(const void* pointer) {
+uint32_t FBlockAllocator::getChunkSize(const void* pointer)
+{
     return reinterpret_cast<const ChunkHeader*>(static_cast<const char*>(pointer) - kHeaderSize)->size;
 }

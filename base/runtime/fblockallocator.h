@@ -22,15 +22,18 @@
 
 #include "base/containers/cmtarray.h"
 
-class FBlockAllocator {
+class FBlockAllocator
+{
 public:
-    struct Block {
+    struct Block
+    {
         uint32_t size = 0;
         void* memory = nullptr;
         bool operator==(const Block& other) const = default;
     };
 
-    struct ChunkHeader {
+    struct ChunkHeader
+    {
         uint32_t size;  // bytes of data after the header
         uint8_t used;   // 1 while handed out
         uint8_t reserved[3];

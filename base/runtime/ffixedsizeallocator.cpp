@@ -5,16 +5,19 @@
 
 #include "base/threads/fmutex.h"
 
-namespace {
+namespace
+{
 
 // Slots need not be pointer-aligned, so the links are copied bytewise.
-void* nextOf(void* slot) {
+void* nextOf(void* slot)
+{
     void* next;
     std::memcpy(&next, slot, sizeof next);
     return next;
 }
 
-void setNext(void* slot, void* next) {
+void setNext(void* slot, void* next)
+{
     std::memcpy(slot, &next, sizeof next);
 }
 
@@ -22,22 +25,26 @@ void setNext(void* slot, void* next) {
 
 FFixedSizeAllocator::FFixedSizeAllocator(int32_t slotsPerChunk, int32_t slotSize)
     : slotsPerChunk(slotsPerChunk < 1 ? 1 : slotsPerChunk),
-      slotSize(slotSize < int32_t(sizeof(void*)) ? int32_t(sizeof(void*)) : slotSize) {
+      slotSize(slotSize < int32_t(sizeof(void*)) ? int32_t(sizeof(void*)) : slotSize)
+{
     initRecursiveMutex(&mutex, "FLock");
 }
 
-FFixedSizeAllocator::~FFixedSizeAllocator() {
+FFixedSizeAllocator::~FFixedSizeAllocator()
+{
     for (int32_t i = 0; i < chunks.getCount(); i++)
         std::free(*chunks.at(i));
     destroyMutex(&mutex);
 }
 
-void* FFixedSizeAllocator::addChunk(void** lastSlot) {
+void* FFixedSizeAllocator::addChunk(void** lastSlot)
+{
     const size_t bytes = size_t(slotsPerChunk) * size_t(slotSize);
     auto* chunk = static_cast<char*>(std::malloc(bytes));
     if (!chunk)
         return nullptr;
-    if (!chunks.add(chunk)) {
+    if (!chunks.add(chunk))
+    {
         std::free(chunk);
         return nullptr;
     }
@@ -50,9 +57,11 @@ void* FFixedSizeAllocator::addChunk(void** lastSlot) {
     return chunk;
 }
 
-void* FFixedSizeAllocator::allocate() {
+void* FFixedSizeAllocator::allocate()
+{
     FMutexLock lock(&mutex);
-    if (!freeList) {
+    if (!freeList)
+    {
         freeList = addChunk(nullptr);
         if (!freeList)
             return nullptr;
@@ -62,7 +71,8 @@ void* FFixedSizeAllocator::allocate() {
     return slot;
 }
 
-void FFixedSizeAllocator::release(void* slot) {
+void FFixedSizeAllocator::release(void* slot)
+{
     if (!slot)
         return;
     FMutexLock lock(&mutex);

@@ -9,7 +9,8 @@
 
 #include "base/containers/cmtarray.h"
 
-class FFixedSizeAllocator {
+class FFixedSizeAllocator
+{
 public:
     // A free slot carries the link to the next free slot in its first
     // pointer-sized word, so slots are never smaller than a pointer; chunks

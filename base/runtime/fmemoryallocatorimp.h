@@ -8,7 +8,8 @@
 // process: it is offered to components as the host class of
 // IMemoryAllocator's identifier, and its reference operations count nothing.
 // It keeps no state, so any thread may use it.
-class FMemoryAllocatorImp : public IMemoryAllocator {
+class FMemoryAllocatorImp : public IMemoryAllocator
+{
 public:
     // FUnknown's or IMemoryAllocator's identifier: this instance and
     // kResultOk; any other: null and kNoInterface. A null out pointer answers

@@ -4,10 +4,12 @@
 
 FObjectBlock::FObjectBlock(uint16_t itemSize)
     : indexTable(static_cast<uint16_t*>(std::malloc(sizeof(uint16_t) * kItemCount))),
-      data(std::malloc(size_t(itemSize) * kItemCount)),
-      itemSize(itemSize) {}
+      data(std::malloc(size_t(itemSize) * kItemCount)), itemSize(itemSize)
+{
+}
 
-FObjectBlock::~FObjectBlock() {
+FObjectBlock::~FObjectBlock()
+{
     std::free(indexTable);
     std::free(data);
 }

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-class FObjectBlock {
+class FObjectBlock
+{
 public:
     static constexpr int32_t kItemCount = 65535;
 

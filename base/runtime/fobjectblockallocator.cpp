@@ -3,25 +3,29 @@
 #include "base/runtime/fobjectblock.h"
 #include "base/threads/fmutex.h"
 
-FObjectBlockAllocator::FObjectBlockAllocator(uint16_t itemSize) : itemSize(itemSize) {
+FObjectBlockAllocator::FObjectBlockAllocator(uint16_t itemSize) : itemSize(itemSize)
+{
     initRecursiveMutex(&mutex, "FLock");
     auto* block = new FObjectBlock(itemSize);
     if (!blocks.add(block))
         delete block;
 }
 
-FObjectBlockAllocator::~FObjectBlockAllocator() {
+FObjectBlockAllocator::~FObjectBlockAllocator()
+{
     for (int32_t i = 0; i < blocks.getCount(); i++)
         delete *blocks.at(i);
     destroyMutex(&mutex);
 }
 
-int32_t FObjectBlockAllocator::getBlockCount() const {
+int32_t FObjectBlockAllocator::getBlockCount() const
+{
     FMutexLock lock(&mutex);
     return blocks.getCount();
 }
 
-FObjectBlock* FObjectBlockAllocator::getBlock(int32_t index) const {
+FObjectBlock* FObjectBlockAllocator::getBlock(int32_t index) const
+{
     FMutexLock lock(&mutex);
     if (index < 0 || index >= blocks.getCount())
         return nullptr;

@@ -11,7 +11,8 @@
 
 class FObjectBlock;
 
-class FObjectBlockAllocator {
+class FObjectBlockAllocator
+{
 public:
     // One new block of itemSize-byte items.
     explicit FObjectBlockAllocator(uint16_t itemSize);

@@ -7,7 +7,8 @@
 #include <atomic>
 #include <cstdint>
 
-class FObjectCache {
+class FObjectCache
+{
 public:
     // Objects are objectSize bytes; a kept object carries the link to the
     // next one in its first pointer-sized word, so blocks are never smaller

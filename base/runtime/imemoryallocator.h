@@ -7,7 +7,8 @@
 // The process-wide heap as components see it. A block allocated through this
 // interface is freed through it, whichever side of a component boundary holds
 // it last (a script engine's result strings, for example).
-class IMemoryAllocator : public FUnknown {
+class IMemoryAllocator : public FUnknown
+{
 public:
     // A new block of size bytes; null on failure (and for size < 0).
     virtual void* allocate(int32_t size) = 0;

@@ -51,13 +51,8 @@ FDefaultPool::FDefaultPool()
 }
 
 FDefaultPool::FDefaultPool(const FDefaultPool& other)
-    : CmObject(other),
-      IDefaultPool2(),
-      groups(other.groups),
-      autoSavers(other.autoSavers),
-      pendingAutoSaverState(other.pendingAutoSaverState),
-      loaded(other.loaded),
-      closed(other.closed),
+    : CmObject(other), IDefaultPool2(), groups(other.groups), autoSavers(other.autoSavers),
+      pendingAutoSaverState(other.pendingAutoSaverState), loaded(other.loaded), closed(other.closed),
       legacyVersion(other.legacyVersion)
 {
     if (pendingAutoSaverState)

@@ -33,8 +33,8 @@ constexpr uint32_t kMagic1 = 0x44454631;  // 'DEF1'
 constexpr uint32_t kMagic2 = 0x44454632;  // 'DEF2'
 
 // Smallest stored sizes, used to bound counts against the bytes left.
-constexpr int64_t kMinGroupSize = 12;        // version, empty name, value count
-constexpr int64_t kMinValueSize = 8;         // empty key, type
+constexpr int64_t kMinGroupSize = 12;  // version, empty name, value count
+constexpr int64_t kMinValueSize = 8;   // empty key, type
 constexpr int64_t kMinAutoSaverEntrySize = 12;
 
 // Whether count records of at least minSize bytes each can still be in
@@ -55,10 +55,10 @@ bool readMagic(FStream& stream, uint32_t* magic)
     uint8_t bytes[4];
     if (stream.read(bytes, 4) != 4)
         return false;
-    const uint32_t bigEndian = (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) |
-                               uint32_t(bytes[3]);
-    const uint32_t littleEndian = (uint32_t(bytes[3]) << 24) | (uint32_t(bytes[2]) << 16) |
-                                  (uint32_t(bytes[1]) << 8) | uint32_t(bytes[0]);
+    const uint32_t bigEndian =
+        (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | uint32_t(bytes[3]);
+    const uint32_t littleEndian =
+        (uint32_t(bytes[3]) << 24) | (uint32_t(bytes[2]) << 16) | (uint32_t(bytes[1]) << 8) | uint32_t(bytes[0]);
     if (bigEndian == kMagic1 || bigEndian == kMagic2)
     {
         stream.setSwapFlag(1);
@@ -85,52 +85,52 @@ bool readValue(FNewArchive& archive, FStream& stream, FDefaults& group)
     const char* name = key.text() ? key.text() : "";
     switch (type)
     {
-    case 0:
-    {
-        int32_t value = 0;
-        if (!stream.readInt32(value))
-            return false;
-        group.setInt(name, value);
-        return true;
-    }
-    case 1:
-    {
-        CmObject* object = archive.readObject("CmObject");
-        if (archive.getStatus() != 0)
+        case 0:
         {
+            int32_t value = 0;
+            if (!stream.readInt32(value))
+                return false;
+            group.setInt(name, value);
+            return true;
+        }
+        case 1:
+        {
+            CmObject* object = archive.readObject("CmObject");
+            if (archive.getStatus() != 0)
+            {
+                if (object)
+                    object->release();
+                return false;
+            }
+            if (object)
+                group.setObject(name, object);
+            return true;
+        }
+        case 2:
+        {
+            double value = 0.0;
+            if (!stream.readDouble(value))
+                return false;
+            group.setFloat(name, value);
+            return true;
+        }
+        case 3:
+        {
+            CmObject* object = archive.readObject("CmString");
+            if (archive.getStatus() != 0)
+            {
+                if (object)
+                    object->release();
+                return false;
+            }
+            const char* text = object ? static_cast<CmString*>(object)->text() : nullptr;
+            group.setString(name, text ? text : "");
             if (object)
                 object->release();
-            return false;
+            return true;
         }
-        if (object)
-            group.setObject(name, object);
-        return true;
-    }
-    case 2:
-    {
-        double value = 0.0;
-        if (!stream.readDouble(value))
-            return false;
-        group.setFloat(name, value);
-        return true;
-    }
-    case 3:
-    {
-        CmObject* object = archive.readObject("CmString");
-        if (archive.getStatus() != 0)
-        {
-            if (object)
-                object->release();
-            return false;
-        }
-        const char* text = object ? static_cast<CmString*>(object)->text() : nullptr;
-        group.setString(name, text ? text : "");
-        if (object)
-            object->release();
-        return true;
-    }
-    default:
-        return true;
+        default:
+            return true;
     }
 }
 

@@ -14,7 +14,8 @@
 
 CM_DEFINE_CLASS(FFilePresetList, FPresetList)
 
-namespace {
+namespace
+{
 
 // The text after the last '.' of a file name, or null when the name has no
 // extension (a leading dot does not start one).
@@ -174,18 +175,20 @@ int32_t FFilePresetList::add(CmObject* object, const char* presetName, bool modi
     }
 
     const FString root = rootElement();
-    const bool written = FSafeSave::saveSafely(*path, [&](FStream& stream) {
-        FAttributes* tree = new FAttributes;
-        tree->setInt32("Can Modify", modifiable ? 1 : 0);
-        tree->setObject("Preset", object, 2);
-        bool ok = false;
-        {
-            FXmlArchive archive(&stream, true);
-            ok = archive.writeAttributes(root.text(), tree);
-        }
-        tree->decrementRefCount();
-        return ok;
-    });
+    const bool written = FSafeSave::saveSafely(*path,
+                                               [&](FStream& stream)
+                                               {
+                                                   FAttributes* tree = new FAttributes;
+                                                   tree->setInt32("Can Modify", modifiable ? 1 : 0);
+                                                   tree->setObject("Preset", object, 2);
+                                                   bool ok = false;
+                                                   {
+                                                       FXmlArchive archive(&stream, true);
+                                                       ok = archive.writeAttributes(root.text(), tree);
+                                                   }
+                                                   tree->decrementRefCount();
+                                                   return ok;
+                                               });
     if (!written)
     {
         path->decrementRefCount();

@@ -11,8 +11,7 @@ FPreset::FPreset() = default;
 
 FPreset::FPreset(CmObject* object, const char* name) : name(name), object(object), flags(kModifiable) {}
 
-FPreset::FPreset(const FPreset& other)
-    : CmObject(other), name(other.name), object(other.object), flags(other.flags)
+FPreset::FPreset(const FPreset& other) : CmObject(other), name(other.name), object(other.object), flags(other.flags)
 {
     if (object)
         object->incrementRefCount();
@@ -91,8 +90,8 @@ bool FPreset::writeToArchive(FArchive& archive)
     FStream* stream = archive.getStream();
     if (!stream)
         return false;
-    return name.writeToArchive(archive) && archive.writeObject(object) && stream->writeUInt32(flags)
-           && archive.getStatus() == 0;
+    return name.writeToArchive(archive) && archive.writeObject(object) && stream->writeUInt32(flags) &&
+           archive.getStatus() == 0;
 }
 
 bool FPreset::readFromArchive(FArchive& archive)

@@ -248,8 +248,8 @@ bool FPresetList::writeToAttributes(FAttributes& attributes)
     for (int32_t i = 0; i < presets.getCount(); ++i)
     {
         FPreset* preset = static_cast<FPreset*>(presets.at(i));
-        if (preset && preset->isModifiable() && preset->getObject()
-            && attributes.appendObjectToSubList("Presets", preset, false))
+        if (preset && preset->isModifiable() && preset->getObject() &&
+            attributes.appendObjectToSubList("Presets", preset, false))
             ++written;
     }
     for (int32_t i = 0; i < subLists.getCount(); ++i)
@@ -315,8 +315,8 @@ bool FPresetList::readFromArchive(FArchive& archive)
         return false;
     int16_t mode = 0;
     int32_t count = 0;
-    if (!stream->readInt16(mode) || !stream->readInt32(count) || mode < CmContainer::kNotOwned
-        || mode > CmContainer::kShared || count < 0)
+    if (!stream->readInt16(mode) || !stream->readInt32(count) || mode < CmContainer::kNotOwned ||
+        mode > CmContainer::kShared || count < 0)
     {
         archive.setStatus(FArchive::kReadFailed);
         return false;

@@ -6,7 +6,8 @@
 
 CM_DEFINE_CLASS(FPresetPointerList, CmLinkedList)
 
-namespace {
+namespace
+{
 
 // The program-wide list while it exists.
 FPresetPointerList* programWide = nullptr;

@@ -18,7 +18,8 @@
 
 CM_DEFINE_CLASS(FPresetPool, CmObject)
 
-namespace {
+namespace
+{
 
 constexpr const char* kPresetFolderName = "Presets";
 constexpr const char* kRamPresetsName = "RAMPresets";
@@ -44,7 +45,8 @@ void savePresetPool()
 
 // The pool is built during static initialisation, so every user finds it,
 // and joins the defaults store's loading and saving.
-[[maybe_unused]] const bool startUp = [] {
+[[maybe_unused]] const bool startUp = []
+{
     FPresetPool::instance();
     FDefaultPool::addLoadHook(&loadPresetPool);
     FDefaultPool::addSaveHook(&savePresetPool);
@@ -95,8 +97,10 @@ int16_t legacyByteOrder(const uint8_t head[6], int64_t bytesAfterHead)
     if (!bigFits)
         return -1;
 
-    const int64_t countBig = int32_t(uint32_t(head[2]) << 24 | uint32_t(head[3]) << 16 | uint32_t(head[4]) << 8 | head[5]);
-    const int64_t countLittle = int32_t(uint32_t(head[5]) << 24 | uint32_t(head[4]) << 16 | uint32_t(head[3]) << 8 | head[2]);
+    const int64_t countBig =
+        int32_t(uint32_t(head[2]) << 24 | uint32_t(head[3]) << 16 | uint32_t(head[4]) << 8 | head[5]);
+    const int64_t countLittle =
+        int32_t(uint32_t(head[5]) << 24 | uint32_t(head[4]) << 16 | uint32_t(head[3]) << 8 | head[2]);
     const bool bigCountFits = countBig >= 0 && countBig * 4 <= bytesAfterHead;
     const bool littleCountFits = countLittle >= 0 && countLittle * 4 <= bytesAfterHead;
     if (bigCountFits && littleCountFits)
@@ -225,17 +229,19 @@ bool FPresetPool::getBundleFolder(FNPath& out)
 
 bool FPresetPool::saveFile(FNPath& path, const char* objectName, CmObject* object)
 {
-    return FSafeSave::saveSafely(path, [&](FStream& stream) {
-        FAttributes* tree = new FAttributes;
-        tree->setObject(objectName, object, 0);
-        bool written = false;
-        {
-            FXmlArchive archive(&stream, true);
-            written = archive.writeAttributes(kRootElement, tree);
-        }
-        tree->decrementRefCount();
-        return written;
-    });
+    return FSafeSave::saveSafely(path,
+                                 [&](FStream& stream)
+                                 {
+                                     FAttributes* tree = new FAttributes;
+                                     tree->setObject(objectName, object, 0);
+                                     bool written = false;
+                                     {
+                                         FXmlArchive archive(&stream, true);
+                                         written = archive.writeAttributes(kRootElement, tree);
+                                     }
+                                     tree->decrementRefCount();
+                                     return written;
+                                 });
 }
 
 bool FPresetPool::loadFile(FNPath& path, const char* objectName, CmObject& object)
@@ -345,8 +351,8 @@ bool FPresetPool::load()
     // First start: the supplied presets become the user's, all levels deep.
     FFileSystem* fileSystem = FFileSystem::instance;
     FNFileSystem* native = FNFileSystem::getNative();
-    if (userKnown && bundleKnown && fileSystem && native && !fileSystem->fileExists(user)
-        && native->folderExists(bundle) && fileSystem->createFolder(user))
+    if (userKnown && bundleKnown && fileSystem && native && !fileSystem->fileExists(user) &&
+        native->folderExists(bundle) && fileSystem->createFolder(user))
         native->copyFolder(&bundle, &user, -1);
 
     if (userKnown)
@@ -400,8 +406,8 @@ bool FPresetPool::readLegacyStore(FStream& stream)
     const int64_t start = stream.tell();
     const int64_t end = stream.seek(0, 2);
     uint8_t head[6] = {};
-    if (start < 0 || end < start + 6 || stream.seek(start, 0) != start || stream.read(head, 6) != 6
-        || stream.seek(start, 0) != start)
+    if (start < 0 || end < start + 6 || stream.seek(start, 0) != start || stream.read(head, 6) != 6 ||
+        stream.seek(start, 0) != start)
         return false;
     const int16_t order = legacyByteOrder(head, end - start - 6);
     if (order < 0)
@@ -424,8 +430,8 @@ bool FPresetPool::readFromArchive(FArchive& archive)
         return false;
     int16_t mode = 0;
     int32_t count = 0;
-    if (!stream->readInt16(mode) || !stream->readInt32(count) || mode < CmContainer::kNotOwned
-        || mode > CmContainer::kShared || count < 0)
+    if (!stream->readInt16(mode) || !stream->readInt32(count) || mode < CmContainer::kNotOwned ||
+        mode > CmContainer::kShared || count < 0)
     {
         archive.setStatus(FArchive::kReadFailed);
         return false;

@@ -15,16 +15,20 @@
 #include "base/runtime/fobjectblockallocator.h"
 #include "base/runtime/fobjectcache.h"
 
-namespace {
+namespace
+{
 
-char* bytes(void* pointer) {
+char* bytes(void* pointer)
+{
     return static_cast<char*>(pointer);
 }
 
 // ----- allocator objects -------------------------------------------------------
 
-TEST(FAllocator, ClassesAreRegisteredAndKindsOfTheirBases) {
-    struct Case {
+TEST(FAllocator, ClassesAreRegisteredAndKindsOfTheirBases)
+{
+    struct Case
+    {
         CmObject* instance;
         const char* name;
         const char* base;
@@ -33,7 +37,8 @@ TEST(FAllocator, ClassesAreRegisteredAndKindsOfTheirBases) {
         {&FSharedAllocator::instance(), "FSharedAllocator", "FAllocator"},
         {&FLockedAllocator::instance(), "FLockedAllocator", "FAllocator"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         EXPECT_STREQ(c.instance->getClassName(), c.name);
         EXPECT_TRUE(c.instance->isKindOf("FAllocator"));
@@ -54,7 +59,8 @@ TEST(FAllocator, ClassesAreRegisteredAndKindsOfTheirBases) {
     EXPECT_FALSE(FAllocator::instance().isKindOf("FSharedAllocator"));
 }
 
-TEST(FAllocator, AllocatesResizesAndFreesHeapBlocks) {
+TEST(FAllocator, AllocatesResizesAndFreesHeapBlocks)
+{
     FAllocator& allocator = FSharedAllocator::instance();
     auto* block = bytes(allocator.allocate(16));
     ASSERT_NE(block, nullptr);
@@ -74,14 +80,15 @@ TEST(FAllocator, AllocatesResizesAndFreesHeapBlocks) {
 
 // ----- the memory interface ------------------------------------------------------
 
-TEST(FMemoryAllocatorImp, AnswersItsOwnIdentifiersOnly) {
+TEST(FMemoryAllocatorImp, AnswersItsOwnIdentifiersOnly)
+{
     FMemoryAllocatorImp& imp = FMemoryAllocatorImp::instance();
     void* object = &imp;
-    EXPECT_EQ(imp.queryInterface(FUID(0x306627A6, 0x94D04879, 0x828E0215, 0x647EA9A4), &object),
-              kNoInterface);
+    EXPECT_EQ(imp.queryInterface(FUID(0x306627A6, 0x94D04879, 0x828E0215, 0x647EA9A4), &object), kNoInterface);
     EXPECT_EQ(object, nullptr);
 
-    for (const FUID* iid : {&IMemoryAllocator::iid, &FUnknown::iid}) {
+    for (const FUID* iid : {&IMemoryAllocator::iid, &FUnknown::iid})
+    {
         object = nullptr;
         EXPECT_EQ(imp.queryInterface(*iid, &object), kResultOk);
         EXPECT_EQ(object, static_cast<IMemoryAllocator*>(&imp));
@@ -96,7 +103,8 @@ TEST(FMemoryAllocatorImp, AnswersItsOwnIdentifiersOnly) {
     EXPECT_STREQ(expected, "306627A694D04879828E0215647EA9A3");
 }
 
-TEST(FMemoryAllocatorImp, IsTheHostClassOfItsIdentifier) {
+TEST(FMemoryAllocatorImp, IsTheHostClassOfItsIdentifier)
+{
     FHostClasses::runRegistrations();
     FUnknown* found = FHostClasses::findClass(IMemoryAllocator::iid.getBytes());
     EXPECT_EQ(found, static_cast<FUnknown*>(&FMemoryAllocatorImp::instance()));
@@ -116,7 +124,8 @@ TEST(FMemoryAllocatorImp, IsTheHostClassOfItsIdentifier) {
 
 // ----- FBlockAllocator ----------------------------------------------------------
 
-TEST(FBlockAllocator, ReusesFreedChunksSplittingOnlyLargeOnes) {
+TEST(FBlockAllocator, ReusesFreedChunksSplittingOnlyLargeOnes)
+{
     FBlockAllocator allocator(1024);
     void* first = allocator.allocate(100);
     ASSERT_NE(first, nullptr);
@@ -145,16 +154,18 @@ TEST(FBlockAllocator, ReusesFreedChunksSplittingOnlyLargeOnes) {
     EXPECT_EQ(allocator.getBlockCount(), 1);
 }
 
-TEST(FBlockAllocator, BlockSizeDoublesUntilHalfCoversTheRequest) {
-    struct Case {
+TEST(FBlockAllocator, BlockSizeDoublesUntilHalfCoversTheRequest)
+{
+    struct Case
+    {
         uint32_t first;
         uint32_t request;
         uint32_t blockSize;
     } cases[] = {
-        {1024, 100, 1024},  {1024, 512, 1024},   {1024, 600, 2048},
-        {1024, 3000, 8192}, {1000, 1000, 2000},  {0, 24, 64},
+        {1024, 100, 1024}, {1024, 512, 1024}, {1024, 600, 2048}, {1024, 3000, 8192}, {1000, 1000, 2000}, {0, 24, 64},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(testing::Message() << c.first << " / " << c.request);
         FBlockAllocator allocator(c.first);
         ASSERT_NE(allocator.allocate(c.request), nullptr);
@@ -171,7 +182,8 @@ TEST(FBlockAllocator, BlockSizeDoublesUntilHalfCoversTheRequest) {
     EXPECT_EQ(allocator.getBlockSize(), 2048u);
 }
 
-TEST(FBlockAllocator, JoinsAFreeChunkWithTheFreeOneBefore) {
+TEST(FBlockAllocator, JoinsAFreeChunkWithTheFreeOneBefore)
+{
     FBlockAllocator allocator(1024);
     void* a = allocator.allocate(40);
     void* b = allocator.allocate(40);
@@ -199,10 +211,12 @@ TEST(FBlockAllocator, JoinsAFreeChunkWithTheFreeOneBefore) {
     EXPECT_NE(wide, q);
 }
 
-TEST(FBlockAllocator, HandsOutAlignedNonOverlappingChunks) {
+TEST(FBlockAllocator, HandsOutAlignedNonOverlappingChunks)
+{
     FBlockAllocator allocator(256);
     std::vector<std::pair<char*, uint32_t>> live;
-    for (uint32_t size : {1u, 3u, 7u, 9u, 0u, 100u, 13u, 250u, 33u, 5u}) {
+    for (uint32_t size : {1u, 3u, 7u, 9u, 0u, 100u, 13u, 250u, 33u, 5u})
+    {
         char* p = bytes(allocator.allocate(size));
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 8, 0u) << size;
@@ -211,9 +225,10 @@ TEST(FBlockAllocator, HandsOutAlignedNonOverlappingChunks) {
         live.emplace_back(p, size);
     }
     for (size_t i = 0; i < live.size(); i++)
-        for (size_t j = i + 1; j < live.size(); j++) {
-            const bool disjoint = live[i].first + live[i].second <= live[j].first ||
-                                  live[j].first + live[j].second <= live[i].first;
+        for (size_t j = i + 1; j < live.size(); j++)
+        {
+            const bool disjoint =
+                live[i].first + live[i].second <= live[j].first || live[j].first + live[j].second <= live[i].first;
             EXPECT_TRUE(disjoint) << i << " and " << j;
         }
     allocator.free(nullptr);
@@ -224,22 +239,27 @@ TEST(FBlockAllocator, HandsOutAlignedNonOverlappingChunks) {
     EXPECT_LT(allocator.getBlockSize(), 0x10000u);
 }
 
-TEST(FBlockAllocator, ServesSeveralThreads) {
+TEST(FBlockAllocator, ServesSeveralThreads)
+{
     FBlockAllocator allocator(4096);
-    auto work = [&allocator](uint8_t mark) {
+    auto work = [&allocator](uint8_t mark)
+    {
         std::vector<uint8_t*> mine;
-        for (int round = 0; round < 200; round++) {
+        for (int round = 0; round < 200; round++)
+        {
             auto* p = static_cast<uint8_t*>(allocator.allocate(24));
             std::memset(p, mark, 24);
             mine.push_back(p);
-            if (round % 3 == 2) {
+            if (round % 3 == 2)
+            {
                 for (int i = 0; i < 24; i++)
                     ASSERT_EQ(mine.front()[i], mark);
                 allocator.free(mine.front());
                 mine.erase(mine.begin());
             }
         }
-        for (uint8_t* p : mine) {
+        for (uint8_t* p : mine)
+        {
             for (int i = 0; i < 24; i++)
                 ASSERT_EQ(p[i], mark);
             allocator.free(p);
@@ -252,7 +272,8 @@ TEST(FBlockAllocator, ServesSeveralThreads) {
 
 // ----- the other pools ------------------------------------------------------------
 
-TEST(FFixedSizeAllocator, TakesChunksAsNeededAndReusesTheLastReleasedSlot) {
+TEST(FFixedSizeAllocator, TakesChunksAsNeededAndReusesTheLastReleasedSlot)
+{
     FFixedSizeAllocator allocator(4, 16);
     std::vector<char*> slots;
     for (int i = 0; i < 4; i++)
@@ -279,14 +300,17 @@ TEST(FFixedSizeAllocator, TakesChunksAsNeededAndReusesTheLastReleasedSlot) {
     EXPECT_EQ(allocator.getChunkCount(), 3);
 }
 
-TEST(FFixedSizeAllocator, AddChunkChainsSlotsWithoutTouchingTheFreeList) {
+TEST(FFixedSizeAllocator, AddChunkChainsSlotsWithoutTouchingTheFreeList)
+{
     // Slots smaller than a pointer are widened; odd sizes still chain.
-    struct Case {
+    struct Case
+    {
         int32_t slots;
         int32_t size;
         int32_t stride;
     } cases[] = {{3, 12, 12}, {5, 2, int32_t(sizeof(void*))}, {0, 16, 16}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.size);
         FFixedSizeAllocator allocator(c.slots, c.size);
         void* last = nullptr;
@@ -295,7 +319,8 @@ TEST(FFixedSizeAllocator, AddChunkChainsSlotsWithoutTouchingTheFreeList) {
         const int32_t count = c.slots < 1 ? 1 : c.slots;
         EXPECT_EQ(bytes(last), first + (count - 1) * c.stride);
         char* slot = first;
-        for (int32_t i = 1; i < count; i++) {
+        for (int32_t i = 1; i < count; i++)
+        {
             void* next;
             std::memcpy(&next, slot, sizeof next);
             EXPECT_EQ(next, slot + c.stride);
@@ -313,7 +338,8 @@ TEST(FFixedSizeAllocator, AddChunkChainsSlotsWithoutTouchingTheFreeList) {
     }
 }
 
-TEST(FObjectCache, KeepsUpToItsLimitAndHandsBackTheLastReleasedFirst) {
+TEST(FObjectCache, KeepsUpToItsLimitAndHandsBackTheLastReleasedFirst)
+{
     FObjectCache cache(2, 32);
     void* a = cache.allocate();
     void* b = cache.allocate();
@@ -340,7 +366,8 @@ TEST(FObjectCache, KeepsUpToItsLimitAndHandsBackTheLastReleasedFirst) {
     EXPECT_EQ(cache.getCachedCount(), 2);
 }
 
-TEST(FObjectCache, ObjectsSmallerThanAPointerStillCarryTheLink) {
+TEST(FObjectCache, ObjectsSmallerThanAPointerStillCarryTheLink)
+{
     FObjectCache cache(4, 1);
     void* a = cache.allocate();
     void* b = cache.allocate();
@@ -352,7 +379,8 @@ TEST(FObjectCache, ObjectsSmallerThanAPointerStillCarryTheLink) {
     cache.release(b);
 }
 
-TEST(FObjectBlockAllocator, StartsWithOneReservedBlock) {
+TEST(FObjectBlockAllocator, StartsWithOneReservedBlock)
+{
     FObjectBlockAllocator allocator(24);
     EXPECT_EQ(allocator.getItemSize(), 24);
     ASSERT_EQ(allocator.getBlockCount(), 1);

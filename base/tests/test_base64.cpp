@@ -6,23 +6,27 @@
 #include "base/text/base64.h"
 #include "base/text/ftypesstring.h"
 
-namespace {
+namespace
+{
 
-std::string textOf(const FTypes::String& s) { return s.text() ? s.text() : "(none)"; }
+std::string textOf(const FTypes::String& s)
+{
+    return s.text() ? s.text() : "(none)";
+}
 
-TEST(Base64, EncodesSevenBitTextWithPadding) {
-    const struct {
+TEST(Base64, EncodesSevenBitTextWithPadding)
+{
+    const struct
+    {
         const char* plain;
         const char* encoded;
     } cases[] = {
-        {"abc", "YWJj"},
-        {"ab", "YWI="},
-        {"a", "YQ=="},
-        {"user:password", "dXNlcjpwYXNzd29yZA=="},
+        {"abc", "YWJj"},         {"ab", "YWI="}, {"a", "YQ=="}, {"user:password", "dXNlcjpwYXNzd29yZA=="},
         {"\x7F~?>", "f34/Pg=="},  // reaches '+'/'/' territory
         {"\x01", "AQ=="},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         FTypes::String s(c.plain);
         EXPECT_TRUE(base64Encode(s)) << c.plain;
         EXPECT_EQ(textOf(s), c.encoded);
@@ -31,7 +35,8 @@ TEST(Base64, EncodesSevenBitTextWithPadding) {
     }
 }
 
-TEST(Base64, EncodingRefusesEmptyAndEightBitText) {
+TEST(Base64, EncodingRefusesEmptyAndEightBitText)
+{
     FTypes::String empty;
     EXPECT_FALSE(base64Encode(empty));
     EXPECT_EQ(empty.text(), nullptr);
@@ -41,14 +46,16 @@ TEST(Base64, EncodingRefusesEmptyAndEightBitText) {
     ASSERT_NE(allocatedEmpty.text(), nullptr);
     EXPECT_FALSE(base64Encode(allocatedEmpty));
 
-    for (const char* text : {"caf\xE9", "\x80", "ab\xFF"}) {
+    for (const char* text : {"caf\xE9", "\x80", "ab\xFF"})
+    {
         FTypes::String s(text);
         EXPECT_FALSE(base64Encode(s));
         EXPECT_STREQ(s.text(), text);
     }
 }
 
-TEST(Base64, DecodingRefusesMalformedInputAndLeavesTheString) {
+TEST(Base64, DecodingRefusesMalformedInputAndLeavesTheString)
+{
     for (const char* text : {
              "YWI",       // not a multiple of 4
              "Y=I=",      // text after the first padding character
@@ -60,7 +67,8 @@ TEST(Base64, DecodingRefusesMalformedInputAndLeavesTheString) {
              "gA==",      // decodes to 0x80
              "/w==",      // decodes to 0xFF
              "YWJjgA==",  // 0x80 after three good bytes
-         }) {
+         })
+    {
         FTypes::String s(text);
         EXPECT_FALSE(base64Decode(s)) << text;
         EXPECT_STREQ(s.text(), text);
@@ -69,43 +77,50 @@ TEST(Base64, DecodingRefusesMalformedInputAndLeavesTheString) {
     EXPECT_FALSE(base64Decode(empty));
 }
 
-TEST(Base64, DecodingStopsAtPaddingAndZeroBytes) {
-    const struct {
+TEST(Base64, DecodingStopsAtPaddingAndZeroBytes)
+{
+    const struct
+    {
         const char* encoded;
         const char* plain;
     } cases[] = {
-        {"A===", ""},       // a single character completes no byte
-        {"AAAA", ""},       // a zero byte ends the text
-        {"YQBi", "a"},      // "a\0b"
-        {"YWJjZA==", "abcd"},
-        {"YR==", "a\x01"},  // leftover bits of a non-standard encoder form a byte
+        {"A===", ""},                             // a single character completes no byte
+        {"AAAA", ""},                             // a zero byte ends the text
+        {"YQBi", "a"},                            // "a\0b"
+        {"YWJjZA==", "abcd"}, {"YR==", "a\x01"},  // leftover bits of a non-standard encoder form a byte
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         FTypes::String s(c.encoded);
         EXPECT_TRUE(base64Decode(s)) << c.encoded;
         EXPECT_EQ(s.isEmpty() ? std::string() : std::string(s.text()), c.plain) << c.encoded;
     }
 }
 
-TEST(Base64, DecodeCharMarksInvalidCharactersInsideTheTable) {
-    const struct {
+TEST(Base64, DecodeCharMarksInvalidCharactersInsideTheTable)
+{
+    const struct
+    {
         char in;
         bool valid;
         char out;
     } cases[] = {
-        {'A', true, 0}, {'Z', true, 25}, {'a', true, 26}, {'z', true, 51}, {'0', true, 52},
-        {'9', true, 61}, {'+', true, 62}, {'/', true, 63}, {'=', false, 127}, {'-', false, 127},
-        {'[', false, 127}, {'*', false, '*'}, {'{', false, '{'}, {' ', false, ' '},
-        {static_cast<char>(0xC1), false, static_cast<char>(0xC1)},
+        {'A', true, 0},    {'Z', true, 25},   {'a', true, 26},
+        {'z', true, 51},   {'0', true, 52},   {'9', true, 61},
+        {'+', true, 62},   {'/', true, 63},   {'=', false, 127},
+        {'-', false, 127}, {'[', false, 127}, {'*', false, '*'},
+        {'{', false, '{'}, {' ', false, ' '}, {static_cast<char>(0xC1), false, static_cast<char>(0xC1)},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         char ch = c.in;
         EXPECT_EQ(base64DecodeChar(ch), c.valid) << c.in;
         EXPECT_EQ(ch, c.out) << c.in;
     }
 }
 
-TEST(Base64, BuffersAreSizedForTheResultAndZeroFilled) {
+TEST(Base64, BuffersAreSizedForTheResultAndZeroFilled)
+{
     EXPECT_EQ(base64AllocBuffer(nullptr, true), nullptr);
     EXPECT_EQ(base64AllocBuffer("", false), nullptr);
     EXPECT_EQ(base64FreeBuffer(nullptr), 0);

@@ -9,9 +9,11 @@
 #include "io/streams/fmemorystream.h"
 #include "io/tests/opaquestream.h"
 
-namespace {
+namespace
+{
 
-std::vector<int32_t> setIndexes(const CmBitSet& set) {
+std::vector<int32_t> setIndexes(const CmBitSet& set)
+{
     std::vector<int32_t> out;
     for (int32_t i = 0; i < set.getBitCount(); i++)
         if (set.getBit(i))
@@ -19,11 +21,13 @@ std::vector<int32_t> setIndexes(const CmBitSet& set) {
     return out;
 }
 
-std::vector<uint8_t> bytesOf(FMemoryStream& stream) {
+std::vector<uint8_t> bytesOf(FMemoryStream& stream)
+{
     return std::vector<uint8_t>(stream.getData(), stream.getData() + stream.getSize());
 }
 
-TEST(CmBitSet, SettingBeyondTheSizeGrowsToHoldTheBit) {
+TEST(CmBitSet, SettingBeyondTheSizeGrowsToHoldTheBit)
+{
     CmBitSet set;
     set.setBit(100);
     EXPECT_EQ(set.getBitCount(), 101);
@@ -41,7 +45,8 @@ TEST(CmBitSet, SettingBeyondTheSizeGrowsToHoldTheBit) {
 
     // Negative indexes change nothing and read as 0; the one index no 32-bit
     // count can hold is ignored as well.
-    for (int32_t bad : {-1, -100, INT32_MIN, INT32_MAX}) {
+    for (int32_t bad : {-1, -100, INT32_MIN, INT32_MAX})
+    {
         SCOPED_TRACE(bad);
         set.setBit(bad);
         set.clearBit(bad);
@@ -52,7 +57,8 @@ TEST(CmBitSet, SettingBeyondTheSizeGrowsToHoldTheBit) {
     EXPECT_EQ(CmBitSet().getBit(0), 0);
 }
 
-TEST(CmBitSet, ResizeKeepsOrReplacesTheWords) {
+TEST(CmBitSet, ResizeKeepsOrReplacesTheWords)
+{
     CmBitSet set(40);
     set.setAll();
     set.resize(33);
@@ -81,7 +87,8 @@ TEST(CmBitSet, ResizeKeepsOrReplacesTheWords) {
     EXPECT_EQ(set.getWords(), nullptr);
 }
 
-TEST(CmBitSet, UnusedBitsAfterSetAllAreIgnoredUntilTheSetGrows) {
+TEST(CmBitSet, UnusedBitsAfterSetAllAreIgnoredUntilTheSetGrows)
+{
     CmBitSet set(10);
     set.setAll();
     EXPECT_EQ(set.findFirstClear(), -1);
@@ -93,21 +100,20 @@ TEST(CmBitSet, UnusedBitsAfterSetAllAreIgnoredUntilTheSetGrows) {
     EXPECT_EQ(set.findFirstClear(), -1);
 }
 
-TEST(CmBitSet, SearchesAndCounts) {
-    struct Case {
+TEST(CmBitSet, SearchesAndCounts)
+{
+    struct Case
+    {
         int32_t bits;
         std::vector<int32_t> set;
         int32_t firstSet, lastSet, firstClear;
         bool empty;
     } cases[] = {
-        {0, {}, -2, -2, -2, true},
-        {5, {}, -2, -2, 0, true},
-        {5, {0, 1, 2, 3, 4}, 0, 4, -1, false},
-        {64, {0, 1, 63}, 0, 63, 2, false},
-        {70, {33, 69}, 33, 69, 0, false},
-        {96, {95}, 95, 95, 0, false},
+        {0, {}, -2, -2, -2, true},         {5, {}, -2, -2, 0, true},         {5, {0, 1, 2, 3, 4}, 0, 4, -1, false},
+        {64, {0, 1, 63}, 0, 63, 2, false}, {70, {33, 69}, 33, 69, 0, false}, {96, {95}, 95, 95, 0, false},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.bits);
         CmBitSet set(c.bits);
         for (int32_t i : c.set)
@@ -123,14 +129,16 @@ TEST(CmBitSet, SearchesAndCounts) {
     CmBitSet set(70);
     for (int32_t i : {0, 31, 32, 40, 69})
         set.setBit(i);
-    struct Count {
+    struct Count
+    {
         int32_t n, expected;
     } counts[] = {{-2, 0}, {0, 0}, {1, 1}, {31, 1}, {32, 2}, {33, 3}, {41, 4}, {69, 4}, {70, 5}, {1000, 5}};
     for (const Count& c : counts)
         EXPECT_EQ(set.countSet(c.n), c.expected) << c.n;
 }
 
-TEST(CmBitSet, CopiesCarryWholeWordsAndDiffersSeesUnusedBits) {
+TEST(CmBitSet, CopiesCarryWholeWordsAndDiffersSeesUnusedBits)
+{
     CmBitSet a(10);
     a.setAll();
     CmBitSet b(a);
@@ -157,8 +165,10 @@ TEST(CmBitSet, CopiesCarryWholeWordsAndDiffersSeesUnusedBits) {
     clone->release();
 }
 
-TEST(CmBitSet, ArchiveFormWritesWordsLeastSignificantByteFirst) {
-    for (int16_t swap : {0, 1}) {
+TEST(CmBitSet, ArchiveFormWritesWordsLeastSignificantByteFirst)
+{
+    for (int16_t swap : {0, 1})
+    {
         SCOPED_TRACE(swap);
         CmBitSet set(40);
         set.setBit(0);
@@ -170,8 +180,7 @@ TEST(CmBitSet, ArchiveFormWritesWordsLeastSignificantByteFirst) {
         ASSERT_TRUE(set.writeToArchive(out));
         EXPECT_EQ(stream.getSwapFlag(), swap) << "swap flag restored";
 
-        const std::vector<uint8_t> count = swap ? std::vector<uint8_t>{0, 0, 0, 40}
-                                                : std::vector<uint8_t>{40, 0, 0, 0};
+        const std::vector<uint8_t> count = swap ? std::vector<uint8_t>{0, 0, 0, 40} : std::vector<uint8_t>{40, 0, 0, 0};
         std::vector<uint8_t> expected = count;
         for (uint8_t b : {0x01, 0x02, 0x00, 0x00, 0x80, 0x00, 0x00, 0x00})
             expected.push_back(b);
@@ -197,8 +206,10 @@ TEST(CmBitSet, ArchiveFormWritesWordsLeastSignificantByteFirst) {
     EXPECT_EQ(back.getBitCount(), 0);
 }
 
-TEST(CmBitSet, ArchiveReadRefusesCountsTheStreamCannotSupply) {
-    auto stored = [](int32_t bits, int32_t wordBytes) {
+TEST(CmBitSet, ArchiveReadRefusesCountsTheStreamCannotSupply)
+{
+    auto stored = [](int32_t bits, int32_t wordBytes)
+    {
         auto* stream = new FMemoryStream;
         stream->writeInt32(bits);
         for (int32_t i = 0; i < wordBytes; i++)
@@ -206,22 +217,21 @@ TEST(CmBitSet, ArchiveReadRefusesCountsTheStreamCannotSupply) {
         stream->rewind();
         return stream;
     };
-    struct Case {
+    struct Case
+    {
         int32_t bits, wordBytes;
         bool ok;
         int32_t bitsAfter;  // the set starts with 7 bits, bit 3 set
     } cases[] = {
-        {64, 8, true, 64},
-        {64, 7, false, 7},
-        {65, 8, false, 7},
-        {INT32_MAX, 16, false, 7},
-        {-1, 0, true, 7},
-        {0, 0, true, 0},
+        {64, 8, true, 64},         {64, 7, false, 7}, {65, 8, false, 7},
+        {INT32_MAX, 16, false, 7}, {-1, 0, true, 7},  {0, 0, true, 0},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.bits);
         SCOPED_TRACE(c.wordBytes);
-        for (bool opaque : {false, true}) {
+        for (bool opaque : {false, true})
+        {
             SCOPED_TRACE(opaque);
             FMemoryStream* source = stored(c.bits, c.wordBytes);
             OpaqueStream chunked(*source, 5);
@@ -231,7 +241,8 @@ TEST(CmBitSet, ArchiveReadRefusesCountsTheStreamCannotSupply) {
             TestArchive in(stream, false);
             EXPECT_EQ(set.readFromArchive(in), c.ok);
             EXPECT_EQ(set.getBitCount(), c.bitsAfter);
-            if (!c.ok) {
+            if (!c.ok)
+            {
                 EXPECT_EQ(set.getBit(3), 1) << "a refused read changes nothing";
             }
             source->release();
@@ -247,7 +258,8 @@ TEST(CmBitSet, ArchiveReadRefusesCountsTheStreamCannotSupply) {
     EXPECT_FALSE(set.readFromArchive(in));
 }
 
-TEST(CmBitSet, ArchiveReadOfManyWordsFromAStreamThatCannotTellItsSize) {
+TEST(CmBitSet, ArchiveReadOfManyWordsFromAStreamThatCannotTellItsSize)
+{
     CmBitSet set(100000);
     for (int32_t i = 0; i < 100000; i += 7)
         set.setBit(i);
@@ -262,7 +274,8 @@ TEST(CmBitSet, ArchiveReadOfManyWordsFromAStreamThatCannotTellItsSize) {
     EXPECT_FALSE(back.differs(set));
 }
 
-TEST(CmBitSet, AttributeForm) {
+TEST(CmBitSet, AttributeForm)
+{
     CmBitSet set(40);
     set.setBit(0);
     set.setBit(9);
@@ -286,7 +299,8 @@ TEST(CmBitSet, AttributeForm) {
     EXPECT_EQ(back.getBitCount(), 0);
 
     // Stored bytes fill as many whole words as both sides have.
-    struct Case {
+    struct Case
+    {
         int64_t bitsize;
         std::vector<uint8_t> bits;
         bool ok;
@@ -300,7 +314,8 @@ TEST(CmBitSet, AttributeForm) {
         {-1, {0x01, 0, 0, 0}, false, {2}, 3},
         {int64_t(INT32_MAX) + 1, {}, false, {2}, 3},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.bitsize);
         FAttributes stored;
         stored.setInt64("Bitsize", c.bitsize);

@@ -8,20 +8,25 @@
 #include "base/containers/cmbufferpool.h"
 #include "io/streams/cmbuffer.h"
 
-namespace {
+namespace
+{
 
 // A pool holding buffers of the given sizes, in order; the test keeps an
 // extra reference on each so it can see them after they left the pool.
-struct PoolFixture {
-    explicit PoolFixture(std::initializer_list<uint32_t> sizes) {
-        for (uint32_t size : sizes) {
+struct PoolFixture
+{
+    explicit PoolFixture(std::initializer_list<uint32_t> sizes)
+    {
+        for (uint32_t size : sizes)
+        {
             auto* buffer = new CmBuffer(size);
             buffer->incrementRefCount();
             held.push_back(buffer);
             pool.recycle(buffer);
         }
     }
-    ~PoolFixture() {
+    ~PoolFixture()
+    {
         pool.trim(0);
         for (CmBuffer* buffer : held)
             buffer->release();
@@ -30,7 +35,8 @@ struct PoolFixture {
     std::vector<CmBuffer*> held;
 };
 
-TEST(CmBufferPool, ObtainTakesTheFirstBufferLargeEnough) {
+TEST(CmBufferPool, ObtainTakesTheFirstBufferLargeEnough)
+{
     PoolFixture f({1024, 4096, 8192});
     CmBuffer* got = f.pool.obtain(2000);
     EXPECT_EQ(got, f.held[1]);
@@ -40,11 +46,13 @@ TEST(CmBufferPool, ObtainTakesTheFirstBufferLargeEnough) {
     EXPECT_EQ(f.pool.getCount(), 1);
 
     // None fits, or no size: a new buffer of that many bytes.
-    struct Case {
+    struct Case
+    {
         int32_t asked;
         uint32_t size;
     } cases[] = {{10000, 10000}, {0, 0}, {-5, 0}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.asked);
         CmBuffer* fresh = f.pool.obtain(c.asked);
         ASSERT_NE(fresh, nullptr);
@@ -57,7 +65,8 @@ TEST(CmBufferPool, ObtainTakesTheFirstBufferLargeEnough) {
     f.held[0]->release();
 }
 
-TEST(CmBufferPool, RecycleKeepsBuffersWithMemoryAndReleasesEmptyOnes) {
+TEST(CmBufferPool, RecycleKeepsBuffersWithMemoryAndReleasesEmptyOnes)
+{
     CmBufferPool pool;
     auto* empty = new CmBuffer;
     empty->incrementRefCount();
@@ -74,7 +83,8 @@ TEST(CmBufferPool, RecycleKeepsBuffersWithMemoryAndReleasesEmptyOnes) {
     full->release();
 }
 
-TEST(CmBufferPool, TakeIntoAndGiveBackMoveTheMemory) {
+TEST(CmBufferPool, TakeIntoAndGiveBackMoveTheMemory)
+{
     PoolFixture f({512, 1024});
     const uint8_t* pooledBlock = f.held[1]->getData();
     f.held[1]->setFillPosition(100);
@@ -113,7 +123,8 @@ TEST(CmBufferPool, TakeIntoAndGiveBackMoveTheMemory) {
     back->release();
 }
 
-TEST(CmBufferPool, TrimReleasesFromTheEnd) {
+TEST(CmBufferPool, TrimReleasesFromTheEnd)
+{
     PoolFixture f({10, 20, 30, 40});
     f.pool.trim(-1);
     EXPECT_EQ(f.pool.getCount(), 4);
@@ -126,28 +137,33 @@ TEST(CmBufferPool, TrimReleasesFromTheEnd) {
     f.held[0]->release();
 }
 
-TEST(CmBufferPool, ThreadsBorrowAndReturnConcurrently) {
+TEST(CmBufferPool, ThreadsBorrowAndReturnConcurrently)
+{
     CmBufferPool pool;
     constexpr int kThreads = 4;
     constexpr int kRounds = 2000;
     std::atomic<int> shared{0};
     std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; t++) {
-        threads.emplace_back([&pool, &shared, t] {
-            for (int i = 0; i < kRounds; i++) {
-                // A block lent to two threads at once would show the other
-                // thread's mark.
-                FTypes::Buffer line;
-                pool.takeInto(line, 1024);
-                std::memset(line.getData(), t, 64);
-                std::this_thread::yield();
-                for (int k = 0; k < 64; k++)
-                    if (line.getData()[k] != uint8_t(t))
-                        shared++;
-                pool.giveBack(line);
-                pool.recycle(pool.obtain(512 + (i % 3) * 512));
-            }
-        });
+    for (int t = 0; t < kThreads; t++)
+    {
+        threads.emplace_back(
+            [&pool, &shared, t]
+            {
+                for (int i = 0; i < kRounds; i++)
+                {
+                    // A block lent to two threads at once would show the other
+                    // thread's mark.
+                    FTypes::Buffer line;
+                    pool.takeInto(line, 1024);
+                    std::memset(line.getData(), t, 64);
+                    std::this_thread::yield();
+                    for (int k = 0; k < 64; k++)
+                        if (line.getData()[k] != uint8_t(t))
+                            shared++;
+                    pool.giveBack(line);
+                    pool.recycle(pool.obtain(512 + (i % 3) * 512));
+                }
+            });
     }
     for (std::thread& thread : threads)
         thread.join();

@@ -7,25 +7,31 @@
 #include "base/object/casttoclass.h"
 #include "base/text/fstring.h"
 
-namespace {
+namespace
+{
 
-class CastBase : public CmObject {
+class CastBase : public CmObject
+{
     CM_DECLARE_CLASS(CastBase, CmObject)
 };
 
-class CastDerived : public CastBase {
+class CastDerived : public CastBase
+{
     CM_DECLARE_CLASS(CastDerived, CastBase)
 };
 
-class CastOther : public CmObject {
+class CastOther : public CmObject
+{
     CM_DECLARE_CLASS(CastOther, CmObject)
 };
 
 // An interface implementation that is not an object: it answers no
 // identifier.
-class ForeignUnknown : public FUnknown {
+class ForeignUnknown : public FUnknown
+{
 public:
-    int32_t queryInterface(const FUID&, void** object) override {
+    int32_t queryInterface(const FUID&, void** object) override
+    {
         *object = nullptr;
         return kNoInterface;
     }
@@ -39,19 +45,23 @@ CM_DEFINE_CLASS(CastBase, CmObject)
 CM_DEFINE_CLASS(CastDerived, CastBase)
 CM_DEFINE_CLASS(CastOther, CmObject)
 
-namespace {
+namespace
+{
 
-TEST(CastToClass, GivesTheObjectForItsClassAndItsBasesOnly) {
+TEST(CastToClass, GivesTheObjectForItsClassAndItsBasesOnly)
+{
     CastDerived* object = new CastDerived;
     FUnknown* unknown = object;
-    struct {
+    struct
+    {
         const char* name;
         bool found;
     } cases[] = {
-        {"CastDerived", true}, {"CastBase", true}, {"CmObject", true},
-        {"CastOther", false},  {"castbase", false}, {"", false}, {nullptr, false},
+        {"CastDerived", true}, {"CastBase", true}, {"CmObject", true}, {"CastOther", false},
+        {"castbase", false},   {"", false},        {nullptr, false},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.name ? c.name : "(null)");
         EXPECT_EQ(castToClass(unknown, c.name), c.found ? object : nullptr);
     }
@@ -60,23 +70,31 @@ TEST(CastToClass, GivesTheObjectForItsClassAndItsBasesOnly) {
     object->release();
 }
 
-TEST(CastToClass, NullAndForeignInterfacesGiveNull) {
+TEST(CastToClass, NullAndForeignInterfacesGiveNull)
+{
     EXPECT_EQ(castToClass(nullptr, "CmObject"), nullptr);
     ForeignUnknown foreign;
     EXPECT_EQ(castToClass(&foreign, "CmObject"), nullptr);
 }
 
-TEST(FStringFromString, CopiesTheFirstCharacters) {
+TEST(FStringFromString, CopiesTheFirstCharacters)
+{
     const FTypes::String text("abcdef");
-    struct {
+    struct
+    {
         int32_t length;
         const char* expected;
     } cases[] = {
-        {3, "abc"}, {-1, "abcdef"}, {6, "abcdef"}, {0, ""}, {1, "a"},
+        {3, "abc"},
+        {-1, "abcdef"},
+        {6, "abcdef"},
+        {0, ""},
+        {1, "a"},
         // A length past the end copies the whole text and reads no further.
         {100, "abcdef"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.length);
         const FString copy = FString::FStringFromString(text, c.length);
         EXPECT_EQ(copy.length(), static_cast<int32_t>(strlen(c.expected)));

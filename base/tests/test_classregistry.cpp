@@ -7,29 +7,36 @@
 #include "base/object/cmobject.h"
 #include "base/object/fclassregistry.h"
 
-namespace {
+namespace
+{
 
 // B cannot be created by name; C derives from B; D is unrelated.
-class RegistryTestB : public CmObject {
+class RegistryTestB : public CmObject
+{
     CM_DECLARE_ABSTRACT_CLASS(RegistryTestB, CmObject)
 };
 
-class RegistryTestC : public RegistryTestB {
+class RegistryTestC : public RegistryTestB
+{
     CM_DECLARE_CLASS(RegistryTestC, RegistryTestB)
 };
 
-class RegistryTestD : public CmObject {
+class RegistryTestD : public CmObject
+{
     CM_DECLARE_CLASS(RegistryTestD, CmObject)
 };
 
 // Records whose names sort in the order second, first, third of registration.
-class RegistryOrderM : public CmObject {
+class RegistryOrderM : public CmObject
+{
     CM_DECLARE_CLASS(RegistryOrderM, CmObject)
 };
-class RegistryOrderA : public CmObject {
+class RegistryOrderA : public CmObject
+{
     CM_DECLARE_CLASS(RegistryOrderA, CmObject)
 };
-class RegistryOrderZ : public CmObject {
+class RegistryOrderZ : public CmObject
+{
     CM_DECLARE_CLASS(RegistryOrderZ, CmObject)
 };
 
@@ -39,8 +46,8 @@ class RegistryOrderZ : public CmObject {
 // old name (no base, size 0, C's create function). Both are built before C's
 // record is registered: the order of registration does not matter.
 static FClassRecord registryTestAliasA(RegistryTestC::classRecord, "RegistryTestA");
-static FClassRecord registryTestOldName("RegistryTestOldC", nullptr,
-                                        RegistryTestC::classRecord.getCreateFunction(), 0, 0);
+static FClassRecord registryTestOldName("RegistryTestOldC", nullptr, RegistryTestC::classRecord.getCreateFunction(), 0,
+                                        0);
 
 CM_DEFINE_ABSTRACT_CLASS(RegistryTestB, CmObject)
 CM_DEFINE_CLASS(RegistryTestC, RegistryTestB)
@@ -50,26 +57,31 @@ CM_DEFINE_CLASS(RegistryOrderM, CmObject)
 CM_DEFINE_CLASS(RegistryOrderA, CmObject)
 CM_DEFINE_CLASS(RegistryOrderZ, CmObject)
 
-namespace {
+namespace
+{
 
-FClassRegistry& registry() {
+FClassRegistry& registry()
+{
     FClassRegistry* instance = FClassRegistry::getInstance();
     EXPECT_NE(instance, nullptr);
     return *instance;
 }
 
-TEST(FClassRecord, KinshipWalksTheBaseRecords) {
+TEST(FClassRecord, KinshipWalksTheBaseRecords)
+{
     const FClassRecord& c = RegistryTestC::classRecord;
-    struct Case {
+    struct Case
+    {
         const char* name;
         bool kind;
     };
     const Case cases[] = {
-        {"RegistryTestC", true},  {"RegistryTestB", true},  {"CmObject", true},
-        {"RegistryTestD", false}, {"registrytestc", false}, {"cmobject", false},
-        {"RegistryTestA", false}, {"", false},              {nullptr, false},
+        {"RegistryTestC", true},  {"RegistryTestB", true}, {"CmObject", true},       {"RegistryTestD", false},
+        {"registrytestc", false}, {"cmobject", false},     {"RegistryTestA", false}, {"", false},
+        {nullptr, false},
     };
-    for (const Case& test : cases) {
+    for (const Case& test : cases)
+    {
         SCOPED_TRACE(test.name ? test.name : "(null)");
         EXPECT_EQ(c.isKindOf(test.name), test.kind);
     }
@@ -81,7 +93,8 @@ TEST(FClassRecord, KinshipWalksTheBaseRecords) {
     EXPECT_EQ(c.getInstanceSize(), sizeof(RegistryTestC));
 }
 
-TEST(FClassRecord, CreationGoesThroughTheCreateFunction) {
+TEST(FClassRecord, CreationGoesThroughTheCreateFunction)
+{
     EXPECT_EQ(RegistryTestB::classRecord.createInstance(), nullptr);
     CmObject* c = RegistryTestC::classRecord.createInstance();
     ASSERT_NE(c, nullptr);
@@ -90,9 +103,11 @@ TEST(FClassRecord, CreationGoesThroughTheCreateFunction) {
     EXPECT_EQ(c->release(), 0);
 }
 
-TEST(FClassRegistry, FindsAndCreatesByExactName) {
+TEST(FClassRegistry, FindsAndCreatesByExactName)
+{
     FClassRegistry& classes = registry();
-    struct Case {
+    struct Case
+    {
         const char* name;
         const FClassRecord* record;
         const char* createdClass;  // null: nothing is created
@@ -107,11 +122,13 @@ TEST(FClassRegistry, FindsAndCreatesByExactName) {
         {"", nullptr, nullptr},
         {nullptr, nullptr, nullptr},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name ? c.name : "(null)");
         EXPECT_EQ(classes.findClass(c.name), c.record);
         CmObject* object = classes.createInstance(c.name);
-        if (!c.createdClass) {
+        if (!c.createdClass)
+        {
             EXPECT_EQ(object, nullptr);
             continue;
         }
@@ -122,7 +139,8 @@ TEST(FClassRegistry, FindsAndCreatesByExactName) {
     }
 }
 
-TEST(FClassRegistry, AliasesCreateTheTargetClass) {
+TEST(FClassRegistry, AliasesCreateTheTargetClass)
+{
     FClassRegistry& classes = registry();
     const FClassRecord& c = RegistryTestC::classRecord;
     EXPECT_STREQ(c.getName(), "RegistryTestC");
@@ -135,7 +153,8 @@ TEST(FClassRegistry, AliasesCreateTheTargetClass) {
     EXPECT_EQ(alias->getInstanceSize(), 0);
     EXPECT_EQ(alias->getVersion(), 0);
 
-    for (const char* name : {"RegistryTestC", "RegistryTestA", "RegistryTestOldC"}) {
+    for (const char* name : {"RegistryTestC", "RegistryTestA", "RegistryTestOldC"})
+    {
         SCOPED_TRACE(name);
         CmObject* object = classes.createInstance(name);
         ASSERT_NE(object, nullptr);
@@ -144,7 +163,8 @@ TEST(FClassRegistry, AliasesCreateTheTargetClass) {
     }
 }
 
-TEST(FClassRegistry, KeepsRecordsSortedByName) {
+TEST(FClassRegistry, KeepsRecordsSortedByName)
+{
     FClassRegistry& classes = registry();
     for (const char* name : {"RegistryOrderA", "RegistryOrderM", "RegistryOrderZ"})
         EXPECT_NE(classes.findClass(name), nullptr) << name;
@@ -160,7 +180,8 @@ TEST(FClassRegistry, KeepsRecordsSortedByName) {
     EXPECT_EQ(int32_t(names.size()), classes.getClasses().getCount());
 }
 
-TEST(FClassRegistry, RemoveAndAddAgainRestoresTheLookup) {
+TEST(FClassRegistry, RemoveAndAddAgainRestoresTheLookup)
+{
     FClassRegistry& classes = registry();
     const FClassRecord& d = RegistryTestD::classRecord;
     ASSERT_TRUE(classes.removeClass(&d));
@@ -170,7 +191,8 @@ TEST(FClassRegistry, RemoveAndAddAgainRestoresTheLookup) {
     EXPECT_EQ(classes.findClass("RegistryTestD"), &d);
 }
 
-TEST(FClassRegistry, IsCreatedAgainOnDemandAfterDeletion) {
+TEST(FClassRegistry, IsCreatedAgainOnDemandAfterDeletion)
+{
     FClassRegistry* original = FClassRegistry::getInstance();
     ASSERT_NE(original, nullptr);
     std::vector<const FClassRecord*> records;

@@ -17,22 +17,26 @@
 // and how they treat a header or an element that cannot be read. Whole round
 // trips need the class-tagged archive and are tested with it.
 
-namespace {
+namespace
+{
 
 using Bytes = std::vector<uint8_t>;
 
 // The archive base with every object operation failing: a container's own
 // bytes reach the stream, no element ever does.
-class FailingArchive : public FArchive {
+class FailingArchive : public FArchive
+{
 public:
     using FArchive::FArchive;
     using FArchive::readObject;
     using FArchive::writeObject;
-    bool writeObject(CmObject*, bool) override {
+    bool writeObject(CmObject*, bool) override
+    {
         objectWrites++;
         return false;
     }
-    CmObject* readObject(const char* className, bool shared) override {
+    CmObject* readObject(const char* className, bool shared) override
+    {
         EXPECT_STREQ(className, "CmObject");
         EXPECT_TRUE(shared);
         objectReads++;
@@ -44,20 +48,24 @@ public:
     int objectReads = 0;
 };
 
-Bytes bytesOf(const FMemoryStream& stream) {
+Bytes bytesOf(const FMemoryStream& stream)
+{
     return Bytes(stream.getData(), stream.getData() + stream.getSize());
 }
 
-FMemoryStream* streamOf(const Bytes& bytes) {
+FMemoryStream* streamOf(const Bytes& bytes)
+{
     FMemoryStream* stream = new FMemoryStream;
     stream->write(bytes.data(), int64_t(bytes.size()));
     stream->rewind();
     return stream;
 }
 
-TEST(CmContainerArchiveForm, WritesModeAndCountBeforeTheElements) {
+TEST(CmContainerArchiveForm, WritesModeAndCountBeforeTheElements)
+{
     ProbeSet probes;
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::function<CmContainer*()> make;
         Bytes prefix;  // what comes before the mode
@@ -68,7 +76,8 @@ TEST(CmContainerArchiveForm, WritesModeAndCountBeforeTheElements) {
         {"CmBTree", [] { return new CmBTree; }, {}},
         {"CmArray", [] { return new CmArray(0, 7); }, {7, 0, 0, 0}},  // growth step first
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         std::unique_ptr<CmContainer> empty(c.make());
         empty->setOwnership(CmContainer::kShared);
@@ -95,8 +104,10 @@ TEST(CmContainerArchiveForm, WritesModeAndCountBeforeTheElements) {
     }
 }
 
-TEST(CmContainerArchiveForm, RefusesTruncatedOrMalformedHeadersAndStopsAtAnUnreadableElement) {
-    struct Case {
+TEST(CmContainerArchiveForm, RefusesTruncatedOrMalformedHeadersAndStopsAtAnUnreadableElement)
+{
+    struct Case
+    {
         const char* what;
         Bytes bytes;
         bool result;
@@ -114,16 +125,21 @@ TEST(CmContainerArchiveForm, RefusesTruncatedOrMalformedHeadersAndStopsAtAnUnrea
         {"element missing", {1, 0, 2, 0, 0, 0}, false, 1, 1},
         {"forged count", {2, 0, 0xFF, 0xFF, 0xFF, 0x7F}, false, 2, 1},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.what);
-        for (bool array : {false, true}) {
+        for (bool array : {false, true})
+        {
             std::unique_ptr<CmContainer> container;
             Bytes bytes = c.bytes;
-            if (array) {
+            if (array)
+            {
                 container.reset(new CmArray(0, 5));
                 if (!bytes.empty())
                     bytes.insert(bytes.begin(), {0, 0, 0, 0});  // stored growth step 0
-            } else {
+            }
+            else
+            {
                 container.reset(new CmLinkedList);
             }
             FMemoryStream* stream = streamOf(bytes);
@@ -132,7 +148,8 @@ TEST(CmContainerArchiveForm, RefusesTruncatedOrMalformedHeadersAndStopsAtAnUnrea
             EXPECT_EQ(container->getOwnership(), c.modeAfter);
             EXPECT_EQ(archive.objectReads, c.objectReads);
             EXPECT_TRUE(container->isEmpty());
-            if (array) {
+            if (array)
+            {
                 // A failed read leaves the fixed array as it was: no block
                 // sized from a count whose elements never came.
                 EXPECT_EQ(container->getSize(), 0);
@@ -144,7 +161,8 @@ TEST(CmContainerArchiveForm, RefusesTruncatedOrMalformedHeadersAndStopsAtAnUnrea
     }
 }
 
-TEST(CmContainerArchiveForm, OwnershipGoesAsASixteenBitInteger) {
+TEST(CmContainerArchiveForm, OwnershipGoesAsASixteenBitInteger)
+{
     CmLinkedList list;
     list.setOwnership(CmContainer::kOwned);
     FMemoryStream* stream = new FMemoryStream;
@@ -166,7 +184,8 @@ TEST(CmContainerArchiveForm, OwnershipGoesAsASixteenBitInteger) {
     stream->release();
 }
 
-TEST(CmAssociationArchiveForm, WritesKeyThenValueAndReadsBackOnlyACompletePair) {
+TEST(CmAssociationArchiveForm, WritesKeyThenValueAndReadsBackOnlyACompletePair)
+{
     ProbeSet probes;
     FMemoryStream* stream = new FMemoryStream;
     FailingArchive archive(stream, true);

@@ -7,13 +7,16 @@
 #include "base/containers/cmlinkedlist.h"
 #include "base/tests/test_cmhelpers.h"
 
-namespace {
+namespace
+{
 
-TEST(CmArray, GrowsByExactlyTheStepAndAFixedArrayRefusesWhenFull) {
+TEST(CmArray, GrowsByExactlyTheStepAndAFixedArrayRefusesWhenFull)
+{
     ProbeSet probes;
     CmArray array(2, 3);
     std::vector<int32_t> capacities;
-    for (int k = 1; k <= 6; k++) {
+    for (int k = 1; k <= 6; k++)
+    {
         ASSERT_TRUE(array.add(probes.make(k)));
         capacities.push_back(array.getSize());
     }
@@ -44,7 +47,8 @@ TEST(CmArray, GrowsByExactlyTheStepAndAFixedArrayRefusesWhenFull) {
     EXPECT_EQ(fixed.getCount(), 4);
 }
 
-TEST(CmArray, InsertAtAcceptsIndexesUpToTheCount) {
+TEST(CmArray, InsertAtAcceptsIndexesUpToTheCount)
+{
     ProbeSet probes;
     CmArray array;
     auto p = probes.make({1, 2, 3});
@@ -53,18 +57,21 @@ TEST(CmArray, InsertAtAcceptsIndexesUpToTheCount) {
     EXPECT_TRUE(array.insertAt(array.getCount(), p[2]));  // appends
     EXPECT_EQ(keysOf(array), (std::vector<int>{1, 2, 3}));
 
-    struct Case {
+    struct Case
+    {
         int32_t index;
         CmObject* object;
     } refused[] = {{array.getCount() + 1, p[0]}, {-1, p[0]}, {0, nullptr}};
-    for (const Case& c : refused) {
+    for (const Case& c : refused)
+    {
         SCOPED_TRACE(c.index);
         EXPECT_FALSE(array.insertAt(c.index, c.object));
     }
     EXPECT_EQ(keysOf(array), (std::vector<int>{1, 2, 3}));
 }
 
-TEST(CmArray, OwnedElementsAreReleasedWhenTheyLeave) {
+TEST(CmArray, OwnedElementsAreReleasedWhenTheyLeave)
+{
     const int before = CmValueProbe::alive;
     CmArray array(3, 0);
     array.setOwnership(CmContainer::kOwned);
@@ -96,7 +103,8 @@ TEST(CmArray, OwnedElementsAreReleasedWhenTheyLeave) {
     EXPECT_FALSE(array.setCapacity(-1));
 }
 
-TEST(CmArray, ReplaceRemoveAndSearchFollowTheirMatchingRules) {
+TEST(CmArray, ReplaceRemoveAndSearchFollowTheirMatchingRules)
+{
     ProbeSet probes;
     CmArray array;
     array.setOwnership(CmContainer::kShared);
@@ -134,7 +142,8 @@ TEST(CmArray, ReplaceRemoveAndSearchFollowTheirMatchingRules) {
     EXPECT_EQ(array.last(), p[2]);
 }
 
-TEST(CmArray, SortSwapAndSortedInsertion) {
+TEST(CmArray, SortSwapAndSortedInsertion)
+{
     ProbeSet probes;
     CmArray array;
     for (int k : {4, 1, 3, 2})
@@ -167,7 +176,8 @@ TEST(CmArray, SortSwapAndSortedInsertion) {
     EXPECT_EQ(single.at(1), equal);
 }
 
-TEST(CmArray, IteratorStaysWithinTheElements) {
+TEST(CmArray, IteratorStaysWithinTheElements)
+{
     ProbeSet probes;
     CmArray empty;
     std::unique_ptr<CmIterator> it(empty.newIterator());
@@ -188,7 +198,8 @@ TEST(CmArray, IteratorStaysWithinTheElements) {
     EXPECT_EQ(walk->next(), nullptr);
 }
 
-TEST(CmArray, CopiesAndAssignmentTakeStepCapacityAndMode) {
+TEST(CmArray, CopiesAndAssignmentTakeStepCapacityAndMode)
+{
     const int before = CmValueProbe::alive;
     {
         CmArray owner(2, 4);

@@ -12,24 +12,29 @@
 #include "base/object/fclassregistry.h"
 #include "base/tests/test_cmhelpers.h"
 
-namespace {
+namespace
+{
 
 // Checks every structural invariant of a tree and returns its element count:
 // parent links, node fill between the minimum and m - 1 (the root at least
 // 1), leaves at one depth, and an ascending in-order walk.
-int32_t checkTree(const CmBTree& tree) {
+int32_t checkTree(const CmBTree& tree)
+{
     int32_t leafDepth = -1;
     int32_t counted = 0;
-    struct Walker {
+    struct Walker
+    {
         const CmBTree& tree;
         int32_t& leafDepth;
         int32_t& counted;
-        void visit(const CmBTreeNode* node, const CmBTreeNode* parent, int32_t depth) {
+        void visit(const CmBTreeNode* node, const CmBTreeNode* parent, int32_t depth)
+        {
             EXPECT_EQ(node->parent, parent);
             EXPECT_LE(node->count, tree.getOrder() - 1);
             EXPECT_GE(node->count, parent ? tree.getMinimum() : 1);
             counted += node->count;
-            if (node->isLeaf()) {
+            if (node->isLeaf())
+            {
                 if (leafDepth < 0)
                     leafDepth = depth;
                 EXPECT_EQ(depth, leafDepth);
@@ -37,7 +42,8 @@ int32_t checkTree(const CmBTree& tree) {
                     EXPECT_EQ(node->children[i], nullptr);
                 return;
             }
-            for (int32_t i = 0; i <= node->count; i++) {
+            for (int32_t i = 0; i <= node->count; i++)
+            {
                 ASSERT_NE(node->children[i], nullptr);
                 visit(node->children[i], node, depth + 1);
             }
@@ -52,10 +58,12 @@ int32_t checkTree(const CmBTree& tree) {
     return counted;
 }
 
-TEST(CmBTree, AscendingOneToSevenInOrderThreeGivesDepthThreeAndAnyRemovalOrderEmptiesIt) {
+TEST(CmBTree, AscendingOneToSevenInOrderThreeGivesDepthThreeAndAnyRemovalOrderEmptiesIt)
+{
     ProbeSet probes;
     auto p = probes.make({1, 2, 3, 4, 5, 6, 7});
-    for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u})
+    {
         SCOPED_TRACE(seed);
         CmBTree tree(3);
         for (CmValueProbe* e : p)
@@ -67,7 +75,8 @@ TEST(CmBTree, AscendingOneToSevenInOrderThreeGivesDepthThreeAndAnyRemovalOrderEm
 
         std::vector<CmValueProbe*> order(p.begin(), p.end());
         std::shuffle(order.begin(), order.end(), std::mt19937(seed));
-        for (CmValueProbe* e : order) {
+        for (CmValueProbe* e : order)
+        {
             ASSERT_TRUE(tree.remove(e));
             checkTree(tree);
         }
@@ -78,12 +87,14 @@ TEST(CmBTree, AscendingOneToSevenInOrderThreeGivesDepthThreeAndAnyRemovalOrderEm
     }
 }
 
-TEST(CmBTree, LargerTreesStayBalancedUnderRandomInsertionAndRemoval) {
+TEST(CmBTree, LargerTreesStayBalancedUnderRandomInsertionAndRemoval)
+{
     ProbeSet probes;
     std::vector<CmValueProbe*> values;
     for (int k = 0; k < 200; k++)
         values.push_back(probes.make(k < 100 ? k % 150 : k % 4));  // long runs of equal keys
-    for (int32_t order : {3, 4, 5, 8}) {
+    for (int32_t order : {3, 4, 5, 8})
+    {
         SCOPED_TRACE(order);
         std::mt19937 random{unsigned(order)};
         CmBTree tree(order);
@@ -91,17 +102,23 @@ TEST(CmBTree, LargerTreesStayBalancedUnderRandomInsertionAndRemoval) {
         for (CmValueProbe* e : values)
             tree.add(e);
         checkTree(tree);
-        for (size_t i = 0; i < values.size(); i++) {
+        for (size_t i = 0; i < values.size(); i++)
+        {
             // Alternate the three ways of removing one element.
             const int32_t index = int32_t(random() % uint32_t(tree.getCount()));
-            if (i % 3 == 0) {
+            if (i % 3 == 0)
+            {
                 CmValueProbe probe(static_cast<CmValueProbe*>(tree.at(index))->key);
                 ASSERT_TRUE(tree.remove(&probe));
-            } else if (i % 3 == 1) {
+            }
+            else if (i % 3 == 1)
+            {
                 CmObject* element = tree.at(index);
                 ASSERT_TRUE(tree.removeAt(index));
                 EXPECT_FALSE(tree.contains(element));
-            } else {
+            }
+            else
+            {
                 std::unique_ptr<CmIterator> it(tree.newIterator());
                 it->last();
                 ASSERT_TRUE(tree.removeAtIterator(*it));
@@ -114,7 +131,8 @@ TEST(CmBTree, LargerTreesStayBalancedUnderRandomInsertionAndRemoval) {
     }
 }
 
-TEST(CmBTree, OrderFourSplitsALeafAtItsFourthElement) {
+TEST(CmBTree, OrderFourSplitsALeafAtItsFourthElement)
+{
     ProbeSet probes;
     CmBTree tree(4);
     for (int k : {1, 2, 3})
@@ -136,7 +154,8 @@ TEST(CmBTree, OrderFourSplitsALeafAtItsFourthElement) {
     EXPECT_EQ(tree.getCount(), 4);
 }
 
-TEST(CmBTree, EqualElementsAreAllKeptAndRemovedOneAtATime) {
+TEST(CmBTree, EqualElementsAreAllKeptAndRemovedOneAtATime)
+{
     ProbeSet probes;
     CmBTree tree;
     CmValueProbe* first = probes.make(5);
@@ -156,7 +175,8 @@ TEST(CmBTree, EqualElementsAreAllKeptAndRemovedOneAtATime) {
     // Many equal elements: every one stays reachable by its own position.
     CmBTree many;
     std::vector<CmValueProbe*> twins;
-    for (int i = 0; i < 20; i++) {
+    for (int i = 0; i < 20; i++)
+    {
         twins.push_back(probes.make(7));
         many.add(twins.back());
     }
@@ -165,7 +185,8 @@ TEST(CmBTree, EqualElementsAreAllKeptAndRemovedOneAtATime) {
     // Each goes behind its equals and a split never reorders them: the walk
     // gives them in insertion order.
     EXPECT_EQ(elementsOf(many), std::vector<CmObject*>(twins.begin(), twins.end()));
-    for (CmValueProbe* twin : twins) {
+    for (CmValueProbe* twin : twins)
+    {
         // Walk to this very object and remove it through the iterator.
         std::unique_ptr<CmIterator> it(many.newIterator());
         while (!it->isDone() && it->current() != twin)
@@ -178,24 +199,29 @@ TEST(CmBTree, EqualElementsAreAllKeptAndRemovedOneAtATime) {
     EXPECT_TRUE(many.isEmpty());
 }
 
-TEST(CmBTree, EqualElementsKeepTheirArrivalOrderThroughSplitsAndRebalancing) {
+TEST(CmBTree, EqualElementsKeepTheirArrivalOrderThroughSplitsAndRebalancing)
+{
     // A model of the walk: a new element goes behind every element with a
     // key not greater than its own; removal takes out that very object.
     ProbeSet probes;
-    for (int32_t order : {3, 4}) {
+    for (int32_t order : {3, 4})
+    {
         SCOPED_TRACE(order);
         std::mt19937 random{unsigned(order) * 7u};
         CmBTree tree(order);
         std::vector<CmObject*> model;
-        for (int step = 0; step < 400; step++) {
-            if (model.size() < 8 || random() % 3 != 0) {
+        for (int step = 0; step < 400; step++)
+        {
+            if (model.size() < 8 || random() % 3 != 0)
+            {
                 CmValueProbe* probe = probes.make(int(random() % 4));
-                auto at = std::find_if(model.begin(), model.end(), [&](CmObject* e) {
-                    return static_cast<CmValueProbe*>(e)->key > probe->key;
-                });
+                auto at = std::find_if(model.begin(), model.end(),
+                                       [&](CmObject* e) { return static_cast<CmValueProbe*>(e)->key > probe->key; });
                 model.insert(at, probe);
                 tree.add(probe);
-            } else {
+            }
+            else
+            {
                 const size_t index = random() % model.size();
                 ASSERT_TRUE(tree.removeAt(int32_t(index)));
                 model.erase(model.begin() + std::ptrdiff_t(index));
@@ -206,7 +232,8 @@ TEST(CmBTree, EqualElementsKeepTheirArrivalOrderThroughSplitsAndRebalancing) {
     }
 }
 
-TEST(CmBTree, OwnedRemovalReleasesAndEmptyingSparesElementsHeldElsewhere) {
+TEST(CmBTree, OwnedRemovalReleasesAndEmptyingSparesElementsHeldElsewhere)
+{
     const int before = CmValueProbe::alive;
     {
         CmBTree tree;
@@ -243,7 +270,8 @@ TEST(CmBTree, OwnedRemovalReleasesAndEmptyingSparesElementsHeldElsewhere) {
     EXPECT_EQ(CmValueProbe::alive, before);
 }
 
-TEST(CmBTree, CopiesKeepOrderAndModeAndIteratorsWalkBothWays) {
+TEST(CmBTree, CopiesKeepOrderAndModeAndIteratorsWalkBothWays)
+{
     const int before = CmValueProbe::alive;
     {
         CmBTree owner(5);
@@ -276,7 +304,8 @@ TEST(CmBTree, CopiesKeepOrderAndModeAndIteratorsWalkBothWays) {
     EXPECT_EQ(CmValueProbe::alive, before);
 }
 
-TEST(CmBTreeDictionary, PutLooksUpAndReplacesByKey) {
+TEST(CmBTreeDictionary, PutLooksUpAndReplacesByKey)
+{
     ProbeSet probes;
     CmBTreeDictionary dictionary;
     auto k = probes.make({3, 1, 2});
@@ -310,7 +339,8 @@ TEST(CmBTreeDictionary, PutLooksUpAndReplacesByKey) {
     EXPECT_EQ(dictionary.getCount(), 3);
 }
 
-TEST(CmBTreeDictionary, ClassRecordChain) {
+TEST(CmBTreeDictionary, ClassRecordChain)
+{
     FClassRegistry* registry = FClassRegistry::getInstance();
     const FClassRecord* record = registry->findClass("CmBTreeDictionary");
     ASSERT_NE(record, nullptr);

@@ -12,20 +12,21 @@
 #include "base/object/fclassregistry.h"
 #include "base/tests/test_cmhelpers.h"
 
-namespace {
+namespace
+{
 
 // One factory per kind, so the base rules are checked on every container.
-struct Kind {
+struct Kind
+{
     const char* name;
     std::function<CmContainer*()> make;
 };
 
-const std::vector<Kind>& kinds() {
+const std::vector<Kind>& kinds()
+{
     static const std::vector<Kind> all = {
-        {"CmArray", [] { return new CmArray; }},
-        {"CmOrderedArray", [] { return new CmOrderedArray; }},
-        {"CmLinkedList", [] { return new CmLinkedList; }},
-        {"CmQueue", [] { return new CmQueue; }},
+        {"CmArray", [] { return new CmArray; }},           {"CmOrderedArray", [] { return new CmOrderedArray; }},
+        {"CmLinkedList", [] { return new CmLinkedList; }}, {"CmQueue", [] { return new CmQueue; }},
         {"CmStack", [] { return new CmStack; }},
     };
     return all;
@@ -33,11 +34,13 @@ const std::vector<Kind>& kinds() {
 
 using ContainerPtr = std::unique_ptr<CmContainer>;
 
-TEST(CmContainer, EveryKindIsRegisteredAndCreatedEmptyByName) {
+TEST(CmContainer, EveryKindIsRegisteredAndCreatedEmptyByName)
+{
     FClassRegistry* registry = FClassRegistry::getInstance();
     ASSERT_NE(registry, nullptr);
     EXPECT_EQ(registry->createInstance("CmContainer"), nullptr);
-    for (const Kind& kind : kinds()) {
+    for (const Kind& kind : kinds())
+    {
         SCOPED_TRACE(kind.name);
         ContainerPtr created(static_cast<CmContainer*>(registry->createInstance(kind.name)));
         ASSERT_NE(created, nullptr);
@@ -60,10 +63,12 @@ TEST(CmContainer, EveryKindIsRegisteredAndCreatedEmptyByName) {
     array->release();
 }
 
-TEST(CmContainer, EmptyContainersAndOutOfRangeIndexesAnswerNothing) {
+TEST(CmContainer, EmptyContainersAndOutOfRangeIndexesAnswerNothing)
+{
     ProbeSet probes;
     CmValueProbe* probe = probes.make(1);
-    for (const Kind& kind : kinds()) {
+    for (const Kind& kind : kinds())
+    {
         SCOPED_TRACE(kind.name);
         ContainerPtr c(kind.make());
         EXPECT_EQ(c->at(0), nullptr);
@@ -91,9 +96,11 @@ TEST(CmContainer, EmptyContainersAndOutOfRangeIndexesAnswerNothing) {
     }
 }
 
-TEST(CmContainer, CopyFromTakesTheSourceModeWhileAddAllKeepsItsOwn) {
+TEST(CmContainer, CopyFromTakesTheSourceModeWhileAddAllKeepsItsOwn)
+{
     const int before = CmValueProbe::alive;
-    for (const Kind& kind : kinds()) {
+    for (const Kind& kind : kinds())
+    {
         SCOPED_TRACE(kind.name);
         ContainerPtr owner(kind.make());
         owner->setOwnership(CmContainer::kOwned);
@@ -107,7 +114,8 @@ TEST(CmContainer, CopyFromTakesTheSourceModeWhileAddAllKeepsItsOwn) {
         copied->copyFrom(*owner);
         EXPECT_EQ(copied->getOwnership(), CmContainer::kOwned);
         EXPECT_EQ(keysOf(*copied), (std::vector<int>{1, 2}));
-        for (CmObject* e : elementsOf(*copied)) {
+        for (CmObject* e : elementsOf(*copied))
+        {
             EXPECT_FALSE(owner->contains(e));
             EXPECT_EQ(e->getRefCount(), 1);
         }
@@ -135,10 +143,12 @@ TEST(CmContainer, CopyFromTakesTheSourceModeWhileAddAllKeepsItsOwn) {
     EXPECT_EQ(CmValueProbe::alive, before);
 }
 
-TEST(CmContainer, AModeZeroContainerNeverTouchesCounts) {
+TEST(CmContainer, AModeZeroContainerNeverTouchesCounts)
+{
     ProbeSet probes;
     auto p = probes.make({1, 2});
-    for (const Kind& kind : kinds()) {
+    for (const Kind& kind : kinds())
+    {
         SCOPED_TRACE(kind.name);
         ContainerPtr c(kind.make());
         c->add(p[0]);
@@ -153,27 +163,32 @@ TEST(CmContainer, AModeZeroContainerNeverTouchesCounts) {
     }
 }
 
-bool countUntilFalse(CmObject*, void* argument) {
+bool countUntilFalse(CmObject*, void* argument)
+{
     int* calls = static_cast<int*>(argument);
     (*calls)++;
     return false;
 }
 
-bool keyAtLeast(CmObject* element, void* argument) {
+bool keyAtLeast(CmObject* element, void* argument)
+{
     return static_cast<CmValueProbe*>(element)->key >= *static_cast<int*>(argument);
 }
 
-class Flagged : public CmValueProbe {
+class Flagged : public CmValueProbe
+{
 public:
     explicit Flagged(int key) : CmValueProbe(key) {}
     bool isOdd(void*) { return key % 2 != 0; }
-    bool touch(void* argument) {
+    bool touch(void* argument)
+    {
         (*static_cast<int*>(argument))++;
         return key < 2;
     }
 };
 
-TEST(CmContainer, FunctionMembersWalkInIterationOrderAndStopEarly) {
+TEST(CmContainer, FunctionMembersWalkInIterationOrderAndStopEarly)
+{
     ProbeSet probes;
     CmArray array;
     for (int k : {1, 2, 3, 4})

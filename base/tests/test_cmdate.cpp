@@ -14,11 +14,13 @@
 using orvtest::ScopedLocale;
 using orvtest::ScopedTimeZone;
 
-namespace {
+namespace
+{
 
 // The archive base over a memory stream, for the value's own bytes; no
 // object is ever written through it.
-class PlainArchive : public FArchive {
+class PlainArchive : public FArchive
+{
 public:
     using FArchive::FArchive;
     using FArchive::readObject;
@@ -29,7 +31,8 @@ public:
     FClassRecord* readClass() override { return nullptr; }
 };
 
-std::vector<uint8_t> bytesOf(const FMemoryStream& stream) {
+std::vector<uint8_t> bytesOf(const FMemoryStream& stream)
+{
     return std::vector<uint8_t>(stream.getData(), stream.getData() + stream.getSize());
 }
 
@@ -40,43 +43,50 @@ constexpr uint32_t kNewYear2000 = 2451545;
 
 // ----- day numbers ------------------------------------------------------------------
 
-TEST(CmDate, JulianDaysMatchTheProlepticGregorianCalendar) {
+TEST(CmDate, JulianDaysMatchTheProlepticGregorianCalendar)
+{
     // Expected values: python's date(y, m, d).toordinal() + 1721425, with the
     // day of the year from its timetuple().
-    struct Case {
+    struct Case
+    {
         int32_t day, month, year;  // as given to julianDay
         uint32_t dayNumber;
-        int32_t calendarYear;      // the year it reads back as
-        int32_t dayOfYear;         // 0: not asked (years 1..100 count as 1901..2000 there)
+        int32_t calendarYear;  // the year it reads back as
+        int32_t dayOfYear;     // 0: not asked (years 1..100 count as 1901..2000 there)
     };
     const Case cases[] = {
-        {1, 1, 2000, 2451545, 2000, 1},     {1, 1, 1901, 2415386, 1901, 1},   {1, 1, 99, 2451180, 1999, 1},
-        {29, 2, 2000, 2451604, 2000, 60},   {28, 2, 1900, 2415079, 1900, 59}, {1, 3, 1900, 2415080, 1900, 60},
+        {1, 1, 2000, 2451545, 2000, 1},     {1, 1, 1901, 2415386, 1901, 1},     {1, 1, 99, 2451180, 1999, 1},
+        {29, 2, 2000, 2451604, 2000, 60},   {28, 2, 1900, 2415079, 1900, 59},   {1, 3, 1900, 2415080, 1900, 60},
         {31, 12, 1999, 2451544, 1999, 365}, {15, 10, 1582, 2299161, 1582, 288}, {1, 3, 1600, 2305508, 1600, 61},
-        {29, 2, 2400, 2597701, 2400, 60},   {7, 2, 2037, 2465097, 2037, 38},  {1, 1, 100, 1757585, 100, 0},
-        {31, 12, 9999, 5373484, 9999, 365}, {1, 1, 2100, 2488070, 2100, 1},   {31, 1, 1, 2415416, 1901, 31},
+        {29, 2, 2400, 2597701, 2400, 60},   {7, 2, 2037, 2465097, 2037, 38},    {1, 1, 100, 1757585, 100, 0},
+        {31, 12, 9999, 5373484, 9999, 365}, {1, 1, 2100, 2488070, 2100, 1},     {31, 1, 1, 2415416, 1901, 31},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(testing::Message() << c.day << "." << c.month << "." << c.year);
         EXPECT_EQ(CmDate::julianDay(c.day, c.month, c.year), c.dayNumber);
         const CmDate date(c.dayNumber);
         EXPECT_EQ(date.day(), c.day);
         EXPECT_EQ(date.month(), c.month);
         EXPECT_EQ(date.year(), c.calendarYear);
-        if (c.dayOfYear) {
+        if (c.dayOfYear)
+        {
             EXPECT_EQ(date.dayOfYear(), c.dayOfYear);
         }
         EXPECT_EQ(CmDate(c.day, c.month, c.year).getDayNumber(), c.dayNumber);
     }
 }
 
-TEST(CmDate, InvalidDatesGiveDayNumberZero) {
-    struct Case {
+TEST(CmDate, InvalidDatesGiveDayNumberZero)
+{
+    struct Case
+    {
         int32_t day, month, year;
     };
     const Case cases[] = {{29, 2, 1900}, {31, 4, 2001}, {0, 5, 2001},  {1, 13, 2001},
                           {1, 0, 2001},  {-1, 1, 2001}, {32, 1, 2001}, {29, 2, 1}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(testing::Message() << c.day << "." << c.month << "." << c.year);
         EXPECT_FALSE(CmDate::isValidDate(c.day, c.month, c.year < 100 ? c.year + 1900 : c.year));
         EXPECT_EQ(CmDate::julianDay(c.day, c.month, c.year), 0u);
@@ -87,23 +97,27 @@ TEST(CmDate, InvalidDatesGiveDayNumberZero) {
     EXPECT_EQ(CmDate::CmDateFromMonthName(29, "february", 2000).getDayNumber(), 2451604u);
 }
 
-TEST(CmDate, DayOfYearConstructorCountsFromTheYearOrTheEpochDay) {
-    struct Case {
+TEST(CmDate, DayOfYearConstructorCountsFromTheYearOrTheEpochDay)
+{
+    struct Case
+    {
         int32_t dayOfYear, year;
         uint32_t dayNumber;
     };
     const Case cases[] = {
-        {1, 2000, 2451545}, {60, 2000, 2451604}, {0, 0, 2415386},   {1, 1, 2415386},
+        {1, 2000, 2451545}, {60, 2000, 2451604},  {0, 0, 2415386},      {1, 1, 2415386},
         {1, 100, 2451545},  {366, 2000, 2451910}, {367, 2000, 2451911}, {10, 0, 2415396},
-        {1, 1901, 2415386}, {1, 101, 1757950},   // the year 101 is itself, not 2001
+        {1, 1901, 2415386}, {1, 101, 1757950},  // the year 101 is itself, not 2001
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(testing::Message() << c.dayOfYear << " of " << c.year);
         EXPECT_EQ(CmDate::CmDateFromDayOfYear(c.dayOfYear, c.year).getDayNumber(), c.dayNumber);
     }
 }
 
-TEST(CmDate, NamesAndMonthStarts) {
+TEST(CmDate, NamesAndMonthStarts)
+{
     const CmDate newYear(kNewYear2000);
     EXPECT_STREQ(newYear.weekdayName(), "Saturday");
     EXPECT_STREQ(newYear.monthName(), "January");
@@ -126,16 +140,19 @@ TEST(CmDate, NamesAndMonthStarts) {
     EXPECT_EQ(CmDate::daysInMonth(13, 2000), 0);
 }
 
-TEST(CmDate, NamesAreReadInAnyCaseButOnlyWhole) {
-    struct Case {
+TEST(CmDate, NamesAreReadInAnyCaseButOnlyWhole)
+{
+    struct Case
+    {
         const char* name;
         int32_t month, weekday;
     };
     const Case cases[] = {
-        {"march", 3, 0},    {"Mar", 0, 0},     {"DECEMBER", 12, 0}, {"sunday", 0, 7}, {"Monday", 0, 1},
-        {"mondays", 0, 0},  {"", 0, 0},        {nullptr, 0, 0},     {"May", 5, 0},
+        {"march", 3, 0},   {"Mar", 0, 0}, {"DECEMBER", 12, 0}, {"sunday", 0, 7}, {"Monday", 0, 1},
+        {"mondays", 0, 0}, {"", 0, 0},    {nullptr, 0, 0},     {"May", 5, 0},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name ? c.name : "(null)");
         EXPECT_EQ(CmDate::monthFromName(c.name), c.month);
         EXPECT_EQ(CmDate::weekdayFromName(c.name), c.weekday);
@@ -144,22 +161,21 @@ TEST(CmDate, NamesAreReadInAnyCaseButOnlyWhole) {
 
 // ----- calendar operations -------------------------------------------------------------
 
-TEST(CmDate, PreviousWeekdayIsStrictlyEarlier) {
+TEST(CmDate, PreviousWeekdayIsStrictlyEarlier)
+{
     const CmDate monday(3, 1, 2000);
-    struct Case {
+    struct Case
+    {
         int32_t weekday;
         uint32_t expected;
     };
     const Case cases[] = {
         {1, CmDate::julianDay(27, 12, 1999)},  // Monday: a whole week back
         {7, CmDate::julianDay(2, 1, 2000)},    // Sunday: the day before
-        {6, CmDate::julianDay(1, 1, 2000)},
-        {2, CmDate::julianDay(28, 12, 1999)},
-        {8, 0},
-        {0, 0},
-        {-1, 0},
+        {6, CmDate::julianDay(1, 1, 2000)},   {2, CmDate::julianDay(28, 12, 1999)}, {8, 0}, {0, 0}, {-1, 0},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.weekday);
         EXPECT_EQ(monday.previousWeekday(c.weekday).getDayNumber(), c.expected);
     }
@@ -168,7 +184,8 @@ TEST(CmDate, PreviousWeekdayIsStrictlyEarlier) {
     EXPECT_EQ(monday.previousWeekdayByName("Sat").getDayNumber(), 0u);
 }
 
-TEST(CmDate, SettersCheckTheDayAgainstTheMonth) {
+TEST(CmDate, SettersCheckTheDayAgainstTheMonth)
+{
     CmDate date(31, 1, 2001);
     EXPECT_TRUE(date.setMonth(2));  // no 31 February: the date becomes invalid
     EXPECT_EQ(date.getDayNumber(), 0u);
@@ -193,7 +210,8 @@ TEST(CmDate, SettersCheckTheDayAgainstTheMonth) {
 
 // ----- object and interface -------------------------------------------------------------
 
-TEST(CmDate, EqualityOrderAndHashFollowTheDayNumber) {
+TEST(CmDate, EqualityOrderAndHashFollowTheDayNumber)
+{
     const CmDate a(kNewYear2000);
     const CmDate b(kNewYear2000);
     const CmDate later(kNewYear2000 + 1);
@@ -217,7 +235,8 @@ TEST(CmDate, EqualityOrderAndHashFollowTheDayNumber) {
     copy->release();
 }
 
-TEST(CmDate, AnswersIDateWithOneCount) {
+TEST(CmDate, AnswersIDateWithOneCount)
+{
     CmDate* date = new CmDate(29, 2, 2000);
     IDate* face = nullptr;
     ASSERT_EQ(date->queryInterface(IDate::iid, reinterpret_cast<void**>(&face)), kResultOk);
@@ -246,7 +265,8 @@ TEST(CmDate, AnswersIDateWithOneCount) {
     date->release();
 }
 
-TEST(CmDate, IsOfferedAsAHostClassUnderIDate) {
+TEST(CmDate, IsOfferedAsAHostClassUnderIDate)
+{
     FHostClasses::runRegistrations();
     FUnknown* unknown = FHostClasses::findClass(IDate::iid.getBytes());
     ASSERT_NE(unknown, nullptr);
@@ -260,9 +280,11 @@ TEST(CmDate, IsOfferedAsAHostClassUnderIDate) {
     EXPECT_EQ(unknown->release(), 0);
 }
 
-TEST(CmDate, SetToTodayTakesTheLocalCalendarDay) {
+TEST(CmDate, SetToTodayTakesTheLocalCalendarDay)
+{
     ScopedTimeZone zone("Pacific/Kiritimati");  // UTC+14: often a day ahead of UTC
-    for (int attempt = 0; attempt < 3; attempt++) {
+    for (int attempt = 0; attempt < 3; attempt++)
+    {
         const time_t before = time(nullptr);
         CmDate date;
         static_cast<IDate&>(date).setToToday();
@@ -278,13 +300,16 @@ TEST(CmDate, SetToTodayTakesTheLocalCalendarDay) {
 
 // ----- text ---------------------------------------------------------------------------
 
-namespace {
+namespace
+{
 
 // A date whose text is longer than IDate's buffer.
-class LongTextDate : public CmDate {
+class LongTextDate : public CmDate
+{
 public:
     using CmDate::CmDate;
-    bool formatText(FString& out, int32_t style) const override {
+    bool formatText(FString& out, int32_t style) const override
+    {
         out = FString(int32_t(200 + style), 'x');
         return true;
     }
@@ -292,7 +317,8 @@ public:
 
 }  // namespace
 
-TEST(CmDate, IDateFormatCutsTheTextToTheBuffer) {
+TEST(CmDate, IDateFormatCutsTheTextToTheBuffer)
+{
     LongTextDate date(kNewYear2000);
     char buffer[IDate::kFormatBufferSize + 8];
     std::memset(buffer, '#', sizeof buffer);
@@ -303,16 +329,19 @@ TEST(CmDate, IDateFormatCutsTheTextToTheBuffer) {
     EXPECT_EQ(face.format(0, nullptr), kInvalidArgument);
 }
 
-TEST(CmDate, FormatsAndReadsTheCurrentLocale) {
+TEST(CmDate, FormatsAndReadsTheCurrentLocale)
+{
     ScopedTimeZone zone("America/New_York");
     ScopedLocale locale("en_US");
     CmDate newYear(kNewYear2000);
-    struct Case {
+    struct Case
+    {
         int32_t style;
         const char* text;
     };
     const Case cases[] = {{0, "1/1/00"}, {1, "Jan 1, 2000"}, {2, "January 1, 2000"}, {7, "1/1/00"}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.style);
         FString text;
         EXPECT_TRUE(newYear.formatText(text, c.style));
@@ -323,7 +352,8 @@ TEST(CmDate, FormatsAndReadsTheCurrentLocale) {
     }
 
     // Style 0 reads back to the same day, inside the two-digit-year window.
-    for (uint32_t dayNumber : {kNewYear2000, CmDate::julianDay(29, 2, 1960), CmDate::julianDay(31, 12, 2030)}) {
+    for (uint32_t dayNumber : {kNewYear2000, CmDate::julianDay(29, 2, 1960), CmDate::julianDay(31, 12, 2030)})
+    {
         SCOPED_TRACE(dayNumber);
         FString text;
         CmDate(dayNumber).formatText(text, 0);
@@ -333,11 +363,13 @@ TEST(CmDate, FormatsAndReadsTheCurrentLocale) {
     }
 }
 
-TEST(CmDate, ParseLeavesTheDateWhenTheTextIsNoShortDate) {
+TEST(CmDate, ParseLeavesTheDateWhenTheTextIsNoShortDate)
+{
     ScopedTimeZone zone("UTC");
     ScopedLocale locale("de_DE");
     CmDate date(kNewYear2000);
-    for (const char* text : {"1/1/00", "30.02.00", "Samstag", "", "01.01.00 x", static_cast<const char*>(nullptr)}) {
+    for (const char* text : {"1/1/00", "30.02.00", "Samstag", "", "01.01.00 x", static_cast<const char*>(nullptr)})
+    {
         SCOPED_TRACE(text ? text : "(null)");
         EXPECT_FALSE(date.parse(text));
         EXPECT_EQ(date.getDayNumber(), kNewYear2000);
@@ -348,7 +380,8 @@ TEST(CmDate, ParseLeavesTheDateWhenTheTextIsNoShortDate) {
 
 // ----- archive form ---------------------------------------------------------------------
 
-TEST(CmDate, ArchiveFormIsTheDayNumberInTheStreamsOrder) {
+TEST(CmDate, ArchiveFormIsTheDayNumberInTheStreamsOrder)
+{
     FMemoryStream* stream = new FMemoryStream;
     stream->setSwapFlag(1);
     {

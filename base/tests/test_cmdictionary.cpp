@@ -10,11 +10,13 @@
 #include "base/containers/cmhashdictionary.h"
 #include "base/tests/test_cmhelpers.h"
 
-namespace {
+namespace
+{
 
 // The three dictionaries behind one face, so that every rule is checked on
 // each of them.
-struct Kind {
+struct Kind
+{
     const char* name;
     std::function<CmContainer*()> make;
     std::function<bool(CmContainer&, CmObject*, CmObject*)> put;
@@ -23,34 +25,34 @@ struct Kind {
     std::function<bool(CmContainer&, const CmObject*, CmObject*)> setValue;
 };
 
-template <class D>
-Kind kindOf(const char* name, bool (D::*put)(CmObject*, CmObject*),
-            bool (D::*setValue)(const CmObject*, CmObject*)) {
+template<class D>
+Kind kindOf(const char* name, bool (D::*put)(CmObject*, CmObject*), bool (D::*setValue)(const CmObject*, CmObject*))
+{
     return {name,
             [] { return new D; },
             [put](CmContainer& d, CmObject* k, CmObject* v) { return (static_cast<D&>(d).*put)(k, v); },
             [](CmContainer& d, const CmObject* k) { return static_cast<D&>(d).getValue(k); },
             [](CmContainer& d, const CmObject* k) { return static_cast<D&>(d).findAssociation(k); },
-            [setValue](CmContainer& d, const CmObject* k, CmObject* v) {
-                return (static_cast<D&>(d).*setValue)(k, v);
-            }};
+            [setValue](CmContainer& d, const CmObject* k, CmObject* v)
+            { return (static_cast<D&>(d).*setValue)(k, v); }};
 }
 
-const std::vector<Kind>& kinds() {
+const std::vector<Kind>& kinds()
+{
     static const std::vector<Kind> all = {
         kindOf<CmDictionary>("CmDictionary", &CmDictionary::addKeyValue, &CmDictionary::setValue),
-        kindOf<CmHashDictionary>("CmHashDictionary", &CmHashDictionary::addKeyValue,
-                                 &CmHashDictionary::setValue),
-        kindOf<CmBTreeDictionary>("CmBTreeDictionary", &CmBTreeDictionary::put,
-                                  &CmBTreeDictionary::replaceValue),
+        kindOf<CmHashDictionary>("CmHashDictionary", &CmHashDictionary::addKeyValue, &CmHashDictionary::setValue),
+        kindOf<CmBTreeDictionary>("CmBTreeDictionary", &CmBTreeDictionary::put, &CmBTreeDictionary::replaceValue),
     };
     return all;
 }
 
 using ContainerPtr = std::unique_ptr<CmContainer>;
 
-TEST(CmDictionaries, OnePairPerKeyAndLookupsAnswerTheStoredKey) {
-    for (const Kind& kind : kinds()) {
+TEST(CmDictionaries, OnePairPerKeyAndLookupsAnswerTheStoredKey)
+{
+    for (const Kind& kind : kinds())
+    {
         SCOPED_TRACE(kind.name);
         ProbeSet probes;
         ContainerPtr d(kind.make());
@@ -94,14 +96,17 @@ TEST(CmDictionaries, OnePairPerKeyAndLookupsAnswerTheStoredKey) {
     }
 }
 
-TEST(CmDictionaries, OwnedRemovalByKeyReleasesAllThreeByIteratorOnlyThePair) {
-    for (const Kind& kind : kinds()) {
+TEST(CmDictionaries, OwnedRemovalByKeyReleasesAllThreeByIteratorOnlyThePair)
+{
+    for (const Kind& kind : kinds())
+    {
         SCOPED_TRACE(kind.name);
         ContainerPtr d(kind.make());
         d->setOwnership(CmContainer::kOwned);
         CmValueProbe* keys[2] = {new CmValueProbe(1), new CmValueProbe(2)};
         CmValueProbe* values[2] = {new CmValueProbe(10), new CmValueProbe(20)};
-        for (int i = 0; i < 2; i++) {
+        for (int i = 0; i < 2; i++)
+        {
             ASSERT_TRUE(kind.put(*d, keys[i], values[i]));
             keys[i]->incrementRefCount();  // watch them
             values[i]->incrementRefCount();
@@ -128,15 +133,18 @@ TEST(CmDictionaries, OwnedRemovalByKeyReleasesAllThreeByIteratorOnlyThePair) {
             o->release();
         keys[0]->release();
         values[0]->release();
-        for (int r = 0; r < 2; r++) {
+        for (int r = 0; r < 2; r++)
+        {
             keys[1]->release();
             values[1]->release();
         }
     }
 }
 
-TEST(CmDictionaries, ReplacingAValueReleasesTheOldOneInOwnedMode) {
-    for (const Kind& kind : kinds()) {
+TEST(CmDictionaries, ReplacingAValueReleasesTheOldOneInOwnedMode)
+{
+    for (const Kind& kind : kinds())
+    {
         SCOPED_TRACE(kind.name);
         const int before = CmValueProbe::alive;
         {
@@ -152,8 +160,10 @@ TEST(CmDictionaries, ReplacingAValueReleasesTheOldOneInOwnedMode) {
     }
 }
 
-TEST(CmDictionaries, CopiesOfOwnedDictionariesCloneAndStandAlone) {
-    for (const Kind& kind : kinds()) {
+TEST(CmDictionaries, CopiesOfOwnedDictionariesCloneAndStandAlone)
+{
+    for (const Kind& kind : kinds())
+    {
         SCOPED_TRACE(kind.name);
         const int before = CmValueProbe::alive;
         {
@@ -179,8 +189,10 @@ TEST(CmDictionaries, CopiesOfOwnedDictionariesCloneAndStandAlone) {
     }
 }
 
-TEST(CmDictionaries, CopiesOfNonOwningDictionariesMakeTheirOwnPairs) {
-    for (const Kind& kind : kinds()) {
+TEST(CmDictionaries, CopiesOfNonOwningDictionariesMakeTheirOwnPairs)
+{
+    for (const Kind& kind : kinds())
+    {
         SCOPED_TRACE(kind.name);
         ProbeSet probes;
         auto keys = probes.make({1, 2});
@@ -192,7 +204,8 @@ TEST(CmDictionaries, CopiesOfNonOwningDictionariesMakeTheirOwnPairs) {
             ContainerPtr clone(static_cast<CmContainer*>(source->clone()));
             ContainerPtr assigned(kind.make());
             assigned->copyFrom(*source);
-            for (CmContainer* copy : {clone.get(), assigned.get()}) {
+            for (CmContainer* copy : {clone.get(), assigned.get()})
+            {
                 EXPECT_EQ(copy->getOwnership(), CmContainer::kNotOwned);
                 EXPECT_EQ(copy->findEqual(keys[0]), keys[0]);
                 EXPECT_EQ(kind.getValue(*copy, keys[1]), values[1]);
@@ -207,8 +220,10 @@ TEST(CmDictionaries, CopiesOfNonOwningDictionariesMakeTheirOwnPairs) {
     }
 }
 
-TEST(CmDictionaries, SharedModeOwnsKeysAndValuesHandedInAndCopiesBalanceTheirReferences) {
-    for (const Kind& kind : kinds()) {
+TEST(CmDictionaries, SharedModeOwnsKeysAndValuesHandedInAndCopiesBalanceTheirReferences)
+{
+    for (const Kind& kind : kinds())
+    {
         SCOPED_TRACE(kind.name);
         const int before = CmValueProbe::alive;
         {
@@ -217,7 +232,7 @@ TEST(CmDictionaries, SharedModeOwnsKeysAndValuesHandedInAndCopiesBalanceTheirRef
             ASSERT_TRUE(kind.put(*d, new CmValueProbe(1), new CmValueProbe(10)));
             CmValueProbe one(1);
             CmAssociation* pair = kind.find(*d, &one);
-            EXPECT_EQ(pair->getRefCount(), 1);   // a pair it makes is born with the reference
+            EXPECT_EQ(pair->getRefCount(), 1);            // a pair it makes is born with the reference
             EXPECT_EQ(pair->getKey()->getRefCount(), 1);  // nothing added
             EXPECT_TRUE(d->remove(&one));
             EXPECT_EQ(CmValueProbe::alive, before + 1);  // key and value went with their pair
@@ -250,7 +265,8 @@ TEST(CmDictionaries, SharedModeOwnsKeysAndValuesHandedInAndCopiesBalanceTheirRef
     }
 }
 
-TEST(CmDictionary, FindsKeysByValueAndClearsInModeZero) {
+TEST(CmDictionary, FindsKeysByValueAndClearsInModeZero)
+{
     ProbeSet probes;
     CmDictionary d;
     auto keys = probes.make({1, 2});

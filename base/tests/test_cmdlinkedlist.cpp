@@ -7,9 +7,11 @@
 #include "base/containers/cmlinkedlist.h"
 #include "base/tests/test_cmhelpers.h"
 
-namespace {
+namespace
+{
 
-TEST(CmDLinkedList, InsertAtNeverAppends) {
+TEST(CmDLinkedList, InsertAtNeverAppends)
+{
     ProbeSet probes;
     auto p = probes.make({1, 2, 3});
     CmDLinkedList list;
@@ -17,14 +19,15 @@ TEST(CmDLinkedList, InsertAtNeverAppends) {
     list.add(p[1]);
     EXPECT_FALSE(list.insertAt(1, p[2]));  // count
     EXPECT_FALSE(list.insertAt(-1, p[2]));
-    EXPECT_TRUE(list.insertAt(0, p[0]));   // a new head
+    EXPECT_TRUE(list.insertAt(0, p[0]));  // a new head
     EXPECT_EQ(list.getHead()->element, p[0]);
     EXPECT_EQ(list.getHead()->previous, nullptr);
     EXPECT_EQ(keysOf(list), (std::vector<int>{1, 2}));
     EXPECT_EQ(keysBackwards(list), (std::vector<int>{2, 1}));
 }
 
-TEST(CmDLinkedList, IteratorInsertionsAndRemovalsWorkAroundTheNode) {
+TEST(CmDLinkedList, IteratorInsertionsAndRemovalsWorkAroundTheNode)
+{
     ProbeSet probes;
     auto p = probes.make({1, 2, 3, 4, 5});
     CmDLinkedList list;
@@ -34,7 +37,7 @@ TEST(CmDLinkedList, IteratorInsertionsAndRemovalsWorkAroundTheNode) {
     std::unique_ptr<CmIterator> it(list.newIterator());
     EXPECT_TRUE(list.insertBeforeIterator(*it, p[0]));  // new head
     it->last();
-    EXPECT_TRUE(list.insertAfterIterator(*it, p[4]));   // new tail
+    EXPECT_TRUE(list.insertAfterIterator(*it, p[4]));  // new tail
     EXPECT_TRUE(list.insertBeforeIterator(*it, p[2]));
     EXPECT_EQ(keysOf(list), (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(keysBackwards(list), (std::vector<int>{5, 4, 3, 2, 1}));
@@ -63,7 +66,8 @@ TEST(CmDLinkedList, IteratorInsertionsAndRemovalsWorkAroundTheNode) {
     EXPECT_EQ(keysOf(list), (std::vector<int>{2, 4}));
 }
 
-TEST(CmDLinkedList, RemovalByIndexOrIteratorTakesTheFirstNodeHoldingTheElement) {
+TEST(CmDLinkedList, RemovalByIndexOrIteratorTakesTheFirstNodeHoldingTheElement)
+{
     ProbeSet probes;
     CmValueProbe* a = probes.make(1);
     CmValueProbe* b = probes.make(2);
@@ -80,7 +84,8 @@ TEST(CmDLinkedList, RemovalByIndexOrIteratorTakesTheFirstNodeHoldingTheElement) 
     EXPECT_EQ(list.getHead(), list.getTail());
 }
 
-TEST(CmDLinkedList, PreviousFromTheHeadEndsTheWalk) {
+TEST(CmDLinkedList, PreviousFromTheHeadEndsTheWalk)
+{
     ProbeSet probes;
     CmDLinkedList list;
     for (int k : {1, 2})
@@ -92,7 +97,8 @@ TEST(CmDLinkedList, PreviousFromTheHeadEndsTheWalk) {
     EXPECT_EQ(it->next(), nullptr);
 }
 
-TEST(CmDLinkedList, CopiesTakeModeAndElements) {
+TEST(CmDLinkedList, CopiesTakeModeAndElements)
+{
     const int before = CmValueProbe::alive;
     {
         CmDLinkedList owner;

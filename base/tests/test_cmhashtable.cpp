@@ -9,9 +9,11 @@
 #include "base/containers/cmlinkedlist.h"
 #include "base/tests/test_cmhelpers.h"
 
-namespace {
+namespace
+{
 
-TEST(CmHashTable, KeepsItsBucketCountAndWalksBucketByBucket) {
+TEST(CmHashTable, KeepsItsBucketCountAndWalksBucketByBucket)
+{
     ProbeSet probes;
     CmHashTable table;  // 10 buckets
     for (int k = 0; k < 15; k++)
@@ -33,7 +35,8 @@ TEST(CmHashTable, KeepsItsBucketCountAndWalksBucketByBucket) {
     EXPECT_EQ(table.indexOfEqual(twelve), 5);
 }
 
-TEST(CmHashTable, DuplicatesStayAndRemovalTakesTheFirstInTheChain) {
+TEST(CmHashTable, DuplicatesStayAndRemovalTakesTheFirstInTheChain)
+{
     ProbeSet probes;
     CmHashTable table;
     table.setOwnership(CmContainer::kShared);
@@ -62,7 +65,8 @@ TEST(CmHashTable, DuplicatesStayAndRemovalTakesTheFirstInTheChain) {
     EXPECT_FALSE(table.add(nullptr));
 }
 
-TEST(CmHashTable, EmptiedBucketsAreSkippedByIteration) {
+TEST(CmHashTable, EmptiedBucketsAreSkippedByIteration)
+{
     ProbeSet probes;
     CmHashTable table;
     auto sameBucket = probes.make({2, 12});
@@ -80,7 +84,8 @@ TEST(CmHashTable, EmptiedBucketsAreSkippedByIteration) {
     EXPECT_EQ(keysBackwards(table), (std::vector<int>{9, 7}));
 }
 
-TEST(CmHashTable, RehashMovesEveryElementAndKeepsCounts) {
+TEST(CmHashTable, RehashMovesEveryElementAndKeepsCounts)
+{
     ProbeSet probes;
     CmHashTable table(4);
     table.setOwnership(CmContainer::kOwned);
@@ -110,7 +115,8 @@ TEST(CmHashTable, RehashMovesEveryElementAndKeepsCounts) {
     EXPECT_EQ(none.getSize(), 1);
 }
 
-TEST(CmHashTable, CopiesHashIntoTheirOwnBuckets) {
+TEST(CmHashTable, CopiesHashIntoTheirOwnBuckets)
+{
     const int before = CmValueProbe::alive;
     {
         CmHashTable owner(3);
@@ -134,7 +140,8 @@ TEST(CmHashTable, CopiesHashIntoTheirOwnBuckets) {
     EXPECT_EQ(CmValueProbe::alive, before);
 }
 
-TEST(CmAssociation, EqualityOrderAndHashAreTheKeys) {
+TEST(CmAssociation, EqualityOrderAndHashAreTheKeys)
+{
     ProbeSet probes;
     auto p = probes.make({1, 1, 2});
     CmAssociation a(p[0], probes.make(10));

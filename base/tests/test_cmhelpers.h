@@ -8,7 +8,8 @@
 
 // A small value-keyed object for the container tests: equal, ordered and
 // hashed by its key, counting the instances alive.
-class CmValueProbe : public CmObject {
+class CmValueProbe : public CmObject
+{
     CM_DECLARE_CLASS(CmValueProbe, CmObject)
 public:
     explicit CmValueProbe(int key = 0) : key(key) { alive++; }
@@ -33,7 +34,8 @@ std::vector<CmObject*> elementsOf(const CmContainer& container);
 
 // Probes made for one test; the fixture's destructor drops the references it
 // still holds (those the test handed to an owning container are given up).
-class ProbeSet {
+class ProbeSet
+{
 public:
     ProbeSet() = default;
     ProbeSet(const ProbeSet&) = delete;

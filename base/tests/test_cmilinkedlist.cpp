@@ -9,21 +9,25 @@
 #include "base/object/fclassregistry.h"
 #include "base/tests/test_cmhelpers.h"
 
-namespace {
+namespace
+{
 
 // Value-keyed links of both kinds.
-template <class Link>
-class Keyed : public Link {
+template<class Link>
+class Keyed : public Link
+{
 public:
     explicit Keyed(int key) : key(key) { alive++; }
     Keyed(const Keyed& other) : Link(other), key(other.key) { alive++; }
     ~Keyed() override { alive--; }
     CmObject* clone() const override { return new Keyed(*this); }
-    bool isEqual(const CmObject& other) const override {
+    bool isEqual(const CmObject& other) const override
+    {
         const Keyed* o = dynamic_cast<const Keyed*>(&other);
         return o && o->key == key;
     }
-    int32_t compare(const CmObject& other) const override {
+    int32_t compare(const CmObject& other) const override
+    {
         const int o = static_cast<const Keyed&>(other).key;
         return key < o ? -1 : (key > o ? 1 : 0);
     }
@@ -34,14 +38,17 @@ using Single = Keyed<CmILink>;
 using Double = Keyed<CmIDLink>;
 
 // Links made for one test and freed at its end (mode-0 lists never free).
-template <class L>
-class Links {
+template<class L>
+class Links
+{
 public:
-    ~Links() {
+    ~Links()
+    {
         for (L* link : made)
             link->release();
     }
-    L* make(int key) {
+    L* make(int key)
+    {
         made.push_back(new L(key));
         return made.back();
     }
@@ -50,8 +57,9 @@ private:
     std::vector<L*> made;
 };
 
-template <class List>
-std::vector<int> keys(const List& list) {
+template<class List>
+std::vector<int> keys(const List& list)
+{
     std::vector<int> result;
     std::unique_ptr<CmIterator> it(list.newIterator());
     while (!it->isDone())
@@ -59,8 +67,9 @@ std::vector<int> keys(const List& list) {
     return result;
 }
 
-template <class List>
-std::vector<int> keysBack(const List& list) {
+template<class List>
+std::vector<int> keysBack(const List& list)
+{
     std::vector<int> result;
     std::unique_ptr<CmIterator> it(list.newIterator());
     it->last();
@@ -69,9 +78,11 @@ std::vector<int> keysBack(const List& list) {
     return result;
 }
 
-TEST(CmIntrusiveLists, AreRegisteredAndAcceptOnlyTheirLinks) {
+TEST(CmIntrusiveLists, AreRegisteredAndAcceptOnlyTheirLinks)
+{
     FClassRegistry* registry = FClassRegistry::getInstance();
-    for (const char* name : {"CmILinkedList", "CmIDLinkedList", "CmILink", "CmIDLink"}) {
+    for (const char* name : {"CmILinkedList", "CmIDLinkedList", "CmILink", "CmIDLink"})
+    {
         CmObject* created = registry->createInstance(name);
         ASSERT_NE(created, nullptr) << name;
         EXPECT_TRUE(created->isClass(name));
@@ -90,7 +101,8 @@ TEST(CmIntrusiveLists, AreRegisteredAndAcceptOnlyTheirLinks) {
     EXPECT_TRUE(single.isEmpty());
 }
 
-TEST(CmILinkedList, InsertionsByIndexAnchorAndIterator) {
+TEST(CmILinkedList, InsertionsByIndexAnchorAndIterator)
+{
     Links<Single> links;
     auto* a = links.make(1);
     auto* b = links.make(2);
@@ -119,7 +131,8 @@ TEST(CmILinkedList, InsertionsByIndexAnchorAndIterator) {
     EXPECT_EQ(list.getCount(), 5);
 }
 
-TEST(CmILinkedList, ReplaceAtSparesTheFirstLinkAndMovesTheTail) {
+TEST(CmILinkedList, ReplaceAtSparesTheFirstLinkAndMovesTheTail)
+{
     Links<Single> links;
     CmILinkedList list;
     for (int k : {1, 2, 3})
@@ -137,7 +150,8 @@ TEST(CmILinkedList, ReplaceAtSparesTheFirstLinkAndMovesTheTail) {
     EXPECT_EQ(keys(list), (std::vector<int>{1, 2, 7, 8}));
 }
 
-TEST(CmILinkedList, TakesAndRemovalsClearTheNextField) {
+TEST(CmILinkedList, TakesAndRemovalsClearTheNextField)
+{
     Links<Single> links;
     CmILinkedList list;
     for (int k : {1, 2, 3, 4})
@@ -158,7 +172,8 @@ TEST(CmILinkedList, TakesAndRemovalsClearTheNextField) {
     EXPECT_EQ(list.getTail(), nullptr);
 }
 
-TEST(CmIDLinkedList, RemoveLinkClearsBothFieldsSoASecondRemovalFails) {
+TEST(CmIDLinkedList, RemoveLinkClearsBothFieldsSoASecondRemovalFails)
+{
     Links<Double> links;
     CmIDLinkedList list;
     for (int k : {1, 2, 3})
@@ -178,11 +193,12 @@ TEST(CmIDLinkedList, RemoveLinkClearsBothFieldsSoASecondRemovalFails) {
     EXPECT_EQ(list.getHead()->getPrevious(), nullptr);
 }
 
-TEST(CmIDLinkedList, InsertAtAppendsAtTheCountAndInsertSortedFollowsTheTieRule) {
+TEST(CmIDLinkedList, InsertAtAppendsAtTheCountAndInsertSortedFollowsTheTieRule)
+{
     Links<Double> links;
     CmIDLinkedList list;
-    EXPECT_TRUE(list.insertAt(0, links.make(3)));   // into the empty list
-    EXPECT_TRUE(list.insertAt(1, links.make(5)));   // count: appends
+    EXPECT_TRUE(list.insertAt(0, links.make(3)));  // into the empty list
+    EXPECT_TRUE(list.insertAt(1, links.make(5)));  // count: appends
     EXPECT_TRUE(list.insertAt(1, links.make(4)));
     EXPECT_FALSE(list.insertAt(4, links.make(9)));
     EXPECT_EQ(keys(list), (std::vector<int>{3, 4, 5}));
@@ -217,7 +233,8 @@ TEST(CmIDLinkedList, InsertAtAppendsAtTheCountAndInsertSortedFollowsTheTieRule) 
     EXPECT_EQ(keysBack(list), (std::vector<int>{7, 5, 5, 4, 4, 3, 3, 0}));
 }
 
-TEST(CmIDLinkedList, ListOperationsMoveLinksAndModes) {
+TEST(CmIDLinkedList, ListOperationsMoveLinksAndModes)
+{
     Links<Double> links;
     CmIDLinkedList a, b;
     a.append(links.make(1));
@@ -260,7 +277,8 @@ TEST(CmIDLinkedList, ListOperationsMoveLinksAndModes) {
     a.takeLast()->release();
 }
 
-TEST(CmIntrusiveLists, SearchesThroughTheContainerFaceAndCopies) {
+TEST(CmIntrusiveLists, SearchesThroughTheContainerFaceAndCopies)
+{
     const int before = Double::alive;
     const int singlesBefore = Single::alive;
     {
@@ -301,7 +319,8 @@ TEST(CmIntrusiveLists, SearchesThroughTheContainerFaceAndCopies) {
     EXPECT_EQ(Single::alive, singlesBefore);
 }
 
-TEST(CmIntrusiveLists, OwnedRemoveAllReleasesEachLinkOnce) {
+TEST(CmIntrusiveLists, OwnedRemoveAllReleasesEachLinkOnce)
+{
     Links<Single> links;
     CmILinkedList owner;
     owner.setOwnership(CmContainer::kOwned);

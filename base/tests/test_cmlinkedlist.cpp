@@ -8,9 +8,11 @@
 #include "base/containers/cmstack.h"
 #include "base/tests/test_cmhelpers.h"
 
-namespace {
+namespace
+{
 
-TEST(CmLinkedList, InsertSortedPlacesEqualsByTheTieRule) {
+TEST(CmLinkedList, InsertSortedPlacesEqualsByTheTieRule)
+{
     ProbeSet probes;
     CmLinkedList list;
     for (int k : {1, 3, 3, 5})
@@ -23,12 +25,12 @@ TEST(CmLinkedList, InsertSortedPlacesEqualsByTheTieRule) {
     EXPECT_TRUE(list.insertSorted(three));
     EXPECT_TRUE(list.insertSorted(one));
     EXPECT_TRUE(list.insertSorted(five));
-    EXPECT_EQ(elementsOf(list), (std::vector<CmObject*>{one, before[0], before[1], before[2], three,
-                                                        before[3], five}));
+    EXPECT_EQ(elementsOf(list), (std::vector<CmObject*>{one, before[0], before[1], before[2], three, before[3], five}));
     EXPECT_FALSE(list.insertSorted(nullptr));
 }
 
-TEST(CmLinkedList, IndexRemovalAndInsertionGoByTheFirstNodeHoldingTheElement) {
+TEST(CmLinkedList, IndexRemovalAndInsertionGoByTheFirstNodeHoldingTheElement)
+{
     ProbeSet probes;
     CmValueProbe* a = probes.make(1);
     CmValueProbe* b = probes.make(2);
@@ -56,7 +58,8 @@ TEST(CmLinkedList, IndexRemovalAndInsertionGoByTheFirstNodeHoldingTheElement) {
     EXPECT_EQ(elementsOf(viaIterator), (std::vector<CmObject*>{b, a}));
 }
 
-TEST(CmLinkedList, InsertAtAcceptsZeroToCount) {
+TEST(CmLinkedList, InsertAtAcceptsZeroToCount)
+{
     ProbeSet probes;
     auto p = probes.make({1, 2, 3, 4});
     CmLinkedList list;
@@ -72,7 +75,8 @@ TEST(CmLinkedList, InsertAtAcceptsZeroToCount) {
     EXPECT_EQ(list.getTail()->element, p[3]);
 }
 
-TEST(CmLinkedList, AnchorAndIteratorInsertionsKeepTheTailRight) {
+TEST(CmLinkedList, AnchorAndIteratorInsertionsKeepTheTailRight)
+{
     ProbeSet probes;
     auto p = probes.make({1, 2, 3, 4, 5, 6});
     CmLinkedList list;
@@ -101,7 +105,8 @@ TEST(CmLinkedList, AnchorAndIteratorInsertionsKeepTheTailRight) {
     EXPECT_EQ(list.indexOf(probes.make(4)), 3);
 }
 
-TEST(CmLinkedList, TakesHandOverTheListsReferenceWhileRemovalDropsIt) {
+TEST(CmLinkedList, TakesHandOverTheListsReferenceWhileRemovalDropsIt)
+{
     const int before = CmValueProbe::alive;
     CmLinkedList list;
     list.setOwnership(CmContainer::kOwned);
@@ -129,7 +134,8 @@ TEST(CmLinkedList, TakesHandOverTheListsReferenceWhileRemovalDropsIt) {
 }
 
 // Looks at the list that owns it while it is being destroyed.
-class Observer : public CmObject {
+class Observer : public CmObject
+{
 public:
     explicit Observer(const CmLinkedList* list, int* countSeen) : list(list), countSeen(countSeen) {}
     ~Observer() override { *countSeen = list->getCount() + (list->getHead() ? 100 : 0); }
@@ -137,7 +143,8 @@ public:
     int* countSeen;
 };
 
-TEST(CmLinkedList, OwnedElementsSeeTheListAlreadyEmptyWhenRemovedAll) {
+TEST(CmLinkedList, OwnedElementsSeeTheListAlreadyEmptyWhenRemovedAll)
+{
     CmLinkedList list;
     list.setOwnership(CmContainer::kOwned);
     int seenFirst = -1, seenSecond = -1;
@@ -148,7 +155,8 @@ TEST(CmLinkedList, OwnedElementsSeeTheListAlreadyEmptyWhenRemovedAll) {
     EXPECT_EQ(seenSecond, 0);
 }
 
-TEST(CmLinkedList, ReplaceAtReleasesTheOldElementAndRetainsTheNew) {
+TEST(CmLinkedList, ReplaceAtReleasesTheOldElementAndRetainsTheNew)
+{
     ProbeSet probes;
     auto p = probes.make({1, 2, 3});
     CmLinkedList list;
@@ -164,7 +172,8 @@ TEST(CmLinkedList, ReplaceAtReleasesTheOldElementAndRetainsTheNew) {
     EXPECT_EQ(list.getTail()->element, p[2]);
 }
 
-TEST(CmLinkedList, ClonesFollowTheModeAndAppendAllNeverClones) {
+TEST(CmLinkedList, ClonesFollowTheModeAndAppendAllNeverClones)
+{
     const int before = CmValueProbe::alive;
     {
         CmLinkedList owner;
@@ -197,7 +206,8 @@ TEST(CmLinkedList, ClonesFollowTheModeAndAppendAllNeverClones) {
     EXPECT_EQ(CmValueProbe::alive, before);
 }
 
-TEST(CmLinkedList, IteratorWalksBothWaysAndStopsAtTheHead) {
+TEST(CmLinkedList, IteratorWalksBothWaysAndStopsAtTheHead)
+{
     ProbeSet probes;
     CmLinkedList list;
     for (int k : {1, 2, 3})
@@ -213,7 +223,8 @@ TEST(CmLinkedList, IteratorWalksBothWaysAndStopsAtTheHead) {
     EXPECT_EQ(it->first()->current(), list.at(0));
 }
 
-TEST(CmStackAndQueue, TakeFromTheirEnds) {
+TEST(CmStackAndQueue, TakeFromTheirEnds)
+{
     ProbeSet probes;
     auto p = probes.make({1, 2, 3});
     CmStack stack;

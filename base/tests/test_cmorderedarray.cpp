@@ -6,24 +6,29 @@
 #include "base/containers/cmorderedarray.h"
 #include "base/tests/test_cmhelpers.h"
 
-namespace {
+namespace
+{
 
 // Ordered by `order`, equal by `identity`: the two notions disagree, which
 // shows which one a lookup asks.
-class TwoFaced : public CmObject {
+class TwoFaced : public CmObject
+{
 public:
     TwoFaced(int order, int identity) : order(order), identity(identity) {}
-    bool isEqual(const CmObject& other) const override {
+    bool isEqual(const CmObject& other) const override
+    {
         return static_cast<const TwoFaced&>(other).identity == identity;
     }
-    int32_t compare(const CmObject& other) const override {
+    int32_t compare(const CmObject& other) const override
+    {
         const int o = static_cast<const TwoFaced&>(other).order;
         return order < o ? -1 : (order > o ? 1 : 0);
     }
     int order, identity;
 };
 
-TEST(CmOrderedArray, KeepsAscendingOrderWithEqualsBehindTheirPeers) {
+TEST(CmOrderedArray, KeepsAscendingOrderWithEqualsBehindTheirPeers)
+{
     ProbeSet probes;
     CmOrderedArray array;
     auto p = probes.make({5, 3, 5, 1});
@@ -43,11 +48,13 @@ TEST(CmOrderedArray, KeepsAscendingOrderWithEqualsBehindTheirPeers) {
     EXPECT_EQ(three.at(1), twin);
 
     // Each table case inserts one key into 10, 20, 30 and expects its index.
-    struct Case {
+    struct Case
+    {
         int key;
         int32_t index;
     } cases[] = {{5, 0}, {15, 1}, {20, 2}, {25, 2}, {30, 3}, {35, 3}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.key);
         CmOrderedArray fresh;
         for (int k : {10, 20, 30})
@@ -58,7 +65,8 @@ TEST(CmOrderedArray, KeepsAscendingOrderWithEqualsBehindTheirPeers) {
     }
 }
 
-TEST(CmOrderedArray, LookupsAskEqualityBelowThreeElementsAndCompareFromThree) {
+TEST(CmOrderedArray, LookupsAskEqualityBelowThreeElementsAndCompareFromThree)
+{
     TwoFaced a(1, 100), b(2, 200), c(3, 300);
     TwoFaced sameIdentityOtherOrder(9, 200);  // isEqual to b, compares above all
     TwoFaced sameOrderOtherIdentity(2, 999);  // compares 0 with b, equal to none
@@ -80,7 +88,8 @@ TEST(CmOrderedArray, LookupsAskEqualityBelowThreeElementsAndCompareFromThree) {
     EXPECT_EQ(threeElements.countEqual(&sameIdentityOtherOrder), 1);
 }
 
-TEST(CmOrderedArray, IndexOfFindsTheFirstOfARunInALargerArray) {
+TEST(CmOrderedArray, IndexOfFindsTheFirstOfARunInALargerArray)
+{
     ProbeSet probes;
     CmOrderedArray array;
     for (int k : {0, 1, 2, 3, 4, 4, 4, 7, 8, 9})
@@ -92,7 +101,8 @@ TEST(CmOrderedArray, IndexOfFindsTheFirstOfARunInALargerArray) {
     EXPECT_EQ(array.indexOf(nullptr), -1);
 }
 
-TEST(CmOrderedArray, RemoveMatchesByEqualityAndRemoveInstanceByIdentity) {
+TEST(CmOrderedArray, RemoveMatchesByEqualityAndRemoveInstanceByIdentity)
+{
     ProbeSet probes;
     CmOrderedArray array;
     array.setOwnership(CmContainer::kShared);
@@ -114,7 +124,8 @@ TEST(CmOrderedArray, RemoveMatchesByEqualityAndRemoveInstanceByIdentity) {
     EXPECT_EQ(keysOf(array), (std::vector<int>{1}));
 }
 
-TEST(CmOrderedArray, AFullFixedArrayRefusesEvenAnElementForTheEnd) {
+TEST(CmOrderedArray, AFullFixedArrayRefusesEvenAnElementForTheEnd)
+{
     ProbeSet probes;
     CmOrderedArray fixed(2, 0);
     fixed.add(probes.make(1));

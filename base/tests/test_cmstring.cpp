@@ -9,29 +9,39 @@
 #include "base/text/cmstring.h"
 #include "base/text/cmtokens.h"
 
-namespace {
+namespace
+{
 
 // Restores the program-wide case flag on scope exit.
-struct CaseFlagScope {
+struct CaseFlagScope
+{
     bool saved = FTypes::String::isCaseSensitive();
     explicit CaseFlagScope(bool caseSensitive) { FTypes::String::setCaseSensitive(caseSensitive); }
     ~CaseFlagScope() { FTypes::String::setCaseSensitive(saved); }
 };
 
-std::string textOf(const FTypes::String& s) { return s.text() ? s.text() : ""; }
+std::string textOf(const FTypes::String& s)
+{
+    return s.text() ? s.text() : "";
+}
 
-TEST(CmString, HashesBytesIntoTheTableSize) {
+TEST(CmString, HashesBytesIntoTheTableSize)
+{
     EXPECT_EQ(CmString("ab").hash(1000), 306u);
     EXPECT_EQ(CmString("").hash(1000), 0u);
     EXPECT_EQ(CmString().hash(1000), 0u);
     EXPECT_EQ(CmString("ab").hash(0), 0u);
     // Bytes count unsigned: 0xE9 then 'a' is (97 + 233 * 64) mod 100000.
-    EXPECT_EQ(CmString("\xE9" "a").hash(100000), (97u + 233u * 64u) % 100000u);
+    EXPECT_EQ(CmString("\xE9"
+                       "a")
+                  .hash(100000),
+              (97u + 233u * 64u) % 100000u);
     // Equal texts hash alike whatever their buffers.
     EXPECT_EQ(CmString("preset").hash(2048), CmString(std::string("preset").c_str()).hash(2048));
 }
 
-TEST(CmString, EqualityAndOrderFollowTheDefaultCaseFlag) {
+TEST(CmString, EqualityAndOrderFollowTheDefaultCaseFlag)
+{
     CmString abc("abc"), upper("ABC"), other("abd");
     EXPECT_TRUE(abc.isEqual(CmString("abc")));
     EXPECT_FALSE(abc.isEqual(upper));
@@ -51,7 +61,8 @@ TEST(CmString, EqualityAndOrderFollowTheDefaultCaseFlag) {
     EXPECT_TRUE(CmString().isEqual(allocatedEmpty));
 }
 
-TEST(CmString, NeverEqualsAnObjectThatIsNoString) {
+TEST(CmString, NeverEqualsAnObjectThatIsNoString)
+{
     CmString text("abc");
     CmObject plain;
     EXPECT_FALSE(text.isEqual(plain));
@@ -61,7 +72,8 @@ TEST(CmString, NeverEqualsAnObjectThatIsNoString) {
     EXPECT_EQ(text.compare(plain), -plain.compare(text));
 }
 
-TEST(CmString, ConstructorsAndCopies) {
+TEST(CmString, ConstructorsAndCopies)
+{
     EXPECT_EQ(textOf(CmString("abcdef", 3)), "abc");
     EXPECT_EQ(CmString(static_cast<const char*>(nullptr)).text(), nullptr);
     EXPECT_EQ(textOf(CmString(3, 'x')), "xxx");
@@ -91,7 +103,8 @@ TEST(CmString, ConstructorsAndCopies) {
     created->release();
 }
 
-TEST(FString, EmptyStringAndEquality) {
+TEST(FString, EmptyStringAndEquality)
+{
     EXPECT_EQ(FString::emptyString.text(), nullptr);
     EXPECT_TRUE(FString::emptyString.isEmpty());
     EXPECT_TRUE(FString("name") == FString("name"));
@@ -103,17 +116,21 @@ TEST(FString, EmptyStringAndEquality) {
 // ---------------------------------------------------------------------------
 // splitString
 
-std::vector<std::string> textsOf(const CmContainer& container) {
+std::vector<std::string> textsOf(const CmContainer& container)
+{
     std::vector<std::string> texts;
-    for (int32_t i = 0; i < container.getCount(); i++) {
+    for (int32_t i = 0; i < container.getCount(); i++)
+    {
         auto* piece = dynamic_cast<CmString*>(container.at(i));
         texts.push_back(piece ? textOf(*piece) : "(not a string)");
     }
     return texts;
 }
 
-TEST(SplitString, CutsAtSeparatorsAndDropsEmptyPieces) {
-    const struct {
+TEST(SplitString, CutsAtSeparatorsAndDropsEmptyPieces)
+{
+    const struct
+    {
         const char* text;
         char separator;
         bool trim;
@@ -129,7 +146,8 @@ TEST(SplitString, CutsAtSeparatorsAndDropsEmptyPieces) {
         {" \t ", ',', true, {}},
         {"a/b/", '/', false, {"a", "b"}},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         CmLinkedList list;
         EXPECT_EQ(splitString(c.text, list, c.separator, c.trim), int32_t(c.pieces.size()))
             << (c.text ? c.text : "(null)");
@@ -137,7 +155,8 @@ TEST(SplitString, CutsAtSeparatorsAndDropsEmptyPieces) {
     }
 }
 
-TEST(SplitString, OwnsThePiecesAndCountsEarlierElements) {
+TEST(SplitString, OwnsThePiecesAndCountsEarlierElements)
+{
     CmArray array(0, 10);
     array.setOwnership(CmContainer::kNotOwned);
     CmString* earlier = new CmString("earlier");
@@ -154,7 +173,8 @@ TEST(SplitString, OwnsThePiecesAndCountsEarlierElements) {
     EXPECT_EQ(textsOf(fixed), (std::vector<std::string>{"p"}));
 }
 
-TEST(SplitString, ALetterSeparatorFollowsTheDefaultCaseFlag) {
+TEST(SplitString, ALetterSeparatorFollowsTheDefaultCaseFlag)
+{
     CmLinkedList sensitive;
     EXPECT_EQ(splitString("aXbxc", sensitive, 'x', false), 2);
     CaseFlagScope insensitive(false);
@@ -166,34 +186,37 @@ TEST(SplitString, ALetterSeparatorFollowsTheDefaultCaseFlag) {
 // ---------------------------------------------------------------------------
 // CmTokens
 
-struct Token {
+struct Token
+{
     std::string text;
     char delimiter;
     bool operator==(const Token&) const = default;
 };
 
-std::vector<Token> tokenize(const char* text, const char* delimiters) {
+std::vector<Token> tokenize(const char* text, const char* delimiters)
+{
     std::vector<Token> tokens;
     CmTokens tokenizer(text);
-    while (tokenizer.getLastDelimiter() != 0 && tokens.size() < 100) {
+    while (tokenizer.getLastDelimiter() != 0 && tokens.size() < 100)
+    {
         std::string token = tokenizer.nextToken(delimiters);
         tokens.push_back({token, tokenizer.getLastDelimiter()});
     }
     return tokens;
 }
 
-TEST(CmTokens, ReportsTheDelimiterThatEndedEachToken) {
-    EXPECT_EQ(tokenize("x=1;y=2", ";="),
-              (std::vector<Token>{{"x", '='}, {"1", ';'}, {"y", '='}, {"2", 0}}));
-    EXPECT_EQ(tokenize("a,,b;", ",;"),
-              (std::vector<Token>{{"a", ','}, {"b", ';'}, {"", ';'}, {"", 0}}));
+TEST(CmTokens, ReportsTheDelimiterThatEndedEachToken)
+{
+    EXPECT_EQ(tokenize("x=1;y=2", ";="), (std::vector<Token>{{"x", '='}, {"1", ';'}, {"y", '='}, {"2", 0}}));
+    EXPECT_EQ(tokenize("a,,b;", ",;"), (std::vector<Token>{{"a", ','}, {"b", ';'}, {"", ';'}, {"", 0}}));
     EXPECT_EQ(tokenize(",a", ","), (std::vector<Token>{{"a", 0}}));
     EXPECT_EQ(tokenize("abc", nullptr), (std::vector<Token>{{"abc", 0}}));
     EXPECT_EQ(tokenize("", ","), (std::vector<Token>{{"", 0}}));
     EXPECT_EQ(tokenize(nullptr, ","), (std::vector<Token>{{"", 0}}));
 }
 
-TEST(CmTokens, CopiesRestartAtTheBeginningWithTheCurrentToken) {
+TEST(CmTokens, CopiesRestartAtTheBeginningWithTheCurrentToken)
+{
     CmTokens tokens("key=value;rest");
     EXPECT_EQ(tokens.getLastDelimiter(), '\n');
     EXPECT_STREQ(tokens.nextToken("="), "key");
@@ -218,7 +241,8 @@ TEST(CmTokens, CopiesRestartAtTheBeginningWithTheCurrentToken) {
     EXPECT_STREQ(CmTokens().reset(), "");
 }
 
-TEST(CmTokens, ComparesBySourceText) {
+TEST(CmTokens, ComparesBySourceText)
+{
     CmTokens a("abc"), b("abc"), c("abd");
     a.nextToken(",");
     EXPECT_TRUE(a.isEqual(b));

@@ -13,9 +13,11 @@
 
 using orvtest::ScopedTimeZone;
 
-namespace {
+namespace
+{
 
-class PlainArchive : public FArchive {
+class PlainArchive : public FArchive
+{
 public:
     using FArchive::FArchive;
     using FArchive::readObject;
@@ -27,7 +29,8 @@ public:
 };
 
 // Stored standard time of a calendar date and clock time.
-CmTime standard(int32_t day, int32_t month, int32_t year, int32_t hour, int32_t minute = 0, int32_t second = 0) {
+CmTime standard(int32_t day, int32_t month, int32_t year, int32_t hour, int32_t minute = 0, int32_t second = 0)
+{
     return CmTime::CmTimeRaw(CmDate(day, month, year), hour, minute, second);
 }
 
@@ -38,7 +41,8 @@ constexpr int64_t kSecondsTo1970 = 2177452800;
 
 // ----- construction -------------------------------------------------------------------
 
-TEST(CmTime, ConstructorsCountFromTheEpochDay) {
+TEST(CmTime, ConstructorsCountFromTheEpochDay)
+{
     ScopedTimeZone zone("America/New_York");
     EXPECT_EQ(CmTime().getSeconds(), 0);
     EXPECT_EQ(CmTime(2, 30, 15).getSeconds(), 9015);
@@ -66,10 +70,12 @@ TEST(CmTime, ConstructorsCountFromTheEpochDay) {
 
 // ----- daylight saving -----------------------------------------------------------------
 
-TEST(CmTime, DaylightSavingInNewYorkFollowsTheZoneDatabase) {
+TEST(CmTime, DaylightSavingInNewYorkFollowsTheZoneDatabase)
+{
     ScopedTimeZone zone("America/New_York");
     // python's zoneinfo, as stored standard time.
-    struct Case {
+    struct Case
+    {
         int32_t year;
         CmTime start, end;
     };
@@ -82,7 +88,8 @@ TEST(CmTime, DaylightSavingInNewYorkFollowsTheZoneDatabase) {
         {2013, standard(10, 3, 2013, 2), standard(3, 11, 2013, 1)},
         {2040, standard(11, 3, 2040, 2), standard(4, 11, 2040, 1)},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.year);
         const CmTime start = CmTime::daylightSavingStart(c.year);
         const CmTime end = CmTime::daylightSavingEnd(c.year);
@@ -95,7 +102,8 @@ TEST(CmTime, DaylightSavingInNewYorkFollowsTheZoneDatabase) {
     }
 }
 
-TEST(CmTime, LocalFieldsAddTheDaylightSavingHour) {
+TEST(CmTime, LocalFieldsAddTheDaylightSavingHour)
+{
     ScopedTimeZone zone("America/New_York");
     CmTime summer = standard(1, 7, 1990, 2, 30, 45);
     ITime& face = summer;
@@ -128,7 +136,8 @@ TEST(CmTime, LocalFieldsAddTheDaylightSavingHour) {
     EXPECT_EQ(old.localDate().getDayNumber(), CmDate::julianDay(31, 12, 1890));
 }
 
-TEST(CmTime, DaylightSavingInOtherZones) {
+TEST(CmTime, DaylightSavingInOtherZones)
+{
     {
         ScopedTimeZone zone("Europe/Berlin");
         EXPECT_EQ(CmTime::daylightSavingStart(2013).getSeconds(), standard(31, 3, 2013, 2).getSeconds());
@@ -147,7 +156,8 @@ TEST(CmTime, DaylightSavingInOtherZones) {
     }
     {
         ScopedTimeZone zone("UTC");
-        for (const CmTime& time : {standard(15, 1, 2013, 12), standard(15, 7, 2013, 12), CmTime(-5), CmTime()}) {
+        for (const CmTime& time : {standard(15, 1, 2013, 12), standard(15, 7, 2013, 12), CmTime(-5), CmTime()})
+        {
             EXPECT_FALSE(time.isDaylightSaving());
         }
         EXPECT_EQ(CmTime::daylightSavingStart(2013).getSeconds(), 0);
@@ -164,14 +174,17 @@ TEST(CmTime, DaylightSavingInOtherZones) {
     }
 }
 
-TEST(CmTime, SetToNowStoresTheStandardTimeOfTheClock) {
-    struct Case {
+TEST(CmTime, SetToNowStoresTheStandardTimeOfTheClock)
+{
+    struct Case
+    {
         const char* zone;
         int64_t standardOffset;  // east of UTC
     };
-    const Case cases[] = {{"UTC", 0}, {"Asia/Kolkata", 19800}, {"America/New_York", -18000},
-                          {"Australia/Sydney", 36000}};
-    for (const Case& c : cases) {
+    const Case cases[] = {
+        {"UTC", 0}, {"Asia/Kolkata", 19800}, {"America/New_York", -18000}, {"Australia/Sydney", 36000}};
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.zone);
         ScopedTimeZone zone(c.zone);
         const time_t before = time(nullptr);
@@ -185,7 +198,8 @@ TEST(CmTime, SetToNowStoresTheStandardTimeOfTheClock) {
 
 // ----- object and interface -------------------------------------------------------------
 
-TEST(CmTime, EqualityOrderAndHashFollowTheSeconds) {
+TEST(CmTime, EqualityOrderAndHashFollowTheSeconds)
+{
     const CmTime a(4294967296);
     const CmTime b(4294967296);
     const CmTime earlier(-1);
@@ -217,7 +231,8 @@ TEST(CmTime, EqualityOrderAndHashFollowTheSeconds) {
     EXPECT_EQ(time->release(), 0);
 }
 
-TEST(CmTime, IsOfferedAsAHostClassUnderITime) {
+TEST(CmTime, IsOfferedAsAHostClassUnderITime)
+{
     ScopedTimeZone zone("UTC");
     FHostClasses::runRegistrations();
     FUnknown* unknown = FHostClasses::findClass(ITime::iid.getBytes());
@@ -236,7 +251,8 @@ TEST(CmTime, IsOfferedAsAHostClassUnderITime) {
     EXPECT_EQ(unknown->release(), 0);
 }
 
-TEST(CmTime, GetDateFillsOnlyADate) {
+TEST(CmTime, GetDateFillsOnlyADate)
+{
     ScopedTimeZone zone("America/New_York");
     CmTime lateEvening = standard(1, 7, 1990, 23, 30);
     ITime& face = lateEvening;
@@ -259,13 +275,16 @@ TEST(CmTime, GetDateFillsOnlyADate) {
 
 // ----- archive form ---------------------------------------------------------------------
 
-TEST(CmTime, ArchiveFormHoldsOnlyUnsigned32BitSeconds) {
-    struct Case {
+TEST(CmTime, ArchiveFormHoldsOnlyUnsigned32BitSeconds)
+{
+    struct Case
+    {
         int64_t seconds;
         bool written;
     };
     const Case cases[] = {{0, true}, {4294967295, true}, {4294967296, false}, {-1, false}, {3000000000, true}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.seconds);
         FMemoryStream* stream = new FMemoryStream;
         stream->setSwapFlag(1);
@@ -273,7 +292,8 @@ TEST(CmTime, ArchiveFormHoldsOnlyUnsigned32BitSeconds) {
         CmTime time(c.seconds);
         EXPECT_EQ(time.writeToArchive(writer), c.written);
         EXPECT_EQ(stream->getSize(), c.written ? 4 : 0);
-        if (c.written) {
+        if (c.written)
+        {
             stream->rewind();
             PlainArchive reader(stream, false);
             CmTime read(-5);
@@ -294,7 +314,8 @@ TEST(CmTime, ArchiveFormHoldsOnlyUnsigned32BitSeconds) {
     stream->release();
 }
 
-TEST(CmTime, DatesAndTimesRoundTripThroughTheObjectArchive) {
+TEST(CmTime, DatesAndTimesRoundTripThroughTheObjectArchive)
+{
     FMemoryStream stream;
     stream.setSwapFlag(1);
     {
@@ -336,7 +357,8 @@ TEST(CmTime, DatesAndTimesRoundTripThroughTheObjectArchive) {
     }
 }
 
-TEST(CmTime, TheObjectArchiveRefusesATimeBeyond2037) {
+TEST(CmTime, TheObjectArchiveRefusesATimeBeyond2037)
+{
     FMemoryStream stream;
     FNewArchive archive(&stream, true);
     CmTime* time = new CmTime(4294967296);
@@ -347,9 +369,11 @@ TEST(CmTime, TheObjectArchiveRefusesATimeBeyond2037) {
 
 // ----- attribute form -------------------------------------------------------------------
 
-TEST(CmTime, DatesAndTimesRoundTripThroughAttributes) {
+TEST(CmTime, DatesAndTimesRoundTripThroughAttributes)
+{
     // The whole 64-bit count survives, beyond 2037 and before 1901 too.
-    for (int64_t seconds : {int64_t(0), int64_t(3000000000), int64_t(4294967296), int64_t(-86400)}) {
+    for (int64_t seconds : {int64_t(0), int64_t(3000000000), int64_t(4294967296), int64_t(-86400)})
+    {
         SCOPED_TRACE(seconds);
         FAttributes tree;
         CmTime time(seconds);

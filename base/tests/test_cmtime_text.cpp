@@ -13,14 +13,17 @@
 using orvtest::ScopedLocale;
 using orvtest::ScopedTimeZone;
 
-namespace {
+namespace
+{
 
-CmTime standard(int32_t day, int32_t month, int32_t year, int32_t hour, int32_t minute = 0, int32_t second = 0) {
+CmTime standard(int32_t day, int32_t month, int32_t year, int32_t hour, int32_t minute = 0, int32_t second = 0)
+{
     return CmTime::CmTimeRaw(CmDate(day, month, year), hour, minute, second);
 }
 
 // True when the text has a Mac Roman form.
-bool convertsToMacRoman(const FString& text) {
+bool convertsToMacRoman(const FString& text)
+{
     CFStringRef string = CFStringCreateWithCString(text.text(), kCFStringEncodingMacRoman);
     char buffer[256];
     const bool converts = string && CFStringGetCString(string, buffer, sizeof buffer, kCFStringEncodingMacRoman);
@@ -28,7 +31,8 @@ bool convertsToMacRoman(const FString& text) {
     return converts;
 }
 
-UTCDateTime recordOf(int64_t secondsSince1904, uint16_t fraction = 0) {
+UTCDateTime recordOf(int64_t secondsSince1904, uint16_t fraction = 0)
+{
     return UTCDateTime{uint16_t(secondsSince1904 >> 32), uint32_t(secondsSince1904), fraction};
 }
 
@@ -39,10 +43,12 @@ constexpr int64_t k1904To1970 = 2082844800;
 
 // ----- time text -----------------------------------------------------------------------
 
-TEST(CmTimeText, FormatsTheLocalTimeOfDay) {
+TEST(CmTimeText, FormatsTheLocalTimeOfDay)
+{
     ScopedTimeZone zone("America/New_York");
     ScopedLocale locale("en_US");
-    struct Case {
+    struct Case
+    {
         CmTime time;
         bool withSeconds;
         const char* text;
@@ -54,7 +60,8 @@ TEST(CmTimeText, FormatsTheLocalTimeOfDay) {
         {standard(1, 7, 2040, 0, 0, 0), false, "1:00 AM"},
         {CmTime(9, 5, 0), false, "9:05 AM"},  // a time of day on the epoch day
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.text);
         FString text;
         EXPECT_TRUE(c.time.formatText(text, c.withSeconds));
@@ -67,21 +74,24 @@ TEST(CmTimeText, FormatsTheLocalTimeOfDay) {
     EXPECT_STREQ(text.text(), "15:30:05");
 }
 
-TEST(CmTimeText, ATimeOfDayReadsOntoTheEpochDay) {
+TEST(CmTimeText, ATimeOfDayReadsOntoTheEpochDay)
+{
     ScopedTimeZone zone("Europe/Berlin");
     ScopedLocale locale("en_US");
-    struct Case {
+    struct Case
+    {
         const char* text;
         int64_t seconds;
     };
     const Case cases[] = {
-        {"3:45 PM", 15 * 3600 + 45 * 60},           // short
-        {"3:45:30 PM", 15 * 3600 + 45 * 60 + 30},   // medium
+        {"3:45 PM", 15 * 3600 + 45 * 60},          // short
+        {"3:45:30 PM", 15 * 3600 + 45 * 60 + 30},  // medium
         {"12:00 AM", 0},
         {"11:59:59 PM", 86399},
         {"3:45:30 PM GMT+1", 15 * 3600 + 45 * 60 + 30},  // long, in the zone's own offset
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.text);
         CmTime time(-7);
         EXPECT_TRUE(time.parse(FString(c.text)));
@@ -90,16 +100,20 @@ TEST(CmTimeText, ATimeOfDayReadsOntoTheEpochDay) {
     }
 }
 
-TEST(CmTimeText, AFormattedTimeReadsBackToItsHourAndMinute) {
+TEST(CmTimeText, AFormattedTimeReadsBackToItsHourAndMinute)
+{
     ScopedTimeZone zone("America/New_York");
-    for (const char* name : {"en_US", "de_DE", "fr_FR", "ja_JP"}) {
+    for (const char* name : {"en_US", "de_DE", "fr_FR", "ja_JP"})
+    {
         SCOPED_TRACE(name);
         ScopedLocale locale(name);
-        for (const CmTime& time : {standard(1, 7, 1990, 14, 7, 5), standard(1, 1, 2013, 0, 59, 59),
-                                   standard(3, 3, 2040, 11, 0, 0)}) {
+        for (const CmTime& time :
+             {standard(1, 7, 1990, 14, 7, 5), standard(1, 1, 2013, 0, 59, 59), standard(3, 3, 2040, 11, 0, 0)})
+        {
             FString text;
             time.formatText(text, false);
-            if (std::strcmp(name, "ja_JP") != 0) {
+            if (std::strcmp(name, "ja_JP") != 0)
+            {
                 EXPECT_TRUE(convertsToMacRoman(text)) << text.text();
             }
             CmTime read;
@@ -110,11 +124,13 @@ TEST(CmTimeText, AFormattedTimeReadsBackToItsHourAndMinute) {
     }
 }
 
-TEST(CmTimeText, ParseLeavesTheTimeWhenNoStyleReadsTheText) {
+TEST(CmTimeText, ParseLeavesTheTimeWhenNoStyleReadsTheText)
+{
     ScopedTimeZone zone("UTC");
     ScopedLocale locale("en_US");
     CmTime time(12345);
-    for (const char* text : {"", "noon", "25:00 PM", "3:45 PM tomorrow", "1/1/00"}) {
+    for (const char* text : {"", "noon", "25:00 PM", "3:45 PM tomorrow", "1/1/00"})
+    {
         SCOPED_TRACE(text);
         EXPECT_FALSE(time.parse(FString(text)));
         EXPECT_EQ(time.getSeconds(), 12345);
@@ -123,9 +139,11 @@ TEST(CmTimeText, ParseLeavesTheTimeWhenNoStyleReadsTheText) {
 
 // ----- UTC date-time ------------------------------------------------------------------------
 
-TEST(CmTimeText, UTCDateTimesBecomeLocalClockTimes) {
+TEST(CmTimeText, UTCDateTimesBecomeLocalClockTimes)
+{
     ScopedTimeZone zone("Europe/Berlin");
-    struct Case {
+    struct Case
+    {
         const char* name;
         UTCDateTime record;
         CmTime expected;
@@ -140,7 +158,8 @@ TEST(CmTimeText, UTCDateTimesBecomeLocalClockTimes) {
         {"after 2037", recordOf(later), standard(1, 7, 2045, 13)},
         {"1904", recordOf(0), standard(1, 1, 1904, 1)},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         CmTime time;
         EXPECT_TRUE(time.setFromUTCDateTime(&c.record));
@@ -159,8 +178,10 @@ TEST(CmTimeText, UTCDateTimesBecomeLocalClockTimes) {
 
 // ----- duration text ------------------------------------------------------------------------
 
-TEST(DurationText, WritesHoursMinutesAndSeconds) {
-    struct Case {
+TEST(DurationText, WritesHoursMinutesAndSeconds)
+{
+    struct Case
+    {
         uint64_t seconds;
         bool dropSeconds;
         const char* text;
@@ -182,7 +203,8 @@ TEST(DurationText, WritesHoursMinutesAndSeconds) {
         {119, true, "1 minute, 59 seconds"},  // no hours: the seconds stay
         {uint64_t(UINT32_MAX) + 1, false, "1193046 hours, 28 minutes, 16 seconds"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.text);
         FString text("old");
         formatDurationText(text, c.seconds, c.dropSeconds);
@@ -195,16 +217,20 @@ TEST(DurationText, WritesHoursMinutesAndSeconds) {
     EXPECT_STREQ(text.text(), "0 seconds");
 }
 
-namespace {
+namespace
+{
 
-class GermanUnits : public ILanguageService {
+class GermanUnits : public ILanguageService
+{
 public:
     int32_t getLanguage() override { return 2; }
     int32_t detectSystemLanguage() override { return 2; }
-    const char* lookupTranslation(const char* text) override {
-        static const char* const table[][2] = {{"hour", "Stunde"},   {"hours", "Stunden"},   {"minute", "Minute"},
+    const char* lookupTranslation(const char* text) override
+    {
+        static const char* const table[][2] = {{"hour", "Stunde"},     {"hours", "Stunden"},  {"minute", "Minute"},
                                                {"minutes", "Minuten"}, {"second", "Sekunde"}, {"seconds", "Sekunden"}};
-        for (const auto& entry : table) {
+        for (const auto& entry : table)
+        {
             if (std::strcmp(entry[0], text) == 0)
                 return entry[1];
         }
@@ -214,8 +240,9 @@ public:
 
 }  // namespace
 
-TEST(DurationText, UnitWordsGoThroughTheTranslationHook) {
-    UTranslatableText* const records[] = {&CmTime::hourText,   &CmTime::hoursText,   &CmTime::minuteText,
+TEST(DurationText, UnitWordsGoThroughTheTranslationHook)
+{
+    UTranslatableText* const records[] = {&CmTime::hourText,    &CmTime::hoursText,  &CmTime::minuteText,
                                           &CmTime::minutesText, &CmTime::secondText, &CmTime::secondsText};
     UTranslatableText saved[6];
     for (int i = 0; i < 6; i++)

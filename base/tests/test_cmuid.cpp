@@ -8,24 +8,28 @@
 #include "base/values/cmuid.h"
 #include "io/streams/fmemorystream.h"
 
-namespace {
+namespace
+{
 
 const uint8_t kSequence[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 const uint8_t kSequenceAfterAB[16] = {0xAB, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 
-std::string hexOf(const CmUID& uid) {
+std::string hexOf(const CmUID& uid)
+{
     char buffer[CmUID::kHexSize];
     EXPECT_EQ(uid.toHex(buffer), 32);
     return buffer;
 }
 
-std::string base32Of(const CmUID& uid) {
+std::string base32Of(const CmUID& uid)
+{
     char buffer[CmUID::kBase32Size];
     uid.toBase32(buffer);
     return buffer;
 }
 
-TEST(CmUID, HexFormIsUpperCaseByteZeroFirst) {
+TEST(CmUID, HexFormIsUpperCaseByteZeroFirst)
+{
     const CmUID uid(0x00000000, 0x00000000, 0xC0000000, 0x00000046);
     EXPECT_EQ(hexOf(uid), "0000000000000000C000000000000046");
     FString text;
@@ -33,22 +37,23 @@ TEST(CmUID, HexFormIsUpperCaseByteZeroFirst) {
     EXPECT_EQ(hexOf(CmUID(kSequence)), "0102030405060708090A0B0C0D0E0F10");
 }
 
-TEST(CmUID, HexParsingIsLenient) {
-    const struct {
+TEST(CmUID, HexParsingIsLenient)
+{
+    const struct
+    {
         const char* text;
         uint8_t byte0;
         uint8_t byte1;
     } cases[] = {
-        {"AB", 0xAB, 2},   // only byte 0 changes
-        {"ab", 0xAB, 2},
-        {"G1", 0x01, 2},   // a first character that is no digit counts as 0
-        {"1G", 0x10, 2},   // a second one adds nothing
-        {"A", 0xA0, 2},    // odd length: the terminator is the second character
-        {"ABC", 0xAB, 0xC0},
-        {"", 1, 2},        // nothing changes
+        {"AB", 0xAB, 2},                       // only byte 0 changes
+        {"ab", 0xAB, 2},     {"G1", 0x01, 2},  // a first character that is no digit counts as 0
+        {"1G", 0x10, 2},                       // a second one adds nothing
+        {"A", 0xA0, 2},                        // odd length: the terminator is the second character
+        {"ABC", 0xAB, 0xC0}, {"", 1, 2},       // nothing changes
         {nullptr, 1, 2},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         CmUID uid(kSequence);
         EXPECT_TRUE(uid.fromHex(c.text));
         EXPECT_EQ(uid.getBytes()[0], c.byte0) << (c.text ? c.text : "(null)");
@@ -65,7 +70,8 @@ TEST(CmUID, HexParsingIsLenient) {
     EXPECT_EQ(patched, CmUID(kSequenceAfterAB));
 }
 
-TEST(CmUID, Base32FormRoundTripsAndWraps) {
+TEST(CmUID, Base32FormRoundTripsAndWraps)
+{
     EXPECT_EQ(base32Of(CmUID(kSequence)), "1G0602K06O1GG481B03Q07S1G0");
     const uint8_t ones[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
@@ -89,14 +95,16 @@ TEST(CmUID, Base32FormRoundTripsAndWraps) {
     EXPECT_EQ(uid.getBytes()[0], 16);
 }
 
-TEST(CmUID, Base32ParsingRefusesShortTexts) {
+TEST(CmUID, Base32ParsingRefusesShortTexts)
+{
     CmUID uid(kSequence);
     EXPECT_FALSE(uid.fromBase32(nullptr));
     EXPECT_FALSE(uid.fromBase32(std::string(25, '0').c_str()));
     EXPECT_EQ(uid, CmUID(kSequence));
 }
 
-TEST(CmUID, EqualsOnlyIdentifierObjectsWithTheSameBytes) {
+TEST(CmUID, EqualsOnlyIdentifierObjectsWithTheSameBytes)
+{
     CmUID a(kSequence), b(kSequence), other;
     EXPECT_TRUE(a.isEqual(b));
     EXPECT_FALSE(a.isEqual(other));
@@ -120,7 +128,8 @@ TEST(CmUID, EqualsOnlyIdentifierObjectsWithTheSameBytes) {
     created->release();
 }
 
-TEST(CmUID, ArchiveFormIsTheHexTextAsAString) {
+TEST(CmUID, ArchiveFormIsTheHexTextAsAString)
+{
     FMemoryStream stream;
     TestArchive writer(&stream);
     CmUID uid(0x00000000, 0x00000000, 0xC0000000, 0x00000046);
@@ -136,7 +145,8 @@ TEST(CmUID, ArchiveFormIsTheHexTextAsAString) {
     EXPECT_EQ(read, uid);
 }
 
-TEST(CmUID, ArchiveFailuresAreReportedAndLeaveTheIdentifier) {
+TEST(CmUID, ArchiveFailuresAreReportedAndLeaveTheIdentifier)
+{
     // A stored text is parsed leniently, like fromHex.
     FMemoryStream shortText;
     FString("AB").writeToStream(shortText);

@@ -16,7 +16,8 @@
 #include "platform/files/platformfolders.h"
 #include "io/tests/test_fnfilesystem_helpers.h"
 
-namespace componenttest {
+namespace componenttest
+{
 
 namespace fs = std::filesystem;
 
@@ -89,11 +90,11 @@ inline void writeModuleConfig(const fs::path& bundle, const TestModuleSpec& spec
 {
     fs::create_directories(bundle / "Contents" / "Resources");
     std::ofstream config(bundle / "Contents" / "Resources" / "module.cfg", std::ios::trunc);
-    config << "vendor|" << spec.vendor << "\nurl|" << spec.url << "\nemail|" << spec.email << "\nflags|"
-           << spec.flags << "\n";
+    config << "vendor|" << spec.vendor << "\nurl|" << spec.url << "\nemail|" << spec.email << "\nflags|" << spec.flags
+           << "\n";
     for (const TestClass& c : spec.classes)
-        config << "class|" << c.cid << "|" << c.cardinality << "|" << c.category << "|" << c.name << "|"
-               << c.vendor << "|" << c.version << "\n";
+        config << "class|" << c.cid << "|" << c.cardinality << "|" << c.category << "|" << c.name << "|" << c.vendor
+               << "|" << c.version << "\n";
 }
 
 // Builds "<folder>/<name>.bundle" holding the test module and its

@@ -19,7 +19,8 @@
 #include "base/tests/test_component_helpers.h"
 #include "base/values/cmdelegatingunknown.h"
 
-namespace {
+namespace
+{
 
 using componenttest::RecordingApplicationHook;
 using componenttest::RecordingGuiHook;
@@ -29,7 +30,8 @@ int liveInstances = 0;
 
 // An instance of a built-in test component: counts its instances and
 // remembers the context it was made with.
-class CountedInstance : public CmObject {
+class CountedInstance : public CmObject
+{
 public:
     explicit CountedInstance(FUnknown* context) : context(context) { ++liveInstances; }
     ~CountedInstance() override { --liveInstances; }
@@ -39,22 +41,26 @@ public:
     FUnknown* context;
 };
 
-CmObject* makeCounted(FUnknown* context, FComponentDescription*) {
+CmObject* makeCounted(FUnknown* context, FComponentDescription*)
+{
     return new CountedInstance(context);
 }
 
-CmObject* makeNothing(FUnknown*, FComponentDescription*) {
+CmObject* makeNothing(FUnknown*, FComponentDescription*)
+{
     return nullptr;
 }
 
-std::vector<std::string> namesOf(const CmLinkedList& list) {
+std::vector<std::string> namesOf(const CmLinkedList& list)
+{
     std::vector<std::string> names;
     for (int32_t i = 0; i < list.getCount(); ++i)
         names.push_back(static_cast<FComponentDescription*>(list.at(i))->getName());
     return names;
 }
 
-TEST(ComponentRegistryBuiltIns, NamesDifferingInCaseAreBothKeptAndTheFirstIsFound) {
+TEST(ComponentRegistryBuiltIns, NamesDifferingInCaseAreBothKeptAndTheFirstIsFound)
+{
     ScopedRegistry registry;
     ASSERT_TRUE(registry->registerComponent("Compression Engine", "zlib", 1, &makeCounted, nullptr));
     ASSERT_TRUE(registry->registerComponent("Compression Engine", "Zlib", 1, &makeCounted, nullptr));
@@ -69,32 +75,38 @@ TEST(ComponentRegistryBuiltIns, NamesDifferingInCaseAreBothKeptAndTheFirstIsFoun
     EXPECT_EQ(registry->findComponent("compression engine", "zlib"), nullptr);
 }
 
-TEST(ComponentRegistryBuiltIns, CategoryRunsArePositionedFromZero) {
+TEST(ComponentRegistryBuiltIns, CategoryRunsArePositionedFromZero)
+{
     ScopedRegistry registry;
     // Registered out of order; kept sorted by category, then name.
     const char* entries[][2] = {{"C", "c2"}, {"A", "a1"}, {"C", "c0"}, {"B", "b0"}, {"C", "c1"}, {"A", "a0"}};
     for (const auto& entry : entries)
         ASSERT_TRUE(registry->registerComponent(entry[0], entry[1], 5, &makeCounted, nullptr));
 
-    EXPECT_EQ(namesOf(registry->getComponents()),
-              (std::vector<std::string>{"a0", "a1", "b0", "c0", "c1", "c2"}));
-    struct Case {
+    EXPECT_EQ(namesOf(registry->getComponents()), (std::vector<std::string>{"a0", "a1", "b0", "c0", "c1", "c2"}));
+    struct Case
+    {
         const char* category;
         int32_t index;
         const char* name;  // null: none
     };
-    const Case cases[] = {{"A", 0, "a0"}, {"A", 1, "a1"}, {"A", 2, nullptr}, {"B", 0, "b0"}, {"C", 2, "c2"},
-                          {"C", 3, nullptr}, {"C", -1, nullptr}, {"D", 0, nullptr}, {nullptr, 0, nullptr}};
-    for (const Case& c : cases) {
+    const Case cases[] = {{"A", 0, "a0"},     {"A", 1, "a1"},    {"A", 2, nullptr},
+                          {"B", 0, "b0"},     {"C", 2, "c2"},    {"C", 3, nullptr},
+                          {"C", -1, nullptr}, {"D", 0, nullptr}, {nullptr, 0, nullptr}};
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(std::string(c.category ? c.category : "(null)") + " " + std::to_string(c.index));
         FComponentDescription* description = registry->getComponentAt(c.category, c.index);
         const char* name = registry->getComponentName(c.category, c.index);
-        if (c.name) {
+        if (c.name)
+        {
             ASSERT_NE(description, nullptr);
             EXPECT_STREQ(description->getName(), c.name);
             EXPECT_STREQ(name, c.name);
             EXPECT_EQ(registry->getCardinalityAt(c.category, c.index), 5);
-        } else {
+        }
+        else
+        {
             EXPECT_EQ(description, nullptr);
             EXPECT_EQ(name, nullptr);
             EXPECT_EQ(registry->getCardinalityAt(c.category, c.index), 1);
@@ -107,7 +119,8 @@ TEST(ComponentRegistryBuiltIns, CategoryRunsArePositionedFromZero) {
     EXPECT_EQ(registry->countComponents("D"), 0);
 }
 
-TEST(ComponentRegistryBuiltIns, CreationByPositionNameIdAndClassAndTheAvailableFlag) {
+TEST(ComponentRegistryBuiltIns, CreationByPositionNameIdAndClassAndTheAvailableFlag)
+{
     ScopedRegistry registry;
     const FUID countedId(0x11111111, 0x22222222, 0x33333333, 0x44444444);
     const FUID emptyId(0x55555555, 0x66666666, 0x77777777, 0x88888888);
@@ -133,16 +146,19 @@ TEST(ComponentRegistryBuiltIns, CreationByPositionNameIdAndClassAndTheAvailableF
     EXPECT_FALSE(registry->isAvailableById(emptyId));
 
     // The class checks release an instance of the wrong class.
-    struct Case {
+    struct Case
+    {
         const char* className;
         bool kept;
     };
-    for (const Case& c : {Case{"CountedInstance", true}, Case{"CmObject", true}, Case{"CmString", false}}) {
+    for (const Case& c : {Case{"CountedInstance", true}, Case{"CmObject", true}, Case{"CmString", false}})
+    {
         SCOPED_TRACE(c.className);
         CmObject* instances[] = {registry->createComponentOfClassAt(c.className, nullptr, "Kind", 0),
                                  registry->createNamedComponentOfClass(c.className, nullptr, "Kind", "counted"),
                                  registry->createComponentOfClassById(c.className, nullptr, countedId)};
-        for (CmObject* instance : instances) {
+        for (CmObject* instance : instances)
+        {
             EXPECT_EQ(instance != nullptr, c.kept);
             if (instance)
                 instance->release();
@@ -154,7 +170,8 @@ TEST(ComponentRegistryBuiltIns, CreationByPositionNameIdAndClassAndTheAvailableF
     EXPECT_EQ(registry->createPluginComponentById(countedId, true), nullptr);
 }
 
-TEST(ComponentRegistryBuiltIns, SerialsAndTheComponentForAnObject) {
+TEST(ComponentRegistryBuiltIns, SerialsAndTheComponentForAnObject)
+{
     ScopedRegistry registry;
     ASSERT_TRUE(registry->registerComponent("Editors", "CmObject", 1, &makeCounted, nullptr));
     ASSERT_TRUE(registry->registerComponent("Editors", "CmString", 1, &makeCounted, nullptr));
@@ -182,7 +199,8 @@ TEST(ComponentRegistryBuiltIns, SerialsAndTheComponentForAnObject) {
     EXPECT_EQ(registry->findComponentBySerial("Viewers", serial), nullptr);
 }
 
-TEST(ComponentRegistryBuiltIns, DescriptionTextsAndCopies) {
+TEST(ComponentRegistryBuiltIns, DescriptionTextsAndCopies)
+{
     const FUID id(1, 2, 3, 4);
     FComponentDescription description("Cat", "Name", FComponentDescription::kManyInstances, &makeCounted, &id);
     description.setVersion("2.1");
@@ -190,12 +208,13 @@ TEST(ComponentRegistryBuiltIns, DescriptionTextsAndCopies) {
     EXPECT_TRUE(description.isKindOf("CmObject"));
     EXPECT_EQ(description.getClassInfo(), &CmObject::classRecord);
 
-    struct Case {
+    struct Case
+    {
         int32_t column;
         const char* text;
     };
-    for (const Case& c : {Case{1, "Name"}, Case{2, "Morvalden"}, Case{5, ""}, Case{6, ""}, Case{7, "2.1"},
-                          Case{8, ""}, Case{0, ""}})
+    for (const Case& c :
+         {Case{1, "Name"}, Case{2, "Morvalden"}, Case{5, ""}, Case{6, ""}, Case{7, "2.1"}, Case{8, ""}, Case{0, ""}})
         EXPECT_STREQ(description.getColumnText(c.column), c.text) << c.column;
 
     CmObject* copy = description.clone();
@@ -214,7 +233,8 @@ TEST(ComponentRegistryBuiltIns, DescriptionTextsAndCopies) {
     EXPECT_EQ(empty.createInstance(nullptr), nullptr);
 }
 
-TEST(ComponentRegistryGui, CategoryMenusAndNameListsGoThroughTheHook) {
+TEST(ComponentRegistryGui, CategoryMenusAndNameListsGoThroughTheHook)
+{
     ScopedRegistry registry;
     const FUID betaId(0x0123ABCD, 0x1, 0x2, 0xFEDCBA98);
     ASSERT_TRUE(registry->registerComponent("Engines", "Beta", 1, &makeCounted, &betaId));
@@ -249,7 +269,8 @@ TEST(ComponentRegistryGui, CategoryMenusAndNameListsGoThroughTheHook) {
     EXPECT_TRUE(gui.lists.back()->released);
 }
 
-TEST(ComponentRegistryGui, TheApplicationIsToldAboutEveryRegistration) {
+TEST(ComponentRegistryGui, TheApplicationIsToldAboutEveryRegistration)
+{
     ScopedRegistry registry;
     RecordingApplicationHook application;
     registry->registerComponent("K", "One", 1, &makeCounted, nullptr);
@@ -257,7 +278,8 @@ TEST(ComponentRegistryGui, TheApplicationIsToldAboutEveryRegistration) {
     EXPECT_EQ(application.registered, (std::vector<std::string>{"One", "Two"}));
 }
 
-TEST(ComponentRegistryInterface, AnswersItsOwnInterfaceOnlyAndIsNotCounted) {
+TEST(ComponentRegistryInterface, AnswersItsOwnInterfaceOnlyAndIsNotCounted)
+{
     ScopedRegistry registry;
     registry->registerComponent("Cat", "Built-in", 1, &makeCounted, nullptr);
     IComponentFactory* face = &*registry;
@@ -281,11 +303,11 @@ TEST(ComponentRegistryInterface, AnswersItsOwnInterfaceOnlyAndIsNotCounted) {
     counted->release();
 }
 
-TEST(ComponentRegistryInterface, IsOfferedAsAHostClassAndRegistersTheModuleTypeEarly) {
+TEST(ComponentRegistryInterface, IsOfferedAsAHostClassAndRegistersTheModuleTypeEarly)
+{
     ScopedRegistry registry;
     FHostClasses::runRegistrations();
-    EXPECT_EQ(FHostClasses::findClass(IComponentFactory::iid.getBytes()),
-              static_cast<IComponentFactory*>(&*registry));
+    EXPECT_EQ(FHostClasses::findClass(IComponentFactory::iid.getBytes()), static_cast<IComponentFactory*>(&*registry));
 
     int found = 0;
     if (CmLinkedList* list = getGlobalHookLists().preInitializers)
@@ -304,10 +326,13 @@ TEST(ComponentRegistryInterface, IsOfferedAsAHostClassAndRegistersTheModuleTypeE
 // An interface that only a wrapper test asks for.
 const FUID kWrappedInterface(0x5EA5EA5E, 0x1, 0x2, 0x3);
 
-class Foreign : public FUnknown {
+class Foreign : public FUnknown
+{
 public:
-    int32_t queryInterface(const FUID& iid, void** object) override {
-        if (iid == FUnknown::iid || (answersWrapped && iid == kWrappedInterface)) {
+    int32_t queryInterface(const FUID& iid, void** object) override
+    {
+        if (iid == FUnknown::iid || (answersWrapped && iid == kWrappedInterface))
+        {
             addRef();
             *object = this;
             return kResultOk;
@@ -323,14 +348,16 @@ public:
 
 CmDelegatingUnknown* lastWrapped = nullptr;
 
-CmObject* keepWrapped(CmDelegatingUnknown* object, FPluginComponent* component) {
+CmObject* keepWrapped(CmDelegatingUnknown* object, FPluginComponent* component)
+{
     EXPECT_EQ(component, nullptr);
     lastWrapped = object;
     object->addRef();
     return object;
 }
 
-TEST(ComponentRegistryWrappers, WrapByInterfaceUsesATemporaryWrapperAndKeepsNoExtraReference) {
+TEST(ComponentRegistryWrappers, WrapByInterfaceUsesATemporaryWrapperAndKeepsNoExtraReference)
+{
     ScopedRegistry registry;
     Foreign foreign;
     EXPECT_EQ(registry->wrapByInterface(&foreign), nullptr);  // no wrapper for it yet
@@ -354,20 +381,24 @@ TEST(ComponentRegistryWrappers, WrapByInterfaceUsesATemporaryWrapperAndKeepsNoEx
 
 std::vector<std::string> viewCalls;
 
-int32_t viewA(CmObject*, CmObject*) {
+int32_t viewA(CmObject*, CmObject*)
+{
     viewCalls.push_back("A");
     return 0;  // makes nothing
 }
-int32_t viewB(CmObject*, CmObject*) {
+int32_t viewB(CmObject*, CmObject*)
+{
     viewCalls.push_back("B");
     return 7;
 }
-int32_t viewC(CmObject*, CmObject*) {
+int32_t viewC(CmObject*, CmObject*)
+{
     viewCalls.push_back("C");
     return 9;
 }
 
-TEST(ComponentRegistryViews, CountedByKindAndClassWithAKindOfFallback) {
+TEST(ComponentRegistryViews, CountedByKindAndClassWithAKindOfFallback)
+{
     ScopedRegistry registry;
     registry->registerViewComponent("CmString", "editor", "String editor", &viewA);
     registry->registerViewComponent("CmObject", "editor", "Object editor", &viewB);
@@ -390,7 +421,8 @@ TEST(ComponentRegistryViews, CountedByKindAndClassWithAKindOfFallback) {
     EXPECT_EQ(registry->createViewComponent(&plain, nullptr, "viewer", 0), 0);
     EXPECT_EQ(viewCalls, (std::vector<std::string>{"B", "C"}));
 
-    FViewComponent* made = static_cast<FViewComponent*>(FClassRegistry::getInstance()->createInstance("FViewComponent"));
+    FViewComponent* made =
+        static_cast<FViewComponent*>(FClassRegistry::getInstance()->createInstance("FViewComponent"));
     ASSERT_NE(made, nullptr);
     EXPECT_STREQ(made->getLabel(), "");
     made->release();

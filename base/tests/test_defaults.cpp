@@ -60,7 +60,8 @@ bool DefaultsTestSaver::readFromArchive(FArchive& archive)
     return archive.getStream()->readInt32(value);
 }
 
-namespace {
+namespace
+{
 
 using namespace nativetest;
 
@@ -318,11 +319,9 @@ TEST_F(DefaultsTest, TypedAccessQuirks)
         double asFloat;
     };
     const Case cases[] = {
-        {"Text Float", true, 0, 0.25},
-        {"Text Int", true, -42, -42.0},
-        {"Float", true, 0, 3.0},    // no conversion between integer and float
-        {"Int", true, 7, 0.0},
-        {"Negative", true, -1, 0.0}, // sign-extended
+        {"Text Float", true, 0, 0.25}, {"Text Int", true, -42, -42.0},
+        {"Float", true, 0, 3.0},                                     // no conversion between integer and float
+        {"Int", true, 7, 0.0},         {"Negative", true, -1, 0.0},  // sign-extended
         {"Missing", false, 0, 0.0},
     };
     for (const Case& c : cases)
@@ -492,7 +491,8 @@ TEST_F(DefaultsTest, CloseIsOneWay)
 
 // ----- the legacy binary file ----------------------------------------------------------------
 
-namespace {
+namespace
+{
 
 // A legacy defaults file in the given byte order: "Window" (stored version
 // ~3, so 3) with a value of every type and one of an unknown type, and
@@ -575,14 +575,14 @@ TEST_F(DefaultsTest, LegacyFilesImportInEitherByteOrder)
         int32_t fileVersion;
         int32_t minimumVersion;
     };
-    for (const Case& c : {Case{true, kDef1, 0, 0}, Case{false, kDef1, 0, 4}, Case{true, kDef2, 2, 2},
-                          Case{false, kDef2, 1, 3}})
+    for (const Case& c :
+         {Case{true, kDef1, 0, 0}, Case{false, kDef1, 0, 4}, Case{true, kDef2, 2, 2}, Case{false, kDef2, 1, 3}})
     {
         SCOPED_TRACE(testing::Message() << c.bigEndian << " " << c.magic << " " << c.fileVersion);
         const std::string path = prefs("OrveluneTests Defaults");
         const std::string bytes = legacyFile(c.bigEndian, c.magic, c.fileVersion);
-        EXPECT_EQ(bytes.substr(0, 4), c.bigEndian ? (c.magic == kDef1 ? "DEF1" : "DEF2")
-                                                  : (c.magic == kDef1 ? "1FED" : "2FED"));
+        EXPECT_EQ(bytes.substr(0, 4),
+                  c.bigEndian ? (c.magic == kDef1 ? "DEF1" : "DEF2") : (c.magic == kDef1 ? "1FED" : "2FED"));
         writeFile(path, bytes);
 
         DefaultsTestSaver saver;

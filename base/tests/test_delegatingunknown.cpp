@@ -19,17 +19,21 @@
 #include "io/attributes/iattributes.h"
 #include "io/streams/fmemorystream.h"
 
-namespace {
+namespace
+{
 
 using componenttest::ScopedRegistry;
 using componenttest::TestClass;
 using componenttest::TestModuleSpec;
 
 // An interface that is not a CmObject and counts its references.
-class Foreign : public FUnknown {
+class Foreign : public FUnknown
+{
 public:
-    int32_t queryInterface(const FUID& iid, void** object) override {
-        if (iid == FUnknown::iid) {
+    int32_t queryInterface(const FUID& iid, void** object) override
+    {
+        if (iid == FUnknown::iid)
+        {
             addRef();
             *object = this;
             return kResultOk;
@@ -42,7 +46,8 @@ public:
     int32_t count = 1;
 };
 
-TEST(CmDelegatingUnknown, QueriesGoToTheInnerObject) {
+TEST(CmDelegatingUnknown, QueriesGoToTheInnerObject)
+{
     Foreign foreign;
     foreign.addRef();  // the wrapper takes this one over
     auto* wrapper = new CmDelegatingUnknown(&foreign, nullptr);
@@ -68,7 +73,8 @@ TEST(CmDelegatingUnknown, QueriesGoToTheInnerObject) {
     EXPECT_EQ(object, nullptr);
 }
 
-TEST(CmDelegatingUnknown, TheModuleIsLockedByTheWrapperNotByItsClones) {
+TEST(CmDelegatingUnknown, TheModuleIsLockedByTheWrapperNotByItsClones)
+{
     FModule module;
     FModule other;
     Foreign foreign;
@@ -83,7 +89,8 @@ TEST(CmDelegatingUnknown, TheModuleIsLockedByTheWrapperNotByItsClones) {
     CmDelegatingUnknown withOther(&foreign, &other);
     CmDelegatingUnknown bare;
     CmDelegatingUnknown bareToo;
-    struct Case {
+    struct Case
+    {
         const char* what;
         const CmObject& left;
         const CmObject& right;
@@ -107,7 +114,8 @@ TEST(CmDelegatingUnknown, TheModuleIsLockedByTheWrapperNotByItsClones) {
     EXPECT_EQ(module.getUseCount(), 0);
 }
 
-TEST(CmDelegatingUnknown, RestoringAnUnknownClassFailsAndLeavesNoInstance) {
+TEST(CmDelegatingUnknown, RestoringAnUnknownClassFailsAndLeavesNoInstance)
+{
     ScopedRegistry registry;
     const FUID unknownId(0xDEADBEEF, 1, 2, 3);
     // The archive form: the class id, then a state tree.
@@ -142,11 +150,13 @@ TEST(CmDelegatingUnknown, RestoringAnUnknownClassFailsAndLeavesNoInstance) {
 }
 
 // A registry that knows the test module's class, with one instance of it.
-class PersistentInstance : public ::testing::Test {
+class PersistentInstance : public ::testing::Test
+{
 protected:
     static constexpr const char* kClassId = "00112233445566778899AABBCCDDEEFF";
 
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(scratch.isValid());
         TestModuleSpec spec;
         spec.classes.push_back(TestClass{kClassId, 1, "Test Category", "Stateful", "", ""});
@@ -158,7 +168,8 @@ protected:
         ASSERT_EQ(instance->queryInterface(IPersistent::iid, &face), kResultOk);
         persistent = static_cast<IPersistent*>(face);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (persistent)
             persistent->release();
         if (instance)
@@ -166,7 +177,8 @@ protected:
     }
 
     // The instance's value as its saved state says.
-    static int32_t valueOf(FUnknown* object) {
+    static int32_t valueOf(FUnknown* object)
+    {
         void* face = nullptr;
         if (!object || object->queryInterface(IPersistent::iid, &face) != kResultOk)
             return -1;
@@ -179,7 +191,8 @@ protected:
         return value;
     }
     // Sets the instance's value through its load operation.
-    void setValue(int32_t value) {
+    void setValue(int32_t value)
+    {
         auto* state = new FAttributes;
         state->getInterface()->setBinaryData("value", &value, sizeof value, true);
         persistent->loadAttributes(state->getInterface());
@@ -192,7 +205,8 @@ protected:
     IPersistent* persistent = nullptr;
 };
 
-TEST_F(PersistentInstance, WrapperStoredFormsCarryClassAndState) {
+TEST_F(PersistentInstance, WrapperStoredFormsCarryClassAndState)
+{
     setValue(4242);
     instance->addRef();
     CmDelegatingUnknown wrapper(instance, nullptr);
@@ -221,7 +235,8 @@ TEST_F(PersistentInstance, WrapperStoredFormsCarryClassAndState) {
     EXPECT_EQ(valueOf(fromTree.getInner()), 4242);
 }
 
-TEST_F(PersistentInstance, AnInterfaceValueReadsBackFromAnArchiveWithAReference) {
+TEST_F(PersistentInstance, AnInterfaceValueReadsBackFromAnArchiveWithAReference)
+{
     setValue(77);
     FAttributeValue value;
     value.setInterface(instance, FAttributeValue::kShared);
@@ -244,7 +259,8 @@ TEST_F(PersistentInstance, AnInterfaceValueReadsBackFromAnArchiveWithAReference)
     EXPECT_EQ(restored->release(), 1);
 }
 
-TEST(ComponentWrapperInAttributes, TreesAndListsWrapInterfacesThatAreNoObjects) {
+TEST(ComponentWrapperInAttributes, TreesAndListsWrapInterfacesThatAreNoObjects)
+{
     Foreign foreign;
     FAttributes tree;
     IAttributes* face = tree.getInterface();
@@ -266,7 +282,8 @@ TEST(ComponentWrapperInAttributes, TreesAndListsWrapInterfacesThatAreNoObjects) 
     owned.type = FTaggedValue::kEmpty;
     EXPECT_EQ(foreign.count, 3);
 
-    for (const char* name : {"borrowed", "owned"}) {
+    for (const char* name : {"borrowed", "owned"})
+    {
         auto* wrapper = static_cast<CmDelegatingUnknown*>(tree.getObject(name, "CmDelegatingUnknown"));
         ASSERT_NE(wrapper, nullptr) << name;
         EXPECT_EQ(wrapper->getInner(), &foreign);
@@ -292,7 +309,8 @@ TEST(ComponentWrapperInAttributes, TreesAndListsWrapInterfacesThatAreNoObjects) 
     EXPECT_EQ(foreign.count, 1);
 }
 
-TEST(ComponentWrapperInVariants, AForeignInterfaceIsHeldInAnOwnedWrapper) {
+TEST(ComponentWrapperInVariants, AForeignInterfaceIsHeldInAnOwnedWrapper)
+{
     Foreign foreign;
     {
         CmVariant variant;

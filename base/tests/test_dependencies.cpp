@@ -14,16 +14,19 @@
 // The cases use the process-wide table and take out again every pair and
 // queued change they put in.
 
-namespace {
+namespace
+{
 
 std::vector<std::string> events;
 
 // A subject or dependent that logs "name<subject:message" for each notice it
 // receives and "name!" for its own onChanged(); it may act on a notice.
-class Watcher : public CmObject {
+class Watcher : public CmObject
+{
 public:
     explicit Watcher(std::string name = "") : name(std::move(name)) {}
-    void update(CmObject* subject, int32_t message) override {
+    void update(CmObject* subject, int32_t message) override
+    {
         const Watcher* from = dynamic_cast<Watcher*>(subject);
         events.push_back(name + "<" + (from ? from->name : "?") + ":" + std::to_string(message));
         if (onUpdate)
@@ -37,19 +40,23 @@ public:
 
 using Events = std::vector<std::string>;
 
-class Dependencies : public ::testing::Test {
+class Dependencies : public ::testing::Test
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         events.clear();
         table = FDependencies::getInstance();
         ASSERT_NE(table, nullptr);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         for (Watcher* w : {&a, &b, &d1, &d2, &d3})
             table->removeDependent(w, nullptr);
     }
     // The events so far, and a fresh log.
-    Events take() {
+    Events take()
+    {
         Events taken;
         taken.swap(events);
         return taken;
@@ -62,7 +69,8 @@ protected:
 // ---------------------------------------------------------------------------
 // The table itself
 
-TEST_F(Dependencies, TheStaticTableIsInstalledAndCreatableByName) {
+TEST_F(Dependencies, TheStaticTableIsInstalledAndCreatableByName)
+{
     EXPECT_EQ(getDependencyTable(), static_cast<CmDependencyTable*>(table));
     EXPECT_STREQ(table->getClassName(), "FDependencies");
     EXPECT_TRUE(table->isKindOf("CmObject"));
@@ -76,7 +84,8 @@ TEST_F(Dependencies, TheStaticTableIsInstalledAndCreatableByName) {
     EXPECT_EQ(FDependencies::getInstance(), table);
 }
 
-TEST_F(Dependencies, OnceTheTableIsDestroyedObjectsOnlyRunTheirOwnChanges) {
+TEST_F(Dependencies, OnceTheTableIsDestroyedObjectsOnlyRunTheirOwnChanges)
+{
     CmDependencyTable* const installed = getDependencyTable();
     setDependencyTable(nullptr);
 
@@ -96,7 +105,8 @@ TEST_F(Dependencies, OnceTheTableIsDestroyedObjectsOnlyRunTheirOwnChanges) {
     setDependencyTable(installed);
 }
 
-TEST_F(Dependencies, NullArgumentsAreRefused) {
+TEST_F(Dependencies, NullArgumentsAreRefused)
+{
     EXPECT_FALSE(table->addDependent(nullptr, &d1));
     EXPECT_FALSE(table->addDependent(&a, nullptr));
     EXPECT_FALSE(table->removeDependent(nullptr, nullptr));
@@ -110,7 +120,8 @@ TEST_F(Dependencies, NullArgumentsAreRefused) {
     EXPECT_TRUE(table->removeDependent(nullptr, &d1));
 }
 
-TEST_F(Dependencies, CloneCopiesPairsAndQueueIntoATableOfItsOwn) {
+TEST_F(Dependencies, CloneCopiesPairsAndQueueIntoATableOfItsOwn)
+{
     a.addDependent(&d1);
     a.deferChanged(5);
     FDependencies* copy = static_cast<FDependencies*>(table->clone());
@@ -126,7 +137,8 @@ TEST_F(Dependencies, CloneCopiesPairsAndQueueIntoATableOfItsOwn) {
 // ---------------------------------------------------------------------------
 // Registration and removal
 
-TEST_F(Dependencies, ATwiceRegisteredDependentIsToldTwiceAndOneRemovalTakesBoth) {
+TEST_F(Dependencies, ATwiceRegisteredDependentIsToldTwiceAndOneRemovalTakesBoth)
+{
     a.addDependent(&d1);
     a.addDependent(&d2);
     a.addDependent(&d1);
@@ -137,19 +149,22 @@ TEST_F(Dependencies, ATwiceRegisteredDependentIsToldTwiceAndOneRemovalTakesBoth)
     EXPECT_EQ(take(), (Events{"d2<a:8", "a!"}));
 }
 
-TEST_F(Dependencies, SubjectsSharingOrSplittingBucketsTellOnlyTheirOwnInOrder) {
+TEST_F(Dependencies, SubjectsSharingOrSplittingBucketsTellOnlyTheirOwnInOrder)
+{
     // Neighbours in one block share 4 KB pages (and so buckets); the block
     // spans many pages. Registered in a scrambled order.
     constexpr int kSubjects = 400;
     std::unique_ptr<Watcher[]> subjects(new Watcher[kSubjects]);
     for (int i = 0; i < kSubjects; i++)
         subjects[i].name = "s" + std::to_string(i);
-    for (int i = 0; i < kSubjects; i++) {
+    for (int i = 0; i < kSubjects; i++)
+    {
         const int k = (i * 151) % kSubjects;
         ASSERT_TRUE(table->addDependent(&subjects[k], &d1));
         ASSERT_TRUE(table->addDependent(&subjects[k], &d2));
     }
-    for (int k = 0; k < kSubjects; k += 37) {
+    for (int k = 0; k < kSubjects; k += 37)
+    {
         EXPECT_TRUE(table->signalChange(&subjects[k], k));
         const std::string tag = "<s" + std::to_string(k) + ":" + std::to_string(k);
         EXPECT_EQ(take(), (Events{"d1" + tag, "d2" + tag}));
@@ -159,8 +174,10 @@ TEST_F(Dependencies, SubjectsSharingOrSplittingBucketsTellOnlyTheirOwnInOrder) {
     EXPECT_FALSE(table->signalChange(&subjects[0], 1));
 }
 
-TEST_F(Dependencies, TheRemovalFormsTakeWhatTheySay) {
-    struct Case {
+TEST_F(Dependencies, TheRemovalFormsTakeWhatTheySay)
+{
+    struct Case
+    {
         const char* what;
         CmObject* subject;
         CmObject* dependent;
@@ -173,7 +190,8 @@ TEST_F(Dependencies, TheRemovalFormsTakeWhatTheySay) {
         // still delivered to d2 and b's, with no dependent left, is dropped.
         {"a dependent everywhere", nullptr, &d1, {"d2<a:1", "a!", "b!", "d2<a:9", "a!"}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.what);
         a.addDependent(&d1);
         a.addDependent(&d2);
@@ -193,9 +211,11 @@ TEST_F(Dependencies, TheRemovalFormsTakeWhatTheySay) {
 // ---------------------------------------------------------------------------
 // Changes during a notification
 
-TEST_F(Dependencies, ADependentRemovedOrAddedByAnEarlierOneIsNotCalled) {
+TEST_F(Dependencies, ADependentRemovedOrAddedByAnEarlierOneIsNotCalled)
+{
     std::unique_ptr<Watcher> doomed(new Watcher("doomed"));
-    d1.onUpdate = [&](CmObject*, int32_t) {
+    d1.onUpdate = [&](CmObject*, int32_t)
+    {
         a.removeDependent(&d2);
         a.removeDependent(doomed.get());
         doomed.reset();  // AddressSanitizer reports any later call
@@ -211,8 +231,10 @@ TEST_F(Dependencies, ADependentRemovedOrAddedByAnEarlierOneIsNotCalled) {
     EXPECT_EQ(take(), (Events{"d1<a:2", "d3<a:2", "a!"}));
 }
 
-TEST_F(Dependencies, RemovingADependentEverywhereSkipsItInRunningNotifications) {
-    d1.onUpdate = [&](CmObject* subject, int32_t) {
+TEST_F(Dependencies, RemovingADependentEverywhereSkipsItInRunningNotifications)
+{
+    d1.onUpdate = [&](CmObject* subject, int32_t)
+    {
         if (subject == &a)
             b.changed(3);  // nested: a's and b's notifications both run
     };
@@ -225,7 +247,8 @@ TEST_F(Dependencies, RemovingADependentEverywhereSkipsItInRunningNotifications) 
     EXPECT_EQ(take(), (Events{"d1<a:1", "d3<b:3", "b!", "a!"}));
 }
 
-TEST_F(Dependencies, RemovingAllDependentsDuringTheNotificationStillTellsTheRest) {
+TEST_F(Dependencies, RemovingAllDependentsDuringTheNotificationStillTellsTheRest)
+{
     d1.onUpdate = [&](CmObject*, int32_t) { a.removeDependent(nullptr); };
     a.addDependent(&d1);
     a.addDependent(&d2);
@@ -236,8 +259,10 @@ TEST_F(Dependencies, RemovingAllDependentsDuringTheNotificationStillTellsTheRest
     EXPECT_EQ(take(), (Events{"a!"}));
 }
 
-TEST_F(Dependencies, ARemovalOnAnotherThreadSkipsTheDependentToo) {
-    d1.onUpdate = [&](CmObject*, int32_t) {
+TEST_F(Dependencies, ARemovalOnAnotherThreadSkipsTheDependentToo)
+{
+    d1.onUpdate = [&](CmObject*, int32_t)
+    {
         std::thread other([&] { a.removeDependent(&d2); });
         other.join();
     };
@@ -247,7 +272,8 @@ TEST_F(Dependencies, ARemovalOnAnotherThreadSkipsTheDependentToo) {
     EXPECT_EQ(take(), (Events{"d1<a:1", "a!"}));
 }
 
-TEST_F(Dependencies, OnlyTheFirst5000DependentsAreTold) {
+TEST_F(Dependencies, OnlyTheFirst5000DependentsAreTold)
+{
     int counted = 0;
     d1.onUpdate = [&](CmObject*, int32_t) { counted++; };
     for (int i = 0; i < 5000; i++)
@@ -263,8 +289,10 @@ TEST_F(Dependencies, OnlyTheFirst5000DependentsAreTold) {
 // ---------------------------------------------------------------------------
 // Deferred changes
 
-TEST_F(Dependencies, DeferredChangesAreDeliveredOncePerSubjectAndMessageInOrder) {
-    struct Case {
+TEST_F(Dependencies, DeferredChangesAreDeliveredOncePerSubjectAndMessageInOrder)
+{
+    struct Case
+    {
         const char* what;
         std::vector<std::pair<Watcher*, int32_t>> deferred;
         Events delivered;
@@ -272,13 +300,12 @@ TEST_F(Dependencies, DeferredChangesAreDeliveredOncePerSubjectAndMessageInOrder)
     const Case cases[] = {
         {"the same twice", {{&a, 1}, {&a, 1}}, {"d1<a:1", "a!"}},
         {"two messages", {{&a, 1}, {&a, 2}}, {"d1<a:1", "a!", "d1<a:2", "a!"}},
-        {"interleaved",
-         {{&a, 1}, {&b, 1}, {&a, 1}, {&b, 2}},
-         {"d1<a:1", "a!", "d1<b:1", "b!", "d1<b:2", "b!"}},
+        {"interleaved", {{&a, 1}, {&b, 1}, {&a, 1}, {&b, 2}}, {"d1<a:1", "a!", "d1<b:1", "b!", "d1<b:2", "b!"}},
     };
     a.addDependent(&d1);
     b.addDependent(&d1);
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.what);
         for (const auto& [subject, message] : c.deferred)
             subject->deferChanged(message);
@@ -290,7 +317,8 @@ TEST_F(Dependencies, DeferredChangesAreDeliveredOncePerSubjectAndMessageInOrder)
     }
 }
 
-TEST_F(Dependencies, DeferringWithoutDependentsRunsOnChangedAtOnceAndQueuesNothing) {
+TEST_F(Dependencies, DeferringWithoutDependentsRunsOnChangedAtOnceAndQueuesNothing)
+{
     a.deferChanged(1);
     EXPECT_EQ(take(), (Events{"a!"}));
     a.addDependent(&d1);
@@ -298,7 +326,8 @@ TEST_F(Dependencies, DeferringWithoutDependentsRunsOnChangedAtOnceAndQueuesNothi
     EXPECT_TRUE(take().empty());
 }
 
-TEST_F(Dependencies, AChangeWhoseSubjectLostItsLastDependentIsDropped) {
+TEST_F(Dependencies, AChangeWhoseSubjectLostItsLastDependentIsDropped)
+{
     a.addDependent(&d1);
     a.addDependent(&d2);
     a.deferChanged(1);
@@ -319,12 +348,14 @@ TEST_F(Dependencies, AChangeWhoseSubjectLostItsLastDependentIsDropped) {
     EXPECT_TRUE(take().empty());
 }
 
-TEST_F(Dependencies, DeliveryInsideAnUpdateKeepsTheRunningSubjectsChangesForLater) {
+TEST_F(Dependencies, DeliveryInsideAnUpdateKeepsTheRunningSubjectsChangesForLater)
+{
     a.addDependent(&d1);
     b.addDependent(&d2);
     a.deferChanged(5);
     b.deferChanged(6);
-    d1.onUpdate = [&](CmObject*, int32_t message) {
+    d1.onUpdate = [&](CmObject*, int32_t message)
+    {
         if (message == 1)
             table->deliverDeferred(nullptr);
     };
@@ -334,9 +365,11 @@ TEST_F(Dependencies, DeliveryInsideAnUpdateKeepsTheRunningSubjectsChangesForLate
     EXPECT_EQ(take(), (Events{"d1<a:5", "a!"}));
 }
 
-TEST_F(Dependencies, AChangeDeferredAgainFromItsUpdateIsDeliveredInTheSamePass) {
+TEST_F(Dependencies, AChangeDeferredAgainFromItsUpdateIsDeliveredInTheSamePass)
+{
     int again = 1;
-    d1.onUpdate = [&](CmObject*, int32_t message) {
+    d1.onUpdate = [&](CmObject*, int32_t message)
+    {
         if (again-- > 0)
             a.deferChanged(message + 1);
     };
@@ -348,7 +381,8 @@ TEST_F(Dependencies, AChangeDeferredAgainFromItsUpdateIsDeliveredInTheSamePass) 
     EXPECT_EQ(take(), (Events{"d1<a:1", "a!", "d2<b:1", "b!", "d1<a:2", "a!"}));
 }
 
-TEST_F(Dependencies, DeliveryAndCancellationBySubjectLeaveTheOthers) {
+TEST_F(Dependencies, DeliveryAndCancellationBySubjectLeaveTheOthers)
+{
     a.addDependent(&d1);
     b.addDependent(&d1);
     a.deferChanged(1);
@@ -366,7 +400,8 @@ TEST_F(Dependencies, DeliveryAndCancellationBySubjectLeaveTheOthers) {
 // Threads
 
 // Counts what it is told and its own changes; safe on any thread.
-class Counter : public CmObject {
+class Counter : public CmObject
+{
 public:
     void update(CmObject*, int32_t) override { told++; }
     void onChanged() override { ownChanges++; }
@@ -374,21 +409,26 @@ public:
     std::atomic<int> ownChanges{0};
 };
 
-TEST_F(Dependencies, ThreadsRegisteringSignallingAndRemovingAtOnceKeepTheTableWhole) {
+TEST_F(Dependencies, ThreadsRegisteringSignallingAndRemovingAtOnceKeepTheTableWhole)
+{
     constexpr int kThreads = 4;
     constexpr int kRounds = 2000;
     Counter subject;
     Counter dependents[kThreads];
     std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; t++) {
-        threads.emplace_back([&, t] {
-            for (int i = 0; i < kRounds; i++) {
-                table->addDependent(&subject, &dependents[t]);
-                table->signalChange(&subject, i);
-                table->deferChange(&subject, i & 3);
-                table->removeDependent(&subject, &dependents[t]);
-            }
-        });
+    for (int t = 0; t < kThreads; t++)
+    {
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int i = 0; i < kRounds; i++)
+                {
+                    table->addDependent(&subject, &dependents[t]);
+                    table->signalChange(&subject, i);
+                    table->deferChange(&subject, i & 3);
+                    table->removeDependent(&subject, &dependents[t]);
+                }
+            });
     }
     for (auto& thread : threads)
         thread.join();

@@ -9,18 +9,21 @@
 #include "base/values/fexpressionnode.h"
 #include "base/values/fexpressionparser.h"
 
-namespace {
+namespace
+{
 
 using Node = FExpressionNode<CmVariant>;
 using NodePtr = std::unique_ptr<Node>;
 
-template <class Parser>
-NodePtr parseText(Parser& parser, const char* text) {
+template<class Parser>
+NodePtr parseText(Parser& parser, const char* text)
+{
     const char* cursor = text;
     return NodePtr(parser.parse(&cursor));
 }
 
-std::string textOf(const CmVariant& value) {
+std::string textOf(const CmVariant& value)
+{
     FString out;
     if (!value.toString(out))
         return "<none>";
@@ -28,22 +31,25 @@ std::string textOf(const CmVariant& value) {
 }
 
 // "kind:text" of a value: i integer, f float, s string, e empty.
-std::string describe(const CmVariant& value) {
-    switch (value.getKind()) {
-    case CmVariant::kInteger:
-        return "i:" + textOf(value);
-    case CmVariant::kFloat:
-        return "f:" + textOf(value);
-    case CmVariant::kString:
-        return "s:" + textOf(value);
-    case CmVariant::kEmpty:
-        return "e";
-    default:
-        return "?";
+std::string describe(const CmVariant& value)
+{
+    switch (value.getKind())
+    {
+        case CmVariant::kInteger:
+            return "i:" + textOf(value);
+        case CmVariant::kFloat:
+            return "f:" + textOf(value);
+        case CmVariant::kString:
+            return "s:" + textOf(value);
+        case CmVariant::kEmpty:
+            return "e";
+        default:
+            return "?";
     }
 }
 
-std::string evaluateText(const char* text) {
+std::string evaluateText(const char* text)
+{
     CmVariantExprParser parser;
     NodePtr root = parseText(parser, text);
     if (!root)
@@ -51,8 +57,10 @@ std::string evaluateText(const char* text) {
     return describe(root->evaluate(nullptr));
 }
 
-TEST(CmVariantExprParser, EvaluatesExpressionTexts) {
-    struct Case {
+TEST(CmVariantExprParser, EvaluatesExpressionTexts)
+{
+    struct Case
+    {
         const char* text;
         const char* expected;
     };
@@ -98,7 +106,8 @@ TEST(CmVariantExprParser, EvaluatesExpressionTexts) {
         EXPECT_EQ(evaluateText(c.text), c.expected) << c.text;
 }
 
-TEST(CmVariantExprParser, OperatorCodesAndOperationNodes) {
+TEST(CmVariantExprParser, OperatorCodesAndOperationNodes)
+{
     CmVariantExprParser parser;
     const char* operators[] = {"+", "-", "*", "/", ">", "<", "==", "!=", "&&", "||", "=~", "."};
     for (int32_t code = 1; code <= 12; ++code)
@@ -133,9 +142,11 @@ TEST(CmVariantExprParser, OperatorCodesAndOperationNodes) {
     EXPECT_TRUE(none.evaluate(nullptr).isEmpty());
 }
 
-TEST(FExpressionParser, TemplateParserOnItsOwn) {
+TEST(FExpressionParser, TemplateParserOnItsOwn)
+{
     FExpressionParser<CmVariant> parser;
-    struct Case {
+    struct Case
+    {
         const char* text;
         const char* expected;
     };
@@ -156,7 +167,8 @@ TEST(FExpressionParser, TemplateParserOnItsOwn) {
         {"", "no tree"},
         {"+", "no tree"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         NodePtr root = parseText(parser, c.text);
         EXPECT_EQ(root ? describe(root->evaluate(nullptr)) : "no tree", c.expected) << c.text;
     }
@@ -177,7 +189,8 @@ TEST(FExpressionParser, TemplateParserOnItsOwn) {
     EXPECT_STREQ(text.text(), "1");
 }
 
-TEST(FExpressionParser, CursorStopsAtTheTerminatorOrAfterAClosingBracket) {
+TEST(FExpressionParser, CursorStopsAtTheTerminatorOrAfterAClosingBracket)
+{
     FExpressionParser<CmVariant> parser;
     const char* text = "1)+2";
     const char* cursor = text;
@@ -210,9 +223,11 @@ TEST(FExpressionParser, CursorStopsAtTheTerminatorOrAfterAClosingBracket) {
     EXPECT_EQ(parser.parse(nullptr), nullptr);
 }
 
-TEST(FExpressionParser, QuotesKeepBlanksOperatorsAndEscapedQuotes) {
+TEST(FExpressionParser, QuotesKeepBlanksOperatorsAndEscapedQuotes)
+{
     CmVariantExprParser parser;
-    struct Case {
+    struct Case
+    {
         const char* text;
         const char* operand;  // the text of the single leaf
     };
@@ -222,7 +237,8 @@ TEST(FExpressionParser, QuotesKeepBlanksOperatorsAndEscapedQuotes) {
         {"\"say \\\"hi\\\"\"", "say \\\"hi\\\""},
         {"ab\"cd\"ef", "abcdef"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         NodePtr root = parseText(parser, c.text);
         ASSERT_NE(root, nullptr) << c.text;
         EXPECT_EQ(root->getLeft(), nullptr) << c.text;
@@ -233,9 +249,11 @@ TEST(FExpressionParser, QuotesKeepBlanksOperatorsAndEscapedQuotes) {
 }
 
 // Collects the text of every node, operations first in pre-order.
-class CollectingVisitor : public FExpressionVisitor<CmVariant> {
+class CollectingVisitor : public FExpressionVisitor<CmVariant>
+{
 public:
-    void visitOperation(FOperationNode<CmVariant>& node) override {
+    void visitOperation(FOperationNode<CmVariant>& node) override
+    {
         add("op", node);
         if (node.getLeft())
             node.getLeft()->accept(*this);
@@ -247,14 +265,16 @@ public:
     std::vector<std::string> seen;
 
 private:
-    void add(const char* kind, Node& node) {
+    void add(const char* kind, Node& node)
+    {
         FString text;
         node.toString(text);
         seen.push_back(std::string(kind) + " " + (text.text() ? text.text() : ""));
     }
 };
 
-TEST(FExpressionNode, TextFormCloneAndVisitor) {
+TEST(FExpressionNode, TextFormCloneAndVisitor)
+{
     CmVariantExprParser parser;
     NodePtr root = parseText(parser, "(a =~ \"A*\") && (b . c == bc)");
     ASSERT_NE(root, nullptr);
@@ -263,8 +283,8 @@ TEST(FExpressionNode, TextFormCloneAndVisitor) {
     CollectingVisitor visitor;
     root->accept(visitor);
     // The template names only its own ten operators; codes 11 and 12 print "".
-    const std::vector<std::string> expected = {"op &&", "op ",   "data a", "data A*", "op ==",
-                                               "op ",   "data b", "data c", "data bc"};
+    const std::vector<std::string> expected = {
+        "op &&", "op ", "data a", "data A*", "op ==", "op ", "data b", "data c", "data bc"};
     EXPECT_EQ(visitor.seen, expected);
 
     // The clone is made of template nodes: the same tree, but codes 11 and
@@ -292,7 +312,8 @@ TEST(FExpressionNode, TextFormCloneAndVisitor) {
     EXPECT_STREQ(text.text() ? text.text() : "", "");
 }
 
-std::string repeated(const std::string& piece, int count) {
+std::string repeated(const std::string& piece, int count)
+{
     std::string text;
     text.reserve(piece.size() * count);
     for (int i = 0; i < count; ++i)
@@ -300,7 +321,8 @@ std::string repeated(const std::string& piece, int count) {
     return text;
 }
 
-TEST(FExpressionParser, DepthIsBoundedForHostileInput) {
+TEST(FExpressionParser, DepthIsBoundedForHostileInput)
+{
     CmVariantExprParser parser;
     const int32_t limit = FExpressionParser<CmVariant>::kMaxDepth;
 

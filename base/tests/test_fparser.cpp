@@ -6,12 +6,15 @@
 #include "base/text/fparser.h"
 #include "io/streams/fmemorystream.h"
 
-namespace {
+namespace
+{
 
 // A parser over a copy of a text in an owning memory stream.
-class TextParser {
+class TextParser
+{
 public:
-    explicit TextParser(const char* text) : stream(new FMemoryStream), parser(nullptr) {
+    explicit TextParser(const char* text) : stream(new FMemoryStream), parser(nullptr)
+    {
         stream->write(text, static_cast<int64_t>(std::strlen(text)));
         parser.setStream(stream);
     }
@@ -21,11 +24,13 @@ public:
     FParser parser;
 };
 
-std::string textOf(const FString& text) {
+std::string textOf(const FString& text)
+{
     return text.text() ? text.text() : "";
 }
 
-TEST(FParser, StartsOnTheFirstCharacterAndRestarts) {
+TEST(FParser, StartsOnTheFirstCharacterAndRestarts)
+{
     FMemoryStream* stream = new FMemoryStream;
     stream->write("ab", 2);
     stream->seek(1, 0);
@@ -51,7 +56,8 @@ TEST(FParser, StartsOnTheFirstCharacterAndRestarts) {
     EXPECT_FALSE(without.readLine(out));
 }
 
-TEST(FParser, ReadsIdentifiersCharsAndTokens) {
+TEST(FParser, ReadsIdentifiersCharsAndTokens)
+{
     TextParser text("name_1 rest\tof line");
     FParser& parser = text.parser;
     FString out("old");
@@ -79,10 +85,13 @@ TEST(FParser, ReadsIdentifiersCharsAndTokens) {
     EXPECT_EQ(parser.readChars(out, 5), 0);
 }
 
-TEST(FParser, ASubclassChoosesBlanksAndIdentifierCharacters) {
-    class DottedParser : public FParser {
+TEST(FParser, ASubclassChoosesBlanksAndIdentifierCharacters)
+{
+    class DottedParser : public FParser
+    {
     public:
-        explicit DottedParser(FStreamer* stream) : FParser(stream) {
+        explicit DottedParser(FStreamer* stream) : FParser(stream)
+        {
             identifierChars = "._";
             whitespace = ",";
         }
@@ -114,7 +123,8 @@ TEST(FParser, ASubclassChoosesBlanksAndIdentifierCharacters) {
     EXPECT_FALSE(plain.isIdentifierChar(static_cast<char>(0xE9)));
 }
 
-TEST(FParser, LinesCountEachLineEndCharacter) {
+TEST(FParser, LinesCountEachLineEndCharacter)
+{
     TextParser text("one\r\ntwo\nlast");
     FParser& parser = text.parser;
     FString line;
@@ -133,8 +143,10 @@ TEST(FParser, LinesCountEachLineEndCharacter) {
     EXPECT_EQ(unterminated.parser.getCurrent(), 0);
 }
 
-TEST(FParser, ReadUntilADelimiter) {
-    struct Case {
+TEST(FParser, ReadUntilADelimiter)
+{
+    struct Case
+    {
         const char* text;
         const char* delimiter;
         bool found;
@@ -151,7 +163,8 @@ TEST(FParser, ReadUntilADelimiter) {
         {"", "x", false, "", 0},
         {"abc", "", true, "", 'a'},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         TextParser text(c.text);
         FString out("old");
         EXPECT_EQ(text.parser.readUntil(c.delimiter, out), c.found) << c.text;
@@ -163,21 +176,21 @@ TEST(FParser, ReadUntilADelimiter) {
     EXPECT_TRUE(text.parser.readUntil(nullptr, out));
 }
 
-TEST(FParser, SplitAssignmentAtTheFirstEqualsSign) {
-    struct Case {
+TEST(FParser, SplitAssignmentAtTheFirstEqualsSign)
+{
+    struct Case
+    {
         const char* text;
         bool split;
         const char* key;
         const char* value;
     };
     const Case cases[] = {
-        {"a=b=c", true, "a", "b=c"},
-        {"abc", false, "abc", "unchanged"},
-        {"=x", true, "", "x"},
-        {"k=", true, "k", ""},
-        {nullptr, false, "", "unchanged"},
+        {"a=b=c", true, "a", "b=c"}, {"abc", false, "abc", "unchanged"}, {"=x", true, "", "x"},
+        {"k=", true, "k", ""},       {nullptr, false, "", "unchanged"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         FString key("unchanged");
         FString value("unchanged");
         EXPECT_EQ(FParser::splitAssignment(c.text, key, value), c.split) << (c.text ? c.text : "null");

@@ -8,19 +8,24 @@
 #include "base/text/ulanguageinfo.h"
 #include "platform/text/cfstring.h"
 
-namespace {
+namespace
+{
 
 // A language service for tests; installed for the scope of the object and the
 // previous one put back afterwards.
-class TestLanguage : public ILanguageService {
+class TestLanguage : public ILanguageService
+{
 public:
     explicit TestLanguage(int32_t language, int32_t system = 0)
-        : language(language), system(system), previous(ULanguageInfo::setService(this)) {}
+        : language(language), system(system), previous(ULanguageInfo::setService(this))
+    {
+    }
     ~TestLanguage() { ULanguageInfo::setService(previous); }
 
     int32_t getLanguage() override { return language; }
     int32_t detectSystemLanguage() override { return system; }
-    const char* lookupTranslation(const char* text) override {
+    const char* lookupTranslation(const char* text) override
+    {
         lookups++;
         auto it = translations.find(text);
         return it == translations.end() ? text : it->second.c_str();
@@ -35,23 +40,29 @@ private:
     ILanguageService* previous;
 };
 
-std::string bytesOf(const FTypes::String& s) { return s.text() ? s.text() : ""; }
+std::string bytesOf(const FTypes::String& s)
+{
+    return s.text() ? s.text() : "";
+}
 
 // A CFString from UTF-8 source text.
-struct CF {
+struct CF
+{
     CFStringRef ref;
     explicit CF(const char* utf8) : ref(CFStringCreateWithCString(utf8, kCFStringEncodingUTF8)) {}
     ~CF() { CFRelease(ref); }
 };
 
-std::string utf8Of(CFStringRef string) {
+std::string utf8Of(CFStringRef string)
+{
     char buffer[64];
     if (!string || !CFStringGetCString(string, buffer, sizeof(buffer), kCFStringEncodingUTF8))
         return "(failed)";
     return buffer;
 }
 
-TEST(ULanguageInfo, WithoutAServiceTheLanguageIsEnglish) {
+TEST(ULanguageInfo, WithoutAServiceTheLanguageIsEnglish)
+{
     ILanguageService* saved = ULanguageInfo::setService(nullptr);
     EXPECT_EQ(ULanguageInfo::getLanguage(), 0);
     EXPECT_EQ(ULanguageInfo::detectSystemLanguage(), 0);
@@ -64,42 +75,57 @@ TEST(ULanguageInfo, WithoutAServiceTheLanguageIsEnglish) {
     ULanguageInfo::setService(saved);
 }
 
-TEST(ULanguageInfo, LeadBytesOfTheDoubleByteLanguages) {
-    const struct {
+TEST(ULanguageInfo, LeadBytesOfTheDoubleByteLanguages)
+{
+    const struct
+    {
         int32_t language;
         unsigned char byte;
         bool lead;
     } cases[] = {
-        {3, 0x80, false}, {3, 0x81, true}, {3, 0x9F, true}, {3, 0xA0, false}, {3, 0xDF, false},
-        {3, 0xE0, true},  {3, 0xFC, true}, {3, 0xFD, false}, {9, 0x81, true}, {9, 0xC0, true},
-        {9, 0xFC, true},  {9, 0xFD, false}, {17, 0x81, true}, {17, 0xBF, true}, {17, 0xC0, false},
-        {0, 0x81, false}, {1, 0x9F, false}, {3, 'A', false},
+        {3, 0x80, false}, {3, 0x81, true},  {3, 0x9F, true},   {3, 0xA0, false}, {3, 0xDF, false}, {3, 0xE0, true},
+        {3, 0xFC, true},  {3, 0xFD, false}, {9, 0x81, true},   {9, 0xC0, true},  {9, 0xFC, true},  {9, 0xFD, false},
+        {17, 0x81, true}, {17, 0xBF, true}, {17, 0xC0, false}, {0, 0x81, false}, {1, 0x9F, false}, {3, 'A', false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ULanguageInfo::isLeadByte(c.language, c.byte), c.lead)
             << "language " << c.language << " byte " << int(c.byte);
     for (int32_t language = -1; language < 50; language++)
-        EXPECT_EQ(ULanguageInfo::isDoubleByteLanguage(language),
-                  language == 3 || language == 9 || language == 17);
+        EXPECT_EQ(ULanguageInfo::isDoubleByteLanguage(language), language == 3 || language == 9 || language == 17);
 }
 
-TEST(ULanguageInfo, ReplaceCharLeavesDoubleByteCharactersAlone) {
+TEST(ULanguageInfo, ReplaceCharLeavesDoubleByteCharactersAlone)
+{
     // 'A', the Shift-JIS pair 83 41 (second byte equal to 'A'), 'B', 'A'.
-    const struct {
+    const struct
+    {
         int32_t language;
         const char* text;
         char from, to;
         const char* result;
         bool replaced;
     } cases[] = {
-        {3, "A\x83" "ABA", 'A', 'x', "x\x83" "ABx", true},
-        {0, "A\x83" "ABA", 'A', 'x', "x\x83" "xBx", true},
-        {3, "\x83/", '/', ':', "\x83/", false},        // trail byte of a pair
-        {17, "\xC0/", '/', ':', "\xC0:", true},        // 0xC0 is single-byte in Korean
-        {3, "a\x83", '\x83', '?', "a?", true},         // a lead byte before the end is one character
+        {3,
+         "A\x83"
+         "ABA",
+         'A', 'x',
+         "x\x83"
+         "ABx",
+         true},
+        {0,
+         "A\x83"
+         "ABA",
+         'A', 'x',
+         "x\x83"
+         "xBx",
+         true},
+        {3, "\x83/", '/', ':', "\x83/", false},  // trail byte of a pair
+        {17, "\xC0/", '/', ':', "\xC0:", true},  // 0xC0 is single-byte in Korean
+        {3, "a\x83", '\x83', '?', "a?", true},   // a lead byte before the end is one character
         {3, "abc", 'z', 'y', "abc", false},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         char buffer[16];
         std::strcpy(buffer, c.text);
         EXPECT_EQ(ULanguageInfo::replaceChar(c.language, buffer, c.from, c.to), c.replaced) << c.text;
@@ -108,7 +134,8 @@ TEST(ULanguageInfo, ReplaceCharLeavesDoubleByteCharactersAlone) {
     EXPECT_FALSE(ULanguageInfo::replaceChar(0, nullptr, 'a', 'b'));
 }
 
-TEST(ULanguageInfo, TranslatedTextIsLookedUpOnceThroughTheService) {
+TEST(ULanguageInfo, TranslatedTextIsLookedUpOnceThroughTheService)
+{
     ILanguageService* saved = ULanguageInfo::setService(nullptr);
     UTranslatableText cancel = {"Cancel"};
     UTranslatableText empty = {""};
@@ -140,7 +167,8 @@ TEST(ULanguageInfo, TranslatedTextIsLookedUpOnceThroughTheService) {
 // ---------------------------------------------------------------------------
 // FString's default encoding follows the language at each conversion.
 
-TEST(FString, DefaultEncodingFollowsTheLanguageAtEachConversion) {
+TEST(FString, DefaultEncodingFollowsTheLanguageAtEachConversion)
+{
     CF hiragana("\xE3\x81\x82");  // あ
     CF eAcute("\xC3\xA9");        // é
     FString s;

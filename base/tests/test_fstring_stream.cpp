@@ -9,33 +9,40 @@
 #include "base/text/fstring.h"
 #include "io/streams/fmemorystream.h"
 
-namespace {
+namespace
+{
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes contentOf(const FMemoryStream& stream) {
+Bytes contentOf(const FMemoryStream& stream)
+{
     return Bytes(stream.getData(), stream.getData() + stream.getSize());
 }
 
 // A stream holding the given bytes, positioned at 0.
-void load(FMemoryStream& stream, const Bytes& bytes) {
+void load(FMemoryStream& stream, const Bytes& bytes)
+{
     stream.write(bytes.data(), static_cast<int64_t>(bytes.size()));
     stream.rewind();
 }
 
-Bytes lengthBytes(int32_t length) {
+Bytes lengthBytes(int32_t length)
+{
     return {uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16), uint8_t(length >> 24)};
 }
 
-FString allocatedEmpty() {
+FString allocatedEmpty()
+{
     FString s;
     const unsigned char pascalEmpty[] = {0};
     s.assignPascal(pascalEmpty);
     return s;
 }
 
-TEST(FStringStream, WritesTheLengthCountingTheTerminator) {
-    const struct {
+TEST(FStringStream, WritesTheLengthCountingTheTerminator)
+{
+    const struct
+    {
         FString text;
         int16_t swapFlag;
         Bytes bytes;
@@ -45,7 +52,8 @@ TEST(FStringStream, WritesTheLengthCountingTheTerminator) {
         {FString(), 0, {0, 0, 0, 0}},
         {allocatedEmpty(), 0, {1, 0, 0, 0, 0}},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         FMemoryStream stream;
         stream.setSwapFlag(c.swapFlag);
         EXPECT_TRUE(c.text.writeToStream(stream));
@@ -53,8 +61,10 @@ TEST(FStringStream, WritesTheLengthCountingTheTerminator) {
     }
 }
 
-TEST(FStringStream, ReadsBackWhatWasWritten) {
-    for (const FString& original : {FString("abc"), FString(), allocatedEmpty(), FString(300, 'x')}) {
+TEST(FStringStream, ReadsBackWhatWasWritten)
+{
+    for (const FString& original : {FString("abc"), FString(), allocatedEmpty(), FString(300, 'x')})
+    {
         FMemoryStream stream;
         stream.setSwapFlag(1);
         ASSERT_TRUE(original.writeToStream(stream));
@@ -72,7 +82,8 @@ TEST(FStringStream, ReadsBackWhatWasWritten) {
     }
 }
 
-TEST(FStringStream, AcceptsLengthsUpTo50000AndSkipsLongerTexts) {
+TEST(FStringStream, AcceptsLengthsUpTo50000AndSkipsLongerTexts)
+{
     {
         Bytes bytes = lengthBytes(50000);
         bytes.insert(bytes.end(), 49999, 'y');
@@ -100,7 +111,8 @@ TEST(FStringStream, AcceptsLengthsUpTo50000AndSkipsLongerTexts) {
     }
 }
 
-TEST(FStringStream, TheLastStoredByteIsAlwaysTheTerminator) {
+TEST(FStringStream, TheLastStoredByteIsAlwaysTheTerminator)
+{
     Bytes bytes = lengthBytes(3);
     bytes.insert(bytes.end(), {'a', 'b', 'c', 'd'});
     FMemoryStream stream;
@@ -111,8 +123,10 @@ TEST(FStringStream, TheLastStoredByteIsAlwaysTheTerminator) {
     EXPECT_EQ(stream.tell(), 7);
 }
 
-TEST(FStringStream, MalformedFormsFailWithoutReadingBeyondTheData) {
-    const struct {
+TEST(FStringStream, MalformedFormsFailWithoutReadingBeyondTheData)
+{
+    const struct
+    {
         const char* what;
         Bytes bytes;
         bool keepsText;
@@ -123,7 +137,8 @@ TEST(FStringStream, MalformedFormsFailWithoutReadingBeyondTheData) {
         {"short text", {10, 0, 0, 0, 'a', 'b', 'c'}, false},
         {"missing terminator of an empty text", {1, 0, 0, 0}, false},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         FMemoryStream stream;
         load(stream, c.bytes);
         FString read("previous");
@@ -135,7 +150,8 @@ TEST(FStringStream, MalformedFormsFailWithoutReadingBeyondTheData) {
     }
 }
 
-TEST(FStringStream, AShortWriteFails) {
+TEST(FStringStream, AShortWriteFails)
+{
     uint8_t memory[6] = {};
     FMemoryStream fixed(memory, sizeof(memory));  // room for the length and two bytes
     EXPECT_FALSE(FString("abc").writeToStream(fixed));
@@ -144,7 +160,8 @@ TEST(FStringStream, AShortWriteFails) {
     EXPECT_FALSE(FString().writeToStream(tooSmall));
 }
 
-TEST(FStringStream, ArchiveFormsUseTheArchivesStream) {
+TEST(FStringStream, ArchiveFormsUseTheArchivesStream)
+{
     FMemoryStream stream;
     TestArchive writer(&stream);
     EXPECT_TRUE(FString("abc").writeToArchive(writer));

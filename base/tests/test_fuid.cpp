@@ -6,21 +6,25 @@
 #include "base/object/fuid.h"
 #include "base/object/funknown.h"
 
-namespace {
+namespace
+{
 
-std::string hexOf(const FUID& id) {
+std::string hexOf(const FUID& id)
+{
     char text[FUID::kHexStringSize];
     id.toHexString(text);
     return text;
 }
 
-std::string registryOf(const FUID& id) {
+std::string registryOf(const FUID& id)
+{
     char text[FUID::kRegistryStringSize];
     id.toRegistryString(text);
     return text;
 }
 
-TEST(FUID, WordsAreStoredMostSignificantByteFirst) {
+TEST(FUID, WordsAreStoredMostSignificantByteFirst)
+{
     const FUID id(0x01020304, 0x05060708, 0x090A0B0C, 0x0D0E0F10);
     uint8_t bytes[16];
     id.toBytes(bytes);
@@ -40,17 +44,20 @@ TEST(FUID, WordsAreStoredMostSignificantByteFirst) {
     EXPECT_EQ(assigned, id);
 }
 
-TEST(FUID, IsSetWhenAnyByteIsNonZero) {
+TEST(FUID, IsSetWhenAnyByteIsNonZero)
+{
     EXPECT_FALSE(FUID().isSet());
     EXPECT_FALSE(FUID(nullptr).isSet());
-    for (int i = 0; i < 16; i++) {
+    for (int i = 0; i < 16; i++)
+    {
         uint8_t bytes[16] = {};
         bytes[i] = 0x80;
         EXPECT_TRUE(FUID(bytes).isSet()) << i;
     }
 }
 
-TEST(FUID, TextFormsOfTheFUnknownIdentifierRoundTrip) {
+TEST(FUID, TextFormsOfTheFUnknownIdentifierRoundTrip)
+{
     const FUID id(0, 0, 0xC0000000, 0x46);
     EXPECT_EQ(id, FUnknown::iid);
     EXPECT_EQ(hexOf(id), "0000000000000000C000000000000046");
@@ -73,9 +80,11 @@ TEST(FUID, TextFormsOfTheFUnknownIdentifierRoundTrip) {
     EXPECT_EQ(back, counting);
 }
 
-TEST(FUID, ParsingRejectsWrongLengthsAndLeavesTheIdentifierUnchanged) {
+TEST(FUID, ParsingRejectsWrongLengthsAndLeavesTheIdentifierUnchanged)
+{
     const FUID original(0xA1B2C3D4, 0x11223344, 0x55667788, 0x99AABBCC);
-    struct Case {
+    struct Case
+    {
         const char* text;
         bool registry;
     };
@@ -84,11 +93,12 @@ TEST(FUID, ParsingRejectsWrongLengthsAndLeavesTheIdentifierUnchanged) {
     const std::string hex31 = hex32.substr(1), hex33 = hex32 + "0";
     const std::string reg37 = reg38.substr(1), reg39 = reg38 + "}";
     const Case cases[] = {
-        {hex31.c_str(), false}, {hex33.c_str(), false}, {"", false},  {nullptr, false},
-        {reg37.c_str(), true},  {reg39.c_str(), true},  {"", true},   {nullptr, true},
+        {hex31.c_str(), false}, {hex33.c_str(), false}, {"", false}, {nullptr, false},
+        {reg37.c_str(), true},  {reg39.c_str(), true},  {"", true},  {nullptr, true},
         {hex32.c_str(), true},  {reg38.c_str(), false},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.text ? c.text : "(null)");
         FUID id = original;
         EXPECT_FALSE(c.registry ? id.fromRegistryString(c.text) : id.fromHexString(c.text));
@@ -96,8 +106,10 @@ TEST(FUID, ParsingRejectsWrongLengthsAndLeavesTheIdentifierUnchanged) {
     }
 }
 
-TEST(FUID, MalformedDigitsReadAsFarAsTheyGo) {
-    struct Case {
+TEST(FUID, MalformedDigitsReadAsFarAsTheyGo)
+{
+    struct Case
+    {
         const char* text;
         uint8_t byte0;
         uint8_t byte1;
@@ -108,7 +120,8 @@ TEST(FUID, MalformedDigitsReadAsFarAsTheyGo) {
         {"7f-10000000000000000000000000000", 0x7F, 0x00},
         {" 9FF0000000000000000000000000000", 0x00, 0xFF},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.text);
         FUID id(0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF);
         EXPECT_TRUE(id.fromHexString(c.text));
@@ -122,9 +135,11 @@ TEST(FUID, MalformedDigitsReadAsFarAsTheyGo) {
     EXPECT_EQ(id, FUnknown::iid);
 }
 
-TEST(FUID, PrintWritesTheWordsInFourStyles) {
+TEST(FUID, PrintWritesTheWordsInFourStyles)
+{
     const FUID id(0x0000ABCD, 0x00000001, 0xC0000000, 0x00000046);
-    const struct {
+    const struct
+    {
         int32_t style;
         const char* text;
     } cases[] = {
@@ -134,7 +149,8 @@ TEST(FUID, PrintWritesTheWordsInFourStyles) {
         {3, "DECLARE_CLASS_IID (Interface, 0x0000ABCD, 0x00000001, 0xC0000000, 0x00000046)"},
         {-1, "DECLARE_CLASS_IID (Interface, 0x0000ABCD, 0x00000001, 0xC0000000, 0x00000046)"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         char text[FUID::kPrintStringSize];
         id.print(text, c.style);
         EXPECT_STREQ(text, c.text);
@@ -145,7 +161,8 @@ TEST(FUID, PrintWritesTheWordsInFourStyles) {
     id.toRegistryString(nullptr);
 }
 
-TEST(FUID, GenerateGivesDistinctRandomUuids) {
+TEST(FUID, GenerateGivesDistinctRandomUuids)
+{
     FUID a, b;
     ASSERT_TRUE(a.generate());
     ASSERT_TRUE(b.generate());

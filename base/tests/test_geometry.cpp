@@ -8,7 +8,8 @@
 #include "base/geometry/ftypespoint.h"
 #include "base/geometry/ftypesrect.h"
 
-namespace FTypes {
+namespace FTypes
+{
 
 // Readable failures and plain comparisons in the tests only.
 void PrintTo(const Point& p, std::ostream* os)
@@ -31,9 +32,10 @@ bool operator==(const Rect& a, const Rect& b)
     return a.equals(b);
 }
 
-} // namespace FTypes
+}  // namespace FTypes
 
-namespace {
+namespace
+{
 
 using FTypes::Point;
 using FTypes::Rect;
@@ -51,12 +53,8 @@ TEST(GeometryPoint, ConstrainingReachesTheExclusiveEdgesButInsideDoesNot)
         Point constrained;
         bool inside;
     } cases[] = {
-        {{12, -3}, {10, 0}, false},
-        {{9, 9}, {9, 9}, true},
-        {{10, 5}, {10, 5}, false},
-        {{5, 10}, {5, 10}, false},
-        {{-1, 11}, {0, 10}, false},
-        {{0, 0}, {0, 0}, true},
+        {{12, -3}, {10, 0}, false}, {{9, 9}, {9, 9}, true},     {{10, 5}, {10, 5}, false},
+        {{5, 10}, {5, 10}, false},  {{-1, 11}, {0, 10}, false}, {{0, 0}, {0, 0}, true},
     };
     for (const auto& c : cases)
     {
@@ -96,10 +94,10 @@ TEST(GeometryPoint, ProjectionTruncatesTowardZeroAndWrapsItsIntegerSums)
         Point expected;
     } cases[] = {
         {{3, 4}, {1, 0}, {3, 0}},
-        {{5, 5}, {2, 1}, {6, 3}},     // f = 15 / 5 = 3
-        {{1, 2}, {1, 1}, {1, 1}},     // f = 1.5
-        {{-1, -2}, {1, 1}, {-1, -1}}, // f = -1.5, truncated toward zero
-        {{7, -3}, {0, 0}, {0, 0}},    // a zero divisor is taken as 1
+        {{5, 5}, {2, 1}, {6, 3}},      // f = 15 / 5 = 3
+        {{1, 2}, {1, 1}, {1, 1}},      // f = 1.5
+        {{-1, -2}, {1, 1}, {-1, -1}},  // f = -1.5, truncated toward zero
+        {{7, -3}, {0, 0}, {0, 0}},     // a zero divisor is taken as 1
         // 65536^2 wraps to 0 in 32 bits: divisor 1, dot product 0.
         {{65536, 0}, {65536, 0}, {0, 0}},
         // 65536^2 + 1 wraps to 1, so f = 65536 and x = 2^32 saturates.
@@ -157,7 +155,7 @@ TEST(GeometryRect, EmptinessContainmentAndSegments)
     EXPECT_FALSE(Rect(0, 0, 1, 1).isEmpty());
 
     EXPECT_TRUE(kTen.contains(kTen));
-    EXPECT_TRUE(kTen.contains(Rect(10, 10, 10, 10))); // empty, within the bounds
+    EXPECT_TRUE(kTen.contains(Rect(10, 10, 10, 10)));  // empty, within the bounds
     EXPECT_FALSE(kTen.contains(Rect(-1, 0, 5, 5)));
     EXPECT_FALSE(kTen.contains(Rect(0, 0, 5, 11)));
 
@@ -174,9 +172,9 @@ TEST(GeometryRect, TouchingRectanglesOverlapButDoNotIntersect)
         bool horizontally;
         bool vertically;
         bool intersects;
-        Rect intersection; // what intersect leaves in a copy of kTen
+        Rect intersection;  // what intersect leaves in a copy of kTen
         bool gotIntersection;
-        Rect got; // what getIntersection gives
+        Rect got;  // what getIntersection gives
     } cases[] = {
         {{10, 0, 20, 10}, true, true, true, false, {10, 0, 10, 10}, true, {10, 0, 10, 10}},
         {{5, 5, 15, 15}, true, true, true, true, {5, 5, 10, 10}, true, {5, 5, 10, 10}},
@@ -220,17 +218,17 @@ TEST(GeometryRect, SubtractKeepsOneRectangle)
         Rect expected;
         bool result;
     } cases[] = {
-        {{-5, 5, 15, 20}, {0, 0, 10, 5}, false},  // lower part cut: the upper stays
-        {{-5, -5, 15, 5}, {0, 5, 10, 10}, false}, // upper part cut: the lower stays
-        {{5, -5, 20, 20}, {0, 0, 5, 10}, false},  // right part cut: the left stays
-        {{-5, -5, 5, 20}, {5, 0, 10, 10}, false}, // left part cut: the right stays
-        {{2, 2, 4, 4}, {0, 0, 10, 10}, false},    // a hole cannot be made
-        {{-1, -1, 11, 11}, {0, 0, 0, 0}, true},   // covered entirely
+        {{-5, 5, 15, 20}, {0, 0, 10, 5}, false},   // lower part cut: the upper stays
+        {{-5, -5, 15, 5}, {0, 5, 10, 10}, false},  // upper part cut: the lower stays
+        {{5, -5, 20, 20}, {0, 0, 5, 10}, false},   // right part cut: the left stays
+        {{-5, -5, 5, 20}, {5, 0, 10, 10}, false},  // left part cut: the right stays
+        {{2, 2, 4, 4}, {0, 0, 10, 10}, false},     // a hole cannot be made
+        {{-1, -1, 11, 11}, {0, 0, 0, 0}, true},    // covered entirely
         {{0, 0, 10, 10}, {0, 0, 0, 0}, true},
-        {{-5, 3, 15, 6}, {0, 0, 10, 3}, false},   // a band through the middle: the upper part
-        {{3, -5, 6, 15}, {0, 0, 3, 10}, false},   // a column through the middle: the left part
-        {{20, 20, 30, 30}, {0, 0, 10, 10}, false},// apart
-        {{10, 0, 20, 10}, {0, 0, 10, 10}, false}, // touching
+        {{-5, 3, 15, 6}, {0, 0, 10, 3}, false},     // a band through the middle: the upper part
+        {{3, -5, 6, 15}, {0, 0, 3, 10}, false},     // a column through the middle: the left part
+        {{20, 20, 30, 30}, {0, 0, 10, 10}, false},  // apart
+        {{10, 0, 20, 10}, {0, 0, 10, 10}, false},   // touching
     };
     for (const auto& c : cases)
     {
@@ -247,7 +245,7 @@ TEST(GeometryRect, CentringTruncatesAndMovingInsideNeedsRoom)
     r.centerIn(kTen);
     EXPECT_EQ(r, Rect(2, 3, 7, 6));
     Rect wide(0, 0, 14, 4);
-    wide.centerHorizontallyIn(kTen); // (10 - 14) / 2 truncates toward zero
+    wide.centerHorizontallyIn(kTen);  // (10 - 14) / 2 truncates toward zero
     EXPECT_EQ(wide, Rect(-2, 0, 12, 4));
     Rect tall(0, 0, 4, 13);
     tall.centerVerticallyIn(kTen);
@@ -259,12 +257,10 @@ TEST(GeometryRect, CentringTruncatesAndMovingInsideNeedsRoom)
         bool result;
         Rect expected;
     } cases[] = {
-        {{-20, 0, 0, 10}, false, {-20, 0, 0, 10}}, // 20 wide into 10
-        {{0, 0, 5, 11}, false, {0, 0, 5, 11}},     // 11 high into 10
-        {{-3, 8, 2, 12}, true, {0, 6, 5, 10}},
-        {{7, -4, 12, 1}, true, {5, 0, 10, 5}},
-        {{2, 2, 4, 4}, true, {2, 2, 4, 4}},
-        {{0, 0, 10, 10}, true, {0, 0, 10, 10}},
+        {{-20, 0, 0, 10}, false, {-20, 0, 0, 10}},  // 20 wide into 10
+        {{0, 0, 5, 11}, false, {0, 0, 5, 11}},      // 11 high into 10
+        {{-3, 8, 2, 12}, true, {0, 6, 5, 10}},     {{7, -4, 12, 1}, true, {5, 0, 10, 5}},
+        {{2, 2, 4, 4}, true, {2, 2, 4, 4}},        {{0, 0, 10, 10}, true, {0, 0, 10, 10}},
     };
     for (const auto& c : cases)
     {
@@ -285,16 +281,16 @@ TEST(GeometryRect, ClipLineTreatsAllEdgesAsInclusive)
     } cases[] = {
         {{5, -5}, {5, 15}, true, {5, 0}, {5, 10}},
         {{-5, -5}, {-1, 20}, false, {}, {}},
-        {{2, 3}, {7, 8}, true, {2, 3}, {7, 8}},       // inside: unchanged
-        {{0, 0}, {10, 10}, true, {0, 0}, {10, 10}},   // on the edges
-        {{-5, 5}, {15, 5}, true, {0, 5}, {10, 5}},    // horizontal
+        {{2, 3}, {7, 8}, true, {2, 3}, {7, 8}},      // inside: unchanged
+        {{0, 0}, {10, 10}, true, {0, 0}, {10, 10}},  // on the edges
+        {{-5, 5}, {15, 5}, true, {0, 5}, {10, 5}},   // horizontal
         {{-10, -10}, {20, 20}, true, {0, 0}, {10, 10}},
-        {{-5, 0}, {5, 20}, true, {0, 10}, {0, 10}},   // y = 2x + 10 touches the corner (0, 10)
-        {{-5, 0}, {5, 10}, true, {0, 5}, {5, 10}},    // y = x + 5
+        {{-5, 0}, {5, 20}, true, {0, 10}, {0, 10}},  // y = 2x + 10 touches the corner (0, 10)
+        {{-5, 0}, {5, 10}, true, {0, 5}, {5, 10}},   // y = x + 5
         {{20, 0}, {30, 5}, false, {}, {}},
-        {{-4, 12}, {12, -4}, true, {0, 8}, {8, 0}},   // crosses a corner region
+        {{-4, 12}, {12, -4}, true, {0, 8}, {8, 0}},  // crosses a corner region
         {{-1, 12}, {12, -1}, true, {1, 10}, {10, 1}},
-        {{-9, 30}, {30, -9}, false, {}, {}},          // passes the corner outside
+        {{-9, 30}, {30, -9}, false, {}, {}},  // passes the corner outside
     };
     for (const auto& c : cases)
     {
@@ -337,7 +333,7 @@ TEST(GeometryRect, ExtremeCoordinatesWrapInsteadOfOverflowing)
 {
     // Widths and sums wrap in 32 bits; under the sanitizers an overflow of
     // signed arithmetic would stop the test.
-    Rect huge(kMin, kMin, kMax, kMax); // width wraps to -1
+    Rect huge(kMin, kMin, kMax, kMax);  // width wraps to -1
     Rect small(0, 0, 4, 4);
     small.centerIn(huge);
     // (-1 - 4) / 2 = -2 from kMin wraps to kMax - 1; the width 4 wraps on.
@@ -347,7 +343,7 @@ TEST(GeometryRect, ExtremeCoordinatesWrapInsteadOfOverflowing)
     EXPECT_EQ(r, Rect(kMin, 0, kMin + 1, 1));
     r.inset(kMin);
     EXPECT_EQ(r.left, 0);
-    EXPECT_FALSE(Rect(0, 0, 10, 10).moveInside(huge)); // huge is -1 wide
+    EXPECT_FALSE(Rect(0, 0, 10, 10).moveInside(huge));  // huge is -1 wide
 }
 
-} // namespace
+}  // namespace

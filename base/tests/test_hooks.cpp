@@ -17,24 +17,28 @@
 // Every case builds hook chains of its own in a private FHookLists and never
 // runs or discards the program's global hooks.
 
-namespace {
+namespace
+{
 
 std::vector<std::string> calls;
 
 // A hook function that records its name and returns `result`.
-template <char Name, bool Result = true>
-bool hook() {
+template<char Name, bool Result = true>
+bool hook()
+{
     calls.push_back(std::string(1, Name));
     return Result;
 }
 
-struct NamedHook {
+struct NamedHook
+{
     char letter;
     const char* name;
     bool (*function)();
 };
 
-const NamedHook& namedHook(char letter) {
+const NamedHook& namedHook(char letter)
+{
     static const NamedHook table[] = {
         {'A', "A", hook<'A'>}, {'B', "B", hook<'B'>}, {'C', "C", hook<'C'>}, {'M', "M", hook<'M'>},
         {'N', "N", hook<'N'>}, {'P', "P", hook<'P'>}, {'Q', "Q", hook<'Q'>}, {'R', "R", hook<'R'>},
@@ -45,14 +49,17 @@ const NamedHook& namedHook(char letter) {
     return table[0];
 }
 
-std::vector<std::string> order(std::initializer_list<const char*> names) {
+std::vector<std::string> order(std::initializer_list<const char*> names)
+{
     return std::vector<std::string>(names.begin(), names.end());
 }
 
-class Hooks : public ::testing::Test {
+class Hooks : public ::testing::Test
+{
 protected:
     void SetUp() override { calls.clear(); }
-    void TearDown() override {
+    void TearDown() override
+    {
         discardPreInitializers(lists);
         discardInitializers(lists);
         discardPostInitializers(lists);
@@ -61,7 +68,8 @@ protected:
     FHookLists lists;
 };
 
-TEST_F(Hooks, WithNoHooksEveryRunSucceedsAndCallsNothing) {
+TEST_F(Hooks, WithNoHooksEveryRunSucceedsAndCallsNothing)
+{
     EXPECT_TRUE(runPreInitializers(lists));
     EXPECT_TRUE(runInitializers(lists));
     EXPECT_TRUE(runPostInitializers(lists));
@@ -69,7 +77,8 @@ TEST_F(Hooks, WithNoHooksEveryRunSucceedsAndCallsNothing) {
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(Hooks, PreInitializersRunByPriorityAndEqualOnesInConstructionOrder) {
+TEST_F(Hooks, PreInitializersRunByPriorityAndEqualOnesInConstructionOrder)
+{
     FPreInitializer a(hook<'a'>, "a", 5, lists);
     FPreInitializer b(hook<'b'>, "b", 1, lists);
     FPreInitializer c(hook<'c'>, "c", 5, lists);
@@ -82,7 +91,8 @@ TEST_F(Hooks, PreInitializersRunByPriorityAndEqualOnesInConstructionOrder) {
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(Hooks, AFailingPreOrPostInitializerStopsItsChain) {
+TEST_F(Hooks, AFailingPreOrPostInitializerStopsItsChain)
+{
     FPreInitializer a(hook<'a'>, "a", 0, lists);
     FPreInitializer b(hook<'b', false>, "b", 0, lists);
     FPreInitializer c(hook<'c'>, "c", 0, lists);
@@ -95,8 +105,10 @@ TEST_F(Hooks, AFailingPreOrPostInitializerStopsItsChain) {
     EXPECT_EQ(lists.postInitializers, nullptr);
 }
 
-TEST_F(Hooks, InitializersRunAfterTheirPredecessors) {
-    struct Case {
+TEST_F(Hooks, InitializersRunAfterTheirPredecessors)
+{
+    struct Case
+    {
         const char* what;
         std::vector<std::pair<char, const char*>> hooks;  // name, predecessor
         std::vector<std::string> expected;
@@ -106,14 +118,15 @@ TEST_F(Hooks, InitializersRunAfterTheirPredecessors) {
         {"circle runs in list order, forced", {{'P', "Q"}, {'Q', "P"}, {'R', nullptr}}, order({"R", "P", "Q"})},
         {"forced mode keeps later dependants in order", {{'M', "X"}, {'N', "M"}}, order({"M", "N"})},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.what);
         calls.clear();
         FHookLists own;
         std::vector<std::unique_ptr<FInitializer>> hooks;
         for (const auto& [name, predecessor] : c.hooks)
-            hooks.push_back(std::make_unique<FInitializer>(namedHook(name).function,
-                                                           namedHook(name).name, predecessor, own));
+            hooks.push_back(
+                std::make_unique<FInitializer>(namedHook(name).function, namedHook(name).name, predecessor, own));
         EXPECT_TRUE(runInitializers(own));
         EXPECT_EQ(calls, c.expected);
         EXPECT_EQ(own.initializers, nullptr);
@@ -121,7 +134,8 @@ TEST_F(Hooks, InitializersRunAfterTheirPredecessors) {
     }
 }
 
-TEST_F(Hooks, AFailingInitializerStopsTheChainYetEveryTerminatorRuns) {
+TEST_F(Hooks, AFailingInitializerStopsTheChainYetEveryTerminatorRuns)
+{
     FInitializer a(hook<'a'>, "a", nullptr, lists);
     FInitializer b(hook<'b', false>, "b", nullptr, lists);
     FInitializer c(hook<'c'>, "c", nullptr, lists);
@@ -141,14 +155,16 @@ TEST_F(Hooks, AFailingInitializerStopsTheChainYetEveryTerminatorRuns) {
     EXPECT_FALSE(runTerminators(lastFails));
 }
 
-TEST_F(Hooks, WithoutInitializersTheTerminatorsAreDroppedUnrun) {
+TEST_F(Hooks, WithoutInitializersTheTerminatorsAreDroppedUnrun)
+{
     FTerminator x(hook<'x'>, "x", lists);
     EXPECT_FALSE(runTerminators(lists));
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(lists.terminators, nullptr);
 }
 
-TEST_F(Hooks, HooksAnswerTheirClassNamesAndCopiesJoinNoList) {
+TEST_F(Hooks, HooksAnswerTheirClassNamesAndCopiesJoinNoList)
+{
     FPreInitializer pre(hook<'p'>, "p", 3, lists);
     FPostInitializer post(hook<'q'>, &lists, lists);
     FInitializer init(hook<'i'>, "i", "p", lists);
@@ -185,7 +201,8 @@ TEST_F(Hooks, HooksAnswerTheirClassNamesAndCopiesJoinNoList) {
 // ---------------------------------------------------------------------------
 // The start-up sequence
 
-TEST_F(Hooks, ASuccessfulStartUpRunsEveryChainInOrderAndKeepsTheTerminators) {
+TEST_F(Hooks, ASuccessfulStartUpRunsEveryChainInOrderAndKeepsTheTerminators)
+{
     FPostInitializer post(hook<'c'>, nullptr, lists);
     FInitializer init(hook<'b'>, "b", nullptr, lists);
     FPreInitializer pre(hook<'a', false>, "a", 0, lists);  // its result does not matter
@@ -198,7 +215,8 @@ TEST_F(Hooks, ASuccessfulStartUpRunsEveryChainInOrderAndKeepsTheTerminators) {
     EXPECT_EQ(calls, order({"a", "b", "c", "z"}));
 }
 
-TEST_F(Hooks, AFailedStartUpRunsNoPostInitializerAndDiscardsTheLists) {
+TEST_F(Hooks, AFailedStartUpRunsNoPostInitializerAndDiscardsTheLists)
+{
     FPreInitializer pre(hook<'a'>, "a", 0, lists);
     FInitializer failing(hook<'b', false>, "b", nullptr, lists);
     FInitializer later(hook<'c'>, "c", nullptr, lists);
@@ -217,13 +235,15 @@ TEST_F(Hooks, AFailedStartUpRunsNoPostInitializerAndDiscardsTheLists) {
 
 bool stopFlag = false;
 
-bool requestStop() {
+bool requestStop()
+{
     calls.push_back("stop");
     stopFlag = true;
     return true;
 }
 
-TEST_F(Hooks, AStopRequestedByAPreInitializerSkipsTheInitializers) {
+TEST_F(Hooks, AStopRequestedByAPreInitializerSkipsTheInitializers)
+{
     stopFlag = false;
     FPreInitializer pre(requestStop, "stop", 0, lists);
     FInitializer init(hook<'b'>, "b", nullptr, lists);
@@ -236,7 +256,8 @@ TEST_F(Hooks, AStopRequestedByAPreInitializerSkipsTheInitializers) {
     stopFlag = false;
 }
 
-TEST_F(Hooks, TheThreadThatRanTheStartUpIsTheMainThread) {
+TEST_F(Hooks, TheThreadThatRanTheStartUpIsTheMainThread)
+{
     const bool stop = false;
     runStartupSequence(stop, lists);
     EXPECT_TRUE(isMainThread());

@@ -10,23 +10,29 @@
 #include "base/hostclasses/fwrapperentry.h"
 #include "base/object/cmobject.h"
 
-namespace {
+namespace
+{
 
 // A class family for the wrapper lookup: a value base, two subclasses of it
 // and an unrelated class.
-class HcValue : public CmObject {
+class HcValue : public CmObject
+{
     CM_DECLARE_CLASS(HcValue, CmObject)
 };
-class HcIntValue : public HcValue {
+class HcIntValue : public HcValue
+{
     CM_DECLARE_CLASS(HcIntValue, HcValue)
 };
-class HcSmallIntValue : public HcIntValue {
+class HcSmallIntValue : public HcIntValue
+{
     CM_DECLARE_CLASS(HcSmallIntValue, HcIntValue)
 };
-class HcFloatValue : public HcValue {
+class HcFloatValue : public HcValue
+{
     CM_DECLARE_CLASS(HcFloatValue, HcValue)
 };
-class HcView : public CmObject {
+class HcView : public CmObject
+{
     CM_DECLARE_CLASS(HcView, CmObject)
 };
 
@@ -38,14 +44,18 @@ CM_DEFINE_CLASS(HcSmallIntValue, HcIntValue)
 CM_DEFINE_CLASS(HcFloatValue, HcValue)
 CM_DEFINE_CLASS(HcView, CmObject)
 
-namespace {
+namespace
+{
 
 // The host context of a component: its FUnknown part answers IHostClasses
 // with its FHostClasses part.
-class HostContext : public FHostClasses {
+class HostContext : public FHostClasses
+{
 public:
-    int32_t queryInterface(const FUID& iid, void** object) override {
-        if (iid == IHostClasses::iid || iid == FUnknown::iid) {
+    int32_t queryInterface(const FUID& iid, void** object) override
+    {
+        if (iid == IHostClasses::iid || iid == FUnknown::iid)
+        {
             *object = static_cast<IHostClasses*>(this);
             return kResultOk;
         }
@@ -60,18 +70,21 @@ CmObject serviceA;
 CmObject serviceB;
 int factoryCalls = 0;
 
-FUnknown* makeServiceA() {
+FUnknown* makeServiceA()
+{
     factoryCalls++;
     return &serviceA;
 }
-FUnknown* makeServiceB() {
+FUnknown* makeServiceB()
+{
     return &serviceB;
 }
 
 const FUID kServiceId(0x11111111, 0x22222222, 0x33333333, 0x44444444);
 const FUID kUnknownId(0x11111111, 0x22222222, 0x33333333, 0x44444445);
 
-TEST(FHostClasses, CreatesByClassIdAndAnswersOneForAnUnknownId) {
+TEST(FHostClasses, CreatesByClassIdAndAnswersOneForAnUnknownId)
+{
     FHostClasses::addClass(kServiceId, makeServiceA);
     FHostClasses::addClass(kServiceId, makeServiceB);  // the first entry wins
 
@@ -106,20 +119,24 @@ TEST(FHostClasses, CreatesByClassIdAndAnswersOneForAnUnknownId) {
     EXPECT_STREQ(text, "EEC8968380DB43369177273E138A763B");
 }
 
-FUnknown* wrapValue(CmObject*) {
+FUnknown* wrapValue(CmObject*)
+{
     static CmObject wrapper;
     return &wrapper;
 }
-FUnknown* wrapIntValue(CmObject*) {
+FUnknown* wrapIntValue(CmObject*)
+{
     static CmObject wrapper;
     return &wrapper;
 }
-FUnknown* wrapIntValueLater(CmObject*) {
+FUnknown* wrapIntValueLater(CmObject*)
+{
     static CmObject wrapper;
     return &wrapper;
 }
 
-TEST(FHostClasses, AWrapperComesFromTheMostDerivedClassWithAnEntry) {
+TEST(FHostClasses, AWrapperComesFromTheMostDerivedClassWithAnEntry)
+{
     HcIntValue intValue;
     EXPECT_EQ(FHostClasses::findWrapper(&intValue), nullptr);  // no wrappers yet
 
@@ -131,18 +148,17 @@ TEST(FHostClasses, AWrapperComesFromTheMostDerivedClassWithAnEntry) {
     HcFloatValue floatValue;
     HcValue value;
     HcView view;
-    struct Case {
+    struct Case
+    {
         CmObject* object;
         FUnknown* expected;
     } cases[] = {
         {&intValue, wrapIntValue(nullptr)},  // its own class, the first entry
         {&smallInt, wrapIntValue(nullptr)},  // nearest base with an entry
-        {&floatValue, wrapValue(nullptr)},
-        {&value, wrapValue(nullptr)},
-        {&view, nullptr},
-        {nullptr, nullptr},
+        {&floatValue, wrapValue(nullptr)},  {&value, wrapValue(nullptr)}, {&view, nullptr}, {nullptr, nullptr},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.object ? c.object->getClassName() : "null");
         EXPECT_EQ(FHostClasses::findWrapper(c.object), c.expected);
     }
@@ -150,17 +166,21 @@ TEST(FHostClasses, AWrapperComesFromTheMostDerivedClassWithAnEntry) {
 
 std::vector<std::string> registrations;
 
-void registerFirst() {
+void registerFirst()
+{
     registrations.push_back("first");
 }
-void registerSecond() {
+void registerSecond()
+{
     registrations.push_back("second");
 }
-void registerLate() {
+void registerLate()
+{
     registrations.push_back("late");
 }
 
-TEST(FHostClasses, QueuedRegistrationsRunOnceInQueueOrder) {
+TEST(FHostClasses, QueuedRegistrationsRunOnceInQueueOrder)
+{
     registrations.clear();
     FHostClasses::runRegistrations();  // whatever the program queued
     registrations.clear();
@@ -179,7 +199,8 @@ TEST(FHostClasses, QueuedRegistrationsRunOnceInQueueOrder) {
     EXPECT_EQ(registrations.size(), 2u);
 }
 
-TEST(FHostClassEntry, EqualByClassIdAndCopiesBothFields) {
+TEST(FHostClassEntry, EqualByClassIdAndCopiesBothFields)
+{
     FHostClassEntry a(kServiceId, makeServiceA);
     FHostClassEntry b(kServiceId, makeServiceB);
     FHostClassEntry c(kUnknownId, makeServiceA);

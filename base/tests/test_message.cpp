@@ -11,10 +11,12 @@
 #include "io/archives/fnewarchive.h"
 #include "io/streams/fmemorystream.h"
 
-namespace {
+namespace
+{
 
 // The attribute names of a message in list order.
-std::vector<std::string> namesOf(const FMessage& m) {
+std::vector<std::string> namesOf(const FMessage& m)
+{
     std::vector<std::string> out;
     for (int32_t i = 0; i < m.getAttributes().getCount(); i++)
         out.push_back(m.getAttributes().at(i)->getName());
@@ -23,12 +25,15 @@ std::vector<std::string> namesOf(const FMessage& m) {
 
 // Switches the numeric locale to one with a decimal comma when the machine
 // has one, and restores the previous one.
-class CommaLocale {
+class CommaLocale
+{
 public:
-    CommaLocale() {
+    CommaLocale()
+    {
         previous = std::setlocale(LC_NUMERIC, nullptr);
         for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"})
-            if (std::setlocale(LC_NUMERIC, name)) {
+            if (std::setlocale(LC_NUMERIC, name))
+            {
                 active = true;
                 break;
             }
@@ -40,8 +45,10 @@ private:
     std::string previous;
 };
 
-TEST(FMessage, EmptyNameAndNameComparison) {
-    for (const char* empty : {static_cast<const char*>(nullptr), ""}) {
+TEST(FMessage, EmptyNameAndNameComparison)
+{
+    for (const char* empty : {static_cast<const char*>(nullptr), ""})
+    {
         FMessage m(empty);
         EXPECT_STREQ(m.getName(), "");
         EXPECT_TRUE(m.isName(""));
@@ -60,7 +67,8 @@ TEST(FMessage, EmptyNameAndNameComparison) {
     EXPECT_STREQ(m.getName(), "");
 }
 
-TEST(FMessage, OneValuePerNameWhateverItsKind) {
+TEST(FMessage, OneValuePerNameWhateverItsKind)
+{
     FMessage m("m");
     m.setInt("x", 5);
     m.setString("x", "abc");
@@ -82,7 +90,8 @@ TEST(FMessage, OneValuePerNameWhateverItsKind) {
     EXPECT_FALSE(m.hasAttribute("a"));
 }
 
-TEST(FMessage, ConversionsBetweenKinds) {
+TEST(FMessage, ConversionsBetweenKinds)
+{
     FMessage m;
     m.setInt("int", -7);
     m.setFloat("float", 2.5);
@@ -90,33 +99,35 @@ TEST(FMessage, ConversionsBetweenKinds) {
     m.setString("real", "0.25");
     m.setString("empty", nullptr);
 
-    struct Case {
+    struct Case
+    {
         const char* name;
         int64_t asInt;
         double asFloat;
         const char* asString;  // null: no text
     } cases[] = {
-        {"int", -7, 0.0, nullptr},
-        {"float", 0, 2.5, nullptr},
-        {"text", 42, 42.0, "42"},
-        {"real", 0, 0.25, "0.25"},
-        {"empty", 0, 0.0, ""},
-        {"missing", 0, 0.0, nullptr},
+        {"int", -7, 0.0, nullptr}, {"float", 0, 2.5, nullptr}, {"text", 42, 42.0, "42"},
+        {"real", 0, 0.25, "0.25"}, {"empty", 0, 0.0, ""},      {"missing", 0, 0.0, nullptr},
     };
     CommaLocale comma;  // numbers in texts read the same under any locale
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(m.getInt(c.name), c.asInt);
         EXPECT_EQ(m.getFloat(c.name), c.asFloat);
-        if (c.asString) {
+        if (c.asString)
+        {
             EXPECT_STREQ(m.getString(c.name), c.asString);
-        } else {
+        }
+        else
+        {
             EXPECT_EQ(m.getString(c.name), nullptr);
         }
     }
 }
 
-TEST(FMessage, IMessageFaceSharesTheCountAndAnswersResults) {
+TEST(FMessage, IMessageFaceSharesTheCountAndAnswersResults)
+{
     auto* m = new FMessage("m");
     void* face = nullptr;
     ASSERT_EQ(m->queryInterface(IMessage::iid, &face), kResultOk);
@@ -154,7 +165,8 @@ TEST(FMessage, IMessageFaceSharesTheCountAndAnswersResults) {
     m->release();
 }
 
-TEST(FMessage, ObjectsByOwnershipMode) {
+TEST(FMessage, ObjectsByOwnershipMode)
+{
     auto* plain = new CmString("plain");
     auto* adopted = new CmString("adopted");
     auto* shared = new CmString("shared");
@@ -182,7 +194,8 @@ TEST(FMessage, ObjectsByOwnershipMode) {
     plain->release();
 }
 
-TEST(FMessage, StringFromIsHeldByReference) {
+TEST(FMessage, StringFromIsHeldByReference)
+{
     FString text("live");
     FMessage m;
     m.setStringFrom("s", &text);
@@ -199,7 +212,8 @@ TEST(FMessage, StringFromIsHeldByReference) {
     EXPECT_EQ(m.getAttributes().findAttribute("s")->getFlags(), FAttributeValue::kInteger);
 }
 
-TEST(FMessage, CloneSkipsAttributesNotToBeCopied) {
+TEST(FMessage, CloneSkipsAttributesNotToBeCopied)
+{
     auto* owned = new CmString("owned");
     auto* shared = new CmString("shared");
     auto* m = new FMessage("m");
@@ -234,7 +248,8 @@ TEST(FMessage, CloneSkipsAttributesNotToBeCopied) {
 }
 
 // Writes a message through a class-tagged archive and reads a new one back.
-FMessage* roundTrip(FMessage& m) {
+FMessage* roundTrip(FMessage& m)
+{
     FMemoryStream stream;
     {
         FNewArchive out(&stream, true);
@@ -248,7 +263,8 @@ FMessage* roundTrip(FMessage& m) {
     return static_cast<FMessage*>(back);
 }
 
-TEST(FMessage, ArchiveRoundTripLeavesOutLocalAndPointerAttributes) {
+TEST(FMessage, ArchiveRoundTripLeavesOutLocalAndPointerAttributes)
+{
     FString referenced("by reference");
     auto* object = new CmString("object");
     FMessage m("command");
@@ -272,7 +288,8 @@ TEST(FMessage, ArchiveRoundTripLeavesOutLocalAndPointerAttributes) {
     back->release();
 }
 
-TEST(FMessage, ArchiveReadKeepsAttributesForACountOfZeroAndRefusesTruncation) {
+TEST(FMessage, ArchiveReadKeepsAttributesForACountOfZeroAndRefusesTruncation)
+{
     // A count of 0 leaves what the message holds.
     FMessage empty("empty");
     FMemoryStream stream;
@@ -301,18 +318,21 @@ TEST(FMessage, ArchiveReadKeepsAttributesForACountOfZeroAndRefusesTruncation) {
         ASSERT_TRUE(two.writeToArchive(out));
     }
     const int64_t nameBytes = 4 + 4;  // length word, "two" and its NUL
-    struct Case {
+    struct Case
+    {
         const char* what;
         int64_t cut;          // bytes kept, -1 all
         int32_t forgedCount;  // -1 keeps the stored count
     } cases[] = {{"cut inside the second record", full.getSize() - 3, -1},
                  {"count forged to INT32_MAX", -1, INT32_MAX}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.what);
         std::vector<uint8_t> bytes(full.getData(), full.getData() + full.getSize());
         if (c.cut >= 0)
             bytes.resize(size_t(c.cut));
-        if (c.forgedCount >= 0) {
+        if (c.forgedCount >= 0)
+        {
             FMemoryStream patch(bytes.data() + nameBytes, 4);
             patch.writeInt32(c.forgedCount);
         }

@@ -10,12 +10,14 @@
 #include "base/messaging/imessagetarget.h"
 #include "base/tests/test_messenger_helpers.h"
 
-namespace {
+namespace
+{
 
 using Names = std::vector<std::string>;
 
 // Every test starts and ends with no counted message alive.
-class Messenger : public ::testing::Test {
+class Messenger : public ::testing::Test
+{
 protected:
     void SetUp() override { ASSERT_EQ(CountedMessage::alive, 0); }
     void TearDown() override { EXPECT_EQ(CountedMessage::alive, 0); }
@@ -24,10 +26,13 @@ protected:
 };
 
 // A receiver that is no CmObject, reached through IMessageTarget.
-class Target : public IMessageTarget {
+class Target : public IMessageTarget
+{
 public:
-    int32_t queryInterface(const FUID& iid, void** object) override {
-        if (iid == IMessageTarget::iid || iid == FUnknown::iid) {
+    int32_t queryInterface(const FUID& iid, void** object) override
+    {
+        if (iid == IMessageTarget::iid || iid == FUnknown::iid)
+        {
             addRef();
             *object = static_cast<IMessageTarget*>(this);
             return kResultOk;
@@ -37,7 +42,8 @@ public:
     }
     int32_t addRef() override { return ++count; }
     int32_t release() override { return --count; }
-    int32_t receiveMessage(IMessage* message) override {
+    int32_t receiveMessage(IMessage* message) override
+    {
         names.push_back(message->getName());
         return 7;
     }
@@ -46,9 +52,11 @@ public:
 };
 
 // An FUnknown that offers neither face.
-class Stranger : public FUnknown {
+class Stranger : public FUnknown
+{
 public:
-    int32_t queryInterface(const FUID&, void** object) override {
+    int32_t queryInterface(const FUID&, void** object) override
+    {
         *object = nullptr;
         return kNoInterface;
     }
@@ -56,7 +64,8 @@ public:
     int32_t release() override { return 1; }
 };
 
-TEST_F(Messenger, DropDuplicateKeepsTheQueuedMessage) {
+TEST_F(Messenger, DropDuplicateKeepsTheQueuedMessage)
+{
     Recorder r, other;
     messenger.post(&r, new CountedMessage("a"), true);
     messenger.post(&r, new CountedMessage("a"), true);
@@ -78,10 +87,13 @@ TEST_F(Messenger, DropDuplicateKeepsTheQueuedMessage) {
     EXPECT_EQ(both.messages, (std::vector<const void*>{first, second}));
 }
 
-TEST_F(Messenger, PostsDuringAPassWaitForTheNextPass) {
+TEST_F(Messenger, PostsDuringAPassWaitForTheNextPass)
+{
     Recorder r;
-    r.hook = [&](FMessage* m) {
-        if (m->isName("first")) {
+    r.hook = [&](FMessage* m)
+    {
+        if (m->isName("first"))
+        {
             messenger.post(&r, new CountedMessage("later"));
             EXPECT_TRUE(messenger.hasPosted(nullptr));
         }
@@ -96,10 +108,12 @@ TEST_F(Messenger, PostsDuringAPassWaitForTheNextPass) {
     EXPECT_FALSE(messenger.hasPosted(nullptr));
 }
 
-TEST_F(Messenger, HasPostedDuringAPassSeesTheDeliveryQueueOnlyPerReceiver) {
+TEST_F(Messenger, HasPostedDuringAPassSeesTheDeliveryQueueOnlyPerReceiver)
+{
     Recorder r, s;
     bool sawOwn = false, sawAny = true;
-    r.hook = [&](FMessage*) {
+    r.hook = [&](FMessage*)
+    {
         sawOwn = messenger.hasPosted(&s);
         sawAny = messenger.hasPosted(nullptr);
     };
@@ -110,10 +124,13 @@ TEST_F(Messenger, HasPostedDuringAPassSeesTheDeliveryQueueOnlyPerReceiver) {
     EXPECT_FALSE(sawAny) << "nothing new was posted";
 }
 
-TEST_F(Messenger, ADispatchInsideAHandlerContinuesThePass) {
+TEST_F(Messenger, ADispatchInsideAHandlerContinuesThePass)
+{
     Recorder r;
-    r.hook = [&](FMessage* m) {
-        if (m->isName("1")) {
+    r.hook = [&](FMessage* m)
+    {
+        if (m->isName("1"))
+        {
             messenger.post(&r, new CountedMessage("3"));
             messenger.dispatchPosted();
         }
@@ -124,7 +141,8 @@ TEST_F(Messenger, ADispatchInsideAHandlerContinuesThePass) {
     EXPECT_EQ(r.received(), (Names{"1", "2", "3"}));
 }
 
-TEST_F(Messenger, SkipNextAndBlocked) {
+TEST_F(Messenger, SkipNextAndBlocked)
+{
     Recorder r;
     messenger.skipNextDispatch();
     messenger.post(&r, new CountedMessage("a"));
@@ -148,7 +166,8 @@ TEST_F(Messenger, SkipNextAndBlocked) {
     EXPECT_EQ(r.received(), (Names{"a", "b", "c"}));
 }
 
-TEST_F(Messenger, AReceiverDestroyedWithPendingPostsGetsNone) {
+TEST_F(Messenger, AReceiverDestroyedWithPendingPostsGetsNone)
+{
     auto* doomed = new Recorder(&messenger);
     Recorder survivor;
     for (const char* name : {"a", "b", "c"})
@@ -164,8 +183,10 @@ TEST_F(Messenger, AReceiverDestroyedWithPendingPostsGetsNone) {
     // delivery queue too.
     auto* victim = new Recorder(&messenger);
     Recorder killer;
-    killer.hook = [&](FMessage*) {
-        if (victim) {
+    killer.hook = [&](FMessage*)
+    {
+        if (victim)
+        {
             victim->release();
             victim = nullptr;
         }
@@ -176,7 +197,8 @@ TEST_F(Messenger, AReceiverDestroyedWithPendingPostsGetsNone) {
     EXPECT_EQ(killer.received(), Names{"k"});
 }
 
-TEST_F(Messenger, CancelByReceiverAndName) {
+TEST_F(Messenger, CancelByReceiverAndName)
+{
     Recorder r, s;
     for (const char* name : {"a", "b", "a"})
         messenger.post(&r, new CountedMessage(name));
@@ -196,7 +218,8 @@ TEST_F(Messenger, CancelByReceiverAndName) {
     EXPECT_FALSE(messenger.hasPostedMessages(&r));
 }
 
-TEST_F(Messenger, ReceiversThatAreNoCmObjects) {
+TEST_F(Messenger, ReceiversThatAreNoCmObjects)
+{
     Target target;
     Stranger stranger;
     messenger.post(&target, new CountedMessage("t"));
@@ -220,7 +243,8 @@ TEST_F(Messenger, ReceiversThatAreNoCmObjects) {
     EXPECT_EQ(r.received(), Names{"via face"});
 }
 
-TEST_F(Messenger, SendToAndSendByName) {
+TEST_F(Messenger, SendToAndSendByName)
+{
     Recorder r(nullptr, 5);
     FMessage m("hello");
     EXPECT_EQ(messenger.sendTo(&r, &m), 5);
@@ -250,15 +274,18 @@ TEST_F(Messenger, SendToAndSendByName) {
     EXPECT_TRUE(messenger.unregisterName("Main"));
 }
 
-class RecordingForwarder : public FMessageForwarder {
+class RecordingForwarder : public FMessageForwarder
+{
 public:
-    void forwardMessage(const char* name, FMessage* message) override {
+    void forwardMessage(const char* name, FMessage* message) override
+    {
         forwarded.push_back(std::string(name) + ":" + message->getName());
     }
     Names forwarded;
 };
 
-TEST_F(Messenger, NamesAreForwardedOnlyWhenAskedAndAForwarderExists) {
+TEST_F(Messenger, NamesAreForwardedOnlyWhenAskedAndAForwarderExists)
+{
     Recorder r;
     messenger.registerName("Net", &r);
     FMessage m("ping");
@@ -280,7 +307,8 @@ TEST_F(Messenger, NamesAreForwardedOnlyWhenAskedAndAForwarderExists) {
     messenger.unregisterName("Net");
 }
 
-TEST_F(Messenger, IdGroups) {
+TEST_F(Messenger, IdGroups)
+{
     Recorder a, b, c;
     FMessage m("m");
     EXPECT_FALSE(messenger.sendToId(1, &m)) << "no id yet";
@@ -331,7 +359,8 @@ TEST_F(Messenger, IdGroups) {
     EXPECT_EQ(c.received().size(), 1u);
 }
 
-TEST_F(Messenger, ACloneSharesNothing) {
+TEST_F(Messenger, ACloneSharesNothing)
+{
     Recorder r;
     messenger.registerName("r", &r);
     messenger.createId();
@@ -351,7 +380,8 @@ TEST_F(Messenger, ACloneSharesNothing) {
     messenger.unregisterName("r");
 }
 
-TEST_F(Messenger, DestroyingTheMessengerReleasesQueuedMessages) {
+TEST_F(Messenger, DestroyingTheMessengerReleasesQueuedMessages)
+{
     Recorder r;
     {
         FMessenger local;
@@ -364,7 +394,8 @@ TEST_F(Messenger, DestroyingTheMessengerReleasesQueuedMessages) {
     EXPECT_EQ(r.getRefCount(), 1) << "receivers are not released";
 }
 
-TEST_F(Messenger, ProgramMessengerAndItsInterface) {
+TEST_F(Messenger, ProgramMessengerAndItsInterface)
+{
     FMessenger* global = FMessenger::getGlobal();
     ASSERT_NE(global, nullptr);
     EXPECT_EQ(FMessenger::getGlobal(), global);
@@ -385,7 +416,8 @@ TEST_F(Messenger, ProgramMessengerAndItsInterface) {
     EXPECT_EQ(r.received(), Names{"m"});
 }
 
-TEST_F(Messenger, HostClassesOfferMessagesAndTheMessenger) {
+TEST_F(Messenger, HostClassesOfferMessagesAndTheMessenger)
+{
     // What the application object does once at start-up; a second run finds
     // the queue empty.
     FHostClasses::runRegistrations();

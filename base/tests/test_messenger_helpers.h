@@ -12,7 +12,8 @@
 
 // A message that counts its live instances, so tests see every release.
 // Clones are plain FMessages.
-class CountedMessage : public FMessage {
+class CountedMessage : public FMessage
+{
 public:
     explicit CountedMessage(const char* name) : FMessage(name) { alive++; }
     ~CountedMessage() override { alive--; }
@@ -21,16 +22,18 @@ public:
 
 // Records the names (and the messages) it receives; a hook may act inside
 // the handler. Cancels its posted messages when destroyed, as receivers do.
-class Recorder : public CmObject {
+class Recorder : public CmObject
+{
 public:
-    explicit Recorder(FMessenger* messenger = nullptr, int32_t answer = 1)
-        : messenger(messenger), answer(answer) {}
-    ~Recorder() override {
+    explicit Recorder(FMessenger* messenger = nullptr, int32_t answer = 1) : messenger(messenger), answer(answer) {}
+    ~Recorder() override
+    {
         if (messenger)
             messenger->cancelPostedForObject(this);
     }
 
-    int32_t handleMessage(FMessage* message) override {
+    int32_t handleMessage(FMessage* message) override
+    {
         {
             std::lock_guard<std::mutex> lock(mutex);
             names.push_back(message->getName());
@@ -41,7 +44,8 @@ public:
         return answer;
     }
 
-    std::vector<std::string> received() {
+    std::vector<std::string> received()
+    {
         std::lock_guard<std::mutex> lock(mutex);
         return names;
     }

@@ -6,9 +6,11 @@
 #include "base/messaging/freceiver.h"
 #include "base/object/fclassregistry.h"
 
-namespace {
+namespace
+{
 
-TEST(FIDSet, HandsOutTheLowestFreeIdAndGrowsByItsStep) {
+TEST(FIDSet, HandsOutTheLowestFreeIdAndGrowsByItsStep)
+{
     FIDSet ids(1000, 128);
     EXPECT_EQ(ids.getBitCount(), 128);
     std::vector<int32_t> got;
@@ -26,7 +28,8 @@ TEST(FIDSet, HandsOutTheLowestFreeIdAndGrowsByItsStep) {
     EXPECT_EQ(ids.allocate(), 1129);
 
     // Ids the set never gave out change nothing, and never grow it.
-    for (int32_t stray : {999, -5, INT32_MIN, 1000 + 256, INT32_MAX}) {
+    for (int32_t stray : {999, -5, INT32_MIN, 1000 + 256, INT32_MAX})
+    {
         SCOPED_TRACE(stray);
         ids.release(stray);
         EXPECT_EQ(ids.getBitCount(), 256);
@@ -41,7 +44,8 @@ TEST(FIDSet, HandsOutTheLowestFreeIdAndGrowsByItsStep) {
     EXPECT_EQ(FClassRegistry::getInstance()->findClass("FIDSet"), nullptr) << "made only with a base and a step";
 }
 
-TEST(FIDSet, RefusesIdsBeyondTheLargestNumber) {
+TEST(FIDSet, RefusesIdsBeyondTheLargestNumber)
+{
     FIDSet ids(INT32_MAX - 2, 2);
     EXPECT_EQ(ids.allocate(), INT32_MAX - 2);
     EXPECT_EQ(ids.allocate(), INT32_MAX - 1);
@@ -51,7 +55,8 @@ TEST(FIDSet, RefusesIdsBeyondTheLargestNumber) {
     EXPECT_EQ(ids.allocate(), INT32_MAX - 1);
 }
 
-TEST(FReceiver, TakesItsIdFromTheProgramSetAndGivesItBack) {
+TEST(FReceiver, TakesItsIdFromTheProgramSetAndGivesItBack)
+{
     FIDSet& global = FIDSet::global();
     EXPECT_EQ(global.getBase(), 1000);
     EXPECT_EQ(global.getStep(), 128);

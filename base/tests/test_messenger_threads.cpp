@@ -9,16 +9,21 @@
 #include "base/messaging/fmessenger.h"
 #include "base/tests/test_messenger_helpers.h"
 
-namespace {
+namespace
+{
 
 // Counts, per posting thread, the sequence numbers it receives. Runs only on
 // the dispatching thread.
-class SequenceReceiver : public CmObject {
+class SequenceReceiver : public CmObject
+{
 public:
     explicit SequenceReceiver(int threads, int perThread)
-        : seen(size_t(threads), std::vector<int>(size_t(perThread), 0)), last(size_t(threads), -1) {}
+        : seen(size_t(threads), std::vector<int>(size_t(perThread), 0)), last(size_t(threads), -1)
+    {
+    }
 
-    int32_t handleMessage(FMessage* message) override {
+    int32_t handleMessage(FMessage* message) override
+    {
         const auto thread = size_t(message->getInt("thread"));
         const auto seq = int(message->getInt("seq"));
         seen[thread][size_t(seq)]++;
@@ -33,7 +38,8 @@ public:
     int outOfOrder = 0;
 };
 
-TEST(MessengerThreads, FourPostersOneDispatcherEachMessageOnce) {
+TEST(MessengerThreads, FourPostersOneDispatcherEachMessageOnce)
+{
     constexpr int kThreads = 4;
     constexpr int kPerThread = 10000;
     ASSERT_EQ(CountedMessage::alive, 0);
@@ -42,16 +48,20 @@ TEST(MessengerThreads, FourPostersOneDispatcherEachMessageOnce) {
 
     std::atomic<int> finished{0};
     std::vector<std::thread> posters;
-    for (int t = 0; t < kThreads; t++) {
-        posters.emplace_back([&, t] {
-            for (int i = 0; i < kPerThread; i++) {
-                auto* m = new CountedMessage("tick");
-                m->setInt("thread", t);
-                m->setInt("seq", i);
-                messenger.post(&receiver, m);
-            }
-            finished++;
-        });
+    for (int t = 0; t < kThreads; t++)
+    {
+        posters.emplace_back(
+            [&, t]
+            {
+                for (int i = 0; i < kPerThread; i++)
+                {
+                    auto* m = new CountedMessage("tick");
+                    m->setInt("thread", t);
+                    m->setInt("seq", i);
+                    messenger.post(&receiver, m);
+                }
+                finished++;
+            });
     }
     while (finished.load() < kThreads)
         messenger.dispatchPosted();
@@ -71,14 +81,19 @@ TEST(MessengerThreads, FourPostersOneDispatcherEachMessageOnce) {
 
 // A named receiver whose handler sends and posts by name to the next name
 // while its own name may be going away on another thread.
-class Relay : public CmObject {
+class Relay : public CmObject
+{
 public:
     Relay(FMessenger& messenger, std::string next, std::atomic<bool>& started)
-        : messenger(messenger), next(std::move(next)), started(started) {}
+        : messenger(messenger), next(std::move(next)), started(started)
+    {
+    }
 
-    int32_t handleMessage(FMessage* message) override {
+    int32_t handleMessage(FMessage* message) override
+    {
         started = true;
-        if (message->isName("posted")) {
+        if (message->isName("posted"))
+        {
             FMessage sent("sent");
             messenger.sendByName(next.c_str(), &sent);
             messenger.postByName(next.c_str(), new CountedMessage("echo"));
@@ -93,36 +108,43 @@ public:
     std::atomic<int> handled{0};
 };
 
-TEST(MessengerThreads, SendByNameInAPassWhileAnotherThreadUnregisters) {
+TEST(MessengerThreads, SendByNameInAPassWhileAnotherThreadUnregisters)
+{
     constexpr int kRounds = 20;
     constexpr int kNames = 32;
     constexpr int kPosts = 200;
     ASSERT_EQ(CountedMessage::alive, 0);
     FMessenger messenger;
 
-    for (int round = 0; round < kRounds; round++) {
+    for (int round = 0; round < kRounds; round++)
+    {
         std::atomic<bool> started{false};
         std::vector<std::string> names;
         std::vector<Relay*> relays;
         for (int k = 0; k < kNames; k++)
             names.push_back("relay" + std::to_string(k));
-        for (int k = 0; k < kNames; k++) {
+        for (int k = 0; k < kNames; k++)
+        {
             relays.push_back(new Relay(messenger, names[size_t((k + 1) % kNames)], started));
             ASSERT_TRUE(messenger.registerName(names[size_t(k)].c_str(), relays.back()));
         }
 
         // The owner of the relays: unregisters each name, then drops the
         // creator's reference, while the main thread keeps delivering.
-        std::thread owner([&] {
-            while (!started.load())
-                std::this_thread::yield();
-            for (int k = 0; k < kNames; k++) {
-                const int pick = (k * 7 + round) % kNames;
-                EXPECT_TRUE(messenger.unregisterName(names[size_t(pick)].c_str()));
-                relays[size_t(pick)]->release();
-            }
-        });
-        for (int i = 0; i < kPosts; i++) {
+        std::thread owner(
+            [&]
+            {
+                while (!started.load())
+                    std::this_thread::yield();
+                for (int k = 0; k < kNames; k++)
+                {
+                    const int pick = (k * 7 + round) % kNames;
+                    EXPECT_TRUE(messenger.unregisterName(names[size_t(pick)].c_str()));
+                    relays[size_t(pick)]->release();
+                }
+            });
+        for (int i = 0; i < kPosts; i++)
+        {
             messenger.postByName(names[size_t(i % kNames)].c_str(), new CountedMessage("posted"));
             messenger.dispatchPosted();
             // Outside a pass too: no dispatch lock holds the owner back.

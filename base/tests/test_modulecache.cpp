@@ -19,7 +19,8 @@
 #include "io/filesystem/fnfilesystem.h"
 #include "io/streams/pzlibengine.h"
 
-namespace {
+namespace
+{
 
 using componenttest::bundlePath;
 using componenttest::countLoads;
@@ -33,12 +34,14 @@ constexpr const char* kAvailability = "Components\\Category Compression Engine\\
 
 // The program-wide pool is open unless an earlier case in the same process
 // closed it for good (each case normally runs in a process of its own).
-bool programPoolIsOpen() {
+bool programPoolIsOpen()
+{
     FDefaultPool* pool = FDefaultPool::get();
     return pool && pool->getGroup("Components Probe", 0, true) != nullptr;
 }
 
-TEST(ComponentAvailability, StoredZeroSwitchesOffUntilAnInstanceIsMade) {
+TEST(ComponentAvailability, StoredZeroSwitchesOffUntilAnInstanceIsMade)
+{
     if (!programPoolIsOpen())
         GTEST_SKIP() << "the program-wide pool was closed by an earlier case";
     FDefaultPool* pool = FDefaultPool::get();
@@ -70,17 +73,19 @@ TEST(ComponentAvailability, StoredZeroSwitchesOffUntilAnInstanceIsMade) {
 }
 
 // Records the hook calls: (from cache, class index, class name).
-class RecordingInitHook : public IPluginInitHook {
+class RecordingInitHook : public IPluginInitHook
+{
 public:
     RecordingInitHook() { FComponentRegistry::addInitHook(this); }
     ~RecordingInitHook() { FComponentRegistry::removeInitHook(this); }
 
-    void classRegisteredFromCache(FModuleBase*, const ModuleClassInfo2* info, int32_t index,
-                                  FDefaults* group) override {
+    void classRegisteredFromCache(FModuleBase*, const ModuleClassInfo2* info, int32_t index, FDefaults* group) override
+    {
         calls.push_back("cache " + std::to_string(index) + " " + info->name);
         EXPECT_NE(group, nullptr);
     }
-    void classRegistered(FModuleBase*, const ModuleClassInfo2* info, int32_t index, FDefaults* group) override {
+    void classRegistered(FModuleBase*, const ModuleClassInfo2* info, int32_t index, FDefaults* group) override
+    {
         calls.push_back("live " + std::to_string(index) + " " + info->name);
         if (group)
             group->setString("Hook Key", info->name);  // a hook may keep its own keys
@@ -91,28 +96,34 @@ public:
 
 // Modules outside the registry's own folder: their groups are
 // "Components\<Name>" in the program-wide pool, removed again afterwards.
-class ModuleCache : public ::testing::Test {
+class ModuleCache : public ::testing::Test
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(scratch.isValid());
         if (!programPoolIsOpen())
             GTEST_SKIP() << "the program-wide pool was closed by an earlier case";
         FDefaultPool::get()->removeGroup("Components Probe", 0);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (FDefaultPool* pool = FDefaultPool::get())
             for (const std::string& name : groups)
                 pool->removeGroup(name.c_str(), FModuleManager::kCacheVersion);
     }
 
-    std::string bundle(const std::string& name, const TestModuleSpec& spec) {
+    std::string bundle(const std::string& name, const TestModuleSpec& spec)
+    {
         groups.push_back("Components\\" + name);
         return makeTestBundle(scratch.path(), name, spec);
     }
-    FDefaults* group(const std::string& name) {
+    FDefaults* group(const std::string& name)
+    {
         return FDefaultPool::get()->getGroup(("Components\\" + name).c_str(), FModuleManager::kCacheVersion, false);
     }
-    static void setModificationTime(const std::string& path, time_t seconds) {
+    static void setModificationTime(const std::string& path, time_t seconds)
+    {
         const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
     }
@@ -121,14 +132,16 @@ protected:
     std::vector<std::string> groups;
 };
 
-TestModuleSpec twoClasses() {
+TestModuleSpec twoClasses()
+{
     TestModuleSpec spec;
     spec.classes.push_back(TestClass{"C0000000000000000000000000000001", 1, "Effects", "Echo", "", "1.0"});
     spec.classes.push_back(TestClass{"C0000000000000000000000000000002", 3, "Effects", "Chorus", "By Class", ""});
     return spec;
 }
 
-TEST_F(ModuleCache, AnUnchangedModuleRegistersFromItsCacheAndLoadsOnFirstUse) {
+TEST_F(ModuleCache, AnUnchangedModuleRegistersFromItsCacheAndLoadsOnFirstUse)
+{
     const std::string path = bundle("Cached", twoClasses());
     setModificationTime(path, 1500000000);
     RecordingInitHook hook;
@@ -140,7 +153,8 @@ TEST_F(ModuleCache, AnUnchangedModuleRegistersFromItsCacheAndLoadsOnFirstUse) {
     }
     FDefaults* cache = group("Cached");
     ASSERT_NE(cache, nullptr);
-    struct Key {
+    struct Key
+    {
         const char* key;
         const char* text;  // null: an integer
         int32_t number;
@@ -163,10 +177,14 @@ TEST_F(ModuleCache, AnUnchangedModuleRegistersFromItsCacheAndLoadsOnFirstUse) {
         {"Class 01 - Vendor", "By Class", 0},
         {"Hook Key", "Chorus", 0},
     };
-    for (const Key& k : keys) {
-        if (k.text) {
+    for (const Key& k : keys)
+    {
+        if (k.text)
+        {
             EXPECT_STREQ(cache->getString(k.key), k.text) << k.key;
-        } else {
+        }
+        else
+        {
             int32_t value = -1;
             EXPECT_TRUE(cache->getInt(k.key, &value)) << k.key;
             EXPECT_EQ(value, k.number) << k.key;
@@ -227,11 +245,13 @@ TEST_F(ModuleCache, AnUnchangedModuleRegistersFromItsCacheAndLoadsOnFirstUse) {
     EXPECT_STREQ(group("Cached")->getString("Class 01 - Name"), "Chorus");
 }
 
-TEST_F(ModuleCache, DiscardableClassListsAreNeverCached) {
+TEST_F(ModuleCache, DiscardableClassListsAreNeverCached)
+{
     TestModuleSpec spec = twoClasses();
     spec.flags = 1;
     const std::string path = bundle("Changing", spec);
-    for (int run = 1; run <= 2; ++run) {
+    for (int run = 1; run <= 2; ++run)
+    {
         ScopedRegistry registry;
         ASSERT_TRUE(registry->addModule(bundlePath(path)));
         EXPECT_EQ(countLoads(path), run);
@@ -245,9 +265,11 @@ TEST_F(ModuleCache, DiscardableClassListsAreNeverCached) {
     }
 }
 
-TEST_F(ModuleCache, ClassKeysNumberTheClassWithAtLeastTwoDigits) {
+TEST_F(ModuleCache, ClassKeysNumberTheClassWithAtLeastTwoDigits)
+{
     TestModuleSpec spec;
-    for (int i = 0; i < 11; ++i) {
+    for (int i = 0; i < 11; ++i)
+    {
         char cid[33];
         std::snprintf(cid, sizeof cid, "D00000000000000000000000000000%02X", i);
         spec.classes.push_back(TestClass{cid, 1, "Many", "Class" + std::to_string(i), "", ""});
@@ -263,9 +285,11 @@ TEST_F(ModuleCache, ClassKeysNumberTheClassWithAtLeastTwoDigits) {
     EXPECT_STREQ(cache->getString("Class 10 - Name"), "Class10");
 }
 
-TEST_F(ModuleCache, ARejectedModuleIsNotLoadedAgain) {
+TEST_F(ModuleCache, ARejectedModuleIsNotLoadedAgain)
+{
     const std::string path = bundle("Nothing", TestModuleSpec{});
-    for (int run = 0; run < 2; ++run) {
+    for (int run = 0; run < 2; ++run)
+    {
         ScopedRegistry registry;
         EXPECT_FALSE(registry->addModule(bundlePath(path)));
         EXPECT_EQ(registry->getModuleCount(), 0);

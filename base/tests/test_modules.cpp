@@ -18,7 +18,8 @@
 #include "io/attributes/fattributevalue.h"
 #include "platform/files/platformfolders.h"
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 using componenttest::bundlePath;
@@ -33,21 +34,24 @@ using componenttest::uidFromHex;
 constexpr const char* kFirstId = "A0000000000000000000000000000001";
 constexpr const char* kSecondId = "A0000000000000000000000000000002";
 
-TestModuleSpec twoClasses() {
+TestModuleSpec twoClasses()
+{
     TestModuleSpec spec;
     spec.classes.push_back(TestClass{kFirstId, 1, "Effects", "Echo", "", "1.2"});
     spec.classes.push_back(TestClass{kSecondId, 4, "Effects", "Chorus", "Class Vendor", ""});
     return spec;
 }
 
-class ModuleTest : public ::testing::Test {
+class ModuleTest : public ::testing::Test
+{
 protected:
     void SetUp() override { ASSERT_TRUE(scratch.isValid()); }
 
     nativetest::ScratchFolder scratch;
 };
 
-TEST_F(ModuleTest, LoadCallsTheEntriesAndUnloadLetsGo) {
+TEST_F(ModuleTest, LoadCallsTheEntriesAndUnloadLetsGo)
+{
     FNPath path = bundlePath(makeTestBundle(scratch.path(), "Plain", twoClasses()));
     FModule module(&path);
     EXPECT_FALSE(module.isLoaded());
@@ -72,18 +76,21 @@ TEST_F(ModuleTest, LoadCallsTheEntriesAndUnloadLetsGo) {
     EXPECT_STREQ(name.text(), "Plain");
 }
 
-TEST_F(ModuleTest, ModulesThatCannotLoad) {
+TEST_F(ModuleTest, ModulesThatCannotLoad)
+{
     FNPath missing = bundlePath(scratch.at("Missing.bundle"));
     fs::create_directories(scratch.path() / "Empty.bundle" / "Contents");
     FNPath empty = bundlePath(scratch.at("Empty.bundle"));
     FPath portable("Plain.bundle", scratch.path().string().c_str(), FPath::kPackage);
     makeTestBundle(scratch.path(), "Plain", twoClasses());
-    struct Case {
+    struct Case
+    {
         const char* what;
         const FPath* path;
     };
     for (const Case& c : {Case{"no folder", &missing}, Case{"no shared object", &empty},
-                          Case{"not a native path", &portable}, Case{"no path", nullptr}}) {
+                          Case{"not a native path", &portable}, Case{"no path", nullptr}})
+    {
         FModule module(c.path);
         EXPECT_FALSE(module.load()) << c.what;
         EXPECT_FALSE(module.isLoaded()) << c.what;
@@ -91,17 +98,20 @@ TEST_F(ModuleTest, ModulesThatCannotLoad) {
     }
 }
 
-TEST_F(ModuleTest, UseCountsEqualityAndCopies) {
+TEST_F(ModuleTest, UseCountsEqualityAndCopies)
+{
     FNPath path = bundlePath(makeTestBundle(scratch.path(), "Counted", twoClasses()));
     FModule module(&path);
-    struct Step {
+    struct Step
+    {
         bool lock;
         int32_t result;
         int32_t count;
     };
     // unlock at 0 answers 0 and leaves -1.
-    for (const Step& s : {Step{true, 1, 1}, Step{true, 2, 2}, Step{false, 1, 1}, Step{false, 0, 0},
-                          Step{false, 0, -1}, Step{true, 0, 0}}) {
+    for (const Step& s : {Step{true, 1, 1}, Step{true, 2, 2}, Step{false, 1, 1}, Step{false, 0, 0}, Step{false, 0, -1},
+                          Step{true, 0, 0}})
+    {
         EXPECT_EQ(s.lock ? module.lock() : module.unlock(), s.result);
         EXPECT_EQ(module.getUseCount(), s.count);
     }
@@ -123,7 +133,8 @@ TEST_F(ModuleTest, UseCountsEqualityAndCopies) {
     EXPECT_TRUE(module.isKindOf("FModuleBase"));
 }
 
-TEST_F(ModuleTest, LiveRegistrationDescribesEveryClass) {
+TEST_F(ModuleTest, LiveRegistrationDescribesEveryClass)
+{
     ScopedRegistry registry;
     RecordingApplicationHook application;
     FNPath path = bundlePath(makeTestBundle(scratch.path(), "Live", twoClasses()));
@@ -141,7 +152,8 @@ TEST_F(ModuleTest, LiveRegistrationDescribesEveryClass) {
     EXPECT_STREQ(chorus->getName(), "Chorus");
     EXPECT_TRUE(chorus->isKindOf("FPluginComponent"));
     EXPECT_EQ(chorus->getModule(), module);
-    struct Case {
+    struct Case
+    {
         FPluginComponent* description;
         int32_t cardinality;
         const char* vendor;
@@ -149,7 +161,8 @@ TEST_F(ModuleTest, LiveRegistrationDescribesEveryClass) {
         const char* version;
     };
     for (const Case& c : {Case{echo, 1, "Module Vendor", "http://module.example", "1.2"},
-                          Case{chorus, 2147483647, "Class Vendor", "", ""}}) {
+                          Case{chorus, 2147483647, "Class Vendor", "", ""}})
+    {
         SCOPED_TRACE(c.description->getName());
         EXPECT_EQ(c.description->getCardinality(), c.cardinality);
         EXPECT_STREQ(c.description->getVendor(), c.vendor);
@@ -178,7 +191,8 @@ TEST_F(ModuleTest, LiveRegistrationDescribesEveryClass) {
     EXPECT_EQ(items[0].title, "Live");
 }
 
-TEST_F(ModuleTest, AModuleWithoutNewClassesIsRejectedForTheRun) {
+TEST_F(ModuleTest, AModuleWithoutNewClassesIsRejectedForTheRun)
+{
     ScopedRegistry registry;
     FNPath first = bundlePath(makeTestBundle(scratch.path(), "First", twoClasses()));
     ASSERT_TRUE(registry->addModule(first));
@@ -186,7 +200,8 @@ TEST_F(ModuleTest, AModuleWithoutNewClassesIsRejectedForTheRun) {
     TestModuleSpec none;
     FNPath empty = bundlePath(makeTestBundle(scratch.path(), "NoClasses", none));
     FNPath copy = bundlePath(makeTestBundle(scratch.path(), "SameClasses", twoClasses()));
-    for (const FNPath* path : {&empty, &copy}) {
+    for (const FNPath* path : {&empty, &copy})
+    {
         EXPECT_FALSE(registry->addModule(*path));
         EXPECT_TRUE(FComponentRegistry::isRejected(path));
         // Asked again, it is refused without being loaded.
@@ -203,7 +218,8 @@ TEST_F(ModuleTest, AModuleWithoutNewClassesIsRejectedForTheRun) {
     EXPECT_FALSE(registry->registerModule(nullptr, &base));
 }
 
-TEST_F(ModuleTest, InstancesLockTheModuleAndPassThroughTheWrappers) {
+TEST_F(ModuleTest, InstancesLockTheModuleAndPassThroughTheWrappers)
+{
     ScopedRegistry registry;
     FNPath path = bundlePath(makeTestBundle(scratch.path(), "Instances", twoClasses()));
     ASSERT_TRUE(registry->addModule(path));
@@ -249,13 +265,15 @@ TEST_F(ModuleTest, InstancesLockTheModuleAndPassThroughTheWrappers) {
 int wrapCalls = 0;
 bool wrapSucceeds = false;
 
-CmObject* categoryWrapper(CmDelegatingUnknown* object, FPluginComponent* component) {
+CmObject* categoryWrapper(CmDelegatingUnknown* object, FPluginComponent* component)
+{
     ++wrapCalls;
     EXPECT_STREQ(component->getCategory(), "Wrapped Effects");
     return wrapSucceeds ? object : nullptr;
 }
 
-TEST_F(ModuleTest, ACategoryWrapperDecidesAboutNewInstances) {
+TEST_F(ModuleTest, ACategoryWrapperDecidesAboutNewInstances)
+{
     ScopedRegistry registry;
     TestModuleSpec spec;
     spec.classes.push_back(TestClass{kFirstId, 1, "Wrapped Effects", "Flanger", "", ""});
@@ -278,11 +296,14 @@ TEST_F(ModuleTest, ACategoryWrapperDecidesAboutNewInstances) {
 }
 
 // A path provider for registerFactory.
-class PathProvider : public IModuleClassPaths {
+class PathProvider : public IModuleClassPaths
+{
 public:
     explicit PathProvider(std::string folder) : folder(std::move(folder)) {}
-    int32_t queryInterface(const FUID& iid, void** object) override {
-        if (iid == IModuleClassPaths::iid) {
+    int32_t queryInterface(const FUID& iid, void** object) override
+    {
+        if (iid == IModuleClassPaths::iid)
+        {
             *object = static_cast<IModuleClassPaths*>(this);
             return kResultOk;
         }
@@ -291,20 +312,23 @@ public:
     }
     int32_t addRef() override { return 2; }
     int32_t release() override { return 1; }
-    int32_t getClassPath(const ModuleClassInfo2* info, char* text, int32_t size) override {
+    int32_t getClassPath(const ModuleClassInfo2* info, char* text, int32_t size) override
+    {
         if (std::string(info->name) == "Echo")
             return kResultFalse;
         std::snprintf(text, size, "%s/%s.so", folder.c_str(), info->name);
         return kResultOk;
     }
-    int32_t getClassDisplayPath(const ModuleClassInfo2* info, char* text, int32_t size) override {
+    int32_t getClassDisplayPath(const ModuleClassInfo2* info, char* text, int32_t size) override
+    {
         std::snprintf(text, size, "Shown/%s", info->name);
         return kResultOk;
     }
     std::string folder;
 };
 
-TEST_F(ModuleTest, AFactoryHandedOverRegistersItsClassesWithTheirOwnPaths) {
+TEST_F(ModuleTest, AFactoryHandedOverRegistersItsClassesWithTheirOwnPaths)
+{
     ScopedRegistry registry;
     TestModuleSpec first;
     first.classes.push_back(TestClass{"B0000000000000000000000000000001", 1, "Other", "Base", "", ""});
@@ -347,12 +371,14 @@ TEST_F(ModuleTest, AFactoryHandedOverRegistersItsClassesWithTheirOwnPaths) {
     EXPECT_EQ(registry->registerFactory(loose.getFactory(false), nullptr), kInvalidArgument);
 }
 
-TEST_F(ModuleTest, CacheGroupNamesInsideAndOutsideTheOwnFolder) {
+TEST_F(ModuleTest, CacheGroupNamesInsideAndOutsideTheOwnFolder)
+{
     const fs::path contents = scratch.path() / "Host.component" / "Contents";
     fs::create_directories(contents / "Components" / "Sub");
     componenttest::ScopedPlatform platform(scratch, contents);
     ScopedRegistry registry;
-    struct Case {
+    struct Case
+    {
         std::string bundle;
         const char* group;
     };
@@ -361,7 +387,8 @@ TEST_F(ModuleTest, CacheGroupNamesInsideAndOutsideTheOwnFolder) {
         {(contents / "Components" / "Sub" / "Deep.bundle").string(), "Components/Sub/Deep"},
         {(scratch.path() / "Elsewhere.bundle").string(), "Components\\Elsewhere"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         FTypes::String group;
         registry->getCacheGroupName(bundlePath(c.bundle), group);
         EXPECT_STREQ(group.text(), c.group) << c.bundle;
@@ -371,7 +398,8 @@ TEST_F(ModuleTest, CacheGroupNamesInsideAndOutsideTheOwnFolder) {
 // ----- the library loader ------------------------------------------------------------
 
 // Runs in a folder of its own and goes back afterwards.
-class CurrentFolder {
+class CurrentFolder
+{
 public:
     explicit CurrentFolder(const fs::path& folder) : previous(fs::current_path()) { fs::current_path(folder); }
     ~CurrentFolder() { fs::current_path(previous); }
@@ -380,7 +408,8 @@ private:
     fs::path previous;
 };
 
-TEST_F(ModuleTest, DynamicLibraryTriesTheBundleThenBesideTheImageThenTheName) {
+TEST_F(ModuleTest, DynamicLibraryTriesTheBundleThenBesideTheImageThenTheName)
+{
     FTypes::String image;
     ASSERT_TRUE(DynamicLibrary::getImagePath(image));
     const fs::path imageFolder = fs::path(image.text()).parent_path();
@@ -409,7 +438,8 @@ TEST_F(ModuleTest, DynamicLibraryTriesTheBundleThenBesideTheImageThenTheName) {
     }
     // 2. Beside the image wins over the current folder; ".dylib" maps to ".so".
     fs::copy_file(ORV_TEST_MODULE, scratch.path() / "orvtestlibrary.so");
-    for (const char* name : {"orvtestlibrary", "orvtestlibrary.dylib"}) {
+    for (const char* name : {"orvtestlibrary", "orvtestlibrary.dylib"})
+    {
         DynamicLibrary library(name, std::string(name) == "orvtestlibrary");
         EXPECT_TRUE(library.isLoaded()) << name;
         void* symbol = library.getSymbol("bundleEntry");

@@ -16,7 +16,8 @@
 #include "base/settings/fdefaults.h"
 #include "base/tests/test_component_helpers.h"
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 using componenttest::countLoads;
@@ -28,15 +29,18 @@ using componenttest::TestClass;
 using componenttest::TestModuleSpec;
 using componenttest::uidFromHex;
 
-TestModuleSpec oneClass(const char* cid, const char* name) {
+TestModuleSpec oneClass(const char* cid, const char* name)
+{
     TestModuleSpec spec;
     spec.classes.push_back(TestClass{cid, 1, "Scanned", name, "", ""});
     return spec;
 }
 
-class ModuleScan : public ::testing::Test {
+class ModuleScan : public ::testing::Test
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(scratch.isValid());
         FDefaultPool* pool = FDefaultPool::get();
         if (!pool || !pool->getGroup("Components Probe", 0, true))
@@ -47,17 +51,20 @@ protected:
         fs::create_directories(components / "Sub");
         platform = std::make_unique<ScopedPlatform>(scratch, contents);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (FDefaultPool* pool = FDefaultPool::get())
             for (const char* name : {"Components/Live", "Components/Sub/Deep", "Components/Flagged",
                                      "Components/Nothing", "Components\\Standard"})
                 pool->removeGroup(name, FModuleManager::kCacheVersion);
         platform.reset();
     }
-    static FDefaults* group(const char* name) {
+    static FDefaults* group(const char* name)
+    {
         return FDefaultPool::get()->getGroup(name, FModuleManager::kCacheVersion, false);
     }
-    static void setModificationTime(const std::string& path, time_t seconds) {
+    static void setModificationTime(const std::string& path, time_t seconds)
+    {
         const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
     }
@@ -68,7 +75,8 @@ protected:
     std::unique_ptr<ScopedPlatform> platform;
 };
 
-TEST_F(ModuleScan, TheOwnFolderIsScannedOnceLiveThenFromTheCache) {
+TEST_F(ModuleScan, TheOwnFolderIsScannedOnceLiveThenFromTheCache)
+{
     const std::string live = makeTestBundle(components, "Live", oneClass("E0000000000000000000000000000001", "Alpha"));
     const std::string deep =
         makeTestBundle(components / "Sub", "Deep", oneClass("E0000000000000000000000000000002", "Beta"));
@@ -137,7 +145,8 @@ TEST_F(ModuleScan, TheOwnFolderIsScannedOnceLiveThenFromTheCache) {
     }
 }
 
-TEST_F(ModuleScan, MissingFoldersCountNothingAndTheStandardFoldersAreScanned) {
+TEST_F(ModuleScan, MissingFoldersCountNothingAndTheStandardFoldersAreScanned)
+{
     ScopedRegistry registry;
     FNPath missing = FNPath::FNPathFromNative(scratch.at("missing").c_str(), FPath::kFolder);
     EXPECT_EQ(registry->scanFolder(missing, nullptr), 0);

@@ -13,11 +13,14 @@
 #include "base/notification/fnotifiyinthread.h"
 #include "base/object/fclassregistry.h"
 
-namespace {
+namespace
+{
 
 // What the targets of one case saw, shared with the notifier threads.
-struct Log {
-    struct Received {
+struct Log
+{
+    struct Received
+    {
         std::string name;
         int64_t id;
         std::thread::id thread;
@@ -30,11 +33,13 @@ struct Log {
     int notifiersDestroyed = 0;
 
     // Waits (at most ten seconds) until the condition holds under the lock.
-    bool waitFor(const std::function<bool()>& condition) {
+    bool waitFor(const std::function<bool()>& condition)
+    {
         std::unique_lock<std::mutex> hold(mutex);
         return changed.wait_for(hold, std::chrono::seconds(10), condition);
     }
-    void note(const std::function<void()>& change) {
+    void note(const std::function<void()>& change)
+    {
         {
             std::lock_guard<std::mutex> hold(mutex);
             change();
@@ -47,9 +52,11 @@ Log* theLog = nullptr;
 
 // Polls a condition that nothing signals (a reference count) for at most ten
 // seconds.
-bool eventually(const std::function<bool()>& condition) {
+bool eventually(const std::function<bool()>& condition)
+{
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
+    while (!condition())
+    {
         if (std::chrono::steady_clock::now() > limit)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -59,26 +66,31 @@ bool eventually(const std::function<bool()>& condition) {
 
 // Records its messages; may act on "threadEntry". As every receiver of posted
 // messages, it cancels them when it goes.
-class Target : public CmObject {
+class Target : public CmObject
+{
 public:
-    ~Target() override {
+    ~Target() override
+    {
         FMessenger* messenger = FMessenger::getGlobal();
         const bool posted = messenger && messenger->hasPosted(this);
         if (messenger)
             messenger->cancelPostedForObject(this);
-        theLog->note([&] {
-            theLog->targetsDestroyed++;
-            theLog->postedAtDestruction = theLog->postedAtDestruction || posted;
-        });
+        theLog->note(
+            [&]
+            {
+                theLog->targetsDestroyed++;
+                theLog->postedAtDestruction = theLog->postedAtDestruction || posted;
+            });
     }
-    int32_t handleMessage(FMessage* message) override {
+    int32_t handleMessage(FMessage* message) override
+    {
         const bool entry = message->isName("threadEntry");
         if (entry && onEntry)
             onEntry();
-        theLog->note([&] {
-            theLog->received.push_back({message->getName(), message->getInt("id"),
-                                     std::this_thread::get_id()});
-        });
+        theLog->note(
+            [&] {
+                theLog->received.push_back({message->getName(), message->getInt("id"), std::this_thread::get_id()});
+            });
         return 1;
     }
     std::function<void()> onEntry;
@@ -86,24 +98,29 @@ public:
 
 // A notifier that reports its destruction; made with deferStart only, so that
 // its thread cannot run before this class is built.
-class ProbeNotifier : public FNotifiyInThread {
+class ProbeNotifier : public FNotifiyInThread
+{
 public:
     ProbeNotifier(CmObject* target, int32_t id) : FNotifiyInThread(target, "probe", id, true) {}
-    ~ProbeNotifier() override {
+    ~ProbeNotifier() override
+    {
         theLog->note([] { theLog->notifiersDestroyed++; });
     }
 };
 
-class NotifyInThread : public ::testing::Test {
+class NotifyInThread : public ::testing::Test
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         theLog = &ownLog;
         messenger = FMessenger::getGlobal();
         ASSERT_NE(messenger, nullptr);
     }
     void TearDown() override { theLog = nullptr; }
 
-    size_t receivedCount() {
+    size_t receivedCount()
+    {
         std::lock_guard<std::mutex> hold(theLog->mutex);
         return theLog->received.size();
     }
@@ -112,7 +129,8 @@ protected:
     FMessenger* messenger = nullptr;
 };
 
-TEST_F(NotifyInThread, TheTargetHearsOfTheEntryOnTheNotifierAndOfTheEndOnTheDispatcher) {
+TEST_F(NotifyInThread, TheTargetHearsOfTheEntryOnTheNotifierAndOfTheEndOnTheDispatcher)
+{
     Target* target = new Target;
     new FNotifiyInThread(target, nullptr, -7, false);  // runs at once and frees itself
     // The notifier releases its reference after posting.
@@ -134,7 +152,8 @@ TEST_F(NotifyInThread, TheTargetHearsOfTheEntryOnTheNotifierAndOfTheEndOnTheDisp
     EXPECT_EQ(theLog->targetsDestroyed, 1);
 }
 
-TEST_F(NotifyInThread, ATargetDroppedDuringItsEntryGetsNoEndAndGoesWithTheNotifier) {
+TEST_F(NotifyInThread, ATargetDroppedDuringItsEntryGetsNoEndAndGoesWithTheNotifier)
+{
     Target* target = new Target;
     target->onEntry = [target] { target->release(); };  // the creator's reference
     new FNotifiyInThread(target, "drop", 3, false);
@@ -145,7 +164,8 @@ TEST_F(NotifyInThread, ATargetDroppedDuringItsEntryGetsNoEndAndGoesWithTheNotifi
     EXPECT_EQ(theLog->received[0].id, 3);
 }
 
-TEST_F(NotifyInThread, ATargetItsCreatorDropsAtOnceStillHearsTheEntryAndEverythingIsFreed) {
+TEST_F(NotifyInThread, ATargetItsCreatorDropsAtOnceStillHearsTheEntryAndEverythingIsFreed)
+{
     Target* target = new Target;
     ProbeNotifier* notifier = new ProbeNotifier(target, 11);
     target->release();  // the creator lets go before the thread runs
@@ -158,7 +178,8 @@ TEST_F(NotifyInThread, ATargetItsCreatorDropsAtOnceStillHearsTheEntryAndEverythi
     EXPECT_EQ(theLog->received[0].id, 11);
 }
 
-TEST_F(NotifyInThread, WithoutTheMessengerNothingIsSentAndTheTargetIsGivenBack) {
+TEST_F(NotifyInThread, WithoutTheMessengerNothingIsSentAndTheTargetIsGivenBack)
+{
     Target* target = new Target;
     FMessenger::releaseGlobal();
     ProbeNotifier* notifier = new ProbeNotifier(target, 1);
@@ -172,7 +193,8 @@ TEST_F(NotifyInThread, WithoutTheMessengerNothingIsSentAndTheTargetIsGivenBack) 
     target->release();
 }
 
-TEST_F(NotifyInThread, NamesClassAndCopies) {
+TEST_F(NotifyInThread, NamesClassAndCopies)
+{
     Target* target = new Target;
     FNotifiyInThread* unnamed = new FNotifiyInThread(target, nullptr, 5, true);
     FNotifiyInThread* named = new FNotifiyInThread(target, "scan", 5, true);

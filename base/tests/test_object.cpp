@@ -9,12 +9,14 @@
 #include "base/object/fatomic.h"
 #include "base/object/objectcount.h"
 
-namespace {
+namespace
+{
 
 int destroyedObjects = 0;
 
 // Counts its destructions and its own-change reactions.
-class Probe : public CmObject {
+class Probe : public CmObject
+{
     CM_DECLARE_CLASS(Probe, CmObject)
 public:
     Probe() = default;
@@ -23,11 +25,13 @@ public:
     int onChangedCalls = 0;
 };
 
-class ProbeChild : public Probe {
+class ProbeChild : public Probe
+{
     CM_DECLARE_CLASS(ProbeChild, Probe)
 };
 
-class ProbeSibling : public Probe {
+class ProbeSibling : public Probe
+{
     CM_DECLARE_CLASS(ProbeSibling, Probe)
 };
 
@@ -37,15 +41,18 @@ CM_DEFINE_CLASS(Probe, CmObject)
 CM_DEFINE_CLASS(ProbeChild, Probe)
 CM_DEFINE_CLASS(ProbeSibling, Probe)
 
-namespace {
+namespace
+{
 
-TEST(CmObject, EveryWayOfMakingAnObjectGivesCountOneAndTheLastReleaseDestroysIt) {
+TEST(CmObject, EveryWayOfMakingAnObjectGivesCountOneAndTheLastReleaseDestroysIt)
+{
     Probe original;
     for (int i = 0; i < 4; i++)
         original.addRef();
     ASSERT_EQ(original.getRefCount(), 5);
 
-    struct Maker {
+    struct Maker
+    {
         const char* how;
         CmObject* (*make)(Probe& source);
     };
@@ -55,7 +62,8 @@ TEST(CmObject, EveryWayOfMakingAnObjectGivesCountOneAndTheLastReleaseDestroysIt)
         {"clone", [](Probe& source) -> CmObject* { return source.clone(); }},
         {"class record", [](Probe&) { return Probe::classRecord.createInstance(); }},
     };
-    for (const Maker& maker : makers) {
+    for (const Maker& maker : makers)
+    {
         SCOPED_TRACE(maker.how);
         destroyedObjects = 0;
         CmObject* object = maker.make(original);
@@ -73,7 +81,8 @@ TEST(CmObject, EveryWayOfMakingAnObjectGivesCountOneAndTheLastReleaseDestroysIt)
         original.release();
 }
 
-TEST(CmObject, AssignmentLeavesBothCountsAlone) {
+TEST(CmObject, AssignmentLeavesBothCountsAlone)
+{
     Probe a, b;
     a.addRef();
     a.addRef();
@@ -85,11 +94,13 @@ TEST(CmObject, AssignmentLeavesBothCountsAlone) {
     a.release();
 }
 
-TEST(CmObject, QueryInterfaceAnswersTheNullAndFUnknownIdentifiersOnly) {
+TEST(CmObject, QueryInterfaceAnswersTheNullAndFUnknownIdentifiersOnly)
+{
     static constexpr uint8_t unknownBytes[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
     EXPECT_EQ(FUnknown::iid, FUID(unknownBytes));
 
-    struct Case {
+    struct Case
+    {
         const char* name;
         FUID iid;
         int32_t result;
@@ -102,14 +113,16 @@ TEST(CmObject, QueryInterfaceAnswersTheNullAndFUnknownIdentifiersOnly) {
         {"other", FUID(0, 0, 0xC0000000, 0x47), kNoInterface, false, 1},
         {"random", FUID(0x12345678, 0x9ABCDEF0, 0x0FEDCBA9, 0x87654321), kNoInterface, false, 1},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         CmObject* object = new CmObject;
         void* out = reinterpret_cast<void*>(uintptr_t(0xDEAD));
         EXPECT_EQ(object->queryInterface(c.iid, &out), c.result);
         EXPECT_EQ(out, c.yieldsObject ? static_cast<void*>(object) : nullptr);
         EXPECT_EQ(object->getRefCount(), c.countAfter);
-        while (object->release() > 0) {
+        while (object->release() > 0)
+        {
         }
     }
 
@@ -118,7 +131,8 @@ TEST(CmObject, QueryInterfaceAnswersTheNullAndFUnknownIdentifiersOnly) {
     EXPECT_EQ(object.getRefCount(), 1);
 }
 
-TEST(CmObject, IdentityOrderingAndHashFollowTheAddress) {
+TEST(CmObject, IdentityOrderingAndHashFollowTheAddress)
+{
     CmObject pair[2];
     CmObject& low = pair[0];
     CmObject& high = pair[1];
@@ -129,7 +143,8 @@ TEST(CmObject, IdentityOrderingAndHashFollowTheAddress) {
     EXPECT_FALSE(low.isEqual(high));
 
     const uintptr_t address = reinterpret_cast<uintptr_t>(&low);
-    for (uint32_t size : {1u, 2u, 7u, 31u, 256u, 65521u, 0xFFFFFFFFu}) {
+    for (uint32_t size : {1u, 2u, 7u, 31u, 256u, 65521u, 0xFFFFFFFFu})
+    {
         SCOPED_TRACE(size);
         EXPECT_EQ(low.hash(size), uint32_t((address >> 4) % size));
     }
@@ -137,19 +152,22 @@ TEST(CmObject, IdentityOrderingAndHashFollowTheAddress) {
     EXPECT_EQ(low.hash(0), 0u);
 }
 
-TEST(CmObject, ClassTestsUseExactNamesAlongTheBaseChain) {
+TEST(CmObject, ClassTestsUseExactNamesAlongTheBaseChain)
+{
     ProbeChild child;
-    struct Case {
+    struct Case
+    {
         const char* name;
         bool isClass;
         bool isKindOf;
     };
     const Case cases[] = {
-        {"ProbeChild", true, true},   {"Probe", false, true},       {"CmObject", false, true},
+        {"ProbeChild", true, true},     {"Probe", false, true},       {"CmObject", false, true},
         {"ProbeSibling", false, false}, {"probechild", false, false}, {"CmObject ", false, false},
-        {"cmobject", false, false},   {"", false, false},           {nullptr, false, false},
+        {"cmobject", false, false},     {"", false, false},           {nullptr, false, false},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name ? c.name : "(null)");
         EXPECT_EQ(child.isClass(c.name), c.isClass);
         EXPECT_EQ(child.isKindOf(c.name), c.isKindOf);
@@ -173,7 +191,8 @@ TEST(CmObject, ClassTestsUseExactNamesAlongTheBaseChain) {
     copy->release();
 }
 
-TEST(CmObject, WithoutADependencyTableChangesRunOnChangedAtOnce) {
+TEST(CmObject, WithoutADependencyTableChangesRunOnChangedAtOnce)
+{
     CmDependencyTable* const installed = getDependencyTable();
     setDependencyTable(nullptr);
     Probe subject, dependent;
@@ -188,24 +207,30 @@ TEST(CmObject, WithoutADependencyTableChangesRunOnChangedAtOnce) {
 }
 
 // Records what the object base hands to the process-wide table.
-class RecordingTable : public CmDependencyTable {
+class RecordingTable : public CmDependencyTable
+{
 public:
-    bool addDependent(CmObject* subject, CmObject* dependent) override {
+    bool addDependent(CmObject* subject, CmObject* dependent) override
+    {
         log.push_back({"add", subject, dependent, 0});
         return true;
     }
-    bool removeDependent(CmObject* subject, CmObject* dependent) override {
+    bool removeDependent(CmObject* subject, CmObject* dependent) override
+    {
         log.push_back({"remove", subject, dependent, 0});
         return true;
     }
-    bool signalChange(CmObject* subject, int32_t message) override {
+    bool signalChange(CmObject* subject, int32_t message) override
+    {
         log.push_back({"signal", subject, nullptr, message});
         return true;
     }
-    void deferChange(CmObject* subject, int32_t message) override {
+    void deferChange(CmObject* subject, int32_t message) override
+    {
         log.push_back({"defer", subject, nullptr, message});
     }
-    struct Entry {
+    struct Entry
+    {
         std::string call;
         CmObject* subject;
         CmObject* dependent;
@@ -214,7 +239,8 @@ public:
     std::vector<Entry> log;
 };
 
-TEST(CmObject, WithADependencyTableChangesGoThroughIt) {
+TEST(CmObject, WithADependencyTableChangesGoThroughIt)
+{
     CmDependencyTable* const installed = getDependencyTable();
     RecordingTable table;
     setDependencyTable(&table);
@@ -229,7 +255,8 @@ TEST(CmObject, WithADependencyTableChangesGoThroughIt) {
 
     ASSERT_EQ(table.log.size(), 4u);
     const char* calls[] = {"add", "signal", "defer", "remove"};
-    for (size_t i = 0; i < 4; i++) {
+    for (size_t i = 0; i < 4; i++)
+    {
         EXPECT_EQ(table.log[i].call, calls[i]);
         EXPECT_EQ(table.log[i].subject, &subject);
     }
@@ -239,21 +266,26 @@ TEST(CmObject, WithADependencyTableChangesGoThroughIt) {
     EXPECT_EQ(table.log[3].dependent, &dependent);
 }
 
-TEST(CmObject, CountsStayExactUnderConcurrentAddRefAndRelease) {
+TEST(CmObject, CountsStayExactUnderConcurrentAddRefAndRelease)
+{
     destroyedObjects = 0;
     Probe* object = new Probe;
     constexpr int kThreads = 8;
     constexpr int kRounds = 20000;
     std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; t++) {
-        threads.emplace_back([object] {
-            for (int i = 0; i < kRounds; i++) {
-                object->addRef();
-                object->addRef();
-                object->release();
-                object->release();
-            }
-        });
+    for (int t = 0; t < kThreads; t++)
+    {
+        threads.emplace_back(
+            [object]
+            {
+                for (int i = 0; i < kRounds; i++)
+                {
+                    object->addRef();
+                    object->addRef();
+                    object->release();
+                    object->release();
+                }
+            });
     }
     for (auto& thread : threads)
         thread.join();
@@ -263,19 +295,24 @@ TEST(CmObject, CountsStayExactUnderConcurrentAddRefAndRelease) {
     EXPECT_EQ(destroyedObjects, 1);
 }
 
-TEST(ObjectCount, CountsLiveObjectsFromManyThreads) {
+TEST(ObjectCount, CountsLiveObjectsFromManyThreads)
+{
     const int32_t before = getObjectCount();
     CmObject object;
     EXPECT_EQ(incrementObjectCount(&object), &object);
     EXPECT_EQ(getObjectCount(), before + 1);
     std::vector<std::thread> threads;
-    for (int t = 0; t < 4; t++) {
-        threads.emplace_back([] {
-            for (int i = 0; i < 10000; i++) {
-                incrementObjectCount();
-                decrementObjectCount();
-            }
-        });
+    for (int t = 0; t < 4; t++)
+    {
+        threads.emplace_back(
+            []
+            {
+                for (int i = 0; i < 10000; i++)
+                {
+                    incrementObjectCount();
+                    decrementObjectCount();
+                }
+            });
     }
     for (auto& thread : threads)
         thread.join();
@@ -283,7 +320,8 @@ TEST(ObjectCount, CountsLiveObjectsFromManyThreads) {
     EXPECT_EQ(getObjectCount(), before);
 }
 
-TEST(AtomicHelpers, ReturnTheValueBeforeTheChange) {
+TEST(AtomicHelpers, ReturnTheValueBeforeTheChange)
+{
     std::atomic<int32_t> value{5};
     EXPECT_EQ(atomicIncrement(&value), 5);
     EXPECT_EQ(atomicDecrement(&value), 6);

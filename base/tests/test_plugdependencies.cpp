@@ -18,26 +18,29 @@
 // Every case starts without the update handler and destroys it again at its
 // end; pairs put into the CmObject table are taken out again.
 
-namespace {
+namespace
+{
 
 std::vector<std::string> events;
 std::map<const FUnknown*, std::string> names;
 
-std::string nameOf(const FUnknown* object) {
+std::string nameOf(const FUnknown* object)
+{
     auto found = names.find(object);
     return found == names.end() ? "?" : found->second;
 }
 
 // An object of another component: it offers FUnknown only and counts its
 // references; one made on the heap deletes itself at the last release.
-class Foreign final : public FUnknown {
+class Foreign final : public FUnknown
+{
 public:
-    explicit Foreign(std::string name, bool onHeap = false) : onHeap(onHeap) {
-        names[this] = std::move(name);
-    }
+    explicit Foreign(std::string name, bool onHeap = false) : onHeap(onHeap) { names[this] = std::move(name); }
     ~Foreign() { names.erase(this); }
-    int32_t queryInterface(const FUID& iid, void** object) override {
-        if (iid == FUnknown::iid) {
+    int32_t queryInterface(const FUID& iid, void** object) override
+    {
+        if (iid == FUnknown::iid)
+        {
             addRef();
             *object = this;
             return kResultOk;
@@ -46,7 +49,8 @@ public:
         return kNoInterface;
     }
     int32_t addRef() override { return ++count; }
-    int32_t release() override {
+    int32_t release() override
+    {
         const int32_t left = --count;
         if (left == 0 && onHeap)
             delete this;
@@ -59,9 +63,11 @@ private:
 };
 
 // Offers no interface at all, so it has no identity.
-class Opaque final : public FUnknown {
+class Opaque final : public FUnknown
+{
 public:
-    int32_t queryInterface(const FUID&, void** object) override {
+    int32_t queryInterface(const FUID&, void** object) override
+    {
         *object = nullptr;
         return kNoInterface;
     }
@@ -70,16 +76,19 @@ public:
 };
 
 // Logs "name<object:message" for each update and may act on it.
-class Listener final : public IDependent {
+class Listener final : public IDependent
+{
 public:
     explicit Listener(std::string name) : name(std::move(name)) {}
-    int32_t queryInterface(const FUID&, void** object) override {
+    int32_t queryInterface(const FUID&, void** object) override
+    {
         *object = nullptr;
         return kNoInterface;
     }
     int32_t addRef() override { return 1; }
     int32_t release() override { return 1; }
-    void update(FUnknown* changed, int32_t message) override {
+    void update(FUnknown* changed, int32_t message) override
+    {
         events.push_back(name + "<" + nameOf(changed) + ":" + std::to_string(message));
         if (onUpdate)
             onUpdate();
@@ -89,11 +98,13 @@ public:
 };
 
 // A CmObject subject or dependent, logging like the listeners.
-class Watcher : public CmObject {
+class Watcher : public CmObject
+{
 public:
     explicit Watcher(std::string name) : name(name) { names[this] = std::move(name); }
     ~Watcher() override { names.erase(this); }
-    void update(CmObject* subject, int32_t message) override {
+    void update(CmObject* subject, int32_t message) override
+    {
         events.push_back(name + "<" + nameOf(subject) + ":" + std::to_string(message));
     }
     void onChanged() override { events.push_back(name + "!"); }
@@ -102,19 +113,23 @@ public:
 
 using Events = std::vector<std::string>;
 
-class PlugDependencies : public ::testing::Test {
+class PlugDependencies : public ::testing::Test
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         events.clear();
         ASSERT_EQ(FPlugDependencies::existingInstance(), nullptr);
         plug = FPlugDependencies::instance();
         ASSERT_NE(plug, nullptr);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         FDependencies::getInstance()->removeDependent(&a, nullptr);
         FPlugDependencies::destroyInstance();
     }
-    Events take() {
+    Events take()
+    {
         Events taken;
         taken.swap(events);
         return taken;
@@ -129,7 +144,8 @@ protected:
 // ---------------------------------------------------------------------------
 // Identity and the handler itself
 
-TEST_F(PlugDependencies, KeysAreIdentitiesWithoutReferences) {
+TEST_F(PlugDependencies, KeysAreIdentitiesWithoutReferences)
+{
     Opaque opaque;
     EXPECT_EQ(FPlugDependencies::keyOf(nullptr), nullptr);
     EXPECT_EQ(FPlugDependencies::keyOf(&opaque), nullptr);
@@ -139,9 +155,11 @@ TEST_F(PlugDependencies, KeysAreIdentitiesWithoutReferences) {
     EXPECT_EQ(f.count.load(), 1);
 }
 
-TEST_F(PlugDependencies, ObjectsWithoutAnIdentityAreAnsweredWithFalse) {
+TEST_F(PlugDependencies, ObjectsWithoutAnIdentityAreAnsweredWithFalse)
+{
     Opaque opaque;
-    for (FUnknown* object : {static_cast<FUnknown*>(nullptr), static_cast<FUnknown*>(&opaque)}) {
+    for (FUnknown* object : {static_cast<FUnknown*>(nullptr), static_cast<FUnknown*>(&opaque)})
+    {
         EXPECT_EQ(plug->addDependent(object, &l1), kResultFalse);
         EXPECT_EQ(plug->removeDependent(object, &l1), kResultFalse);
         EXPECT_EQ(plug->signalChange(object, 1), kResultFalse);
@@ -152,16 +170,18 @@ TEST_F(PlugDependencies, ObjectsWithoutAnIdentityAreAnsweredWithFalse) {
     EXPECT_TRUE(take().empty());
 }
 
-TEST_F(PlugDependencies, AnswersItsTwoInterfacesAndKeepsNoCount) {
+TEST_F(PlugDependencies, AnswersItsTwoInterfacesAndKeepsNoCount)
+{
     const FUID other(1, 2, 3, 4);
-    struct Case {
+    struct Case
+    {
         const FUID* iid;
         int32_t result;
         bool answered;
     };
-    for (const Case& c : {Case{&FUnknown::iid, kResultOk, true},
-                          Case{&IUpdateHandler::iid, kResultOk, true},
-                          Case{&IDependent::iid, kNoInterface, false}, Case{&other, kNoInterface, false}}) {
+    for (const Case& c : {Case{&FUnknown::iid, kResultOk, true}, Case{&IUpdateHandler::iid, kResultOk, true},
+                          Case{&IDependent::iid, kNoInterface, false}, Case{&other, kNoInterface, false}})
+    {
         int somewhere = 0;
         void* object = &somewhere;
         EXPECT_EQ(plug->queryInterface(*c.iid, &object), c.result);
@@ -173,19 +193,24 @@ TEST_F(PlugDependencies, AnswersItsTwoInterfacesAndKeepsNoCount) {
     EXPECT_EQ(FPlugDependencies::instance(), plug);
 }
 
-TEST_F(PlugDependencies, ThreadsRacingToTheFirstUseGetOneHandler) {
+TEST_F(PlugDependencies, ThreadsRacingToTheFirstUseGetOneHandler)
+{
     FPlugDependencies::destroyInstance();
     constexpr int kThreads = 8;
     std::atomic<int> ready{0};
     FPlugDependencies* seen[kThreads] = {};
     std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; t++) {
-        threads.emplace_back([&, t] {
-            ready++;
-            while (ready.load() < kThreads) {
-            }
-            seen[t] = FPlugDependencies::instance();
-        });
+    for (int t = 0; t < kThreads; t++)
+    {
+        threads.emplace_back(
+            [&, t]
+            {
+                ready++;
+                while (ready.load() < kThreads)
+                {
+                }
+                seen[t] = FPlugDependencies::instance();
+            });
     }
     for (auto& thread : threads)
         thread.join();
@@ -198,7 +223,8 @@ TEST_F(PlugDependencies, ThreadsRacingToTheFirstUseGetOneHandler) {
 // ---------------------------------------------------------------------------
 // Registration and notification
 
-TEST_F(PlugDependencies, ATwiceRegisteredDependentIsToldTwiceAndOneRemovalTakesOneCopy) {
+TEST_F(PlugDependencies, ATwiceRegisteredDependentIsToldTwiceAndOneRemovalTakesOneCopy)
+{
     EXPECT_EQ(plug->addDependent(&f, &l1), kResultOk);
     EXPECT_EQ(plug->addDependent(&f, &l2), kResultOk);
     EXPECT_EQ(plug->addDependent(&f, &l1), kResultOk);
@@ -216,7 +242,8 @@ TEST_F(PlugDependencies, ATwiceRegisteredDependentIsToldTwiceAndOneRemovalTakesO
     EXPECT_EQ(f.count.load(), 1);
 }
 
-TEST_F(PlugDependencies, AnInterfaceDependentOfACmObjectIsToldAfterItsOwnDependents) {
+TEST_F(PlugDependencies, AnInterfaceDependentOfACmObjectIsToldAfterItsOwnDependents)
+{
     a.addDependent(&d1);
     EXPECT_EQ(plug->addDependent(&a, &l1), kResultOk);
     a.changed(3);
@@ -230,15 +257,20 @@ TEST_F(PlugDependencies, AnInterfaceDependentOfACmObjectIsToldAfterItsOwnDepende
     plug->removeDependent(&a, &l1);
 }
 
-TEST_F(PlugDependencies, ADependentRemovedAndDestroyedByAnEarlierOneIsNotCalled) {
+TEST_F(PlugDependencies, ADependentRemovedAndDestroyedByAnEarlierOneIsNotCalled)
+{
     // Removed on the notifying thread, and on another one while the
     // notification waits: neither lock is held during an update.
-    for (bool otherThread : {false, true}) {
+    for (bool otherThread : {false, true})
+    {
         SCOPED_TRACE(otherThread ? "other thread" : "same thread");
-        for (FUnknown* subject : {static_cast<FUnknown*>(&f), static_cast<FUnknown*>(&a)}) {
+        for (FUnknown* subject : {static_cast<FUnknown*>(&f), static_cast<FUnknown*>(&a)})
+        {
             Listener* doomed = new Listener("doomed");
-            l1.onUpdate = [&] {
-                auto removeAndDestroy = [&] {
+            l1.onUpdate = [&]
+            {
+                auto removeAndDestroy = [&]
+                {
                     plug->removeDependent(subject, doomed);
                     delete doomed;  // AddressSanitizer reports any later call
                     doomed = nullptr;
@@ -265,7 +297,8 @@ TEST_F(PlugDependencies, ADependentRemovedAndDestroyedByAnEarlierOneIsNotCalled)
     }
 }
 
-TEST_F(PlugDependencies, OnlyTheFirst5000DependentsAreTold) {
+TEST_F(PlugDependencies, OnlyTheFirst5000DependentsAreTold)
+{
     int counted = 0;
     l1.onUpdate = [&] { counted++; };
     for (int i = 0; i < 5000; i++)
@@ -280,7 +313,8 @@ TEST_F(PlugDependencies, OnlyTheFirst5000DependentsAreTold) {
 // ---------------------------------------------------------------------------
 // Deferred changes
 
-TEST_F(PlugDependencies, DeferredChangesHoldAReferenceUntilDeliveredOnce) {
+TEST_F(PlugDependencies, DeferredChangesHoldAReferenceUntilDeliveredOnce)
+{
     Foreign* g = new Foreign("g", true);
     plug->addDependent(&f, &l1);
     plug->addDependent(g, &l2);
@@ -301,7 +335,8 @@ TEST_F(PlugDependencies, DeferredChangesHoldAReferenceUntilDeliveredOnce) {
     plug->removeDependent(&f, &l1);
 }
 
-TEST_F(PlugDependencies, AChangeOfAnObjectWithoutDependentsIsDropped) {
+TEST_F(PlugDependencies, AChangeOfAnObjectWithoutDependentsIsDropped)
+{
     EXPECT_EQ(plug->deferChange(&f, 1), kResultOk);
     EXPECT_EQ(f.count.load(), 1);
     plug->addDependent(&f, &l1);
@@ -321,7 +356,8 @@ TEST_F(PlugDependencies, AChangeOfAnObjectWithoutDependentsIsDropped) {
     plug->removeDependent(&f, &l3);
 }
 
-TEST_F(PlugDependencies, ACmObjectsDeferredChangeGoesThroughItsTable) {
+TEST_F(PlugDependencies, ACmObjectsDeferredChangeGoesThroughItsTable)
+{
     // Without any dependent its onChanged() runs at once.
     EXPECT_EQ(plug->deferChange(&a, 1), kResultOk);
     EXPECT_EQ(take(), (Events{"a!"}));
@@ -339,7 +375,8 @@ TEST_F(PlugDependencies, ACmObjectsDeferredChangeGoesThroughItsTable) {
 // ---------------------------------------------------------------------------
 // Start-up and shut-down
 
-TEST_F(PlugDependencies, AfterTheInitializersTheHostClassGivesTheHandler) {
+TEST_F(PlugDependencies, AfterTheInitializersTheHostClassGivesTheHandler)
+{
     // The program's own hook lists: they run once, and every case runs in a
     // process of its own. The terminators destroy the handler again.
     FPlugDependencies::destroyInstance();
@@ -361,7 +398,8 @@ TEST_F(PlugDependencies, AfterTheInitializersTheHostClassGivesTheHandler) {
     EXPECT_EQ(FPlugDependencies::existingInstance(), nullptr);
 }
 
-TEST_F(PlugDependencies, ShutDownDropsQueuedChangesAndALaterRequestGivesANewHandler) {
+TEST_F(PlugDependencies, ShutDownDropsQueuedChangesAndALaterRequestGivesANewHandler)
+{
     plug->addDependent(&f, &l1);
     plug->deferChange(&f, 1);
     EXPECT_TRUE(destroyPlugDependencies());

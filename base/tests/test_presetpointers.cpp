@@ -17,7 +17,8 @@
 #include "io/attributes/fattributes.h"
 #include "io/streams/fmemorystream.h"
 
-namespace {
+namespace
+{
 
 // An editor: records every change notice it receives.
 class Recorder : public CmObject
@@ -277,8 +278,9 @@ TEST(MultiPreset, ACopyAppliedToTheLiveSetReplacesEachObject)
     EXPECT_TRUE(textIs(live.multi->getReferencedObject(0), "A"));
     EXPECT_EQ(host.notices.size(), 1u);
 
-    for (CmObject* object : {static_cast<CmObject*>(shownA), static_cast<CmObject*>(shownC),
-                             static_cast<CmObject*>(onMulti), static_cast<CmObject*>(text), static_cast<CmObject*>(empty)})
+    for (CmObject* object :
+         {static_cast<CmObject*>(shownA), static_cast<CmObject*>(shownC), static_cast<CmObject*>(onMulti),
+          static_cast<CmObject*>(text), static_cast<CmObject*>(empty)})
         object->release();
     copy->release();
     EXPECT_EQ(listed(), before + 4) << "the live sets' own pointers";

@@ -25,7 +25,8 @@
 #include "io/tests/test_fnfilesystem_helpers.h"
 #include "platform/files/platformfolders.h"
 
-namespace {
+namespace
+{
 
 using namespace nativetest;
 
@@ -70,8 +71,8 @@ std::vector<std::string> listsOf(const FPresetPool& pool)
     for (const CmLinkedList::Node* node = pool.getLists().getHead(); node; node = node->next)
     {
         FPresetList* list = static_cast<FPresetList*>(node->element);
-        lists.push_back(std::string(list->getListName().text() ? list->getListName().text() : "") + ":"
-                        + std::to_string(list->getKind()));
+        lists.push_back(std::string(list->getListName().text() ? list->getListName().text() : "") + ":" +
+                        std::to_string(list->getKind()));
     }
     return lists;
 }
@@ -164,7 +165,6 @@ TEST_F(PresetPoolTest, SavedListsLoadBackAndMergeByName)
     EXPECT_EQ(namesOf(*merged.getList("Ram", false)), (std::vector<std::string>{"r1", "r2", "from own file"}));
     EXPECT_EQ(merged.getList("Ram", false)->getKind(), FPresetList::kInMemory);
 }
-
 
 TEST_F(PresetPoolTest, NothingIsWrittenForAnEmptyPoolAndNothingLoadsWithoutRamPresets)
 {
@@ -446,9 +446,9 @@ TEST_F(PresetPoolTest, ThePresetsFollowTheDefaultsStore)
             FPresetList* ram = FPresetPool::instance().getList("Ram", false);
             const bool loaded = namesOf(*ram) == std::vector<std::string>{"stored"};
             addText(*ram, "added", "a");
-            const bool saved = defaults->save(true)
-                               && readFile(scratch.at("Settings/Presets/RAMPresets.xml")).find("added")
-                                      != std::string::npos;
+            const bool saved =
+                defaults->save(true) &&
+                readFile(scratch.at("Settings/Presets/RAMPresets.xml")).find("added") != std::string::npos;
             std::exit(loaded && saved ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

@@ -17,7 +17,8 @@
 #include "io/attributes/fattributes.h"
 #include "io/streams/fmemorystream.h"
 
-namespace {
+namespace
+{
 
 // The presets' names in list order.
 std::vector<std::string> namesOf(FPresetList& list)
@@ -59,12 +60,8 @@ TEST(PresetList, AddAppendsOrInsertsAtTheIndexGiven)
         std::vector<std::string> order;
     };
     const Case cases[] = {
-        {-1, 2, {"a", "b", "new"}},
-        {0, 0, {"new", "a", "b"}},
-        {1, 1, {"a", "new", "b"}},
-        {2, 2, {"a", "b", "new"}},
-        {3, -1, {"a", "b"}},
-        {-2, -1, {"a", "b"}},
+        {-1, 2, {"a", "b", "new"}}, {0, 0, {"new", "a", "b"}}, {1, 1, {"a", "new", "b"}},
+        {2, 2, {"a", "b", "new"}},  {3, -1, {"a", "b"}},       {-2, -1, {"a", "b"}},
     };
     for (const Case& c : cases)
     {

@@ -8,25 +8,31 @@
 #include "base/containers/cmtlockfreequeue.h"
 #include "base/threads/flockfreequeue.h"
 
-namespace {
+namespace
+{
 
-void* item(intptr_t value) {
+void* item(intptr_t value)
+{
     return reinterpret_cast<void*>(value);
 }
 
-TEST(CmTLockFreeQueue, HoldsOneLessThanItsSizeAndTakesAgainAfterAPop) {
-    struct Case {
+TEST(CmTLockFreeQueue, HoldsOneLessThanItsSizeAndTakesAgainAfterAPop)
+{
+    struct Case
+    {
         int32_t size;
         int accepted;  // pushes taken before the first refusal
     } cases[] = {{4, 3}, {2, 1}, {1, 0}, {0, 0}, {-3, 0}};
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.size);
         CmTLockFreeQueue<void*> queue(c.size);
         EXPECT_EQ(queue.getSize(), c.size > 0 ? c.size : 0);
         for (int i = 1; i <= c.accepted; i++)
             EXPECT_TRUE(queue.push(item(i)));
         EXPECT_FALSE(queue.push(item(99)));
-        if (c.accepted == 0) {
+        if (c.accepted == 0)
+        {
             EXPECT_EQ(queue.pop(), nullptr);
             EXPECT_EQ(queue.peek(), nullptr);
             continue;
@@ -38,12 +44,14 @@ TEST(CmTLockFreeQueue, HoldsOneLessThanItsSizeAndTakesAgainAfterAPop) {
     }
 }
 
-TEST(CmTLockFreeQueue, StaysFirstInFirstOutAcrossManyWraps) {
+TEST(CmTLockFreeQueue, StaysFirstInFirstOutAcrossManyWraps)
+{
     CmTLockFreeQueue<int> queue(3);
     EXPECT_EQ(queue.pop(), 0);  // empty: the default value, nothing moves
     int next = 1;
     int expected = 1;
-    for (int round = 0; round < 20; round++) {
+    for (int round = 0; round < 20; round++)
+    {
         const int pushes = round % 3;  // 0, 1 or 2 values per round
         for (int i = 0; i < pushes; i++)
             ASSERT_TRUE(queue.push(next++));
@@ -53,19 +61,24 @@ TEST(CmTLockFreeQueue, StaysFirstInFirstOutAcrossManyWraps) {
     }
 }
 
-TEST(CmTLockFreeQueue, PassesValuesInOrderFromOneThreadToAnother) {
+TEST(CmTLockFreeQueue, PassesValuesInOrderFromOneThreadToAnother)
+{
     constexpr intptr_t kCount = 200000;
     CmTLockFreeQueue<void*> queue(64);
-    std::thread producer([&] {
-        for (intptr_t value = 1; value <= kCount; value++)
-            while (!queue.push(item(value)))
-                std::this_thread::yield();
-    });
+    std::thread producer(
+        [&]
+        {
+            for (intptr_t value = 1; value <= kCount; value++)
+                while (!queue.push(item(value)))
+                    std::this_thread::yield();
+        });
     intptr_t expected = 1;
     bool inOrder = true;
-    while (expected <= kCount) {
+    while (expected <= kCount)
+    {
         void* value = queue.pop();
-        if (!value) {
+        if (!value)
+        {
             std::this_thread::yield();
             continue;
         }
@@ -79,11 +92,13 @@ TEST(CmTLockFreeQueue, PassesValuesInOrderFromOneThreadToAnother) {
 
 std::vector<void*> drained;
 
-void collect(void* element) {
+void collect(void* element)
+{
     drained.push_back(element);
 }
 
-TEST(FLockFreeQueue, FlushStopsAtANullAndConsumesIt) {
+TEST(FLockFreeQueue, FlushStopsAtANullAndConsumesIt)
+{
     drained.clear();
     FLockFreeQueue queue(8, collect);
     for (void* value : {item(1), item(2), static_cast<void*>(nullptr), item(3)})
@@ -94,7 +109,8 @@ TEST(FLockFreeQueue, FlushStopsAtANullAndConsumesIt) {
     EXPECT_EQ(queue.pop(), nullptr);
 }
 
-TEST(FLockFreeQueue, DestroyingHandsWhatIsLeftToTheCallback) {
+TEST(FLockFreeQueue, DestroyingHandsWhatIsLeftToTheCallback)
+{
     drained.clear();
     {
         FLockFreeQueue queue(4, collect);

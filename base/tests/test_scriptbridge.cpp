@@ -16,14 +16,17 @@
 #include "base/values/cmvariant.h"
 #include "io/console/fconsole.h"
 
-namespace {
+namespace
+{
 
 // A console that keeps what is written to it.
-class ScriptErrorConsole : public FConsole {
+class ScriptErrorConsole : public FConsole
+{
     CM_DECLARE_CLASS(ScriptErrorConsole, FConsole)
 public:
     ScriptErrorConsole() = default;
-    int32_t write(const char* text) override {
+    int32_t write(const char* text) override
+    {
         output += text;
         return 1;
     }
@@ -33,10 +36,13 @@ public:
 
 // An engine context that records the calls the bridge makes and answers as
 // the test sets it up.
-class FakeEngineContext : public IScriptEngineContext {
+class FakeEngineContext : public IScriptEngineContext
+{
 public:
-    int32_t queryInterface(const FUID& iid, void** object) override {
-        if (iid == FUnknown::iid || iid == IScriptEngineContext::iid) {
+    int32_t queryInterface(const FUID& iid, void** object) override
+    {
+        if (iid == FUnknown::iid || iid == IScriptEngineContext::iid)
+        {
             addRef();
             *object = this;
             return kResultOk;
@@ -47,12 +53,14 @@ public:
     int32_t addRef() override { return ++references; }
     int32_t release() override { return --references; }
 
-    int32_t setHostContext(FUnknown* object) override {
+    int32_t setHostContext(FUnknown* object) override
+    {
         host = object;
         return kResultOk;
     }
     int32_t reservedSlot2() override { return kResultFalse; }
-    int32_t setErrorHook(IScriptErrorHook* newHook) override {
+    int32_t setErrorHook(IScriptErrorHook* newHook) override
+    {
         hook = newHook;
         return kResultOk;
     }
@@ -63,7 +71,8 @@ public:
     int32_t reservedSlot8() override { return kResultFalse; }
     int32_t reservedSlot9() override { return kResultFalse; }
     int32_t compile(uint32_t* handle, const char* text, int32_t length, int32_t flags,
-                    const void* sourceInformation) override {
+                    const void* sourceInformation) override
+    {
         compiled.emplace_back(text);
         lastLength = length;
         lastFlags = flags;
@@ -72,14 +81,16 @@ public:
             *handle = nextHandle;
         return compileAnswer;
     }
-    int32_t execute(uint32_t handle, FTaggedValue* result) override {
+    int32_t execute(uint32_t handle, FTaggedValue* result) override
+    {
         executed.push_back(handle);
         sawResult = result != nullptr;
         if (result && fill)
             fill(*result);
         return executeAnswer;
     }
-    int32_t releaseScript(uint32_t handle) override {
+    int32_t releaseScript(uint32_t handle) override
+    {
         released.push_back(handle);
         return kResultOk;
     }
@@ -101,13 +112,14 @@ public:
 };
 
 // Delivers what was posted to consoles.
-void deliverPosted() {
+void deliverPosted()
+{
     ASSERT_NE(FMessenger::getGlobal(), nullptr);
     FMessenger::getGlobal()->dispatchPosted();
 }
 
-FScriptErrorRecord errorRecord(int32_t number, const char* source, int32_t line, const char* text,
-                               const char* message) {
+FScriptErrorRecord errorRecord(int32_t number, const char* source, int32_t line, const char* text, const char* message)
+{
     FScriptErrorRecord record{};
     record.number = number;
     record.sourceName = source;
@@ -121,11 +133,13 @@ FScriptErrorRecord errorRecord(int32_t number, const char* source, int32_t line,
 
 CM_DEFINE_CLASS(ScriptErrorConsole, FConsole)
 
-namespace {
+namespace
+{
 
 // ----- FScriptContext ----------------------------------------------------------------
 
-TEST(FScriptContext, HooksIntoTheEngineContextAndLetsGoOfIt) {
+TEST(FScriptContext, HooksIntoTheEngineContextAndLetsGoOfIt)
+{
     FakeEngineContext engine;
     auto* context = new FScriptContext(&engine);  // takes over the reference
     EXPECT_EQ(engine.hook, static_cast<IScriptErrorHook*>(context));
@@ -158,7 +172,8 @@ TEST(FScriptContext, HooksIntoTheEngineContextAndLetsGoOfIt) {
     other->release();
 }
 
-TEST(FScriptContext, CompilesNonEmptyTextsOnly) {
+TEST(FScriptContext, CompilesNonEmptyTextsOnly)
+{
     FakeEngineContext engine;
     auto* context = new FScriptContext(&engine);
     engine.addRef();  // the test's own
@@ -183,7 +198,8 @@ TEST(FScriptContext, CompilesNonEmptyTextsOnly) {
     EXPECT_EQ(alone.compileScript("x = 1", -1, nullptr), 0u);
 }
 
-TEST(FScriptContext, PrintsErrorsToItsConsoleLater) {
+TEST(FScriptContext, PrintsErrorsToItsConsoleLater)
+{
     FakeEngineContext engine;
     auto* context = new FScriptContext(&engine);
     auto* console = new ScriptErrorConsole;
@@ -194,7 +210,8 @@ TEST(FScriptContext, PrintsErrorsToItsConsoleLater) {
     EXPECT_FALSE(FMessenger::getGlobal()->hasPosted(console));
 
     context->setOutput(console);
-    struct Case {
+    struct Case
+    {
         int32_t number;
         const char* source;
         int32_t line;
@@ -207,7 +224,8 @@ TEST(FScriptContext, PrintsErrorsToItsConsoleLater) {
         {-42, "skin.xml@init", 7, "foo", "undefined", "skin.xml@init(7): Error -42: 'foo' undefined\n"},
         {0, nullptr, 0, nullptr, nullptr, "(0): Error : '' \n"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.printed);
         console->output.clear();
         FScriptErrorRecord record = errorRecord(c.number, c.source, c.line, c.text, c.message);
@@ -224,34 +242,40 @@ TEST(FScriptContext, PrintsErrorsToItsConsoleLater) {
 
 // ----- FScript -------------------------------------------------------------------------
 
-void fillInteger(FTaggedValue& value) {
+void fillInteger(FTaggedValue& value)
+{
     value.type = FTaggedValue::kInteger;
     value.value.integer = -5;
 }
-void fillDouble(FTaggedValue& value) {
+void fillDouble(FTaggedValue& value)
+{
     value.type = FTaggedValue::kFloat;
     value.value.floatValue = 2.5;
 }
-void fillBorrowedText(FTaggedValue& value) {
+void fillBorrowedText(FTaggedValue& value)
+{
     static char text[] = "borrowed";
     value.type = FTaggedValue::kString;
     value.value.string = text;
 }
 // A text the engine allocated through the memory interface and leaves to the
 // receiver (ASan reports it when it is not freed, or freed twice).
-void fillEngineText(FTaggedValue& value) {
+void fillEngineText(FTaggedValue& value)
+{
     char* text = static_cast<char*>(FMemoryAllocatorImp::instance().allocate(6));
     std::memcpy(text, "hello", 6);
     value.type = 0x100 | FTaggedValue::kString;
     value.value.string = text;
 }
 
-TEST(FScript, ExecuteHandsTheScriptValueToTheVariant) {
+TEST(FScript, ExecuteHandsTheScriptValueToTheVariant)
+{
     FakeEngineContext engine;
     auto* context = new FScriptContext(&engine);
     engine.addRef();
 
-    struct Case {
+    struct Case
+    {
         void (*fill)(FTaggedValue&);
         uint16_t kind;
         const char* text;
@@ -264,7 +288,8 @@ TEST(FScript, ExecuteHandsTheScriptValueToTheVariant) {
     {
         FScript script(7, context);
         EXPECT_EQ(context->getRefCount(), 2);
-        for (const Case& c : cases) {
+        for (const Case& c : cases)
+        {
             SCOPED_TRACE(c.text);
             engine.fill = c.fill;
             CmVariant result;
@@ -273,7 +298,8 @@ TEST(FScript, ExecuteHandsTheScriptValueToTheVariant) {
             FString text;
             ASSERT_TRUE(result.toString(text));
             EXPECT_STREQ(text.text(), c.text);
-            if (c.kind == CmVariant::kString) {
+            if (c.kind == CmVariant::kString)
+            {
                 EXPECT_TRUE(result.getType() & CmVariant::kOwned) << "the variant keeps its own copy";
             }
         }
@@ -295,7 +321,8 @@ TEST(FScript, ExecuteHandsTheScriptValueToTheVariant) {
     context->release();
 }
 
-TEST(FScript, EachScriptIsGivenBackOnce) {
+TEST(FScript, EachScriptIsGivenBackOnce)
+{
     FakeEngineContext engine;
     auto* context = new FScriptContext(&engine);
     engine.addRef();
@@ -324,13 +351,15 @@ TEST(FScript, EachScriptIsGivenBackOnce) {
 // The error line is translated once per run, so each translation is tried in
 // a child process of its own.
 
-class Translation : public ILanguageService {
+class Translation : public ILanguageService
+{
 public:
     explicit Translation(const char* line) : line(line) { previous = ULanguageInfo::setService(this); }
     ~Translation() { ULanguageInfo::setService(previous); }
     int32_t getLanguage() override { return 1; }
     int32_t detectSystemLanguage() override { return 1; }
-    const char* lookupTranslation(const char* text) override {
+    const char* lookupTranslation(const char* text) override
+    {
         return std::strcmp(text, "%s(%d): Error %s: '%s' %s\n") == 0 ? line : text;
     }
 
@@ -341,7 +370,8 @@ private:
 
 // Exits 0 when the error (3, "S", 12, "T", "M") prints as expected under the
 // translation, else 1 after showing what was printed.
-void exitWithPrintedError(const char* translated, const char* expected) {
+void exitWithPrintedError(const char* translated, const char* expected)
+{
     const Translation translation(translated);
     FakeEngineContext engine;
     auto* context = new FScriptContext(&engine);
@@ -358,8 +388,10 @@ void exitWithPrintedError(const char* translated, const char* expected) {
     std::exit(same ? 0 : 1);
 }
 
-TEST(FScriptContextTranslationDeathTest, PrintsTheLineInTheUserInterfaceLanguage) {
-    struct Case {
+TEST(FScriptContextTranslationDeathTest, PrintsTheLineInTheUserInterfaceLanguage)
+{
+    struct Case
+    {
         const char* translated;
         const char* printed;
     } cases[] = {
@@ -368,7 +400,8 @@ TEST(FScriptContextTranslationDeathTest, PrintsTheLineInTheUserInterfaceLanguage
         {"%s %s %s %s %s %s %s\n", "S(12): Error 3: 'T' M\n"},
         {"%s(%s): %s\n", "S(12): Error 3: 'T' M\n"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.translated);
         EXPECT_EXIT(exitWithPrintedError(c.translated, c.printed), testing::ExitedWithCode(0), "");
     }

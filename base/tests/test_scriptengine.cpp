@@ -11,14 +11,16 @@
 #include "base/tests/test_component_helpers.h"
 #include "base/values/cmdelegatingunknown.h"
 
-namespace {
+namespace
+{
 
 using componenttest::ScopedRegistry;
 
 // ----- the engine component ------------------------------------------------------------
 
 // What the fake engine answers and what was asked of it.
-struct EngineLog {
+struct EngineLog
+{
     int32_t initializeAnswer = kResultOk;
     int32_t createAnswer = kResultOk;
     int32_t made = 0;
@@ -30,15 +32,18 @@ struct EngineLog {
 } engineLog;
 
 // A bare engine context: only its reference count matters here.
-class CountedContext : public IScriptEngineContext {
+class CountedContext : public IScriptEngineContext
+{
 public:
     CountedContext() { engineLog.contextsLive++; }
-    int32_t queryInterface(const FUID&, void** object) override {
+    int32_t queryInterface(const FUID&, void** object) override
+    {
         *object = nullptr;
         return kNoInterface;
     }
     int32_t addRef() override { return ++references; }
-    int32_t release() override {
+    int32_t release() override
+    {
         if (--references > 0)
             return references;
         engineLog.contextsLive--;
@@ -65,16 +70,20 @@ private:
 
 // The "ScriptEngine" component: a CmObject whose IScriptEngine face shares
 // its reference count.
-class FakeEngine : public CmObject {
+class FakeEngine : public CmObject
+{
 public:
-    explicit FakeEngine(bool offersEngine) : offersEngine(offersEngine) {
+    explicit FakeEngine(bool offersEngine) : offersEngine(offersEngine)
+    {
         engineLog.made++;
         engineLog.live++;
     }
     ~FakeEngine() override { engineLog.live--; }
 
-    int32_t queryInterface(const FUID& iid, void** object) override {
-        if (iid == IScriptEngine::iid && offersEngine) {
+    int32_t queryInterface(const FUID& iid, void** object) override
+    {
+        if (iid == IScriptEngine::iid && offersEngine)
+        {
             addRef();
             *object = static_cast<IScriptEngine*>(&face);
             return kResultOk;
@@ -83,19 +92,22 @@ public:
     }
 
 private:
-    class Face : public IScriptEngine {
+    class Face : public IScriptEngine
+    {
     public:
         explicit Face(FakeEngine& owner) : owner(owner) {}
         int32_t queryInterface(const FUID& iid, void** object) override { return owner.queryInterface(iid, object); }
         int32_t addRef() override { return owner.addRef(); }
         int32_t release() override { return owner.release(); }
-        int32_t initialize(FUnknown* context) override {
+        int32_t initialize(FUnknown* context) override
+        {
             engineLog.initialized++;
             engineLog.initContext = context;
             return engineLog.initializeAnswer;
         }
         int32_t reservedSlot2() override { return kResultFalse; }
-        int32_t createContext(IScriptEngineContext** context, int32_t flags) override {
+        int32_t createContext(IScriptEngineContext** context, int32_t flags) override
+        {
             if (flags != 0 || engineLog.createAnswer != kResultOk)
                 return kResultFalse;
             engineLog.contextsMade++;
@@ -111,21 +123,25 @@ private:
     Face face{*this};
 };
 
-CmObject* makeEngine(FUnknown*, FComponentDescription*) {
+CmObject* makeEngine(FUnknown*, FComponentDescription*)
+{
     return new FakeEngine(true);
 }
-CmObject* makeNonEngine(FUnknown*, FComponentDescription*) {
+CmObject* makeNonEngine(FUnknown*, FComponentDescription*)
+{
     return new FakeEngine(false);
 }
 
-struct ScopedHostContext {
+struct ScopedHostContext
+{
     ScopedHostContext() { previous = FHostContext::set(&context); }
     ~ScopedHostContext() { FHostContext::set(previous); }
     CmObject context;
     FUnknown* previous = nullptr;
 };
 
-TEST(ScriptEngineLoading, TheEngineIsLoadedOnceAndMakesAContextPerCall) {
+TEST(ScriptEngineLoading, TheEngineIsLoadedOnceAndMakesAContextPerCall)
+{
     ScopedRegistry registry;
     registry->registerComponent("ScriptEngine", "Fake", 1, &makeEngine, nullptr);
     ScopedHostContext host;
@@ -159,7 +175,8 @@ TEST(ScriptEngineLoading, TheEngineIsLoadedOnceAndMakesAContextPerCall) {
     EXPECT_EQ(FScriptEngineList::getProgramList(), nullptr);
 }
 
-TEST(ScriptEngineLoading, AFailedLoadGivesNullAndIsTriedAgain) {
+TEST(ScriptEngineLoading, AFailedLoadGivesNullAndIsTriedAgain)
+{
     ScopedRegistry registry;
     engineLog = {};
     FScriptEngineList engines;
@@ -179,7 +196,8 @@ TEST(ScriptEngineLoading, AFailedLoadGivesNullAndIsTriedAgain) {
     context->release();
 }
 
-TEST(ScriptEngineLoading, AComponentWithoutTheEngineInterfaceIsReleased) {
+TEST(ScriptEngineLoading, AComponentWithoutTheEngineInterfaceIsReleased)
+{
     ScopedRegistry registry;
     registry->registerComponent("ScriptEngine", "NotAnEngine", 1, &makeNonEngine, nullptr);
     engineLog = {};
@@ -193,10 +211,12 @@ TEST(ScriptEngineLoading, AComponentWithoutTheEngineInterfaceIsReleased) {
 
 // ----- FScriptObject ---------------------------------------------------------------------
 
-class ScriptThing : public FScriptObject {
+class ScriptThing : public FScriptObject
+{
     CM_DECLARE_CLASS(ScriptThing, FScriptObject)
 public:
-    explicit ScriptThing(bool withStore = true) {
+    explicit ScriptThing(bool withStore = true)
+    {
         if (withStore)
             providePropertyStore();
     }
@@ -208,15 +228,18 @@ public:
 
 CM_DEFINE_CLASS(ScriptThing, FScriptObject)
 
-namespace {
+namespace
+{
 
-FTaggedValue tagged(uint16_t type) {
+FTaggedValue tagged(uint16_t type)
+{
     FTaggedValue value;
     value.type = type;
     return value;
 }
 
-TEST(FScriptObject, StoresPropertiesByIdOnlyWithAStore) {
+TEST(FScriptObject, StoresPropertiesByIdOnlyWithAStore)
+{
     ScriptThing bare(false);
     FTaggedValue number = tagged(FTaggedValue::kInteger);
     number.value.integer = 5;
@@ -289,7 +312,8 @@ TEST(FScriptObject, StoresPropertiesByIdOnlyWithAStore) {
     target->release();
 }
 
-TEST(FScriptObject, AnswersScriptsThroughItsInterface) {
+TEST(FScriptObject, AnswersScriptsThroughItsInterface)
+{
     auto* thing = new ScriptThing;
     void* face = nullptr;
     ASSERT_EQ(thing->queryInterface(IScriptObject::iid, &face), kResultOk);

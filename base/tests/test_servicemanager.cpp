@@ -14,13 +14,15 @@
 #include "base/settings/fdefaultpool.h"
 #include "base/tests/test_component_helpers.h"
 
-namespace {
+namespace
+{
 
 using componenttest::RecordingApplicationHook;
 using componenttest::ScopedRegistry;
 
 // How a fake service answers, and what happened to it, by component name.
-struct Behaviour {
+struct Behaviour
+{
     int32_t initializeAnswer = kResultOk;
     int32_t terminateAnswer = kResultOk;
     bool offersPlug = true;
@@ -34,16 +36,20 @@ std::map<std::string, Behaviour> behaviours;
 
 // A service component instance; offers IServicePlug through a face that
 // shares its reference count.
-class FakeService : public CmObject {
+class FakeService : public CmObject
+{
 public:
-    explicit FakeService(const std::string& name) : name(name) {
+    explicit FakeService(const std::string& name) : name(name)
+    {
         behaviours[name].created++;
         behaviours[name].live++;
     }
     ~FakeService() override { behaviours[name].live--; }
 
-    int32_t queryInterface(const FUID& iid, void** object) override {
-        if (iid == IServicePlug::iid && behaviours[name].offersPlug) {
+    int32_t queryInterface(const FUID& iid, void** object) override
+    {
+        if (iid == IServicePlug::iid && behaviours[name].offersPlug)
+        {
             addRef();
             *object = static_cast<IServicePlug*>(&face);
             return kResultOk;
@@ -52,19 +58,22 @@ public:
     }
 
 private:
-    class Face : public IServicePlug {
+    class Face : public IServicePlug
+    {
     public:
         explicit Face(FakeService& owner) : owner(owner) {}
         int32_t queryInterface(const FUID& iid, void** object) override { return owner.queryInterface(iid, object); }
         int32_t addRef() override { return owner.addRef(); }
         int32_t release() override { return owner.release(); }
-        int32_t initialize(FUnknown* context) override {
+        int32_t initialize(FUnknown* context) override
+        {
             Behaviour& b = behaviours[owner.name];
             b.initialized++;
             b.context = context;
             return b.initializeAnswer;
         }
-        int32_t terminate() override {
+        int32_t terminate() override
+        {
             Behaviour& b = behaviours[owner.name];
             b.terminated++;
             return b.terminateAnswer;
@@ -78,12 +87,14 @@ private:
     Face face{*this};
 };
 
-CmObject* makeService(FUnknown*, FComponentDescription* description) {
+CmObject* makeService(FUnknown*, FComponentDescription* description)
+{
     return new FakeService(description->getName());
 }
 
 // The host context object of the tests, installed for one scope.
-struct ScopedHostContext {
+struct ScopedHostContext
+{
     ScopedHostContext() { previous = FHostContext::set(&context); }
     ~ScopedHostContext() { FHostContext::set(previous); }
     CmObject context;
@@ -97,7 +108,8 @@ const FUID kSwitchedOffId(0x5E000001, 0, 0, 4);
 const FUID kOtherId(0x5E000001, 0, 0, 5);
 
 // Registers the test's services: four in "Service" and one in "Other".
-void registerServices(FComponentRegistry& registry) {
+void registerServices(FComponentRegistry& registry)
+{
     behaviours.clear();
     behaviours["Refusing"].initializeAnswer = kResultFalse;
     behaviours["NoPlug"].offersPlug = false;
@@ -109,7 +121,8 @@ void registerServices(FComponentRegistry& registry) {
     registry.findComponentById(kSwitchedOffId)->setAvailable(false);
 }
 
-TEST(FServiceManager, StartsTheAvailableServicesAndMarksFailuresUnavailable) {
+TEST(FServiceManager, StartsTheAvailableServicesAndMarksFailuresUnavailable)
+{
     ScopedRegistry registry;
     registerServices(*registry);
     ScopedHostContext host;
@@ -146,7 +159,8 @@ TEST(FServiceManager, StartsTheAvailableServicesAndMarksFailuresUnavailable) {
     EXPECT_EQ(behaviours["Good"].live, 0);
 }
 
-TEST(FServiceManager, StartsAndStopsSingleServices) {
+TEST(FServiceManager, StartsAndStopsSingleServices)
+{
     ScopedRegistry registry;
     registerServices(*registry);
     FServiceManager manager;
@@ -187,7 +201,8 @@ TEST(FServiceManager, StartsAndStopsSingleServices) {
     EXPECT_EQ(behaviours["Elsewhere"].live, 0);
 }
 
-TEST(FServiceManager, CategoriesTakeTheHostContextUnlessGivenOne) {
+TEST(FServiceManager, CategoriesTakeTheHostContextUnlessGivenOne)
+{
     ScopedHostContext host;
     FServiceManager manager;
     CmObject mine;
@@ -212,7 +227,8 @@ TEST(FServiceManager, CategoriesTakeTheHostContextUnlessGivenOne) {
     copy->release();
 }
 
-TEST(FServiceManager, CollectsAndSavesTheAvailabilityOfEveryCategory) {
+TEST(FServiceManager, CollectsAndSavesTheAvailabilityOfEveryCategory)
+{
     ScopedRegistry registry;
     registerServices(*registry);
     FServiceManager manager;
@@ -228,7 +244,8 @@ TEST(FServiceManager, CollectsAndSavesTheAvailabilityOfEveryCategory) {
     FDefaultPool* pool = FDefaultPool::get();
     ASSERT_NE(pool, nullptr);
     manager.saveAvailability();
-    struct Case {
+    struct Case
+    {
         const char* group;
         const char* name;
         int32_t value;
@@ -237,7 +254,8 @@ TEST(FServiceManager, CollectsAndSavesTheAvailabilityOfEveryCategory) {
         {"Components\\Category Service\\Available", "SwitchedOff", 0},
         {"Components\\Category Other\\Available", "Elsewhere", 1},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         int32_t value = -1;
         EXPECT_TRUE(pool->getInt(c.group, c.name, &value));
@@ -250,13 +268,15 @@ TEST(FServiceManager, CollectsAndSavesTheAvailabilityOfEveryCategory) {
 CmObject* madeView = nullptr;
 FTypes::Rect viewRectangle;
 
-CmObject* makeServicesView(const FTypes::Rect& rectangle) {
+CmObject* makeServicesView(const FTypes::Rect& rectangle)
+{
     viewRectangle = rectangle;
     madeView = new CmObject;
     return madeView;
 }
 
-TEST(FServiceManager, TheServicesViewNeedsServicesAndTheGuiFactory) {
+TEST(FServiceManager, TheServicesViewNeedsServicesAndTheGuiFactory)
+{
     ScopedRegistry registry;
     FServiceManager manager;
     const FTypes::Rect rectangle(10, 20, 300, 200);
@@ -276,7 +296,8 @@ TEST(FServiceManager, TheServicesViewNeedsServicesAndTheGuiFactory) {
     FServiceManager::setViewFactory(previous);
 }
 
-TEST(FServiceManager, TheGlobalManagerIsMadeOnce) {
+TEST(FServiceManager, TheGlobalManagerIsMadeOnce)
+{
     FServiceManager::initInstance();
     FServiceManager* global = FServiceManager::getInstance();
     ASSERT_NE(global, nullptr);

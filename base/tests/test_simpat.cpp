@@ -6,24 +6,28 @@
 #include "base/text/fsimpatparser.h"
 #include "io/streams/fmemorystream.h"
 
-namespace {
+namespace
+{
 
 // An expander with the variable name = "X" and the function up, which
 // upper-cases its argument; it records the literal characters.
-class TestExpander : public FSimpatParser {
+class TestExpander : public FSimpatParser
+{
 public:
     static constexpr int32_t kUp = 7;
 
     explicit TestExpander(FStreamer* stream) : FSimpatParser(stream) {}
 
     int32_t findFunction(const char* name) override { return std::strcmp(name, "up") == 0 ? kUp : 0; }
-    int32_t callFunction(int32_t function, FString& text) override {
+    int32_t callFunction(int32_t function, FString& text) override
+    {
         ++calls;
         if (function == kUp)
             text.toUpperAscii();
         return 0;
     }
-    bool getVariable(const char* name, FString& out) override {
+    bool getVariable(const char* name, FString& out) override
+    {
         if (std::strcmp(name, "name") != 0)
             return false;
         out = "X";
@@ -35,9 +39,11 @@ public:
     std::string literals;
 };
 
-class StreamOf {
+class StreamOf
+{
 public:
-    explicit StreamOf(const std::string& text) : stream(new FMemoryStream) {
+    explicit StreamOf(const std::string& text) : stream(new FMemoryStream)
+    {
         stream->write(text.data(), static_cast<int64_t>(text.size()));
         stream->rewind();
     }
@@ -45,7 +51,8 @@ public:
     FMemoryStream* stream;
 };
 
-std::string expandText(const std::string& text, bool* stoppedAtCloser = nullptr) {
+std::string expandText(const std::string& text, bool* stoppedAtCloser = nullptr)
+{
     StreamOf source(text);
     TestExpander expander(source.stream);
     FString out;
@@ -55,8 +62,10 @@ std::string expandText(const std::string& text, bool* stoppedAtCloser = nullptr)
     return out.text() ? out.text() : "";
 }
 
-TEST(FSimpatParser, ExpandsMacros) {
-    struct Case {
+TEST(FSimpatParser, ExpandsMacros)
+{
+    struct Case
+    {
         const char* text;
         const char* expected;
     };
@@ -84,7 +93,8 @@ TEST(FSimpatParser, ExpandsMacros) {
         EXPECT_EQ(expandText(c.text), c.expected) << c.text;
 }
 
-TEST(FSimpatParser, HooksSeeLiteralsAndCalls) {
+TEST(FSimpatParser, HooksSeeLiteralsAndCalls)
+{
     StreamOf source("a%%b%up(cd)");
     TestExpander expander(source.stream);
     FString out("> ");
@@ -113,8 +123,10 @@ TEST(FSimpatParser, HooksSeeLiteralsAndCalls) {
     EXPECT_EQ(base.findFunction("up"), 0);
 }
 
-TEST(FSimpatParser, AcceptOpeningBracket) {
-    struct Case {
+TEST(FSimpatParser, AcceptOpeningBracket)
+{
+    struct Case
+    {
         const char* text;
         char closer;
         char next;
@@ -122,7 +134,8 @@ TEST(FSimpatParser, AcceptOpeningBracket) {
     const Case cases[] = {
         {"[x", ']', 'x'}, {"(x", ')', 'x'}, {"{x", '}', 'x'}, {")x", 0, ')'}, {"", 0, 0},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         StreamOf source(c.text);
         FSimpatParser parser(source.stream);
         EXPECT_EQ(parser.acceptOpeningBracket(), c.closer) << c.text;
@@ -130,7 +143,8 @@ TEST(FSimpatParser, AcceptOpeningBracket) {
     }
 }
 
-std::string nestedCalls(int depth, const char* open = "(", const char* close = ")") {
+std::string nestedCalls(int depth, const char* open = "(", const char* close = ")")
+{
     std::string text;
     for (int i = 0; i < depth; ++i)
         text += std::string("%up") + open;
@@ -140,7 +154,8 @@ std::string nestedCalls(int depth, const char* open = "(", const char* close = "
     return text;
 }
 
-TEST(FSimpatParser, NestingIsBoundedForHostileTemplates) {
+TEST(FSimpatParser, NestingIsBoundedForHostileTemplates)
+{
     const int32_t limit = FSimpatParser::kMaxNesting;
     EXPECT_EQ(expandText(nestedCalls(limit) + "!"), "Z!");
     EXPECT_EQ(expandText(nestedCalls(limit + 1) + "!"), "");

@@ -14,7 +14,8 @@
 using FTypes::String;
 using FTypes::StringPart;
 
-namespace {
+namespace
+{
 
 // Restores the program-wide case flag after each test.
 class StringTest : public ::testing::Test
@@ -31,7 +32,10 @@ String allocatedEmpty()
     return s;
 }
 
-int sign(int32_t v) { return (v > 0) - (v < 0); }
+int sign(int32_t v)
+{
+    return (v > 0) - (v < 0);
+}
 
 struct CompareCase
 {
@@ -104,11 +108,14 @@ TEST_F(StringTest, CaseModeZeroFollowsTheProgramWideFlag)
 TEST_F(StringTest, CaseFoldingIsAsciiOnlyWhateverTheLocale)
 {
     // 0xC4/0xE4 are Ä/ä in Latin-1 locales: never folded.
-    String s("\xC4" "Bz");
+    String s("\xC4"
+             "Bz");
     s.toLowerAscii();
-    EXPECT_STREQ(s.text(), "\xC4" "bz");
+    EXPECT_STREQ(s.text(), "\xC4"
+                           "bz");
     s.toUpperAscii();
-    EXPECT_STREQ(s.text(), "\xC4" "BZ");
+    EXPECT_STREQ(s.text(), "\xC4"
+                           "BZ");
     EXPECT_NE(String("\xC4").compareCString("\xE4", 2), 0);
     EXPECT_EQ(String::toUpperChar(0xE4), 0xE4);
     EXPECT_EQ(String::toLowerChar('Q'), 'q');
@@ -123,7 +130,7 @@ TEST_F(StringTest, SearchesForwardAndBackward)
         int32_t length;
         int32_t first, last;
     } cases[] = {
-        {"ab", -1, 1, 3}, {"abx", 2, 1, 3}, {"xabab", -1, 0, 0}, {"", -1, -1, -1},
+        {"ab", -1, 1, 3},       {"abx", 2, 1, 3},   {"xabab", -1, 0, 0},   {"", -1, -1, -1},
         {"xababx", -1, -1, -1}, {"zz", -1, -1, -1}, {nullptr, -1, -1, -1},
     };
     for (const auto& c : cases)
@@ -316,8 +323,7 @@ public:
         if (!mkdtemp(folder))
             return;
         tempFolder = folder;
-        const std::string command =
-            "localedef -i de_DE -f UTF-8 " + tempFolder + "/de_DE.UTF-8 >/dev/null 2>&1";
+        const std::string command = "localedef -i de_DE -f UTF-8 " + tempFolder + "/de_DE.UTF-8 >/dev/null 2>&1";
         if (std::system(command.c_str()) == -1)
             return;
         setenv("LOCPATH", tempFolder.c_str(), 1);
@@ -371,8 +377,8 @@ TEST_F(StringTest, NumbersAndTrimming)
         const char* text;
         int32_t value;
         bool found;
-    } scans[] = {{"Program 12b", 12, true}, {"-7", 7, true}, {"abc", 0, false}, {nullptr, 0, false},
-                 {"x4294967297", 1, true}};
+    } scans[] = {
+        {"Program 12b", 12, true}, {"-7", 7, true}, {"abc", 0, false}, {nullptr, 0, false}, {"x4294967297", 1, true}};
     for (const auto& c : scans)
     {
         int32_t value = -99;
@@ -405,7 +411,9 @@ TEST_F(StringTest, WideCharacterCopies)
     EXPECT_EQ(s.text(), nullptr);
 
     char16_t out[4] = {1, 1, 1, 1};
-    EXPECT_TRUE(String("\xE9" "a").toWideChars(out, -1));
+    EXPECT_TRUE(String("\xE9"
+                       "a")
+                    .toWideChars(out, -1));
     EXPECT_EQ(out[0], 0xFFE9);
     EXPECT_EQ(out[1], u'a');
     EXPECT_EQ(out[2], 0);

@@ -5,7 +5,8 @@
 
 using FTypes::StringResult;
 
-namespace {
+namespace
+{
 
 TEST(StringResult, AnswersItsTwoIdentifiersAndNothingElse)
 {

@@ -5,9 +5,11 @@
 #include "base/object/cmobject.h"
 #include "base/object/ftaggedvalue.h"
 
-namespace {
+namespace
+{
 
-TEST(FTaggedValue, CopiesOwnTheirStringAndFreeOnlyTheirOwn) {
+TEST(FTaggedValue, CopiesOwnTheirStringAndFreeOnlyTheirOwn)
+{
     char text[] = "abc";
     FTaggedValue borrowed;
     borrowed.type = FTaggedValue::kString;
@@ -32,7 +34,8 @@ TEST(FTaggedValue, CopiesOwnTheirStringAndFreeOnlyTheirOwn) {
     EXPECT_STREQ(text, "abc");
 }
 
-TEST(FTaggedValue, CopiesHoldTheirOwnReferenceToAnObject) {
+TEST(FTaggedValue, CopiesHoldTheirOwnReferenceToAnObject)
+{
     CmObject* object = new CmObject;
     {
         FTaggedValue held;
@@ -65,8 +68,10 @@ TEST(FTaggedValue, CopiesHoldTheirOwnReferenceToAnObject) {
     EXPECT_EQ(object->getRefCount(), 1);
 }
 
-TEST(FTaggedValue, ScalarsAndNullPointersAreCopiedAsTheyAre) {
-    struct Case {
+TEST(FTaggedValue, ScalarsAndNullPointersAreCopiedAsTheyAre)
+{
+    struct Case
+    {
         const char* name;
         FTaggedValue value;
     };
@@ -81,7 +86,8 @@ TEST(FTaggedValue, ScalarsAndNullPointersAreCopiedAsTheyAre) {
     cases[2].value.type = FTaggedValue::kString;
     cases[2].value.value.string = nullptr;
     cases[3].name = "empty";
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         FTaggedValue copy(c.value);
         EXPECT_EQ(copy.type, c.value.type);

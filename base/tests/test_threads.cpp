@@ -20,14 +20,17 @@
 #include "base/threads/fthread.h"
 #include "platform/threads/platformthread.h"
 
-struct FConditionInspector {
-    static int32_t signalled(FCondition& condition) {
+struct FConditionInspector
+{
+    static int32_t signalled(FCondition& condition)
+    {
         pthread_mutex_lock(&condition.mutex);
         const int32_t value = condition.signalled;
         pthread_mutex_unlock(&condition.mutex);
         return value;
     }
-    static int32_t waiters(FCondition& condition) {
+    static int32_t waiters(FCondition& condition)
+    {
         pthread_mutex_lock(&condition.mutex);
         const int32_t value = condition.waiters;
         pthread_mutex_unlock(&condition.mutex);
@@ -35,15 +38,18 @@ struct FConditionInspector {
     }
 };
 
-namespace {
+namespace
+{
 
 using Clock = std::chrono::steady_clock;
 
-int64_t millisecondsSince(Clock::time_point start) {
+int64_t millisecondsSince(Clock::time_point start)
+{
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
-void waitForWaiters(FCondition& condition, int32_t count) {
+void waitForWaiters(FCondition& condition, int32_t count)
+{
     while (FConditionInspector::waiters(condition) < count)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
@@ -51,18 +57,22 @@ void waitForWaiters(FCondition& condition, int32_t count) {
 // ---------------------------------------------------------------------------
 // Mutex functions
 
-TEST(FMutex, IsRecursiveAndExcludesOtherThreadsUntilFullyUnlocked) {
+TEST(FMutex, IsRecursiveAndExcludesOtherThreadsUntilFullyUnlocked)
+{
     pthread_mutex_t mutex;
     initRecursiveMutex(&mutex, "FLock");
     lockMutex(&mutex);
     EXPECT_TRUE(tryLockMutex(&mutex));  // the holder may take it again
-    auto otherThreadGetsIt = [&] {
+    auto otherThreadGetsIt = [&]
+    {
         bool got = false;
-        std::thread other([&] {
-            got = tryLockMutex(&mutex);
-            if (got)
-                unlockMutex(&mutex);
-        });
+        std::thread other(
+            [&]
+            {
+                got = tryLockMutex(&mutex);
+                if (got)
+                    unlockMutex(&mutex);
+            });
         other.join();
         return got;
     };
@@ -77,7 +87,8 @@ TEST(FMutex, IsRecursiveAndExcludesOtherThreadsUntilFullyUnlocked) {
 // ---------------------------------------------------------------------------
 // FCondition
 
-TEST(FCondition, ASignalWithNobodyWaitingLetsOnlyTheNextWaitPass) {
+TEST(FCondition, ASignalWithNobodyWaitingLetsOnlyTheNextWaitPass)
+{
     FCondition condition;
     condition.signal();
     EXPECT_EQ(FConditionInspector::signalled(condition), 1);
@@ -99,18 +110,21 @@ TEST(FCondition, ASignalWithNobodyWaitingLetsOnlyTheNextWaitPass) {
     EXPECT_FALSE(condition.wait(20));
 }
 
-TEST(FCondition, SignalAllFreesEveryWaiterAndLeavesTheCountAtZero) {
+TEST(FCondition, SignalAllFreesEveryWaiterAndLeavesTheCountAtZero)
+{
     FCondition condition;
     std::atomic<int> passed{0};
     std::vector<std::thread> waiters;
     for (int i = 0; i < 3; i++)
-        waiters.emplace_back([&, i] {
-            if (i == 0)
-                condition.wait();
-            else
-                EXPECT_TRUE(condition.wait(i == 1 ? -1 : 60000));
-            passed++;
-        });
+        waiters.emplace_back(
+            [&, i]
+            {
+                if (i == 0)
+                    condition.wait();
+                else
+                    EXPECT_TRUE(condition.wait(i == 1 ? -1 : 60000));
+                passed++;
+            });
     waitForWaiters(condition, 3);
     condition.signalAll();
     for (auto& waiter : waiters)
@@ -121,15 +135,18 @@ TEST(FCondition, SignalAllFreesEveryWaiterAndLeavesTheCountAtZero) {
     EXPECT_FALSE(condition.wait(20));
 }
 
-TEST(FCondition, ASignalLetsOneOfTwoWaitersThrough) {
+TEST(FCondition, ASignalLetsOneOfTwoWaitersThrough)
+{
     FCondition condition;
     std::atomic<int> passed{0};
     std::vector<std::thread> waiters;
     for (int i = 0; i < 2; i++)
-        waiters.emplace_back([&] {
-            condition.wait();
-            passed++;
-        });
+        waiters.emplace_back(
+            [&]
+            {
+                condition.wait();
+                passed++;
+            });
     waitForWaiters(condition, 2);
     condition.signal();
     while (passed < 1)
@@ -142,7 +159,8 @@ TEST(FCondition, ASignalLetsOneOfTwoWaitersThrough) {
     EXPECT_EQ(passed, 2);
 }
 
-TEST(FCondition, ATimedWaitWithoutASignalRunsOutAndLeavesNoWakeUp) {
+TEST(FCondition, ATimedWaitWithoutASignalRunsOutAndLeavesNoWakeUp)
+{
     FCondition condition;
     const auto start = Clock::now();
     EXPECT_FALSE(condition.wait(1500));
@@ -150,13 +168,16 @@ TEST(FCondition, ATimedWaitWithoutASignalRunsOutAndLeavesNoWakeUp) {
     EXPECT_EQ(FConditionInspector::signalled(condition), 0);
 }
 
-TEST(FCondition, AWaiterThatTimesOutBesideAnotherDoesNotStealItsSignal) {
+TEST(FCondition, AWaiterThatTimesOutBesideAnotherDoesNotStealItsSignal)
+{
     FCondition condition;
     std::atomic<bool> longWaiterPassed{false};
-    std::thread longWaiter([&] {
-        condition.wait();
-        longWaiterPassed = true;
-    });
+    std::thread longWaiter(
+        [&]
+        {
+            condition.wait();
+            longWaiterPassed = true;
+        });
     waitForWaiters(condition, 1);
     EXPECT_FALSE(condition.wait(30));
     EXPECT_EQ(FConditionInspector::signalled(condition), 0);
@@ -169,7 +190,8 @@ TEST(FCondition, AWaiterThatTimesOutBesideAnotherDoesNotStealItsSignal) {
 // ---------------------------------------------------------------------------
 // FSemaphore, FBarrier, FException
 
-TEST(FSemaphore, CountsAndWakesAndAnInvalidOneRefuses) {
+TEST(FSemaphore, CountsAndWakesAndAnInvalidOneRefuses)
+{
     FSemaphore invalid(-1);
     EXPECT_FALSE(invalid.isValid());
     EXPECT_FALSE(invalid.wait(0));
@@ -190,7 +212,8 @@ TEST(FSemaphore, CountsAndWakesAndAnInvalidOneRefuses) {
     signaller.join();
 }
 
-TEST(FBarrier, APartyOfOnePassesAtOnceAndLargerPartiesMeetEveryCycle) {
+TEST(FBarrier, APartyOfOnePassesAtOnceAndLargerPartiesMeetEveryCycle)
+{
     FBarrier single(1);
     for (int i = 0; i < 3; i++)
         single.wait();  // never blocks, so the count is back at 0 each time
@@ -202,22 +225,27 @@ TEST(FBarrier, APartyOfOnePassesAtOnceAndLargerPartiesMeetEveryCycle) {
     std::atomic<bool> sawAnIncompleteCycle{false};
     std::vector<std::thread> parties;
     for (int p = 0; p < kParties; p++)
-        parties.emplace_back([&] {
-            for (int cycle = 0; cycle < kCycles; cycle++) {
-                arrivals[cycle]++;
-                barrier.wait();
-                if (arrivals[cycle] != kParties)
-                    sawAnIncompleteCycle = true;
-            }
-        });
+        parties.emplace_back(
+            [&]
+            {
+                for (int cycle = 0; cycle < kCycles; cycle++)
+                {
+                    arrivals[cycle]++;
+                    barrier.wait();
+                    if (arrivals[cycle] != kParties)
+                        sawAnIncompleteCycle = true;
+                }
+            });
     for (auto& party : parties)
         party.join();
     EXPECT_FALSE(sawAnIncompleteCycle);
 }
 
-TEST(FException, KeepsTheCodeAndAtMost254Characters) {
+TEST(FException, KeepsTheCodeAndAtMost254Characters)
+{
     const std::string longText(300, 'x');
-    struct Case {
+    struct Case
+    {
         const char* text;
         std::string kept;
     } cases[] = {
@@ -226,7 +254,8 @@ TEST(FException, KeepsTheCodeAndAtMost254Characters) {
         {nullptr, ""},
         {longText.c_str(), std::string(254, 'x')},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         FException exception(-7, c.text);
         EXPECT_EQ(exception.getCode(), -7);
         EXPECT_EQ(std::string(exception.getText()), c.kept);
@@ -236,18 +265,21 @@ TEST(FException, KeepsTheCodeAndAtMost254Characters) {
 // ---------------------------------------------------------------------------
 // FReadWriteLock
 
-TEST(FReadWriteLock, TheWriterReentersAndOtherReadersWaitForItsLastUnlock) {
+TEST(FReadWriteLock, TheWriterReentersAndOtherReadersWaitForItsLastUnlock)
+{
     FReadWriteLock lock;
     lock.lockWrite();
     lock.lockWrite();
     lock.lockRead();  // none of these block the writing thread
 
     std::atomic<bool> readerIn{false};
-    std::thread reader([&] {
-        lock.lockRead();
-        readerIn = true;
-        lock.unlockRead();
-    });
+    std::thread reader(
+        [&]
+        {
+            lock.lockRead();
+            readerIn = true;
+            lock.unlockRead();
+        });
     lock.unlockRead();
     lock.unlockWrite();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -257,20 +289,25 @@ TEST(FReadWriteLock, TheWriterReentersAndOtherReadersWaitForItsLastUnlock) {
     EXPECT_TRUE(readerIn);
 }
 
-TEST(FReadWriteLock, ReadersShareAndAWriterWaitsForThemAll) {
+TEST(FReadWriteLock, ReadersShareAndAWriterWaitsForThemAll)
+{
     FReadWriteLock lock;
     lock.lockRead();
     lock.lockRead();
     std::atomic<bool> writerIn{false};
-    std::thread writer([&] {
-        lock.lockWrite();
-        writerIn = true;
-        lock.unlockWrite();
-    });
-    std::thread otherReader([&] {
-        lock.lockRead();  // a waiting writer does not hold readers back
-        lock.unlockRead();
-    });
+    std::thread writer(
+        [&]
+        {
+            lock.lockWrite();
+            writerIn = true;
+            lock.unlockWrite();
+        });
+    std::thread otherReader(
+        [&]
+        {
+            lock.lockRead();  // a waiting writer does not hold readers back
+            lock.unlockRead();
+        });
     otherReader.join();
     lock.unlockRead();
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -280,59 +317,73 @@ TEST(FReadWriteLock, ReadersShareAndAWriterWaitsForThemAll) {
     EXPECT_TRUE(writerIn);
 }
 
-TEST(FReadWriteLock, ReadersQueuedBehindAWriterAllGetInWhenItLeaves) {
+TEST(FReadWriteLock, ReadersQueuedBehindAWriterAllGetInWhenItLeaves)
+{
     // Several readers may be between announcing that they wait and starting
     // to wait when the writer leaves; every one of them must get in. A lost
     // wake-up hangs a round, which the watchdog turns into a failure.
     FCondition finished;
-    std::thread rounds([&] {
-        for (int round = 0; round < 500; round++) {
-            FReadWriteLock lock;
-            lock.lockWrite();
-            std::vector<std::thread> readers;
-            for (int i = 0; i < 4; i++)
-                readers.emplace_back([&] {
-                    lock.lockRead();
-                    lock.unlockRead();
-                });
-            std::this_thread::yield();
-            lock.unlockWrite();
-            for (auto& reader : readers)
-                reader.join();
-        }
-        finished.signal();
-    });
-    if (!finished.wait(120000)) {
+    std::thread rounds(
+        [&]
+        {
+            for (int round = 0; round < 500; round++)
+            {
+                FReadWriteLock lock;
+                lock.lockWrite();
+                std::vector<std::thread> readers;
+                for (int i = 0; i < 4; i++)
+                    readers.emplace_back(
+                        [&]
+                        {
+                            lock.lockRead();
+                            lock.unlockRead();
+                        });
+                std::this_thread::yield();
+                lock.unlockWrite();
+                for (auto& reader : readers)
+                    reader.join();
+            }
+            finished.signal();
+        });
+    if (!finished.wait(120000))
+    {
         ADD_FAILURE() << "a reader never got in";
         std::_Exit(1);
     }
     rounds.join();
 }
 
-TEST(FReadWriteLock, WritersExcludeEachOtherAndReaders) {
+TEST(FReadWriteLock, WritersExcludeEachOtherAndReaders)
+{
     FReadWriteLock lock;
     int shared = 0;  // written only under the write lock
     std::atomic<int> activeWriters{0};
     std::atomic<bool> overlap{false};
     std::vector<std::thread> threads;
     for (int t = 0; t < 6; t++)
-        threads.emplace_back([&, t] {
-            for (int i = 0; i < 400; i++) {
-                if (t < 2) {
-                    lock.lockWrite();
-                    if (activeWriters.fetch_add(1) != 0)
-                        overlap = true;
-                    shared++;
-                    activeWriters--;
-                    lock.unlockWrite();
-                } else {
-                    lock.lockRead();
-                    if (activeWriters != 0)
-                        overlap = true;
-                    lock.unlockRead();
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int i = 0; i < 400; i++)
+                {
+                    if (t < 2)
+                    {
+                        lock.lockWrite();
+                        if (activeWriters.fetch_add(1) != 0)
+                            overlap = true;
+                        shared++;
+                        activeWriters--;
+                        lock.unlockWrite();
+                    }
+                    else
+                    {
+                        lock.lockRead();
+                        if (activeWriters != 0)
+                            overlap = true;
+                        lock.unlockRead();
+                    }
                 }
-            }
-        });
+            });
     for (auto& thread : threads)
         thread.join();
     EXPECT_FALSE(overlap);
@@ -342,9 +393,11 @@ TEST(FReadWriteLock, WritersExcludeEachOtherAndReaders) {
 // ---------------------------------------------------------------------------
 // FThread
 
-class BlockingThread : public FThread {
+class BlockingThread : public FThread
+{
 public:
-    int32_t run() override {
+    int32_t run() override
+    {
         go.wait();
         return 3;
     }
@@ -352,9 +405,11 @@ public:
 };
 
 // Records the scheduling its body sees.
-class SchedulingProbe : public FThread {
+class SchedulingProbe : public FThread
+{
 public:
-    int32_t run() override {
+    int32_t run() override
+    {
         sched_param param{};
         pthread_getschedparam(pthread_self(), &policy, &param);
         priority = param.sched_priority;
@@ -366,14 +421,16 @@ public:
     bool ran = false;
 };
 
-bool realTimeSchedulingAllowed() {
+bool realTimeSchedulingAllowed()
+{
     bool allowed = false;
     std::thread probe([&] { allowed = platform::applySchedulingClass(pthread_self(), 3); });
     probe.join();
     return allowed;
 }
 
-TEST(FThread, JoinOfANeverStartedThreadIsTrueAndAStartedOneHonoursItsTimeout) {
+TEST(FThread, JoinOfANeverStartedThreadIsTrueAndAStartedOneHonoursItsTimeout)
+{
     BlockingThread idle;
     EXPECT_EQ(idle.getPriority(), 2u);
     EXPECT_TRUE(idle.join(0));
@@ -389,9 +446,11 @@ TEST(FThread, JoinOfANeverStartedThreadIsTrueAndAStartedOneHonoursItsTimeout) {
     EXPECT_TRUE(thread.join(0));  // already collected
 }
 
-TEST(FThread, TheBodySeesTheSchedulingOfItsClass) {
+TEST(FThread, TheBodySeesTheSchedulingOfItsClass)
+{
     const bool allowed = realTimeSchedulingAllowed();
-    for (uint32_t priorityClass : {0u, 2u, 4u, 5u}) {
+    for (uint32_t priorityClass : {0u, 2u, 4u, 5u})
+    {
         SCOPED_TRACE(priorityClass);
         SchedulingProbe probe;
         probe.setPriority(priorityClass);
@@ -401,9 +460,12 @@ TEST(FThread, TheBodySeesTheSchedulingOfItsClass) {
         int policy = 0;
         int priority = 0;
         platform::schedulingForClass(priorityClass, &policy, &priority);
-        if (policy == SCHED_RR && !allowed) {
+        if (policy == SCHED_RR && !allowed)
+        {
             EXPECT_EQ(probe.policy, SCHED_OTHER);
-        } else {
+        }
+        else
+        {
             EXPECT_EQ(probe.policy, policy);
             EXPECT_EQ(probe.priority, priority);
         }
@@ -412,7 +474,8 @@ TEST(FThread, TheBodySeesTheSchedulingOfItsClass) {
 
 // Runs in a child process: drops the right to real-time scheduling, so the
 // refusal happens whoever runs the test, and exits 0 when the body ran anyway.
-void runWithRealTimeRefused() {
+void runWithRealTimeRefused()
+{
     if (geteuid() == 0 && setuid(65534) != 0)
         std::_Exit(3);
     const rlimit none{0, 0};
@@ -424,11 +487,13 @@ void runWithRealTimeRefused() {
     std::_Exit(probe.ran && probe.policy == SCHED_OTHER ? 0 : 1);
 }
 
-TEST(FThread, ARefusedRealTimeClassStillRunsTheBody) {
+TEST(FThread, ARefusedRealTimeClassStillRunsTheBody)
+{
     EXPECT_EXIT(runWithRealTimeRefused(), ::testing::ExitedWithCode(0), "");
 }
 
-TEST(FThread, AClassOutsideTheRangeKeepsTheSystemsScheduling) {
+TEST(FThread, AClassOutsideTheRangeKeepsTheSystemsScheduling)
+{
     SchedulingProbe probe;
     EXPECT_TRUE(probe.setPriority(6));
     probe.start("FThread");
@@ -440,7 +505,8 @@ TEST(FThread, AClassOutsideTheRangeKeepsTheSystemsScheduling) {
     EXPECT_EQ(probe.policy, policy);  // inherited from the creating thread
 }
 
-TEST(FThread, SleepReturnsAtOnceForZeroAndWaitsOutATime) {
+TEST(FThread, SleepReturnsAtOnceForZeroAndWaitsOutATime)
+{
     FThread::sleep(0);
     const auto start = Clock::now();
     FThread::sleep(40);

@@ -11,10 +11,12 @@
 #include "base/containers/cmtbtree.h"
 #include "base/containers/cmtorderedarray.h"
 
-namespace {
+namespace
+{
 
-template <class T>
-std::vector<T> walk(const CmTContainer<T>& container) {
+template<class T>
+std::vector<T> walk(const CmTContainer<T>& container)
+{
     std::vector<T> values;
     std::unique_ptr<CmTIterator<T>> it(container.newIterator());
     while (!it->isDone())
@@ -22,8 +24,9 @@ std::vector<T> walk(const CmTContainer<T>& container) {
     return values;
 }
 
-template <class T>
-std::vector<T> walkBackwards(const CmTContainer<T>& container) {
+template<class T>
+std::vector<T> walkBackwards(const CmTContainer<T>& container)
+{
     std::vector<T> values;
     std::unique_ptr<CmTIterator<T>> it(container.newIterator());
     it->last();
@@ -35,7 +38,8 @@ std::vector<T> walkBackwards(const CmTContainer<T>& container) {
 // ---------------------------------------------------------------------------
 // CmTArray and CmTOrderedArray
 
-TEST(CmTArray, GrowsByTheStepAndAFixedArrayRefusesWhenFull) {
+TEST(CmTArray, GrowsByTheStepAndAFixedArrayRefusesWhenFull)
+{
     CmTArray<long> growing(2, 3);
     for (long v = 1; v <= 6; v++)
         EXPECT_TRUE(growing.add(v));
@@ -55,7 +59,8 @@ TEST(CmTArray, GrowsByTheStepAndAFixedArrayRefusesWhenFull) {
     EXPECT_TRUE(empty.isEmpty());
 }
 
-TEST(CmTArray, CapacityChangesKeepTheLeadingElements) {
+TEST(CmTArray, CapacityChangesKeepTheLeadingElements)
+{
     CmTArray<std::string> array(4, 0);
     for (const char* s : {"a", "b", "c", "d"})
         array.add(s);
@@ -79,7 +84,8 @@ TEST(CmTArray, CapacityChangesKeepTheLeadingElements) {
     EXPECT_NE(twin.at(0), copy.at(0));  // its own block
 }
 
-TEST(CmTArray, MissesAnswerTheDefaultValue) {
+TEST(CmTArray, MissesAnswerTheDefaultValue)
+{
     CmTArray<long> array(4, 4);
     array.add(7);
     array.add(9);
@@ -109,7 +115,8 @@ TEST(CmTArray, MissesAnswerTheDefaultValue) {
     EXPECT_EQ(empty->current(), none.getDefaultValue());
 }
 
-TEST(CmTArray, RemovalByValueIndexAndIterator) {
+TEST(CmTArray, RemovalByValueIndexAndIterator)
+{
     CmTArray<long> array(3, 0);
     for (long v : {7, 3, 7})
         array.add(v);
@@ -134,7 +141,8 @@ TEST(CmTArray, RemovalByValueIndexAndIterator) {
     EXPECT_FALSE(array.remove(7));
 }
 
-TEST(CmTOrderedArray, KeepsValuesSortedWithEqualsAfterTheirPeers) {
+TEST(CmTOrderedArray, KeepsValuesSortedWithEqualsAfterTheirPeers)
+{
     CmTOrderedArray<long> array(0, 2);
     for (long v : {5, 3, 5, 1})
         EXPECT_TRUE(array.add(v));
@@ -145,7 +153,8 @@ TEST(CmTOrderedArray, KeepsValuesSortedWithEqualsAfterTheirPeers) {
     EXPECT_FALSE(array.contains(2));
     EXPECT_EQ(array.count(5), 2);
 
-    struct Case {
+    struct Case
+    {
         long value;
         int32_t index;
     };
@@ -168,18 +177,21 @@ TEST(CmTOrderedArray, KeepsValuesSortedWithEqualsAfterTheirPeers) {
 
 // Equal by key; the tag tells the records apart, so the tests can see which
 // one a search meets and that equal keys keep their insertion order.
-struct Keyed {
+struct Keyed
+{
     int key = 0;
     int tag = 0;
     bool operator==(const Keyed& other) const { return key == other.key; }
     bool operator<(const Keyed& other) const { return key < other.key; }
 };
 
-TEST(CmTOrderedArray, LookupsFindTheFirstOfManyEqualKeys) {
+TEST(CmTOrderedArray, LookupsFindTheFirstOfManyEqualKeys)
+{
     std::mt19937 random(7);
     CmTOrderedArray<Keyed> array(0, 16);
     std::vector<int> tagsOfKey3;
-    for (int tag = 0; tag < 200; tag++) {
+    for (int tag = 0; tag < 200; tag++)
+    {
         Keyed k{int(random() % 6), tag};
         if (k.key == 3)
             tagsOfKey3.push_back(tag);
@@ -201,18 +213,21 @@ TEST(CmTOrderedArray, LookupsFindTheFirstOfManyEqualKeys) {
 // CmTBTree
 
 // Checks every structural rule of the tree and returns the in-order values.
-template <class T>
-std::vector<T> checkTree(const CmTBTree<T>& tree) {
+template<class T>
+std::vector<T> checkTree(const CmTBTree<T>& tree)
+{
     using Node = typename CmTBTree<T>::Node;
     const int32_t m = tree.getOrder();
     const int32_t minimum = (m % 2) ? m / 2 : m / 2 - 1;
     std::vector<T> values;
     int leafDepth = -1;
-    struct Walker {
+    struct Walker
+    {
         int32_t m, minimum;
         std::vector<T>& values;
         int& leafDepth;
-        void visit(const Node* node, const Node* parent, int depth) {
+        void visit(const Node* node, const Node* parent, int depth)
+        {
             ASSERT_EQ(node->parent, parent);
             ASSERT_LE(node->count, m - 1);
             if (parent)
@@ -224,12 +239,14 @@ std::vector<T> checkTree(const CmTBTree<T>& tree) {
                 ASSERT_EQ(node->children[i] == nullptr, leaf) << "child " << i;
             for (int32_t i = node->count + 1; i <= m; i++)
                 ASSERT_EQ(node->children[i], nullptr);
-            if (leaf) {
+            if (leaf)
+            {
                 if (leafDepth < 0)
                     leafDepth = depth;
                 ASSERT_EQ(depth, leafDepth);
             }
-            for (int32_t i = 0; i < node->count; i++) {
+            for (int32_t i = 0; i < node->count; i++)
+            {
                 if (!leaf)
                     visit(node->children[i], node, depth + 1);
                 values.push_back(node->elements[i]);
@@ -252,7 +269,8 @@ std::vector<T> checkTree(const CmTBTree<T>& tree) {
     return values;
 }
 
-TEST(CmTBTree, EmptyTreeAnswersMisses) {
+TEST(CmTBTree, EmptyTreeAnswersMisses)
+{
     CmTBTree<long> tree(0);
     EXPECT_EQ(tree.getOrder(), 3);
     EXPECT_EQ(CmTBTree<long>(2).getOrder(), 3);
@@ -270,16 +288,19 @@ TEST(CmTBTree, EmptyTreeAnswersMisses) {
     EXPECT_EQ(static_cast<CmTBTree<long>*>(fresh.get())->getOrder(), 3);
 }
 
-TEST(CmTBTree, AscendingInsertionOfSevenGivesDepthThreeAndAnyRemovalOrderEmptiesIt) {
+TEST(CmTBTree, AscendingInsertionOfSevenGivesDepthThreeAndAnyRemovalOrderEmptiesIt)
+{
     const std::vector<std::vector<long>> removalOrders = {
         {1, 2, 3, 4, 5, 6, 7}, {7, 6, 5, 4, 3, 2, 1}, {4, 2, 6, 1, 3, 5, 7}, {3, 7, 1, 5, 4, 6, 2}};
-    for (const auto& order : removalOrders) {
+    for (const auto& order : removalOrders)
+    {
         CmTBTree<long> tree(3);
         for (long v = 1; v <= 7; v++)
             tree.add(v);
         EXPECT_EQ(tree.getDepth(), 3);
         EXPECT_EQ(checkTree(tree), (std::vector<long>{1, 2, 3, 4, 5, 6, 7}));
-        for (long v : order) {
+        for (long v : order)
+        {
             SCOPED_TRACE(v);
             EXPECT_TRUE(tree.remove(v));
             EXPECT_FALSE(tree.contains(v));
@@ -290,7 +311,8 @@ TEST(CmTBTree, AscendingInsertionOfSevenGivesDepthThreeAndAnyRemovalOrderEmpties
     }
 }
 
-TEST(CmTBTree, OrderFourSplitsAtTheFourthElement) {
+TEST(CmTBTree, OrderFourSplitsAtTheFourthElement)
+{
     CmTBTree<long> tree(4);
     for (long v : {10, 20, 30})
         tree.add(v);
@@ -307,24 +329,31 @@ TEST(CmTBTree, OrderFourSplitsAtTheFourthElement) {
 
 // Inserts and removes at random against a sorted reference, with few distinct
 // keys so that many values are equal, for several orders.
-TEST(CmTBTree, RandomInsertionAndRemovalStaysSortedAndBalanced) {
-    for (int32_t order : {3, 4, 5, 6, 7}) {
+TEST(CmTBTree, RandomInsertionAndRemovalStaysSortedAndBalanced)
+{
+    for (int32_t order : {3, 4, 5, 6, 7})
+    {
         SCOPED_TRACE(order);
         std::mt19937 random(order);
         CmTBTree<Keyed> tree(order);
         std::multiset<int> reference;
-        for (int step = 0; step < 3000; step++) {
+        for (int step = 0; step < 3000; step++)
+        {
             const int key = int(random() % 12);
-            if (random() % 3 != 0) {
+            if (random() % 3 != 0)
+            {
                 EXPECT_TRUE(tree.add(Keyed{key, step}));
                 reference.insert(key);
-            } else {
+            }
+            else
+            {
                 auto found = reference.find(key);
                 EXPECT_EQ(tree.remove(Keyed{key, -1}), found != reference.end());
                 if (found != reference.end())
                     reference.erase(found);
             }
-            if (step % 150 == 0 || step == 2999) {
+            if (step % 150 == 0 || step == 2999)
+            {
                 std::vector<Keyed> values = checkTree(tree);
                 std::vector<int> keys;
                 for (const Keyed& k : values)
@@ -340,14 +369,16 @@ TEST(CmTBTree, RandomInsertionAndRemovalStaysSortedAndBalanced) {
     }
 }
 
-TEST(CmTBTree, IterationIsSortedWhateverTheInsertionOrder) {
+TEST(CmTBTree, IterationIsSortedWhateverTheInsertionOrder)
+{
     std::vector<long> values(200);
     for (size_t i = 0; i < values.size(); i++)
         values[i] = long(i % 8);  // every value 25 times
     std::vector<long> sorted = values;
     std::sort(sorted.begin(), sorted.end());
     std::mt19937 random(42);
-    for (int round = 0; round < 10; round++) {
+    for (int round = 0; round < 10; round++)
+    {
         if (round == 1)
             std::reverse(values.begin(), values.end());
         else if (round > 1)
@@ -362,7 +393,8 @@ TEST(CmTBTree, IterationIsSortedWhateverTheInsertionOrder) {
     }
 }
 
-TEST(CmTBTree, RemovalByIndexAndIterator) {
+TEST(CmTBTree, RemovalByIndexAndIterator)
+{
     CmTBTree<Keyed> tree;
     for (int tag = 0; tag < 5; tag++)
         tree.add(Keyed{tag, tag});

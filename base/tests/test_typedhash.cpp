@@ -8,10 +8,12 @@
 #include "base/containers/cmthashdictionary.h"
 #include "base/containers/cmthashtable.h"
 
-namespace {
+namespace
+{
 
-template <class T>
-std::vector<T> walk(const CmTContainer<T>& container) {
+template<class T>
+std::vector<T> walk(const CmTContainer<T>& container)
+{
     std::vector<T> values;
     std::unique_ptr<CmTIterator<T>> it(container.newIterator());
     while (!it->isDone())
@@ -19,8 +21,9 @@ std::vector<T> walk(const CmTContainer<T>& container) {
     return values;
 }
 
-template <class T>
-std::vector<T> walkBackwards(const CmTContainer<T>& container) {
+template<class T>
+std::vector<T> walkBackwards(const CmTContainer<T>& container)
+{
     std::vector<T> values;
     std::unique_ptr<CmTIterator<T>> it(container.newIterator());
     it->last();
@@ -29,17 +32,25 @@ std::vector<T> walkBackwards(const CmTContainer<T>& container) {
     return values;
 }
 
-uint32_t byValue(const int* value, uint32_t n) { return uint32_t(*value) % n; }
+uint32_t byValue(const int* value, uint32_t n)
+{
+    return uint32_t(*value) % n;
+}
 // Buckets of tens: 0..9 in bucket 0, 10..19 in bucket 1, ...
-uint32_t byTens(const int* value, uint32_t n) { return uint32_t(*value / 10) % n; }
+uint32_t byTens(const int* value, uint32_t n)
+{
+    return uint32_t(*value / 10) % n;
+}
 
 using TextPair = CmTAssociation<ConstString, ConstString>;
-uint32_t byFirstLetter(const TextPair* pair, uint32_t n) {
+uint32_t byFirstLetter(const TextPair* pair, uint32_t n)
+{
     const char* key = pair->key;
     return key && *key ? uint32_t(key[0]) % n : 0;
 }
 
-TEST(CmTHashTable, WithoutAHashFunctionAcceptsAndFindsNothing) {
+TEST(CmTHashTable, WithoutAHashFunctionAcceptsAndFindsNothing)
+{
     CmTHashTable<int> table(0);
     EXPECT_EQ(table.getSize(), 1);
     EXPECT_FALSE(table.add(1));
@@ -55,7 +66,8 @@ TEST(CmTHashTable, WithoutAHashFunctionAcceptsAndFindsNothing) {
     EXPECT_EQ(*negative.find(7), 7);
 }
 
-TEST(CmTHashTable, ChainsPerBucketAndIteratesInBucketOrder) {
+TEST(CmTHashTable, ChainsPerBucketAndIteratesInBucketOrder)
+{
     CmTHashTable<int> table(4);
     table.setHashFunction(byTens);
     for (int v : {31, 5, 12, 3, 38, 14})
@@ -88,7 +100,8 @@ TEST(CmTHashTable, ChainsPerBucketAndIteratesInBucketOrder) {
     EXPECT_EQ(it->next(), table.getDefaultValue());
 }
 
-TEST(CmTHashTable, RemovalIsByValueInTheChain) {
+TEST(CmTHashTable, RemovalIsByValueInTheChain)
+{
     CmTHashTable<int> table(2);
     table.setHashFunction(byValue);
     EXPECT_TRUE(table.add(4));
@@ -108,7 +121,8 @@ TEST(CmTHashTable, RemovalIsByValueInTheChain) {
     EXPECT_EQ(table.getBucket(0).count, 2);
 }
 
-TEST(CmTHashTable, AFaultyHashFunctionStaysInsideTheTable) {
+TEST(CmTHashTable, AFaultyHashFunctionStaysInsideTheTable)
+{
     CmTHashTable<int> table(3);
     table.setHashFunction([](const int* value, uint32_t) { return uint32_t(*value); });
     EXPECT_TRUE(table.add(10));
@@ -116,7 +130,8 @@ TEST(CmTHashTable, AFaultyHashFunctionStaysInsideTheTable) {
     EXPECT_EQ(table.getBucket(1).count, 1);
 }
 
-TEST(CmTHashDictionary, FindsTheFirstPairOfAKeyByText) {
+TEST(CmTHashDictionary, FindsTheFirstPairOfAKeyByText)
+{
     CmTHashDictionary<ConstString, ConstString> dictionary(2048);
     dictionary.setHashFunction(byFirstLetter);
     char key[] = "Cancel";
@@ -140,7 +155,8 @@ TEST(CmTHashDictionary, FindsTheFirstPairOfAKeyByText) {
     EXPECT_FALSE(empty->add({"OK", "OK"}));
 }
 
-TEST(ConstString, ComparesTextsAndNullOnlyWithNull) {
+TEST(ConstString, ComparesTextsAndNullOnlyWithNull)
+{
     EXPECT_EQ(ConstString("abc"), ConstString(std::string("abc").c_str()));
     EXPECT_FALSE(ConstString("abc") == ConstString("abd"));
     EXPECT_FALSE(ConstString("abc") == ConstString(nullptr));
@@ -148,7 +164,8 @@ TEST(ConstString, ComparesTextsAndNullOnlyWithNull) {
     EXPECT_EQ(ConstString(nullptr), ConstString());
 }
 
-TEST(CmAssociationArray, SearchesKeysLinearlyByTheKeyTypesEquality) {
+TEST(CmAssociationArray, SearchesKeysLinearlyByTheKeyTypesEquality)
+{
     std::string a1 = "de", a2 = "de";
     CmAssociationArray<const char*, int> byAddress(0, 10);
     byAddress.add({a1.c_str(), 1});

@@ -10,10 +10,12 @@
 #include "base/containers/cmtstack.h"
 #include "base/text/fstring.h"
 
-namespace {
+namespace
+{
 
-template <class T>
-std::vector<T> walk(const CmTContainer<T>& container) {
+template<class T>
+std::vector<T> walk(const CmTContainer<T>& container)
+{
     std::vector<T> values;
     std::unique_ptr<CmTIterator<T>> it(container.newIterator());
     while (!it->isDone())
@@ -21,8 +23,9 @@ std::vector<T> walk(const CmTContainer<T>& container) {
     return values;
 }
 
-template <class T>
-std::vector<T> walkBackwards(const CmTContainer<T>& container) {
+template<class T>
+std::vector<T> walkBackwards(const CmTContainer<T>& container)
+{
     std::vector<T> values;
     std::unique_ptr<CmTIterator<T>> it(container.newIterator());
     it->last();
@@ -31,20 +34,24 @@ std::vector<T> walkBackwards(const CmTContainer<T>& container) {
     return values;
 }
 
-template <class List>
-void fill(List& list, std::initializer_list<int> values) {
+template<class List>
+void fill(List& list, std::initializer_list<int> values)
+{
     for (int v : values)
         list.add(v);
 }
 
 // Both list kinds share every CmTContainer operation; the typed test runs the
 // common contract on each.
-template <class List>
-class TypedListTest : public ::testing::Test {};
+template<class List>
+class TypedListTest : public ::testing::Test
+{
+};
 using ListKinds = ::testing::Types<CmTLinkedList<int>, CmTDLinkedList<int>>;
 TYPED_TEST_SUITE(TypedListTest, ListKinds);
 
-TYPED_TEST(TypedListTest, MissesAnswerTheDefaultValueAndOutOfRangeChangesNothing) {
+TYPED_TEST(TypedListTest, MissesAnswerTheDefaultValueAndOutOfRangeChangesNothing)
+{
     TypeParam list;
     fill(list, {4, 5, 6});
     const int* missing = list.getDefaultValue();
@@ -74,7 +81,8 @@ TYPED_TEST(TypedListTest, MissesAnswerTheDefaultValueAndOutOfRangeChangesNothing
     EXPECT_EQ(empty.getTail(), nullptr);
 }
 
-TYPED_TEST(TypedListTest, RemovalTakesTheFirstEqualValue) {
+TYPED_TEST(TypedListTest, RemovalTakesTheFirstEqualValue)
+{
     // The iterator stands on the second 7, but removal is by value.
     TypeParam list;
     fill(list, {7, 3, 7});
@@ -93,7 +101,8 @@ TYPED_TEST(TypedListTest, RemovalTakesTheFirstEqualValue) {
     EXPECT_EQ(walk(counted), (std::vector<int>{2, 1, 1}));
 }
 
-TYPED_TEST(TypedListTest, RemovingAtEitherEndKeepsHeadAndTailRight) {
+TYPED_TEST(TypedListTest, RemovingAtEitherEndKeepsHeadAndTailRight)
+{
     TypeParam list;
     fill(list, {1, 2, 3});
     EXPECT_TRUE(list.removeAt(2));
@@ -116,7 +125,8 @@ TYPED_TEST(TypedListTest, RemovingAtEitherEndKeepsHeadAndTailRight) {
     EXPECT_TRUE(list.isEmpty());
 }
 
-TYPED_TEST(TypedListTest, CopiesAndCreateEmptyMakeIndependentPlainLists) {
+TYPED_TEST(TypedListTest, CopiesAndCreateEmptyMakeIndependentPlainLists)
+{
     TypeParam list;
     fill(list, {1, 2, 3, 4, 5});
     TypeParam copy(list);
@@ -139,7 +149,8 @@ TYPED_TEST(TypedListTest, CopiesAndCreateEmptyMakeIndependentPlainLists) {
 
 // ---------------------------------------------------------------------------
 
-TEST(CmTLinkedList, AcceptsNullPointersAndNeverOwnsThem) {
+TEST(CmTLinkedList, AcceptsNullPointersAndNeverOwnsThem)
+{
     int a = 1;
     CmTLinkedList<int*> list;
     EXPECT_TRUE(list.add(nullptr));
@@ -151,7 +162,8 @@ TEST(CmTLinkedList, AcceptsNullPointersAndNeverOwnsThem) {
     EXPECT_EQ(list.takeLast(), &a);
 }
 
-TEST(CmTLinkedList, HoldsStringsByValue) {
+TEST(CmTLinkedList, HoldsStringsByValue)
+{
     CmTLinkedList<std::string> list;
     std::string text = "kept";
     list.add(text);
@@ -160,7 +172,8 @@ TEST(CmTLinkedList, HoldsStringsByValue) {
     EXPECT_EQ(list.takeFirst(), "kept");
 }
 
-TEST(CmTDLinkedList, ASingleElementIsBothEnds) {
+TEST(CmTDLinkedList, ASingleElementIsBothEnds)
+{
     CmTDLinkedList<int> appended;
     appended.add(9);
     EXPECT_EQ(appended.takeLast(), 9);
@@ -178,7 +191,8 @@ TEST(CmTDLinkedList, ASingleElementIsBothEnds) {
     EXPECT_TRUE(prepended.isEmpty());
 }
 
-TEST(CmTDLinkedList, PrependLinksBothWays) {
+TEST(CmTDLinkedList, PrependLinksBothWays)
+{
     CmTDLinkedList<int> list;
     list.prepend(3);
     list.add(4);
@@ -194,7 +208,8 @@ TEST(CmTDLinkedList, PrependLinksBothWays) {
     EXPECT_EQ(walkBackwards(list), (std::vector<int>{2, 1}));
 }
 
-TEST(CmTDictionary, RepeatedKeysAreKeptAndRemovedFirstFirst) {
+TEST(CmTDictionary, RepeatedKeysAreKeptAndRemovedFirstFirst)
+{
     using Dictionary = CmTDictionary<FString, int>;
     using Pair = Dictionary::Pair;
     Dictionary dictionary;
@@ -221,7 +236,8 @@ TEST(CmTDictionary, RepeatedKeysAreKeptAndRemovedFirstFirst) {
     EXPECT_NE(dynamic_cast<CmTDLinkedList<Pair>*>(empty.get()), nullptr);
 }
 
-TEST(CmTDictionary, FStringKeysFollowTheDefaultCaseFlag) {
+TEST(CmTDictionary, FStringKeysFollowTheDefaultCaseFlag)
+{
     CmTDictionary<FString, int> dictionary;
     dictionary.add({"Piano", 1});
     EXPECT_FALSE(dictionary.containsKey("PIANO"));
@@ -231,7 +247,8 @@ TEST(CmTDictionary, FStringKeysFollowTheDefaultCaseFlag) {
     FTypes::String::setCaseSensitive(saved);
 }
 
-TEST(CmTStack, IteratesFromTheTopAndPopsIt) {
+TEST(CmTStack, IteratesFromTheTopAndPopsIt)
+{
     CmTStack<int> stack;
     stack.push(1);
     stack.push(2);

@@ -15,9 +15,11 @@
 #include "io/attributes/fattributes.h"
 #include "platform/tests/test_platformtime_scopes.h"
 
-namespace {
+namespace
+{
 
-CmVariant integer(int64_t number) {
+CmVariant integer(int64_t number)
+{
     FTaggedValue tagged;
     tagged.type = FTaggedValue::kInteger;
     tagged.value.integer = number;
@@ -26,13 +28,15 @@ CmVariant integer(int64_t number) {
     return variant;
 }
 
-CmVariant ownedString(const char* text) {
+CmVariant ownedString(const char* text)
+{
     CmVariant variant;
     variant.setString(text, true);
     return variant;
 }
 
-CmVariant object(CmObject* object) {
+CmVariant object(CmObject* object)
+{
     CmVariant variant;
     variant.setObject(object);
     return variant;
@@ -40,10 +44,13 @@ CmVariant object(CmObject* object) {
 
 // An interface that is not a CmObject: it answers no object for the all-zero
 // identifier, as components do.
-class ForeignUnknown : public FUnknown {
+class ForeignUnknown : public FUnknown
+{
 public:
-    int32_t queryInterface(const FUID& iid, void** object) override {
-        if (iid == FUnknown::iid) {
+    int32_t queryInterface(const FUID& iid, void** object) override
+    {
+        if (iid == FUnknown::iid)
+        {
             addRef();
             *object = this;
             return kResultOk;
@@ -56,13 +63,15 @@ public:
     int32_t count = 1;
 };
 
-TEST(CmVariant, EqualityAcrossAndWithinKinds) {
+TEST(CmVariant, EqualityAcrossAndWithinKinds)
+{
     char emptyText[] = "";
     CmVariant nullString(static_cast<const char*>(nullptr));
     CmString apple("apple");
     CmString appleCopy("apple");
     CmString pear("pear");
-    struct Case {
+    struct Case
+    {
         const char* name;
         CmVariant left;
         CmVariant right;
@@ -91,7 +100,8 @@ TEST(CmVariant, EqualityAcrossAndWithinKinds) {
         {"null object != object", object(nullptr), object(&apple), false},
         {"null objects", object(nullptr), object(nullptr), false},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         EXPECT_EQ(c.left.isEqualValue(c.right), c.equal) << c.name;
         EXPECT_EQ(c.left.isEqual(c.right), c.equal) << c.name;
     }
@@ -103,10 +113,12 @@ TEST(CmVariant, EqualityAcrossAndWithinKinds) {
     EXPECT_FALSE(CmVariant(0).isEqual(apple));
 }
 
-TEST(CmVariant, OrderingByTextObjectOrNumber) {
+TEST(CmVariant, OrderingByTextObjectOrNumber)
+{
     CmString a("a");
     CmString b("b");
-    struct Case {
+    struct Case
+    {
         const char* name;
         CmVariant left;
         CmVariant right;
@@ -124,15 +136,18 @@ TEST(CmVariant, OrderingByTextObjectOrNumber) {
         {"empty as 0", CmVariant(), CmVariant(0), 0},
         {"NaN is never greater", CmVariant(std::nan("")), CmVariant(1), -1},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         EXPECT_EQ(c.left.compareValue(c.right), c.order) << c.name;
         EXPECT_EQ(c.left.compare(c.right), c.order) << c.name;
     }
 }
 
-TEST(CmVariant, ConvertsEveryKindToNumbers) {
+TEST(CmVariant, ConvertsEveryKindToNumbers)
+{
     CmString text("12");
-    struct Case {
+    struct Case
+    {
         const char* name;
         CmVariant value;
         int64_t asInteger;
@@ -151,20 +166,26 @@ TEST(CmVariant, ConvertsEveryKindToNumbers) {
         {"object", object(&text), 0, 0.0},
         {"empty", CmVariant(), 0, 0.0},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         EXPECT_EQ(c.value.getInt64(), c.asInteger) << c.name;
-        if (std::isnan(c.asDouble)) {
+        if (std::isnan(c.asDouble))
+        {
             EXPECT_TRUE(std::isnan(c.value.getDouble())) << c.name;
-        } else {
+        }
+        else
+        {
             EXPECT_EQ(c.value.getDouble(), c.asDouble) << c.name;
         }
     }
 }
 
-TEST(CmVariant, TextOfEachKind) {
+TEST(CmVariant, TextOfEachKind)
+{
     CmString text("from a string object");
     CmObject plain;
-    struct Case {
+    struct Case
+    {
         const char* name;
         CmVariant value;
         bool converted;
@@ -181,14 +202,16 @@ TEST(CmVariant, TextOfEachKind) {
         {"null object", object(nullptr), false, "unchanged"},
         {"empty", CmVariant(), false, "unchanged"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         FString out("unchanged");
         EXPECT_EQ(c.value.toString(out), c.converted) << c.name;
         EXPECT_STREQ(out.text() ? out.text() : "", c.text) << c.name;
     }
 }
 
-TEST(CmVariant, TextOfATimeIsItsLocalShortDateAndTimeWithoutSeconds) {
+TEST(CmVariant, TextOfATimeIsItsLocalShortDateAndTimeWithoutSeconds)
+{
     orvtest::ScopedTimeZone zone("America/New_York");
     orvtest::ScopedLocale locale("en_US");
     // 14:30:05 standard time on 1 July 1990 is 15:30 daylight time.
@@ -202,7 +225,8 @@ TEST(CmVariant, TextOfATimeIsItsLocalShortDateAndTimeWithoutSeconds) {
     EXPECT_STREQ(out.text(), "12/31/99 11:59 PM");
 }
 
-TEST(CmVariant, AssignedStringsAndObjectsAreIndependentCopies) {
+TEST(CmVariant, AssignedStringsAndObjectsAreIndependentCopies)
+{
     // An owned string: the copy survives the source.
     CmVariant* source = new CmVariant;
     source->setString("owned text", true);
@@ -252,7 +276,8 @@ TEST(CmVariant, AssignedStringsAndObjectsAreIndependentCopies) {
     EXPECT_STREQ(copy.getString(), "owned text");
 }
 
-TEST(CmVariant, OwnershipFlagsOfTheSetters) {
+TEST(CmVariant, OwnershipFlagsOfTheSetters)
+{
     char text[] = "t";
     CmVariant variant;
     variant.setString(text, false);
@@ -281,7 +306,8 @@ TEST(CmVariant, OwnershipFlagsOfTheSetters) {
     EXPECT_TRUE(number.isEmpty());
 }
 
-TEST(CmVariant, SetObjectStoresObjectsWithoutReferenceAndWrapsForeignInterfaces) {
+TEST(CmVariant, SetObjectStoresObjectsWithoutReferenceAndWrapsForeignInterfaces)
+{
     CmString* text = new CmString("x");
     CmVariant variant;
     EXPECT_TRUE(variant.setObject(text));
@@ -310,7 +336,8 @@ TEST(CmVariant, SetObjectStoresObjectsWithoutReferenceAndWrapsForeignInterfaces)
     text->release();
 }
 
-TEST(CmVariant, TaggedValueBridge) {
+TEST(CmVariant, TaggedValueBridge)
+{
     CmObject* held = new CmObject;
     char text[] = "tagged";
 
@@ -390,9 +417,11 @@ TEST(CmVariant, TaggedValueBridge) {
     held->release();
 }
 
-TEST(CmVariant, AttributeFormRoundTrips) {
+TEST(CmVariant, AttributeFormRoundTrips)
+{
     CmString* text = new CmString("kept");
-    struct Case {
+    struct Case
+    {
         const char* name;
         CmVariant value;
         const char* key;  // the value's own attribute
@@ -406,11 +435,13 @@ TEST(CmVariant, AttributeFormRoundTrips) {
         {"null object", object(nullptr), nullptr, CmVariant::kObject | CmVariant::kOwned},
         {"empty", CmVariant(), "lValue", CmVariant::kEmpty},
     };
-    for (Case& c : cases) {
+    for (Case& c : cases)
+    {
         FAttributes* tree = new FAttributes;
         EXPECT_TRUE(c.value.writeToAttributes(*tree)) << c.name;
         EXPECT_EQ(tree->getInt64("type"), c.value.getType()) << c.name;
-        if (c.key) {
+        if (c.key)
+        {
             EXPECT_NE(tree->findAttribute(c.key), nullptr) << c.name;
         }
         EXPECT_EQ(tree->getList().getCount(), c.key ? 2 : 1) << c.name;
@@ -454,7 +485,8 @@ TEST(CmVariant, AttributeFormRoundTrips) {
 
     // Stored type words from outside: the text is always an owned copy and
     // mixed kinds hold plain numbers, so nothing points into the tree.
-    struct Forged {
+    struct Forged
+    {
         int64_t type;
         uint16_t expected;
     };
@@ -465,7 +497,8 @@ TEST(CmVariant, AttributeFormRoundTrips) {
         {0x0A, 0x0A},
         {0xFFFF, 0x1F},
     };
-    for (const Forged& f : forged) {
+    for (const Forged& f : forged)
+    {
         tree->setInt64("type", f.type);
         tree->setInt64("lValue", 77);
         CmVariant read;
@@ -478,16 +511,20 @@ TEST(CmVariant, AttributeFormRoundTrips) {
 
 // Records what applyTo asks of the GUI values. A target's address tells
 // whether it is a float value.
-class RecordingAccess : public IValueAccess {
+class RecordingAccess : public IValueAccess
+{
 public:
     bool isFloatValue(UValue* value) override { return value == floatValue(); }
-    void setFloat(UValue* value, float number) override {
+    void setFloat(UValue* value, float number) override
+    {
         calls.push_back(std::string(name(value)) + " setFloat " + std::to_string(number));
     }
-    void setValue(UValue* value, int32_t number) override {
+    void setValue(UValue* value, int32_t number) override
+    {
         calls.push_back(std::string(name(value)) + " setValue " + std::to_string(number));
     }
-    void fromString(UValue* value, const char* text) override {
+    void fromString(UValue* value, const char* text) override
+    {
         calls.push_back(std::string(name(value)) + " fromString '" + text + "'");
     }
 
@@ -501,15 +538,23 @@ private:
     int slots[2] = {};
 };
 
-TEST(CmVariant, ApplyToSetsGuiValuesThroughTheRegisteredAccess) {
+TEST(CmVariant, ApplyToSetsGuiValuesThroughTheRegisteredAccess)
+{
     RecordingAccess access;
     IValueAccess* previous = CmVariant::setValueAccess(&access);
     CmString text("from object");
     const CmVariant values[] = {
-        CmVariant(0.5), CmVariant(-2.75), CmVariant("text"), CmVariant(static_cast<const char*>(nullptr)),
-        integer(INT64_C(0x1FFFFFFFF)), integer(INT64_C(0x80000000)), object(&text), CmVariant(),
+        CmVariant(0.5),
+        CmVariant(-2.75),
+        CmVariant("text"),
+        CmVariant(static_cast<const char*>(nullptr)),
+        integer(INT64_C(0x1FFFFFFFF)),
+        integer(INT64_C(0x80000000)),
+        object(&text),
+        CmVariant(),
     };
-    for (const CmVariant& value : values) {
+    for (const CmVariant& value : values)
+    {
         value.applyTo(access.floatValue());
         value.applyTo(access.intValue());
     }
@@ -540,8 +585,10 @@ TEST(CmVariant, ApplyToSetsGuiValuesThroughTheRegisteredAccess) {
     EXPECT_EQ(access.calls.size(), expected.size());
 }
 
-TEST(CmVariant, OperationsConvertTheirOperands) {
-    struct Case {
+TEST(CmVariant, OperationsConvertTheirOperands)
+{
+    struct Case
+    {
         const char* name;
         CmVariant result;
         uint16_t kind;
@@ -561,13 +608,15 @@ TEST(CmVariant, OperationsConvertTheirOperands) {
         {"or", CmVariant::logicalOr(CmVariant(), CmVariant("7")), CmVariant::kInteger, 1},
         {"or neither", CmVariant::logicalOr(CmVariant(0.5), CmVariant("x")), CmVariant::kInteger, 0},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         EXPECT_EQ(c.result.getType(), c.kind) << c.name;
         EXPECT_EQ(c.result.getDouble(), c.number) << c.name;
     }
 }
 
-TEST(CmVariant, RegisteredClassWithCloneAndAddressHash) {
+TEST(CmVariant, RegisteredClassWithCloneAndAddressHash)
+{
     ASSERT_NE(FClassRegistry::getInstance(), nullptr);
     CmObject* created = FClassRegistry::getInstance()->createInstance("CmVariant");
     ASSERT_NE(created, nullptr);

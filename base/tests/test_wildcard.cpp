@@ -11,16 +11,19 @@
 #include "base/text/ftypesstring.h"
 #include "io/streams/fmemorystream.h"
 
-namespace {
+namespace
+{
 
 // Restores the program-wide case flag on scope exit.
-struct CaseFlagScope {
+struct CaseFlagScope
+{
     bool saved = FTypes::String::isCaseSensitive();
     explicit CaseFlagScope(bool caseSensitive) { FTypes::String::setCaseSensitive(caseSensitive); }
     ~CaseFlagScope() { FTypes::String::setCaseSensitive(saved); }
 };
 
-struct MatchCase {
+struct MatchCase
+{
     const char* pattern;
     const char* text;
     bool caseSensitive;
@@ -74,18 +77,21 @@ const MatchCase kMatchCases[] = {
     {nullptr, "", true, true},
 };
 
-TEST(CmRegularExpression, MatchesWholeTextsWithWildcards) {
-    for (const MatchCase& c : kMatchCases) {
+TEST(CmRegularExpression, MatchesWholeTextsWithWildcards)
+{
+    for (const MatchCase& c : kMatchCases)
+    {
         CmRegularExpression expression(c.pattern, c.caseSensitive);
         EXPECT_EQ(expression.matches(c.text), c.matches)
-            << "pattern \"" << (c.pattern ? c.pattern : "(null)") << "\" text \"" << c.text
-            << "\" case-sensitive " << c.caseSensitive;
+            << "pattern \"" << (c.pattern ? c.pattern : "(null)") << "\" text \"" << c.text << "\" case-sensitive "
+            << c.caseSensitive;
         EXPECT_STREQ(expression.getPattern().text() ? expression.getPattern().text() : "",
                      c.pattern ? c.pattern : "");  // matching leaves it as it was
     }
 }
 
-TEST(CmRegularExpression, ALiteralPatternFollowsTheDefaultCaseFlag) {
+TEST(CmRegularExpression, ALiteralPatternFollowsTheDefaultCaseFlag)
+{
     CmRegularExpression literal("A**B", true);
     EXPECT_FALSE(literal.matches("a**b"));
     CaseFlagScope insensitive(false);
@@ -94,7 +100,8 @@ TEST(CmRegularExpression, ALiteralPatternFollowsTheDefaultCaseFlag) {
     EXPECT_FALSE(CmRegularExpression("A*", true).matches("abc"));
 }
 
-TEST(CmRegularExpression, ClonesAndIsCreatedByName) {
+TEST(CmRegularExpression, ClonesAndIsCreatedByName)
+{
     CmRegularExpression expression("*.XML", false);
     std::unique_ptr<CmObject, void (*)(CmObject*)> clone(expression.clone(), [](CmObject* o) { o->release(); });
     auto* copy = dynamic_cast<CmRegularExpression*>(clone.get());
@@ -115,7 +122,8 @@ TEST(CmRegularExpression, ClonesAndIsCreatedByName) {
     created->release();
 }
 
-TEST(CmRegularExpression, ArchiveFormIsThePatternThenTheCaseFlag) {
+TEST(CmRegularExpression, ArchiveFormIsThePatternThenTheCaseFlag)
+{
     FMemoryStream stream;
     TestArchive writer(&stream);
     CmRegularExpression expression("*.xml", false);
@@ -137,8 +145,10 @@ TEST(CmRegularExpression, ArchiveFormIsThePatternThenTheCaseFlag) {
     EXPECT_TRUE(read.isCaseSensitive());
 }
 
-TEST(CmRegularExpression, AFailedArchiveReadChangesNothing) {
-    const struct {
+TEST(CmRegularExpression, AFailedArchiveReadChangesNothing)
+{
+    const struct
+    {
         const char* what;
         std::vector<uint8_t> bytes;
     } cases[] = {
@@ -146,7 +156,8 @@ TEST(CmRegularExpression, AFailedArchiveReadChangesNothing) {
         {"pattern without flag", {2, 0, 0, 0, 'a', 0}},
         {"half a flag", {2, 0, 0, 0, 'a', 0, 0}},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         std::vector<uint8_t> bytes = c.bytes;
         FMemoryStream stream(bytes.data(), static_cast<int32_t>(bytes.size()));
         TestArchive reader(&stream, false);

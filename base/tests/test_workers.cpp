@@ -11,18 +11,22 @@
 #include "base/threads/fworkclass.h"
 #include "base/threads/fworkerthread.h"
 
-namespace {
+namespace
+{
 
 // The order in which jobs ran, shared by the jobs of one test.
-struct RunLog {
+struct RunLog
+{
     std::mutex mutex;
     std::vector<std::string> names;
 
-    void add(const std::string& name) {
+    void add(const std::string& name)
+    {
         std::lock_guard<std::mutex> lock(mutex);
         names.push_back(name);
     }
-    std::vector<std::string> get() {
+    std::vector<std::string> get()
+    {
         std::lock_guard<std::mutex> lock(mutex);
         return names;
     }
@@ -31,12 +35,16 @@ struct RunLog {
 // A job owned by the test: it counts its calls instead of deleting itself.
 // With a gate it waits in run until the test opens it; with
 // `stopsOnCancel` a cancel opens the gate.
-class TestJob : public FWorkClass {
+class TestJob : public FWorkClass
+{
 public:
     TestJob(const char* name, RunLog* log, bool gated = false, bool stopsOnCancel = true)
-        : name(name), log(log), gated(gated), stopsOnCancel(stopsOnCancel) {}
+        : name(name), log(log), gated(gated), stopsOnCancel(stopsOnCancel)
+    {
+    }
 
-    void run(int32_t argument) override {
+    void run(int32_t argument) override
+    {
         lastArgument = argument;
         runs++;
         started.signal();
@@ -45,11 +53,13 @@ public:
         if (log)
             log->add(name);
     }
-    void release() override {
+    void release() override
+    {
         releases++;
         released.signal();
     }
-    void cancel() override {
+    void cancel() override
+    {
         cancels++;
         if (stopsOnCancel)
             gate.signal();
@@ -73,7 +83,8 @@ constexpr int32_t kLongWait = 30000;  // ms; only a hang comes near it
 // ---------------------------------------------------------------------------
 // FWorkerThread
 
-TEST(FWorkerThread, RunsJobsInOrderAndAFrontJobNext) {
+TEST(FWorkerThread, RunsJobsInOrderAndAFrontJobNext)
+{
     RunLog log;
     TestJob first("first", &log, true);
     TestJob second("second", &log);
@@ -91,7 +102,8 @@ TEST(FWorkerThread, RunsJobsInOrderAndAFrontJobNext) {
     first.gate.signal();
     ASSERT_TRUE(third.released.wait(kLongWait));
     EXPECT_EQ(log.get(), (std::vector<std::string>{"first", "urgent", "second", "third"}));
-    for (TestJob* job : {&first, &second, &third, &urgent}) {
+    for (TestJob* job : {&first, &second, &third, &urgent})
+    {
         EXPECT_EQ(job->runs, 1);
         EXPECT_EQ(job->releases, 1);
         EXPECT_EQ(job->cancels, 0);
@@ -100,7 +112,8 @@ TEST(FWorkerThread, RunsJobsInOrderAndAFrontJobNext) {
     worker->terminate();
 }
 
-TEST(FWorkerThread, TerminateDropsQueuedJobsUnrunAndStopsTheRunningOne) {
+TEST(FWorkerThread, TerminateDropsQueuedJobsUnrunAndStopsTheRunningOne)
+{
     TestJob running("running", nullptr, true);
     TestJob queued1("queued1", nullptr);
     TestJob queued2("queued2", nullptr);
@@ -110,7 +123,8 @@ TEST(FWorkerThread, TerminateDropsQueuedJobsUnrunAndStopsTheRunningOne) {
     worker->addJob(&queued1, 0);
     worker->addJob(&queued2, 0);
     worker->terminate();  // the running job's cancel lets it return
-    for (TestJob* job : {&queued1, &queued2}) {
+    for (TestJob* job : {&queued1, &queued2})
+    {
         EXPECT_EQ(job->runs, 0);
         EXPECT_EQ(job->cancels, 1);
         EXPECT_EQ(job->releases, 1);
@@ -120,7 +134,8 @@ TEST(FWorkerThread, TerminateDropsQueuedJobsUnrunAndStopsTheRunningOne) {
     EXPECT_EQ(running.releases, 1);
 }
 
-TEST(FWorkerThread, APausedWorkerWaitsBeforeTheNextJobAndResumes) {
+TEST(FWorkerThread, APausedWorkerWaitsBeforeTheNextJobAndResumes)
+{
     RunLog log;
     TestJob a("a", &log, true);
     TestJob b("b", &log);
@@ -140,7 +155,8 @@ TEST(FWorkerThread, APausedWorkerWaitsBeforeTheNextJobAndResumes) {
     worker->terminate();  // returns once the paused thread has ended
 }
 
-TEST(FWorkerThread, ARequeuedJobRunsAgainAfterItsRun) {
+TEST(FWorkerThread, ARequeuedJobRunsAgainAfterItsRun)
+{
     TestJob job("job", nullptr, true, false);
     TestJob next("next", nullptr);
     FWorkerThread* worker = new FWorkerThread("Worker", 2);
@@ -160,7 +176,8 @@ TEST(FWorkerThread, ARequeuedJobRunsAgainAfterItsRun) {
     worker->terminate();
 }
 
-TEST(FWorkerThread, TerminatingAnIdleOrNeverStartedWorkerReturns) {
+TEST(FWorkerThread, TerminatingAnIdleOrNeverStartedWorkerReturns)
+{
     (new FWorkerThread("Worker", 2))->terminate();
     TestJob job("job", nullptr);
     FWorkerThread* worker = new FWorkerThread(nullptr, 2);
@@ -171,11 +188,14 @@ TEST(FWorkerThread, TerminatingAnIdleOrNeverStartedWorkerReturns) {
 }
 
 // Tells the test when terminate's hand-over has destroyed it.
-template <class Worker>
-class WatchedWorker : public Worker {
+template<class Worker>
+class WatchedWorker : public Worker
+{
 public:
-    template <class... Args>
-    WatchedWorker(FCondition* destroyed, Args... args) : Worker(args...), destroyed(destroyed) {}
+    template<class... Args>
+    WatchedWorker(FCondition* destroyed, Args... args) : Worker(args...), destroyed(destroyed)
+    {
+    }
     ~WatchedWorker() override { destroyed->signal(); }
 
 private:
@@ -183,14 +203,17 @@ private:
 };
 
 // A job that ignores cancel and keeps running past terminate's wait.
-class OverrunningJob : public TestJob {
+class OverrunningJob : public TestJob
+{
 public:
     OverrunningJob() : TestJob("overrunning", nullptr, true, false) {}
-    void run(int32_t argument) override {
+    void run(int32_t argument) override
+    {
         TestJob::run(argument);
         runReturned = true;
     }
-    void release() override {
+    void release() override
+    {
         if (!runReturned)
             releasedWhileRunning = true;
         TestJob::release();
@@ -199,7 +222,8 @@ public:
     std::atomic<bool> releasedWhileRunning{false};
 };
 
-TEST(FWorkerThread, AJobStillRunningAfterTerminateIsReleasedOnceWhenItsRunReturns) {
+TEST(FWorkerThread, AJobStillRunningAfterTerminateIsReleasedOnceWhenItsRunReturns)
+{
     OverrunningJob job;
     TestJob queued("queued", nullptr);
     FCondition destroyed;
@@ -222,7 +246,8 @@ TEST(FWorkerThread, AJobStillRunningAfterTerminateIsReleasedOnceWhenItsRunReturn
 // ---------------------------------------------------------------------------
 // FPreferWorkerThread
 
-TEST(FPreferWorkerThread, RefusesAQueuedKeyAndPrefersAKeyToTheFront) {
+TEST(FPreferWorkerThread, RefusesAQueuedKeyAndPrefersAKeyToTheFront)
+{
     RunLog log;
     CmObject* keys[4] = {new CmObject, new CmObject, new CmObject, new CmObject};
     TestJob running("k0", &log, true);
@@ -259,7 +284,8 @@ TEST(FPreferWorkerThread, RefusesAQueuedKeyAndPrefersAKeyToTheFront) {
         key->release();
 }
 
-TEST(FPreferWorkerThread, PreferOfTheRunningKeyIsTrueAndCancelAllGivesEveryKeyBack) {
+TEST(FPreferWorkerThread, PreferOfTheRunningKeyIsTrueAndCancelAllGivesEveryKeyBack)
+{
     CmObject* running = new CmObject;
     CmObject* queued = new CmObject;
     TestJob job("job", nullptr, true);
@@ -275,7 +301,8 @@ TEST(FPreferWorkerThread, PreferOfTheRunningKeyIsTrueAndCancelAllGivesEveryKeyBa
     worker->cancelAllJobs();
     EXPECT_EQ(job.cancels, 1);
     ASSERT_TRUE(job.released.wait(kLongWait));  // the worker releases it after run
-    for (TestJob* dropped : {&waiting, &unkeyed}) {
+    for (TestJob* dropped : {&waiting, &unkeyed})
+    {
         EXPECT_EQ(dropped->runs, 0);
         EXPECT_EQ(dropped->cancels, 1);
         EXPECT_EQ(dropped->releases, 1);
@@ -288,7 +315,8 @@ TEST(FPreferWorkerThread, PreferOfTheRunningKeyIsTrueAndCancelAllGivesEveryKeyBa
     queued->release();
 }
 
-TEST(FPreferWorkerThread, PauseCancelsTheRunningJobAndHoldsTheNextUntilResume) {
+TEST(FPreferWorkerThread, PauseCancelsTheRunningJobAndHoldsTheNextUntilResume)
+{
     TestJob first("first", nullptr, true);
     TestJob second("second", nullptr);
     FPreferWorkerThread* worker = new FPreferWorkerThread("ForArbeiter");
@@ -306,7 +334,8 @@ TEST(FPreferWorkerThread, PauseCancelsTheRunningJobAndHoldsTheNextUntilResume) {
     worker->terminate();  // a paused worker ends too
 }
 
-TEST(FPreferWorkerThread, AJobStillRunningAfterTerminateIsReleasedOnceWhenItsRunReturns) {
+TEST(FPreferWorkerThread, AJobStillRunningAfterTerminateIsReleasedOnceWhenItsRunReturns)
+{
     OverrunningJob job;
     CmObject* key = new CmObject;
     FCondition destroyed;

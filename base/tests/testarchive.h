@@ -5,7 +5,8 @@
 
 #include "io/streams/farchive.h"
 
-class TestArchive : public FArchive {
+class TestArchive : public FArchive
+{
 public:
     explicit TestArchive(FStream* stream, bool writing = true) : FArchive(stream, writing) {}
 

@@ -6,14 +6,33 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace FTypes::Ascii {
+namespace FTypes::Ascii
+{
 
-constexpr bool isSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-constexpr bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-constexpr bool isAlpha(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-constexpr bool isAlnum(unsigned char c) { return isAlpha(c) || isDigit(c); }
-constexpr unsigned char toLower(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
-constexpr unsigned char toUpper(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; }
+constexpr bool isSpace(unsigned char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+constexpr bool isDigit(unsigned char c)
+{
+    return c >= '0' && c <= '9';
+}
+constexpr bool isAlpha(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+constexpr bool isAlnum(unsigned char c)
+{
+    return isAlpha(c) || isDigit(c);
+}
+constexpr unsigned char toLower(unsigned char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
+}
+constexpr unsigned char toUpper(unsigned char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
+}
 
 // strcasecmp / strncasecmp with ASCII folding; the difference of the first
 // folded bytes that differ (as unsigned values), 0 when equal.

@@ -3,16 +3,19 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr char kInvalid = 127;
 
 // 6-bit values of the characters '+' to 'z'; kInvalid for the others there.
-struct DecodeTable {
+struct DecodeTable
+{
     char values['z' - '+' + 1];
 
-    constexpr DecodeTable() : values{} {
+    constexpr DecodeTable() : values{}
+    {
         for (char& v : values)
             v = kInvalid;
         for (int i = 0; i < 64; i++)
@@ -24,14 +27,16 @@ constexpr DecodeTable kDecodeTable;
 
 }  // namespace
 
-bool base64DecodeChar(char& c) {
+bool base64DecodeChar(char& c)
+{
     if (c < '+' || c > 'z')
         return false;
     c = kDecodeTable.values[c - '+'];
     return c != kInvalid;
 }
 
-char* base64AllocBuffer(const char* text, bool encoding) {
+char* base64AllocBuffer(const char* text, bool encoding)
+{
     if (!text || !*text)
         return nullptr;
     const size_t length = std::strlen(text);
@@ -39,12 +44,14 @@ char* base64AllocBuffer(const char* text, bool encoding) {
     return static_cast<char*>(std::calloc(size, 1));
 }
 
-int32_t base64FreeBuffer(char* buffer) {
+int32_t base64FreeBuffer(char* buffer)
+{
     std::free(buffer);
     return 0;
 }
 
-bool base64Encode(FTypes::String& string) {
+bool base64Encode(FTypes::String& string)
+{
     const char* text = string.text();
     if (!text || !*text)
         return false;
@@ -59,18 +66,22 @@ bool base64Encode(FTypes::String& string) {
     const auto* in = reinterpret_cast<const unsigned char*>(text);
     char* o = out;
     size_t i = 0;
-    for (; i + 3 <= length; i += 3) {
+    for (; i + 3 <= length; i += 3)
+    {
         *o++ = kAlphabet[in[i] >> 2];
         *o++ = kAlphabet[(in[i] & 3) << 4 | in[i + 1] >> 4];
         *o++ = kAlphabet[(in[i + 1] & 15) << 2 | in[i + 2] >> 6];
         *o++ = kAlphabet[in[i + 2] & 63];
     }
-    if (length - i == 1) {
+    if (length - i == 1)
+    {
         *o++ = kAlphabet[in[i] >> 2];
         *o++ = kAlphabet[(in[i] & 3) << 4];
         *o++ = '=';
         *o++ = '=';
-    } else if (length - i == 2) {
+    }
+    else if (length - i == 2)
+    {
         *o++ = kAlphabet[in[i] >> 2];
         *o++ = kAlphabet[(in[i] & 3) << 4 | in[i + 1] >> 4];
         *o++ = kAlphabet[(in[i + 1] & 15) << 2];
@@ -81,7 +92,8 @@ bool base64Encode(FTypes::String& string) {
     return true;
 }
 
-bool base64Decode(FTypes::String& string) {
+bool base64Decode(FTypes::String& string)
+{
     const char* text = string.text();
     if (!text || !*text)
         return false;
@@ -91,7 +103,8 @@ bool base64Decode(FTypes::String& string) {
 
     // Padding: only '=' from the first one to the end, within the last three.
     size_t end = length;
-    if (const char* pad = std::strchr(text, '=')) {
+    if (const char* pad = std::strchr(text, '='))
+    {
         end = static_cast<size_t>(pad - text);
         if (end < length - 3)
             return false;
@@ -107,19 +120,22 @@ bool base64Decode(FTypes::String& string) {
     bool valid = true;
     unsigned char group[4];
     size_t filled = 0;
-    for (size_t i = 0; i < end && valid; i++) {
+    for (size_t i = 0; i < end && valid; i++)
+    {
         char c = text[i];
-        if (!base64DecodeChar(c)) {
+        if (!base64DecodeChar(c))
+        {
             valid = false;
             break;
         }
         group[filled++] = static_cast<unsigned char>(c);
-        if (filled == 4) {
-            const unsigned char bytes[3] = {
-                static_cast<unsigned char>(group[0] << 2 | group[1] >> 4),
-                static_cast<unsigned char>((group[1] & 15) << 4 | group[2] >> 2),
-                static_cast<unsigned char>((group[2] & 3) << 6 | group[3])};
-            for (unsigned char b : bytes) {
+        if (filled == 4)
+        {
+            const unsigned char bytes[3] = {static_cast<unsigned char>(group[0] << 2 | group[1] >> 4),
+                                            static_cast<unsigned char>((group[1] & 15) << 4 | group[2] >> 2),
+                                            static_cast<unsigned char>((group[2] & 3) << 6 | group[3])};
+            for (unsigned char b : bytes)
+            {
                 if (b >= 0x80)
                     valid = false;
                 *o++ = b;
@@ -127,7 +143,8 @@ bool base64Decode(FTypes::String& string) {
             filled = 0;
         }
     }
-    if (valid && filled >= 2) {
+    if (valid && filled >= 2)
+    {
         // A final group of two or three characters: its complete bytes, then
         // the bits left over as one more byte (zero from a standard encoder,
         // which then ends the text).
@@ -135,9 +152,12 @@ bool base64Decode(FTypes::String& string) {
         if (first >= 0x80)
             valid = false;
         *o++ = first;
-        if (filled == 2) {
+        if (filled == 2)
+        {
             *o++ = static_cast<unsigned char>(group[1] & 15);
-        } else {
+        }
+        else
+        {
             const unsigned char second = static_cast<unsigned char>((group[1] & 15) << 4 | group[2] >> 2);
             if (second >= 0x80)
                 valid = false;

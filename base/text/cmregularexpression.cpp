@@ -6,12 +6,14 @@
 
 CM_DEFINE_CLASS(CmRegularExpression, CmObject)
 
-bool CmRegularExpression::writeToArchive(FArchive& archive) {
+bool CmRegularExpression::writeToArchive(FArchive& archive)
+{
     FStream* stream = archive.getStream();
     return stream && pattern.writeToStream(*stream) && stream->writeBool(caseSensitive);
 }
 
-bool CmRegularExpression::readFromArchive(FArchive& archive) {
+bool CmRegularExpression::readFromArchive(FArchive& archive)
+{
     FStream* stream = archive.getStream();
     FString storedPattern;
     bool storedCaseSensitive = true;
@@ -22,14 +24,16 @@ bool CmRegularExpression::readFromArchive(FArchive& archive) {
     return true;
 }
 
-bool CmRegularExpression::sameChar(char a, char b) const {
+bool CmRegularExpression::sameChar(char a, char b) const
+{
     if (caseSensitive)
         return a == b;
     return FTypes::Ascii::toLower(static_cast<unsigned char>(a)) ==
            FTypes::Ascii::toLower(static_cast<unsigned char>(b));
 }
 
-bool CmRegularExpression::isLiteralPattern() const {
+bool CmRegularExpression::isLiteralPattern() const
+{
     const char* p = pattern.text();
     if (!p)
         return false;
@@ -39,10 +43,12 @@ bool CmRegularExpression::isLiteralPattern() const {
     return false;
 }
 
-bool CmRegularExpression::matches(const char* text) const {
+bool CmRegularExpression::matches(const char* text) const
+{
     if (!text)
         text = "";
-    if (isLiteralPattern()) {
+    if (isLiteralPattern())
+    {
         if (caseSensitive)
             return pattern.compareCString(text, 0) == 0;
         return FTypes::Ascii::caseCompare(pattern.text(), text) == 0;
@@ -52,34 +58,39 @@ bool CmRegularExpression::matches(const char* text) const {
 
 // Ordinary characters advance in a loop; only '?' and '*' recurse, so the
 // depth is bounded by the number of wildcards in the pattern.
-bool CmRegularExpression::matchFrom(const char* p, const char* t) const {
-    while (*p) {
-        switch (*p) {
-        case '?':
-            if (!*t) {
+bool CmRegularExpression::matchFrom(const char* p, const char* t) const
+{
+    while (*p)
+    {
+        switch (*p)
+        {
+            case '?':
+                if (!*t)
+                {
+                    p++;
+                    continue;
+                }
+                return matchFrom(p + 1, t) || matchFrom(p + 1, t + 1);
+            case '*':
+                if (!*t)
+                    return p[1] == '\0';
+                for (const char* s = t;; s++)
+                {
+                    if (matchFrom(p + 1, s))
+                        return true;
+                    if (!*s)
+                        return false;
+                }
+            case '\\':
+                if (!p[1])
+                    return *t == '\0';
                 p++;
-                continue;
-            }
-            return matchFrom(p + 1, t) || matchFrom(p + 1, t + 1);
-        case '*':
-            if (!*t)
-                return p[1] == '\0';
-            for (const char* s = t;; s++) {
-                if (matchFrom(p + 1, s))
-                    return true;
-                if (!*s)
+                [[fallthrough]];
+            default:
+                if (!*t || !sameChar(*p, *t))
                     return false;
-            }
-        case '\\':
-            if (!p[1])
-                return *t == '\0';
-            p++;
-            [[fallthrough]];
-        default:
-            if (!*t || !sameChar(*p, *t))
-                return false;
-            p++;
-            t++;
+                p++;
+                t++;
         }
     }
     return *t == '\0';

@@ -22,14 +22,19 @@
 #include "base/object/cmobject.h"
 #include "base/text/fstring.h"
 
-class CmRegularExpression : public CmObject {
+class CmRegularExpression : public CmObject
+{
     CM_DECLARE_CLASS(CmRegularExpression, CmObject)
 public:
     // A copy of pattern (null: empty).
     explicit CmRegularExpression(const char* pattern = nullptr, bool caseSensitive = true)
-        : pattern(pattern), caseSensitive(caseSensitive) {}
+        : pattern(pattern), caseSensitive(caseSensitive)
+    {
+    }
     CmRegularExpression(const CmRegularExpression& other)
-        : CmObject(other), pattern(other.pattern), caseSensitive(other.caseSensitive) {}
+        : CmObject(other), pattern(other.pattern), caseSensitive(other.caseSensitive)
+    {
+    }
 
     // Archive form: the pattern as an FString, then the case flag as a 2-byte
     // boolean. Both answer what the stream did; a read that fails changes

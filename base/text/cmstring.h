@@ -12,7 +12,8 @@
 
 class CmContainer;
 
-class CmString : public CmObject, public FString {
+class CmString : public CmObject, public FString
+{
     CM_DECLARE_CLASS(CmString, CmObject)
 public:
     // Every constructor gives count 1.
@@ -28,15 +29,18 @@ public:
     // A copy of the text with a count of its own (1).
     CmString(const CmString& other) : CmObject(other), FString(other) {}
 
-    CmString& operator=(const CmString& other) {
+    CmString& operator=(const CmString& other)
+    {
         assignString(other);
         return *this;
     }
-    CmString& operator=(const FTypes::String& other) {
+    CmString& operator=(const FTypes::String& other)
+    {
         assignString(other);
         return *this;
     }
-    CmString& operator=(const char* text) {
+    CmString& operator=(const char* text)
+    {
         assignCString(text);
         return *this;
     }

@@ -18,7 +18,8 @@
 #include "base/object/cmobject.h"
 #include "base/text/cmstring.h"
 
-class CmTokens : public CmObject {
+class CmTokens : public CmObject
+{
     CM_DECLARE_CLASS(CmTokens, CmObject)
 public:
     // A copy of text (null: empty), positioned at its start.

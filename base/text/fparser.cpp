@@ -5,29 +5,35 @@
 
 #include "io/streams/fstreamer.h"
 
-namespace {
+namespace
+{
 
-bool isAsciiLetterOrDigit(char c) {
+bool isAsciiLetterOrDigit(char c)
+{
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-bool isLineEnd(char c) {
+bool isLineEnd(char c)
+{
     return c == '\n' || c == '\r';
 }
 
 }  // namespace
 
-FParser::FParser(FStreamer* stream) : whitespace(" \t"), stream(stream) {
+FParser::FParser(FStreamer* stream) : whitespace(" \t"), stream(stream)
+{
     if (stream)
         advance();
 }
 
-void FParser::setStream(FStreamer* newStream) {
+void FParser::setStream(FStreamer* newStream)
+{
     stream = newStream;
     restart();
 }
 
-void FParser::restart() {
+void FParser::restart()
+{
     current = 0;
     if (!stream)
         return;
@@ -35,31 +41,37 @@ void FParser::restart() {
     advance();
 }
 
-void FParser::advance() {
+void FParser::advance()
+{
     char c = 0;
     if (!stream || !stream->readChar(c))
         c = 0;
     current = c;
 }
 
-bool FParser::accept(char c) {
+bool FParser::accept(char c)
+{
     if (c != current)
         return false;
     advance();
     return true;
 }
 
-bool FParser::isWhitespace(char c) const {
+bool FParser::isWhitespace(char c) const
+{
     return c != 0 && whitespace.findChar(c, 1) >= 0;
 }
 
-bool FParser::isIdentifierChar(char c) const {
+bool FParser::isIdentifierChar(char c) const
+{
     return isAsciiLetterOrDigit(c) || (c != 0 && identifierChars.findChar(c, 1) >= 0);
 }
 
-bool FParser::splitAssignment(const char* text, FTypes::String& key, FTypes::String& value) {
+bool FParser::splitAssignment(const char* text, FTypes::String& key, FTypes::String& value)
+{
     const char* equals = text ? std::strchr(text, '=') : nullptr;
-    if (!equals) {
+    if (!equals)
+    {
         key.assignCString(text);
         return false;
     }
@@ -68,11 +80,13 @@ bool FParser::splitAssignment(const char* text, FTypes::String& key, FTypes::Str
     return true;
 }
 
-bool FParser::readIdentifier(FString& out) {
+bool FParser::readIdentifier(FString& out)
+{
     if (!isIdentifierChar(current))
         return false;
     std::string text;
-    while (isIdentifierChar(current)) {
+    while (isIdentifierChar(current))
+    {
         text.push_back(current);
         advance();
     }
@@ -80,9 +94,11 @@ bool FParser::readIdentifier(FString& out) {
     return true;
 }
 
-int32_t FParser::readChars(FString& out, int32_t count) {
+int32_t FParser::readChars(FString& out, int32_t count)
+{
     std::string text;
-    while (static_cast<int32_t>(text.size()) < count && current != 0) {
+    while (static_cast<int32_t>(text.size()) < count && current != 0)
+    {
         text.push_back(current);
         advance();
     }
@@ -91,12 +107,14 @@ int32_t FParser::readChars(FString& out, int32_t count) {
     return static_cast<int32_t>(text.size());
 }
 
-void FParser::skipWhitespace() {
+void FParser::skipWhitespace()
+{
     while (isWhitespace(current))
         advance();
 }
 
-bool FParser::skipLine() {
+bool FParser::skipLine()
+{
     while (current != 0 && !isLineEnd(current))
         advance();
     if (current == 0)
@@ -105,9 +123,11 @@ bool FParser::skipLine() {
     return true;
 }
 
-bool FParser::readLine(FString& out) {
+bool FParser::readLine(FString& out)
+{
     std::string text;
-    while (current != 0 && !isLineEnd(current)) {
+    while (current != 0 && !isLineEnd(current))
+    {
         text.push_back(current);
         advance();
     }
@@ -118,9 +138,11 @@ bool FParser::readLine(FString& out) {
     return true;
 }
 
-bool FParser::readToken(FString& out, bool skipTrailingBlanks) {
+bool FParser::readToken(FString& out, bool skipTrailingBlanks)
+{
     std::string text;
-    while (current != 0 && !isWhitespace(current)) {
+    while (current != 0 && !isWhitespace(current))
+    {
         text.push_back(current);
         advance();
     }
@@ -130,16 +152,20 @@ bool FParser::readToken(FString& out, bool skipTrailingBlanks) {
     return !text.empty();
 }
 
-bool FParser::readUntil(const char* delimiter, FString& out) {
+bool FParser::readUntil(const char* delimiter, FString& out)
+{
     const size_t length = delimiter ? std::strlen(delimiter) : 0;
     std::string text;
-    for (;;) {
-        if (text.size() >= length && text.compare(text.size() - length, length, delimiter ? delimiter : "") == 0) {
+    for (;;)
+    {
+        if (text.size() >= length && text.compare(text.size() - length, length, delimiter ? delimiter : "") == 0)
+        {
             text.resize(text.size() - length);
             out.assignCString(text.c_str());
             return true;
         }
-        if (current == 0) {
+        if (current == 0)
+        {
             out.assignCString(text.c_str());
             return false;
         }

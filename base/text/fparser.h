@@ -14,7 +14,8 @@
 
 class FStreamer;
 
-class FParser {
+class FParser
+{
 public:
     // With a stream, its first character (from the stream's position) is
     // read at once.

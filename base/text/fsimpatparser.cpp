@@ -2,22 +2,27 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
 // Collects literal characters and hands them to the output string in runs,
 // so a long template is not copied once per character.
-class OutputRun {
+class OutputRun
+{
 public:
     explicit OutputRun(FString& out) : out(out) {}
     ~OutputRun() { flush(); }
 
     void append(char c) { run.push_back(c); }
-    void appendString(const FString& text) {
+    void appendString(const FString& text)
+    {
         flush();
         out.appendString(text);
     }
-    void flush() {
-        if (!run.empty()) {
+    void flush()
+    {
+        if (!run.empty())
+        {
             out.appendCString(run.c_str(), static_cast<int32_t>(run.size()));
             run.clear();
         }
@@ -30,21 +35,25 @@ private:
 
 }  // namespace
 
-int32_t FSimpatParser::findFunction(const char*) {
+int32_t FSimpatParser::findFunction(const char*)
+{
     return 0;
 }
 
-int32_t FSimpatParser::callFunction(int32_t, FString&) {
+int32_t FSimpatParser::callFunction(int32_t, FString&)
+{
     return 0;
 }
 
-bool FSimpatParser::getVariable(const char*, FString&) {
+bool FSimpatParser::getVariable(const char*, FString&)
+{
     return false;
 }
 
 void FSimpatParser::onLiteralChar(char) {}
 
-char FSimpatParser::acceptOpeningBracket() {
+char FSimpatParser::acceptOpeningBracket()
+{
     if (accept('('))
         return ')';
     if (accept('['))
@@ -54,12 +63,14 @@ char FSimpatParser::acceptOpeningBracket() {
     return 0;
 }
 
-bool FSimpatParser::expand(FString& out) {
+bool FSimpatParser::expand(FString& out)
+{
     const int32_t pendingClosers = closers.length();
     tooDeep = false;
     FString expansion;
     const bool stoppedAtCloser = expandLevel(expansion, 0);
-    if (tooDeep) {
+    if (tooDeep)
+    {
         // The closers pushed by the cut-off arguments go with them.
         tooDeep = false;
         closers.removeRange(pendingClosers, -1);
@@ -69,16 +80,19 @@ bool FSimpatParser::expand(FString& out) {
     return stoppedAtCloser;
 }
 
-bool FSimpatParser::expandLevel(FString& out, int32_t nesting) {
+bool FSimpatParser::expandLevel(FString& out, int32_t nesting)
+{
     OutputRun output(out);
-    for (;;) {
+    for (;;)
+    {
         if (current == 0)
             return false;
         const int32_t pending = closers.length();
         if (pending > 0 && current == closers[pending - 1])
             return true;
 
-        if (current != '%') {
+        if (current != '%')
+        {
             onLiteralChar(current);
             output.append(current);
             advance();
@@ -86,13 +100,15 @@ bool FSimpatParser::expandLevel(FString& out, int32_t nesting) {
         }
 
         advance();
-        if (current == '%') {
+        if (current == '%')
+        {
             onLiteralChar('%');
             output.append('%');
             advance();
             continue;
         }
-        if (current == '_') {
+        if (current == '_')
+        {
             advance();
             continue;
         }
@@ -103,7 +119,8 @@ bool FSimpatParser::expandLevel(FString& out, int32_t nesting) {
         const char* nameText = name.text() ? name.text() : "";
 
         const int32_t function = findFunction(nameText);
-        if (function == 0) {
+        if (function == 0)
+        {
             FString value;
             if (getVariable(nameText, value))
                 output.appendString(value);
@@ -113,7 +130,8 @@ bool FSimpatParser::expandLevel(FString& out, int32_t nesting) {
         const char closer = acceptOpeningBracket();
         if (closer == 0)
             continue;
-        if (nesting + 1 > kMaxNesting) {
+        if (nesting + 1 > kMaxNesting)
+        {
             tooDeep = true;
             return false;
         }
@@ -122,7 +140,8 @@ bool FSimpatParser::expandLevel(FString& out, int32_t nesting) {
         expandLevel(argument, nesting + 1);
         if (tooDeep)
             return false;
-        if (current == closer) {
+        if (current == closer)
+        {
             advance();
             closers.removeRange(closers.length() - 1, 1);
             callFunction(function, argument);

@@ -24,7 +24,8 @@
 #include "base/text/fparser.h"
 #include "base/text/fstring.h"
 
-class FSimpatParser : public FParser {
+class FSimpatParser : public FParser
+{
 public:
     static constexpr int32_t kMaxNesting = 256;
 

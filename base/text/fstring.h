@@ -13,7 +13,8 @@
 class FArchive;
 class FStream;
 
-class FString : public FTypes::String {
+class FString : public FTypes::String
+{
 public:
     using FTypes::String::String;
     constexpr FString() = default;
@@ -23,19 +24,23 @@ public:
     FString(FTypes::String&& other) noexcept : FTypes::String(static_cast<FTypes::String&&>(other)) {}
     ~FString() override = default;
 
-    FString& operator=(const FString& other) {
+    FString& operator=(const FString& other)
+    {
         assignString(other);
         return *this;
     }
-    FString& operator=(const FTypes::String& other) {
+    FString& operator=(const FTypes::String& other)
+    {
         assignString(other);
         return *this;
     }
-    FString& operator=(FString&& other) noexcept {
+    FString& operator=(FString&& other) noexcept
+    {
         takeFrom(other);
         return *this;
     }
-    FString& operator=(const char* text) {
+    FString& operator=(const char* text)
+    {
         assignCString(text);
         return *this;
     }

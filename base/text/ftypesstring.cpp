@@ -12,9 +12,11 @@
 #include "base/text/asciichars.h"
 #include "base/text/ftypesstringpart.h"
 
-namespace FTypes {
+namespace FTypes
+{
 
-namespace {
+namespace
+{
 
 // The program-wide flag of case mode 0. Atomic only so that threads reading it
 // never race with a writer; callers that change it restore it themselves.
@@ -76,9 +78,18 @@ private:
     char* copy;
 };
 
-bool keepNonSpace(unsigned char c) { return !Ascii::isSpace(c); }
-bool keepAlpha(unsigned char c) { return Ascii::isAlpha(c); }
-bool keepAlnum(unsigned char c) { return Ascii::isAlnum(c); }
+bool keepNonSpace(unsigned char c)
+{
+    return !Ascii::isSpace(c);
+}
+bool keepAlpha(unsigned char c)
+{
+    return Ascii::isAlpha(c);
+}
+bool keepAlnum(unsigned char c)
+{
+    return Ascii::isAlnum(c);
+}
 
 }  // namespace
 
@@ -314,8 +325,7 @@ String& String::replaceBytes(int32_t position, int32_t count, const char* source
         return *this;
     if (!buffer)
         return *this;
-    std::memmove(buffer + position + n, buffer + position + count,
-                 static_cast<size_t>(oldLength - position - count));
+    std::memmove(buffer + position + n, buffer + position + count, static_cast<size_t>(oldLength - position - count));
     if (source)
         std::memcpy(buffer + position, source, static_cast<size_t>(n));
     else
@@ -463,9 +473,18 @@ String& String::trimRange(bool leading, bool trailing, bool (*keep)(unsigned cha
     return *this;
 }
 
-String& String::trimWhitespace() { return trimRange(true, true, keepNonSpace); }
-String& String::trimLeading() { return trimRange(true, false, keepNonSpace); }
-String& String::trimTrailing() { return trimRange(false, true, keepNonSpace); }
+String& String::trimWhitespace()
+{
+    return trimRange(true, true, keepNonSpace);
+}
+String& String::trimLeading()
+{
+    return trimRange(true, false, keepNonSpace);
+}
+String& String::trimTrailing()
+{
+    return trimRange(false, true, keepNonSpace);
+}
 
 String& String::trimToAlpha(bool lettersOnly)
 {
@@ -486,13 +505,25 @@ String& String::toUpperAscii()
     return *this;
 }
 
-int32_t String::toLowerChar(unsigned char c) { return Ascii::toLower(c); }
-int32_t String::toUpperChar(unsigned char c) { return Ascii::toUpper(c); }
+int32_t String::toLowerChar(unsigned char c)
+{
+    return Ascii::toLower(c);
+}
+int32_t String::toUpperChar(unsigned char c)
+{
+    return Ascii::toUpper(c);
+}
 
 // ----- comparison and search -----------------------------------------------
 
-bool String::isCaseSensitive() { return gCaseSensitive.load(std::memory_order_relaxed); }
-void String::setCaseSensitive(bool caseSensitive) { gCaseSensitive.store(caseSensitive, std::memory_order_relaxed); }
+bool String::isCaseSensitive()
+{
+    return gCaseSensitive.load(std::memory_order_relaxed);
+}
+void String::setCaseSensitive(bool caseSensitive)
+{
+    gCaseSensitive.store(caseSensitive, std::memory_order_relaxed);
+}
 
 int32_t String::compareCString(const char* text, int32_t caseMode) const
 {
@@ -508,7 +539,8 @@ int32_t String::compareString(const String& other, int32_t caseMode) const
     return compareCString(other.buffer, caseMode);
 }
 
-namespace {
+namespace
+{
 
 // Prefix comparison shared by both bounded forms; own is never null here.
 int32_t boundedCompare(const char* own, const char* text, int32_t n, int32_t caseMode)
@@ -538,7 +570,8 @@ int32_t String::compareStringN(const String& other, int32_t n, int32_t caseMode)
     return boundedCompare(buffer ? buffer : "", other.buffer, n, caseMode);
 }
 
-namespace {
+namespace
+{
 
 int32_t findRun(const char* own, const char* pattern, int32_t count, int32_t caseMode, bool backward)
 {

@@ -22,7 +22,8 @@
 
 #include "platform/text/cfstring.h"
 
-namespace FTypes {
+namespace FTypes
+{
 
 struct StringPart;
 

@@ -6,14 +6,16 @@
 #include "base/text/asciichars.h"
 #include "base/text/ftypesstring.h"
 
-namespace FTypes {
+namespace FTypes
+{
 
 StringPart::StringPart(String& owner, int32_t position, int32_t length)
     : start(owner.text() ? const_cast<char*>(owner.text()) + position : nullptr), length(length), owner(&owner)
 {
 }
 
-namespace {
+namespace
+{
 
 int32_t compareRun(const char* start, const char* text, int32_t length, int32_t caseMode)
 {

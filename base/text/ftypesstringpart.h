@@ -7,15 +7,16 @@
 
 #include <cstdint>
 
-namespace FTypes {
+namespace FTypes
+{
 
 class String;
 
 struct StringPart
 {
-    char* start = nullptr;   // first character of the run, inside owner's buffer
-    int32_t length = 0;      // characters in the run
-    String* owner = nullptr; // the string whose buffer holds the run
+    char* start = nullptr;    // first character of the run, inside owner's buffer
+    int32_t length = 0;       // characters in the run
+    String* owner = nullptr;  // the string whose buffer holds the run
 
     // start = owner's buffer + position. Nothing is checked: the caller passes
     // a run inside the text (an owner without buffer gives a null start).

@@ -4,7 +4,8 @@
 
 constinit const FUID IStringResult::iid(0x550798BC, 0x872049DB, 0x84920A15, 0x3B50B7A8);
 
-namespace FTypes {
+namespace FTypes
+{
 
 StringResult::StringResult()
 {

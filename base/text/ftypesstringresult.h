@@ -10,7 +10,8 @@
 #include "base/text/ftypesstring.h"
 #include "base/text/istringresult.h"
 
-namespace FTypes {
+namespace FTypes
+{
 
 class StringResult final : public IStringResult
 {

@@ -14,7 +14,8 @@
 
 // What the GUI layer provides. Calls come from any thread once start-up is
 // done; the service answers from state it set up on the main thread.
-class ILanguageService {
+class ILanguageService
+{
 public:
     // The user-interface language: the chosen one, else the system's.
     virtual int32_t getLanguage() = 0;
@@ -28,7 +29,8 @@ protected:
     ~ILanguageService() = default;
 };
 
-class ULanguageInfo {
+class ULanguageInfo
+{
 public:
     static constexpr int32_t kEnglish = 0;
     static constexpr int32_t kJapanese = 3;
@@ -60,7 +62,8 @@ public:
 // A static record of a fixed user-interface text: the English text (its own
 // key) and whether it has been translated. Aggregate, so records are
 // constant-initialised: `static UTranslatableText kUntitled = {"Untitled"};`
-struct UTranslatableText {
+struct UTranslatableText
+{
     const char* text;
     bool translated = false;
 };

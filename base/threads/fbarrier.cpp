@@ -1,23 +1,29 @@
 #include "base/threads/fbarrier.h"
 
-FBarrier::FBarrier(int32_t partyCount) : partyCount(partyCount) {
+FBarrier::FBarrier(int32_t partyCount) : partyCount(partyCount)
+{
     pthread_mutex_init(&mutex, nullptr);
     pthread_cond_init(&condition, nullptr);
 }
 
-FBarrier::~FBarrier() {
+FBarrier::~FBarrier()
+{
     pthread_mutex_destroy(&mutex);
     pthread_cond_destroy(&condition);
 }
 
-void FBarrier::wait() {
+void FBarrier::wait()
+{
     pthread_mutex_lock(&mutex);
     arrived += 1;
-    if (arrived >= partyCount) {
+    if (arrived >= partyCount)
+    {
         arrived = 0;
         cycle += 1;
         pthread_cond_broadcast(&condition);
-    } else {
+    }
+    else
+    {
         const uint32_t myCycle = cycle;
         while (cycle == myCycle)
             pthread_cond_wait(&condition, &mutex);

@@ -7,7 +7,8 @@
 // Holds each arriving thread until the party count has arrived, then lets the
 // whole party go and starts a new cycle. A party of one (or fewer) passes at
 // once.
-class FBarrier {
+class FBarrier
+{
 public:
     explicit FBarrier(int32_t partyCount);
     FBarrier(const FBarrier&) = delete;

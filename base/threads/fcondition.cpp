@@ -4,31 +4,36 @@
 
 #include "platform/threads/platformtimedwait.h"
 
-FCondition::FCondition() {
+FCondition::FCondition()
+{
     pthread_mutex_init(&mutex, nullptr);
     platform::initMonotonicCondition(&condition);
 }
 
-FCondition::~FCondition() {
+FCondition::~FCondition()
+{
     pthread_mutex_destroy(&mutex);
     pthread_cond_destroy(&condition);
 }
 
-void FCondition::signal() {
+void FCondition::signal()
+{
     pthread_mutex_lock(&mutex);
     signalled = 1;
     pthread_cond_signal(&condition);
     pthread_mutex_unlock(&mutex);
 }
 
-void FCondition::signalAll() {
+void FCondition::signalAll()
+{
     pthread_mutex_lock(&mutex);
     signalled = waiters + 1;
     pthread_cond_broadcast(&condition);
     pthread_mutex_unlock(&mutex);
 }
 
-void FCondition::leave(bool tookSignal) {
+void FCondition::leave(bool tookSignal)
+{
     waiters -= 1;
     if (waiters == 0)
         signalled = 0;
@@ -36,7 +41,8 @@ void FCondition::leave(bool tookSignal) {
         signalled -= 1;
 }
 
-void FCondition::wait() {
+void FCondition::wait()
+{
     pthread_mutex_lock(&mutex);
     waiters += 1;
     while (signalled == 0)
@@ -45,8 +51,10 @@ void FCondition::wait() {
     pthread_mutex_unlock(&mutex);
 }
 
-bool FCondition::wait(int32_t milliseconds) {
-    if (milliseconds < 0) {
+bool FCondition::wait(int32_t milliseconds)
+{
+    if (milliseconds < 0)
+    {
         wait();
         return true;
     }
@@ -54,12 +62,15 @@ bool FCondition::wait(int32_t milliseconds) {
     pthread_mutex_lock(&mutex);
     waiters += 1;
     bool result = false;
-    for (;;) {
-        if (signalled != 0) {
+    for (;;)
+    {
+        if (signalled != 0)
+        {
             result = true;
             break;
         }
-        if (platform::waitUntil(&condition, &mutex, deadline) == ETIMEDOUT) {
+        if (platform::waitUntil(&condition, &mutex, deadline) == ETIMEDOUT)
+        {
             // A signal given just as the time ran out still counts.
             result = signalled != 0;
             break;
@@ -72,7 +83,8 @@ bool FCondition::wait(int32_t milliseconds) {
     return result;
 }
 
-void FCondition::reset() {
+void FCondition::reset()
+{
     pthread_mutex_lock(&mutex);
     signalled = 0;
     pthread_mutex_unlock(&mutex);

@@ -12,7 +12,8 @@
 // waiter to leave clears the signal. A signal that comes while nobody waits
 // is kept until a wait takes it, so a wake-up given between checking some
 // state and starting to wait is not lost.
-class FCondition {
+class FCondition
+{
 public:
     FCondition();
     FCondition(const FCondition&) = delete;

@@ -5,7 +5,8 @@
 // A code and a short text. The framework reports failures by return values
 // and throws none; the application shell's event loop catches an FException
 // around its idle work and shows the text.
-class FException {
+class FException
+{
 public:
     static constexpr int kTextCapacity = 255;  // at most 254 characters and the terminator
 

@@ -3,27 +3,32 @@
 #include "base/threads/fjobrecord.h"
 #include "base/threads/fmutex.h"
 
-FKeyedJobList::FKeyedJobList() {
+FKeyedJobList::FKeyedJobList()
+{
     initRecursiveMutex(&mutex, "FLock");
 }
 
-FKeyedJobList::~FKeyedJobList() {
+FKeyedJobList::~FKeyedJobList()
+{
     destroyMutex(&mutex);
 }
 
-void FKeyedJobList::addLast(FJobRecord* record, CmObject* key) {
+void FKeyedJobList::addLast(FJobRecord* record, CmObject* key)
+{
     FMutexLock lock(&mutex);
     records.append(record);
     keys.append(key);
 }
 
-void FKeyedJobList::addFirst(FJobRecord* record, CmObject* key) {
+void FKeyedJobList::addFirst(FJobRecord* record, CmObject* key)
+{
     FMutexLock lock(&mutex);
     records.prepend(record);
     keys.prepend(key);
 }
 
-FJobRecord* FKeyedJobList::removeFirst(CmObject** key) {
+FJobRecord* FKeyedJobList::removeFirst(CmObject** key)
+{
     FMutexLock lock(&mutex);
     CmObject* recordKey = static_cast<CmObject*>(keys.takeFirst());
     if (key)
@@ -31,7 +36,8 @@ FJobRecord* FKeyedJobList::removeFirst(CmObject** key) {
     return static_cast<FJobRecord*>(records.takeFirst());
 }
 
-FJobRecord* FKeyedJobList::removeLast(CmObject** key) {
+FJobRecord* FKeyedJobList::removeLast(CmObject** key)
+{
     FMutexLock lock(&mutex);
     CmObject* recordKey = static_cast<CmObject*>(keys.takeLast());
     if (key)
@@ -39,13 +45,15 @@ FJobRecord* FKeyedJobList::removeLast(CmObject** key) {
     return static_cast<FJobRecord*>(records.takeLast());
 }
 
-bool FKeyedJobList::moveToFront(const CmObject* key) {
+bool FKeyedJobList::moveToFront(const CmObject* key)
+{
     FMutexLock lock(&mutex);
     if (!key)
         return false;
     int32_t position = 0;
     const CmTDLinkedList<void*>::Node* node = keys.getHead();
-    while (node && node->value != key) {
+    while (node && node->value != key)
+    {
         node = node->next;
         position++;
     }
@@ -62,20 +70,24 @@ bool FKeyedJobList::moveToFront(const CmObject* key) {
     return true;
 }
 
-bool FKeyedJobList::containsKey(const CmObject* key) {
+bool FKeyedJobList::containsKey(const CmObject* key)
+{
     FMutexLock lock(&mutex);
     return key && keys.contains(const_cast<CmObject*>(key));
 }
 
-bool FKeyedJobList::isEmpty() {
+bool FKeyedJobList::isEmpty()
+{
     FMutexLock lock(&mutex);
     return records.isEmpty();
 }
 
-void FKeyedJobList::lock() {
+void FKeyedJobList::lock()
+{
     lockMutex(&mutex);
 }
 
-void FKeyedJobList::unlock() {
+void FKeyedJobList::unlock()
+{
     unlockMutex(&mutex);
 }

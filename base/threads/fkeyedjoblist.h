@@ -10,7 +10,8 @@ struct FJobRecord;
 // Job records, each with an optional key object, under one recursive lock.
 // The n-th key belongs to the n-th record; a job without key has a null key.
 // The list does not touch the keys' reference counts.
-class FKeyedJobList {
+class FKeyedJobList
+{
 public:
     FKeyedJobList();
     FKeyedJobList(const FKeyedJobList&) = delete;

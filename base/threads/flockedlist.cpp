@@ -2,43 +2,52 @@
 
 #include "base/threads/fmutex.h"
 
-FLockedList::FLockedList() {
+FLockedList::FLockedList()
+{
     initRecursiveMutex(&mutex, "FLock");
 }
 
-FLockedList::~FLockedList() {
+FLockedList::~FLockedList()
+{
     destroyMutex(&mutex);
 }
 
-bool FLockedList::addLast(void* element) {
+bool FLockedList::addLast(void* element)
+{
     FMutexLock lock(&mutex);
     return elements.append(element);
 }
 
-bool FLockedList::addFirst(void* element) {
+bool FLockedList::addFirst(void* element)
+{
     FMutexLock lock(&mutex);
     return elements.prepend(element);
 }
 
-void* FLockedList::removeFirst() {
+void* FLockedList::removeFirst()
+{
     FMutexLock lock(&mutex);
     return elements.takeFirst();
 }
 
-void* FLockedList::removeLast() {
+void* FLockedList::removeLast()
+{
     FMutexLock lock(&mutex);
     return elements.takeLast();
 }
 
-bool FLockedList::isEmpty() {
+bool FLockedList::isEmpty()
+{
     FMutexLock lock(&mutex);
     return elements.isEmpty();
 }
 
-void FLockedList::lock() {
+void FLockedList::lock()
+{
     lockMutex(&mutex);
 }
 
-void FLockedList::unlock() {
+void FLockedList::unlock()
+{
     unlockMutex(&mutex);
 }

@@ -7,7 +7,8 @@
 // A list of pointers with a recursive lock of its own: each operation takes
 // the lock, and lock()/unlock() let an owner make several steps one.
 // Removal from an empty list answers null.
-class FLockedList {
+class FLockedList
+{
 public:
     FLockedList();
     FLockedList(const FLockedList&) = delete;

@@ -1,14 +1,18 @@
 #include "base/threads/flockfreequeue.h"
 
-FLockFreeQueue::FLockFreeQueue(int32_t size, DrainCallback callback)
-    : CmTLockFreeQueue<void*>(size), callback(callback) {}
+FLockFreeQueue::FLockFreeQueue(int32_t size, DrainCallback callback) : CmTLockFreeQueue<void*>(size), callback(callback)
+{
+}
 
-FLockFreeQueue::~FLockFreeQueue() {
+FLockFreeQueue::~FLockFreeQueue()
+{
     flush();
 }
 
-void FLockFreeQueue::flush() {
-    while (void* element = pop()) {
+void FLockFreeQueue::flush()
+{
+    while (void* element = pop())
+    {
         if (callback)
             callback(element);
     }

@@ -6,7 +6,8 @@
 
 // The framework's lock-free pointer queue (one producer, one consumer) with a
 // callback that receives what is taken out when the queue is drained.
-class FLockFreeQueue : public CmTLockFreeQueue<void*> {
+class FLockFreeQueue : public CmTLockFreeQueue<void*>
+{
 public:
     using DrainCallback = void (*)(void* element);
 

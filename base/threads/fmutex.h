@@ -18,7 +18,8 @@ void unlockMutex(pthread_mutex_t* mutex);
 bool tryLockMutex(pthread_mutex_t* mutex);
 
 // Holds a mutex for the life of a scope.
-class FMutexLock {
+class FMutexLock
+{
 public:
     explicit FMutexLock(pthread_mutex_t* mutex) : mutex(mutex) { lockMutex(mutex); }
     FMutexLock(const FMutexLock&) = delete;

@@ -9,18 +9,21 @@ FPreferWorkerThread::FPreferWorkerThread(const char* name) : name(name) {}
 
 FPreferWorkerThread::~FPreferWorkerThread() = default;
 
-bool FPreferWorkerThread::addKeyedJob(FWorkClass* job, CmObject* key, int32_t argument) {
+bool FPreferWorkerThread::addKeyedJob(FWorkClass* job, CmObject* key, int32_t argument)
+{
     if (!job)
         return false;
     queue.lock();
-    if (key && queue.containsKey(key)) {
+    if (key && queue.containsKey(key))
+    {
         queue.unlock();
         return false;
     }
     if (key)
         key->incrementRefCount();
     queue.addLast(new FJobRecord{job, argument}, key);
-    if (notStarted.exchange(false)) {
+    if (notStarted.exchange(false))
+    {
         setPriority(0);
         start("ForArbeiter");
     }
@@ -31,29 +34,35 @@ bool FPreferWorkerThread::addKeyedJob(FWorkClass* job, CmObject* key, int32_t ar
     return true;
 }
 
-bool FPreferWorkerThread::addJob(FWorkClass* job, int32_t argument) {
+bool FPreferWorkerThread::addJob(FWorkClass* job, int32_t argument)
+{
     return addKeyedJob(job, nullptr, argument);
 }
 
-bool FPreferWorkerThread::prefer(const CmObject* key) {
+bool FPreferWorkerThread::prefer(const CmObject* key)
+{
     queue.lock();
     const bool result = (key && key == currentKey) || queue.moveToFront(key);
     queue.unlock();
     return result;
 }
 
-void FPreferWorkerThread::waitForWake() {
+void FPreferWorkerThread::waitForWake()
+{
     wake.wait();
     wake.reset();
 }
 
-int32_t FPreferWorkerThread::run() {
+int32_t FPreferWorkerThread::run()
+{
     // Every wake-up leads back to the stop test, so a worker woken by
     // terminate never goes to sleep again.
-    for (;;) {
+    for (;;)
+    {
         if (stopRequested)
             return 0;
-        if (paused) {
+        if (paused)
+        {
             waitForWake();
             continue;
         }
@@ -63,7 +72,8 @@ int32_t FPreferWorkerThread::run() {
         current = record;
         currentKey = key;
         queue.unlock();
-        if (!record) {
+        if (!record)
+        {
             waitForWake();
             continue;
         }
@@ -79,16 +89,19 @@ int32_t FPreferWorkerThread::run() {
     }
 }
 
-void FPreferWorkerThread::dropQueuedJobs() {
+void FPreferWorkerThread::dropQueuedJobs()
+{
     queue.lock();
     if (current)
         current->job->cancel();
-    if (currentKey) {
+    if (currentKey)
+    {
         currentKey->decrementRefCount();
         currentKey = nullptr;
     }
     CmObject* key = nullptr;
-    while (FJobRecord* record = queue.removeFirst(&key)) {
+    while (FJobRecord* record = queue.removeFirst(&key))
+    {
         record->job->cancel();
         record->job->release();
         delete record;
@@ -98,23 +111,27 @@ void FPreferWorkerThread::dropQueuedJobs() {
     queue.unlock();
 }
 
-void FPreferWorkerThread::cancelAllJobs() {
+void FPreferWorkerThread::cancelAllJobs()
+{
     paused = false;
     dropQueuedJobs();
     wake.signalAll();
 }
 
-void FPreferWorkerThread::terminate() {
+void FPreferWorkerThread::terminate()
+{
     stopRequested = true;
     cancelAllJobs();
-    if (join(1000)) {
+    if (join(1000))
+    {
         delete this;
         return;
     }
     destroyWhenEnded(this);
 }
 
-void FPreferWorkerThread::pause() {
+void FPreferWorkerThread::pause()
+{
     queue.lock();
     if (current)
         current->job->cancel();
@@ -122,8 +139,10 @@ void FPreferWorkerThread::pause() {
     queue.unlock();
 }
 
-void FPreferWorkerThread::resume() {
-    if (paused) {
+void FPreferWorkerThread::resume()
+{
+    if (paused)
+    {
         paused = false;
         wake.signalAll();
     }

@@ -19,7 +19,8 @@ struct FJobRecord;
 // A queued key holds one reference, taken when its job is added and given
 // back when the job has run or is dropped. Like FWorkerThread it ends only
 // through terminate(), which destroys it.
-class FPreferWorkerThread : public FThread, public IWorkerThread {
+class FPreferWorkerThread : public FThread, public IWorkerThread
+{
 public:
     explicit FPreferWorkerThread(const char* name);
     ~FPreferWorkerThread() override;

@@ -2,15 +2,18 @@
 
 #include "base/threads/fmutex.h"
 
-FReadWriteLock::FReadWriteLock() {
+FReadWriteLock::FReadWriteLock()
+{
     initRecursiveMutex(&guard, "FLock");
 }
 
-FReadWriteLock::~FReadWriteLock() {
+FReadWriteLock::~FReadWriteLock()
+{
     destroyMutex(&guard);
 }
 
-bool FReadWriteLock::isWriter() const {
+bool FReadWriteLock::isWriter() const
+{
     return writers > 0 && pthread_equal(writer, pthread_self());
 }
 
@@ -20,9 +23,11 @@ bool FReadWriteLock::isWriter() const {
 // two, the first one through passes the wake-up on to those still counted as
 // waiting, so none of them sleeps on while the lock is free.
 
-void FReadWriteLock::lockRead() {
+void FReadWriteLock::lockRead()
+{
     lockMutex(&guard);
-    while (writers > 0 && !isWriter()) {
+    while (writers > 0 && !isWriter())
+    {
         readersWaiting += 1;
         unlockMutex(&guard);
         readGate.wait();
@@ -35,9 +40,11 @@ void FReadWriteLock::lockRead() {
     unlockMutex(&guard);
 }
 
-void FReadWriteLock::lockWrite() {
+void FReadWriteLock::lockWrite()
+{
     lockMutex(&guard);
-    while (readers > 0 || (writers > 0 && !isWriter())) {
+    while (readers > 0 || (writers > 0 && !isWriter()))
+    {
         writersWaiting += 1;
         unlockMutex(&guard);
         writeGate.wait();
@@ -49,7 +56,8 @@ void FReadWriteLock::lockWrite() {
     unlockMutex(&guard);
 }
 
-void FReadWriteLock::unlockRead() {
+void FReadWriteLock::unlockRead()
+{
     lockMutex(&guard);
     readers -= 1;
     if (writersWaiting > 0)
@@ -57,7 +65,8 @@ void FReadWriteLock::unlockRead() {
     unlockMutex(&guard);
 }
 
-void FReadWriteLock::unlockWrite() {
+void FReadWriteLock::unlockWrite()
+{
     lockMutex(&guard);
     writers -= 1;
     if (writersWaiting > 0)

@@ -12,7 +12,8 @@
 // does. A read lock cannot be turned into a write lock: a thread holding a
 // read lock that asks for the write lock waits for all readers, itself
 // included, so callers release their read locks first.
-class FReadWriteLock {
+class FReadWriteLock
+{
 public:
     FReadWriteLock();
     FReadWriteLock(const FReadWriteLock&) = delete;

@@ -2,14 +2,16 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace platform
+{
 struct Semaphore;
 }
 
 // A counting semaphore. When the system semaphore cannot be made (or the
 // initial count is negative) the object is invalid: wait answers false and
 // signal does nothing.
-class FSemaphore {
+class FSemaphore
+{
 public:
     explicit FSemaphore(int32_t initialCount);
     FSemaphore(const FSemaphore&) = delete;

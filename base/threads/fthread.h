@@ -17,7 +17,8 @@
 // rising real-time priorities. A class outside 0 to 5 leaves the thread's
 // scheduling as the system set it. A refused change is ignored and the
 // thread runs as scheduled by the system.
-class FThread {
+class FThread
+{
 public:
     static constexpr uint32_t kDefaultPriorityClass = 2;
 

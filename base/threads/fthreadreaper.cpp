@@ -4,9 +4,11 @@
 
 #include "base/threads/fthread.h"
 
-namespace {
+namespace
+{
 
-void* joinAndDestroy(void* argument) {
+void* joinAndDestroy(void* argument)
+{
     FThread* thread = static_cast<FThread*>(argument);
     thread->join(-1);
     delete thread;
@@ -15,12 +17,14 @@ void* joinAndDestroy(void* argument) {
 
 }  // namespace
 
-void destroyWhenEnded(FThread* thread) {
+void destroyWhenEnded(FThread* thread)
+{
     if (!thread)
         return;
     pthread_attr_t attributes;
     bool started = false;
-    if (pthread_attr_init(&attributes) == 0) {
+    if (pthread_attr_init(&attributes) == 0)
+    {
         pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
         pthread_t helper;
         started = pthread_create(&helper, &attributes, joinAndDestroy, thread) == 0;

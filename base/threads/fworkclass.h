@@ -3,7 +3,8 @@
 #include <cstdint>
 
 // A job for a worker thread.
-class FWorkClass {
+class FWorkClass
+{
 public:
     // Does the job on the worker thread; `argument` is the word given when
     // the job was added.

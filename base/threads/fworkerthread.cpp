@@ -6,12 +6,12 @@
 #include "base/threads/fthreadreaper.h"
 #include "base/threads/fworkclass.h"
 
-FWorkerThread::FWorkerThread(const char* name, int32_t priorityClass)
-    : priorityClass(priorityClass), name(name) {}
+FWorkerThread::FWorkerThread(const char* name, int32_t priorityClass) : priorityClass(priorityClass), name(name) {}
 
 FWorkerThread::~FWorkerThread() = default;
 
-bool FWorkerThread::queue(FWorkClass* job, int32_t argument, bool first) {
+bool FWorkerThread::queue(FWorkClass* job, int32_t argument, bool first)
+{
     if (!job)
         return false;
     FJobRecord* record = new FJobRecord{job, argument};
@@ -19,7 +19,8 @@ bool FWorkerThread::queue(FWorkClass* job, int32_t argument, bool first) {
         jobs.addFirst(record);
     else
         jobs.addLast(record);
-    if (notStarted.exchange(false)) {
+    if (notStarted.exchange(false))
+    {
         // The class is in place before the body runs.
         setPriority(static_cast<uint32_t>(priorityClass));
         start("Worker Thread");
@@ -28,15 +29,18 @@ bool FWorkerThread::queue(FWorkClass* job, int32_t argument, bool first) {
     return true;
 }
 
-bool FWorkerThread::addJob(FWorkClass* job, int32_t argument) {
+bool FWorkerThread::addJob(FWorkClass* job, int32_t argument)
+{
     return queue(job, argument, false);
 }
 
-bool FWorkerThread::addJobFront(FWorkClass* job, int32_t argument) {
+bool FWorkerThread::addJobFront(FWorkClass* job, int32_t argument)
+{
     return queue(job, argument, true);
 }
 
-FJobRecord* FWorkerThread::takeNext() {
+FJobRecord* FWorkerThread::takeNext()
+{
     jobs.lock();
     current = static_cast<FJobRecord*>(jobs.removeFirst());
     running = current;
@@ -45,9 +49,11 @@ FJobRecord* FWorkerThread::takeNext() {
     return record;
 }
 
-void FWorkerThread::finishCurrent() {
+void FWorkerThread::finishCurrent()
+{
     jobs.lock();
-    if (current) {
+    if (current)
+    {
         current->job->release();
         delete current;
         current = nullptr;
@@ -56,18 +62,22 @@ void FWorkerThread::finishCurrent() {
     jobs.unlock();
 }
 
-int32_t FWorkerThread::run() {
-    for (;;) {
+int32_t FWorkerThread::run()
+{
+    for (;;)
+    {
         if (stopRequested)
             return 0;
         FJobRecord* record = takeNext();
-        if (!record) {
+        if (!record)
+        {
             wake.wait();
             continue;
         }
         record->job->run(record->argument);
         finishCurrent();
-        if (paused) {
+        if (paused)
+        {
             pauseGate.wait();
             if (stopRequested)
                 return 0;
@@ -75,15 +85,18 @@ int32_t FWorkerThread::run() {
     }
 }
 
-void FWorkerThread::terminate() {
+void FWorkerThread::terminate()
+{
     stopRequested = true;
     paused = false;
     jobs.lock();
     if (current)
         current->job->cancel();
-    while (FJobRecord* record = static_cast<FJobRecord*>(jobs.removeFirst())) {
+    while (FJobRecord* record = static_cast<FJobRecord*>(jobs.removeFirst()))
+    {
         record->job->cancel();
-        if (record == running) {
+        if (record == running)
+        {
             // Requeued while its run still executes: the worker releases it
             // when that run returns.
             current = record;
@@ -95,32 +108,40 @@ void FWorkerThread::terminate() {
     jobs.unlock();
     wake.signalAll();
     pauseGate.signalAll();
-    if (join(1000)) {
+    if (join(1000))
+    {
         delete this;
         return;
     }
     destroyWhenEnded(this);
 }
 
-void FWorkerThread::pause() {
-    if (!paused) {
+void FWorkerThread::pause()
+{
+    if (!paused)
+    {
         pauseGate.reset();
         paused = true;
     }
 }
 
-void FWorkerThread::resume() {
-    if (paused) {
+void FWorkerThread::resume()
+{
+    if (paused)
+    {
         paused = false;
         pauseGate.signalAll();
     }
 }
 
-void FWorkerThread::cancelCurrentJob(bool requeue) {
+void FWorkerThread::cancelCurrentJob(bool requeue)
+{
     jobs.lock();
-    if (current) {
+    if (current)
+    {
         current->job->cancel();
-        if (requeue) {
+        if (requeue)
+        {
             jobs.addFirst(current);
             current = nullptr;
         }

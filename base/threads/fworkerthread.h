@@ -16,7 +16,8 @@ struct FJobRecord;
 //
 // A worker ends only through terminate(), which also destroys it; it is
 // created with new and never destroyed otherwise while its thread runs.
-class FWorkerThread : public FThread, public IWorkerThread {
+class FWorkerThread : public FThread, public IWorkerThread
+{
 public:
     // The thread does not start yet; it gets `priorityClass` when it does.
     FWorkerThread(const char* name, int32_t priorityClass);

@@ -5,7 +5,8 @@
 class FWorkClass;
 
 // What users of a worker thread see: add jobs, pause, resume, terminate.
-class IWorkerThread {
+class IWorkerThread
+{
 public:
     virtual bool addJob(FWorkClass* job, int32_t argument) = 0;
     // Stops the worker, drops its queued jobs and destroys it; the caller

@@ -18,7 +18,8 @@
 #include "base/text/fstring.h"
 #include "base/values/idate.h"
 
-class CmDate : public CmObject, public IDate {
+class CmDate : public CmObject, public IDate
+{
     CM_DECLARE_CLASS(CmDate, CmObject)
 public:
     // 1 January 1901, day 0 of CmTime's seconds.
@@ -30,10 +31,12 @@ public:
     // 0 when the date is not valid.
     CmDate(int32_t day, int32_t month, int32_t year) : dayNumber(julianDay(day, month, year)) {}
     // The month by its English name (monthFromName); 0 when none.
-    CmDate(int32_t day, const char* monthName, int32_t year)
-        : dayNumber(julianDay(day, monthFromName(monthName), year)) {}
+    CmDate(int32_t day, const char* monthName, int32_t year) : dayNumber(julianDay(day, monthFromName(monthName), year))
+    {
+    }
     CmDate(const CmDate& other) : CmObject(other), IDate(), dayNumber(other.dayNumber) {}
-    CmDate& operator=(const CmDate& other) {
+    CmDate& operator=(const CmDate& other)
+    {
         dayNumber = other.dayNumber;
         return *this;
     }
@@ -44,7 +47,8 @@ public:
     // 1..100 mean 1901..2000.
     static CmDate CmDateFromDayOfYear(int32_t dayOfYear, int32_t year);
     static CmDate CmDateFromDMY(int32_t day, int32_t month, int32_t year) { return CmDate(day, month, year); }
-    static CmDate CmDateFromMonthName(int32_t day, const char* monthName, int32_t year) {
+    static CmDate CmDateFromMonthName(int32_t day, const char* monthName, int32_t year)
+    {
         return CmDate(day, monthName, year);
     }
 
@@ -110,7 +114,8 @@ public:
     // The latest date strictly before this one on weekday 1..7 (a Monday
     // asking for Monday goes 7 days back); day number 0 for another weekday.
     CmDate previousWeekday(int32_t weekday) const;
-    CmDate previousWeekdayByName(const char* weekdayName) const {
+    CmDate previousWeekdayByName(const char* weekdayName) const
+    {
         return previousWeekday(weekdayFromName(weekdayName));
     }
 

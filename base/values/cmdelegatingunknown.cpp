@@ -112,8 +112,8 @@ bool CmDelegatingUnknown::readFromArchive(FArchive& archive)
     if (!persistent)
         return false;
     FAttributes* state = new FAttributes;
-    const bool result = state->readFromArchive(archive) &&
-                        persistent->loadAttributes(state->getInterface()) == kResultOk;
+    const bool result =
+        state->readFromArchive(archive) && persistent->loadAttributes(state->getInterface()) == kResultOk;
     state->release();
     persistent->release();
     return result;

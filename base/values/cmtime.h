@@ -23,7 +23,8 @@
 
 struct UTCDateTime;
 
-class CmTime : public CmObject, public ITime {
+class CmTime : public CmObject, public ITime
+{
     CM_DECLARE_CLASS(CmTime, CmObject)
 public:
     static constexpr int64_t kSecondsPerDay = 86400;
@@ -37,7 +38,8 @@ public:
     // CmTimeFromDateAndTime.
     CmTime(const CmDate& date, const CmTime& time);
     CmTime(const CmTime& other) : CmObject(other), ITime(), seconds(other.seconds) {}
-    CmTime& operator=(const CmTime& other) {
+    CmTime& operator=(const CmTime& other)
+    {
         seconds = other.seconds;
         return *this;
     }

@@ -15,7 +15,8 @@
 #include "base/object/fuid.h"
 #include "base/text/fstring.h"
 
-class CmUID : public CmObject, public FUID {
+class CmUID : public CmObject, public FUID
+{
     CM_DECLARE_CLASS(CmUID, CmObject)
 public:
     static constexpr int kHexSize = 33;     // 32 digits and a NUL
@@ -29,7 +30,8 @@ public:
     explicit CmUID(const FUID& uid) : FUID(uid) {}
     CmUID(const CmUID& other) : CmObject(other), FUID(other) {}
 
-    CmUID& operator=(const CmUID& other) {
+    CmUID& operator=(const CmUID& other)
+    {
         FUID::assign(other);
         return *this;
     }

@@ -28,10 +28,12 @@ class FUnknown;
 class IValueAccess;
 class UValue;
 
-class CmVariant : public CmObject {
+class CmVariant : public CmObject
+{
     CM_DECLARE_CLASS(CmVariant, CmObject)
 public:
-    enum Type : uint16_t {
+    enum Type : uint16_t
+    {
         kEmpty = 0,
         kInteger = 0x01,
         kObject = 0x02,
@@ -42,7 +44,8 @@ public:
     };
 
     // The value word: 64 bits in every case, so a pointer is never narrowed.
-    union Value {
+    union Value
+    {
         int64_t integer;
         double number;
         char* string;

@@ -4,10 +4,12 @@
 
 #include "base/text/cmregularexpression.h"
 
-namespace {
+namespace
+{
 
 // The text of a string variant, else "".
-const char* stringText(const CmVariant& value) {
+const char* stringText(const CmVariant& value)
+{
     const char* text = value.getString();
     return text ? text : "";
 }
@@ -15,26 +17,30 @@ const char* stringText(const CmVariant& value) {
 }  // namespace
 
 CmVariantOperation::CmVariantOperation(const CmVariant& left, int32_t code, const CmVariant& right)
-    : FOperationNode<CmVariant>(code) {
+    : FOperationNode<CmVariant>(code)
+{
     setLeft(new FDataNode<CmVariant>(left));
     setRight(new FDataNode<CmVariant>(right));
 }
 
-CmVariant CmVariantOperation::evaluate(void* context) const {
+CmVariant CmVariantOperation::evaluate(void* context) const
+{
     const int32_t code = getCode();
     const FExpressionNode<CmVariant>* left = getLeft();
     const FExpressionNode<CmVariant>* right = getRight();
     if (code == kNoOperation || !left || !right)
         return CmVariant();
 
-    if (code == kMatch) {
+    if (code == kMatch)
+    {
         const CmVariant pattern = right->evaluate(context);
         const CmRegularExpression expression(stringText(pattern), false);
         const CmVariant text = left->evaluate(context);
         return CmVariant(int32_t(expression.matches(stringText(text)) ? 1 : 0));
     }
 
-    if (code == kConcatenate) {
+    if (code == kConcatenate)
+    {
         FString joined;
         const CmVariant leftValue = left->evaluate(context);
         if (!leftValue.toString(joined))
@@ -51,9 +57,9 @@ CmVariant CmVariantOperation::evaluate(void* context) const {
     return FOperationNode<CmVariant>::evaluate(context);
 }
 
-int32_t CmVariantExprParser::getOperatorCode(const char* token) {
-    static constexpr const char* kOperators[] = {"+",  "-",  "*",  "/",  ">",  "<",
-                                                 "==", "!=", "&&", "||", "=~", "."};
+int32_t CmVariantExprParser::getOperatorCode(const char* token)
+{
+    static constexpr const char* kOperators[] = {"+", "-", "*", "/", ">", "<", "==", "!=", "&&", "||", "=~", "."};
     if (!token)
         return 0;
     for (int32_t index = 0; index < int32_t(sizeof(kOperators) / sizeof(kOperators[0])); ++index)
@@ -62,6 +68,7 @@ int32_t CmVariantExprParser::getOperatorCode(const char* token) {
     return 0;
 }
 
-FOperationNode<CmVariant>* CmVariantExprParser::createOperation(int32_t code) {
+FOperationNode<CmVariant>* CmVariantExprParser::createOperation(int32_t code)
+{
     return new CmVariantOperation(code);
 }

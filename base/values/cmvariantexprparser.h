@@ -17,7 +17,8 @@
 #include "base/values/fexpressionnode.h"
 #include "base/values/fexpressionparser.h"
 
-class CmVariantOperation : public FOperationNode<CmVariant> {
+class CmVariantOperation : public FOperationNode<CmVariant>
+{
 public:
     static constexpr int32_t kMatch = 11;
     static constexpr int32_t kConcatenate = 12;
@@ -34,7 +35,8 @@ public:
     CmVariant evaluate(void* context) const override;
 };
 
-class CmVariantExprParser : public FExpressionParser<CmVariant> {
+class CmVariantExprParser : public FExpressionParser<CmVariant>
+{
 public:
     // "+", "-", "*", "/", ">", "<", "==", "!=", "&&", "||", "=~", "." give 1
     // to 12, compared exactly; any other text 0.

@@ -18,15 +18,16 @@
 
 #include "base/text/fstring.h"
 
-template <class T>
+template<class T>
 class FDataNode;
-template <class T>
+template<class T>
 class FOperationNode;
 
 // The operations a visitor offers, in order: operation nodes, then data
 // nodes.
-template <class T>
-class FExpressionVisitor {
+template<class T>
+class FExpressionVisitor
+{
 public:
     virtual void visitOperation(FOperationNode<T>& node) = 0;
     virtual void visitData(FDataNode<T>& node) = 0;
@@ -35,8 +36,9 @@ protected:
     ~FExpressionVisitor() = default;
 };
 
-template <class T>
-class FExpressionNode {
+template<class T>
+class FExpressionNode
+{
 public:
     virtual ~FExpressionNode() = default;
 
@@ -52,8 +54,9 @@ public:
     virtual FExpressionNode* getRight() const { return nullptr; }
 };
 
-template <class T>
-class FDataNode : public FExpressionNode<T> {
+template<class T>
+class FDataNode : public FExpressionNode<T>
+{
 public:
     FDataNode() = default;
     explicit FDataNode(const T& value) : value(value) {}
@@ -61,7 +64,8 @@ public:
     // A copy of the value; the context is not used.
     T evaluate(void*) const override { return T(value); }
     // The value's text when it is a string, else the empty text.
-    void toString(FString& out) const override {
+    void toString(FString& out) const override
+    {
         const char* text = value.getString();
         out.assignCString(text ? text : "");
     }
@@ -75,8 +79,9 @@ private:
     T value;
 };
 
-template <class T>
-class FOperationNode : public FExpressionNode<T> {
+template<class T>
+class FOperationNode : public FExpressionNode<T>
+{
 public:
     // The operator table: index = operation code.
     static constexpr int32_t kNoOperation = 0;
@@ -93,16 +98,17 @@ public:
     static constexpr int32_t kOperatorCount = 11;
 
     // The text of an operation code; "" for 0 and for codes beyond the table.
-    static const char* operatorText(int32_t code) {
-        static constexpr const char* texts[kOperatorCount] = {"",  "+",  "-",  "*",  "/", ">",
-                                                              "<", "==", "!=", "&&", "||"};
+    static const char* operatorText(int32_t code)
+    {
+        static constexpr const char* texts[kOperatorCount] = {"", "+", "-", "*", "/", ">", "<", "==", "!=", "&&", "||"};
         return code > 0 && code < kOperatorCount ? texts[code] : "";
     }
 
     explicit FOperationNode(int32_t code) : code(code) {}
     FOperationNode(const FOperationNode&) = delete;
     FOperationNode& operator=(const FOperationNode&) = delete;
-    ~FOperationNode() override {
+    ~FOperationNode() override
+    {
         delete left;
         delete right;
     }
@@ -112,32 +118,34 @@ public:
     // operation applied to (left, right): "+ - * /" as doubles (a divisor of
     // exactly 0 gives 0), "> <" by the sign of the value comparison, "== !="
     // and "&& ||" as the integers 1 and 0. Both sides are always evaluated.
-    T evaluate(void* context) const override {
+    T evaluate(void* context) const override
+    {
         if (code <= kNoOperation || code >= kOperatorCount || !left || !right)
             return T(int32_t(0));
         const T rightValue = right->evaluate(context);
         const T leftValue = left->evaluate(context);
-        switch (code) {
-        case kAdd:
-            return T::add(leftValue, rightValue);
-        case kSubtract:
-            return T::subtract(leftValue, rightValue);
-        case kMultiply:
-            return T::multiply(leftValue, rightValue);
-        case kDivide:
-            return T::divide(leftValue, rightValue);
-        case kGreater:
-            return T::greater(leftValue, rightValue);
-        case kLess:
-            return T::less(leftValue, rightValue);
-        case kEqual:
-            return T(int32_t(leftValue.isEqualValue(rightValue) ? 1 : 0));
-        case kNotEqual:
-            return T(int32_t(leftValue.isEqualValue(rightValue) ? 0 : 1));
-        case kAnd:
-            return T::logicalAnd(leftValue, rightValue);
-        default:
-            return T::logicalOr(leftValue, rightValue);
+        switch (code)
+        {
+            case kAdd:
+                return T::add(leftValue, rightValue);
+            case kSubtract:
+                return T::subtract(leftValue, rightValue);
+            case kMultiply:
+                return T::multiply(leftValue, rightValue);
+            case kDivide:
+                return T::divide(leftValue, rightValue);
+            case kGreater:
+                return T::greater(leftValue, rightValue);
+            case kLess:
+                return T::less(leftValue, rightValue);
+            case kEqual:
+                return T(int32_t(leftValue.isEqualValue(rightValue) ? 1 : 0));
+            case kNotEqual:
+                return T(int32_t(leftValue.isEqualValue(rightValue) ? 0 : 1));
+            case kAnd:
+                return T::logicalAnd(leftValue, rightValue);
+            default:
+                return T::logicalOr(leftValue, rightValue);
         }
     }
 
@@ -145,7 +153,8 @@ public:
 
     // A node of this template class (also for a derived operation node) with
     // the same code and clones of both operands.
-    FExpressionNode<T>* clone() const override {
+    FExpressionNode<T>* clone() const override
+    {
         FOperationNode* copy = new FOperationNode(code);
         if (left)
             copy->left = left->clone();
@@ -160,12 +169,14 @@ public:
 
     int32_t getCode() const { return code; }
     // Take ownership of the operand, destroying the one held before.
-    void setLeft(FExpressionNode<T>* node) {
+    void setLeft(FExpressionNode<T>* node)
+    {
         if (node != left)
             delete left;
         left = node;
     }
-    void setRight(FExpressionNode<T>* node) {
+    void setRight(FExpressionNode<T>* node)
+    {
         if (node != right)
             delete right;
         right = node;

@@ -26,7 +26,8 @@
 #include "base/values/fexpressionnode.h"
 
 // Character classes of the tokenizer.
-enum ExpressionCharClass : int32_t {
+enum ExpressionCharClass : int32_t
+{
     kExpressionOperand = 0,
     kExpressionOperator = 1,  // ! & * + - / < = > | ~ and the terminating zero
     kExpressionOpening = 2,   // ( [ {
@@ -34,43 +35,46 @@ enum ExpressionCharClass : int32_t {
     kExpressionBlank = 4,     // white space of the C library's "C" locale
 };
 
-constexpr int32_t classifyExpressionChar(char c) {
-    switch (c) {
-    case ' ':
-    case '\t':
-    case '\n':
-    case '\v':
-    case '\f':
-    case '\r':
-        return kExpressionBlank;
-    case '\0':
-    case '!':
-    case '&':
-    case '*':
-    case '+':
-    case '-':
-    case '/':
-    case '<':
-    case '=':
-    case '>':
-    case '|':
-    case '~':
-        return kExpressionOperator;
-    case '(':
-    case '[':
-    case '{':
-        return kExpressionOpening;
-    case ')':
-    case ']':
-    case '}':
-        return kExpressionClosing;
-    default:
-        return kExpressionOperand;
+constexpr int32_t classifyExpressionChar(char c)
+{
+    switch (c)
+    {
+        case ' ':
+        case '\t':
+        case '\n':
+        case '\v':
+        case '\f':
+        case '\r':
+            return kExpressionBlank;
+        case '\0':
+        case '!':
+        case '&':
+        case '*':
+        case '+':
+        case '-':
+        case '/':
+        case '<':
+        case '=':
+        case '>':
+        case '|':
+        case '~':
+            return kExpressionOperator;
+        case '(':
+        case '[':
+        case '{':
+            return kExpressionOpening;
+        case ')':
+        case ']':
+        case '}':
+            return kExpressionClosing;
+        default:
+            return kExpressionOperand;
     }
 }
 
-template <class T>
-class FExpressionParser {
+template<class T>
+class FExpressionParser
+{
 public:
     // Deepest tree (levels of operation nodes and leaves) and deepest
     // bracket nesting a parse accepts.
@@ -82,13 +86,15 @@ public:
     // the cursor stays) or a closing bracket (which is consumed). Returns the
     // tree, owned by the caller, or null: for a text without operand, and for
     // a text nested or chained beyond kMaxDepth.
-    virtual FExpressionNode<T>* parse(const char** cursor) {
+    virtual FExpressionNode<T>* parse(const char** cursor)
+    {
         if (!cursor || !*cursor)
             return nullptr;
         bool tooDeep = false;
         int32_t depth = 0;
         FExpressionNode<T>* root = parseGroup(cursor, 0, depth, tooDeep);
-        if (tooDeep) {
+        if (tooDeep)
+        {
             delete root;
             return nullptr;
         }
@@ -97,7 +103,8 @@ public:
 
     // The token's index in the operator table, compared exactly (1 to 10);
     // 0 when it is none of them.
-    virtual int32_t getOperatorCode(const char* token) {
+    virtual int32_t getOperatorCode(const char* token)
+    {
         if (!token)
             return 0;
         for (int32_t code = 1; code < FOperationNode<T>::kOperatorCount; ++code)
@@ -107,7 +114,8 @@ public:
     }
 
     // A leaf holding an owned copy of the token as a string value.
-    virtual FExpressionNode<T>* createOperand(const char* token) {
+    virtual FExpressionNode<T>* createOperand(const char* token)
+    {
         T value;
         value.setString(token, true);
         return new FDataNode<T>(value);
@@ -119,7 +127,8 @@ public:
 private:
     // One bracket level. depth receives the depth of the returned tree;
     // tooDeep is set (and null returned) once a limit is passed.
-    FExpressionNode<T>* parseGroup(const char** cursor, int32_t nesting, int32_t& depth, bool& tooDeep) {
+    FExpressionNode<T>* parseGroup(const char** cursor, int32_t nesting, int32_t& depth, bool& tooDeep)
+    {
         std::string token;
         FExpressionNode<T>* head = nullptr;
         FOperationNode<T>* pending = nullptr;
@@ -130,7 +139,8 @@ private:
         bool inQuotes = false;
 
         // The pending operation owns the head as its left operand.
-        auto fail = [&]() -> FExpressionNode<T>* {
+        auto fail = [&]() -> FExpressionNode<T>*
+        {
             delete (pending ? pending : head);
             tooDeep = true;
             depth = 0;
@@ -138,22 +148,26 @@ private:
         };
         // A new right operand of depth d for the pending operation, which
         // then becomes the head.
-        auto completePending = [&](FExpressionNode<T>* operand, int32_t d) {
+        auto completePending = [&](FExpressionNode<T>* operand, int32_t d)
+        {
             pending->setRight(operand);
             head = pending;
             headDepth = pendingDepth > d + 1 ? pendingDepth : d + 1;
             pending = nullptr;
         };
 
-        for (;;) {
+        for (;;)
+        {
             // The cursor never passes the terminator.
             char ch = **cursor;
             if (ch)
                 ++*cursor;
             int32_t charClass = inQuotes ? kExpressionOperand : classifyExpressionChar(ch);
 
-            if (charClass == kExpressionOpening) {
-                if (!token.empty()) {
+            if (charClass == kExpressionOpening)
+            {
+                if (!token.empty())
+                {
                     completeToken(token, head, pending, headDepth, pendingDepth, completePending);
                     if (headDepth > kMaxDepth || pendingDepth > kMaxDepth)
                         return fail();
@@ -162,23 +176,31 @@ private:
                     return fail();
                 int32_t groupDepth = 0;
                 FExpressionNode<T>* group = parseGroup(cursor, nesting + 1, groupDepth, tooDeep);
-                if (tooDeep) {
+                if (tooDeep)
+                {
                     delete group;
                     return fail();
                 }
-                if (!head) {
+                if (!head)
+                {
                     head = group;
                     headDepth = groupDepth;
-                } else if (pending) {
+                }
+                else if (pending)
+                {
                     completePending(group, groupDepth);
-                } else {
+                }
+                else
+                {
                     delete group;
                 }
                 if (headDepth > kMaxDepth)
                     return fail();
                 charClass = kExpressionBlank;
                 ch = **cursor;
-            } else if (charClass != previousClass && !token.empty()) {
+            }
+            else if (charClass != previousClass && !token.empty())
+            {
                 completeToken(token, head, pending, headDepth, pendingDepth, completePending);
                 if (headDepth > kMaxDepth || pendingDepth > kMaxDepth)
                     return fail();
@@ -187,7 +209,8 @@ private:
             if (ch == 0 || charClass == kExpressionClosing)
                 break;
 
-            if (charClass != kExpressionBlank) {
+            if (charClass != kExpressionBlank)
+            {
                 if (ch == '"' && previous != '\\')
                     inQuotes = !inQuotes;
                 else
@@ -197,7 +220,8 @@ private:
             previousClass = charClass;
         }
 
-        if (pending) {
+        if (pending)
+        {
             head = pending;
             headDepth = pendingDepth;
         }
@@ -208,15 +232,21 @@ private:
     // Turns the finished token into a node: the first operand becomes the
     // head, an operand after a pending operation its right side, and any
     // other token an operator taking the head as its left operand.
-    template <class CompletePending>
-    void completeToken(std::string& token, FExpressionNode<T>*& head, FOperationNode<T>*& pending,
-                       int32_t& headDepth, int32_t& pendingDepth, CompletePending& completePending) {
-        if (!head) {
+    template<class CompletePending>
+    void completeToken(std::string& token, FExpressionNode<T>*& head, FOperationNode<T>*& pending, int32_t& headDepth,
+                       int32_t& pendingDepth, CompletePending& completePending)
+    {
+        if (!head)
+        {
             head = createOperand(token.c_str());
             headDepth = 1;
-        } else if (pending) {
+        }
+        else if (pending)
+        {
             completePending(createOperand(token.c_str()), 1);
-        } else {
+        }
+        else
+        {
             pending = createOperation(getOperatorCode(token.c_str()));
             pending->setLeft(head);
             pendingDepth = headDepth + 1;

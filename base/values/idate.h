@@ -6,7 +6,8 @@
 
 // A calendar date as components and scripts see it. Results: 0 done, 2 for a
 // null out pointer or buffer.
-class IDate : public FUnknown {
+class IDate : public FUnknown
+{
 public:
     // Day of the month, 1..31.
     virtual int32_t getDay(int32_t* day) = 0;

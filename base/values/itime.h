@@ -6,7 +6,8 @@
 
 // A point in local time as components and scripts see it. Results: 0 done,
 // 2 for a null out pointer or an unusable argument.
-class ITime : public FUnknown {
+class ITime : public FUnknown
+{
 public:
     // Hour 0..23 of the local (daylight-saving adjusted) time.
     virtual int32_t getHour(int32_t* hour) = 0;

@@ -10,7 +10,8 @@
 
 class UValue;
 
-class IValueAccess {
+class IValueAccess
+{
 public:
     // The value is a kind of "UFloatValue".
     virtual bool isFloatValue(UValue* value) = 0;

@@ -39,6 +39,6 @@ public:
     static int32_t cautionAlert(const char* message, const char* firstButton, const char* secondButton,
                                 const char* thirdButton = nullptr, bool* checkBoxResult = nullptr);
     // Through the registered hook; without one nothing happens.
-    static void noteAlert(const char* message, const char* firstButton = nullptr,
-                          const char* secondButton = nullptr, const char* thirdButton = nullptr);
+    static void noteAlert(const char* message, const char* firstButton = nullptr, const char* secondButton = nullptr,
+                          const char* thirdButton = nullptr);
 };

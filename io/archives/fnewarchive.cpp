@@ -4,7 +4,8 @@
 #include "base/object/fclassregistry.h"
 #include "io/streams/fstream.h"
 
-namespace {
+namespace
+{
 
 const FClassRecord* findRegisteredClass(const char* name)
 {
@@ -14,7 +15,7 @@ const FClassRecord* findRegisteredClass(const char* name)
 
 // The typed arrays answer const views of their elements; the archive owns its
 // tables and changes an entry's reference bookkeeping in place.
-template <class T>
+template<class T>
 T& mutableEntry(const T* entry)
 {
     return const_cast<T&>(*entry);
@@ -22,8 +23,7 @@ T& mutableEntry(const T* entry)
 
 }  // namespace
 
-FNewArchive::FNewArchive(FStream* stream, bool writing)
-    : FArchive(stream, writing), base(stream ? stream->tell() : 0)
+FNewArchive::FNewArchive(FStream* stream, bool writing) : FArchive(stream, writing), base(stream ? stream->tell() : 0)
 {
     if (writing)
     {
@@ -102,14 +102,14 @@ bool FNewArchive::writeClassTag(const FClassRecord* classRecord)
     for (const FClassRecord* b = classRecord->getBase(); b && findWritten(b) < 0; b = b->getBase())
     {
         const int64_t q = relative();
-        if (!stream->writeInt32(kBaseClassTag) || !stream->writeCString(b->getPersistentName())
-            || !stream->writeInt16(static_cast<int16_t>(b->getVersion())))
+        if (!stream->writeInt32(kBaseClassTag) || !stream->writeCString(b->getPersistentName()) ||
+            !stream->writeInt16(static_cast<int16_t>(b->getVersion())))
             return false;
         enterWritten(b, q);
     }
     const int64_t q = relative();
-    if (!stream->writeInt32(kClassTag) || !stream->writeCString(classRecord->getPersistentName())
-        || !stream->writeInt16(static_cast<int16_t>(classRecord->getVersion())))
+    if (!stream->writeInt32(kClassTag) || !stream->writeCString(classRecord->getPersistentName()) ||
+        !stream->writeInt16(static_cast<int16_t>(classRecord->getVersion())))
         return false;
     enterWritten(classRecord, q);
     return true;
@@ -148,8 +148,7 @@ bool FNewArchive::writeObject(CmObject* object, bool shared)
         return fail(kReadFailed);
 
     const int64_t e = stream->tell();
-    if (stream->seek(p, 0) != p || !stream->writeInt32(static_cast<int32_t>(e - p - 4))
-        || stream->seek(e, 0) != e)
+    if (stream->seek(p, 0) != p || !stream->writeInt32(static_cast<int32_t>(e - p - 4)) || stream->seek(e, 0) != e)
         return fail(kStreamUnusable);
     return true;
 }
@@ -267,8 +266,8 @@ const FClassRecord* FNewArchive::readTag(int32_t* tag, int16_t* version, int32_t
     return resolveClassReference(key, q, follow, tag, version, size);
 }
 
-const FClassRecord* FNewArchive::resolveClassReference(uint32_t key, int64_t tagPosition, bool follow,
-                                                       int32_t* tag, int16_t* version, int32_t* size)
+const FClassRecord* FNewArchive::resolveClassReference(uint32_t key, int64_t tagPosition, bool follow, int32_t* tag,
+                                                       int16_t* version, int32_t* size)
 {
     const FLoadedFClass* entry = findClassEntry(key);
     if (!entry)

@@ -33,9 +33,9 @@
 // One object read so far that later records may refer to.
 struct FLoadedCmObject
 {
-    uint32_t position = 0;        // relative position of the object's size field
-    CmObject* object = nullptr;   // the archive holds one reference to it
-    int32_t keepCount = 0;        // references handed over by keepLoadedObject
+    uint32_t position = 0;       // relative position of the object's size field
+    CmObject* object = nullptr;  // the archive holds one reference to it
+    int32_t keepCount = 0;       // references handed over by keepLoadedObject
 
     // Ordered and found by position alone, compared unsigned.
     bool operator<(const FLoadedCmObject& other) const { return position < other.position; }
@@ -45,9 +45,9 @@ struct FLoadedCmObject
 // One class entry (-1 or -2) read so far.
 struct FLoadedFClass
 {
-    uint32_t position = 0;                    // relative position of the entry's tag
-    const FClassRecord* classRecord = nullptr; // null when the name is not registered
-    int16_t version = 0;                      // the stored version; -1 for an unknown class
+    uint32_t position = 0;                      // relative position of the entry's tag
+    const FClassRecord* classRecord = nullptr;  // null when the name is not registered
+    int16_t version = 0;                        // the stored version; -1 for an unknown class
 
     bool operator<(const FLoadedFClass& other) const { return position < other.position; }
     bool operator==(const FLoadedFClass& other) const { return position == other.position; }
@@ -131,8 +131,8 @@ private:
     const FLoadedFClass* findClassEntry(uint32_t position) const;
     // Resolves a class reference; null with *tag 0 after skipping a record of
     // an unknown class, null with -98 when it cannot be resolved.
-    const FClassRecord* resolveClassReference(uint32_t key, int64_t tagPosition, bool follow,
-                                              int32_t* tag, int16_t* version, int32_t* size);
+    const FClassRecord* resolveClassReference(uint32_t key, int64_t tagPosition, bool follow, int32_t* tag,
+                                              int16_t* version, int32_t* size);
     // Skips *size bytes of an unknown class's record.
     const FClassRecord* skipRecord(int32_t* tag, int32_t size);
     // Removes the entry of an object whose own read failed and gives back the

@@ -7,7 +7,8 @@
 #include "io/archives/fpointer.h"
 #include "io/streams/fstream.h"
 
-namespace {
+namespace
+{
 
 const FClassRecord* findRegisteredClass(const char* name)
 {
@@ -86,8 +87,8 @@ bool FSimpleArchive::writeClassTag(const FClassRecord* classRecord)
     const int32_t number = findNumber(classRecord);
     if (number > 0)
         return stream->writeUInt32(kClassReference | static_cast<uint32_t>(number));
-    if (!stream->writeInt32(kClassTag) || !stream->writeCString(classRecord->getPersistentName())
-        || !stream->writeInt16(static_cast<int16_t>(classRecord->getVersion())))
+    if (!stream->writeInt32(kClassTag) || !stream->writeCString(classRecord->getPersistentName()) ||
+        !stream->writeInt16(static_cast<int16_t>(classRecord->getVersion())))
         return false;
     registerPointer(classRecord);
     return true;

@@ -30,17 +30,22 @@ class CmBTreeDictionary;
 // One numbered entry of a reading simple archive.
 struct FLoaded
 {
-    enum Kind : int32_t { kEmpty = 0, kClass = 1, kObject = 2 };
+    enum Kind : int32_t
+    {
+        kEmpty = 0,
+        kClass = 1,
+        kObject = 2
+    };
 
-    int32_t version = 0;                       // a class entry's stored version; 0 for objects
-    const FClassRecord* classRecord = nullptr; // a class entry's class; null when unknown
-    CmObject* object = nullptr;                // an object entry's object; null when dropped
+    int32_t version = 0;                        // a class entry's stored version; 0 for objects
+    const FClassRecord* classRecord = nullptr;  // a class entry's class; null when unknown
+    CmObject* object = nullptr;                 // an object entry's object; null when dropped
     Kind kind = kEmpty;
 
     bool operator==(const FLoaded& other) const
     {
-        return kind == other.kind && classRecord == other.classRecord && object == other.object
-            && version == other.version;
+        return kind == other.kind && classRecord == other.classRecord && object == other.object &&
+               version == other.version;
     }
 };
 

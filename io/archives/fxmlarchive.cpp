@@ -25,7 +25,8 @@
 #include "io/streams/fmemorystream.h"
 #include "io/xml/fxmlwriter.h"
 
-namespace {
+namespace
+{
 
 locale_t cLocale()
 {
@@ -275,7 +276,8 @@ bool FXmlArchive::Writer::writeValues(FAttributes* tree, int32_t level)
             continue;
         const char* name = attribute->getName();
         // One <tag name="..." value="..."/> line for a plain value.
-        auto valueLine = [&](const char* opening, auto appendValue) {
+        auto valueLine = [&](const char* opening, auto appendValue)
+        {
             beginLine(level);
             append(opening);
             appendEscaped(name);
@@ -374,7 +376,8 @@ bool FXmlArchive::Writer::writeList(FAttrList& list, int32_t level, const char* 
     const int32_t itemLevel = level + 1;
     bool ok = true;
     // One <item value="..."/> line per element of a value list.
-    auto writeItems = [&](const auto& values, auto appendValue) {
+    auto writeItems = [&](const auto& values, auto appendValue)
+    {
         for (int32_t i = 0; ok && i < values.getCount(); ++i)
         {
             beginLine(itemLevel);
@@ -559,8 +562,8 @@ bool FXmlArchive::writeAttributes(const char* rootName, FAttributes* tree)
     if (!stream)
         return false;
     Writer writer(stream);
-    return writer.textLine(0, "<", rootName, ">") && writer.writeValues(tree, 1) && writer.writeQueue()
-           && writer.textLine(0, "</", rootName, ">");
+    return writer.textLine(0, "<", rootName, ">") && writer.writeValues(tree, 1) && writer.writeQueue() &&
+           writer.textLine(0, "</", rootName, ">");
 }
 
 bool FXmlArchive::writeRoots(const char* rootName)
@@ -635,7 +638,8 @@ bool FXmlArchive::readRoots(const char* rootName)
 
 // ----- XML attribute files -------------------------------------------------------
 
-namespace {
+namespace
+{
 
 UTranslatableText kReplaceQuestion = {"Do you want to replace "};
 UTranslatableText kReplaceButton = {"Replace"};
@@ -827,8 +831,7 @@ bool FXmlArchive::saveAttributesToFile(const char* name, const char* rootName, F
     return finishSafeWriting(written, name, oldPath);
 }
 
-bool FXmlArchive::saveObjectToFile(const char* name, const char* rootName, CmObject* object,
-                                   bool askBeforeReplacing)
+bool FXmlArchive::saveObjectToFile(const char* name, const char* rootName, CmObject* object, bool askBeforeReplacing)
 {
     FNPath* oldPath = nullptr;
     FStream* stream = openFileForSafeWriting(name, askBeforeReplacing, &oldPath);

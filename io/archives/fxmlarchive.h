@@ -106,8 +106,7 @@ public:
     // staying as it was.
     static bool saveAttributesToFile(const char* name, const char* rootName, FAttributes* tree,
                                      bool askBeforeReplacing);
-    static bool saveObjectToFile(const char* name, const char* rootName, CmObject* object,
-                                 bool askBeforeReplacing);
+    static bool saveObjectToFile(const char* name, const char* rootName, CmObject* object, bool askBeforeReplacing);
 
 private:
     class Writer;

@@ -33,7 +33,8 @@ const char* getXmlAttributeValue(const CmContainer& attributes, const char* name
     return found;
 }
 
-namespace {
+namespace
+{
 
 int64_t numberOf(const char* text)
 {
@@ -62,12 +63,8 @@ int32_t nibbleOf(char c)
 }  // namespace
 
 FXmlArchiveParser::FXmlArchiveParser(FStream* stream, FXmlArchive* archive, FTreeAttributeList* rootObjectsTarget,
-                                     FTreeAttributeList* rootsTarget, FAttributes* documentTree,
-                                     const char* rootName)
-    : FXmlParser(stream),
-      rootObjectsTarget(rootObjectsTarget),
-      rootsTarget(rootsTarget),
-      documentTree(documentTree),
+                                     FTreeAttributeList* rootsTarget, FAttributes* documentTree, const char* rootName)
+    : FXmlParser(stream), rootObjectsTarget(rootObjectsTarget), rootsTarget(rootsTarget), documentTree(documentTree),
       archive(archive)
 {
     idTable.setOwnership(CmContainer::kShared);

@@ -34,9 +34,9 @@ class FXmlArchiveParser : public FXmlParser
 public:
     enum ContextKind : int32_t
     {
-        kObjectTree = 0,   // FAttributes of an obj element or a root with content
-        kMemberTree = 1,   // FAttributes of a member element
-        kBinary = 2,       // FMemoryStream of a bin element
+        kObjectTree = 0,  // FAttributes of an obj element or a root with content
+        kMemberTree = 1,  // FAttributes of a member element
+        kBinary = 2,      // FMemoryStream of a bin element
         kIntList = 3,
         kFloatList = 4,
         kStringList = 5,
@@ -49,9 +49,9 @@ public:
     struct Context
     {
         int32_t kind = kDocument;
-        CmObject* object = nullptr;     // not owned
-        const char* rootName = nullptr; // kDocument only
-        int32_t nibbleCount = 0;        // kBinary: nibbles of the current byte
+        CmObject* object = nullptr;      // not owned
+        const char* rootName = nullptr;  // kDocument only
+        int32_t nibbleCount = 0;         // kBinary: nibbles of the current byte
         uint8_t highNibble = 0;
     };
 
@@ -96,8 +96,8 @@ private:
     FTreeAttributeList* rootsTarget;
     FAttributes* documentTree;
     FXmlArchive* archive;
-    CmHashTable idTable{50};      // FXmlInstances read, found by ID; shared
-    CmLinkedList references;      // FXmlReferences read, in reading order; shared
+    CmHashTable idTable{50};        // FXmlInstances read, found by ID; shared
+    CmLinkedList references;        // FXmlReferences read, in reading order; shared
     int64_t begunInstances = 0;     // object instances begun so far
     int64_t enclosingInstance = 0;  // the innermost one being read; 0 for none
     Context documentContext;

@@ -22,7 +22,7 @@
 #include "io/attributes/fintidattribute.h"
 #include "io/attributes/fstringidattribute.h"
 
-template <class Attribute, class Key, class Container>
+template<class Attribute, class Key, class Container>
 class FAttributeList
 {
 public:
@@ -93,9 +93,7 @@ public:
     // (an absent key stays absent).
     bool setObject(Key key, CmObject* object, int32_t mode, uint32_t options = 0)
     {
-        const uint16_t ownership = mode == 1 ? FAttributeValue::kOwned
-                                   : mode == 2 ? FAttributeValue::kShared
-                                               : 0;
+        const uint16_t ownership = mode == 1 ? FAttributeValue::kOwned : mode == 2 ? FAttributeValue::kShared : 0;
         getArray();
         Attribute* attribute = findAttribute(key);
         if (attribute)
@@ -151,10 +149,7 @@ public:
 
     int32_t getCount() const { return container ? container->getCount() : 0; }
     // The attribute at index in the container's order, or null.
-    Attribute* at(int32_t index) const
-    {
-        return container ? static_cast<Attribute*>(container->at(index)) : nullptr;
-    }
+    Attribute* at(int32_t index) const { return container ? static_cast<Attribute*>(container->at(index)) : nullptr; }
 
     // The object of an object value, or of an interface value whose object
     // is a CmObject (asked with the all-zero id, which answers the object

@@ -120,17 +120,17 @@ void FAttributeListImp::copyTo(IAttributeList* target)
         const FStringIDAttribute* attribute = static_cast<const FStringIDAttribute*>(container->at(i));
         switch (attribute->getKind())
         {
-        case FAttributeValue::kDouble:
-            target->setFloat(attribute->getName(), attribute->getDouble());
-            break;
-        case FAttributeValue::kText:
-            target->setString(attribute->getName(), attribute->getString());
-            break;
-        case FAttributeValue::kInteger:
-            target->setInt(attribute->getName(), attribute->getInt64());
-            break;
-        default:
-            break;
+            case FAttributeValue::kDouble:
+                target->setFloat(attribute->getName(), attribute->getDouble());
+                break;
+            case FAttributeValue::kText:
+                target->setString(attribute->getName(), attribute->getString());
+                break;
+            case FAttributeValue::kInteger:
+                target->setInt(attribute->getName(), attribute->getInt64());
+                break;
+            default:
+                break;
         }
     }
 }

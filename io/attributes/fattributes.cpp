@@ -81,34 +81,34 @@ bool FAttributes::findInt64(const char* name, int64_t* out) const
         return false;
     switch (attribute->getKind())
     {
-    case FAttributeValue::kInteger:
-        *out = attribute->getInt64();
-        return true;
-    case FAttributeValue::kDouble:
-    {
-        // Truncated toward zero; values outside the 64-bit range are clamped
-        // rather than converted with undefined behaviour.
-        const double value = attribute->getDouble();
-        if (std::isnan(value))
-            *out = 0;
-        else if (value >= 9223372036854775808.0)
-            *out = INT64_MAX;
-        else if (value < -9223372036854775808.0)
-            *out = INT64_MIN;
-        else
-            *out = static_cast<int64_t>(value);
-        return true;
-    }
-    case FAttributeValue::kText:
-    {
-        const char* text = attribute->getString();
-        if (!text)
+        case FAttributeValue::kInteger:
+            *out = attribute->getInt64();
+            return true;
+        case FAttributeValue::kDouble:
+        {
+            // Truncated toward zero; values outside the 64-bit range are clamped
+            // rather than converted with undefined behaviour.
+            const double value = attribute->getDouble();
+            if (std::isnan(value))
+                *out = 0;
+            else if (value >= 9223372036854775808.0)
+                *out = INT64_MAX;
+            else if (value < -9223372036854775808.0)
+                *out = INT64_MIN;
+            else
+                *out = static_cast<int64_t>(value);
+            return true;
+        }
+        case FAttributeValue::kText:
+        {
+            const char* text = attribute->getString();
+            if (!text)
+                return false;
+            *out = textToInt64(text);
+            return true;
+        }
+        default:
             return false;
-        *out = textToInt64(text);
-        return true;
-    }
-    default:
-        return false;
     }
 }
 
@@ -132,7 +132,7 @@ namespace
 {
 
 // findInt64, then the low bits of the value.
-template <class T>
+template<class T>
 bool getLowBits(const FAttributes& tree, const char* name, T* out)
 {
     int64_t value = 0;
@@ -181,16 +181,16 @@ bool FAttributes::getDouble(const char* name, double* out) const
         return false;
     switch (attribute->getKind())
     {
-    case FAttributeValue::kDouble:
-        *out = attribute->getDouble();
-        return true;
-    case FAttributeValue::kInteger:
-        *out = static_cast<double>(attribute->getInt64());
-        return true;
-    case FAttributeValue::kText:
-        return textToDouble(attribute->getString(), out);
-    default:
-        return false;
+        case FAttributeValue::kDouble:
+            *out = attribute->getDouble();
+            return true;
+        case FAttributeValue::kInteger:
+            *out = static_cast<double>(attribute->getInt64());
+            return true;
+        case FAttributeValue::kText:
+            return textToDouble(attribute->getString(), out);
+        default:
+            return false;
     }
 }
 
@@ -359,7 +359,7 @@ bool FAttributes::getBinaryData(const char* name, void* destination, uint32_t si
 
 // ----- typed lists ----------------------------------------------------------------
 
-template <class List, class... Arguments>
+template<class List, class... Arguments>
 List* FAttributes::obtainList(const char* name, const char* className, Arguments... arguments)
 {
     if (CmObject* existing = objectOfKind(name, className))
@@ -401,8 +401,8 @@ bool FAttributes::appendObjectToSubList(const char* name, CmObject* object, bool
     if (!object)
         return false;
     FAttributes* tree = new FAttributes;
-    if (!object->writeToAttributes(*tree) || (collectReferences && !replaceObjectsByPlaceholders(tree, nullptr))
-        || !appendSubAttributes(name, tree))
+    if (!object->writeToAttributes(*tree) || (collectReferences && !replaceObjectsByPlaceholders(tree, nullptr)) ||
+        !appendSubAttributes(name, tree))
     {
         tree->decrementRefCount();
         return false;
@@ -423,7 +423,7 @@ bool FAttributes::appendListObject(const char* name, CmObject* object, bool owne
 namespace
 {
 
-template <class List, class T>
+template<class List, class T>
 bool nextValue(CmObject* object, const char* className, T* out)
 {
     if (!object || !object->isKindOf(className))

@@ -196,7 +196,7 @@ public:
     // "Additional Attributes"): integers, doubles, texts (pointing into the
     // list) and objects (plain pointers). Values flagged not carried (0x40)
     // and pointers are left out; no sub-tree when nothing is carried. True.
-    template <class Container>
+    template<class Container>
     bool storeAdditionalAttributes(const FAttributeList<FStringIDAttribute, const char*, Container>& source,
                                    const char* name = nullptr)
     {
@@ -263,7 +263,7 @@ private:
     CmObject* objectOfKind(const char* name, const char* className) const;
     // The list of that class under name, created (and stored, replacing
     // whatever was there) when missing.
-    template <class List, class... Arguments>
+    template<class List, class... Arguments>
     List* obtainList(const char* name, const char* className, Arguments... arguments);
 
     bool storeAdditional(const CmContainer* source, bool idKeyed, const char* name);

@@ -29,34 +29,34 @@ uint32_t idOfName(const char* name)
 // One restored value into a name- or id-keyed list. Objects gain a reference
 // that the list adopts; an object the list already holds under that key is
 // left as it is.
-template <class List, class Key>
+template<class List, class Key>
 void restoreValue(List& target, Key key, const FStringIDAttribute& attribute)
 {
     switch (attribute.getKind())
     {
-    case FAttributeValue::kInteger:
-        target.setInt64(key, attribute.getInt64());
-        break;
-    case FAttributeValue::kDouble:
-        target.setFloat(key, attribute.getDouble());
-        break;
-    case FAttributeValue::kText:
-        target.setString(key, attribute.getString(), false);
-        break;
-    case FAttributeValue::kObject:
-    {
-        CmObject* object = FXmlObject::resolve(attribute.getObjectValue());
-        if (!object)
+        case FAttributeValue::kInteger:
+            target.setInt64(key, attribute.getInt64());
             break;
-        const auto* existing = target.findAttribute(key);
-        if (existing && existing->getKind() == FAttributeValue::kObject && existing->getObjectValue() == object)
+        case FAttributeValue::kDouble:
+            target.setFloat(key, attribute.getDouble());
             break;
-        object->incrementRefCount();
-        target.setObject(key, object, 1);
-        break;
-    }
-    default:
-        break;
+        case FAttributeValue::kText:
+            target.setString(key, attribute.getString(), false);
+            break;
+        case FAttributeValue::kObject:
+        {
+            CmObject* object = FXmlObject::resolve(attribute.getObjectValue());
+            if (!object)
+                break;
+            const auto* existing = target.findAttribute(key);
+            if (existing && existing->getKind() == FAttributeValue::kObject && existing->getObjectValue() == object)
+                break;
+            object->incrementRefCount();
+            target.setObject(key, object, 1);
+            break;
+        }
+        default:
+            break;
     }
 }
 
@@ -86,21 +86,21 @@ bool FAttributes::storeAdditional(const CmContainer* source, bool idKeyed, const
         }
         switch (value->getKind())
         {
-        case FAttributeValue::kInteger:
-            values->setInt64(key, value->getInt64());
-            break;
-        case FAttributeValue::kObject:
-            if (value->getObjectValue())
-                values->setObject(key, value->getObjectValue(), 0);
-            break;
-        case FAttributeValue::kDouble:
-            values->setDouble(key, value->getDouble());
-            break;
-        case FAttributeValue::kText:
-            values->setCString(key, value->getString(), false);
-            break;
-        default:
-            break;
+            case FAttributeValue::kInteger:
+                values->setInt64(key, value->getInt64());
+                break;
+            case FAttributeValue::kObject:
+                if (value->getObjectValue())
+                    values->setObject(key, value->getObjectValue(), 0);
+                break;
+            case FAttributeValue::kDouble:
+                values->setDouble(key, value->getDouble());
+                break;
+            case FAttributeValue::kText:
+                values->setCString(key, value->getString(), false);
+                break;
+            default:
+                break;
         }
     }
     if (values)

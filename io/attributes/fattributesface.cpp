@@ -28,33 +28,33 @@ int32_t FAttributes::Face::set(const char* name, FTaggedValue* value)
         return kResultFalse;
     switch (typeOf(*value))
     {
-    case FTaggedValue::kInteger:
-        return resultOf(owner->setInt64(name, value->value.integer));
-    case FTaggedValue::kFloat:
-        return resultOf(owner->setDouble(name, value->value.floatValue));
-    case FTaggedValue::kString:
-        return resultOf(owner->setCString(name, value->value.string, true));
-    case FTaggedValue::kObject:
-    {
-        FUnknown* unknown = value->value.object;
-        if (!unknown)
-            return kResultFalse;
-        const bool owned = (value->type & FTaggedValue::kOwned) != 0;
-        value->type &= static_cast<uint16_t>(~FTaggedValue::kOwned);
-        if (CmObject* object = FAttributeValue::castToObject(unknown))
+        case FTaggedValue::kInteger:
+            return resultOf(owner->setInt64(name, value->value.integer));
+        case FTaggedValue::kFloat:
+            return resultOf(owner->setDouble(name, value->value.floatValue));
+        case FTaggedValue::kString:
+            return resultOf(owner->setCString(name, value->value.string, true));
+        case FTaggedValue::kObject:
         {
-            owner->setObject(name, object, owned ? 1 : 0);
+            FUnknown* unknown = value->value.object;
+            if (!unknown)
+                return kResultFalse;
+            const bool owned = (value->type & FTaggedValue::kOwned) != 0;
+            value->type &= static_cast<uint16_t>(~FTaggedValue::kOwned);
+            if (CmObject* object = FAttributeValue::castToObject(unknown))
+            {
+                owner->setObject(name, object, owned ? 1 : 0);
+                return kResultOk;
+            }
+            // Any other interface lives in a wrapper the tree owns; the wrapper
+            // takes the record's reference, or one of its own.
+            if (!owned)
+                unknown->addRef();
+            owner->setObject(name, new CmDelegatingUnknown(unknown, nullptr), 1);
             return kResultOk;
         }
-        // Any other interface lives in a wrapper the tree owns; the wrapper
-        // takes the record's reference, or one of its own.
-        if (!owned)
-            unknown->addRef();
-        owner->setObject(name, new CmDelegatingUnknown(unknown, nullptr), 1);
-        return kResultOk;
-    }
-    default:
-        return kResultFalse;
+        default:
+            return kResultFalse;
     }
 }
 
@@ -64,41 +64,41 @@ int32_t FAttributes::Face::queue(const char* name, FTaggedValue* value)
         return kResultFalse;
     switch (typeOf(*value))
     {
-    case FTaggedValue::kInteger:
-        return resultOf(owner->appendIntListValue(name, value->value.integer));
-    case FTaggedValue::kFloat:
-        return resultOf(owner->appendFloatListValue(name, value->value.floatValue));
-    case FTaggedValue::kString:
-        return resultOf(owner->appendStringListValue(name, value->value.string, true));
-    case FTaggedValue::kObject:
-    {
-        const bool owned = (value->type & FTaggedValue::kOwned) != 0;
-        CmObject* object = FAttributeValue::castToObject(value->value.object);
-        if (!object)
+        case FTaggedValue::kInteger:
+            return resultOf(owner->appendIntListValue(name, value->value.integer));
+        case FTaggedValue::kFloat:
+            return resultOf(owner->appendFloatListValue(name, value->value.floatValue));
+        case FTaggedValue::kString:
+            return resultOf(owner->appendStringListValue(name, value->value.string, true));
+        case FTaggedValue::kObject:
+        {
+            const bool owned = (value->type & FTaggedValue::kOwned) != 0;
+            CmObject* object = FAttributeValue::castToObject(value->value.object);
+            if (!object)
+                return kResultFalse;
+            bool appended = false;
+            if (object->isKindOf("FAttributes"))
+            {
+                // A sub-tree list owns its trees: a record that does not hand its
+                // reference over gets one of the tree's own.
+                if (!owned)
+                    object->incrementRefCount();
+                appended = owner->appendSubAttributes(name, static_cast<FAttributes*>(object));
+                if (!appended && !owned)
+                    object->decrementRefCount();
+            }
+            else
+            {
+                appended = owner->appendListObject(name, object, owned);
+            }
+            // The object now belongs to the list; a record whose object was
+            // refused keeps it.
+            if (appended)
+                value->type &= static_cast<uint16_t>(~FTaggedValue::kOwned);
+            return resultOf(appended);
+        }
+        default:
             return kResultFalse;
-        bool appended = false;
-        if (object->isKindOf("FAttributes"))
-        {
-            // A sub-tree list owns its trees: a record that does not hand its
-            // reference over gets one of the tree's own.
-            if (!owned)
-                object->incrementRefCount();
-            appended = owner->appendSubAttributes(name, static_cast<FAttributes*>(object));
-            if (!appended && !owned)
-                object->decrementRefCount();
-        }
-        else
-        {
-            appended = owner->appendListObject(name, object, owned);
-        }
-        // The object now belongs to the list; a record whose object was
-        // refused keeps it.
-        if (appended)
-            value->type &= static_cast<uint16_t>(~FTaggedValue::kOwned);
-        return resultOf(appended);
-    }
-    default:
-        return kResultFalse;
     }
 }
 
@@ -115,36 +115,36 @@ int32_t FAttributes::Face::get(const char* name, FTaggedValue* out)
         return kResultFalse;
     switch (attribute->getKind())
     {
-    case FAttributeValue::kInteger:
-        out->clear();
-        out->type = FTaggedValue::kInteger;
-        out->value.integer = attribute->getInt64();
-        return kResultOk;
-    case FAttributeValue::kDouble:
-        out->clear();
-        out->type = FTaggedValue::kFloat;
-        out->value.floatValue = attribute->getDouble();
-        return kResultOk;
-    case FAttributeValue::kText:
-    {
-        const char* text = attribute->getString();
-        out->clear();
-        out->type = FTaggedValue::kString;
-        out->value.string = const_cast<char*>(text);
-        return kResultOk;
-    }
-    case FAttributeValue::kObject:
-    {
-        CmObject* object = FXmlObject::resolve(attribute->getObjectValue());
-        if (!object)
+        case FAttributeValue::kInteger:
+            out->clear();
+            out->type = FTaggedValue::kInteger;
+            out->value.integer = attribute->getInt64();
+            return kResultOk;
+        case FAttributeValue::kDouble:
+            out->clear();
+            out->type = FTaggedValue::kFloat;
+            out->value.floatValue = attribute->getDouble();
+            return kResultOk;
+        case FAttributeValue::kText:
+        {
+            const char* text = attribute->getString();
+            out->clear();
+            out->type = FTaggedValue::kString;
+            out->value.string = const_cast<char*>(text);
+            return kResultOk;
+        }
+        case FAttributeValue::kObject:
+        {
+            CmObject* object = FXmlObject::resolve(attribute->getObjectValue());
+            if (!object)
+                return kResultFalse;
+            out->clear();
+            out->type = FTaggedValue::kObject;
+            out->value.object = object;
+            return kResultOk;
+        }
+        default:
             return kResultFalse;
-        out->clear();
-        out->type = FTaggedValue::kObject;
-        out->value.object = object;
-        return kResultOk;
-    }
-    default:
-        return kResultFalse;
     }
 }
 

@@ -138,20 +138,20 @@ bool FAttributes::valueByPath(const char* path, FTaggedValue* out, const PathVis
             out->clear();
             switch (attribute->getKind())
             {
-            case FAttributeValue::kInteger:
-                out->type = FTaggedValue::kInteger;
-                out->value.integer = attribute->getInt64();
-                break;
-            case FAttributeValue::kDouble:
-                out->type = FTaggedValue::kFloat;
-                out->value.floatValue = attribute->getDouble();
-                break;
-            case FAttributeValue::kText:
-                out->type = FTaggedValue::kString;
-                out->value.string = const_cast<char*>(attribute->getString());
-                break;
-            default:
-                break;
+                case FAttributeValue::kInteger:
+                    out->type = FTaggedValue::kInteger;
+                    out->value.integer = attribute->getInt64();
+                    break;
+                case FAttributeValue::kDouble:
+                    out->type = FTaggedValue::kFloat;
+                    out->value.floatValue = attribute->getDouble();
+                    break;
+                case FAttributeValue::kText:
+                    out->type = FTaggedValue::kString;
+                    out->value.string = const_cast<char*>(attribute->getString());
+                    break;
+                default:
+                    break;
             }
             return true;
         }

@@ -21,19 +21,19 @@ bool isStoredKind(uint16_t word)
     const uint16_t bits = word & ~FAttributeValue::kOptionMask;
     switch (bits)
     {
-    case FAttributeValue::kInteger:
-    case FAttributeValue::kDouble:
-    case FAttributeValue::kText:
-    case FAttributeValue::kObject:
-    case FAttributeValue::kObject | FAttributeValue::kShared:
-    case FAttributeValue::kObject | FAttributeValue::kOwned:
-        return true;
-    case FAttributeValue::kInterface:
-    case FAttributeValue::kInterface | FAttributeValue::kShared:
-        // Every interface value carries 0x40.
-        return (word & FAttributeValue::kNotCarried) != 0;
-    default:
-        return false;
+        case FAttributeValue::kInteger:
+        case FAttributeValue::kDouble:
+        case FAttributeValue::kText:
+        case FAttributeValue::kObject:
+        case FAttributeValue::kObject | FAttributeValue::kShared:
+        case FAttributeValue::kObject | FAttributeValue::kOwned:
+            return true;
+        case FAttributeValue::kInterface:
+        case FAttributeValue::kInterface | FAttributeValue::kShared:
+            // Every interface value carries 0x40.
+            return (word & FAttributeValue::kNotCarried) != 0;
+        default:
+            return false;
     }
 }
 
@@ -256,13 +256,13 @@ int64_t FAttributeValue::getInt64() const
 {
     switch (getKind())
     {
-    case kInteger:
-        return value.integer;
-    case kText:
-    case kObject:
-        return textToInt64(getString());
-    default:
-        return 0;
+        case kInteger:
+            return value.integer;
+        case kText:
+        case kObject:
+            return textToInt64(getString());
+        default:
+            return 0;
     }
 }
 
@@ -270,17 +270,17 @@ double FAttributeValue::getDouble() const
 {
     switch (getKind())
     {
-    case kDouble:
-        return value.real;
-    case kText:
-    case kObject:
-    {
-        double result = 0;
-        textToDouble(getString(), &result);
-        return result;
-    }
-    default:
-        return 0;
+        case kDouble:
+            return value.real;
+        case kText:
+        case kObject:
+        {
+            double result = 0;
+            textToDouble(getString(), &result);
+            return result;
+        }
+        default:
+            return 0;
     }
 }
 
@@ -289,18 +289,18 @@ const char* FAttributeValue::getString() const
     const CmString* string = nullptr;
     switch (getKind())
     {
-    case kText:
-        if (flags & kShared)
-            return value.text;
-        string = value.string;
-        break;
-    case kObject:
-        if (!value.object)
+        case kText:
+            if (flags & kShared)
+                return value.text;
+            string = value.string;
+            break;
+        case kObject:
+            if (!value.object)
+                return nullptr;
+            string = CmString::asString(*value.object);
+            break;
+        default:
             return nullptr;
-        string = CmString::asString(*value.object);
-        break;
-    default:
-        return nullptr;
     }
     if (!string)
         return nullptr;
@@ -314,34 +314,34 @@ bool FAttributeValue::writeToArchive(FArchive& archive)
         return false;
     switch (getKind())
     {
-    case kObject:
-        archive.writeObject(value.object, true);
-        break;
-    case kInterface:
-    {
-        // The interface travels as a component wrapper's stored form; the
-        // temporary wrapper holds a reference of its own.
-        if (!value.unknown)
+        case kObject:
+            archive.writeObject(value.object, true);
+            break;
+        case kInterface:
+        {
+            // The interface travels as a component wrapper's stored form; the
+            // temporary wrapper holds a reference of its own.
+            if (!value.unknown)
+                return false;
+            value.unknown->addRef();
+            auto* wrapper = new CmDelegatingUnknown(value.unknown, nullptr);
+            const bool written = wrapper->writeToArchive(archive);
+            wrapper->release();
+            return written && archive.getStatus() == 0;
+        }
+        case kText:
+            if (flags & kShared)
+                return false;
+            archive.writeObject(value.string, true);
+            break;
+        case kInteger:
+            stream->writeInt64(value.integer);
+            break;
+        case kDouble:
+            stream->writeDouble(value.real);
+            break;
+        default:
             return false;
-        value.unknown->addRef();
-        auto* wrapper = new CmDelegatingUnknown(value.unknown, nullptr);
-        const bool written = wrapper->writeToArchive(archive);
-        wrapper->release();
-        return written && archive.getStatus() == 0;
-    }
-    case kText:
-        if (flags & kShared)
-            return false;
-        archive.writeObject(value.string, true);
-        break;
-    case kInteger:
-        stream->writeInt64(value.integer);
-        break;
-    case kDouble:
-        stream->writeDouble(value.real);
-        break;
-    default:
-        return false;
     }
     return archive.getStatus() == 0;
 }

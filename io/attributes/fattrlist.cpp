@@ -33,7 +33,7 @@ FStringList::~FStringList()
         return;
     const int32_t count = values.getCount();
     for (int32_t i = 0; i < count; i++)
-        delete[] *values.at(i);
+        delete[] * values.at(i);
 }
 
 bool FStringList::add(const char* text)

@@ -15,17 +15,23 @@
 class FAttributes;
 
 // Class questions without a registered record.
-#define FATTR_DECLARE_LOCAL_CLASS(ClassName, BaseName)                         \
-public:                                                                        \
-    const FClassRecord* getClassInfo() const override { return nullptr; }      \
-    const char* getClassName() const override { return #ClassName; }           \
-    bool isClass(const char* name) const override                              \
-    {                                                                          \
-        return CmObject::isSameName(#ClassName, name);                         \
-    }                                                                          \
-    bool isKindOf(const char* name) const override                             \
-    {                                                                          \
-        return CmObject::isSameName(#ClassName, name) || BaseName::isKindOf(name); \
+#define FATTR_DECLARE_LOCAL_CLASS(ClassName, BaseName)                                                                 \
+public:                                                                                                                \
+    const FClassRecord* getClassInfo() const override                                                                  \
+    {                                                                                                                  \
+        return nullptr;                                                                                                \
+    }                                                                                                                  \
+    const char* getClassName() const override                                                                          \
+    {                                                                                                                  \
+        return #ClassName;                                                                                             \
+    }                                                                                                                  \
+    bool isClass(const char* name) const override                                                                      \
+    {                                                                                                                  \
+        return CmObject::isSameName(#ClassName, name);                                                                 \
+    }                                                                                                                  \
+    bool isKindOf(const char* name) const override                                                                     \
+    {                                                                                                                  \
+        return CmObject::isSameName(#ClassName, name) || BaseName::isKindOf(name);                                     \
     }
 
 class FAttrList : public CmObject

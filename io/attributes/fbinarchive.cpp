@@ -19,7 +19,8 @@
 #include "io/streams/fstream.h"
 #include "io/streams/ftypesbuffer.h"
 
-namespace {
+namespace
+{
 
 // What an object stands for when it is written: a reference with a target
 // stands for the target; an instance whose tree is gone stands for the object
@@ -172,8 +173,8 @@ bool FBinArchive::writeTree(FAttributes* tree, FObjectIdTable& table)
             {
                 const char* text = attribute->getString();
                 const size_t length = text ? std::strlen(text) : 0;
-                ok = stream->writeInt32(static_cast<int32_t>(length))
-                     && (length == 0 || stream->write(text, static_cast<int64_t>(length)) == static_cast<int64_t>(length));
+                ok = stream->writeInt32(static_cast<int32_t>(length)) &&
+                     (length == 0 || stream->write(text, static_cast<int64_t>(length)) == static_cast<int64_t>(length));
                 break;
             }
             case FAttributeValue::kObject:
@@ -223,8 +224,8 @@ bool FBinArchive::writeObjectValue(CmObject* object, FObjectIdTable& table)
             size = 0;
         if (size > static_cast<uint32_t>(INT32_MAX))
             return false;
-        return stream->writeUInt16(kBinary) && stream->writeInt32(static_cast<int32_t>(size))
-               && (size == 0 || stream->write(data, size) == static_cast<int64_t>(size));
+        return stream->writeUInt16(kBinary) && stream->writeInt32(static_cast<int32_t>(size)) &&
+               (size == 0 || stream->write(data, size) == static_cast<int64_t>(size));
     }
 
     CmObject* identity = identityOf(object);
@@ -336,8 +337,8 @@ bool FBinArchive::writeObjectRecord(CmObject* object, FObjectIdTable& table)
         }
         className = storedClassName(*source);
     }
-    const bool ok = stream->writeCString(className ? className : "") && stream->writeInt64(id)
-                    && writeTree(values, table);
+    const bool ok =
+        stream->writeCString(className ? className : "") && stream->writeInt64(id) && writeTree(values, table);
     values->decrementRefCount();
     return ok;
 }
@@ -437,8 +438,8 @@ bool FBinArchive::readObjectValue(FAttributes* tree, const char* name, CmHashTab
                     continue;
                 }
                 const int32_t status = objectArchive->getStatus();
-                if ((status == FArchive::kReadFailed || status == FArchive::kObjectReadFailed)
-                    && stream->tell() != before)
+                if ((status == FArchive::kReadFailed || status == FArchive::kObjectReadFailed) &&
+                    stream->tell() != before)
                 {
                     objectArchive->setStatus(0);
                     continue;

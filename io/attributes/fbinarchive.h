@@ -37,19 +37,19 @@ public:
     // Object codes after the kind word 0x2.
     enum ObjectCode : uint16_t
     {
-        kNoObject = 0,             // nothing follows (never written for a kind 0x2 value)
-        kArchiveObjectList = 1,    // read only: objects in the class-tagged form
+        kNoObject = 0,           // nothing follows (never written for a kind 0x2 value)
+        kArchiveObjectList = 1,  // read only: objects in the class-tagged form
         kIntList = 2,
         kFloatList = 3,
         kStringList = 4,
         kSubList = 5,
         kTree = 6,
         kBinary = 7,
-        kArchiveObject = 8,        // read only: one object in the class-tagged form
+        kArchiveObject = 8,  // read only: one object in the class-tagged form
         kObjectRecord = 20,
         kObjectReference = 21,
-        kClassObjectList = 101,    // read only: class name and tree per object
-        kClassObject = 108,        // read only
+        kClassObjectList = 101,  // read only: class name and tree per object
+        kClassObject = 108,      // read only
         kObjectList = 201,
     };
 

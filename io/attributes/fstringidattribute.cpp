@@ -16,14 +16,9 @@ const FStringIDAttribute* asStringID(const CmObject& object)
 
 }  // namespace
 
-FStringIDAttribute::FStringIDAttribute(const char* name, uint32_t options) : FAttributeValue(options), name(name)
-{
-}
+FStringIDAttribute::FStringIDAttribute(const char* name, uint32_t options) : FAttributeValue(options), name(name) {}
 
-FStringIDAttribute::FStringIDAttribute(const FStringIDAttribute& source)
-    : FAttributeValue(source), name(source.name)
-{
-}
+FStringIDAttribute::FStringIDAttribute(const FStringIDAttribute& source) : FAttributeValue(source), name(source.name) {}
 
 bool FStringIDAttribute::isEqual(const CmObject& other) const
 {

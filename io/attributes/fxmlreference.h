@@ -42,7 +42,11 @@ public:
 
 private:
     friend class FXmlInstance;
-    void targetGone() { target = nullptr; weak = false; }
+    void targetGone()
+    {
+        target = nullptr;
+        weak = false;
+    }
     void dropTarget();
 
     FXmlInstance* target = nullptr;

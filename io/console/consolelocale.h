@@ -4,7 +4,8 @@
 
 #include <locale.h>
 
-namespace consolelocale {
+namespace consolelocale
+{
 
 // The "C" locale object, made once; null when it could not be made.
 inline locale_t cLocale()
@@ -31,4 +32,4 @@ private:
     locale_t previous;
 };
 
-} // namespace consolelocale
+}  // namespace consolelocale

@@ -12,19 +12,19 @@ constinit const FUID IConsole::iid(0xD2AA03D2, 0x38EA4B55, 0x92271884, 0x71F765D
 
 CM_DEFINE_ABSTRACT_CLASS(FConsole, CmObject)
 
-namespace {
+namespace
+{
 
 constexpr int kPrintBufferSize = 4096;
 
 constexpr const char* kDeferWrite = "DeferWrite";
 constexpr const char* kTextAttribute = "CmString";
 
-} // namespace
+}  // namespace
 
 FConsole::FConsole() = default;
 
-FConsole::FConsole(const FConsole& other)
-    : CmObject(other), foreground(other.foreground), background(other.background)
+FConsole::FConsole(const FConsole& other) : CmObject(other), foreground(other.foreground), background(other.background)
 {
 }
 

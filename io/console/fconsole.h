@@ -14,7 +14,8 @@
 #include "base/object/cmobject.h"
 #include "io/console/iconsole.h"
 
-namespace FTypes {
+namespace FTypes
+{
 class String;
 }
 

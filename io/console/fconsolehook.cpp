@@ -6,14 +6,15 @@
 
 #include "io/console/fconsole.h"
 
-namespace {
+namespace
+{
 
 // The full block of the console's code page.
 constexpr char kBlock = '\xDB';
 constexpr char kSpinnerCharacters[] = "|/-\\|/-\\";
 constexpr uint32_t kSpinnerLength = 8;
 
-} // namespace
+}  // namespace
 
 // ----- values ---------------------------------------------------------------
 
@@ -117,44 +118,44 @@ void FConsoleHook::draw()
     const float percent = fraction * 100.0f;
     switch (mode)
     {
-    case kBar:
-    {
-        console->moveToLine(origin.y);
-        FTypes::Point size;
-        const int32_t width = console->getSize(size).x;
-        // Rounded in single precision; with the fraction at most 1 the count
-        // never passes the width.
-        const float scaled = static_cast<float>(width) * fraction + 0.5f;
-        const int32_t blocks = scaled < 1.0f                           ? 0
-                               : scaled >= static_cast<float>(width) ? width
-                                                                      : static_cast<int32_t>(scaled);
-        console->write(std::string(static_cast<size_t>(blocks), kBlock).c_str());
-        // The percentage stands over the middle of the bar; where the bar
-        // already reaches it, it is drawn in swapped colours.
-        const int32_t column = width / 2 - 4;
-        console->setCursor(FTypes::Point(column, origin.y));
-        const bool swapped = blocks > column;
-        if (swapped)
-            console->swapColors();
-        console->printf("%.2f %%", static_cast<double>(percent));
-        if (swapped)
-            console->swapColors();
-        break;
-    }
-    case kTextLine:
-        console->moveToLine(origin.y);
-        console->printf("(%.2f %%) %s %s...", static_cast<double>(percent), title.isEmpty() ? "" : title.text(),
-                        textValue.getText());
-        break;
-    case kSpinner:
-    {
-        const char character[2] = {kSpinnerCharacters[static_cast<uint32_t>(spinnerStep) % kSpinnerLength], '\0'};
-        spinnerStep = static_cast<int32_t>(static_cast<uint32_t>(spinnerStep) + 1);
-        console->setCursor(origin);
-        console->write(character);
-        break;
-    }
-    default:
-        break;
+        case kBar:
+        {
+            console->moveToLine(origin.y);
+            FTypes::Point size;
+            const int32_t width = console->getSize(size).x;
+            // Rounded in single precision; with the fraction at most 1 the count
+            // never passes the width.
+            const float scaled = static_cast<float>(width) * fraction + 0.5f;
+            const int32_t blocks = scaled < 1.0f                         ? 0
+                                   : scaled >= static_cast<float>(width) ? width
+                                                                         : static_cast<int32_t>(scaled);
+            console->write(std::string(static_cast<size_t>(blocks), kBlock).c_str());
+            // The percentage stands over the middle of the bar; where the bar
+            // already reaches it, it is drawn in swapped colours.
+            const int32_t column = width / 2 - 4;
+            console->setCursor(FTypes::Point(column, origin.y));
+            const bool swapped = blocks > column;
+            if (swapped)
+                console->swapColors();
+            console->printf("%.2f %%", static_cast<double>(percent));
+            if (swapped)
+                console->swapColors();
+            break;
+        }
+        case kTextLine:
+            console->moveToLine(origin.y);
+            console->printf("(%.2f %%) %s %s...", static_cast<double>(percent), title.isEmpty() ? "" : title.text(),
+                            textValue.getText());
+            break;
+        case kSpinner:
+        {
+            const char character[2] = {kSpinnerCharacters[static_cast<uint32_t>(spinnerStep) % kSpinnerLength], '\0'};
+            spinnerStep = static_cast<int32_t>(static_cast<uint32_t>(spinnerStep) + 1);
+            console->setCursor(origin);
+            console->write(character);
+            break;
+        }
+        default:
+            break;
     }
 }

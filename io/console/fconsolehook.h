@@ -15,10 +15,11 @@ class FConsole;
 class FConsoleHook : public UProgressHook
 {
 public:
-    enum Mode : int32_t {
-        kBar = 0,      // a bar of full blocks with the percentage over it
-        kTextLine = 1, // "(p %) title text..."
-        kSpinner = 2,  // one turning character
+    enum Mode : int32_t
+    {
+        kBar = 0,       // a bar of full blocks with the percentage over it
+        kTextLine = 1,  // "(p %) title text..."
+        kSpinner = 2,   // one turning character
     };
 
     // The progress runs from 0 to 100 until a caller sets another range; the

@@ -6,12 +6,13 @@
 
 CM_DEFINE_CLASS(FStdConsole, FConsole)
 
-namespace {
+namespace
+{
 
 constexpr int32_t kColumns = 80;
 constexpr int32_t kLines = 25;
 
-} // namespace
+}  // namespace
 
 FStdConsole::FStdConsole() : output(stdout), input(stdin) {}
 

@@ -9,7 +9,8 @@
 
 CM_DEFINE_CLASS(FArchiveManager, CmObject)
 
-namespace {
+namespace
+{
 
 constexpr int32_t kIgnoreCase = 2;
 constexpr char kSeparator[] = "://";

@@ -5,7 +5,8 @@
 
 #include "base/text/ulanguageinfo.h"
 
-namespace {
+namespace
+{
 
 UTranslatableText kNoErrorText = {"No error occurred."};
 UTranslatableText kIOErrorText = {"A reading/writing error occurred. This disk is not working normaly."};
@@ -37,35 +38,35 @@ UTranslatableText* findText(int32_t error)
 {
     switch (error)
     {
-    case 0:
-    case kMacEndOfFile:
-        return &kNoErrorText;
-    case kMacIOError:
-    case kMacFileNotOpen:
-    case EIO:
-        return &kIOErrorText;
-    case kMacFileNotFound:
-    case kMacNoSuchVolume:
-    case ENOENT:
-        return &kNotFoundText;
-    case ENAMETOOLONG:
-        return &kNameTooLongText;
-    case kMacDiskFull:
-    case kMacDirectoryFull:
-    case ENOSPC:
-        return &kDiskFullText;
-    case kMacWriteProtected:
-    case EROFS:
-        return &kReadOnlyText;
-    case kMacWritePermission:
-    case kMacPermission:
-    case kMacVolumeLocked:
-    case kMacFileLocked:
-    case EPERM:
-    case EACCES:
-        return &kNotAllowedText;
-    default:
-        return nullptr;
+        case 0:
+        case kMacEndOfFile:
+            return &kNoErrorText;
+        case kMacIOError:
+        case kMacFileNotOpen:
+        case EIO:
+            return &kIOErrorText;
+        case kMacFileNotFound:
+        case kMacNoSuchVolume:
+        case ENOENT:
+            return &kNotFoundText;
+        case ENAMETOOLONG:
+            return &kNameTooLongText;
+        case kMacDiskFull:
+        case kMacDirectoryFull:
+        case ENOSPC:
+            return &kDiskFullText;
+        case kMacWriteProtected:
+        case EROFS:
+            return &kReadOnlyText;
+        case kMacWritePermission:
+        case kMacPermission:
+        case kMacVolumeLocked:
+        case kMacFileLocked:
+        case EPERM:
+        case EACCES:
+            return &kNotAllowedText;
+        default:
+            return nullptr;
     }
 }
 
@@ -86,21 +87,21 @@ int32_t FFileError::mapErrorNumber(int32_t errorNumber)
 {
     switch (errorNumber)
     {
-    case 0:
-        return kNoError;
-    case EPERM:
-    case EACCES:
-        return kNotPermitted;
-    case ENOENT:
-        return kNotFound;
-    case EIO:
-        return kIOError;
-    case ENOSPC:
-        return kDiskFull;
-    case ENAMETOOLONG:
-        return kNameTooLong;
-    default:
-        return kUnknown;
+        case 0:
+            return kNoError;
+        case EPERM:
+        case EACCES:
+            return kNotPermitted;
+        case ENOENT:
+            return kNotFound;
+        case EIO:
+            return kIOError;
+        case ENOSPC:
+            return kDiskFull;
+        case ENAMETOOLONG:
+            return kNameTooLong;
+        default:
+            return kUnknown;
     }
 }
 

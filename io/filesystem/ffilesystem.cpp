@@ -14,7 +14,8 @@ CM_DEFINE_ABSTRACT_CLASS(FFileSystem, CmObject)
 
 FFileSystem* FFileSystem::instance = nullptr;
 
-namespace {
+namespace
+{
 
 UTranslatableText kCopyingFileText = {"Copying File: "};
 

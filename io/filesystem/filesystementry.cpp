@@ -5,8 +5,7 @@
 CM_DEFINE_CLASS(FileSystemEntry, CmObject)
 
 FileSystemEntry::FileSystemEntry(const FileSystemEntry& other)
-    : CmObject(other), scheme(other.scheme), name(other.name), fileSystem(other.fileSystem),
-      provider(other.provider)
+    : CmObject(other), scheme(other.scheme), name(other.name), fileSystem(other.fileSystem), provider(other.provider)
 {
 }
 

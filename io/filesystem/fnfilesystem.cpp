@@ -34,7 +34,8 @@
 
 CM_DEFINE_CLASS(FNFileSystem, FFileSystem)
 
-namespace {
+namespace
+{
 
 constexpr int32_t kNativeSize = FNPath::kNativeSize;
 constexpr int32_t kLongestName = 1024;
@@ -150,8 +151,7 @@ FNFileSystem::FNFileSystem() : defaultFolder(new FNPath(FPath::kFile)), replaced
 }
 
 FNFileSystem::FNFileSystem(const FNFileSystem& other)
-    : FFileSystem(other), defaultFolder(other.defaultFolder), listeners(other.listeners),
-      creatorCode(other.creatorCode)
+    : FFileSystem(other), defaultFolder(other.defaultFolder), listeners(other.listeners), creatorCode(other.creatorCode)
 {
     if (defaultFolder)
         defaultFolder->addRef();
@@ -722,7 +722,8 @@ bool FNFileSystem::notifyChange(int32_t kind, FPath* path, FPath* oldPath)
     if (!monitor || !messenger)
         return false;
 
-    auto nativeCopy = [](FPath* original) -> FNPath* {
+    auto nativeCopy = [](FPath* original) -> FNPath*
+    {
         if (!original)
             return nullptr;
         CmObject* copy = original->clone();

@@ -171,9 +171,8 @@ public:
                                            UView* view, int32_t viewValue, UWindow* window);
     // results (switched to shared mode) receives every chosen path; the
     // number chosen.
-    virtual int32_t chooseFilesToOpen(const char* title, CmContainer* results, CmLinkedList* types,
-                                      int16_t typeIndex, FPath* start, UView* view, int32_t viewValue,
-                                      UWindow* window);
+    virtual int32_t chooseFilesToOpen(const char* title, CmContainer* results, CmLinkedList* types, int16_t typeIndex,
+                                      FPath* start, UView* view, int32_t viewValue, UWindow* window);
     virtual FPath* chooseFileToSave(const char* title, FFileType* fileType, FPath* start, UView* view,
                                     int32_t viewValue, UWindow* window);
     // *flag (when given) receives the flag byte of the dialog's reply.

@@ -22,7 +22,8 @@ constinit const FUID IFileSystem::iid(0xE75C4FCC, 0x3E32494D, 0x85F22763, 0x851C
 constinit const FUID IFileSystem2::iid(0xA1EBF758, 0x29F542BB, 0x8C3F6165, 0xA2284D4B);
 constinit const FUID IHostList::iid(0x8E8562D8, 0x67F54576, 0x817561CF, 0xC2B134E3);
 
-namespace {
+namespace
+{
 
 // The open flags a component may pass.
 constexpr uint32_t kInterfaceOpenFlags = 0x0F;
@@ -243,8 +244,8 @@ int32_t FNFileSystem::Face::chooseFiles(const char* title, const FileTypeRecord*
     chosen.setOwnership(CmContainer::kShared);
     if (flags & kChooseToSave)
     {
-        if (FPath* path = owner.chooseFileToSaveOfTypes(title, &typeList, typeIndex, from, nullptr, nullptr, 0,
-                                                        nullptr))
+        if (FPath* path =
+                owner.chooseFileToSaveOfTypes(title, &typeList, typeIndex, from, nullptr, nullptr, 0, nullptr))
         {
             chosen.add(path);
             path->release();

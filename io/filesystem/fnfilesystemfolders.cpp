@@ -24,7 +24,8 @@
 #include "platform/files/platformfiles.h"
 #include "platform/files/platformlaunch.h"
 
-namespace {
+namespace
+{
 
 UTranslatableText kBytesText = {"Bytes"};
 UTranslatableText kKilobytesText = {"KB"};
@@ -105,8 +106,7 @@ private:
     bool owns = false;
 };
 
-void searchFolder(FNFileSystem& fileSystem, const char* name, FPath& folder, CmContainer& results,
-                  Ancestors& ancestors)
+void searchFolder(FNFileSystem& fileSystem, const char* name, FPath& folder, CmContainer& results, Ancestors& ancestors)
 {
     WalkStep step(ancestors, folder);
     if (!step.isNew())

@@ -11,7 +11,8 @@
 #include "io/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 
-namespace {
+namespace
+{
 
 FNPath* asNative(FPath* path)
 {
@@ -72,8 +73,7 @@ FPath* FNFileSystem::runFolderSelector(int32_t mode, const char* title, FPath* c
     FPath* chosen = selector->getResult(0);
     if (!chosen)
         return nullptr;
-    const bool accepted =
-        folderExists(*chosen) || (mode == FFileSelector::kChooseFolder && createFolder(*chosen));
+    const bool accepted = folderExists(*chosen) || (mode == FFileSelector::kChooseFolder && createFolder(*chosen));
     if (!accepted)
         return nullptr;
     chosen->addRef();
@@ -99,19 +99,17 @@ FPath* FNFileSystem::chooseFileToOpen(const char* title, FFileType* fileType, FP
     return chosen;
 }
 
-FPath* FNFileSystem::chooseFileToOpenOfTypes(const char* title, CmLinkedList* types, int16_t typeIndex,
-                                             FPath* start, UView* view, int32_t viewValue, UWindow* window)
+FPath* FNFileSystem::chooseFileToOpenOfTypes(const char* title, CmLinkedList* types, int16_t typeIndex, FPath* start,
+                                             UView* view, int32_t viewValue, UWindow* window)
 {
-    return runFileSelector(FFileSelector::kOpenFile, title, types, typeIndex, start, nullptr, view, viewValue,
-                           window);
+    return runFileSelector(FFileSelector::kOpenFile, title, types, typeIndex, start, nullptr, view, viewValue, window);
 }
 
-int32_t FNFileSystem::chooseFilesToOpen(const char* title, CmContainer* results, CmLinkedList* types,
-                                        int16_t typeIndex, FPath* start, UView* view, int32_t viewValue,
-                                        UWindow* window)
+int32_t FNFileSystem::chooseFilesToOpen(const char* title, CmContainer* results, CmLinkedList* types, int16_t typeIndex,
+                                        FPath* start, UView* view, int32_t viewValue, UWindow* window)
 {
-    std::unique_ptr<FFileSelector> selector(FFileSelector::create(
-        FFileSelector::kOpenFiles, title, types, typeIndex, start ? start : rememberedStart(types, typeIndex)));
+    std::unique_ptr<FFileSelector> selector(FFileSelector::create(FFileSelector::kOpenFiles, title, types, typeIndex,
+                                                                  start ? start : rememberedStart(types, typeIndex)));
     if (!selector)
         return 0;
     if (window)
@@ -139,19 +137,16 @@ FPath* FNFileSystem::chooseFileToSave(const char* title, FFileType* fileType, FP
     CmLinkedList types;
     if (fileType)
         types.append(fileType);
-    FPath* chosen =
-        chooseFileToSaveOfTypes(title, &types, 0, asNative(start), nullptr, view, viewValue, window);
+    FPath* chosen = chooseFileToSaveOfTypes(title, &types, 0, asNative(start), nullptr, view, viewValue, window);
     types.setOwnership(CmContainer::kNotOwned);
     types.removeAll();
     return chosen;
 }
 
-FPath* FNFileSystem::chooseFileToSaveOfTypes(const char* title, CmLinkedList* types, int16_t typeIndex,
-                                             FPath* start, char* flag, UView* view, int32_t viewValue,
-                                             UWindow* window)
+FPath* FNFileSystem::chooseFileToSaveOfTypes(const char* title, CmLinkedList* types, int16_t typeIndex, FPath* start,
+                                             char* flag, UView* view, int32_t viewValue, UWindow* window)
 {
-    return runFileSelector(FFileSelector::kSaveFile, title, types, typeIndex, start, flag, view, viewValue,
-                           window);
+    return runFileSelector(FFileSelector::kSaveFile, title, types, typeIndex, start, flag, view, viewValue, window);
 }
 
 FPath* FNFileSystem::runFileSelector(int32_t mode, const char* title, CmLinkedList* types, int16_t typeIndex,

@@ -13,7 +13,8 @@
 #include "io/paths/fnpath.h"
 #include "platform/files/platformvolumes.h"
 
-namespace {
+namespace
+{
 
 UTranslatableText kHarddiskText = {"Harddisk"};
 UTranslatableText kRemovableDriveText = {"Removable Drive"};
@@ -90,16 +91,16 @@ const char* FNFileSystem::getVolumeKindName(int32_t kind)
 {
     switch (kind)
     {
-    case kFixedVolume:
-        return getTranslatedText(kHarddiskText);
-    case kRemovableVolume:
-        return getTranslatedText(kRemovableDriveText);
-    case kCompactDisc:
-        return getTranslatedText(kCompactDiscText);
-    case kNetworkVolume:
-        return getTranslatedText(kNetworkDriveText);
-    default:
-        return nullptr;
+        case kFixedVolume:
+            return getTranslatedText(kHarddiskText);
+        case kRemovableVolume:
+            return getTranslatedText(kRemovableDriveText);
+        case kCompactDisc:
+            return getTranslatedText(kCompactDiscText);
+        case kNetworkVolume:
+            return getTranslatedText(kNetworkDriveText);
+        default:
+            return nullptr;
     }
 }
 

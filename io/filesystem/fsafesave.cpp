@@ -12,7 +12,8 @@
 #include "io/paths/fnpath.h"
 #include "io/streams/ffilestream.h"
 
-namespace {
+namespace
+{
 
 constexpr int32_t kAttempts = 64;
 

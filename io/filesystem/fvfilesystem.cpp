@@ -9,7 +9,8 @@
 
 CM_DEFINE_CLASS(FVFileSystem, FFileSystem)
 
-namespace {
+namespace
+{
 
 // Releases a translated path at the end of a forwarded call.
 class Translated

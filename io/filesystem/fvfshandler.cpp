@@ -5,11 +5,13 @@
 
 CM_DEFINE_CLASS(FVfsHandler, CmObject)
 
-namespace {
+namespace
+{
 
 CmLinkedList& handlers()
 {
-    static CmLinkedList* list = [] {
+    static CmLinkedList* list = []
+    {
         auto* made = new CmLinkedList;
         made->setOwnership(CmContainer::kOwned);
         return made;

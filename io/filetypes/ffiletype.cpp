@@ -10,7 +10,8 @@
 
 CM_DEFINE_CLASS(FFileType, CmObject)
 
-namespace {
+namespace
+{
 
 // The lists are made on first use, so registrations from other modules'
 // static initialisers are kept whatever the initialisation order; they are

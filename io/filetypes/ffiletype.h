@@ -20,9 +20,9 @@ class FStream;
 // Fixed-size form of a record where it crosses an interface; layout fixed.
 struct FileTypeRecord
 {
-    int32_t macType;   // processor byte order
-    char dosType[8];   // at most 7 characters, zero-terminated
-    char name[64];     // at most 63 characters, zero-terminated
+    int32_t macType;  // processor byte order
+    char dosType[8];  // at most 7 characters, zero-terminated
+    char name[64];    // at most 63 characters, zero-terminated
 };
 static_assert(sizeof(FileTypeRecord) == 76, "FileTypeRecord is a fixed 76-byte layout");
 
@@ -37,8 +37,8 @@ public:
     FFileType() = default;
     // Every text may be null. The Mac type is built from macCode by
     // codeFromText; the extensions and MIME types are lower-cased.
-    FFileType(const char* name, const char* macCode, const char* dosType = nullptr,
-              const char* unixType = nullptr, const char* mimeType = nullptr, const char* mimeType2 = nullptr);
+    FFileType(const char* name, const char* macCode, const char* dosType = nullptr, const char* unixType = nullptr,
+              const char* mimeType = nullptr, const char* mimeType2 = nullptr);
     // All texts empty.
     explicit FFileType(int32_t macType);
     FFileType(const FFileType& other);

@@ -19,7 +19,8 @@
 
 CM_DEFINE_CLASS(FNPath, FPath)
 
-namespace {
+namespace
+{
 
 UTranslatableText kUntitledText = {"Untitled"};
 
@@ -629,7 +630,8 @@ bool FNPath::equalsIgnoringCase(const FPath& other) const
 
 // ----- stored forms -------------------------------------------------------------------
 
-namespace {
+namespace
+{
 
 // The version of the archive form written now: '/'-separated folder texts.
 constexpr int32_t kArchiveVersion = 2;
@@ -735,8 +737,8 @@ bool FNPath::writeToArchive(FArchive& archive)
         return false;
     bool written = FString(name).writeToArchive(archive) && fileType.writeToArchive(archive);
     if (written)
-        written = stream->writeInt32(kArchiveVersion) && stream->writeInt16(type) &&
-                  FString(folder).writeToArchive(archive);
+        written =
+            stream->writeInt32(kArchiveVersion) && stream->writeInt16(type) && FString(folder).writeToArchive(archive);
     return written && archive.getStatus() == 0;
 }
 

@@ -9,7 +9,8 @@ constinit const FUID IPath2::iid(0x6A5B5808, 0x6DF24D23, 0x9BE7B86E, 0x0540D4BC)
 
 CM_DEFINE_CLASS(FPath, CmObject)
 
-namespace {
+namespace
+{
 
 UTranslatableText kDirectoryText = {"Directory"};
 
@@ -63,7 +64,10 @@ public:
     }
 
 private:
-    bool isLead(char c) const { return doubleByte && ULanguageInfo::isLeadByte(language, static_cast<unsigned char>(c)); }
+    bool isLead(char c) const
+    {
+        return doubleByte && ULanguageInfo::isLeadByte(language, static_cast<unsigned char>(c));
+    }
 
     int32_t language;
     bool doubleByte;

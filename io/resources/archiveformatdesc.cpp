@@ -6,11 +6,13 @@ CM_DEFINE_CLASS(ArchiveFormatDesc, CmObject)
 
 int16_t resourceFileFormatVersion = 0;
 
-namespace {
+namespace
+{
 
 CmLinkedList& formats()
 {
-    static CmLinkedList* list = [] {
+    static CmLinkedList* list = []
+    {
         auto* made = new CmLinkedList;
         made->setOwnership(CmContainer::kOwned);
         return made;
@@ -24,7 +26,7 @@ struct FormatsCleanup
     ~FormatsCleanup() { unregisterArchiveFormats(); }
 } formatsCleanup;
 
-template <typename Visit>
+template<typename Visit>
 const ArchiveFormatDesc* findFormat(Visit matches)
 {
     CmIterator* iterator = formats().newIterator();

@@ -19,7 +19,8 @@
 
 CM_DEFINE_CLASS(FFileArchive, FFileSystem)
 
-namespace {
+namespace
+{
 
 constexpr int32_t kIgnoreCase = 2;
 // The flags the archive adds when it opens an explicitly mapped local file.
@@ -822,7 +823,8 @@ CmObject* FFileArchive::getTree()
     return tree;
 }
 
-namespace {
+namespace
+{
 
 void dumpNode(const FFileArchiveNode* node, FConsole* console, int32_t depth)
 {

@@ -6,7 +6,8 @@
 
 CM_DEFINE_ABSTRACT_CLASS(FFileArchiveNode, CmILink)
 
-namespace {
+namespace
+{
 
 constexpr int32_t kIgnoreCase = 2;
 

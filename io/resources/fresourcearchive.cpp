@@ -26,7 +26,8 @@
 
 CM_DEFINE_CLASS(FResourceArchive, FFileArchive)
 
-namespace {
+namespace
+{
 
 UTranslatableText kCompressionErrorText = {"Resource File Error: Compression not supported!"};
 UTranslatableText kAddingFileText = {"Adding File: %s..."};
@@ -130,7 +131,8 @@ bool FResourceArchive::open()
     FStream* stream = getStream();
     stream->setSwapFlag(0);
 
-    auto fail = [this] {
+    auto fail = [this]
+    {
         close();
         return false;
     };
@@ -686,7 +688,8 @@ bool isResourceFileData(const void* data, int32_t length)
            std::memcmp(data, FResourceArchive::kHeaderLine, FResourceArchive::kHeaderLength) == 0;
 }
 
-namespace {
+namespace
+{
 
 const FFileType* detectResourceFile(const uint8_t* buffer, int32_t count)
 {

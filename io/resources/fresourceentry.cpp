@@ -7,7 +7,8 @@
 
 CM_DEFINE_CLASS(FResourceEntry, FFileArchiveNode)
 
-namespace {
+namespace
+{
 
 // A version-3 record carries 64-bit positions and sizes; 1 and 2 carry
 // 32-bit ones.

@@ -84,10 +84,17 @@ int64_t FStreamProxy::seek(int64_t offset, int32_t mode)
     int64_t target = start;
     switch (mode)
     {
-        case 0: target = start + offset; break;
-        case 1: target = position + offset; break;
-        case 2: target = start + length + offset; break;
-        default: break;
+        case 0:
+            target = start + offset;
+            break;
+        case 1:
+            target = position + offset;
+            break;
+        case 2:
+            target = start + length + offset;
+            break;
+        default:
+            break;
     }
     if (target < start)
         target = start;

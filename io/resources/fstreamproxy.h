@@ -31,9 +31,9 @@ public:
     void flush() override;
 
     using FStream::read;
-    using FStream::write;
     using FStream::seek;
     using FStream::tell;
+    using FStream::write;
     // At most the bytes left in the window: 0 at its end, -1 without
     // underlying stream, when the position lies past the end or when the
     // underlying stream cannot be positioned.

@@ -15,15 +15,17 @@
 #include "base/hooks/fterminator.h"
 #include "base/threads/fthread.h"
 
-CM_DEFINE_CLASS_RECORD(NSocket, CmObject,
-                       []() -> CmObject* { return NSocket::createInstance(); }, 0)
+CM_DEFINE_CLASS_RECORD(
+    NSocket, CmObject, []() -> CmObject* { return NSocket::createInstance(); }, 0)
 
-namespace {
+namespace
+{
 
 // Pause between two attempts of a polling accept, in milliseconds.
 constexpr int kAcceptRetryMs = 20;
 
-int64_t monotonicMs() {
+int64_t monotonicMs()
+{
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
@@ -31,11 +33,13 @@ int64_t monotonicMs() {
 
 // The socket layer needs no set-up or clean-up of its own; the hooks mark
 // its place in the start-up and shut-down chains.
-bool startSockets() {
+bool startSockets()
+{
     return true;
 }
 
-bool stopSockets() {
+bool stopSockets()
+{
     return true;
 }
 
@@ -49,23 +53,26 @@ NSocket::NSocket() : descriptor(-1), nonBlocking(false), closed(false) {}
 NSocket::NSocket(int descriptor) : descriptor(descriptor), nonBlocking(false), closed(false) {}
 
 NSocket::NSocket(const NSocket& other)
-    : CmObject(other), descriptor(-1), nonBlocking(other.nonBlocking),
-      closed(other.isClosed()) {
+    : CmObject(other), descriptor(-1), nonBlocking(other.nonBlocking), closed(other.isClosed())
+{
     if (closed.load(std::memory_order_relaxed))
         descriptor = other.descriptor;  // kept for isValid(), never used
     else if (other.descriptor != -1)
         descriptor = fcntl(other.descriptor, F_DUPFD_CLOEXEC, 0);
 }
 
-NSocket::~NSocket() {
+NSocket::~NSocket()
+{
     close();
 }
 
-NSocket* NSocket::createInstance() {
+NSocket* NSocket::createInstance()
+{
     return new NSocket;
 }
 
-int NSocket::create(int family, int type, int protocol) {
+int NSocket::create(int family, int type, int protocol)
+{
     // A second descriptor would leak the first, and a closed socket stays
     // closed for good.
     if (descriptor != -1 || isClosed())
@@ -79,41 +86,48 @@ int NSocket::create(int family, int type, int protocol) {
     return kOk;
 }
 
-bool NSocket::switchBlocking(bool on) const {
+bool NSocket::switchBlocking(bool on) const
+{
     int value = on ? 1 : 0;
     return ::ioctl(descriptor, FIONBIO, &value) == 0;
 }
 
-int NSocket::setNonBlocking(bool on) {
+int NSocket::setNonBlocking(bool on)
+{
     if (isClosed())
         return kError;
-    if (descriptor == -1) {
+    if (descriptor == -1)
+    {
         nonBlocking = on;
         return kOk;
     }
     return applyNonBlocking(on);
 }
 
-int NSocket::applyNonBlocking(bool on) {
+int NSocket::applyNonBlocking(bool on)
+{
     if (isClosed() || descriptor == -1 || !switchBlocking(on))
         return kError;
     nonBlocking = on;
     return kOk;
 }
 
-int NSocket::setReceiveBufferSize(int bytes) {
+int NSocket::setReceiveBufferSize(int bytes)
+{
     if (isClosed())
         return 1;
     return ::setsockopt(descriptor, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof(bytes)) == 0 ? 0 : 1;
 }
 
-int NSocket::setSendBufferSize(int bytes) {
+int NSocket::setSendBufferSize(int bytes)
+{
     if (isClosed())
         return 1;
     return ::setsockopt(descriptor, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof(bytes)) == 0 ? 0 : 1;
 }
 
-int NSocket::getReceiveBufferSize() const {
+int NSocket::getReceiveBufferSize() const
+{
     int value = 0;
     socklen_t length = sizeof(value);
     if (isClosed() || ::getsockopt(descriptor, SOL_SOCKET, SO_RCVBUF, &value, &length) != 0)
@@ -121,7 +135,8 @@ int NSocket::getReceiveBufferSize() const {
     return value;
 }
 
-int NSocket::getSendBufferSize() const {
+int NSocket::getSendBufferSize() const
+{
     int value = 0;
     socklen_t length = sizeof(value);
     if (isClosed() || ::getsockopt(descriptor, SOL_SOCKET, SO_SNDBUF, &value, &length) != 0)
@@ -129,13 +144,22 @@ int NSocket::getSendBufferSize() const {
     return value;
 }
 
-bool NSocket::wait(int mode, int timeoutMs) {
+bool NSocket::wait(int mode, int timeoutMs)
+{
     short events = 0;
-    switch (mode) {
-        case kWaitRead: events = POLLIN; break;
-        case kWaitWrite: events = POLLOUT; break;
-        case kWaitException: events = POLLPRI; break;
-        default: return true;
+    switch (mode)
+    {
+        case kWaitRead:
+            events = POLLIN;
+            break;
+        case kWaitWrite:
+            events = POLLOUT;
+            break;
+        case kWaitException:
+            events = POLLPRI;
+            break;
+        default:
+            return true;
     }
     if (isClosed() || descriptor == -1)
         return true;
@@ -145,11 +169,15 @@ bool NSocket::wait(int mode, int timeoutMs) {
     const bool unlimited = timeoutMs == 0;
     const int limit = timeoutMs < 0 ? 0 : timeoutMs;
     const int64_t deadline = monotonicMs() + limit;
-    for (;;) {
+    for (;;)
+    {
         int remaining = 0;
-        if (unlimited) {
+        if (unlimited)
+        {
             remaining = -1;
-        } else if (limit > 0) {
+        }
+        else if (limit > 0)
+        {
             int64_t left = deadline - monotonicMs();
             remaining = left > 0 ? int(left) : 0;
         }
@@ -162,46 +190,55 @@ bool NSocket::wait(int mode, int timeoutMs) {
     }
 }
 
-int NSocket::receive(void* buffer, int length) {
+int NSocket::receive(void* buffer, int length)
+{
     if (isClosed() || length < 0 || (buffer == nullptr && length > 0))
         return -1;
     if (length > 0)
         std::memset(buffer, 0, size_t(length));
     ssize_t result;
-    do {
+    do
+    {
         result = ::recv(descriptor, buffer, size_t(length), 0);
     } while (result == -1 && errno == EINTR);
     return int(result);
 }
 
-int NSocket::send(const void* data, int length) {
+int NSocket::send(const void* data, int length)
+{
     if (isClosed() || length < 0 || (data == nullptr && length > 0))
         return -1;
     ssize_t result;
-    do {
+    do
+    {
         result = ::send(descriptor, data, size_t(length), MSG_NOSIGNAL);
     } while (result == -1 && errno == EINTR);
     return int(result);
 }
 
-int NSocket::read(void* buffer, int length, int /*extra*/) {
+int NSocket::read(void* buffer, int length, int /*extra*/)
+{
     return receive(buffer, length);
 }
 
-int NSocket::write(const void* data, int length, int /*extra*/) {
+int NSocket::write(const void* data, int length, int /*extra*/)
+{
     return send(data, length);
 }
 
-int NSocket::readAddress(bool peer, uint32_t* address, uint16_t* port) const {
+int NSocket::readAddress(bool peer, uint32_t* address, uint16_t* port) const
+{
     sockaddr_in name{};
     socklen_t length = sizeof(name);
     int result = -1;
-    if (!isClosed() && descriptor != -1) {
+    if (!isClosed() && descriptor != -1)
+    {
         result = peer ? ::getpeername(descriptor, reinterpret_cast<sockaddr*>(&name), &length)
                       : ::getsockname(descriptor, reinterpret_cast<sockaddr*>(&name), &length);
     }
     // Anything but an IPv4 address has no reading as address and port.
-    if (result != 0 || name.sin_family != AF_INET || length < socklen_t(sizeof(name))) {
+    if (result != 0 || name.sin_family != AF_INET || length < socklen_t(sizeof(name)))
+    {
         if (port)
             *port = 0;
         return kAddressFailed;
@@ -213,15 +250,18 @@ int NSocket::readAddress(bool peer, uint32_t* address, uint16_t* port) const {
     return kOk;
 }
 
-int NSocket::getLocalAddress(uint32_t* address, uint16_t* port) const {
+int NSocket::getLocalAddress(uint32_t* address, uint16_t* port) const
+{
     return readAddress(false, address, port);
 }
 
-int NSocket::getPeerAddress(uint32_t* address, uint16_t* port) const {
+int NSocket::getPeerAddress(uint32_t* address, uint16_t* port) const
+{
     return readAddress(true, address, port);
 }
 
-void NSocket::close() {
+void NSocket::close()
+{
     if (closed.exchange(true, std::memory_order_acq_rel))
         return;
     if (descriptor == -1)
@@ -232,17 +272,20 @@ void NSocket::close() {
     ::close(descriptor);
 }
 
-NSocket* NSocket::accept(sockaddr* address, int* addressLength, bool retry) {
+NSocket* NSocket::accept(sockaddr* address, int* addressLength, bool retry)
+{
     if (isClosed())
         return nullptr;
 
     // The system fills at most one IPv4 socket address. Without a length
     // pointer a local length is used, so that a given address is still
     // filled rather than the connection being dropped by the system.
-    auto attempt = [&]() -> int {
+    auto attempt = [&]() -> int
+    {
         socklen_t length = sizeof(sockaddr_in);
         int accepted;
-        do {
+        do
+        {
             accepted = ::accept4(descriptor, address, address ? &length : nullptr, SOCK_CLOEXEC);
         } while (accepted == -1 && errno == EINTR);
         if (addressLength)
@@ -251,14 +294,17 @@ NSocket* NSocket::accept(sockaddr* address, int* addressLength, bool retry) {
     };
 
     int accepted = attempt();
-    if (nonBlocking) {
-        while (accepted == -1 && retry) {
+    if (nonBlocking)
+    {
+        while (accepted == -1 && retry)
+        {
             FThread::sleep(kAcceptRetryMs);
             if (isClosed())
                 return nullptr;
             accepted = attempt();
         }
-        if (accepted != -1 && isClosed()) {
+        if (accepted != -1 && isClosed())
+        {
             ::close(accepted);
             return nullptr;
         }

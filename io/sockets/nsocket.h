@@ -24,19 +24,26 @@ struct sockaddr;
 // connection the peer has closed fails with -1, and the host's signal
 // dispositions are left alone. Descriptors are made close-on-exec, so child
 // processes of the host inherit no connection.
-class NSocket : public CmObject {
+class NSocket : public CmObject
+{
     CM_DECLARE_CLASS(NSocket, CmObject)
 public:
     // Result codes of this layer; send and receive return the system's own.
-    enum : int {
+    enum : int
+    {
         kOk = 0,
-        kError = -1,              // blocking-mode switch failed, or no descriptor
-        kCreateFailed = -3001,    // socket() failed
-        kAddressFailed = -3004,   // the local or peer address could not be read
+        kError = -1,             // blocking-mode switch failed, or no descriptor
+        kCreateFailed = -3001,   // socket() failed
+        kAddressFailed = -3004,  // the local or peer address could not be read
     };
 
     // readiness kinds of wait()
-    enum WaitMode : int { kWaitRead = 0, kWaitWrite = 1, kWaitException = 2 };
+    enum WaitMode : int
+    {
+        kWaitRead = 0,
+        kWaitWrite = 1,
+        kWaitException = 2
+    };
 
     // Empty: no descriptor, blocking, not closed.
     NSocket();

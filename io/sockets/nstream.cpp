@@ -17,25 +17,28 @@
 #include "base/hostclasses/fhostclassregistrar.h"
 #include "io/sockets/nsocket.h"
 
-CM_DEFINE_CLASS_RECORD(NStream, FStream,
-                       []() -> CmObject* { return NStream::createInstance(); }, 0)
+CM_DEFINE_CLASS_RECORD(
+    NStream, FStream, []() -> CmObject* { return NStream::createInstance(); }, 0)
 
 constinit const FUID NStream::cid(0xC43DB558, 0x6A6A11D6, 0x8E300003, 0x930B0DAE);
 
 std::atomic<bool> NStream::networkReady{false};
 
-namespace {
+namespace
+{
 
 // The socket calls take int counts; larger requests go in pieces.
 constexpr int64_t kMaxChunk = INT_MAX;
 
-int chunkOf(int64_t left) {
+int chunkOf(int64_t left)
+{
     return int(left < kMaxChunk ? left : kMaxChunk);
 }
 
 // An IPv4 address (network byte order) of a host text: a numeric form needs
 // no lookup; else the first IPv4 address the resolver gives.
-bool resolveHost(const char* host, in_addr* address) {
+bool resolveHost(const char* host, in_addr* address)
+{
     if (!host)
         return false;
     if (::inet_aton(host, address) != 0)
@@ -47,8 +50,10 @@ bool resolveHost(const char* host, in_addr* address) {
     if (::getaddrinfo(host, nullptr, &hints, &found) != 0 || !found)
         return false;
     bool ok = false;
-    for (addrinfo* entry = found; entry; entry = entry->ai_next) {
-        if (entry->ai_family == AF_INET && entry->ai_addrlen >= socklen_t(sizeof(sockaddr_in))) {
+    for (addrinfo* entry = found; entry; entry = entry->ai_next)
+    {
+        if (entry->ai_family == AF_INET && entry->ai_addrlen >= socklen_t(sizeof(sockaddr_in)))
+        {
             *address = reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr;
             ok = true;
             break;
@@ -60,37 +65,42 @@ bool resolveHost(const char* host, in_addr* address) {
 
 // connect() that survives a signal: an interrupted connect goes on in the
 // background, so wait for it to finish and take its outcome.
-bool connectDescriptor(int descriptor, const sockaddr_in& address) {
+bool connectDescriptor(int descriptor, const sockaddr_in& address)
+{
     if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0)
         return true;
     if (errno != EINTR)
         return false;
     pollfd entry{descriptor, POLLOUT, 0};
     int ready;
-    do {
+    do
+    {
         ready = ::poll(&entry, 1, -1);
     } while (ready == -1 && errno == EINTR);
     int error = 0;
     socklen_t length = sizeof(error);
-    return ready == 1 &&
-           ::getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+    return ready == 1 && ::getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
 }
 
 // Streams may touch sockets from start-up on.
-bool startNetwork() {
+bool startNetwork()
+{
     NStream::networkReady.store(true, std::memory_order_release);
     return true;
 }
 
-bool stopNetwork() {
+bool stopNetwork()
+{
     return true;
 }
 
-FUnknown* createHostStream() {
+FUnknown* createHostStream()
+{
     return static_cast<CmObject*>(NStream::createInstance());
 }
 
-void registerHostStream() {
+void registerHostStream()
+{
     FHostClasses::addClass(NStream::cid, &createHostStream);
 }
 
@@ -100,58 +110,67 @@ FHostClassRegistrar hostStreamRegistrar(&registerHostStream);
 
 }  // namespace
 
-NStream::NStream() {
+NStream::NStream()
+{
     if (networkReady.load(std::memory_order_acquire))
         setSwapFlag(1);
 }
 
-NStream::NStream(NSocket* socket) : socket(socket) {
+NStream::NStream(NSocket* socket) : socket(socket)
+{
     setSwapFlag(1);
     if (networkReady.load(std::memory_order_acquire))
         updatePeerAddress();
 }
 
 NStream::NStream(const NStream& other)
-    : IBStream(), FStream(other), socket(other.socket), stopped(other.isStopped()),
-      connected(other.connected), peerAddress(other.peerAddress), peerPort(other.peerPort),
-      localAddress(other.localAddress), localPort(other.localPort), received(other.received),
-      logStream(other.logStream) {
+    : IBStream(), FStream(other), socket(other.socket), stopped(other.isStopped()), connected(other.connected),
+      peerAddress(other.peerAddress), peerPort(other.peerPort), localAddress(other.localAddress),
+      localPort(other.localPort), received(other.received), logStream(other.logStream)
+{
     if (socket)
         socket->addRef();
     if (logStream)
         logStream->addRef();
 }
 
-NStream::~NStream() {
+NStream::~NStream()
+{
     // The references are the stream's own whatever the start-up state, so
     // they are always given back.
     removeLogStream();
-    if (socket) {
+    if (socket)
+    {
         socket->release();
         socket = nullptr;
     }
 }
 
-NStream* NStream::createInstance() {
+NStream* NStream::createInstance()
+{
     return new NStream;
 }
 
-NStream* NStream::NStreamOnSocket(NSocket* socket) {
+NStream* NStream::NStreamOnSocket(NSocket* socket)
+{
     return new NStream(socket);
 }
 
-void NStream::rewind() {
+void NStream::rewind()
+{
     received = 0;
 }
 
 void NStream::flush() {}
 
-bool NStream::connect(const char* host, uint16_t port, int protocol) {
+bool NStream::connect(const char* host, uint16_t port, int protocol)
+{
     if (!networkReady.load(std::memory_order_acquire))
         return false;
     // The old connection goes with its socket, whatever becomes of the new one.
     connected = false;
-    if (socket) {
+    if (socket)
+    {
         socket->release();
         socket = nullptr;
     }
@@ -176,7 +195,8 @@ bool NStream::connect(const char* host, uint16_t port, int protocol) {
     return true;
 }
 
-bool NStream::close() {
+bool NStream::close()
+{
     if (!networkReady.load(std::memory_order_acquire))
         return false;
     if (socket)
@@ -185,14 +205,17 @@ bool NStream::close() {
     return true;
 }
 
-int64_t NStream::read(void* buffer, int64_t size) {
+int64_t NStream::read(void* buffer, int64_t size)
+{
     if (!networkReady.load(std::memory_order_acquire) || size < 0 || (!buffer && size > 0))
         return 0;
     int64_t got = 0;
-    if (socket) {
+    if (socket)
+    {
         auto* bytes = static_cast<uint8_t*>(buffer);
         // At least one receive, also for size 0.
-        for (;;) {
+        for (;;)
+        {
             const int n = socket->receive(bytes + got, chunkOf(size - got));
             if (n <= 0)
                 break;
@@ -211,13 +234,16 @@ int64_t NStream::read(void* buffer, int64_t size) {
     return got;
 }
 
-int64_t NStream::write(const void* data, int64_t size) {
+int64_t NStream::write(const void* data, int64_t size)
+{
     if (!networkReady.load(std::memory_order_acquire) || size < 0 || (!data && size > 0))
         return 0;
     int64_t sent = 0;
-    if (socket) {
+    if (socket)
+    {
         const auto* bytes = static_cast<const uint8_t*>(data);
-        while (sent < size) {
+        while (sent < size)
+        {
             const int n = socket->send(bytes + sent, chunkOf(size - sent));
             if (n <= 0)
                 break;
@@ -229,24 +255,29 @@ int64_t NStream::write(const void* data, int64_t size) {
     return sent;
 }
 
-int64_t NStream::seek(int64_t /*position*/, int32_t /*mode*/) {
+int64_t NStream::seek(int64_t /*position*/, int32_t /*mode*/)
+{
     return 0;
 }
 
-int64_t NStream::tell() {
+int64_t NStream::tell()
+{
     return received;
 }
 
-int32_t NStream::readLine(FString& line) {
+int32_t NStream::readLine(FString& line)
+{
     if (!networkReady.load(std::memory_order_acquire))
         return -1;
     line.assignCString(nullptr);
 
     std::string text;
     bool endOfData = false;
-    while (!isStopped()) {
+    while (!isStopped())
+    {
         char byte = 0;
-        if (read(&byte, 1) != 1) {
+        if (read(&byte, 1) != 1)
+        {
             endOfData = true;
             break;
         }
@@ -255,7 +286,8 @@ int32_t NStream::readLine(FString& line) {
             break;
     }
 
-    if (!text.empty() && (text.back() == '\n' || text.back() == '\0')) {
+    if (!text.empty() && (text.back() == '\n' || text.back() == '\0'))
+    {
         const bool lineFeed = text.back() == '\n';
         text.pop_back();
         if (lineFeed && !text.empty() && text.back() == '\r')
@@ -272,7 +304,8 @@ int32_t NStream::readLine(FString& line) {
     return line.length();
 }
 
-void NStream::abort() {
+void NStream::abort()
+{
     if (!networkReady.load(std::memory_order_acquire))
         return;
     if (stopped.exchange(true, std::memory_order_acq_rel))
@@ -281,7 +314,8 @@ void NStream::abort() {
         socket->close();
 }
 
-void NStream::setLogStream(FStream* stream) {
+void NStream::setLogStream(FStream* stream)
+{
     if (stream == logStream)
         return;
     if (logStream)
@@ -291,19 +325,22 @@ void NStream::setLogStream(FStream* stream) {
         logStream->addRef();
 }
 
-void NStream::removeLogStream() {
+void NStream::removeLogStream()
+{
     if (!logStream)
         return;
     logStream->release();
     logStream = nullptr;
 }
 
-void NStream::copyToLog(const void* data, int64_t size) {
+void NStream::copyToLog(const void* data, int64_t size)
+{
     if (logStream)
         logStream->write(data, size);
 }
 
-void NStream::updateLocalAddress() {
+void NStream::updateLocalAddress()
+{
     if (!networkReady.load(std::memory_order_acquire))
         return;
     localAddress.assignCString(nullptr);
@@ -316,15 +353,15 @@ void NStream::updateLocalAddress() {
     name.sin_family = AF_INET;
     name.sin_addr.s_addr = address;
     char host[NI_MAXHOST];
-    if (::getnameinfo(reinterpret_cast<const sockaddr*>(&name), sizeof(name), host, sizeof(host),
-                      nullptr, 0, NI_NAMEREQD) != 0)
+    if (::getnameinfo(reinterpret_cast<const sockaddr*>(&name), sizeof(name), host, sizeof(host), nullptr, 0,
+                      NI_NAMEREQD) != 0)
         return;
     const auto* bytes = reinterpret_cast<const unsigned char*>(&address);
-    localAddress.printf("%u.%u.%u.%u", unsigned(bytes[0]), unsigned(bytes[1]), unsigned(bytes[2]),
-                        unsigned(bytes[3]));
+    localAddress.printf("%u.%u.%u.%u", unsigned(bytes[0]), unsigned(bytes[1]), unsigned(bytes[2]), unsigned(bytes[3]));
 }
 
-void NStream::updatePeerAddress() {
+void NStream::updatePeerAddress()
+{
     if (!networkReady.load(std::memory_order_acquire))
         return;
     peerAddress.assignCString(" ");

@@ -28,7 +28,8 @@ class NSocket;
 // Subclasses (the URL layer's stream, the datagram streams) inherit every
 // socket operation through the virtual slots below; construction and
 // destruction touch none of a subclass's fields.
-class NStream : public FStream {
+class NStream : public FStream
+{
     CM_DECLARE_CLASS(NStream, FStream)
 public:
     // Class identifier under which the host classes offer the stream.

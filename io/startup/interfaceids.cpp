@@ -1,6 +1,7 @@
 #include "io/startup/interfaceids.h"
 
-namespace InterfaceIds {
+namespace InterfaceIds
+{
 
 constinit const FUID Parameter(0x0466B780, 0xA08611D5, 0xBECC00A0, 0xC9A636BC);
 constinit const FUID PlugController(0x0466B781, 0xA08611D5, 0xBECC00A0, 0xC9A636BC);

@@ -16,7 +16,8 @@
 
 #include "base/object/fuid.h"
 
-namespace InterfaceIds {
+namespace InterfaceIds
+{
 
 // ---- plug-in, host-drawing and value interfaces ----------------------------
 

@@ -51,7 +51,8 @@
 #include "io/xml/ixmlparser.h"
 #include "io/xml/ixmlwriter.h"
 
-namespace {
+namespace
+{
 
 // ---- class records ----------------------------------------------------------
 

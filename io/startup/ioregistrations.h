@@ -27,4 +27,3 @@ class FClassRecord;
 // receives their number. The records are static and live as long as the
 // process.
 const FClassRecord* const* getIoClassRecords(int32_t& count);
-

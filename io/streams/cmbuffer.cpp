@@ -7,7 +7,8 @@
 
 CM_DEFINE_CLASS(CmBuffer, CmObject)
 
-namespace {
+namespace
+{
 
 // Growth step while reading a stored block whose size the stream cannot
 // vouch for: memory follows the bytes that actually arrive.

@@ -30,9 +30,9 @@ public:
     void rewind() override { seek(0, 0); }
 
     using FStream::read;
-    using FStream::write;
     using FStream::seek;
     using FStream::tell;
+    using FStream::write;
     int64_t read(void* buffer, int64_t count) override;
     // Read-only: writes nothing.
     int64_t write(const void*, int64_t) override { return 0; }

@@ -9,7 +9,8 @@
 
 CM_DEFINE_CLASS(FBufferedStream, FStream)
 
-namespace {
+namespace
+{
 
 CmBuffer* makeBlock(int32_t size, CmBufferPool* pool)
 {
@@ -29,8 +30,8 @@ FBufferedStream::FBufferedStream(FStream* source, int32_t blockSize, bool writeB
 }
 
 FBufferedStream::FBufferedStream(const FBufferedStream& other)
-    : FStream(other), block(makeBlock(static_cast<int32_t>(other.blockSize()), other.pool)),
-      writeBack(other.writeBack), pool(other.pool)
+    : FStream(other), block(makeBlock(static_cast<int32_t>(other.blockSize()), other.pool)), writeBack(other.writeBack),
+      pool(other.pool)
 {
     setSource(other.source);
     position = other.position;

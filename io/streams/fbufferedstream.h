@@ -43,9 +43,9 @@ public:
     void setProgressHook(UProgressHook* hook) override { progressHook = hook; }
 
     using FStream::read;
-    using FStream::write;
     using FStream::seek;
     using FStream::tell;
+    using FStream::write;
     int64_t read(void* buffer, int64_t count) override;
     int64_t write(const void* data, int64_t count) override;
     // Modes 0 and 1 move; mode 2 moves nothing and returns the position.

@@ -24,9 +24,9 @@ public:
     void rewind() override;
 
     using FStream::read;
-    using FStream::write;
     using FStream::seek;
     using FStream::tell;
+    using FStream::write;
     // Reads from the fill position; when nothing is left the fill position
     // goes back to 0 and the result is 0.
     int64_t read(void* data, int64_t count) override;

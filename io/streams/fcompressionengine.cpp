@@ -14,7 +14,8 @@ bool FCompressionEngine::hasClassID(const FUID& id)
     return std::memcmp(own.getBytes(), id.getBytes(), 16) == 0;
 }
 
-namespace {
+namespace
+{
 
 std::atomic<CompressionEngineLookup> engineLookup{nullptr};
 
@@ -40,9 +41,9 @@ FCompressionEngine* registryLookup(const FUID* classId)
     if (!registry)
         return nullptr;
     if (classId)
-        return keepEngine(
-            static_cast<FCompressionEngine*>(registry->createComponentOfClassById("FCompressionEngine", nullptr, *classId)),
-            false);
+        return keepEngine(static_cast<FCompressionEngine*>(
+                              registry->createComponentOfClassById("FCompressionEngine", nullptr, *classId)),
+                          false);
     const int32_t count = registry->countComponents(kCompressionEngineCategory);
     for (int32_t i = 0; i < count; ++i)
     {

@@ -10,7 +10,8 @@
 #include "io/streams/fmemorystream.h"
 #include "io/streams/fstreamcounter.h"
 
-namespace {
+namespace
+{
 
 constexpr int64_t kStepSize = 65536;
 constexpr int64_t kMeasureBlock = 8192;
@@ -211,8 +212,7 @@ void FCompressionStream::rewind()
 
 // ----- whole-stream tools -----------------------------------------------------
 
-bool compressStream(FStream* source, FStream* target, FCompressionEngine* engine, float quality,
-                    UProgressHook* hook)
+bool compressStream(FStream* source, FStream* target, FCompressionEngine* engine, float quality, UProgressHook* hook)
 {
     if (!source || !target)
         return false;

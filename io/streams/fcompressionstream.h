@@ -62,9 +62,9 @@ public:
     void rewind() override;
 
     using FStream::read;
-    using FStream::write;
     using FStream::seek;
     using FStream::tell;
+    using FStream::write;
     // Unpacked bytes: the count (0 at the end of the data), or -1 when the
     // packed data is corrupt or cut short; the position moves by the count.
     int64_t read(void* buffer, int64_t count) override;
@@ -98,8 +98,8 @@ bool compressStream(FStream* source, FStream* target, FCompressionEngine* engine
 // Unpacks source onto target in steps of stepSize bytes (65536 when <= 0).
 // False when no decompressor starts, the packed data is corrupt or cut short,
 // target takes less than it is given or the hook is cancelled.
-bool decompressStream(FStream* source, FStream* target, FCompressionEngine* engine,
-                      UProgressHook* hook = nullptr, int32_t stepSize = 0);
+bool decompressStream(FStream* source, FStream* target, FCompressionEngine* engine, UProgressHook* hook = nullptr,
+                      int32_t stepSize = 0);
 // Packed size / unpacked size of about the first 8 KiB of source (read from
 // its position); 1 when nothing could be read or packed.
 float measureCompressionRatio(FStream* source, FCompressionEngine* engine, float quality);

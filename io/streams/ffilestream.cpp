@@ -13,7 +13,8 @@
 
 CM_DEFINE_CLASS(FFileStream, FStream)
 
-namespace {
+namespace
+{
 
 int32_t clampToInt32(int64_t value)
 {
@@ -26,14 +27,14 @@ int whenceOf(int32_t mode)
 {
     switch (mode)
     {
-    case 0:
-        return SEEK_SET;
-    case 1:
-        return SEEK_CUR;
-    case 2:
-        return SEEK_END;
-    default:
-        return -1;
+        case 0:
+            return SEEK_SET;
+        case 1:
+            return SEEK_CUR;
+        case 2:
+            return SEEK_END;
+        default:
+            return -1;
     }
 }
 

@@ -67,9 +67,9 @@ public:
     UProgressHook* getProgressHook() const { return progressHook; }
 
     using FStream::read;
-    using FStream::write;
     using FStream::seek;
     using FStream::tell;
+    using FStream::write;
     // Counts are taken as their low 32 bits; a negative count transfers
     // nothing.
     int64_t read(void* buffer, int64_t count) override;

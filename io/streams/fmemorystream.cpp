@@ -12,8 +12,8 @@ constinit const FUID IMemoryStream::iid(0x0E7533ED, 0x80DA4E2B, 0x9DC36529, 0xC3
 CM_DEFINE_CLASS(FMemoryStream, FStream)
 
 FMemoryStream::FMemoryStream(void* data, int32_t size)
-    : data(static_cast<uint8_t*>(data)), capacity(data ? std::max(size, 0) : 0),
-      size(data ? std::max(size, 0) : 0), ownsMemory(false)
+    : data(static_cast<uint8_t*>(data)), capacity(data ? std::max(size, 0) : 0), size(data ? std::max(size, 0) : 0),
+      ownsMemory(false)
 {
 }
 

@@ -72,11 +72,11 @@ public:
     bool isValid() override { return !allocationFailed; }
     // The whole content in one raw write of the target.
     bool writeTo(FStream* target) override;
-    using FStream::writeTo;
     using FStream::read;
-    using FStream::write;
     using FStream::seek;
     using FStream::tell;
+    using FStream::write;
+    using FStream::writeTo;
 
     // Counts are taken as their low 32 bits.
     int64_t read(void* buffer, int64_t count) override;

@@ -10,7 +10,8 @@ constinit const FUID IBStream::iid(0xC3BF6EA2, 0x30994752, 0x9B6BF990, 0x1EE33E9
 
 CM_DEFINE_ABSTRACT_CLASS(FStream, CmObject)
 
-namespace {
+namespace
+{
 
 constexpr int64_t kBlockSize = 1024;
 // First allocation of a stored text whose length the stream cannot vouch

@@ -22,9 +22,9 @@ public:
     int64_t getSize64() const { return size; }
 
     using FStream::read;
-    using FStream::write;
     using FStream::seek;
     using FStream::tell;
+    using FStream::write;
     // Nothing to read.
     int64_t read(void*, int64_t) override { return 0; }
     // Counts count bytes without keeping them.

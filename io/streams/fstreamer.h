@@ -76,17 +76,17 @@ protected:
     ~FStreamer() = default;
 
 private:
-    template <typename U>
+    template<typename U>
     bool writeBits(U bits);
-    template <typename U>
+    template<typename U>
     bool readBits(U& bits);
-    template <typename T>
+    template<typename T>
     bool writeArray(const T* values, int32_t count);
-    template <typename T>
+    template<typename T>
     bool readArray(T* values, int32_t count);
-    template <typename T>
+    template<typename T>
     bool writeValue(T value);
-    template <typename T>
+    template<typename T>
     bool readValue(T& value);
 
     int16_t swapFlag = 0;

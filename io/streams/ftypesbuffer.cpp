@@ -6,9 +6,11 @@
 
 #include "base/text/ftypesstring.h"
 
-namespace FTypes {
+namespace FTypes
+{
 
-namespace {
+namespace
+{
 
 // A 64-bit size that still fits the 32-bit size field.
 bool fits32(uint64_t n)

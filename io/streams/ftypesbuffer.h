@@ -9,7 +9,8 @@
 
 #include <cstdint>
 
-namespace FTypes {
+namespace FTypes
+{
 
 class String;
 

@@ -9,7 +9,8 @@
 
 constinit const FUID PZlibEngine::classId(0x443752F1, 0x5680439C, 0xAC5CB48A, 0x13A8D6DE);
 
-namespace {
+namespace
+{
 
 // The version text handed to the zlib initialisation; any 1.x library
 // accepts it.
@@ -38,9 +39,9 @@ bool registerZlibCompressor()
     if (registrations == 0)
     {
         FComponentRegistry* registry = FComponentRegistry::getInstance();
-        if (registry && registry->registerComponent(PZlibEngine::kCategory, PZlibEngine::kComponentName,
-                                                    PZlibEngine::kCardinality, &PZlibEngine::createInstance,
-                                                    &PZlibEngine::classId))
+        if (registry &&
+            registry->registerComponent(PZlibEngine::kCategory, PZlibEngine::kComponentName, PZlibEngine::kCardinality,
+                                        &PZlibEngine::createInstance, &PZlibEngine::classId))
             ++registrations;
     }
     return true;

@@ -15,9 +15,9 @@ public:
     CmObject* clone() const override { return nullptr; }
     void rewind() override { source.rewind(); }
     using FStream::read;
-    using FStream::write;
     using FStream::seek;
     using FStream::tell;
+    using FStream::write;
     int64_t read(void* buffer, int64_t count) override { return source.read(buffer, std::min(count, chunk)); }
     int64_t write(const void* data, int64_t count) override { return source.write(data, count); }
     int64_t seek(int64_t offset, int32_t mode) override { return source.seek(offset, mode); }

@@ -21,7 +21,8 @@
 #include "io/streams/fmemorystream.h"
 #include "io/tests/test_newarchive_classes.h"
 
-namespace {
+namespace
+{
 
 using archivetest::contentOf;
 using archivetest::loadFixture;
@@ -39,7 +40,7 @@ CmString* numbered(const char* prefix, int i)
     return new CmString(text);
 }
 
-template <class Archive>
+template<class Archive>
 class ArchiveForms : public ::testing::Test
 {
 protected:

@@ -15,7 +15,8 @@
 #include "io/streams/fmemorystream.h"
 #include "io/tests/test_fnfilesystem_helpers.h"
 
-namespace {
+namespace
+{
 
 using namespace nativetest;
 

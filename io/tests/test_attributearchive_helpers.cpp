@@ -1,6 +1,7 @@
 #include "io/tests/test_attributearchive_helpers.h"
 
-namespace archivetest {
+namespace archivetest
+{
 
 CM_DEFINE_CLASS(C, CmObject)
 

@@ -8,7 +8,8 @@
 #include "io/attributes/fattributes.h"
 #include "io/streams/fmemorystream.h"
 
-namespace archivetest {
+namespace archivetest
+{
 
 // Registered as "C": writes "n" (and refuses when told to), reads "n".
 class C : public CmObject

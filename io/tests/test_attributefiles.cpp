@@ -17,7 +17,8 @@
 #include "io/tests/test_fnfilesystem_helpers.h"
 #include "platform/files/platformfolders.h"
 
-namespace {
+namespace
+{
 
 using archivetest::C;
 using namespace nativetest;
@@ -62,9 +63,9 @@ public:
     void rewind() override { inner->rewind(); }
     void flush() override { inner->flush(); }
     using FStream::read;
-    using FStream::write;
     using FStream::seek;
     using FStream::tell;
+    using FStream::write;
     int64_t read(void* buffer, int64_t count) override { return inner->read(buffer, count); }
     int64_t write(const void* data, int64_t count) override
     {

@@ -405,8 +405,8 @@ TEST(AttributeValueArchive, StoresNumbersAndRefusesWhatItCannotStore)
     EXPECT_FALSE(shared.writeToArchive(writer));  // writes the flags word only
     EXPECT_EQ(stream.getSize(), before + 2);
     EXPECT_FALSE(empty.writeToArchive(writer));
-    const std::vector<uint8_t> expected = {0x01, 0x00, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                           0x04, 0x00, 0, 0, 0, 0, 0, 0, 0xE0, 0x3F, 0x18, 0x00, 0x00, 0x00};
+    const std::vector<uint8_t> expected = {0x01, 0x00, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x04, 0x00,
+                                           0,    0,    0,    0,    0,    0,    0xE0, 0x3F, 0x18, 0x00, 0x00, 0x00};
     ASSERT_EQ(stream.getSize(), static_cast<int64_t>(expected.size()));
     EXPECT_EQ(std::vector<uint8_t>(stream.getData(), stream.getData() + stream.getSize()), expected);
 

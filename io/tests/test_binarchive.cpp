@@ -46,7 +46,8 @@ public:
 
 CM_DEFINE_CLASS(BinArchiveNode, CmObject)
 
-namespace {
+namespace
+{
 
 // Expected bytes, least significant byte first (swap flag 0).
 struct Bytes
@@ -58,7 +59,7 @@ struct Bytes
         data.append(static_cast<const char*>(bytes), count);
         return *this;
     }
-    template <typename T>
+    template<typename T>
     Bytes& le(T value)
     {
         uint8_t bytes[sizeof(T)];
@@ -125,12 +126,26 @@ TEST(BinArchive, WritesTheRecordLayout)
     tree.setBinaryData("b", const_cast<char*>("\x01\x02"), 2, true);
     EXPECT_EQ(writeTree(tree), Bytes()
                                    .i32(6)
-                                   .name("i").i16(0x1).i64(-2)
-                                   .name("d").i16(0x4).f64(0.5)
-                                   .name("t").i16(0x8).i32(3).raw("abc", 3)
-                                   .name("").i16(0x1).i64(7)
-                                   .name("gone").i16(0)
-                                   .name("b").i16(0x2).i16(7).i32(2).raw("\x01\x02", 2)
+                                   .name("i")
+                                   .i16(0x1)
+                                   .i64(-2)
+                                   .name("d")
+                                   .i16(0x4)
+                                   .f64(0.5)
+                                   .name("t")
+                                   .i16(0x8)
+                                   .i32(3)
+                                   .raw("abc", 3)
+                                   .name("")
+                                   .i16(0x1)
+                                   .i64(7)
+                                   .name("gone")
+                                   .i16(0)
+                                   .name("b")
+                                   .i16(0x2)
+                                   .i16(7)
+                                   .i32(2)
+                                   .raw("\x01\x02", 2)
                                    .data);
 
     FAttributes* copy = roundTrip(tree);
@@ -152,9 +167,19 @@ TEST(BinArchive, AnObjectHeldTwiceIsOneRecordAndOneReference)
     object->decrementRefCount();
     EXPECT_EQ(writeTree(tree), Bytes()
                                    .i32(2)
-                                   .name("x").i16(0x2).i16(20)
-                                   .name("C").i64(1).i32(1).name("n").i16(0x1).i64(9)
-                                   .name("y").i16(0x2).i16(21).i64(1)
+                                   .name("x")
+                                   .i16(0x2)
+                                   .i16(20)
+                                   .name("C")
+                                   .i64(1)
+                                   .i32(1)
+                                   .name("n")
+                                   .i16(0x1)
+                                   .i64(9)
+                                   .name("y")
+                                   .i16(0x2)
+                                   .i16(21)
+                                   .i64(1)
                                    .data);
 
     FAttributes* copy = roundTrip(tree);
@@ -259,19 +284,19 @@ TEST(BinArchive, ForgedCountsAndSizesFailAtOnce)
     auto record = [](uint16_t code) { return Bytes().i32(1).name("v").i16(0x2).i16(code); };
     const std::string eight(8, '\0');
     const std::string cases[] = {
-        Bytes().i32(INT32_MAX).data + eight,                      // tree count
-        Bytes().i32(1).name("t").i16(0x8).i32(-1).data,          // negative text length
-        Bytes().i32(1).name("t").i16(0x8).i32(8).data + "abc",   // text cut short
-        record(2).i32(INT32_MAX).data + eight,                    // int list
-        record(3).i32(INT32_MAX).data + eight,                    // float list
-        record(4).i32(INT32_MAX).data + eight,                    // string list
-        record(5).i32(INT32_MAX).data + eight,                    // sub list
-        record(201).i32(INT32_MAX).data + eight,                  // object list
-        record(101).i32(INT32_MAX).data + eight,                  // object list by class name
-        record(7).i32(INT32_MAX).data + eight,                    // binary block
-        record(7).i32(-4).data + eight,                           // negative block size
-        record(4).i32(1).i32(1000).data + "ab",                   // C text cut short
-        Bytes().i32(1).i32(INT32_MAX).data,                       // name length
+        Bytes().i32(INT32_MAX).data + eight,                    // tree count
+        Bytes().i32(1).name("t").i16(0x8).i32(-1).data,         // negative text length
+        Bytes().i32(1).name("t").i16(0x8).i32(8).data + "abc",  // text cut short
+        record(2).i32(INT32_MAX).data + eight,                  // int list
+        record(3).i32(INT32_MAX).data + eight,                  // float list
+        record(4).i32(INT32_MAX).data + eight,                  // string list
+        record(5).i32(INT32_MAX).data + eight,                  // sub list
+        record(201).i32(INT32_MAX).data + eight,                // object list
+        record(101).i32(INT32_MAX).data + eight,                // object list by class name
+        record(7).i32(INT32_MAX).data + eight,                  // binary block
+        record(7).i32(-4).data + eight,                         // negative block size
+        record(4).i32(1).i32(1000).data + "ab",                 // C text cut short
+        Bytes().i32(1).i32(INT32_MAX).data,                     // name length
     };
     for (const std::string& bytes : cases)
     {
@@ -410,10 +435,25 @@ TEST(BinArchive, ReadsObjectsStoredByClassNameOrByTheEnclosingArchive)
     // Codes 108 and 101: class name and tree.
     const std::string byName = Bytes()
                                    .i32(2)
-                                   .name("one").i16(0x2).i16(108).name("C").i32(1).name("n").i16(0x1).i64(5)
-                                   .name("list").i16(0x2).i16(101).i32(2)
-                                   .name("C").i32(1).name("n").i16(0x1).i64(6)
-                                   .name("NoSuchClass").i32(0)
+                                   .name("one")
+                                   .i16(0x2)
+                                   .i16(108)
+                                   .name("C")
+                                   .i32(1)
+                                   .name("n")
+                                   .i16(0x1)
+                                   .i64(5)
+                                   .name("list")
+                                   .i16(0x2)
+                                   .i16(101)
+                                   .i32(2)
+                                   .name("C")
+                                   .i32(1)
+                                   .name("n")
+                                   .i16(0x1)
+                                   .i64(6)
+                                   .name("NoSuchClass")
+                                   .i32(0)
                                    .data;
     FAttributes tree;
     ASSERT_TRUE(readTree(byName, tree));

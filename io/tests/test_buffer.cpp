@@ -11,7 +11,8 @@
 
 using FTypes::Buffer;
 
-namespace {
+namespace
+{
 
 TEST(Buffer, AppendsGrowBySizeAndStep)
 {

@@ -12,7 +12,8 @@
 #include "io/streams/fmemorystream.h"
 #include "io/streams/fstreamcounter.h"
 
-namespace {
+namespace
+{
 
 using Bytes = std::vector<uint8_t>;
 
@@ -49,7 +50,12 @@ TEST(BufferedStream, ReadsServeSmallRequestsFromTheBlockAndLargeOnesDirect)
     FBufferedStream stream(source, 16, false);
     source->release();
 
-    struct Step { int64_t want, got; int from; int sourceReads; };
+    struct Step
+    {
+        int64_t want, got;
+        int from;
+        int sourceReads;
+    };
     const Step steps[] = {{10, 10, 0, 1}, {10, 10, 10, 2}, {30, 20, 20, 3}};
     for (const Step& step : steps)
     {
@@ -224,7 +230,13 @@ TEST(StreamCounter, CountsWithoutKeeping)
     EXPECT_EQ(counter.tell(), 6);
     EXPECT_EQ(counter.getSize(), 10);
 
-    struct Case { int64_t offset; int32_t mode; int64_t position; int64_t size; };
+    struct Case
+    {
+        int64_t offset;
+        int32_t mode;
+        int64_t position;
+        int64_t size;
+    };
     const Case cases[] = {
         {-5, 0, 0, 10}, {3, 1, 3, 10}, {4, 2, 6, 10}, {-2, 2, 12, 12}, {20, 1, 32, 32}, {-100, 1, 0, 32},
     };

@@ -8,7 +8,8 @@
 #include "io/streams/pzlibengine.h"
 #include "io/tests/test_zlib_helpers.h"
 
-namespace {
+namespace
+{
 
 using namespace zlibtest;
 
@@ -113,7 +114,12 @@ TEST_F(CompressionStream, SeeksByReading)
     ASSERT_TRUE(reader.openForReading(-1));
     EXPECT_EQ(reader.seek(500, 0), 500);
 
-    struct Step { int64_t offset; int32_t mode; int64_t position; };
+    struct Step
+    {
+        int64_t offset;
+        int32_t mode;
+        int64_t position;
+    };
     // Backwards rewinds to 0, not to the target; mode 2 moves nothing.
     const Step steps[] = {{200, 0, 0}, {300, 1, 300}, {0, 1, 300}, {-5, 1, 300}, {10, 2, 300}, {1000, 0, 1000}};
     for (const Step& step : steps)
@@ -165,7 +171,11 @@ TEST_F(CompressionStream, UnpackedSourceHoldsOnlyTheRealData)
     }
 
     const Bytes packed = loadFixture("zlib_python_100.bin");
-    struct Case { int64_t stated; int64_t held; };
+    struct Case
+    {
+        int64_t stated;
+        int64_t held;
+    };
     // A forged size gets no more memory than the data that arrives.
     const Case cases[] = {{100, 100}, {40, 40}, {int64_t(1) << 40, 100}, {-1, -1}, {0, -1}};
     for (const Case& c : cases)
@@ -205,7 +215,13 @@ TEST_F(CompressionStream, WholeStreamToolsRoundTripAndReportFailures)
     Bytes flipped = packed;
     flipped[packed.size() / 2] ^= 0x5A;
     const Bytes cut(packed.begin(), packed.begin() + static_cast<long>(packed.size() - 20));
-    struct Case { const char* name; Bytes input; int32_t step; bool ok; };
+    struct Case
+    {
+        const char* name;
+        Bytes input;
+        int32_t step;
+        bool ok;
+    };
     const Case cases[] = {
         {"whole", packed, 0, true},
         {"small steps", packed, 1000, true},
@@ -229,7 +245,11 @@ TEST_F(CompressionStream, WholeStreamToolsRoundTripAndReportFailures)
 
     // Targets that refuse writes, at once (small data reaches the target
     // only when the packed data is completed) or after some packed bytes.
-    struct Refusal { int64_t limit; const Bytes* input; };
+    struct Refusal
+    {
+        int64_t limit;
+        const Bytes* input;
+    };
     const Bytes small = pattern100();
     for (const Refusal& r : {Refusal{0, &small}, Refusal{0, &data}, Refusal{70000, &data}})
     {

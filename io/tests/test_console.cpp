@@ -14,7 +14,8 @@
 #include "io/console/fstdconsole.h"
 #include "io/console/iconsole.h"
 
-namespace {
+namespace
+{
 
 // A console that keeps what is written and reads from a prepared text.
 class TextConsole : public FConsole
@@ -108,12 +109,13 @@ public:
     ~NoMessenger() { FMessenger::restoreGlobal(); }
 };
 
-} // namespace
+}  // namespace
 
 CM_DEFINE_CLASS(TextConsole, FConsole)
 CM_DEFINE_CLASS(DeferredTextReceiver, CmObject)
 
-namespace {
+namespace
+{
 
 TEST(Console, ClassNamesAndTheIConsoleFace)
 {
@@ -146,7 +148,7 @@ TEST(Console, BaseOperationsAndColours)
     TextConsole console;
     FTypes::Point point(3, 4);
     EXPECT_EQ(&console.getSize(point), &point);
-    EXPECT_EQ(point.x, 3); // the base knows no size
+    EXPECT_EQ(point.x, 3);  // the base knows no size
     EXPECT_EQ(&console.getCursor(point), &point);
     EXPECT_EQ(point.y, 4);
     EXPECT_TRUE(console.isOpen());
@@ -230,7 +232,7 @@ TEST(StdConsole, WritesAndSizesOnlyWithAnOpenOutput)
     EXPECT_EQ(console.readLine(line), 2);
     EXPECT_STREQ(line.text(), "ab");
     EXPECT_EQ(console.readChar(), '\n');
-    EXPECT_EQ(console.readLine(line), 2); // up to the end of the input
+    EXPECT_EQ(console.readLine(line), 2);  // up to the end of the input
     EXPECT_STREQ(line.text(), "cd");
     EXPECT_EQ(console.readChar(), 0);
 
@@ -255,7 +257,7 @@ TEST(ConsoleDeferredWrite, TextsArriveInOrderAtTheNextDispatch)
     FConsole::deferWrite(console, "");
     FConsole::deferWrite(console, nullptr);
     FConsole::deferWrite(nullptr, "lost");
-    EXPECT_FALSE(messenger->hasPosted(console)); // nothing posted for no text
+    EXPECT_FALSE(messenger->hasPosted(console));  // nothing posted for no text
 
     FConsole::deferWrite(console, "one ");
     EXPECT_EQ(console->writeDeferred("two "), kResultOk);
@@ -264,7 +266,7 @@ TEST(ConsoleDeferredWrite, TextsArriveInOrderAtTheNextDispatch)
     EXPECT_EQ(static_cast<IConsole*>(face)->write("three"), kResultOk);
     static_cast<IConsole*>(face)->release();
     EXPECT_TRUE(messenger->hasPosted(console));
-    EXPECT_EQ(console->output, ""); // nothing written before the dispatch
+    EXPECT_EQ(console->output, "");  // nothing written before the dispatch
 
     DeferredTextReceiver* receiver = new DeferredTextReceiver;
     FConsole::deferWrite(receiver, "elsewhere");
@@ -297,7 +299,7 @@ TEST(ConsoleDeferredWrite, TheConsoleAnswersOnlyDeferWriteWithItsText)
     struct
     {
         const char* name;
-        CmObject* attribute; // adopted by the message
+        CmObject* attribute;  // adopted by the message
         int32_t answer;
         const char* written;
     } cases[] = {
@@ -327,12 +329,12 @@ TEST(ConsoleDeferredWrite, AConsoleWithdrawsItsWritesWhenItGoes)
     TextConsole* kept = new TextConsole;
     FConsole::deferWrite(gone, "never");
     FConsole::deferWrite(kept, "kept");
-    FUnknown* const goneIdentity = gone; // compared, never used
+    FUnknown* const goneIdentity = gone;  // compared, never used
     gone->release();
     EXPECT_FALSE(messenger->hasPosted(goneIdentity));
-    messenger->dispatchPosted(); // must not reach the destroyed console
+    messenger->dispatchPosted();  // must not reach the destroyed console
     EXPECT_EQ(kept->output, "kept");
     kept->release();
 }
 
-} // namespace
+}  // namespace

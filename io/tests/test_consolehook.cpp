@@ -6,7 +6,8 @@
 #include "io/console/fconsole.h"
 #include "io/console/fconsolehook.h"
 
-namespace {
+namespace
+{
 
 using Events = std::vector<std::string>;
 
@@ -52,11 +53,12 @@ public:
     Events events;
 };
 
-} // namespace
+}  // namespace
 
 CM_DEFINE_CLASS(RecordingConsole, FConsole)
 
-namespace {
+namespace
+{
 
 Events take(RecordingConsole& console)
 {
@@ -74,11 +76,11 @@ TEST(ConsoleHook, TheBarSwapsColoursWhereItReachesThePercentage)
     } cases[] = {
         {50, {"line 7", "blocks 40", "cursor 36,7", "swap", "write 50.00 %", "swap"}},
         {25, {"line 7", "blocks 20", "cursor 36,7", "write 25.00 %"}},
-        {45, {"line 7", "blocks 36", "cursor 36,7", "write 45.00 %"}}, // 36 is not past column 36
+        {45, {"line 7", "blocks 36", "cursor 36,7", "write 45.00 %"}},  // 36 is not past column 36
         {46, {"line 7", "blocks 37", "cursor 36,7", "swap", "write 46.00 %", "swap"}},
         {0, {"line 7", "write ", "cursor 36,7", "write 0.00 %"}},
         {100, {"line 7", "blocks 80", "cursor 36,7", "swap", "write 100.00 %", "swap"}},
-        {150, {"line 7", "blocks 80", "cursor 36,7", "swap", "write 100.00 %", "swap"}}, // held at 100
+        {150, {"line 7", "blocks 80", "cursor 36,7", "swap", "write 100.00 %", "swap"}},  // held at 100
     };
     for (const auto& c : cases)
     {
@@ -87,7 +89,7 @@ TEST(ConsoleHook, TheBarSwapsColoursWhereItReachesThePercentage)
         FConsoleHook hook(&console, FConsoleHook::kBar, "title");
         hook.setProgress(c.progress);
         EXPECT_EQ(take(console), c.drawing);
-        EXPECT_EQ(console.getRefCount(), 1); // the hook holds no reference
+        EXPECT_EQ(console.getRefCount(), 1);  // the hook holds no reference
     }
 }
 
@@ -100,10 +102,10 @@ TEST(ConsoleHook, EndDrawsTheFullBarOnlyAtTheOutermostLevel)
 
     hook.begin();
     EXPECT_EQ(take(console), (Events{"line 7", "write (0.00 %) Copying file.txt..."}));
-    hook.begin(); // nested: no drawing
+    hook.begin();  // nested: no drawing
     hook.advance(30);
     EXPECT_EQ(take(console), (Events{"line 7", "write (30.00 %) Copying file.txt..."}));
-    hook.end(); // still inside the outer pair
+    hook.end();  // still inside the outer pair
     EXPECT_TRUE(take(console).empty());
     EXPECT_TRUE(hook.isActive());
     hook.end();
@@ -155,4 +157,4 @@ TEST(ConsoleHook, OtherModesAndNoConsoleDrawNothing)
     EXPECT_EQ(detached.getProgress(), 100);
 }
 
-} // namespace
+}  // namespace

@@ -89,15 +89,11 @@ TEST(Attributes, GettersConvertWhatTheyCan)
         bool hasDouble;
         double real;
     } cases[] = {
-        {"2.9", true, 2, true, 2.9},
-        {"-2.9", true, -2, true, -2.9},
-        {"17", true, 17, true, 17},
-        {"x", true, 0, false, 0},  // a text that is no number reads as 0
-        {"-1", true, -1, true, -1},
-        {"big", true, 0x23456789, true, double(0x123456789)},
+        {"2.9", true, 2, true, 2.9},     {"-2.9", true, -2, true, -2.9},
+        {"17", true, 17, true, 17},      {"x", true, 0, false, 0},  // a text that is no number reads as 0
+        {"-1", true, -1, true, -1},      {"big", true, 0x23456789, true, double(0x123456789)},
         {"huge", true, -1, true, 1e300},  // clamped to INT64_MAX, whose low bits are -1
-        {"object", false, 0, false, 0},
-        {"cleared", false, 0, false, 0},
+        {"object", false, 0, false, 0},  {"cleared", false, 0, false, 0},
         {"missing", false, 0, false, 0},
     };
     for (const auto& c : cases)
@@ -220,7 +216,7 @@ TEST(Attributes, ListOwnershipMustMatch)
     EXPECT_EQ(next, plain);
     EXPECT_EQ(plain->getRefCount(), 2);
     next->decrementRefCount();
-    EXPECT_EQ(tree.getNextListObject("plain"), nullptr);  // end: cursor back to 0
+    EXPECT_EQ(tree.getNextListObject("plain"), nullptr);              // end: cursor back to 0
     EXPECT_EQ(tree.getNextListObject("plain", "CmString"), nullptr);  // wrong kind, still advances
     EXPECT_EQ(tree.getNextListObject("plain"), nullptr);
     plain->decrementRefCount();
@@ -413,8 +409,8 @@ TEST(Attributes, AliasCreatesTreesAndIsTheStoredName)
         EXPECT_TRUE(made->isClass("FAttributes")) << name;
         made->decrementRefCount();
     }
-    for (const char* name : {"FAttributeValue", "FStringIDAttribute", "FIntIDAttribute", "FXmlInstance",
-                             "FXmlReference"})
+    for (const char* name :
+         {"FAttributeValue", "FStringIDAttribute", "FIntIDAttribute", "FXmlInstance", "FXmlReference"})
     {
         CmObject* made = registry->createInstance(name);
         ASSERT_NE(made, nullptr) << name;

@@ -16,7 +16,8 @@
 
 using namespace resourcetest;
 
-namespace {
+namespace
+{
 
 class FileArchiveTest : public ResourceTest
 {
@@ -374,7 +375,6 @@ TEST_F(FileArchiveTest, TreeModelComesFromTheRegisteredFactory)
     FFileArchive::setTreeFactory(previous);
     archive->release();
 }
-
 
 TEST_F(FileArchiveTest, OverlayFolderReplacesAndAddsEntries)
 {

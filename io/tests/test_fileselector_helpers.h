@@ -14,7 +14,8 @@
 #include "io/paths/fnpath.h"
 #include "io/tests/test_fnfilesystem_helpers.h"
 
-namespace selectortest {
+namespace selectortest
+{
 
 // How one dialog was made.
 struct Made
@@ -151,7 +152,8 @@ class RecordingHostLists
 public:
     RecordingHostLists()
     {
-        static const bool registered = [] {
+        static const bool registered = []
+        {
             FHostClasses::addClass(IHostList::iid, &make);
             return true;
         }();
@@ -163,10 +165,7 @@ public:
     RecordingHostLists& operator=(const RecordingHostLists&) = delete;
 
 private:
-    static FUnknown* make()
-    {
-        return open ? static_cast<IHostList*>(new RecordingHostList) : nullptr;
-    }
+    static FUnknown* make() { return open ? static_cast<IHostList*>(new RecordingHostList) : nullptr; }
     static inline bool open = false;
 };
 

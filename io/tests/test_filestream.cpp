@@ -16,7 +16,8 @@
 #include "io/progress/uprogresshook.h"
 #include "io/streams/ffilestream.h"
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 

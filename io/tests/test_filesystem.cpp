@@ -15,7 +15,8 @@
 #include "io/progress/uprogresshook.h"
 #include "io/streams/fmemorystream.h"
 
-namespace {
+namespace
+{
 
 std::string keyOf(const FPath& path)
 {
@@ -143,7 +144,8 @@ public:
     {
         const std::string prefix = keyOf(folder) + "/";
         std::vector<FPath> entries;
-        auto addChildren = [&](const std::string& key, int16_t type) {
+        auto addChildren = [&](const std::string& key, int16_t type)
+        {
             if (key.compare(0, prefix.size(), prefix) == 0 && key.find('/', prefix.size()) == std::string::npos)
                 entries.emplace_back(key.c_str() + prefix.size(), prefix.c_str(), type);
         };
@@ -282,12 +284,12 @@ TEST_F(CopyTest, ProgressUnitsKeepTheTotalWithinInt32)
         int32_t finalPosition;
     } cases[] = {
         {100, 1, 100, 100},
-        {2147483647, 1, 2147483647, 100},     // fits: divisor 1
-        {2147483648LL, 1, 1073741824, 50},    // divisor 2
-        {3000000000LL, 1, 1500000000, 50},    // divisor 2
-        {10000000000LL, 1, 2000000000, 20},   // divisor 5
-        {3000000000LL, 10, 300000000, 10},    // the hook's own scale
-        {100, 0, 100, 100},                   // a nonsense scale counts as 1
+        {2147483647, 1, 2147483647, 100},    // fits: divisor 1
+        {2147483648LL, 1, 1073741824, 50},   // divisor 2
+        {3000000000LL, 1, 1500000000, 50},   // divisor 2
+        {10000000000LL, 1, 2000000000, 20},  // divisor 5
+        {3000000000LL, 10, 300000000, 10},   // the hook's own scale
+        {100, 0, 100, 100},                  // a nonsense scale counts as 1
     };
     for (const auto& c : cases)
     {

@@ -5,7 +5,8 @@
 #include "io/filetypes/ffiletype.h"
 #include "io/streams/fmemorystream.h"
 
-namespace {
+namespace
+{
 
 TEST(FileType, CodesValidityAndMatching)
 {
@@ -40,8 +41,8 @@ TEST(FileType, CodesValidityAndMatching)
 
 TEST(FileType, FixedRecordFormCutsAndLowersItsTexts)
 {
-    const FFileType long_("A very long description that runs well past the sixty-three characters of the field",
-                          "TEXT", "extension", "ext");
+    const FFileType long_("A very long description that runs well past the sixty-three characters of the field", "TEXT",
+                          "extension", "ext");
     FileTypeRecord record;
     long_.toRecord(record);
     EXPECT_EQ(record.macType, 0x54455854);

@@ -16,7 +16,8 @@
 #include "io/filesystem/iterators/frecursivefileiterator.h"
 #include "io/tests/test_fnfilesystem_helpers.h"
 
-namespace {
+namespace
+{
 
 using namespace nativetest;
 
@@ -74,10 +75,8 @@ TEST_F(FNFileIteratorTest, EntriesCarryKindVisibilitySizeAndExtensions)
         const char* dosType;
     };
     const Case cases[] = {
-        {".hidden", FPath::kFile, true, 1, "hidden", ""},
-        {"Track.aiff", FPath::kFile, false, 7, "aiff", ""},
-        {"Song.fxp", FPath::kFile, false, 4, "fxp", "fxp"},
-        {"README", FPath::kFile, false, 0, "???", "???"},
+        {".hidden", FPath::kFile, true, 1, "hidden", ""},   {"Track.aiff", FPath::kFile, false, 7, "aiff", ""},
+        {"Song.fxp", FPath::kFile, false, 4, "fxp", "fxp"}, {"README", FPath::kFile, false, 0, "???", "???"},
         {"Sub", FPath::kFolder, false, -1, "", ""},
     };
     for (const Case& c : cases)

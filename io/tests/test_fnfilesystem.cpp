@@ -19,7 +19,8 @@
 #include "io/tests/test_fnfilesystem_helpers.h"
 #include "platform/time/cftimezone.h"
 
-namespace {
+namespace
+{
 
 using namespace nativetest;
 
@@ -34,8 +35,8 @@ bool createWith(FNPath& path, int32_t flags, const std::string& text)
     FStream* stream = native().createFile(path, flags, nullptr);
     if (!stream)
         return false;
-    const bool written = stream->write(text.data(), static_cast<int64_t>(text.size())) ==
-                         static_cast<int64_t>(text.size());
+    const bool written =
+        stream->write(text.data(), static_cast<int64_t>(text.size())) == static_cast<int64_t>(text.size());
     return native().closeStream(stream) && written;
 }
 

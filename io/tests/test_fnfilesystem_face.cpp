@@ -17,7 +17,8 @@
 #include "io/tests/test_fileselector_helpers.h"
 #include "io/tests/test_fnfilesystem_helpers.h"
 
-namespace {
+namespace
+{
 
 using namespace nativetest;
 using namespace selectortest;

@@ -19,7 +19,8 @@
 #include "io/tests/test_fnfilesystem_helpers.h"
 #include "platform/files/platformlaunch.h"
 
-namespace {
+namespace
+{
 
 using namespace nativetest;
 
@@ -242,8 +243,8 @@ class RecordingOpener
 public:
     explicit RecordingOpener(const ScratchFolder& scratch) : script(scratch.at("opener.sh")), out(scratch.at("args"))
     {
-        writeFile(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + out + ".part\"\nmv \"" + out + ".part\" \"" + out +
-                              "\"\n");
+        writeFile(script,
+                  "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + out + ".part\"\nmv \"" + out + ".part\" \"" + out + "\"\n");
         ::chmod(script.c_str(), 0755);
         PlatformLaunch::setOpenerOverride(script.c_str());
     }
@@ -298,8 +299,8 @@ TEST_F(FNFileSystemFoldersTest, LauncherStartsABundleOnceWhileItRuns)
     fs::create_directories(fs::path(program).parent_path());
     const std::string release = scratch.at("release");
     const std::string starts = scratch.at("starts");
-    writeFile(program, "#!/bin/sh\necho x >> \"" + starts + "\"\nwhile [ ! -e \"" + release +
-                           "\" ]; do sleep 0.05; done\n");
+    writeFile(program,
+              "#!/bin/sh\necho x >> \"" + starts + "\"\nwhile [ ! -e \"" + release + "\" ]; do sleep 0.05; done\n");
     ::chmod(program.c_str(), 0755);
 
     FNApplicationLauncher launcher(nativePath(scratch.at("Tool.app"), FPath::kFolder));

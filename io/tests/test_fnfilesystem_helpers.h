@@ -19,7 +19,8 @@
 #include "io/filesystem/ffilesystem.h"
 #include "io/paths/fnpath.h"
 
-namespace nativetest {
+namespace nativetest
+{
 
 namespace fs = std::filesystem;
 
@@ -121,11 +122,11 @@ private:
 // A file system of type System, constructed for one scope as the
 // program-wide one (a native file system installs itself); the previous
 // pointer is put back before the system goes.
-template <class System>
+template<class System>
 class Installed
 {
 public:
-    template <class... Args>
+    template<class... Args>
     explicit Installed(Args&&... args) : previous(FFileSystem::instance), system(std::forward<Args>(args)...)
     {
         FFileSystem::instance = &system;

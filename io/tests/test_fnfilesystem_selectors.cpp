@@ -17,7 +17,8 @@
 #include "io/tests/test_fileselector_helpers.h"
 #include "io/tests/test_fnfilesystem_helpers.h"
 
-namespace {
+namespace
+{
 
 using namespace nativetest;
 using namespace selectortest;
@@ -116,11 +117,8 @@ TEST_F(FNFileSystemSelectorsTest, FolderSelectorsAcceptExistingOrCreatableFolder
     fs::create_directory(scratch.at("there"));
     writeFile(scratch.at("file"), "");
     const Case cases[] = {
-        {false, "there", true},
-        {false, "missing", false},
-        {true, "made/deeper", true},
-        {true, "file/below", false},
-        {true, nullptr, false},
+        {false, "there", true},      {false, "missing", false}, {true, "made/deeper", true},
+        {true, "file/below", false}, {true, nullptr, false},
     };
     for (const Case& c : cases)
     {
@@ -130,7 +128,8 @@ TEST_F(FNFileSystemSelectorsTest, FolderSelectorsAcceptExistingOrCreatableFolder
             selectors.answer({scratch.at(c.answer)});
         else
             selectors.answer({});
-        FPath* chosen = c.mayCreate ? native().chooseFolder("Pick", &current) : native().chooseExistingFolder("Pick", &current);
+        FPath* chosen =
+            c.mayCreate ? native().chooseFolder("Pick", &current) : native().chooseExistingFolder("Pick", &current);
         EXPECT_EQ(selectors.made.back().mode,
                   c.mayCreate ? FFileSelector::kChooseFolder : FFileSelector::kChooseExistingFolder);
         EXPECT_EQ(selectors.made.back().start, scratch.path().string());

@@ -17,7 +17,8 @@
 #include "io/tests/test_fnfilesystem_helpers.h"
 #include "platform/files/platformvolumes.h"
 
-namespace {
+namespace
+{
 
 using namespace nativetest;
 
@@ -36,8 +37,8 @@ class FakeMounts
 public:
     explicit FakeMounts(const ScratchFolder& scratch) : scratch(scratch)
     {
-        for (const char* folder : {"mnt/usb", "mnt/net", "mnt/disk", "mnt/proc", "sys/devices/disk/part1",
-                                   "sys/dev/block"})
+        for (const char* folder :
+             {"mnt/usb", "mnt/net", "mnt/disk", "mnt/proc", "sys/devices/disk/part1", "sys/dev/block"})
             fs::create_directories(scratch.at(folder));
         writeFile(scratch.at("mnt/file"), "");
         writeFile(scratch.at("mnt/net/shared.txt"), "shared");
@@ -46,13 +47,23 @@ public:
         // /dev/null stands for the removable disk's partition (1:3).
         fs::create_directory_symlink("../../devices/disk/part1", scratch.at("sys/dev/block/1:3"));
         const std::string mnt = scratch.at("mnt");
-        writeFile(scratch.at("mounts"), "proc " + mnt + "/proc proc rw 0 0\n"
-                                        "overlay / overlay rw 0 0\n"
-                                        "/dev/null " + mnt + "/usb vfat rw 0 0\n"
-                                        "server:/export " + mnt + "/net nfs4 rw 0 0\n"
-                                        "/dev/zero " + mnt + "/disk ext4 rw 0 0\n"
-                                        "/dev/zero " + mnt + "/disk ext4 rw 0 0\n"
-                                        "/dev/zero " + mnt + "/file ext4 rw 0 0\n");
+        writeFile(scratch.at("mounts"), "proc " + mnt +
+                                            "/proc proc rw 0 0\n"
+                                            "overlay / overlay rw 0 0\n"
+                                            "/dev/null " +
+                                            mnt +
+                                            "/usb vfat rw 0 0\n"
+                                            "server:/export " +
+                                            mnt +
+                                            "/net nfs4 rw 0 0\n"
+                                            "/dev/zero " +
+                                            mnt +
+                                            "/disk ext4 rw 0 0\n"
+                                            "/dev/zero " +
+                                            mnt +
+                                            "/disk ext4 rw 0 0\n"
+                                            "/dev/zero " +
+                                            mnt + "/file ext4 rw 0 0\n");
         PlatformVolumes::setMountTableOverride(scratch.at("mounts").c_str());
         PlatformVolumes::setSysRootOverride(scratch.at("sys").c_str());
     }

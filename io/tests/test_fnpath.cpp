@@ -15,7 +15,8 @@
 #include "io/tests/test_fnfilesystem_helpers.h"
 #include "platform/files/platformfolders.h"
 
-namespace {
+namespace
+{
 
 using namespace nativetest;
 
@@ -351,11 +352,8 @@ TEST(FNPathTest, AppendExtensionFromTheFileType)
         const char* expected;
     };
     const Case cases[] = {
-        {"Song", false, "Song.fxp"},
-        {"Song.fxp", false, "Song.fxp"},
-        {"Song.FXP", true, "Song.FXP"},
-        {"Song.txt", false, "Song.txt.fxp"},
-        {"Song.txt", true, "Song.fxp"},
+        {"Song", false, "Song.fxp"},         {"Song.fxp", false, "Song.fxp"}, {"Song.FXP", true, "Song.FXP"},
+        {"Song.txt", false, "Song.txt.fxp"}, {"Song.txt", true, "Song.fxp"},
     };
     for (const Case& c : cases)
     {
@@ -364,7 +362,6 @@ TEST(FNPathTest, AppendExtensionFromTheFileType)
         path.appendExtension(c.replace);
         EXPECT_STREQ(path.getName(), c.expected) << c.name << " replace " << c.replace;
     }
-
 }
 
 const FFileType kAiffFile("AIFF File", "AIFF", "aif");

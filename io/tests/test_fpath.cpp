@@ -7,7 +7,8 @@
 #include "base/text/ulanguageinfo.h"
 #include "io/paths/fpath.h"
 
-namespace {
+namespace
+{
 
 std::string fullText(const FPath& path)
 {
@@ -28,13 +29,11 @@ struct Step
 TEST(FPath, AscendStepsToTheContainingFolder)
 {
     const Step steps[] = {
-        {"/a/b/", "c", true, "/a/", "b"},
-        {"/a/", "b", true, "/", "a"},
-        {"/a//", "b", true, "/", "a"},  // every trailing '/' goes
-        {"/", "a", true, "/", ""},      // an item in the root: the root
-        {"/", "", false, "/", ""},      // the root itself
-        {"", "a", false, "", "a"},
-        {"a", "b", false, "a", "b"},  // no '/' to step to
+        {"/a/b/", "c", true, "/a/", "b"}, {"/a/", "b", true, "/", "a"},
+        {"/a//", "b", true, "/", "a"},                                  // every trailing '/' goes
+        {"/", "a", true, "/", ""},                                      // an item in the root: the root
+        {"/", "", false, "/", ""},                                      // the root itself
+        {"", "a", false, "", "a"},        {"a", "b", false, "a", "b"},  // no '/' to step to
         {"//", "x", true, "/", ""},
     };
     for (const Step& s : steps)
@@ -56,11 +55,8 @@ TEST(FPath, AscendStepsToTheContainingFolder)
 TEST(FPath, DescendMovesTheNameIntoTheFolder)
 {
     const Step steps[] = {
-        {"/a", "b", true, "/a/b/", "x"},
-        {"/a/", "b", true, "/a/b/", "x"},
-        {"/", "", true, "/", "x"},
-        {"", "", true, "", "x"},
-        {"", "b", true, "b/", "x"},
+        {"/a", "b", true, "/a/b/", "x"}, {"/a/", "b", true, "/a/b/", "x"}, {"/", "", true, "/", "x"},
+        {"", "", true, "", "x"},         {"", "b", true, "b/", "x"},
     };
     for (const Step& s : steps)
     {
@@ -92,7 +88,7 @@ TEST(FPath, SetFromStringSplitsFolderAndName)
         {"/", FPath::kFile, "/", "old", FPath::kFolder},  // the root: name kept
         {"", FPath::kFile, "", "old", FPath::kFile},
         {"plain", FPath::kFile, "plain", "old", FPath::kFile},  // no '/': name kept
-        {"/a//", FPath::kFolder, "/a/", "", FPath::kFolder},     // one '/' only
+        {"/a//", FPath::kFolder, "/a/", "", FPath::kFolder},    // one '/' only
     };
     for (const auto& c : cases)
     {

@@ -21,7 +21,8 @@
 #include "io/streams/fstream.h"
 #include "io/tests/test_fnfilesystem_helpers.h"
 
-namespace {
+namespace
+{
 
 using namespace nativetest;
 

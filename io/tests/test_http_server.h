@@ -26,21 +26,25 @@
 
 extern char** environ;
 
-namespace httptest {
+namespace httptest
+{
 
 // One scripted answer: the bytes sent, and "hold" (keep the connection
 // open afterwards) or "head:N" (N bytes of header lines follow the bytes).
-struct Response {
+struct Response
+{
     std::string bytes;
     std::string option;
 };
 
-class Server {
+class Server
+{
 public:
     static constexpr int kLifetimeSeconds = 30;
 
     Server(std::initializer_list<Response> script) : Server(std::vector<Response>(script)) {}
-    explicit Server(const std::vector<Response>& script) {
+    explicit Server(const std::vector<Response>& script)
+    {
         char folderTemplate[] = "/tmp/orv-http-XXXXXX";
         if (!::mkdtemp(folderTemplate))
             return;
@@ -50,23 +54,26 @@ public:
         {
             std::ofstream out(scriptPath);
             for (const Response& response : script)
-                out << (response.bytes.empty() ? std::string("-") : hex(response.bytes)) << ' '
-                    << response.option << '\n';
+                out << (response.bytes.empty() ? std::string("-") : hex(response.bytes)) << ' ' << response.option
+                    << '\n';
         }
         std::ofstream(logPath).close();
         start();
     }
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
-    ~Server() {
-        if (pid > 0) {
+    ~Server()
+    {
+        if (pid > 0)
+        {
             ::kill(pid, SIGKILL);
             int status = 0;
             ::waitpid(pid, &status, 0);
         }
         if (output >= 0)
             ::close(output);
-        if (!folder.empty()) {
+        if (!folder.empty())
+        {
             std::remove(scriptPath.c_str());
             std::remove(logPath.c_str());
             ::rmdir(folder.c_str());
@@ -79,11 +86,13 @@ public:
     // The number of connections accepted so far.
     int connections() const { return count("connect "); }
     // The requests received so far, in connection order.
-    std::vector<std::string> requests() const {
+    std::vector<std::string> requests() const
+    {
         std::vector<std::string> found;
         std::istringstream lines(readLog());
         std::string line;
-        while (std::getline(lines, line)) {
+        while (std::getline(lines, line))
+        {
             std::istringstream fields(line);
             std::string event, index, data;
             fields >> event >> index >> data;
@@ -97,9 +106,11 @@ public:
         return found;
     }
     // Waits up to five seconds until n requests were logged.
-    bool waitForRequests(int n) const {
+    bool waitForRequests(int n) const
+    {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (count("request ") < n) {
+        while (count("request ") < n)
+        {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -108,29 +119,34 @@ public:
     }
 
 private:
-    static std::string hex(const std::string& bytes) {
+    static std::string hex(const std::string& bytes)
+    {
         static const char digits[] = "0123456789abcdef";
         std::string text;
-        for (unsigned char byte : bytes) {
+        for (unsigned char byte : bytes)
+        {
             text += digits[byte >> 4];
             text += digits[byte & 15];
         }
         return text;
     }
-    static std::string unhex(const std::string& text) {
+    static std::string unhex(const std::string& text)
+    {
         std::string bytes;
         for (size_t i = 0; i + 1 < text.size(); i += 2)
             bytes += char(std::stoi(text.substr(i, 2), nullptr, 16));
         return bytes;
     }
 
-    std::string readLog() const {
+    std::string readLog() const
+    {
         std::ifstream in(logPath);
         std::stringstream content;
         content << in.rdbuf();
         return content.str();
     }
-    int count(const std::string& event) const {
+    int count(const std::string& event) const
+    {
         std::istringstream lines(readLog());
         std::string line;
         int n = 0;
@@ -140,7 +156,8 @@ private:
         return n;
     }
 
-    void start() {
+    void start()
+    {
         int pipeEnds[2];
         if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
             return;
@@ -149,20 +166,22 @@ private:
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
         const std::string program = std::string(ORV_SOURCE_DIR) + "/io/tests/data/httptestserver.py";
         const std::string lifetime = std::to_string(kLifetimeSeconds);
-        const char* arguments[] = {"python3", program.c_str(), scriptPath.c_str(), logPath.c_str(),
-                                   lifetime.c_str(), nullptr};
+        const char* arguments[] = {"python3",       program.c_str(),  scriptPath.c_str(),
+                                   logPath.c_str(), lifetime.c_str(), nullptr};
         const int spawned = ::posix_spawnp(&pid, "python3", &actions, nullptr, const_cast<char**>(arguments), environ);
         posix_spawn_file_actions_destroy(&actions);
         ::close(pipeEnds[1]);
         output = pipeEnds[0];
-        if (spawned != 0) {
+        if (spawned != 0)
+        {
             pid = 0;
             return;
         }
         // The port line, within ten seconds.
         std::string line;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline)
+        {
             pollfd entry{output, POLLIN, 0};
             if (::poll(&entry, 1, 100) <= 0)
                 continue;

@@ -6,7 +6,8 @@
 
 #include "io/filesystem/ffileerror.h"
 
-namespace {
+namespace
+{
 
 TEST(FileErrors, SystemNumbersMapBySymbolicName)
 {

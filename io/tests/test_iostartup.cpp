@@ -59,7 +59,8 @@
 #include "io/xml/ixmlwriter.h"
 #include "platform/files/platformfolders.h"
 
-namespace {
+namespace
+{
 
 using namespace nativetest;
 
@@ -85,7 +86,7 @@ int32_t countRecordsNamed(const char* name)
 }
 
 // The hooks of one global list, by name, in list order.
-template <class Hook>
+template<class Hook>
 std::vector<const Hook*> hooksNamed(CmLinkedList* list, const char* name)
 {
     std::vector<const Hook*> found;
@@ -429,14 +430,16 @@ TEST(IoStartup, HostClassesAreRegisteredOnceAndMakeTheirObjects)
         {"IFileSystem", &IFileSystem::iid, expectNativeFileSystemFace, false},
         {"IFileSystem2", &IFileSystem2::iid, expectNativeFileSystemFace, false},
         {"IFileIterator", &IFileIterator::iid,
-         [](FUnknown* face) {
+         [](FUnknown* face)
+         {
              expectFreshObject(face, "FNFileIterator");
              auto* iterator = static_cast<FNFileIterator*>(objectOf(face));
              EXPECT_EQ(iterator->getFolder(), nullptr);
              EXPECT_EQ(iterator->next(), nullptr);
          }},
         {"IMemoryStream", &IMemoryStream::iid,
-         [](FUnknown* face) {
+         [](FUnknown* face)
+         {
              expectFreshObject(face, "FMemoryStream");
              auto* stream = static_cast<FMemoryStream*>(objectOf(face));
              EXPECT_TRUE(stream->ownsData());
@@ -445,7 +448,8 @@ TEST(IoStartup, HostClassesAreRegisteredOnceAndMakeTheirObjects)
              EXPECT_EQ(stream->write(bytes, 5), 5) << "an owning stream grows";
          }},
         {"IUrl", &IUrl::iid,
-         [](FUnknown* face) {
+         [](FUnknown* face)
+         {
              expectFreshObject(face, "FUrl");
              auto* url = static_cast<FUrl*>(objectOf(face));
              EXPECT_TRUE(url->isEqual(FUrl::FUrlFromText("")));
@@ -454,8 +458,18 @@ TEST(IoStartup, HostClassesAreRegisteredOnceAndMakeTheirObjects)
         {"IAttributes", &IAttributes::iid, [](FUnknown* face) { expectFreshObject(face, "FAttributes"); }},
         {"IAttributeList", &IAttributeList::iid, expectFreshAttributeList},
         {"IAttributeList2", &IAttributeList2::iid, expectFreshAttributeList},
-        {"IXmlParser", &IXmlParser::iid, [](FUnknown* face) { EXPECT_EQ(face->addRef(), 2); face->release(); }},
-        {"IXmlParser2", &IXmlParser2::iid, [](FUnknown* face) { EXPECT_EQ(face->addRef(), 2); face->release(); }},
+        {"IXmlParser", &IXmlParser::iid,
+         [](FUnknown* face)
+         {
+             EXPECT_EQ(face->addRef(), 2);
+             face->release();
+         }},
+        {"IXmlParser2", &IXmlParser2::iid,
+         [](FUnknown* face)
+         {
+             EXPECT_EQ(face->addRef(), 2);
+             face->release();
+         }},
         {"IXmlWriter", &IXmlWriter::iid, [](FUnknown* face) { expectFreshObject(face, "FXmlWriter"); }},
     };
     for (const HostClassRow& row : rows)
@@ -506,9 +520,9 @@ TEST(IoStartup, TextsReachTheUserThroughTheTranslator)
     FNPath to = nativePath(scratch.at("b.bin"));
     TextHook hook;
     ASSERT_NE(FFileSystem::instance, nullptr);
-    EXPECT_EQ(FFileSystem::copyFileBetween(*FFileSystem::instance, from, *FFileSystem::instance, to, &hook, false,
-                                           nullptr),
-              &to);
+    EXPECT_EQ(
+        FFileSystem::copyFileBetween(*FFileSystem::instance, from, *FFileSystem::instance, to, &hook, false, nullptr),
+        &to);
     EXPECT_EQ(hook.text, "Copying File: a.bin");
     EXPECT_TRUE(translator.wasAsked("Copying File: "));
 

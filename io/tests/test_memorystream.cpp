@@ -5,7 +5,8 @@
 #include "io/streams/farchive.h"
 #include "io/streams/fmemorystream.h"
 
-namespace {
+namespace
+{
 
 using Bytes = std::vector<uint8_t>;
 

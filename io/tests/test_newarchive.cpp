@@ -8,7 +8,8 @@
 #include "io/tests/opaquestream.h"
 #include "io/tests/test_newarchive_classes.h"
 
-namespace {
+namespace
+{
 
 using archivetest::Bytes;
 using archivetest::contentOf;
@@ -49,9 +50,9 @@ TEST(NewArchive, WritesASharedObjectOnceAndRefersBackByPosition)
     EXPECT_EQ(bytes, loadFixture("newarchive_shared.bin"));
     // The -2 entry of CmObject opens the archive at 0, the -1 entry of the
     // point class follows at 19, P's size field lies at 39.
-    EXPECT_EQ(wordAt(bytes, 51), 39);                                  // P again
-    EXPECT_EQ(uint32_t(wordAt(bytes, 55)), 0x80000000u | 19);          // Q's tag
-    EXPECT_EQ(uint32_t(wordAt(bytes, 71)), 0x80000000u);               // CmObject
+    EXPECT_EQ(wordAt(bytes, 51), 39);                          // P again
+    EXPECT_EQ(uint32_t(wordAt(bytes, 55)), 0x80000000u | 19);  // Q's tag
+    EXPECT_EQ(uint32_t(wordAt(bytes, 71)), 0x80000000u);       // CmObject
 }
 
 TEST(NewArchive, ReadsASharedObjectTwiceAndHoldsItUntilDestroyed)
@@ -385,7 +386,8 @@ TEST(NewArchive, HostileInputEndsInAnErrorCode)
 // A chain of `depth` TArcNodes, each holding the next, in stored form.
 Bytes nestedNodes(int depth)
 {
-    auto put = [](Bytes& b, int32_t v) {
+    auto put = [](Bytes& b, int32_t v)
+    {
         const uint8_t* p = reinterpret_cast<const uint8_t*>(&v);  // little-endian host
         b.insert(b.end(), p, p + 4);
     };

@@ -10,8 +10,8 @@ CM_DEFINE_CLASS(TArcFlaky, CmObject)
 CM_DEFINE_CLASS(TArcNode, CmObject)
 // No registration: only writers know this class. Its record names CmObject as
 // its base, so its tag carries no entry for TArcNode.
-constinit FClassRecord TArcUnlisted::classRecord(FClassRecord::kDeferred, "TArcUnlisted",
-                                                 &CmObject::classRecord, nullptr, 0, 0);
+constinit FClassRecord TArcUnlisted::classRecord(FClassRecord::kDeferred, "TArcUnlisted", &CmObject::classRecord,
+                                                 nullptr, 0, 0);
 
 bool TArcPoint::writeToArchive(FArchive& archive)
 {
@@ -58,8 +58,7 @@ bool TArcMore::readFromArchive(FArchive& archive)
 
 bool TArcFlaky::writeToArchive(FArchive& archive)
 {
-    return value != -1 && archive.getStream()->writeInt32(value)
-        && archive.getStream()->writeUInt32(0x55555555u);
+    return value != -1 && archive.getStream()->writeInt32(value) && archive.getStream()->writeUInt32(0x55555555u);
 }
 
 bool TArcFlaky::readFromArchive(FArchive& archive)

@@ -12,7 +12,8 @@
 #include "io/streams/farchive.h"
 #include "io/streams/fmemorystream.h"
 
-namespace archivetest {
+namespace archivetest
+{
 
 using Bytes = std::vector<uint8_t>;
 
@@ -63,8 +64,8 @@ public:
     bool readFromArchive(FArchive& archive) override;
 
     int32_t a = 0;
-    int32_t readVersion = -1;      // getVersion() during the read
-    int32_t baseClassVersion = -1; // getClassVersion("TArcBase") during the read
+    int32_t readVersion = -1;       // getVersion() during the read
+    int32_t baseClassVersion = -1;  // getClassVersion("TArcBase") during the read
 };
 
 // Version 5.

@@ -12,16 +12,19 @@
 #include "io/sockets/nsocket.h"
 #include "io/tests/test_nsocket_loopback.h"
 
-namespace {
+namespace
+{
 
 using loopback::Pair;
 
-bool isNonBlockingDescriptor(int descriptor) {
+bool isNonBlockingDescriptor(int descriptor)
+{
     int flags = ::fcntl(descriptor, F_GETFL);
     return flags != -1 && (flags & O_NONBLOCK) != 0;
 }
 
-TEST(NSocket, ClassRecordCreatesAnEmptySocketAndAnswersItsNames) {
+TEST(NSocket, ClassRecordCreatesAnEmptySocketAndAnswersItsNames)
+{
     CmObject* object = FClassRegistry::getInstance()->createInstance("NSocket");
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->getClassInfo(), &NSocket::classRecord);
@@ -36,7 +39,8 @@ TEST(NSocket, ClassRecordCreatesAnEmptySocketAndAnswersItsNames) {
     socket->release();
 }
 
-TEST(NSocket, EmptySocketFailsEveryQueryAndRecordsTheNonBlockingWishForCreate) {
+TEST(NSocket, EmptySocketFailsEveryQueryAndRecordsTheNonBlockingWishForCreate)
+{
     NSocket adopted(-1);
     EXPECT_FALSE(adopted.isValid());
 
@@ -66,7 +70,8 @@ TEST(NSocket, EmptySocketFailsEveryQueryAndRecordsTheNonBlockingWishForCreate) {
     EXPECT_FALSE(isNonBlockingDescriptor(socket.getDescriptor()));
 }
 
-TEST(NSocket, CreateFailsForABadFamilyAndOnASocketThatAlreadyHadADescriptor) {
+TEST(NSocket, CreateFailsForABadFamilyAndOnASocketThatAlreadyHadADescriptor)
+{
     NSocket bad;
     EXPECT_EQ(bad.create(-1, SOCK_STREAM, 0), NSocket::kCreateFailed);
     EXPECT_FALSE(bad.isValid());
@@ -81,7 +86,8 @@ TEST(NSocket, CreateFailsForABadFamilyAndOnASocketThatAlreadyHadADescriptor) {
     EXPECT_TRUE(twice.isClosed());
 }
 
-TEST(NSocket, ReceiveZeroFillsTheWholeBufferAndReportsTheCount) {
+TEST(NSocket, ReceiveZeroFillsTheWholeBufferAndReportsTheCount)
+{
     Pair pair;
     ASSERT_TRUE(pair.open());
     ASSERT_EQ(pair.client->send("abc", 3), 3);
@@ -103,7 +109,8 @@ TEST(NSocket, ReceiveZeroFillsTheWholeBufferAndReportsTheCount) {
     EXPECT_EQ(buffer[0], 0);
 }
 
-TEST(NSocket, AddressesOfAConnectionAreLoopbackInNetworkOrderWithHostOrderPorts) {
+TEST(NSocket, AddressesOfAConnectionAreLoopbackInNetworkOrderWithHostOrderPorts)
+{
     Pair pair;
     ASSERT_TRUE(pair.open());
     uint32_t localAddress = 0, peerAddress = 0;
@@ -128,7 +135,8 @@ TEST(NSocket, AddressesOfAConnectionAreLoopbackInNetworkOrderWithHostOrderPorts)
     EXPECT_EQ(port, 0);
 }
 
-TEST(NSocket, CloseShutsDownOnceKeepsTheNumberAndFailsEveryLaterOperation) {
+TEST(NSocket, CloseShutsDownOnceKeepsTheNumberAndFailsEveryLaterOperation)
+{
     Pair pair;
     ASSERT_TRUE(pair.open());
     const int number = pair.client->getDescriptor();
@@ -178,7 +186,8 @@ TEST(NSocket, CloseShutsDownOnceKeepsTheNumberAndFailsEveryLaterOperation) {
     ::close(fds[1]);
 }
 
-TEST(NSocket, BufferSizesAreSetAndReadBack) {
+TEST(NSocket, BufferSizesAreSetAndReadBack)
+{
     NSocket socket;
     ASSERT_EQ(socket.create(AF_INET, SOCK_STREAM, 0), NSocket::kOk);
     EXPECT_EQ(socket.setReceiveBufferSize(65536), 0);
@@ -188,7 +197,8 @@ TEST(NSocket, BufferSizesAreSetAndReadBack) {
     EXPECT_GE(socket.getSendBufferSize(), 65536);
 }
 
-TEST(NSocket, WaitAnswersReadinessByModeAndTimeOut) {
+TEST(NSocket, WaitAnswersReadinessByModeAndTimeOut)
+{
     Pair pair;
     ASSERT_TRUE(pair.open());
 
@@ -215,7 +225,8 @@ TEST(NSocket, WaitAnswersReadinessByModeAndTimeOut) {
     EXPECT_TRUE(pair.server->wait(NSocket::kWaitException, 0));
 }
 
-TEST(NSocket, WaitWorksForADescriptorAbove1024) {
+TEST(NSocket, WaitWorksForADescriptorAbove1024)
+{
     rlimit limit{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
     if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur <= 1100)
@@ -234,7 +245,8 @@ TEST(NSocket, WaitWorksForADescriptorAbove1024) {
     EXPECT_EQ(byte, 'q');
 }
 
-TEST(NSocket, AcceptFillsThePeerAddressAndCarriesNonBlockingModeToTheConnection) {
+TEST(NSocket, AcceptFillsThePeerAddressAndCarriesNonBlockingModeToTheConnection)
+{
     uint16_t port = 0;
     NSocket* listener = loopback::makeListener(&port, true);
     ASSERT_NE(listener, nullptr);
@@ -244,13 +256,16 @@ TEST(NSocket, AcceptFillsThePeerAddressAndCarriesNonBlockingModeToTheConnection)
     uint16_t clientPort = 0;
     ASSERT_EQ(client->getLocalAddress(nullptr, &clientPort), NSocket::kOk);
 
-    struct Case {
+    struct Case
+    {
         const char* what;
         bool withLength;
     };
-    for (const Case& c : {Case{"address and length", true}, Case{"address only", false}}) {
+    for (const Case& c : {Case{"address and length", true}, Case{"address only", false}})
+    {
         SCOPED_TRACE(c.what);
-        if (!c.withLength) {
+        if (!c.withLength)
+        {
             client->release();
             client = loopback::connectTo(port);
             ASSERT_NE(client, nullptr);
@@ -258,10 +273,11 @@ TEST(NSocket, AcceptFillsThePeerAddressAndCarriesNonBlockingModeToTheConnection)
         }
         sockaddr_in peer{};
         int length = 0;
-        NSocket* accepted = listener->accept(reinterpret_cast<sockaddr*>(&peer),
-                                             c.withLength ? &length : nullptr, true);
+        NSocket* accepted =
+            listener->accept(reinterpret_cast<sockaddr*>(&peer), c.withLength ? &length : nullptr, true);
         ASSERT_NE(accepted, nullptr);
-        if (c.withLength) {
+        if (c.withLength)
+        {
             EXPECT_EQ(length, int(sizeof(sockaddr_in)));
         }
         EXPECT_EQ(peer.sin_family, AF_INET);
@@ -277,7 +293,8 @@ TEST(NSocket, AcceptFillsThePeerAddressAndCarriesNonBlockingModeToTheConnection)
     listener->release();
 }
 
-TEST(NSocket, NonBlockingAcceptWithoutRetryGivesNullWhenNothingIsPending) {
+TEST(NSocket, NonBlockingAcceptWithoutRetryGivesNullWhenNothingIsPending)
+{
     uint16_t port = 0;
     NSocket* listener = loopback::makeListener(&port, true);
     ASSERT_NE(listener, nullptr);
@@ -289,8 +306,10 @@ TEST(NSocket, NonBlockingAcceptWithoutRetryGivesNullWhenNothingIsPending) {
     listener->release();
 }
 
-TEST(NSocket, CloseFromAnotherThreadEndsABlockedOrPollingAccept) {
-    for (bool nonBlocking : {true, false}) {
+TEST(NSocket, CloseFromAnotherThreadEndsABlockedOrPollingAccept)
+{
+    for (bool nonBlocking : {true, false})
+    {
         SCOPED_TRACE(nonBlocking ? "polling accept" : "blocking accept");
         uint16_t port = 0;
         NSocket* listener = loopback::makeListener(&port, nonBlocking);
@@ -299,11 +318,13 @@ TEST(NSocket, CloseFromAnotherThreadEndsABlockedOrPollingAccept) {
         std::atomic<bool> entered{false};
         std::atomic<bool> returned{false};
         NSocket* result = reinterpret_cast<NSocket*>(1);
-        std::thread acceptor([&] {
-            entered = true;
-            result = listener->accept(nullptr, nullptr, true);
-            returned = true;
-        });
+        std::thread acceptor(
+            [&]
+            {
+                entered = true;
+                result = listener->accept(nullptr, nullptr, true);
+                returned = true;
+            });
         while (!entered)
             std::this_thread::yield();
         // Give the acceptor time to block; the outcome is the same either way.
@@ -316,7 +337,8 @@ TEST(NSocket, CloseFromAnotherThreadEndsABlockedOrPollingAccept) {
     }
 }
 
-TEST(NSocket, CloneNeverClosesADescriptorItDoesNotOwn) {
+TEST(NSocket, CloneNeverClosesADescriptorItDoesNotOwn)
+{
     // Clone of an open socket: its own duplicate, usable after the original
     // closed; the original's number, reused by a pipe, survives the clone.
     {
@@ -368,7 +390,8 @@ TEST(NSocket, CloneNeverClosesADescriptorItDoesNotOwn) {
     }
 }
 
-TEST(NSocket, CloneOfAnOpenConnectionCarriesTheSameConnection) {
+TEST(NSocket, CloneOfAnOpenConnectionCarriesTheSameConnection)
+{
     Pair pair;
     ASSERT_TRUE(pair.open());
     auto* clone = static_cast<NSocket*>(pair.server->clone());

@@ -14,9 +14,11 @@
 
 #include "io/sockets/nsocket.h"
 
-namespace loopback {
+namespace loopback
+{
 
-inline sockaddr_in address(uint16_t port) {
+inline sockaddr_in address(uint16_t port)
+{
     sockaddr_in name{};
     name.sin_family = AF_INET;
     name.sin_port = htons(port);
@@ -25,15 +27,16 @@ inline sockaddr_in address(uint16_t port) {
 }
 
 // A listening NSocket on 127.0.0.1, port 0; null when the system refuses.
-inline NSocket* makeListener(uint16_t* port, bool nonBlocking = false) {
+inline NSocket* makeListener(uint16_t* port, bool nonBlocking = false)
+{
     NSocket* listener = new NSocket;
     if (nonBlocking)
         listener->setNonBlocking(true);
     sockaddr_in name = address(0);
     if (listener->create(AF_INET, SOCK_STREAM, 0) != NSocket::kOk ||
         ::bind(listener->getDescriptor(), reinterpret_cast<sockaddr*>(&name), sizeof(name)) != 0 ||
-        ::listen(listener->getDescriptor(), 8) != 0 ||
-        listener->getLocalAddress(nullptr, port) != NSocket::kOk) {
+        ::listen(listener->getDescriptor(), 8) != 0 || listener->getLocalAddress(nullptr, port) != NSocket::kOk)
+    {
         listener->release();
         return nullptr;
     }
@@ -41,11 +44,13 @@ inline NSocket* makeListener(uint16_t* port, bool nonBlocking = false) {
 }
 
 // A connected NSocket to 127.0.0.1:port; null when the connect fails.
-inline NSocket* connectTo(uint16_t port) {
+inline NSocket* connectTo(uint16_t port)
+{
     NSocket* client = new NSocket;
     sockaddr_in name = address(port);
     if (client->create(AF_INET, SOCK_STREAM, 0) != NSocket::kOk ||
-        ::connect(client->getDescriptor(), reinterpret_cast<sockaddr*>(&name), sizeof(name)) != 0) {
+        ::connect(client->getDescriptor(), reinterpret_cast<sockaddr*>(&name), sizeof(name)) != 0)
+    {
         client->release();
         return nullptr;
     }
@@ -53,13 +58,15 @@ inline NSocket* connectTo(uint16_t port) {
 }
 
 // A connected pair: `client` from connectTo, `server` accepted (blocking).
-struct Pair {
+struct Pair
+{
     NSocket* listener = nullptr;
     NSocket* client = nullptr;
     NSocket* server = nullptr;
     uint16_t port = 0;
 
-    bool open() {
+    bool open()
+    {
         listener = makeListener(&port);
         if (!listener)
             return false;
@@ -69,7 +76,8 @@ struct Pair {
         server = listener->accept(nullptr, nullptr, false);
         return server != nullptr;
     }
-    ~Pair() {
+    ~Pair()
+    {
         for (NSocket* socket : {server, client, listener})
             if (socket)
                 socket->release();
@@ -77,7 +85,8 @@ struct Pair {
 };
 
 // True when the descriptor still names an open file.
-inline bool isOpen(int descriptor) {
+inline bool isOpen(int descriptor)
+{
     return descriptor >= 0 && ::fcntl(descriptor, F_GETFD) != -1;
 }
 

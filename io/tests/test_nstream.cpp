@@ -20,20 +20,23 @@
 #include "io/streams/fmemorystream.h"
 #include "io/tests/test_nsocket_loopback.h"
 
-namespace {
+namespace
+{
 
 using Bytes = std::vector<uint8_t>;
 
 // Streams touch sockets only once the network is ready; each case sets the
 // flag and puts back what it found.
-class NStreamTest : public ::testing::Test {
+class NStreamTest : public ::testing::Test
+{
 protected:
     void SetUp() override { previous = NStream::networkReady.exchange(true); }
     void TearDown() override { NStream::networkReady = previous; }
 
     // A loopback connection: `peer` is a plain client socket, `stream` wraps
     // the accepted end.
-    bool openAccepted() {
+    bool openAccepted()
+    {
         listener = loopback::makeListener(&port);
         if (!listener)
             return false;
@@ -47,17 +50,21 @@ protected:
         return true;
     }
     // The peer sends bytes and shuts its sending side down.
-    void peerSendsAndEnds(const std::string& bytes) {
-        if (!bytes.empty()) {
+    void peerSendsAndEnds(const std::string& bytes)
+    {
+        if (!bytes.empty())
+        {
             ASSERT_EQ(peer->send(bytes.data(), int(bytes.size())), int(bytes.size()));
         }
         ASSERT_EQ(::shutdown(peer->getDescriptor(), SHUT_WR), 0);
     }
     // Exactly count bytes from the peer.
-    Bytes peerReceives(int count) {
+    Bytes peerReceives(int count)
+    {
         Bytes bytes(size_t(count), 0);
         int got = 0;
-        while (got < count) {
+        while (got < count)
+        {
             int n = peer->receive(bytes.data() + got, count - got);
             if (n <= 0)
                 break;
@@ -67,9 +74,10 @@ protected:
         return bytes;
     }
 
-    ~NStreamTest() override {
-        for (CmObject* object : {static_cast<CmObject*>(stream), static_cast<CmObject*>(peer),
-                                 static_cast<CmObject*>(listener)})
+    ~NStreamTest() override
+    {
+        for (CmObject* object :
+             {static_cast<CmObject*>(stream), static_cast<CmObject*>(peer), static_cast<CmObject*>(listener)})
             if (object)
                 object->release();
     }
@@ -81,7 +89,8 @@ protected:
     uint16_t port = 0;
 };
 
-TEST_F(NStreamTest, ClassRecordAndIdentifier) {
+TEST_F(NStreamTest, ClassRecordAndIdentifier)
+{
     CmObject* object = FClassRegistry::getInstance()->createInstance("NStream");
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->getClassInfo(), &NStream::classRecord);
@@ -103,7 +112,8 @@ TEST_F(NStreamTest, ClassRecordAndIdentifier) {
     EXPECT_EQ(std::memcmp(NStream::cid.getBytes(), expected, 16), 0);
 }
 
-TEST_F(NStreamTest, ShortReadZeroFillsAndCountsWhatArrived) {
+TEST_F(NStreamTest, ShortReadZeroFillsAndCountsWhatArrived)
+{
     ASSERT_TRUE(openAccepted());
     peerSendsAndEnds("abcd");
 
@@ -131,14 +141,18 @@ TEST_F(NStreamTest, ShortReadZeroFillsAndCountsWhatArrived) {
     EXPECT_EQ(stream->tell(), 0);
 }
 
-TEST_F(NStreamTest, ReadWaitsForTheWholeSizeAcrossSeveralSends) {
+TEST_F(NStreamTest, ReadWaitsForTheWholeSizeAcrossSeveralSends)
+{
     ASSERT_TRUE(openAccepted());
-    std::thread sender([this] {
-        for (const char* piece : {"ab", "cde", "fghij"}) {
-            peer->send(piece, int(std::strlen(piece)));
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    });
+    std::thread sender(
+        [this]
+        {
+            for (const char* piece : {"ab", "cde", "fghij"})
+            {
+                peer->send(piece, int(std::strlen(piece)));
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
     char buffer[10];
     EXPECT_EQ(stream->read(buffer, 10), 10);
     sender.join();
@@ -146,8 +160,10 @@ TEST_F(NStreamTest, ReadWaitsForTheWholeSizeAcrossSeveralSends) {
     EXPECT_EQ(stream->tell(), 10);
 }
 
-TEST_F(NStreamTest, ReadLineCutsTheLineEndAndReportsTheLength) {
-    struct Case {
+TEST_F(NStreamTest, ReadLineCutsTheLineEndAndReportsTheLength)
+{
+    struct Case
+    {
         std::string sent;  // then the peer shuts down
         std::vector<std::pair<std::string, int>> lines;
     };
@@ -162,11 +178,13 @@ TEST_F(NStreamTest, ReadLineCutsTheLineEndAndReportsTheLength) {
         {"Host: x\r\n\r\nbody", {{"Host: x", 7}, {"", 0}, {"body", 4}, {"", -1}}},
         {"a\r\r\n", {{"a\r", 2}}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE("sent \"" + c.sent + "\"");
         ASSERT_TRUE(openAccepted());
         peerSendsAndEnds(c.sent);
-        for (const auto& [text, result] : c.lines) {
+        for (const auto& [text, result] : c.lines)
+        {
             FString line("previous");
             EXPECT_EQ(stream->readLine(line), result);
             EXPECT_EQ(std::string(line.isEmpty() ? "" : line.text()), text);
@@ -181,15 +199,18 @@ TEST_F(NStreamTest, ReadLineCutsTheLineEndAndReportsTheLength) {
     }
 }
 
-TEST_F(NStreamTest, AbortEndsABlockedReadLineAndEveryLaterOne) {
+TEST_F(NStreamTest, AbortEndsABlockedReadLineAndEveryLaterOne)
+{
     ASSERT_TRUE(openAccepted());
     std::atomic<bool> entered{false};
     int32_t result = 0;
     FString line;
-    std::thread reader([&] {
-        entered = true;
-        result = stream->readLine(line);
-    });
+    std::thread reader(
+        [&]
+        {
+            entered = true;
+            result = stream->readLine(line);
+        });
     while (!entered)
         std::this_thread::yield();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -209,10 +230,12 @@ TEST_F(NStreamTest, AbortEndsABlockedReadLineAndEveryLaterOne) {
     other->release();
 }
 
-TEST_F(NStreamTest, ConnectReachesALoopbackListenerByNumberAndByName) {
+TEST_F(NStreamTest, ConnectReachesALoopbackListenerByNumberAndByName)
+{
     listener = loopback::makeListener(&port);
     ASSERT_NE(listener, nullptr);
-    for (const char* host : {"127.0.0.1", "localhost"}) {
+    for (const char* host : {"127.0.0.1", "localhost"})
+    {
         SCOPED_TRACE(host);
         NStream* client = NStream::createInstance();
         ASSERT_TRUE(client->connect(host, port, 6));
@@ -244,7 +267,8 @@ TEST_F(NStreamTest, ConnectReachesALoopbackListenerByNumberAndByName) {
     }
 }
 
-TEST_F(NStreamTest, AFailedReconnectLeavesTheStreamNotConnected) {
+TEST_F(NStreamTest, AFailedReconnectLeavesTheStreamNotConnected)
+{
     listener = loopback::makeListener(&port);
     ASSERT_NE(listener, nullptr);
     NStream* client = NStream::createInstance();
@@ -261,7 +285,8 @@ TEST_F(NStreamTest, AFailedReconnectLeavesTheStreamNotConnected) {
     client->release();
 }
 
-TEST_F(NStreamTest, ConnectFailsWithoutAListenerOrHost) {
+TEST_F(NStreamTest, ConnectFailsWithoutAListenerOrHost)
+{
     listener = loopback::makeListener(&port);
     ASSERT_NE(listener, nullptr);
     listener->close();  // the port is free again and refuses
@@ -276,7 +301,8 @@ TEST_F(NStreamTest, ConnectFailsWithoutAListenerOrHost) {
     client->release();
 }
 
-TEST_F(NStreamTest, AcceptedStreamKnowsItsPeerButNotItsLocalEnd) {
+TEST_F(NStreamTest, AcceptedStreamKnowsItsPeerButNotItsLocalEnd)
+{
     listener = loopback::makeListener(&port);
     ASSERT_NE(listener, nullptr);
     // A client bound to another loopback address whose bytes pass 127, so the
@@ -303,7 +329,8 @@ TEST_F(NStreamTest, AcceptedStreamKnowsItsPeerButNotItsLocalEnd) {
     EXPECT_EQ(stream->getSwapFlag(), 1);
 }
 
-TEST_F(NStreamTest, UnreadablePeerLeavesASpaceAndPortZero) {
+TEST_F(NStreamTest, UnreadablePeerLeavesASpaceAndPortZero)
+{
     NSocket* unconnected = new NSocket;
     ASSERT_EQ(unconnected->create(AF_INET, SOCK_STREAM, 0), NSocket::kOk);
     stream = NStream::NStreamOnSocket(unconnected);
@@ -311,9 +338,14 @@ TEST_F(NStreamTest, UnreadablePeerLeavesASpaceAndPortZero) {
     EXPECT_EQ(stream->getPeerPort(), 0);
 }
 
-TEST_F(NStreamTest, WritingToAClosedPeerGivesAShortCountWithoutASignal) {
-    struct sigaction previousAction {};
-    struct sigaction defaultAction {};
+TEST_F(NStreamTest, WritingToAClosedPeerGivesAShortCountWithoutASignal)
+{
+    struct sigaction previousAction
+    {
+    };
+    struct sigaction defaultAction
+    {
+    };
     defaultAction.sa_handler = SIG_DFL;
     sigemptyset(&defaultAction.sa_mask);
     ASSERT_EQ(::sigaction(SIGPIPE, &defaultAction, &previousAction), 0);
@@ -329,7 +361,8 @@ TEST_F(NStreamTest, WritingToAClosedPeerGivesAShortCountWithoutASignal) {
     ::sigaction(SIGPIPE, &previousAction, nullptr);
 }
 
-TEST_F(NStreamTest, TypedValuesCrossTheWireBigEndian) {
+TEST_F(NStreamTest, TypedValuesCrossTheWireBigEndian)
+{
     ASSERT_TRUE(openAccepted());
     EXPECT_TRUE(stream->writeInt32(0x01020304));
     EXPECT_TRUE(stream->writeUInt16(0xA1B2));
@@ -346,7 +379,8 @@ TEST_F(NStreamTest, TypedValuesCrossTheWireBigEndian) {
     EXPECT_EQ(shortValue, 0);
 }
 
-TEST_F(NStreamTest, BStreamFaceAnswersThroughTheSocketOperations) {
+TEST_F(NStreamTest, BStreamFaceAnswersThroughTheSocketOperations)
+{
     ASSERT_TRUE(openAccepted());
     IBStream* face = nullptr;
     ASSERT_EQ(stream->queryInterface(IBStream::iid, reinterpret_cast<void**>(&face)), kResultOk);
@@ -374,7 +408,8 @@ TEST_F(NStreamTest, BStreamFaceAnswersThroughTheSocketOperations) {
     face->release();
 }
 
-TEST_F(NStreamTest, CloneSharesTheConnectionUntilBothAreGone) {
+TEST_F(NStreamTest, CloneSharesTheConnectionUntilBothAreGone)
+{
     ASSERT_TRUE(openAccepted());
     peer->send("12345", 5);
     char buffer[2];
@@ -406,7 +441,8 @@ TEST_F(NStreamTest, CloneSharesTheConnectionUntilBothAreGone) {
     log->release();
 }
 
-TEST_F(NStreamTest, LogStreamReceivesEveryByteReadAndWritten) {
+TEST_F(NStreamTest, LogStreamReceivesEveryByteReadAndWritten)
+{
     ASSERT_TRUE(openAccepted());
     FMemoryStream* log = new FMemoryStream;
     stream->setLogStream(log);
@@ -431,9 +467,11 @@ TEST_F(NStreamTest, LogStreamReceivesEveryByteReadAndWritten) {
 
 // A subclass that sees every read of its base, as the URL layer's stream
 // inherits the socket operations.
-class CountingStream : public NStream {
+class CountingStream : public NStream
+{
 public:
-    int64_t read(void* buffer, int64_t size) override {
+    int64_t read(void* buffer, int64_t size) override
+    {
         reads++;
         return NStream::read(buffer, size);
     }
@@ -441,7 +479,8 @@ public:
     int reads = 0;
 };
 
-TEST_F(NStreamTest, ReadLineReadsThroughTheVirtualRead) {
+TEST_F(NStreamTest, ReadLineReadsThroughTheVirtualRead)
+{
     listener = loopback::makeListener(&port);
     ASSERT_NE(listener, nullptr);
     auto* client = new CountingStream;
@@ -461,7 +500,8 @@ TEST_F(NStreamTest, ReadLineReadsThroughTheVirtualRead) {
 
 // Before the start-up hook has run, nothing touches a socket. Its own case:
 // the flag is process-wide.
-TEST(NStreamNotReady, EveryOperationThatTouchesASocketRefuses) {
+TEST(NStreamNotReady, EveryOperationThatTouchesASocketRefuses)
+{
     const bool previous = NStream::networkReady.exchange(false);
     loopback::Pair pair;
     ASSERT_TRUE(pair.open());
@@ -506,12 +546,15 @@ TEST(NStreamNotReady, EveryOperationThatTouchesASocketRefuses) {
     NStream::networkReady = previous;
 }
 
-namespace {
+namespace
+{
 
 // The hook of a global list with this name, or null.
-template <typename Hook>
-const Hook* findHook(CmLinkedList* list, const char* name) {
-    for (const CmLinkedList::Node* node = list ? list->getHead() : nullptr; node; node = node->next) {
+template<typename Hook>
+const Hook* findHook(CmLinkedList* list, const char* name)
+{
+    for (const CmLinkedList::Node* node = list ? list->getHead() : nullptr; node; node = node->next)
+    {
         const auto* hook = static_cast<const Hook*>(node->element);
         if (hook && hook->getName() && std::strcmp(hook->getName(), name) == 0)
             return hook;
@@ -523,13 +566,15 @@ const Hook* findHook(CmLinkedList* list, const char* name) {
 
 // The start-up hook makes the network ready; the host classes, once their
 // one-way registration ran, make streams by the class identifier.
-TEST(NStreamStartUp, HooksSetNetworkReadyAndTheHostClassesMakeStreamsById) {
+TEST(NStreamStartUp, HooksSetNetworkReadyAndTheHostClassesMakeStreamsById)
+{
     FHookLists& hooks = getGlobalHookLists();
     if (!hooks.initializers || !hooks.terminators)
         GTEST_SKIP() << "the global start-up hooks already ran in this process";
     const bool previous = NStream::networkReady.exchange(false);
 
-    for (const char* name : {"NSocket", "NStream"}) {
+    for (const char* name : {"NSocket", "NStream"})
+    {
         SCOPED_TRACE(name);
         const FInitializer* initializer = findHook<FInitializer>(hooks.initializers, name);
         ASSERT_NE(initializer, nullptr);

@@ -55,7 +55,8 @@ public:
 };
 CM_DEFINE_CLASS(CyclePeer, CmObject)
 
-namespace {
+namespace
+{
 
 bool readXml(const std::string& text, FAttributes* tree)
 {
@@ -91,14 +92,13 @@ TEST(PlaceholderCycles, XmlMentionsOfEnclosingObjectsDoNotHoldThem)
 {
     // Self, parent and a sibling mentioned before it: each mention of an
     // instance begun earlier only points at it.
-    const std::string text =
-        "<Doc>"
-        "<obj class=\"CyclePeer\" name=\"self\" ID=\"1\"><obj name=\"peer\" ID=\"1\"/></obj>"
-        "<obj class=\"CyclePeer\" name=\"parent\" ID=\"2\">"
-        "<obj class=\"CyclePeer\" name=\"peer\" ID=\"3\"><obj name=\"peer\" ID=\"2\"/></obj>"
-        "</obj>"
-        "<obj name=\"again\" ID=\"3\"/>"
-        "</Doc>";
+    const std::string text = "<Doc>"
+                             "<obj class=\"CyclePeer\" name=\"self\" ID=\"1\"><obj name=\"peer\" ID=\"1\"/></obj>"
+                             "<obj class=\"CyclePeer\" name=\"parent\" ID=\"2\">"
+                             "<obj class=\"CyclePeer\" name=\"peer\" ID=\"3\"><obj name=\"peer\" ID=\"2\"/></obj>"
+                             "</obj>"
+                             "<obj name=\"again\" ID=\"3\"/>"
+                             "</Doc>";
     FAttributes* tree = new FAttributes;
     ASSERT_TRUE(readXml(text, tree));
     FXmlReference* self = referenceIn(tree->getPlaceholderAttributes("self"), "peer");
@@ -164,8 +164,8 @@ TEST(PlaceholderCycles, XmlObjectsWrittenAfterTheRootMayReferBack)
 TEST(PlaceholderCycles, AMentionOutlivingItsInstanceAnswersNull)
 {
     FAttributes* tree = new FAttributes;
-    ASSERT_TRUE(readXml("<Doc><obj class=\"CyclePeer\" name=\"self\" ID=\"1\"><obj name=\"peer\" ID=\"1\"/></obj></Doc>",
-                        tree));
+    ASSERT_TRUE(readXml(
+        "<Doc><obj class=\"CyclePeer\" name=\"self\" ID=\"1\"><obj name=\"peer\" ID=\"1\"/></obj></Doc>", tree));
     FAttributes* inner = tree->getPlaceholderAttributes("self");
     ASSERT_NE(inner, nullptr);
     inner->incrementRefCount();

@@ -5,7 +5,8 @@
 #include "io/progress/iprogressvalue.h"
 #include "io/progress/uprogresshook.h"
 
-namespace {
+namespace
+{
 
 // A progress value as the GUI's value would keep it: the position is clamped
 // into the range, text goes through its text conversion.
@@ -14,7 +15,10 @@ class RangeValue : public IProgressValue
 public:
     void setProgressMinimum(int32_t value) override { minimum = value; }
     void setProgressMaximum(int32_t value) override { maximum = value; }
-    void setProgressPosition(int32_t value) override { position = value < minimum ? minimum : value > maximum ? maximum : value; }
+    void setProgressPosition(int32_t value) override
+    {
+        position = value < minimum ? minimum : value > maximum ? maximum : value;
+    }
     int32_t getProgressPosition() override { return position; }
     void setFromText(const char* text) override { this->text = text; }
 

@@ -7,7 +7,8 @@
 #include "io/paths/fnpath.h"
 #include "io/tests/test_fnfilesystem_helpers.h"
 
-namespace {
+namespace
+{
 
 using nativetest::fullText;
 using nativetest::nativePath;
@@ -104,10 +105,10 @@ TEST(RelativePaths, ResolveStepsThroughTheFolderText)
         {"../z/", "f.txt", FPath::kFile, "/x/z/f.txt"},
         {"a//b/", "f", FPath::kFile, "/x/y/a/b/f"},  // an empty component is skipped
         {"a/b/", "f", FPath::kFile, "/x/y/a/b/f"},
-        {"a/b", "f", FPath::kFile, "/x/y/a/b/f"},   // a last component without '/'
+        {"a/b", "f", FPath::kFile, "/x/y/a/b/f"},  // a last component without '/'
         {"", ".", FPath::kFolder, "/x/y"},
         {"../", ".", FPath::kFolder, "/x"},
-        {"", "..", FPath::kFolder, "/x"},            // ".." ascends once more
+        {"", "..", FPath::kFolder, "/x"},  // ".." ascends once more
         {"../", "..", FPath::kFolder, "/"},
         {"../../", "f.txt", FPath::kFile, "/f.txt"},
         {"a/", "", FPath::kFolder, "/x/y/a/"},

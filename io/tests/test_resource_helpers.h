@@ -19,7 +19,8 @@
 #include "io/tests/test_fnfilesystem_helpers.h"
 #include "platform/files/platformfolders.h"
 
-namespace resourcetest {
+namespace resourcetest
+{
 
 namespace fs = std::filesystem;
 using nativetest::Installed;

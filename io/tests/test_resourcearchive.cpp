@@ -23,7 +23,8 @@
 
 using namespace resourcetest;
 
-namespace {
+namespace
+{
 
 class NoteAlerts : public FAlertHook
 {
@@ -46,10 +47,12 @@ using ArchivePtr = std::unique_ptr<FResourceArchive, void (*)(FResourceArchive*)
 ArchivePtr openArchive(const std::string& file)
 {
     FNPath path = filePath(file);
-    return ArchivePtr(createResourceArchive(&path), [](FResourceArchive* archive) {
-        if (archive)
-            archive->release();
-    });
+    return ArchivePtr(createResourceArchive(&path),
+                      [](FResourceArchive* archive)
+                      {
+                          if (archive)
+                              archive->release();
+                      });
 }
 
 // The whole content of an entry, read through the archive.
@@ -86,7 +89,8 @@ std::string knobBytes()
 
 uint32_t crcOf(const std::string& bytes)
 {
-    return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+    return static_cast<uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
 }
 
 class ArchiveDumpConsole : public FConsole
@@ -107,7 +111,8 @@ public:
 
 CM_DEFINE_CLASS(ArchiveDumpConsole, FConsole)
 
-namespace {
+namespace
+{
 
 class ResourceArchiveTest : public ResourceTest
 {
@@ -211,10 +216,10 @@ TEST_F(ResourceArchiveTest, EngineOfTheTrailerDecidesWhetherTheFileOpens)
 TEST_F(ResourceArchiveTest, MalformedFilesDoNotOpen)
 {
     const char* files[] = {
-        "resource_badheader.kbw",         "resource_hostile_dotdot.kbw",      "resource_hostile_slash.kbw",
-        "resource_hostile_dot.kbw",       "resource_hostile_parent.kbw",      "resource_hostile_dotfolder.kbw",
-        "resource_hostile_count.kbw",     "resource_hostile_negative_count.kbw", "resource_hostile_dirsize.kbw",
-        "resource_hostile_trailersize.kbw", "resource_hostile_truncated.kbw", "resource_hostile_nesting.kbw",
+        "resource_badheader.kbw",           "resource_hostile_dotdot.kbw",         "resource_hostile_slash.kbw",
+        "resource_hostile_dot.kbw",         "resource_hostile_parent.kbw",         "resource_hostile_dotfolder.kbw",
+        "resource_hostile_count.kbw",       "resource_hostile_negative_count.kbw", "resource_hostile_dirsize.kbw",
+        "resource_hostile_trailersize.kbw", "resource_hostile_truncated.kbw",      "resource_hostile_nesting.kbw",
         "resource_hostile_longname.kbw",
     };
     for (const char* file : files)
@@ -301,7 +306,8 @@ TEST_F(ResourceArchiveTest, WriteVersionAndTagFollowTheRegisteredFormats)
 
 }  // namespace
 
-namespace {
+namespace
+{
 
 // The python reader's listing of a resource file; "<unreadable>" when it
 // refuses the file.
@@ -425,7 +431,8 @@ TEST_F(ResourceArchiveTest, SaveWithWriteVersionThreeEndsInTheRegisteredTag)
 
 }  // namespace
 
-namespace {
+namespace
+{
 
 TEST_F(ResourceArchiveTest, ArchiveEntryIteratorYieldsTheArchives)
 {
@@ -462,7 +469,8 @@ TEST_F(ResourceArchiveTest, ArchiveEntryIteratorYieldsTheArchives)
 
 }  // namespace
 
-namespace {
+namespace
+{
 
 class BuildFromFolderTest : public ResourceArchiveTest
 {

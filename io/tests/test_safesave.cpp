@@ -13,7 +13,8 @@
 #include "io/streams/ffilestream.h"
 #include "io/tests/test_fnfilesystem_helpers.h"
 
-namespace {
+namespace
+{
 
 using namespace nativetest;
 

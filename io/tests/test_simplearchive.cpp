@@ -9,7 +9,8 @@
 #include "io/streams/fmemorystream.h"
 #include "io/tests/test_newarchive_classes.h"
 
-namespace {
+namespace
+{
 
 using archivetest::Bytes;
 using archivetest::contentOf;

@@ -12,7 +12,8 @@
 #include "io/paths/fnpath.h"
 #include "io/streams/fmemorystream.h"
 
-namespace {
+namespace
+{
 
 using Bytes = std::vector<uint8_t>;
 
@@ -39,10 +40,10 @@ TEST(StoredForms, FileTypeArchiveFormKeepsAllButTheMimeTypes)
     TestArchive writer(&stream, true);
     ASSERT_TRUE(type.writeToArchive(writer));
     const Bytes expected = {
-        'E', 'V', 'A', 'W',                                         // 'WAVE', least significant byte first
-        4, 0, 0, 0, 'w', 'a', 'v', 0,                               //
-        5, 0, 0, 0, 'w', 'a', 'v', 'e', 0,                          //
-        10, 0, 0, 0, 'W', 'a', 'v', 'e', ' ', 'F', 'i', 'l', 'e', 0,  //
+        'E', 'V', 'A', 'W',                                                  // 'WAVE', least significant byte first
+        4,   0,   0,   0,   'w', 'a', 'v', 0,                                //
+        5,   0,   0,   0,   'w', 'a', 'v', 'e', 0,                           //
+        10,  0,   0,   0,   'W', 'a', 'v', 'e', ' ', 'F', 'i', 'l', 'e', 0,  //
     };
     EXPECT_EQ(bytesOf(stream), expected);
 

@@ -12,7 +12,8 @@
 #include "io/streams/ibstreamer.h"
 #include "io/tests/opaquestream.h"
 
-namespace {
+namespace
+{
 
 using Bytes = std::vector<uint8_t>;
 
@@ -43,24 +44,78 @@ TEST(Streamer, ScalarsFollowTheSwapFlagOnAnyMachine)
         std::function<bool(FStreamer&)> readBack;  // reads and checks the value
     };
     const Case cases[] = {
-        {"int16", [](FStreamer& s) { return s.writeInt16(-2); }, {0xFE, 0xFF},
-         [](FStreamer& s) { int16_t v; return s.readInt16(v) && v == -2; }},
-        {"uint16", [](FStreamer& s) { return s.writeUInt16(0x1234); }, {0x34, 0x12},
-         [](FStreamer& s) { uint16_t v; return s.readUInt16(v) && v == 0x1234; }},
-        {"int32", [](FStreamer& s) { return s.writeInt32(1); }, {1, 0, 0, 0},
-         [](FStreamer& s) { int32_t v; return s.readInt32(v) && v == 1; }},
-        {"uint32", [](FStreamer& s) { return s.writeUInt32(0x11223344); }, {0x44, 0x33, 0x22, 0x11},
-         [](FStreamer& s) { uint32_t v; return s.readUInt32(v) && v == 0x11223344; }},
-        {"int64", [](FStreamer& s) { return s.writeInt64(-1 - 0x100); }, {0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
-         [](FStreamer& s) { int64_t v; return s.readInt64(v) && v == -1 - 0x100; }},
-        {"uint64", [](FStreamer& s) { return s.writeUInt64(0x0102030405060708ull); }, {8, 7, 6, 5, 4, 3, 2, 1},
-         [](FStreamer& s) { uint64_t v; return s.readUInt64(v) && v == 0x0102030405060708ull; }},
-        {"float", [](FStreamer& s) { return s.writeFloat(1.0f); }, {0, 0, 0x80, 0x3F},
-         [](FStreamer& s) { float v; return s.readFloat(v) && v == 1.0f; }},
-        {"double", [](FStreamer& s) { return s.writeDouble(-2.0); }, {0, 0, 0, 0, 0, 0, 0, 0xC0},
-         [](FStreamer& s) { double v; return s.readDouble(v) && v == -2.0; }},
-        {"bool", [](FStreamer& s) { return s.writeBool(true); }, {1, 0},
-         [](FStreamer& s) { bool v; return s.readBool(v) && v; }},
+        {"int16",
+         [](FStreamer& s) { return s.writeInt16(-2); },
+         {0xFE, 0xFF},
+         [](FStreamer& s)
+         {
+             int16_t v;
+             return s.readInt16(v) && v == -2;
+         }},
+        {"uint16",
+         [](FStreamer& s) { return s.writeUInt16(0x1234); },
+         {0x34, 0x12},
+         [](FStreamer& s)
+         {
+             uint16_t v;
+             return s.readUInt16(v) && v == 0x1234;
+         }},
+        {"int32",
+         [](FStreamer& s) { return s.writeInt32(1); },
+         {1, 0, 0, 0},
+         [](FStreamer& s)
+         {
+             int32_t v;
+             return s.readInt32(v) && v == 1;
+         }},
+        {"uint32",
+         [](FStreamer& s) { return s.writeUInt32(0x11223344); },
+         {0x44, 0x33, 0x22, 0x11},
+         [](FStreamer& s)
+         {
+             uint32_t v;
+             return s.readUInt32(v) && v == 0x11223344;
+         }},
+        {"int64",
+         [](FStreamer& s) { return s.writeInt64(-1 - 0x100); },
+         {0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+         [](FStreamer& s)
+         {
+             int64_t v;
+             return s.readInt64(v) && v == -1 - 0x100;
+         }},
+        {"uint64",
+         [](FStreamer& s) { return s.writeUInt64(0x0102030405060708ull); },
+         {8, 7, 6, 5, 4, 3, 2, 1},
+         [](FStreamer& s)
+         {
+             uint64_t v;
+             return s.readUInt64(v) && v == 0x0102030405060708ull;
+         }},
+        {"float",
+         [](FStreamer& s) { return s.writeFloat(1.0f); },
+         {0, 0, 0x80, 0x3F},
+         [](FStreamer& s)
+         {
+             float v;
+             return s.readFloat(v) && v == 1.0f;
+         }},
+        {"double",
+         [](FStreamer& s) { return s.writeDouble(-2.0); },
+         {0, 0, 0, 0, 0, 0, 0, 0xC0},
+         [](FStreamer& s)
+         {
+             double v;
+             return s.readDouble(v) && v == -2.0;
+         }},
+        {"bool",
+         [](FStreamer& s) { return s.writeBool(true); },
+         {1, 0},
+         [](FStreamer& s)
+         {
+             bool v;
+             return s.readBool(v) && v;
+         }},
     };
     for (const Case& c : cases)
     {
@@ -226,11 +281,8 @@ TEST(Streamer, ReadLineCutsCrLfAndKeepsALoneNewline)
         const char* text;
         int64_t position;
     } cases[] = {
-        {"ab\r\ncd", 80, 2, "ab", 4},
-        {"ab\ncd", 80, 3, "ab\n", 3},
-        {"abcdef", 3, 2, "ab", 3},
-        {"ab", 80, 2, "ab", 2},
-        {"", 80, 0, "", 0},
+        {"ab\r\ncd", 80, 2, "ab", 4}, {"ab\ncd", 80, 3, "ab\n", 3}, {"abcdef", 3, 2, "ab", 3},
+        {"ab", 80, 2, "ab", 2},       {"", 80, 0, "", 0},
     };
     for (const auto& c : cases)
     {

@@ -5,7 +5,8 @@
 #include "io/resources/fstreamproxy.h"
 #include "io/streams/fmemorystream.h"
 
-namespace {
+namespace
+{
 
 // 2000 bytes, byte i = i mod 251.
 FMemoryStream* numberedStream()
@@ -30,7 +31,7 @@ TEST(StreamProxyTest, SeeksStayInsideTheWindow)
         int64_t expected;
     };
     const Case cases[] = {
-        {150, 0, 100}, {-5, 0, 0},  {40, 0, 40},  {10, 1, 50}, {-100, 1, 0},
+        {150, 0, 100}, {-5, 0, 0},   {40, 0, 40}, {10, 1, 50}, {-100, 1, 0},
         {-10, 2, 90},  {10, 2, 100}, {30, 7, 0},  {99, 0, 99},
     };
     for (const Case& c : cases)

@@ -18,7 +18,8 @@
 #include "io/url/furlhandler.h"
 #include "io/url/urlmetahandler.h"
 
-namespace {
+namespace
+{
 
 std::string str(const FTypes::String& text)
 {
@@ -70,13 +71,13 @@ TEST_F(Url, ParseSplitsTheParts)
         {"orvtest://example/dir/", "orvtest", "example", 80, "dir/", "", ""},
         {"file:///Users/a%20b/c.txt", "file", "", 0, "Users/a%20b/c.txt", "", ""},
         {"ftp://host/x", "ftp", "host", 0, "x", "", ""},  // unregistered: stays 0
-        {"host:99999", "", "host", 34463, "", "", ""},     // low 16 bits
+        {"host:99999", "", "host", 34463, "", "", ""},    // low 16 bits
         {"ftp://example:8080/a/b.html", "ftp", "example", 8080, "a/b.html", "", ""},
         {"  ftp://joe:se:cret@host:21/x/y?q=1  ", "ftp", "host", 21, "x/y?q=1", "joe", "se:cret"},
-        {"ftp://joe@host/x", "ftp", "host", 0, "x", "", ""},  // no ':' in the user part
+        {"ftp://joe@host/x", "ftp", "host", 0, "x", "", ""},      // no ':' in the user part
         {"orvtest://h:12ab/x", "orvtest", "h", 12, "x", "", ""},  // digits up to the first other
         {"orvtest://h:/x", "orvtest", "h", 0, "x", "", ""},       // a ':' without digits
-        {"a://b://c", "a", "b", 0, "/c", "", ""},  // plain searches from the start
+        {"a://b://c", "a", "b", 0, "/c", "", ""},                 // plain searches from the start
     };
     for (const ParseCase& c : cases)
     {
@@ -177,11 +178,7 @@ struct StepCase
 TEST_F(Url, AscendDescendAndRoot)
 {
     const StepCase ascents[] = {
-        {"a/b/c", true, "a/b/"},
-        {"a/b/", true, "a/"},
-        {"a", true, ""},
-        {"a/", true, ""},
-        {"", false, ""},
+        {"a/b/c", true, "a/b/"}, {"a/b/", true, "a/"}, {"a", true, ""}, {"a/", true, ""}, {"", false, ""},
     };
     for (const StepCase& c : ascents)
     {
@@ -222,12 +219,12 @@ TEST_F(Url, EscapeAndUnescape)
         {"%c3%bc", "\xC3\xBC"},
         {"100%", "100"},
         {"%4", "@"},
-        {"%zz", ""},             // non-digits count as 0: the three go
+        {"%zz", ""},  // non-digits count as 0: the three go
         {"a%zzb", "ab"},
-        {"a%00b", "ab"},         // a zero byte is removed with its escape
-        {"%2541", "A"},          // a decoded '%' is decoded again
+        {"a%00b", "ab"},  // a zero byte is removed with its escape
+        {"%2541", "A"},   // a decoded '%' is decoded again
         {"%252541", "A"},
-        {"%25", ""},             // ... and a lone '%' then goes
+        {"%25", ""},  // ... and a lone '%' then goes
         {"a%20b%2Fc", "a b/c"},
         {"no escapes", "no escapes"},
     };
@@ -423,12 +420,12 @@ public:
 TEST_F(Url, ArchiveFormReadsVersionsZeroAndOne)
 {
     const std::vector<uint8_t> stored = {
-        4, 0, 0, 0, 'f', 't', 'p', 0,  //
-        2, 0, 0, 0, 'h', 0,            //
-        21, 0,                         //
-        4, 0, 0, 0, 'a', '/', 'b', 0,  //
-        2, 0, 0, 0, 'u', 0,            //
-        3, 0, 0, 0, 'p', 'w', 0,       //
+        4,  0, 0, 0, 'f', 't', 'p', 0,  //
+        2,  0, 0, 0, 'h', 0,            //
+        21, 0,                          //
+        4,  0, 0, 0, 'a', '/', 'b', 0,  //
+        2,  0, 0, 0, 'u', 0,            //
+        3,  0, 0, 0, 'p', 'w', 0,       //
     };
     {
         FMemoryStream stream;

@@ -8,7 +8,8 @@
 #include "io/url/furlhandler.h"
 #include "io/streams/fmemorystream.h"
 
-namespace urltest {
+namespace urltest
+{
 
 // A handler whose open serves the bytes "hello" from memory, and counts.
 class MemoryHandler : public FUrlHandler
@@ -51,7 +52,8 @@ public:
 // gives nothing and then by the memory handler.
 inline void registerTestSchemes()
 {
-    static const bool registered = [] {
+    static const bool registered = []
+    {
         FUrl::registerHandler("orvtest", 80, &FUrlFileHandler::create);
         FUrl::registerHandler("orvmem", 81, MemoryHandler::createNothing);
         FUrl::registerHandler("orvmem", 82, MemoryHandler::create);

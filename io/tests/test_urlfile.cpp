@@ -15,10 +15,11 @@
 #include "io/url/furlfilehandler.h"
 #include "io/url/urlpathconversion.h"
 
-namespace {
+namespace
+{
 
-using nativetest::ScratchFolder;
 using nativetest::fullText;
+using nativetest::ScratchFolder;
 using nativetest::writeFile;
 
 std::string str(const FTypes::String& text)

@@ -35,7 +35,8 @@
 #include "io/url/furlstream.h"
 #include "platform/files/platformfolders.h"
 
-namespace {
+namespace
+{
 
 using httptest::Response;
 using httptest::Server;
@@ -86,8 +87,8 @@ public:
 class ScriptedLogin : public FLoginHook
 {
 public:
-    bool runLoginDialog(const char* title, const char* message, const char* initialUser,
-                        const char* initialPassword, FTypes::String& user, FTypes::String& password) override
+    bool runLoginDialog(const char* title, const char* message, const char* initialUser, const char* initialPassword,
+                        FTypes::String& user, FTypes::String& password) override
     {
         ++calls;
         seenTitle = title ? title : "(null)";
@@ -147,10 +148,12 @@ protected:
     {
         std::atomic<bool> done{false};
         bool result = false;
-        std::thread worker([&] {
-            result = handler->open();
-            done = true;
-        });
+        std::thread worker(
+            [&]
+            {
+                result = handler->open();
+                done = true;
+            });
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!done)
         {
@@ -214,8 +217,7 @@ TEST_F(HttpHandler, TheRequestCarriesTheEscapedPathTheHostAndTheUserAgentLast)
         {"through a proxy, no port", 1, 0, "GET http://127.0.0.1/a%20b/c.txt HTTP/1.0\r\n"},
         // "Use Proxy" counts by its low 32 bits.
         {"high bits only", 0x100000000LL, server.getPort(), "GET /a%20b/c.txt HTTP/1.0\r\n"},
-        {"high and low bits", 0x100000001LL, elsewhere,
-         "GET http://127.0.0.1:" + port + "/a%20b/c.txt HTTP/1.0\r\n"},
+        {"high and low bits", 0x100000001LL, elsewhere, "GET http://127.0.0.1:" + port + "/a%20b/c.txt HTTP/1.0\r\n"},
     };
     size_t index = 0;
     for (const Case& test : cases)
@@ -259,8 +261,8 @@ TEST_F(HttpHandler, TheHeadIsReadUpToItsBlankLineAndTheStreamStaysAtTheBody)
          "HTTP/1.0 303 See Other\nLocation: http://127.0.0.1:1/x\n", 0, "B", true},
         {"length in lower case", "HTTP/1.0 200 OK\r\ncontent-length: 12\r\n\r\nhello world!", true,
          ok + "content-length: 12\n", 12, "hello world!", true},
-        {"length without a blank", "HTTP/1.0 200 OK\r\nContent-Length:12\r\n\r\nxx", true,
-         ok + "Content-Length:12\n", 2, "xx", true},
+        {"length without a blank", "HTTP/1.0 200 OK\r\nContent-Length:12\r\n\r\nxx", true, ok + "Content-Length:12\n",
+         2, "xx", true},
         {"Location under 200", "HTTP/1.0 200 OK\r\nLocation: http://127.0.0.1:1/elsewhere\r\n\r\nHERE", true,
          ok + "Location: http://127.0.0.1:1/elsewhere\n", 0, "HERE", true},
         {"nothing received", "", false, "", 0, "", false},
@@ -425,10 +427,12 @@ TEST_F(HttpHandler, CancelFromAnotherThreadEndsABlockedRead)
 
     std::atomic<bool> done{false};
     bool result = true;
-    std::thread worker([&] {
-        result = handler->open();
-        done = true;
-    });
+    std::thread worker(
+        [&]
+        {
+            result = handler->open();
+            done = true;
+        });
     ASSERT_TRUE(server.waitForRequests(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(done);
@@ -465,14 +469,12 @@ TEST_F(HttpHandler, RedirectsAreFollowedOnlyToHttp)
         const char* finalPath;
     };
     const Case cases[] = {
-        {"301", "HTTP/1.0 301 Moved\r\nLocation: http://127.0.0.1:{port}/next\r\n\r\n", true, 2, "127.0.0.1",
+        {"301", "HTTP/1.0 301 Moved\r\nLocation: http://127.0.0.1:{port}/next\r\n\r\n", true, 2, "127.0.0.1", "next"},
+        {"302", "HTTP/1.0 302 Found\r\nLocation:http://127.0.0.1:{port}/next\r\n\r\n", true, 2, "127.0.0.1", "next"},
+        {"307", "HTTP/1.0 307 Temporary\r\nLOCATION: http://127.0.0.1:{port}/next\r\n\r\n", true, 2, "127.0.0.1",
          "next"},
-        {"302", "HTTP/1.0 302 Found\r\nLocation:http://127.0.0.1:{port}/next\r\n\r\n", true, 2, "127.0.0.1",
+        {"to https", "HTTP/1.0 302 Found\r\nLocation: https://127.0.0.1:{port}/next\r\n\r\n", false, 1, "127.0.0.1",
          "next"},
-        {"307", "HTTP/1.0 307 Temporary\r\nLOCATION: http://127.0.0.1:{port}/next\r\n\r\n", true, 2,
-         "127.0.0.1", "next"},
-        {"to https", "HTTP/1.0 302 Found\r\nLocation: https://127.0.0.1:{port}/next\r\n\r\n", false, 1,
-         "127.0.0.1", "next"},
         // A relative location empties the host: the repeated request has
         // nowhere to go.
         {"relative", "HTTP/1.0 301 Moved\r\nLocation: /new\r\n\r\n", false, 1, "", "new"},
@@ -701,10 +703,10 @@ TEST_F(HttpHandler, CredentialsDoNotFollowARedirectToAnotherPort)
 {
     Server other({{"HTTP/1.0 200 OK\r\n\r\nother", ""}});
     ASSERT_TRUE(other.isRunning());
-    Server first({{"HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\n\r\n", ""},
-                  {"HTTP/1.0 302 Found\r\nLocation: http://127.0.0.1:" + std::to_string(other.getPort()) +
-                       "/elsewhere\r\n\r\n",
-                   ""}});
+    Server first(
+        {{"HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\n\r\n", ""},
+         {"HTTP/1.0 302 Found\r\nLocation: http://127.0.0.1:" + std::to_string(other.getPort()) + "/elsewhere\r\n\r\n",
+          ""}});
     ASSERT_TRUE(first.isRunning());
     FUrl url("http", "127.0.0.1", first.getPort(), "private", nullptr, nullptr);
     FUrlHttpHandler* handler = attachHandler(url);

@@ -12,7 +12,8 @@
 
 using namespace resourcetest;
 
-namespace {
+namespace
+{
 
 std::string fullText(const FPath& path)
 {
@@ -216,7 +217,6 @@ TEST_F(VirtualFileSystemTest, OverAnInnerFileSystemAndClones)
     copy->release();
     EXPECT_EQ(FVfsHandler::countHandlers(), 1);
 }
-
 
 TEST_F(VirtualFileSystemTest, FolderMountIteratesAsVirtualPaths)
 {

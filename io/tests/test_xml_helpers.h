@@ -12,7 +12,8 @@
 #include "io/xml/fxmlattribute.h"
 #include "io/xml/fxmlparser.h"
 
-namespace xmltest {
+namespace xmltest
+{
 
 // A new owning memory stream holding bytes, positioned at 0 (count 1).
 inline FMemoryStream* streamOf(const std::string& bytes)
@@ -55,7 +56,7 @@ public:
 
     std::vector<std::string> events;
     bool reenter = false;
-    std::string refuseElement;     // startElement answers false for this name
+    std::string refuseElement;  // startElement answers false for this name
     int32_t maxDepth = 0;
 
     using FXmlParser::readToken;
@@ -96,7 +97,8 @@ protected:
 
     void characters(const char* text, int32_t length, void*) override
     {
-        events.push_back(length == 0 ? std::string("text-end") : "text:" + std::string(text, static_cast<size_t>(length)));
+        events.push_back(length == 0 ? std::string("text-end")
+                                     : "text:" + std::string(text, static_cast<size_t>(length)));
     }
 
     void comment(const char* text, void*, bool isComplete) override

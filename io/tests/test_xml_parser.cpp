@@ -11,7 +11,8 @@ using xmltest::parseText;
 using xmltest::RecordingParser;
 using xmltest::streamOf;
 
-namespace {
+namespace
+{
 
 // ----- element text, end tags and the end of the data ----------------------
 
@@ -65,19 +66,19 @@ TEST(XmlParser, MalformedDataReportsCodeTextAndLine)
         int32_t error;
         const char* line;
     } cases[] = {
-        {"<ab>\n\n</a>", 1, "Line 3"},           // end tag shorter than the open name
-        {"</a>", 1, "Line 1"},                   // end tag without open element
+        {"<ab>\n\n</a>", 1, "Line 3"},  // end tag shorter than the open name
+        {"</a>", 1, "Line 1"},          // end tag without open element
         {"<a>\n</b>", 1, "Line 2"},
         {"<?xml version=\"1.0\"\n?><a/>", 1, "Line 2"},  // instruction over two lines
-        {"<a b></a>", 1, "Line 1"},              // attribute without value runs to the end
-        {"<a b=1/>", 1, "Line 1"},               // unquoted value
+        {"<a b></a>", 1, "Line 1"},                      // attribute without value runs to the end
+        {"<a b=1/>", 1, "Line 1"},                       // unquoted value
         {"<a/ >", 1, "Line 1"},
-        {"<a", 1, "Line 1"},                     // end of data inside the tag
-        {"<!x>", 1, "Line 1"},                   // "<!" with nothing known after it
+        {"<a", 1, "Line 1"},    // end of data inside the tag
+        {"<!x>", 1, "Line 1"},  // "<!" with nothing known after it
         {"\n<!-- open", 3, "Line 2"},
         {"<![CDATA[ never closed ]]", 3, "Line 1"},
         {"<!DOCTYPE x [ <!ENTITY y \">\"> ", 3, "Line 1"},
-        {"<!-", 3, "Line 1"},                    // opener cut off
+        {"<!-", 3, "Line 1"},  // opener cut off
     };
     for (const Case& c : cases)
     {
@@ -85,8 +86,7 @@ TEST(XmlParser, MalformedDataReportsCodeTextAndLine)
         EXPECT_FALSE(result.ok) << c.xml;
         EXPECT_EQ(result.error, c.error) << c.xml;
         EXPECT_EQ(result.errorLine, c.line) << c.xml;
-        EXPECT_STREQ(result.errorText.c_str(),
-                     c.error == 1 ? "Xml data malformed!" : "Unexpected end of file!")
+        EXPECT_STREQ(result.errorText.c_str(), c.error == 1 ? "Xml data malformed!" : "Unexpected end of file!")
             << c.xml;
     }
 }
@@ -94,8 +94,13 @@ TEST(XmlParser, MalformedDataReportsCodeTextAndLine)
 TEST(XmlParser, ErrorTextsOfEveryCode)
 {
     FXmlParser parser(nullptr);
-    const char* texts[] = {"", "Xml data malformed!", "Unexpected tag or invalid attributes!",
-                           "Unexpected end of file!", "Not enough actual attributes in tag!", "Unexpected Tag!", ""};
+    const char* texts[] = {"",
+                           "Xml data malformed!",
+                           "Unexpected tag or invalid attributes!",
+                           "Unexpected end of file!",
+                           "Not enough actual attributes in tag!",
+                           "Unexpected Tag!",
+                           ""};
     for (int32_t code = 0; code < 7; ++code)
     {
         parser.setError(code);
@@ -153,23 +158,23 @@ TEST(XmlParser, DecodesEntityReferencesInAttributeValues)
         const char* value;
         const char* decoded;
     } cases[] = {
-        {"&#x141;", "A"},                 // low 8 bits of 0x141
-        {"&#256;", "&#256;"},             // low 8 bits 0: stays
+        {"&#x141;", "A"},      // low 8 bits of 0x141
+        {"&#256;", "&#256;"},  // low 8 bits 0: stays
         {"&eacute;", "\x8E"},
         {"&nbsp;", "\xFF"},
         {"&curren;&copy;", "\xDB\xA9"},
         {"&bogus;", "&bogus;"},
-        {"a & b", "a & b"},               // lone "&"
-        {"&amp;lt;", "&lt;"},             // a decoded byte is not decoded again
-        {"&#65", "&#65"},                 // no ";"
+        {"a & b", "a & b"},    // lone "&"
+        {"&amp;lt;", "&lt;"},  // a decoded byte is not decoded again
+        {"&#65", "&#65"},      // no ";"
         {"&#x;&#;&;", "&#x;&#;&;"},
         {"&#x4g;&#6a;", "&#x4g;&#6a;"},
-        {"&#4294967361;", "A"},           // wraps around, low 8 bits 65
-        {"&#99999999999999999999999;", "\xFF"},  // wraps around, low 8 bits 255
+        {"&#4294967361;", "A"},                                          // wraps around, low 8 bits 65
+        {"&#99999999999999999999999;", "\xFF"},                          // wraps around, low 8 bits 255
         {"&#100000000000000000000000;", "&#100000000000000000000000;"},  // low 8 bits 0
-        {"&R&amp;D;", "&R&D;"},           // an unknown reference keeps its "&", scanning goes on
+        {"&R&amp;D;", "&R&D;"},  // an unknown reference keeps its "&", scanning goes on
         {"&quot;&apos;&lt;&gt;&dollar;&nl;", "\"'<>$\n"},
-        {"&#X41;", "&#X41;"},             // only a lower-case x starts the hexadecimal form
+        {"&#X41;", "&#X41;"},  // only a lower-case x starts the hexadecimal form
     };
     for (const Case& c : cases)
     {
@@ -187,11 +192,10 @@ TEST(XmlParser, BoundsAttributeNamesValuesAndTokens)
     EXPECT_TRUE(parseText("<a x=\"" + value2047 + "\"/>").ok);
 
     const std::string tooLong[] = {
-        "<a " + std::string(48, 'n') + "=\"1\"/>",
-        "<a x=\"" + std::string(2048, 'v') + "\"/>",
-        "<a x=\"" + std::string(5000, 'v') + "\"/>",    // attribute token past 4096
-        "<" + std::string(4097, 't') + "/>",             // start-tag name past 4096
-        "<a>x</" + std::string(4097, 'a') + ">",         // end tag past 4096
+        "<a " + std::string(48, 'n') + "=\"1\"/>",   "<a x=\"" + std::string(2048, 'v') + "\"/>",
+        "<a x=\"" + std::string(5000, 'v') + "\"/>",  // attribute token past 4096
+        "<" + std::string(4097, 't') + "/>",          // start-tag name past 4096
+        "<a>x</" + std::string(4097, 'a') + ">",      // end tag past 4096
     };
     for (const std::string& xml : tooLong)
     {
@@ -218,7 +222,7 @@ TEST(XmlParser, TokenKindsAndTexts)
         {"</na me>", false, FXmlParser::kMalformed, ""},
         {"<?xml version", false, FXmlParser::kInstructionStart, "<?xml"},
         {"<!--x", false, FXmlParser::kCommentStart, "<!--"},
-        {"<!-x-", false, FXmlParser::kCommentStart, "<!-x"},   // the fourth character is not examined
+        {"<!-x-", false, FXmlParser::kCommentStart, "<!-x"},  // the fourth character is not examined
         {"<![CDATA[x", false, FXmlParser::kCDataStart, "<![CDATA["},
         {"<!doctype x", false, FXmlParser::kDoctypeStart, "<!doctype"},
         {"<!x", false, FXmlParser::kMalformed, ""},
@@ -350,12 +354,12 @@ TEST(XmlParser, NormalizeText)
         const char* result;
     } cases[] = {
         {0, "  one\r\n\t two  \n", "one\ntwo  \n"},
-        {1, "one\r\ntwo\n\nthree", "one two three"},     // a pair of line ends is one
+        {1, "one\r\ntwo\n\nthree", "one two three"},  // a pair of line ends is one
         {0, "a\n\n\nb", "a\n\nb"},
         {2, "&eacute;t&eacute; &amp; &#x41;", "\x8Et\x8E & A"},
         {2, "&unknown; & &nbsp", "&unknown; & &nbsp"},
-        {2, "&a b;&#0;&verylongname;", "&a b;&#0;&verylongname;"},   // blank inside, 0, 12 characters
-        {2, "&aaaaaaaaaa;", "&aaaaaaaaaa;"},            // 10 characters, but no such name
+        {2, "&a b;&#0;&verylongname;", "&a b;&#0;&verylongname;"},  // blank inside, 0, 12 characters
+        {2, "&aaaaaaaaaa;", "&aaaaaaaaaa;"},                        // 10 characters, but no such name
         {0, "&amp;", "&amp;"},
     };
     for (const Case& c : cases)
@@ -377,13 +381,12 @@ TEST(XmlParser, ReadsTheWellFormedFixtureDocument)
     stream->release();
     parser.reenter = true;
     EXPECT_TRUE(parser.parse(nullptr)) << parser.getErrorText() << " " << parser.getErrorLine().text();
-    EXPECT_EQ(parser.joined(),
-              "<catalog kind=sample & test code=AB>|"
-              "<item name=first note=single \"quoted\"/>|"
-              "<item name=second note=a<b>c/>|"
-              "<text>|text:plain words|text-end|</text>|"
-              "<group>|<item name=inner/>|</group>|"
-              "</catalog>|");
+    EXPECT_EQ(parser.joined(), "<catalog kind=sample & test code=AB>|"
+                               "<item name=first note=single \"quoted\"/>|"
+                               "<item name=second note=a<b>c/>|"
+                               "<text>|text:plain words|text-end|</text>|"
+                               "<group>|<item name=inner/>|</group>|"
+                               "</catalog>|");
     EXPECT_EQ(parser.getLine(), 18);
 }
 

@@ -8,7 +8,8 @@
 
 using xmltest::streamOf;
 
-namespace {
+namespace
+{
 
 // A component's handler: records the calls and can stop the parser or
 // re-enter it from startElement.
@@ -21,8 +22,8 @@ public:
     bool reenter = false;
     int32_t stopResult = -99;
 
-    bool startElement(IXmlParser2* parser, const char* name, int32_t count, const char** names,
-                      const char** values, bool isEmpty, void* userData) override
+    bool startElement(IXmlParser2* parser, const char* name, int32_t count, const char** names, const char** values,
+                      bool isEmpty, void* userData) override
     {
         events += std::string("<") + name;
         for (int32_t i = 0; i < count; ++i)
@@ -47,7 +48,8 @@ public:
     }
     void characters(IXmlParser2*, const char* text, int32_t length, void*) override
     {
-        events += length == 0 ? std::string("text-end|") : "text:" + std::string(text, static_cast<size_t>(length)) + "|";
+        events +=
+            length == 0 ? std::string("text-end|") : "text:" + std::string(text, static_cast<size_t>(length)) + "|";
     }
 };
 

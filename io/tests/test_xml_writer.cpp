@@ -15,7 +15,8 @@ using xmltest::contentOf;
 using xmltest::RecordingParser;
 using xmltest::streamOf;
 
-namespace {
+namespace
+{
 
 std::string escaped(const char* text)
 {
@@ -32,9 +33,9 @@ TEST(XmlWriter, EscapeTextUsesTheEntityTable)
         const char* result;
     } cases[] = {
         {"\x8E", "&eacute;"},
-        {"\xCA", "&#xca;"},             // Mac OS Roman's no-break space has no row
+        {"\xCA", "&#xca;"},  // Mac OS Roman's no-break space has no row
         {"\"", "&quot;"},
-        {"\xFF", "&nbsp;"},             // first row holding 0xFF
+        {"\xFF", "&nbsp;"},  // first row holding 0xFF
         {"'", "'"},
         {"a&b<c>d", "a&amp;b&lt;c&gt;d"},
         {"$^`", "&dollar;&circ;&grave;"},
@@ -71,11 +72,11 @@ TEST(XmlWriter, LinesAreIndentedByOpenElementsAndEndWithCrLf)
     EXPECT_EQ(writer.writeText("ignored", 0), kResultFalse);
     EXPECT_TRUE(writer.writeComment(" \t\n "));
     EXPECT_TRUE(writer.writeComment("\n note \r\n"));
-    EXPECT_EQ(writer.endElement("b"), kResultFalse);     // not the innermost element
+    EXPECT_EQ(writer.endElement("b"), kResultFalse);  // not the innermost element
     EXPECT_EQ(writer.endElement(nullptr), kResultFalse);
     EXPECT_EQ(writer.getDepth(), 1);
     EXPECT_EQ(writer.endElement("a"), kResultOk);
-    EXPECT_EQ(writer.endElement("a"), kResultFalse);     // nothing open
+    EXPECT_EQ(writer.endElement("a"), kResultFalse);  // nothing open
     EXPECT_EQ(contentOf(*stream), "<a>\r\n\ta\r\n\tb\r\n\t<!-- note -->\r\n</a>\r\n");
 }
 
@@ -154,8 +155,9 @@ TEST(XmlWriter, DocumentMatchesFixtureAndReadsBack)
     // The same calls as the fixture generator's writer_document().
     FMemoryStream* stream = streamOf("");
     FXmlWriter writer(stream, FXmlWriter::kSkipEmptyValues | FXmlWriter::kEscapeValues);
-    auto tag = [&](const char* name, std::initializer_list<std::pair<const char*, const char*>> attributes,
-                   bool isEmpty) {
+    auto tag =
+        [&](const char* name, std::initializer_list<std::pair<const char*, const char*>> attributes, bool isEmpty)
+    {
         CmArray list;
         list.setOwnership(CmContainer::kOwned);
         for (const auto& [key, value] : attributes)
@@ -165,8 +167,13 @@ TEST(XmlWriter, DocumentMatchesFixtureAndReadsBack)
     EXPECT_TRUE(writer.writeLine("<?xml version=\"1.0\" encoding=\"US-ASCII\"?>", 0));
     EXPECT_TRUE(writer.writeComment("  Orvelune test document \n"));
     tag("library", {{"name", "Main & Co"}, {"empty", ""}, {"version", "2"}}, false);
-    tag("shelf", {{"id", "a"}, {"label", "<top>"}, {"quote", "say \"hi\""}, {"apostrophe", "it's"},
-                  {"path", "a-b.c_d:e/f#g@h~i"}}, false);
+    tag("shelf",
+        {{"id", "a"},
+         {"label", "<top>"},
+         {"quote", "say \"hi\""},
+         {"apostrophe", "it's"},
+         {"path", "a-b.c_d:e/f#g@h~i"}},
+        false);
     tag("book", {{"title", "Alpha"}, {"pages", "120"}}, true);
     tag("book", {{"title", "Beta"}, {"pages", ""}}, true);
     tag("note", {}, false);
@@ -184,12 +191,11 @@ TEST(XmlWriter, DocumentMatchesFixtureAndReadsBack)
     stream->release();
     reader.reenter = true;
     EXPECT_TRUE(reader.parse(nullptr)) << reader.getErrorText() << " " << reader.getErrorLine().text();
-    EXPECT_EQ(reader.joined(),
-              "<library name=Main & Co version=2>|"
-              "<shelf id=a label=<top> quote=say \"hi\" apostrophe=it's path=a-b.c_d:e/f#g@h~i>|"
-              "<book title=Alpha pages=120/>|<book title=Beta/>|"
-              "<note>|text:first line\r\n\t\t\tsecond line\r\n\t\t|text-end|</note>|"
-              "</shelf>|<shelf id=b/>|</library>|");
+    EXPECT_EQ(reader.joined(), "<library name=Main & Co version=2>|"
+                               "<shelf id=a label=<top> quote=say \"hi\" apostrophe=it's path=a-b.c_d:e/f#g@h~i>|"
+                               "<book title=Alpha pages=120/>|<book title=Beta/>|"
+                               "<note>|text:first line\r\n\t\t\tsecond line\r\n\t\t|text-end|</note>|"
+                               "</shelf>|<shelf id=b/>|</library>|");
 
     // The raw text of the note normalizes back to what was written.
     const std::string raw = "first line\r\n\t\t\tsecond line\r\n\t\t";
@@ -220,7 +226,7 @@ TEST(XmlEntities, LatinRowsHoldTheirMacRomanBytes)
         EXPECT_TRUE(entity->escaped) << name;
         uint32_t expected = FXmlEntities::kNoCharacter;
         if (name == "curren")
-            expected = 0xDB;       // the currency sign's byte before the euro
+            expected = 0xDB;  // the currency sign's byte before the euro
         else if (name != "nbsp" && byte != "-")
             expected = static_cast<uint32_t>(std::stoul(byte, nullptr, 16));
         EXPECT_EQ(entity->character, expected) << name;
@@ -252,7 +258,7 @@ TEST(XmlEntities, FixedRowsAndLookups)
     EXPECT_EQ(escapedRows, expected);
     EXPECT_EQ(FXmlEntities::findCharacter("amp;", 3), '&');  // length-bounded name
     EXPECT_EQ(FXmlEntities::findCharacter("am", 2), 0);
-    EXPECT_EQ(FXmlEntities::findCharacter("AMP", 3), 0);      // names are case-sensitive
+    EXPECT_EQ(FXmlEntities::findCharacter("AMP", 3), 0);  // names are case-sensitive
     EXPECT_EQ(FXmlEntities::findCharacter("Eacute", 6), 0x83);
 }
 

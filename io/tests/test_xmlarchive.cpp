@@ -19,7 +19,8 @@ using archivetest::C;
 using archivetest::contentOf;
 using archivetest::streamOf;
 
-namespace {
+namespace
+{
 
 std::string write(FAttributes* tree, const char* root = "Doc")
 {
@@ -65,19 +66,18 @@ TEST(XmlArchiveWriter, WritesTheSettingsExampleLineForLine)
     window->setInt64("x", 10);
     tree.setObject("window", window, 1);
 
-    const std::string expected =
-        "<Settings>\r"
-        "   <int name=\"count\" value=\"3\"/>\r"
-        "   <float name=\"gain\" value=\"0.5\"/>\r"
-        "   <string name=\"title\" value=\"A&amp;B\"/>\r"
-        "   <list name=\"steps\" type=\"int\">\r"
-        "      <item value=\"1\"/>\r"
-        "      <item value=\"2\"/>\r"
-        "   </list>\r"
-        "   <member name=\"window\">\r"
-        "      <int name=\"x\" value=\"10\"/>\r"
-        "   </member>\r"
-        "</Settings>\r";
+    const std::string expected = "<Settings>\r"
+                                 "   <int name=\"count\" value=\"3\"/>\r"
+                                 "   <float name=\"gain\" value=\"0.5\"/>\r"
+                                 "   <string name=\"title\" value=\"A&amp;B\"/>\r"
+                                 "   <list name=\"steps\" type=\"int\">\r"
+                                 "      <item value=\"1\"/>\r"
+                                 "      <item value=\"2\"/>\r"
+                                 "   </list>\r"
+                                 "   <member name=\"window\">\r"
+                                 "      <int name=\"x\" value=\"10\"/>\r"
+                                 "   </member>\r"
+                                 "</Settings>\r";
     EXPECT_EQ(write(&tree, "Settings"), expected);
 
     // The list's cursor is 0 after writing, and the text reads back equal.
@@ -98,13 +98,12 @@ TEST(XmlArchiveWriter, WritesAnObjectOnceAndRefersToItAfterwards)
     tree.setObject("again", object, 2);
     object->decrementRefCount();
 
-    EXPECT_EQ(write(&tree),
-              "<Doc>\r"
-              "   <obj class=\"C\" name=\"link\" ID=\"1\">\r"
-              "      <int name=\"n\" value=\"1\"/>\r"
-              "   </obj>\r"
-              "   <obj name=\"again\" ID=\"1\"/>\r"
-              "</Doc>\r");
+    EXPECT_EQ(write(&tree), "<Doc>\r"
+                            "   <obj class=\"C\" name=\"link\" ID=\"1\">\r"
+                            "      <int name=\"n\" value=\"1\"/>\r"
+                            "   </obj>\r"
+                            "   <obj name=\"again\" ID=\"1\"/>\r"
+                            "</Doc>\r");
 
     FAttributes* copy = roundTrip(&tree);
     CmObject* link = copy->getObject("link", "C");
@@ -405,20 +404,19 @@ TEST(XmlArchiveRoots, WritesAndReadsTheRootObjectsSection)
         EXPECT_TRUE(archive.addRoot("pool", &pool));
         EXPECT_TRUE(archive.writeRoots("Presets"));
     }
-    EXPECT_EQ(contentOf(stream),
-              "<Presets>\r"
-              "   <rootObjects>\r"
-              "      <root name=\"first\" ID=\"1\"/>\r"
-              "      <root name=\"pool\">\r"
-              "         <int name=\"n\" value=\"2\"/>\r"
-              "      </root>\r"
-              "   </rootObjects>\r"
-              "\r"
-              "   <obj class=\"C\" ID=\"1\">\r"
-              "      <int name=\"n\" value=\"1\"/>\r"
-              "   </obj>\r"
-              "\r"
-              "</Presets>\r");
+    EXPECT_EQ(contentOf(stream), "<Presets>\r"
+                                 "   <rootObjects>\r"
+                                 "      <root name=\"first\" ID=\"1\"/>\r"
+                                 "      <root name=\"pool\">\r"
+                                 "         <int name=\"n\" value=\"2\"/>\r"
+                                 "      </root>\r"
+                                 "   </rootObjects>\r"
+                                 "\r"
+                                 "   <obj class=\"C\" ID=\"1\">\r"
+                                 "      <int name=\"n\" value=\"1\"/>\r"
+                                 "   </obj>\r"
+                                 "\r"
+                                 "</Presets>\r");
 
     stream.rewind();
     FXmlArchive reader(&stream, false);

@@ -19,7 +19,8 @@ using archivetest::C;
 using archivetest::contentOf;
 using archivetest::streamOf;
 
-namespace {
+namespace
+{
 
 struct ReadResult
 {
@@ -53,10 +54,10 @@ TEST(XmlArchiveReader, UnknownElementsFailWithTheirCodes)
         {"<Other><int name=\"a\" value=\"1\"/></Other>", false, 1},
         {"<Doc><member name=\"m\"><Doc/></member></Doc>", false, 2},
         {"<Doc><member name=\"m\"><unknown/></member></Doc>", false, 2},
-        {"<Doc><INT name=\"a\" value=\"1\"/></Doc>", false, 1},  // names are case-sensitive
+        {"<Doc><INT name=\"a\" value=\"1\"/></Doc>", false, 1},                   // names are case-sensitive
         {"<Doc><member><int name=\"a\" value=\"1\"/></member></Doc>", false, 2},  // member without name
         {"<Doc><list name=\"l\"></list></Doc>", false, 2},                        // list without type
-        {"<Doc><obj class=\"C\" name=\"o\" ID=\"0\"/></Doc>", false, 2},            // ID 0
+        {"<Doc><obj class=\"C\" name=\"o\" ID=\"0\"/></Doc>", false, 2},          // ID 0
         {"<Doc><list name=\"l\" type=\"int\"><item value=\"1\"><x/></item></list></Doc>", false, 2},
         {"<Doc><list name=\"l\" type=\"int\"><int name=\"a\" value=\"1\"/></list></Doc>", false, 2},
     };

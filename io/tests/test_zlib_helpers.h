@@ -13,7 +13,8 @@
 
 #include "io/streams/fmemorystream.h"
 
-namespace zlibtest {
+namespace zlibtest
+{
 
 using Bytes = std::vector<uint8_t>;
 

@@ -13,7 +13,8 @@
 #include "io/streams/pzlibengine.h"
 #include "io/tests/test_zlib_helpers.h"
 
-namespace {
+namespace
+{
 
 using namespace zlibtest;
 
@@ -148,7 +149,11 @@ TEST(ZlibCompressor, NothingPackedIsACompleteZlibStream)
 
 TEST(ZlibCompressor, QualityGivesLevelTruncated)
 {
-    struct Case { float quality; int level; };
+    struct Case
+    {
+        float quality;
+        int level;
+    };
     const Case cases[] = {{0.0f, 0}, {0.5f, 4}, {1.0f, 9}, {0.99f, 8}, {-1.0f, 0}, {3.0f, 9}};
     for (const Case& c : cases)
         EXPECT_EQ(PZLibComp::levelForQuality(c.quality), c.level) << c.quality;
@@ -176,7 +181,11 @@ TEST(ZlibCompressor, PackedBlocksSpanningSeveralBuffersUnpackWithZlib)
 TEST(ZlibCompressor, TargetThatTakesLessFails)
 {
     const Bytes data = noise();
-    struct Case { int64_t limit; bool writeOk; };
+    struct Case
+    {
+        int64_t limit;
+        bool writeOk;
+    };
     // Refused while writing a full buffer, or only while finishing.
     const Case cases[] = {{1000, false}, {2 * static_cast<int64_t>(PZLibComp::kBufferSize), true}};
     for (const Case& c : cases)
@@ -194,7 +203,12 @@ TEST(ZlibCompressor, TargetThatTakesLessFails)
 
 TEST(ZlibDecompressor, ReadsPythonsZlibOutputByteExact)
 {
-    struct Case { const char* fixture; Bytes data; int32_t step; };
+    struct Case
+    {
+        const char* fixture;
+        Bytes data;
+        int32_t step;
+    };
     const Case cases[] = {
         {"zlib_python_100.bin", pattern100(), 1000},
         {"zlib_python_100.bin", pattern100(), 7},

@@ -16,7 +16,8 @@ constinit const FUID IUrl::iid(0xE81976E8, 0xEFDC46B4, 0x8201FD4B, 0xF66433AD);
 
 CM_DEFINE_CLASS_VERSION(FUrl, FPath, 1)
 
-namespace {
+namespace
+{
 
 // The scheme registry: UrlMetaHandler entries in registration order, owned
 // by the list (released when the library unloads).
@@ -91,8 +92,8 @@ FUrl::FUrl(const char* protocol, const char* host, int32_t port, const char* pat
 }
 
 FUrl::FUrl(const FUrl& other)
-    : FPath(other), protocol(other.protocol), host(other.host), port(other.port), path(other.path),
-      user(other.user), password(other.password)
+    : FPath(other), protocol(other.protocol), host(other.host), port(other.port), path(other.path), user(other.user),
+      password(other.password)
 {
     if (other.handler)
         findHandler();
@@ -369,8 +370,8 @@ bool FUrl::isEqual(const CmObject& other) const
     if (!other.isKindOf("FUrl"))
         return false;
     const auto& url = static_cast<const FUrl&>(other);
-    return protocol == url.protocol && host == url.host && port == url.port && path == url.path &&
-           user == url.user && password == url.password;
+    return protocol == url.protocol && host == url.host && port == url.port && path == url.path && user == url.user &&
+           password == url.password;
 }
 
 bool FUrl::readFromArchive(FArchive& archive)
@@ -421,9 +422,8 @@ bool FUrl::writeToAttributes(FAttributes& attributes)
 
 bool FUrl::readFromAttributes(FAttributes& attributes)
 {
-    const auto take = [&attributes](const char* key, FString& field) {
-        field.assignCString(attributes.getCString(key));
-    };
+    const auto take = [&attributes](const char* key, FString& field)
+    { field.assignCString(attributes.getCString(key)); };
     take("Protocol", protocol);
     take("Host", host);
     uint16_t storedPort = 0;
@@ -515,7 +515,8 @@ FUnknown* createUrl()
     return (new FUrl)->getUrlInterface();
 }
 
-namespace {
+namespace
+{
 
 void registerUrlHostClass()
 {

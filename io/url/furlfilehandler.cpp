@@ -10,7 +10,8 @@
 
 CM_DEFINE_CLASS(FUrlFileHandler, FUrlHandler)
 
-namespace {
+namespace
+{
 
 // The "file" scheme joins the registry when the application starts.
 FInitializer fileHandlerInitializer(&FUrlFileHandler::registerScheme, "FUrlFileHandler", nullptr);

@@ -18,7 +18,8 @@
 
 CM_DEFINE_CLASS(FUrlHttpHandler, FUrlHandler)
 
-namespace {
+namespace
+{
 
 constexpr int kTcp = 6;
 
@@ -291,9 +292,8 @@ FUrlHttpHandler::Outcome FUrlHttpHandler::exchange()
         connection->release();
         return Outcome::kFailed;
     }
-    const bool connected = proxy.useProxy
-                               ? connection->connect(textOf(proxy.host), proxy.port, kTcp)
-                               : connection->connect(textOf(url->getHost()), url->getPort(), kTcp);
+    const bool connected = proxy.useProxy ? connection->connect(textOf(proxy.host), proxy.port, kTcp)
+                                          : connection->connect(textOf(url->getHost()), url->getPort(), kTcp);
     if (!connected)
     {
         dropStream();

@@ -8,7 +8,8 @@
 #include "io/xml/fxmlattribute.h"
 #include "io/xml/fxmlentities.h"
 
-namespace {
+namespace
+{
 
 bool isBlank(char c)
 {
@@ -234,7 +235,8 @@ int32_t FXmlParser::readTagToken(char first, char* buffer, int64_t& limit)
 {
     const int64_t max = limit;
     int64_t n = 0;
-    auto finish = [&](int32_t kind) {
+    auto finish = [&](int32_t kind)
+    {
         buffer[n] = '\0';
         limit = n;
         return kind;
@@ -297,7 +299,8 @@ int32_t FXmlParser::readMarkupToken(char* buffer, int64_t& limit)
 {
     const int64_t max = limit;
     int64_t n = 0;
-    auto finish = [&](int32_t kind) {
+    auto finish = [&](int32_t kind)
+    {
         buffer[n] = '\0';
         limit = n;
         return kind;
@@ -678,7 +681,8 @@ void FXmlParser::scanComment(bool collect, void* userData)
     constexpr int32_t kPieceSize = 4094;
     char text[kPieceSize + 1];
     int32_t count = 0;
-    auto keep = [&](char c) {
+    auto keep = [&](char c)
+    {
         if (!collect)
             return;
         text[count++] = c;

@@ -37,38 +37,38 @@ public:
     {
         kEndOfData = 0,
         kMalformed = 1,
-        kStartTag = 2,             // "<" and the name
-        kEndTag = 3,               // "</", the name and ">"
-        kEmptyTagClose = 4,        // "/>"
-        kAttribute = 5,            // name part with "=", then the quoted value
-        kTagClose = 6,             // ">"
-        kText = 7,                 // length returned through the limit
+        kStartTag = 2,       // "<" and the name
+        kEndTag = 3,         // "</", the name and ">"
+        kEmptyTagClose = 4,  // "/>"
+        kAttribute = 5,      // name part with "=", then the quoted value
+        kTagClose = 6,       // ">"
+        kText = 7,           // length returned through the limit
         kLineBreak = 8,
         kBlanks = 9,
-        kInstructionStart = 10,    // "<?" and the target name
-        kInstructionClose = 11,    // "?>"
-        kCommentStart = 12,        // "<!" and the next two characters
-        kCDataStart = 14,          // "<!" and the next seven characters
-        kDoctypeStart = 16,        // "<!" and the next seven characters
+        kInstructionStart = 10,  // "<?" and the target name
+        kInstructionClose = 11,  // "?>"
+        kCommentStart = 12,      // "<!" and the next two characters
+        kCDataStart = 14,        // "<!" and the next seven characters
+        kDoctypeStart = 16,      // "<!" and the next seven characters
     };
 
     // Error codes; getErrorText gives their texts.
     enum ErrorCode : int32_t
     {
         kNoError = 0,
-        kMalformedData = 1,        // "Xml data malformed!"
-        kRefused = 2,              // "Unexpected tag or invalid attributes!"
-        kUnexpectedEnd = 3,        // "Unexpected end of file!"
-        kMissingAttributes = 4,    // reserved for handlers
-        kUnexpectedTag = 5,        // reserved for handlers
+        kMalformedData = 1,      // "Xml data malformed!"
+        kRefused = 2,            // "Unexpected tag or invalid attributes!"
+        kUnexpectedEnd = 3,      // "Unexpected end of file!"
+        kMissingAttributes = 4,  // reserved for handlers
+        kUnexpectedTag = 5,      // reserved for handlers
     };
 
     // Options bit set.
     enum Option : int32_t
     {
-        kReportComments = 0x01,    // comments go to comment(); else skipped
-        kKeepBlanks = 0x08,        // blanks in content start text tokens
-        kStopAtRootEnd = 0x10,     // parse returns when the stack empties
+        kReportComments = 0x01,  // comments go to comment(); else skipped
+        kKeepBlanks = 0x08,      // blanks in content start text tokens
+        kStopAtRootEnd = 0x10,   // parse returns when the stack empties
     };
 
     static constexpr int32_t kReadBufferSize = 2048;
@@ -179,8 +179,8 @@ private:
     uint32_t readIndex = 0;
     char lookahead = 0;
     int32_t error = kNoError;
-    CmBuffer readBuffer;        // the fill position counts the valid bytes
-    CmStack elementStack;       // CmString names, innermost on top, owned
-    CmArray attributePool;      // FXmlAttribute objects kept for reuse, owned
+    CmBuffer readBuffer;    // the fill position counts the valid bytes
+    CmStack elementStack;   // CmString names, innermost on top, owned
+    CmArray attributePool;  // FXmlAttribute objects kept for reuse, owned
     int32_t options = 0;
 };

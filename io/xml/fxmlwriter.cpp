@@ -14,7 +14,8 @@ CM_DEFINE_CLASS(FXmlWriter, CmObject)
 
 constinit const FUID IXmlWriter::iid(0xB17ED555, 0xCA824F33, 0xAF3AE93C, 0x6B7260B7);
 
-namespace {
+namespace
+{
 
 // The C library's isspace in the "C" locale, whatever the host's locale.
 bool isSpaceChar(char c)
@@ -82,8 +83,7 @@ int32_t FXmlWriter::setStream(FUnknown* input)
     return kResultOk;
 }
 
-int32_t FXmlWriter::startElement(const char* name, int32_t count, const char** names, const char** values,
-                                 bool isEmpty)
+int32_t FXmlWriter::startElement(const char* name, int32_t count, const char** names, const char** values, bool isEmpty)
 {
     if (count > 0 && (!names || !values))
         return kInvalidArgument;
@@ -106,8 +106,7 @@ int32_t FXmlWriter::endElement(const char* name)
     line.appendByte('>');
     line.appendByte(0);
     element->release();
-    return writeLine(reinterpret_cast<const char*>(line.getData()), elementStack.getCount()) ? kResultOk
-                                                                                            : kResultFalse;
+    return writeLine(reinterpret_cast<const char*>(line.getData()), elementStack.getCount()) ? kResultOk : kResultFalse;
 }
 
 int32_t FXmlWriter::writeText(const char* text, int32_t flag)

@@ -15,7 +15,8 @@
 class CmContainer;
 class FStream;
 
-namespace FTypes {
+namespace FTypes
+{
 class Buffer;
 }
 
@@ -25,8 +26,8 @@ class FXmlWriter : public CmObject, public IXmlWriter
 public:
     enum Flags : int32_t
     {
-        kSkipEmptyValues = 0x1,    // leave out attributes whose value is empty
-        kEscapeValues = 0x2,       // escape attribute values
+        kSkipEmptyValues = 0x1,  // leave out attributes whose value is empty
+        kEscapeValues = 0x2,     // escape attribute values
     };
 
     // Takes a reference on a non-null stream.
@@ -74,7 +75,7 @@ private:
     void replaceStream(FStream* newStream);
 
     FStream* stream = nullptr;
-    CmStack elementStack;          // CmString names, innermost on top, owned
+    CmStack elementStack;  // CmString names, innermost on top, owned
     int32_t flags = 0;
 };
 

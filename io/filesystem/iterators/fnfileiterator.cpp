@@ -15,7 +15,8 @@ CM_DEFINE_CLASS(FNFileIterator, FFileIterator)
 
 constinit const FUID IFileIterator::iid(0x0E02C7B9, 0xED1D4612, 0xAEFCDB68, 0x382D04ED);
 
-namespace {
+namespace
+{
 
 // Directory-record type codes the scan keeps: 0 (not reported), 4
 // (directory), 8 (regular file) and 10 (symbolic link), as bits of a mask.
@@ -66,9 +67,8 @@ FNFileIterator::FNFileIterator(FPath* folder, int8_t resolveAliases)
 }
 
 FNFileIterator::FNFileIterator(const FNFileIterator& other)
-    : FFileIterator(other), entry(other.entry), aliasTarget(other.aliasTarget),
-      resolveAliases(other.resolveAliases), index(other.index), count(other.count), names(other.names),
-      folderNative(other.folderNative),
+    : FFileIterator(other), entry(other.entry), aliasTarget(other.aliasTarget), resolveAliases(other.resolveAliases),
+      index(other.index), count(other.count), names(other.names), folderNative(other.folderNative),
       handsOutAlias(other.handsOutAlias)
 {
 }

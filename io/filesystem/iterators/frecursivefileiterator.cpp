@@ -6,7 +6,8 @@
 #include "io/filesystem/iterators/fnfileiterator.h"
 #include "io/paths/fnpath.h"
 
-namespace {
+namespace
+{
 
 // Every volume kind.
 constexpr int32_t kAllVolumes = 126;

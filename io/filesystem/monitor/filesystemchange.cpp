@@ -5,7 +5,8 @@
 // Class information only: a change is made by its announcer, never by name.
 CM_DEFINE_CLASS_RECORD(FileSystemChange, CmObject, nullptr, 0)
 
-namespace {
+namespace
+{
 
 FNPath* retained(FNPath* path)
 {

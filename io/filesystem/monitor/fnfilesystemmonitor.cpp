@@ -17,7 +17,8 @@
 // Class information only: the monitor makes itself on first use.
 CM_DEFINE_CLASS_RECORD(FNFileSystemMonitor, CmObject, nullptr, 0)
 
-namespace {
+namespace
+{
 
 std::mutex instanceLock;
 std::atomic<FNFileSystemMonitor*> theInstance{nullptr};
@@ -66,8 +67,7 @@ FNFileSystemMonitor::FNFileSystemMonitor()
 }
 
 FNFileSystemMonitor::FNFileSystemMonitor(const FNFileSystemMonitor& other)
-    : CmObject(other), entries(other.entries), watches(other.watches), excludes(other.excludes),
-      thread(other.thread)
+    : CmObject(other), entries(other.entries), watches(other.watches), excludes(other.excludes), thread(other.thread)
 {
     initRecursiveMutex(&lock, "FNFileSystemMonitor");
 }

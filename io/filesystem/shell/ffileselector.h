@@ -52,6 +52,5 @@ public:
     // Registers factory (null unregisters) and returns the one it replaces.
     static Factory setFactory(Factory factory);
     // A new dialog through the registered factory; null without one.
-    static FFileSelector* create(int32_t mode, const char* title, CmLinkedList* types, int16_t typeIndex,
-                                 FPath* start);
+    static FFileSelector* create(int32_t mode, const char* title, CmLinkedList* types, int16_t typeIndex, FPath* start);
 };

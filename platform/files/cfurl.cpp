@@ -13,7 +13,8 @@ struct OrvCFURL
     std::string text;
 };
 
-namespace {
+namespace
+{
 
 int hexValue(char c)
 {

@@ -7,7 +7,8 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace
+{
 
 bool copyText(const std::string& text, char* out, size_t capacity)
 {

@@ -9,7 +9,8 @@
 #include <cstdlib>
 #include <mutex>
 
-namespace {
+namespace
+{
 
 constexpr int32_t kFirstKind = PlatformFolders::kPreferences;
 constexpr int32_t kLastKind = PlatformFolders::kFourth;

@@ -12,7 +12,8 @@
 
 extern char** environ;
 
-namespace {
+namespace
+{
 
 // The launch state. Threads that wait for children may outlive the static
 // objects at exit, so the state is made once and never destroyed.
@@ -44,14 +45,17 @@ bool isExecutableFile(const std::string& path)
 // Waits for the child on a thread of its own, so it never lingers.
 void reapLater(pid_t process)
 {
-    std::thread([process] {
-        int status = 0;
-        while (::waitpid(process, &status, 0) < 0 && errno == EINTR)
+    std::thread(
+        [process]
         {
-        }
-        std::lock_guard<std::mutex> hold(state().lock);
-        state().runningChildren.erase(process);
-    }).detach();
+            int status = 0;
+            while (::waitpid(process, &status, 0) < 0 && errno == EINTR)
+            {
+            }
+            std::lock_guard<std::mutex> hold(state().lock);
+            state().runningChildren.erase(process);
+        })
+        .detach();
 }
 
 }  // namespace
@@ -90,8 +94,7 @@ int32_t PlatformLaunch::open(const char* path)
     return spawn(opener().c_str(), {path});
 }
 
-int32_t PlatformLaunch::launchApplication(const char* path, const std::vector<std::string>& arguments,
-                                          pid_t* process)
+int32_t PlatformLaunch::launchApplication(const char* path, const std::vector<std::string>& arguments, pid_t* process)
 {
     if (!path || !*path)
         return EINVAL;

@@ -9,7 +9,8 @@
 
 #include "platform/files/platformfolders.h"
 
-namespace {
+namespace
+{
 
 // Closes the descriptor however the read ends.
 class Descriptor

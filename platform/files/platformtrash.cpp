@@ -11,7 +11,8 @@
 
 #include "platform/files/platformfiles.h"
 
-namespace {
+namespace
+{
 
 std::string absoluteFromEnvironment(const char* name)
 {
@@ -147,8 +148,8 @@ std::string PlatformTrash::encodePath(const std::string& path)
     {
         const auto byte = static_cast<unsigned char>(c);
         const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                           (byte >= '0' && byte <= '9') || byte == '-' || byte == '_' || byte == '.' ||
-                           byte == '~' || byte == '/';
+                           (byte >= '0' && byte <= '9') || byte == '-' || byte == '_' || byte == '.' || byte == '~' ||
+                           byte == '/';
         if (plain)
         {
             out += c;
@@ -190,7 +191,8 @@ bool PlatformTrash::moveToTrash(const char* path)
         return false;
 
     const std::string name = item.substr(item.find_last_of('/') + 1);
-    const std::string info = "[Trash Info]\nPath=" + encodePath(recordedPath) + "\nDeletionDate=" + deletionDate() + "\n";
+    const std::string info =
+        "[Trash Info]\nPath=" + encodePath(recordedPath) + "\nDeletionDate=" + deletionDate() + "\n";
     // Bounded, so a trash crowded with one name cannot keep us here.
     for (int number = 1; number <= 100000; ++number)
     {

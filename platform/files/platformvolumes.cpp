@@ -12,7 +12,8 @@
 #include <fstream>
 #include <mutex>
 
-namespace {
+namespace
+{
 
 std::mutex overrideLock;
 std::string mountTableOverride;
@@ -32,8 +33,8 @@ std::string sysRoot()
 
 bool isNetworkFileSystem(const std::string& type)
 {
-    static const char* const kNetworkTypes[] = {"nfs",  "nfs4", "cifs", "smb3",      "smbfs", "sshfs",
-                                                "9p",   "afs",  "ceph", "glusterfs", "ncpfs", "davfs"};
+    static const char* const kNetworkTypes[] = {"nfs", "nfs4", "cifs", "smb3",      "smbfs", "sshfs",
+                                                "9p",  "afs",  "ceph", "glusterfs", "ncpfs", "davfs"};
     std::string base = type;
     // FUSE mounts name their file system after a dot: "fuse.sshfs".
     if (base.compare(0, 5, "fuse.") == 0)

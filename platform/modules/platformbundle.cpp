@@ -17,7 +17,8 @@ struct PlatformBundle
     void* handle = nullptr;
 };
 
-namespace {
+namespace
+{
 
 struct Registry
 {
@@ -59,7 +60,8 @@ std::string homeFolder()
 
 }  // namespace
 
-namespace platformbundle {
+namespace platformbundle
+{
 
 PlatformBundleRef create(const char* path)
 {
@@ -195,8 +197,7 @@ std::string getImagePathOf(const void* address)
 {
     Dl_info info;
     struct link_map* map = nullptr;
-    if (!address || dladdr1(address, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0 ||
-        !info.dli_fname)
+    if (!address || dladdr1(address, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0 || !info.dli_fname)
         return std::string();
     // The main program is named as it was started, or not at all; the
     // kernel knows its real path. Other images carry the name they were

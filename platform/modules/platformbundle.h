@@ -20,7 +20,8 @@
 struct PlatformBundle;
 using PlatformBundleRef = PlatformBundle*;
 
-namespace platformbundle {
+namespace platformbundle
+{
 
 // The bundle for the folder at path (a trailing '/' is ignored), with one
 // retain for the caller; null when path is null or empty or names no folder.

@@ -22,74 +22,84 @@
 #include <string_view>
 #include <vector>
 
-namespace orv {
+namespace orv
+{
 
 // The scopes are kept for callers written against per-user and per-host
 // preferences. Every scope reads and writes the current user's file: a
 // store for any user would need administrator rights on this system.
-enum class PreferenceUser { Current, Any };
-enum class PreferenceHost { Current, Any };
+enum class PreferenceUser
+{
+    Current,
+    Any
+};
+enum class PreferenceHost
+{
+    Current,
+    Any
+};
 
-class PreferenceStore {
+class PreferenceStore
+{
 public:
-  // Domain files larger than this are refused before they are read.
-  static constexpr std::size_t kMaxFileBytes = 64u * 1024u * 1024u;
+    // Domain files larger than this are refused before they are read.
+    static constexpr std::size_t kMaxFileBytes = 64u * 1024u * 1024u;
 
-  // root: the folder holding the domain files; empty means the user's
-  // configuration folder as found at construction.
-  explicit PreferenceStore(std::string root = {});
+    // root: the folder holding the domain files; empty means the user's
+    // configuration folder as found at construction.
+    explicit PreferenceStore(std::string root = {});
 
-  PreferenceStore(const PreferenceStore&) = delete;
-  PreferenceStore& operator=(const PreferenceStore&) = delete;
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
 
-  // $XDG_CONFIG_HOME when set and not empty, else $HOME/.config, else the
-  // password database's home folder + "/.config"; "" when none is known.
-  static std::string userConfigRoot();
+    // $XDG_CONFIG_HOME when set and not empty, else $HOME/.config, else the
+    // password database's home folder + "/.config"; "" when none is known.
+    static std::string userConfigRoot();
 
-  // A domain names one file: not empty, no "/", no NUL, not "." or "..".
-  static bool isValidDomain(std::string_view domain);
+    // A domain names one file: not empty, no "/", no NUL, not "." or "..".
+    static bool isValidDomain(std::string_view domain);
 
-  const std::string& root() const { return root_; }
+    const std::string& root() const { return root_; }
 
-  // "<root>/<domain>.plist", or "" for an invalid domain or a missing root.
-  std::string pathForDomain(std::string_view domain) const;
+    // "<root>/<domain>.plist", or "" for an invalid domain or a missing root.
+    std::string pathForDomain(std::string_view domain) const;
 
-  // Sets key to value in domain; written by the next synchronize(). Keys
-  // and values must pass PlistValue::isXmlText (result 2 otherwise).
-  int setValue(const std::string& key, const std::string& value, const std::string& domain,
-               PreferenceUser user, PreferenceHost host, std::string* error = nullptr);
+    // Sets key to value in domain; written by the next synchronize(). Keys
+    // and values must pass PlistValue::isXmlText (result 2 otherwise).
+    int setValue(const std::string& key, const std::string& value, const std::string& domain, PreferenceUser user,
+                 PreferenceHost host, std::string* error = nullptr);
 
-  // The value under key: 0 and value filled, 1 when the domain has no such
-  // key. Reads the domain's file the first time the domain is used.
-  int copyValue(const std::string& key, const std::string& domain, PreferenceUser user,
-                PreferenceHost host, std::string& value, std::string* error = nullptr);
+    // The value under key: 0 and value filled, 1 when the domain has no such
+    // key. Reads the domain's file the first time the domain is used.
+    int copyValue(const std::string& key, const std::string& domain, PreferenceUser user, PreferenceHost host,
+                  std::string& value, std::string* error = nullptr);
 
-  // Every key of the domain, sorted by byte value.
-  int copyKeyList(const std::string& domain, PreferenceUser user, PreferenceHost host,
-                  std::vector<std::string>& keys, std::string* error = nullptr);
+    // Every key of the domain, sorted by byte value.
+    int copyKeyList(const std::string& domain, PreferenceUser user, PreferenceHost host, std::vector<std::string>& keys,
+                    std::string* error = nullptr);
 
-  // Re-reads the domain's file, applies the values set since the last
-  // synchronisation and writes the file when that changes it. On failure
-  // the values set stay pending and the file keeps its old bytes.
-  int synchronize(const std::string& domain, PreferenceUser user, PreferenceHost host,
-                  std::string* error = nullptr);
+    // Re-reads the domain's file, applies the values set since the last
+    // synchronisation and writes the file when that changes it. On failure
+    // the values set stay pending and the file keeps its old bytes.
+    int synchronize(const std::string& domain, PreferenceUser user, PreferenceHost host, std::string* error = nullptr);
 
 private:
-  using Values = std::map<std::string, std::string>;
-  struct Domain {
-    bool loaded = false;
-    Values stored;   // as last read from or written to the file
-    Values pending;  // set since, not yet written
-  };
+    using Values = std::map<std::string, std::string>;
+    struct Domain
+    {
+        bool loaded = false;
+        Values stored;   // as last read from or written to the file
+        Values pending;  // set since, not yet written
+    };
 
-  int checkDomain(const std::string& domain, std::string* error) const;
-  int readFile(const std::string& path, Values& values, std::string* error) const;
-  int writeFile(const std::string& path, const Values& values, std::string* error) const;
-  int loadLocked(const std::string& domain, Domain& state, std::string* error);
+    int checkDomain(const std::string& domain, std::string* error) const;
+    int readFile(const std::string& path, Values& values, std::string* error) const;
+    int writeFile(const std::string& path, const Values& values, std::string* error) const;
+    int loadLocked(const std::string& domain, Domain& state, std::string* error);
 
-  std::mutex mutex_;
-  std::string root_;
-  std::map<std::string, Domain> domains_;
+    std::mutex mutex_;
+    std::string root_;
+    std::map<std::string, Domain> domains_;
 };
 
 }  // namespace orv

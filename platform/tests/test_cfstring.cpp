@@ -6,7 +6,8 @@
 
 #include "platform/text/cfstring.h"
 
-namespace {
+namespace
+{
 
 struct Releaser
 {
@@ -55,9 +56,9 @@ TEST(CFString, CreatesFromEachEncodingAndConvertsBack)
 TEST(CFString, RefusesBytesNotValidInTheEncoding)
 {
     EXPECT_EQ(CFStringCreateWithCString("\x8E", kCFStringEncodingASCII), nullptr);
-    EXPECT_EQ(CFStringCreateWithCString("\xC3", kCFStringEncodingUTF8), nullptr);   // truncated sequence
+    EXPECT_EQ(CFStringCreateWithCString("\xC3", kCFStringEncodingUTF8), nullptr);  // truncated sequence
     EXPECT_EQ(CFStringCreateWithCString("\xFF\xFE", kCFStringEncodingUTF8), nullptr);
-    EXPECT_EQ(CFStringCreateWithCString("abc", 0x1234), nullptr);                   // unknown code
+    EXPECT_EQ(CFStringCreateWithCString("abc", 0x1234), nullptr);  // unknown code
     EXPECT_EQ(CFStringCreateWithCString(nullptr, kCFStringEncodingASCII), nullptr);
 }
 
@@ -91,7 +92,9 @@ TEST(CFString, GetCStringFailsWhenTooSmallOrWithoutForm)
 
 TEST(CFString, GetBytesUsesTheLossByteOrStops)
 {
-    Owned s(CFStringCreateWithCString("a\xC3\xA9" "b", kCFStringEncodingUTF8));  // "aéb"
+    Owned s(CFStringCreateWithCString("a\xC3\xA9"
+                                      "b",
+                                      kCFStringEncodingUTF8));  // "aéb"
     ASSERT_NE(s, nullptr);
     uint8_t out[8] = {};
     CFIndex used = -1;

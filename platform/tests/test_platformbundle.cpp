@@ -10,13 +10,16 @@
 
 #include "platform/modules/platformbundle.h"
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
-class PlatformBundleTest : public ::testing::Test {
+class PlatformBundleTest : public ::testing::Test
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         std::string pattern = (fs::temp_directory_path() / "orv_bundle_XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         root = pattern;
@@ -24,7 +27,8 @@ protected:
         fs::create_directories(bundle / "Contents" / "Linux");
         fs::copy_file(ORV_TEST_MODULE, bundle / "Contents" / "Linux" / "Sample.so");
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         std::error_code ignored;
         fs::remove_all(root, ignored);
     }
@@ -33,7 +37,8 @@ protected:
     fs::path bundle;
 };
 
-TEST_F(PlatformBundleTest, OneBundlePerFolderLoadedByRetainCount) {
+TEST_F(PlatformBundleTest, OneBundlePerFolderLoadedByRetainCount)
+{
     PlatformBundleRef first = platformbundle::create(bundle.c_str());
     ASSERT_NE(first, nullptr);
     PlatformBundleRef second = platformbundle::create((bundle.string() + "/").c_str());
@@ -64,7 +69,8 @@ TEST_F(PlatformBundleTest, OneBundlePerFolderLoadedByRetainCount) {
     platformbundle::release(again);
 }
 
-TEST_F(PlatformBundleTest, FoldersWithoutCodeAndMissingFolders) {
+TEST_F(PlatformBundleTest, FoldersWithoutCodeAndMissingFolders)
+{
     EXPECT_EQ(platformbundle::create((root / "Missing.bundle").c_str()), nullptr);
     EXPECT_EQ(platformbundle::create(""), nullptr);
     EXPECT_EQ(platformbundle::create(nullptr), nullptr);
@@ -75,7 +81,8 @@ TEST_F(PlatformBundleTest, FoldersWithoutCodeAndMissingFolders) {
     platformbundle::release(empty);
 }
 
-TEST_F(PlatformBundleTest, ImagesByPathAndTheImageOfAnAddress) {
+TEST_F(PlatformBundleTest, ImagesByPathAndTheImageOfAnAddress)
+{
     const std::string library = (bundle / "Contents" / "Linux" / "Sample.so").string();
     void* image = platformbundle::addImage(library.c_str());
     ASSERT_NE(image, nullptr);
@@ -89,7 +96,8 @@ TEST_F(PlatformBundleTest, ImagesByPathAndTheImageOfAnAddress) {
               fs::canonical("/proc/self/exe").string());
 }
 
-TEST(PlatformSupportFolders, LocalAndUserDomains) {
+TEST(PlatformSupportFolders, LocalAndUserDomains)
+{
     const char* saved = std::getenv("XDG_DATA_HOME");
     const std::string previous = saved ? saved : "";
     ::setenv("XDG_DATA_HOME", "/data/home/", 1);

@@ -23,7 +23,8 @@
 #include "platform/files/platformfolders.h"
 #include "platform/files/platformtrash.h"
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 

@@ -13,7 +13,8 @@
 #include "platform/files/platformfolders.h"
 #include "platform/files/platformsecrets.h"
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 

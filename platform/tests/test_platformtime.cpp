@@ -14,12 +14,16 @@ using orvtest::ScopedEnvironment;
 using orvtest::ScopedLocale;
 using orvtest::ScopedTimeZone;
 
-namespace {
+namespace
+{
 
 struct Releaser
 {
-    template <typename T>
-    void operator()(T* object) const { CFRelease(object); }
+    template<typename T>
+    void operator()(T* object) const
+    {
+        CFRelease(object);
+    }
 };
 using OwnedString = std::unique_ptr<const OrvCFString, Releaser>;
 using OwnedFormatter = std::unique_ptr<const OrvCFDateFormatter, Releaser>;
@@ -116,8 +120,8 @@ TEST(CFTimeZone, ReadsTheCalendarDateOfAnInstant)
     expectDate(CFAbsoluteTimeGetGregorianDate(utc(2013, 1, 15, 1, 2, 3) + 0.5, system), 2013, 1, 15, 12, 2, 3.5);
     expectDate(CFAbsoluteTimeGetGregorianDate(utc(2013, 7, 15, 1, 2, 3), system), 2013, 7, 15, 11, 2, 3);
     expectDate(CFAbsoluteTimeGetGregorianDate(utc(2045, 12, 31, 23, 59, 59), nullptr), 2045, 12, 31, 23, 59, 59);
-    expectDate(CFAbsoluteTimeGetGregorianDate(-1.0 - kCFAbsoluteTimeIntervalSince1970, nullptr), 1969, 12, 31, 23,
-               59, 59);
+    expectDate(CFAbsoluteTimeGetGregorianDate(-1.0 - kCFAbsoluteTimeIntervalSince1970, nullptr), 1969, 12, 31, 23, 59,
+               59);
     expectDate(CFAbsoluteTimeGetGregorianDate(NAN, system), 0, 0, 0, 0, 0, 0);
     CFRelease(system);
 }
@@ -150,12 +154,9 @@ TEST(CFLocale, TakesTheTimeLocaleFromTheEnvironment)
         const char* expected;
     };
     const Case cases[] = {
-        {"de_DE.UTF-8@euro", "fr_FR", "ja_JP", "de_DE"},
-        {"", "fr_FR.UTF-8", "ja_JP", "fr_FR"},
-        {nullptr, nullptr, "ja_JP.eucJP", "ja_JP"},
-        {"C", "fr_FR", nullptr, "en_US_POSIX"},
-        {nullptr, nullptr, "POSIX", "en_US_POSIX"},
-        {nullptr, nullptr, nullptr, "en_US_POSIX"},
+        {"de_DE.UTF-8@euro", "fr_FR", "ja_JP", "de_DE"}, {"", "fr_FR.UTF-8", "ja_JP", "fr_FR"},
+        {nullptr, nullptr, "ja_JP.eucJP", "ja_JP"},      {"C", "fr_FR", nullptr, "en_US_POSIX"},
+        {nullptr, nullptr, "POSIX", "en_US_POSIX"},      {nullptr, nullptr, nullptr, "en_US_POSIX"},
     };
     for (const Case& c : cases)
     {
@@ -173,7 +174,8 @@ TEST(CFLocale, TakesTheTimeLocaleFromTheEnvironment)
 TEST(CFDateFormatter, FormatsEachStyleInTheCurrentLocale)
 {
     ScopedTimeZone zone("America/New_York");
-    const CFAbsoluteTime newYear = CFGregorianDateGetAbsoluteTime(dateOf(2000, 1, 1, 15, 30, 5), CFTimeZoneCopySystem());
+    const CFAbsoluteTime newYear =
+        CFGregorianDateGetAbsoluteTime(dateOf(2000, 1, 1, 15, 30, 5), CFTimeZoneCopySystem());
     struct Case
     {
         const char* locale;
@@ -210,8 +212,8 @@ TEST(CFDateFormatter, ReadsBackWhatItWritesInEveryTimeStyle)
     for (const char* name : {"en_US", "de_DE", "fr_FR"})
     {
         ScopedLocale locale(name);
-        for (CFDateFormatterStyle style : {kCFDateFormatterMediumStyle, kCFDateFormatterLongStyle,
-                                           kCFDateFormatterFullStyle})
+        for (CFDateFormatterStyle style :
+             {kCFDateFormatterMediumStyle, kCFDateFormatterLongStyle, kCFDateFormatterFullStyle})
         {
             SCOPED_TRACE(testing::Message() << name << " style " << style);
             const std::string text = format(kCFDateFormatterShortStyle, style, summer);
@@ -242,8 +244,8 @@ TEST(CFDateFormatter, RejectsTextsThatAreNotWhollyADate)
     ScopedTimeZone zone("UTC");
     ScopedLocale locale("en_US");
     const std::string longText(5000, '1');
-    for (const char* text : {"", "   ", "hello", "1/1/00 and more", "13:45 PM", "2/30/00", "3:45", "3:45pm",
-                             longText.c_str()})
+    for (const char* text :
+         {"", "   ", "hello", "1/1/00 and more", "13:45 PM", "2/30/00", "3:45", "3:45pm", longText.c_str()})
     {
         SCOPED_TRACE(std::string(text).substr(0, 20));
         CFAbsoluteTime read = 42;

@@ -8,7 +8,8 @@
 
 #include "platform/time/cftimezone.h"
 
-namespace orvtest {
+namespace orvtest
+{
 
 // Sets one environment variable (null unsets it) and puts the old value, or
 // its absence, back.

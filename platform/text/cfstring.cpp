@@ -15,7 +15,8 @@ struct OrvCFString
     std::u16string units;
 };
 
-namespace {
+namespace
+{
 
 // iconv's name for UTF-16 in the machine's byte order, never with a BOM.
 constexpr const char* kMachineUTF16 = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
@@ -24,12 +25,18 @@ const char* iconvName(CFStringEncoding encoding)
 {
     switch (encoding)
     {
-        case kCFStringEncodingMacRoman: return "MACINTOSH";
-        case kCFStringEncodingASCII: return "ASCII";
-        case kCFStringEncodingShiftJIS_X0213: return "SHIFT_JISX0213";
-        case kCFStringEncodingUTF8: return "UTF-8";
-        case kCFStringEncodingUnicode: return kMachineUTF16;
-        default: return nullptr;
+        case kCFStringEncodingMacRoman:
+            return "MACINTOSH";
+        case kCFStringEncodingASCII:
+            return "ASCII";
+        case kCFStringEncodingShiftJIS_X0213:
+            return "SHIFT_JISX0213";
+        case kCFStringEncodingUTF8:
+            return "UTF-8";
+        case kCFStringEncodingUnicode:
+            return kMachineUTF16;
+        default:
+            return nullptr;
     }
 }
 
@@ -37,8 +44,7 @@ const char* iconvName(CFStringEncoding encoding)
 class Converter
 {
 public:
-    Converter(const char* to, const char* from)
-        : cd(to && from ? iconv_open(to, from) : reinterpret_cast<iconv_t>(-1))
+    Converter(const char* to, const char* from) : cd(to && from ? iconv_open(to, from) : reinterpret_cast<iconv_t>(-1))
     {
     }
     ~Converter()

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-using CFIndex = long;               // signed, pointer sized
-using UniChar = char16_t;           // one UTF-16 code unit, machine byte order
+using CFIndex = long;      // signed, pointer sized
+using UniChar = char16_t;  // one UTF-16 code unit, machine byte order
 using CFStringEncoding = uint32_t;
 
 inline constexpr CFStringEncoding kCFStringEncodingMacRoman = 0;

@@ -4,7 +4,8 @@
 
 // A counting semaphore on a POSIX unnamed semaphore; timed waits run on the
 // monotonic clock.
-namespace platform {
+namespace platform
+{
 
 struct Semaphore;
 

@@ -10,11 +10,13 @@
 
 #include "platform/threads/platformtimedwait.h"
 
-namespace platform {
+namespace platform
+{
 
 // Shared by the creator and the new thread; each side drops one reference
 // and the last one frees it, so neither touches freed memory.
-struct ThreadGate {
+struct ThreadGate
+{
     pthread_mutex_t mutex;
     pthread_cond_t condition;
     bool open = false;
@@ -23,17 +25,21 @@ struct ThreadGate {
     void* argument = nullptr;
 };
 
-namespace {
+namespace
+{
 
-void dropGate(ThreadGate* gate) {
-    if (gate->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+void dropGate(ThreadGate* gate)
+{
+    if (gate->references.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    {
         pthread_cond_destroy(&gate->condition);
         pthread_mutex_destroy(&gate->mutex);
         delete gate;
     }
 }
 
-void* gatedStart(void* argument) {
+void* gatedStart(void* argument)
+{
     ThreadGate* gate = static_cast<ThreadGate*>(argument);
     pthread_mutex_lock(&gate->mutex);
     while (!gate->open)
@@ -47,7 +53,8 @@ void* gatedStart(void* argument) {
 
 }  // namespace
 
-bool createGatedThread(pthread_t* handle, ThreadGate** gate, ThreadRoutine routine, void* argument) {
+bool createGatedThread(pthread_t* handle, ThreadGate** gate, ThreadRoutine routine, void* argument)
+{
     if (!handle || !gate || !routine)
         return false;
     ThreadGate* newGate = new (std::nothrow) ThreadGate;
@@ -55,17 +62,20 @@ bool createGatedThread(pthread_t* handle, ThreadGate** gate, ThreadRoutine routi
         return false;
     newGate->routine = routine;
     newGate->argument = argument;
-    if (pthread_mutex_init(&newGate->mutex, nullptr) != 0) {
+    if (pthread_mutex_init(&newGate->mutex, nullptr) != 0)
+    {
         delete newGate;
         return false;
     }
-    if (pthread_cond_init(&newGate->condition, nullptr) != 0) {
+    if (pthread_cond_init(&newGate->condition, nullptr) != 0)
+    {
         pthread_mutex_destroy(&newGate->mutex);
         delete newGate;
         return false;
     }
     pthread_t thread;
-    if (pthread_create(&thread, nullptr, gatedStart, newGate) != 0) {
+    if (pthread_create(&thread, nullptr, gatedStart, newGate) != 0)
+    {
         pthread_cond_destroy(&newGate->condition);
         pthread_mutex_destroy(&newGate->mutex);
         delete newGate;
@@ -76,7 +86,8 @@ bool createGatedThread(pthread_t* handle, ThreadGate** gate, ThreadRoutine routi
     return true;
 }
 
-void openThreadGate(ThreadGate* gate) {
+void openThreadGate(ThreadGate* gate)
+{
     if (!gate)
         return;
     pthread_mutex_lock(&gate->mutex);
@@ -86,10 +97,12 @@ void openThreadGate(ThreadGate* gate) {
     dropGate(gate);
 }
 
-bool schedulingForClass(uint32_t priorityClass, int* policy, int* priority) {
+bool schedulingForClass(uint32_t priorityClass, int* policy, int* priority)
+{
     if (priorityClass > 5 || !policy || !priority)
         return false;
-    if (priorityClass <= 2) {
+    if (priorityClass <= 2)
+    {
         // Linux time-sharing has one static priority; low, normal and high
         // differ only in meaning here.
         *policy = SCHED_OTHER;
@@ -104,7 +117,8 @@ bool schedulingForClass(uint32_t priorityClass, int* policy, int* priority) {
     return true;
 }
 
-bool applySchedulingClass(pthread_t thread, uint32_t priorityClass) {
+bool applySchedulingClass(pthread_t thread, uint32_t priorityClass)
+{
     int policy = 0;
     int priority = 0;
     if (!schedulingForClass(priorityClass, &policy, &priority))
@@ -120,22 +134,26 @@ bool applySchedulingClass(pthread_t thread, uint32_t priorityClass) {
     return pthread_setschedparam(thread, policy, &wanted) == 0;
 }
 
-bool joinThread(pthread_t thread, int32_t milliseconds) {
+bool joinThread(pthread_t thread, int32_t milliseconds)
+{
     if (milliseconds < 0)
         return pthread_join(thread, nullptr) == 0;
     const timespec deadline = monotonicDeadline(milliseconds);
     return pthread_clockjoin_np(thread, nullptr, CLOCK_MONOTONIC, &deadline) == 0;
 }
 
-void sleepMilliseconds(int32_t milliseconds) {
+void sleepMilliseconds(int32_t milliseconds)
+{
     if (milliseconds == 0)
         return;
-    if (milliseconds < 0) {
+    if (milliseconds < 0)
+    {
         for (;;)
             pause();
     }
     const timespec deadline = monotonicDeadline(milliseconds);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR)
+    {
     }
 }
 

@@ -8,7 +8,8 @@
 // form: a thread created closed behind a start gate (so its scheduling can be
 // set before its body runs), scheduling by meaning, a join with a time limit
 // and a plain sleep.
-namespace platform {
+namespace platform
+{
 
 // Opaque start gate of a thread made by createGatedThread.
 struct ThreadGate;

@@ -7,7 +7,8 @@
 
 // Timed waits measured on CLOCK_MONOTONIC, so a change of the wall clock
 // neither shortens nor lengthens them.
-namespace platform {
+namespace platform
+{
 
 // Initialises a condition variable whose timed waits use the monotonic clock.
 // Returns the pthread result (0 on success).

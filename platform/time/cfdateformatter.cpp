@@ -15,17 +15,23 @@ struct OrvCFDateFormatter
     std::unique_ptr<icu::DateFormat> format;
 };
 
-namespace {
+namespace
+{
 
 icu::DateFormat::EStyle icuStyle(CFDateFormatterStyle style)
 {
     switch (style)
     {
-        case kCFDateFormatterShortStyle: return icu::DateFormat::kShort;
-        case kCFDateFormatterMediumStyle: return icu::DateFormat::kMedium;
-        case kCFDateFormatterLongStyle: return icu::DateFormat::kLong;
-        case kCFDateFormatterFullStyle: return icu::DateFormat::kFull;
-        default: return icu::DateFormat::kNone;
+        case kCFDateFormatterShortStyle:
+            return icu::DateFormat::kShort;
+        case kCFDateFormatterMediumStyle:
+            return icu::DateFormat::kMedium;
+        case kCFDateFormatterLongStyle:
+            return icu::DateFormat::kLong;
+        case kCFDateFormatterFullStyle:
+            return icu::DateFormat::kFull;
+        default:
+            return icu::DateFormat::kNone;
     }
 }
 
@@ -87,8 +93,7 @@ CFStringRef CFDateFormatterCreateStringWithAbsoluteTime(CFDateFormatterRef forma
     return CFStringCreateWithCharacters(text.getBuffer(), text.length());
 }
 
-bool CFDateFormatterGetAbsoluteTimeFromString(CFDateFormatterRef formatter, CFStringRef string,
-                                              CFAbsoluteTime* time)
+bool CFDateFormatterGetAbsoluteTimeFromString(CFDateFormatterRef formatter, CFStringRef string, CFAbsoluteTime* time)
 {
     if (!formatter || !formatter->format || !string || !time)
         return false;

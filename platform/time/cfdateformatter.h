@@ -46,5 +46,4 @@ CFStringRef CFDateFormatterCreateStringWithAbsoluteTime(CFDateFormatterRef forma
 // that time on that day. True and *time set when the text was read; false,
 // *time unchanged, otherwise (also for a null argument and for a text of
 // more than 4096 UTF-16 units, which no date needs).
-bool CFDateFormatterGetAbsoluteTimeFromString(CFDateFormatterRef formatter, CFStringRef string,
-                                              CFAbsoluteTime* time);
+bool CFDateFormatterGetAbsoluteTimeFromString(CFDateFormatterRef formatter, CFStringRef string, CFAbsoluteTime* time);

@@ -9,7 +9,8 @@ struct OrvCFLocale
     std::string name;
 };
 
-namespace {
+namespace
+{
 
 const char* environmentLocale()
 {

@@ -9,7 +9,8 @@ struct OrvCFTimeZone
 {
 };
 
-namespace {
+namespace
+{
 
 const OrvCFTimeZone systemZone;
 
@@ -32,9 +33,7 @@ void CFTimeZoneResetSystem()
     icu::TimeZone::adoptDefault(icu::TimeZone::detectHostTimeZone());
 }
 
-void CFRelease(CFTimeZoneRef)
-{
-}
+void CFRelease(CFTimeZoneRef) {}
 
 CFAbsoluteTime CFGregorianDateGetAbsoluteTime(CFGregorianDate date, CFTimeZoneRef zone)
 {

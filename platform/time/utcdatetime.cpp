@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 constexpr double kFractionUnits = 65536.0;
 constexpr double kSecondsIn48Bits = 281474976710656.0;

@@ -18,37 +18,40 @@
 
 #include "installer/mywindowcontroller.h"
 
-int main(int argc, char** argv) {
-  // Caught before the prompt, so Ctrl-C there ends the input (a cancel)
-  // and Ctrl-C during the copy reaches the Cancel button.
-  installer::ProgressDisplay::catchInterrupt();
+int main(int argc, char** argv)
+{
+    // Caught before the prompt, so Ctrl-C there ends the input (a cancel)
+    // and Ctrl-C during the copy reaches the Cancel button.
+    installer::ProgressDisplay::catchInterrupt();
 
-  installer::Application application;
-  installer::BundleInfo bundle(installer::BundleInfo::mainBundlePath());
-  installer::LocalizedStrings strings(
-      bundle.resourcesPath(),
-      installer::LocalizedStrings::preferredLanguages([](const char* name) {
-        return std::getenv(name);
-      }));
-  installer::FolderChooser chooser(installer::FolderChooser::commandLineAnswer(
-      argc > 1 ? std::optional<std::string>(argv[1]) : std::nullopt, std::cin, std::cerr,
-      ::isatty(STDIN_FILENO) == 1));
-  installer::ProgressDisplay window({}, ::isatty(STDERR_FILENO) == 1 ? STDERR_FILENO : -1);
-  orv::PreferenceStore preferences;
-  installer::FileManager fileManager;
+    installer::Application application;
+    installer::BundleInfo bundle(installer::BundleInfo::mainBundlePath());
+    installer::LocalizedStrings strings(
+        bundle.resourcesPath(),
+        installer::LocalizedStrings::preferredLanguages([](const char* name) { return std::getenv(name); }));
+    installer::FolderChooser chooser(
+        installer::FolderChooser::commandLineAnswer(argc > 1 ? std::optional<std::string>(argv[1]) : std::nullopt,
+                                                    std::cin, std::cerr, ::isatty(STDIN_FILENO) == 1));
+    installer::ProgressDisplay window({}, ::isatty(STDERR_FILENO) == 1 ? STDERR_FILENO : -1);
+    orv::PreferenceStore preferences;
+    installer::FileManager fileManager;
 
-  MyWindowController controller(MyWindowController::Connections{
-      application, bundle, strings, chooser, window, preferences, fileManager});
-  controller.awakeFromNib();
-  const int status = application.run([&controller] {
-    if (installer::ProgressDisplay::interruptRequested()) controller.cancelButtonClicked(nullptr);
-  });
-  controller.waitForCopyThread();
-  window.close();
-  installer::ProgressDisplay::releaseInterrupt();
+    MyWindowController controller(
+        MyWindowController::Connections{application, bundle, strings, chooser, window, preferences, fileManager});
+    controller.awakeFromNib();
+    const int status = application.run(
+        [&controller]
+        {
+            if (installer::ProgressDisplay::interruptRequested())
+                controller.cancelButtonClicked(nullptr);
+        });
+    controller.waitForCopyThread();
+    window.close();
+    installer::ProgressDisplay::releaseInterrupt();
 
-  for (const std::string& failure : controller.failures()) {
-    std::fprintf(stderr, "contentcopier: %s\n", failure.c_str());
-  }
-  return status;
+    for (const std::string& failure : controller.failures())
+    {
+        std::fprintf(stderr, "contentcopier: %s\n", failure.c_str());
+    }
+    return status;
 }

@@ -3,7 +3,8 @@
 #include <system_error>
 #include <utility>
 
-namespace {
+namespace
+{
 
 // Bytes moved per read-write step; progress advances after each.
 constexpr std::size_t kChunkBytes = 1024;
@@ -16,333 +17,405 @@ constexpr int kMaxFolderDepth = 128;
 constexpr auto kAnyUser = orv::PreferenceUser::Any;
 constexpr auto kCurrentHost = orv::PreferenceHost::Current;
 
-std::string join(const std::string& folder, const std::string& name) {
-  if (!folder.empty() && folder.back() == '/') return folder + name;
-  return folder + "/" + name;
+std::string join(const std::string& folder, const std::string& name)
+{
+    if (!folder.empty() && folder.back() == '/')
+        return folder + name;
+    return folder + "/" + name;
 }
 
 }  // namespace
 
 MyWindowController::MyWindowController(const Connections& connections)
-    : cancelButton(&connections.window.cancelButton()),
-      infoTextField(&connections.window.infoTextField()),
-      progressBar(&connections.window.progressBar()),
-      quitButton(&connections.window.quitButton()),
-      connections_(connections) {}
-
-MyWindowController::~MyWindowController() { waitForCopyThread(); }
-
-void MyWindowController::awakeFromNib() {
-  if (!createDefaultSource()) {
-    fail(source.empty() ? connections_.bundle.bundlePath() + ": no mounted volume holds the program"
-                        : source + ": no content folder to install");
-    connections_.application.terminate(1);
-    return;
-  }
-
-  installer::FolderChooser& chooser = connections_.chooser;
-  chooser.setTitle(connections_.strings.localizedStringForKey(
-      "Choose a directory where to install the content", ""));
-  chooser.setCanChooseDirectories(true);
-  chooser.setCanChooseFiles(false);
-  chooser.setCanCreateDirectories(true);
-  if (chooser.runModal() == 0) {
-    fail("no folder chosen; nothing installed");
-    connections_.application.terminate(1);
-    return;
-  }
-  destination = chooser.directory();
-
-  bytesToCopy = 0;
-  canceled = false;
-  connections_.window.setTitle(connections_.strings.localizedStringForKey("Window Title", ""));
-  quitButton->setEnabled(false);
-  progressBar->setDoubleValue(0);
-  checkDefaultsLocation();
-  connections_.window.orderFront();
-  try {
-    copyThread_ = std::thread(&MyWindowController::doCopy, this);
-  } catch (const std::system_error& error) {
-    fail(std::string("cannot start copying: ") + error.what());
-    connections_.application.terminate(1);
-  }
+    : cancelButton(&connections.window.cancelButton()), infoTextField(&connections.window.infoTextField()),
+      progressBar(&connections.window.progressBar()), quitButton(&connections.window.quitButton()),
+      connections_(connections)
+{
 }
 
-bool MyWindowController::createDefaultSource() {
-  const std::string volume = connections_.bundle.volumePath();
-  if (volume.empty()) return false;
-  source = (volume == "/" ? std::string() : volume) + "/Content/";
-  bool isDirectory = false;
-  return connections_.fileManager.fileExistsAtPath(source, &isDirectory) && isDirectory;
+MyWindowController::~MyWindowController()
+{
+    waitForCopyThread();
 }
 
-void MyWindowController::checkDefaultsLocation() {
-  defaultsRoot = connections_.bundle.objectForInfoDictionaryKey("DefaultsRoot");
-  defaultsKey = connections_.bundle.objectForInfoDictionaryKey("DefaultsKey");
-  defaultsKey2 = connections_.bundle.objectForInfoDictionaryKey("DefaultsKey2");
-}
-
-void MyWindowController::cancelButtonClicked(const void*) {
-  canceled = true;
-  if (!connections_.application.isTerminating()) fail("cancelled; the copy is incomplete");
-  connections_.application.terminate(1);
-}
-
-void MyWindowController::quitButtonClicked(const void*) {
-  writeDestinationRecord();
-  connections_.application.terminate(exitStatus());
-}
-
-void MyWindowController::doCopy(MyWindowController* windowController) {
-  windowController->startCopy();
-  windowController->connections_.application.terminate(windowController->exitStatus());
-}
-
-void MyWindowController::startCopy() {
-  copyFromDir(source, destination);
-  // Cancel ends the program where it stands: nothing more is recorded.
-  if (canceled) return;
-  writeDestinationRecord();
-}
-
-bool MyWindowController::copyFromDir(const std::string& fromPath, const std::string& toPath) {
-  installer::FileManager& fm = connections_.fileManager;
-  std::string error;
-  bool isDirectory = false;
-  if (!fm.fileExistsAtPath(fromPath, &isDirectory)) {
-    fail(fromPath + ": the content folder is gone");
-    return false;
-  }
-  if (!isDirectory) {
-    fail(fromPath + ": not a folder");
-    return false;
-  }
-  std::vector<std::string> names;
-  if (!fm.directoryContentsAtPath(fromPath, names, &error)) {
-    fail(error);
-    return false;
-  }
-  // Nothing to copy: the window stays as it is.
-  if (names.empty()) return false;
-
-  bool toIsDirectory = false;
-  if (!fm.fileExistsAtPath(toPath, &toIsDirectory)) {
-    if (!fm.createDirectoryAtPath(toPath, &error)) {
-      fail(error);
-      return false;
+void MyWindowController::awakeFromNib()
+{
+    if (!createDefaultSource())
+    {
+        fail(source.empty() ? connections_.bundle.bundlePath() + ": no mounted volume holds the program"
+                            : source + ": no content folder to install");
+        connections_.application.terminate(1);
+        return;
     }
-  } else if (!toIsDirectory) {
-    fail(toPath + ": not a folder");
-    return false;
-  }
 
-  addSizes(fromPath, names, 0);
-  progressBar->setMaxValue(static_cast<double>(bytesToCopy));
-  copyEntries(fromPath, names, toPath, 0);
-  if (canceled) return false;
+    installer::FolderChooser& chooser = connections_.chooser;
+    chooser.setTitle(connections_.strings.localizedStringForKey("Choose a directory where to install the content", ""));
+    chooser.setCanChooseDirectories(true);
+    chooser.setCanChooseFiles(false);
+    chooser.setCanCreateDirectories(true);
+    if (chooser.runModal() == 0)
+    {
+        fail("no folder chosen; nothing installed");
+        connections_.application.terminate(1);
+        return;
+    }
+    destination = chooser.directory();
 
-  progressBar->setDoubleValue(static_cast<double>(bytesToCopy));
-  cancelButton->setEnabled(false);
-  quitButton->setEnabled(true);
-  canceled = false;
-  return true;
+    bytesToCopy = 0;
+    canceled = false;
+    connections_.window.setTitle(connections_.strings.localizedStringForKey("Window Title", ""));
+    quitButton->setEnabled(false);
+    progressBar->setDoubleValue(0);
+    checkDefaultsLocation();
+    connections_.window.orderFront();
+    try
+    {
+        copyThread_ = std::thread(&MyWindowController::doCopy, this);
+    }
+    catch (const std::system_error& error)
+    {
+        fail(std::string("cannot start copying: ") + error.what());
+        connections_.application.terminate(1);
+    }
 }
 
-void MyWindowController::addSizes(const std::string& folder,
-                                  const std::vector<std::string>& names, int depth) {
-  installer::FileManager& fm = connections_.fileManager;
-  for (const std::string& name : names) {
-    if (canceled) return;
-    const std::string path = join(folder, name);
-    installer::FileAttributes own;
-    if (!fm.fileAttributesAtPath(path, false, own, nullptr)) continue;
-    if (own.type == installer::FileAttributes::Type::Directory) {
-      std::vector<std::string> inner;
-      if (depth < kMaxFolderDepth && fm.directoryContentsAtPath(path, inner, nullptr)) {
-        addSizes(path, inner, depth + 1);
-      }
-      continue;
-    }
-    // Links to files count with the size of the file; anything that is not
-    // a regular file in the end is not copied and counts nothing.
-    installer::FileAttributes target;
-    if (fm.fileAttributesAtPath(path, true, target, nullptr) &&
-        target.type == installer::FileAttributes::Type::Regular) {
-      bytesToCopy += target.size;
-    }
-  }
+bool MyWindowController::createDefaultSource()
+{
+    const std::string volume = connections_.bundle.volumePath();
+    if (volume.empty())
+        return false;
+    source = (volume == "/" ? std::string() : volume) + "/Content/";
+    bool isDirectory = false;
+    return connections_.fileManager.fileExistsAtPath(source, &isDirectory) && isDirectory;
 }
 
-void MyWindowController::copyEntries(const std::string& fromFolder,
-                                     const std::vector<std::string>& names,
-                                     const std::string& toFolder, int depth) {
-  installer::FileManager& fm = connections_.fileManager;
-  for (const std::string& name : names) {
-    if (canceled) return;
-    const std::string fromPath = join(fromFolder, name);
-    const std::string toPath = join(toFolder, name);
+void MyWindowController::checkDefaultsLocation()
+{
+    defaultsRoot = connections_.bundle.objectForInfoDictionaryKey("DefaultsRoot");
+    defaultsKey = connections_.bundle.objectForInfoDictionaryKey("DefaultsKey");
+    defaultsKey2 = connections_.bundle.objectForInfoDictionaryKey("DefaultsKey2");
+}
+
+void MyWindowController::cancelButtonClicked(const void*)
+{
+    canceled = true;
+    if (!connections_.application.isTerminating())
+        fail("cancelled; the copy is incomplete");
+    connections_.application.terminate(1);
+}
+
+void MyWindowController::quitButtonClicked(const void*)
+{
+    writeDestinationRecord();
+    connections_.application.terminate(exitStatus());
+}
+
+void MyWindowController::doCopy(MyWindowController* windowController)
+{
+    windowController->startCopy();
+    windowController->connections_.application.terminate(windowController->exitStatus());
+}
+
+void MyWindowController::startCopy()
+{
+    copyFromDir(source, destination);
+    // Cancel ends the program where it stands: nothing more is recorded.
+    if (canceled)
+        return;
+    writeDestinationRecord();
+}
+
+bool MyWindowController::copyFromDir(const std::string& fromPath, const std::string& toPath)
+{
+    installer::FileManager& fm = connections_.fileManager;
     std::string error;
-    installer::FileAttributes attributes;
-    if (!fm.fileAttributesAtPath(fromPath, false, attributes, &error)) {
-      fail(error);
-      continue;
+    bool isDirectory = false;
+    if (!fm.fileExistsAtPath(fromPath, &isDirectory))
+    {
+        fail(fromPath + ": the content folder is gone");
+        return false;
     }
-    if (attributes.type == installer::FileAttributes::Type::Directory) {
-      copyFolder(fromPath, toPath, depth + 1);
-      continue;
+    if (!isDirectory)
+    {
+        fail(fromPath + ": not a folder");
+        return false;
     }
-    if (attributes.type == installer::FileAttributes::Type::SymbolicLink) {
-      // Links to files are followed; links to folders are not, so that no
-      // link can make the copy loop.
-      if (!fm.fileAttributesAtPath(fromPath, true, attributes, &error)) {
-        fail(fromPath + ": the link leads nowhere; skipped");
-        continue;
-      }
-      if (attributes.type == installer::FileAttributes::Type::Directory) {
-        fail(fromPath + ": a link to a folder; skipped");
-        continue;
-      }
+    std::vector<std::string> names;
+    if (!fm.directoryContentsAtPath(fromPath, names, &error))
+    {
+        fail(error);
+        return false;
     }
-    if (attributes.type != installer::FileAttributes::Type::Regular) {
-      fail(fromPath + ": not a regular file; skipped");
-      continue;
+    // Nothing to copy: the window stays as it is.
+    if (names.empty())
+        return false;
+
+    bool toIsDirectory = false;
+    if (!fm.fileExistsAtPath(toPath, &toIsDirectory))
+    {
+        if (!fm.createDirectoryAtPath(toPath, &error))
+        {
+            fail(error);
+            return false;
+        }
     }
-    copyFrom(fromPath, toPath, fm);
-  }
+    else if (!toIsDirectory)
+    {
+        fail(toPath + ": not a folder");
+        return false;
+    }
+
+    addSizes(fromPath, names, 0);
+    progressBar->setMaxValue(static_cast<double>(bytesToCopy));
+    copyEntries(fromPath, names, toPath, 0);
+    if (canceled)
+        return false;
+
+    progressBar->setDoubleValue(static_cast<double>(bytesToCopy));
+    cancelButton->setEnabled(false);
+    quitButton->setEnabled(true);
+    canceled = false;
+    return true;
 }
 
-void MyWindowController::copyFolder(const std::string& fromPath, const std::string& toPath,
-                                    int depth) {
-  installer::FileManager& fm = connections_.fileManager;
-  if (depth > kMaxFolderDepth) {
-    fail(fromPath + ": folders nested too deeply; skipped");
-    return;
-  }
-  std::string error;
-  bool isDirectory = false;
-  if (!fm.fileExistsAtPath(toPath, &isDirectory)) {
-    if (!fm.createDirectoryAtPath(toPath, &error)) {
-      fail(error);
-      return;
+void MyWindowController::addSizes(const std::string& folder, const std::vector<std::string>& names, int depth)
+{
+    installer::FileManager& fm = connections_.fileManager;
+    for (const std::string& name : names)
+    {
+        if (canceled)
+            return;
+        const std::string path = join(folder, name);
+        installer::FileAttributes own;
+        if (!fm.fileAttributesAtPath(path, false, own, nullptr))
+            continue;
+        if (own.type == installer::FileAttributes::Type::Directory)
+        {
+            std::vector<std::string> inner;
+            if (depth < kMaxFolderDepth && fm.directoryContentsAtPath(path, inner, nullptr))
+            {
+                addSizes(path, inner, depth + 1);
+            }
+            continue;
+        }
+        // Links to files count with the size of the file; anything that is not
+        // a regular file in the end is not copied and counts nothing.
+        installer::FileAttributes target;
+        if (fm.fileAttributesAtPath(path, true, target, nullptr) &&
+            target.type == installer::FileAttributes::Type::Regular)
+        {
+            bytesToCopy += target.size;
+        }
     }
-  } else if (!isDirectory) {
-    fail(toPath + ": not a folder; " + fromPath + " skipped");
-    return;
-  }
-  std::vector<std::string> names;
-  if (!fm.directoryContentsAtPath(fromPath, names, &error)) {
-    fail(error);
-    return;
-  }
-  copyEntries(fromPath, names, toPath, depth);
 }
 
-bool MyWindowController::copyFrom(const std::string& fromPath, const std::string& toPath,
-                                  installer::FileManager& fm) {
-  std::string error;
-  const int in = fm.openForReading(fromPath, &error);
-  if (in < 0) {
-    fail(error);
-    return false;
-  }
-  // The bytes go to a file of their own beside toPath, which replaces
-  // toPath only once complete: a failed or cancelled copy leaves whatever
-  // was at toPath as it was.
-  std::string temporary;
-  const int out = fm.createTemporaryBeside(toPath, temporary, &error);
-  if (out < 0) {
+void MyWindowController::copyEntries(const std::string& fromFolder, const std::vector<std::string>& names,
+                                     const std::string& toFolder, int depth)
+{
+    installer::FileManager& fm = connections_.fileManager;
+    for (const std::string& name : names)
+    {
+        if (canceled)
+            return;
+        const std::string fromPath = join(fromFolder, name);
+        const std::string toPath = join(toFolder, name);
+        std::string error;
+        installer::FileAttributes attributes;
+        if (!fm.fileAttributesAtPath(fromPath, false, attributes, &error))
+        {
+            fail(error);
+            continue;
+        }
+        if (attributes.type == installer::FileAttributes::Type::Directory)
+        {
+            copyFolder(fromPath, toPath, depth + 1);
+            continue;
+        }
+        if (attributes.type == installer::FileAttributes::Type::SymbolicLink)
+        {
+            // Links to files are followed; links to folders are not, so that no
+            // link can make the copy loop.
+            if (!fm.fileAttributesAtPath(fromPath, true, attributes, &error))
+            {
+                fail(fromPath + ": the link leads nowhere; skipped");
+                continue;
+            }
+            if (attributes.type == installer::FileAttributes::Type::Directory)
+            {
+                fail(fromPath + ": a link to a folder; skipped");
+                continue;
+            }
+        }
+        if (attributes.type != installer::FileAttributes::Type::Regular)
+        {
+            fail(fromPath + ": not a regular file; skipped");
+            continue;
+        }
+        copyFrom(fromPath, toPath, fm);
+    }
+}
+
+void MyWindowController::copyFolder(const std::string& fromPath, const std::string& toPath, int depth)
+{
+    installer::FileManager& fm = connections_.fileManager;
+    if (depth > kMaxFolderDepth)
+    {
+        fail(fromPath + ": folders nested too deeply; skipped");
+        return;
+    }
+    std::string error;
+    bool isDirectory = false;
+    if (!fm.fileExistsAtPath(toPath, &isDirectory))
+    {
+        if (!fm.createDirectoryAtPath(toPath, &error))
+        {
+            fail(error);
+            return;
+        }
+    }
+    else if (!isDirectory)
+    {
+        fail(toPath + ": not a folder; " + fromPath + " skipped");
+        return;
+    }
+    std::vector<std::string> names;
+    if (!fm.directoryContentsAtPath(fromPath, names, &error))
+    {
+        fail(error);
+        return;
+    }
+    copyEntries(fromPath, names, toPath, depth);
+}
+
+bool MyWindowController::copyFrom(const std::string& fromPath, const std::string& toPath, installer::FileManager& fm)
+{
+    std::string error;
+    const int in = fm.openForReading(fromPath, &error);
+    if (in < 0)
+    {
+        fail(error);
+        return false;
+    }
+    // The bytes go to a file of their own beside toPath, which replaces
+    // toPath only once complete: a failed or cancelled copy leaves whatever
+    // was at toPath as it was.
+    std::string temporary;
+    const int out = fm.createTemporaryBeside(toPath, temporary, &error);
+    if (out < 0)
+    {
+        fm.closeFile(in, nullptr);
+        fail(error);
+        return false;
+    }
+
+    infoTextField->setStringValue(toPath);
+    bool complete = false;
+    std::string failure;
+    char buffer[kChunkBytes];
+    while (!canceled)
+    {
+        const long n = fm.readData(in, buffer, sizeof buffer, &error);
+        if (n < 0)
+        {
+            failure = fromPath + ": " + error;
+            break;
+        }
+        if (n == 0)
+        {
+            complete = true;
+            break;
+        }
+        if (!fm.writeData(out, buffer, static_cast<std::size_t>(n), &error))
+        {
+            failure = toPath + ": " + error;
+            break;
+        }
+        progressBar->incrementBy(static_cast<double>(n));
+    }
     fm.closeFile(in, nullptr);
-    fail(error);
-    return false;
-  }
+    if (complete && !fm.synchronizeFile(out, &error))
+    {
+        complete = false;
+        failure = toPath + ": " + error;
+    }
+    if (!fm.closeFile(out, &error) && complete)
+    {
+        complete = false;
+        failure = toPath + ": " + error;
+    }
+    if (complete && !fm.moveItemAtPath(temporary, toPath, &error))
+    {
+        complete = false;
+        failure = error;
+    }
+    if (!complete)
+    {
+        fm.removeItemAtPath(temporary);
+        if (!failure.empty())
+            fail(failure);
+        infoTextField->setStringValue("");
+        return false;
+    }
 
-  infoTextField->setStringValue(toPath);
-  bool complete = false;
-  std::string failure;
-  char buffer[kChunkBytes];
-  while (!canceled) {
-    const long n = fm.readData(in, buffer, sizeof buffer, &error);
-    if (n < 0) {
-      failure = fromPath + ": " + error;
-      break;
-    }
-    if (n == 0) {
-      complete = true;
-      break;
-    }
-    if (!fm.writeData(out, buffer, static_cast<std::size_t>(n), &error)) {
-      failure = toPath + ": " + error;
-      break;
-    }
-    progressBar->incrementBy(static_cast<double>(n));
-  }
-  fm.closeFile(in, nullptr);
-  if (complete && !fm.synchronizeFile(out, &error)) {
-    complete = false;
-    failure = toPath + ": " + error;
-  }
-  if (!fm.closeFile(out, &error) && complete) {
-    complete = false;
-    failure = toPath + ": " + error;
-  }
-  if (complete && !fm.moveItemAtPath(temporary, toPath, &error)) {
-    complete = false;
-    failure = error;
-  }
-  if (!complete) {
-    fm.removeItemAtPath(temporary);
-    if (!failure.empty()) fail(failure);
+    addPathToDefaults(toPath);
     infoTextField->setStringValue("");
-    return false;
-  }
-
-  addPathToDefaults(toPath);
-  infoTextField->setStringValue("");
-  return true;
+    return true;
 }
 
-void MyWindowController::addPathToDefaults(const std::string& path) {
-  if (!defaultsRoot || !defaultsKey) return;
-  orv::PreferenceStore& preferences = connections_.preferences;
-  std::string error;
-  if (preferences.setValue(path, path, *defaultsRoot, kAnyUser, kCurrentHost, &error) != 0 ||
-      preferences.synchronize(*defaultsRoot, kAnyUser, kCurrentHost, &error) != 0) {
-    fail("cannot record " + path + ": " + error);
-  }
+void MyWindowController::addPathToDefaults(const std::string& path)
+{
+    if (!defaultsRoot || !defaultsKey)
+        return;
+    orv::PreferenceStore& preferences = connections_.preferences;
+    std::string error;
+    if (preferences.setValue(path, path, *defaultsRoot, kAnyUser, kCurrentHost, &error) != 0 ||
+        preferences.synchronize(*defaultsRoot, kAnyUser, kCurrentHost, &error) != 0)
+    {
+        fail("cannot record " + path + ": " + error);
+    }
 }
 
-void MyWindowController::writeDestinationRecord() {
-  if (!defaultsRoot || !defaultsKey2) return;
-  // A folder that is not there holds nothing of the content to point at.
-  bool isDirectory = false;
-  if (!connections_.fileManager.fileExistsAtPath(destination, &isDirectory) || !isDirectory) {
-    return;
-  }
-  orv::PreferenceStore& preferences = connections_.preferences;
-  std::string error;
-  if (preferences.setValue(*defaultsKey2, destination, *defaultsRoot, kAnyUser, kCurrentHost,
-                           &error) != 0 ||
-      preferences.synchronize(*defaultsRoot, kAnyUser, kCurrentHost, &error) != 0) {
-    fail("cannot record the destination " + destination + ": " + error);
-  }
+void MyWindowController::writeDestinationRecord()
+{
+    if (!defaultsRoot || !defaultsKey2)
+        return;
+    // A folder that is not there holds nothing of the content to point at.
+    bool isDirectory = false;
+    if (!connections_.fileManager.fileExistsAtPath(destination, &isDirectory) || !isDirectory)
+    {
+        return;
+    }
+    orv::PreferenceStore& preferences = connections_.preferences;
+    std::string error;
+    if (preferences.setValue(*defaultsKey2, destination, *defaultsRoot, kAnyUser, kCurrentHost, &error) != 0 ||
+        preferences.synchronize(*defaultsRoot, kAnyUser, kCurrentHost, &error) != 0)
+    {
+        fail("cannot record the destination " + destination + ": " + error);
+    }
 }
 
-void MyWindowController::waitForCopyThread() {
-  if (copyThread_.joinable()) copyThread_.join();
+void MyWindowController::waitForCopyThread()
+{
+    if (copyThread_.joinable())
+        copyThread_.join();
 }
 
-std::vector<std::string> MyWindowController::failures() const {
-  std::lock_guard<std::mutex> lock(failuresMutex_);
-  return failures_;
+std::vector<std::string> MyWindowController::failures() const
+{
+    std::lock_guard<std::mutex> lock(failuresMutex_);
+    return failures_;
 }
 
-void MyWindowController::fail(const std::string& what) {
-  std::lock_guard<std::mutex> lock(failuresMutex_);
-  failures_.push_back(what);
+void MyWindowController::fail(const std::string& what)
+{
+    std::lock_guard<std::mutex> lock(failuresMutex_);
+    failures_.push_back(what);
 }
 
-int MyWindowController::exitStatus() const {
-  if (canceled) return 1;
-  std::lock_guard<std::mutex> lock(failuresMutex_);
-  return failures_.empty() ? 0 : 1;
+int MyWindowController::exitStatus() const
+{
+    if (canceled)
+        return 1;
+    std::lock_guard<std::mutex> lock(failuresMutex_);
+    return failures_.empty() ? 0 : 1;
 }

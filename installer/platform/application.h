@@ -9,29 +9,30 @@
 #include <functional>
 #include <mutex>
 
-namespace installer {
+namespace installer
+{
 
-class Application {
+class Application
+{
 public:
-  // Asks the program to end with status. Any thread may call it.
-  void terminate(int status);
+    // Asks the program to end with status. Any thread may call it.
+    void terminate(int status);
 
-  bool isTerminating() const;
+    bool isTerminating() const;
 
-  // The status of the first request; 0 before any.
-  int exitStatus() const;
+    // The status of the first request; 0 before any.
+    int exitStatus() const;
 
-  // Runs until terminate() is called, calling idle on this thread about
-  // every period in between (for work that must happen on the main thread,
-  // such as noticing an interrupt). Returns the exit status.
-  int run(const std::function<void()>& idle = {},
-          std::chrono::milliseconds period = std::chrono::milliseconds(100));
+    // Runs until terminate() is called, calling idle on this thread about
+    // every period in between (for work that must happen on the main thread,
+    // such as noticing an interrupt). Returns the exit status.
+    int run(const std::function<void()>& idle = {}, std::chrono::milliseconds period = std::chrono::milliseconds(100));
 
 private:
-  mutable std::mutex mutex_;
-  std::condition_variable ended_;
-  bool terminating_ = false;
-  int status_ = 0;
+    mutable std::mutex mutex_;
+    std::condition_variable ended_;
+    bool terminating_ = false;
+    int status_ = 0;
 };
 
 }  // namespace installer

@@ -10,39 +10,40 @@
 
 #include "platform/preferences/plistvalue.h"
 
-namespace installer {
+namespace installer
+{
 
-class BundleInfo {
+class BundleInfo
+{
 public:
-  // Reads <bundlePath>/Contents/Info.plist; a missing or unreadable file
-  // gives an empty dictionary. mountTablePath is a file in the format of
-  // /proc/self/mounts.
-  explicit BundleInfo(std::string bundlePath,
-                      std::string mountTablePath = "/proc/self/mounts");
+    // Reads <bundlePath>/Contents/Info.plist; a missing or unreadable file
+    // gives an empty dictionary. mountTablePath is a file in the format of
+    // /proc/self/mounts.
+    explicit BundleInfo(std::string bundlePath, std::string mountTablePath = "/proc/self/mounts");
 
-  // The bundle of the running executable, from /proc/self/exe; "" when the
-  // executable's path has too few folders.
-  static std::string mainBundlePath();
+    // The bundle of the running executable, from /proc/self/exe; "" when the
+    // executable's path has too few folders.
+    static std::string mainBundlePath();
 
-  const std::string& bundlePath() const { return bundlePath_; }
-  std::string resourcesPath() const { return bundlePath_ + "/Contents/Resources"; }
+    const std::string& bundlePath() const { return bundlePath_; }
+    std::string resourcesPath() const { return bundlePath_ + "/Contents/Resources"; }
 
-  // The string under key in the information dictionary. A key that is
-  // absent or holds anything but a string gives none.
-  std::optional<std::string> objectForInfoDictionaryKey(const std::string& key) const;
+    // The string under key in the information dictionary. A key that is
+    // absent or holds anything but a string gives none.
+    std::optional<std::string> objectForInfoDictionaryKey(const std::string& key) const;
 
-  // The mount point of the volume that holds the bundle; "" when the mount
-  // table cannot be read or names no volume for it.
-  std::string volumePath() const;
+    // The mount point of the volume that holds the bundle; "" when the mount
+    // table cannot be read or names no volume for it.
+    std::string volumePath() const;
 
-  // The longest mount point in mountTable that holds path, comparing whole
-  // path components; "" when none does.
-  static std::string mountPointHolding(std::string_view path, std::string_view mountTable);
+    // The longest mount point in mountTable that holds path, comparing whole
+    // path components; "" when none does.
+    static std::string mountPointHolding(std::string_view path, std::string_view mountTable);
 
 private:
-  std::string bundlePath_;
-  std::string mountTablePath_;
-  orv::PlistValue info_;
+    std::string bundlePath_;
+    std::string mountTablePath_;
+    orv::PlistValue info_;
 };
 
 }  // namespace installer

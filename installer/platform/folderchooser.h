@@ -11,45 +11,45 @@
 #include <ostream>
 #include <string>
 
-namespace installer {
+namespace installer
+{
 
-class FolderChooser {
+class FolderChooser
+{
 public:
-  // Gives the user's answer for a chooser with this title, or none.
-  using AnswerSource = std::function<std::optional<std::string>(const std::string& title)>;
+    // Gives the user's answer for a chooser with this title, or none.
+    using AnswerSource = std::function<std::optional<std::string>(const std::string& title)>;
 
-  explicit FolderChooser(AnswerSource answer);
+    explicit FolderChooser(AnswerSource answer);
 
-  // The answer source of the program: firstArgument when given, else one
-  // line read from in after writing the title to prompt, when interactive.
-  static AnswerSource commandLineAnswer(std::optional<std::string> firstArgument,
-                                        std::istream& in, std::ostream& prompt,
-                                        bool interactive);
+    // The answer source of the program: firstArgument when given, else one
+    // line read from in after writing the title to prompt, when interactive.
+    static AnswerSource commandLineAnswer(std::optional<std::string> firstArgument, std::istream& in,
+                                          std::ostream& prompt, bool interactive);
 
-  void setTitle(std::string title) { title_ = std::move(title); }
-  void setCanChooseDirectories(bool can) { canChooseDirectories_ = can; }
-  void setCanChooseFiles(bool can) { canChooseFiles_ = can; }
-  void setCanCreateDirectories(bool can) { canCreateDirectories_ = can; }
+    void setTitle(std::string title) { title_ = std::move(title); }
+    void setCanChooseDirectories(bool can) { canChooseDirectories_ = can; }
+    void setCanChooseFiles(bool can) { canChooseFiles_ = can; }
+    void setCanCreateDirectories(bool can) { canCreateDirectories_ = can; }
 
-  // 1 when a folder was chosen (see directory()), 0 when cancelled. An
-  // answer naming something that exists but is no folder (while files may
-  // not be chosen), or nothing when new folders may not be created, cancels.
-  int runModal();
+    // 1 when a folder was chosen (see directory()), 0 when cancelled. An
+    // answer naming something that exists but is no folder (while files may
+    // not be chosen), or nothing when new folders may not be created, cancels.
+    int runModal();
 
-  // The chosen folder: absolute, without a trailing "/" (except "/" itself).
-  const std::string& directory() const { return directory_; }
+    // The chosen folder: absolute, without a trailing "/" (except "/" itself).
+    const std::string& directory() const { return directory_; }
 
-  // path made absolute against workingFolder, trailing "/" removed.
-  static std::string absoluteFolderPath(const std::string& path,
-                                        const std::string& workingFolder);
+    // path made absolute against workingFolder, trailing "/" removed.
+    static std::string absoluteFolderPath(const std::string& path, const std::string& workingFolder);
 
 private:
-  AnswerSource answer_;
-  std::string title_;
-  bool canChooseDirectories_ = true;
-  bool canChooseFiles_ = false;
-  bool canCreateDirectories_ = false;
-  std::string directory_;
+    AnswerSource answer_;
+    std::string title_;
+    bool canChooseDirectories_ = true;
+    bool canChooseFiles_ = false;
+    bool canCreateDirectories_ = false;
+    std::string directory_;
 };
 
 }  // namespace installer

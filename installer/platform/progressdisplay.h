@@ -13,117 +13,133 @@
 #include <mutex>
 #include <string>
 
-namespace installer {
+namespace installer
+{
 
-class ProgressDisplay {
+class ProgressDisplay
+{
 public:
-  enum class Control { Title, InfoText, Value, MaxValue, Increment, CancelEnabled, QuitEnabled,
-                       Front };
-  struct Event {
-    Control control;
-    std::string text;   // Title, InfoText
-    double number = 0;  // Value, MaxValue, Increment: the amount given
-    bool enabled = false;  // CancelEnabled, QuitEnabled
-  };
-  using Listener = std::function<void(const Event&)>;
+    enum class Control
+    {
+        Title,
+        InfoText,
+        Value,
+        MaxValue,
+        Increment,
+        CancelEnabled,
+        QuitEnabled,
+        Front
+    };
+    struct Event
+    {
+        Control control;
+        std::string text;      // Title, InfoText
+        double number = 0;     // Value, MaxValue, Increment: the amount given
+        bool enabled = false;  // CancelEnabled, QuitEnabled
+    };
+    using Listener = std::function<void(const Event&)>;
 
-  class Button {
-  public:
-    void setEnabled(bool enabled);
-    bool isEnabled() const;
+    class Button
+    {
+    public:
+        void setEnabled(bool enabled);
+        bool isEnabled() const;
 
-  private:
-    friend class ProgressDisplay;
-    Button(ProgressDisplay& window, Control control) : window_(window), control_(control) {}
-    ProgressDisplay& window_;
-    Control control_;
-  };
+    private:
+        friend class ProgressDisplay;
+        Button(ProgressDisplay& window, Control control) : window_(window), control_(control) {}
+        ProgressDisplay& window_;
+        Control control_;
+    };
 
-  class TextField {
-  public:
-    void setStringValue(const std::string& text);
-    std::string stringValue() const;
+    class TextField
+    {
+    public:
+        void setStringValue(const std::string& text);
+        std::string stringValue() const;
 
-  private:
-    friend class ProgressDisplay;
-    explicit TextField(ProgressDisplay& window) : window_(window) {}
-    ProgressDisplay& window_;
-  };
+    private:
+        friend class ProgressDisplay;
+        explicit TextField(ProgressDisplay& window) : window_(window) {}
+        ProgressDisplay& window_;
+    };
 
-  class ProgressIndicator {
-  public:
-    void setDoubleValue(double value);
-    void setMaxValue(double maximum);
-    void incrementBy(double delta);
-    double doubleValue() const;
-    double maxValue() const;
+    class ProgressIndicator
+    {
+    public:
+        void setDoubleValue(double value);
+        void setMaxValue(double maximum);
+        void incrementBy(double delta);
+        double doubleValue() const;
+        double maxValue() const;
 
-  private:
-    friend class ProgressDisplay;
-    explicit ProgressIndicator(ProgressDisplay& window) : window_(window) {}
-    ProgressDisplay& window_;
-  };
+    private:
+        friend class ProgressDisplay;
+        explicit ProgressIndicator(ProgressDisplay& window) : window_(window) {}
+        ProgressDisplay& window_;
+    };
 
-  // listener: told of every change. terminalFd: where the window is drawn,
-  // or -1 for none. As laid out: Cancel and Quit enabled, value 0,
-  // maximum 100, empty texts, not shown.
-  explicit ProgressDisplay(Listener listener = {}, int terminalFd = -1);
-  ~ProgressDisplay();
+    // listener: told of every change. terminalFd: where the window is drawn,
+    // or -1 for none. As laid out: Cancel and Quit enabled, value 0,
+    // maximum 100, empty texts, not shown.
+    explicit ProgressDisplay(Listener listener = {}, int terminalFd = -1);
+    ~ProgressDisplay();
 
-  ProgressDisplay(const ProgressDisplay&) = delete;
-  ProgressDisplay& operator=(const ProgressDisplay&) = delete;
+    ProgressDisplay(const ProgressDisplay&) = delete;
+    ProgressDisplay& operator=(const ProgressDisplay&) = delete;
 
-  void setTitle(const std::string& title);
-  std::string title() const;
-  // Shows the window.
-  void orderFront();
-  bool isVisible() const;
+    void setTitle(const std::string& title);
+    std::string title() const;
+    // Shows the window.
+    void orderFront();
+    bool isVisible() const;
 
-  Button& cancelButton() { return cancelButton_; }
-  Button& quitButton() { return quitButton_; }
-  TextField& infoTextField() { return infoTextField_; }
-  ProgressIndicator& progressBar() { return progressBar_; }
+    Button& cancelButton() { return cancelButton_; }
+    Button& quitButton() { return quitButton_; }
+    TextField& infoTextField() { return infoTextField_; }
+    ProgressIndicator& progressBar() { return progressBar_; }
 
-  // Ends the drawn line in a terminal; further changes are not drawn.
-  void close();
+    // Ends the drawn line in a terminal; further changes are not drawn.
+    void close();
 
-  // Ctrl-C handling for the whole process. catchInterrupt installs a
-  // handler that sets the flag (system calls it interrupts are not
-  // restarted, so a prompt waiting for input ends); releaseInterrupt puts
-  // the previous handler back.
-  static void catchInterrupt();
-  static bool interruptRequested();
-  static void releaseInterrupt();
+    // Ctrl-C handling for the whole process. catchInterrupt installs a
+    // handler that sets the flag (system calls it interrupts are not
+    // restarted, so a prompt waiting for input ends); releaseInterrupt puts
+    // the previous handler back.
+    static void catchInterrupt();
+    static bool interruptRequested();
+    static void releaseInterrupt();
 
 private:
-  struct State {
-    std::string title;
-    std::string infoText;
-    double value = 0;
-    double maximum = 100;
-    bool cancelEnabled = true;
-    bool quitEnabled = true;
-    bool visible = false;
-  };
+    struct State
+    {
+        std::string title;
+        std::string infoText;
+        double value = 0;
+        double maximum = 100;
+        bool cancelEnabled = true;
+        bool quitEnabled = true;
+        bool visible = false;
+    };
 
-  // Applies event to the state under the lock, draws, then tells the
-  // listener outside the lock.
-  void change(const Event& event);
-  void drawLocked(bool force);
-  State snapshot() const;
+    // Applies event to the state under the lock, draws, then tells the
+    // listener outside the lock.
+    void change(const Event& event);
+    void drawLocked(bool force);
+    State snapshot() const;
 
-  Listener listener_;
-  int terminalFd_;
-  Button cancelButton_{*this, Control::CancelEnabled};
-  Button quitButton_{*this, Control::QuitEnabled};
-  TextField infoTextField_{*this};
-  ProgressIndicator progressBar_{*this};
+    Listener listener_;
+    int terminalFd_;
+    Button cancelButton_{*this, Control::CancelEnabled};
+    Button quitButton_{*this, Control::QuitEnabled};
+    TextField infoTextField_{*this};
+    ProgressIndicator progressBar_{*this};
 
-  mutable std::mutex mutex_;
-  State state_;
-  bool lineOpen_ = false;
-  bool closed_ = false;
-  std::chrono::steady_clock::time_point lastDraw_{};
+    mutable std::mutex mutex_;
+    State state_;
+    bool lineOpen_ = false;
+    bool closed_ = false;
+    std::chrono::steady_clock::time_point lastDraw_{};
 };
 
 }  // namespace installer

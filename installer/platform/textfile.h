@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <string>
 
-namespace installer {
+namespace installer
+{
 
 // 0 and the bytes in out; 1 when the file does not exist; 2 when it is
 // larger than maxBytes or is not a regular file; 4 when it cannot be read.

@@ -6,15 +6,19 @@
 
 #include "base/runtime/fblockallocator.h"
 
-namespace {
+namespace
+{
 
 // Request sizes of small objects (8 to 64 bytes) in a fixed pseudo-random
 // order, the same for every run.
-const std::vector<uint32_t>& sizes() {
-    static const std::vector<uint32_t> all = [] {
+const std::vector<uint32_t>& sizes()
+{
+    static const std::vector<uint32_t> all = []
+    {
         std::vector<uint32_t> made(4096);
         uint32_t state = 12345;
-        for (uint32_t& size : made) {
+        for (uint32_t& size : made)
+        {
             state = state * 1664525u + 1013904223u;
             size = 8 + (state >> 16) % 57;
         }
@@ -25,12 +29,14 @@ const std::vector<uint32_t>& sizes() {
 
 // Allocates range(0) small chunks, then frees them all; the freed chunks
 // serve the next round, so after the first round no block is taken.
-void BM_BlockAllocatorAllocateThenFree(benchmark::State& state) {
+void BM_BlockAllocatorAllocateThenFree(benchmark::State& state)
+{
     const size_t count = size_t(state.range(0));
     const std::vector<uint32_t>& wanted = sizes();
     std::vector<void*> live(count);
     FBlockAllocator allocator(65536);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         for (size_t i = 0; i < count; i++)
             live[i] = allocator.allocate(wanted[i % wanted.size()]);
         for (void* p : live)
@@ -43,7 +49,8 @@ BENCHMARK(BM_BlockAllocatorAllocateThenFree)->Arg(64)->Arg(1024)->Unit(benchmark
 
 // Keeps range(0) chunks alive and replaces one at a time, oldest first, so
 // every request walks past the live chunks and reuses a freed one.
-void BM_BlockAllocatorChurn(benchmark::State& state) {
+void BM_BlockAllocatorChurn(benchmark::State& state)
+{
     const size_t count = size_t(state.range(0));
     const std::vector<uint32_t>& wanted = sizes();
     FBlockAllocator allocator(65536);
@@ -51,7 +58,8 @@ void BM_BlockAllocatorChurn(benchmark::State& state) {
     for (size_t i = 0; i < count; i++)
         live[i] = allocator.allocate(wanted[i % wanted.size()]);
     size_t next = 0;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         const size_t slot = next % count;
         allocator.free(live[slot]);
         live[slot] = allocator.allocate(wanted[next % wanted.size()]);
@@ -65,11 +73,13 @@ void BM_BlockAllocatorChurn(benchmark::State& state) {
 BENCHMARK(BM_BlockAllocatorChurn)->Arg(64)->Arg(1024);
 
 // The C heap on the same pattern as BM_BlockAllocatorAllocateThenFree.
-void BM_MallocAllocateThenFree(benchmark::State& state) {
+void BM_MallocAllocateThenFree(benchmark::State& state)
+{
     const size_t count = size_t(state.range(0));
     const std::vector<uint32_t>& wanted = sizes();
     std::vector<void*> live(count);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         for (size_t i = 0; i < count; i++)
             live[i] = std::malloc(wanted[i % wanted.size()]);
         for (void* p : live)

@@ -3,11 +3,14 @@
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
 
-namespace {
+namespace
+{
 
-class Sink : public CmObject {
+class Sink : public CmObject
+{
 public:
-    int32_t handleMessage(FMessage*) override {
+    int32_t handleMessage(FMessage*) override
+    {
         handled++;
         return 1;
     }
@@ -19,15 +22,18 @@ Sink* sharedSink = nullptr;
 
 // Posting from four threads at once into one messenger: one entry and the
 // queue lock per post. The queued messages are delivered after the timing.
-void BM_PostFromFourThreads(benchmark::State& state) {
-    if (state.thread_index() == 0) {
+void BM_PostFromFourThreads(benchmark::State& state)
+{
+    if (state.thread_index() == 0)
+    {
         sharedMessenger = new FMessenger;
         sharedSink = new Sink;
     }
     for (auto _ : state)
         sharedMessenger->post(sharedSink, new FMessage("tick"));
     state.SetItemsProcessed(state.iterations());
-    if (state.thread_index() == 0) {
+    if (state.thread_index() == 0)
+    {
         sharedMessenger->dispatchPosted();
         sharedMessenger->decrementRefCount();
         sharedSink->release();
@@ -38,10 +44,12 @@ void BM_PostFromFourThreads(benchmark::State& state) {
 BENCHMARK(BM_PostFromFourThreads)->Threads(4)->UseRealTime();
 
 // One delivery pass over 10000 posted messages.
-void BM_DispatchTenThousand(benchmark::State& state) {
+void BM_DispatchTenThousand(benchmark::State& state)
+{
     FMessenger messenger;
     Sink sink;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         state.PauseTiming();
         for (int i = 0; i < 10000; i++)
             messenger.post(&sink, new FMessage("tick"));

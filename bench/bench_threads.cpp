@@ -10,12 +10,15 @@
 #include "base/threads/fcondition.h"
 #include "base/threads/fmutex.h"
 
-namespace {
+namespace
+{
 
-void BM_RecursiveMutexLockUnlock(benchmark::State& state) {
+void BM_RecursiveMutexLockUnlock(benchmark::State& state)
+{
     pthread_mutex_t mutex;
     initRecursiveMutex(&mutex, "FLock");
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         lockMutex(&mutex);
         unlockMutex(&mutex);
     }
@@ -24,10 +27,12 @@ void BM_RecursiveMutexLockUnlock(benchmark::State& state) {
 BENCHMARK(BM_RecursiveMutexLockUnlock);
 
 // One thread, push then pop: the cost of the ring itself.
-void BM_RingPushPop(benchmark::State& state) {
+void BM_RingPushPop(benchmark::State& state)
+{
     CmTLockFreeQueue<void*> queue(1024);
     void* item = &queue;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         queue.push(item);
         benchmark::DoNotOptimize(queue.pop());
     }
@@ -35,18 +40,23 @@ void BM_RingPushPop(benchmark::State& state) {
 BENCHMARK(BM_RingPushPop);
 
 // Values handed from a producer thread to the measuring consumer thread.
-void BM_RingAcrossThreads(benchmark::State& state) {
+void BM_RingAcrossThreads(benchmark::State& state)
+{
     CmTLockFreeQueue<intptr_t> queue(static_cast<int32_t>(state.range(0)));
     std::atomic<bool> stop{false};
-    std::thread producer([&] {
-        intptr_t value = 1;
-        while (!stop.load(std::memory_order_relaxed))
-            if (queue.push(value))
-                value++;
-    });
-    for (auto _ : state) {
+    std::thread producer(
+        [&]
+        {
+            intptr_t value = 1;
+            while (!stop.load(std::memory_order_relaxed))
+                if (queue.push(value))
+                    value++;
+        });
+    for (auto _ : state)
+    {
         intptr_t value;
-        while ((value = queue.pop()) == 0) {
+        while ((value = queue.pop()) == 0)
+        {
         }
         benchmark::DoNotOptimize(value);
     }
@@ -57,9 +67,11 @@ void BM_RingAcrossThreads(benchmark::State& state) {
 BENCHMARK(BM_RingAcrossThreads)->Arg(64)->Arg(4096);
 
 // A signal and the wait that takes it, on one thread (no contention).
-void BM_ConditionSignalThenWait(benchmark::State& state) {
+void BM_ConditionSignalThenWait(benchmark::State& state)
+{
     FCondition condition;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         condition.signal();
         condition.wait();
     }
@@ -67,19 +79,24 @@ void BM_ConditionSignalThenWait(benchmark::State& state) {
 BENCHMARK(BM_ConditionSignalThenWait);
 
 // A round trip between two threads through two conditions.
-void BM_ConditionPingPong(benchmark::State& state) {
+void BM_ConditionPingPong(benchmark::State& state)
+{
     FCondition ping;
     FCondition pong;
     std::atomic<bool> stop{false};
-    std::thread partner([&] {
-        for (;;) {
-            ping.wait();
-            if (stop)
-                break;
-            pong.signal();
-        }
-    });
-    for (auto _ : state) {
+    std::thread partner(
+        [&]
+        {
+            for (;;)
+            {
+                ping.wait();
+                if (stop)
+                    break;
+                pong.signal();
+            }
+        });
+    for (auto _ : state)
+    {
         ping.signal();
         pong.wait();
     }

@@ -40,7 +40,11 @@ function(orv_add_layer_tests name)
   cmake_parse_arguments(ARG "" "LIBRARY" "DIRS" ${ARGN})
   set(sources "")
   foreach(dir ${ARG_DIRS})
-    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    # Test folders mirror the topic folders, so the sources are collected from
+    # the whole tree below; data/ holds fixtures and modules/ the sources of
+    # test bundles, which are built on their own.
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    list(FILTER found EXCLUDE REGEX "/tests/(.*/)?(data|modules)/")
     list(APPEND sources ${found})
   endforeach()
   if(NOT sources)

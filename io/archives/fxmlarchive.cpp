@@ -50,38 +50,6 @@ void formatNumber(char* out, size_t size, const char* format, ...)
         out[0] = '\0';
 }
 
-// What an object stands for when it is written: a reference with a target
-// stands for the target; an instance whose tree is gone (its object was
-// created) stands for that object, so the object gets one ID however it is
-// reached. A reference without target and an instance without tree or object
-// stay as they are.
-CmObject* identityOf(CmObject* object)
-{
-    if (object && object->isKindOf("FXmlReference"))
-    {
-        FXmlInstance* target = static_cast<FXmlReference*>(object)->getTarget();
-        if (!target)
-            return object;
-        object = target;
-    }
-    if (object && object->isKindOf("FXmlInstance"))
-    {
-        FXmlInstance* instance = static_cast<FXmlInstance*>(object);
-        if (!instance->getAttributes())
-        {
-            CmObject* created = instance->getObject();
-            if (created)
-                return created;
-        }
-    }
-    return object;
-}
-
-bool isUnresolvedReference(const CmObject* object)
-{
-    return object && object->isKindOf("FXmlReference") && !static_cast<const FXmlReference*>(object)->getTarget();
-}
-
 const char* listTypeOf(const CmObject& list)
 {
     if (list.isClass("FObjectList"))
@@ -122,15 +90,6 @@ bool binaryBytesOf(CmObject& object, const uint8_t*& data, uint32_t& size)
         return true;
     }
     return false;
-}
-
-// The name under which an object's class is stored: its archive name (the
-// class name or a registered alias), else the run-time class name.
-const char* storedClassName(const CmObject& object)
-{
-    const FClassRecord* record = object.getClassInfo();
-    const char* name = record ? record->getPersistentName() : nullptr;
-    return name ? name : object.getClassName();
 }
 
 }  // namespace

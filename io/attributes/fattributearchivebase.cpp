@@ -1,7 +1,9 @@
 #include "io/attributes/fattributearchivebase.h"
 
 #include "io/attributes/fattributes.h"
+#include "io/attributes/fxmlinstance.h"
 #include "io/attributes/fxmlobject.h"
+#include "io/attributes/fxmlreference.h"
 
 bool FAttributeArchiveBase::addRootObject(const char* name, CmObject* object)
 {
@@ -31,4 +33,37 @@ CmObject* FAttributeArchiveBase::getRootObject(const char* name, const char* cla
         return nullptr;
     object->incrementRefCount();
     return object;
+}
+
+CmObject* FAttributeArchiveBase::identityOf(CmObject* object)
+{
+    if (object && object->isKindOf("FXmlReference"))
+    {
+        FXmlInstance* target = static_cast<FXmlReference*>(object)->getTarget();
+        if (!target)
+            return object;
+        object = target;
+    }
+    if (object && object->isKindOf("FXmlInstance"))
+    {
+        FXmlInstance* instance = static_cast<FXmlInstance*>(object);
+        if (!instance->getAttributes())
+        {
+            if (CmObject* created = instance->getObject())
+                return created;
+        }
+    }
+    return object;
+}
+
+bool FAttributeArchiveBase::isUnresolvedReference(const CmObject* object)
+{
+    return object && object->isKindOf("FXmlReference") && !static_cast<const FXmlReference*>(object)->getTarget();
+}
+
+const char* FAttributeArchiveBase::storedClassName(const CmObject& object)
+{
+    const FClassRecord* record = object.getClassInfo();
+    const char* name = record ? record->getPersistentName() : nullptr;
+    return name ? name : object.getClassName();
 }

@@ -37,6 +37,18 @@ public:
     // it is not a kind of className (when given).
     CmObject* getRootObject(const char* name, const char* className = nullptr);
 
+    // What an object stands for when it is written: a reference with a
+    // target stands for the target; an instance whose tree is gone (its
+    // object was created) stands for that object, so the object gets one ID
+    // however it is reached. A reference without target and an instance
+    // without tree or object stay as they are. Null for null.
+    static CmObject* identityOf(CmObject* object);
+    // True for a reference placeholder that was never resolved.
+    static bool isUnresolvedReference(const CmObject* object);
+    // The name under which an object's class is stored: its archive name (the
+    // class name or a registered alias), else the run-time class name.
+    static const char* storedClassName(const CmObject& object);
+
     FStream* getStream() const { return stream; }
     bool isWriting() const { return writing; }
     FTreeAttributeList& getRootObjectList() { return rootObjectList; }

@@ -22,42 +22,6 @@
 namespace
 {
 
-// What an object stands for when it is written: a reference with a target
-// stands for the target; an instance whose tree is gone stands for the object
-// it created. A reference without target stays itself.
-CmObject* identityOf(CmObject* object)
-{
-    if (object && object->isKindOf("FXmlReference"))
-    {
-        FXmlInstance* target = static_cast<FXmlReference*>(object)->getTarget();
-        if (!target)
-            return object;
-        object = target;
-    }
-    if (object && object->isKindOf("FXmlInstance"))
-    {
-        FXmlInstance* instance = static_cast<FXmlInstance*>(object);
-        if (!instance->getAttributes())
-        {
-            if (CmObject* created = instance->getObject())
-                return created;
-        }
-    }
-    return object;
-}
-
-bool isUnresolvedReference(const CmObject* object)
-{
-    return object && object->isKindOf("FXmlReference") && !static_cast<const FXmlReference*>(object)->getTarget();
-}
-
-const char* storedClassName(const CmObject& object)
-{
-    const FClassRecord* record = object.getClassInfo();
-    const char* name = record ? record->getPersistentName() : nullptr;
-    return name ? name : object.getClassName();
-}
-
 const char* textOf(const FString& text)
 {
     return text.text() ? text.text() : "";
@@ -863,7 +827,7 @@ FXmlObject* FAttributes::makePlaceholder(CmObject* object, FObjectIdTable* table
     // Entered before its tree is treated, so the object's own tree (or any
     // tree below it) refers back to this placeholder instead of making
     // another.
-    FXmlInstance* instance = new FXmlInstance(0, storedClassName(*object), nullptr);
+    FXmlInstance* instance = new FXmlInstance(0, FAttributeArchiveBase::storedClassName(*object), nullptr);
     instance->setID(table->setPlaceholder(object, instance));
     if (!replaceObjectsByPlaceholders(values, table))
     {

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/text/asciichars.h"
+
 FUID::FUID(const uint8_t* bytes) : data{}
 {
     if (bytes)
@@ -83,16 +85,7 @@ void FUID::toHexString(char* string) const
 namespace
 {
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+using FTypes::Ascii::hexValue;
 
 // One byte from two characters: as many leading hex digits as there are.
 uint8_t readPair(const char* pair)

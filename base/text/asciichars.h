@@ -1,7 +1,8 @@
 #pragma once
 // Character classes and case folding of the "C" locale, independent of the
 // locale a host process may have set: only the ASCII letters fold, and bytes
-// 0x80..0xFF are never letters, digits or spaces. Shared by the string types.
+// 0x80..0xFF are never letters, digits or spaces. Shared by the string types
+// and by the readers of hexadecimal texts (identifiers, URL escapes).
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +25,17 @@ constexpr bool isAlpha(unsigned char c)
 constexpr bool isAlnum(unsigned char c)
 {
     return isAlpha(c) || isDigit(c);
+}
+// 0 to 15 for a hexadecimal digit (either case), -1 for anything else.
+constexpr int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
 }
 constexpr unsigned char toLower(unsigned char c)
 {

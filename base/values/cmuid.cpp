@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/text/asciichars.h"
 #include "io/attributes/fattributes.h"
 
 CM_DEFINE_CLASS(CmUID, CmObject)
@@ -14,16 +15,7 @@ using UInt128 = unsigned __int128;
 constexpr int kDigits = 32;
 constexpr int kBase32Chars = 26;
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
+using FTypes::Ascii::hexValue;
 
 UInt128 toNumber(const uint8_t* bytes)
 {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/containers/cmarray.h"
+#include "base/text/asciichars.h"
 #include "io/attributes/fattributes.h"
 #include "io/attributes/fattrlist.h"
 #include "io/attributes/ftextnumbers.h"
@@ -47,17 +48,6 @@ double doubleOf(const char* text)
     if (text)
         textToDouble(text, &value);
     return value;
-}
-
-int32_t nibbleOf(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 }  // namespace
@@ -417,7 +407,7 @@ void FXmlArchiveParser::characters(const char* text, int32_t length, void* userD
     }
     for (int32_t i = 0; i < length; ++i)
     {
-        const int32_t nibble = nibbleOf(text[i]);
+        const int32_t nibble = FTypes::Ascii::hexValue(text[i]);
         if (nibble < 0)
             continue;
         if (context.nibbleCount == 0)

@@ -6,6 +6,7 @@
 #include "base/containers/cmlinkedlist.h"
 #include "base/hostclasses/fhostclasses.h"
 #include "base/hostclasses/fhostclassregistrar.h"
+#include "base/text/asciichars.h"
 #include "io/attributes/fattributes.h"
 #include "io/streams/farchive.h"
 #include "io/streams/fstream.h"
@@ -61,16 +62,12 @@ bool keepsPlain(unsigned char c)
     return c != '\0' && std::strchr("-./&+=?_~", c) != nullptr;
 }
 
-// 0 to 15 for a hexadecimal digit; 0 for anything else.
-int hexValue(char c)
+// A digit of a %-escape: 0 to 15, and 0 for anything that is no hexadecimal
+// digit, so a broken escape decodes to the NUL that the decoder drops.
+int escapeDigit(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return 0;
+    const int value = FTypes::Ascii::hexValue(c);
+    return value < 0 ? 0 : value;
 }
 
 }  // namespace
@@ -301,8 +298,8 @@ void FUrl::unescape(FTypes::String* text)
             continue;
         }
         const size_t available = work.size() - i;
-        const int high = available > 1 ? hexValue(work[i + 1]) : 0;
-        const int low = available > 2 ? hexValue(work[i + 2]) : 0;
+        const int high = available > 1 ? escapeDigit(work[i + 1]) : 0;
+        const int low = available > 2 ? escapeDigit(work[i + 2]) : 0;
         const int value = high * 16 + low;
         i += available < 3 ? available : 3;
         if (value == 0)

@@ -16,6 +16,8 @@ struct OrvCFURL
 namespace
 {
 
+// 0 to 15 for a hexadecimal digit, -1 for anything else. The platform layer
+// includes nothing of base/, so it reads its escapes with its own helper.
 int hexValue(char c)
 {
     if (c >= '0' && c <= '9')

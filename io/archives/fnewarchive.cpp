@@ -1,6 +1,7 @@
 #include "io/archives/fnewarchive.h"
 
 #include "base/object/cmobject.h"
+#include "base/object/cmref.h"
 #include "base/object/fclassregistry.h"
 #include "io/streams/fstream.h"
 
@@ -336,7 +337,7 @@ CmObject* FNewArchive::readObject(const char* className, bool shared)
     const FClassRecord* record = readClassTag(&tag, &classVersion, &size);
     if (record)
     {
-        CmObject* object = record->createInstance();
+        CmRef<CmObject> object = CmRef<CmObject>::adopt(record->createInstance());
         if (!object)
         {
             fail(kReadFailed);
@@ -344,13 +345,11 @@ CmObject* FNewArchive::readObject(const char* className, bool shared)
         }
         if (className && !object->isKindOf(className))
         {
-            object->decrementRefCount();
             fail(kUnknownClass);
             return nullptr;
         }
         if (nesting >= kMaxNesting)
         {
-            object->decrementRefCount();
             fail(kReadFailed);
             return nullptr;
         }
@@ -359,9 +358,8 @@ CmObject* FNewArchive::readObject(const char* className, bool shared)
         const uint32_t position = static_cast<uint32_t>(start - base - 4);
         if (shared)
         {
-            if (!loadedObjects->add(FLoadedCmObject{position, object, 0}))
+            if (!loadedObjects->add(FLoadedCmObject{position, object.get(), 0}))
             {
-                object->decrementRefCount();
                 fail(kReadFailed);
                 return nullptr;
             }
@@ -381,14 +379,13 @@ CmObject* FNewArchive::readObject(const char* className, bool shared)
             // Drop the entry first, so a later back-reference finds nothing;
             // references that nested objects took keep it alive until they go.
             if (shared)
-                dropLoadedObject(position, object);
-            object->decrementRefCount();
-            object = nullptr;
+                dropLoadedObject(position, object.get());
+            object.reset();
             fail(kObjectReadFailed);
         }
         if (stream->tell() != end)
             stream->seek(end, 0);
-        return object;
+        return object.detach();
     }
 
     if (getStatus() != 0 || tag == 0)
@@ -407,15 +404,13 @@ CmObject* FNewArchive::readObject(const char* className, bool shared)
         fail(kReadFailed);
         return nullptr;
     }
-    CmObject* object = entry->object;
-    object->incrementRefCount();
+    CmRef<CmObject> object = CmRef<CmObject>::retain(entry->object);
     if (className && !object->isKindOf(className))
     {
-        object->decrementRefCount();
         fail(kUnknownClass);
         return nullptr;
     }
-    return object;
+    return object.detach();
 }
 
 int16_t FNewArchive::getClassVersion(const char* className)

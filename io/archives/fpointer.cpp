@@ -2,13 +2,16 @@
 
 #include <functional>
 
+#include "base/object/cmcast.h"
+
 CM_DEFINE_CLASS(FPointer, CmObject)
 
 int32_t FPointer::compare(const CmObject& other) const
 {
-    if (!other.isKindOf("FPointer"))
+    const FPointer* pointer = cmCast<FPointer>(&other);
+    if (!pointer)
         return CmObject::compare(other);
-    const void* otherAddress = static_cast<const FPointer&>(other).address;
+    const void* otherAddress = pointer->address;
     if (otherAddress == address)
         return 0;
     return std::less<const void*>()(otherAddress, address) ? 1 : -1;

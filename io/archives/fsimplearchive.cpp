@@ -2,6 +2,7 @@
 
 #include "base/containers/cmbtreedictionary.h"
 #include "base/object/cmobject.h"
+#include "base/object/cmref.h"
 #include "base/object/fclassregistry.h"
 #include "io/archives/findex.h"
 #include "io/archives/fpointer.h"
@@ -204,20 +205,18 @@ CmObject* FSimpleArchive::readObject(const char* className, bool shared)
     const FClassRecord* record = readClassTag(&tag, &classVersion);
     if (record)
     {
-        CmObject* object = record->createInstance();
+        CmRef<CmObject> object = CmRef<CmObject>::adopt(record->createInstance());
         int32_t index = 0;
         if (shared)
         {
             // Numbered also when no instance came, so later numbers agree
             // with the writer's.
             FLoaded entry;
-            entry.object = object;
+            entry.object = object.get();
             entry.kind = FLoaded::kObject;
             index = loaded->getCount();
             if (!loaded->add(entry))
             {
-                if (object)
-                    object->decrementRefCount();
                 fail(kReadFailed);
                 return nullptr;
             }
@@ -242,13 +241,12 @@ CmObject* FSimpleArchive::readObject(const char* className, bool shared)
             nesting--;
             version = savedVersion;
             if (read)
-                return object;
+                return object.detach();
             refusal = kObjectReadFailed;
         }
         if (shared)
             dropLoadedObject(index);
-        if (object)
-            object->decrementRefCount();
+        object.reset();
         fail(refusal);
         return nullptr;
     }
@@ -263,15 +261,13 @@ CmObject* FSimpleArchive::readObject(const char* className, bool shared)
             fail(kReadFailed);
             return nullptr;
         }
-        CmObject* object = entry->object;
-        object->incrementRefCount();
+        CmRef<CmObject> object = CmRef<CmObject>::retain(entry->object);
         if (className && !object->isKindOf(className))
         {
-            object->decrementRefCount();
             fail(kUnknownClass);
             return nullptr;
         }
-        return object;
+        return object.detach();
     }
     fail(kReadFailed);
     return nullptr;

@@ -8,6 +8,8 @@
 
 #include "base/containers/cmbufferpool.h"
 #include "base/containers/cmlinkedlist.h"
+#include "base/object/cmcast.h"
+#include "base/object/cmref.h"
 #include "base/text/ulanguageinfo.h"
 #include "io/alerts/falerthook.h"
 #include "io/archives/fxmlarchiveparser.h"
@@ -441,30 +443,26 @@ bool FXmlArchive::Writer::writeObject(CmObject* object, int32_t level, const cha
         return false;
 
     const char* className = nullptr;
-    FAttributes* values = nullptr;
-    if (object->isKindOf("FXmlInstance") && static_cast<FXmlInstance*>(object)->getAttributes())
+    CmRef<FAttributes> values;
+    FXmlInstance* instance = cmCast<FXmlInstance>(object);
+    if (instance && instance->getAttributes())
     {
-        FXmlInstance* instance = static_cast<FXmlInstance*>(object);
         className = instance->getObjectClassName();
-        values = instance->getAttributes();
-        values->incrementRefCount();
+        values = CmRef<FAttributes>::retain(instance->getAttributes());
     }
     else
     {
-        if (object->isKindOf("FXmlObject"))
+        if (FXmlObject* placeholder = cmCast<FXmlObject>(object))
         {
             // An instance whose tree is gone, or a reference without target.
-            CmObject* created = isUnresolvedReference(object) ? nullptr : static_cast<FXmlObject*>(object)->getObject();
+            CmObject* created = isUnresolvedReference(object) ? nullptr : placeholder->getObject();
             if (!created)
                 return false;
             object = created;
         }
-        values = new FAttributes;
+        values = CmRef<FAttributes>::adopt(new FAttributes);
         if (!object->writeToAttributes(*values))
-        {
-            values->decrementRefCount();
             return false;
-        }
         className = storedClassName(*object);
     }
 
@@ -484,9 +482,7 @@ bool FXmlArchive::Writer::writeObject(CmObject* object, int32_t level, const cha
     append("ID=\"");
     appendInt(id);
     append("\">");
-    bool ok = endLine() && writeValues(values, level + 1) && textLine(level, "</obj>");
-    values->decrementRefCount();
-    return ok;
+    return endLine() && writeValues(values.get(), level + 1) && textLine(level, "</obj>");
 }
 
 bool FXmlArchive::Writer::writeQueue()

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "base/containers/cmarray.h"
+#include "base/object/cmcast.h"
+#include "base/object/cmref.h"
 #include "base/text/asciichars.h"
 #include "io/attributes/fattributes.h"
 #include "io/attributes/fattrlist.h"
@@ -20,10 +22,9 @@ const char* getXmlAttributeValue(const CmContainer& attributes, const char* name
     CmIterator* iterator = attributes.newIterator();
     while (iterator && !iterator->isDone())
     {
-        CmObject* element = iterator->next();
-        if (!element || !element->isKindOf("FXmlAttribute"))
+        const FXmlAttribute* attribute = cmCast<FXmlAttribute>(iterator->next());
+        if (!attribute)
             continue;
-        const FXmlAttribute* attribute = static_cast<const FXmlAttribute*>(element);
         if (std::strcmp(attribute->getNameText(), name) == 0)
         {
             found = attribute->getValueText();
@@ -85,13 +86,11 @@ bool FXmlArchiveParser::resolveReferences()
     CmIterator* iterator = references.newIterator();
     while (iterator && !iterator->isDone())
     {
-        CmObject* element = iterator->next();
-        if (!element || !element->isKindOf("FXmlReference"))
+        FXmlReference* reference = cmCast<FXmlReference>(iterator->next());
+        if (!reference)
             continue;
-        FXmlReference* reference = static_cast<FXmlReference*>(element);
-        CmObject* instance = idTable.findEqual(reference);
-        if (instance && instance->isKindOf("FXmlInstance"))
-            reference->attachTo(static_cast<FXmlInstance*>(instance));
+        if (FXmlInstance* instance = cmCast<FXmlInstance>(idTable.findEqual(reference)))
+            reference->attachTo(instance);
     }
     delete iterator;
     return true;
@@ -101,9 +100,7 @@ FAttributes* FXmlArchiveParser::currentTree(const Context& context) const
 {
     if (context.kind == kDocument)
         return documentTree;
-    if (context.object && context.object->isKindOf("FAttributes"))
-        return static_cast<FAttributes*>(context.object);
-    return nullptr;
+    return cmCast<FAttributes>(context.object);
 }
 
 bool FXmlArchiveParser::readContent(int32_t kind, CmObject* object, bool isEmpty)
@@ -170,31 +167,25 @@ bool FXmlArchiveParser::startElement(const char* name, const CmArray& attributes
     {
         if (!tree || !attributeName)
             return false;
-        FMemoryStream* block = new FMemoryStream;
+        CmRef<FMemoryStream> block = CmRef<FMemoryStream>::adopt(new FMemoryStream);
         // The name lives in the tag's attribute, which the nested parse may
         // reuse: keep a copy.
         FTypes::String key(attributeName);
-        if (!readContent(kBinary, block, isEmpty))
-        {
-            block->decrementRefCount();
+        if (!readContent(kBinary, block.get(), isEmpty))
             return false;
-        }
         block->compact();
         block->rewind();
-        return tree->setObject(key.text() ? key.text() : "", block, 1);
+        return tree->setObject(key.text() ? key.text() : "", block.detach(), 1);
     }
     if (std::strcmp(name, "member") == 0)
     {
         if (!tree || !attributeName)
             return false;
-        FAttributes* member = new FAttributes;
+        CmRef<FAttributes> member = CmRef<FAttributes>::adopt(new FAttributes);
         FTypes::String key(attributeName);
-        if (!readContent(kMemberTree, member, isEmpty))
-        {
-            member->decrementRefCount();
+        if (!readContent(kMemberTree, member.get(), isEmpty))
             return false;
-        }
-        return tree->setObject(key.text() ? key.text() : "", member, 1);
+        return tree->setObject(key.text() ? key.text() : "", member.detach(), 1);
     }
     if (std::strcmp(name, "list") == 0)
         return startList(context, attributes, isEmpty);
@@ -224,31 +215,31 @@ bool FXmlArchiveParser::startList(Context& context, const CmArray& attributes, b
     if (!tree || !attributeName || !type)
         return false;
 
-    FAttrList* list = nullptr;
+    CmRef<FAttrList> list;
     int32_t kind = 0;
     if (std::strcmp(type, "obj") == 0)
     {
-        list = new FObjectList(true);
+        list.reset(new FObjectList(true));
         kind = kObjectList;
     }
     else if (std::strcmp(type, "list") == 0)
     {
-        list = new FSubList;
+        list.reset(new FSubList);
         kind = kSubList;
     }
     else if (std::strcmp(type, "int") == 0)
     {
-        list = new FIntList;
+        list.reset(new FIntList);
         kind = kIntList;
     }
     else if (std::strcmp(type, "float") == 0)
     {
-        list = new FFloatList;
+        list.reset(new FFloatList);
         kind = kFloatList;
     }
     else if (std::strcmp(type, "string") == 0)
     {
-        list = new FStringList(true);
+        list.reset(new FStringList(true));
         kind = kStringList;
     }
     else
@@ -259,12 +250,9 @@ bool FXmlArchiveParser::startList(Context& context, const CmArray& attributes, b
     }
 
     FTypes::String key(attributeName);
-    if (!readContent(kind, list, isEmpty))
-    {
-        list->decrementRefCount();
+    if (!readContent(kind, list.get(), isEmpty))
         return false;
-    }
-    return tree->setObject(key.text() ? key.text() : "", list, 1);
+    return tree->setObject(key.text() ? key.text() : "", list.detach(), 1);
 }
 
 bool FXmlArchiveParser::startObject(Context& context, const CmArray& attributes, bool isEmpty)
@@ -280,19 +268,16 @@ bool FXmlArchiveParser::startObject(Context& context, const CmArray& attributes,
     if (className)
     {
         FAttributes* values = new FAttributes;
-        FXmlInstance* instance = new FXmlInstance(id, className, values);
+        CmRef<FXmlInstance> instance = CmRef<FXmlInstance>::adopt(new FXmlInstance(id, className, values));
         instance->setReadOrder(++begunInstances);
         const int64_t outer = enclosingInstance;
         enclosingInstance = instance->getReadOrder();
         const bool read = readContent(kObjectTree, values, isEmpty);
         enclosingInstance = outer;
         if (!read)
-        {
-            instance->decrementRefCount();
             return false;
-        }
-        idTable.add(instance);
-        return storeOrAppend(context, storedName, instance);
+        idTable.add(instance.get());
+        return storeOrAppend(context, storedName, instance.detach());
     }
 
     const bool inObjectList = context.object && context.object->isKindOf("FObjectList");
@@ -337,13 +322,10 @@ bool FXmlArchiveParser::startItem(Context& context, const CmArray& attributes, b
         {
             if (isEmpty)
                 return false;
-            FAttributes* tree = new FAttributes;
-            if (!readContent(kSubListItem, tree, isEmpty))
-            {
-                tree->decrementRefCount();
+            CmRef<FAttributes> tree = CmRef<FAttributes>::adopt(new FAttributes);
+            if (!readContent(kSubListItem, tree.get(), isEmpty))
                 return false;
-            }
-            return static_cast<FSubList*>(context.object)->add(tree);
+            return static_cast<FSubList*>(context.object)->add(tree.detach());
         }
         default:
             // Items outside a list are accepted and ignored.
@@ -364,25 +346,20 @@ bool FXmlArchiveParser::startRoot(const CmArray& attributes, bool isEmpty)
         const int64_t id = numberOf(getXmlAttributeValue(attributes, "ID"));
         if (id == 0)
             return false;
-        FXmlReference* reference = new FXmlReference(id);
+        CmRef<FXmlReference> reference = CmRef<FXmlReference>::adopt(new FXmlReference(id));
         reference->setReadOrder(enclosingInstance);
-        references.add(reference);
+        references.add(reference.get());
         if (rootObjectsTarget)
-            return rootObjectsTarget->setObject(storedName, reference, 1);
-        reference->decrementRefCount();
+            return rootObjectsTarget->setObject(storedName, reference.detach(), 1);
         return true;
     }
 
-    FAttributes* tree = new FAttributes;
-    if (!readContent(kObjectTree, tree, isEmpty))
-    {
-        tree->decrementRefCount();
+    CmRef<FAttributes> tree = CmRef<FAttributes>::adopt(new FAttributes);
+    if (!readContent(kObjectTree, tree.get(), isEmpty))
         return false;
-    }
     if (rootsTarget)
-        return rootsTarget->setObject(storedName, tree, 1);
+        return rootsTarget->setObject(storedName, tree.detach(), 1);
     // A plain document has no root lists: the root is read and dropped.
-    tree->decrementRefCount();
     return true;
 }
 
@@ -394,9 +371,9 @@ bool FXmlArchiveParser::endElement(const char*, void*)
 void FXmlArchiveParser::characters(const char* text, int32_t length, void* userData)
 {
     Context& context = *static_cast<Context*>(userData);
-    if (context.kind != kBinary || !context.object || !context.object->isKindOf("FMemoryStream"))
+    FMemoryStream* block = context.kind == kBinary ? cmCast<FMemoryStream>(context.object) : nullptr;
+    if (!block)
         return;
-    FMemoryStream* block = static_cast<FMemoryStream*>(context.object);
     if (length == 0)
     {
         // The end of a text run: an odd last nibble is dropped.

@@ -1,5 +1,6 @@
 #include "io/attributes/fattributearchivebase.h"
 
+#include "base/object/cmcast.h"
 #include "io/attributes/fattributes.h"
 #include "io/attributes/fxmlinstance.h"
 #include "io/attributes/fxmlobject.h"
@@ -37,16 +38,15 @@ CmObject* FAttributeArchiveBase::getRootObject(const char* name, const char* cla
 
 CmObject* FAttributeArchiveBase::identityOf(CmObject* object)
 {
-    if (object && object->isKindOf("FXmlReference"))
+    if (FXmlReference* reference = cmCast<FXmlReference>(object))
     {
-        FXmlInstance* target = static_cast<FXmlReference*>(object)->getTarget();
+        FXmlInstance* target = reference->getTarget();
         if (!target)
             return object;
         object = target;
     }
-    if (object && object->isKindOf("FXmlInstance"))
+    if (FXmlInstance* instance = cmCast<FXmlInstance>(object))
     {
-        FXmlInstance* instance = static_cast<FXmlInstance*>(object);
         if (!instance->getAttributes())
         {
             if (CmObject* created = instance->getObject())
@@ -58,7 +58,8 @@ CmObject* FAttributeArchiveBase::identityOf(CmObject* object)
 
 bool FAttributeArchiveBase::isUnresolvedReference(const CmObject* object)
 {
-    return object && object->isKindOf("FXmlReference") && !static_cast<const FXmlReference*>(object)->getTarget();
+    const FXmlReference* reference = cmCast<FXmlReference>(object);
+    return reference && !reference->getTarget();
 }
 
 const char* FAttributeArchiveBase::storedClassName(const CmObject& object)

@@ -4,6 +4,8 @@
 
 #include "base/containers/cmhashtable.h"
 #include "base/containers/cmlinkedlist.h"
+#include "base/object/cmcast.h"
+#include "base/object/cmref.h"
 #include "base/object/fclassregistry.h"
 #include "base/text/fstring.h"
 #include "io/attributes/fattrbuffer.h"
@@ -276,35 +278,28 @@ bool FBinArchive::writeObjectRecord(CmObject* object, FObjectIdTable& table)
     const int64_t id = table.add(object);
 
     const char* className = nullptr;
-    FAttributes* values = nullptr;
-    if (object->isKindOf("FXmlInstance") && static_cast<FXmlInstance*>(object)->getAttributes())
+    CmRef<FAttributes> values;
+    FXmlInstance* instance = cmCast<FXmlInstance>(object);
+    if (instance && instance->getAttributes())
     {
-        FXmlInstance* instance = static_cast<FXmlInstance*>(object);
         className = instance->getObjectClassName();
-        values = instance->getAttributes();
-        values->incrementRefCount();
+        values = CmRef<FAttributes>::retain(instance->getAttributes());
     }
     else
     {
         CmObject* source = object;
-        if (object->isKindOf("FXmlObject"))
+        if (FXmlObject* placeholder = cmCast<FXmlObject>(object))
         {
-            source = isUnresolvedReference(object) ? nullptr : static_cast<FXmlObject*>(object)->getObject();
+            source = isUnresolvedReference(object) ? nullptr : placeholder->getObject();
             if (!source)
                 return false;
         }
-        values = new FAttributes;
+        values = CmRef<FAttributes>::adopt(new FAttributes);
         if (!source->writeToAttributes(*values))
-        {
-            values->decrementRefCount();
             return false;
-        }
         className = storedClassName(*source);
     }
-    const bool ok =
-        stream->writeCString(className ? className : "") && stream->writeInt64(id) && writeTree(values, table);
-    values->decrementRefCount();
-    return ok;
+    return stream->writeCString(className ? className : "") && stream->writeInt64(id) && writeTree(values.get(), table);
 }
 
 // ----- reading -------------------------------------------------------------------
@@ -391,7 +386,7 @@ bool FBinArchive::readObjectValue(FAttributes* tree, const char* name, CmHashTab
         {
             if (!objectArchive || !stream->readInt32(count) || !mayHold(count, 4))
                 return false;
-            FObjectList* objects = new FObjectList(true);
+            CmRef<FObjectList> objects = CmRef<FObjectList>::adopt(new FObjectList(true));
             for (int32_t i = 0; i < count; ++i)
             {
                 const int64_t before = stream->tell();
@@ -408,10 +403,9 @@ bool FBinArchive::readObjectValue(FAttributes* tree, const char* name, CmHashTab
                     objectArchive->setStatus(0);
                     continue;
                 }
-                objects->decrementRefCount();
                 return false;
             }
-            return tree->setObject(name, objects, 1);
+            return tree->setObject(name, objects.detach(), 1);
         }
         case kIntList:
             if (!stream->readInt32(count) || !mayHold(count, 8))
@@ -439,62 +433,49 @@ bool FBinArchive::readObjectValue(FAttributes* tree, const char* name, CmHashTab
         {
             if (!stream->readInt32(count) || !mayHold(count, 4))
                 return false;
-            FStringList* texts = new FStringList(true);
+            CmRef<FStringList> texts = CmRef<FStringList>::adopt(new FStringList(true));
             for (int32_t i = 0; i < count; ++i)
             {
                 char* text = nullptr;
                 if (!readCText(*stream, text))
-                {
-                    texts->decrementRefCount();
                     return false;
-                }
                 if (text)
                     texts->add(text);
                 delete[] text;
             }
-            return tree->setObject(name, texts, 1);
+            return tree->setObject(name, texts.detach(), 1);
         }
         case kSubList:
         {
             if (!stream->readInt32(count) || !mayHold(count, 4))
                 return false;
-            FSubList* trees = new FSubList;
+            CmRef<FSubList> trees = CmRef<FSubList>::adopt(new FSubList);
             for (int32_t i = 0; i < count; ++i)
             {
-                FAttributes* item = new FAttributes;
-                if (!readTree(item, table, references))
-                {
-                    item->decrementRefCount();
-                    trees->decrementRefCount();
+                CmRef<FAttributes> item = CmRef<FAttributes>::adopt(new FAttributes);
+                if (!readTree(item.get(), table, references))
                     return false;
-                }
-                trees->add(item);
+                trees->add(item.detach());
             }
-            return tree->setObject(name, trees, 1);
+            return tree->setObject(name, trees.detach(), 1);
         }
         case kTree:
         {
-            FAttributes* sub = new FAttributes;
-            if (!readTree(sub, table, references))
-            {
-                sub->decrementRefCount();
+            CmRef<FAttributes> sub = CmRef<FAttributes>::adopt(new FAttributes);
+            if (!readTree(sub.get(), table, references))
                 return false;
-            }
-            return tree->setObject(name, sub, 1);
+            return tree->setObject(name, sub.detach(), 1);
         }
         case kBinary:
         {
             int32_t size = 0;
             if (!stream->readInt32(size) || size < 0 || !mayHold(size, 1))
                 return false;
-            FMemoryStream* block = new FMemoryStream;
+            CmRef<FMemoryStream> block = CmRef<FMemoryStream>::adopt(new FMemoryStream);
             if (size > 0 && !block->readFrom(stream, static_cast<uint32_t>(size)))
-            {
-                block->decrementRefCount();
                 return false;
-            }
             block->rewind();
-            return tree->setObject(name, block, 1);
+            return tree->setObject(name, block.detach(), 1);
         }
         case kArchiveObject:
         {
@@ -531,22 +512,17 @@ bool FBinArchive::readObjectValue(FAttributes* tree, const char* name, CmHashTab
         {
             if (!stream->readInt32(count) || !mayHold(count, 8))
                 return false;
-            FObjectList* objects = new FObjectList(true);
+            CmRef<FObjectList> objects = CmRef<FObjectList>::adopt(new FObjectList(true));
             for (int32_t i = 0; i < count; ++i)
             {
                 FString className;
-                FAttributes* values = new FAttributes;
-                if (!className.readFromStream(*stream) || !readTree(values, table, references))
-                {
-                    values->decrementRefCount();
-                    objects->decrementRefCount();
+                CmRef<FAttributes> values = CmRef<FAttributes>::adopt(new FAttributes);
+                if (!className.readFromStream(*stream) || !readTree(values.get(), table, references))
                     return false;
-                }
                 if (CmObject* object = createFromTree(textOf(className), *values))
                     objects->add(object);
-                values->decrementRefCount();
             }
-            return tree->setObject(name, objects, 1);
+            return tree->setObject(name, objects.detach(), 1);
         }
         case kClassObject:
         {
@@ -567,7 +543,7 @@ bool FBinArchive::readObjectValue(FAttributes* tree, const char* name, CmHashTab
         {
             if (!stream->readInt32(count) || !mayHold(count, 2))
                 return false;
-            FObjectList* objects = new FObjectList(true);
+            CmRef<FObjectList> objects = CmRef<FObjectList>::adopt(new FObjectList(true));
             for (int32_t i = 0; i < count; ++i)
             {
                 uint16_t element = 0;
@@ -592,12 +568,9 @@ bool FBinArchive::readObjectValue(FAttributes* tree, const char* name, CmHashTab
                     }
                 }
                 if (!ok)
-                {
-                    objects->decrementRefCount();
                     return false;
-                }
             }
-            return tree->setObject(name, objects, 1);
+            return tree->setObject(name, objects.detach(), 1);
         }
         default:
             // An unknown code: nothing more belongs to this record.
@@ -608,13 +581,10 @@ bool FBinArchive::readObjectValue(FAttributes* tree, const char* name, CmHashTab
 CmObject* FBinArchive::createFromTree(const char* className, FAttributes& tree)
 {
     FClassRegistry* registry = FClassRegistry::getInstance();
-    CmObject* object = registry ? registry->createInstance(className) : nullptr;
+    CmRef<CmObject> object = CmRef<CmObject>::adopt(registry ? registry->createInstance(className) : nullptr);
     if (object && !object->readFromAttributes(tree))
-    {
-        object->decrementRefCount();
-        object = nullptr;
-    }
-    return object;
+        return nullptr;
+    return object.detach();
 }
 
 FXmlInstance* FBinArchive::readObjectRecord(CmHashTable& table, CmLinkedList& references)
@@ -629,7 +599,7 @@ FXmlInstance* FBinArchive::readObjectRecord(CmHashTable& table, CmLinkedList& re
         return nullptr;
     }
     FAttributes* values = new FAttributes;
-    FXmlInstance* instance = new FXmlInstance(id, className ? className : "", values);
+    CmRef<FXmlInstance> instance = CmRef<FXmlInstance>::adopt(new FXmlInstance(id, className ? className : "", values));
     delete[] className;
     instance->setReadOrder(++begunInstances);
     const int64_t outer = enclosingInstance;
@@ -637,12 +607,9 @@ FXmlInstance* FBinArchive::readObjectRecord(CmHashTable& table, CmLinkedList& re
     const bool read = readTree(values, table, references);
     enclosingInstance = outer;
     if (!read)
-    {
-        instance->decrementRefCount();
         return nullptr;
-    }
-    table.add(instance);
-    return instance;
+    table.add(instance.get());
+    return instance.detach();
 }
 
 bool FBinArchive::readTreeAndResolve(FAttributes* tree)
@@ -660,16 +627,16 @@ bool FBinArchive::readTreeAndResolve(FAttributes* tree)
         CmIterator* iterator = references.newIterator();
         while (iterator && !iterator->isDone())
         {
-            CmObject* element = iterator->next();
-            if (!element || !element->isKindOf("FXmlReference"))
+            FXmlReference* reference = cmCast<FXmlReference>(iterator->next());
+            if (!reference)
                 continue;
-            CmObject* instance = table.findEqual(element);
-            if (!instance || !instance->isKindOf("FXmlInstance"))
+            FXmlInstance* instance = cmCast<FXmlInstance>(table.findEqual(reference));
+            if (!instance)
             {
                 ok = false;
                 break;
             }
-            static_cast<FXmlReference*>(element)->attachTo(static_cast<FXmlInstance*>(instance));
+            reference->attachTo(instance);
         }
         delete iterator;
     }
@@ -733,7 +700,7 @@ bool FAttributes::replaceObjectsByPlaceholders(FAttributes* tree, FObjectIdTable
             if (object->isKindOf("FObjectList"))
             {
                 const FObjectList& objects = static_cast<const FObjectList&>(held);
-                FObjectList* copy = new FObjectList(true);
+                CmRef<FObjectList> copy = CmRef<FObjectList>::adopt(new FObjectList(true));
                 for (int32_t k = 0; k < objects.getCount(); ++k)
                 {
                     CmObject* element = objects.at(k);
@@ -748,13 +715,10 @@ bool FAttributes::replaceObjectsByPlaceholders(FAttributes* tree, FObjectIdTable
                         placeholder = makePlaceholder(element, table);
                     }
                     if (!placeholder)
-                    {
-                        copy->decrementRefCount();
                         return false;
-                    }
                     copy->add(placeholder);
                 }
-                attribute->setObject(copy, FAttributeValue::kOwned);
+                attribute->setObject(copy.detach(), FAttributeValue::kOwned);
             }
             else if (object->isKindOf("FSubList"))
             {
@@ -789,9 +753,9 @@ bool FAttributes::replaceObjectsByPlaceholders(FAttributes* tree, FObjectIdTable
         }
         if (object->isClass("CmBuffer") || object->isClass("FMemoryStream") || object->isKindOf("FXmlObject"))
             continue;
-        if (object->isKindOf("FAttributes"))
+        if (FAttributes* subtree = cmCast<FAttributes>(object))
         {
-            if (!replaceObjectsByPlaceholders(static_cast<FAttributes*>(object), table))
+            if (!replaceObjectsByPlaceholders(subtree, table))
                 return false;
             continue;
         }
@@ -818,23 +782,20 @@ FXmlObject* FAttributes::makePlaceholder(CmObject* object, FObjectIdTable* table
             reference->setWeakTarget(met);
         return reference;
     }
-    FAttributes* values = new FAttributes;
+    // Declared first so that a failure releases the tree before the
+    // instance it may refer to.
+    CmRef<FXmlInstance> instance;
+    CmRef<FAttributes> values = CmRef<FAttributes>::adopt(new FAttributes);
     if (!object->writeToAttributes(*values))
-    {
-        values->decrementRefCount();
         return nullptr;
-    }
     // Entered before its tree is treated, so the object's own tree (or any
     // tree below it) refers back to this placeholder instead of making
     // another.
-    FXmlInstance* instance = new FXmlInstance(0, FAttributeArchiveBase::storedClassName(*object), nullptr);
-    instance->setID(table->setPlaceholder(object, instance));
-    if (!replaceObjectsByPlaceholders(values, table))
-    {
-        values->decrementRefCount();
-        instance->decrementRefCount();
+    instance =
+        CmRef<FXmlInstance>::adopt(new FXmlInstance(0, FAttributeArchiveBase::storedClassName(*object), nullptr));
+    instance->setID(table->setPlaceholder(object, instance.get()));
+    if (!replaceObjectsByPlaceholders(values.get(), table))
         return nullptr;
-    }
-    instance->setAttributes(values);
-    return instance;
+    instance->setAttributes(values.detach());
+    return instance.detach();
 }

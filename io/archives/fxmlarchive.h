@@ -26,7 +26,7 @@
 
 #include <cstdint>
 
-#include "io/attributes/fattributearchivebase.h"
+#include "io/archives/fattributearchivebase.h"
 
 class CmObject;
 class FAttributes;

@@ -6,11 +6,11 @@
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "base/text/asciichars.h"
+#include "io/archives/fxmlinstance.h"
+#include "io/archives/fxmlreference.h"
 #include "io/attributes/fattributes.h"
 #include "io/attributes/fattrlist.h"
 #include "io/attributes/ftextnumbers.h"
-#include "io/attributes/fxmlinstance.h"
-#include "io/attributes/fxmlreference.h"
 #include "io/streams/fmemorystream.h"
 #include "io/xml/fxmlattribute.h"
 

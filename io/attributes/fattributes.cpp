@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "io/archives/fxmlobject.h"
 #include "io/attributes/fattrbuffer.h"
 #include "io/attributes/fattrlist.h"
 #include "io/attributes/ftextnumbers.h"
-#include "io/attributes/fxmlobject.h"
 #include "io/streams/cmbuffer.h"
 #include "io/streams/fmemorystream.h"
 

@@ -1,8 +1,8 @@
 // FAttributes: "Additional Attributes", a free-form attribute list carried
 // inside a tree as one sub-tree and restored from it.
 
+#include "io/archives/fxmlobject.h"
 #include "io/attributes/fattributes.h"
-#include "io/attributes/fxmlobject.h"
 
 namespace
 {

@@ -3,9 +3,9 @@
 
 #include "base/text/cmstring.h"
 #include "base/values/cmdelegatingunknown.h"
+#include "io/archives/fxmlobject.h"
 #include "io/attributes/fattributes.h"
 #include "io/attributes/fattrlist.h"
-#include "io/attributes/fxmlobject.h"
 
 namespace
 {

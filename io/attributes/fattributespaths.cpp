@@ -5,9 +5,9 @@
 
 #include <cstring>
 
+#include "io/archives/fxmlobject.h"
 #include "io/attributes/fattributes.h"
 #include "io/attributes/fattrlist.h"
-#include "io/attributes/fxmlobject.h"
 
 struct FAttributes::PathVisit
 {

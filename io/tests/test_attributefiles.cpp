@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "io/alerts/falerthook.h"
+#include "io/archives/fbinarchive.h"
 #include "io/archives/fxmlarchive.h"
 #include "io/attributes/fattributes.h"
-#include "io/attributes/fbinarchive.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"

@@ -7,14 +7,14 @@
 #include <cstring>
 #include <string>
 
+#include "io/archives/fbinarchive.h"
 #include "io/archives/fnewarchive.h"
+#include "io/archives/fobjectidtable.h"
+#include "io/archives/fxmlinstance.h"
+#include "io/archives/fxmlreference.h"
 #include "io/attributes/fattrbuffer.h"
 #include "io/attributes/fattributes.h"
 #include "io/attributes/fattrlist.h"
-#include "io/attributes/fbinarchive.h"
-#include "io/attributes/fobjectidtable.h"
-#include "io/attributes/fxmlinstance.h"
-#include "io/attributes/fxmlreference.h"
 #include "io/streams/fmemorystream.h"
 #include "io/tests/opaquestream.h"
 #include "io/tests/test_attributearchive_helpers.h"

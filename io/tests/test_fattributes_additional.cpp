@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "base/text/cmstring.h"
+#include "io/archives/fxmlinstance.h"
+#include "io/archives/fxmlreference.h"
 #include "io/attributes/fattributes.h"
 #include "io/attributes/fattrlist.h"
-#include "io/attributes/fxmlinstance.h"
-#include "io/attributes/fxmlreference.h"
 
 namespace
 {

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "base/text/cmstring.h"
+#include "io/archives/fxmlinstance.h"
 #include "io/attributes/fattributes.h"
-#include "io/attributes/fxmlinstance.h"
 
 namespace
 {

@@ -10,9 +10,9 @@
 #include "io/archives/fnewarchive.h"
 #include "io/archives/fxmlarchive.h"
 #include "io/archives/fxmlarchiveparser.h"
+#include "io/archives/fxmlinstance.h"
+#include "io/archives/fxmlreference.h"
 #include "io/attributes/fattributes.h"
-#include "io/attributes/fxmlinstance.h"
-#include "io/attributes/fxmlreference.h"
 #include "io/streams/fmemorystream.h"
 #include "io/tests/test_attributearchive_helpers.h"
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "base/containers/cmorderedarray.h"
+#include "io/archives/fxmlinstance.h"
+#include "io/archives/fxmlreference.h"
 #include "io/attributes/fattributes.h"
-#include "io/attributes/fxmlinstance.h"
-#include "io/attributes/fxmlreference.h"
 
 // Reads "x"; refuses a tree without it. Counts instances so that the tests
 // see how many objects the placeholders create.

@@ -8,9 +8,9 @@
 
 #include "base/containers/cmbufferpool.h"
 #include "io/archives/fxmlarchive.h"
+#include "io/archives/fxmlinstance.h"
 #include "io/attributes/fattributes.h"
 #include "io/attributes/fattrlist.h"
-#include "io/attributes/fxmlinstance.h"
 #include "io/streams/cmbuffer.h"
 #include "io/streams/fmemorystream.h"
 #include "io/tests/test_attributearchive_helpers.h"

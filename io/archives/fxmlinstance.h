@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/text/ftypesstring.h"
-#include "io/attributes/fxmlobject.h"
+#include "io/archives/fxmlobject.h"
 
 class FXmlReference;
 

@@ -1,8 +1,8 @@
-#include "io/attributes/fxmlinstance.h"
+#include "io/archives/fxmlinstance.h"
 
 #include "base/object/fclassregistry.h"
+#include "io/archives/fxmlreference.h"
 #include "io/attributes/fattributes.h"
-#include "io/attributes/fxmlreference.h"
 
 CM_DEFINE_CLASS(FXmlInstance, FXmlObject)
 

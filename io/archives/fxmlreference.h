@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "io/attributes/fxmlinstance.h"
+#include "io/archives/fxmlinstance.h"
 
 class FXmlReference : public FXmlObject
 {

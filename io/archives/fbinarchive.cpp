@@ -1,4 +1,4 @@
-#include "io/attributes/fbinarchive.h"
+#include "io/archives/fbinarchive.h"
 
 #include <cstring>
 
@@ -8,12 +8,12 @@
 #include "base/object/cmref.h"
 #include "base/object/fclassregistry.h"
 #include "base/text/fstring.h"
+#include "io/archives/fobjectidtable.h"
+#include "io/archives/fxmlinstance.h"
+#include "io/archives/fxmlreference.h"
 #include "io/attributes/fattrbuffer.h"
 #include "io/attributes/fattributes.h"
 #include "io/attributes/fattrlist.h"
-#include "io/attributes/fobjectidtable.h"
-#include "io/attributes/fxmlinstance.h"
-#include "io/attributes/fxmlreference.h"
 #include "io/filetypes/ffiletype.h"
 #include "io/streams/cmbuffer.h"
 #include "io/streams/farchive.h"

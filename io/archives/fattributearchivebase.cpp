@@ -1,10 +1,10 @@
-#include "io/attributes/fattributearchivebase.h"
+#include "io/archives/fattributearchivebase.h"
 
 #include "base/object/cmcast.h"
+#include "io/archives/fxmlinstance.h"
+#include "io/archives/fxmlobject.h"
+#include "io/archives/fxmlreference.h"
 #include "io/attributes/fattributes.h"
-#include "io/attributes/fxmlinstance.h"
-#include "io/attributes/fxmlobject.h"
-#include "io/attributes/fxmlreference.h"
 
 bool FAttributeArchiveBase::addRootObject(const char* name, CmObject* object)
 {

@@ -20,7 +20,7 @@
 
 #include <cstdint>
 
-#include "io/attributes/fattributearchivebase.h"
+#include "io/archives/fattributearchivebase.h"
 
 class CmHashTable;
 class CmLinkedList;

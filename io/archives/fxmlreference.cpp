@@ -1,4 +1,4 @@
-#include "io/attributes/fxmlreference.h"
+#include "io/archives/fxmlreference.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "io/attributes/fxmlobject.h"
+#include "io/archives/fxmlobject.h"
 
 CM_DEFINE_ABSTRACT_CLASS(FXmlObject, CmObject)
 

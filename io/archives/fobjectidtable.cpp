@@ -1,6 +1,6 @@
-#include "io/attributes/fobjectidtable.h"
+#include "io/archives/fobjectidtable.h"
 
-#include "io/attributes/fxmlinstance.h"
+#include "io/archives/fxmlinstance.h"
 
 FObjectIdTable::FObjectIdTable(int32_t bucketCount) : entries(bucketCount)
 {

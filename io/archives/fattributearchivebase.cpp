@@ -62,6 +62,30 @@ bool FAttributeArchiveBase::isUnresolvedReference(const CmObject* object)
     return reference && !reference->getTarget();
 }
 
+CmRef<FAttributes> FAttributeArchiveBase::storedTreeOf(CmObject*& object, const char*& className)
+{
+    FXmlInstance* instance = cmCast<FXmlInstance>(object);
+    if (instance && instance->getAttributes())
+    {
+        className = instance->getObjectClassName();
+        return CmRef<FAttributes>::retain(instance->getAttributes());
+    }
+    CmObject* source = object;
+    if (FXmlObject* placeholder = cmCast<FXmlObject>(object))
+    {
+        // An instance whose tree is gone, or a reference without target.
+        source = isUnresolvedReference(object) ? nullptr : placeholder->getObject();
+        if (!source)
+            return nullptr;
+    }
+    CmRef<FAttributes> values = CmRef<FAttributes>::adopt(new FAttributes);
+    if (!source->writeToAttributes(*values))
+        return nullptr;
+    className = storedClassName(*source);
+    object = source;
+    return values;
+}
+
 const char* FAttributeArchiveBase::storedClassName(const CmObject& object)
 {
     const FClassRecord* record = object.getClassInfo();

@@ -13,9 +13,11 @@
 
 #include <cstdint>
 
+#include "base/object/cmref.h"
 #include "io/attributes/fattributelist.h"
 
 class CmObject;
+class FAttributes;
 class FStream;
 
 class FAttributeArchiveBase
@@ -48,6 +50,15 @@ public:
     // The name under which an object's class is stored: its archive name (the
     // class name or a registered alias), else the run-time class name.
     static const char* storedClassName(const CmObject& object);
+    // The tree and class name under which an object is written in full. An
+    // instance placeholder that still has its tree gives that tree (with a
+    // reference taken) and its stored class name. Any other placeholder
+    // stands for the object it created, and that object, like every other
+    // one, writes itself into a new tree; object is then set to the created
+    // object. Null, with object and className as they were, for a reference
+    // without target, a placeholder without object, or an object that
+    // refuses to write itself.
+    static CmRef<FAttributes> storedTreeOf(CmObject*& object, const char*& className);
 
     FStream* getStream() const { return stream; }
     bool isWriting() const { return writing; }

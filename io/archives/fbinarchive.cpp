@@ -278,27 +278,10 @@ bool FBinArchive::writeObjectRecord(CmObject* object, FObjectIdTable& table)
     const int64_t id = table.add(object);
 
     const char* className = nullptr;
-    CmRef<FAttributes> values;
-    FXmlInstance* instance = cmCast<FXmlInstance>(object);
-    if (instance && instance->getAttributes())
-    {
-        className = instance->getObjectClassName();
-        values = CmRef<FAttributes>::retain(instance->getAttributes());
-    }
-    else
-    {
-        CmObject* source = object;
-        if (FXmlObject* placeholder = cmCast<FXmlObject>(object))
-        {
-            source = isUnresolvedReference(object) ? nullptr : placeholder->getObject();
-            if (!source)
-                return false;
-        }
-        values = CmRef<FAttributes>::adopt(new FAttributes);
-        if (!source->writeToAttributes(*values))
-            return false;
-        className = storedClassName(*source);
-    }
+    CmObject* source = object;
+    const CmRef<FAttributes> values = storedTreeOf(source, className);
+    if (!values)
+        return false;
     return stream->writeCString(className ? className : "") && stream->writeInt64(id) && writeTree(values.get(), table);
 }
 

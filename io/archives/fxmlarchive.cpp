@@ -8,14 +8,11 @@
 
 #include "base/containers/cmbufferpool.h"
 #include "base/containers/cmlinkedlist.h"
-#include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "base/text/ulanguageinfo.h"
 #include "io/alerts/falerthook.h"
 #include "io/archives/fobjectidtable.h"
 #include "io/archives/fxmlarchiveparser.h"
-#include "io/archives/fxmlinstance.h"
-#include "io/archives/fxmlreference.h"
 #include "io/attributes/fattrbuffer.h"
 #include "io/attributes/fattributes.h"
 #include "io/attributes/fattrlist.h"
@@ -442,29 +439,11 @@ bool FXmlArchive::Writer::writeObject(CmObject* object, int32_t level, const cha
     if (!element.allowed())
         return false;
 
+    // The ID goes to the object written: the created one for a placeholder.
     const char* className = nullptr;
-    CmRef<FAttributes> values;
-    FXmlInstance* instance = cmCast<FXmlInstance>(object);
-    if (instance && instance->getAttributes())
-    {
-        className = instance->getObjectClassName();
-        values = CmRef<FAttributes>::retain(instance->getAttributes());
-    }
-    else
-    {
-        if (FXmlObject* placeholder = cmCast<FXmlObject>(object))
-        {
-            // An instance whose tree is gone, or a reference without target.
-            CmObject* created = isUnresolvedReference(object) ? nullptr : placeholder->getObject();
-            if (!created)
-                return false;
-            object = created;
-        }
-        values = CmRef<FAttributes>::adopt(new FAttributes);
-        if (!object->writeToAttributes(*values))
-            return false;
-        className = storedClassName(*object);
-    }
+    const CmRef<FAttributes> values = storedTreeOf(object, className);
+    if (!values)
+        return false;
 
     int64_t id = ids.find(object);
     if (!id)

@@ -17,7 +17,7 @@
 #include "base/tests/test_component_helpers.h"
 #include "base/values/cmtime.h"
 #include "io/filesystem/fnfilesystem.h"
-#include "io/streams/pzlibengine.h"
+#include "io/streams/compression/pzlibengine.h"
 
 namespace
 {

@@ -19,8 +19,8 @@
 #include "io/resources/fresourceentry.h"
 #include "io/resources/fstreamproxy.h"
 #include "io/resources/uprogressproxyhook.h"
-#include "io/streams/fcompressionengine.h"
-#include "io/streams/fcompressionstream.h"
+#include "io/streams/compression/fcompressionengine.h"
+#include "io/streams/compression/fcompressionstream.h"
 #include "io/streams/ffilestream.h"
 #include "io/streams/fmemorystream.h"
 

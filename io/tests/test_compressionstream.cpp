@@ -3,9 +3,9 @@
 #include "base/object/fclassregistry.h"
 #include "base/tests/test_component_helpers.h"
 #include "io/progress/uprogresshook.h"
-#include "io/streams/fcompressionstream.h"
+#include "io/streams/compression/fcompressionstream.h"
+#include "io/streams/compression/pzlibengine.h"
 #include "io/streams/ffilestream.h"
-#include "io/streams/pzlibengine.h"
 #include "io/tests/test_zlib_helpers.h"
 
 namespace

@@ -13,9 +13,9 @@
 #include "io/paths/fnpath.h"
 #include "io/progress/iprogressvalue.h"
 #include "io/progress/uprogresshook.h"
-#include "io/streams/fcompressionengine.h"
-#include "io/streams/fcompressionstream.h"
-#include "io/streams/pzlibengine.h"
+#include "io/streams/compression/fcompressionengine.h"
+#include "io/streams/compression/fcompressionstream.h"
+#include "io/streams/compression/pzlibengine.h"
 #include "io/tests/test_fnfilesystem_helpers.h"
 #include "platform/files/platformfolders.h"
 

@@ -8,9 +8,9 @@
 #include "base/containers/cmlinkedlist.h"
 #include "base/hooks/fhooklists.h"
 #include "base/hooks/fpreinitializer.h"
-#include "io/streams/fcompressionstream.h"
+#include "io/streams/compression/fcompressionstream.h"
+#include "io/streams/compression/pzlibengine.h"
 #include "io/streams/fmemorystream.h"
-#include "io/streams/pzlibengine.h"
 #include "io/tests/test_zlib_helpers.h"
 
 namespace

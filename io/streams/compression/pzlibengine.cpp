@@ -1,4 +1,4 @@
-#include "io/streams/pzlibengine.h"
+#include "io/streams/compression/pzlibengine.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -11,7 +11,7 @@
 #include <zlib.h>
 
 #include "io/streams/cmbuffer.h"
-#include "io/streams/fcompressionengine.h"
+#include "io/streams/compression/fcompressionengine.h"
 
 class FComponentDescription;
 

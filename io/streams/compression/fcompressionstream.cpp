@@ -1,4 +1,4 @@
-#include "io/streams/fcompressionstream.h"
+#include "io/streams/compression/fcompressionstream.h"
 
 #include <algorithm>
 #include <atomic>
@@ -6,7 +6,7 @@
 
 #include "base/object/fuid.h"
 #include "io/progress/uprogresshook.h"
-#include "io/streams/fcompressionengine.h"
+#include "io/streams/compression/fcompressionengine.h"
 #include "io/streams/fmemorystream.h"
 #include "io/streams/fstreamcounter.h"
 

@@ -1,4 +1,4 @@
-#include "io/streams/fcompressionengine.h"
+#include "io/streams/compression/fcompressionengine.h"
 
 #include <atomic>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "io/streams/fstreamer.h"
+#include "io/streams/streamers/fstreamer.h"
 
 namespace
 {

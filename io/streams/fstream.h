@@ -12,8 +12,8 @@
 
 #include "base/object/cmobject.h"
 #include "io/filetypes/ffiletype.h"
-#include "io/streams/fstreamer.h"
 #include "io/streams/ibstream.h"
+#include "io/streams/streamers/fstreamer.h"
 
 class CmBuffer;
 class UProgressHook;

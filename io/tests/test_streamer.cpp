@@ -8,8 +8,8 @@
 
 #include "io/streams/cmbuffer.h"
 #include "io/streams/fmemorystream.h"
-#include "io/streams/fsizedblock.h"
-#include "io/streams/ibstreamer.h"
+#include "io/streams/streamers/fsizedblock.h"
+#include "io/streams/streamers/ibstreamer.h"
 #include "io/tests/opaquestream.h"
 
 namespace

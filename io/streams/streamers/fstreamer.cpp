@@ -1,4 +1,4 @@
-#include "io/streams/fstreamer.h"
+#include "io/streams/streamers/fstreamer.h"
 
 #include <bit>
 #include <type_traits>

@@ -1,6 +1,6 @@
-#include "io/streams/fsizedblock.h"
+#include "io/streams/streamers/fsizedblock.h"
 
-#include "io/streams/fstreamer.h"
+#include "io/streams/streamers/fstreamer.h"
 
 int64_t FSizedBlock::beginWrite()
 {

@@ -4,7 +4,7 @@
 // alive. Failures of the stream show as 0 bytes, position -1 (seek) or
 // position 0 (tell).
 
-#include "io/streams/fstreamer.h"
+#include "io/streams/streamers/fstreamer.h"
 
 class IBStream;
 

@@ -1,4 +1,4 @@
-#include "io/streams/ibstreamer.h"
+#include "io/streams/streamers/ibstreamer.h"
 
 #include "io/streams/ibstream.h"
 

@@ -8,8 +8,8 @@
 #include "base/messaging/fmessenger.h"
 #include "base/text/fstring.h"
 #include "base/text/ulanguageinfo.h"
-#include "io/filesystem/farchivemanager.h"
 #include "io/filesystem/fnfilesystem.h"
+#include "io/filesystem/mounts/farchivemanager.h"
 #include "io/paths/fnpath.h"
 #include "platform/files/platformvolumes.h"
 

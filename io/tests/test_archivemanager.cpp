@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "base/containers/cmarray.h"
-#include "io/filesystem/farchivemanager.h"
-#include "io/filesystem/ffileiteratorurlwrapper.h"
-#include "io/filesystem/filesystementry.h"
 #include "io/filesystem/fnfilesystem.h"
-#include "io/filesystem/iarchiveprovider.h"
+#include "io/filesystem/mounts/farchivemanager.h"
+#include "io/filesystem/mounts/ffileiteratorurlwrapper.h"
+#include "io/filesystem/mounts/filesystementry.h"
+#include "io/filesystem/mounts/iarchiveprovider.h"
 #include "io/streams/fmemorystream.h"
 #include "io/tests/test_fnfilesystem_helpers.h"
 

@@ -1,7 +1,7 @@
-#include "io/filesystem/ffileiteratorurlwrapper.h"
+#include "io/filesystem/mounts/ffileiteratorurlwrapper.h"
 
 #include "io/filesystem/ffilesystem.h"
-#include "io/filesystem/filesystementry.h"
+#include "io/filesystem/mounts/filesystementry.h"
 
 CM_DEFINE_CLASS(FFileIteratorUrlWrapper, FFileIterator)
 

@@ -1,6 +1,6 @@
-#include "io/filesystem/filesystementry.h"
+#include "io/filesystem/mounts/filesystementry.h"
 
-#include "io/filesystem/iarchiveprovider.h"
+#include "io/filesystem/mounts/iarchiveprovider.h"
 
 CM_DEFINE_CLASS(FileSystemEntry, CmObject)
 

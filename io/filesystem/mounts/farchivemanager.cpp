@@ -1,10 +1,10 @@
-#include "io/filesystem/farchivemanager.h"
+#include "io/filesystem/mounts/farchivemanager.h"
 
 #include <atomic>
 
 #include "base/containers/cmcontainer.h"
-#include "io/filesystem/ffileiteratorurlwrapper.h"
-#include "io/filesystem/filesystementry.h"
+#include "io/filesystem/mounts/ffileiteratorurlwrapper.h"
+#include "io/filesystem/mounts/filesystementry.h"
 #include "io/paths/fnpath.h"
 
 CM_DEFINE_CLASS(FArchiveManager, CmObject)

@@ -11,7 +11,7 @@
 #include "base/text/ulanguageinfo.h"
 #include "io/alerts/falerthook.h"
 #include "io/filesystem/ffileiterator.h"
-#include "io/filesystem/fvfilesystem.h"
+#include "io/filesystem/vfs/fvfilesystem.h"
 #include "io/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 #include "io/progress/uprogresshook.h"

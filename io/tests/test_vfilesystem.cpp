@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "io/filesystem/fvfileiterator.h"
-#include "io/filesystem/fvfilesystem.h"
-#include "io/filesystem/fvfshandler.h"
+#include "io/filesystem/vfs/fvfileiterator.h"
+#include "io/filesystem/vfs/fvfilesystem.h"
+#include "io/filesystem/vfs/fvfshandler.h"
 #include "io/resources/fresourcearchive.h"
 #include "io/tests/test_resource_helpers.h"
 

@@ -1,4 +1,4 @@
-#include "io/filesystem/fvfshandler.h"
+#include "io/filesystem/vfs/fvfshandler.h"
 
 #include "base/containers/cmlinkedlist.h"
 #include "io/filetypes/ffiletype.h"

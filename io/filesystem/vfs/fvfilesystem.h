@@ -22,7 +22,7 @@
 #include <cstdint>
 
 #include "io/filesystem/ffilesystem.h"
-#include "io/filesystem/fvfshandler.h"
+#include "io/filesystem/vfs/fvfshandler.h"
 
 class FNPath;
 

@@ -1,9 +1,9 @@
-#include "io/filesystem/fvfilesystem.h"
+#include "io/filesystem/vfs/fvfilesystem.h"
 
 #include <cstring>
 #include <vector>
 
-#include "io/filesystem/fvfileiterator.h"
+#include "io/filesystem/vfs/fvfileiterator.h"
 #include "io/paths/fnpath.h"
 #include "io/streams/ffilestream.h"
 

@@ -1,6 +1,6 @@
-#include "io/filesystem/fvfileiterator.h"
+#include "io/filesystem/vfs/fvfileiterator.h"
 
-#include "io/filesystem/fvfilesystem.h"
+#include "io/filesystem/vfs/fvfilesystem.h"
 #include "io/paths/fpath.h"
 
 CM_DEFINE_CLASS(FVFileIterator, FFileIterator)

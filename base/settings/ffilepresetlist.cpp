@@ -6,9 +6,9 @@
 #include "base/settings/fpresetpool.h"
 #include "io/archives/fxmlarchive.h"
 #include "io/attributes/fattributes.h"
-#include "io/filesystem/ffileiterator.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/filesystem/fsafesave.h"
+#include "io/filesystem/iterators/ffileiterator.h"
 #include "io/paths/fnpath.h"
 #include "io/streams/fstream.h"
 

@@ -9,10 +9,10 @@
 #include "io/archives/fnewarchive.h"
 #include "io/archives/fxmlarchive.h"
 #include "io/attributes/fattributes.h"
-#include "io/filesystem/ffileiterator.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filesystem/fsafesave.h"
+#include "io/filesystem/iterators/ffileiterator.h"
 #include "io/paths/fnpath.h"
 #include "io/streams/fstream.h"
 

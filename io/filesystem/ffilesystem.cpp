@@ -5,7 +5,7 @@
 #include <new>
 
 #include "base/text/ulanguageinfo.h"
-#include "io/filesystem/ffileiterator.h"
+#include "io/filesystem/iterators/ffileiterator.h"
 #include "io/paths/fpath.h"
 #include "io/progress/uprogresshook.h"
 #include "io/streams/fstream.h"

@@ -5,7 +5,7 @@
 // call. The archive must outlive the iterator and keep the folder's children
 // while it is used.
 
-#include "io/filesystem/ffileiterator.h"
+#include "io/filesystem/iterators/ffileiterator.h"
 #include "io/paths/fpath.h"
 
 class FFileArchiveNode;

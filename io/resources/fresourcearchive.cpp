@@ -10,7 +10,7 @@
 
 #include "base/text/ulanguageinfo.h"
 #include "io/alerts/falerthook.h"
-#include "io/filesystem/ffileiterator.h"
+#include "io/filesystem/iterators/ffileiterator.h"
 #include "io/filesystem/vfs/fvfilesystem.h"
 #include "io/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/object/fclassregistry.h"
-#include "io/filesystem/ffileiterator.h"
 #include "io/filesystem/ffilesystem.h"
+#include "io/filesystem/iterators/ffileiterator.h"
 #include "io/paths/fpath.h"
 #include "io/progress/iprogressvalue.h"
 #include "io/progress/uprogresshook.h"

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "io/filesystem/ffileiterator.h"
 #include "io/filesystem/ffilesystem.h"
+#include "io/filesystem/iterators/ffileiterator.h"
 #include "io/paths/fnpath.h"
 
 namespace nativetest

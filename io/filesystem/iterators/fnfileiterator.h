@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "io/filesystem/ffileiterator.h"
+#include "io/filesystem/iterators/ffileiterator.h"
 #include "io/filesystem/iterators/ifileiterator.h"
 #include "io/paths/fnpath.h"
 

@@ -9,7 +9,7 @@
 // the archive's iterator; it must not outlive the archive's file system.
 
 #include "base/text/fstring.h"
-#include "io/filesystem/ffileiterator.h"
+#include "io/filesystem/iterators/ffileiterator.h"
 #include "io/paths/fnpath.h"
 
 class FileSystemEntry;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "io/filesystem/ffileiterator.h"
+#include "io/filesystem/iterators/ffileiterator.h"
 
 class FVFileSystem;
 

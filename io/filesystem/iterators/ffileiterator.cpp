@@ -1,4 +1,4 @@
-#include "io/filesystem/ffileiterator.h"
+#include "io/filesystem/iterators/ffileiterator.h"
 
 CM_DEFINE_CLASS(FFileIterator, CmObject)
 

@@ -7,7 +7,7 @@
 #include "base/tests/testarchive.h"
 #include "io/attributes/fattributes.h"
 #include "io/streams/fmemorystream.h"
-#include "io/tests/opaquestream.h"
+#include "io/tests/streams/opaquestream.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 
 #include "io/archives/fnewarchive.h"
 #include "io/streams/fmemorystream.h"
-#include "io/tests/opaquestream.h"
+#include "io/tests/streams/opaquestream.h"
 #include "io/tests/test_newarchive_classes.h"
 
 namespace

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "io/filetypes/ffiletype.h"
-#include "io/tests/opaquestream.h"
+#include "io/tests/streams/opaquestream.h"
 #include "io/tests/test_xml_helpers.h"
 
 using xmltest::parseText;

@@ -11,7 +11,7 @@
 #include "io/streams/compression/fcompressionstream.h"
 #include "io/streams/compression/pzlibengine.h"
 #include "io/streams/fmemorystream.h"
-#include "io/tests/test_zlib_helpers.h"
+#include "io/tests/streams/test_zlib_helpers.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include "base/text/ftypesstring.h"
 #include "io/streams/cmbuffer.h"
 #include "io/streams/fmemorystream.h"
-#include "io/tests/opaquestream.h"
+#include "io/tests/streams/opaquestream.h"
 
 using FTypes::Buffer;
 

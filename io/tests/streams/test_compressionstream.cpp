@@ -6,7 +6,7 @@
 #include "io/streams/compression/fcompressionstream.h"
 #include "io/streams/compression/pzlibengine.h"
 #include "io/streams/ffilestream.h"
-#include "io/tests/test_zlib_helpers.h"
+#include "io/tests/streams/test_zlib_helpers.h"
 
 namespace
 {

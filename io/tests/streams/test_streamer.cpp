@@ -10,7 +10,7 @@
 #include "io/streams/fmemorystream.h"
 #include "io/streams/streamers/fsizedblock.h"
 #include "io/streams/streamers/ibstreamer.h"
-#include "io/tests/opaquestream.h"
+#include "io/tests/streams/opaquestream.h"
 
 namespace
 {

@@ -14,7 +14,7 @@
 #include "io/archives/fxmlreference.h"
 #include "io/attributes/fattributes.h"
 #include "io/streams/fmemorystream.h"
-#include "io/tests/test_attributearchive_helpers.h"
+#include "io/tests/archives/test_attributearchive_helpers.h"
 
 // Keeps the object stored under "peer" (a reference of its own) and writes it
 // back there, so two of them can hold each other.

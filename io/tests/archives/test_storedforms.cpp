@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "base/tests/testarchive.h"
-#include "io/attributes/fattributes.h"
 #include "io/archives/fnewarchive.h"
+#include "io/attributes/fattributes.h"
 #include "io/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 #include "io/streams/fmemorystream.h"

@@ -1,4 +1,4 @@
-#include "io/tests/test_newarchive_classes.h"
+#include "io/tests/archives/test_newarchive_classes.h"
 
 #include "io/streams/fstream.h"
 

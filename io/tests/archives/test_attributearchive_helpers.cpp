@@ -1,4 +1,4 @@
-#include "io/tests/test_attributearchive_helpers.h"
+#include "io/tests/archives/test_attributearchive_helpers.h"
 
 namespace archivetest
 {

@@ -19,7 +19,7 @@
 #include "io/archives/fnewarchive.h"
 #include "io/archives/fsimplearchive.h"
 #include "io/streams/fmemorystream.h"
-#include "io/tests/test_newarchive_classes.h"
+#include "io/tests/archives/test_newarchive_classes.h"
 
 namespace
 {

@@ -5,8 +5,8 @@
 
 #include "io/archives/fnewarchive.h"
 #include "io/streams/fmemorystream.h"
+#include "io/tests/archives/test_newarchive_classes.h"
 #include "io/tests/streams/opaquestream.h"
-#include "io/tests/test_newarchive_classes.h"
 
 namespace
 {

@@ -16,8 +16,8 @@
 #include "io/attributes/fattributes.h"
 #include "io/attributes/fattrlist.h"
 #include "io/streams/fmemorystream.h"
+#include "io/tests/archives/test_attributearchive_helpers.h"
 #include "io/tests/streams/opaquestream.h"
-#include "io/tests/test_attributearchive_helpers.h"
 
 using archivetest::C;
 using archivetest::contentOf;

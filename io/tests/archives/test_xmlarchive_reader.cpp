@@ -12,7 +12,7 @@
 #include "io/archives/fxmlreference.h"
 #include "io/attributes/fattributes.h"
 #include "io/streams/fmemorystream.h"
-#include "io/tests/test_attributearchive_helpers.h"
+#include "io/tests/archives/test_attributearchive_helpers.h"
 #include "io/xml/fxmlattribute.h"
 
 using archivetest::C;

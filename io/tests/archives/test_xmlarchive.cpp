@@ -13,7 +13,7 @@
 #include "io/attributes/fattrlist.h"
 #include "io/streams/cmbuffer.h"
 #include "io/streams/fmemorystream.h"
-#include "io/tests/test_attributearchive_helpers.h"
+#include "io/tests/archives/test_attributearchive_helpers.h"
 
 using archivetest::C;
 using archivetest::contentOf;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "base/object/objectcount.h"
-#include "io/tests/test_xml_helpers.h"
+#include "io/tests/xml/test_xml_helpers.h"
 #include "io/xml/fplugxmlparser.h"
 
 using xmltest::streamOf;

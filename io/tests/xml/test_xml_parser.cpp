@@ -5,7 +5,7 @@
 
 #include "io/filetypes/ffiletype.h"
 #include "io/tests/streams/opaquestream.h"
-#include "io/tests/test_xml_helpers.h"
+#include "io/tests/xml/test_xml_helpers.h"
 
 using xmltest::parseText;
 using xmltest::RecordingParser;

@@ -7,7 +7,7 @@
 
 #include "base/containers/cmarray.h"
 #include "io/streams/cmbuffer.h"
-#include "io/tests/test_xml_helpers.h"
+#include "io/tests/xml/test_xml_helpers.h"
 #include "io/xml/fxmlentities.h"
 #include "io/xml/fxmlwriter.h"
 

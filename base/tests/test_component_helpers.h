@@ -13,8 +13,8 @@
 #include "base/components/fcomponenthooks.h"
 #include "base/components/fcomponentregistry.h"
 #include "io/paths/fnpath.h"
+#include "io/tests/filesystem/test_fnfilesystem_helpers.h"
 #include "platform/files/platformfolders.h"
-#include "io/tests/test_fnfilesystem_helpers.h"
 
 namespace componenttest
 {

@@ -22,7 +22,7 @@
 #include "io/streams/farchive.h"
 #include "io/streams/fmemorystream.h"
 #include "io/streams/fstream.h"
-#include "io/tests/test_fnfilesystem_helpers.h"
+#include "io/tests/filesystem/test_fnfilesystem_helpers.h"
 #include "platform/files/platformfolders.h"
 
 // An auto-saver: its state is one number, in the attribute form as "Value"

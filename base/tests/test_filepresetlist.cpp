@@ -14,7 +14,7 @@
 #include "io/filesystem/fnfilesystem.h"
 #include "io/paths/fnpath.h"
 #include "io/streams/ffilestream.h"
-#include "io/tests/test_fnfilesystem_helpers.h"
+#include "io/tests/filesystem/test_fnfilesystem_helpers.h"
 
 namespace
 {

@@ -22,7 +22,7 @@
 #include "io/paths/fnpath.h"
 #include "io/streams/ffilestream.h"
 #include "io/streams/fmemorystream.h"
-#include "io/tests/test_fnfilesystem_helpers.h"
+#include "io/tests/filesystem/test_fnfilesystem_helpers.h"
 #include "platform/files/platformfolders.h"
 
 namespace

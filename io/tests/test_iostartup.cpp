@@ -50,7 +50,7 @@
 #include "io/startup/ioregistrations.h"
 #include "io/streams/fmemorystream.h"
 #include "io/streams/imemorystream.h"
-#include "io/tests/test_fnfilesystem_helpers.h"
+#include "io/tests/filesystem/test_fnfilesystem_helpers.h"
 #include "io/url/furl.h"
 #include "io/url/furlhttphandler.h"
 #include "io/url/iurl.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "io/paths/fnpath.h"
-#include "io/tests/test_fnfilesystem_helpers.h"
+#include "io/tests/filesystem/test_fnfilesystem_helpers.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include "io/filesystem/fnfilesystem.h"
 #include "io/paths/fnpath.h"
 #include "io/streams/fstream.h"
-#include "io/tests/test_fnfilesystem_helpers.h"
+#include "io/tests/filesystem/test_fnfilesystem_helpers.h"
 #include "io/tests/test_url_scheme.h"
 #include "io/url/furl.h"
 #include "io/url/furlfilehandler.h"

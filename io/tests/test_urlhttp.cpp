@@ -26,7 +26,7 @@
 #include "io/filesystem/ffilesystem.h"
 #include "io/sockets/nsocket.h"
 #include "io/sockets/nstream.h"
-#include "io/tests/test_fnfilesystem_helpers.h"
+#include "io/tests/filesystem/test_fnfilesystem_helpers.h"
 #include "io/tests/test_http_server.h"
 #include "io/tests/test_nsocket_loopback.h"
 #include "io/url/furl.h"

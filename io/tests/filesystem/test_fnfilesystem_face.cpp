@@ -14,8 +14,8 @@
 #include "io/filesystem/ifilesystem.h"
 #include "io/filetypes/ffiletype.h"
 #include "io/streams/ibstream.h"
-#include "io/tests/test_fileselector_helpers.h"
-#include "io/tests/test_fnfilesystem_helpers.h"
+#include "io/tests/filesystem/test_fileselector_helpers.h"
+#include "io/tests/filesystem/test_fnfilesystem_helpers.h"
 
 namespace
 {

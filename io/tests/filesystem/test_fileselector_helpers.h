@@ -12,7 +12,7 @@
 #include "io/filesystem/shell/ffileselector.h"
 #include "io/filesystem/shell/ihostlist.h"
 #include "io/paths/fnpath.h"
-#include "io/tests/test_fnfilesystem_helpers.h"
+#include "io/tests/filesystem/test_fnfilesystem_helpers.h"
 
 namespace selectortest
 {

@@ -13,7 +13,7 @@
 #include "io/filesystem/mounts/filesystementry.h"
 #include "io/filesystem/mounts/iarchiveprovider.h"
 #include "io/streams/fmemorystream.h"
-#include "io/tests/test_fnfilesystem_helpers.h"
+#include "io/tests/filesystem/test_fnfilesystem_helpers.h"
 
 namespace
 {

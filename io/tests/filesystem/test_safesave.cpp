@@ -11,7 +11,7 @@
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filesystem/fsafesave.h"
 #include "io/streams/ffilestream.h"
-#include "io/tests/test_fnfilesystem_helpers.h"
+#include "io/tests/filesystem/test_fnfilesystem_helpers.h"
 
 namespace
 {

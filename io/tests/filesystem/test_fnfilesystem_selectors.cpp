@@ -14,8 +14,8 @@
 #include "base/settings/fdefaultpool.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filetypes/ffiletype.h"
-#include "io/tests/test_fileselector_helpers.h"
-#include "io/tests/test_fnfilesystem_helpers.h"
+#include "io/tests/filesystem/test_fileselector_helpers.h"
+#include "io/tests/filesystem/test_fnfilesystem_helpers.h"
 
 namespace
 {

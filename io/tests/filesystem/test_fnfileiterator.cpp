@@ -14,7 +14,7 @@
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filesystem/iterators/fnfileiterator.h"
 #include "io/filesystem/iterators/frecursivefileiterator.h"
-#include "io/tests/test_fnfilesystem_helpers.h"
+#include "io/tests/filesystem/test_fnfilesystem_helpers.h"
 
 namespace
 {

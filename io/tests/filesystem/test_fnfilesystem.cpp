@@ -16,7 +16,7 @@
 #include "io/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 #include "io/streams/ffilestream.h"
-#include "io/tests/test_fnfilesystem_helpers.h"
+#include "io/tests/filesystem/test_fnfilesystem_helpers.h"
 #include "platform/time/cftimezone.h"
 
 namespace

@@ -14,7 +14,7 @@
 #include "base/messaging/fmessenger.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filesystem/iterators/frecursivefileiterator.h"
-#include "io/tests/test_fnfilesystem_helpers.h"
+#include "io/tests/filesystem/test_fnfilesystem_helpers.h"
 #include "platform/files/platformvolumes.h"
 
 namespace

@@ -16,7 +16,7 @@
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filesystem/shell/fdeferredworkhook.h"
 #include "io/filesystem/shell/fnapplicationlauncher.h"
-#include "io/tests/test_fnfilesystem_helpers.h"
+#include "io/tests/filesystem/test_fnfilesystem_helpers.h"
 #include "platform/files/platformlaunch.h"
 
 namespace

@@ -10,7 +10,7 @@
 #include "io/paths/fnpath.h"
 #include "io/streams/fstream.h"
 #include "io/tests/filesystem/test_fnfilesystem_helpers.h"
-#include "io/tests/test_url_scheme.h"
+#include "io/tests/url/test_url_scheme.h"
 #include "io/url/furl.h"
 #include "io/url/furlfilehandler.h"
 #include "io/url/urlpathconversion.h"

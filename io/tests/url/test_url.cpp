@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "base/tests/testarchive.h"
 #include "base/hostclasses/fhostclasses.h"
+#include "base/tests/testarchive.h"
 #include "base/text/fstring.h"
-#include "io/attributes/fattributes.h"
 #include "io/archives/fnewarchive.h"
+#include "io/attributes/fattributes.h"
 #include "io/streams/fmemorystream.h"
-#include "io/tests/test_url_scheme.h"
+#include "io/tests/url/test_url_scheme.h"
 #include "io/url/furl.h"
 #include "io/url/furlhandler.h"
 #include "io/url/urlmetahandler.h"

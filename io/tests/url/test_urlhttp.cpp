@@ -27,7 +27,7 @@
 #include "io/sockets/nsocket.h"
 #include "io/sockets/nstream.h"
 #include "io/tests/filesystem/test_fnfilesystem_helpers.h"
-#include "io/tests/test_nsocket_loopback.h"
+#include "io/tests/sockets/test_nsocket_loopback.h"
 #include "io/tests/url/test_http_server.h"
 #include "io/url/furl.h"
 #include "io/url/furlhttphandler.h"

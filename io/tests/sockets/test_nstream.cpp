@@ -18,7 +18,7 @@
 #include "io/sockets/nsocket.h"
 #include "io/sockets/nstream.h"
 #include "io/streams/fmemorystream.h"
-#include "io/tests/test_nsocket_loopback.h"
+#include "io/tests/sockets/test_nsocket_loopback.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 
 #include "base/object/fclassregistry.h"
 #include "io/sockets/nsocket.h"
-#include "io/tests/test_nsocket_loopback.h"
+#include "io/tests/sockets/test_nsocket_loopback.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include "io/filesystem/vfs/fvfilesystem.h"
 #include "io/filesystem/vfs/fvfshandler.h"
 #include "io/resources/fresourcearchive.h"
-#include "io/tests/test_resource_helpers.h"
+#include "io/tests/resources/test_resource_helpers.h"
 
 using namespace resourcetest;
 

@@ -19,7 +19,7 @@
 #include "io/resources/fresourcearchive.h"
 #include "io/resources/fresourceentry.h"
 #include "io/streams/fmemorystream.h"
-#include "io/tests/test_resource_helpers.h"
+#include "io/tests/resources/test_resource_helpers.h"
 
 using namespace resourcetest;
 

@@ -12,7 +12,7 @@
 #include "io/resources/fresourcearchive.h"
 #include "io/resources/fresourceentry.h"
 #include "io/resources/uprogressproxyhook.h"
-#include "io/tests/test_resource_helpers.h"
+#include "io/tests/resources/test_resource_helpers.h"
 
 using namespace resourcetest;
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "base/components/fcomponenthooks.h"
-#include "base/components/fcomponentregistry.h"
+#include "base/components/registry/fcomponenthooks.h"
+#include "base/components/registry/fcomponentregistry.h"
 #include "io/paths/fnpath.h"
 #include "platform/files/platformfolders.h"
 #include "io/tests/test_fnfilesystem_helpers.h"

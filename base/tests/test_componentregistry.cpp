@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "base/components/fcomponentregistry.h"
-#include "base/components/fplugincomponent.h"
-#include "base/components/fviewcomponent.h"
+#include "base/components/registry/fcomponentregistry.h"
+#include "base/components/registry/fplugincomponent.h"
+#include "base/components/registry/fviewcomponent.h"
 #include "base/hooks/fhooklists.h"
 #include "base/hooks/fpreinitializer.h"
 #include "base/hostclasses/fhostclasses.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/components/fmodule.h"
+#include "base/components/modules/fmodule.h"
 #include "base/tests/test_component_helpers.h"
 #include "base/values/cmdelegatingunknown.h"
 #include "base/values/cmuid.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "base/components/fmodule.h"
-#include "base/components/fplugincomponent.h"
-#include "base/components/ipluginithook.h"
+#include "base/components/modules/fmodule.h"
+#include "base/components/registry/fplugincomponent.h"
+#include "base/components/registry/ipluginithook.h"
 #include "base/settings/fdefaultpool.h"
 #include "base/settings/fdefaults.h"
 #include "base/tests/test_component_helpers.h"

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
-#include "base/components/dynamiclibrary.h"
-#include "base/components/fmodule.h"
-#include "base/components/fplugincomponent.h"
+#include "base/components/modules/dynamiclibrary.h"
+#include "base/components/modules/fmodule.h"
+#include "base/components/registry/fplugincomponent.h"
 #include "base/tests/test_component_helpers.h"
 #include "base/values/cmdelegatingunknown.h"
 #include "base/values/ipersistent.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "base/components/fmodule.h"
-#include "base/components/fplugincomponent.h"
+#include "base/components/modules/fmodule.h"
+#include "base/components/registry/fplugincomponent.h"
 #include "base/settings/fdefaultpool.h"
 #include "base/settings/fdefaults.h"
 #include "base/tests/test_component_helpers.h"

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "base/components/fcomponentregistry.h"
-#include "base/components/fscriptenginelist.h"
-#include "base/components/fscriptobject.h"
-#include "base/components/iscriptengine.h"
+#include "base/components/registry/fcomponentregistry.h"
+#include "base/components/scripts/fscriptenginelist.h"
+#include "base/components/scripts/fscriptobject.h"
+#include "base/components/scripts/iscriptengine.h"
 #include "base/hostclasses/fhostcontext.h"
 #include "base/object/ftaggedvalue.h"
 #include "base/tests/test_component_helpers.h"

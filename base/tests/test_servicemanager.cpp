@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "base/components/fcomponentregistry.h"
-#include "base/components/fservicecategory.h"
-#include "base/components/fservicemanager.h"
-#include "base/components/iserviceplug.h"
+#include "base/components/registry/fcomponentregistry.h"
+#include "base/components/services/fservicecategory.h"
+#include "base/components/services/fservicemanager.h"
+#include "base/components/services/iserviceplug.h"
 #include "base/geometry/ftypesrect.h"
 #include "base/hostclasses/fhostcontext.h"
 #include "base/settings/fdefaultpool.h"

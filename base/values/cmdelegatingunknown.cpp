@@ -1,7 +1,7 @@
 #include "base/values/cmdelegatingunknown.h"
 
-#include "base/components/fcomponentregistry.h"
-#include "base/components/fmodulebase.h"
+#include "base/components/registry/fcomponentregistry.h"
+#include "base/components/modules/fmodulebase.h"
 #include "base/values/cmuid.h"
 #include "base/values/ipersistent.h"
 #include "io/attributes/fattributes.h"

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "base/components/imoduleclassfactory.h"
-#include "base/components/iserviceplug.h"
+#include "base/components/modules/imoduleclassfactory.h"
+#include "base/components/services/iserviceplug.h"
 #include "base/containers/cmlinkedlist.h"
 #include "base/hooks/fhooklists.h"
 #include "base/hooks/finitializer.h"

@@ -1,4 +1,4 @@
-#include "base/components/fpluginwrapper.h"
+#include "base/components/registry/fpluginwrapper.h"
 
 FPluginWrapper::FPluginWrapper(const char* category, const FUID& interfaceId, WrapFunction function)
     : category(category), interfaceId(interfaceId), function(function)

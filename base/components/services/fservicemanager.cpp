@@ -1,13 +1,13 @@
-#include "base/components/fservicemanager.h"
+#include "base/components/services/fservicemanager.h"
 
 #include <memory>
 
-#include "base/components/fcomponentdescription.h"
-#include "base/components/fcomponenthooks.h"
-#include "base/components/fcomponentregistry.h"
-#include "base/components/fservicecategory.h"
-#include "base/components/fserviceplug.h"
-#include "base/components/iserviceplug.h"
+#include "base/components/registry/fcomponentdescription.h"
+#include "base/components/registry/fcomponenthooks.h"
+#include "base/components/registry/fcomponentregistry.h"
+#include "base/components/services/fservicecategory.h"
+#include "base/components/services/fserviceplug.h"
+#include "base/components/services/iserviceplug.h"
 #include "base/hostclasses/fhostcontext.h"
 #include "base/text/ftypesstring.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "base/components/iscriptengine.h"
+#include "base/components/scripts/iscriptengine.h"
 #include "base/object/cmobject.h"
 
 class FConsole;

@@ -1,7 +1,7 @@
-#include "base/components/fscriptenginelist.h"
+#include "base/components/scripts/fscriptenginelist.h"
 
-#include "base/components/fcomponentregistry.h"
-#include "base/components/iscriptengine.h"
+#include "base/components/registry/fcomponentregistry.h"
+#include "base/components/scripts/iscriptengine.h"
 #include "base/hostclasses/fhostcontext.h"
 
 constinit const FUID IScriptEngine::iid(0xFA57B748, 0x74B14BD8, 0x9E19D58E, 0x8F047380);

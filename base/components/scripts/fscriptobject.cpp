@@ -1,4 +1,4 @@
-#include "base/components/fscriptobject.h"
+#include "base/components/scripts/fscriptobject.h"
 
 #include "base/object/ftaggedvalue.h"
 #include "base/values/cmdelegatingunknown.h"

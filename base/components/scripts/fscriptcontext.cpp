@@ -1,4 +1,4 @@
-#include "base/components/fscriptcontext.h"
+#include "base/components/scripts/fscriptcontext.h"
 
 #include <cstdio>
 #include <cstring>

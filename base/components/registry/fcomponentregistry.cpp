@@ -1,10 +1,10 @@
-#include "base/components/fcomponentregistry.h"
+#include "base/components/registry/fcomponentregistry.h"
 
 #include <cstdio>
 
-#include "base/components/fcomponenthooks.h"
-#include "base/components/fplugincomponent.h"
-#include "base/components/fviewcomponent.h"
+#include "base/components/registry/fcomponenthooks.h"
+#include "base/components/registry/fplugincomponent.h"
+#include "base/components/registry/fviewcomponent.h"
 #include "base/hooks/fpreinitializer.h"
 #include "base/hostclasses/fhostclasses.h"
 #include "base/hostclasses/fhostclassregistrar.h"

@@ -23,10 +23,10 @@
 
 #include <cstdint>
 
-#include "base/components/fcomponentdescription.h"
-#include "base/components/fmodulemanager.h"
-#include "base/components/icomponentfactory.h"
-#include "base/components/fpluginwrapper.h"
+#include "base/components/registry/fcomponentdescription.h"
+#include "base/components/modules/fmodulemanager.h"
+#include "base/components/registry/icomponentfactory.h"
+#include "base/components/registry/fpluginwrapper.h"
 #include "base/containers/cmlinkedlist.h"
 #include "base/containers/cmtlinkedlist.h"
 

@@ -1,6 +1,6 @@
-#include "base/components/fserviceplug.h"
+#include "base/components/services/fserviceplug.h"
 
-#include "base/components/iserviceplug.h"
+#include "base/components/services/iserviceplug.h"
 
 FServicePlug::FServicePlug(IServicePlug* plug, CmObject* instance, const FUID& classId)
     : plug(plug), instance(instance), classId(classId)

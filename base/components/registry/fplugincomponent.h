@@ -4,7 +4,7 @@
 // class registered with a path of its own (IComponentFactory::
 // registerFactory) owns that path.
 
-#include "base/components/fcomponentdescription.h"
+#include "base/components/registry/fcomponentdescription.h"
 
 class FModule;
 class FNPath;

@@ -1,4 +1,4 @@
-#include "base/components/fcomponenthooks.h"
+#include "base/components/registry/fcomponenthooks.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "base/components/dynamiclibrary.h"
+#include "base/components/modules/dynamiclibrary.h"
 
 #include <cstdio>
 #include <cstring>

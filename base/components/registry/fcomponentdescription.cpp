@@ -1,4 +1,4 @@
-#include "base/components/fcomponentdescription.h"
+#include "base/components/registry/fcomponentdescription.h"
 
 #include <atomic>
 

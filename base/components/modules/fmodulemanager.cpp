@@ -1,7 +1,7 @@
-#include "base/components/fmodulemanager.h"
+#include "base/components/modules/fmodulemanager.h"
 
-#include "base/components/fcomponenthooks.h"
-#include "base/components/fmodulebase.h"
+#include "base/components/registry/fcomponenthooks.h"
+#include "base/components/modules/fmodulebase.h"
 #include "base/settings/fdefaultpool.h"
 #include "base/settings/fdefaults.h"
 #include "base/values/cmtime.h"

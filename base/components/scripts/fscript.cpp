@@ -1,7 +1,7 @@
-#include "base/components/fscript.h"
+#include "base/components/scripts/fscript.h"
 
-#include "base/components/fscriptcontext.h"
-#include "base/components/iscriptengine.h"
+#include "base/components/scripts/fscriptcontext.h"
+#include "base/components/scripts/iscriptengine.h"
 #include "base/object/ftaggedvalue.h"
 #include "base/runtime/fmemoryallocatorimp.h"
 #include "base/values/cmvariant.h"

@@ -4,8 +4,8 @@
 // the live factory or from the module cache, so the component registry can
 // answer vendor texts of a module that is not loaded.
 
-#include "base/components/fmodulebase.h"
-#include "base/components/imoduleclassfactory.h"
+#include "base/components/modules/fmodulebase.h"
+#include "base/components/modules/imoduleclassfactory.h"
 
 class FModule : public FModuleBase
 {

@@ -1,6 +1,6 @@
-#include "base/components/fmodulebase.h"
+#include "base/components/modules/fmodulebase.h"
 
-#include "base/components/imoduleclassfactory.h"
+#include "base/components/modules/imoduleclassfactory.h"
 #include "io/paths/fnpath.h"
 
 CM_DEFINE_CLASS(FModuleBase, CmObject)

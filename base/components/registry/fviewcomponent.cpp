@@ -1,4 +1,4 @@
-#include "base/components/fviewcomponent.h"
+#include "base/components/registry/fviewcomponent.h"
 
 CM_DEFINE_CLASS(FViewComponent, CmObject)
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "base/components/iscriptobject.h"
+#include "base/components/scripts/iscriptobject.h"
 #include "base/object/cmobject.h"
 #include "io/attributes/fattributelist.h"
 

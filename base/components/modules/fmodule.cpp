@@ -1,4 +1,4 @@
-#include "base/components/fmodule.h"
+#include "base/components/modules/fmodule.h"
 
 #include <cstring>
 

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <vector>
 
-#include "base/components/fcomponenthooks.h"
-#include "base/components/fcomponentregistry.h"
-#include "base/components/fmodule.h"
-#include "base/components/fplugincomponent.h"
-#include "base/components/ipluginithook.h"
+#include "base/components/registry/fcomponenthooks.h"
+#include "base/components/registry/fcomponentregistry.h"
+#include "base/components/modules/fmodule.h"
+#include "base/components/registry/fplugincomponent.h"
+#include "base/components/registry/ipluginithook.h"
 #include "base/settings/fdefaults.h"
 #include "io/paths/fnpath.h"
 

@@ -1,8 +1,8 @@
-#include "base/components/fplugincomponent.h"
+#include "base/components/registry/fplugincomponent.h"
 
-#include "base/components/fcomponentregistry.h"
-#include "base/components/fmodule.h"
-#include "base/components/fpluginwrapper.h"
+#include "base/components/registry/fcomponentregistry.h"
+#include "base/components/modules/fmodule.h"
+#include "base/components/registry/fpluginwrapper.h"
 #include "base/values/cmdelegatingunknown.h"
 #include "io/paths/fnpath.h"
 

@@ -17,7 +17,7 @@
 #include "base/object/fclassregistry.h"
 #include "base/text/cmstring.h"
 #include "base/tests/test_component_helpers.h"
-#include "base/values/cmdelegatingunknown.h"
+#include "base/components/registry/cmdelegatingunknown.h"
 
 namespace
 {

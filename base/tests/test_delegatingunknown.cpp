@@ -8,7 +8,7 @@
 
 #include "base/components/modules/fmodule.h"
 #include "base/tests/test_component_helpers.h"
-#include "base/values/cmdelegatingunknown.h"
+#include "base/components/registry/cmdelegatingunknown.h"
 #include "base/values/cmuid.h"
 #include "base/values/cmvariant.h"
 #include "base/values/ipersistent.h"

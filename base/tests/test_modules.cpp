@@ -13,7 +13,7 @@
 #include "base/components/modules/fmodule.h"
 #include "base/components/registry/fplugincomponent.h"
 #include "base/tests/test_component_helpers.h"
-#include "base/values/cmdelegatingunknown.h"
+#include "base/components/registry/cmdelegatingunknown.h"
 #include "base/values/ipersistent.h"
 #include "io/attributes/fattributevalue.h"
 #include "platform/files/platformfolders.h"

@@ -9,7 +9,7 @@
 #include "base/hostclasses/fhostcontext.h"
 #include "base/object/ftaggedvalue.h"
 #include "base/tests/test_component_helpers.h"
-#include "base/values/cmdelegatingunknown.h"
+#include "base/components/registry/cmdelegatingunknown.h"
 
 namespace
 {

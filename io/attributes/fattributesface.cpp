@@ -2,7 +2,7 @@
 // the typed lists act as queues.
 
 #include "base/text/cmstring.h"
-#include "base/values/cmdelegatingunknown.h"
+#include "base/components/registry/cmdelegatingunknown.h"
 #include "io/attributes/fattributes.h"
 #include "io/attributes/fattrlist.h"
 #include "io/attributes/fxmlobject.h"

@@ -3,7 +3,7 @@
 #include "base/components/registry/fcomponentregistry.h"
 #include "base/components/modules/fmodule.h"
 #include "base/components/registry/fpluginwrapper.h"
-#include "base/values/cmdelegatingunknown.h"
+#include "base/components/registry/cmdelegatingunknown.h"
 #include "io/paths/fnpath.h"
 
 FPluginComponent::FPluginComponent(const FPluginComponent& other)

@@ -1,7 +1,7 @@
 #include "base/components/scripts/fscriptobject.h"
 
 #include "base/object/ftaggedvalue.h"
-#include "base/values/cmdelegatingunknown.h"
+#include "base/components/registry/cmdelegatingunknown.h"
 
 CM_DEFINE_ABSTRACT_CLASS(FScriptObject, CmObject)
 

@@ -1,4 +1,4 @@
-#include "base/values/cmdelegatingunknown.h"
+#include "base/components/registry/cmdelegatingunknown.h"
 
 #include "base/components/registry/fcomponentregistry.h"
 #include "base/components/modules/fmodulebase.h"

@@ -11,13 +11,13 @@
 #include <thread>
 #include <vector>
 
-#include "base/threads/fbarrier.h"
-#include "base/threads/fcondition.h"
-#include "base/threads/fexception.h"
-#include "base/threads/fmutex.h"
-#include "base/threads/freadwritelock.h"
-#include "base/threads/fsemaphore.h"
-#include "base/threads/fthread.h"
+#include "base/threads/sync/fbarrier.h"
+#include "base/threads/sync/fcondition.h"
+#include "base/threads/workers/fexception.h"
+#include "base/threads/sync/fmutex.h"
+#include "base/threads/sync/freadwritelock.h"
+#include "base/threads/sync/fsemaphore.h"
+#include "base/threads/workers/fthread.h"
 #include "platform/threads/platformthread.h"
 
 struct FConditionInspector

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "base/object/cmobject.h"
-#include "base/threads/fcondition.h"
-#include "base/threads/fpreferworkerthread.h"
-#include "base/threads/fworkclass.h"
-#include "base/threads/fworkerthread.h"
+#include "base/threads/sync/fcondition.h"
+#include "base/threads/workers/fpreferworkerthread.h"
+#include "base/threads/workers/fworkclass.h"
+#include "base/threads/workers/fworkerthread.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "base/threads/fbarrier.h"
+#include "base/threads/sync/fbarrier.h"
 
 FBarrier::FBarrier(int32_t partyCount) : partyCount(partyCount)
 {

@@ -1,4 +1,4 @@
-#include "base/threads/fcondition.h"
+#include "base/threads/sync/fcondition.h"
 
 #include <errno.h>
 

@@ -1,4 +1,4 @@
-#include "base/threads/fmutex.h"
+#include "base/threads/sync/fmutex.h"
 
 void initRecursiveMutex(pthread_mutex_t* mutex, const char* /*name*/)
 {

@@ -1,6 +1,6 @@
-#include "base/threads/freadwritelock.h"
+#include "base/threads/sync/freadwritelock.h"
 
-#include "base/threads/fmutex.h"
+#include "base/threads/sync/fmutex.h"
 
 FReadWriteLock::FReadWriteLock()
 {

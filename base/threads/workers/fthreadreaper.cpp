@@ -1,8 +1,8 @@
-#include "base/threads/fthreadreaper.h"
+#include "base/threads/workers/fthreadreaper.h"
 
 #include <pthread.h>
 
-#include "base/threads/fthread.h"
+#include "base/threads/workers/fthread.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
-#include "base/threads/fpreferworkerthread.h"
+#include "base/threads/workers/fpreferworkerthread.h"
 
 #include "base/object/cmobject.h"
-#include "base/threads/fjobrecord.h"
-#include "base/threads/fthreadreaper.h"
-#include "base/threads/fworkclass.h"
+#include "base/threads/workers/fjobrecord.h"
+#include "base/threads/workers/fthreadreaper.h"
+#include "base/threads/workers/fworkclass.h"
 
 FPreferWorkerThread::FPreferWorkerThread(const char* name) : name(name) {}
 

@@ -1,4 +1,4 @@
-#include "base/threads/fexception.h"
+#include "base/threads/workers/fexception.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "base/threads/fsemaphore.h"
+#include "base/threads/sync/fsemaphore.h"
 
 #include "platform/threads/platformsemaphore.h"
 

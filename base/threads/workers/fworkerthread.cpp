@@ -1,10 +1,10 @@
-#include "base/threads/fworkerthread.h"
+#include "base/threads/workers/fworkerthread.h"
 
 #include <new>
 
-#include "base/threads/fjobrecord.h"
-#include "base/threads/fthreadreaper.h"
-#include "base/threads/fworkclass.h"
+#include "base/threads/workers/fjobrecord.h"
+#include "base/threads/workers/fthreadreaper.h"
+#include "base/threads/workers/fworkclass.h"
 
 FWorkerThread::FWorkerThread(const char* name, int32_t priorityClass) : priorityClass(priorityClass), name(name) {}
 

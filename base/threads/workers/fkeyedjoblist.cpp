@@ -1,7 +1,7 @@
-#include "base/threads/fkeyedjoblist.h"
+#include "base/threads/workers/fkeyedjoblist.h"
 
-#include "base/threads/fjobrecord.h"
-#include "base/threads/fmutex.h"
+#include "base/threads/workers/fjobrecord.h"
+#include "base/threads/sync/fmutex.h"
 
 FKeyedJobList::FKeyedJobList()
 {

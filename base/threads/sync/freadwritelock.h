@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "base/threads/fcondition.h"
+#include "base/threads/sync/fcondition.h"
 
 // A reader/writer lock: any number of readers, or one writer. The writing
 // thread may take the write lock again and may take read locks while it

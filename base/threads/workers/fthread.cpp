@@ -1,7 +1,7 @@
-#include "base/threads/fthread.h"
+#include "base/threads/workers/fthread.h"
 
 #include "base/containers/cmtlinkedlist.h"
-#include "base/threads/fmutex.h"
+#include "base/threads/sync/fmutex.h"
 #include "platform/threads/platformthread.h"
 
 namespace

@@ -1,6 +1,6 @@
-#include "base/threads/flockedlist.h"
+#include "base/threads/sync/flockedlist.h"
 
-#include "base/threads/fmutex.h"
+#include "base/threads/sync/fmutex.h"
 
 FLockedList::FLockedList()
 {

@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include "base/text/fstring.h"
-#include "base/threads/fcondition.h"
-#include "base/threads/flockedlist.h"
-#include "base/threads/fthread.h"
-#include "base/threads/iworkerthread.h"
+#include "base/threads/sync/fcondition.h"
+#include "base/threads/sync/flockedlist.h"
+#include "base/threads/workers/fthread.h"
+#include "base/threads/workers/iworkerthread.h"
 
 struct FJobRecord;
 

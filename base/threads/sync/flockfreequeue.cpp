@@ -1,4 +1,4 @@
-#include "base/threads/flockfreequeue.h"
+#include "base/threads/sync/flockfreequeue.h"
 
 FLockFreeQueue::FLockFreeQueue(int32_t size, DrainCallback callback) : CmTLockFreeQueue<void*>(size), callback(callback)
 {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "base/hostclasses/fhostclasses.h"
-#include "base/settings/applicationname.h"
-#include "base/settings/fdefaultpool.h"
-#include "base/settings/fdefaults.h"
-#include "base/settings/fplugdefaults.h"
+#include "base/settings/defaults/applicationname.h"
+#include "base/settings/defaults/fdefaultpool.h"
+#include "base/settings/defaults/fdefaults.h"
+#include "base/settings/defaults/fplugdefaults.h"
 #include "base/text/cmstring.h"
 #include "base/text/ftypesstring.h"
 #include "io/archives/fnewarchive.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "base/settings/ffilepresetlist.h"
+#include "base/settings/presets/ffilepresetlist.h"
 #include "base/text/cmstring.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/paths/fnpath.h"

@@ -12,8 +12,8 @@
 
 #include "base/components/modules/fmodule.h"
 #include "base/components/registry/fplugincomponent.h"
-#include "base/settings/fdefaultpool.h"
-#include "base/settings/fdefaults.h"
+#include "base/settings/defaults/fdefaultpool.h"
+#include "base/settings/defaults/fdefaults.h"
 #include "base/tests/test_component_helpers.h"
 
 namespace

@@ -9,9 +9,9 @@
 
 #include "base/containers/cmlinkedlist.h"
 #include "base/notification/fdependencies.h"
-#include "base/settings/fmultipreset.h"
-#include "base/settings/fpresetpointer.h"
-#include "base/settings/fpresetpointerlist.h"
+#include "base/settings/presets/fmultipreset.h"
+#include "base/settings/presets/fpresetpointer.h"
+#include "base/settings/presets/fpresetpointerlist.h"
 #include "base/text/cmstring.h"
 #include "io/archives/fnewarchive.h"
 #include "io/attributes/fattributes.h"

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "base/settings/fdefaultpool.h"
-#include "base/settings/ffilepresetlist.h"
-#include "base/settings/fpresetlist.h"
-#include "base/settings/fpresetlistownfile.h"
-#include "base/settings/fpresetpool.h"
+#include "base/settings/defaults/fdefaultpool.h"
+#include "base/settings/presets/ffilepresetlist.h"
+#include "base/settings/presets/fpresetlist.h"
+#include "base/settings/presets/fpresetlistownfile.h"
+#include "base/settings/presets/fpresetpool.h"
 #include "base/text/cmstring.h"
 #include "io/archives/fnewarchive.h"
 #include "io/filesystem/fnfilesystem.h"

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "base/object/fclassregistry.h"
-#include "base/settings/ffilepresetlist.h"
-#include "base/settings/fpreset.h"
-#include "base/settings/fpresetlist.h"
-#include "base/settings/fpresetlistownfile.h"
+#include "base/settings/presets/ffilepresetlist.h"
+#include "base/settings/presets/fpreset.h"
+#include "base/settings/presets/fpresetlist.h"
+#include "base/settings/presets/fpresetlistownfile.h"
 #include "base/text/cmstring.h"
 #include "io/archives/fnewarchive.h"
 #include "io/archives/fxmlarchive.h"

@@ -11,7 +11,7 @@
 #include "base/components/services/iserviceplug.h"
 #include "base/geometry/ftypesrect.h"
 #include "base/hostclasses/fhostcontext.h"
-#include "base/settings/fdefaultpool.h"
+#include "base/settings/defaults/fdefaultpool.h"
 #include "base/tests/test_component_helpers.h"
 
 namespace

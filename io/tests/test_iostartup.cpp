@@ -25,7 +25,7 @@
 #include "base/hostclasses/fhostclasses.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/fclassregistry.h"
-#include "base/settings/fdefaultpool.h"
+#include "base/settings/defaults/fdefaultpool.h"
 #include "base/text/istringresult.h"
 #include "base/text/ulanguageinfo.h"
 #include "io/alerts/floginhook.h"

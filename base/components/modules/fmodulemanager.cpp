@@ -2,8 +2,8 @@
 
 #include "base/components/registry/fcomponenthooks.h"
 #include "base/components/modules/fmodulebase.h"
-#include "base/settings/fdefaultpool.h"
-#include "base/settings/fdefaults.h"
+#include "base/settings/defaults/fdefaultpool.h"
+#include "base/settings/defaults/fdefaults.h"
 #include "base/values/cmtime.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filesystem/iterators/frecursivefileiterator.h"

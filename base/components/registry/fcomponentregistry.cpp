@@ -8,7 +8,7 @@
 #include "base/hooks/fpreinitializer.h"
 #include "base/hostclasses/fhostclasses.h"
 #include "base/hostclasses/fhostclassregistrar.h"
-#include "base/settings/fdefaultpool.h"
+#include "base/settings/defaults/fdefaultpool.h"
 #include "base/components/registry/cmdelegatingunknown.h"
 #include "io/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"

@@ -12,7 +12,7 @@
 #include "base/components/modules/fmodule.h"
 #include "base/components/registry/fplugincomponent.h"
 #include "base/components/registry/ipluginithook.h"
-#include "base/settings/fdefaults.h"
+#include "base/settings/defaults/fdefaults.h"
 #include "io/paths/fnpath.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "base/settings/fpresetlistownfile.h"
+#include "base/settings/presets/fpresetlistownfile.h"
 
 CM_DEFINE_CLASS(FPresetListOwnFile, FPresetList)
 

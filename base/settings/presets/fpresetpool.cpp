@@ -1,11 +1,11 @@
-#include "base/settings/fpresetpool.h"
+#include "base/settings/presets/fpresetpool.h"
 
 #include <cstring>
 
-#include "base/settings/fdefaultpool.h"
-#include "base/settings/ffilepresetlist.h"
-#include "base/settings/fpresetlist.h"
-#include "base/settings/fpresetlistownfile.h"
+#include "base/settings/defaults/fdefaultpool.h"
+#include "base/settings/presets/ffilepresetlist.h"
+#include "base/settings/presets/fpresetlist.h"
+#include "base/settings/presets/fpresetlistownfile.h"
 #include "io/archives/fnewarchive.h"
 #include "io/archives/fxmlarchive.h"
 #include "io/attributes/fattributes.h"

@@ -1,6 +1,6 @@
-#include "base/settings/fdefaultpool.h"
+#include "base/settings/defaults/fdefaultpool.h"
 
-#include "base/settings/fdefaults.h"
+#include "base/settings/defaults/fdefaults.h"
 #include "io/archives/fxmlarchive.h"
 #include "io/attributes/fattributes.h"
 

@@ -1,4 +1,4 @@
-#include "base/settings/applicationname.h"
+#include "base/settings/defaults/applicationname.h"
 
 #include <string>
 

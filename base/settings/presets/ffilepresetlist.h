@@ -19,7 +19,7 @@
 
 #include <cstdint>
 
-#include "base/settings/fpresetlist.h"
+#include "base/settings/presets/fpresetlist.h"
 
 class FNPath;
 

@@ -1,8 +1,8 @@
-#include "base/settings/fpresetlist.h"
+#include "base/settings/presets/fpresetlist.h"
 
 #include <cstring>
 
-#include "base/settings/fpreset.h"
+#include "base/settings/presets/fpreset.h"
 #include "io/attributes/fattributes.h"
 #include "io/filetypes/ffiletype.h"
 #include "io/streams/farchive.h"

@@ -9,8 +9,8 @@
 //   IDefaultPool, IDefaultPool2 the program-wide pool's face, no reference
 //                              taken (null when there is no pool)
 
-#include "base/settings/fdefaultpool.h"
-#include "base/settings/iplugdefaults.h"
+#include "base/settings/defaults/fdefaultpool.h"
+#include "base/settings/defaults/iplugdefaults.h"
 
 class FPlugDefaults : public FDefaultPool, public IPlugDefaults
 {

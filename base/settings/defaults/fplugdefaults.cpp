@@ -1,4 +1,4 @@
-#include "base/settings/fplugdefaults.h"
+#include "base/settings/defaults/fplugdefaults.h"
 
 #include "base/hostclasses/fhostclasses.h"
 #include "base/hostclasses/fhostclassregistrar.h"

@@ -1,8 +1,8 @@
-#include "base/settings/fpresetpointerlist.h"
+#include "base/settings/presets/fpresetpointerlist.h"
 
 #include <vector>
 
-#include "base/settings/fpresetpointer.h"
+#include "base/settings/presets/fpresetpointer.h"
 
 CM_DEFINE_CLASS(FPresetPointerList, CmLinkedList)
 

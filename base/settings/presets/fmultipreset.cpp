@@ -1,10 +1,10 @@
-#include "base/settings/fmultipreset.h"
+#include "base/settings/presets/fmultipreset.h"
 
 #include <vector>
 
 #include "base/notification/fdependencies.h"
-#include "base/settings/fpresetpointer.h"
-#include "base/settings/fpresetpointerlist.h"
+#include "base/settings/presets/fpresetpointer.h"
+#include "base/settings/presets/fpresetpointerlist.h"
 #include "io/attributes/fattributes.h"
 #include "io/streams/farchive.h"
 #include "io/streams/fstream.h"

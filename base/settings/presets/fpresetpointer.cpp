@@ -1,7 +1,7 @@
-#include "base/settings/fpresetpointer.h"
+#include "base/settings/presets/fpresetpointer.h"
 
-#include "base/settings/fmultipreset.h"
-#include "base/settings/fpresetpointerlist.h"
+#include "base/settings/presets/fmultipreset.h"
+#include "base/settings/presets/fpresetpointerlist.h"
 #include "io/attributes/fattributes.h"
 #include "io/streams/farchive.h"
 

@@ -1,4 +1,4 @@
-#include "base/settings/fdefaults.h"
+#include "base/settings/defaults/fdefaults.h"
 
 #include "io/attributes/fattributes.h"
 

@@ -28,7 +28,7 @@
 #include "base/containers/cmlinkedlist.h"
 #include "base/containers/cmtarray.h"
 #include "base/object/cmobject.h"
-#include "base/settings/idefaultpool.h"
+#include "base/settings/defaults/idefaultpool.h"
 
 class FAttributes;
 class FDefaults;

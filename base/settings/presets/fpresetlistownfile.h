@@ -3,7 +3,7 @@
 // its own ("<name>.pxml" in the preset folder) instead of the shared
 // "RAMPresets.xml". It behaves as the in-memory list in every other way.
 
-#include "base/settings/fpresetlist.h"
+#include "base/settings/presets/fpresetlist.h"
 
 class FPresetListOwnFile : public FPresetList
 {

@@ -1,4 +1,4 @@
-#include "base/settings/fpreset.h"
+#include "base/settings/presets/fpreset.h"
 
 #include "io/attributes/fattributes.h"
 #include "io/streams/farchive.h"

@@ -14,9 +14,9 @@
 
 #include <string>
 
-#include "base/settings/applicationname.h"
-#include "base/settings/fdefaultpool.h"
-#include "base/settings/fdefaults.h"
+#include "base/settings/defaults/applicationname.h"
+#include "base/settings/defaults/fdefaultpool.h"
+#include "base/settings/defaults/fdefaults.h"
 #include "base/text/cmstring.h"
 #include "base/text/fstring.h"
 #include "io/archives/fnewarchive.h"

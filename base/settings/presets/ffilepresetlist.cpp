@@ -1,9 +1,9 @@
-#include "base/settings/ffilepresetlist.h"
+#include "base/settings/presets/ffilepresetlist.h"
 
 #include <cstring>
 
-#include "base/settings/fpreset.h"
-#include "base/settings/fpresetpool.h"
+#include "base/settings/presets/fpreset.h"
+#include "base/settings/presets/fpresetpool.h"
 #include "io/archives/fxmlarchive.h"
 #include "io/attributes/fattributes.h"
 #include "io/filesystem/ffileiterator.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/tests/testarchive.h"
+#include "base/tests/object/testarchive.h"
 #include "base/hostclasses/fhostclasses.h"
 #include "base/text/fstring.h"
 #include "io/attributes/fattributes.h"

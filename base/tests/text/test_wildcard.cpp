@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/object/fclassregistry.h"
-#include "base/tests/testarchive.h"
+#include "base/tests/object/testarchive.h"
 #include "base/text/cmregularexpression.h"
 #include "base/text/ftypesstring.h"
 #include "io/streams/fmemorystream.h"

@@ -8,7 +8,7 @@
 #include "base/messaging/fmessageforwarder.h"
 #include "base/messaging/fmessenger.h"
 #include "base/messaging/imessagetarget.h"
-#include "base/tests/test_messenger_helpers.h"
+#include "base/tests/messaging/test_messenger_helpers.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include "base/components/scripts/iscriptengine.h"
 #include "base/hostclasses/fhostcontext.h"
 #include "base/object/ftaggedvalue.h"
-#include "base/tests/test_component_helpers.h"
+#include "base/tests/components/test_component_helpers.h"
 #include "base/components/registry/cmdelegatingunknown.h"
 
 namespace

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "base/object/fclassregistry.h"
-#include "base/tests/testarchive.h"
+#include "base/tests/object/testarchive.h"
 #include "base/text/cmstring.h"
 #include "base/values/cmuid.h"
 #include "io/streams/fmemorystream.h"

@@ -12,7 +12,7 @@
 #include "base/components/modules/dynamiclibrary.h"
 #include "base/components/modules/fmodule.h"
 #include "base/components/registry/fplugincomponent.h"
-#include "base/tests/test_component_helpers.h"
+#include "base/tests/components/test_component_helpers.h"
 #include "base/components/registry/cmdelegatingunknown.h"
 #include "base/values/ipersistent.h"
 #include "io/attributes/fattributevalue.h"

@@ -12,7 +12,7 @@
 #include "base/geometry/ftypesrect.h"
 #include "base/hostclasses/fhostcontext.h"
 #include "base/settings/defaults/fdefaultpool.h"
-#include "base/tests/test_component_helpers.h"
+#include "base/tests/components/test_component_helpers.h"
 
 namespace
 {

@@ -14,7 +14,7 @@
 #include "base/components/registry/ipluginithook.h"
 #include "base/settings/defaults/fdefaultpool.h"
 #include "base/settings/defaults/fdefaults.h"
-#include "base/tests/test_component_helpers.h"
+#include "base/tests/components/test_component_helpers.h"
 #include "base/values/cmtime.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/streams/pzlibengine.h"

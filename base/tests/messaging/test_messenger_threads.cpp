@@ -7,7 +7,7 @@
 
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
-#include "base/tests/test_messenger_helpers.h"
+#include "base/tests/messaging/test_messenger_helpers.h"
 
 namespace
 {

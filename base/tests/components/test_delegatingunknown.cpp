@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "base/components/modules/fmodule.h"
-#include "base/tests/test_component_helpers.h"
+#include "base/tests/components/test_component_helpers.h"
 #include "base/components/registry/cmdelegatingunknown.h"
 #include "base/values/cmuid.h"
 #include "base/values/cmvariant.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "base/tests/testarchive.h"
+#include "base/tests/object/testarchive.h"
 #include "base/text/cmstring.h"
 #include "base/text/fstring.h"
 #include "io/streams/fmemorystream.h"

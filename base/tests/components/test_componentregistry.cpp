@@ -16,7 +16,7 @@
 #include "base/hostclasses/fhostclasses.h"
 #include "base/object/fclassregistry.h"
 #include "base/text/cmstring.h"
-#include "base/tests/test_component_helpers.h"
+#include "base/tests/components/test_component_helpers.h"
 #include "base/components/registry/cmdelegatingunknown.h"
 
 namespace

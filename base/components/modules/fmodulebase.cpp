@@ -1,6 +1,7 @@
 #include "base/components/modules/fmodulebase.h"
 
 #include "base/components/modules/imoduleclassfactory.h"
+#include "base/object/cmcast.h"
 #include "io/paths/fnpath.h"
 
 CM_DEFINE_CLASS(FModuleBase, CmObject)
@@ -25,9 +26,9 @@ FModuleBase::~FModuleBase()
 
 bool FModuleBase::isEqual(const CmObject& other) const
 {
-    if (other.isKindOf("FModuleBase"))
+    if (const FModuleBase* otherModule = cmCast<FModuleBase>(&other))
     {
-        const FPath* otherPath = static_cast<const FModuleBase&>(other).path;
+        const FPath* otherPath = otherModule->path;
         if (path && otherPath)
             return path->isEqual(*otherPath);
     }
@@ -59,7 +60,8 @@ void* FModuleBase::getFunction(const char* name) const
 
 bool FModuleBase::load()
 {
-    if (!path || !path->isKindOf("FNPath"))
+    auto* nativePath = cmCast<FNPath>(path);
+    if (!nativePath)
     {
         unload();
         return false;
@@ -67,7 +69,7 @@ bool FModuleBase::load()
     if (!bundle)
     {
         char native[FNPath::kNativeSize];
-        static_cast<FNPath*>(path)->toNative(native);
+        nativePath->toNative(native);
         PlatformBundleRef created = platformbundle::create(native);
         if (created && platformbundle::loadExecutable(created))
         {

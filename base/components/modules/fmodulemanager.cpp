@@ -2,6 +2,7 @@
 
 #include "base/components/registry/fcomponenthooks.h"
 #include "base/components/modules/fmodulebase.h"
+#include "base/object/cmref.h"
 #include "base/settings/defaults/fdefaultpool.h"
 #include "base/settings/defaults/fdefaults.h"
 #include "base/values/cmtime.h"
@@ -127,11 +128,12 @@ UStringListValue* FModuleManager::getModuleNames(const char* firstEntry) const
 
 bool FModuleManager::acceptModule(FModuleBase* module)
 {
+    // The creator's count: the module list takes it over when the module is
+    // accepted, otherwise it goes on return.
+    auto owned = CmRef<FModuleBase>::adopt(module);
     if (modules.containsEqual(module) || (!readCachedModule(module) && !registerAndCache(module)))
-    {
-        module->release();
         return false;
-    }
+    (void)owned.detach();
     return true;
 }
 
@@ -150,11 +152,8 @@ int32_t FModuleManager::scanOwnFolder()
         application->showStatusText(name.text() ? name.text() : "");
     scanned = true;
     int32_t count = 0;
-    if (FPath* folder = newOwnFolderPath())
-    {
+    if (auto folder = CmRef<FPath>::adopt(newOwnFolderPath()))
         count = scanFolder(*folder, nullptr);
-        folder->release();
-    }
     if ((application = FApplicationHook::get()))
         application->showStatusText("");
     return count;
@@ -168,14 +167,11 @@ int32_t FModuleManager::rescan()
 
 FPath* FModuleManager::newOwnFolderPath() const
 {
-    auto* path = new FNPath(FPath::kFolder);
+    auto path = CmRef<FNPath>::adopt(new FNPath(FPath::kFolder));
     path->setName(name.text());
     if (!path->setFolderLocation(FNPath::kBundleContentsFolder, nullptr, false))
-    {
-        path->release();
         return nullptr;
-    }
-    return path;
+    return path.detach();
 }
 
 int64_t FModuleManager::getModificationTime(FPath& path)
@@ -190,11 +186,8 @@ int64_t FModuleManager::getModificationTime(FPath& path)
 void FModuleManager::getCacheGroupName(const FPath& modulePath, FTypes::String& out) const
 {
     FTypes::String ownText;
-    if (FPath* ownFolder = newOwnFolderPath())
-    {
+    if (auto ownFolder = CmRef<FPath>::adopt(newOwnFolderPath()))
         ownFolder->getFullPath(ownText);
-        ownFolder->release();
-    }
     FTypes::String folderText;
     modulePath.getFolderText(folderText);
     FTypes::String moduleName;
@@ -287,34 +280,20 @@ bool FModuleManager::registerAndCache(FModuleBase* module)
 int32_t FModuleManager::scanFolder(const FPath& folder, const FFileType* fileType)
 {
     FNFileSystem* fileSystem = FNFileSystem::getNative();
-    auto* start = static_cast<FPath*>(folder.clone());
+    auto start = CmRef<FPath>::adopt(static_cast<FPath*>(folder.clone()));
     if (!fileSystem || !fileSystem->folderExists(*start))
-    {
-        start->release();
         return 0;
-    }
     scanFolderPath = &folder;
     int32_t count = 0;
-    FRecursiveFileIterator walk(start);
+    FRecursiveFileIterator walk(start.detach());
     while (FPath* entry = walk.next())
     {
         const bool accepted = fileType ? entry->getFileType().matches(*fileType) : isModule(*entry);
         if (!accepted)
             continue;
         FModuleBase* module = createModule(*entry);
-        if (!module)
-            continue;
-        if (modules.containsEqual(module))
-        {
-            module->release();
-            continue;
-        }
-        ++count;
-        if (!readCachedModule(module) && !registerAndCache(module))
-        {
-            module->release();
-            --count;
-        }
+        if (module && acceptModule(module))
+            ++count;
     }
     scanFolderPath = nullptr;
     return count;

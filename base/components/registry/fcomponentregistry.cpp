@@ -8,6 +8,7 @@
 #include "base/hooks/fpreinitializer.h"
 #include "base/hostclasses/fhostclasses.h"
 #include "base/hostclasses/fhostclassregistrar.h"
+#include "base/object/cmref.h"
 #include "base/settings/defaults/fdefaultpool.h"
 #include "base/components/registry/cmdelegatingunknown.h"
 #include "io/filetypes/ffiletype.h"
@@ -537,12 +538,11 @@ CmObject* FComponentRegistry::wrapByInterface(FUnknown* object)
         auto* wrapper = static_cast<FPluginWrapper*>(list->at(i));
         if (!wrapper->answersInterface(object))
             continue;
-        // The temporary wrapper holds a reference of its own.
+        // The temporary wrapper holds a reference of its own; the wrapped
+        // object keeps what it needs of it.
         object->addRef();
-        auto* temporary = new CmDelegatingUnknown(object, nullptr);
-        CmObject* result = wrapper->wrap(temporary, nullptr);
-        temporary->release();
-        return result;
+        const auto temporary = CmRef<CmDelegatingUnknown>::adopt(new CmDelegatingUnknown(object, nullptr));
+        return wrapper->wrap(temporary.get(), nullptr);
     }
     return nullptr;
 }

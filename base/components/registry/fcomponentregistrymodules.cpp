@@ -12,6 +12,8 @@
 #include "base/components/modules/fmodule.h"
 #include "base/components/registry/fplugincomponent.h"
 #include "base/components/registry/ipluginithook.h"
+#include "base/object/cmcast.h"
+#include "base/object/cmref.h"
 #include "base/settings/defaults/fdefaults.h"
 #include "io/paths/fnpath.h"
 
@@ -42,12 +44,13 @@ void fillClassInfo(IModuleClassFactory* factory, IModuleClassFactory2* factory2,
         factory->getClassInfo(index, reinterpret_cast<ModuleClassInfo*>(&info));
 }
 
-IModuleClassFactory2* extendedFactory(IModuleClassFactory* factory)
+// The factory's extended face (with the reference the query added), or null.
+CmRef<IModuleClassFactory2> extendedFactory(IModuleClassFactory* factory)
 {
     void* face = nullptr;
     if (factory->queryInterface(IModuleClassFactory2::iid, &face) != kResultOk)
         return nullptr;
-    return static_cast<IModuleClassFactory2*>(face);
+    return CmRef<IModuleClassFactory2>::adopt(static_cast<IModuleClassFactory2*>(face));
 }
 
 // A text of a fixed-size record field, which need not be terminated.
@@ -178,10 +181,8 @@ FPluginComponent* FComponentRegistry::addPluginComponent(FModule* module, const 
 
 bool FComponentRegistry::registerModule(FDefaults* group, FModuleBase* base)
 {
-    if (!base || !base->isKindOf("FModule"))
-        return false;
-    auto* module = static_cast<FModule*>(base);
-    if (isRejected(module->getPath()))
+    auto* module = cmCast<FModule>(base);
+    if (!module || isRejected(module->getPath()))
         return false;
 
     bool registered = false;
@@ -196,11 +197,11 @@ bool FComponentRegistry::registerModule(FDefaults* group, FModuleBase* base)
             writeFactoryKeys(group, factoryInfo, factory->countClasses());
         const bool cacheable = (factoryInfo.flags & ModuleFactoryInfo::kClassesDiscardable) == 0;
 
-        IModuleClassFactory2* factory2 = extendedFactory(factory);
+        const CmRef<IModuleClassFactory2> factory2 = extendedFactory(factory);
         for (int32_t index = 0; index < factory->countClasses(); ++index)
         {
             ModuleClassInfo2 info;
-            fillClassInfo(factory, factory2, index, info);
+            fillClassInfo(factory, factory2.get(), index, info);
             if (findComponentById(FUID(info.cid)))
                 continue;
             if (group && cacheable)
@@ -213,8 +214,6 @@ bool FComponentRegistry::registerModule(FDefaults* group, FModuleBase* base)
                 (*hooks.at(i))->classRegistered(module, &info, index, group);
             registered = true;
         }
-        if (factory2)
-            factory2->release();
     }
     if (registered)
         return true;
@@ -229,9 +228,9 @@ bool FComponentRegistry::registerModule(FDefaults* group, FModuleBase* base)
 
 bool FComponentRegistry::readModuleCache(FDefaults* group, FModuleBase* base)
 {
-    if (!group || !base || !base->isKindOf("FModule"))
+    auto* module = cmCast<FModule>(base);
+    if (!group || !module)
         return false;
-    auto* module = static_cast<FModule*>(base);
     ModuleFactoryInfo factoryInfo;
     std::memset(&factoryInfo, 0, sizeof factoryInfo);
     copyText(factoryInfo.vendor, sizeof factoryInfo.vendor, group->getString("Vendor"));
@@ -277,25 +276,25 @@ int32_t FComponentRegistry::registerFactory(IModuleClassFactory* factory, FUnkno
     FModule* module = nullptr;
     for (int32_t i = 0; i < getModuleCount() && !module; ++i)
     {
-        FModuleBase* candidate = getModule(i);
-        if (candidate->isKindOf("FModule") && static_cast<FModule*>(candidate)->getFactory(false) == factory)
-            module = static_cast<FModule*>(candidate);
+        auto* candidate = cmCast<FModule>(getModule(i));
+        if (candidate && candidate->getFactory(false) == factory)
+            module = candidate;
     }
     if (!module)
         return kInvalidArgument;
 
-    IModuleClassFactory2* factory2 = extendedFactory(factory);
-    IModuleClassPaths* paths = nullptr;
+    const CmRef<IModuleClassFactory2> factory2 = extendedFactory(factory);
+    CmRef<IModuleClassPaths> paths;
     if (pathProvider)
     {
         void* face = nullptr;
         if (pathProvider->queryInterface(IModuleClassPaths::iid, &face) == kResultOk)
-            paths = static_cast<IModuleClassPaths*>(face);
+            paths = CmRef<IModuleClassPaths>::adopt(static_cast<IModuleClassPaths*>(face));
     }
     for (int32_t index = 0; index < factory->countClasses(); ++index)
     {
         ModuleClassInfo2 info;
-        fillClassInfo(factory, factory2, index, info);
+        fillClassInfo(factory, factory2.get(), index, info);
         if (findComponentById(FUID(info.cid)))
             continue;
         char nativePath[1024] = {};
@@ -315,9 +314,5 @@ int32_t FComponentRegistry::registerFactory(IModuleClassFactory* factory, FUnkno
         description->setRelativeLocation(displayPath);
         addComponent(description);
     }
-    if (paths)
-        paths->release();
-    if (factory2)
-        factory2->release();
     return kResultOk;
 }

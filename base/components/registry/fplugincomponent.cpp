@@ -4,6 +4,7 @@
 #include "base/components/modules/fmodule.h"
 #include "base/components/registry/fpluginwrapper.h"
 #include "base/components/registry/cmdelegatingunknown.h"
+#include "base/object/cmref.h"
 #include "io/paths/fnpath.h"
 
 FPluginComponent::FPluginComponent(const FPluginComponent& other)
@@ -88,7 +89,7 @@ CmObject* FPluginComponent::createInstance(FUnknown*)
     FUnknown* inner = newInnerObject();
     if (!inner)
         return nullptr;
-    auto* delegating = new CmDelegatingUnknown(inner, module);
+    auto delegating = CmRef<CmDelegatingUnknown>::adopt(new CmDelegatingUnknown(inner, module));
 
     bool applied = false;
     CmLinkedList* wrappers = FComponentRegistry::getWrapperList();
@@ -99,19 +100,19 @@ CmObject* FPluginComponent::createInstance(FUnknown*)
         if (!wrapper->appliesTo(getCategory(), inner))
             continue;
         applied = true;
-        if (CmObject* wrapped = wrapper->wrap(delegating, this))
+        if (CmObject* wrapped = wrapper->wrap(delegating.get(), this))
         {
+            // The wrapped object took over the delegating wrapper's count.
+            (void)delegating.detach();
             available = true;
             return wrapped;
         }
     }
+    // Wrappers applied but none made an object: the delegating wrapper goes.
     if (applied)
-    {
-        delegating->release();
         return nullptr;
-    }
     available = true;
-    return delegating;
+    return delegating.detach();
 }
 
 FUnknown* FPluginComponent::createFromFactory(bool wrap)

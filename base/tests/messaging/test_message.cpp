@@ -10,6 +10,7 @@
 #include "base/text/fstring.h"
 #include "io/archives/fnewarchive.h"
 #include "io/streams/fmemorystream.h"
+#include "testsupport/commalocale.h"
 
 namespace
 {
@@ -22,28 +23,6 @@ std::vector<std::string> namesOf(const FMessage& m)
         out.push_back(m.getAttributes().at(i)->getName());
     return out;
 }
-
-// Switches the numeric locale to one with a decimal comma when the machine
-// has one, and restores the previous one.
-class CommaLocale
-{
-public:
-    CommaLocale()
-    {
-        previous = std::setlocale(LC_NUMERIC, nullptr);
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"})
-            if (std::setlocale(LC_NUMERIC, name))
-            {
-                active = true;
-                break;
-            }
-    }
-    ~CommaLocale() { std::setlocale(LC_NUMERIC, previous.c_str()); }
-    bool active = false;
-
-private:
-    std::string previous;
-};
 
 TEST(FMessage, EmptyNameAndNameComparison)
 {
@@ -109,7 +88,7 @@ TEST(FMessage, ConversionsBetweenKinds)
         {"int", -7, 0.0, nullptr}, {"float", 0, 2.5, nullptr}, {"text", 42, 42.0, "42"},
         {"real", 0, 0.25, "0.25"}, {"empty", 0, 0.0, ""},      {"missing", 0, 0.0, nullptr},
     };
-    CommaLocale comma;  // numbers in texts read the same under any locale
+    orvtest::CommaLocale comma;  // numbers in texts read the same under any locale
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);

@@ -10,6 +10,7 @@
 #include "base/text/fcharbuffer.h"
 #include "base/text/ftypesstring.h"
 #include "base/text/ftypesstringpart.h"
+#include "testsupport/commalocale.h"
 
 using FTypes::String;
 using FTypes::StringPart;
@@ -306,60 +307,9 @@ TEST_F(StringTest, AssignmentFormsAndPrintf)
     EXPECT_EQ(std::string(s.text()), big.substr(0, 4095));
 }
 
-// Switches LC_NUMERIC to a comma-decimal locale for its lifetime: an installed
-// one, or one compiled with localedef into a temporary folder. Restores the
-// locale and LOCPATH afterwards.
-class CommaLocale
-{
-public:
-    CommaLocale() : savedLocale(std::setlocale(LC_NUMERIC, nullptr))
-    {
-        const char* path = std::getenv("LOCPATH");
-        hadPath = path != nullptr;
-        savedPath = path ? path : "";
-        if (trySet())
-            return;
-        char folder[] = "/tmp/orv_localeXXXXXX";
-        if (!mkdtemp(folder))
-            return;
-        tempFolder = folder;
-        const std::string command = "localedef -i de_DE -f UTF-8 " + tempFolder + "/de_DE.UTF-8 >/dev/null 2>&1";
-        if (std::system(command.c_str()) == -1)
-            return;
-        setenv("LOCPATH", tempFolder.c_str(), 1);
-        trySet();
-    }
-    ~CommaLocale()
-    {
-        std::setlocale(LC_NUMERIC, savedLocale.c_str());
-        if (hadPath)
-            setenv("LOCPATH", savedPath.c_str(), 1);
-        else
-            unsetenv("LOCPATH");
-        if (!tempFolder.empty())
-            std::system(("rm -rf " + tempFolder).c_str());
-    }
-    bool active() const { return isActive; }
-
-private:
-    bool trySet()
-    {
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"})
-            if (std::setlocale(LC_NUMERIC, name))
-                return isActive = true;
-        return false;
-    }
-
-    std::string savedLocale;
-    std::string savedPath;
-    std::string tempFolder;
-    bool hadPath = false;
-    bool isActive = false;
-};
-
 TEST_F(StringTest, PrintfFormatsNumbersInTheCLocale)
 {
-    CommaLocale comma;
+    orvtest::CommaLocale comma;
     if (!comma.active())
         GTEST_SKIP() << "no comma-decimal locale available";
     char hostForm[16];

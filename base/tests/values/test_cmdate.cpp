@@ -9,7 +9,9 @@
 #include "base/values/cmdate.h"
 #include "io/streams/farchive.h"
 #include "io/streams/fmemorystream.h"
-#include "platform/tests/test_platformtime_scopes.h"
+#include "platform/time/cftimezone.h"
+#include "testsupport/scopedenv.h"
+#include "testsupport/scopedtimezone.h"
 
 using orvtest::ScopedLocale;
 using orvtest::ScopedTimeZone;
@@ -282,7 +284,7 @@ TEST(CmDate, IsOfferedAsAHostClassUnderIDate)
 
 TEST(CmDate, SetToTodayTakesTheLocalCalendarDay)
 {
-    ScopedTimeZone zone("Pacific/Kiritimati");  // UTC+14: often a day ahead of UTC
+    ScopedTimeZone zone("Pacific/Kiritimati", CFTimeZoneResetSystem);  // UTC+14: often a day ahead of UTC
     for (int attempt = 0; attempt < 3; attempt++)
     {
         const time_t before = time(nullptr);
@@ -331,7 +333,7 @@ TEST(CmDate, IDateFormatCutsTheTextToTheBuffer)
 
 TEST(CmDate, FormatsAndReadsTheCurrentLocale)
 {
-    ScopedTimeZone zone("America/New_York");
+    ScopedTimeZone zone("America/New_York", CFTimeZoneResetSystem);
     ScopedLocale locale("en_US");
     CmDate newYear(kNewYear2000);
     struct Case
@@ -365,7 +367,7 @@ TEST(CmDate, FormatsAndReadsTheCurrentLocale)
 
 TEST(CmDate, ParseLeavesTheDateWhenTheTextIsNoShortDate)
 {
-    ScopedTimeZone zone("UTC");
+    ScopedTimeZone zone("UTC", CFTimeZoneResetSystem);
     ScopedLocale locale("de_DE");
     CmDate date(kNewYear2000);
     for (const char* text : {"1/1/00", "30.02.00", "Samstag", "", "01.01.00 x", static_cast<const char*>(nullptr)})

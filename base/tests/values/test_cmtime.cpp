@@ -9,7 +9,8 @@
 #include "io/attributes/fattributes.h"
 #include "io/streams/farchive.h"
 #include "io/streams/fmemorystream.h"
-#include "platform/tests/test_platformtime_scopes.h"
+#include "platform/time/cftimezone.h"
+#include "testsupport/scopedtimezone.h"
 
 using orvtest::ScopedTimeZone;
 
@@ -43,7 +44,7 @@ constexpr int64_t kSecondsTo1970 = 2177452800;
 
 TEST(CmTime, ConstructorsCountFromTheEpochDay)
 {
-    ScopedTimeZone zone("America/New_York");
+    ScopedTimeZone zone("America/New_York", CFTimeZoneResetSystem);
     EXPECT_EQ(CmTime().getSeconds(), 0);
     EXPECT_EQ(CmTime(2, 30, 15).getSeconds(), 9015);
     EXPECT_EQ(CmTime::CmTimeFromHMS(25, 0, 0).getSeconds(), 90000);
@@ -72,7 +73,7 @@ TEST(CmTime, ConstructorsCountFromTheEpochDay)
 
 TEST(CmTime, DaylightSavingInNewYorkFollowsTheZoneDatabase)
 {
-    ScopedTimeZone zone("America/New_York");
+    ScopedTimeZone zone("America/New_York", CFTimeZoneResetSystem);
     // python's zoneinfo, as stored standard time.
     struct Case
     {
@@ -104,7 +105,7 @@ TEST(CmTime, DaylightSavingInNewYorkFollowsTheZoneDatabase)
 
 TEST(CmTime, LocalFieldsAddTheDaylightSavingHour)
 {
-    ScopedTimeZone zone("America/New_York");
+    ScopedTimeZone zone("America/New_York", CFTimeZoneResetSystem);
     CmTime summer = standard(1, 7, 1990, 2, 30, 45);
     ITime& face = summer;
     int32_t hour = 0, minute = 0, second = 0;
@@ -139,13 +140,13 @@ TEST(CmTime, LocalFieldsAddTheDaylightSavingHour)
 TEST(CmTime, DaylightSavingInOtherZones)
 {
     {
-        ScopedTimeZone zone("Europe/Berlin");
+        ScopedTimeZone zone("Europe/Berlin", CFTimeZoneResetSystem);
         EXPECT_EQ(CmTime::daylightSavingStart(2013).getSeconds(), standard(31, 3, 2013, 2).getSeconds());
         EXPECT_EQ(CmTime::daylightSavingEnd(2013).getSeconds(), standard(27, 10, 2013, 2).getSeconds());
         EXPECT_TRUE(standard(1, 8, 2045, 12).isDaylightSaving());
     }
     {
-        ScopedTimeZone zone("Australia/Sydney");
+        ScopedTimeZone zone("Australia/Sydney", CFTimeZoneResetSystem);
         EXPECT_TRUE(standard(15, 1, 2013, 12).isDaylightSaving());
         EXPECT_FALSE(standard(15, 7, 2013, 12).isDaylightSaving());
         const CmTime start = CmTime::daylightSavingStart(2013);
@@ -155,7 +156,7 @@ TEST(CmTime, DaylightSavingInOtherZones)
         EXPECT_GT(start.getSeconds(), end.getSeconds());
     }
     {
-        ScopedTimeZone zone("UTC");
+        ScopedTimeZone zone("UTC", CFTimeZoneResetSystem);
         for (const CmTime& time : {standard(15, 1, 2013, 12), standard(15, 7, 2013, 12), CmTime(-5), CmTime()})
         {
             EXPECT_FALSE(time.isDaylightSaving());
@@ -166,7 +167,7 @@ TEST(CmTime, DaylightSavingInOtherZones)
     }
     {
         // Far outside the zone database: no daylight saving, no failure.
-        ScopedTimeZone zone("America/New_York");
+        ScopedTimeZone zone("America/New_York", CFTimeZoneResetSystem);
         EXPECT_FALSE(CmTime(INT64_MAX).isDaylightSaving());
         EXPECT_FALSE(CmTime(INT64_MIN).isDaylightSaving());
         EXPECT_EQ(CmTime::daylightSavingStart(INT32_MAX).getSeconds(), 0);
@@ -186,7 +187,7 @@ TEST(CmTime, SetToNowStoresTheStandardTimeOfTheClock)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.zone);
-        ScopedTimeZone zone(c.zone);
+        ScopedTimeZone zone(c.zone, CFTimeZoneResetSystem);
         const time_t before = time(nullptr);
         CmTime now;
         static_cast<ITime&>(now).setToNow();
@@ -233,7 +234,7 @@ TEST(CmTime, EqualityOrderAndHashFollowTheSeconds)
 
 TEST(CmTime, IsOfferedAsAHostClassUnderITime)
 {
-    ScopedTimeZone zone("UTC");
+    ScopedTimeZone zone("UTC", CFTimeZoneResetSystem);
     FHostClasses::runRegistrations();
     FUnknown* unknown = FHostClasses::findClass(ITime::iid.getBytes());
     ASSERT_NE(unknown, nullptr);
@@ -253,7 +254,7 @@ TEST(CmTime, IsOfferedAsAHostClassUnderITime)
 
 TEST(CmTime, GetDateFillsOnlyADate)
 {
-    ScopedTimeZone zone("America/New_York");
+    ScopedTimeZone zone("America/New_York", CFTimeZoneResetSystem);
     CmTime lateEvening = standard(1, 7, 1990, 23, 30);
     ITime& face = lateEvening;
 

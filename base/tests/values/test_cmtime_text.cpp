@@ -6,9 +6,11 @@
 #include "base/text/ulanguageinfo.h"
 #include "base/values/cmtime.h"
 #include "base/values/durationtext.h"
-#include "platform/tests/test_platformtime_scopes.h"
 #include "platform/text/cfstring.h"
+#include "platform/time/cftimezone.h"
 #include "platform/time/utcdatetime.h"
+#include "testsupport/scopedenv.h"
+#include "testsupport/scopedtimezone.h"
 
 using orvtest::ScopedLocale;
 using orvtest::ScopedTimeZone;
@@ -45,7 +47,7 @@ constexpr int64_t k1904To1970 = 2082844800;
 
 TEST(CmTimeText, FormatsTheLocalTimeOfDay)
 {
-    ScopedTimeZone zone("America/New_York");
+    ScopedTimeZone zone("America/New_York", CFTimeZoneResetSystem);
     ScopedLocale locale("en_US");
     struct Case
     {
@@ -76,7 +78,7 @@ TEST(CmTimeText, FormatsTheLocalTimeOfDay)
 
 TEST(CmTimeText, ATimeOfDayReadsOntoTheEpochDay)
 {
-    ScopedTimeZone zone("Europe/Berlin");
+    ScopedTimeZone zone("Europe/Berlin", CFTimeZoneResetSystem);
     ScopedLocale locale("en_US");
     struct Case
     {
@@ -102,7 +104,7 @@ TEST(CmTimeText, ATimeOfDayReadsOntoTheEpochDay)
 
 TEST(CmTimeText, AFormattedTimeReadsBackToItsHourAndMinute)
 {
-    ScopedTimeZone zone("America/New_York");
+    ScopedTimeZone zone("America/New_York", CFTimeZoneResetSystem);
     for (const char* name : {"en_US", "de_DE", "fr_FR", "ja_JP"})
     {
         SCOPED_TRACE(name);
@@ -126,7 +128,7 @@ TEST(CmTimeText, AFormattedTimeReadsBackToItsHourAndMinute)
 
 TEST(CmTimeText, ParseLeavesTheTimeWhenNoStyleReadsTheText)
 {
-    ScopedTimeZone zone("UTC");
+    ScopedTimeZone zone("UTC", CFTimeZoneResetSystem);
     ScopedLocale locale("en_US");
     CmTime time(12345);
     for (const char* text : {"", "noon", "25:00 PM", "3:45 PM tomorrow", "1/1/00"})
@@ -141,7 +143,7 @@ TEST(CmTimeText, ParseLeavesTheTimeWhenNoStyleReadsTheText)
 
 TEST(CmTimeText, UTCDateTimesBecomeLocalClockTimes)
 {
-    ScopedTimeZone zone("Europe/Berlin");
+    ScopedTimeZone zone("Europe/Berlin", CFTimeZoneResetSystem);
     struct Case
     {
         const char* name;

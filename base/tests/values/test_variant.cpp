@@ -13,7 +13,9 @@
 #include "base/values/cmvariant.h"
 #include "base/values/ivalueaccess.h"
 #include "io/attributes/fattributes.h"
-#include "platform/tests/test_platformtime_scopes.h"
+#include "platform/time/cftimezone.h"
+#include "testsupport/scopedenv.h"
+#include "testsupport/scopedtimezone.h"
 
 namespace
 {
@@ -212,7 +214,7 @@ TEST(CmVariant, TextOfEachKind)
 
 TEST(CmVariant, TextOfATimeIsItsLocalShortDateAndTimeWithoutSeconds)
 {
-    orvtest::ScopedTimeZone zone("America/New_York");
+    orvtest::ScopedTimeZone zone("America/New_York", CFTimeZoneResetSystem);
     orvtest::ScopedLocale locale("en_US");
     // 14:30:05 standard time on 1 July 1990 is 15:30 daylight time.
     CmTime time = CmTime::CmTimeRaw(CmDate(1, 7, 1990), 14, 30, 5);

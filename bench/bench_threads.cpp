@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "base/containers/cmtlockfreequeue.h"
-#include "base/threads/fcondition.h"
-#include "base/threads/fmutex.h"
+#include "base/threads/sync/fcondition.h"
+#include "base/threads/sync/fmutex.h"
 
 namespace
 {

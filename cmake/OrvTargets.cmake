@@ -54,7 +54,7 @@ function(orv_add_layer_tests name)
   # Whole archive: classes register themselves by name from static records, so
   # an object file that nothing references must still be linked in.
   orv_link_whole(${name} ${ARG_LIBRARY})
-  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE orv_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_options(${name} PRIVATE ${ORV_WARNINGS})
   target_compile_definitions(${name} PRIVATE ORV_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   # Fixtures live in <layer>/tests/data/ and are found through ORV_SOURCE_DIR.

@@ -29,7 +29,7 @@ std::string join(const std::string& folder, const std::string& name)
 MyWindowController::MyWindowController(const Connections& connections)
     : cancelButton(&connections.window.cancelButton()), infoTextField(&connections.window.infoTextField()),
       progressBar(&connections.window.progressBar()), quitButton(&connections.window.quitButton()),
-      connections_(connections)
+      connections(connections)
 {
 }
 
@@ -42,78 +42,78 @@ void MyWindowController::awakeFromNib()
 {
     if (!createDefaultSource())
     {
-        fail(source.empty() ? connections_.bundle.bundlePath() + ": no mounted volume holds the program"
+        fail(source.empty() ? connections.bundle.bundlePath() + ": no mounted volume holds the program"
                             : source + ": no content folder to install");
-        connections_.application.terminate(1);
+        connections.application.terminate(1);
         return;
     }
 
-    installer::FolderChooser& chooser = connections_.chooser;
-    chooser.setTitle(connections_.strings.localizedStringForKey("Choose a directory where to install the content", ""));
+    installer::FolderChooser& chooser = connections.chooser;
+    chooser.setTitle(connections.strings.localizedStringForKey("Choose a directory where to install the content", ""));
     chooser.setCanChooseDirectories(true);
     chooser.setCanChooseFiles(false);
     chooser.setCanCreateDirectories(true);
     if (chooser.runModal() == 0)
     {
         fail("no folder chosen; nothing installed");
-        connections_.application.terminate(1);
+        connections.application.terminate(1);
         return;
     }
     destination = chooser.directory();
 
     bytesToCopy = 0;
     canceled = false;
-    connections_.window.setTitle(connections_.strings.localizedStringForKey("Window Title", ""));
+    connections.window.setTitle(connections.strings.localizedStringForKey("Window Title", ""));
     quitButton->setEnabled(false);
     progressBar->setDoubleValue(0);
     checkDefaultsLocation();
-    connections_.window.orderFront();
+    connections.window.orderFront();
     try
     {
-        copyThread_ = std::thread(&MyWindowController::doCopy, this);
+        copyThread = std::thread(&MyWindowController::doCopy, this);
     }
     catch (const std::system_error& error)
     {
         fail(std::string("cannot start copying: ") + error.what());
-        connections_.application.terminate(1);
+        connections.application.terminate(1);
     }
 }
 
 bool MyWindowController::createDefaultSource()
 {
-    const std::string volume = connections_.bundle.volumePath();
+    const std::string volume = connections.bundle.volumePath();
     if (volume.empty())
         return false;
     source = (volume == "/" ? std::string() : volume) + "/Content/";
     bool isDirectory = false;
-    return connections_.fileManager.fileExistsAtPath(source, &isDirectory) && isDirectory;
+    return connections.fileManager.fileExistsAtPath(source, &isDirectory) && isDirectory;
 }
 
 void MyWindowController::checkDefaultsLocation()
 {
-    defaultsRoot = connections_.bundle.objectForInfoDictionaryKey("DefaultsRoot");
-    defaultsKey = connections_.bundle.objectForInfoDictionaryKey("DefaultsKey");
-    defaultsKey2 = connections_.bundle.objectForInfoDictionaryKey("DefaultsKey2");
+    defaultsRoot = connections.bundle.objectForInfoDictionaryKey("DefaultsRoot");
+    defaultsKey = connections.bundle.objectForInfoDictionaryKey("DefaultsKey");
+    defaultsKey2 = connections.bundle.objectForInfoDictionaryKey("DefaultsKey2");
 }
 
 void MyWindowController::cancelButtonClicked(const void*)
 {
     canceled = true;
-    if (!connections_.application.isTerminating())
+    if (!connections.application.isTerminating())
         fail("cancelled; the copy is incomplete");
-    connections_.application.terminate(1);
+    connections.application.terminate(1);
 }
 
 void MyWindowController::quitButtonClicked(const void*)
 {
     writeDestinationRecord();
-    connections_.application.terminate(exitStatus());
+    connections.application.terminate(exitStatus());
 }
 
 void MyWindowController::doCopy(MyWindowController* windowController)
 {
     windowController->startCopy();
-    windowController->connections_.application.terminate(windowController->exitStatus());
+    windowController->connections.application.terminate(windowController->exitStatus());
 }
 
 void MyWindowController::startCopy()
@@ -127,7 +127,7 @@ void MyWindowController::startCopy()
 
 bool MyWindowController::copyFromDir(const std::string& fromPath, const std::string& toPath)
 {
-    installer::FileManager& fm = connections_.fileManager;
+    installer::FileManager& fm = connections.fileManager;
     std::string error;
     bool isDirectory = false;
     if (!fm.fileExistsAtPath(fromPath, &isDirectory))
@@ -180,7 +180,7 @@ bool MyWindowController::copyFromDir(const std::string& fromPath, const std::str
 
 void MyWindowController::addSizes(const std::string& folder, const std::vector<std::string>& names, int depth)
 {
-    installer::FileManager& fm = connections_.fileManager;
+    installer::FileManager& fm = connections.fileManager;
     for (const std::string& name : names)
     {
         if (canceled)
@@ -212,7 +212,7 @@ void MyWindowController::addSizes(const std::string& folder, const std::vector<s
 void MyWindowController::copyEntries(const std::string& fromFolder, const std::vector<std::string>& names,
                                      const std::string& toFolder, int depth)
 {
-    installer::FileManager& fm = connections_.fileManager;
+    installer::FileManager& fm = connections.fileManager;
     for (const std::string& name : names)
     {
         if (canceled)
@@ -257,7 +257,7 @@ void MyWindowController::copyEntries(const std::string& fromFolder, const std::v
 
 void MyWindowController::copyFolder(const std::string& fromPath, const std::string& toPath, int depth)
 {
-    installer::FileManager& fm = connections_.fileManager;
+    installer::FileManager& fm = connections.fileManager;
     if (depth > kMaxFolderDepth)
     {
         fail(fromPath + ": folders nested too deeply; skipped");
@@ -366,7 +366,7 @@ void MyWindowController::addPathToDefaults(const std::string& path)
 {
     if (!defaultsRoot || !defaultsKey)
         return;
-    orv::PreferenceStore& preferences = connections_.preferences;
+    orv::PreferenceStore& preferences = connections.preferences;
     std::string error;
     if (preferences.setValue(path, path, *defaultsRoot, kAnyUser, kCurrentHost, &error) != 0 ||
         preferences.synchronize(*defaultsRoot, kAnyUser, kCurrentHost, &error) != 0)
@@ -381,11 +381,11 @@ void MyWindowController::writeDestinationRecord()
         return;
     // A folder that is not there holds nothing of the content to point at.
     bool isDirectory = false;
-    if (!connections_.fileManager.fileExistsAtPath(destination, &isDirectory) || !isDirectory)
+    if (!connections.fileManager.fileExistsAtPath(destination, &isDirectory) || !isDirectory)
     {
         return;
     }
-    orv::PreferenceStore& preferences = connections_.preferences;
+    orv::PreferenceStore& preferences = connections.preferences;
     std::string error;
     if (preferences.setValue(*defaultsKey2, destination, *defaultsRoot, kAnyUser, kCurrentHost, &error) != 0 ||
         preferences.synchronize(*defaultsRoot, kAnyUser, kCurrentHost, &error) != 0)
@@ -396,26 +396,26 @@ void MyWindowController::writeDestinationRecord()
 
 void MyWindowController::waitForCopyThread()
 {
-    if (copyThread_.joinable())
-        copyThread_.join();
+    if (copyThread.joinable())
+        copyThread.join();
 }
 
 std::vector<std::string> MyWindowController::failures() const
 {
-    std::lock_guard<std::mutex> lock(failuresMutex_);
-    return failures_;
+    std::lock_guard<std::mutex> lock(failuresMutex);
+    return failureList;
 }
 
 void MyWindowController::fail(const std::string& what)
 {
-    std::lock_guard<std::mutex> lock(failuresMutex_);
-    failures_.push_back(what);
+    std::lock_guard<std::mutex> lock(failuresMutex);
+    failureList.push_back(what);
 }
 
 int MyWindowController::exitStatus() const
 {
     if (canceled)
         return 1;
-    std::lock_guard<std::mutex> lock(failuresMutex_);
-    return failures_.empty() ? 0 : 1;
+    std::lock_guard<std::mutex> lock(failuresMutex);
+    return failureList.empty() ? 0 : 1;
 }

@@ -117,8 +117,8 @@ private:
                      int depth);
     void copyFolder(const std::string& fromPath, const std::string& toPath, int depth);
 
-    Connections connections_;
-    std::thread copyThread_;
-    mutable std::mutex failuresMutex_;
-    std::vector<std::string> failures_;
+    Connections connections;
+    std::thread copyThread;
+    mutable std::mutex failuresMutex;
+    std::vector<std::string> failureList;
 };

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ ccache pkg-config python3 libxml2-utils
+  cmake ninja-build g++ ccache pkg-config python3 libxml2-utils clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev uuid-dev
   libicu-dev tzdata

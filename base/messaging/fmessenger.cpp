@@ -10,7 +10,7 @@
 #include "base/messaging/fpostedmessage.h"
 #include "base/messaging/imessagetarget.h"
 #include "base/text/cmstring.h"
-#include "base/threads/fmutex.h"
+#include "base/threads/sync/fmutex.h"
 
 CM_DEFINE_CLASS(FMessenger, CmObject)
 

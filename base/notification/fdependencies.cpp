@@ -2,7 +2,7 @@
 
 #include "base/notification/fdependentsnapshot.h"
 #include "base/notification/fplugdependencies.h"
-#include "base/threads/fmutex.h"
+#include "base/threads/sync/fmutex.h"
 
 CM_DEFINE_CLASS(FDependencies, CmObject)
 

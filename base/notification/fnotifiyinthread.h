@@ -4,7 +4,7 @@
 
 #include "base/object/cmobject.h"
 #include "base/text/fstring.h"
-#include "base/threads/fthread.h"
+#include "base/threads/workers/fthread.h"
 
 // A one-shot thread that tells its target, on the new thread, that it runs
 // (a "threadEntry" message sent to the target) and then, through the

@@ -8,7 +8,7 @@
 #include "base/notification/fdependencies.h"
 #include "base/notification/fdependentsnapshot.h"
 #include "base/object/cmobject.h"
-#include "base/threads/fmutex.h"
+#include "base/threads/sync/fmutex.h"
 
 constinit const FUID IUpdateHandler::iid(0xF5246D56, 0x86544D60, 0xB026AFB5, 0x7B697B37);
 constinit const FUID IDependent::iid(0xF52B7AAE, 0xDE72416D, 0x8AF18ACE, 0x9DD7BD5E);

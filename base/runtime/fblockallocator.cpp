@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "base/threads/fmutex.h"
+#include "base/threads/sync/fmutex.h"
 
 namespace
 {

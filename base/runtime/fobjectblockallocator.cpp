@@ -1,7 +1,7 @@
 #include "base/runtime/fobjectblockallocator.h"
 
 #include "base/runtime/fobjectblock.h"
-#include "base/threads/fmutex.h"
+#include "base/threads/sync/fmutex.h"
 
 FObjectBlockAllocator::FObjectBlockAllocator(uint16_t itemSize) : itemSize(itemSize)
 {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/threads/fmutex.h"
+#include "base/threads/sync/fmutex.h"
 
 namespace
 {

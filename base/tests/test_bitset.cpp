@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "base/containers/cmbitset.h"
-#include "base/tests/testarchive.h"
+#include "base/tests/object/testarchive.h"
 #include "io/attributes/fattributes.h"
 #include "io/streams/fmemorystream.h"
 #include "io/tests/streams/opaquestream.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/containers/cmtlockfreequeue.h"
-#include "base/threads/flockfreequeue.h"
+#include "base/threads/sync/flockfreequeue.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include "base/object/fuid.h"
 #include "base/object/funknown.h"
 #include "base/text/cmstring.h"
-#include "base/values/cmdelegatingunknown.h"
+#include "base/components/registry/cmdelegatingunknown.h"
 #include "base/values/cmtime.h"
 #include "base/values/ivalueaccess.h"
 #include "io/attributes/fattributes.h"

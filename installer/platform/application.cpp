@@ -6,37 +6,37 @@ namespace installer
 void Application::terminate(int status)
 {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (terminating_)
+        std::lock_guard<std::mutex> lock(mutex);
+        if (terminating)
             return;
-        terminating_ = true;
-        status_ = status;
+        terminating = true;
+        exitCode = status;
     }
-    ended_.notify_all();
+    ended.notify_all();
 }
 
 bool Application::isTerminating() const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return terminating_;
+    std::lock_guard<std::mutex> lock(mutex);
+    return terminating;
 }
 
 int Application::exitStatus() const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return status_;
+    std::lock_guard<std::mutex> lock(mutex);
+    return exitCode;
 }
 
 int Application::run(const std::function<void()>& idle, std::chrono::milliseconds period)
 {
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex);
     for (;;)
     {
-        if (terminating_)
-            return status_;
-        ended_.wait_for(lock, period);
-        if (terminating_)
-            return status_;
+        if (terminating)
+            return exitCode;
+        ended.wait_for(lock, period);
+        if (terminating)
+            return exitCode;
         if (idle)
         {
             lock.unlock();

@@ -29,10 +29,10 @@ public:
     int run(const std::function<void()>& idle = {}, std::chrono::milliseconds period = std::chrono::milliseconds(100));
 
 private:
-    mutable std::mutex mutex_;
-    std::condition_variable ended_;
-    bool terminating_ = false;
-    int status_ = 0;
+    mutable std::mutex mutex;
+    std::condition_variable ended;
+    bool terminating = false;
+    int exitCode = 0;
 };
 
 }  // namespace installer

@@ -64,15 +64,15 @@ bool holds(std::string_view mountPoint, std::string_view path)
 }  // namespace
 
 BundleInfo::BundleInfo(std::string bundlePath, std::string mountTablePath)
-    : bundlePath_(std::move(bundlePath)), mountTablePath_(std::move(mountTablePath))
+    : bundleFolder(std::move(bundlePath)), mountTableFile(std::move(mountTablePath))
 {
     std::string bytes;
-    if (readTextFile(bundlePath_ + "/Contents/Info.plist", kMaxInfoBytes, bytes) == 0)
+    if (readTextFile(bundleFolder + "/Contents/Info.plist", kMaxInfoBytes, bytes) == 0)
     {
         orv::PlistValue info;
         if (orv::PlistValue::parseXml(bytes, info) == 0 && info.kind == orv::PlistValue::Kind::Dictionary)
         {
-            info_ = std::move(info);
+            infoDictionary = std::move(info);
         }
     }
 }
@@ -98,7 +98,7 @@ std::string BundleInfo::mainBundlePath()
 
 std::optional<std::string> BundleInfo::objectForInfoDictionaryKey(const std::string& key) const
 {
-    const orv::PlistValue* value = info_.find(key);
+    const orv::PlistValue* value = infoDictionary.find(key);
     if (value == nullptr || value->kind != orv::PlistValue::Kind::String)
         return std::nullopt;
     return value->text;
@@ -107,9 +107,9 @@ std::optional<std::string> BundleInfo::objectForInfoDictionaryKey(const std::str
 std::string BundleInfo::volumePath() const
 {
     std::string table;
-    if (readTextFile(mountTablePath_, kMaxMountTableBytes, table) != 0)
+    if (readTextFile(mountTableFile, kMaxMountTableBytes, table) != 0)
         return {};
-    return mountPointHolding(bundlePath_, table);
+    return mountPointHolding(bundleFolder, table);
 }
 
 std::string BundleInfo::mountPointHolding(std::string_view path, std::string_view mountTable)

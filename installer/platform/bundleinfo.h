@@ -25,8 +25,8 @@ public:
     // executable's path has too few folders.
     static std::string mainBundlePath();
 
-    const std::string& bundlePath() const { return bundlePath_; }
-    std::string resourcesPath() const { return bundlePath_ + "/Contents/Resources"; }
+    const std::string& bundlePath() const { return bundleFolder; }
+    std::string resourcesPath() const { return bundleFolder + "/Contents/Resources"; }
 
     // The string under key in the information dictionary. A key that is
     // absent or holds anything but a string gives none.
@@ -41,9 +41,9 @@ public:
     static std::string mountPointHolding(std::string_view path, std::string_view mountTable);
 
 private:
-    std::string bundlePath_;
-    std::string mountTablePath_;
-    orv::PlistValue info_;
+    std::string bundleFolder;
+    std::string mountTableFile;
+    orv::PlistValue infoDictionary;
 };
 
 }  // namespace installer

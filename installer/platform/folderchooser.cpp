@@ -27,7 +27,7 @@ std::string workingFolder()
 
 }  // namespace
 
-FolderChooser::FolderChooser(AnswerSource answer) : answer_(std::move(answer)) {}
+FolderChooser::FolderChooser(AnswerSource answer) : answerSource(std::move(answer)) {}
 
 FolderChooser::AnswerSource FolderChooser::commandLineAnswer(std::optional<std::string> firstArgument, std::istream& in,
                                                              std::ostream& prompt, bool interactive)
@@ -61,9 +61,9 @@ std::string FolderChooser::absoluteFolderPath(const std::string& path, const std
 
 int FolderChooser::runModal()
 {
-    if (!answer_ || !canChooseDirectories_)
+    if (!answerSource || !canChooseDirectories)
         return 0;
-    const std::optional<std::string> answer = answer_(title_);
+    const std::optional<std::string> answer = answerSource(titleText);
     if (!answer || answer->empty())
         return 0;
     std::string chosen = *answer;
@@ -83,14 +83,14 @@ int FolderChooser::runModal()
     };
     if (::stat(chosen.c_str(), &info) == 0)
     {
-        if (!S_ISDIR(info.st_mode) && !canChooseFiles_)
+        if (!S_ISDIR(info.st_mode) && !canChooseFiles)
             return 0;
     }
-    else if (!canCreateDirectories_)
+    else if (!canCreateDirectories)
     {
         return 0;
     }
-    directory_ = std::move(chosen);
+    chosenDirectory = std::move(chosen);
     return 1;
 }
 

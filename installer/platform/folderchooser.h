@@ -27,10 +27,10 @@ public:
     static AnswerSource commandLineAnswer(std::optional<std::string> firstArgument, std::istream& in,
                                           std::ostream& prompt, bool interactive);
 
-    void setTitle(std::string title) { title_ = std::move(title); }
-    void setCanChooseDirectories(bool can) { canChooseDirectories_ = can; }
-    void setCanChooseFiles(bool can) { canChooseFiles_ = can; }
-    void setCanCreateDirectories(bool can) { canCreateDirectories_ = can; }
+    void setTitle(std::string title) { titleText = std::move(title); }
+    void setCanChooseDirectories(bool can) { canChooseDirectories = can; }
+    void setCanChooseFiles(bool can) { canChooseFiles = can; }
+    void setCanCreateDirectories(bool can) { canCreateDirectories = can; }
 
     // 1 when a folder was chosen (see directory()), 0 when cancelled. An
     // answer naming something that exists but is no folder (while files may
@@ -38,18 +38,18 @@ public:
     int runModal();
 
     // The chosen folder: absolute, without a trailing "/" (except "/" itself).
-    const std::string& directory() const { return directory_; }
+    const std::string& directory() const { return chosenDirectory; }
 
     // path made absolute against workingFolder, trailing "/" removed.
     static std::string absoluteFolderPath(const std::string& path, const std::string& workingFolder);
 
 private:
-    AnswerSource answer_;
-    std::string title_;
-    bool canChooseDirectories_ = true;
-    bool canChooseFiles_ = false;
-    bool canCreateDirectories_ = false;
-    std::string directory_;
+    AnswerSource answerSource;
+    std::string titleText;
+    bool canChooseDirectories = true;
+    bool canChooseFiles = false;
+    bool canCreateDirectories = false;
+    std::string chosenDirectory;
 };
 
 }  // namespace installer

@@ -16,7 +16,7 @@ constexpr std::size_t kMaxStringsBytes = 1024u * 1024u;
 }  // namespace
 
 LocalizedStrings::LocalizedStrings(std::string resourcesPath, std::vector<std::string> languages)
-    : resourcesPath_(std::move(resourcesPath)), languages_(std::move(languages))
+    : resourcesFolder(std::move(resourcesPath)), languageOrder(std::move(languages))
 {
 }
 
@@ -58,12 +58,12 @@ std::string LocalizedStrings::localizedStringForKey(const std::string& key, cons
     { return !name.empty() && name.find('/') == std::string::npos && name != "." && name != ".."; };
     if (isName(tableName))
     {
-        for (const std::string& language : languages_)
+        for (const std::string& language : languageOrder)
         {
             if (!isName(language))
                 continue;
             std::string bytes;
-            const std::string path = resourcesPath_ + "/" + language + ".lproj/" + tableName + ".strings";
+            const std::string path = resourcesFolder + "/" + language + ".lproj/" + tableName + ".strings";
             if (readTextFile(path, kMaxStringsBytes, bytes) != 0)
                 continue;
             orv::PlistValue strings;

@@ -32,8 +32,8 @@ public:
                                       const std::string& table = {}) const;
 
 private:
-    std::string resourcesPath_;
-    std::vector<std::string> languages_;
+    std::string resourcesFolder;
+    std::vector<std::string> languageOrder;
 };
 
 }  // namespace installer

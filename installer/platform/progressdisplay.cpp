@@ -54,52 +54,52 @@ std::string wholeNumber(double value)
 
 void ProgressDisplay::Button::setEnabled(bool enabled)
 {
-    window_.change(Event{control_, {}, 0, enabled});
+    window.change(Event{control, {}, 0, enabled});
 }
 
 bool ProgressDisplay::Button::isEnabled() const
 {
-    const State state = window_.snapshot();
-    return control_ == Control::CancelEnabled ? state.cancelEnabled : state.quitEnabled;
+    const State state = window.snapshot();
+    return control == Control::CancelEnabled ? state.cancelEnabled : state.quitEnabled;
 }
 
 void ProgressDisplay::TextField::setStringValue(const std::string& text)
 {
-    window_.change(Event{Control::InfoText, text, 0, false});
+    window.change(Event{Control::InfoText, text, 0, false});
 }
 
 std::string ProgressDisplay::TextField::stringValue() const
 {
-    return window_.snapshot().infoText;
+    return window.snapshot().infoText;
 }
 
 void ProgressDisplay::ProgressIndicator::setDoubleValue(double value)
 {
-    window_.change(Event{Control::Value, {}, value, false});
+    window.change(Event{Control::Value, {}, value, false});
 }
 
 void ProgressDisplay::ProgressIndicator::setMaxValue(double maximum)
 {
-    window_.change(Event{Control::MaxValue, {}, maximum, false});
+    window.change(Event{Control::MaxValue, {}, maximum, false});
 }
 
 void ProgressDisplay::ProgressIndicator::incrementBy(double delta)
 {
-    window_.change(Event{Control::Increment, {}, delta, false});
+    window.change(Event{Control::Increment, {}, delta, false});
 }
 
 double ProgressDisplay::ProgressIndicator::doubleValue() const
 {
-    return window_.snapshot().value;
+    return window.snapshot().value;
 }
 
 double ProgressDisplay::ProgressIndicator::maxValue() const
 {
-    return window_.snapshot().maximum;
+    return window.snapshot().maximum;
 }
 
 ProgressDisplay::ProgressDisplay(Listener listener, int terminalFd)
-    : listener_(std::move(listener)), terminalFd_(terminalFd)
+    : listener(std::move(listener)), terminalFd(terminalFd)
 {
 }
 
@@ -130,85 +130,85 @@ bool ProgressDisplay::isVisible() const
 
 void ProgressDisplay::close()
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (closed_)
+    std::lock_guard<std::mutex> lock(mutex);
+    if (closed)
         return;
-    closed_ = true;
-    if (lineOpen_)
-        writeAll(terminalFd_, "\n");
-    lineOpen_ = false;
+    closed = true;
+    if (lineOpen)
+        writeAll(terminalFd, "\n");
+    lineOpen = false;
 }
 
 ProgressDisplay::State ProgressDisplay::snapshot() const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return state_;
+    std::lock_guard<std::mutex> lock(mutex);
+    return state;
 }
 
 void ProgressDisplay::change(const Event& event)
 {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<std::mutex> lock(mutex);
         bool force = true;
         switch (event.control)
         {
             case Control::Title:
-                state_.title = event.text;
+                state.title = event.text;
                 break;
             case Control::InfoText:
-                state_.infoText = event.text;
+                state.infoText = event.text;
                 force = false;
                 break;
             case Control::Value:
-                state_.value = event.number;
+                state.value = event.number;
                 break;
             case Control::MaxValue:
-                state_.maximum = event.number;
+                state.maximum = event.number;
                 break;
             case Control::Increment:
-                state_.value += event.number;
+                state.value += event.number;
                 force = false;
                 break;
             case Control::CancelEnabled:
-                state_.cancelEnabled = event.enabled;
+                state.cancelEnabled = event.enabled;
                 break;
             case Control::QuitEnabled:
-                state_.quitEnabled = event.enabled;
+                state.quitEnabled = event.enabled;
                 break;
             case Control::Front:
-                if (!state_.visible && terminalFd_ >= 0 && !closed_)
+                if (!state.visible && terminalFd >= 0 && !closed)
                 {
-                    writeAll(terminalFd_, state_.title + "\n");
+                    writeAll(terminalFd, state.title + "\n");
                 }
-                state_.visible = true;
+                state.visible = true;
                 break;
         }
         drawLocked(force);
     }
-    if (listener_)
-        listener_(event);
+    if (listener)
+        listener(event);
 }
 
 void ProgressDisplay::drawLocked(bool force)
 {
-    if (terminalFd_ < 0 || closed_ || !state_.visible)
+    if (terminalFd < 0 || closed || !state.visible)
         return;
     const auto now = std::chrono::steady_clock::now();
-    if (!force && lineOpen_ && now - lastDraw_ < kRedrawInterval)
+    if (!force && lineOpen && now - lastDraw < kRedrawInterval)
         return;
-    lastDraw_ = now;
+    lastDraw = now;
 
-    const double maximum = state_.maximum;
-    const double fraction = maximum > 0 ? std::clamp(state_.value / maximum, 0.0, 1.0) : 0.0;
+    const double maximum = state.maximum;
+    const double fraction = maximum > 0 ? std::clamp(state.value / maximum, 0.0, 1.0) : 0.0;
     const int filled = static_cast<int>(fraction * kBarWidth);
     std::string line = "\r[";
     line.append(static_cast<std::size_t>(filled), '#');
     line.append(static_cast<std::size_t>(kBarWidth - filled), '-');
-    line += "] " + wholeNumber(std::min(state_.value, std::max(maximum, 0.0))) + " of " + wholeNumber(maximum) +
+    line += "] " + wholeNumber(std::min(state.value, std::max(maximum, 0.0))) + " of " + wholeNumber(maximum) +
             " bytes  " + std::to_string(static_cast<int>(fraction * 100)) + "%";
     line += "\x1b[K";  // clear what a longer earlier line left
-    writeAll(terminalFd_, line);
-    lineOpen_ = true;
+    writeAll(terminalFd, line);
+    lineOpen = true;
 }
 
 void ProgressDisplay::catchInterrupt()

@@ -47,9 +47,9 @@ public:
 
     private:
         friend class ProgressDisplay;
-        Button(ProgressDisplay& window, Control control) : window_(window), control_(control) {}
-        ProgressDisplay& window_;
-        Control control_;
+        Button(ProgressDisplay& window, Control control) : window(window), control(control) {}
+        ProgressDisplay& window;
+        Control control;
     };
 
     class TextField
@@ -60,8 +60,8 @@ public:
 
     private:
         friend class ProgressDisplay;
-        explicit TextField(ProgressDisplay& window) : window_(window) {}
-        ProgressDisplay& window_;
+        explicit TextField(ProgressDisplay& window) : window(window) {}
+        ProgressDisplay& window;
     };
 
     class ProgressIndicator
@@ -75,8 +75,8 @@ public:
 
     private:
         friend class ProgressDisplay;
-        explicit ProgressIndicator(ProgressDisplay& window) : window_(window) {}
-        ProgressDisplay& window_;
+        explicit ProgressIndicator(ProgressDisplay& window) : window(window) {}
+        ProgressDisplay& window;
     };
 
     // listener: told of every change. terminalFd: where the window is drawn,
@@ -94,10 +94,10 @@ public:
     void orderFront();
     bool isVisible() const;
 
-    Button& cancelButton() { return cancelButton_; }
-    Button& quitButton() { return quitButton_; }
-    TextField& infoTextField() { return infoTextField_; }
-    ProgressIndicator& progressBar() { return progressBar_; }
+    Button& cancelButton() { return cancelControl; }
+    Button& quitButton() { return quitControl; }
+    TextField& infoTextField() { return infoField; }
+    ProgressIndicator& progressBar() { return progressIndicator; }
 
     // Ends the drawn line in a terminal; further changes are not drawn.
     void close();
@@ -128,18 +128,18 @@ private:
     void drawLocked(bool force);
     State snapshot() const;
 
-    Listener listener_;
-    int terminalFd_;
-    Button cancelButton_{*this, Control::CancelEnabled};
-    Button quitButton_{*this, Control::QuitEnabled};
-    TextField infoTextField_{*this};
-    ProgressIndicator progressBar_{*this};
+    Listener listener;
+    int terminalFd;
+    Button cancelControl{*this, Control::CancelEnabled};
+    Button quitControl{*this, Control::QuitEnabled};
+    TextField infoField{*this};
+    ProgressIndicator progressIndicator{*this};
 
-    mutable std::mutex mutex_;
-    State state_;
-    bool lineOpen_ = false;
-    bool closed_ = false;
-    std::chrono::steady_clock::time_point lastDraw_{};
+    mutable std::mutex mutex;
+    State state;
+    bool lineOpen = false;
+    bool closed = false;
+    std::chrono::steady_clock::time_point lastDraw{};
 };
 
 }  // namespace installer

@@ -98,7 +98,7 @@ class FailingFileManager : public installer::FileManager
 {
 public:
     FailingFileManager(std::string failingName, int failingWrite)
-        : failingName_(std::move(failingName)), failingWrite_(failingWrite)
+        : failingName(std::move(failingName)), failingWrite(failingWrite)
     {
     }
 
@@ -106,13 +106,13 @@ public:
     {
         const int fd = FileManager::createTemporaryBeside(target, temporaryPath, error);
         if (fd >= 0)
-            targets_[fd] = target.substr(target.rfind('/') + 1);
+            targetNames[fd] = target.substr(target.rfind('/') + 1);
         return fd;
     }
 
     bool writeData(int fd, const char* data, std::size_t length, std::string* error) override
     {
-        if (targets_[fd] == failingName_ && ++writes_ >= failingWrite_)
+        if (targetNames[fd] == failingName && ++writeCount >= failingWrite)
         {
             if (error != nullptr)
                 *error = "No space left on device";
@@ -122,10 +122,10 @@ public:
     }
 
 private:
-    std::string failingName_;
-    int failingWrite_;
-    int writes_ = 0;
-    std::map<int, std::string> targets_;
+    std::string failingName;
+    int failingWrite;
+    int writeCount = 0;
+    std::map<int, std::string> targetNames;
 };
 
 class ContentCopier : public ::testing::Test
@@ -133,23 +133,23 @@ class ContentCopier : public ::testing::Test
 protected:
     void SetUp() override
     {
-        volume_ = temp_.path() / "media" / "u" / "DISC";
-        content_ = volume_ / "Content";
-        bundle_ = volume_ / "Setup.app";
-        destination_ = temp_.path() / "dest";
-        config_ = temp_.path() / "config";
-        mounts_ = temp_.path() / "mounts";
-        fs::create_directories(content_);
-        fs::create_directories(bundle_ / "Contents");
-        writeBytes(mounts_, "/dev/root / ext4 rw 0 0\n/dev/sr0 " + volume_.string() + " iso9660 ro 0 0\n");
-        writeBytes(bundle_ / "Contents" / "Resources" / "en.lproj" / "Localizable.strings",
+        volumeFolder = scratch.path() / "media" / "u" / "DISC";
+        contentFolder = volumeFolder / "Content";
+        bundleFolder = volumeFolder / "Setup.app";
+        destinationFolder = scratch.path() / "dest";
+        configFolder = scratch.path() / "config";
+        mountsFile = scratch.path() / "mounts";
+        fs::create_directories(contentFolder);
+        fs::create_directories(bundleFolder / "Contents");
+        writeBytes(mountsFile, "/dev/root / ext4 rw 0 0\n/dev/sr0 " + volumeFolder.string() + " iso9660 ro 0 0\n");
+        writeBytes(bundleFolder / "Contents" / "Resources" / "en.lproj" / "Localizable.strings",
                    plistOf({{"Window Title", "Installing Content"}}));
         configure({{"DefaultsRoot", kDomain}, {"DefaultsKey", "any text"}, {"DefaultsKey2", "ContentFolder"}});
     }
 
     void configure(const StringPairs& info, const std::string& extraEntries = {})
     {
-        writeBytes(bundle_ / "Contents" / "Info.plist", plistOf(info, extraEntries));
+        writeBytes(bundleFolder / "Contents" / "Info.plist", plistOf(info, extraEntries));
     }
 
     using EventHook = std::function<void(const ProgressDisplay::Event&, MyWindowController&)>;
@@ -158,7 +158,7 @@ protected:
     {
         RunResult result;
         installer::Application application;
-        installer::BundleInfo bundle(bundle_.string(), mounts_.string());
+        installer::BundleInfo bundle(bundleFolder.string(), mountsFile.string());
         installer::LocalizedStrings strings(bundle.resourcesPath(), {"en"});
         installer::FolderChooser chooser(
             [&](const std::string& title)
@@ -179,7 +179,7 @@ protected:
                 if (hook)
                     hook(event, *controllerForHook);
             });
-        orv::PreferenceStore preferences(config_.string());
+        orv::PreferenceStore preferences(configFolder.string());
         installer::FileManager plainFileManager;
         MyWindowController controller(
             MyWindowController::Connections{application, bundle, strings, chooser, window, preferences,
@@ -199,8 +199,8 @@ protected:
         return result;
     }
 
-    std::string dest(const std::string& name) const { return (destination_ / name).string(); }
-    fs::path preferencesFile() const { return config_ / (kDomain + ".plist"); }
+    std::string dest(const std::string& name) const { return (destinationFolder / name).string(); }
+    fs::path preferencesFile() const { return configFolder / (kDomain + ".plist"); }
 
     // Names in a folder, sorted; temporary files show up here too.
     static std::vector<std::string> namesIn(const fs::path& folder)
@@ -214,8 +214,8 @@ protected:
         return names;
     }
 
-    TempFolder temp_;
-    fs::path volume_, content_, bundle_, destination_, config_, mounts_;
+    TempFolder scratch;
+    fs::path volumeFolder, contentFolder, bundleFolder, destinationFolder, configFolder, mountsFile;
 };
 
 }  // namespace
@@ -229,7 +229,7 @@ TEST_F(ContentCopier, SourceIsTheContentFolderOnTheVolumeHoldingTheBundle)
         std::string source;
         bool found;
     };
-    const std::string disc = volume_.string();
+    const std::string disc = volumeFolder.string();
     const std::vector<Case> cases = {
         {"/media/u/DISC/Setup.app", "/dev/sr0 /media/u/DISC iso9660 ro 0 0\n", "/media/u/DISC/Content/", false},
         {"/media/u/DISC/Tools/Setup.app", "/dev/sr0 /media/u/DISC iso9660 ro 0 0\n", "/media/u/DISC/Content/", false},
@@ -240,13 +240,13 @@ TEST_F(ContentCopier, SourceIsTheContentFolderOnTheVolumeHoldingTheBundle)
     };
     for (const Case& c : cases)
     {
-        writeBytes(mounts_, c.mountTable);
+        writeBytes(mountsFile, c.mountTable);
         installer::Application application;
-        installer::BundleInfo bundle(c.bundlePath, mounts_.string());
+        installer::BundleInfo bundle(c.bundlePath, mountsFile.string());
         installer::LocalizedStrings strings("", {});
         installer::FolderChooser chooser(installer::FolderChooser::AnswerSource{});
         installer::ProgressDisplay window;
-        orv::PreferenceStore preferences(config_.string());
+        orv::PreferenceStore preferences(configFolder.string());
         installer::FileManager fileManager;
         MyWindowController controller(
             MyWindowController::Connections{application, bundle, strings, chooser, window, preferences, fileManager});
@@ -259,17 +259,17 @@ TEST_F(ContentCopier, EndsBeforeTheChooserWithoutAContentFolder)
 {
     for (const bool contentIsAFile : {false, true})
     {
-        fs::remove_all(content_);
+        fs::remove_all(contentFolder);
         if (contentIsAFile)
-            writeBytes(content_, "not a folder");
-        const RunResult result = run(destination_.string());
+            writeBytes(contentFolder, "not a folder");
+        const RunResult result = run(destinationFolder.string());
         EXPECT_EQ(result.status, 1);
         EXPECT_FALSE(result.chooserAsked);
         EXPECT_TRUE(result.events.empty());
         ASSERT_EQ(result.failures.size(), 1u);
-        EXPECT_NE(result.failures[0].find(content_.string()), std::string::npos);
-        EXPECT_FALSE(fs::exists(destination_));
-        EXPECT_FALSE(fs::exists(config_));
+        EXPECT_NE(result.failures[0].find(contentFolder.string()), std::string::npos);
+        EXPECT_FALSE(fs::exists(destinationFolder));
+        EXPECT_FALSE(fs::exists(configFolder));
     }
 }
 
@@ -278,9 +278,9 @@ TEST_F(ContentCopier, CopiesEveryFileWithProgressAndRecordsIt)
     const std::map<std::string, std::string> files = {
         {"a", patternBytes(1000, 1)}, {"b", patternBytes(2048, 2)}, {"c", ""}};
     for (const auto& [name, bytes] : files)
-        writeBytes(content_ / name, bytes);
+        writeBytes(contentFolder / name, bytes);
 
-    const RunResult result = run(destination_.string() + "/");
+    const RunResult result = run(destinationFolder.string() + "/");
 
     EXPECT_EQ(result.status, 0);
     EXPECT_TRUE(result.failures.empty()) << result.failures.front();
@@ -308,25 +308,25 @@ TEST_F(ContentCopier, CopiesEveryFileWithProgressAndRecordsIt)
     EXPECT_FALSE(result.cancelEnabled);
     EXPECT_TRUE(result.quitEnabled);
 
-    EXPECT_EQ(namesIn(destination_), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(namesIn(destinationFolder), (std::vector<std::string>{"a", "b", "c"}));
     for (const auto& [name, bytes] : files)
-        EXPECT_EQ(readBytes(destination_ / name), bytes);
+        EXPECT_EQ(readBytes(destinationFolder / name), bytes);
 
     EXPECT_EQ(readBytes(preferencesFile()), expectedPreferences({{dest("a"), dest("a")},
                                                                  {dest("b"), dest("b")},
                                                                  {dest("c"), dest("c")},
-                                                                 {"ContentFolder", destination_.string()}}));
-    EXPECT_EQ(namesIn(config_), (std::vector<std::string>{kDomain + ".plist"}));
+                                                                 {"ContentFolder", destinationFolder.string()}}));
+    EXPECT_EQ(namesIn(configFolder), (std::vector<std::string>{kDomain + ".plist"}));
 }
 
 TEST_F(ContentCopier, WritesOnlyTheRecordsItsConfigurationNames)
 {
-    writeBytes(content_ / "a", patternBytes(10));
-    writeBytes(content_ / "empty", "");
+    writeBytes(contentFolder / "a", patternBytes(10));
+    writeBytes(contentFolder / "empty", "");
     const std::map<std::string, std::string> perFile = {{dest("a"), dest("a")}, {dest("empty"), dest("empty")}};
     auto withDestination = perFile;
-    withDestination["Key2"] = destination_.string();
-    const std::map<std::string, std::string> destinationOnly = {{"Key2", destination_.string()}};
+    withDestination["Key2"] = destinationFolder.string();
+    const std::map<std::string, std::string> destinationOnly = {{"Key2", destinationFolder.string()}};
 
     struct Case
     {
@@ -348,94 +348,94 @@ TEST_F(ContentCopier, WritesOnlyTheRecordsItsConfigurationNames)
     };
     for (const Case& c : cases)
     {
-        fs::remove_all(config_);
-        fs::remove_all(destination_);
+        fs::remove_all(configFolder);
+        fs::remove_all(destinationFolder);
         configure(c.info, c.extraInfo);
-        const RunResult result = run(destination_.string());
+        const RunResult result = run(destinationFolder.string());
         EXPECT_EQ(result.status, 0) << c.name;
-        EXPECT_EQ(readBytes(destination_ / "a"), patternBytes(10)) << c.name;
+        EXPECT_EQ(readBytes(destinationFolder / "a"), patternBytes(10)) << c.name;
         if (c.records)
         {
             EXPECT_EQ(readBytes(preferencesFile()), expectedPreferences(*c.records)) << c.name;
         }
         else
         {
-            EXPECT_FALSE(fs::exists(config_)) << c.name;
+            EXPECT_FALSE(fs::exists(configFolder)) << c.name;
         }
     }
 }
 
 TEST_F(ContentCopier, ReplacesAnExistingFileWithTheCompleteCopy)
 {
-    writeBytes(content_ / "a", patternBytes(1000, 3));
-    writeBytes(destination_ / "a", patternBytes(5000, 4));
-    const RunResult result = run(destination_.string());
+    writeBytes(contentFolder / "a", patternBytes(1000, 3));
+    writeBytes(destinationFolder / "a", patternBytes(5000, 4));
+    const RunResult result = run(destinationFolder.string());
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(readBytes(destination_ / "a"), patternBytes(1000, 3));
-    EXPECT_EQ(namesIn(destination_), std::vector<std::string>{"a"});
+    EXPECT_EQ(readBytes(destinationFolder / "a"), patternBytes(1000, 3));
+    EXPECT_EQ(namesIn(destinationFolder), std::vector<std::string>{"a"});
 }
 
 TEST_F(ContentCopier, ADanglingLinkLeavesTheFileOfItsNameAlone)
 {
-    writeBytes(content_ / "a", patternBytes(1000));
-    ASSERT_EQ(::symlink((content_ / "missing").c_str(), (content_ / "gone").c_str()), 0);
-    writeBytes(destination_ / "gone", "hello");
+    writeBytes(contentFolder / "a", patternBytes(1000));
+    ASSERT_EQ(::symlink((contentFolder / "missing").c_str(), (contentFolder / "gone").c_str()), 0);
+    writeBytes(destinationFolder / "gone", "hello");
 
-    const RunResult result = run(destination_.string());
+    const RunResult result = run(destinationFolder.string());
 
     EXPECT_EQ(result.status, 1);
     ASSERT_EQ(result.failures.size(), 1u);
-    EXPECT_NE(result.failures[0].find((content_ / "gone").string()), std::string::npos);
-    EXPECT_EQ(readBytes(destination_ / "gone"), "hello");
+    EXPECT_NE(result.failures[0].find((contentFolder / "gone").string()), std::string::npos);
+    EXPECT_EQ(readBytes(destinationFolder / "gone"), "hello");
     EXPECT_EQ(result.incrementsByFile().count(dest("gone")), 0u);
     EXPECT_EQ(result.bytesToCopy, 1000u);
-    EXPECT_EQ(namesIn(destination_), (std::vector<std::string>{"a", "gone"}));
+    EXPECT_EQ(namesIn(destinationFolder), (std::vector<std::string>{"a", "gone"}));
     EXPECT_EQ(readBytes(preferencesFile()),
-              expectedPreferences({{dest("a"), dest("a")}, {"ContentFolder", destination_.string()}}));
+              expectedPreferences({{dest("a"), dest("a")}, {"ContentFolder", destinationFolder.string()}}));
 }
 
 TEST_F(ContentCopier, AWriteFailureMidFileLeavesNoRecordAndNoTemporaryFile)
 {
-    writeBytes(content_ / "a", patternBytes(1000, 1));
-    writeBytes(content_ / "b", patternBytes(3000, 2));
-    writeBytes(destination_ / "b", "old b");
+    writeBytes(contentFolder / "a", patternBytes(1000, 1));
+    writeBytes(contentFolder / "b", patternBytes(3000, 2));
+    writeBytes(destinationFolder / "b", "old b");
     FailingFileManager fileManager("b", 2);
 
-    const RunResult result = run(destination_.string(), {}, &fileManager);
+    const RunResult result = run(destinationFolder.string(), {}, &fileManager);
 
     EXPECT_EQ(result.status, 1);
     ASSERT_EQ(result.failures.size(), 1u);
     EXPECT_NE(result.failures[0].find(dest("b")), std::string::npos) << result.failures[0];
     EXPECT_NE(result.failures[0].find("No space left"), std::string::npos);
-    EXPECT_EQ(namesIn(destination_), (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(readBytes(destination_ / "b"), "old b");
+    EXPECT_EQ(namesIn(destinationFolder), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(readBytes(destinationFolder / "b"), "old b");
     EXPECT_EQ(readBytes(preferencesFile()),
-              expectedPreferences({{dest("a"), dest("a")}, {"ContentFolder", destination_.string()}}));
+              expectedPreferences({{dest("a"), dest("a")}, {"ContentFolder", destinationFolder.string()}}));
 }
 
 TEST_F(ContentCopier, AMissingDestinationParentWritesNoDestinationRecord)
 {
-    writeBytes(content_ / "a", patternBytes(10));
-    const std::string chosen = (temp_.path() / "missing" / "dest").string();
+    writeBytes(contentFolder / "a", patternBytes(10));
+    const std::string chosen = (scratch.path() / "missing" / "dest").string();
     const RunResult result = run(chosen);
     EXPECT_EQ(result.status, 1);
     ASSERT_EQ(result.failures.size(), 1u);
     EXPECT_NE(result.failures[0].find(chosen), std::string::npos);
-    EXPECT_FALSE(fs::exists(temp_.path() / "missing"));
-    EXPECT_FALSE(fs::exists(config_));
+    EXPECT_FALSE(fs::exists(scratch.path() / "missing"));
+    EXPECT_FALSE(fs::exists(configFolder));
 }
 
 TEST_F(ContentCopier, CopiesSubFoldersAndSkipsWhatCouldLoopOrBlock)
 {
-    writeBytes(content_ / "a", patternBytes(100, 1));
-    writeBytes(content_ / "sub" / "x", patternBytes(200, 2));
-    writeBytes(content_ / "sub" / "deeper" / "y", patternBytes(300, 3));
-    fs::create_directories(content_ / "sub" / "hollow");
-    ASSERT_EQ(::symlink((content_ / "a").c_str(), (content_ / "alias").c_str()), 0);
-    ASSERT_EQ(::symlink(content_.c_str(), (content_ / "sub" / "loop").c_str()), 0);
-    ASSERT_EQ(::mkfifo((content_ / "pipe").c_str(), 0600), 0);
+    writeBytes(contentFolder / "a", patternBytes(100, 1));
+    writeBytes(contentFolder / "sub" / "x", patternBytes(200, 2));
+    writeBytes(contentFolder / "sub" / "deeper" / "y", patternBytes(300, 3));
+    fs::create_directories(contentFolder / "sub" / "hollow");
+    ASSERT_EQ(::symlink((contentFolder / "a").c_str(), (contentFolder / "alias").c_str()), 0);
+    ASSERT_EQ(::symlink(contentFolder.c_str(), (contentFolder / "sub" / "loop").c_str()), 0);
+    ASSERT_EQ(::mkfifo((contentFolder / "pipe").c_str(), 0600), 0);
 
-    const RunResult result = run(destination_.string());
+    const RunResult result = run(destinationFolder.string());
 
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.failures.size(), 2u);
@@ -443,36 +443,36 @@ TEST_F(ContentCopier, CopiesSubFoldersAndSkipsWhatCouldLoopOrBlock)
     {
         EXPECT_EQ(std::count_if(result.failures.begin(), result.failures.end(),
                                 [&](const std::string& failure)
-                                { return failure.find((content_ / skipped).string()) != std::string::npos; }),
+                                { return failure.find((contentFolder / skipped).string()) != std::string::npos; }),
                   1)
             << skipped;
     }
     EXPECT_EQ(result.bytesToCopy, 700u);  // a, x, y and the file the alias leads to
     EXPECT_EQ(result.finalValue, 700);
-    EXPECT_EQ(readBytes(destination_ / "sub" / "x"), patternBytes(200, 2));
-    EXPECT_EQ(readBytes(destination_ / "sub" / "deeper" / "y"), patternBytes(300, 3));
-    EXPECT_EQ(readBytes(destination_ / "alias"), patternBytes(100, 1));
-    EXPECT_FALSE(fs::is_symlink(destination_ / "alias"));
-    EXPECT_TRUE(fs::is_directory(destination_ / "sub" / "hollow"));
-    EXPECT_EQ(namesIn(destination_), (std::vector<std::string>{"a", "alias", "sub"}));
-    EXPECT_EQ(namesIn(destination_ / "sub"), (std::vector<std::string>{"deeper", "hollow", "x"}));
+    EXPECT_EQ(readBytes(destinationFolder / "sub" / "x"), patternBytes(200, 2));
+    EXPECT_EQ(readBytes(destinationFolder / "sub" / "deeper" / "y"), patternBytes(300, 3));
+    EXPECT_EQ(readBytes(destinationFolder / "alias"), patternBytes(100, 1));
+    EXPECT_FALSE(fs::is_symlink(destinationFolder / "alias"));
+    EXPECT_TRUE(fs::is_directory(destinationFolder / "sub" / "hollow"));
+    EXPECT_EQ(namesIn(destinationFolder), (std::vector<std::string>{"a", "alias", "sub"}));
+    EXPECT_EQ(namesIn(destinationFolder / "sub"), (std::vector<std::string>{"deeper", "hollow", "x"}));
     EXPECT_EQ(readBytes(preferencesFile()), expectedPreferences({{dest("a"), dest("a")},
                                                                  {dest("alias"), dest("alias")},
                                                                  {dest("sub/x"), dest("sub/x")},
                                                                  {dest("sub/deeper/y"), dest("sub/deeper/y")},
-                                                                 {"ContentFolder", destination_.string()}}));
+                                                                 {"ContentFolder", destinationFolder.string()}}));
 }
 
 TEST_F(ContentCopier, SizesA5GiBSparseFileIn64Bits)
 {
-    const fs::path huge = content_ / "huge";
+    const fs::path huge = contentFolder / "huge";
     const int fd = ::open(huge.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::ftruncate(fd, 5368709120LL), 0);
     ::close(fd);
 
     // Cancel as soon as the size pass has set the maximum: nothing is copied.
-    const RunResult result = run(destination_.string(),
+    const RunResult result = run(destinationFolder.string(),
                                  [](const auto& event, auto& controller)
                                  {
                                      if (event.control == Control::MaxValue)
@@ -485,37 +485,37 @@ TEST_F(ContentCopier, SizesA5GiBSparseFileIn64Bits)
     EXPECT_EQ(maxima[0].number, 5368709120.0);
     EXPECT_TRUE(result.eventsOf(Control::Increment).empty());
     EXPECT_EQ(result.status, 1);
-    EXPECT_TRUE(namesIn(destination_).empty());
-    EXPECT_FALSE(fs::exists(config_));
+    EXPECT_TRUE(namesIn(destinationFolder).empty());
+    EXPECT_FALSE(fs::exists(configFolder));
 }
 
 TEST_F(ContentCopier, ACancelledChooserCopiesAndWritesNothing)
 {
-    writeBytes(content_ / "a", patternBytes(10));
-    writeBytes(temp_.path() / "plain-file", "x");
+    writeBytes(contentFolder / "a", patternBytes(10));
+    writeBytes(scratch.path() / "plain-file", "x");
     for (const std::optional<std::string>& answer :
          {std::optional<std::string>(), std::optional<std::string>(""),
-          std::optional<std::string>((temp_.path() / "plain-file").string())})
+          std::optional<std::string>((scratch.path() / "plain-file").string())})
     {
         const RunResult result = run(answer);
         EXPECT_TRUE(result.chooserAsked);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.failures.size(), 1u);
         EXPECT_TRUE(result.events.empty());
-        EXPECT_FALSE(fs::exists(destination_));
-        EXPECT_FALSE(fs::exists(config_));
-        EXPECT_EQ(readBytes(temp_.path() / "plain-file"), "x");
+        EXPECT_FALSE(fs::exists(destinationFolder));
+        EXPECT_FALSE(fs::exists(configFolder));
+        EXPECT_EQ(readBytes(scratch.path() / "plain-file"), "x");
     }
 }
 
 TEST_F(ContentCopier, CancelDuringTheSecondFileKeepsOnlyTheFirst)
 {
     for (const char* name : {"a", "b", "c"})
-        writeBytes(content_ / name, patternBytes(3000));
+        writeBytes(contentFolder / name, patternBytes(3000));
 
     // Cancel at the first chunk of whichever file comes second.
     std::vector<std::string> started;
-    const RunResult result = run(destination_.string(),
+    const RunResult result = run(destinationFolder.string(),
                                  [&](const auto& event, auto& controller)
                                  {
                                      if (event.control == Control::InfoText && !event.text.empty())
@@ -529,8 +529,8 @@ TEST_F(ContentCopier, CancelDuringTheSecondFileKeepsOnlyTheFirst)
     EXPECT_EQ(result.status, 1);
     ASSERT_EQ(started.size(), 2u);
     const std::string first = fs::path(started[0]).filename().string();
-    EXPECT_EQ(namesIn(destination_), std::vector<std::string>{first});
-    EXPECT_EQ(readBytes(destination_ / first), patternBytes(3000));
+    EXPECT_EQ(namesIn(destinationFolder), std::vector<std::string>{first});
+    EXPECT_EQ(readBytes(destinationFolder / first), patternBytes(3000));
     EXPECT_EQ(readBytes(preferencesFile()), expectedPreferences({{started[0], started[0]}}));
     EXPECT_TRUE(result.cancelEnabled);
     EXPECT_FALSE(result.quitEnabled);
@@ -538,8 +538,8 @@ TEST_F(ContentCopier, CancelDuringTheSecondFileKeepsOnlyTheFirst)
 
 TEST_F(ContentCopier, AnEmptySourceLeavesTheWindowAndRecordsTheDestination)
 {
-    fs::create_directories(destination_);
-    const RunResult result = run(destination_.string());
+    fs::create_directories(destinationFolder);
+    const RunResult result = run(destinationFolder.string());
     EXPECT_EQ(result.status, 0);
     const std::vector<Control> startUp = {Control::Title, Control::QuitEnabled, Control::Value, Control::Front};
     ASSERT_EQ(result.events.size(), startUp.size());
@@ -548,14 +548,14 @@ TEST_F(ContentCopier, AnEmptySourceLeavesTheWindowAndRecordsTheDestination)
     EXPECT_EQ(result.finalValue, 0);
     EXPECT_TRUE(result.cancelEnabled);
     EXPECT_FALSE(result.quitEnabled);
-    EXPECT_EQ(readBytes(preferencesFile()), expectedPreferences({{"ContentFolder", destination_.string()}}));
+    EXPECT_EQ(readBytes(preferencesFile()), expectedPreferences({{"ContentFolder", destinationFolder.string()}}));
 }
 
 TEST_F(ContentCopier, QuitRecordsTheDestinationAndEnds)
 {
     configure({{"DefaultsRoot", kDomain}, {"DefaultsKey2", "ContentFolder"}});
-    writeBytes(content_ / "a", patternBytes(10));
-    const RunResult result = run(destination_.string(),
+    writeBytes(contentFolder / "a", patternBytes(10));
+    const RunResult result = run(destinationFolder.string(),
                                  [](const auto& event, auto& controller)
                                  {
                                      if (event.control == Control::QuitEnabled && event.enabled)
@@ -564,17 +564,17 @@ TEST_F(ContentCopier, QuitRecordsTheDestinationAndEnds)
                                      }
                                  });
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(readBytes(preferencesFile()), expectedPreferences({{"ContentFolder", destination_.string()}}));
+    EXPECT_EQ(readBytes(preferencesFile()), expectedPreferences({{"ContentFolder", destinationFolder.string()}}));
 }
 
 TEST_F(ContentCopier, RecordsThatCannotBeWrittenAreNamedAndTheDomainFileKept)
 {
-    writeBytes(content_ / "a", patternBytes(10));
-    writeBytes(content_ / "b", patternBytes(20));
+    writeBytes(contentFolder / "a", patternBytes(10));
+    writeBytes(contentFolder / "b", patternBytes(20));
     const std::string unreadable = "<plist><dict><key>kept</key>";
     writeBytes(preferencesFile(), unreadable);
 
-    const RunResult result = run(destination_.string());
+    const RunResult result = run(destinationFolder.string());
 
     EXPECT_EQ(result.status, 1);
     // One failure for each file's record and one for the destination record.
@@ -584,6 +584,6 @@ TEST_F(ContentCopier, RecordsThatCannotBeWrittenAreNamedAndTheDomainFileKept)
         EXPECT_NE(failure.find(preferencesFile().string()), std::string::npos) << failure;
     }
     EXPECT_EQ(readBytes(preferencesFile()), unreadable);
-    EXPECT_EQ(readBytes(destination_ / "a"), patternBytes(10));
-    EXPECT_EQ(readBytes(destination_ / "b"), patternBytes(20));
+    EXPECT_EQ(readBytes(destinationFolder / "a"), patternBytes(10));
+    EXPECT_EQ(readBytes(destinationFolder / "b"), patternBytes(20));
 }

@@ -10,31 +10,14 @@
 #include <utility>
 #include <vector>
 
+#include "testsupport/tempfolder.h"
+
 namespace installer_test
 {
 
 namespace fs = std::filesystem;
 
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "contentcopier-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using orvtest::TempFolder;
 
 inline std::string readBytes(const fs::path& path)
 {

@@ -1,6 +1,6 @@
 #include "io/attributes/fattributelistimp.h"
 
-#include "base/values/cmdelegatingunknown.h"
+#include "base/components/registry/cmdelegatingunknown.h"
 #include "io/streams/cmbuffer.h"
 
 constinit const FUID IAttributeList::iid(0xEDBE024B, 0x94EB4191, 0x9A0CE1E3, 0x9E98018F);

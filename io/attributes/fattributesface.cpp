@@ -1,8 +1,8 @@
 // FAttributes: the IAttributes face. Values travel as FTaggedValue records;
 // the typed lists act as queues.
 
+#include "base/components/registry/cmdelegatingunknown.h"
 #include "base/text/cmstring.h"
-#include "base/values/cmdelegatingunknown.h"
 #include "io/archives/fxmlobject.h"
 #include "io/attributes/fattributes.h"
 #include "io/attributes/fattrlist.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "base/text/cmstring.h"
-#include "base/values/cmdelegatingunknown.h"
+#include "base/components/registry/cmdelegatingunknown.h"
 #include "io/attributes/ftextnumbers.h"
 #include "io/streams/farchive.h"
 #include "io/streams/fstream.h"

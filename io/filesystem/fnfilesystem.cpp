@@ -13,7 +13,7 @@
 #include "base/hooks/finitializer.h"
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
-#include "base/settings/fdefaultpool.h"
+#include "base/settings/defaults/fdefaultpool.h"
 #include "base/text/ulanguageinfo.h"
 #include "base/values/cmtime.h"
 #include "io/filesystem/ffileerror.h"

@@ -6,7 +6,7 @@
 
 #include "base/hostclasses/fhostclasses.h"
 #include "base/hostclasses/fhostclassregistrar.h"
-#include "base/settings/fdefaultpool.h"
+#include "base/settings/defaults/fdefaultpool.h"
 #include "base/text/fstring.h"
 #include "base/text/ulanguageinfo.h"
 #include "io/attributes/fattributes.h"

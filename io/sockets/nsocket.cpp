@@ -13,7 +13,7 @@
 
 #include "base/hooks/finitializer.h"
 #include "base/hooks/fterminator.h"
-#include "base/threads/fthread.h"
+#include "base/threads/workers/fthread.h"
 
 CM_DEFINE_CLASS_RECORD(
     NSocket, CmObject, []() -> CmObject* { return NSocket::createInstance(); }, 0)

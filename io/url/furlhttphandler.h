@@ -36,7 +36,7 @@
 #include <mutex>
 
 #include "base/text/fstring.h"
-#include "base/threads/fcondition.h"
+#include "base/threads/sync/fcondition.h"
 #include "io/url/furlhandler.h"
 
 class FMessage;

@@ -107,12 +107,12 @@ bool isNameChar(char c, bool first)
 class Reader
 {
 public:
-    explicit Reader(std::string_view text) : text_(text) {}
+    explicit Reader(std::string_view text) : input(text) {}
 
     bool readDocument(PlistValue& out)
     {
         if (startsWith("\xEF\xBB\xBF"))
-            pos_ = 3;
+            offset = 3;
         if (!skipMisc())
             return false;
         if (startsWith("<!DOCTYPE"))
@@ -120,7 +120,7 @@ public:
             if (!skipDoctype() || !skipMisc())
                 return false;
         }
-        if (atEnd() || text_[pos_] != '<')
+        if (atEnd() || input[offset] != '<')
             return fail("expected <plist>");
         std::string name;
         bool empty = false;
@@ -141,25 +141,25 @@ public:
         return true;
     }
 
-    const std::string& error() const { return error_; }
+    const std::string& error() const { return firstError; }
 
 private:
-    bool atEnd() const { return pos_ >= text_.size(); }
-    bool startsWith(std::string_view prefix) const { return text_.substr(pos_, prefix.size()) == prefix; }
+    bool atEnd() const { return offset >= input.size(); }
+    bool startsWith(std::string_view prefix) const { return input.substr(offset, prefix.size()) == prefix; }
 
     bool fail(const std::string& what)
     {
-        if (error_.empty())
-            error_ = what + " at byte " + std::to_string(pos_);
+        if (firstError.empty())
+            firstError = what + " at byte " + std::to_string(offset);
         return false;
     }
 
     bool skipPast(std::string_view terminator, const char* what)
     {
-        const std::size_t end = text_.find(terminator, pos_);
+        const std::size_t end = input.find(terminator, offset);
         if (end == std::string_view::npos)
             return fail(std::string("unterminated ") + what);
-        pos_ = end + terminator.size();
+        offset = end + terminator.size();
         return true;
     }
 
@@ -168,8 +168,8 @@ private:
     {
         for (;;)
         {
-            while (!atEnd() && isSpace(text_[pos_]))
-                ++pos_;
+            while (!atEnd() && isSpace(input[offset]))
+                ++offset;
             if (startsWith("<!--"))
             {
                 if (!skipPast("-->", "comment"))
@@ -190,12 +190,12 @@ private:
     // <!DOCTYPE ...> with quoted literals and an optional [internal subset].
     bool skipDoctype()
     {
-        pos_ += 9;
+        offset += 9;
         char quote = 0;
         int brackets = 0;
-        for (; !atEnd(); ++pos_)
+        for (; !atEnd(); ++offset)
         {
-            const char c = text_[pos_];
+            const char c = input[offset];
             if (quote != 0)
             {
                 if (c == quote)
@@ -215,7 +215,7 @@ private:
             }
             else if (c == '>' && brackets <= 0)
             {
-                ++pos_;
+                ++offset;
                 return true;
             }
         }
@@ -224,65 +224,65 @@ private:
 
     bool readName(std::string& name)
     {
-        const std::size_t start = pos_;
-        while (!atEnd() && isNameChar(text_[pos_], pos_ == start))
-            ++pos_;
-        if (pos_ == start)
+        const std::size_t start = offset;
+        while (!atEnd() && isNameChar(input[offset], offset == start))
+            ++offset;
+        if (offset == start)
             return fail("expected a name");
-        name.assign(text_.substr(start, pos_ - start));
+        name.assign(input.substr(start, offset - start));
         return true;
     }
 
     // At '<': reads the element name and skips its attributes.
     bool readStartTag(std::string& name, bool& empty)
     {
-        ++pos_;
+        ++offset;
         if (!readName(name))
             return false;
         for (;;)
         {
-            const std::size_t before = pos_;
-            while (!atEnd() && isSpace(text_[pos_]))
-                ++pos_;
+            const std::size_t before = offset;
+            while (!atEnd() && isSpace(input[offset]))
+                ++offset;
             if (atEnd())
                 return fail("unterminated tag");
-            if (text_[pos_] == '>')
+            if (input[offset] == '>')
             {
-                ++pos_;
+                ++offset;
                 empty = false;
                 return true;
             }
             if (startsWith("/>"))
             {
-                pos_ += 2;
+                offset += 2;
                 empty = true;
                 return true;
             }
-            if (pos_ == before)
+            if (offset == before)
                 return fail("malformed tag");
             std::string attribute;
             if (!readName(attribute))
                 return false;
-            while (!atEnd() && isSpace(text_[pos_]))
-                ++pos_;
-            if (atEnd() || text_[pos_] != '=')
+            while (!atEnd() && isSpace(input[offset]))
+                ++offset;
+            if (atEnd() || input[offset] != '=')
                 return fail("attribute without value");
-            ++pos_;
-            while (!atEnd() && isSpace(text_[pos_]))
-                ++pos_;
-            if (atEnd() || (text_[pos_] != '"' && text_[pos_] != '\''))
+            ++offset;
+            while (!atEnd() && isSpace(input[offset]))
+                ++offset;
+            if (atEnd() || (input[offset] != '"' && input[offset] != '\''))
             {
                 return fail("unquoted attribute value");
             }
-            const char quote = text_[pos_++];
-            const std::size_t end = text_.find(quote, pos_);
+            const char quote = input[offset++];
+            const std::size_t end = input.find(quote, offset);
             if (end == std::string_view::npos)
                 return fail("unterminated attribute value");
-            if (text_.substr(pos_, end - pos_).find('<') != std::string_view::npos)
+            if (input.substr(offset, end - offset).find('<') != std::string_view::npos)
             {
                 return fail("'<' in attribute value");
             }
-            pos_ = end + 1;
+            offset = end + 1;
         }
     }
 
@@ -290,26 +290,26 @@ private:
     {
         if (!startsWith("</"))
             return fail("expected </" + std::string(name) + ">");
-        pos_ += 2;
+        offset += 2;
         std::string found;
         if (!readName(found))
             return false;
         if (found != name)
             return fail("</" + found + "> closes <" + std::string(name) + ">");
-        while (!atEnd() && isSpace(text_[pos_]))
-            ++pos_;
-        if (atEnd() || text_[pos_] != '>')
+        while (!atEnd() && isSpace(input[offset]))
+            ++offset;
+        if (atEnd() || input[offset] != '>')
             return fail("unterminated end tag");
-        ++pos_;
+        ++offset;
         return true;
     }
 
     bool readReference(std::string& out)
     {
-        const std::size_t end = text_.find(';', pos_);
-        if (end == std::string_view::npos || end - pos_ > 12)
+        const std::size_t end = input.find(';', offset);
+        if (end == std::string_view::npos || end - offset > 12)
             return fail("malformed reference");
-        const std::string_view ref = text_.substr(pos_ + 1, end - pos_ - 1);
+        const std::string_view ref = input.substr(offset + 1, end - offset - 1);
         if (ref == "amp")
         {
             out += '&';
@@ -368,7 +368,7 @@ private:
         {
             return fail("unknown entity");
         }
-        pos_ = end + 1;
+        offset = end + 1;
         return true;
     }
 
@@ -378,7 +378,7 @@ private:
     {
         while (!atEnd())
         {
-            const char c = text_[pos_];
+            const char c = input[offset];
             if (c == '&')
             {
                 if (!readReference(out))
@@ -390,12 +390,12 @@ private:
                     return readEndTag(name);
                 if (startsWith("<![CDATA["))
                 {
-                    const std::size_t start = pos_ + 9;
-                    const std::size_t end = text_.find("]]>", start);
+                    const std::size_t start = offset + 9;
+                    const std::size_t end = input.find("]]>", start);
                     if (end == std::string_view::npos)
                         return fail("unterminated CDATA section");
-                    out.append(text_.substr(start, end - start));
-                    pos_ = end + 3;
+                    out.append(input.substr(start, end - start));
+                    offset = end + 3;
                 }
                 else if (startsWith("<!--"))
                 {
@@ -410,14 +410,14 @@ private:
             else if (c == '\r')
             {
                 out += '\n';
-                ++pos_;
-                if (!atEnd() && text_[pos_] == '\n')
-                    ++pos_;
+                ++offset;
+                if (!atEnd() && input[offset] == '\n')
+                    ++offset;
             }
             else
             {
                 out += c;
-                ++pos_;
+                ++offset;
             }
         }
         return fail("unterminated <" + std::string(name) + ">");
@@ -427,7 +427,7 @@ private:
     {
         if (depth > PlistValue::kMaxDepth)
             return fail("nested too deeply");
-        if (atEnd() || text_[pos_] != '<' || startsWith("</"))
+        if (atEnd() || input[offset] != '<' || startsWith("</"))
             return fail("expected a value");
         std::string name;
         bool empty = false;
@@ -445,7 +445,7 @@ private:
                     return false;
                 if (startsWith("</"))
                     return readEndTag("dict");
-                if (atEnd() || text_[pos_] != '<')
+                if (atEnd() || input[offset] != '<')
                     return fail("text inside <dict>");
                 std::string keyName;
                 bool keyEmpty = false;
@@ -475,7 +475,7 @@ private:
                     return false;
                 if (startsWith("</"))
                     return readEndTag("array");
-                if (atEnd() || text_[pos_] != '<')
+                if (atEnd() || input[offset] != '<')
                     return fail("text inside <array>");
                 PlistValue item;
                 if (!readValue(item, depth + 1))
@@ -489,8 +489,8 @@ private:
             out.text = name;
             if (empty)
                 return true;
-            while (!atEnd() && isSpace(text_[pos_]))
-                ++pos_;
+            while (!atEnd() && isSpace(input[offset]))
+                ++offset;
             return readEndTag(name);
         }
         struct TextKind
@@ -514,9 +514,9 @@ private:
         return fail("unknown element <" + name + ">");
     }
 
-    std::string_view text_;
-    std::size_t pos_ = 0;
-    std::string error_;
+    std::string_view input;
+    std::size_t offset = 0;
+    std::string firstError;
 };
 
 void appendEscaped(std::string& out, std::string_view text)

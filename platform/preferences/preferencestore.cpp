@@ -81,10 +81,10 @@ std::atomic<unsigned> temporaryCounter{0};
 
 }  // namespace
 
-PreferenceStore::PreferenceStore(std::string root) : root_(root.empty() ? userConfigRoot() : std::move(root))
+PreferenceStore::PreferenceStore(std::string root) : rootFolder(root.empty() ? userConfigRoot() : std::move(root))
 {
-    while (root_.size() > 1 && root_.back() == '/')
-        root_.pop_back();
+    while (rootFolder.size() > 1 && rootFolder.back() == '/')
+        rootFolder.pop_back();
 }
 
 std::string PreferenceStore::userConfigRoot()
@@ -118,9 +118,9 @@ bool PreferenceStore::isValidDomain(std::string_view domain)
 
 std::string PreferenceStore::pathForDomain(std::string_view domain) const
 {
-    if (!isValidDomain(domain) || root_.empty())
+    if (!isValidDomain(domain) || rootFolder.empty())
         return {};
-    std::string path = root_ == "/" ? std::string() : root_;
+    std::string path = rootFolder == "/" ? std::string() : rootFolder;
     path += '/';
     path += domain;
     path += ".plist";
@@ -134,7 +134,7 @@ int PreferenceStore::checkDomain(const std::string& domain, std::string* error) 
         setError(error, "invalid preference domain \"" + domain + "\"");
         return 2;
     }
-    if (root_.empty())
+    if (rootFolder.empty())
     {
         setError(error, "no folder for preferences is known");
         return 5;
@@ -224,7 +224,7 @@ int PreferenceStore::readFile(const std::string& path, Values& values, std::stri
 
 int PreferenceStore::writeFile(const std::string& path, const Values& values, std::string* error) const
 {
-    if (!makeFolders(root_, error))
+    if (!makeFolders(rootFolder, error))
         return 1;
 
     const std::string document = PlistValue::xmlForStringDictionary(
@@ -236,8 +236,8 @@ int PreferenceStore::writeFile(const std::string& path, const Values& values, st
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
     {
-        temporary = (root_ == "/" ? std::string() : root_) + "/.preferences-" + std::to_string(::getpid()) + "-" +
-                    std::to_string(temporaryCounter++) + ".tmp";
+        temporary = (rootFolder == "/" ? std::string() : rootFolder) + "/.preferences-" + std::to_string(::getpid()) +
+                    "-" + std::to_string(temporaryCounter++) + ".tmp";
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             break;
@@ -279,7 +279,7 @@ int PreferenceStore::writeFile(const std::string& path, const Values& values, st
     }
     // Make the rename itself durable; the new file is already complete, so a
     // folder that cannot be synchronised changes nothing about the result.
-    const int folder = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = ::open(rootFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0)
     {
         (void)::fsync(folder);
@@ -316,8 +316,8 @@ int PreferenceStore::setValue(const std::string& key, const std::string& value, 
         setError(error, "preference value of \"" + key + "\" is not UTF-8 text that XML allows");
         return 2;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    domains_[domain].pending[key] = value;
+    std::lock_guard<std::mutex> lock(mutex);
+    domains[domain].pending[key] = value;
     return 0;
 }
 
@@ -326,8 +326,8 @@ int PreferenceStore::copyValue(const std::string& key, const std::string& domain
 {
     if (const int result = checkDomain(domain, error); result != 0)
         return result;
-    std::lock_guard<std::mutex> lock(mutex_);
-    Domain& state = domains_[domain];
+    std::lock_guard<std::mutex> lock(mutex);
+    Domain& state = domains[domain];
     if (const int result = loadLocked(domain, state, error); result != 0)
         return result;
     if (const auto it = state.pending.find(key); it != state.pending.end())
@@ -348,8 +348,8 @@ int PreferenceStore::copyKeyList(const std::string& domain, PreferenceUser, Pref
 {
     if (const int result = checkDomain(domain, error); result != 0)
         return result;
-    std::lock_guard<std::mutex> lock(mutex_);
-    Domain& state = domains_[domain];
+    std::lock_guard<std::mutex> lock(mutex);
+    Domain& state = domains[domain];
     if (const int result = loadLocked(domain, state, error); result != 0)
         return result;
     std::set<std::string> all;
@@ -365,8 +365,8 @@ int PreferenceStore::synchronize(const std::string& domain, PreferenceUser, Pref
 {
     if (const int result = checkDomain(domain, error); result != 0)
         return result;
-    std::lock_guard<std::mutex> lock(mutex_);
-    Domain& state = domains_[domain];
+    std::lock_guard<std::mutex> lock(mutex);
+    Domain& state = domains[domain];
     const std::string path = pathForDomain(domain);
     Values base;
     if (const int result = readFile(path, base, error); result != 0)

@@ -59,7 +59,7 @@ public:
     // A domain names one file: not empty, no "/", no NUL, not "." or "..".
     static bool isValidDomain(std::string_view domain);
 
-    const std::string& root() const { return root_; }
+    const std::string& root() const { return rootFolder; }
 
     // "<root>/<domain>.plist", or "" for an invalid domain or a missing root.
     std::string pathForDomain(std::string_view domain) const;
@@ -97,9 +97,9 @@ private:
     int writeFile(const std::string& path, const Values& values, std::string* error) const;
     int loadLocked(const std::string& domain, Domain& state, std::string* error);
 
-    std::mutex mutex_;
-    std::string root_;
-    std::map<std::string, Domain> domains_;
+    std::mutex mutex;
+    std::string rootFolder;
+    std::map<std::string, Domain> domains;
 };
 
 }  // namespace orv

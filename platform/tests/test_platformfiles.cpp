@@ -22,29 +22,15 @@
 #include "platform/files/platformfiles.h"
 #include "platform/files/platformfolders.h"
 #include "platform/files/platformtrash.h"
+#include "testsupport/scopedenv.h"
+#include "testsupport/tempfolder.h"
 
 namespace
 {
 
 namespace fs = std::filesystem;
-
-class Scratch
-{
-public:
-    Scratch()
-    {
-        std::string pattern = (fs::temp_directory_path() / "orv_platformfiles_XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            root = pattern;
-    }
-    ~Scratch()
-    {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-    std::string at(const std::string& name) const { return (root / name).string(); }
-    fs::path root;
-};
+using orvtest::ScopedEnv;
+using orvtest::TempFolder;
 
 void writeFile(const std::string& path, const std::string& content)
 {
@@ -57,31 +43,6 @@ std::string readFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name(name)
-    {
-        if (const char* old = std::getenv(name))
-            previous = old;
-        if (value)
-            ::setenv(name, value->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (previous)
-            ::setenv(name, previous->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
-
 // Leaves the platform stopped and without overrides.
 class PlatformFoldersTest : public ::testing::Test
 {
@@ -92,7 +53,7 @@ protected:
         for (int32_t kind = 1; kind <= 4; ++kind)
             PlatformFolders::setFolderOverride(kind, nullptr);
     }
-    Scratch scratch;
+    TempFolder scratch;
 };
 
 TEST_F(PlatformFoldersTest, StartFillsTheFoldersFromTheEnvironment)
@@ -155,7 +116,7 @@ TEST_F(PlatformFoldersTest, BundleContentsLieTwoLevelsAboveTheSharedObject)
 
 TEST(PlatformFilesTest, TimesGiveModificationAndCreation)
 {
-    Scratch scratch;
+    TempFolder scratch;
     const std::string file = scratch.at("f");
     writeFile(file, "x");
     const struct timespec times[2] = {{1000000000, 0}, {1234567890, 500}};
@@ -175,7 +136,7 @@ TEST(PlatformFilesTest, TimesGiveModificationAndCreation)
 
 TEST(PlatformFilesTest, FoldersWithABundleExtensionArePackages)
 {
-    Scratch scratch;
+    TempFolder scratch;
     fs::create_directories(scratch.at("Echo.bundle"));
     fs::create_directories(scratch.at("Orvelune.component"));
     fs::create_directories(scratch.at("Plain.folder"));
@@ -204,7 +165,7 @@ TEST(PlatformFilesTest, FoldersWithABundleExtensionArePackages)
 
 TEST(PlatformFilesTest, RenameNeverReplaces)
 {
-    Scratch scratch;
+    TempFolder scratch;
     writeFile(scratch.at("a"), "a");
     writeFile(scratch.at("b"), "b");
     EXPECT_EQ(PlatformFiles::renameNoReplace(scratch.at("a").c_str(), scratch.at("b").c_str()), EEXIST);
@@ -221,7 +182,7 @@ TEST(PlatformFilesTest, RenameNeverReplaces)
 
 TEST(PlatformTrashTest, ItemsGoToTheHomeTrashWithInfoFiles)
 {
-    Scratch scratch;
+    TempFolder scratch;
     ScopedEnv dataHome("XDG_DATA_HOME", scratch.at("data"));
     EXPECT_EQ(PlatformTrash::getHomeTrash(), scratch.at("data/Trash"));
 
@@ -256,7 +217,7 @@ TEST(PlatformTrashTest, EncodePathEscapesAllButUnreservedBytes)
 
 TEST(FSRefTest, ReferencesNameExistingItems)
 {
-    Scratch scratch;
+    TempFolder scratch;
     writeFile(scratch.at("f"), "x");
     FSRef ref;
     bool isDirectory = true;
@@ -270,7 +231,7 @@ TEST(FSRefTest, ReferencesNameExistingItems)
 
     FSSpec spec;
     ASSERT_TRUE(FSRefMakeFSSpec(&ref, &spec));
-    EXPECT_EQ(std::string(spec.parent), scratch.root.string());
+    EXPECT_EQ(std::string(spec.parent), scratch.path().string());
     EXPECT_STREQ(spec.name, "f");
     FSRef again;
     ASSERT_TRUE(FSpMakeFSRef(&spec, &again));
@@ -279,7 +240,7 @@ TEST(FSRefTest, ReferencesNameExistingItems)
     EXPECT_FALSE(FSpMakeFSRef(&spec, &again));
     spec.name[0] = '\0';
     ASSERT_TRUE(FSpMakeFSRef(&spec, &again));
-    EXPECT_EQ(std::string(again.path), scratch.root.string()) << "an empty name is the folder";
+    EXPECT_EQ(std::string(again.path), scratch.path().string()) << "an empty name is the folder";
 
     ASSERT_TRUE(FSPathMakeRef("/", &ref, &isDirectory));
     EXPECT_TRUE(isDirectory);
@@ -331,7 +292,7 @@ TEST(CFURLTest, PathsOfUrls)
 
 TEST(CFURLTest, FileUrlsFromReferences)
 {
-    Scratch scratch;
+    TempFolder scratch;
     fs::create_directory(scratch.at("dir x"));
     FSRef ref;
     ASSERT_TRUE(FSPathMakeRef(scratch.at("dir x").c_str(), &ref, nullptr));

@@ -4,13 +4,14 @@
 #include <memory>
 #include <string>
 
-#include "platform/tests/test_platformtime_scopes.h"
 #include "platform/time/cfdateformatter.h"
 #include "platform/time/cflocale.h"
 #include "platform/time/cftimezone.h"
 #include "platform/time/utcdatetime.h"
+#include "testsupport/scopedenv.h"
+#include "testsupport/scopedtimezone.h"
 
-using orvtest::ScopedEnvironment;
+using orvtest::ScopedEnv;
 using orvtest::ScopedLocale;
 using orvtest::ScopedTimeZone;
 
@@ -85,7 +86,7 @@ void expectDate(const CFGregorianDate& date, int32_t year, int month, int day, i
 
 TEST(CFTimeZone, ConvertsCalendarDatesInTheSystemZoneAndInUTC)
 {
-    ScopedTimeZone zone("America/New_York");
+    ScopedTimeZone zone("America/New_York", CFTimeZoneResetSystem);
     CFTimeZoneRef system = CFTimeZoneCopySystem();
     struct Case
     {
@@ -115,7 +116,7 @@ TEST(CFTimeZone, ConvertsCalendarDatesInTheSystemZoneAndInUTC)
 
 TEST(CFTimeZone, ReadsTheCalendarDateOfAnInstant)
 {
-    ScopedTimeZone zone("Australia/Sydney");
+    ScopedTimeZone zone("Australia/Sydney", CFTimeZoneResetSystem);
     CFTimeZoneRef system = CFTimeZoneCopySystem();
     expectDate(CFAbsoluteTimeGetGregorianDate(utc(2013, 1, 15, 1, 2, 3) + 0.5, system), 2013, 1, 15, 12, 2, 3.5);
     expectDate(CFAbsoluteTimeGetGregorianDate(utc(2013, 7, 15, 1, 2, 3), system), 2013, 7, 15, 11, 2, 3);
@@ -131,12 +132,12 @@ TEST(CFTimeZone, ResetTakesTheNewZoneForCalendarAndFormatters)
     ScopedLocale locale("en_US");
     const CFAbsoluteTime noonUTC = utc(2013, 7, 15, 12);
     {
-        ScopedTimeZone zone("UTC");
+        ScopedTimeZone zone("UTC", CFTimeZoneResetSystem);
         EXPECT_EQ(CFAbsoluteTimeGetGregorianDate(noonUTC, CFTimeZoneCopySystem()).hour, 12);
         EXPECT_EQ(format(kCFDateFormatterNoStyle, kCFDateFormatterShortStyle, noonUTC), "12:00 PM");
     }
     {
-        ScopedTimeZone zone("Asia/Tokyo");
+        ScopedTimeZone zone("Asia/Tokyo", CFTimeZoneResetSystem);
         EXPECT_EQ(CFAbsoluteTimeGetGregorianDate(noonUTC, CFTimeZoneCopySystem()).hour, 21);
         EXPECT_EQ(format(kCFDateFormatterNoStyle, kCFDateFormatterShortStyle, noonUTC), "9:00 PM");
     }
@@ -161,9 +162,9 @@ TEST(CFLocale, TakesTheTimeLocaleFromTheEnvironment)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.expected);
-        ScopedEnvironment all("LC_ALL", c.all);
-        ScopedEnvironment time("LC_TIME", c.time);
-        ScopedEnvironment lang("LANG", c.lang);
+        ScopedEnv all("LC_ALL", c.all);
+        ScopedEnv time("LC_TIME", c.time);
+        ScopedEnv lang("LANG", c.lang);
         OwnedLocale locale(CFLocaleCopyCurrent());
         EXPECT_STREQ(OrvCFLocaleGetName(locale.get()), c.expected);
     }
@@ -173,7 +174,7 @@ TEST(CFLocale, TakesTheTimeLocaleFromTheEnvironment)
 
 TEST(CFDateFormatter, FormatsEachStyleInTheCurrentLocale)
 {
-    ScopedTimeZone zone("America/New_York");
+    ScopedTimeZone zone("America/New_York", CFTimeZoneResetSystem);
     const CFAbsoluteTime newYear =
         CFGregorianDateGetAbsoluteTime(dateOf(2000, 1, 1, 15, 30, 5), CFTimeZoneCopySystem());
     struct Case
@@ -207,7 +208,7 @@ TEST(CFDateFormatter, FormatsEachStyleInTheCurrentLocale)
 
 TEST(CFDateFormatter, ReadsBackWhatItWritesInEveryTimeStyle)
 {
-    ScopedTimeZone zone("Europe/Berlin");
+    ScopedTimeZone zone("Europe/Berlin", CFTimeZoneResetSystem);
     const CFAbsoluteTime summer = utc(2013, 7, 15, 9, 41, 17);
     for (const char* name : {"en_US", "de_DE", "fr_FR"})
     {
@@ -226,7 +227,7 @@ TEST(CFDateFormatter, ReadsBackWhatItWritesInEveryTimeStyle)
 
 TEST(CFDateFormatter, FieldsTheTextLacksComeFromTheFirstDayOf1970)
 {
-    ScopedTimeZone zone("America/New_York");
+    ScopedTimeZone zone("America/New_York", CFTimeZoneResetSystem);
     ScopedLocale locale("en_US");
     CFTimeZoneRef system = CFTimeZoneCopySystem();
     CFAbsoluteTime read = 0;
@@ -241,7 +242,7 @@ TEST(CFDateFormatter, FieldsTheTextLacksComeFromTheFirstDayOf1970)
 
 TEST(CFDateFormatter, RejectsTextsThatAreNotWhollyADate)
 {
-    ScopedTimeZone zone("UTC");
+    ScopedTimeZone zone("UTC", CFTimeZoneResetSystem);
     ScopedLocale locale("en_US");
     const std::string longText(5000, '1');
     for (const char* text :

@@ -13,37 +13,22 @@
 
 #include "platform/preferences/plistvalue.h"
 #include "platform/preferences/preferencestore.h"
+#include "testsupport/scopedenv.h"
+#include "testsupport/tempfolder.h"
 
 namespace fs = std::filesystem;
 using orv::PlistValue;
 using orv::PreferenceHost;
 using orv::PreferenceStore;
 using orv::PreferenceUser;
+using orvtest::ScopedEnv;
+using orvtest::TempFolder;
 
 namespace
 {
 
 constexpr auto kAny = PreferenceUser::Any;
 constexpr auto kHost = PreferenceHost::Current;
-
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "orv-prefs-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 std::string readBytes(const fs::path& path)
 {
@@ -57,40 +42,6 @@ void writeBytes(const fs::path& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
 }
-
-// Sets an environment variable for one scope and restores it after.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        if (value)
-        {
-            ::setenv(name, value->c_str(), 1);
-        }
-        else
-        {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnv()
-    {
-        if (old_)
-        {
-            ::setenv(name_, old_->c_str(), 1);
-        }
-        else
-        {
-            ::unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 const std::string kHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                             "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "base/components/imoduleclassfactory.h"
+#include "base/components/modules/imoduleclassfactory.h"
 #include "base/values/ipersistent.h"
 #include "io/attributes/iattributes.h"
 

@@ -8,7 +8,7 @@
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
 #include "base/text/cmregularexpression.h"
-#include "base/threads/fmutex.h"
+#include "base/threads/sync/fmutex.h"
 #include "io/filesystem/monitor/filesystemchange.h"
 #include "io/filesystem/monitor/flistenerentry.h"
 #include "io/filesystem/monitor/fnfilesystemlistener.h"

@@ -1,6 +1,6 @@
 #include "io/filesystem/monitor/fnmonitorthread.h"
 
-#include "base/threads/fmutex.h"
+#include "base/threads/sync/fmutex.h"
 
 FNMonitorThread::FNMonitorThread(FNFileSystemMonitor* owner) : owner(owner)
 {

@@ -8,8 +8,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "base/threads/fcondition.h"
-#include "base/threads/fthread.h"
+#include "base/threads/sync/fcondition.h"
+#include "base/threads/workers/fthread.h"
 
 class FNFileSystemMonitor;
 

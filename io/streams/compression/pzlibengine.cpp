@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "base/components/fcomponentregistry.h"
+#include "base/components/registry/fcomponentregistry.h"
 #include "base/hooks/fpreinitializer.h"
 #include "io/streams/fstream.h"
 

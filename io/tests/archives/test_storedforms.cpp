@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/tests/testarchive.h"
+#include "base/tests/object/testarchive.h"
 #include "io/archives/fnewarchive.h"
 #include "io/attributes/fattributes.h"
 #include "io/filetypes/ffiletype.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "base/values/cmdelegatingunknown.h"
+#include "base/components/registry/cmdelegatingunknown.h"
 #include "io/attributes/fattributelistimp.h"
 #include "io/attributes/fattributes.h"
 

@@ -12,6 +12,7 @@
 #include "io/attributes/fstringidattribute.h"
 #include "io/streams/farchive.h"
 #include "io/streams/fmemorystream.h"
+#include "testsupport/commalocale.h"
 
 namespace
 {
@@ -30,57 +31,6 @@ public:
     CmObject* readObject(const char*, bool) override { return nullptr; }
     bool writeClass(FClassRecord*) override { return false; }
     FClassRecord* readClass() override { return nullptr; }
-};
-
-// Switches LC_NUMERIC to a comma-decimal locale for its lifetime (an
-// installed one, or one compiled with localedef into a temporary folder) and
-// restores the locale and LOCPATH afterwards.
-class CommaLocale
-{
-public:
-    CommaLocale() : savedLocale(std::setlocale(LC_NUMERIC, nullptr))
-    {
-        const char* path = std::getenv("LOCPATH");
-        hadPath = path != nullptr;
-        savedPath = path ? path : "";
-        if (trySet())
-            return;
-        char folder[] = "/tmp/orv_attrlocaleXXXXXX";
-        if (!mkdtemp(folder))
-            return;
-        tempFolder = folder;
-        const std::string command = "localedef -i de_DE -f UTF-8 " + tempFolder + "/de_DE.UTF-8 >/dev/null 2>&1";
-        if (std::system(command.c_str()) == -1)
-            return;
-        setenv("LOCPATH", tempFolder.c_str(), 1);
-        trySet();
-    }
-    ~CommaLocale()
-    {
-        std::setlocale(LC_NUMERIC, savedLocale.c_str());
-        if (hadPath)
-            setenv("LOCPATH", savedPath.c_str(), 1);
-        else
-            unsetenv("LOCPATH");
-        if (!tempFolder.empty())
-            std::system(("rm -rf " + tempFolder).c_str());
-    }
-    bool active() const { return isActive; }
-
-private:
-    bool trySet()
-    {
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"})
-            if (std::setlocale(LC_NUMERIC, name))
-                return isActive = true;
-        return false;
-    }
-
-    std::string savedLocale;
-    std::string savedPath;
-    std::string tempFolder;
-    bool hadPath = false;
-    bool isActive = false;
 };
 
 TEST(AttributeValue, ConvertsBetweenKinds)
@@ -129,7 +79,7 @@ TEST(AttributeValue, ConvertsBetweenKinds)
 
 TEST(AttributeValue, ParsesTextInTheCLocale)
 {
-    CommaLocale comma;
+    orvtest::CommaLocale comma;
     if (!comma.active())
         GTEST_SKIP() << "no comma-decimal locale available";
     double hostForm = 0;

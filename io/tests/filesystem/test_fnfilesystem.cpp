@@ -18,11 +18,13 @@
 #include "io/streams/ffilestream.h"
 #include "io/tests/filesystem/test_fnfilesystem_helpers.h"
 #include "platform/time/cftimezone.h"
+#include "testsupport/scopedtimezone.h"
 
 namespace
 {
 
 using namespace nativetest;
+using orvtest::ScopedTimeZone;
 
 FNFileSystem& native()
 {
@@ -295,22 +297,6 @@ TEST_F(FNFileSystemTest, FoldersAreCreatedWithParentsAndRemovedOnlyWhenEmpty)
     EXPECT_FALSE(native().removeFile(file));
 }
 
-// TZ for one scope; the time services re-read it when it is set and again
-// when it is back.
-class ScopedTimeZone
-{
-public:
-    explicit ScopedTimeZone(const char* zone) : tz("TZ", std::string(zone)) { CFTimeZoneResetSystem(); }
-
-private:
-    struct ResetAfterwards
-    {
-        ~ResetAfterwards() { CFTimeZoneResetSystem(); }
-    };
-    ResetAfterwards reset;  // destroyed after tz: re-reads the restored TZ
-    ScopedEnv tz;
-};
-
 bool keepsBirthTimes(const std::string& path)
 {
     struct statx status;
@@ -319,7 +305,7 @@ bool keepsBirthTimes(const std::string& path)
 
 TEST_F(FNFileSystemTest, GetDatesFillsModificationThenCreation)
 {
-    ScopedTimeZone utc("UTC");
+    ScopedTimeZone utc("UTC", CFTimeZoneResetSystem);
     const int64_t expected = CmTime::CmTimeLocal(CmDate(13, 2, 2009), 23, 31, 30).getSeconds();
     // /dev/shm usually keeps birth times, so there the two dates differ.
     std::vector<std::string> files = {scratch.at("dated")};

@@ -18,6 +18,8 @@
 #include "io/filesystem/ffilesystem.h"
 #include "io/filesystem/iterators/ffileiterator.h"
 #include "io/paths/fnpath.h"
+#include "testsupport/scopedenv.h"
+#include "testsupport/tempfolder.h"
 
 namespace nativetest
 {
@@ -25,31 +27,8 @@ namespace nativetest
 namespace fs = std::filesystem;
 
 // A folder of its own under the temporary folder, removed with its content.
-class ScratchFolder
-{
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "orv_native_XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            root = pattern;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    bool isValid() const { return !root.empty(); }
-    // The native text of name inside the folder.
-    std::string at(const std::string& name) const { return (root / name).string(); }
-    const fs::path& path() const { return root; }
-
-private:
-    fs::path root;
-};
+using ScratchFolder = orvtest::TempFolder;
+using orvtest::ScopedEnv;
 
 inline void writeFile(const std::string& path, const std::string& content)
 {
@@ -90,34 +69,6 @@ inline std::vector<std::string> listFolder(const fs::path& folder)
     std::sort(names.begin(), names.end());
     return names;
 }
-
-// Sets (or, with nullopt, unsets) an environment variable for one scope.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name(name)
-    {
-        if (const char* old = std::getenv(name))
-            previous = old;
-        if (value)
-            ::setenv(name, value->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (previous)
-            ::setenv(name, previous->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
 
 // A file system of type System, constructed for one scope as the
 // program-wide one (a native file system installs itself); the previous

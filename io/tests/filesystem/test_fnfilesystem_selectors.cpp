@@ -11,7 +11,7 @@
 #include "base/containers/cmlinkedlist.h"
 #include "base/hooks/fhooklists.h"
 #include "base/hooks/finitializer.h"
-#include "base/settings/fdefaultpool.h"
+#include "base/settings/defaults/fdefaultpool.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filetypes/ffiletype.h"
 #include "io/tests/filesystem/test_fileselector_helpers.h"

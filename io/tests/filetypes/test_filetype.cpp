@@ -41,10 +41,10 @@ TEST(FileType, CodesValidityAndMatching)
 
 TEST(FileType, FixedRecordFormCutsAndLowersItsTexts)
 {
-    const FFileType long_("A very long description that runs well past the sixty-three characters of the field", "TEXT",
-                          "extension", "ext");
+    const FFileType longType("A very long description that runs well past the sixty-three characters of the field",
+                             "TEXT", "extension", "ext");
     FileTypeRecord record;
-    long_.toRecord(record);
+    longType.toRecord(record);
     EXPECT_EQ(record.macType, 0x54455854);
     EXPECT_STREQ(record.dosType, "extensi");
     EXPECT_EQ(std::strlen(record.name), 63u);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/hostclasses/fhostclasses.h"
-#include "base/settings/fdefaultpool.h"
+#include "base/settings/defaults/fdefaultpool.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "base/components/imoduleclassfactory.h"
-#include "base/components/iserviceplug.h"
+#include "base/components/modules/imoduleclassfactory.h"
+#include "base/components/services/iserviceplug.h"
 #include "base/containers/cmlinkedlist.h"
 #include "base/hooks/fhooklists.h"
 #include "base/hooks/finitializer.h"
@@ -25,7 +25,7 @@
 #include "base/hostclasses/fhostclasses.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/fclassregistry.h"
-#include "base/settings/fdefaultpool.h"
+#include "base/settings/defaults/fdefaultpool.h"
 #include "base/text/istringresult.h"
 #include "base/text/ulanguageinfo.h"
 #include "io/alerts/floginhook.h"

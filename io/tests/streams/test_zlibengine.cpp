@@ -4,7 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "base/components/fcomponentregistry.h"
+#include "base/components/registry/fcomponentregistry.h"
 #include "base/containers/cmlinkedlist.h"
 #include "base/hooks/fhooklists.h"
 #include "base/hooks/fpreinitializer.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/hostclasses/fhostclasses.h"
-#include "base/tests/testarchive.h"
+#include "base/tests/object/testarchive.h"
 #include "base/text/fstring.h"
 #include "io/archives/fnewarchive.h"
 #include "io/attributes/fattributes.h"

@@ -1,0 +1,3 @@
+#include "base/components/services/fservicecategory.h"
+
+CM_DEFINE_CLASS(FServiceCategory, CmObject)

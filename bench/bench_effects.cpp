@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "base/object/cmref.h"
 #include "effects/base/vseffect.h"
 #include "effects/base/vseffectregistry.h"
 #include "effects/vst/audioeffectx.h"
@@ -41,9 +42,8 @@ void BM_CreateEffectByName(benchmark::State& state)
         registry.registerEffect(("Effect " + std::to_string(index)).c_str(), createBenchEffect, index, 0);
     for (auto _ : state)
     {
-        VsEffect* effect = registry.createEffectByName("Effect 99");
-        benchmark::DoNotOptimize(effect);
-        effect->release();
+        CmRef<VsEffect> effect = CmRef<VsEffect>::adopt(registry.createEffectByName("Effect 99"));
+        benchmark::DoNotOptimize(effect.get());
     }
 }
 BENCHMARK(BM_CreateEffectByName);

@@ -6,9 +6,8 @@
 //
 // Threads: process() runs on the audio thread, and only while the effect is
 // switched on (the caller checks isActive()). Everything else, the reference
-// count included, is used from the main thread; parameters may change while
-// the audio thread is inside process(), so effects keep their parameter state
-// in plain values that a half-finished block tolerates.
+// count included, is used from the main thread. There is no lock: a parameter
+// may be set while the audio thread is inside process().
 //
 // Texts handed through the interface are caller buffers of at least kTextSize
 // bytes; every writer stays within them.

@@ -123,7 +123,7 @@ void formatClockTimeFull(char* buffer, int32_t size, uint32_t seconds, bool padd
 
 void formatDateTime(FString& out, int32_t seconds)
 {
-    const CmTime time(seconds);
+    const CmTime time{int64_t(uint32_t(seconds))};
     FString clock;
     time.localDate().formatText(out, 0);
     time.formatText(clock, false);

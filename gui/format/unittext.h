@@ -20,7 +20,7 @@ enum : int32_t
     kUnitBitDepth = 2,
     kUnitBitRate = 3,  // bit/s, shown in kBit/s
     kUnitByteSize = 4,
-    kUnitDateTime = 5,  // CmTime seconds
+    kUnitDateTime = 5,  // CmTime seconds, unsigned 32 bits (1901 to 2037)
     kUnitDuration = 6,  // seconds
 };
 
@@ -51,7 +51,8 @@ void formatDuration(FString& out, uint32_t seconds, bool dropSeconds);
 void formatClockTime(char* buffer, int32_t size, uint32_t seconds, bool padded, int32_t unitMode);
 // Always hours, minutes and seconds.
 void formatClockTimeFull(char* buffer, int32_t size, uint32_t seconds, bool padded);
-// The local date (short style), a space and the time of day without seconds.
+// The local date (short style), a space and the time of day without seconds
+// of a time whose seconds since 1901 are the 32 bits of `seconds`, unsigned.
 void formatDateTime(FString& out, int32_t seconds);
 // The value as text of a unit type; an unknown type gives "".
 void formatUnit(char* buffer, int32_t size, int64_t value, int32_t type);

@@ -437,6 +437,10 @@ TEST(NumberValues, FormattedValuesShowTheirUnit)
     stamp.setValue(3600);
     EXPECT_TRUE(stamp.getTime(time));
     EXPECT_EQ(time.getSeconds(), 3600);
+    stamp.setValue(int32_t(0xC0000000u));  // in 1999: the seconds are unsigned
+    EXPECT_TRUE(stamp.getTime(time));
+    EXPECT_EQ(time.getSeconds(), 0xC0000000LL);
+    stamp.setValue(3600);
     Listener controller;
     stamp.setController(&controller, 0, false);
     stamp.fromString("no time");

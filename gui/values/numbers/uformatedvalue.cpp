@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include "base/geometry/geometryarithmetic.h"
 #include "base/values/cmdate.h"
 #include "base/values/cmtime.h"
 #include "gui/format/unittext.h"
@@ -26,9 +25,9 @@ void UFormatedValue::fromString(const char* text)
         UIntValue::fromString(text);
         return;
     }
-    CmTime time(getValue());
+    CmTime time{int64_t(uint32_t(getValue()))};
     time.parse(FString(text));
-    setValueAndNotify(FTypes::geometry::truncate(double(time.getSeconds())));
+    setValueAndNotify(int32_t(uint32_t(time.getSeconds())));
 }
 
 bool UFormatedValue::isClass(const char* name) const
@@ -45,7 +44,7 @@ bool UFormatedValue::getTime(CmTime& time)
 {
     if (type != kUnitDateTime)
         return false;
-    time.setSeconds(getValue());
+    time.setSeconds(int64_t(uint32_t(getValue())));
     return true;
 }
 

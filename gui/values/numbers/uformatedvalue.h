@@ -1,8 +1,9 @@
 #pragma once
 // UFormatedValue: an integer value shown and read in a unit form (sample
 // rate, channel count, bit depth, bit rate, byte size, date and time,
-// duration; the unit types of gui/format/unittext.h). It shares the class
-// record of UIntValue but answers with its own class name.
+// duration; the unit types of gui/format/unittext.h). A date and time keeps
+// CmTime's unsigned 32-bit seconds (1901 to 2037) in its 32 bits. It shares
+// the class record of UIntValue but answers with its own class name.
 
 #include <cstdint>
 
@@ -31,7 +32,8 @@ public:
     CmObject* clone() const override { return new UFormatedValue(*this); }
 
     int32_t getType() const { return type; }
-    // Type 5: the value as the time's seconds, true; false for other types.
+    // Type 5: the value (unsigned) as the time's seconds, true; false for
+    // other types.
     bool getTime(CmTime& time);
 
 private:

@@ -246,20 +246,9 @@ bool UValue::resetToDefault()
     int32_t defaultValue = 0;
     if (!getDefault(defaultValue))
         return false;
-    if (getValue() == defaultValue)
-        return true;
-    const bool bracketed = isEditBracketing();
-    if (bracketed)
-    {
-        beginEdit();
-        setValueAndNotify(getValue());
-    }
-    setValueAndNotify(defaultValue);
-    if (bracketed)
-    {
-        endEdit();
-        setValueAndNotify(defaultValue);
-    }
+    const int32_t current = getValue();
+    if (current != defaultValue)
+        resetWithinBracket(current, defaultValue, [this](int32_t value) { setValueAndNotify(value); });
     return true;
 }
 
@@ -338,28 +327,18 @@ void UValue::toString(FString& out)
 
 void UValue::valueToString(int32_t value, FString& out)
 {
-    whileMuted(
-        [&]
-        {
-            const int32_t kept = getValue();
-            setValue(value);
-            toString(out);
-            setValue(kept);
-        });
+    textOfOtherValue(
+        out, [this] { return getValue(); }, [this](int32_t kept) { setValue(kept); },
+        [this, value] { setValue(value); });
 }
 
 void UValue::normalizedToString(float value, FString& out)
 {
     // The integer is kept rather than the normalised form, which a wide range
     // could not bring back exactly.
-    whileMuted(
-        [&]
-        {
-            const int32_t kept = getValue();
-            setNormalized(value);
-            toString(out);
-            setValue(kept);
-        });
+    textOfOtherValue(
+        out, [this] { return getValue(); }, [this](int32_t kept) { setValue(kept); },
+        [this, value] { setNormalized(value); });
 }
 
 void UValue::getDisplayText(FString& out)

@@ -200,10 +200,17 @@ protected:
     void setFlag(uint32_t flag, bool state) { flags = state ? flags | flag : flags & ~flag; }
     bool hasFlag(uint32_t flag) const { return (flags & flag) != 0; }
 
-    // Runs `work` with the announcements muted, then unmutes unless the value
-    // was muted before; the texts of other values change the value inside.
-    template<typename Work>
-    void whileMuted(Work work);
+    // The text of another value: with the announcements muted, `change`
+    // sets the other value, toString writes out, and the value read by `get`
+    // before is put back with `set`; unmuted afterwards unless it was muted
+    // before.
+    template<typename Get, typename Set, typename Change>
+    void textOfOtherValue(FString& out, Get get, Set set, Change change);
+    // A reset to target: set and sent to the controller with setAndNotify;
+    // with edit bracketing inside an edit bracket that first sends the
+    // current value and after which the target is sent once more.
+    template<typename Number, typename SetAndNotify>
+    void resetWithinBracket(Number current, Number target, SetAndNotify setAndNotify);
 
 private:
     uint32_t flags;
@@ -211,14 +218,34 @@ private:
     CmObject* controller = nullptr;
 };
 
-template<typename Work>
-void UValue::whileMuted(Work work)
+template<typename Get, typename Set, typename Change>
+void UValue::textOfOtherValue(FString& out, Get get, Set set, Change change)
 {
     const bool wasMuted = hasFlag(kMuted);
     setFlag(kMuted, true);
-    work();
+    const auto kept = get();
+    change();
+    toString(out);
+    set(kept);
     if (!wasMuted)
         setFlag(kMuted, false);
+}
+
+template<typename Number, typename SetAndNotify>
+void UValue::resetWithinBracket(Number current, Number target, SetAndNotify setAndNotify)
+{
+    const bool bracketed = isEditBracketing();
+    if (bracketed)
+    {
+        beginEdit();
+        setAndNotify(current);
+    }
+    setAndNotify(target);
+    if (bracketed)
+    {
+        endEdit();
+        setAndNotify(target);
+    }
 }
 
 // The value interface of a value object, for plug-in code: the interface of

@@ -20,16 +20,10 @@
 using valuetest::Dependent;
 using valuetest::Listener;
 using valuetest::Log;
+using valuetest::textOf;
 
 namespace
 {
-
-std::string textOf(UValue& value)
-{
-    FString text;
-    value.toString(text);
-    return text.text() ? text.text() : "";
-}
 
 // Translates the words of the two-state values into German.
 class German : public ILanguageService

@@ -18,18 +18,7 @@
 using valuetest::Dependent;
 using valuetest::Listener;
 using valuetest::Log;
-
-namespace
-{
-
-std::string textOf(UValue& value)
-{
-    FString text;
-    value.toString(text);
-    return text.text() ? text.text() : "";
-}
-
-}  // namespace
+using valuetest::textOf;
 
 // ----- ranges -------------------------------------------------------------------------------
 

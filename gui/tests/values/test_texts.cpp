@@ -18,16 +18,10 @@
 using valuetest::Dependent;
 using valuetest::Listener;
 using valuetest::Log;
+using valuetest::textOf;
 
 namespace
 {
-
-std::string textOf(UValue& value)
-{
-    FString text;
-    value.toString(text);
-    return text.text() ? text.text() : "";
-}
 
 std::vector<std::string> entriesOf(UStringListValue& list)
 {

@@ -59,6 +59,14 @@ public:
     Listener listener;
 };
 
+// The value's text.
+inline std::string textOf(UValue& value)
+{
+    FString text;
+    value.toString(text);
+    return text.text() ? text.text() : "";
+}
+
 // Delivers every queued change.
 inline void deliverDeferred()
 {

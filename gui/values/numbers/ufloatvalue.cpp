@@ -3,6 +3,7 @@
 #include "base/geometry/geometryarithmetic.h"
 #include "base/object/cmcast.h"
 #include "gui/format/numbertext.h"
+#include "gui/values/numbers/rangerules.h"
 #include "gui/values/numbers/urationalvalue.h"
 #include "io/attributes/fattributes.h"
 #include "io/streams/farchive.h"
@@ -131,20 +132,9 @@ bool UFloatValue::resetToDefault()
     float defaultValue = 0.0f;
     if (!getFloatDefault(defaultValue))
         return false;
-    if (getFloat() == defaultValue)
-        return true;
-    const bool bracketed = isEditBracketing();
-    if (bracketed)
-    {
-        beginEdit();
-        setFloatAndNotify(getFloat());
-    }
-    setFloatAndNotify(defaultValue);
-    if (bracketed)
-    {
-        endEdit();
-        setFloatAndNotify(defaultValue);
-    }
+    const float current = getFloat();
+    if (current != defaultValue)
+        resetWithinBracket(current, defaultValue, [this](float number) { setFloatAndNotify(number); });
     return true;
 }
 
@@ -166,26 +156,15 @@ void UFloatValue::toString(FString& out)
 
 void UFloatValue::valueToString(int32_t other, FString& out)
 {
-    whileMuted(
-        [&]
-        {
-            const float kept = value;
-            setValue(other);
-            toString(out);
-            setFloat(kept);
-        });
+    textOfOtherValue(
+        out, [this] { return getFloat(); }, [this](float kept) { setFloat(kept); }, [this, other] { setValue(other); });
 }
 
 void UFloatValue::normalizedToString(float normalized, FString& out)
 {
-    whileMuted(
-        [&]
-        {
-            const float kept = value;
-            setNormalized(normalized);
-            toString(out);
-            setFloat(kept);
-        });
+    textOfOtherValue(
+        out, [this] { return getFloat(); }, [this](float kept) { setFloat(kept); },
+        [this, normalized] { setNormalized(normalized); });
 }
 
 void UFloatValue::fromString(const char* text)
@@ -202,26 +181,14 @@ void UFloatValue::setFloatValue(float newValue, bool notify)
 
 void UFloatValue::setMinFloat(float newMinimum)
 {
-    if (newMinimum == minimum)
-        return;
-    minimum = newMinimum;
-    if (newMinimum > maximum)
-        maximum = newMinimum;
-    if (newMinimum > value)
-        setFloat(newMinimum);
-    else
-        changed(kChanged);
+    changeMinimum(
+        minimum, maximum, value, newMinimum, [this](float v) { setFloat(v); }, [this] { changed(kChanged); });
 }
 
 void UFloatValue::setMaxFloat(float newMaximum)
 {
-    if (newMaximum == maximum)
-        return;
-    maximum = newMaximum;
-    if (newMaximum < value)
-        setFloat(newMaximum);
-    else
-        changed(kChanged);
+    changeMaximum(
+        maximum, value, newMaximum, [this](float v) { setFloat(v); }, [this] { changed(kChanged); });
 }
 
 float UFloatValue::getFloat()

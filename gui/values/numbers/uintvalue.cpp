@@ -4,6 +4,7 @@
 
 #include "base/geometry/geometryarithmetic.h"
 #include "gui/format/numbertext.h"
+#include "gui/values/numbers/rangerules.h"
 
 CM_DEFINE_CLASS(UIntValue, UValue)
 CM_DEFINE_CLASS(UIntDefValue, UIntValue)
@@ -24,26 +25,14 @@ void UIntValue::setValue(int32_t newValue)
 
 void UIntValue::setMin(int32_t newMinimum)
 {
-    if (newMinimum == minimum)
-        return;
-    minimum = newMinimum;
-    if (newMinimum > maximum)
-        maximum = newMinimum;
-    if (newMinimum > value)
-        setValue(newMinimum);
-    else
-        changed(kChanged);
+    changeMinimum(
+        minimum, maximum, value, newMinimum, [this](int32_t v) { setValue(v); }, [this] { changed(kChanged); });
 }
 
 void UIntValue::setMax(int32_t newMaximum)
 {
-    if (newMaximum == maximum)
-        return;
-    maximum = newMaximum;
-    if (newMaximum < value)
-        setValue(newMaximum);
-    else
-        changed(kChanged);
+    changeMaximum(
+        maximum, value, newMaximum, [this](int32_t v) { setValue(v); }, [this] { changed(kChanged); });
 }
 
 float UIntValue::getNormalized()

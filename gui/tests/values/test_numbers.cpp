@@ -391,18 +391,9 @@ TEST(NumberValues, FormattedValuesShowTheirUnit)
         int32_t value;
         const char* shown;
     };
+    // The texts themselves are the unit texts' (tested with them).
     const Case cases[] = {
-        {-1, -42, "-42"},
-        {0, 44100, "44.100 kHz"},
-        {1, 1, "Mono"},
-        {1, 2, "Stereo"},
-        {1, 6, "6 Channels"},
-        {2, 24, "24 bit"},
-        {2, 32, "32 bit float"},
-        {3, 128000, "128 kBit/s"},
-        {4, 1025, "1.00 KB"},
-        {6, 7260, "2 hours, 1 minute"},
-        {7, 5, ""},
+        {-1, -42, "-42"}, {1, 6, "6 Channels"}, {4, 1025, "1.00 KB"}, {6, 7260, "2 hours, 1 minute"}, {7, 5, ""},
     };
     for (const Case& c : cases)
     {

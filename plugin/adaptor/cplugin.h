@@ -1,14 +1,14 @@
 #pragma once
-// CPlugIn: the base class of every instrument object (Part 6.101). Towards
+// CPlugIn: the base class of every instrument object. Towards
 // the host it is an Audio Unit music device (MusicDeviceBase of the
 // platform stand-in); towards the engine it offers a plug-in interface in the
 // style of a VST 2 effect: hooks, float-pointer processing, MIDI event lists,
 // indexed parameters, programs, opaque state chunks, host timing and host
 // queries. Its overrides of the platform operations turn each host request
-// into calls on that interface: the render and MIDI road (Part 6.102) and
-// the host state, parameter descriptions and properties (Part 6.103).
+// into calls on that interface: the render and MIDI road and
+// the host state, parameter descriptions and properties.
 //
-// The engine's virtual interface stands in the order of the Part; subclasses
+// The engine's virtual interface stands in its fixed order; subclasses
 // (the sampler, the product classes, test objects) override it.
 //
 // Threads: render, MIDI and note calls come on the host's audio thread;
@@ -26,7 +26,7 @@
 #include "plugin/adaptor/patchchunkinfo.h"
 #include "plugin/adaptor/speakerarrangement.h"
 
-class PluginGUIEditor;  // Part 6.104
+class PluginGUIEditor;  // the plug-in's editor, defined with the component entries
 
 // Private properties, any scope and element, read-only, a pointer each.
 inline constexpr AudioUnitPropertyID kCPlugInProperty_Editor = 64000;  // PluginGUIEditor*
@@ -35,7 +35,7 @@ inline constexpr AudioUnitPropertyID kCPlugInProperty_PlugIn = 64001;  // CPlugI
 // flags: program state travels as an opaque chunk (setChunkStateMode).
 inline constexpr uint32_t kCPlugInFlag_ProgramChunks = 0x20;
 
-// The view component that GetUIComponentDescs announces (Part 6.104).
+// The view component that GetUIComponentDescs announces.
 inline constexpr uint32_t kCPlugInViewSubType = fourCharCode("QtNi");
 inline constexpr uint32_t kCPlugInViewManufacturer = fourCharCode("Mrvd");
 
@@ -71,13 +71,13 @@ public:
     // When initialised, setParameter first; then the platform's store.
     OSStatus SetParameter(AudioUnitParameterID id, AudioUnitScope scope, AudioUnitElement element, float value,
                           uint32_t frameOffset) override;
-    // One render call (Part 6.102): kAudioUnitErr_Uninitialized while not
+    // One render call: kAudioUnitErr_Uninitialized while not
     // initialised, kAudioUnitErr_TooManyFramesToProcess past the maximum
     // frames per slice, kAudioUnitErr_FormatNotSupported when the outputs
     // grew after initialisation (initialise again), each without calling the
     // engine; otherwise processReplacing and noErr.
     OSStatus Render(uint32_t& flags, const AudioTimeStamp& timeStamp, uint32_t frames) override;
-    // The description built from the plug-in interface (Part 6.103).
+    // The description built from the plug-in interface.
     OSStatus GetParameterInfo(AudioUnitScope scope, AudioUnitParameterID id, AudioUnitParameterInfo& info) override;
     // The platform's state plus the instrument's record and chunk.
     OSStatus SaveState(AUStateDictionary* state) override;
@@ -104,7 +104,7 @@ public:
     OSStatus HandleMidiEvent(uint8_t status, uint8_t channel, uint8_t data1, uint8_t data2,
                              uint32_t offsetSampleFrame) override;
 
-    // --- The plug-in interface, in the order of Part 6.101, with the
+    // --- The plug-in interface, in the interface's order, with the
     // defaults of CPlugIn. "S" / "P": the sampler / product classes override.
 
     // Hands the buffers of an input and an output list to processReplacing,
@@ -150,7 +150,7 @@ public:
     virtual float getSampleRate();
     // The maximum frames per render call.
     virtual int32_t getBlockSize();
-    // The instance's timing record, rebuilt on each call (Part 6.102); the
+    // The instance's timing record, rebuilt on each call; the
     // mask is accepted and ignored: every field is filled.
     virtual HostTimeInfo* getHostTiming(int32_t mask);
     virtual int32_t getMasterVersion();                 // 2300
@@ -181,7 +181,7 @@ public:
     virtual int32_t getVersion();  // 0. S
 
 protected:
-    // Fields of Part 6.101, in order.
+    // The fields, in order.
     PluginGUIEditor* editor = nullptr;  // set and destroyed by the product classes
     int32_t numPrograms;
     int32_t numParams;

@@ -1,5 +1,5 @@
 #pragma once
-// The host timing record that CPlugIn::getHostTiming fills (Part 6.102),
+// The host timing record that CPlugIn::getHostTiming fills,
 // laid out as the VST 2 timing record, in the host's byte order.
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
-// The parameter-properties record that CPlugIn::getParameterProperties fills
-// (Part 6.103), laid out as the VST 2 parameter-properties record.
+// The parameter-properties record that CPlugIn::getParameterProperties fills,
+// laid out as the VST 2 parameter-properties record.
 
 #include <cstdint>
 

@@ -1,5 +1,5 @@
 #pragma once
-// The instrument's record in the host's saved state (Part 6.103): 64 bytes,
+// The instrument's record in the host's saved state: 64 bytes,
 // sixteen 32-bit words in the host's byte order, stored under
 // "VstPatchChunkInfoKey"; the program or bank chunk goes under
 // "VstChunkInfoKey".

@@ -1,5 +1,5 @@
 #pragma once
-// The speaker-arrangement record that CPlugIn carries (Part 6.101): a header
+// The speaker-arrangement record that CPlugIn carries: a header
 // of type and channel count followed by one record per channel, in one block.
 // Nothing in the system fills one; the adaptor releases its own when present.
 

@@ -1,4 +1,4 @@
-// The plug-in interface of CPlugIn (Part 6.101): construction, the defaults
+// The plug-in interface of CPlugIn: construction, the defaults
 // of the interface, the platform operations' plain answers, the host
 // queries, valueToText and the speaker-arrangement routines.
 

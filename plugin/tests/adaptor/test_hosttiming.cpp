@@ -1,4 +1,4 @@
-// Host timing (Part 6.102): the record getHostTiming rebuilds from the host's
+// Host timing: the record getHostTiming rebuilds from the host's
 // three callbacks, and the transport information withheld from old Logic and
 // GarageBand versions.
 

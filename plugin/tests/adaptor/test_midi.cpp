@@ -1,4 +1,4 @@
-// The MIDI road of CPlugIn (Part 6.102): MIDI messages and note calls become
+// The MIDI road of CPlugIn: MIDI messages and note calls become
 // one-event lists handed to processEvents at once.
 
 #include <gtest/gtest.h>

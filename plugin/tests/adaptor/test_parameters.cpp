@@ -1,4 +1,4 @@
-// Parameters and properties (Part 6.103): the parameter description built
+// Parameters and properties: the parameter description built
 // from the plug-in interface, host writes, setParameterAutomated through the
 // parameter-listener service, and the private and element-name properties.
 

@@ -1,4 +1,4 @@
-// The render road of CPlugIn (Part 6.102 with the mends): host
+// The render road of CPlugIn: host
 // buffers and filler buffers handed to processReplacing, the connection
 // queries, the refusals, and no allocation inside a warmed-up render.
 

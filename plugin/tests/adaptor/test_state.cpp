@@ -1,4 +1,4 @@
-// Host state (Part 6.103): the instrument's 64-byte record and its chunk in
+// Host state: the instrument's 64-byte record and its chunk in
 // the host's state dictionary, and how a restore reads them.
 
 #include <gtest/gtest.h>

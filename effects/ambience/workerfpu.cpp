@@ -68,34 +68,37 @@ void WorkerFpu::setFilters(const float* lowGain, const float* lowC2, const float
     {
         const int32_t k = j / 2;
         const int32_t side = j % 2;
-        Head& head = pairs[k].head[side];
-        const float targetLowC12 = lowC1[j] + lowC2[j];
-        const float targetHighC12 = highC1[j] + highC2[j];
+        PairFilters& target = targets[k];
+        target.lowGain[side] = lowGain[j];
+        target.lowC1[side] = lowC1[j];
+        target.lowC12[side] = lowC1[j] + lowC2[j];
+        target.highGain[side] = highGain[j];
+        target.highC1[side] = highC1[j];
+        target.highC12[side] = highC1[j] + highC2[j];
         if (glideSamples > 0)
         {
-            PairSteps& step = steps[k];
-            step.lowGain[side] = (lowGain[j] - head.lowGain) * perSample;
-            step.lowC1[side] = (lowC1[j] - head.lowC1) * perSample;
-            step.lowC12[side] = (targetLowC12 - head.lowC12) * perSample;
-            step.highGain[side] = (highGain[j] - head.highGain) * perSample;
-            step.highC1[side] = (highC1[j] - head.highC1) * perSample;
-            step.highC12[side] = (targetHighC12 - head.highC12) * perSample;
-        }
-        else
-        {
-            head.lowGain = lowGain[j];
-            head.lowC1 = lowC1[j];
-            head.lowC12 = targetLowC12;
-            head.highGain = highGain[j];
-            head.highC1 = highC1[j];
-            head.highC12 = targetHighC12;
+            const Head& head = pairs[k].head[side];
+            PairFilters& step = steps[k];
+            step.lowGain[side] = (target.lowGain[side] - head.lowGain) * perSample;
+            step.lowC1[side] = (target.lowC1[side] - head.lowC1) * perSample;
+            step.lowC12[side] = (target.lowC12[side] - head.lowC12) * perSample;
+            step.highGain[side] = (target.highGain[side] - head.highGain) * perSample;
+            step.highC1[side] = (target.highC1[side] - head.highC1) * perSample;
+            step.highC12[side] = (target.highC12[side] - head.highC12) * perSample;
         }
     }
     samplesLeftToInterpolateFilter = std::max(glideSamples, 0);
+    if (glideSamples <= 0)
+    {
+        for (int32_t k = 0; k < headCount / 2; ++k)
+            glideFilters(k, 0.0f, true);
+    }
 }
 
 void WorkerFpu::setGains(float in, float out, int32_t glideSamples)
 {
+    inGainTarget = in;
+    outGainTarget = out;
     if (glideSamples > 0)
     {
         const float perSample = 1.0f / static_cast<float>(glideSamples);
@@ -111,21 +114,29 @@ void WorkerFpu::setGains(float in, float out, int32_t glideSamples)
     }
 }
 
-void WorkerFpu::glideFilters(float frames)
+void WorkerFpu::glideFilters(int32_t k, float frames, bool ends)
 {
-    const int32_t pairCount = headCount / 2;
-    for (int32_t k = 0; k < pairCount; ++k)
+    const PairFilters& from = ends ? targets[k] : steps[k];
+    for (int side = 0; side < 2; ++side)
     {
-        const PairSteps& step = steps[k];
-        for (int side = 0; side < 2; ++side)
+        Head& head = pairs[k].head[side];
+        if (ends)
         {
-            Head& head = pairs[k].head[side];
-            head.lowGain += frames * step.lowGain[side];
-            head.lowC1 += frames * step.lowC1[side];
-            head.lowC12 += frames * step.lowC12[side];
-            head.highGain += frames * step.highGain[side];
-            head.highC1 += frames * step.highC1[side];
-            head.highC12 += frames * step.highC12[side];
+            head.lowGain = from.lowGain[side];
+            head.lowC1 = from.lowC1[side];
+            head.lowC12 = from.lowC12[side];
+            head.highGain = from.highGain[side];
+            head.highC1 = from.highC1[side];
+            head.highC12 = from.highC12[side];
+        }
+        else
+        {
+            head.lowGain += frames * from.lowGain[side];
+            head.lowC1 += frames * from.lowC1[side];
+            head.lowC12 += frames * from.lowC12[side];
+            head.highGain += frames * from.highGain[side];
+            head.highC1 += frames * from.highC1[side];
+            head.highC12 += frames * from.highC12[side];
         }
     }
 }
@@ -136,14 +147,16 @@ void WorkerFpu::skip(int32_t n)
     if (gainFrames > 0)
     {
         samplesLeftToInterpolateGain -= gainFrames;
-        inGain += static_cast<float>(gainFrames) * inGainStep;
-        outGain += static_cast<float>(gainFrames) * outGainStep;
+        inGain = samplesLeftToInterpolateGain > 0 ? inGain + static_cast<float>(gainFrames) * inGainStep : inGainTarget;
+        outGain =
+            samplesLeftToInterpolateGain > 0 ? outGain + static_cast<float>(gainFrames) * outGainStep : outGainTarget;
     }
     const int32_t filterFrames = std::min(n, samplesLeftToInterpolateFilter);
     if (filterFrames > 0)
     {
         samplesLeftToInterpolateFilter -= filterFrames;
-        glideFilters(static_cast<float>(filterFrames));
+        for (int32_t k = 0; k < headCount / 2; ++k)
+            glideFilters(k, static_cast<float>(filterFrames), samplesLeftToInterpolateFilter == 0);
     }
 }
 
@@ -212,13 +225,21 @@ void WorkerFpu::renderFrames(int32_t n, const float* inL, const float* inR, floa
         const float xR = inGain * inR[i];
         if (samplesLeftToInterpolateGain > 0)
         {
-            --samplesLeftToInterpolateGain;
-            inGain += inGainStep;
-            outGain += outGainStep;
+            if (--samplesLeftToInterpolateGain > 0)
+            {
+                inGain += inGainStep;
+                outGain += outGainStep;
+            }
+            else
+            {
+                inGain = inGainTarget;
+                outGain = outGainTarget;
+            }
         }
         const bool filterGlide = samplesLeftToInterpolateFilter > 0;
         if (filterGlide)
             --samplesLeftToInterpolateFilter;
+        const bool filterGlideEnds = filterGlide && samplesLeftToInterpolateFilter == 0;
         if constexpr (kCheck)
         {
             ORV_AMBIENCE_CHECK(samplesLeftToInterpolateGain >= 0 && samplesLeftToInterpolateFilter >= 0);
@@ -242,22 +263,10 @@ void WorkerFpu::renderFrames(int32_t n, const float* inL, const float* inR, floa
                 prefetchForRead(reinterpret_cast<const char*>(room + (timeBase + next.offset[0])) + 24);
                 prefetchForRead(reinterpret_cast<const char*>(room + (timeBase + next.offset[1])) + 24);
             }
+            // Each pair's filter values glide just before the pair uses
+            // them: the same per-sample step as a glide of all pairs at once.
             if (filterGlide)
-            {
-                // The glide of this pair's values happens before it is used,
-                // the same per-sample step as a glide of all pairs at once.
-                const PairSteps& step = steps[k];
-                for (int side = 0; side < 2; ++side)
-                {
-                    Head& head = pair.head[side];
-                    head.lowGain += step.lowGain[side];
-                    head.lowC1 += step.lowC1[side];
-                    head.lowC12 += step.lowC12[side];
-                    head.highGain += step.highGain[side];
-                    head.highC1 += step.highC1[side];
-                    head.highC12 += step.highC12[side];
-                }
-            }
+                glideFilters(k, 1.0f, filterGlideEnds);
             const uint32_t pu = timeBase + pair.offset[0];
             const uint32_t pv = timeBase + pair.offset[1];
             if constexpr (kCheck)

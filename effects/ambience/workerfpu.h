@@ -79,9 +79,9 @@ private:
         uint32_t offset[2];
         Head head[2];
     };
-    // The per-sample steps of a filter glide: gains, c1 and c1 + c2 of both
-    // stages, for both heads of a pair.
-    struct PairSteps
+    // The glided filter values of a pair, its per-sample steps or its
+    // targets: gains, c1 and c1 + c2 of both stages, for both heads.
+    struct PairFilters
     {
         float lowGain[2];
         float lowC1[2];
@@ -96,19 +96,26 @@ private:
     // sample.
     static constexpr int32_t kPadding = 8;
 
-    void glideFilters(float frames);
+    // Moves pair k's filter values by frames steps, or onto their targets
+    // when the glide ends.
+    void glideFilters(int32_t k, float frames, bool ends);
 
     int32_t headCount = 2;
     int32_t roomSize = 1;
     uint32_t timeBase = 0;
+    // A glide ends exactly on its target: per-sample steps alone would stop
+    // a little off it (a held room would keep taking in a trace of input).
     float inGain = 0.0f;
     float inGainStep = 0.0f;
+    float inGainTarget = 0.0f;
     float outGain = 0.0f;
     float outGainStep = 0.0f;
+    float outGainTarget = 0.0f;
     int32_t samplesLeftToInterpolateGain = 0;
     float diffusion = 0.0f;
     int32_t samplesLeftToInterpolateFilter = 0;
-    PairSteps steps[kMaxPairs] = {};
+    PairFilters steps[kMaxPairs] = {};
+    PairFilters targets[kMaxPairs] = {};
     // The heads' offsets in ascending order of buffer index.
     uint32_t* sorted[kMaxHeads] = {};
     int32_t nearestToEnd = 1;

@@ -3,9 +3,11 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
+#include "effects/ambience/ambiencecheck.h"
 #include "effects/ambience/clickfreeplanner.h"
 #include "effects/ambience/workerfpu.h"
 #include "effects/ambience/workerfpuwithsseprefetch.h"
@@ -284,6 +286,24 @@ TEST(WorkerFpu, RenderSkipAndReplanAllocateNothing)
     planner.reset();
     worker->clear();
     EXPECT_EQ(counter.count(), 0);
+}
+
+TEST(WorkerFpu, OnlyThePlainRendererChecksItsInvariants)
+{
+    const float bad[1] = {std::numeric_limits<float>::quiet_NaN()};
+    float out[4][1] = {};
+    auto prefetching = std::make_unique<WorkerFpuWithSsePrefetch>();
+    prefetching->setGains(1.0f, 1.0f, 0);
+    prefetching->render(1, bad, bad, out[0], out[1], out[2], out[3]);
+    if (!ORV_AMBIENCE_CHECKS)
+        GTEST_SKIP() << "checks are compiled out of this build";
+    EXPECT_DEATH(
+        {
+            WorkerFpu plain;
+            plain.setGains(1.0f, 1.0f, 0);
+            plain.render(1, bad, bad, out[0], out[1], out[2], out[3]);
+        },
+        "ambience check failed");
 }
 
 }  // namespace

@@ -10,22 +10,13 @@ EnvFollower::EnvFollower()
 {
 }
 
-void EnvFollower::setAttackMs(float ms)
+void EnvFollower::setTime(float ms, float& stored, float& coef) const
 {
     ms = std::max(ms, 0.0001f);
-    if (ms == attackMs)
+    if (ms == stored)
         return;
-    attackMs = ms;
-    attackCoef = timeConstantCoef(attackMs, sampleRate);
-}
-
-void EnvFollower::setReleaseMs(float ms)
-{
-    ms = std::max(ms, 0.0001f);
-    if (ms == releaseMs)
-        return;
-    releaseMs = ms;
-    releaseCoef = timeConstantCoef(releaseMs, sampleRate);
+    stored = ms;
+    coef = timeConstantCoef(ms, sampleRate);
 }
 
 float EnvFollower::process(float x)

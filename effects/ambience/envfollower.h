@@ -15,8 +15,8 @@ public:
     void setSampleRate(float sr) { sampleRate = sr; }
     // ms > 0, raised to at least 0.0001; a new value recomputes its
     // coefficient from the stored sample rate.
-    void setAttackMs(float ms);
-    void setReleaseMs(float ms);
+    void setAttackMs(float ms) { setTime(ms, attackMs, attackCoef); }
+    void setReleaseMs(float ms) { setTime(ms, releaseMs, releaseCoef); }
     float getAttackMs() const { return attackMs; }
     float getReleaseMs() const { return releaseMs; }
     // 0 <= a <= 1: how strongly the gate follows the input (0: gain 1).
@@ -33,6 +33,8 @@ public:
 
 private:
     static constexpr float kFloor = 1e-30f;
+
+    void setTime(float ms, float& stored, float& coef) const;
 
     float sampleRate = 44100.0f;
     float attackMs = 50.0f;

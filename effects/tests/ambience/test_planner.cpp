@@ -338,6 +338,16 @@ protected:
         worker.forget();
     }
 
+    // The positions the fixture's room has with a seed, planned directly.
+    static std::vector<int32_t> layoutWithSeed(int32_t seed)
+    {
+        Planner direct(44100.0f, nullptr);
+        direct.setRoomSize(12.0f);
+        direct.setHeadPairs(8);
+        direct.setSeed(seed);
+        return positionsOf(direct);
+    }
+
     // Advances in chunks of 64 until the fade has run out; the chunks taken.
     int32_t runFade()
     {
@@ -407,12 +417,7 @@ TEST_F(ClickFreePlannerTest, WithHoldOnAReplanWaitsForHoldOff)
     runFade();
     EXPECT_EQ(worker.layouts, 1);
 
-    ClickFreePlanner fresh(44100.0f, nullptr);
-    fresh.setRoomSize(12.0f);
-    fresh.setHeadPairs(8);
-    fresh.setSeed(55);
-    fresh.finishFade();
-    EXPECT_EQ(positionsOf(planner), positionsOf(fresh));
+    EXPECT_EQ(positionsOf(planner), layoutWithSeed(55));
 }
 
 TEST_F(ClickFreePlannerTest, TwoReplansWithinTheFadeGiveOneNewLayout)
@@ -425,12 +430,7 @@ TEST_F(ClickFreePlannerTest, TwoReplansWithinTheFadeGiveOneNewLayout)
     runFade();
     EXPECT_EQ(worker.layouts, 1);
 
-    ClickFreePlanner fresh(44100.0f, nullptr);
-    fresh.setRoomSize(12.0f);
-    fresh.setHeadPairs(8);
-    fresh.setSeed(12);
-    fresh.finishFade();
-    EXPECT_EQ(positionsOf(planner), positionsOf(fresh));
+    EXPECT_EQ(positionsOf(planner), layoutWithSeed(12));
 }
 
 TEST_F(ClickFreePlannerTest, FinishFadeLaysOutAtOnceAndOnlyDuringAFade)

@@ -12,7 +12,7 @@
 #include "effects/ambience/workerfpu.h"
 #include "effects/ambience/workerfpuwithsseprefetch.h"
 #include "effects/tests/ambience/test_ambience_helpers.h"
-#include "testsupport/alloccounter.h"
+#include "testsupport/allocationcounter.h"
 
 namespace
 {
@@ -257,7 +257,7 @@ TEST(WorkerFpu, AHeldRoomKeepsSoundingWithoutNewInput)
 
 TEST(WorkerFpu, RenderSkipAndReplanAllocateNothing)
 {
-    ASSERT_TRUE(orvtest::AllocationCounter::countingInstalled());
+    ASSERT_TRUE(orvtest::AllocationCounter::isInstalled());
     auto worker = std::make_unique<WorkerFpuWithSsePrefetch>();
     auto checked = std::make_unique<WorkerFpu>();
     ClickFreePlanner planner(44100.0f, worker.get());

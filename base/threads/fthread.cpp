@@ -1,6 +1,6 @@
 #include "base/threads/fthread.h"
 
-#include "base/containers/cmtlinkedlist.h"
+#include "base/containers/lists/cmtlinkedlist.h"
 #include "base/threads/fmutex.h"
 #include "platform/threads/platformthread.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "base/containers/cmarray.h"
+#include "base/containers/arrays/cmarray.h"
 #include "io/attributes/fattributes.h"
 #include "io/attributes/fattrlist.h"
 #include "io/attributes/ftextnumbers.h"

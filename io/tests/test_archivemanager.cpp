@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/containers/cmarray.h"
+#include "base/containers/arrays/cmarray.h"
 #include "io/filesystem/farchivemanager.h"
 #include "io/filesystem/ffileiteratorurlwrapper.h"
 #include "io/filesystem/filesystementry.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "base/containers/cmorderedarray.h"
+#include "base/containers/arrays/cmorderedarray.h"
 #include "io/attributes/fattributes.h"
 #include "io/attributes/fxmlinstance.h"
 #include "io/attributes/fxmlreference.h"

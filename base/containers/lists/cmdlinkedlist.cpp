@@ -1,0 +1,314 @@
+#include "base/containers/lists/cmdlinkedlist.h"
+#include "base/containers/lists/cmlinkwalk.h"
+
+CM_DEFINE_CLASS(CmDLinkedList, CmContainer)
+
+CmDLinkedList::CmDLinkedList(const CmContainer& other) : CmContainer(other)
+{
+    copyFrom(other);
+}
+
+CmDLinkedList& CmDLinkedList::assign(const CmContainer& other)
+{
+    if (&other == this)
+        return *this;
+    removeAll();
+    copyFrom(other);
+    return *this;
+}
+
+CmDLinkedList::~CmDLinkedList()
+{
+    CmDLinkedList::removeAll();
+}
+
+void CmDLinkedList::removeAll()
+{
+    Node* node = head;
+    head = tail = nullptr;
+    size = 0;
+    while (node)
+    {
+        Node* following = node->next;
+        releaseIfHeld(node->element);
+        delete node;
+        node = following;
+    }
+}
+
+void CmDLinkedList::appendElement(CmObject* element)
+{
+    Node* node = new Node{nullptr, element, tail};
+    if (tail)
+        tail->next = node;
+    else
+        head = node;
+    tail = node;
+    size++;
+}
+
+bool CmDLinkedList::append(CmObject* object)
+{
+    if (!object)
+        return false;
+    appendElement(object);
+    retainIfShared(object);
+    return true;
+}
+
+bool CmDLinkedList::add(CmObject* object)
+{
+    return append(object);
+}
+
+bool CmDLinkedList::prepend(CmObject* object)
+{
+    if (!object)
+        return false;
+    if (!head)
+    {
+        appendElement(object);
+        retainIfShared(object);
+        return true;
+    }
+    linkBefore(head, object);
+    return true;
+}
+
+void CmDLinkedList::linkBefore(Node* node, CmObject* object)
+{
+    Node* fresh = new Node{node, object, node->previous};
+    if (node->previous)
+        node->previous->next = fresh;
+    else
+        head = fresh;
+    node->previous = fresh;
+    size++;
+    retainIfShared(object);
+}
+
+void CmDLinkedList::linkAfter(Node* node, CmObject* object)
+{
+    Node* fresh = new Node{node->next, object, node};
+    if (node->next)
+        node->next->previous = fresh;
+    else
+        tail = fresh;
+    node->next = fresh;
+    size++;
+    retainIfShared(object);
+}
+
+CmDLinkedList::Node* CmDLinkedList::nodeAt(int32_t index) const
+{
+    if (index < 0 || index >= size)
+        return nullptr;
+    Node* node = head;
+    for (int32_t i = 0; node && i < index; i++)
+        node = node->next;
+    return node;
+}
+
+CmDLinkedList::Node* CmDLinkedList::nodeHolding(const CmObject* element) const
+{
+    for (Node* node = head; node; node = node->next)
+        if (node->element == element)
+            return node;
+    return nullptr;
+}
+
+CmDLinkedList::Node* CmDLinkedList::iteratorNode(const CmIterator& iterator) const
+{
+    const CmDLinkedListIterator* own = dynamic_cast<const CmDLinkedListIterator*>(&iterator);
+    return own && own->list == this ? own->node : nullptr;
+}
+
+CmObject* CmDLinkedList::unlink(Node* node)
+{
+    if (node->previous)
+        node->previous->next = node->next;
+    else
+        head = node->next;
+    if (node->next)
+        node->next->previous = node->previous;
+    else
+        tail = node->previous;
+    size--;
+    CmObject* element = node->element;
+    delete node;
+    return element;
+}
+
+bool CmDLinkedList::insertAt(int32_t index, CmObject* object)
+{
+    Node* node = object ? nodeAt(index) : nullptr;
+    if (!node)
+        return false;
+    linkBefore(node, object);
+    return true;
+}
+
+bool CmDLinkedList::insertBeforeIterator(const CmIterator& iterator, CmObject* object)
+{
+    Node* node = iteratorNode(iterator);
+    if (!node || !object || !head)
+        return false;
+    linkBefore(node, object);
+    return true;
+}
+
+bool CmDLinkedList::insertAfterIterator(const CmIterator& iterator, CmObject* object)
+{
+    Node* node = iteratorNode(iterator);
+    if (!node || !object || !head)
+        return false;
+    linkAfter(node, object);
+    return true;
+}
+
+bool CmDLinkedList::insertBefore(const CmObject* anchor, CmObject* object)
+{
+    if (!anchor || !object)
+        return false;
+    for (Node* node = head; node; node = node->next)
+    {
+        if (node->element->isEqual(*anchor))
+        {
+            linkBefore(node, object);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CmDLinkedList::insertAfter(const CmObject* anchor, CmObject* object)
+{
+    if (!anchor || !object)
+        return false;
+    for (Node* node = head; node; node = node->next)
+    {
+        if (node->element->isEqual(*anchor))
+        {
+            linkAfter(node, object);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CmDLinkedList::replaceAt(int32_t index, CmObject* object)
+{
+    Node* node = object ? nodeAt(index) : nullptr;
+    if (!node)
+        return false;
+    CmObject* old = node->element;
+    node->element = object;
+    retainIfShared(object);
+    releaseIfHeld(old);
+    return true;
+}
+
+CmObject* CmDLinkedList::takeFirst()
+{
+    return head ? unlink(head) : nullptr;
+}
+
+CmObject* CmDLinkedList::takeLast()
+{
+    return tail ? unlink(tail) : nullptr;
+}
+
+bool CmDLinkedList::removeObject(const CmObject* object)
+{
+    Node* node = object ? nodeHolding(object) : nullptr;
+    if (!node)
+        return false;
+    releaseIfHeld(unlink(node));
+    return true;
+}
+
+bool CmDLinkedList::remove(const CmObject* object)
+{
+    return removeObject(object);
+}
+
+bool CmDLinkedList::removeAtIterator(CmIterator& iterator)
+{
+    CmObject* current = iterator.current();
+    return current && removeObject(current);
+}
+
+bool CmDLinkedList::removeAt(int32_t index)
+{
+    CmObject* element = at(index);
+    return element && removeObject(element);
+}
+
+CmObject* CmDLinkedList::at(int32_t index) const
+{
+    Node* node = nodeAt(index);
+    return node ? node->element : nullptr;
+}
+
+CmObject* CmDLinkedList::findEqual(const CmObject* object) const
+{
+    const Node* node = CmLinkWalk::firstEqual(head, object, [](const Node* node) { return node->element; });
+    return node ? node->element : nullptr;
+}
+
+bool CmDLinkedList::containsEqual(const CmObject* object) const
+{
+    return CmDLinkedList::findEqual(object) != nullptr;
+}
+
+int32_t CmDLinkedList::countEqual(const CmObject* object) const
+{
+    return CmLinkWalk::countEqual(head, object, [](const Node* node) { return node->element; });
+}
+
+int32_t CmDLinkedList::indexOf(const CmObject* object) const
+{
+    return CmLinkWalk::indexOfEqual(head, object, [](const Node* node) { return node->element; });
+}
+
+int32_t CmDLinkedList::indexOfIterator(const CmIterator& iterator) const
+{
+    return CmLinkWalk::indexOfElement(head, iterator.current(), [](const Node* node) { return node->element; });
+}
+
+CmIterator* CmDLinkedList::newIterator() const
+{
+    return new CmDLinkedListIterator(this);
+}
+
+// ---------------------------------------------------------------------------
+
+CmObject* CmDLinkedListIterator::next()
+{
+    if (!node)
+        return nullptr;
+    CmObject* element = node->element;
+    node = node->next;
+    return element;
+}
+
+CmObject* CmDLinkedListIterator::previous()
+{
+    if (!node)
+        return nullptr;
+    CmObject* element = node->element;
+    node = node->previous;
+    return element;
+}
+
+CmIterator* CmDLinkedListIterator::first()
+{
+    node = list->head;
+    return this;
+}
+
+CmIterator* CmDLinkedListIterator::last()
+{
+    node = list->tail;
+    return this;
+}

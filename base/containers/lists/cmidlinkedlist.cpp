@@ -1,0 +1,396 @@
+#include "base/containers/lists/cmidlinkedlist.h"
+#include "base/containers/lists/cmlinkwalk.h"
+
+#include <memory>
+#include <utility>
+
+CM_DEFINE_CLASS(CmIDLinkedList, CmContainer)
+
+CmIDLinkedList::CmIDLinkedList(const CmContainer& other) : CmContainer(other)
+{
+    copyFrom(other);
+}
+
+CmIDLinkedList& CmIDLinkedList::assign(const CmContainer& other)
+{
+    if (&other == this)
+        return *this;
+    removeAll();
+    copyFrom(other);
+    return *this;
+}
+
+CmIDLinkedList::~CmIDLinkedList()
+{
+    removeAll();
+}
+
+void CmIDLinkedList::copyFrom(const CmContainer& other)
+{
+    ownership = other.getOwnership();
+    if (ownership != kOwned || &other == this)
+        return;
+    std::unique_ptr<CmIterator> it(other.newIterator());
+    while (!it->isDone())
+        addCopyOf(it->next());
+}
+
+void CmIDLinkedList::removeAll()
+{
+    CmIDLink* link = head;
+    head = tail = nullptr;
+    size = 0;
+    while (link)
+    {
+        CmIDLink* following = link->next;
+        releaseIfHeld(link);
+        link = following;
+    }
+}
+
+void CmIDLinkedList::linkBefore(CmIDLink* existing, CmIDLink* link)
+{
+    link->next = existing;
+    link->previous = existing->previous;
+    if (existing->previous)
+        existing->previous->next = link;
+    else
+        head = link;
+    existing->previous = link;
+    size++;
+    retainIfShared(link);
+}
+
+void CmIDLinkedList::linkAfter(CmIDLink* existing, CmIDLink* link)
+{
+    link->previous = existing;
+    link->next = existing->next;
+    if (existing->next)
+        existing->next->previous = link;
+    else
+        tail = link;
+    existing->next = link;
+    size++;
+    retainIfShared(link);
+}
+
+void CmIDLinkedList::unlink(CmIDLink* link)
+{
+    if (link == head)
+        head = link->next;
+    if (link == tail)
+        tail = link->previous;
+    if (link->previous)
+        link->previous->next = link->next;
+    if (link->next)
+        link->next->previous = link->previous;
+    size--;
+}
+
+bool CmIDLinkedList::append(CmIDLink* link)
+{
+    if (!link)
+        return false;
+    if (tail)
+    {
+        linkAfter(tail, link);
+        return true;
+    }
+    link->next = link->previous = nullptr;
+    head = tail = link;
+    size++;
+    retainIfShared(link);
+    return true;
+}
+
+bool CmIDLinkedList::add(CmObject* object)
+{
+    return append(dynamic_cast<CmIDLink*>(object));
+}
+
+bool CmIDLinkedList::prepend(CmIDLink* link)
+{
+    if (!link)
+        return false;
+    if (!head)
+        return append(link);
+    linkBefore(head, link);
+    return true;
+}
+
+CmIDLink* CmIDLinkedList::linkAt(int32_t index) const
+{
+    if (index < 0 || index >= size)
+        return nullptr;
+    CmIDLink* link = head;
+    for (int32_t i = 0; link && i < index; i++)
+        link = link->next;
+    return link;
+}
+
+bool CmIDLinkedList::insertAt(int32_t index, CmIDLink* link)
+{
+    if (!link || index < 0 || index > size)
+        return false;
+    if (index == size)
+        return append(link);
+    linkBefore(linkAt(index), link);
+    return true;
+}
+
+bool CmIDLinkedList::insertSorted(CmIDLink* link)
+{
+    if (!link)
+        return false;
+    if (!head || link->compare(*tail) >= 0)
+        return append(link);
+    if (link->compare(*head) <= 0)
+        return prepend(link);
+    for (CmIDLink* walk = head; walk; walk = walk->next)
+    {
+        if (link->compare(*walk) < 0)
+        {
+            linkBefore(walk, link);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CmIDLinkedList::insertBefore(CmIDLink* existing, CmIDLink* link)
+{
+    if (!existing || !link || !head)
+        return false;
+    linkBefore(existing, link);
+    return true;
+}
+
+bool CmIDLinkedList::insertAfter(CmIDLink* existing, CmIDLink* link)
+{
+    if (!existing || !link || !head)
+        return false;
+    linkAfter(existing, link);
+    return true;
+}
+
+bool CmIDLinkedList::insertBeforeIterator(const CmIterator& iterator, CmIDLink* link)
+{
+    return insertBefore(dynamic_cast<CmIDLink*>(iterator.current()), link);
+}
+
+bool CmIDLinkedList::insertAfterIterator(const CmIterator& iterator, CmIDLink* link)
+{
+    return insertAfter(dynamic_cast<CmIDLink*>(iterator.current()), link);
+}
+
+bool CmIDLinkedList::replaceAt(int32_t index, CmIDLink* link)
+{
+    CmIDLink* old = link ? linkAt(index) : nullptr;
+    if (!old)
+        return false;
+    link->previous = old->previous;
+    link->next = old->next;
+    if (old->previous)
+        old->previous->next = link;
+    else
+        head = link;
+    if (old->next)
+        old->next->previous = link;
+    else
+        tail = link;
+    old->next = old->previous = nullptr;
+    retainIfShared(link);
+    releaseIfHeld(old);
+    return true;
+}
+
+CmIDLink* CmIDLinkedList::takeFirst()
+{
+    CmIDLink* link = head;
+    if (link)
+        unlink(link);
+    return link;
+}
+
+CmIDLink* CmIDLinkedList::takeLast()
+{
+    CmIDLink* link = tail;
+    if (link)
+        unlink(link);
+    return link;
+}
+
+bool CmIDLinkedList::removeLink(CmIDLink* link)
+{
+    if (!link || !head)
+        return false;
+    if ((link != head && !link->previous) || (link != tail && !link->next))
+        return false;
+    unlink(link);
+    link->next = link->previous = nullptr;
+    releaseIfHeld(link);
+    return true;
+}
+
+bool CmIDLinkedList::removeEqual(const CmObject* object)
+{
+    return removeLink(findEqualLink(object));
+}
+
+bool CmIDLinkedList::remove(const CmObject* object)
+{
+    return removeEqual(object);
+}
+
+bool CmIDLinkedList::removeAtIterator(CmIterator& iterator)
+{
+    return removeLink(dynamic_cast<CmIDLink*>(iterator.current()));
+}
+
+bool CmIDLinkedList::removeAt(int32_t index)
+{
+    return removeLink(linkAt(index));
+}
+
+CmObject* CmIDLinkedList::at(int32_t index) const
+{
+    return linkAt(index);
+}
+
+CmIDLink* CmIDLinkedList::findEqualLink(const CmObject* object) const
+{
+    return CmLinkWalk::firstEqual(head, object, [](const CmIDLink* link) { return link; });
+}
+
+bool CmIDLinkedList::containsEqualLink(const CmObject* object) const
+{
+    return findEqualLink(object) != nullptr;
+}
+
+int32_t CmIDLinkedList::countEqualLink(const CmObject* object) const
+{
+    return CmLinkWalk::countEqual(head, object, [](const CmIDLink* link) { return link; });
+}
+
+CmObject* CmIDLinkedList::findEqual(const CmObject* object) const
+{
+    return findEqualLink(object);
+}
+
+bool CmIDLinkedList::containsEqual(const CmObject* object) const
+{
+    return containsEqualLink(object);
+}
+
+int32_t CmIDLinkedList::countEqual(const CmObject* object) const
+{
+    return countEqualLink(object);
+}
+
+int32_t CmIDLinkedList::indexOf(const CmObject* object) const
+{
+    return CmLinkWalk::indexOfEqual(head, object, [](const CmIDLink* link) { return link; });
+}
+
+int32_t CmIDLinkedList::indexOfIterator(const CmIterator& iterator) const
+{
+    return CmLinkWalk::indexOfElement(head, iterator.current(), [](const CmIDLink* link) { return link; });
+}
+
+bool CmIDLinkedList::takeOver(CmIDLinkedList& other)
+{
+    if (&other == this)
+        return false;
+    removeAll();
+    ownership = other.ownership;
+    head = other.head;
+    tail = other.tail;
+    size = other.size;
+    other.head = other.tail = nullptr;
+    other.size = 0;
+    return true;
+}
+
+bool CmIDLinkedList::swap(CmIDLinkedList& other)
+{
+    if (&other == this)
+        return false;
+    std::swap(head, other.head);
+    std::swap(tail, other.tail);
+    std::swap(size, other.size);
+    std::swap(ownership, other.ownership);
+    return true;
+}
+
+bool CmIDLinkedList::appendList(CmIDLinkedList& other)
+{
+    if (&other == this)
+        return false;
+    if (!head)
+        return takeOver(other);
+    if (other.head)
+    {
+        tail->next = other.head;
+        other.head->previous = tail;
+        tail = other.tail;
+        size += other.size;
+        other.head = other.tail = nullptr;
+        other.size = 0;
+    }
+    return true;
+}
+
+bool CmIDLinkedList::prependList(CmIDLinkedList& other)
+{
+    if (&other == this)
+        return false;
+    if (!head)
+        return takeOver(other);
+    if (other.head)
+    {
+        other.tail->next = head;
+        head->previous = other.tail;
+        head = other.head;
+        size += other.size;
+        other.head = other.tail = nullptr;
+        other.size = 0;
+    }
+    return true;
+}
+
+CmIterator* CmIDLinkedList::newIterator() const
+{
+    return new CmIDLinkedListIterator(this);
+}
+
+// ---------------------------------------------------------------------------
+
+CmObject* CmIDLinkedListIterator::next()
+{
+    if (!link)
+        return nullptr;
+    CmIDLink* result = link;
+    link = link->next;
+    return result;
+}
+
+CmObject* CmIDLinkedListIterator::previous()
+{
+    if (!link)
+        return nullptr;
+    CmIDLink* result = link;
+    link = link->previous;
+    return result;
+}
+
+CmIterator* CmIDLinkedListIterator::first()
+{
+    link = list->head;
+    return this;
+}
+
+CmIterator* CmIDLinkedListIterator::last()
+{
+    link = list->tail;
+    return this;
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstdint>
+
+#include "base/containers/cmcontainer.h"
+#include "base/containers/lists/cmilink.h"
+
+// Singly linked intrusive list: the elements are CmILink objects chained
+// through their own link field, so an insertion allocates nothing. The size
+// field is the element count.
+//
+// A link can be in one list at a time; the caller inserts only links that are
+// in no list and removes a link from the list that holds it. Through the
+// container interface only CmILink objects are accepted. Matching by value
+// asks the stored link's equality: link.isEqual(object).
+class CmILinkedList : public CmContainer
+{
+    CM_DECLARE_CLASS(CmILinkedList, CmContainer)
+public:
+    CmILinkedList() = default;
+    CmILinkedList(const CmILinkedList& other) : CmILinkedList(static_cast<const CmContainer&>(other)) {}
+    // constructCopy: see copyFrom().
+    explicit CmILinkedList(const CmContainer& other);
+    CmILinkedList& assign(const CmContainer& other);
+    CmILinkedList& operator=(const CmILinkedList& other) { return assign(other); }
+    // Releases each link per the mode; the links' own fields are left as they
+    // were.
+    ~CmILinkedList() override;
+
+    // Appends; false for null and for an object that is not a CmILink.
+    bool add(CmObject* object) override;
+    // Removes the first link matching the object.
+    bool remove(const CmObject* object) override;
+    bool removeAtIterator(CmIterator& iterator) override;
+    bool removeAt(int32_t index) override;
+    void removeAll() override;
+
+    CmObject* at(int32_t index) const override;
+    // The link-typed searches.
+    CmObject* findEqual(const CmObject* object) const override;
+    bool containsEqual(const CmObject* object) const override;
+    int32_t countEqual(const CmObject* object) const override;
+    CmIterator* newIterator() const override;
+    // Takes the other's mode. Only an owning copy (mode 1) holds anything:
+    // clones of the other's elements. A link can stand in one list only, so
+    // a copy in mode 0 or 2 is an empty list.
+    void copyFrom(const CmContainer& other) override;
+
+    bool append(CmILink* link);
+    bool prepend(CmILink* link);
+    // Before the link at the index; false unless 0 <= index < count (it never
+    // appends).
+    bool insertAt(int32_t index, CmILink* link);
+    // Around the iterator's current link, which must be in this list.
+    bool insertBeforeIterator(const CmIterator& iterator, CmILink* link);
+    bool insertAfterIterator(const CmIterator& iterator, CmILink* link);
+    // Around the first link matching the anchor.
+    bool insertBefore(const CmObject* anchor, CmILink* link);
+    bool insertAfter(const CmObject* anchor, CmILink* link);
+    // The new link takes the old one's place; false unless 1 <= index < count
+    // (the first link cannot be replaced).
+    bool replaceAt(int32_t index, CmILink* link);
+    // Unlinked with a cleared next field, not released.
+    CmILink* takeFirst();
+    CmILink* takeLast();
+    // Unlinks this very link, clears its next field and releases it per the
+    // mode; false when it is not in this list.
+    bool removeLink(CmILink* link);
+    // Removes the first link matching the object.
+    bool removeEqual(const CmObject* object);
+    CmILink* findEqualLink(const CmObject* object) const;
+    bool containsEqualLink(const CmObject* object) const;
+    int32_t countEqualLink(const CmObject* object) const;
+    int32_t indexOf(const CmObject* object) const;
+    int32_t indexOfIterator(const CmIterator& iterator) const;
+
+    CmILink* getHead() const { return head; }
+    CmILink* getTail() const { return tail; }
+
+private:
+    friend class CmILinkedListIterator;
+
+    CmILink* linkAt(int32_t index) const;
+    // The link before `link` in this list (null for the head); false when the
+    // link is not in this list.
+    bool findPrevious(const CmILink* link, CmILink*& previous) const;
+    // Inserts after `previous`, or as the new head when it is null.
+    void linkAfter(CmILink* previous, CmILink* link);
+
+    CmILink* head = nullptr;
+    CmILink* tail = nullptr;
+};
+
+// Cursor over a CmILinkedList; the links themselves are the elements.
+// previous() finds the predecessor by walking from the head.
+class CmILinkedListIterator : public CmIterator
+{
+public:
+    explicit CmILinkedListIterator(const CmILinkedList* list) : CmIterator(list), list(list), link(list->head) {}
+
+    bool isDone() const override { return link == nullptr; }
+    CmObject* next() override;
+    CmObject* previous() override;
+    CmObject* current() const override { return link; }
+    CmIterator* first() override;
+    CmIterator* last() override;
+
+private:
+    const CmILinkedList* list;
+    CmILink* link;
+};

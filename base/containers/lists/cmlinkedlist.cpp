@@ -1,0 +1,361 @@
+#include "base/containers/lists/cmlinkedlist.h"
+#include "base/containers/lists/cmlinkwalk.h"
+
+CM_DEFINE_CLASS(CmLinkedList, CmContainer)
+
+CmLinkedList::CmLinkedList(const CmContainer& other) : CmContainer(other)
+{
+    copyFrom(other);
+}
+
+CmLinkedList& CmLinkedList::assign(const CmContainer& other)
+{
+    if (&other == this)
+        return *this;
+    removeAll();
+    copyFrom(other);
+    return *this;
+}
+
+CmLinkedList::~CmLinkedList()
+{
+    removeAll();
+}
+
+void CmLinkedList::releaseChain(Node* node)
+{
+    while (node)
+    {
+        Node* following = node->next;
+        releaseIfHeld(node->element);
+        delete node;
+        node = following;
+    }
+}
+
+void CmLinkedList::removeAll()
+{
+    Node* chain = head;
+    size = 0;
+    head = tail = nullptr;
+    releaseChain(chain);
+}
+
+bool CmLinkedList::append(CmObject* object)
+{
+    if (!object)
+        return false;
+    Node* node = new Node{nullptr, object};
+    if (tail)
+        tail->next = node;
+    else
+        head = node;
+    tail = node;
+    size++;
+    retainIfShared(object);
+    return true;
+}
+
+bool CmLinkedList::add(CmObject* object)
+{
+    return append(object);
+}
+
+bool CmLinkedList::prepend(CmObject* object)
+{
+    if (!object)
+        return false;
+    head = new Node{head, object};
+    if (!tail)
+        tail = head;
+    size++;
+    retainIfShared(object);
+    return true;
+}
+
+CmLinkedList::Node* CmLinkedList::nodeAt(int32_t index) const
+{
+    if (index < 0 || index >= size)
+        return nullptr;
+    Node* node = head;
+    for (int32_t i = 0; node && i < index; i++)
+        node = node->next;
+    return node;
+}
+
+CmLinkedList::Node* CmLinkedList::nodeHolding(const CmObject* element, Node** previous) const
+{
+    Node* before = nullptr;
+    for (Node* node = head; node; before = node, node = node->next)
+    {
+        if (node->element == element)
+        {
+            if (previous)
+                *previous = before;
+            return node;
+        }
+    }
+    return nullptr;
+}
+
+bool CmLinkedList::insertAfterNode(Node* node, CmObject* object)
+{
+    node->next = new Node{node->next, object};
+    if (node == tail)
+        tail = node->next;
+    size++;
+    retainIfShared(object);
+    return true;
+}
+
+bool CmLinkedList::insertAfterPrevious(Node* previous, CmObject* object)
+{
+    return previous ? insertAfterNode(previous, object) : prepend(object);
+}
+
+bool CmLinkedList::insertAt(int32_t index, CmObject* object)
+{
+    if (!object || index < 0 || index > size)
+        return false;
+    if (index == size)
+        return append(object);
+    if (index == 0)
+        return prepend(object);
+    CmLinkedListIterator position(this);
+    for (int32_t i = 0; i < index && !position.isDone(); i++)
+        position.next();
+    return insertBeforeIterator(position, object);
+}
+
+bool CmLinkedList::insertBeforeIterator(const CmIterator& iterator, CmObject* object)
+{
+    CmObject* current = iterator.current();
+    if (!current || !object || !head)
+        return false;
+    Node* previous = nullptr;
+    Node* node = nodeHolding(current, &previous);
+    return node && insertAfterPrevious(previous, object);
+}
+
+bool CmLinkedList::insertAfterIterator(const CmIterator& iterator, CmObject* object)
+{
+    CmObject* current = iterator.current();
+    if (!current || !object || !head)
+        return false;
+    Node* node = nodeHolding(current, nullptr);
+    return node && insertAfterNode(node, object);
+}
+
+bool CmLinkedList::insertBefore(const CmObject* anchor, CmObject* object)
+{
+    if (!anchor || !object)
+        return false;
+    Node* previous = nullptr;
+    for (Node* node = head; node; previous = node, node = node->next)
+        if (node->element->isEqual(*anchor))
+            return insertAfterPrevious(previous, object);
+    return false;
+}
+
+bool CmLinkedList::insertAfter(const CmObject* anchor, CmObject* object)
+{
+    if (!anchor || !object)
+        return false;
+    for (Node* node = head; node; node = node->next)
+        if (node->element->isEqual(*anchor))
+            return insertAfterNode(node, object);
+    return false;
+}
+
+bool CmLinkedList::insertSorted(CmObject* object)
+{
+    if (!object)
+        return false;
+    if (!head)
+        return add(object);
+    if (object->compare(*tail->element) >= 0)
+        return append(object);
+    if (object->compare(*head->element) <= 0)
+        return prepend(object);
+    for (Node *previous = head, *node = head->next; node; previous = node, node = node->next)
+        if (object->compare(*node->element) < 0)
+            return insertAfterNode(previous, object);
+    return false;
+}
+
+bool CmLinkedList::replaceAt(int32_t index, CmObject* object)
+{
+    Node* node = object ? nodeAt(index) : nullptr;
+    if (!node)
+        return false;
+    CmObject* old = node->element;
+    node->element = object;
+    retainIfShared(object);
+    releaseIfHeld(old);
+    return true;
+}
+
+CmObject* CmLinkedList::takeFirst()
+{
+    if (!head)
+        return nullptr;
+    Node* node = head;
+    head = node->next;
+    if (!head)
+        tail = nullptr;
+    size--;
+    CmObject* element = node->element;
+    delete node;
+    return element;
+}
+
+CmObject* CmLinkedList::takeLast()
+{
+    if (!tail)
+        return nullptr;
+    Node* node = tail;
+    Node* previous = nullptr;
+    for (Node* walk = head; walk != node; walk = walk->next)
+        previous = walk;
+    if (previous)
+        previous->next = nullptr;
+    else
+        head = nullptr;
+    tail = previous;
+    size--;
+    CmObject* element = node->element;
+    delete node;
+    return element;
+}
+
+bool CmLinkedList::removeObject(const CmObject* object)
+{
+    if (!object || !head)
+        return false;
+    Node* previous = nullptr;
+    Node* node = nodeHolding(object, &previous);
+    if (!node)
+        return false;
+    if (previous)
+        previous->next = node->next;
+    else
+        head = node->next;
+    if (node == tail)
+        tail = previous;
+    size--;
+    CmObject* element = node->element;
+    delete node;
+    releaseIfHeld(element);
+    return true;
+}
+
+bool CmLinkedList::remove(const CmObject* object)
+{
+    return removeObject(object);
+}
+
+bool CmLinkedList::removeAtIterator(CmIterator& iterator)
+{
+    CmObject* current = iterator.current();
+    return current && removeObject(current);
+}
+
+bool CmLinkedList::removeAt(int32_t index)
+{
+    CmObject* element = at(index);
+    return element && removeObject(element);
+}
+
+CmObject* CmLinkedList::at(int32_t index) const
+{
+    Node* node = nodeAt(index);
+    return node ? node->element : nullptr;
+}
+
+CmObject* CmLinkedList::findEqual(const CmObject* object) const
+{
+    const Node* node = CmLinkWalk::firstEqual(head, object, [](const Node* node) { return node->element; });
+    return node ? node->element : nullptr;
+}
+
+bool CmLinkedList::containsEqual(const CmObject* object) const
+{
+    return findEqual(object) != nullptr;
+}
+
+bool CmLinkedList::contains(const CmObject* object) const
+{
+    return object && nodeHolding(object, nullptr);
+}
+
+int32_t CmLinkedList::countEqual(const CmObject* object) const
+{
+    return CmLinkWalk::countEqual(head, object, [](const Node* node) { return node->element; });
+}
+
+int32_t CmLinkedList::indexOf(const CmObject* object) const
+{
+    return CmLinkWalk::indexOfEqual(head, object, [](const Node* node) { return node->element; });
+}
+
+int32_t CmLinkedList::indexOfIterator(const CmIterator& iterator) const
+{
+    return CmLinkWalk::indexOfElement(head, iterator.current(), [](const Node* node) { return node->element; });
+}
+
+bool CmLinkedList::appendAll(const CmContainer& other)
+{
+    if (&other == this)
+    {
+        // Walk only the nodes that were there before.
+        Node* node = head;
+        for (int32_t n = size; n > 0 && node; n--, node = node->next)
+            add(node->element);
+        return true;
+    }
+    CmIterator* it = other.newIterator();
+    while (!it->isDone())
+        add(it->next());
+    delete it;
+    return true;
+}
+
+CmIterator* CmLinkedList::newIterator() const
+{
+    return new CmLinkedListIterator(this);
+}
+
+// ---------------------------------------------------------------------------
+
+CmObject* CmLinkedListIterator::next()
+{
+    if (!node)
+        return nullptr;
+    CmObject* element = node->element;
+    node = node->next;
+    return element;
+}
+
+CmObject* CmLinkedListIterator::previous()
+{
+    if (!node)
+        return nullptr;
+    CmObject* element = node->element;
+    CmLinkedList::Node* before = nullptr;
+    for (CmLinkedList::Node* walk = list->head; walk && walk != node; walk = walk->next)
+        before = walk;
+    node = before;
+    return element;
+}
+
+CmIterator* CmLinkedListIterator::first()
+{
+    node = list->head;
+    return this;
+}
+
+CmIterator* CmLinkedListIterator::last()
+{
+    node = list->tail;
+    return this;
+}

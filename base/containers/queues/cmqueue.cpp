@@ -1,0 +1,5 @@
+#include "base/containers/queues/cmqueue.h"
+
+CM_DEFINE_CLASS(CmQueue, CmLinkedList)
+
+CmQueue::~CmQueue() = default;

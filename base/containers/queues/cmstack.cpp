@@ -1,0 +1,5 @@
+#include "base/containers/queues/cmstack.h"
+
+CM_DEFINE_CLASS(CmStack, CmLinkedList)
+
+CmStack::~CmStack() = default;

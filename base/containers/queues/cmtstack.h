@@ -1,0 +1,44 @@
+#pragma once
+
+#include <new>
+
+#include "base/containers/lists/cmtlinkedlist.h"
+
+// A CmTLinkedList used as a stack: the top is the head, so iteration runs
+// from the most recently pushed value to the oldest.
+template<class T>
+class CmTStack : public CmTLinkedList<T>
+{
+public:
+    using Node = typename CmTLinkedList<T>::Node;
+
+    CmTStack() = default;
+    CmTStack(const CmTStack& other) : CmTLinkedList<T>(other) {}
+
+    // Puts a copy of value on top; false only when no node can be allocated.
+    bool push(const T& value)
+    {
+        Node* node = new (std::nothrow) Node{this->head, value};
+        if (!node)
+            return false;
+        this->head = node;
+        if (!this->tail)
+            this->tail = node;
+        this->size++;
+        return true;
+    }
+
+    // Drops the top value; false when the stack is empty.
+    bool pop()
+    {
+        if (!this->head)
+            return false;
+        Node* node = this->head;
+        this->head = node->next;
+        if (!this->head)
+            this->tail = nullptr;
+        delete node;
+        this->size--;
+        return true;
+    }
+};

@@ -92,12 +92,8 @@ protected:
 private:
     friend class CmBTreeIterator;
 
-    CmBTreeNode* newNode(CmBTreeNode* parent);
-    static void freeNode(CmBTreeNode* node);
+    // Upper bound: after every element the object compares greater or equal to.
     static int32_t childPosition(const CmBTreeNode* node, const CmObject& object);
-    static int32_t childIndex(const CmBTreeNode* parent, const CmBTreeNode* child);
-    static void insertInNode(CmBTreeNode* node, int32_t index, CmObject* element, CmBTreeNode* rightChild);
-    void rebalance(CmBTreeNode* node);
 
     int32_t order;
     CmBTreeNode* root = nullptr;

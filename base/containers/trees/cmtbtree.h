@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "base/containers/cmtcontainer.h"
+#include "base/containers/trees/cmbtreecore.h"
 
 template<class T>
 class CmTBTreeIterator;
@@ -55,23 +56,19 @@ public:
 
     int32_t getOrder() const { return order; }
     // Number of levels along the first children; 0 when empty.
-    int32_t getDepth() const;
+    int32_t getDepth() const { return Core::depth(root); }
     const Node* getRoot() const { return root; }
 
 private:
     friend class CmTBTreeIterator<T>;
+    using Core = CmBTreeCore<Node>;
 
     int32_t minimum() const { return (order % 2) ? order / 2 : order / 2 - 1; }
     static int32_t positionOf(const Node* node, const T& value);
     // The node and index of the first element == value met from the root.
     bool search(const T& value, Node*& node, int32_t& index) const;
-    Node* newNode(Node* parent);
-    static void freeNode(Node* node);
     void freeTree(Node* node);
-    static void insertInNode(Node* node, int32_t index, const T& value, Node* rightChild);
-    static int32_t childIndex(const Node* parent, const Node* child);
     void removeElement(Node* node, int32_t index);
-    void rebalance(Node* node);
 
     int32_t order;
     Node* root = nullptr;
@@ -91,8 +88,8 @@ public:
     const T* current() const override;
     const T* next() override;
     const T* previous() override;
-    void first() override;
-    void last() override;
+    void first() override { CmBTreeCore<Node>::first(static_cast<const Node*>(tree->root), position, index); }
+    void last() override { CmBTreeCore<Node>::last(static_cast<const Node*>(tree->root), position, index); }
 
 private:
     friend class CmTBTree<T>;
@@ -105,31 +102,13 @@ private:
 // ---------------------------------------------------------------------------
 
 template<class T>
-typename CmTBTree<T>::Node* CmTBTree<T>::newNode(Node* parent)
-{
-    Node* node = new Node;
-    node->parent = parent;
-    node->elements = new T[order]();
-    node->children = new Node*[order + 1]();
-    return node;
-}
-
-template<class T>
-void CmTBTree<T>::freeNode(Node* node)
-{
-    delete[] node->elements;
-    delete[] node->children;
-    delete node;
-}
-
-template<class T>
 void CmTBTree<T>::freeTree(Node* node)
 {
     if (!node)
         return;
     for (int32_t i = 0; i <= node->count; i++)
         freeTree(node->children[i]);
-    freeNode(node);
+    Core::freeNode(node);
 }
 
 template<class T>
@@ -138,15 +117,6 @@ void CmTBTree<T>::removeAll()
     freeTree(root);
     root = nullptr;
     this->size = 0;
-}
-
-template<class T>
-int32_t CmTBTree<T>::getDepth() const
-{
-    int32_t depth = 0;
-    for (const Node* node = root; node; node = node->children[0])
-        depth++;
-    return depth;
 }
 
 // Upper bound: the value goes after every element it is not less than.
@@ -168,101 +138,16 @@ int32_t CmTBTree<T>::positionOf(const Node* node, const T& value)
 template<class T>
 bool CmTBTree<T>::search(const T& value, Node*& node, int32_t& index) const
 {
-    for (Node* current = root; current;)
-    {
-        for (int32_t i = 0; i < current->count; i++)
-        {
-            if (value == current->elements[i])
-            {
-                node = current;
-                index = i;
-                return true;
-            }
-        }
-        current = current->children[positionOf(current, value)];
-    }
-    return false;
-}
-
-template<class T>
-void CmTBTree<T>::insertInNode(Node* node, int32_t index, const T& value, Node* rightChild)
-{
-    for (int32_t i = node->count; i > index; i--)
-    {
-        node->elements[i] = node->elements[i - 1];
-        node->children[i + 1] = node->children[i];
-    }
-    node->elements[index] = value;
-    node->children[index + 1] = rightChild;
-    if (rightChild)
-        rightChild->parent = node;
-    node->count++;
-}
-
-template<class T>
-int32_t CmTBTree<T>::childIndex(const Node* parent, const Node* child)
-{
-    int32_t c = 0;
-    while (c <= parent->count && parent->children[c] != child)
-        c++;
-    return c;
+    return Core::search(
+        root, [&](const T& element) { return value == element; },
+        [&](const Node* current) { return positionOf(current, value); }, node, index);
 }
 
 template<class T>
 bool CmTBTree<T>::add(const T& value)
 {
     this->size++;
-    if (!root)
-    {
-        root = newNode(nullptr);
-        root->elements[0] = value;
-        root->count = 1;
-        return true;
-    }
-    Node* node = root;
-    while (node->children[0])
-        node = node->children[positionOf(node, value)];
-    insertInNode(node, positionOf(node, value), value, nullptr);
-
-    while (node->count >= order)
-    {
-        // Split: the element at m / 2 goes up; the right half moves to a new node.
-        const int32_t middle = order / 2;
-        Node* right = newNode(node->parent);
-        for (int32_t i = middle + 1; i < node->count; i++)
-        {
-            right->elements[right->count] = node->elements[i];
-            right->children[right->count] = node->children[i];
-            if (right->children[right->count])
-                right->children[right->count]->parent = right;
-            right->count++;
-            node->elements[i] = T();
-            node->children[i] = nullptr;
-        }
-        right->children[right->count] = node->children[node->count];
-        if (right->children[right->count])
-            right->children[right->count]->parent = right;
-        node->children[node->count] = nullptr;
-        T up = node->elements[middle];
-        node->elements[middle] = T();
-        node->count = middle;
-
-        Node* parent = node->parent;
-        if (!parent)
-        {
-            root = newNode(nullptr);
-            root->elements[0] = up;
-            root->count = 1;
-            root->children[0] = node;
-            root->children[1] = right;
-            node->parent = root;
-            right->parent = root;
-            return true;
-        }
-        // Right after the child that split, so the in-order sequence is kept.
-        insertInNode(parent, childIndex(parent, node), up, right);
-        node = parent;
-    }
+    Core::insert(root, order, value, positionOf);
     return true;
 }
 
@@ -304,130 +189,7 @@ template<class T>
 void CmTBTree<T>::removeElement(Node* node, int32_t index)
 {
     this->size--;
-    if (node->children[0])
-    {
-        // Inner node: take the in-order successor's place and remove that one.
-        Node* leaf = node->children[index + 1];
-        while (leaf->children[0])
-            leaf = leaf->children[0];
-        node->elements[index] = leaf->elements[0];
-        node = leaf;
-        index = 0;
-    }
-    for (int32_t i = index; i < node->count - 1; i++)
-        node->elements[i] = node->elements[i + 1];
-    node->count--;
-    node->elements[node->count] = T();
-    rebalance(node);
-}
-
-template<class T>
-void CmTBTree<T>::rebalance(Node* node)
-{
-    const int32_t min = minimum();
-    while (node->parent && node->count < min)
-    {
-        Node* parent = node->parent;
-        const int32_t c = childIndex(parent, node);
-        if (c < parent->count)
-        {
-            Node* right = parent->children[c + 1];
-            if (right->count > min)
-            {
-                // Borrow from the right sibling through the parent.
-                node->elements[node->count] = parent->elements[c];
-                node->children[node->count + 1] = right->children[0];
-                if (node->children[node->count + 1])
-                    node->children[node->count + 1]->parent = node;
-                node->count++;
-                parent->elements[c] = right->elements[0];
-                for (int32_t i = 0; i < right->count - 1; i++)
-                {
-                    right->elements[i] = right->elements[i + 1];
-                    right->children[i] = right->children[i + 1];
-                }
-                right->children[right->count - 1] = right->children[right->count];
-                right->children[right->count] = nullptr;
-                right->count--;
-                right->elements[right->count] = T();
-                return;
-            }
-            // Merge the right sibling and the parent's separator into this node.
-            node->elements[node->count] = parent->elements[c];
-            node->count++;
-            for (int32_t i = 0; i < right->count; i++)
-            {
-                node->elements[node->count] = right->elements[i];
-                node->children[node->count] = right->children[i];
-                if (node->children[node->count])
-                    node->children[node->count]->parent = node;
-                node->count++;
-            }
-            node->children[node->count] = right->children[right->count];
-            if (node->children[node->count])
-                node->children[node->count]->parent = node;
-            freeNode(right);
-            for (int32_t i = c; i < parent->count - 1; i++)
-            {
-                parent->elements[i] = parent->elements[i + 1];
-                parent->children[i + 1] = parent->children[i + 2];
-            }
-            parent->children[parent->count] = nullptr;
-            parent->count--;
-            parent->elements[parent->count] = T();
-        }
-        else
-        {
-            Node* left = parent->children[c - 1];
-            if (left->count > min)
-            {
-                // Borrow from the left sibling through the parent.
-                node->children[node->count + 1] = node->children[node->count];
-                for (int32_t i = node->count; i > 0; i--)
-                {
-                    node->elements[i] = node->elements[i - 1];
-                    node->children[i] = node->children[i - 1];
-                }
-                node->elements[0] = parent->elements[c - 1];
-                node->children[0] = left->children[left->count];
-                if (node->children[0])
-                    node->children[0]->parent = node;
-                node->count++;
-                parent->elements[c - 1] = left->elements[left->count - 1];
-                left->children[left->count] = nullptr;
-                left->count--;
-                left->elements[left->count] = T();
-                return;
-            }
-            // Merge this node and the parent's separator into the left sibling.
-            left->elements[left->count] = parent->elements[c - 1];
-            left->count++;
-            for (int32_t i = 0; i < node->count; i++)
-            {
-                left->elements[left->count] = node->elements[i];
-                left->children[left->count] = node->children[i];
-                if (left->children[left->count])
-                    left->children[left->count]->parent = left;
-                left->count++;
-            }
-            left->children[left->count] = node->children[node->count];
-            if (left->children[left->count])
-                left->children[left->count]->parent = left;
-            freeNode(node);
-            parent->children[c] = nullptr;
-            parent->count--;
-            parent->elements[parent->count] = T();
-        }
-        node = parent;
-    }
-    if (!node->parent && node->count == 0)
-    {
-        // The root ran empty: its only child (or nothing) becomes the root.
-        root = node->children[0];
-        if (root)
-            root->parent = nullptr;
-        freeNode(node);
-    }
+    Core::removeAt(root, minimum(), node, index);
 }
 
 template<class T>
@@ -465,58 +227,12 @@ const T* CmTBTreeIterator<T>::current() const
 }
 
 template<class T>
-void CmTBTreeIterator<T>::first()
-{
-    position = tree->root;
-    index = 0;
-    while (position && position->children[0])
-        position = position->children[0];
-}
-
-template<class T>
-void CmTBTreeIterator<T>::last()
-{
-    position = tree->root;
-    while (position && position->children[position->count])
-        position = position->children[position->count];
-    index = position ? position->count - 1 : 0;
-}
-
-template<class T>
 const T* CmTBTreeIterator<T>::next()
 {
     if (!position)
         return tree->getDefaultValue();
     const T* result = &position->elements[index];
-    if (const Node* child = position->children[index + 1])
-    {
-        while (child->children[0])
-            child = child->children[0];
-        position = child;
-        index = 0;
-    }
-    else if (index + 1 < position->count)
-    {
-        index++;
-    }
-    else
-    {
-        // Climb until we come up from a child that has an element to its right.
-        const Node* node = position;
-        position = nullptr;
-        while (node->parent)
-        {
-            const Node* parent = node->parent;
-            int32_t c = CmTBTree<T>::childIndex(parent, node);
-            if (c < parent->count)
-            {
-                position = parent;
-                index = c;
-                break;
-            }
-            node = parent;
-        }
-    }
+    CmBTreeCore<Node>::stepForward(position, index);
     return result;
 }
 
@@ -526,33 +242,6 @@ const T* CmTBTreeIterator<T>::previous()
     if (!position)
         return tree->getDefaultValue();
     const T* result = &position->elements[index];
-    if (const Node* child = position->children[index])
-    {
-        while (child->children[child->count])
-            child = child->children[child->count];
-        position = child;
-        index = child->count - 1;
-    }
-    else if (index > 0)
-    {
-        index--;
-    }
-    else
-    {
-        const Node* node = position;
-        position = nullptr;
-        while (node->parent)
-        {
-            const Node* parent = node->parent;
-            int32_t c = CmTBTree<T>::childIndex(parent, node);
-            if (c > 0)
-            {
-                position = parent;
-                index = c - 1;
-                break;
-            }
-            node = parent;
-        }
-    }
+    CmBTreeCore<Node>::stepBackward(position, index);
     return result;
 }

@@ -33,9 +33,6 @@ public:
     bool add(const T& value) override;
     // Removes the lowest element == value.
     bool remove(const T& value) override;
-    // Removes the first element equal to the iterator's current value, which
-    // need not be the one under the iterator.
-    bool removeAtIterator(CmTIterator<T>& iterator) override;
     // Moves the later elements down; the last slot keeps its old value.
     bool removeAt(int32_t index) override;
     // Count 0; nothing is destroyed, block and capacity stay.
@@ -173,15 +170,6 @@ bool CmTArray<T>::remove(const T& value)
 {
     int32_t index = indexOf(value);
     return index >= 0 && removeAt(index);
-}
-
-template<class T>
-bool CmTArray<T>::removeAtIterator(CmTIterator<T>& iterator)
-{
-    if (iterator.isDone())
-        return false;
-    T value = *iterator.current();
-    return remove(value);
 }
 
 template<class T>

@@ -52,9 +52,6 @@ public:
     bool add(const T& value) override;
     // Removes the first node == value in the value's bucket.
     bool remove(const T& value) override;
-    // Removes the first value equal to the iterator's current value in that
-    // value's bucket.
-    bool removeAtIterator(CmTIterator<T>& iterator) override;
     // Removes the element reached after index steps in iteration order.
     bool removeAt(int32_t index) override;
     // Frees every node; the bucket count stays.
@@ -175,15 +172,6 @@ bool CmTHashTable<T>::remove(const T& value)
         }
     }
     return false;
-}
-
-template<class T>
-bool CmTHashTable<T>::removeAtIterator(CmTIterator<T>& iterator)
-{
-    if (iterator.isDone())
-        return false;
-    T value = *iterator.current();
-    return remove(value);
 }
 
 template<class T>

@@ -1,7 +1,10 @@
 #include "base/containers/lists/cmdlinkedlist.h"
+#include "base/containers/lists/cmlinkchain.h"
 #include "base/containers/lists/cmlinkwalk.h"
 
 CM_DEFINE_CLASS(CmDLinkedList, CmContainer)
+
+using Chain = CmDoubleChain<CmDLinkedList::Node>;
 
 CmDLinkedList::CmDLinkedList(const CmContainer& other) : CmContainer(other)
 {
@@ -24,26 +27,19 @@ CmDLinkedList::~CmDLinkedList()
 
 void CmDLinkedList::removeAll()
 {
-    Node* node = head;
-    head = tail = nullptr;
+    Node* first = Chain::detach(head, tail);
     size = 0;
-    while (node)
-    {
-        Node* following = node->next;
-        releaseIfHeld(node->element);
-        delete node;
-        node = following;
-    }
+    Chain::dropAll(first,
+                   [this](Node* node)
+                   {
+                       releaseIfHeld(node->element);
+                       delete node;
+                   });
 }
 
 void CmDLinkedList::appendElement(CmObject* element)
 {
-    Node* node = new Node{nullptr, element, tail};
-    if (tail)
-        tail->next = node;
-    else
-        head = node;
-    tail = node;
+    Chain::append(head, tail, new Node{nullptr, element, nullptr});
     size++;
 }
 
@@ -65,36 +61,22 @@ bool CmDLinkedList::prepend(CmObject* object)
 {
     if (!object)
         return false;
-    if (!head)
-    {
-        appendElement(object);
-        retainIfShared(object);
-        return true;
-    }
-    linkBefore(head, object);
+    Chain::prepend(head, tail, new Node{nullptr, object, nullptr});
+    size++;
+    retainIfShared(object);
     return true;
 }
 
 void CmDLinkedList::linkBefore(Node* node, CmObject* object)
 {
-    Node* fresh = new Node{node, object, node->previous};
-    if (node->previous)
-        node->previous->next = fresh;
-    else
-        head = fresh;
-    node->previous = fresh;
+    Chain::linkBefore(head, node, new Node{nullptr, object, nullptr});
     size++;
     retainIfShared(object);
 }
 
 void CmDLinkedList::linkAfter(Node* node, CmObject* object)
 {
-    Node* fresh = new Node{node->next, object, node};
-    if (node->next)
-        node->next->previous = fresh;
-    else
-        tail = fresh;
-    node->next = fresh;
+    Chain::linkAfter(tail, node, new Node{nullptr, object, nullptr});
     size++;
     retainIfShared(object);
 }
@@ -103,10 +85,7 @@ CmDLinkedList::Node* CmDLinkedList::nodeAt(int32_t index) const
 {
     if (index < 0 || index >= size)
         return nullptr;
-    Node* node = head;
-    for (int32_t i = 0; node && i < index; i++)
-        node = node->next;
-    return node;
+    return Chain::at(head, index);
 }
 
 CmDLinkedList::Node* CmDLinkedList::nodeHolding(const CmObject* element) const
@@ -125,14 +104,7 @@ CmDLinkedList::Node* CmDLinkedList::iteratorNode(const CmIterator& iterator) con
 
 CmObject* CmDLinkedList::unlink(Node* node)
 {
-    if (node->previous)
-        node->previous->next = node->next;
-    else
-        head = node->next;
-    if (node->next)
-        node->next->previous = node->previous;
-    else
-        tail = node->previous;
+    Chain::unlink(head, tail, node);
     size--;
     CmObject* element = node->element;
     delete node;

@@ -22,6 +22,10 @@ private:
     friend class CmIDLinkedList;
     friend class CmIDLinkedListIterator;
     friend struct CmLinkWalk;
+    template<class Link>
+    friend struct CmChain;
+    template<class Link>
+    friend struct CmDoubleChain;
 
     CmIDLink* next = nullptr;
     CmIDLink* previous = nullptr;

@@ -1,10 +1,13 @@
 #include "base/containers/lists/cmidlinkedlist.h"
+#include "base/containers/lists/cmlinkchain.h"
 #include "base/containers/lists/cmlinkwalk.h"
 
 #include <memory>
 #include <utility>
 
 CM_DEFINE_CLASS(CmIDLinkedList, CmContainer)
+
+using Chain = CmDoubleChain<CmIDLink>;
 
 CmIDLinkedList::CmIDLinkedList(const CmContainer& other) : CmContainer(other)
 {
@@ -37,53 +40,28 @@ void CmIDLinkedList::copyFrom(const CmContainer& other)
 
 void CmIDLinkedList::removeAll()
 {
-    CmIDLink* link = head;
-    head = tail = nullptr;
+    CmIDLink* first = Chain::detach(head, tail);
     size = 0;
-    while (link)
-    {
-        CmIDLink* following = link->next;
-        releaseIfHeld(link);
-        link = following;
-    }
+    Chain::dropAll(first, [this](CmIDLink* link) { releaseIfHeld(link); });
 }
 
 void CmIDLinkedList::linkBefore(CmIDLink* existing, CmIDLink* link)
 {
-    link->next = existing;
-    link->previous = existing->previous;
-    if (existing->previous)
-        existing->previous->next = link;
-    else
-        head = link;
-    existing->previous = link;
+    Chain::linkBefore(head, existing, link);
     size++;
     retainIfShared(link);
 }
 
 void CmIDLinkedList::linkAfter(CmIDLink* existing, CmIDLink* link)
 {
-    link->previous = existing;
-    link->next = existing->next;
-    if (existing->next)
-        existing->next->previous = link;
-    else
-        tail = link;
-    existing->next = link;
+    Chain::linkAfter(tail, existing, link);
     size++;
     retainIfShared(link);
 }
 
 void CmIDLinkedList::unlink(CmIDLink* link)
 {
-    if (link == head)
-        head = link->next;
-    if (link == tail)
-        tail = link->previous;
-    if (link->previous)
-        link->previous->next = link->next;
-    if (link->next)
-        link->next->previous = link->previous;
+    Chain::unlink(head, tail, link);
     size--;
 }
 
@@ -91,13 +69,7 @@ bool CmIDLinkedList::append(CmIDLink* link)
 {
     if (!link)
         return false;
-    if (tail)
-    {
-        linkAfter(tail, link);
-        return true;
-    }
-    link->next = link->previous = nullptr;
-    head = tail = link;
+    Chain::append(head, tail, link);
     size++;
     retainIfShared(link);
     return true;
@@ -112,9 +84,9 @@ bool CmIDLinkedList::prepend(CmIDLink* link)
 {
     if (!link)
         return false;
-    if (!head)
-        return append(link);
-    linkBefore(head, link);
+    Chain::prepend(head, tail, link);
+    size++;
+    retainIfShared(link);
     return true;
 }
 
@@ -122,10 +94,7 @@ CmIDLink* CmIDLinkedList::linkAt(int32_t index) const
 {
     if (index < 0 || index >= size)
         return nullptr;
-    CmIDLink* link = head;
-    for (int32_t i = 0; link && i < index; i++)
-        link = link->next;
-    return link;
+    return Chain::at(head, index);
 }
 
 bool CmIDLinkedList::insertAt(int32_t index, CmIDLink* link)

@@ -25,6 +25,8 @@ private:
     friend class CmILinkedList;
     friend class CmILinkedListIterator;
     friend struct CmLinkWalk;
+    template<class Link>
+    friend struct CmChain;
 
     CmILink* next = nullptr;
 };

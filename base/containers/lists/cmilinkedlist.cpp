@@ -1,9 +1,12 @@
 #include "base/containers/lists/cmilinkedlist.h"
+#include "base/containers/lists/cmlinkchain.h"
 #include "base/containers/lists/cmlinkwalk.h"
 
 #include <memory>
 
 CM_DEFINE_CLASS(CmILinkedList, CmContainer)
+
+using Chain = CmChain<CmILink>;
 
 CmILinkedList::CmILinkedList(const CmContainer& other) : CmContainer(other)
 {
@@ -36,33 +39,23 @@ void CmILinkedList::copyFrom(const CmContainer& other)
 
 void CmILinkedList::removeAll()
 {
-    CmILink* link = head;
-    head = tail = nullptr;
+    CmILink* first = Chain::detach(head, tail);
     size = 0;
-    while (link)
-    {
-        CmILink* following = link->next;
-        releaseIfHeld(link);
-        link = following;
-    }
+    Chain::dropAll(first, [this](CmILink* link) { releaseIfHeld(link); });
 }
 
 void CmILinkedList::linkAfter(CmILink* previous, CmILink* link)
 {
-    if (previous)
-    {
-        link->next = previous->next;
-        previous->next = link;
-    }
-    else
-    {
-        link->next = head;
-        head = link;
-    }
-    if (!link->next)
-        tail = link;
+    Chain::linkAfter(head, tail, previous, link);
     size++;
     retainIfShared(link);
+}
+
+void CmILinkedList::unlinkAfter(CmILink* previous, CmILink* link)
+{
+    Chain::unlinkAfter(head, tail, previous, link);
+    link->next = nullptr;
+    size--;
 }
 
 bool CmILinkedList::append(CmILink* link)
@@ -90,19 +83,12 @@ CmILink* CmILinkedList::linkAt(int32_t index) const
 {
     if (index < 0 || index >= size)
         return nullptr;
-    CmILink* link = head;
-    for (int32_t i = 0; link && i < index; i++)
-        link = link->next;
-    return link;
+    return Chain::at(head, index);
 }
 
 bool CmILinkedList::findPrevious(const CmILink* link, CmILink*& previous) const
 {
-    previous = nullptr;
-    for (CmILink* walk = head; walk; previous = walk, walk = walk->next)
-        if (walk == link)
-            return true;
-    return false;
+    return Chain::findPrevious(head, link, previous);
 }
 
 bool CmILinkedList::insertAt(int32_t index, CmILink* link)
@@ -178,11 +164,7 @@ CmILink* CmILinkedList::takeFirst()
     CmILink* link = head;
     if (!link)
         return nullptr;
-    head = link->next;
-    if (!head)
-        tail = nullptr;
-    link->next = nullptr;
-    size--;
+    unlinkAfter(nullptr, link);
     return link;
 }
 
@@ -192,13 +174,7 @@ CmILink* CmILinkedList::takeLast()
     CmILink* previous;
     if (!link || !findPrevious(link, previous))
         return nullptr;
-    if (previous)
-        previous->next = nullptr;
-    else
-        head = nullptr;
-    tail = previous;
-    link->next = nullptr;
-    size--;
+    unlinkAfter(previous, link);
     return link;
 }
 
@@ -207,14 +183,7 @@ bool CmILinkedList::removeLink(CmILink* link)
     CmILink* previous;
     if (!link || !head || !findPrevious(link, previous))
         return false;
-    if (previous)
-        previous->next = link->next;
-    else
-        head = link->next;
-    if (link == tail)
-        tail = previous;
-    link->next = nullptr;
-    size--;
+    unlinkAfter(previous, link);
     releaseIfHeld(link);
     return true;
 }
@@ -305,10 +274,7 @@ CmObject* CmILinkedListIterator::previous()
     if (!link)
         return nullptr;
     CmILink* result = link;
-    CmILink* before = nullptr;
-    for (CmILink* walk = list->head; walk && walk != link; walk = walk->next)
-        before = walk;
-    link = before;
+    link = Chain::before(list->head, link);
     return result;
 }
 

@@ -86,6 +86,9 @@ private:
     bool findPrevious(const CmILink* link, CmILink*& previous) const;
     // Inserts after `previous`, or as the new head when it is null.
     void linkAfter(CmILink* previous, CmILink* link);
+    // Unlinks the link after `previous` (the head when null) and clears its
+    // next field; not released.
+    void unlinkAfter(CmILink* previous, CmILink* link);
 
     CmILink* head = nullptr;
     CmILink* tail = nullptr;

@@ -1,7 +1,10 @@
 #include "base/containers/lists/cmlinkedlist.h"
+#include "base/containers/lists/cmlinkchain.h"
 #include "base/containers/lists/cmlinkwalk.h"
 
 CM_DEFINE_CLASS(CmLinkedList, CmContainer)
+
+using Chain = CmChain<CmLinkedList::Node>;
 
 CmLinkedList::CmLinkedList(const CmContainer& other) : CmContainer(other)
 {
@@ -22,38 +25,21 @@ CmLinkedList::~CmLinkedList()
     removeAll();
 }
 
-void CmLinkedList::releaseChain(Node* node)
-{
-    while (node)
-    {
-        Node* following = node->next;
-        releaseIfHeld(node->element);
-        delete node;
-        node = following;
-    }
-}
-
 void CmLinkedList::removeAll()
 {
-    Node* chain = head;
+    Node* first = Chain::detach(head, tail);
     size = 0;
-    head = tail = nullptr;
-    releaseChain(chain);
+    Chain::dropAll(first,
+                   [this](Node* node)
+                   {
+                       releaseIfHeld(node->element);
+                       delete node;
+                   });
 }
 
 bool CmLinkedList::append(CmObject* object)
 {
-    if (!object)
-        return false;
-    Node* node = new Node{nullptr, object};
-    if (tail)
-        tail->next = node;
-    else
-        head = node;
-    tail = node;
-    size++;
-    retainIfShared(object);
-    return true;
+    return object && linkAfter(tail, object);
 }
 
 bool CmLinkedList::add(CmObject* object)
@@ -63,24 +49,14 @@ bool CmLinkedList::add(CmObject* object)
 
 bool CmLinkedList::prepend(CmObject* object)
 {
-    if (!object)
-        return false;
-    head = new Node{head, object};
-    if (!tail)
-        tail = head;
-    size++;
-    retainIfShared(object);
-    return true;
+    return object && linkAfter(nullptr, object);
 }
 
 CmLinkedList::Node* CmLinkedList::nodeAt(int32_t index) const
 {
     if (index < 0 || index >= size)
         return nullptr;
-    Node* node = head;
-    for (int32_t i = 0; node && i < index; i++)
-        node = node->next;
-    return node;
+    return Chain::at(head, index);
 }
 
 CmLinkedList::Node* CmLinkedList::nodeHolding(const CmObject* element, Node** previous) const
@@ -98,19 +74,21 @@ CmLinkedList::Node* CmLinkedList::nodeHolding(const CmObject* element, Node** pr
     return nullptr;
 }
 
-bool CmLinkedList::insertAfterNode(Node* node, CmObject* object)
+bool CmLinkedList::linkAfter(Node* previous, CmObject* object)
 {
-    node->next = new Node{node->next, object};
-    if (node == tail)
-        tail = node->next;
+    Chain::linkAfter(head, tail, previous, new Node{nullptr, object});
     size++;
     retainIfShared(object);
     return true;
 }
 
-bool CmLinkedList::insertAfterPrevious(Node* previous, CmObject* object)
+CmObject* CmLinkedList::unlinkAfter(Node* previous, Node* node)
 {
-    return previous ? insertAfterNode(previous, object) : prepend(object);
+    Chain::unlinkAfter(head, tail, previous, node);
+    size--;
+    CmObject* element = node->element;
+    delete node;
+    return element;
 }
 
 bool CmLinkedList::insertAt(int32_t index, CmObject* object)
@@ -134,7 +112,7 @@ bool CmLinkedList::insertBeforeIterator(const CmIterator& iterator, CmObject* ob
         return false;
     Node* previous = nullptr;
     Node* node = nodeHolding(current, &previous);
-    return node && insertAfterPrevious(previous, object);
+    return node && linkAfter(previous, object);
 }
 
 bool CmLinkedList::insertAfterIterator(const CmIterator& iterator, CmObject* object)
@@ -143,7 +121,7 @@ bool CmLinkedList::insertAfterIterator(const CmIterator& iterator, CmObject* obj
     if (!current || !object || !head)
         return false;
     Node* node = nodeHolding(current, nullptr);
-    return node && insertAfterNode(node, object);
+    return node && linkAfter(node, object);
 }
 
 bool CmLinkedList::insertBefore(const CmObject* anchor, CmObject* object)
@@ -153,7 +131,7 @@ bool CmLinkedList::insertBefore(const CmObject* anchor, CmObject* object)
     Node* previous = nullptr;
     for (Node* node = head; node; previous = node, node = node->next)
         if (node->element->isEqual(*anchor))
-            return insertAfterPrevious(previous, object);
+            return linkAfter(previous, object);
     return false;
 }
 
@@ -163,7 +141,7 @@ bool CmLinkedList::insertAfter(const CmObject* anchor, CmObject* object)
         return false;
     for (Node* node = head; node; node = node->next)
         if (node->element->isEqual(*anchor))
-            return insertAfterNode(node, object);
+            return linkAfter(node, object);
     return false;
 }
 
@@ -179,7 +157,7 @@ bool CmLinkedList::insertSorted(CmObject* object)
         return prepend(object);
     for (Node *previous = head, *node = head->next; node; previous = node, node = node->next)
         if (object->compare(*node->element) < 0)
-            return insertAfterNode(previous, object);
+            return linkAfter(previous, object);
     return false;
 }
 
@@ -197,35 +175,12 @@ bool CmLinkedList::replaceAt(int32_t index, CmObject* object)
 
 CmObject* CmLinkedList::takeFirst()
 {
-    if (!head)
-        return nullptr;
-    Node* node = head;
-    head = node->next;
-    if (!head)
-        tail = nullptr;
-    size--;
-    CmObject* element = node->element;
-    delete node;
-    return element;
+    return head ? unlinkAfter(nullptr, head) : nullptr;
 }
 
 CmObject* CmLinkedList::takeLast()
 {
-    if (!tail)
-        return nullptr;
-    Node* node = tail;
-    Node* previous = nullptr;
-    for (Node* walk = head; walk != node; walk = walk->next)
-        previous = walk;
-    if (previous)
-        previous->next = nullptr;
-    else
-        head = nullptr;
-    tail = previous;
-    size--;
-    CmObject* element = node->element;
-    delete node;
-    return element;
+    return tail ? unlinkAfter(Chain::before(head, tail), tail) : nullptr;
 }
 
 bool CmLinkedList::removeObject(const CmObject* object)
@@ -236,16 +191,7 @@ bool CmLinkedList::removeObject(const CmObject* object)
     Node* node = nodeHolding(object, &previous);
     if (!node)
         return false;
-    if (previous)
-        previous->next = node->next;
-    else
-        head = node->next;
-    if (node == tail)
-        tail = previous;
-    size--;
-    CmObject* element = node->element;
-    delete node;
-    releaseIfHeld(element);
+    releaseIfHeld(unlinkAfter(previous, node));
     return true;
 }
 
@@ -341,10 +287,7 @@ CmObject* CmLinkedListIterator::previous()
     if (!node)
         return nullptr;
     CmObject* element = node->element;
-    CmLinkedList::Node* before = nullptr;
-    for (CmLinkedList::Node* walk = list->head; walk && walk != node; walk = walk->next)
-        before = walk;
-    node = before;
+    node = Chain::before(list->head, node);
     return element;
 }
 

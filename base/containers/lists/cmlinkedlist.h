@@ -84,10 +84,12 @@ private:
 
     Node* nodeAt(int32_t index) const;
     Node* nodeHolding(const CmObject* element, Node** previous) const;
-    bool insertAfterNode(Node* node, CmObject* object);
-    // Inserts after `previous`, or as the new head when it is null.
-    bool insertAfterPrevious(Node* previous, CmObject* object);
-    void releaseChain(Node* node);
+    // Links a new node for the object after `previous`, or as the new head
+    // when it is null, and retains the object in mode 2; true.
+    bool linkAfter(Node* previous, CmObject* object);
+    // Unlinks and frees the node after `previous` (the head when null);
+    // returns its element, not released.
+    CmObject* unlinkAfter(Node* previous, Node* node);
 
     Node* head = nullptr;
     Node* tail = nullptr;

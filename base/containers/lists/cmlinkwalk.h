@@ -1,7 +1,9 @@
 #pragma once
-// Searches shared by the chained lists (the node lists and the intrusive
-// lists). Each walks from the first link along `next`; `elementOf` gives the
-// object a link stands for: a node's element, or the intrusive link itself.
+// Searches shared by the chained lists (the node lists, the intrusive lists
+// and the typed lists). Each walks from the first link along `next`;
+// `elementOf` gives the object a link stands for: a node's element, or the
+// intrusive link itself. The typed searches compare a node's `value` with T's
+// operator==, asked the way round each one names.
 
 #include <cstdint>
 
@@ -59,5 +61,37 @@ struct CmLinkWalk
             if (elementOf(link) == element)
                 return index;
         return -1;
+    }
+
+    // Position of the first node with node.value == value; -1 for none.
+    template<class Node, class T>
+    static int32_t indexOfValue(const Node* head, const T& value)
+    {
+        int32_t index = 0;
+        for (const Node* node = head; node; node = node->next, index++)
+            if (node->value == value)
+                return index;
+        return -1;
+    }
+
+    // The first node with node.value == value, or null.
+    template<class Node, class T>
+    static const Node* firstValue(const Node* head, const T& value)
+    {
+        for (const Node* node = head; node; node = node->next)
+            if (node->value == value)
+                return node;
+        return nullptr;
+    }
+
+    // How many nodes have value == node.value.
+    template<class Node, class T>
+    static int32_t countValue(const Node* head, const T& value)
+    {
+        int32_t n = 0;
+        for (const Node* node = head; node; node = node->next)
+            if (value == node->value)
+                n++;
+        return n;
     }
 };

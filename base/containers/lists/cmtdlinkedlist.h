@@ -4,6 +4,8 @@
 #include <new>
 
 #include "base/containers/cmtcontainer.h"
+#include "base/containers/lists/cmlinkchain.h"
+#include "base/containers/lists/cmlinkwalk.h"
 
 template<class T>
 class CmTDLinkedListIterator;
@@ -40,8 +42,6 @@ public:
     bool add(const T& value) override { return append(value); }
     // Removes the first element == value.
     bool remove(const T& value) override;
-    // Removes the first element equal to the iterator's current value.
-    bool removeAtIterator(CmTIterator<T>& iterator) override;
     bool removeAt(int32_t index) override;
     void removeAll() override { freeNodes(); }
 
@@ -67,9 +67,12 @@ public:
 
 protected:
     friend class CmTDLinkedListIterator<T>;
+    using Chain = CmDoubleChain<Node>;
 
     int32_t indexOf(const T& value) const;
     void unlink(Node* node);
+    // Unlinks the node, frees it and returns a copy of its value.
+    T take(Node* node);
     void freeNodes();
 
     Node* head = nullptr;
@@ -115,14 +118,10 @@ private:
 template<class T>
 bool CmTDLinkedList<T>::append(const T& value)
 {
-    Node* node = new (std::nothrow) Node{nullptr, value, tail};
+    Node* node = new (std::nothrow) Node{nullptr, value, nullptr};
     if (!node)
         return false;
-    if (tail)
-        tail->next = node;
-    else
-        head = node;
-    tail = node;
+    Chain::append(head, tail, node);
     this->size++;
     return true;
 }
@@ -130,14 +129,10 @@ bool CmTDLinkedList<T>::append(const T& value)
 template<class T>
 bool CmTDLinkedList<T>::prepend(const T& value)
 {
-    Node* node = new (std::nothrow) Node{head, value, nullptr};
+    Node* node = new (std::nothrow) Node{nullptr, value, nullptr};
     if (!node)
         return false;
-    if (head)
-        head->previous = node;
-    else
-        tail = node;
-    head = node;
+    Chain::prepend(head, tail, node);
     this->size++;
     return true;
 }
@@ -145,49 +140,35 @@ bool CmTDLinkedList<T>::prepend(const T& value)
 template<class T>
 void CmTDLinkedList<T>::unlink(Node* node)
 {
-    if (node->previous)
-        node->previous->next = node->next;
-    else
-        head = node->next;
-    if (node->next)
-        node->next->previous = node->previous;
-    else
-        tail = node->previous;
+    Chain::unlink(head, tail, node);
     this->size--;
+}
+
+template<class T>
+T CmTDLinkedList<T>::take(Node* node)
+{
+    unlink(node);
+    T value = node->value;
+    delete node;
+    return value;
 }
 
 template<class T>
 T CmTDLinkedList<T>::takeFirst()
 {
-    if (!head)
-        return this->defaultValue;
-    Node* node = head;
-    unlink(node);
-    T value = node->value;
-    delete node;
-    return value;
+    return head ? take(head) : this->defaultValue;
 }
 
 template<class T>
 T CmTDLinkedList<T>::takeLast()
 {
-    if (!tail)
-        return this->defaultValue;
-    Node* node = tail;
-    unlink(node);
-    T value = node->value;
-    delete node;
-    return value;
+    return tail ? take(tail) : this->defaultValue;
 }
 
 template<class T>
 int32_t CmTDLinkedList<T>::indexOf(const T& value) const
 {
-    int32_t index = 0;
-    for (const Node* node = head; node; node = node->next, index++)
-        if (node->value == value)
-            return index;
-    return -1;
+    return CmLinkWalk::indexOfValue(head, value);
 }
 
 template<class T>
@@ -198,22 +179,11 @@ bool CmTDLinkedList<T>::remove(const T& value)
 }
 
 template<class T>
-bool CmTDLinkedList<T>::removeAtIterator(CmTIterator<T>& iterator)
-{
-    if (iterator.isDone())
-        return false;
-    T value = *iterator.current();
-    return remove(value);
-}
-
-template<class T>
 bool CmTDLinkedList<T>::removeAt(int32_t index)
 {
     if (index < 0 || index >= this->size)
         return false;
-    Node* node = head;
-    for (int32_t i = 0; i < index; i++)
-        node = node->next;
+    Node* node = Chain::at(head, index);
     unlink(node);
     delete node;
     return true;
@@ -222,15 +192,9 @@ bool CmTDLinkedList<T>::removeAt(int32_t index)
 template<class T>
 void CmTDLinkedList<T>::freeNodes()
 {
-    Node* node = head;
-    while (node)
-    {
-        Node* following = node->next;
-        delete node;
-        node = following;
-    }
-    head = tail = nullptr;
+    Node* first = Chain::detach(head, tail);
     this->size = 0;
+    Chain::dropAll(first, [](Node* node) { delete node; });
 }
 
 template<class T>
@@ -238,29 +202,20 @@ const T* CmTDLinkedList<T>::at(int32_t index) const
 {
     if (index < 0 || index >= this->size)
         return &this->defaultValue;
-    const Node* node = head;
-    for (int32_t i = 0; i < index; i++)
-        node = node->next;
-    return &node->value;
+    return &Chain::at(head, index)->value;
 }
 
 template<class T>
 const T* CmTDLinkedList<T>::find(const T& value) const
 {
-    for (const Node* node = head; node; node = node->next)
-        if (node->value == value)
-            return &node->value;
-    return &this->defaultValue;
+    const Node* node = CmLinkWalk::firstValue(head, value);
+    return node ? &node->value : &this->defaultValue;
 }
 
 template<class T>
 int32_t CmTDLinkedList<T>::count(const T& value) const
 {
-    int32_t n = 0;
-    for (const Node* node = head; node; node = node->next)
-        if (value == node->value)
-            n++;
-    return n;
+    return CmLinkWalk::countValue(head, value);
 }
 
 template<class T>

@@ -4,6 +4,8 @@
 #include <new>
 
 #include "base/containers/cmtcontainer.h"
+#include "base/containers/lists/cmlinkchain.h"
+#include "base/containers/lists/cmlinkwalk.h"
 
 template<class T>
 class CmTLinkedListIterator;
@@ -41,9 +43,6 @@ public:
     bool add(const T& value) override { return append(value); }
     // Removes the first element == value.
     bool remove(const T& value) override;
-    // Removes the first element equal to the iterator's current value, which
-    // need not be the iterator's own node.
-    bool removeAtIterator(CmTIterator<T>& iterator) override;
     bool removeAt(int32_t index) override;
     void removeAll() override { freeNodes(); }
 
@@ -67,7 +66,11 @@ public:
 
 protected:
     friend class CmTLinkedListIterator<T>;
+    using Chain = CmChain<Node>;
 
+    // Unlinks the node after `previous` (the head when null), frees it and
+    // returns a copy of its value.
+    T takeAfter(Node* previous);
     int32_t indexOf(const T& value) const;
     void freeNodes();
 
@@ -108,11 +111,7 @@ bool CmTLinkedList<T>::append(const T& value)
     Node* node = new (std::nothrow) Node{nullptr, value};
     if (!node)
         return false;
-    if (tail)
-        tail->next = node;
-    else
-        head = node;
-    tail = node;
+    Chain::linkAfter(head, tail, tail, node);
     this->size++;
     return true;
 }
@@ -120,11 +119,7 @@ bool CmTLinkedList<T>::append(const T& value)
 template<class T>
 int32_t CmTLinkedList<T>::indexOf(const T& value) const
 {
-    int32_t index = 0;
-    for (const Node* node = head; node; node = node->next, index++)
-        if (node->value == value)
-            return index;
-    return -1;
+    return CmLinkWalk::indexOfValue(head, value);
 }
 
 template<class T>
@@ -135,95 +130,47 @@ bool CmTLinkedList<T>::remove(const T& value)
 }
 
 template<class T>
-bool CmTLinkedList<T>::removeAtIterator(CmTIterator<T>& iterator)
-{
-    if (iterator.isDone())
-        return false;
-    T value = *iterator.current();
-    return remove(value);
-}
-
-template<class T>
 bool CmTLinkedList<T>::removeAt(int32_t index)
 {
     if (index < 0 || index >= this->size)
         return false;
-    if (index == this->size - 1)
-    {
-        // Through takeLast so that the tail stays right.
-        takeLast();
-        return true;
-    }
-    Node* node;
-    if (index == 0)
-    {
-        node = head;
-        head = node->next;
-    }
-    else
-    {
-        Node* before = head;
-        for (int32_t i = 0; i < index - 1; i++)
-            before = before->next;
-        node = before->next;
-        before->next = node->next;
-    }
+    Node* previous = index > 0 ? Chain::at(head, index - 1) : nullptr;
+    Node* node = previous ? previous->next : head;
+    Chain::unlinkAfter(head, tail, previous, node);
     delete node;
     this->size--;
     return true;
 }
 
 template<class T>
-T CmTLinkedList<T>::takeFirst()
+T CmTLinkedList<T>::takeAfter(Node* previous)
 {
-    if (!head)
-        return this->defaultValue;
-    Node* node = head;
-    head = node->next;
-    if (!head)
-        tail = nullptr;
+    Node* node = previous ? previous->next : head;
+    Chain::unlinkAfter(head, tail, previous, node);
     T value = node->value;
     delete node;
     this->size--;
     return value;
+}
+
+template<class T>
+T CmTLinkedList<T>::takeFirst()
+{
+    return head ? takeAfter(nullptr) : this->defaultValue;
 }
 
 template<class T>
 T CmTLinkedList<T>::takeLast()
 {
-    if (!tail)
-        return this->defaultValue;
-    Node* node = tail;
-    if (head == tail)
-    {
-        head = tail = nullptr;
-    }
-    else
-    {
-        Node* before = head;
-        while (before->next != tail)
-            before = before->next;
-        before->next = nullptr;
-        tail = before;
-    }
-    T value = node->value;
-    delete node;
-    this->size--;
-    return value;
+    return tail ? takeAfter(Chain::before(head, tail)) : this->defaultValue;
 }
 
 template<class T>
 void CmTLinkedList<T>::freeNodes()
 {
-    Node* node = head;
-    while (node)
-    {
-        Node* following = node->next;
-        delete node;
-        node = following;
-    }
-    head = tail = nullptr;
+    Node* first = Chain::detach(head, tail);
     this->size = 0;
+    Chain::dropAll(first, [](Node* node) { delete node; });
 }
 
 template<class T>
@@ -231,29 +178,20 @@ const T* CmTLinkedList<T>::at(int32_t index) const
 {
     if (index < 0 || index >= this->size)
         return &this->defaultValue;
-    const Node* node = head;
-    for (int32_t i = 0; i < index; i++)
-        node = node->next;
-    return &node->value;
+    return &Chain::at(head, index)->value;
 }
 
 template<class T>
 const T* CmTLinkedList<T>::find(const T& value) const
 {
-    for (const Node* node = head; node; node = node->next)
-        if (node->value == value)
-            return &node->value;
-    return &this->defaultValue;
+    const Node* node = CmLinkWalk::firstValue(head, value);
+    return node ? &node->value : &this->defaultValue;
 }
 
 template<class T>
 int32_t CmTLinkedList<T>::count(const T& value) const
 {
-    int32_t n = 0;
-    for (const Node* node = head; node; node = node->next)
-        if (value == node->value)
-            n++;
-    return n;
+    return CmLinkWalk::countValue(head, value);
 }
 
 template<class T>
@@ -278,13 +216,6 @@ const T* CmTLinkedListIterator<T>::previous()
     if (!position)
         return this->container->getDefaultValue();
     const T* value = &position->value;
-    const Node* before = nullptr;
-    if (position != list->head)
-    {
-        before = list->head;
-        while (before && before->next != position)
-            before = before->next;
-    }
-    position = before;
+    position = CmChain<const Node>::before(list->head, position);
     return value;
 }

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "base/containers/lists/cmlinkchain.h"
 #include "base/containers/lists/cmtlinkedlist.h"
 
 // A CmTLinkedList used as a stack: the top is the head, so iteration runs
@@ -18,12 +19,10 @@ public:
     // Puts a copy of value on top; false only when no node can be allocated.
     bool push(const T& value)
     {
-        Node* node = new (std::nothrow) Node{this->head, value};
+        Node* node = new (std::nothrow) Node{nullptr, value};
         if (!node)
             return false;
-        this->head = node;
-        if (!this->tail)
-            this->tail = node;
+        CmChain<Node>::linkAfter(this->head, this->tail, nullptr, node);
         this->size++;
         return true;
     }
@@ -31,12 +30,10 @@ public:
     // Drops the top value; false when the stack is empty.
     bool pop()
     {
-        if (!this->head)
-            return false;
         Node* node = this->head;
-        this->head = node->next;
-        if (!this->head)
-            this->tail = nullptr;
+        if (!node)
+            return false;
+        CmChain<Node>::unlinkAfter(this->head, this->tail, nullptr, node);
         delete node;
         this->size--;
         return true;

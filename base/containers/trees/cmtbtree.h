@@ -40,10 +40,6 @@ public:
     bool add(const T& value) override;
     // Removes the first element == value that the search meets.
     bool remove(const T& value) override;
-    // Removes the first element equal to the iterator's current value, which
-    // need not be the iterator's own element when equal values exist. The
-    // iterator must be set again (first/last) before further use.
-    bool removeAtIterator(CmTIterator<T>& iterator) override;
     // Removes the element at that in-order position.
     bool removeAt(int32_t index) override;
     void removeAll() override;
@@ -160,15 +156,6 @@ bool CmTBTree<T>::remove(const T& value)
         return false;
     removeElement(node, index);
     return true;
-}
-
-template<class T>
-bool CmTBTree<T>::removeAtIterator(CmTIterator<T>& iterator)
-{
-    if (iterator.isDone())
-        return false;
-    T value = *iterator.current();
-    return remove(value);
 }
 
 template<class T>

@@ -2,30 +2,21 @@
 #include "base/containers/arrays/cmslots.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "io/streams/farchive.h"
 #include "io/streams/fstream.h"
 
 CM_DEFINE_CLASS(CmArray, CmContainer)
 
-CmArray::CmArray(int32_t capacity, int32_t growthStep) : growthStep(growthStep < 0 ? 0 : growthStep)
-{
-    if (capacity > 0)
-        setCapacity(capacity);
-}
+CmArray::CmArray(int32_t capacity, int32_t growthStep) : CmSlotArray(capacity, growthStep) {}
 
-CmArray::CmArray(const CmArray& other) : CmContainer(other), growthStep(other.growthStep)
+CmArray::CmArray(const CmArray& other) : CmSlotArray(other, other.size, other.growthStep)
 {
-    if (other.size > 0)
-        setCapacity(other.size);
     copyFrom(other);
 }
 
-CmArray::CmArray(const CmContainer& other) : CmContainer(other), growthStep(0)
+CmArray::CmArray(const CmContainer& other) : CmSlotArray(other, other.getCount(), 0)
 {
-    if (other.getCount() > 0)
-        setCapacity(other.getCount());
     copyFrom(other);
 }
 
@@ -33,11 +24,7 @@ CmArray& CmArray::assign(const CmArray& other)
 {
     if (&other == this)
         return *this;
-    removeAll();
-    setCapacity(0);
-    growthStep = other.growthStep;
-    if (other.size > 0)
-        setCapacity(other.size);
+    takeShapeOf(other);
     copyFrom(other);
     return *this;
 }
@@ -45,22 +32,6 @@ CmArray& CmArray::assign(const CmArray& other)
 CmArray::~CmArray()
 {
     removeAll();
-    std::free(block);
-}
-
-bool CmArray::setCapacity(int32_t capacity)
-{
-    if (capacity == 0)
-        removeAll();
-    return cmslots::resize(block, size, itemCount, capacity, [this](CmObject* element) { releaseIfHeld(element); });
-}
-
-bool CmArray::makeRoom()
-{
-    if (itemCount < size)
-        return true;
-    const int32_t wanted = cmslots::grownCapacity(size, growthStep);
-    return wanted > 0 && setCapacity(wanted);
 }
 
 bool CmArray::add(CmObject* object)
@@ -76,11 +47,7 @@ bool CmArray::insertAt(int32_t index, CmObject* object)
 {
     if (!object || index < 0 || index > itemCount || !makeRoom())
         return false;
-    for (int32_t i = itemCount; i > index; i--)
-        block[i] = block[i - 1];
-    block[index] = object;
-    itemCount++;
-    retainIfShared(object);
+    insertSlot(index, object);
     return true;
 }
 
@@ -119,37 +86,9 @@ bool CmArray::remove(const CmObject* object)
     return index >= 0 && removeAt(index);
 }
 
-bool CmArray::removeAtIterator(CmIterator& iterator)
-{
-    const int32_t index = indexOfIterator(iterator);
-    return index >= 0 && removeAt(index);
-}
-
-bool CmArray::removeAt(int32_t index)
-{
-    if (index < 0 || index >= itemCount)
-        return false;
-    CmObject* element = block[index];
-    for (int32_t i = index; i < itemCount - 1; i++)
-        block[i] = block[i + 1];
-    block[--itemCount] = nullptr;
-    releaseIfHeld(element);
-    return true;
-}
-
 bool CmArray::removeLast()
 {
     return removeAt(itemCount - 1);
-}
-
-void CmArray::removeAll()
-{
-    cmslots::clear(block, itemCount, [this](CmObject* element) { releaseIfHeld(element); });
-}
-
-CmObject* CmArray::at(int32_t index) const
-{
-    return index >= 0 && index < itemCount ? block[index] : nullptr;
 }
 
 CmObject* CmArray::last() const
@@ -159,27 +98,15 @@ CmObject* CmArray::last() const
 
 int32_t CmArray::indexOf(const CmObject* object) const
 {
-    if (!object)
-        return -1;
-    for (int32_t i = 0; i < itemCount; i++)
-        if (block[i] == object)
-            return i;
-    return -1;
+    return indexOfPointer(object);
 }
 
 int32_t CmArray::indexOfEqualElement(const CmObject* object) const
 {
     if (!object)
         return -1;
-    for (int32_t i = 0; i < itemCount; i++)
-        if (block[i]->isEqual(*object))
-            return i;
-    return -1;
-}
-
-int32_t CmArray::indexOfIterator(const CmIterator& iterator) const
-{
-    return indexOf(iterator.current());
+    return cmslots::firstIndex(block, itemCount,
+                               [object](const CmObject* element) { return element->isEqual(*object); });
 }
 
 CmObject* CmArray::findEqual(const CmObject* object) const
@@ -195,17 +122,6 @@ bool CmArray::containsEqual(const CmObject* object) const
 bool CmArray::contains(const CmObject* object) const
 {
     return indexOf(object) >= 0;
-}
-
-int32_t CmArray::countEqual(const CmObject* object) const
-{
-    if (!object)
-        return 0;
-    int32_t n = 0;
-    for (int32_t i = 0; i < itemCount; i++)
-        if (block[i]->isEqual(*object))
-            n++;
-    return n;
 }
 
 namespace

@@ -2,16 +2,16 @@
 
 #include <cstdint>
 
+#include "base/containers/arrays/cmslotarray.h"
 #include "base/containers/cmcontainer.h"
 
 // Contiguous, growable array of CmObject pointers, the most used container.
 //
-// The size field of the container holds the capacity (slots in the block).
-// A full array grows by exactly the growth step, never by doubling, and never
-// shrinks by itself; a growth step of 0 makes it fixed-size. Slots 0 ...
-// count - 1 hold the elements, none of them null; slots above are null.
+// Storage and growth are CmSlotArray's: the size field of the container holds
+// the capacity (slots in the block), a full array grows by exactly the growth
+// step and never shrinks by itself; a growth step of 0 makes it fixed-size.
 // remove() matches by identity.
-class CmArray : public CmContainer
+class CmArray : public CmSlotArray
 {
     CM_DECLARE_CLASS(CmArray, CmContainer)
 public:
@@ -29,27 +29,15 @@ public:
     CmArray& operator=(const CmArray& other) { return assign(other); }
     ~CmArray() override;
 
-    int32_t getCount() const override { return itemCount; }
-    bool isEmpty() const override { return itemCount == 0; }
-
     // Appends, growing when full; false for null or when it cannot grow.
     bool add(CmObject* object) override;
     // Removes the lowest slot holding this very pointer.
     bool remove(const CmObject* object) override;
-    // Removes the lowest slot holding the iterator's current element; the
-    // iterator does not move.
-    bool removeAtIterator(CmIterator& iterator) override;
-    // Moves the later elements down; the capacity stays.
-    bool removeAt(int32_t index) override;
-    // Releases every element; block and capacity stay.
-    void removeAll() override;
 
-    CmObject* at(int32_t index) const override;
     // These ask the element's equality: e.isEqual(object).
     CmObject* findEqual(const CmObject* object) const override;
     bool containsEqual(const CmObject* object) const override;
     bool contains(const CmObject* object) const override;
-    int32_t countEqual(const CmObject* object) const override;
     CmIterator* newIterator() const override;
 
     // The growth step (int32) in front of the container's archive form.
@@ -60,12 +48,6 @@ public:
     // stored count, so that no element is dropped.
     bool readFromArchive(FArchive& archive) override;
 
-    // 0 releases every element and frees the block. Otherwise a block of n
-    // slots receives the first min(count, n) elements; the elements beyond n
-    // are released. False, nothing changed, when n < 0 or the block cannot be
-    // allocated.
-    bool setCapacity(int32_t capacity);
-    int32_t getGrowthStep() const { return growthStep; }
     void setGrowthStep(int32_t step) { growthStep = step < 0 ? 0 : step; }
 
     // index = count appends; false for null, an index outside 0 ... count or
@@ -82,8 +64,6 @@ public:
     int32_t indexOf(const CmObject* object) const;
     // Lowest index of an element e with e.isEqual(object); -1 when none.
     int32_t indexOfEqualElement(const CmObject* object) const;
-    // Lowest index holding the iterator's current element; -1 when none.
-    int32_t indexOfIterator(const CmIterator& iterator) const;
     // Sorts by CmObject::compare; equal elements may change their order.
     void sort();
     // Exchanges two slots; false unless both indexes hold elements.
@@ -95,16 +75,10 @@ protected:
     void prepareToRead(int32_t count) override;
 
 private:
-    // Grows by the growth step when full; false when it cannot.
-    bool makeRoom();
-
     // Slots added at a time while a fixed-size array reads more elements
     // than its stream could vouch for.
     static constexpr int32_t kReadStep = 4096;
 
-    int32_t growthStep;
-    int32_t itemCount = 0;
-    CmObject** block = nullptr;
     bool readingFixed = false;
 };
 

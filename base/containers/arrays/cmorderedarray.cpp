@@ -1,28 +1,16 @@
 #include "base/containers/arrays/cmorderedarray.h"
-#include "base/containers/arrays/cmslots.h"
-
-#include <cstdlib>
-#include <cstring>
 
 CM_DEFINE_CLASS(CmOrderedArray, CmContainer)
 
-CmOrderedArray::CmOrderedArray(int32_t capacity, int32_t growthStep) : growthStep(growthStep < 0 ? 0 : growthStep)
-{
-    if (capacity > 0)
-        setCapacity(capacity);
-}
+CmOrderedArray::CmOrderedArray(int32_t capacity, int32_t growthStep) : CmSlotArray(capacity, growthStep) {}
 
-CmOrderedArray::CmOrderedArray(const CmOrderedArray& other) : CmContainer(other), growthStep(other.growthStep)
+CmOrderedArray::CmOrderedArray(const CmOrderedArray& other) : CmSlotArray(other, other.size, other.growthStep)
 {
-    if (other.size > 0)
-        setCapacity(other.size);
     copyFrom(other);
 }
 
-CmOrderedArray::CmOrderedArray(const CmContainer& other) : CmContainer(other), growthStep(0)
+CmOrderedArray::CmOrderedArray(const CmContainer& other) : CmSlotArray(other, other.getCount(), 0)
 {
-    if (other.getCount() > 0)
-        setCapacity(other.getCount());
     copyFrom(other);
 }
 
@@ -30,11 +18,7 @@ CmOrderedArray& CmOrderedArray::assign(const CmOrderedArray& other)
 {
     if (&other == this)
         return *this;
-    removeAll();
-    setCapacity(0);
-    growthStep = other.growthStep;
-    if (other.size > 0)
-        setCapacity(other.size);
+    takeShapeOf(other);
     copyFrom(other);
     return *this;
 }
@@ -42,22 +26,6 @@ CmOrderedArray& CmOrderedArray::assign(const CmOrderedArray& other)
 CmOrderedArray::~CmOrderedArray()
 {
     removeAll();
-    std::free(block);
-}
-
-bool CmOrderedArray::setCapacity(int32_t capacity)
-{
-    if (capacity == 0)
-        removeAll();
-    return cmslots::resize(block, size, itemCount, capacity, [this](CmObject* element) { releaseIfHeld(element); });
-}
-
-bool CmOrderedArray::makeRoom()
-{
-    if (itemCount < size)
-        return true;
-    const int32_t wanted = cmslots::grownCapacity(size, growthStep);
-    return wanted > 0 && setCapacity(wanted);
 }
 
 int32_t CmOrderedArray::binarySearch(const CmObject* object, bool& hit) const
@@ -126,77 +94,30 @@ bool CmOrderedArray::add(CmObject* object)
     const int32_t index = insertionIndex(object);
     if (index < 0)
         return false;
-    for (int32_t i = itemCount; i > index; i--)
-        block[i] = block[i - 1];
-    block[index] = object;
-    itemCount++;
-    retainIfShared(object);
+    insertSlot(index, object);
     return true;
+}
+
+template<class Test>
+bool CmOrderedArray::removeFirstFrom(const CmObject* object, Test test)
+{
+    const int32_t start = indexOf(object);
+    if (start < 0)
+        return false;
+    for (int32_t i = start; i < itemCount; i++)
+        if (test(block[i]))
+            return removeAt(i);
+    return false;
 }
 
 bool CmOrderedArray::remove(const CmObject* object)
 {
-    const int32_t start = indexOf(object);
-    if (start < 0)
-        return false;
-    for (int32_t i = start; i < itemCount; i++)
-        if (block[i]->isEqual(*object))
-            return removeAt(i);
-    return false;
+    return removeFirstFrom(object, [object](const CmObject* element) { return element->isEqual(*object); });
 }
 
 bool CmOrderedArray::removeInstance(const CmObject* object)
 {
-    const int32_t start = indexOf(object);
-    if (start < 0)
-        return false;
-    for (int32_t i = start; i < itemCount; i++)
-        if (block[i] == object)
-            return removeAt(i);
-    return false;
-}
-
-int32_t CmOrderedArray::indexOfPointer(const CmObject* object) const
-{
-    if (!object)
-        return -1;
-    for (int32_t i = 0; i < itemCount; i++)
-        if (block[i] == object)
-            return i;
-    return -1;
-}
-
-int32_t CmOrderedArray::indexOfIterator(const CmIterator& iterator) const
-{
-    return indexOfPointer(iterator.current());
-}
-
-bool CmOrderedArray::removeAtIterator(CmIterator& iterator)
-{
-    const int32_t index = indexOfIterator(iterator);
-    return index >= 0 && removeAt(index);
-}
-
-bool CmOrderedArray::removeAt(int32_t index)
-{
-    if (index < 0 || index >= itemCount)
-        return false;
-    CmObject* element = block[index];
-    for (int32_t i = index; i < itemCount - 1; i++)
-        block[i] = block[i + 1];
-    block[--itemCount] = nullptr;
-    releaseIfHeld(element);
-    return true;
-}
-
-void CmOrderedArray::removeAll()
-{
-    cmslots::clear(block, itemCount, [this](CmObject* element) { releaseIfHeld(element); });
-}
-
-CmObject* CmOrderedArray::at(int32_t index) const
-{
-    return index >= 0 && index < itemCount ? block[index] : nullptr;
+    return removeFirstFrom(object, [object](const CmObject* element) { return element == object; });
 }
 
 CmObject* CmOrderedArray::findEqual(const CmObject* object) const
@@ -207,17 +128,6 @@ CmObject* CmOrderedArray::findEqual(const CmObject* object) const
 bool CmOrderedArray::containsEqual(const CmObject* object) const
 {
     return indexOf(object) >= 0;
-}
-
-int32_t CmOrderedArray::countEqual(const CmObject* object) const
-{
-    if (!object)
-        return 0;
-    int32_t n = 0;
-    for (int32_t i = 0; i < itemCount; i++)
-        if (block[i]->isEqual(*object))
-            n++;
-    return n;
 }
 
 CmIterator* CmOrderedArray::newIterator() const

@@ -3,17 +3,19 @@
 #include <cstdint>
 
 #include "base/containers/arrays/cmarray.h"
+#include "base/containers/arrays/cmslotarray.h"
 #include "base/containers/cmcontainer.h"
 
 // Growable array of CmObject pointers kept in ascending order of
 // CmObject::compare at all times (as long as the elements' keys do not change
-// while they are held). Storage and growth are those of CmArray; insertion is
-// stable: an object equal to existing elements goes behind all of them.
+// while they are held). Storage and growth are CmSlotArray's, as CmArray's;
+// insertion is stable: an object equal to existing elements goes behind all
+// of them.
 //
 // Lookups by value use CmObject::isEqual below three elements and a binary
 // search by compare() from three on, so a class whose two notions disagree is
 // found differently in small and larger arrays.
-class CmOrderedArray : public CmContainer
+class CmOrderedArray : public CmSlotArray
 {
     CM_DECLARE_CLASS(CmOrderedArray, CmContainer)
 public:
@@ -26,28 +28,16 @@ public:
     CmOrderedArray& operator=(const CmOrderedArray& other) { return assign(other); }
     ~CmOrderedArray() override;
 
-    int32_t getCount() const override { return itemCount; }
-    bool isEmpty() const override { return itemCount == 0; }
-
     // Inserts at insertionIndex(); grows when full.
     bool add(CmObject* object) override;
     // Removes by equality: the first element at or after indexOf(object) with
     // element.isEqual(object).
     bool remove(const CmObject* object) override;
-    bool removeAtIterator(CmIterator& iterator) override;
-    bool removeAt(int32_t index) override;
-    void removeAll() override;
 
-    CmObject* at(int32_t index) const override;
     // The element at indexOf(object).
     CmObject* findEqual(const CmObject* object) const override;
     bool containsEqual(const CmObject* object) const override;
-    // Whole array, element.isEqual(object).
-    int32_t countEqual(const CmObject* object) const override;
     CmIterator* newIterator() const override;
-
-    bool setCapacity(int32_t capacity);
-    int32_t getGrowthStep() const { return growthStep; }
 
     // Count 1 or 2: the lowest i with element i .isEqual(object). From 3 on: a
     // binary search by element.compare(object), then the lowest index of the
@@ -58,18 +48,15 @@ public:
     int32_t insertionIndex(const CmObject* object) const;
     // Removes the slot holding this very pointer, searched from indexOf().
     bool removeInstance(const CmObject* object);
-    int32_t indexOfIterator(const CmIterator& iterator) const;
 
 private:
-    bool makeRoom();
     // The binary search of indexOf() and insertionIndex(): the index where it
     // stopped, and whether an element compared 0 there.
     int32_t binarySearch(const CmObject* object, bool& hit) const;
-    int32_t indexOfPointer(const CmObject* object) const;
-
-    int32_t growthStep;
-    int32_t itemCount = 0;
-    CmObject** block = nullptr;
+    // The first slot from indexOf(object) on whose element passes the test,
+    // removed; false when none.
+    template<class Test>
+    bool removeFirstFrom(const CmObject* object, Test test);
 };
 
 // Cursor by index, as CmArrayIterator.

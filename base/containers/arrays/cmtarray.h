@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <new>
 
+#include "base/containers/arrays/cmslots.h"
 #include "base/containers/cmtcontainer.h"
 
 // Growable array of values of T, stored inline in one block.
@@ -142,9 +143,8 @@ bool CmTArray<T>::makeRoom()
 {
     if (itemCount < this->size)
         return true;
-    if (growthStep <= 0)
-        return false;
-    return setCapacity(this->size + growthStep);
+    const int32_t wanted = cmslots::grownCapacity(this->size, growthStep);
+    return wanted > 0 && setCapacity(wanted);
 }
 
 template<class T>
@@ -159,10 +159,7 @@ bool CmTArray<T>::add(const T& value)
 template<class T>
 int32_t CmTArray<T>::indexOf(const T& value) const
 {
-    for (int32_t i = 0; i < itemCount; i++)
-        if (block[i] == value)
-            return i;
-    return -1;
+    return cmslots::firstIndex(block, itemCount, [&value](const T& element) { return element == value; });
 }
 
 template<class T>
@@ -177,8 +174,7 @@ bool CmTArray<T>::removeAt(int32_t index)
 {
     if (index < 0 || index >= itemCount)
         return false;
-    for (int32_t k = index; k < itemCount - 1; k++)
-        block[k] = block[k + 1];
+    cmslots::closeGap(block, itemCount, index);
     itemCount--;
     return true;
 }
@@ -207,11 +203,7 @@ bool CmTArray<T>::contains(const T& value) const
 template<class T>
 int32_t CmTArray<T>::count(const T& value) const
 {
-    int32_t n = 0;
-    for (int32_t i = 0; i < itemCount; i++)
-        if (block[i] == value)
-            n++;
-    return n;
+    return cmslots::countIf(block, itemCount, [&value](const T& element) { return element == value; });
 }
 
 template<class T>

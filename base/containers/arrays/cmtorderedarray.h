@@ -57,8 +57,7 @@ bool CmTOrderedArray<T>::add(const T& value)
     if (!this->makeRoom())
         return false;
     int32_t index = insertionIndex(value);
-    for (int32_t k = this->itemCount; k > index; k--)
-        this->block[k] = this->block[k - 1];
+    cmslots::openGap(this->block, this->itemCount, index);
     this->block[index] = value;
     this->itemCount++;
     return true;

@@ -2,7 +2,7 @@
 
 CM_DEFINE_CLASS(CmBTreeDictionary, CmBTree)
 
-CmBTreeDictionary::CmBTreeDictionary(const CmBTreeDictionary& other) : CmBTree(other.getOrder())
+CmBTreeDictionary::CmBTreeDictionary(const CmBTreeDictionary& other) : CmPairDictionary(other.getOrder())
 {
     copyFrom(other);
 }
@@ -20,69 +20,6 @@ CmBTreeDictionary& CmBTreeDictionary::assign(const CmBTreeDictionary& other)
 CmBTreeDictionary::~CmBTreeDictionary()
 {
     removeAll();
-}
-
-void CmBTreeDictionary::addCopyOf(CmObject* element)
-{
-    CmDictionaryPairs::addCopy(
-        element, ownership, [this](CmAssociation* copy) { return CmBTree::containsEqual(copy); },
-        [this](CmAssociation* copy) { insert(copy); });
-}
-
-bool CmBTreeDictionary::add(CmObject* object)
-{
-    if (!object || !object->isKindOf("CmAssociation") || CmBTree::containsEqual(object))
-        return false;
-    return CmBTree::add(object);
-}
-
-bool CmBTreeDictionary::put(CmObject* key, CmObject* value)
-{
-    return CmDictionaryPairs::addNewPair(
-        key, value, [this](CmAssociation* pair) { return CmBTree::containsEqual(pair); },
-        [this](CmAssociation* pair) { insert(pair); });
-}
-
-CmAssociation* CmBTreeDictionary::findAssociation(const CmObject* key) const
-{
-    if (!key)
-        return nullptr;
-    CmAssociation probe(const_cast<CmObject*>(key), nullptr);
-    return static_cast<CmAssociation*>(CmBTree::findEqual(&probe));
-}
-
-CmObject* CmBTreeDictionary::getValue(const CmObject* key) const
-{
-    CmAssociation* pair = findAssociation(key);
-    return pair ? pair->getValue() : nullptr;
-}
-
-bool CmBTreeDictionary::replaceValue(const CmObject* key, CmObject* value)
-{
-    CmAssociation* pair = findAssociation(key);
-    if (!pair)
-        return false;
-    releaseIfHeld(CmDictionaryPairs::exchangeValue(*pair, value));
-    return true;
-}
-
-CmObject* CmBTreeDictionary::findEqual(const CmObject* key) const
-{
-    CmAssociation* pair = findAssociation(key);
-    return pair ? pair->getKey() : nullptr;
-}
-
-bool CmBTreeDictionary::containsEqual(const CmObject* key) const
-{
-    return findAssociation(key) != nullptr;
-}
-
-int32_t CmBTreeDictionary::countEqual(const CmObject* key) const
-{
-    if (!key)
-        return 0;
-    CmAssociation probe(const_cast<CmObject*>(key), nullptr);
-    return CmBTree::countEqual(&probe);
 }
 
 bool CmBTreeDictionary::removePairAt(CmBTreeNode* node, int32_t index, bool withKeyAndValue)

@@ -2,7 +2,7 @@
 
 CM_DEFINE_CLASS(CmDictionary, CmDLinkedList)
 
-CmDictionary::CmDictionary(const CmDictionary& other) : CmDLinkedList()
+CmDictionary::CmDictionary(const CmDictionary& other) : CmPairDictionary()
 {
     copyFrom(other);
 }
@@ -21,50 +21,6 @@ CmDictionary::~CmDictionary()
     removeAll();
 }
 
-void CmDictionary::addCopyOf(CmObject* element)
-{
-    CmDictionaryPairs::addCopy(
-        element, ownership, [this](CmAssociation* copy) { return CmDLinkedList::containsEqual(copy); },
-        [this](CmAssociation* copy) { appendElement(copy); });
-}
-
-bool CmDictionary::add(CmObject* object)
-{
-    if (!object || !object->isKindOf("CmAssociation") || CmDLinkedList::containsEqual(object))
-        return false;
-    return CmDLinkedList::add(object);
-}
-
-bool CmDictionary::addKeyValue(CmObject* key, CmObject* value)
-{
-    return CmDictionaryPairs::addNewPair(
-        key, value, [this](CmAssociation* pair) { return CmDLinkedList::containsEqual(pair); },
-        [this](CmAssociation* pair) { appendElement(pair); });
-}
-
-CmAssociation* CmDictionary::findAssociation(const CmObject* key) const
-{
-    if (!key)
-        return nullptr;
-    CmAssociation probe(const_cast<CmObject*>(key), nullptr);
-    return static_cast<CmAssociation*>(CmDLinkedList::findEqual(&probe));
-}
-
-CmObject* CmDictionary::getValue(const CmObject* key) const
-{
-    CmAssociation* pair = findAssociation(key);
-    return pair ? pair->getValue() : nullptr;
-}
-
-bool CmDictionary::setValue(const CmObject* key, CmObject* value)
-{
-    CmAssociation* pair = findAssociation(key);
-    if (!pair)
-        return false;
-    releaseIfHeld(CmDictionaryPairs::exchangeValue(*pair, value));
-    return true;
-}
-
 CmObject* CmDictionary::findKeyForValue(const CmObject* value) const
 {
     if (!value)
@@ -78,25 +34,6 @@ CmObject* CmDictionary::findKeyForValue(const CmObject* value) const
             return pair->getKey();
     }
     return nullptr;
-}
-
-CmObject* CmDictionary::findEqual(const CmObject* key) const
-{
-    CmAssociation* pair = findAssociation(key);
-    return pair ? pair->getKey() : nullptr;
-}
-
-bool CmDictionary::containsEqual(const CmObject* key) const
-{
-    return findAssociation(key) != nullptr;
-}
-
-int32_t CmDictionary::countEqual(const CmObject* key) const
-{
-    if (!key)
-        return 0;
-    CmAssociation probe(const_cast<CmObject*>(key), nullptr);
-    return CmDLinkedList::countEqual(&probe);
 }
 
 bool CmDictionary::removePair(CmObject* pair, bool withKeyAndValue)

@@ -4,7 +4,7 @@
 
 CM_DEFINE_CLASS(CmHashDictionary, CmHashTable)
 
-CmHashDictionary::CmHashDictionary(const CmHashDictionary& other) : CmHashTable(other.getSize())
+CmHashDictionary::CmHashDictionary(const CmHashDictionary& other) : CmPairDictionary(other.getSize())
 {
     copyFrom(other);
 }
@@ -25,63 +25,12 @@ CmHashDictionary::~CmHashDictionary()
     removeAll();
 }
 
-void CmHashDictionary::addCopyOf(CmObject* element)
-{
-    CmDictionaryPairs::addCopy(
-        element, ownership,
-        [this](CmAssociation* copy) { return getSize() == 0 || findEqual(copy->getKey()) != nullptr; },
-        [this](CmAssociation* copy) { insert(copy); });
-}
-
-bool CmHashDictionary::add(CmObject* object)
-{
-    if (!object || !object->isKindOf("CmAssociation") || getSize() == 0)
-        return false;
-    if (bucketFor(*object).findEqual(object))
-        return false;
-    return CmHashTable::add(object);
-}
-
-bool CmHashDictionary::addKeyValue(CmObject* key, CmObject* value)
-{
-    return CmDictionaryPairs::addNewPair(
-        key, value,
-        [this](CmAssociation* pair) { return getSize() == 0 || bucketFor(*pair).findEqual(pair) != nullptr; },
-        [this](CmAssociation* pair) { insert(pair); });
-}
-
 CmAssociation* CmHashDictionary::findAssociation(const CmObject* key) const
 {
     if (!key || getSize() == 0)
         return nullptr;
     CmAssociation probe(const_cast<CmObject*>(key), nullptr);
     return static_cast<CmAssociation*>(bucketFor(probe).findEqual(&probe));
-}
-
-CmObject* CmHashDictionary::getValue(const CmObject* key) const
-{
-    CmAssociation* pair = findAssociation(key);
-    return pair ? pair->getValue() : nullptr;
-}
-
-bool CmHashDictionary::setValue(const CmObject* key, CmObject* value)
-{
-    CmAssociation* pair = findAssociation(key);
-    if (!pair)
-        return false;
-    releaseIfHeld(CmDictionaryPairs::exchangeValue(*pair, value));
-    return true;
-}
-
-CmObject* CmHashDictionary::findEqual(const CmObject* key) const
-{
-    CmAssociation* pair = findAssociation(key);
-    return pair ? pair->getKey() : nullptr;
-}
-
-bool CmHashDictionary::containsEqual(const CmObject* key) const
-{
-    return findAssociation(key) != nullptr;
 }
 
 int32_t CmHashDictionary::countEqual(const CmObject* key) const

@@ -1,28 +1,22 @@
 #include "base/containers/hash/cmhashtable.h"
+#include "base/containers/lists/cmlinkchain.h"
+#include "base/containers/lists/cmlinkwalk.h"
 
 #include <new>
 
 CM_DEFINE_CLASS(CmHashTable, CmContainer)
 
+using BucketChain = CmChain<CmHashBucket::Node>;
+
 void CmHashBucket::append(CmObject* element)
 {
-    Node* node = new Node{nullptr, element};
-    if (tail)
-        tail->next = node;
-    else
-        head = node;
-    tail = node;
+    BucketChain::linkAfter(head, tail, tail, new Node{nullptr, element});
     count++;
 }
 
 bool CmHashBucket::unlink(Node* node, Node* previous, bool release)
 {
-    if (previous)
-        previous->next = node->next;
-    else
-        head = node->next;
-    if (node == tail)
-        tail = previous;
+    BucketChain::unlinkAfter(head, tail, previous, node);
     count--;
     CmObject* element = node->element;
     delete node;
@@ -51,12 +45,8 @@ bool CmHashBucket::removeEqual(const CmObject* object, bool release)
 
 CmObject* CmHashBucket::findEqual(const CmObject* object) const
 {
-    if (!object)
-        return nullptr;
-    for (Node* node = head; node; node = node->next)
-        if (node->element->isEqual(*object))
-            return node->element;
-    return nullptr;
+    const Node* node = CmLinkWalk::firstEqual(head, object, [](const Node* node) { return node->element; });
+    return node ? node->element : nullptr;
 }
 
 bool CmHashBucket::contains(const CmObject* element) const
@@ -69,17 +59,15 @@ bool CmHashBucket::contains(const CmObject* element) const
 
 void CmHashBucket::clear(bool release)
 {
-    Node* node = head;
-    head = tail = nullptr;
+    Node* first = BucketChain::detach(head, tail);
     count = 0;
-    while (node)
-    {
-        Node* following = node->next;
-        if (release)
-            node->element->decrementRefCount();
-        delete node;
-        node = following;
-    }
+    BucketChain::dropAll(first,
+                         [release](Node* node)
+                         {
+                             if (release)
+                                 node->element->decrementRefCount();
+                             delete node;
+                         });
 }
 
 // ---------------------------------------------------------------------------

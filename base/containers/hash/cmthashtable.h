@@ -4,6 +4,8 @@
 #include <new>
 
 #include "base/containers/cmtcontainer.h"
+#include "base/containers/lists/cmlinkchain.h"
+#include "base/containers/lists/cmlinkwalk.h"
 
 template<class T>
 class CmTHashTableIterator;
@@ -132,11 +134,7 @@ bool CmTHashTable<T>::add(const T& value)
     if (!node)
         return false;
     Bucket& bucket = bucketOf(node->value);
-    if (bucket.tail)
-        bucket.tail->next = node;
-    else
-        bucket.head = node;
-    bucket.tail = node;
+    CmChain<Node>::linkAfter(bucket.head, bucket.tail, bucket.tail, node);
     bucket.count++;
     elementCount++;
     return true;
@@ -145,12 +143,7 @@ bool CmTHashTable<T>::add(const T& value)
 template<class T>
 void CmTHashTable<T>::unlink(Bucket& bucket, Node* before, Node* node)
 {
-    if (before)
-        before->next = node->next;
-    else
-        bucket.head = node->next;
-    if (bucket.tail == node)
-        bucket.tail = before;
+    CmChain<Node>::unlinkAfter(bucket.head, bucket.tail, before, node);
     bucket.count--;
     elementCount--;
     delete node;
@@ -187,14 +180,8 @@ bool CmTHashTable<T>::removeAt(int32_t index)
             index -= bucket.count;
             continue;
         }
-        Node* before = nullptr;
-        Node* node = bucket.head;
-        for (; index > 0; index--)
-        {
-            before = node;
-            node = node->next;
-        }
-        unlink(bucket, before, node);
+        Node* before = index > 0 ? CmChain<Node>::at(bucket.head, index - 1) : nullptr;
+        unlink(bucket, before, before ? before->next : bucket.head);
         return true;
     }
     return false;
@@ -205,13 +192,7 @@ void CmTHashTable<T>::removeAll()
 {
     for (int32_t b = 0; b < this->size; b++)
     {
-        Node* node = buckets[b].head;
-        while (node)
-        {
-            Node* following = node->next;
-            delete node;
-            node = following;
-        }
+        CmChain<Node>::dropAll(buckets[b].head, [](Node* node) { delete node; });
         buckets[b] = Bucket{};
     }
     elementCount = 0;
@@ -222,10 +203,8 @@ const T* CmTHashTable<T>::find(const T& value) const
 {
     if (!hashFunction)
         return &this->defaultValue;
-    for (const Node* node = bucketOf(value).head; node; node = node->next)
-        if (node->value == value)
-            return &node->value;
-    return &this->defaultValue;
+    const Node* node = CmLinkWalk::firstValue(bucketOf(value).head, value);
+    return node ? &node->value : &this->defaultValue;
 }
 
 template<class T>
@@ -289,9 +268,7 @@ const T* CmTHashTableIterator<T>::previous()
     const Node* before = nullptr;
     if (node != table->buckets[bucket].head)
     {
-        before = table->buckets[bucket].head;
-        while (before->next != node)
-            before = before->next;
+        before = CmChain<const Node>::before(table->buckets[bucket].head, node);
     }
     else
     {

@@ -1,40 +1,18 @@
 #include "base/containers/lists/cmdlinkedlist.h"
 #include "base/containers/lists/cmlinkchain.h"
-#include "base/containers/lists/cmlinkwalk.h"
 
 CM_DEFINE_CLASS(CmDLinkedList, CmContainer)
 
 using Chain = CmDoubleChain<CmDLinkedList::Node>;
 
-CmDLinkedList::CmDLinkedList(const CmContainer& other) : CmContainer(other)
+CmDLinkedList::CmDLinkedList(const CmContainer& other) : CmChainList(other)
 {
     copyFrom(other);
-}
-
-CmDLinkedList& CmDLinkedList::assign(const CmContainer& other)
-{
-    if (&other == this)
-        return *this;
-    removeAll();
-    copyFrom(other);
-    return *this;
 }
 
 CmDLinkedList::~CmDLinkedList()
 {
     CmDLinkedList::removeAll();
-}
-
-void CmDLinkedList::removeAll()
-{
-    Node* first = Chain::detach(head, tail);
-    size = 0;
-    Chain::dropAll(first,
-                   [this](Node* node)
-                   {
-                       releaseIfHeld(node->element);
-                       delete node;
-                   });
 }
 
 void CmDLinkedList::appendElement(CmObject* element)
@@ -79,13 +57,6 @@ void CmDLinkedList::linkAfter(Node* node, CmObject* object)
     Chain::linkAfter(tail, node, new Node{nullptr, object, nullptr});
     size++;
     retainIfShared(object);
-}
-
-CmDLinkedList::Node* CmDLinkedList::nodeAt(int32_t index) const
-{
-    if (index < 0 || index >= size)
-        return nullptr;
-    return Chain::at(head, index);
 }
 
 CmDLinkedList::Node* CmDLinkedList::nodeHolding(const CmObject* element) const
@@ -197,55 +168,6 @@ bool CmDLinkedList::removeObject(const CmObject* object)
         return false;
     releaseIfHeld(unlink(node));
     return true;
-}
-
-bool CmDLinkedList::remove(const CmObject* object)
-{
-    return removeObject(object);
-}
-
-bool CmDLinkedList::removeAtIterator(CmIterator& iterator)
-{
-    CmObject* current = iterator.current();
-    return current && removeObject(current);
-}
-
-bool CmDLinkedList::removeAt(int32_t index)
-{
-    CmObject* element = at(index);
-    return element && removeObject(element);
-}
-
-CmObject* CmDLinkedList::at(int32_t index) const
-{
-    Node* node = nodeAt(index);
-    return node ? node->element : nullptr;
-}
-
-CmObject* CmDLinkedList::findEqual(const CmObject* object) const
-{
-    const Node* node = CmLinkWalk::firstEqual(head, object, [](const Node* node) { return node->element; });
-    return node ? node->element : nullptr;
-}
-
-bool CmDLinkedList::containsEqual(const CmObject* object) const
-{
-    return CmDLinkedList::findEqual(object) != nullptr;
-}
-
-int32_t CmDLinkedList::countEqual(const CmObject* object) const
-{
-    return CmLinkWalk::countEqual(head, object, [](const Node* node) { return node->element; });
-}
-
-int32_t CmDLinkedList::indexOf(const CmObject* object) const
-{
-    return CmLinkWalk::indexOfEqual(head, object, [](const Node* node) { return node->element; });
-}
-
-int32_t CmDLinkedList::indexOfIterator(const CmIterator& iterator) const
-{
-    return CmLinkWalk::indexOfElement(head, iterator.current(), [](const Node* node) { return node->element; });
 }
 
 CmIterator* CmDLinkedList::newIterator() const

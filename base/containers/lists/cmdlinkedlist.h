@@ -3,6 +3,15 @@
 #include <cstdint>
 
 #include "base/containers/cmcontainer.h"
+#include "base/containers/lists/cmchainlist.h"
+
+// A node of a CmDLinkedList (CmDLinkedList::Node).
+struct CmDLinkedListNode
+{
+    CmDLinkedListNode* next;
+    CmObject* element;
+    CmDLinkedListNode* previous;
+};
 
 // Doubly linked list of CmObject pointers: removing a found node, taking the
 // last element and stepping back take constant time. The size field is the
@@ -10,38 +19,28 @@
 //
 // Matching by value asks the stored element's equality: e.isEqual(object).
 // remove() matches by identity; removal by index or iterator removes the
-// first node holding the same element.
-class CmDLinkedList : public CmContainer
+// first node holding the same element. Emptying, the queries and the removals
+// of the container interface are CmChainList's.
+class CmDLinkedList : public CmChainList<CmDLinkedListNode, CmDLinkedList>
 {
     CM_DECLARE_CLASS(CmDLinkedList, CmContainer)
 public:
-    struct Node
-    {
-        Node* next;
-        CmObject* element;
-        Node* previous;
-    };
+    using Node = CmDLinkedListNode;
 
     CmDLinkedList() = default;
     CmDLinkedList(const CmDLinkedList& other) : CmDLinkedList(static_cast<const CmContainer&>(other)) {}
     // constructCopy: any container; its mode and elements (clones in mode 1).
     explicit CmDLinkedList(const CmContainer& other);
     // removeAll(), then copyFrom(other); nothing when other is this list.
-    CmDLinkedList& assign(const CmContainer& other);
+    CmDLinkedList& assign(const CmContainer& other)
+    {
+        assignFrom(other);
+        return *this;
+    }
     CmDLinkedList& operator=(const CmDLinkedList& other) { return assign(other); }
     ~CmDLinkedList() override;
 
     bool add(CmObject* object) override;
-    // The first node holding this very pointer.
-    bool remove(const CmObject* object) override;
-    bool removeAtIterator(CmIterator& iterator) override;
-    bool removeAt(int32_t index) override;
-    void removeAll() override;
-
-    CmObject* at(int32_t index) const override;
-    CmObject* findEqual(const CmObject* object) const override;
-    bool containsEqual(const CmObject* object) const override;
-    int32_t countEqual(const CmObject* object) const override;
     CmIterator* newIterator() const override;
 
     bool append(CmObject* object);
@@ -59,9 +58,9 @@ public:
     bool replaceAt(int32_t index, CmObject* object);
     CmObject* takeFirst();
     CmObject* takeLast();
+    // Unlinks and releases the first node holding this very pointer; remove()
+    // and the removals by index and iterator come here.
     bool removeObject(const CmObject* object);
-    int32_t indexOf(const CmObject* object) const;
-    int32_t indexOfIterator(const CmIterator& iterator) const;
 
     const Node* getHead() const { return head; }
     const Node* getTail() const { return tail; }
@@ -69,7 +68,7 @@ public:
 protected:
     // Links the element at the tail without retaining it.
     void appendElement(CmObject* element);
-    Node* nodeAt(int32_t index) const;
+    Node* nodeAt(int32_t index) const { return linkAt(index); }
     Node* nodeHolding(const CmObject* element) const;
     // Unlinks and frees the node; returns its element, not released.
     CmObject* unlink(Node* node);
@@ -81,9 +80,6 @@ private:
     Node* iteratorNode(const CmIterator& iterator) const;
     void linkBefore(Node* node, CmObject* object);
     void linkAfter(Node* node, CmObject* object);
-
-    Node* head = nullptr;
-    Node* tail = nullptr;
 };
 
 // Cursor over a CmDLinkedList; previous() follows the backward links.

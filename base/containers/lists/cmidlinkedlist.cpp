@@ -1,48 +1,20 @@
 #include "base/containers/lists/cmidlinkedlist.h"
 #include "base/containers/lists/cmlinkchain.h"
-#include "base/containers/lists/cmlinkwalk.h"
 
-#include <memory>
 #include <utility>
 
 CM_DEFINE_CLASS(CmIDLinkedList, CmContainer)
 
 using Chain = CmDoubleChain<CmIDLink>;
 
-CmIDLinkedList::CmIDLinkedList(const CmContainer& other) : CmContainer(other)
+CmIDLinkedList::CmIDLinkedList(const CmContainer& other) : CmChainList(other)
 {
     copyFrom(other);
-}
-
-CmIDLinkedList& CmIDLinkedList::assign(const CmContainer& other)
-{
-    if (&other == this)
-        return *this;
-    removeAll();
-    copyFrom(other);
-    return *this;
 }
 
 CmIDLinkedList::~CmIDLinkedList()
 {
     removeAll();
-}
-
-void CmIDLinkedList::copyFrom(const CmContainer& other)
-{
-    ownership = other.getOwnership();
-    if (ownership != kOwned || &other == this)
-        return;
-    std::unique_ptr<CmIterator> it(other.newIterator());
-    while (!it->isDone())
-        addCopyOf(it->next());
-}
-
-void CmIDLinkedList::removeAll()
-{
-    CmIDLink* first = Chain::detach(head, tail);
-    size = 0;
-    Chain::dropAll(first, [this](CmIDLink* link) { releaseIfHeld(link); });
 }
 
 void CmIDLinkedList::linkBefore(CmIDLink* existing, CmIDLink* link)
@@ -88,13 +60,6 @@ bool CmIDLinkedList::prepend(CmIDLink* link)
     size++;
     retainIfShared(link);
     return true;
-}
-
-CmIDLink* CmIDLinkedList::linkAt(int32_t index) const
-{
-    if (index < 0 || index >= size)
-        return nullptr;
-    return Chain::at(head, index);
 }
 
 bool CmIDLinkedList::insertAt(int32_t index, CmIDLink* link)
@@ -204,66 +169,6 @@ bool CmIDLinkedList::removeLink(CmIDLink* link)
 bool CmIDLinkedList::removeEqual(const CmObject* object)
 {
     return removeLink(findEqualLink(object));
-}
-
-bool CmIDLinkedList::remove(const CmObject* object)
-{
-    return removeEqual(object);
-}
-
-bool CmIDLinkedList::removeAtIterator(CmIterator& iterator)
-{
-    return removeLink(dynamic_cast<CmIDLink*>(iterator.current()));
-}
-
-bool CmIDLinkedList::removeAt(int32_t index)
-{
-    return removeLink(linkAt(index));
-}
-
-CmObject* CmIDLinkedList::at(int32_t index) const
-{
-    return linkAt(index);
-}
-
-CmIDLink* CmIDLinkedList::findEqualLink(const CmObject* object) const
-{
-    return CmLinkWalk::firstEqual(head, object, [](const CmIDLink* link) { return link; });
-}
-
-bool CmIDLinkedList::containsEqualLink(const CmObject* object) const
-{
-    return findEqualLink(object) != nullptr;
-}
-
-int32_t CmIDLinkedList::countEqualLink(const CmObject* object) const
-{
-    return CmLinkWalk::countEqual(head, object, [](const CmIDLink* link) { return link; });
-}
-
-CmObject* CmIDLinkedList::findEqual(const CmObject* object) const
-{
-    return findEqualLink(object);
-}
-
-bool CmIDLinkedList::containsEqual(const CmObject* object) const
-{
-    return containsEqualLink(object);
-}
-
-int32_t CmIDLinkedList::countEqual(const CmObject* object) const
-{
-    return countEqualLink(object);
-}
-
-int32_t CmIDLinkedList::indexOf(const CmObject* object) const
-{
-    return CmLinkWalk::indexOfEqual(head, object, [](const CmIDLink* link) { return link; });
-}
-
-int32_t CmIDLinkedList::indexOfIterator(const CmIterator& iterator) const
-{
-    return CmLinkWalk::indexOfElement(head, iterator.current(), [](const CmIDLink* link) { return link; });
 }
 
 bool CmIDLinkedList::takeOver(CmIDLinkedList& other)

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "base/containers/cmcontainer.h"
+#include "base/containers/lists/cmchainlist.h"
 #include "base/containers/lists/cmidlink.h"
 
 // Doubly linked intrusive list of CmIDLink objects chained through their own
@@ -15,7 +16,7 @@
 // insertions around an existing link) only links of this list. Through the
 // container interface only CmIDLink objects are accepted. Matching by value
 // asks the stored link's equality: link.isEqual(object).
-class CmIDLinkedList : public CmContainer
+class CmIDLinkedList : public CmChainList<CmIDLink, CmIDLinkedList>
 {
     CM_DECLARE_CLASS(CmIDLinkedList, CmContainer)
 public:
@@ -23,7 +24,11 @@ public:
     CmIDLinkedList(const CmIDLinkedList& other) : CmIDLinkedList(static_cast<const CmContainer&>(other)) {}
     // constructCopy: see copyFrom().
     explicit CmIDLinkedList(const CmContainer& other);
-    CmIDLinkedList& assign(const CmContainer& other);
+    CmIDLinkedList& assign(const CmContainer& other)
+    {
+        assignFrom(other);
+        return *this;
+    }
     CmIDLinkedList& operator=(const CmIDLinkedList& other) { return assign(other); }
     // Releases each link per the mode; the links' own fields are left as they
     // were.
@@ -31,22 +36,11 @@ public:
 
     // Appends; false for null and for an object that is not a CmIDLink.
     bool add(CmObject* object) override;
-    // Removes the first link matching the object.
-    bool remove(const CmObject* object) override;
-    bool removeAtIterator(CmIterator& iterator) override;
-    bool removeAt(int32_t index) override;
-    void removeAll() override;
-
-    CmObject* at(int32_t index) const override;
-    // The link-typed searches.
-    CmObject* findEqual(const CmObject* object) const override;
-    bool containsEqual(const CmObject* object) const override;
-    int32_t countEqual(const CmObject* object) const override;
     CmIterator* newIterator() const override;
     // Takes the other's mode. Only an owning copy (mode 1) holds anything:
     // clones of the other's elements. A link can stand in one list only, so
     // a copy in mode 0 or 2 is an empty list.
-    void copyFrom(const CmContainer& other) override;
+    void copyFrom(const CmContainer& other) override { copyOwnedClones(other); }
 
     bool append(CmIDLink* link);
     bool prepend(CmIDLink* link);
@@ -73,13 +67,12 @@ public:
     // it per the mode. False for a link in no list (neither head nor tail and
     // without neighbours).
     bool removeLink(CmIDLink* link);
-    // Removes the first link matching the object.
+    // Removes the first link matching the object; remove() comes here.
     bool removeEqual(const CmObject* object);
-    CmIDLink* findEqualLink(const CmObject* object) const;
-    bool containsEqualLink(const CmObject* object) const;
-    int32_t countEqualLink(const CmObject* object) const;
-    int32_t indexOf(const CmObject* object) const;
-    int32_t indexOfIterator(const CmIterator& iterator) const;
+    // The link-typed searches: link.isEqual(object).
+    CmIDLink* findEqualLink(const CmObject* object) const { return CmLinkWalk::firstEqual(head, object, elementOf); }
+    bool containsEqualLink(const CmObject* object) const { return CmChainList::containsEqual(object); }
+    int32_t countEqualLink(const CmObject* object) const { return CmChainList::countEqual(object); }
 
     // Empties this list, then takes the other's mode and links; the other is
     // left empty (its mode unchanged). No reference count changes.
@@ -97,13 +90,9 @@ public:
 private:
     friend class CmIDLinkedListIterator;
 
-    CmIDLink* linkAt(int32_t index) const;
     void linkBefore(CmIDLink* existing, CmIDLink* link);
     void linkAfter(CmIDLink* existing, CmIDLink* link);
     void unlink(CmIDLink* link);
-
-    CmIDLink* head = nullptr;
-    CmIDLink* tail = nullptr;
 };
 
 // Cursor over a CmIDLinkedList; previous() follows the backward links.

@@ -1,47 +1,18 @@
 #include "base/containers/lists/cmilinkedlist.h"
 #include "base/containers/lists/cmlinkchain.h"
-#include "base/containers/lists/cmlinkwalk.h"
-
-#include <memory>
 
 CM_DEFINE_CLASS(CmILinkedList, CmContainer)
 
 using Chain = CmChain<CmILink>;
 
-CmILinkedList::CmILinkedList(const CmContainer& other) : CmContainer(other)
+CmILinkedList::CmILinkedList(const CmContainer& other) : CmChainList(other)
 {
     copyFrom(other);
-}
-
-CmILinkedList& CmILinkedList::assign(const CmContainer& other)
-{
-    if (&other == this)
-        return *this;
-    removeAll();
-    copyFrom(other);
-    return *this;
 }
 
 CmILinkedList::~CmILinkedList()
 {
     removeAll();
-}
-
-void CmILinkedList::copyFrom(const CmContainer& other)
-{
-    ownership = other.getOwnership();
-    if (ownership != kOwned || &other == this)
-        return;
-    std::unique_ptr<CmIterator> it(other.newIterator());
-    while (!it->isDone())
-        addCopyOf(it->next());
-}
-
-void CmILinkedList::removeAll()
-{
-    CmILink* first = Chain::detach(head, tail);
-    size = 0;
-    Chain::dropAll(first, [this](CmILink* link) { releaseIfHeld(link); });
 }
 
 void CmILinkedList::linkAfter(CmILink* previous, CmILink* link)
@@ -77,13 +48,6 @@ bool CmILinkedList::prepend(CmILink* link)
         return false;
     linkAfter(nullptr, link);
     return true;
-}
-
-CmILink* CmILinkedList::linkAt(int32_t index) const
-{
-    if (index < 0 || index >= size)
-        return nullptr;
-    return Chain::at(head, index);
 }
 
 bool CmILinkedList::findPrevious(const CmILink* link, CmILink*& previous) const
@@ -191,66 +155,6 @@ bool CmILinkedList::removeLink(CmILink* link)
 bool CmILinkedList::removeEqual(const CmObject* object)
 {
     return removeLink(findEqualLink(object));
-}
-
-bool CmILinkedList::remove(const CmObject* object)
-{
-    return removeEqual(object);
-}
-
-bool CmILinkedList::removeAtIterator(CmIterator& iterator)
-{
-    return removeLink(dynamic_cast<CmILink*>(iterator.current()));
-}
-
-bool CmILinkedList::removeAt(int32_t index)
-{
-    return removeLink(linkAt(index));
-}
-
-CmObject* CmILinkedList::at(int32_t index) const
-{
-    return linkAt(index);
-}
-
-CmILink* CmILinkedList::findEqualLink(const CmObject* object) const
-{
-    return CmLinkWalk::firstEqual(head, object, [](const CmILink* link) { return link; });
-}
-
-bool CmILinkedList::containsEqualLink(const CmObject* object) const
-{
-    return findEqualLink(object) != nullptr;
-}
-
-int32_t CmILinkedList::countEqualLink(const CmObject* object) const
-{
-    return CmLinkWalk::countEqual(head, object, [](const CmILink* link) { return link; });
-}
-
-CmObject* CmILinkedList::findEqual(const CmObject* object) const
-{
-    return findEqualLink(object);
-}
-
-bool CmILinkedList::containsEqual(const CmObject* object) const
-{
-    return containsEqualLink(object);
-}
-
-int32_t CmILinkedList::countEqual(const CmObject* object) const
-{
-    return countEqualLink(object);
-}
-
-int32_t CmILinkedList::indexOf(const CmObject* object) const
-{
-    return CmLinkWalk::indexOfEqual(head, object, [](const CmILink* link) { return link; });
-}
-
-int32_t CmILinkedList::indexOfIterator(const CmIterator& iterator) const
-{
-    return CmLinkWalk::indexOfElement(head, iterator.current(), [](const CmILink* link) { return link; });
 }
 
 CmIterator* CmILinkedList::newIterator() const

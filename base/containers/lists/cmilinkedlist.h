@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "base/containers/cmcontainer.h"
+#include "base/containers/lists/cmchainlist.h"
 #include "base/containers/lists/cmilink.h"
 
 // Singly linked intrusive list: the elements are CmILink objects chained
@@ -13,7 +14,7 @@
 // in no list and removes a link from the list that holds it. Through the
 // container interface only CmILink objects are accepted. Matching by value
 // asks the stored link's equality: link.isEqual(object).
-class CmILinkedList : public CmContainer
+class CmILinkedList : public CmChainList<CmILink, CmILinkedList>
 {
     CM_DECLARE_CLASS(CmILinkedList, CmContainer)
 public:
@@ -21,7 +22,11 @@ public:
     CmILinkedList(const CmILinkedList& other) : CmILinkedList(static_cast<const CmContainer&>(other)) {}
     // constructCopy: see copyFrom().
     explicit CmILinkedList(const CmContainer& other);
-    CmILinkedList& assign(const CmContainer& other);
+    CmILinkedList& assign(const CmContainer& other)
+    {
+        assignFrom(other);
+        return *this;
+    }
     CmILinkedList& operator=(const CmILinkedList& other) { return assign(other); }
     // Releases each link per the mode; the links' own fields are left as they
     // were.
@@ -29,22 +34,11 @@ public:
 
     // Appends; false for null and for an object that is not a CmILink.
     bool add(CmObject* object) override;
-    // Removes the first link matching the object.
-    bool remove(const CmObject* object) override;
-    bool removeAtIterator(CmIterator& iterator) override;
-    bool removeAt(int32_t index) override;
-    void removeAll() override;
-
-    CmObject* at(int32_t index) const override;
-    // The link-typed searches.
-    CmObject* findEqual(const CmObject* object) const override;
-    bool containsEqual(const CmObject* object) const override;
-    int32_t countEqual(const CmObject* object) const override;
     CmIterator* newIterator() const override;
     // Takes the other's mode. Only an owning copy (mode 1) holds anything:
     // clones of the other's elements. A link can stand in one list only, so
     // a copy in mode 0 or 2 is an empty list.
-    void copyFrom(const CmContainer& other) override;
+    void copyFrom(const CmContainer& other) override { copyOwnedClones(other); }
 
     bool append(CmILink* link);
     bool prepend(CmILink* link);
@@ -66,13 +60,12 @@ public:
     // Unlinks this very link, clears its next field and releases it per the
     // mode; false when it is not in this list.
     bool removeLink(CmILink* link);
-    // Removes the first link matching the object.
+    // Removes the first link matching the object; remove() comes here.
     bool removeEqual(const CmObject* object);
-    CmILink* findEqualLink(const CmObject* object) const;
-    bool containsEqualLink(const CmObject* object) const;
-    int32_t countEqualLink(const CmObject* object) const;
-    int32_t indexOf(const CmObject* object) const;
-    int32_t indexOfIterator(const CmIterator& iterator) const;
+    // The link-typed searches: link.isEqual(object).
+    CmILink* findEqualLink(const CmObject* object) const { return CmLinkWalk::firstEqual(head, object, elementOf); }
+    bool containsEqualLink(const CmObject* object) const { return CmChainList::containsEqual(object); }
+    int32_t countEqualLink(const CmObject* object) const { return CmChainList::countEqual(object); }
 
     CmILink* getHead() const { return head; }
     CmILink* getTail() const { return tail; }
@@ -80,7 +73,6 @@ public:
 private:
     friend class CmILinkedListIterator;
 
-    CmILink* linkAt(int32_t index) const;
     // The link before `link` in this list (null for the head); false when the
     // link is not in this list.
     bool findPrevious(const CmILink* link, CmILink*& previous) const;
@@ -89,9 +81,6 @@ private:
     // Unlinks the link after `previous` (the head when null) and clears its
     // next field; not released.
     void unlinkAfter(CmILink* previous, CmILink* link);
-
-    CmILink* head = nullptr;
-    CmILink* tail = nullptr;
 };
 
 // Cursor over a CmILinkedList; the links themselves are the elements.

@@ -1,40 +1,18 @@
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/containers/lists/cmlinkchain.h"
-#include "base/containers/lists/cmlinkwalk.h"
 
 CM_DEFINE_CLASS(CmLinkedList, CmContainer)
 
 using Chain = CmChain<CmLinkedList::Node>;
 
-CmLinkedList::CmLinkedList(const CmContainer& other) : CmContainer(other)
+CmLinkedList::CmLinkedList(const CmContainer& other) : CmChainList(other)
 {
     copyFrom(other);
-}
-
-CmLinkedList& CmLinkedList::assign(const CmContainer& other)
-{
-    if (&other == this)
-        return *this;
-    removeAll();
-    copyFrom(other);
-    return *this;
 }
 
 CmLinkedList::~CmLinkedList()
 {
     removeAll();
-}
-
-void CmLinkedList::removeAll()
-{
-    Node* first = Chain::detach(head, tail);
-    size = 0;
-    Chain::dropAll(first,
-                   [this](Node* node)
-                   {
-                       releaseIfHeld(node->element);
-                       delete node;
-                   });
 }
 
 bool CmLinkedList::append(CmObject* object)
@@ -50,13 +28,6 @@ bool CmLinkedList::add(CmObject* object)
 bool CmLinkedList::prepend(CmObject* object)
 {
     return object && linkAfter(nullptr, object);
-}
-
-CmLinkedList::Node* CmLinkedList::nodeAt(int32_t index) const
-{
-    if (index < 0 || index >= size)
-        return nullptr;
-    return Chain::at(head, index);
 }
 
 CmLinkedList::Node* CmLinkedList::nodeHolding(const CmObject* element, Node** previous) const
@@ -163,7 +134,7 @@ bool CmLinkedList::insertSorted(CmObject* object)
 
 bool CmLinkedList::replaceAt(int32_t index, CmObject* object)
 {
-    Node* node = object ? nodeAt(index) : nullptr;
+    Node* node = object ? linkAt(index) : nullptr;
     if (!node)
         return false;
     CmObject* old = node->element;
@@ -195,58 +166,9 @@ bool CmLinkedList::removeObject(const CmObject* object)
     return true;
 }
 
-bool CmLinkedList::remove(const CmObject* object)
-{
-    return removeObject(object);
-}
-
-bool CmLinkedList::removeAtIterator(CmIterator& iterator)
-{
-    CmObject* current = iterator.current();
-    return current && removeObject(current);
-}
-
-bool CmLinkedList::removeAt(int32_t index)
-{
-    CmObject* element = at(index);
-    return element && removeObject(element);
-}
-
-CmObject* CmLinkedList::at(int32_t index) const
-{
-    Node* node = nodeAt(index);
-    return node ? node->element : nullptr;
-}
-
-CmObject* CmLinkedList::findEqual(const CmObject* object) const
-{
-    const Node* node = CmLinkWalk::firstEqual(head, object, [](const Node* node) { return node->element; });
-    return node ? node->element : nullptr;
-}
-
-bool CmLinkedList::containsEqual(const CmObject* object) const
-{
-    return findEqual(object) != nullptr;
-}
-
 bool CmLinkedList::contains(const CmObject* object) const
 {
     return object && nodeHolding(object, nullptr);
-}
-
-int32_t CmLinkedList::countEqual(const CmObject* object) const
-{
-    return CmLinkWalk::countEqual(head, object, [](const Node* node) { return node->element; });
-}
-
-int32_t CmLinkedList::indexOf(const CmObject* object) const
-{
-    return CmLinkWalk::indexOfEqual(head, object, [](const Node* node) { return node->element; });
-}
-
-int32_t CmLinkedList::indexOfIterator(const CmIterator& iterator) const
-{
-    return CmLinkWalk::indexOfElement(head, iterator.current(), [](const Node* node) { return node->element; });
 }
 
 bool CmLinkedList::appendAll(const CmContainer& other)

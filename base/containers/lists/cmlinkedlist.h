@@ -3,24 +3,30 @@
 #include <cstdint>
 
 #include "base/containers/cmcontainer.h"
+#include "base/containers/lists/cmchainlist.h"
+
+// A node of a CmLinkedList (CmLinkedList::Node).
+struct CmLinkedListNode
+{
+    CmLinkedListNode* next;
+    CmObject* element;
+};
 
 // Singly linked list of CmObject pointers with head and tail, for elements
 // that mostly come and go at the ends. The size field is the element count.
+// Emptying, the queries and the removals of the container interface are
+// CmChainList's.
 //
 // Matching by value asks the stored element's equality: e.isEqual(object).
 // Removal by index or iterator removes the first node (from the head) that
 // holds the same element, which is an earlier node when the element stands in
 // the list more than once. The take operations unlink an element without
 // releasing it: the list's reference passes to the caller.
-class CmLinkedList : public CmContainer
+class CmLinkedList : public CmChainList<CmLinkedListNode, CmLinkedList>
 {
     CM_DECLARE_CLASS(CmLinkedList, CmContainer)
 public:
-    struct Node
-    {
-        Node* next;
-        CmObject* element;
-    };
+    using Node = CmLinkedListNode;
 
     CmLinkedList() = default;
     CmLinkedList(const CmLinkedList& other) : CmLinkedList(static_cast<const CmContainer&>(other)) {}
@@ -28,25 +34,16 @@ public:
     // iteration order (clones in mode 1).
     explicit CmLinkedList(const CmContainer& other);
     // Empties this list, then copyFrom(other); nothing when other is this.
-    CmLinkedList& assign(const CmContainer& other);
+    CmLinkedList& assign(const CmContainer& other)
+    {
+        assignFrom(other);
+        return *this;
+    }
     CmLinkedList& operator=(const CmLinkedList& other) { return assign(other); }
     ~CmLinkedList() override;
 
     bool add(CmObject* object) override;
-    // By identity (removeObject); false for null or an empty list.
-    bool remove(const CmObject* object) override;
-    // removeObject(iterator.current()).
-    bool removeAtIterator(CmIterator& iterator) override;
-    // removeObject(at(index)).
-    bool removeAt(int32_t index) override;
-    // The list is empty before the first element is released.
-    void removeAll() override;
-
-    CmObject* at(int32_t index) const override;
-    CmObject* findEqual(const CmObject* object) const override;
-    bool containsEqual(const CmObject* object) const override;
     bool contains(const CmObject* object) const override;
-    int32_t countEqual(const CmObject* object) const override;
     CmIterator* newIterator() const override;
 
     bool append(CmObject* object);
@@ -66,12 +63,10 @@ public:
     bool replaceAt(int32_t index, CmObject* object);
     CmObject* takeFirst();
     CmObject* takeLast();
-    // Unlinks and releases the first node holding this very pointer.
+    // Unlinks and releases the first node holding this very pointer; false
+    // for null or an empty list. remove() and the removals by index and
+    // iterator come here.
     bool removeObject(const CmObject* object);
-    // Index of the first element matching the object; -1 when none.
-    int32_t indexOf(const CmObject* object) const;
-    // Index of the first node holding the iterator's current element.
-    int32_t indexOfIterator(const CmIterator& iterator) const;
     // add() of every element of the other container, whatever this list's
     // mode: it never clones. Meant for mode-0 lists.
     bool appendAll(const CmContainer& other);
@@ -82,7 +77,6 @@ public:
 private:
     friend class CmLinkedListIterator;
 
-    Node* nodeAt(int32_t index) const;
     Node* nodeHolding(const CmObject* element, Node** previous) const;
     // Links a new node for the object after `previous`, or as the new head
     // when it is null, and retains the object in mode 2; true.
@@ -90,9 +84,6 @@ private:
     // Unlinks and frees the node after `previous` (the head when null);
     // returns its element, not released.
     CmObject* unlinkAfter(Node* previous, Node* node);
-
-    Node* head = nullptr;
-    Node* tail = nullptr;
 };
 
 // Cursor over a CmLinkedList; previous() finds the predecessor by walking

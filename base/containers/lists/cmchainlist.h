@@ -21,6 +21,9 @@
 //
 // No class of its own: it has no class record, and every list names
 // CmContainer as its base class in its record.
+template<class Link, class List, class Chain>
+class CmChainListIterator;
+
 template<class Link, class List>
 class CmChainList : public CmContainer
 {
@@ -145,5 +148,50 @@ protected:
     Link* tail = nullptr;
 
 private:
+    template<class, class, class>
+    friend class CmChainListIterator;
+
     List& list() { return static_cast<List&>(*this); }
+};
+
+// The cursor the four lists' iterators share: next() follows the chain,
+// previous() steps back as `Chain` does (CmChain walks from the head,
+// CmDoubleChain follows the backward link). The position is the link, so an
+// iterator must not stay on a link that was removed.
+template<class Link, class List, class Chain>
+class CmChainListIterator : public CmIterator
+{
+public:
+    explicit CmChainListIterator(const List* list) : CmIterator(list), list(list), node(list->head) {}
+
+    bool isDone() const override { return node == nullptr; }
+    CmObject* next() override { return step(node ? Chain::stepForward(node) : nullptr); }
+    CmObject* previous() override { return step(node ? Chain::stepBack(list->head, node) : nullptr); }
+    CmObject* current() const override { return node ? List::elementOf(node) : nullptr; }
+    CmIterator* first() override
+    {
+        node = list->head;
+        return this;
+    }
+    CmIterator* last() override
+    {
+        node = list->tail;
+        return this;
+    }
+
+protected:
+    const List* list;
+    Link* node;
+
+private:
+    // The element at the position, then moves to `to`; null, not moving,
+    // when the position holds no element.
+    CmObject* step(Link* to)
+    {
+        if (!node)
+            return nullptr;
+        CmObject* element = List::elementOf(node);
+        node = to;
+        return element;
+    }
 };

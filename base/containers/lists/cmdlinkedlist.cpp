@@ -174,35 +174,3 @@ CmIterator* CmDLinkedList::newIterator() const
 {
     return new CmDLinkedListIterator(this);
 }
-
-// ---------------------------------------------------------------------------
-
-CmObject* CmDLinkedListIterator::next()
-{
-    if (!node)
-        return nullptr;
-    CmObject* element = node->element;
-    node = node->next;
-    return element;
-}
-
-CmObject* CmDLinkedListIterator::previous()
-{
-    if (!node)
-        return nullptr;
-    CmObject* element = node->element;
-    node = node->previous;
-    return element;
-}
-
-CmIterator* CmDLinkedListIterator::first()
-{
-    node = list->head;
-    return this;
-}
-
-CmIterator* CmDLinkedListIterator::last()
-{
-    node = list->tail;
-    return this;
-}

@@ -83,21 +83,11 @@ private:
 };
 
 // Cursor over a CmDLinkedList; previous() follows the backward links.
-class CmDLinkedListIterator : public CmIterator
+class CmDLinkedListIterator
+    : public CmChainListIterator<CmDLinkedListNode, CmDLinkedList, CmDoubleChain<CmDLinkedListNode>>
 {
 public:
-    explicit CmDLinkedListIterator(const CmDLinkedList* list) : CmIterator(list), list(list), node(list->head) {}
-
-    bool isDone() const override { return node == nullptr; }
-    CmObject* next() override;
-    CmObject* previous() override;
-    CmObject* current() const override { return node ? node->element : nullptr; }
-    CmIterator* first() override;
-    CmIterator* last() override;
-
+    using CmChainListIterator::CmChainListIterator;
 private:
     friend class CmDLinkedList;
-
-    const CmDLinkedList* list;
-    CmDLinkedList::Node* node;
 };

@@ -236,35 +236,3 @@ CmIterator* CmIDLinkedList::newIterator() const
 {
     return new CmIDLinkedListIterator(this);
 }
-
-// ---------------------------------------------------------------------------
-
-CmObject* CmIDLinkedListIterator::next()
-{
-    if (!link)
-        return nullptr;
-    CmIDLink* result = link;
-    link = link->next;
-    return result;
-}
-
-CmObject* CmIDLinkedListIterator::previous()
-{
-    if (!link)
-        return nullptr;
-    CmIDLink* result = link;
-    link = link->previous;
-    return result;
-}
-
-CmIterator* CmIDLinkedListIterator::first()
-{
-    link = list->head;
-    return this;
-}
-
-CmIterator* CmIDLinkedListIterator::last()
-{
-    link = list->tail;
-    return this;
-}

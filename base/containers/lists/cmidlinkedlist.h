@@ -96,19 +96,8 @@ private:
 };
 
 // Cursor over a CmIDLinkedList; previous() follows the backward links.
-class CmIDLinkedListIterator : public CmIterator
+class CmIDLinkedListIterator : public CmChainListIterator<CmIDLink, CmIDLinkedList, CmDoubleChain<CmIDLink>>
 {
 public:
-    explicit CmIDLinkedListIterator(const CmIDLinkedList* list) : CmIterator(list), list(list), link(list->head) {}
-
-    bool isDone() const override { return link == nullptr; }
-    CmObject* next() override;
-    CmObject* previous() override;
-    CmObject* current() const override { return link; }
-    CmIterator* first() override;
-    CmIterator* last() override;
-
-private:
-    const CmIDLinkedList* list;
-    CmIDLink* link;
+    using CmChainListIterator::CmChainListIterator;
 };

@@ -161,35 +161,3 @@ CmIterator* CmILinkedList::newIterator() const
 {
     return new CmILinkedListIterator(this);
 }
-
-// ---------------------------------------------------------------------------
-
-CmObject* CmILinkedListIterator::next()
-{
-    if (!link)
-        return nullptr;
-    CmILink* result = link;
-    link = link->next;
-    return result;
-}
-
-CmObject* CmILinkedListIterator::previous()
-{
-    if (!link)
-        return nullptr;
-    CmILink* result = link;
-    link = Chain::before(list->head, link);
-    return result;
-}
-
-CmIterator* CmILinkedListIterator::first()
-{
-    link = list->head;
-    return this;
-}
-
-CmIterator* CmILinkedListIterator::last()
-{
-    link = list->tail;
-    return this;
-}

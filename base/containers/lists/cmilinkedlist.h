@@ -85,19 +85,8 @@ private:
 
 // Cursor over a CmILinkedList; the links themselves are the elements.
 // previous() finds the predecessor by walking from the head.
-class CmILinkedListIterator : public CmIterator
+class CmILinkedListIterator : public CmChainListIterator<CmILink, CmILinkedList, CmChain<CmILink>>
 {
 public:
-    explicit CmILinkedListIterator(const CmILinkedList* list) : CmIterator(list), list(list), link(list->head) {}
-
-    bool isDone() const override { return link == nullptr; }
-    CmObject* next() override;
-    CmObject* previous() override;
-    CmObject* current() const override { return link; }
-    CmIterator* first() override;
-    CmIterator* last() override;
-
-private:
-    const CmILinkedList* list;
-    CmILink* link;
+    using CmChainListIterator::CmChainListIterator;
 };

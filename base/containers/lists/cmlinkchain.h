@@ -31,6 +31,12 @@ struct CmChain
             tail = link;
     }
 
+    // Links `link` behind the tail.
+    static void append(Link*& head, Link*& tail, Link* link) { linkAfter(head, tail, tail, link); }
+
+    // Unlinks a link of the chain, finding its predecessor from the head.
+    static void unlink(Link*& head, Link*& tail, Link* link) { unlinkAfter(head, tail, before(head, link), link); }
+
     // Unlinks `link`, whose predecessor is `previous` (null for the head). The
     // link's own field is left as it was.
     static void unlinkAfter(Link*& head, Link*& tail, Link* previous, Link* link)
@@ -42,6 +48,11 @@ struct CmChain
         if (link == tail)
             tail = previous;
     }
+
+    // An iterator's steps: the link after `link`, and the one before it
+    // (found by walking from the head).
+    static Link* stepForward(Link* link) { return link->next; }
+    static Link* stepBack(Link* head, Link* link) { return before(head, link); }
 
     // The link `index` steps from the head; the caller checks the index.
     static Link* at(Link* head, int32_t index)
@@ -153,6 +164,10 @@ struct CmDoubleChain
         else
             tail = link->previous;
     }
+
+    // An iterator's steps, along the links both ways.
+    static Link* stepForward(Link* link) { return link->next; }
+    static Link* stepBack(Link*, Link* link) { return link->previous; }
 
     static Link* at(Link* head, int32_t index) { return CmChain<Link>::at(head, index); }
     static Link* detach(Link*& head, Link*& tail) { return CmChain<Link>::detach(head, tail); }

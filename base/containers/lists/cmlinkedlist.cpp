@@ -192,35 +192,3 @@ CmIterator* CmLinkedList::newIterator() const
 {
     return new CmLinkedListIterator(this);
 }
-
-// ---------------------------------------------------------------------------
-
-CmObject* CmLinkedListIterator::next()
-{
-    if (!node)
-        return nullptr;
-    CmObject* element = node->element;
-    node = node->next;
-    return element;
-}
-
-CmObject* CmLinkedListIterator::previous()
-{
-    if (!node)
-        return nullptr;
-    CmObject* element = node->element;
-    node = Chain::before(list->head, node);
-    return element;
-}
-
-CmIterator* CmLinkedListIterator::first()
-{
-    node = list->head;
-    return this;
-}
-
-CmIterator* CmLinkedListIterator::last()
-{
-    node = list->tail;
-    return this;
-}

@@ -88,19 +88,8 @@ private:
 
 // Cursor over a CmLinkedList; previous() finds the predecessor by walking
 // from the head.
-class CmLinkedListIterator : public CmIterator
+class CmLinkedListIterator : public CmChainListIterator<CmLinkedListNode, CmLinkedList, CmChain<CmLinkedListNode>>
 {
 public:
-    explicit CmLinkedListIterator(const CmLinkedList* list) : CmIterator(list), list(list), node(list->head) {}
-
-    bool isDone() const override { return node == nullptr; }
-    CmObject* next() override;
-    CmObject* previous() override;
-    CmObject* current() const override { return node ? node->element : nullptr; }
-    CmIterator* first() override;
-    CmIterator* last() override;
-
-private:
-    const CmLinkedList* list;
-    CmLinkedList::Node* node;
+    using CmChainListIterator::CmChainListIterator;
 };

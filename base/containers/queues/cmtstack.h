@@ -1,7 +1,5 @@
 #pragma once
 
-#include <new>
-
 #include "base/containers/lists/cmlinkchain.h"
 #include "base/containers/lists/cmtlinkedlist.h"
 
@@ -19,7 +17,7 @@ public:
     // Puts a copy of value on top; false only when no node can be allocated.
     bool push(const T& value)
     {
-        Node* node = new (std::nothrow) Node{nullptr, value};
+        Node* node = this->newNode(value);
         if (!node)
             return false;
         CmChain<Node>::linkAfter(this->head, this->tail, nullptr, node);

@@ -14,10 +14,10 @@
 //
 // `Link` is either a node holding an `element` (CmLinkedList, CmDLinkedList)
 // or an intrusive link class that is the element itself (CmILinkedList,
-// CmIDLinkedList). `List` is the list class, which supplies the removal it
-// stands for: removeObject(element) for the node lists (the first node
-// holding that very pointer), removeLink(link) and removeEqual(object) for
-// the intrusive lists.
+// CmIDLinkedList). `List` is the list class, which supplies append(), its
+// Iterator class and the removal it stands for: removeObject(element) for the
+// node lists (the first node holding that very pointer), removeLink(link) and
+// removeEqual(object) for the intrusive lists.
 //
 // No class of its own: it has no class record, and every list names
 // CmContainer as its base class in its record.
@@ -28,6 +28,29 @@ template<class Link, class List>
 class CmChainList : public CmContainer
 {
 public:
+    // Appends; false for null, and for the intrusive lists for an object that
+    // is not a Link.
+    bool add(CmObject* object) override
+    {
+        if constexpr (kIntrusive)
+            return list().append(dynamic_cast<Link*>(object));
+        else
+            return list().append(object);
+    }
+    // A new List::Iterator on the first element; the caller deletes it.
+    CmIterator* newIterator() const override { return new typename List::Iterator(static_cast<const List*>(this)); }
+    // The node lists copy as every container does. The intrusive lists take
+    // the other's mode, and only an owning copy (mode 1) holds anything:
+    // clones of the other's elements. A link can stand in one list only, so
+    // a copy in mode 0 or 2 is an empty list.
+    void copyFrom(const CmContainer& other) override
+    {
+        if constexpr (kIntrusive)
+            copyOwnedClones(other);
+        else
+            CmContainer::copyFrom(other);
+    }
+
     // The node lists remove by identity (removeObject), the intrusive lists
     // the first link matching the object (removeEqual).
     bool remove(const CmObject* object) override
@@ -114,9 +137,7 @@ protected:
         copyFrom(other);
     }
 
-    // copyFrom() of the intrusive lists: takes the other's mode. Only an
-    // owning copy (mode 1) holds anything: clones of the other's elements. A
-    // link can stand in one list only, so a copy in mode 0 or 2 is empty.
+    // copyFrom() of the intrusive lists.
     void copyOwnedClones(const CmContainer& other)
     {
         ownership = other.getOwnership();

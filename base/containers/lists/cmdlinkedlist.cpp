@@ -30,11 +30,6 @@ bool CmDLinkedList::append(CmObject* object)
     return true;
 }
 
-bool CmDLinkedList::add(CmObject* object)
-{
-    return append(object);
-}
-
 bool CmDLinkedList::prepend(CmObject* object)
 {
     if (!object)
@@ -168,9 +163,4 @@ bool CmDLinkedList::removeObject(const CmObject* object)
         return false;
     releaseIfHeld(unlink(node));
     return true;
-}
-
-CmIterator* CmDLinkedList::newIterator() const
-{
-    return new CmDLinkedListIterator(this);
 }

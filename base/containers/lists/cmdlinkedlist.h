@@ -13,6 +13,8 @@ struct CmDLinkedListNode
     CmDLinkedListNode* previous;
 };
 
+class CmDLinkedListIterator;
+
 // Doubly linked list of CmObject pointers: removing a found node, taking the
 // last element and stepping back take constant time. The size field is the
 // element count.
@@ -25,6 +27,7 @@ class CmDLinkedList : public CmChainList<CmDLinkedListNode, CmDLinkedList>
 {
     CM_DECLARE_CLASS(CmDLinkedList, CmContainer)
 public:
+    using Iterator = CmDLinkedListIterator;
     using Node = CmDLinkedListNode;
 
     CmDLinkedList() = default;
@@ -39,9 +42,6 @@ public:
     }
     CmDLinkedList& operator=(const CmDLinkedList& other) { return assign(other); }
     ~CmDLinkedList() override;
-
-    bool add(CmObject* object) override;
-    CmIterator* newIterator() const override;
 
     bool append(CmObject* object);
     bool prepend(CmObject* object);

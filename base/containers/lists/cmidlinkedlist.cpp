@@ -47,11 +47,6 @@ bool CmIDLinkedList::append(CmIDLink* link)
     return true;
 }
 
-bool CmIDLinkedList::add(CmObject* object)
-{
-    return append(dynamic_cast<CmIDLink*>(object));
-}
-
 bool CmIDLinkedList::prepend(CmIDLink* link)
 {
     if (!link)
@@ -230,9 +225,4 @@ bool CmIDLinkedList::prependList(CmIDLinkedList& other)
         other.size = 0;
     }
     return true;
-}
-
-CmIterator* CmIDLinkedList::newIterator() const
-{
-    return new CmIDLinkedListIterator(this);
 }

@@ -6,6 +6,8 @@
 #include "base/containers/lists/cmchainlist.h"
 #include "base/containers/lists/cmidlink.h"
 
+class CmIDLinkedListIterator;
+
 // Doubly linked intrusive list of CmIDLink objects chained through their own
 // two link fields: inserting allocates nothing, and removing a known link,
 // taking either end and stepping back take constant time. The size field is
@@ -20,6 +22,8 @@ class CmIDLinkedList : public CmChainList<CmIDLink, CmIDLinkedList>
 {
     CM_DECLARE_CLASS(CmIDLinkedList, CmContainer)
 public:
+    using Iterator = CmIDLinkedListIterator;
+
     CmIDLinkedList() = default;
     CmIDLinkedList(const CmIDLinkedList& other) : CmIDLinkedList(static_cast<const CmContainer&>(other)) {}
     // constructCopy: see copyFrom().
@@ -33,14 +37,6 @@ public:
     // Releases each link per the mode; the links' own fields are left as they
     // were.
     ~CmIDLinkedList() override;
-
-    // Appends; false for null and for an object that is not a CmIDLink.
-    bool add(CmObject* object) override;
-    CmIterator* newIterator() const override;
-    // Takes the other's mode. Only an owning copy (mode 1) holds anything:
-    // clones of the other's elements. A link can stand in one list only, so
-    // a copy in mode 0 or 2 is an empty list.
-    void copyFrom(const CmContainer& other) override { copyOwnedClones(other); }
 
     bool append(CmIDLink* link);
     bool prepend(CmIDLink* link);

@@ -37,11 +37,6 @@ bool CmILinkedList::append(CmILink* link)
     return true;
 }
 
-bool CmILinkedList::add(CmObject* object)
-{
-    return append(dynamic_cast<CmILink*>(object));
-}
-
 bool CmILinkedList::prepend(CmILink* link)
 {
     if (!link)
@@ -155,9 +150,4 @@ bool CmILinkedList::removeLink(CmILink* link)
 bool CmILinkedList::removeEqual(const CmObject* object)
 {
     return removeLink(findEqualLink(object));
-}
-
-CmIterator* CmILinkedList::newIterator() const
-{
-    return new CmILinkedListIterator(this);
 }

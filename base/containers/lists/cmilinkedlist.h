@@ -6,6 +6,8 @@
 #include "base/containers/lists/cmchainlist.h"
 #include "base/containers/lists/cmilink.h"
 
+class CmILinkedListIterator;
+
 // Singly linked intrusive list: the elements are CmILink objects chained
 // through their own link field, so an insertion allocates nothing. The size
 // field is the element count.
@@ -18,6 +20,8 @@ class CmILinkedList : public CmChainList<CmILink, CmILinkedList>
 {
     CM_DECLARE_CLASS(CmILinkedList, CmContainer)
 public:
+    using Iterator = CmILinkedListIterator;
+
     CmILinkedList() = default;
     CmILinkedList(const CmILinkedList& other) : CmILinkedList(static_cast<const CmContainer&>(other)) {}
     // constructCopy: see copyFrom().
@@ -31,14 +35,6 @@ public:
     // Releases each link per the mode; the links' own fields are left as they
     // were.
     ~CmILinkedList() override;
-
-    // Appends; false for null and for an object that is not a CmILink.
-    bool add(CmObject* object) override;
-    CmIterator* newIterator() const override;
-    // Takes the other's mode. Only an owning copy (mode 1) holds anything:
-    // clones of the other's elements. A link can stand in one list only, so
-    // a copy in mode 0 or 2 is an empty list.
-    void copyFrom(const CmContainer& other) override { copyOwnedClones(other); }
 
     bool append(CmILink* link);
     bool prepend(CmILink* link);

@@ -20,11 +20,6 @@ bool CmLinkedList::append(CmObject* object)
     return object && linkAfter(tail, object);
 }
 
-bool CmLinkedList::add(CmObject* object)
-{
-    return append(object);
-}
-
 bool CmLinkedList::prepend(CmObject* object)
 {
     return object && linkAfter(nullptr, object);
@@ -186,9 +181,4 @@ bool CmLinkedList::appendAll(const CmContainer& other)
         add(it->next());
     delete it;
     return true;
-}
-
-CmIterator* CmLinkedList::newIterator() const
-{
-    return new CmLinkedListIterator(this);
 }

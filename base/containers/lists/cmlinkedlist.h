@@ -12,6 +12,8 @@ struct CmLinkedListNode
     CmObject* element;
 };
 
+class CmLinkedListIterator;
+
 // Singly linked list of CmObject pointers with head and tail, for elements
 // that mostly come and go at the ends. The size field is the element count.
 // Emptying, the queries and the removals of the container interface are
@@ -26,6 +28,7 @@ class CmLinkedList : public CmChainList<CmLinkedListNode, CmLinkedList>
 {
     CM_DECLARE_CLASS(CmLinkedList, CmContainer)
 public:
+    using Iterator = CmLinkedListIterator;
     using Node = CmLinkedListNode;
 
     CmLinkedList() = default;
@@ -42,9 +45,7 @@ public:
     CmLinkedList& operator=(const CmLinkedList& other) { return assign(other); }
     ~CmLinkedList() override;
 
-    bool add(CmObject* object) override;
     bool contains(const CmObject* object) const override;
-    CmIterator* newIterator() const override;
 
     bool append(CmObject* object);
     bool prepend(CmObject* object);

@@ -20,15 +20,6 @@ CmArray::CmArray(const CmContainer& other) : CmSlotArray(other, other.getCount()
     copyFrom(other);
 }
 
-CmArray& CmArray::assign(const CmArray& other)
-{
-    if (&other == this)
-        return *this;
-    takeShapeOf(other);
-    copyFrom(other);
-    return *this;
-}
-
 CmArray::~CmArray()
 {
     removeAll();

@@ -25,7 +25,11 @@ public:
     explicit CmArray(const CmContainer& other);
     // Empties this array, takes the other's growth step and capacity, then
     // copyFrom(other). Nothing when other is this array.
-    CmArray& assign(const CmArray& other);
+    CmArray& assign(const CmArray& other)
+    {
+        assignFrom(other);
+        return *this;
+    }
     CmArray& operator=(const CmArray& other) { return assign(other); }
     ~CmArray() override;
 

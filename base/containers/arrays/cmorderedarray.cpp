@@ -14,15 +14,6 @@ CmOrderedArray::CmOrderedArray(const CmContainer& other) : CmSlotArray(other, ot
     copyFrom(other);
 }
 
-CmOrderedArray& CmOrderedArray::assign(const CmOrderedArray& other)
-{
-    if (&other == this)
-        return *this;
-    takeShapeOf(other);
-    copyFrom(other);
-    return *this;
-}
-
 CmOrderedArray::~CmOrderedArray()
 {
     removeAll();

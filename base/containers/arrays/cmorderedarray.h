@@ -24,7 +24,11 @@ public:
     CmOrderedArray(const CmOrderedArray& other);
     // constructFromContainer: fixed size with room for the other's elements.
     explicit CmOrderedArray(const CmContainer& other);
-    CmOrderedArray& assign(const CmOrderedArray& other);
+    CmOrderedArray& assign(const CmOrderedArray& other)
+    {
+        assignFrom(other);
+        return *this;
+    }
     CmOrderedArray& operator=(const CmOrderedArray& other) { return assign(other); }
     ~CmOrderedArray() override;
 

@@ -21,13 +21,16 @@ CmSlotArray::~CmSlotArray()
     std::free(block);
 }
 
-void CmSlotArray::takeShapeOf(const CmSlotArray& other)
+void CmSlotArray::assignFrom(const CmSlotArray& other)
 {
+    if (&other == this)
+        return;
     removeAll();
     setCapacity(0);
     growthStep = other.growthStep;
     if (other.size > 0)
         setCapacity(other.size);
+    copyFrom(other);
 }
 
 bool CmSlotArray::setCapacity(int32_t capacity)

@@ -51,9 +51,10 @@ protected:
     CmSlotArray(const CmSlotArray&) = delete;
     ~CmSlotArray() override;
 
-    // The first step of assigning another array: empties this one, frees the
-    // block, then takes the other's growth step and capacity.
-    void takeShapeOf(const CmSlotArray& other);
+    // assign(): empties this array, frees the block, takes the other's growth
+    // step and capacity, then copyFrom(other). Nothing when other is this
+    // array.
+    void assignFrom(const CmSlotArray& other);
     // Grows by the growth step when full; false when it cannot.
     bool makeRoom();
     // Stores the object at the index, moving the later elements up, and

@@ -8,17 +8,14 @@ class CmQueue : public CmLinkedList
 {
     CM_DECLARE_CLASS(CmQueue, CmLinkedList)
 public:
-    CmQueue() = default;
-    CmQueue(const CmQueue& other) : CmLinkedList(static_cast<const CmContainer&>(other)) {}
-    // constructCopy: any container, as CmLinkedList's.
-    explicit CmQueue(const CmContainer& other) : CmLinkedList(other) {}
+    // CmLinkedList's constructors: a copy (constructCopy: of any container) takes
+    // the other's mode and its elements (clones in mode 1).
+    using CmLinkedList::CmLinkedList;
     CmQueue& assign(const CmContainer& other)
     {
         CmLinkedList::assign(other);
         return *this;
     }
-    CmQueue& operator=(const CmQueue& other) { return assign(other); }
-    ~CmQueue() override;
 
     bool enqueue(CmObject* object) { return append(object); }
     // The oldest element with the queue's reference, or null when empty.

@@ -1,5 +1,3 @@
 #include "base/containers/queues/cmstack.h"
 
 CM_DEFINE_CLASS(CmStack, CmLinkedList)
-
-CmStack::~CmStack() = default;

@@ -8,17 +8,14 @@ class CmStack : public CmLinkedList
 {
     CM_DECLARE_CLASS(CmStack, CmLinkedList)
 public:
-    CmStack() = default;
-    CmStack(const CmStack& other) : CmLinkedList(static_cast<const CmContainer&>(other)) {}
-    // CmStackCopy: any container, as CmLinkedList's copy.
-    explicit CmStack(const CmContainer& other) : CmLinkedList(other) {}
+    // CmLinkedList's constructors: a copy (CmStackCopy: of any container) takes
+    // the other's mode and its elements (clones in mode 1).
+    using CmLinkedList::CmLinkedList;
     CmStack& assign(const CmContainer& other)
     {
         CmLinkedList::assign(other);
         return *this;
     }
-    CmStack& operator=(const CmStack& other) { return assign(other); }
-    ~CmStack() override;
 
     bool push(CmObject* object) { return prepend(object); }
     // The top element with the stack's reference, or null when empty.

@@ -206,6 +206,48 @@ TEST(CmLinkedList, ClonesFollowTheModeAndAppendAllNeverClones)
     EXPECT_EQ(CmValueProbe::alive, before);
 }
 
+TEST(CmQueue, CopiesClonesAndAssignmentsTakeTheModeAndTheElements)
+{
+    const int before = CmValueProbe::alive;
+    {
+        CmQueue queue;
+        queue.setOwnership(CmContainer::kShared);
+        ProbeSet probes;
+        CmValueProbe* a = probes.make(1);
+        CmValueProbe* b = probes.make(2);
+        queue.enqueue(a);
+        queue.enqueue(b);
+
+        CmQueue copy(queue);
+        EXPECT_EQ(copy.getOwnership(), CmContainer::kShared);
+        EXPECT_EQ(elementsOf(copy), (std::vector<CmObject*>{a, b}));
+        EXPECT_EQ(a->getRefCount(), 3);
+
+        CmQueue* clone = static_cast<CmQueue*>(queue.clone());
+        EXPECT_TRUE(clone->isClass("CmQueue"));
+        EXPECT_EQ(elementsOf(*clone), (std::vector<CmObject*>{a, b}));
+        clone->release();
+
+        CmQueue assigned;
+        assigned.enqueue(b);
+        CmQueue& result = (assigned = queue);
+        EXPECT_EQ(&result, &assigned);
+        EXPECT_EQ(assigned.getOwnership(), CmContainer::kShared);
+        EXPECT_EQ(elementsOf(assigned), (std::vector<CmObject*>{a, b}));
+        EXPECT_EQ(a->getRefCount(), 4);
+
+        CmStack stack;
+        stack.push(a);
+        CmStack stackCopy(stack);
+        EXPECT_TRUE(stackCopy.isClass("CmStack"));
+        EXPECT_EQ(stackCopy.top(), a);
+        CmStack& stackResult = stackCopy.assign(queue);
+        EXPECT_EQ(&stackResult, &stackCopy);
+        EXPECT_EQ(elementsOf(stackCopy), (std::vector<CmObject*>{a, b}));
+    }
+    EXPECT_EQ(CmValueProbe::alive, before);
+}
+
 TEST(CmLinkedList, IteratorWalksBothWaysAndStopsAtTheHead)
 {
     ProbeSet probes;

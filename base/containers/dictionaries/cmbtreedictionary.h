@@ -10,7 +10,7 @@
 // Lookups take a key and search with a probe pair (key, null); they and the
 // additions are CmPairDictionary's.
 //
-// Ownership follows the rules of CmDictionaryPairs (cmassociation.h): the
+// Ownership follows the rules of CmDictionaryPairs (cmdictionarypairs.h): the
 // dictionary always holds one reference to each pair; in modes 1 and 2 it
 // owns the keys and values handed to it, in mode 0 it leaves them alone.
 class CmBTreeDictionary : public CmPairDictionary<CmBTree, CmBTreeDictionary>

@@ -11,7 +11,7 @@
 // key's equality (stored key.isEqual(given key)). Meant for a few dozen
 // entries. The lookups and additions are CmPairDictionary's.
 //
-// Ownership follows the rules of CmDictionaryPairs (cmassociation.h): the
+// Ownership follows the rules of CmDictionaryPairs (cmdictionarypairs.h): the
 // dictionary always holds one reference to each pair; in modes 1 and 2 it
 // owns the keys and values handed to it, in mode 0 it leaves them alone.
 class CmDictionary : public CmPairDictionary<CmDLinkedList, CmDictionary>

@@ -11,7 +11,7 @@
 // hashes and compares like it, and look in its bucket only; the rest of the
 // lookups and the additions are CmPairDictionary's.
 //
-// Ownership follows the rules of CmDictionaryPairs (cmassociation.h): the
+// Ownership follows the rules of CmDictionaryPairs (cmdictionarypairs.h): the
 // dictionary always holds one reference to each pair; in modes 1 and 2 it
 // owns the keys and values handed to it, in mode 0 it leaves them alone.
 class CmHashDictionary : public CmPairDictionary<CmHashTable, CmHashDictionary>

@@ -3,11 +3,12 @@
 #include <cstdint>
 
 #include "base/containers/dictionaries/cmassociation.h"
+#include "base/containers/dictionaries/cmdictionarypairs.h"
 
 // The steps the three dictionaries of CmAssociation pairs (CmDictionary on a
 // CmDLinkedList, CmBTreeDictionary on a CmBTree, CmHashDictionary on a
 // CmHashTable) share, written once over the container that stores the pairs.
-// Ownership follows the rules of CmDictionaryPairs (cmassociation.h).
+// Ownership follows the rules of CmDictionaryPairs (cmdictionarypairs.h).
 //
 // No class of its own: it has no class record, and each dictionary names its
 // store as its base class in its record. A dictionary may replace these hooks

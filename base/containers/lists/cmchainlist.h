@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #include "base/containers/cmcontainer.h"
-#include "base/containers/lists/cmlinkchain.h"
+#include "base/containers/lists/cmchain.h"
 #include "base/containers/lists/cmlinkwalk.h"
 
 // What the four chained lists of CmObject pointers share, written once: the

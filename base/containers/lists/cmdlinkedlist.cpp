@@ -1,5 +1,5 @@
 #include "base/containers/lists/cmdlinkedlist.h"
-#include "base/containers/lists/cmlinkchain.h"
+#include "base/containers/lists/cmdoublechain.h"
 
 CM_DEFINE_CLASS(CmDLinkedList, CmContainer)
 

@@ -4,6 +4,7 @@
 
 #include "base/containers/cmcontainer.h"
 #include "base/containers/lists/cmchainlist.h"
+#include "base/containers/lists/cmdoublechain.h"
 
 // A node of a CmDLinkedList (CmDLinkedList::Node).
 struct CmDLinkedListNode

@@ -1,5 +1,5 @@
 #include "base/containers/lists/cmidlinkedlist.h"
-#include "base/containers/lists/cmlinkchain.h"
+#include "base/containers/lists/cmdoublechain.h"
 
 #include <utility>
 

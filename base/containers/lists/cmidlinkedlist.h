@@ -4,6 +4,7 @@
 
 #include "base/containers/cmcontainer.h"
 #include "base/containers/lists/cmchainlist.h"
+#include "base/containers/lists/cmdoublechain.h"
 #include "base/containers/lists/cmidlink.h"
 
 class CmIDLinkedListIterator;

@@ -1,5 +1,5 @@
 #include "base/containers/lists/cmilinkedlist.h"
-#include "base/containers/lists/cmlinkchain.h"
+#include "base/containers/lists/cmchain.h"
 
 CM_DEFINE_CLASS(CmILinkedList, CmContainer)
 

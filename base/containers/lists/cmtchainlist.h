@@ -4,7 +4,7 @@
 #include <new>
 
 #include "base/containers/cmtcontainer.h"
-#include "base/containers/lists/cmlinkchain.h"
+#include "base/containers/lists/cmchain.h"
 #include "base/containers/lists/cmlinkwalk.h"
 
 template<class T, class Node, class Chain>

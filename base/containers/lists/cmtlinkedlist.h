@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "base/containers/cmtcontainer.h"
-#include "base/containers/lists/cmlinkchain.h"
+#include "base/containers/lists/cmchain.h"
 #include "base/containers/lists/cmtchainlist.h"
 
 // A node of a CmTLinkedList<T> (CmTLinkedList<T>::Node).

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/containers/lists/cmlinkchain.h"
+#include "base/containers/lists/cmchain.h"
 #include "base/containers/lists/cmtlinkedlist.h"
 
 // A CmTLinkedList used as a stack: the top is the head, so iteration runs

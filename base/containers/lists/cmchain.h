@@ -1,15 +1,14 @@
 #pragma once
-// The linking steps shared by every list: the node lists of CmObject pointers
-// (CmLinkedList, CmDLinkedList), the intrusive lists (CmILinkedList,
-// CmIDLinkedList) and the typed lists (CmTLinkedList, CmTDLinkedList,
-// CmTStack). A chain is a head and a tail pointer, null together when it is
-// empty; a Link has `next` (and `previous` in a doubly linked chain). The
-// steps only relink: they allocate, free, count and release nothing, so each
-// list keeps its own count, its node allocation and its ownership rules.
+// The linking steps shared by every singly linked chain: the lists
+// CmLinkedList, CmILinkedList, CmTLinkedList and CmTStack and the hash
+// buckets (CmDoubleChain does the same for the doubly linked lists). A chain
+// is a head and a tail pointer, null together when it is empty; a Link has
+// `next`. The steps only relink: they allocate, free, count and release
+// nothing, so each list keeps its own count, its node allocation and its
+// ownership rules.
 
 #include <cstdint>
 
-// A singly linked chain.
 template<class Link>
 struct CmChain
 {
@@ -104,76 +103,5 @@ struct CmChain
             drop(first);
             first = following;
         }
-    }
-};
-
-// A doubly linked chain: the head's `previous` and the tail's `next` are null.
-template<class Link>
-struct CmDoubleChain
-{
-    static void linkBefore(Link*& head, Link* existing, Link* link)
-    {
-        link->next = existing;
-        link->previous = existing->previous;
-        if (existing->previous)
-            existing->previous->next = link;
-        else
-            head = link;
-        existing->previous = link;
-    }
-
-    static void linkAfter(Link*& tail, Link* existing, Link* link)
-    {
-        link->previous = existing;
-        link->next = existing->next;
-        if (existing->next)
-            existing->next->previous = link;
-        else
-            tail = link;
-        existing->next = link;
-    }
-
-    static void append(Link*& head, Link*& tail, Link* link)
-    {
-        if (tail)
-        {
-            linkAfter(tail, tail, link);
-            return;
-        }
-        link->next = link->previous = nullptr;
-        head = tail = link;
-    }
-
-    static void prepend(Link*& head, Link*& tail, Link* link)
-    {
-        if (head)
-            linkBefore(head, head, link);
-        else
-            append(head, tail, link);
-    }
-
-    // Unlinks a link of the chain; its own fields are left as they were.
-    static void unlink(Link*& head, Link*& tail, Link* link)
-    {
-        if (link->previous)
-            link->previous->next = link->next;
-        else
-            head = link->next;
-        if (link->next)
-            link->next->previous = link->previous;
-        else
-            tail = link->previous;
-    }
-
-    // An iterator's steps, along the links both ways.
-    static Link* stepForward(Link* link) { return link->next; }
-    static Link* stepBack(Link*, Link* link) { return link->previous; }
-
-    static Link* at(Link* head, int32_t index) { return CmChain<Link>::at(head, index); }
-    static Link* detach(Link*& head, Link*& tail) { return CmChain<Link>::detach(head, tail); }
-    template<class Drop>
-    static void dropAll(Link* first, Drop drop)
-    {
-        CmChain<Link>::dropAll(first, drop);
     }
 };

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "base/containers/cmarray.h"
+#include "base/containers/arrays/cmarray.h"
 #include "base/object/cmref.h"
 #include "base/tests/object/testarchive.h"
 #include "base/text/cmstring.h"

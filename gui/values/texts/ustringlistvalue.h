@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "base/containers/cmlinkedlist.h"
+#include "base/containers/lists/cmlinkedlist.h"
 #include "gui/values/interfaces/istringlist.h"
 #include "gui/values/numbers/uintvalue.h"
 

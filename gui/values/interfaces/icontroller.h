@@ -4,6 +4,9 @@
 // views the description refers to, and receives the messages the views do
 // not handle themselves. The interface carries no ownership: reference-counted
 // implementations map retain and release onto their count.
+//
+// Every operation but getValue has a default answer, so an implementer
+// supplies only what it serves.
 
 #include <cstdint>
 
@@ -20,24 +23,25 @@ class IController
 public:
     virtual ~IController() = default;
 
-    // A view takes and drops its hold on the controller.
-    virtual void retain() = 0;
-    virtual void release() = 0;
+    // A view takes and drops its hold on the controller. By default nothing:
+    // the owner keeps the controller alive while views use it.
+    virtual void retain() {}
+    virtual void release() {}
     // The object that implements the controller, or null.
-    virtual CmObject* getObject() = 0;
+    virtual CmObject* getObject() { return nullptr; }
     // 0 not handled, 1 handled, 2 handled and others may see it too.
-    virtual int32_t handleMessage(FMessage* message) = 0;
+    virtual int32_t handleMessage(FMessage*) { return 0; }
     // The value registered under the name, or null.
     virtual UValue* getValue(const char* name) = 0;
     // Whether a condition word of the skin holds.
-    virtual bool checkCondition(const char* condition) = 0;
-    virtual IController* getSubController(const char* name) = 0;
+    virtual bool checkCondition(const char*) { return false; }
+    virtual IController* getSubController(const char*) { return nullptr; }
     // A view for a custom-view element, or null to let the builder build it.
-    virtual UView* createView(FViewNode* node, UIDescription* description) = 0;
+    virtual UView* createView(FViewNode*, UIDescription*) { return nullptr; }
     // The view to use in place of the one just built (null drops it).
-    virtual UView* viewCreated(UView* view, FViewNode* node) = 0;
+    virtual UView* viewCreated(UView* view, FViewNode*) { return view; }
     // A whole template has been built from the node.
-    virtual void viewsCreated(UView* root, FViewNode* node) = 0;
+    virtual void viewsCreated(UView*, FViewNode*) {}
     // Where views keep their state, or null.
-    virtual IViewStorage* getViewStorage() = 0;
+    virtual IViewStorage* getViewStorage() { return nullptr; }
 };

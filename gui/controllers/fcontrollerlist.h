@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "base/containers/cmlinkedlist.h"
+#include "base/containers/lists/cmlinkedlist.h"
 #include "gui/values/interfaces/icontroller.h"
 
 class FControllerEntry;

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "base/containers/cmtlinkedlist.h"
+#include "base/containers/lists/cmtlinkedlist.h"
 #include "gui/values/interfaces/icontroller.h"
 
 class UMultiController : public IController

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "base/containers/cmbitset.h"
-#include "base/containers/cmlinkedlist.h"
+#include "base/containers/lists/cmlinkedlist.h"
 
 class UValue;
 class UValueContainer;

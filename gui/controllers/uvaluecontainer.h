@@ -19,7 +19,7 @@
 
 #include <cstdint>
 
-#include "base/containers/cmarray.h"
+#include "base/containers/arrays/cmarray.h"
 #include "gui/values/interfaces/icontroller.h"
 
 class CmObject;

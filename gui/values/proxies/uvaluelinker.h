@@ -6,7 +6,7 @@
 // destroyed; a source that is destroyed is simply forgotten, the targets
 // keeping their last values.
 
-#include "base/containers/cmlinkedlist.h"
+#include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmobject.h"
 
 class UValue;

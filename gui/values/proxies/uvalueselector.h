@@ -9,7 +9,7 @@
 // index takes effect when the value's change is delivered. A clone shares the
 // selector value, with a reference and a dependency of its own.
 
-#include "base/containers/cmarray.h"
+#include "base/containers/arrays/cmarray.h"
 #include "gui/values/proxies/uvalueproxy.h"
 
 class UIntValue;

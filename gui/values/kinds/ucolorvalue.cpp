@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "gui/drawing/ucolor.h"
+
 CM_DEFINE_CLASS(UColorValue, UIntValue)
 
 UColorValue::UColorValue() : UIntValue(0, std::numeric_limits<int32_t>::max()) {}
@@ -28,4 +30,15 @@ void UColorValue::fromString(const char* text)
     if (number == -1)
         return;
     setValueAndNotify(number);
+}
+
+bool UColorValue::getColor(UColor& color)
+{
+    color.setRGB24(uint32_t(getValue()));
+    return true;
+}
+
+void UColorValue::setColor(const UColor& color)
+{
+    setValue(int32_t(color.getRGB24()));
 }

@@ -3,6 +3,8 @@
 
 #include "gui/values/numbers/uintvalue.h"
 
+class UColor;
+
 class UColorValue : public UIntValue
 {
     CM_DECLARE_CLASS(UColorValue, UIntValue)
@@ -17,4 +19,9 @@ public:
     // controller. A text without a number, and one that reads as -1 (which
     // "#FFFFFFFF" does), changes nothing.
     void fromString(const char* text) override;
+
+    // color <- the value as 0xRRGGBB (an RGB colour); always true.
+    bool getColor(UColor& color);
+    // The colour's 0xRRGGBB through setValue: the controller is not told.
+    void setColor(const UColor& color);
 };

@@ -1,6 +1,6 @@
 #include "gui/keys/ukeycode.h"
 
-#include "base/containers/cmtarray.h"
+#include "base/containers/arrays/cmtarray.h"
 #include "base/hooks/finitializer.h"
 #include "base/hooks/fterminator.h"
 #include "base/text/ulanguageinfo.h"

@@ -25,6 +25,16 @@ bool isLetter(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// Where "://" stands in text, null when it does not (or there is no
+// destination); a destination given is emptied first.
+const char* urlMarker(const char* text, char* destination)
+{
+    if (!destination)
+        return nullptr;
+    destination[0] = 0;
+    return text ? std::strstr(text, "://") : nullptr;
+}
+
 void copyOut(char* destination, const char* text, size_t length)
 {
     std::memcpy(destination, text, length);
@@ -303,18 +313,24 @@ bool VstPath::writeTo(VstFileStream* stream)
     return stream->write(pathText, size) == size;
 }
 
-bool VstPath::readFrom(VstFileStream* stream)
+int64_t VstPath::readStoredBytes(VstFileStream* stream, char* bytes)
 {
-    if (!stream)
-        return false;
-    int64_t start = stream->tell();
-    char bytes[kBufferSize + 1] = {};
-    int64_t count = stream->read(bytes, kBufferSize);
+    int64_t count = stream ? stream->read(bytes, kBufferSize) : 0;
     if (count <= 0)
-        return false;
+        return 0;
     // At most 1023 characters are taken, and always terminated.
     bytes[kMaxLength] = 0;
     setPathFromBytes(bytes, size_t(count));
+    return count;
+}
+
+bool VstPath::readFrom(VstFileStream* stream)
+{
+    int64_t start = stream ? stream->tell() : 0;
+    char bytes[kBufferSize] = {};
+    int64_t count = readStoredBytes(stream, bytes);
+    if (count <= 0)
+        return false;
     size_t used = strnlen(bytes, size_t(count)) + 1;
     if (classify(std::string(bytes, strnlen(bytes, size_t(count))).c_str()) == kFileSpecForm)
     {
@@ -327,15 +343,8 @@ bool VstPath::readFrom(VstFileStream* stream)
 
 bool VstPath::readFromFixed(VstFileStream* stream)
 {
-    if (!stream)
-        return false;
-    char bytes[kBufferSize + 1] = {};
-    int64_t count = stream->read(bytes, kBufferSize);
-    if (count <= 0)
-        return false;
-    bytes[kMaxLength] = 0;
-    setPathFromBytes(bytes, size_t(count));
-    return true;
+    char bytes[kBufferSize] = {};
+    return readStoredBytes(stream, bytes) > 0;
 }
 
 int32_t VstPath::classify(const char* text) const
@@ -356,10 +365,7 @@ bool VstPath::isUrl() const
 
 bool VstPath::getScheme(char* destination) const
 {
-    if (!destination)
-        return false;
-    destination[0] = 0;
-    const char* marker = pathText ? std::strstr(pathText, "://") : nullptr;
+    const char* marker = urlMarker(pathText, destination);
     if (!marker)
         return false;
     copyOut(destination, pathText, size_t(marker - pathText));
@@ -368,10 +374,7 @@ bool VstPath::getScheme(char* destination) const
 
 bool VstPath::getHost(char* destination) const
 {
-    if (!destination)
-        return false;
-    destination[0] = 0;
-    const char* marker = pathText ? std::strstr(pathText, "://") : nullptr;
+    const char* marker = urlMarker(pathText, destination);
     if (!marker)
         return false;
     const char* host = marker + 3;
@@ -394,10 +397,7 @@ bool VstPath::setHost(const char* host)
 
 bool VstPath::getUrlPath(char* destination) const
 {
-    if (!destination)
-        return false;
-    destination[0] = 0;
-    const char* marker = pathText ? std::strstr(pathText, "://") : nullptr;
+    const char* marker = urlMarker(pathText, destination);
     if (!marker)
         return false;
     const char* slash = std::strchr(marker + 3, '/');

@@ -153,6 +153,9 @@ protected:
     // setPath over a stored form of which available bytes are readable (a
     // classic record is read only within them).
     void setPathFromBytes(const char* bytes, size_t available);
+    // Reads up to kBufferSize bytes of a stored form into bytes and sets the
+    // path from them; the count read (0 when nothing came).
+    int64_t readStoredBytes(VstFileStream* stream, char* bytes);
 
 private:
     char* pathText = nullptr;

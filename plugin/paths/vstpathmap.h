@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "base/containers/cmilinkedlist.h"
+#include "base/containers/lists/cmilinkedlist.h"
 
 class VstPath;
 

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "effects/ambience/ambiencechunk.h"
-#include "effects/ambience/ambiencemappings.h"
-#include "effects/ambience/ambienceparametertext.h"
+#include "effects/ambience/parameters/ambiencechunk.h"
+#include "effects/ambience/parameters/ambiencemappings.h"
+#include "effects/ambience/parameters/ambienceparametertext.h"
 #include "effects/ambience/timeconstant.h"
 #include "effects/ambience/workerfpuwithsseprefetch.h"
 

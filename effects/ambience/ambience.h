@@ -25,7 +25,7 @@
 #include <memory>
 #include <string>
 
-#include "effects/ambience/ambienceprogram.h"
+#include "effects/ambience/parameters/ambienceprogram.h"
 #include "effects/ambience/clickfreeplanner.h"
 #include "effects/ambience/envfollower.h"
 #include "effects/ambience/ffxtolvaronepoleonezerocoeffs.h"

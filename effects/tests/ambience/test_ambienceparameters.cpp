@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "effects/ambience/ambiencemappings.h"
+#include "effects/ambience/parameters/ambiencemappings.h"
 #include "effects/tests/ambience/test_ambience_effect.h"
 #include "testsupport/allocationcounter.h"
 #include "testsupport/commalocale.h"

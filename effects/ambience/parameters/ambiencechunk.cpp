@@ -1,4 +1,4 @@
-#include "effects/ambience/ambiencechunk.h"
+#include "effects/ambience/parameters/ambiencechunk.h"
 
 #include <algorithm>
 #include <cstring>

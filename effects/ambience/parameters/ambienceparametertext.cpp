@@ -1,4 +1,4 @@
-#include "effects/ambience/ambienceparametertext.h"
+#include "effects/ambience/parameters/ambienceparametertext.h"
 
 #include <locale.h>
 #include <stdlib.h>
@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "effects/ambience/ambiencemappings.h"
+#include "effects/ambience/parameters/ambiencemappings.h"
 
 namespace
 {

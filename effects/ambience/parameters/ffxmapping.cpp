@@ -1,4 +1,4 @@
-#include "effects/ambience/ffxmapping.h"
+#include "effects/ambience/parameters/ffxmapping.h"
 
 #include <cmath>
 

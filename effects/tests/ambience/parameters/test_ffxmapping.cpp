@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "effects/ambience/ffxmapping.h"
+#include "effects/ambience/parameters/ffxmapping.h"
 
 namespace
 {

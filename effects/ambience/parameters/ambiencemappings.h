@@ -4,7 +4,7 @@
 // texts and its text entry all go through these, so that a value shows
 // exactly what the processing receives.
 
-#include "effects/ambience/ffxmapping.h"
+#include "effects/ambience/parameters/ffxmapping.h"
 
 namespace ambiencemappings
 {

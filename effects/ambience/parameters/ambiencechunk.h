@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <string>
 
-#include "effects/ambience/ambienceprogram.h"
+#include "effects/ambience/parameters/ambienceprogram.h"
 
 class AmbienceChunk
 {

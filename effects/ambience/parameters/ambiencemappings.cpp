@@ -1,4 +1,4 @@
-#include "effects/ambience/ambiencemappings.h"
+#include "effects/ambience/parameters/ambiencemappings.h"
 
 namespace ambiencemappings
 {

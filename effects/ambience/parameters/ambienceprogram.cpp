@@ -1,4 +1,4 @@
-#include "effects/ambience/ambienceprogram.h"
+#include "effects/ambience/parameters/ambienceprogram.h"
 
 #include <array>
 #include <string_view>

@@ -19,6 +19,10 @@
 // resume is the one place where the processing objects are made (the room
 // renderer, its planner and the two pre-delays); it allocates when it
 // rebuilds, nothing else here allocates on the audio thread.
+//
+// The block processing itself (processReplace with its stereo and surround
+// routines) works on the state declared here: it begins every block with
+// applyPendingParameters, then runs the routine that routine() names.
 
 #include <atomic>
 #include <cstdint>

@@ -134,25 +134,42 @@ TEST(AmbienceChunk, AProgramReadBackRestoresTheCurrentProgramOnly)
     EXPECT_EQ(snapshot(copy), expected);
 }
 
-TEST(AmbienceChunk, ALegacyBankHasTwentyThreeValuesAndNoVersions)
+TEST(AmbienceChunk, OlderBankLayoutsAreRead)
 {
-    std::string text = "64\n3\n";
-    for (int32_t p = 0; p < Ambience::kProgramCount; ++p)
-        text += record("Old " + std::to_string(p), 23, 0.25f, false);
-    TestAmbience effect;
-    effect.setProgram(10);
-    effect.setStateBlock(text.data(), static_cast<int32_t>(text.size()), false);
-    TestAmbience factory;
-    for (int32_t p = 0; p < Ambience::kProgramCount; ++p)
+    const struct
     {
-        EXPECT_EQ(effect.programName(p), "Old " + std::to_string(p));
-        for (int32_t i = 0; i < 23; ++i)
-            EXPECT_EQ(effect.programParameter(p, i), 0.25f) << p << " " << i;
-        EXPECT_EQ(effect.programParameter(p, 23), factory.programParameter(p, 23)) << p;
+        const char* what;
+        const char* header;
+        bool versioned;  // records with a record version and 24 values
+    } layouts[] = {
+        {"the oldest: a count and no versions", "64\n3\n", false},
+        {"version 1: no wet-only line", "1\n64\n3\n", true},
+    };
+    // Start from wet only: neither layout has it, both switch it off.
+    const std::string wet = "2\n0\n0\n1\n";
+    for (const auto& layout : layouts)
+    {
+        std::string text = layout.header;
+        for (int32_t p = 0; p < Ambience::kProgramCount; ++p)
+            text += record("Old " + std::to_string(p), layout.versioned ? 24 : 23, 0.25f, layout.versioned);
+        TestAmbience effect;
+        effect.readStateText(wet, false);
+        ASSERT_TRUE(effect.isWetOnly());
+        effect.setProgram(10);
+        effect.readStateText(text, false);
+        TestAmbience factory;
+        for (int32_t p = 0; p < Ambience::kProgramCount; ++p)
+        {
+            EXPECT_EQ(effect.programName(p), "Old " + std::to_string(p)) << layout.what;
+            for (int32_t i = 0; i < 23; ++i)
+                EXPECT_EQ(effect.programParameter(p, i), 0.25f) << layout.what << " " << p << " " << i;
+            EXPECT_EQ(effect.programParameter(p, 23), layout.versioned ? 0.25f : factory.programParameter(p, 23))
+                << layout.what << " " << p;
+        }
+        EXPECT_EQ(effect.getProgram(), 3) << layout.what;
+        EXPECT_FALSE(effect.isWetOnly()) << layout.what;
+        EXPECT_EQ(effect.getParameter(0), 0.25f) << layout.what;
     }
-    EXPECT_EQ(effect.getProgram(), 3);
-    EXPECT_FALSE(effect.isWetOnly());
-    EXPECT_EQ(effect.getParameter(0), 0.25f);
 }
 
 TEST(AmbienceChunk, TextThatEndsEarlyLeavesTheRestAsItWas)

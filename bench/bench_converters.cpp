@@ -23,11 +23,11 @@ std::vector<uint8_t> noiseBytes(size_t size)
     return bytes;
 }
 
-// Reports the time per frame: the counter is frames per second, inverted.
+// Reports the time per frame (an inverted rate of frames per second).
 void reportPerFrame(benchmark::State& state)
 {
-    state.counters["ns_per_frame"] = benchmark::Counter(double(state.iterations()) * kFrames * 1e-9,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time_per_frame"] = benchmark::Counter(double(state.iterations()) * kFrames,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_ReadInt16LE(benchmark::State& state)

@@ -51,6 +51,12 @@ uint32_t floatToBits(float value)
     return bits;
 }
 
+// Integer formats write a NaN sample as silence: it has no integer value.
+bool isNaN(float sample)
+{
+    return sample != sample;
+}
+
 // Rounds half away from zero; v must lie inside the int32 range.
 int32_t roundHalfAway(double v)
 {
@@ -63,7 +69,7 @@ struct Int8
     static float decode(const uint8_t* p, int32_t) { return float(int8_t(p[0])) * (1.0f / 128.0f); }
     static void encode(uint8_t* p, float sample, int32_t)
     {
-        const float v = sample * 128.0f;
+        const float v = isNaN(sample) ? 0.0f : sample * 128.0f;
         p[0] = uint8_t(v >= 127.0f ? 127 : v < -128.0f ? -128 : int32_t(v));
     }
 };
@@ -74,14 +80,14 @@ struct UInt8
     static float decode(const uint8_t* p, int32_t) { return float(int32_t(p[0]) - 128) * (1.0f / 128.0f); }
     static void encode(uint8_t* p, float sample, int32_t)
     {
-        const float v = sample * 128.0f + 128.0f;
+        const float v = isNaN(sample) ? 128.0f : sample * 128.0f + 128.0f;
         p[0] = uint8_t(v >= 255.0f ? 255 : v < 0.0f ? 0 : int32_t(v));
     }
 };
 
 int16_t encode16(float sample)
 {
-    const float v = sample * 32768.0f;
+    const float v = isNaN(sample) ? 0.0f : sample * 32768.0f;
     if (v >= 32767.0f)
         return 32767;
     if (v < -32768.0f)
@@ -122,7 +128,7 @@ struct Int16BE
 // The 24-bit value (-8388608..8388607) of a gained sample.
 int32_t encode24(float sample)
 {
-    const float v = sample * 2147483648.0f;
+    const float v = isNaN(sample) ? 0.0f : sample * 2147483648.0f;
     if (v >= 2147483392.0f)
         return 8388607;
     if (v < -2147483648.0f)
@@ -168,7 +174,7 @@ int32_t encode32(float sample, int32_t shift)
 {
     shift &= 31;
     const float scale = float(1u << (31 - shift));
-    const float v = sample * scale;
+    const float v = isNaN(sample) ? 0.0f : sample * scale;
     if (v >= scale)
         return INT32_MAX >> shift;
     if (v < -scale)

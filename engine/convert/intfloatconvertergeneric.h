@@ -18,6 +18,7 @@
 //   v < -S -> -2^31 >> shift, else rounded half away from zero.
 // - float, clipped forms: limited to -1.0..1.0; other float forms write the
 //   gained sample as it is.
+// A NaN sample is written as silence by the integer forms.
 // The peak of the unsigned 8-bit writes is measured like every other: the
 // gained sample's magnitude, without the offset.
 //

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -343,6 +344,25 @@ TEST(IntFloatConverter, WritesScaleRoundAndClipPerFormat)
             EXPECT_EQ(written[expected.size()], 0xee) << c.what << ": wrote past its sample";
         }
         EXPECT_EQ(peak, c.input < 0 ? -c.input : c.input) << c.what;
+    }
+}
+
+TEST(IntFloatConverter, IntegerWritesTurnNaNIntoSilence)
+{
+    const WriteCase cases[] = {
+        {"int8", ORV_WRITE(writeInt8), 0.0f, "00"},
+        {"uint8", ORV_WRITE(writeUInt8), 0.0f, "80"},
+        {"int16", ORV_WRITE(writeInt16BE), 0.0f, "0000"},
+        {"int24", ORV_WRITE(writeInt24LE), 0.0f, "000000"},
+        {"int32", ORV_WRITE32(writeInt32LE, 4), 0.0f, "00000000"},
+    };
+    IntFloatConverterGeneric converter;
+    for (const WriteCase& c : cases)
+    {
+        float source = std::numeric_limits<float>::quiet_NaN();
+        uint8_t written[4] = {0xee, 0xee, 0xee, 0xee};
+        EXPECT_EQ(c.write(converter, &source, written), 0.0f) << c.what;
+        EXPECT_EQ(toHex(written, fromHex(c.bytes).size()), c.bytes) << c.what;
     }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // SharedConverter: the one sample converter of the program, shared by every
 // disk streamer. Each streamer acquires it when made and releases it when
-// destroyed; the first acquire binds it, the last release destroys it (and the built-in
-// converter a module was given as its fallback, after the module's own).
+// destroyed; the first acquire binds it, the last release destroys it (and,
+// after a module's converter, the built-in one the module was given as its
+// fallback).
 //
 // Binding loads the converter module from the folder of the image that
 // holds this code (the bundle's executable folder) through the program's

@@ -1,6 +1,9 @@
 #include "plugin/memory/countedallocators.h"
 
 #include <cstdlib>
+#include <limits>
+
+#include "platform/memory/hostmemoryinfo.h"
 
 namespace countedmemory
 {
@@ -8,6 +11,8 @@ std::atomic<int32_t> liveObjects{0};
 std::atomic<uint8_t> objectAllocationFailed{0};
 std::atomic<int32_t> liveBlocks{0};
 std::atomic<uint8_t> outOfMemory{0};
+std::atomic<int32_t> liveArrays{0};
+std::atomic<int32_t> liveByteArrays{0};
 
 namespace
 {
@@ -66,4 +71,49 @@ void countedDelete(void* block) noexcept
 bool takeOutOfMemoryFlag() noexcept
 {
     return outOfMemory.exchange(0, std::memory_order_relaxed) != 0;
+}
+
+float* countedNewArray(int64_t count) noexcept
+{
+    if (count == 0)
+        return nullptr;
+    liveArrays.fetch_add(1, std::memory_order_relaxed);
+    constexpr uint64_t kMaximumCount = std::numeric_limits<size_t>::max() / sizeof(float);
+    if (count < 0 || uint64_t(count) > kMaximumCount)
+        return nullptr;
+    return static_cast<float*>(allocateBlock(size_t(count) * sizeof(float)));
+}
+
+void countedDeleteArray(void* array) noexcept
+{
+    liveArrays.fetch_sub(1, std::memory_order_relaxed);
+    std::free(array);
+}
+
+uint8_t* countedNewByteArray(int32_t size) noexcept
+{
+    liveByteArrays.fetch_add(1, std::memory_order_relaxed);
+    if (size < 0)
+        return nullptr;
+    return static_cast<uint8_t*>(allocateBlock(size_t(size)));
+}
+
+void countedDeleteByteArray(void* array) noexcept
+{
+    std::free(array);
+    liveByteArrays.fetch_sub(1, std::memory_order_relaxed);
+}
+
+int64_t getFreeMemoryBytes() noexcept
+{
+    HostMemoryInfo info;
+    info.queryHostMemory();
+    info.queryHostMemoryStatistics();
+    constexpr uint64_t kLargest = uint64_t(std::numeric_limits<int64_t>::max());
+    return int64_t(info.available < kLargest ? info.available : kLargest);
+}
+
+bool isMemoryExhausted() noexcept
+{
+    return false;
 }

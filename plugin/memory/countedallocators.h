@@ -23,10 +23,15 @@ extern std::atomic<uint8_t> objectAllocationFailed;
 extern std::atomic<int32_t> liveBlocks;
 // Set by countedNew on failure; read and cleared by takeOutOfMemoryFlag.
 extern std::atomic<uint8_t> outOfMemory;
+// +1 by countedNewArray (any count but 0), -1 by countedDeleteArray.
+extern std::atomic<int32_t> liveArrays;
+// +1 by countedNewByteArray, -1 by countedDeleteByteArray.
+extern std::atomic<int32_t> liveByteArrays;
 
 // For tests of the failure paths: the next `count` allocations of
 // countedOperatorNew and countedNew fail as if the heap had no memory left
-// (counted and flagged like a real failure). 0 ends it.
+// (counted and flagged like a real failure); the array allocators fail the
+// same way. 0 ends it.
 void failNextAllocations(int32_t count);
 }  // namespace countedmemory
 
@@ -44,3 +49,22 @@ void countedDelete(void* block) noexcept;
 // The out-of-memory flag, cleared by the call: the zone and program loaders
 // ask after each zone and stop loading when it is true.
 bool takeOutOfMemoryFlag() noexcept;
+
+// Sample buffers of count floats. A count of 0 gives null and is not
+// counted; any other count is counted, also when the result is null (a
+// negative count, a byte size past the address space, or no memory). The
+// array functions record no failure flag: callers test for null.
+float* countedNewArray(int64_t count) noexcept;
+// Lowers the count also for null, which is otherwise ignored.
+void countedDeleteArray(void* array) noexcept;
+
+// Byte buffers of size bytes; a negative size gives null (still counted).
+uint8_t* countedNewByteArray(int32_t size) noexcept;
+void countedDeleteByteArray(void* array) noexcept;
+
+// The host's free memory in bytes: what can be allocated without swapping
+// (free memory plus the cache the system can reclaim); 0 when unknown.
+int64_t getFreeMemoryBytes() noexcept;
+// Always false: the sample pool asks it before making a preload buffer when
+// no memory budget is set, and no budget is enforced here.
+bool isMemoryExhausted() noexcept;

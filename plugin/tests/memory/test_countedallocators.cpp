@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "plugin/memory/countedallocators.h"
 #include "plugin/streams/vstpath.h"
 
@@ -59,6 +62,60 @@ TEST(CountedAllocators, FailuresAreRememberedAndCountedAsLive)
     EXPECT_EQ(countedmemory::liveObjects, objects + 1);
     // The object flag is not the loaders' flag.
     EXPECT_FALSE(takeOutOfMemoryFlag());
+}
+
+TEST(CountedAllocators, ArraysCountEveryCallButAnEmptyOne)
+{
+    const int32_t arrays = countedmemory::liveArrays;
+    EXPECT_EQ(countedNewArray(0), nullptr);
+    EXPECT_EQ(countedmemory::liveArrays, arrays);
+
+    float* samples = countedNewArray(1000);
+    ASSERT_NE(samples, nullptr);
+    samples[999] = 1.0f;
+    EXPECT_EQ(countedmemory::liveArrays, arrays + 1);
+    countedDeleteArray(samples);
+    EXPECT_EQ(countedmemory::liveArrays, arrays);
+
+    // Counts whose byte size has no size_t, or that are negative, give null
+    // and still count, as a failed heap call does.
+    const int64_t impossible[] = {int64_t(1) << 62, (int64_t(1) << 62) + 3, std::numeric_limits<int64_t>::max(), -1};
+    for (int64_t count : impossible)
+        EXPECT_EQ(countedNewArray(count), nullptr) << count;
+    {
+        FailureScope failing(1);
+        EXPECT_EQ(countedNewArray(4), nullptr);
+    }
+    EXPECT_EQ(countedmemory::liveArrays, arrays + 5);
+    EXPECT_FALSE(takeOutOfMemoryFlag());
+
+    // Releasing null still lowers the count.
+    for (int i = 0; i < 5; i++)
+        countedDeleteArray(nullptr);
+    EXPECT_EQ(countedmemory::liveArrays, arrays);
+
+    const int32_t bytes = countedmemory::liveByteArrays;
+    uint8_t* block = countedNewByteArray(64);
+    ASSERT_NE(block, nullptr);
+    block[63] = 1;
+    EXPECT_EQ(countedNewByteArray(-1), nullptr);
+    EXPECT_EQ(countedmemory::liveByteArrays, bytes + 2);
+    countedDeleteByteArray(block);
+    countedDeleteByteArray(nullptr);
+    EXPECT_EQ(countedmemory::liveByteArrays, bytes);
+}
+
+TEST(CountedAllocators, MemoryIsNeverExhaustedAndSomeIsFree)
+{
+    EXPECT_GT(getFreeMemoryBytes(), 0);
+    EXPECT_FALSE(isMemoryExhausted());
+    {
+        FailureScope failing(100);
+        EXPECT_EQ(countedNew(16), nullptr);
+        EXPECT_FALSE(isMemoryExhausted());
+    }
+    countedDelete(nullptr);
+    EXPECT_TRUE(takeOutOfMemoryFlag());
 }
 
 }  // namespace

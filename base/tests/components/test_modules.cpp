@@ -17,6 +17,7 @@
 #include "base/values/ipersistent.h"
 #include "io/attributes/fattributevalue.h"
 #include "platform/files/platformfolders.h"
+#include "testsupport/scopedcurrentfolder.h"
 
 namespace
 {
@@ -397,24 +398,13 @@ TEST_F(ModuleTest, CacheGroupNamesInsideAndOutsideTheOwnFolder)
 
 // ----- the library loader ------------------------------------------------------------
 
-// Runs in a folder of its own and goes back afterwards.
-class CurrentFolder
-{
-public:
-    explicit CurrentFolder(const fs::path& folder) : previous(fs::current_path()) { fs::current_path(folder); }
-    ~CurrentFolder() { fs::current_path(previous); }
-
-private:
-    fs::path previous;
-};
-
 TEST_F(ModuleTest, DynamicLibraryTriesTheBundleThenBesideTheImageThenTheName)
 {
     FTypes::String image;
     ASSERT_TRUE(DynamicLibrary::getImagePath(image));
     const fs::path imageFolder = fs::path(image.text()).parent_path();
     ASSERT_TRUE(fs::exists(imageFolder / "orvtestlibrary.so"));  // put there by the build
-    CurrentFolder here(scratch.path());
+    orvtest::ScopedCurrentFolder here(scratch.path());
 
     // 1. "name.bundle" (relative to the current folder) comes first.
     makeTestBundle(scratch.path() / "sub", "lib", twoClasses());

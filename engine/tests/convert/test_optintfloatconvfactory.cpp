@@ -14,6 +14,7 @@
 #include "engine/convert/sharedconverter.h"
 #include "io/alerts/falerthook.h"
 #include "testsupport/tempfolder.h"
+#include "testsupport/scopedcurrentfolder.h"
 
 namespace
 {
@@ -82,17 +83,6 @@ TEST(OptIntFloatConvFactory, LoadsTheBundleFormFromTheFolder)
     made->release();
 }
 
-// Makes folder the current folder for the scope.
-class CurrentFolder
-{
-public:
-    explicit CurrentFolder(const fs::path& folder) : previous(fs::current_path()) { fs::current_path(folder); }
-    ~CurrentFolder() { fs::current_path(previous); }
-
-private:
-    fs::path previous;
-};
-
 TEST(OptIntFloatConvFactory, NeverLoadsAModuleFromTheCurrentFolder)
 {
     orvtest::TempFolder folder;
@@ -101,7 +91,7 @@ TEST(OptIntFloatConvFactory, NeverLoadsAModuleFromTheCurrentFolder)
     fs::create_directories(folder.path() / "tarnwick.bundle/Contents/Linux");
     fs::copy_file(moduleFolder("converter") + "/tarnwick.so",
                   folder.path() / "tarnwick.bundle/Contents/Linux/tarnwick.so");
-    CurrentFolder inside(folder.path());
+    orvtest::ScopedCurrentFolder inside(folder.path());
 
     for (const char* relative : {static_cast<const char*>(nullptr), "", ".", "./"})
     {

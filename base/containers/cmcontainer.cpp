@@ -361,7 +361,7 @@ bool CmContainer::readFromArchive(FArchive& archive)
     return complete;
 }
 
-void CmContainer::keepReadReferences(std::vector<CmObject*>& added)
+void CmContainer::keepReadReferences(const std::vector<CmObject*>& added)
 {
     if (ownership != kNotOwned)
         return;

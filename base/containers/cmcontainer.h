@@ -200,7 +200,7 @@ protected:
 private:
     // Takes over the reference each element came with when the mode read is
     // 0; in modes 1 and 2 the container keeps it as its own.
-    void keepReadReferences(std::vector<CmObject*>& added);
+    void keepReadReferences(const std::vector<CmObject*>& added);
 
     template<class Test>
     CmObject* findFirst(Test test) const;

@@ -67,10 +67,10 @@ bool CmRegularExpression::matchFrom(const char* p, const char* t) const
 {
     enum class Kind : uint8_t
     {
-        one,        // '?': zero or one character
-        run,        // '*': any run, but none at all once the text is used up
-        endOnly,    // a trailing '\': only the end of the text
-        character,  // itself, or the escaped character
+        kOne,        // '?': zero or one character
+        kRun,        // '*': any run, but none at all once the text is used up
+        kEndOnly,    // a trailing '\': only the end of the text
+        kCharacter,  // itself, or the escaped character
     };
     struct Token
     {
@@ -81,16 +81,16 @@ bool CmRegularExpression::matchFrom(const char* p, const char* t) const
     for (; *p; p++)
     {
         if (*p == '?')
-            tokens.push_back({Kind::one, 0});
+            tokens.push_back({Kind::kOne, 0});
         else if (*p == '*')
-            tokens.push_back({Kind::run, 0});
+            tokens.push_back({Kind::kRun, 0});
         else if (*p == '\\' && !p[1])
-            tokens.push_back({Kind::endOnly, 0});
+            tokens.push_back({Kind::kEndOnly, 0});
         else
         {
             if (*p == '\\')
                 p++;
-            tokens.push_back({Kind::character, *p});
+            tokens.push_back({Kind::kCharacter, *p});
         }
     }
 
@@ -104,23 +104,23 @@ bool CmRegularExpression::matchFrom(const char* p, const char* t) const
         const Token& token = tokens[k];
         switch (token.kind)
         {
-            case Kind::one:
+            case Kind::kOne:
                 row[n] = next[n];
                 for (size_t i = 0; i < n; i++)
                     row[i] = next[i] || next[i + 1];
                 break;
-            case Kind::run:
+            case Kind::kRun:
                 // At the end of the text a '*' matches only as the last pattern
                 // character; before it, a run of any length up to the end.
                 row[n] = k + 1 == tokens.size();
                 for (size_t i = n; i-- > 0;)
                     row[i] = next[i] || (i + 1 < n ? row[i + 1] : next[n]);
                 break;
-            case Kind::endOnly:
+            case Kind::kEndOnly:
                 for (size_t i = 0; i <= n; i++)
                     row[i] = i == n;
                 break;
-            case Kind::character:
+            case Kind::kCharacter:
                 row[n] = 0;
                 for (size_t i = 0; i < n; i++)
                     row[i] = sameChar(token.c, t[i]) && next[i + 1];

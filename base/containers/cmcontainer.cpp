@@ -139,10 +139,16 @@ bool CmContainer::readFromAttributes(FAttributes& attributes)
     int64_t mode = attributes.getInt64("ownership");
     if (mode < kNotOwned || mode > kShared)
         mode = kNotOwned;
+    std::vector<CmObject*> added;
     while (CmObject* element = attributes.getNextListObject("obj"))
-        if (!add(element))
+    {
+        if (add(element))
+            added.push_back(element);
+        else
             element->release();
+    }
     ownership = static_cast<int16_t>(mode);
+    keepReadReferences(added);
     return true;
 }
 
@@ -338,17 +344,28 @@ bool CmContainer::readFromArchive(FArchive& archive)
             expected = std::min<int64_t>(expected, kUnvouchedCount);
         prepareToRead(int32_t(expected));
     }
-    for (int32_t i = 0; i < count; i++)
+    std::vector<CmObject*> added;
+    bool complete = true;
+    for (int32_t i = 0; i < count && complete; i++)
     {
         CmObject* element = archive.readObject("CmObject", true);
         if (!element)
-        {
-            ownership = mode;
-            return false;
-        }
-        if (!add(element))
+            complete = false;
+        else if (add(element))
+            added.push_back(element);
+        else
             element->release();
     }
     ownership = mode;
-    return true;
+    keepReadReferences(added);
+    return complete;
+}
+
+void CmContainer::keepReadReferences(const std::vector<CmObject*>& added)
+{
+    if (ownership != kNotOwned)
+        return;
+    readReferences.reserve(readReferences.size() + added.size());
+    for (CmObject* element : added)
+        readReferences.push_back(CmRef<CmObject>::adopt(element));
 }

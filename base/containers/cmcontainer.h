@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "base/object/cmobject.h"
+#include "base/object/cmref.h"
 
 class CmContainer;
 class CmLinkedList;
@@ -124,7 +126,8 @@ public:
     bool writeToAttributes(FAttributes& attributes) override;
     // Adds the elements of "obj" (each with a reference of its own, which the
     // container keeps), then sets the mode read ("ownership"; 0 when absent
-    // or not a mode). Always true.
+    // or not a mode). In mode 0 those references become read references (see
+    // readFromArchive). Always true.
     bool readFromAttributes(FAttributes& attributes) override;
 
     // Like copyFrom() but keeps this container's own mode; true.
@@ -158,6 +161,11 @@ public:
     // while reading). False for a truncated header, a mode other than 0, 1 or
     // 2, or at the first element that cannot be read; the elements added
     // before it stay. An element the container refuses is released.
+    // In mode 0 the container does not own its elements, so the references
+    // that came with them are not the elements' own: they become read
+    // references, given back when the container is destroyed (never on
+    // removal), so that an element nothing else holds neither leaks nor
+    // leaves a dangling slot.
     bool readFromArchive(FArchive& archive) override;
     // The mode as a signed 16-bit integer through the typed streamer.
     bool writeOwnership(FStreamer& stream) const;
@@ -190,6 +198,10 @@ protected:
     int16_t ownership = kNotOwned;
 
 private:
+    // Takes over the reference each element came with when the mode read is
+    // 0; in modes 1 and 2 the container keeps it as its own.
+    void keepReadReferences(const std::vector<CmObject*>& added);
+
     template<class Test>
     CmObject* findFirst(Test test) const;
     template<class Test>
@@ -197,4 +209,7 @@ private:
     template<class Test>
     CmLinkedList* collect(Test test) const;
     void copyElements(const CmContainer& other);
+
+    // One reference per element read in mode 0; released with the container.
+    std::vector<CmRef<CmObject>> readReferences;
 };

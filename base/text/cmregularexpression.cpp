@@ -1,5 +1,8 @@
 #include "base/text/cmregularexpression.h"
 
+#include <cstring>
+#include <vector>
+
 #include "base/text/asciichars.h"
 #include "io/streams/farchive.h"
 #include "io/streams/fstream.h"
@@ -56,42 +59,74 @@ bool CmRegularExpression::matches(const char* text) const
     return matchFrom(pattern.isEmpty() ? "" : pattern.text(), text);
 }
 
-// Ordinary characters advance in a loop; only '?' and '*' recurse, so the
-// depth is bounded by the number of wildcards in the pattern.
+// The answers follow a table of "pattern from token k matches text from
+// position i", filled from the last token back, one row per token and two rows
+// held at a time: time is proportional to pattern length x text length,
+// whatever mix of '?' and '*' the pattern holds.
 bool CmRegularExpression::matchFrom(const char* p, const char* t) const
 {
-    while (*p)
+    enum class Kind : uint8_t
     {
-        switch (*p)
+        kOne,        // '?': zero or one character
+        kRun,        // '*': any run, but none at all once the text is used up
+        kEndOnly,    // a trailing '\': only the end of the text
+        kCharacter,  // itself, or the escaped character
+    };
+    struct Token
+    {
+        Kind kind;
+        char c;
+    };
+    std::vector<Token> tokens;
+    for (; *p; p++)
+    {
+        if (*p == '?')
+            tokens.push_back({Kind::kOne, 0});
+        else if (*p == '*')
+            tokens.push_back({Kind::kRun, 0});
+        else if (*p == '\\' && !p[1])
+            tokens.push_back({Kind::kEndOnly, 0});
+        else
         {
-            case '?':
-                if (!*t)
-                {
-                    p++;
-                    continue;
-                }
-                return matchFrom(p + 1, t) || matchFrom(p + 1, t + 1);
-            case '*':
-                if (!*t)
-                    return p[1] == '\0';
-                for (const char* s = t;; s++)
-                {
-                    if (matchFrom(p + 1, s))
-                        return true;
-                    if (!*s)
-                        return false;
-                }
-            case '\\':
-                if (!p[1])
-                    return *t == '\0';
+            if (*p == '\\')
                 p++;
-                [[fallthrough]];
-            default:
-                if (!*t || !sameChar(*p, *t))
-                    return false;
-                p++;
-                t++;
+            tokens.push_back({Kind::kCharacter, *p});
         }
     }
-    return *t == '\0';
+
+    const size_t n = std::strlen(t);
+    // next[i]: the tokens after the current one match t + i; the row past the
+    // last token matches only the end of the text.
+    std::vector<uint8_t> next(n + 1, 0), row(n + 1, 0);
+    next[n] = 1;
+    for (size_t k = tokens.size(); k-- > 0;)
+    {
+        const Token& token = tokens[k];
+        switch (token.kind)
+        {
+            case Kind::kOne:
+                row[n] = next[n];
+                for (size_t i = 0; i < n; i++)
+                    row[i] = next[i] || next[i + 1];
+                break;
+            case Kind::kRun:
+                // At the end of the text a '*' matches only as the last pattern
+                // character; before it, a run of any length up to the end.
+                row[n] = k + 1 == tokens.size();
+                for (size_t i = n; i-- > 0;)
+                    row[i] = next[i] || (i + 1 < n ? row[i + 1] : next[n]);
+                break;
+            case Kind::kEndOnly:
+                for (size_t i = 0; i <= n; i++)
+                    row[i] = i == n;
+                break;
+            case Kind::kCharacter:
+                row[n] = 0;
+                for (size_t i = 0; i < n; i++)
+                    row[i] = sameChar(token.c, t[i]) && next[i + 1];
+                break;
+        }
+        next.swap(row);
+    }
+    return next[0] != 0;
 }

@@ -10,9 +10,9 @@
 //   pattern character matches only the end of the text;
 // - every other character matches itself, exactly or, when the expression is
 //   not case-sensitive, after lower-casing both (ASCII letters only).
-// Alternatives are tried depth-first: '?' first as zero characters, '*' with
-// the shortest run first; the cost grows with the number of '*' in a
-// pattern.
+// Matching takes time proportional to pattern length x text length and
+// memory proportional to the pattern and the text, whatever the pattern holds
+// (patterns come from skins and attribute files).
 //
 // A pattern holding an unescaped "**" is no wildcard pattern: it matches only
 // a text equal to it (in the program-wide default case mode when

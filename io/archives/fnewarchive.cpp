@@ -326,6 +326,15 @@ void FNewArchive::dropLoadedObject(uint32_t position, CmObject* object)
     }
 }
 
+void FNewArchive::finishLoadedObject(uint32_t position)
+{
+    FLoadedCmObject probe;
+    probe.position = position;
+    const FLoadedCmObject* entry = loadedObjects->find(probe);
+    if (entry != loadedObjects->getDefaultValue())
+        mutableEntry(entry).reading = false;
+}
+
 CmObject* FNewArchive::readObject(const char* className, bool shared)
 {
     if (writing || !stream)
@@ -358,7 +367,7 @@ CmObject* FNewArchive::readObject(const char* className, bool shared)
         const uint32_t position = static_cast<uint32_t>(start - base - 4);
         if (shared)
         {
-            if (!loadedObjects->add(FLoadedCmObject{position, object.get(), 0}))
+            if (!loadedObjects->add(FLoadedCmObject{position, object.get(), 0, true}))
             {
                 fail(kReadFailed);
                 return nullptr;
@@ -383,6 +392,10 @@ CmObject* FNewArchive::readObject(const char* className, bool shared)
             object.reset();
             fail(kObjectReadFailed);
         }
+        else if (shared)
+        {
+            finishLoadedObject(position);
+        }
         if (stream->tell() != end)
             stream->seek(end, 0);
         return object.detach();
@@ -399,7 +412,7 @@ CmObject* FNewArchive::readObject(const char* className, bool shared)
     FLoadedCmObject probe;
     probe.position = static_cast<uint32_t>(tag);
     const FLoadedCmObject* entry = loadedObjects->find(probe);
-    if (entry == loadedObjects->getDefaultValue() || !entry->object)
+    if (entry == loadedObjects->getDefaultValue() || !entry->object || entry->reading)
     {
         fail(kReadFailed);
         return nullptr;

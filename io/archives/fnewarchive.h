@@ -22,7 +22,9 @@
 // An archive works in one direction for one pass. A reading archive holds one
 // reference to every shared object it read (plus those handed over with
 // keepLoadedObject) until it is destroyed, so a back-reference never hands
-// out an object that its reader already released.
+// out an object that its reader already released. A back-reference to an
+// object whose own read has not finished is refused (-98): an object cannot
+// come to hold itself, so no reference cycle keeps a read graph alive.
 
 #include <cstdint>
 
@@ -36,6 +38,7 @@ struct FLoadedCmObject
     uint32_t position = 0;       // relative position of the object's size field
     CmObject* object = nullptr;  // the archive holds one reference to it
     int32_t keepCount = 0;       // references handed over by keepLoadedObject
+    bool reading = false;        // its own read has not finished: no back-reference yet
 
     // Ordered and found by position alone, compared unsigned.
     bool operator<(const FLoadedCmObject& other) const { return position < other.position; }
@@ -79,7 +82,8 @@ public:
     bool writeObject(CmObject* object, bool shared) override;
     // The next item: a new object (one reference, the caller's), an earlier
     // object with a reference taken for the caller, or null (a null item, a
-    // skipped record of an unknown class, or an error in the status).
+    // skipped record of an unknown class, or an error in the status). A
+    // back-reference to an object still being read is an error (-98).
     CmObject* readObject(const char* className, bool shared) override;
     // The version stored for the named class (base classes included); 0 when
     // the archive never mentioned it, and on a writing archive.
@@ -138,6 +142,9 @@ private:
     // Removes the entry of an object whose own read failed and gives back the
     // archive's reference to it.
     void dropLoadedObject(uint32_t position, CmObject* object);
+    // Marks the entry of an object whose own read succeeded as one that later
+    // records may refer to.
+    void finishLoadedObject(uint32_t position);
     bool fail(int32_t code);
     // The stream position counted from base.
     int64_t relative();

@@ -214,6 +214,7 @@ CmObject* FSimpleArchive::readObject(const char* className, bool shared)
             FLoaded entry;
             entry.object = object.get();
             entry.kind = FLoaded::kObject;
+            entry.reading = true;
             index = loaded->getCount();
             if (!loaded->add(entry))
             {
@@ -241,7 +242,11 @@ CmObject* FSimpleArchive::readObject(const char* className, bool shared)
             nesting--;
             version = savedVersion;
             if (read)
+            {
+                if (shared)
+                    const_cast<FLoaded&>(*entryAt(index)).reading = false;
                 return object.detach();
+            }
             refusal = kObjectReadFailed;
         }
         if (shared)
@@ -256,7 +261,7 @@ CmObject* FSimpleArchive::readObject(const char* className, bool shared)
     if (tag > 0 && tag < loaded->getCount())
     {
         const FLoaded* entry = entryAt(tag);
-        if (entry->kind != FLoaded::kObject || !entry->object)
+        if (entry->kind != FLoaded::kObject || !entry->object || entry->reading)
         {
             fail(kReadFailed);
             return nullptr;

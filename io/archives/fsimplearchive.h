@@ -16,9 +16,11 @@
 // right after its class tag, before its data.
 //
 // The reader records whether each number names a class or an object, and a
-// mention of the wrong kind is refused (-98). It holds one reference to every
-// shared object it read until it is destroyed, so a later mention never hands
-// out an object that its reader already released.
+// mention of the wrong kind is refused (-98), as is a mention of an object
+// whose own read has not finished (an object cannot come to hold itself, so
+// no reference cycle keeps a read graph alive). It holds one reference to
+// every shared object it read until it is destroyed, so a later mention never
+// hands out an object that its reader already released.
 
 #include <cstdint>
 
@@ -41,11 +43,12 @@ struct FLoaded
     const FClassRecord* classRecord = nullptr;  // a class entry's class; null when unknown
     CmObject* object = nullptr;                 // an object entry's object; null when dropped
     Kind kind = kEmpty;
+    bool reading = false;  // an object whose own read has not finished: no mention yet
 
     bool operator==(const FLoaded& other) const
     {
         return kind == other.kind && classRecord == other.classRecord && object == other.object &&
-               version == other.version;
+               version == other.version && reading == other.reading;
     }
 };
 

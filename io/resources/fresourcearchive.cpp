@@ -195,7 +195,7 @@ bool FResourceArchive::open()
     const int64_t directoryStart = fileSize - expectedTrailer - directorySize;
     FStreamProxy directory(stream, directoryStart, directorySize);
     auto* root = static_cast<FResourceEntry*>(newNode(true));
-    if (readEntries(root, recordCount, version, directory, 0) < 0)
+    if (readEntries(root, recordCount, version, directory, 0, fileSize) < 0)
     {
         root->release();
         return fail();
@@ -205,7 +205,7 @@ bool FResourceArchive::open()
 }
 
 int32_t FResourceArchive::readEntries(FFileArchiveNode* folder, int32_t count, int32_t version, FStream& directory,
-                                      int32_t depth)
+                                      int32_t depth, int64_t fileSize)
 {
     int32_t consumed = 0;
     while (consumed < count)
@@ -223,7 +223,7 @@ int32_t FResourceArchive::readEntries(FFileArchiveNode* folder, int32_t count, i
             entry->release();
             return consumed;
         }
-        if (!isDirectoryName(name))
+        if (!isDirectoryName(name) || !entry->fitsInFile(fileSize))
         {
             entry->release();
             return -1;
@@ -235,7 +235,7 @@ int32_t FResourceArchive::readEntries(FFileArchiveNode* folder, int32_t count, i
                 entry->release();
                 return -1;
             }
-            const int32_t inside = readEntries(entry, count - consumed, version, directory, depth + 1);
+            const int32_t inside = readEntries(entry, count - consumed, version, directory, depth + 1, fileSize);
             if (inside < 0)
             {
                 entry->release();

@@ -18,9 +18,10 @@
 // the tag (ArchiveFormatDesc).
 //
 // Opening trusts nothing in the file: the trailer's sizes and count must fit
-// the file, every record must read completely, names must be plain entry
-// names (no '/', not "." or "..", apart from the closing records) and
-// folders nest at most kMaxFolderDepth deep; anything else does not open.
+// the file, every record must read completely, each file's stored bytes must
+// lie inside the file, names must be plain entry names (no '/', not "." or
+// "..", apart from the closing records) and folders nest at most
+// kMaxFolderDepth deep; anything else does not open.
 //
 // Writing (buildFromFolder, save) checks every write; a save in place
 // replaces the file by one rename of a finished temporary, so the original
@@ -108,8 +109,10 @@ public:
 
 private:
     // Reads count records below folder; the records consumed, or -1 when
-    // the directory is malformed.
-    int32_t readEntries(FFileArchiveNode* folder, int32_t count, int32_t version, FStream& directory, int32_t depth);
+    // the directory is malformed or a file's stored bytes do not lie inside
+    // the archive file of fileSize bytes.
+    int32_t readEntries(FFileArchiveNode* folder, int32_t count, int32_t version, FStream& directory, int32_t depth,
+                        int64_t fileSize);
     // Writes the records of folder's children; false on a failed write.
     bool writeEntries(FFileArchiveNode* folder, FStream& target, int32_t version, int32_t& count);
     // The directory and trailer of tree, appended to the file.

@@ -55,6 +55,14 @@ bool FResourceEntry::isStorableName(const char* text)
     return length <= static_cast<size_t>(kMaxNameLength) && !std::memchr(text, '\n', length);
 }
 
+bool FResourceEntry::fitsInFile(int64_t fileSize) const
+{
+    if (isFolder())
+        return true;
+    // Compared as a difference: offset + size can pass the 64-bit limit.
+    return offset >= 0 && storedSize >= 0 && offset <= fileSize && storedSize <= fileSize - offset;
+}
+
 bool FResourceEntry::readRecord(FStream& stream, int32_t version)
 {
     int32_t flags = 0;

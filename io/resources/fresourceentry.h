@@ -60,6 +60,9 @@ public:
     static bool writeClosingRecord(FStream& stream, int32_t version);
     // A name a record can carry and read back.
     static bool isStorableName(const char* text);
+    // True for a folder, and for a file whose stored bytes (offset and stored
+    // size, neither negative) lie inside a file of fileSize bytes.
+    bool fitsInFile(int64_t fileSize) const;
 
     int32_t getRecordFlags() const { return recordFlags; }
     void setRecordFlags(int32_t flags) { recordFlags = flags; }

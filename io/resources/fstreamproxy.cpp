@@ -2,6 +2,29 @@
 
 CM_DEFINE_CLASS(FStreamProxy, FStream)
 
+namespace
+{
+
+// Sums and differences of positions saturate at the 64-bit limits: a window
+// whose start and length come from a damaged file may lie anywhere.
+int64_t addClamped(int64_t a, int64_t b)
+{
+    int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? INT64_MAX : INT64_MIN;
+    return sum;
+}
+
+int64_t subtractClamped(int64_t a, int64_t b)
+{
+    int64_t difference = 0;
+    if (__builtin_sub_overflow(a, b, &difference))
+        return b < 0 ? INT64_MAX : INT64_MIN;
+    return difference;
+}
+
+}  // namespace
+
 FStreamProxy::FStreamProxy(FStream* stream, int64_t start, int64_t length)
     : stream(stream), start(start), position(start), length(length)
 {
@@ -28,13 +51,18 @@ void FStreamProxy::flush()
         stream->flush();
 }
 
+int64_t FStreamProxy::windowEnd() const
+{
+    return length > 0 ? addClamped(start, length) : INT64_MAX;
+}
+
 int64_t FStreamProxy::limitCount(int64_t count)
 {
     if (stream->seek(position, 0) < 0)
         return -1;
     if (length <= 0)
         return count;
-    const int64_t left = start + length - position;
+    const int64_t left = subtractClamped(windowEnd(), position);
     if (left < 0)
         return -1;
     return count < left ? count : left;
@@ -78,33 +106,34 @@ int64_t FStreamProxy::seek(int64_t offset, int32_t mode)
         if (now < 0)
             return -1;
         position = now < start ? start : now;
-        return position - start;
+        return subtractClamped(position, start);
     }
 
+    const int64_t end = windowEnd();
     int64_t target = start;
     switch (mode)
     {
         case 0:
-            target = start + offset;
+            target = addClamped(start, offset);
             break;
         case 1:
-            target = position + offset;
+            target = addClamped(position, offset);
             break;
         case 2:
-            target = start + length + offset;
+            target = addClamped(end, offset);
             break;
         default:
             break;
     }
     if (target < start)
         target = start;
-    if (length > 0 && target > start + length)
-        target = start + length;
+    if (target > end)
+        target = end;
     position = target;
-    return position - start;
+    return subtractClamped(position, start);
 }
 
 int64_t FStreamProxy::tell()
 {
-    return stream ? position - start : -1;
+    return stream ? subtractClamped(position, start) : -1;
 }

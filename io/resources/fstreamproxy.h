@@ -7,7 +7,9 @@
 // one thread at a time); reads and writes never pass the window's end.
 //
 // The underlying stream is neither counted nor released: its owner keeps it
-// open for as long as the window is used.
+// open for as long as the window is used. Any start and length are safe: the
+// window's arithmetic saturates at the 64-bit limits (a window past the end
+// of its stream simply reads nothing).
 
 #include <cstdint>
 
@@ -53,6 +55,9 @@ public:
     int64_t getLength() const { return length; }
 
 private:
+    // Start + length, saturated at the 64-bit limit; the limit itself when
+    // the window runs to the end of the underlying stream.
+    int64_t windowEnd() const;
     // The count a transfer may move from the current position, or -1 when
     // the window cannot take any.
     int64_t limitCount(int64_t count);

@@ -8,8 +8,9 @@
 // Contiguous, growable array of CmObject pointers, the most used container.
 //
 // Storage and growth are CmSlotArray's: the size field of the container holds
-// the capacity (slots in the block), a full array grows by exactly the growth
-// step and never shrinks by itself; a growth step of 0 makes it fixed-size.
+// the capacity (slots in the block), a full array grows by the growth step
+// (a very large one by doubling, see cmslots::grownCapacity) and never
+// shrinks by itself; a growth step of 0 makes it fixed-size.
 // remove() matches by identity.
 class CmArray : public CmSlotArray
 {
@@ -48,8 +49,9 @@ public:
     bool writeToArchive(FArchive& archive) override;
     // Takes the stored growth step (a negative one as 0) before the elements
     // are added. The capacity is not stored: the block grows by that step as
-    // elements arrive, and with a stored step of 0 it is first sized for the
-    // stored count, so that no element is dropped.
+    // elements arrive (a step above cmslots::kStepAtOnce by doubling, so a
+    // forged step costs no memory), and with a stored step of 0 it is first
+    // sized for the stored count, so that no element is dropped.
     bool readFromArchive(FArchive& archive) override;
 
     void setGrowthStep(int32_t step) { growthStep = step < 0 ? 0 : step; }

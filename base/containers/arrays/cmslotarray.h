@@ -7,9 +7,9 @@
 // The storage both arrays of CmObject pointers (CmArray, CmOrderedArray)
 // stand on: one malloc'ed block of slots, of which slots 0 ... count - 1 hold
 // the elements (none of them null) and the slots above are null. The size
-// field of the container holds the capacity. A full array grows by exactly
-// the growth step, never by doubling, and never shrinks by itself; a growth
-// step of 0 makes it fixed-size.
+// field of the container holds the capacity. A full array grows by the
+// growth step (a step above cmslots::kStepAtOnce is approached by doubling)
+// and never shrinks by itself; a growth step of 0 makes it fixed-size.
 //
 // No class of its own: it has no class record, and the arrays keep naming
 // CmContainer as their base class in theirs. Each array empties itself in

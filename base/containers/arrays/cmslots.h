@@ -110,13 +110,27 @@ bool resize(E**& block, int32_t& size, int32_t& count, int32_t capacity, Release
     return true;
 }
 
+// The most slots a full block gains at once by its growth step alone. A
+// larger step (a stored array's step comes from the file and can be anything)
+// is approached by doubling, so that a block never holds far more slots than
+// elements were ever put in it.
+constexpr int32_t kStepAtOnce = 4096;
+
 // The capacity a full block grows to by `step`; 0 when it may not grow (no
-// step, or past the 32-bit limit).
+// step, or past the 32-bit limit). A step up to kStepAtOnce is added as it
+// is; a larger one adds kStepAtOnce or the present size, whichever is more,
+// but never more than the step.
 inline int32_t grownCapacity(int32_t size, int32_t step)
 {
     if (step <= 0)
         return 0;
-    const int64_t wanted = int64_t(size) + step;
+    int64_t added = step;
+    if (added > kStepAtOnce)
+    {
+        const int64_t doubled = size > kStepAtOnce ? size : kStepAtOnce;
+        added = doubled < added ? doubled : added;
+    }
+    const int64_t wanted = int64_t(size) + added;
     return wanted > INT32_MAX ? 0 : int32_t(wanted);
 }
 

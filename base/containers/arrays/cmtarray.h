@@ -10,8 +10,9 @@
 //
 // The block holds `capacity` default-made values; the first `count` are the
 // elements, the slots above keep whatever they last held. A full array grows
-// by exactly the growth step (never by doubling) and never shrinks by itself;
-// a growth step of 0 makes a fixed-size array whose insertions fail once full.
+// by the growth step (a step above cmslots::kStepAtOnce by doubling) and
+// never shrinks by itself; a growth step of 0 makes a fixed-size array whose
+// insertions fail once full.
 template<class T>
 class CmTArray : public CmTContainer<T>
 {

@@ -5,7 +5,9 @@
 #include "io/streams/fstream.h"
 
 CM_DEFINE_CLASS(FPreset, CmObject)
-static FClassRecord presetAliasRecord(FPreset::classRecord, "PPreset");
+// The name older archives carry: it creates the current class when read,
+// while FPreset keeps writing its own name.
+static FClassRecord presetOldNameRecord("PPreset", nullptr, FPreset::classRecord.getCreateFunction(), 0, 0);
 
 FPreset::FPreset() = default;
 

@@ -8,8 +8,8 @@
 // deleted and saved; presets without it are supplied, read-only ones. Bit 1
 // (kRenamed) is set by a rename and cleared by the list's clearRenamed.
 //
-// Registered as "FPreset" and under the alias "PPreset", the name older
-// archives carry.
+// Registered as "FPreset", which it writes, and as "PPreset", the name older
+// archives carry, which creates an FPreset when read.
 
 #include <cstdint>
 

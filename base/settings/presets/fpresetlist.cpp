@@ -9,7 +9,9 @@
 #include "io/streams/fstream.h"
 
 CM_DEFINE_CLASS(FPresetList, CmObject)
-static FClassRecord presetListAliasRecord(FPresetList::classRecord, "PPresetList");
+// The name older archives carry: it creates the current class when read,
+// while FPresetList keeps writing its own name.
+static FClassRecord presetListOldNameRecord("PPresetList", nullptr, FPresetList::classRecord.getCreateFunction(), 0, 0);
 
 FPresetList::FPresetList()
 {

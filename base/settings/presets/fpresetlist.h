@@ -9,8 +9,8 @@
 // "", false or 0) and changes nothing. Read-only presets refuse rename and
 // remove. Presets and sub-lists are owned by the list.
 //
-// Registered as "FPresetList" and under the alias "PPresetList", the name
-// older archives carry.
+// Registered as "FPresetList", which it writes, and as "PPresetList", the
+// name older archives carry, which creates an FPresetList when read.
 
 #include <cstdint>
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/containers/arrays/cmarray.h"
+#include "base/containers/arrays/cmslots.h"
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/tests/containers/test_cmhelpers.h"
 
@@ -45,6 +46,33 @@ TEST(CmArray, GrowsByExactlyTheStepAndAFixedArrayRefusesWhenFull)
     EXPECT_FALSE(fixed.add(probes.make(5)));
     EXPECT_FALSE(fixed.insertAt(0, probes.make(5)));
     EXPECT_EQ(fixed.getCount(), 4);
+}
+
+TEST(CmArray, AGrowthStepAboveTheLimitIsApproachedByDoubling)
+{
+    const int32_t kAtOnce = cmslots::kStepAtOnce;
+    const struct
+    {
+        int32_t size;
+        int32_t step;
+        int32_t grown;
+    } cases[] = {
+        {0, 10, 10},
+        {8, 3, 11},
+        {0, kAtOnce, kAtOnce},
+        {kAtOnce, kAtOnce, 2 * kAtOnce},
+        {0, 0x7FFFFFFF, kAtOnce},
+        {kAtOnce, 0x7FFFFFFF, 2 * kAtOnce},
+        {10000, 0x7FFFFFFF, 20000},
+        {0, kAtOnce + 1000, kAtOnce},
+        {3 * kAtOnce, kAtOnce + 1000, 4 * kAtOnce + 1000},  // never more than the step
+        {0x7FFFFFF0, 0x7FFFFFFF, 0},                        // past the 32-bit limit
+        {0x7FFFFFF0, 15, 0x7FFFFFFF},
+        {5, 0, 0},
+        {5, -1, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cmslots::grownCapacity(c.size, c.step), c.grown) << c.size << " + " << c.step;
 }
 
 TEST(CmArray, InsertAtAcceptsIndexesUpToTheCount)

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "base/object/cmcast.h"
 #include "base/object/fclassregistry.h"
 #include "base/settings/presets/ffilepresetlist.h"
 #include "base/settings/presets/fpreset.h"
@@ -13,6 +15,7 @@
 #include "base/settings/presets/fpresetlistownfile.h"
 #include "base/text/cmstring.h"
 #include "io/archives/fnewarchive.h"
+#include "io/archives/fsimplearchive.h"
 #include "io/archives/fxmlarchive.h"
 #include "io/attributes/fattributes.h"
 #include "io/streams/fmemorystream.h"
@@ -200,7 +203,8 @@ TEST(PresetList, XmlArchiveRoundTripRestoresContent)
     }
     tree->release();
     const std::string text(reinterpret_cast<const char*>(stream.getData()), size_t(stream.getSize()));
-    EXPECT_NE(text.find("class=\"PPresetList\""), std::string::npos) << text;
+    EXPECT_NE(text.find("class=\"FPresetList\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("PPreset"), std::string::npos) << "the older name is only read";
     EXPECT_EQ(text.find("supplied"), std::string::npos) << "read-only presets are not stored";
 
     stream.rewind();
@@ -353,6 +357,62 @@ TEST(PresetClasses, RegisteredNamesAndAliasesCreateThePresetClasses)
     EXPECT_EQ(made->add(content, "x", true, -1), -1);
     content->release();
     made->release();
+}
+
+TEST(PresetClasses, WriteTheirOwnNamesAndReadTheOlderOnes)
+{
+    // Each class writes its own tag; the same bytes with the older names
+    // ("PPreset", "PPresetList": as long as the new ones) read back as the
+    // current classes with the same content.
+    const struct
+    {
+        const char* className;
+        std::function<CmObject*()> make;
+    } cases[] = {
+        {"FPreset", [] { return static_cast<CmObject*>(new FPreset(new CmString("one"), "u1")); }},
+        {"FPresetList", [] { return static_cast<CmObject*>(makeMixedList()); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.className);
+        CmObject* written = c.make();
+        FMemoryStream stream;
+        {
+            FSimpleArchive archive(&stream, true);
+            ASSERT_TRUE(archive.writeObject(written));
+        }
+        written->release();
+        std::string bytes(reinterpret_cast<const char*>(stream.getData()), size_t(stream.getSize()));
+        const std::string tag = std::string(c.className) + '\0';
+        EXPECT_NE(bytes.find(tag), std::string::npos);
+        EXPECT_EQ(bytes.find("PPreset"), std::string::npos);
+
+        for (size_t at = bytes.find("FPreset"); at != std::string::npos; at = bytes.find("FPreset", at))
+            bytes[at] = 'P';
+        for (const std::string& form : {std::string(stream.getData(), stream.getData() + stream.getSize()), bytes})
+        {
+            FMemoryStream old;
+            old.write(form.data(), int64_t(form.size()));
+            old.rewind();
+            FSimpleArchive archive(&old, false);
+            CmObject* read = archive.readObject(c.className);
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(archive.getStatus(), 0);
+            EXPECT_TRUE(read->isClass(c.className));
+            if (auto* preset = cmCast<FPreset>(read))
+            {
+                EXPECT_STREQ(preset->getName().text(), "u1");
+            }
+            else
+            {
+                auto* list = cmCast<FPresetList>(read);
+                ASSERT_NE(list, nullptr);
+                EXPECT_EQ(namesOf(*list), (std::vector<std::string>{"u1", "u2"}));
+                EXPECT_EQ(contentOf(*list, 1), "two");
+            }
+            read->release();
+        }
+    }
 }
 
 TEST(PresetList, StorableNames)

@@ -90,6 +90,26 @@ TEST(CmRegularExpression, MatchesWholeTextsWithWildcards)
     }
 }
 
+TEST(CmRegularExpression, ManyWildcardsAgainstALongTextAnswerAtOnce)
+{
+    // Trying each alternative in turn would take 2^40 steps for the first
+    // case and about 60^10 for the last.
+    const struct
+    {
+        std::string pattern;
+        std::string text;
+        bool matches;
+    } cases[] = {
+        {std::string(40, '?') + "x", std::string(40, 'a'), false},
+        {std::string(40, '?') + "a", std::string(40, 'a'), true},
+        {std::string(80, '?'), std::string(81, 'a'), false},
+        {"*a*a*a*a*a*a*a*a*a*a*b", std::string(60, 'a'), false},
+        {"*a*a*a*a*a*a*a*a*a*a*b", std::string(60, 'a') + "b", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CmRegularExpression(c.pattern.c_str(), true).matches(c.text.c_str()), c.matches) << c.pattern;
+}
+
 TEST(CmRegularExpression, ALiteralPatternFollowsTheDefaultCaseFlag)
 {
     CmRegularExpression literal("A**B", true);

@@ -64,6 +64,33 @@ TEST(AttributeForms, PlainContainerHasNoOwnershipKey)
     EXPECT_FALSE(one.writeToAttributes(clash));
 }
 
+TEST(AttributeForms, ANotOwningArrayKeepsItsElementsForItsOwnLifeOnly)
+{
+    // Read in mode 0, the array does not own the strings; it holds the
+    // references they came with until it goes (the test process checks for
+    // leaks at its end).
+    CmString* one = new CmString("one");
+    CmString* two = new CmString("two");
+    CmArray source;
+    source.add(one);
+    source.add(two);
+    FAttributes* tree = new FAttributes;
+    ASSERT_TRUE(tree->storeObject("array", &source));
+    source.removeAll();
+    CmArray* restored = new CmArray;
+    ASSERT_TRUE(tree->restoreObject("array", restored));
+    tree->release();
+    one->release();
+    two->release();
+    EXPECT_EQ(restored->getOwnership(), CmContainer::kNotOwned);
+    ASSERT_EQ(restored->getCount(), 2);
+    EXPECT_EQ(restored->at(1), two);
+    EXPECT_TRUE(restored->removeAt(0));  // not owned: removal releases nothing
+    EXPECT_EQ(one->getRefCount(), 1);
+    EXPECT_STREQ(two->text(), "two");
+    restored->release();
+}
+
 TEST(AttributeForms, StringStoresACopy)
 {
     CmString text("written");

@@ -159,6 +159,15 @@ def fixtures():
     w = Writer(1, b"KBWF")
     w.file(b"n" * 300, b"x")
     out["resource_hostile_longname.kbw"] = w.bytes()
+
+    # Version-3 files whose stored bytes do not lie inside the file: offset
+    # plus size passes the 64-bit limit, or the file's end; negative values.
+    for suffix, offset, stored in (("offset_huge", 0x7FFFFFFFFFFFFFF0, 4), ("size_huge", 25, 0x7FFFFFFFFFFFFFFF),
+                                   ("past_end", 25, 1000), ("negative_offset", -8, 4), ("negative_size", 25, -4)):
+        w = Writer(3, b"KBW3")
+        w.data += b"data"
+        w.record(2, offset, stored, stored, b"x")
+        out["resource_hostile_entry_%s.kbw" % suffix] = w.bytes()
     return out
 
 

@@ -216,11 +216,24 @@ TEST_F(ResourceArchiveTest, EngineOfTheTrailerDecidesWhetherTheFileOpens)
 TEST_F(ResourceArchiveTest, MalformedFilesDoNotOpen)
 {
     const char* files[] = {
-        "resource_badheader.kbw",           "resource_hostile_dotdot.kbw",         "resource_hostile_slash.kbw",
-        "resource_hostile_dot.kbw",         "resource_hostile_parent.kbw",         "resource_hostile_dotfolder.kbw",
-        "resource_hostile_count.kbw",       "resource_hostile_negative_count.kbw", "resource_hostile_dirsize.kbw",
-        "resource_hostile_trailersize.kbw", "resource_hostile_truncated.kbw",      "resource_hostile_nesting.kbw",
+        "resource_badheader.kbw",
+        "resource_hostile_dotdot.kbw",
+        "resource_hostile_slash.kbw",
+        "resource_hostile_dot.kbw",
+        "resource_hostile_parent.kbw",
+        "resource_hostile_dotfolder.kbw",
+        "resource_hostile_count.kbw",
+        "resource_hostile_negative_count.kbw",
+        "resource_hostile_dirsize.kbw",
+        "resource_hostile_trailersize.kbw",
+        "resource_hostile_truncated.kbw",
+        "resource_hostile_nesting.kbw",
         "resource_hostile_longname.kbw",
+        "resource_hostile_entry_offset_huge.kbw",
+        "resource_hostile_entry_size_huge.kbw",
+        "resource_hostile_entry_past_end.kbw",
+        "resource_hostile_entry_negative_offset.kbw",
+        "resource_hostile_entry_negative_size.kbw",
     };
     for (const char* file : files)
     {

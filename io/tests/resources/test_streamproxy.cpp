@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "io/resources/fstreamproxy.h"
@@ -93,6 +94,41 @@ TEST(StreamProxyTest, WindowsOverOneStreamReadAlternately)
     {
         EXPECT_EQ(static_cast<uint8_t>(fromFirst[i]), (100 + i) % 251);
         EXPECT_EQ(static_cast<uint8_t>(fromSecond[i]), (1500 + i) % 251);
+    }
+    base->release();
+}
+
+TEST(StreamProxyTest, AWindowAnywhereKeepsItsArithmeticInRange)
+{
+    // Starts and lengths as a damaged archive directory may give them: the
+    // window's end and every seek saturate at the 64-bit limit instead of
+    // overflowing, and nothing is read beyond the wrapped stream.
+    constexpr int64_t kMax = INT64_MAX;
+    const struct
+    {
+        int64_t start;
+        int64_t length;
+        int64_t end;      // seek(0, 2)
+        int64_t readAll;  // read from the window start
+    } cases[] = {
+        {kMax - 5, 100, 5, 0},
+        {1000, kMax, kMax - 1000, 1000},
+        {kMax, kMax, 0, 0},
+        {INT64_MIN, kMax, kMax, -1},
+    };
+    FMemoryStream* base = numberedStream();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.start);
+        FStreamProxy window(base, c.start, c.length);
+        EXPECT_EQ(window.seek(0, 2), c.end);
+        EXPECT_EQ(window.seek(kMax, 2), c.end);
+        EXPECT_EQ(window.seek(kMax, 1), c.end);
+        EXPECT_EQ(window.seek(kMax, 0), c.end);
+        EXPECT_EQ(window.seek(INT64_MIN, 1), 0);
+        EXPECT_EQ(window.tell(), 0);
+        char buffer[1500];
+        EXPECT_EQ(window.read(buffer, sizeof buffer), c.readAll);
     }
     base->release();
 }

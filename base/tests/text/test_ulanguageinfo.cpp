@@ -85,7 +85,7 @@ TEST(DoubleByteText, ATrailByteIsNeverTakenForACharacter)
 
     // In a single-byte language the same bytes are three plus one characters.
     EXPECT_EQ(ULanguageInfo::charCount(ULanguageInfo::kEnglish, kJapanese), 4);
-    EXPECT_EQ(ULanguageInfo::findChar(ULanguageInfo::kEnglish, kJapanese, 0x41), kJapanese + 2);
+    EXPECT_EQ(ULanguageInfo::countChar(ULanguageInfo::kEnglish, kJapanese, 0x41), 2);
 }
 
 TEST(DoubleByteText, LeadByteRangesDifferPerLanguage)
@@ -127,7 +127,7 @@ TEST(DoubleByteText, Substrings)
         FTypes::String out("old");
         EXPECT_EQ(ULanguageInfo::substring(ULanguageInfo::kJapanese, kJapanese, c.start, c.count, out), c.result)
             << c.start << "," << c.count;
-        EXPECT_EQ(std::string(out.text()), c.text) << c.start << "," << c.count;
+        EXPECT_EQ(std::string(out.text() ? out.text() : ""), c.text) << c.start << "," << c.count;
     }
     FTypes::String out;
     EXPECT_FALSE(ULanguageInfo::substring(ULanguageInfo::kJapanese, "", 0, -1, out));

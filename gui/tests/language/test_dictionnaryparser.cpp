@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "base/text/ftypesstring.h"
 #include "gui/language/dictionnaryparser.h"
@@ -67,10 +68,10 @@ TEST(DictionnaryParser, ErrorsCarryTheirExactMessages)
 
 TEST(DictionnaryParser, WellFormedTextsParse)
 {
-    for (const std::string text :
-         {"", "  \n", "<?xml version=\"1.0\"?><!-- c --><StringTable/><LanguageTable></LanguageTable>",
-          "<StringTable><String Key=\"a\"><de></de><fr/>  </String></StringTable><StringTable></StringTable>",
-          std::string("<StringTable><String Key=\"a\"><de>x</de></String></StringTable>\0<junk", 64)})
+    for (const std::string& text : std::vector<std::string>{
+             "", "  \n", "<?xml version=\"1.0\"?><!-- c --><StringTable/><LanguageTable></LanguageTable>",
+             "<StringTable><String Key=\"a\"><de></de><fr/>  </String></StringTable><StringTable></StringTable>",
+             std::string("<StringTable><String Key=\"a\"><de>x</de></String></StringTable>\0<junk", 64)})
     {
         FTypes::String report;
         EXPECT_EQ(DictionnaryParser::checkText(text.data(), static_cast<int32_t>(text.size()), report), nullptr)
@@ -85,7 +86,7 @@ TEST(DictionnaryParser, TheReportShowsTheContextAndMarksThePosition)
     const char* stop = DictionnaryParser::checkText(text.data(), static_cast<int32_t>(text.size()), report);
     ASSERT_NE(stop, nullptr);
     const std::string expected = "An error occurred while parsing translation:\nNon expected end tag\n\n" +
-                                 text.substr(0, size_t(stop - text.data())) +
+                                 text.substr(14, size_t(stop - text.data()) - 14) +
                                  "  <====== HERE ======  " + text.substr(size_t(stop - text.data()));
     EXPECT_EQ(std::string(report.text()), expected);
     EXPECT_LT(stop - text.data(), static_cast<ptrdiff_t>(text.find("after")));

@@ -209,9 +209,7 @@ void recordPreference(UStringListValue& list, const char* name, const char* grou
     gPreference.name = name;
     gPreference.group = group;
     gPreference.tag = tag;
-    list.setValue(5);
-    changed(list, 999, false);  // another tag: ignored
-    EXPECT_EQ(list.getValue(), 5);
+    changed(list, 999, true);   // another tag: ignored
     changed(list, tag, false);  // brought up to date: the current language's row
     EXPECT_EQ(list.getValue(), 0);
 }

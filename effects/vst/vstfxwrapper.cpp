@@ -4,7 +4,6 @@
 #include <cstring>
 #include <thread>
 
-#include "effects/ambience/ambience.h"
 #include "effects/vst/audioeffectarrangement.h"
 
 class VstFxWrapper::Exclusive
@@ -26,11 +25,6 @@ private:
 VstFxWrapper::VstFxWrapper(AudioEffectX* effect) : wrappedEffect(effect) {}
 
 VstFxWrapper::~VstFxWrapper() = default;
-
-VsEffect* VstFxWrapper::create(const VsEffectRegistry::Entry*)
-{
-    return new VstFxWrapper(new Ambience(silentHostCallback));
-}
 
 int32_t VstFxWrapper::getParameterCount()
 {
@@ -106,12 +100,4 @@ bool VstFxWrapper::setChannelLayout(int32_t inputLayout, int32_t outputLayout)
 intptr_t silentHostCallback(AudioEffectRecord*, int32_t, int32_t, intptr_t, void*, float)
 {
     return 0;
-}
-
-void registerAmbienceEffect()
-{
-    // Thread-safe once per process.
-    static const bool registered =
-        VsEffectRegistry::instance().registerEffect("Ambience", &VstFxWrapper::create, 0, -1);
-    (void)registered;
 }

@@ -3,7 +3,7 @@
 // expects a VsEffect. Each VsEffect operation becomes a direct call of the
 // wrapped effect's operations; the effect record's entries and request codes
 // are not used. The product's reverb, "Ambience", is the effect wrapped this
-// way (registerAmbienceEffect).
+// way (registerAmbienceEffect, effects/ambience/ambienceregistration.h).
 //
 // Threads. process runs on the audio thread, everything else on the main
 // thread. The operations that rebuild or reset the wrapped effect's state
@@ -29,6 +29,8 @@ public:
 
     // The registry's creator of "Ambience": a new wrapped Ambience answered
     // by silentHostCallback, with one reference. The entry is not read.
+    // Defined beside the reverb (effects/ambience/ambienceregistration.cpp),
+    // which builds on this folder.
     static VsEffect* create(const VsEffectRegistry::Entry* entry);
 
     // The parameter count of the wrapped effect's record.
@@ -63,7 +65,3 @@ private:
 // The host callback of effects that have no host: 0 for every request.
 intptr_t silentHostCallback(AudioEffectRecord* record, int32_t code, int32_t index, intptr_t value, void* pointer,
                             float floatValue);
-
-// Registers "Ambience" (id 0, group -1) in the process-wide effect registry
-// on the first call in the process; later calls do nothing.
-void registerAmbienceEffect();

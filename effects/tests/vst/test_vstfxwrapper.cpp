@@ -11,6 +11,7 @@
 #include "effects/ambience/parameters/ambienceparametertext.h"
 #include "effects/base/vseffectregistry.h"
 #include "effects/tests/ambience/test_ambience_helpers.h"
+#include "effects/ambience/ambienceregistration.h"
 #include "effects/vst/vstfxwrapper.h"
 
 using P = AmbienceParameterText;

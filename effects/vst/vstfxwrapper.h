@@ -44,8 +44,11 @@ public:
     // Records both, then gives them to the effect between suspend and
     // resume, away from any block.
     void setSampleRate(float rate, int32_t maximumBlockSize) override;
-    // In place: the channels are the effect's inputs and its outputs. Tempo
-    // and position are not passed on. Allocates nothing and never waits.
+    // In place: the channels are the effect's inputs and its outputs, two,
+    // or four while the effect has a four-output layout (from before
+    // setChannelLayout(11, 11) until setChannelLayout(1, 1) has returned).
+    // Tempo and position are not passed on. Allocates nothing and never
+    // waits.
     void process(float** channels, int32_t frames, double tempo, double position) override;
     // Suspend, the arrangements of the two types, resume, away from any
     // block; the effect's answer.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -86,6 +87,34 @@ TEST(AmbienceProcess, MixZeroPassesTheInputAndProcessingAllocatesNothing)
             busy.wrapper->process(pointers, 256, 0.0, 0.0);
         }
         EXPECT_EQ(counter.stop(), 0u) << surround;
+    }
+}
+
+// After switching on the effect is silent until a chunk sounds: a sample of
+// 1e-8 or more, or smaller samples whose bit patterns together reach the
+// pattern of 1e-8 (one OR per sample, not an exact peak).
+TEST(AmbienceProcess, AChunkSoundsWhenItsSamplesReachTheThresholdPattern)
+{
+    const struct
+    {
+        uint32_t first;
+        uint32_t second;
+        bool sounds;
+    } cases[] = {
+        {0x32000000u, 0u, false},           // 7.5e-9 alone
+        {0x32000000u, 0x002BCC77u, true},   // with a denormal: together 1e-8
+        {0x322BCC77u, 0u, true},            // 1e-8
+        {0x322BCC76u, 0x80000000u, false},  // just below, and -0
+    };
+    for (const auto& c : cases)
+    {
+        ReverbRig rig(false, {{P::kMix, 0.0f}});
+        std::vector<float> left(64, 0.0f);
+        left[10] = std::bit_cast<float>(c.first);
+        left[50] = std::bit_cast<float>(c.second);
+        const Channels out = rig.run(left, std::vector<float>(64, 0.0f), 64);
+        EXPECT_EQ(sameBits(out[0], left), c.sounds) << std::hex << c.first << " " << c.second;
+        EXPECT_EQ(allZero(out[0]), !c.sounds) << std::hex << c.first << " " << c.second;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <vector>
@@ -21,6 +22,8 @@ namespace
 using P = AmbienceParameterText;
 
 constexpr int32_t kBlock = 256;
+// A second of noise at 44.1 kHz, replayed.
+constexpr int32_t kNoiseFrames = 44100;
 
 // The reverb with its room planner in view.
 class ProbedAmbience : public Ambience
@@ -50,18 +53,27 @@ struct Reverb
         wrapper->setActive(true);
         for (auto& channel : channels)
             channel.assign(kBlock, 0.0f);
-    }
-
-    void fill(bool sound)
-    {
-        uint32_t state = seed;
-        for (int32_t c = 0; c < 2; ++c)
-            for (float& v : channels[c])
+        silence.assign(kBlock, 0.0f);
+        uint32_t state = 1;
+        for (auto& channel : noise)
+        {
+            channel.resize(kNoiseFrames);
+            for (float& v : channel)
             {
                 state = state * 1664525u + 1013904223u;
-                v = sound ? static_cast<float>(state >> 8) / 8388608.0f - 1.0f : 0.0f;
+                v = static_cast<float>(state >> 8) / 8388608.0f - 1.0f;
             }
-        seed = state;
+        }
+    }
+
+    // The block's input: noise (a new stretch each call) or silence. The
+    // processing overwrites it, so every block is given its input anew.
+    void fill(bool sound)
+    {
+        for (int32_t c = 0; c < 2; ++c)
+            std::copy(sound ? noise[c].begin() + offset : silence.begin(),
+                      sound ? noise[c].begin() + offset + kBlock : silence.end(), channels[c].begin());
+        offset = (offset + kBlock) % (kNoiseFrames - kBlock);
     }
 
     void process(int32_t frames = kBlock)
@@ -84,7 +96,9 @@ struct Reverb
     ProbedAmbience* effect = new ProbedAmbience;
     CmRef<VstFxWrapper> wrapper = CmRef<VstFxWrapper>::adopt(new VstFxWrapper(effect));
     std::vector<float> channels[4];
-    uint32_t seed = 1;
+    std::vector<float> noise[2];
+    std::vector<float> silence;
+    int32_t offset = 0;
 };
 
 void setCounters(benchmark::State& state, const Reverb& reverb, float rate)
@@ -102,9 +116,9 @@ void BM_Reverb(benchmark::State& state)
     Reverb reverb(rate, state.range(3) != 0, state.range(0), state.range(1));
     // Past the fades and the pre-delay, with the room filled.
     reverb.run(rate, 0.5f, true);
-    reverb.fill(true);
     for (auto _ : state)
     {
+        reverb.fill(true);
         reverb.process();
         benchmark::DoNotOptimize(reverb.channels[0].data());
     }

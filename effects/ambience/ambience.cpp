@@ -1,6 +1,7 @@
 #include "effects/ambience/ambience.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -41,6 +42,21 @@ constexpr float kGainSmoothingMs = 10.0f;
 float flushed(float gain)
 {
     return std::fabs(gain) < kGainFloor ? 0.0f : gain;
+}
+
+// A float whose exponent bits are all ones is NaN or infinite.
+float sanitised(float x)
+{
+    return (std::bit_cast<uint32_t>(x) & 0x7F800000u) == 0x7F800000u ? 0.0f : x;
+}
+
+// Raises a peak that the editing side may reset at any time.
+void raisePeak(std::atomic<float>& peak, float value)
+{
+    float current = peak.load(std::memory_order_relaxed);
+    while (value > current && !peak.compare_exchange_weak(current, value, std::memory_order_relaxed))
+    {
+    }
 }
 
 bool isProgram(int32_t program)
@@ -104,6 +120,153 @@ Ambience::~Ambience()
     worker.reset();
     frontPredelay.reset();
     rearPredelay.reset();
+}
+
+void Ambience::processReplace(float** inputs, float** outputs, int32_t frames)
+{
+    applyPendingParameters();
+    if (frames <= 0 || !hasProcessingObjects())
+        return;
+    if (selectedRoutine == Routine::surround)
+        processSurround(inputs[0], inputs[1], outputs, frames);
+    else
+        processStereo(inputs[0], inputs[1], outputs, frames);
+}
+
+bool Ambience::beginChunk(const float* inputL, const float* inputR, float* const* outputs, int32_t outputCount,
+                          int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i)
+    {
+        inL[i] = sanitised(inputL[i]);
+        inR[i] = sanitised(inputR[i]);
+    }
+    silence.update(inL, inR, n);
+
+    if (silence.isSilent())
+    {
+        // Silent for the whole tail: only the glides move on, so that the
+        // next sound finds the room and the filters where they would be.
+        worker->skip(n);
+        planner->advance(n);
+        frontPredelay->endCrossfade();
+        if (outputCount == 4)
+            rearPredelay->endCrossfade();
+        followerL.skip(n);
+        followerR.skip(n);
+        lowShelfSmoother.skip(n);
+        highShelfSmoother.skip(n);
+        for (int32_t c = 0; c < outputCount; ++c)
+            std::fill_n(outputs[c], n, 0.0f);
+        return true;
+    }
+
+    if (silence.isRoomSilent())
+    {
+        worker->skip(n);
+        std::fill_n(w0, n, 0.0f);
+        std::fill_n(w1, n, 0.0f);
+        std::fill_n(w2, n, 0.0f);
+        std::fill_n(w3, n, 0.0f);
+    }
+    else
+    {
+        worker->render(n, inL, inR, w0, w1, w2, w3);
+    }
+    planner->advance(n);
+    return false;
+}
+
+void Ambience::stepShelves()
+{
+    lowShelfSmoother.step(lowShelf);
+    highShelfSmoother.step(highShelf);
+}
+
+void Ambience::processStereo(const float* inputL, const float* inputR, float* const* outputs, int32_t frames)
+{
+    for (int32_t done = 0; done < frames;)
+    {
+        const int32_t n = std::min(frames - done, kChunkFrames);
+        float* const out[2] = {outputs[0] + done, outputs[1] + done};
+        if (!beginChunk(inputL + done, inputR + done, out, 2, n))
+        {
+            float chunkPeakL = 0.0f;
+            float chunkPeakR = 0.0f;
+            for (int32_t i = 0; i < n; ++i)
+            {
+                const float gainL = followerL.process(inL[i]);
+                const float gainR = followerR.process(inR[i]);
+                float yL;
+                float yR;
+                frontPredelay->process((w0[i] + w2[i]) * gainL, (w1[i] + w3[i]) * gainR, yL, yR);
+                stepShelves();
+                yL = shelfStates[0].process(lowShelf, yL);
+                yR = shelfStates[1].process(lowShelf, yR);
+                yL = shelfStates[4].process(highShelf, yL);
+                yR = shelfStates[5].process(highShelf, yR);
+                const float dry = dryGain.next();
+                const float direct = directGain.next();
+                const float cross = crossGain.next();
+                const float outL = dry * inL[i] + direct * yL + cross * yR;
+                const float outR = dry * inR[i] + cross * yL + direct * yR;
+                out[0][i] = outL;
+                out[1][i] = outR;
+                chunkPeakL = std::max(chunkPeakL, std::fabs(outL));
+                chunkPeakR = std::max(chunkPeakR, std::fabs(outR));
+            }
+            raisePeak(peakL, chunkPeakL);
+            raisePeak(peakR, chunkPeakR);
+        }
+        done += n;
+    }
+}
+
+void Ambience::processSurround(const float* inputL, const float* inputR, float* const* outputs, int32_t frames)
+{
+    for (int32_t done = 0; done < frames;)
+    {
+        const int32_t n = std::min(frames - done, kChunkFrames);
+        float* const out[4] = {outputs[0] + done, outputs[1] + done, outputs[2] + done, outputs[3] + done};
+        if (!beginChunk(inputL + done, inputR + done, out, 4, n))
+        {
+            const float front = surroundBalance;
+            const float rear = 1.0f - surroundBalance;
+            // With rotation the outputs carry front right, rear right, front
+            // left, rear left.
+            float* const fl = surroundRotate ? out[2] : out[0];
+            float* const fr = surroundRotate ? out[0] : out[1];
+            float* const rl = surroundRotate ? out[3] : out[2];
+            float* const rr = surroundRotate ? out[1] : out[3];
+            float chunkPeakL = 0.0f;
+            float chunkPeakR = 0.0f;
+            for (int32_t i = 0; i < n; ++i)
+            {
+                const float gainL = followerL.process(inL[i]);
+                const float gainR = followerR.process(inR[i]);
+                float y[4];
+                frontPredelay->process(w0[i] * gainL * front, w1[i] * gainR * front, y[0], y[1]);
+                rearPredelay->process(w2[i] * gainL * rear, w3[i] * gainR * rear, y[2], y[3]);
+                stepShelves();
+                for (int32_t c = 0; c < 4; ++c)
+                    y[c] = shelfStates[c].process(lowShelf, y[c]);
+                for (int32_t c = 0; c < 4; ++c)
+                    y[c] = shelfStates[4 + c].process(highShelf, y[c]);
+                const float dry = dryGain.next();
+                const float direct = directGain.next();
+                const float cross = crossGain.next();
+                fl[i] = front * dry * inL[i] + direct * y[0] + cross * y[1];
+                fr[i] = front * dry * inR[i] + cross * y[0] + direct * y[1];
+                rl[i] = rear * dry * inL[i] + direct * y[2] + cross * y[3];
+                rr[i] = rear * dry * inR[i] + cross * y[2] + direct * y[3];
+                chunkPeakL = std::max(chunkPeakL, std::fabs(out[0][i]));
+                chunkPeakR = std::max(chunkPeakR, std::fabs(out[1][i]));
+            }
+            raisePeak(peakL, chunkPeakL);
+            raisePeak(peakR, chunkPeakR);
+        }
+        done += n;
+    }
 }
 
 void Ambience::suspend() {}

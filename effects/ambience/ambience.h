@@ -20,9 +20,9 @@
 // renderer, its planner and the two pre-delays); it allocates when it
 // rebuilds, nothing else here allocates on the audio thread.
 //
-// The block processing itself (processReplace with its stereo and surround
-// routines) works on the state declared here: it begins every block with
-// applyPendingParameters, then runs the routine that routine() names.
+// The block processing (processReplace with its stereo and surround
+// routines) begins every block with applyPendingParameters, then runs the
+// routine that routine() names.
 
 #include <atomic>
 #include <cstdint>
@@ -60,6 +60,13 @@ public:
     // and makes the processing objects at 44100 Hz (resume).
     explicit Ambience(AudioEffectHostCallback hostCallback);
     ~Ambience() override;
+
+    // Applies the parameters changed since the last block, then runs the
+    // selected routine in chunks of at most 64 frames: two inputs, and two
+    // outputs (stereo) or four (surround: front left, front right, rear left,
+    // rear right), all overwritten. The outputs may be the inputs. frames 0
+    // only applies the parameters. Allocates nothing and takes no lock.
+    void processReplace(float** inputs, float** outputs, int32_t frames) override;
 
     void suspend() override;
     // Rebuilds the processing objects when the sample rate changed or one is
@@ -139,6 +146,17 @@ protected:
     // Allocates nothing; nothing while the objects are missing.
     void applyPendingParameters();
 
+    static constexpr int32_t kChunkFrames = 64;
+
+    void processStereo(const float* inputL, const float* inputR, float* const* outputs, int32_t frames);
+    void processSurround(const float* inputL, const float* inputR, float* const* outputs, int32_t frames);
+    // The chunk's first steps: the sanitised inputs into inL and inR, the
+    // silence detector, and either the skipped chunk (true: every output
+    // gets n zeros) or the room's n frames into w0 ... w3.
+    bool beginChunk(const float* inputL, const float* inputR, float* const* outputs, int32_t outputCount, int32_t n);
+    // The two shelves' coefficient glides, one sample.
+    void stepShelves();
+
     // Parameter index's action on the processing objects, with value x.
     void applyParameter(int32_t index, float x);
     bool hasProcessingObjects() const;
@@ -159,6 +177,13 @@ protected:
     bool needsRebuild = false;
 
     // Processing state, owned by the audio thread once made.
+    // The chunk's sanitised inputs and the room's four outputs.
+    float inL[kChunkFrames] = {};
+    float inR[kChunkFrames] = {};
+    float w0[kChunkFrames] = {};
+    float w1[kChunkFrames] = {};
+    float w2[kChunkFrames] = {};
+    float w3[kChunkFrames] = {};
     SilenceThreshold silence;
     SmoothedFloat dryGain;
     SmoothedFloat directGain;

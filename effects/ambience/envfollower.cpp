@@ -10,6 +10,15 @@ EnvFollower::EnvFollower()
 {
 }
 
+void EnvFollower::setSampleRate(float sr)
+{
+    if (sr == sampleRate)
+        return;
+    sampleRate = sr;
+    attackCoef = timeConstantCoef(attackMs, sampleRate);
+    releaseCoef = timeConstantCoef(releaseMs, sampleRate);
+}
+
 void EnvFollower::setTime(float ms, float& stored, float& coef) const
 {
     ms = std::max(ms, 0.0001f);

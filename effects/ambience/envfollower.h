@@ -11,8 +11,9 @@ class EnvFollower
 public:
     EnvFollower();
 
-    // sr > 0. Only stored: the coefficients follow when a time changes.
-    void setSampleRate(float sr) { sampleRate = sr; }
+    // sr > 0. A new rate recomputes both coefficients, so that the attack
+    // and release keep their times in ms at any rate.
+    void setSampleRate(float sr);
     // ms > 0, raised to at least 0.0001; a new value recomputes its
     // coefficient from the stored sample rate.
     void setAttackMs(float ms) { setTime(ms, attackMs, attackCoef); }

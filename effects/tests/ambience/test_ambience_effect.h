@@ -1,7 +1,7 @@
 #pragma once
-// The reverb effect as the tests drive it: its block processing is reduced
-// to the first step, the hand-over of parameter changes, and its processing
-// objects are open to inspection.
+// The reverb effect as the tests drive it: block boundaries without frames
+// hand over the parameter changes, and the processing objects are open to
+// inspection.
 
 #include <cstdint>
 #include <string>
@@ -16,9 +16,8 @@ class TestAmbience : public Ambience
 public:
     explicit TestAmbience(AudioEffectHostCallback callback = nullptr) : Ambience(callback) {}
 
-    // A block boundary: the parameter changes since the last one reach the
-    // processing objects.
-    void processReplace(float**, float**, int32_t) override { applyPendingParameters(); }
+    // A block boundary without frames: the parameter changes since the last
+    // one reach the processing objects.
     void nextBlock() { processReplace(nullptr, nullptr, 0); }
 
     const ClickFreePlanner& roomPlanner() const { return *planner; }

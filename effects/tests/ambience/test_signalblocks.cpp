@@ -172,16 +172,21 @@ TEST(EnvFollower, TimesAreAtLeastATenThousandthOfAMillisecond)
         EXPECT_EQ(follower.getAttackMs(), c.stored);
         EXPECT_EQ(follower.getReleaseMs(), c.stored);
     }
-    // A new sample rate applies when a time is next changed.
+    // The times stay in ms whichever comes first, the rate or the time.
     EnvFollower slow;
     EnvFollower fast;
+    EnvFollower late;
     slow.setSampleRate(4410.0f);
     slow.setAttackMs(10.0f);
     fast.setAttackMs(10.0f);
+    late.setAttackMs(10.0f);
+    late.setSampleRate(4410.0f);
     slow.setAmount(1.0f);
     fast.setAmount(1.0f);
     slow.process(1.0f);
+    late.process(1.0f);
     EXPECT_NEAR(slow.envelope(), timeConstantCoef(10.0f, 4410.0f), 1e-6f);
+    EXPECT_EQ(late.envelope(), slow.envelope());
     EXPECT_NEAR(fast.process(1.0f), std::sqrt(timeConstantCoef(10.0f, 44100.0f)), 1e-5f);
 }
 

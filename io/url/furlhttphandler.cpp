@@ -318,7 +318,12 @@ FUrlHttpHandler::Outcome FUrlHttpHandler::exchange()
         request += "://";
         request += textOf(url->getHost());
         if (url->getPort() != 0)
-            request += ":" + std::to_string(unsigned(url->getPort()));
+        {
+            // Appended in two steps: g++ 12 at -O3 takes a literal placed in
+            // front of a temporary string for an overlapping copy.
+            request += ':';
+            request += std::to_string(unsigned(url->getPort()));
+        }
     }
     request += "/";
     request += textOf(target);

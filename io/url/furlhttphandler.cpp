@@ -244,19 +244,27 @@ int32_t FUrlHttpHandler::handleMessage(FMessage* message)
     if (!message || !message->isName(kLoginMessage))
         return 0;
     {
+        // The request of a wait that gave up shows no dialog.
         std::lock_guard<std::mutex> guard(loginLock);
-        if (loginState != LoginState::kWaiting)
+        if (loginState == LoginState::kWithdrawn)
+        {
+            loginState = LoginState::kNone;
             return 1;
+        }
     }
-    // The dialog types into strings of its own: the answer reaches the
-    // handler only while open() still waits for it.
+    // The dialog types into strings of its own: its answer is dropped when
+    // the wait gives up meanwhile.
     FString typedUser;
     FString typedPassword;
     const bool confirmed =
         runLoginDialog(getTranslatedText(loginTitle), "", nullptr, nullptr, typedUser, typedPassword);
     {
         std::lock_guard<std::mutex> guard(loginLock);
-        if (loginState == LoginState::kWaiting)
+        if (loginState == LoginState::kWithdrawn)
+        {
+            loginState = LoginState::kNone;
+        }
+        else
         {
             accepted = confirmed;
             if (confirmed)
@@ -266,7 +274,8 @@ int32_t FUrlHttpHandler::handleMessage(FMessage* message)
                 user.assignCString(typedUser.text());
                 password.assignCString(typedPassword.text());
             }
-            loginState = LoginState::kAnswered;
+            if (loginState == LoginState::kWaiting)
+                loginState = LoginState::kAnswered;
         }
     }
     wipe(typedPassword);

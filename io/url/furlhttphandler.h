@@ -92,9 +92,10 @@ public:
     ~FUrlHttpHandler() override;
 
     // "authenticate WWW": runs the login dialog (title "Authentication
-    // needed"), keeps its answer, wakes the waiting open() and answers 1; a
-    // request that open() no longer waits for answers 1 without a dialog.
-    // Any other message: 0.
+    // needed"), keeps its answer, wakes the waiting open() and answers 1.
+    // The request of a wait that gave up answers 1 without a dialog, and an
+    // answer that comes after the wait gave up is dropped. Any other
+    // message: 0.
     int32_t handleMessage(FMessage* message) override;
 
     // True at once when a stream is attached. Otherwise the exchange: true

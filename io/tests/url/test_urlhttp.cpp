@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <optional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -795,9 +795,9 @@ TEST_F(HttpHandler, ALoginWithNobodyToAnswerIsCancelledAtOnce)
     {
         SCOPED_TRACE(test.name);
         FLoginHook* registered = FLoginHook::setHook(test.withDialog ? &login : nullptr);
-        std::optional<FMessenger::LoopScope> loop;
+        std::unique_ptr<FMessenger::LoopScope> loop;
         if (test.loopRunning)
-            loop.emplace(*messenger);
+            loop = std::make_unique<FMessenger::LoopScope>(*messenger);
         FUrl url("http", "127.0.0.1", server.getPort(), "private", nullptr, nullptr);
         FUrlHttpHandler* handler = attachHandler(url);
         ASSERT_NE(handler, nullptr);
@@ -848,7 +848,7 @@ TEST_F(HttpHandler, AnUnansweredLoginEndsAtItsLimitTheLoopsEndOrACancel)
     for (const Case& test : cases)
     {
         SCOPED_TRACE(test.name);
-        std::optional<FMessenger::LoopScope> loop(std::in_place, *messenger);
+        auto loop = std::make_unique<FMessenger::LoopScope>(*messenger);
         FUrl url("http", "127.0.0.1", server.getPort(), "private", nullptr, nullptr);
         FUrlHttpHandler* handler = attachHandler(url);
         ASSERT_NE(handler, nullptr);

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "base/containers/cmarray.h"
-#include "base/containers/cmbtree.h"
-#include "base/containers/cmhashtable.h"
+#include "base/containers/arrays/cmarray.h"
+#include "base/containers/trees/cmbtree.h"
+#include "base/containers/hash/cmhashtable.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "base/containers/cmtlockfreequeue.h"
+#include "base/containers/queues/cmtlockfreequeue.h"
 #include "base/threads/sync/fcondition.h"
 #include "base/threads/sync/fmutex.h"
 

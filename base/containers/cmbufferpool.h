@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "base/containers/cmarray.h"
+#include "base/containers/arrays/cmarray.h"
 
 class CmBuffer;
 

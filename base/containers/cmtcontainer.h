@@ -36,7 +36,10 @@ public:
 
     virtual bool add(const T& value) = 0;
     virtual bool remove(const T& value) = 0;
-    virtual bool removeAtIterator(CmTIterator<T>& iterator) = 0;
+    // Removes the first element equal to the iterator's current value, as
+    // remove() finds it, which need not be the one under the iterator (a tree
+    // iterator must then be set again with first() or last()).
+    virtual bool removeAtIterator(CmTIterator<T>& iterator);
     virtual bool removeAt(int32_t index) = 0;
     virtual void removeAll() = 0;
 
@@ -138,6 +141,15 @@ int32_t CmTContainer<T>::count(const T& value) const
             n++;
     delete it;
     return n;
+}
+
+template<class T>
+bool CmTContainer<T>::removeAtIterator(CmTIterator<T>& iterator)
+{
+    if (iterator.isDone())
+        return false;
+    T value = *iterator.current();
+    return remove(value);
 }
 
 template<class T>

@@ -1,6 +1,6 @@
 #include "base/hooks/fhooklists.h"
 
-#include "base/containers/cmlinkedlist.h"
+#include "base/containers/lists/cmlinkedlist.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "base/containers/cmlinkedlist.h"
+#include "base/containers/lists/cmlinkedlist.h"
 #include "base/hooks/fhooklists.h"
 
 CM_DEFINE_CLASS(FInitializer, CmObject)

@@ -1,6 +1,6 @@
 #include "base/hooks/fpreinitializer.h"
 
-#include "base/containers/cmlinkedlist.h"
+#include "base/containers/lists/cmlinkedlist.h"
 #include "base/hooks/fhooklists.h"
 
 FPreInitializer::FPreInitializer(Function function, const char* name, int32_t priority)

@@ -1,6 +1,6 @@
 #include "base/hooks/fterminator.h"
 
-#include "base/containers/cmlinkedlist.h"
+#include "base/containers/lists/cmlinkedlist.h"
 #include "base/hooks/fhooklists.h"
 
 CM_DEFINE_CLASS(FTerminator, CmObject)

@@ -1,7 +1,7 @@
 #include "base/hostclasses/fhostclasses.h"
 
-#include "base/containers/cmlinkedlist.h"
-#include "base/containers/cmtlinkedlist.h"
+#include "base/containers/lists/cmlinkedlist.h"
+#include "base/containers/lists/cmtlinkedlist.h"
 #include "base/hostclasses/fhostclassentry.h"
 #include "base/hostclasses/fwrapperentry.h"
 #include "base/object/cmobject.h"

@@ -5,8 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "base/containers/cmbtreedictionary.h"
-#include "base/containers/cmqueue.h"
+#include "base/containers/dictionaries/cmbtreedictionary.h"
+#include "base/containers/queues/cmqueue.h"
 #include "base/messaging/imessenger.h"
 #include "base/object/cmobject.h"
 

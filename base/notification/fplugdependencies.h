@@ -5,9 +5,9 @@
 #include <atomic>
 #include <cstdint>
 
-#include "base/containers/cmtlinkedlist.h"
-#include "base/containers/cmtorderedarray.h"
-#include "base/containers/cmtstack.h"
+#include "base/containers/lists/cmtlinkedlist.h"
+#include "base/containers/arrays/cmtorderedarray.h"
+#include "base/containers/queues/cmtstack.h"
 #include "base/notification/idependent.h"
 #include "base/notification/iupdatehandler.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/containers/cmtbtree.h"
+#include "base/containers/trees/cmtbtree.h"
 #include "base/object/fclassrecord.h"
 
 // The one process-wide registry of class records, sorted by class name.

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "base/containers/cmtarray.h"
+#include "base/containers/arrays/cmtarray.h"
 
 class FObjectBlock;
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "base/containers/cmhashtable.h"
-#include "base/containers/cmlinkedlist.h"
+#include "base/containers/hash/cmhashtable.h"
+#include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "base/object/fclassregistry.h"

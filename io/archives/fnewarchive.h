@@ -26,8 +26,8 @@
 
 #include <cstdint>
 
-#include "base/containers/cmthashdictionary.h"
-#include "base/containers/cmtorderedarray.h"
+#include "base/containers/dictionaries/cmthashdictionary.h"
+#include "base/containers/arrays/cmtorderedarray.h"
 #include "io/streams/farchive.h"
 
 // One object read so far that later records may refer to.

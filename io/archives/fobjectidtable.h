@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "base/containers/cmthashdictionary.h"
+#include "base/containers/dictionaries/cmthashdictionary.h"
 
 class FXmlInstance;
 

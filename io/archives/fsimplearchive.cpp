@@ -1,6 +1,6 @@
 #include "io/archives/fsimplearchive.h"
 
-#include "base/containers/cmbtreedictionary.h"
+#include "base/containers/dictionaries/cmbtreedictionary.h"
 #include "base/object/cmobject.h"
 #include "base/object/cmref.h"
 #include "base/object/fclassregistry.h"

@@ -22,7 +22,7 @@
 
 #include <cstdint>
 
-#include "base/containers/cmtarray.h"
+#include "base/containers/arrays/cmtarray.h"
 #include "io/streams/farchive.h"
 
 class CmBTreeDictionary;

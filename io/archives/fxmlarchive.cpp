@@ -7,7 +7,7 @@
 #include <locale.h>
 
 #include "base/containers/cmbufferpool.h"
-#include "base/containers/cmlinkedlist.h"
+#include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmref.h"
 #include "base/text/ulanguageinfo.h"
 #include "io/alerts/falerthook.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "base/containers/cmarray.h"
+#include "base/containers/arrays/cmarray.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "base/text/asciichars.h"

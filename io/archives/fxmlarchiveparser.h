@@ -15,8 +15,8 @@
 
 #include <cstdint>
 
-#include "base/containers/cmhashtable.h"
-#include "base/containers/cmlinkedlist.h"
+#include "base/containers/hash/cmhashtable.h"
+#include "base/containers/lists/cmlinkedlist.h"
 #include "io/attributes/fattributelist.h"
 #include "io/xml/fxmlparser.h"
 

@@ -17,8 +17,8 @@
 
 #include <cstdint>
 
-#include "base/containers/cmarray.h"
-#include "base/containers/cmorderedarray.h"
+#include "base/containers/arrays/cmarray.h"
+#include "base/containers/arrays/cmorderedarray.h"
 #include "io/attributes/fintidattribute.h"
 #include "io/attributes/fstringidattribute.h"
 

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "base/containers/cmarray.h"
-#include "base/containers/cmtarray.h"
+#include "base/containers/arrays/cmarray.h"
+#include "base/containers/arrays/cmtarray.h"
 #include "base/object/cmobject.h"
 
 class FAttributes;

@@ -44,7 +44,7 @@
 
 #include <cstdint>
 
-#include "base/containers/cmlinkedlist.h"
+#include "base/containers/lists/cmlinkedlist.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/filesystem/ifilesystem.h"
 

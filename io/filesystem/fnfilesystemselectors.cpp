@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "base/containers/cmcontainer.h"
-#include "base/containers/cmlinkedlist.h"
+#include "base/containers/lists/cmlinkedlist.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filesystem/shell/ffileselector.h"
 #include "io/filetypes/ffiletype.h"

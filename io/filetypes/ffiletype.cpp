@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "base/containers/cmtarray.h"
+#include "base/containers/arrays/cmtarray.h"
 #include "base/text/fstring.h"
 #include "io/attributes/fattributes.h"
 #include "io/streams/farchive.h"

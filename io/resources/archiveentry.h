@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "base/containers/cmlinkedlist.h"
+#include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmobject.h"
 #include "base/text/fstring.h"
 

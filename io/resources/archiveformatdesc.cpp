@@ -1,6 +1,6 @@
 #include "io/resources/archiveformatdesc.h"
 
-#include "base/containers/cmlinkedlist.h"
+#include "base/containers/lists/cmlinkedlist.h"
 
 CM_DEFINE_CLASS(ArchiveFormatDesc, CmObject)
 

@@ -14,8 +14,8 @@
 
 #include <cstdint>
 
-#include "base/containers/cmilink.h"
-#include "base/containers/cmilinkedlist.h"
+#include "base/containers/lists/cmilink.h"
+#include "base/containers/lists/cmilinkedlist.h"
 #include "base/text/ftypesstring.h"
 
 class FNPath;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "base/containers/cmlinkedlist.h"
+#include "base/containers/lists/cmlinkedlist.h"
 #include "base/hostclasses/fhostclasses.h"
 #include "base/hostclasses/fhostclassregistrar.h"
 #include "base/text/asciichars.h"

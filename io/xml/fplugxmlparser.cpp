@@ -1,6 +1,6 @@
 #include "io/xml/fplugxmlparser.h"
 
-#include "base/containers/cmarray.h"
+#include "base/containers/arrays/cmarray.h"
 #include "base/object/fatomic.h"
 #include "base/object/objectcount.h"
 #include "base/text/cmstring.h"

@@ -21,8 +21,8 @@
 
 #include <cstdint>
 
-#include "base/containers/cmarray.h"
-#include "base/containers/cmstack.h"
+#include "base/containers/arrays/cmarray.h"
+#include "base/containers/queues/cmstack.h"
 #include "base/text/ftypesstring.h"
 #include "io/streams/cmbuffer.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "base/containers/cmarray.h"
+#include "base/containers/arrays/cmarray.h"
 #include "base/text/cmstring.h"
 #include "io/streams/cmbuffer.h"
 #include "io/streams/fstream.h"

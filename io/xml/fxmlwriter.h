@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "base/containers/cmstack.h"
+#include "base/containers/queues/cmstack.h"
 #include "base/object/cmobject.h"
 #include "io/xml/ixmlwriter.h"
 

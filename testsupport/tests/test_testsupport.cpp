@@ -5,18 +5,25 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <atomic>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "testsupport/allocationcounter.h"
 #include "testsupport/commalocale.h"
 #include "testsupport/scopedenv.h"
 #include "testsupport/scopedtimezone.h"
 #include "testsupport/tempfolder.h"
+// The one source of this executable that replaces operator new for counting.
+#include "testsupport/countingoperatornew.h"
 
 namespace
 {
@@ -159,6 +166,68 @@ TEST(CommaLocale, SwitchesToADecimalCommaAndPutsTheLocaleAndLocpathBack)
     }
     EXPECT_EQ(std::setlocale(LC_NUMERIC, nullptr), before);
     EXPECT_EQ(variable("LOCPATH"), locpath);
+}
+
+// Allocations through calls the compiler may not leave out.
+void allocateAndFree(size_t times)
+{
+    for (size_t index = 0; index < times; ++index)
+        ::operator delete(::operator new(16));
+}
+
+TEST(AllocationCounter, CountsThisThreadsAllocationsDuringItsLife)
+{
+    ASSERT_TRUE(orvtest::AllocationCounter::isInstalled());
+    // Another thread allocates while the counters run; it is not counted.
+    std::atomic<int> step{0};
+    std::thread other(
+        [&step]
+        {
+            while (step.load() != 1)
+                std::this_thread::yield();
+            allocateAndFree(5);
+            step.store(2);
+        });
+    allocateAndFree(2);  // before any counter: counted by none
+    // The counts are checked once counting is over: a check may allocate.
+    size_t innerCount = 0;
+    size_t innerAfterStop = 0;
+    size_t outerCount = 0;
+    size_t outerAfterStop = 0;
+    {
+        orvtest::AllocationCounter outer;
+        allocateAndFree(3);
+        {
+            orvtest::AllocationCounter inner;
+            allocateAndFree(1);
+            auto array = std::make_unique<int[]>(4);
+            step.store(1);
+            while (step.load() != 2)
+                std::this_thread::yield();
+            innerCount = inner.stop();
+            allocateAndFree(4);  // after stop: not counted by inner
+            innerAfterStop = inner.count();
+        }
+        outerCount = outer.stop();
+        allocateAndFree(1);
+        outerAfterStop = outer.count();
+    }
+    EXPECT_EQ(innerCount, 2u);
+    EXPECT_EQ(innerAfterStop, 2u);
+    EXPECT_EQ(outerCount, 3u + 2u + 4u);
+    EXPECT_EQ(outerAfterStop, outerCount);
+    other.join();
+}
+
+TEST(AllocationCounter, CountsEveryFormOfOperatorNew)
+{
+    orvtest::AllocationCounter counter;
+    ::operator delete(::operator new(8));
+    ::operator delete[](::operator new[](8));
+    ::operator delete(::operator new(8, std::nothrow));
+    ::operator delete(::operator new(64, std::align_val_t(64)), std::align_val_t(64));
+    ::operator delete[](::operator new[](64, std::align_val_t(128)), std::align_val_t(128));
+    EXPECT_EQ(counter.stop(), 5u);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "base/containers/cmlinkedlist.h"
+#include "base/containers/lists/cmlinkedlist.h"
 #include "base/text/ftypesstring.h"
 
 class CmObject;

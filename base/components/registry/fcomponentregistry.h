@@ -27,8 +27,8 @@
 #include "base/components/modules/fmodulemanager.h"
 #include "base/components/registry/icomponentfactory.h"
 #include "base/components/registry/fpluginwrapper.h"
-#include "base/containers/cmlinkedlist.h"
-#include "base/containers/cmtlinkedlist.h"
+#include "base/containers/lists/cmlinkedlist.h"
+#include "base/containers/lists/cmtlinkedlist.h"
 
 class CmDelegatingUnknown;
 class FModule;

@@ -4,7 +4,7 @@
 // it once (initialised with the host context object) and asks it for a new
 // engine context on every call. Used from the GUI thread only.
 
-#include "base/containers/cmlinkedlist.h"
+#include "base/containers/lists/cmlinkedlist.h"
 
 class IScriptEngine;
 class IScriptEngineContext;

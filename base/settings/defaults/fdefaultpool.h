@@ -25,8 +25,8 @@
 
 #include <cstdint>
 
-#include "base/containers/cmlinkedlist.h"
-#include "base/containers/cmtarray.h"
+#include "base/containers/lists/cmlinkedlist.h"
+#include "base/containers/arrays/cmtarray.h"
 #include "base/object/cmobject.h"
 #include "base/settings/defaults/idefaultpool.h"
 

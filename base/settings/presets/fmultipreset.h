@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "base/containers/cmlinkedlist.h"
+#include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmobject.h"
 
 class CmContainer;

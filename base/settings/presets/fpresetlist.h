@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "base/containers/cmarray.h"
+#include "base/containers/arrays/cmarray.h"
 #include "base/object/cmobject.h"
 #include "base/text/fstring.h"
 

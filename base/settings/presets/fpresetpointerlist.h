@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "base/containers/cmlinkedlist.h"
+#include "base/containers/lists/cmlinkedlist.h"
 
 class FPresetPointer;
 

@@ -22,8 +22,8 @@
 
 #include <cstdint>
 
-#include "base/containers/cmlinkedlist.h"
-#include "base/containers/cmtarray.h"
+#include "base/containers/lists/cmlinkedlist.h"
+#include "base/containers/arrays/cmtarray.h"
 #include "base/object/cmobject.h"
 
 class FArchive;

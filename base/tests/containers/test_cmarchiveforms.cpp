@@ -4,14 +4,14 @@
 #include <memory>
 #include <vector>
 
-#include "base/containers/cmarray.h"
-#include "base/containers/cmassociation.h"
-#include "base/containers/cmbtree.h"
-#include "base/containers/cmhashtable.h"
-#include "base/containers/cmlinkedlist.h"
+#include "base/containers/arrays/cmarray.h"
+#include "base/containers/dictionaries/cmassociation.h"
+#include "base/containers/trees/cmbtree.h"
+#include "base/containers/hash/cmhashtable.h"
+#include "base/containers/lists/cmlinkedlist.h"
 #include "io/streams/farchive.h"
 #include "io/streams/fmemorystream.h"
-#include "base/tests/test_cmhelpers.h"
+#include "base/tests/containers/test_cmhelpers.h"
 
 // The containers' own parts of their archive forms: the header they write
 // and how they treat a header or an element that cannot be read. Whole round

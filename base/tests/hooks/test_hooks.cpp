@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "base/containers/cmlinkedlist.h"
+#include "base/containers/lists/cmlinkedlist.h"
 #include "base/hooks/fhooklists.h"
 #include "base/hooks/finitializer.h"
 #include "base/hooks/fpostinitializer.h"

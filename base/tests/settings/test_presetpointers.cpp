@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/containers/cmlinkedlist.h"
+#include "base/containers/lists/cmlinkedlist.h"
 #include "base/notification/fdependencies.h"
 #include "base/settings/presets/fmultipreset.h"
 #include "base/settings/presets/fpresetpointer.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "base/containers/cmarray.h"
-#include "base/containers/cmlinkedlist.h"
+#include "base/containers/arrays/cmarray.h"
+#include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/fclassregistry.h"
 #include "base/text/cmstring.h"
 #include "base/text/cmtokens.h"

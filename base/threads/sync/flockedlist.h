@@ -2,7 +2,7 @@
 
 #include <pthread.h>
 
-#include "base/containers/cmtdlinkedlist.h"
+#include "base/containers/lists/cmtdlinkedlist.h"
 
 // A list of pointers with a recursive lock of its own: each operation takes
 // the lock, and lock()/unlock() let an owner make several steps one.

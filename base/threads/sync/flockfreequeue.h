@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "base/containers/cmtlockfreequeue.h"
+#include "base/containers/queues/cmtlockfreequeue.h"
 
 // The framework's lock-free pointer queue (one producer, one consumer) with a
 // callback that receives what is taken out when the queue is drained.

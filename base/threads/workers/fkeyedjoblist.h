@@ -2,7 +2,7 @@
 
 #include <pthread.h>
 
-#include "base/containers/cmtdlinkedlist.h"
+#include "base/containers/lists/cmtdlinkedlist.h"
 
 class CmObject;
 struct FJobRecord;

@@ -1,6 +1,6 @@
 #include "base/threads/workers/fthread.h"
 
-#include "base/containers/cmtlinkedlist.h"
+#include "base/containers/lists/cmtlinkedlist.h"
 #include "base/threads/sync/fmutex.h"
 #include "platform/threads/platformthread.h"
 

@@ -19,7 +19,7 @@
 #include <set>
 #include <utility>
 
-#include "base/containers/cmlinkedlist.h"
+#include "base/containers/lists/cmlinkedlist.h"
 
 class CmContainer;
 class CmObject;

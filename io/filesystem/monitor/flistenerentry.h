@@ -2,7 +2,7 @@
 // FListenerEntry: one listener of the file-system monitor with the paths it
 // watches (each referenced while listed).
 
-#include "base/containers/cmlinkedlist.h"
+#include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmobject.h"
 
 class FNFileSystemListener;

@@ -23,8 +23,8 @@
 
 #include <cstdint>
 
-#include "base/containers/cmarray.h"
-#include "base/containers/cmlinkedlist.h"
+#include "base/containers/arrays/cmarray.h"
+#include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmobject.h"
 
 class FileSystemChange;

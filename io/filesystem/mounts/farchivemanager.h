@@ -17,7 +17,7 @@
 // Registrations are not locked: archives are added and removed while no
 // other thread uses the file system's archive paths.
 
-#include "base/containers/cmtdictionary.h"
+#include "base/containers/dictionaries/cmtdictionary.h"
 #include "base/object/cmobject.h"
 #include "base/text/fstring.h"
 #include "io/paths/fpath.h"

@@ -1,6 +1,6 @@
 #include "io/filesystem/vfs/fvfshandler.h"
 
-#include "base/containers/cmlinkedlist.h"
+#include "base/containers/lists/cmlinkedlist.h"
 #include "io/filetypes/ffiletype.h"
 
 CM_DEFINE_CLASS(FVfsHandler, CmObject)

@@ -7,12 +7,12 @@
 #include <string>
 #include <type_traits>
 
-#include "base/containers/cmarray.h"
-#include "base/containers/cmassociation.h"
-#include "base/containers/cmbtreedictionary.h"
-#include "base/containers/cmdictionary.h"
-#include "base/containers/cmhashdictionary.h"
-#include "base/containers/cmhashtable.h"
+#include "base/containers/arrays/cmarray.h"
+#include "base/containers/dictionaries/cmassociation.h"
+#include "base/containers/dictionaries/cmbtreedictionary.h"
+#include "base/containers/dictionaries/cmdictionary.h"
+#include "base/containers/dictionaries/cmhashdictionary.h"
+#include "base/containers/hash/cmhashtable.h"
 #include "base/text/cmregularexpression.h"
 #include "base/text/cmstring.h"
 #include "base/values/cmuid.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "base/containers/cmorderedarray.h"
+#include "base/containers/arrays/cmorderedarray.h"
 #include "base/text/cmstring.h"
 #include "io/archives/fnewarchive.h"
 #include "io/attributes/fattributelist.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "base/containers/cmorderedarray.h"
+#include "base/containers/arrays/cmorderedarray.h"
 #include "io/archives/fxmlinstance.h"
 #include "io/archives/fxmlreference.h"
 #include "io/attributes/fattributes.h"

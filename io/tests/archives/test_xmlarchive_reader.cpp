@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "base/containers/cmarray.h"
+#include "base/containers/arrays/cmarray.h"
 #include "io/archives/fxmlarchive.h"
 #include "io/archives/fxmlarchiveparser.h"
 #include "io/archives/fxmlinstance.h"

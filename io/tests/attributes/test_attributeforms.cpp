@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "base/containers/cmarray.h"
-#include "base/containers/cmlinkedlist.h"
+#include "base/containers/arrays/cmarray.h"
+#include "base/containers/lists/cmlinkedlist.h"
 #include "base/text/cmstring.h"
 #include "base/values/cmuid.h"
 #include "io/attributes/fattributes.h"

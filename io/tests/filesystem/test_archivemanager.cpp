@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/containers/cmarray.h"
+#include "base/containers/arrays/cmarray.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filesystem/mounts/farchivemanager.h"
 #include "io/filesystem/mounts/ffileiteratorurlwrapper.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/containers/cmlinkedlist.h"
+#include "base/containers/lists/cmlinkedlist.h"
 #include "base/hostclasses/fhostclasses.h"
 #include "io/filesystem/shell/ffileselector.h"
 #include "io/filesystem/shell/ihostlist.h"

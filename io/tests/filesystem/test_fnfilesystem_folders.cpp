@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "base/containers/cmlinkedlist.h"
+#include "base/containers/lists/cmlinkedlist.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filesystem/shell/fdeferredworkhook.h"
 #include "io/filesystem/shell/fnapplicationlauncher.h"

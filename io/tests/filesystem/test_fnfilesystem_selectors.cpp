@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/containers/cmlinkedlist.h"
+#include "base/containers/lists/cmlinkedlist.h"
 #include "base/hooks/fhooklists.h"
 #include "base/hooks/finitializer.h"
 #include "base/settings/defaults/fdefaultpool.h"

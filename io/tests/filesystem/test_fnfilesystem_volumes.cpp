@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "base/containers/cmlinkedlist.h"
+#include "base/containers/lists/cmlinkedlist.h"
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
 #include "io/filesystem/fnfilesystem.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/containers/cmlinkedlist.h"
+#include "base/containers/lists/cmlinkedlist.h"
 #include "base/hooks/fhooklists.h"
 #include "base/hooks/fterminator.h"
 #include "base/messaging/fmessage.h"

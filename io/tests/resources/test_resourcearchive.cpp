@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "base/containers/cmlinkedlist.h"
+#include "base/containers/lists/cmlinkedlist.h"
 #include "base/text/cmstring.h"
 #include "io/alerts/falerthook.h"
 #include "io/console/fconsole.h"

@@ -17,7 +17,7 @@
 
 #include "base/components/modules/imoduleclassfactory.h"
 #include "base/components/services/iserviceplug.h"
-#include "base/containers/cmlinkedlist.h"
+#include "base/containers/lists/cmlinkedlist.h"
 #include "base/hooks/fhooklists.h"
 #include "base/hooks/finitializer.h"
 #include "base/hooks/fpreinitializer.h"

@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "base/components/registry/fcomponentregistry.h"
-#include "base/containers/cmlinkedlist.h"
+#include "base/containers/lists/cmlinkedlist.h"
 #include "base/hooks/fhooklists.h"
 #include "base/hooks/fpreinitializer.h"
 #include "io/streams/compression/fcompressionstream.h"

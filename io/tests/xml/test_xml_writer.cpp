@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "base/containers/cmarray.h"
+#include "base/containers/arrays/cmarray.h"
 #include "io/streams/cmbuffer.h"
 #include "io/tests/xml/test_xml_helpers.h"
 #include "io/xml/fxmlentities.h"

@@ -1,5 +1,0 @@
-#include "base/containers/cmidlink.h"
-
-CM_DEFINE_CLASS(CmIDLink, CmObject)
-
-CmIDLink::~CmIDLink() = default;

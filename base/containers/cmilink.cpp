@@ -1,5 +1,0 @@
-#include "base/containers/cmilink.h"
-
-CM_DEFINE_CLASS(CmILink, CmObject)
-
-CmILink::~CmILink() = default;

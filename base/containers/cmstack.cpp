@@ -1,5 +1,0 @@
-#include "base/containers/cmstack.h"
-
-CM_DEFINE_CLASS(CmStack, CmLinkedList)
-
-CmStack::~CmStack() = default;

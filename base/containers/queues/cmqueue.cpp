@@ -1,0 +1,3 @@
+#include "base/containers/queues/cmqueue.h"
+
+CM_DEFINE_CLASS(CmQueue, CmLinkedList)

@@ -1,0 +1,3 @@
+#include "base/containers/queues/cmstack.h"
+
+CM_DEFINE_CLASS(CmStack, CmLinkedList)

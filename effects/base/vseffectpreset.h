@@ -1,0 +1,34 @@
+#pragma once
+// VsEffectPreset: the stored form of an effect's parameter values, the name of
+// the effect type (its registry name) and up to 32 normalised values. Value i
+// belongs to parameter i; values at and above count are not part of the
+// preset.
+
+#include <cstdint>
+
+class VsEffectPreset
+{
+public:
+    static constexpr int32_t kNameSize = 128;
+    static constexpr int32_t kMaxValues = 32;
+
+    // Copies the name (empty for null, at most kNameSize - 1 characters) and
+    // the count, kept within 0 ... kMaxValues; every value is 0.
+    explicit VsEffectPreset(const char* effectName = nullptr, int32_t valueCount = 0);
+
+    // A new empty preset (no name, count 0), owned by the caller: the creator
+    // of the effect presets in the product's preset table.
+    static VsEffectPreset* create();
+
+    // Same name (exact), same count and every value of the count equal as a
+    // float.
+    bool equals(const VsEffectPreset& other) const;
+
+    // The count kept within 0 ... kMaxValues, for readers of a count set from
+    // outside.
+    int32_t getUsedCount() const;
+
+    int32_t count;
+    char name[kNameSize];
+    float values[kMaxValues];
+};

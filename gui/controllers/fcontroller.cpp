@@ -1,0 +1,3 @@
+#include "gui/controllers/fcontroller.h"
+
+CM_DEFINE_ABSTRACT_CLASS(FController, CmObject)

@@ -1,0 +1,39 @@
+#pragma once
+// UValueActivator: enables or disables a group of values for a while and
+// afterwards gives back exactly the state of those it changed. It holds the
+// values without references: they outlive the activator or are not restored.
+
+#include <cstdint>
+
+#include "base/containers/cmbitset.h"
+#include "base/containers/lists/cmlinkedlist.h"
+
+class UValue;
+class UValueContainer;
+
+class UValueActivator
+{
+public:
+    UValueActivator() = default;
+    UValueActivator(const UValueActivator&) = delete;
+    UValueActivator& operator=(const UValueActivator&) = delete;
+    virtual ~UValueActivator() = default;
+
+    // Null is ignored.
+    void add(UValue* value);
+    // Every value of the container, in order.
+    void addAll(const UValueContainer& container);
+    int32_t getCount() const { return values.getCount(); }
+
+    // Sets every listed value whose state differs to the state and remembers
+    // which ones it changed (only those of this call).
+    void setEnabled(bool state);
+    // Gives the values changed by the last setEnabled the opposite state
+    // again, then forgets them.
+    void restore();
+
+private:
+    CmLinkedList values;
+    CmBitSet changed;
+    int32_t enabledState = 0;
+};

@@ -1,0 +1,3 @@
+#include "gui/drawing/urgbpalette.h"
+
+CM_DEFINE_CLASS(URgbPalette, UAbstractPalette)

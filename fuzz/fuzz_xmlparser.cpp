@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/containers/cmarray.h"
+#include "base/containers/arrays/cmarray.h"
 #include "fuzz/fuzzinput.h"
 #include "io/xml/fxmlattribute.h"
 #include "io/xml/fxmlparser.h"

@@ -113,6 +113,41 @@ public:
     bool onMainThread = false;
 };
 
+// open() on a thread of its own: done tells when it returned, finish()
+// joins the thread and gives open()'s answer.
+class OpenOnThread
+{
+public:
+    explicit OpenOnThread(FUrlHandler* handler)
+        : thread(
+              [this, handler]
+              {
+                  result = handler->open();
+                  done = true;
+              })
+    {
+    }
+    OpenOnThread(const OpenOnThread&) = delete;
+    OpenOnThread& operator=(const OpenOnThread&) = delete;
+    ~OpenOnThread()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+
+    bool finish()
+    {
+        thread.join();
+        return result;
+    }
+
+    std::atomic<bool> done{false};
+
+private:
+    bool result = false;
+    std::thread thread;  // last: it starts once the fields above exist
+};
+
 class HttpHandler : public ::testing::Test
 {
 protected:
@@ -148,16 +183,9 @@ protected:
     static bool openOnWorker(FUrlHandler* handler)
     {
         FMessenger::LoopScope loop(*FMessenger::getGlobal());
-        std::atomic<bool> done{false};
-        bool result = false;
-        std::thread worker(
-            [&]
-            {
-                result = handler->open();
-                done = true;
-            });
+        OpenOnThread worker(handler);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done)
+        while (!worker.done)
         {
             if (FMessenger* messenger = FMessenger::getGlobal())
                 messenger->dispatchPosted();
@@ -168,8 +196,7 @@ protected:
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        worker.join();
-        return result;
+        return worker.finish();
     }
 
     // Waits until done is set, while this thread delivers nothing; a wait of
@@ -443,30 +470,13 @@ TEST_F(HttpHandler, CancelFromAnotherThreadEndsABlockedRead)
     FUrlHttpHandler* handler = attachHandler(url);
     ASSERT_NE(handler, nullptr);
 
-    std::atomic<bool> done{false};
-    bool result = true;
-    std::thread worker(
-        [&]
-        {
-            result = handler->open();
-            done = true;
-        });
+    OpenOnThread worker(handler);
     ASSERT_TRUE(server.waitForRequests(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(done);
+    EXPECT_FALSE(worker.done);
     handler->cancel();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done)
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-        {
-            std::fprintf(stderr, "cancel did not end the read\n");
-            std::abort();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    worker.join();
-    EXPECT_FALSE(result);
+    waitWithoutDelivering(worker.done, "cancel of a blocked read");
+    EXPECT_FALSE(worker.finish());
     EXPECT_EQ(handler->getStream(), nullptr);
     // A cancel with nothing running changes nothing.
     handler->cancel();
@@ -568,22 +578,14 @@ TEST_F(HttpHandler, ATransferOnAWorkerKeepsTheProxySettingsOfItsHandler)
     // transfer goes where the handler's copy says.
     const uint16_t nowhere = unusedPort();
     group->setInt64("Proxy Port", nowhere);
-    std::atomic<bool> done{false};
-    bool result = false;
-    std::thread worker(
-        [&]
-        {
-            result = handler->open();
-            done = true;
-        });
-    for (int64_t round = 0; !done; ++round)
+    OpenOnThread worker(handler);
+    for (int64_t round = 0; !worker.done; ++round)
     {
         group->setInt64("Proxy Port", nowhere + (round & 1));
         group->setString("Proxy Host", round & 1 ? "10.0.0.1" : "10.0.0.2");
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    worker.join();
-    EXPECT_TRUE(result);
+    EXPECT_TRUE(worker.finish());
     const std::vector<std::string> requests = proxyServer.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0], "GET http://example:80/p HTTP/1.0\r\nHost: example\r\n" + kUserAgent);
@@ -804,16 +806,9 @@ TEST_F(HttpHandler, ALoginWithNobodyToAnswerIsCancelledAtOnce)
 
         // Nobody delivers the posted messages: only an answer at once ends
         // the worker's open().
-        std::atomic<bool> done{false};
-        bool result = true;
-        std::thread worker(
-            [&]
-            {
-                result = handler->open();
-                done = true;
-            });
-        waitWithoutDelivering(done, "open() with nobody to answer");
-        worker.join();
+        OpenOnThread worker(handler);
+        waitWithoutDelivering(worker.done, "open() with nobody to answer");
+        const bool result = worker.finish();
         loop.reset();
         FLoginHook::setHook(registered);
 
@@ -854,14 +849,7 @@ TEST_F(HttpHandler, AnUnansweredLoginEndsAtItsLimitTheLoopsEndOrACancel)
         ASSERT_NE(handler, nullptr);
         handler->setLoginWaitLimit(test.end == End::kTimeLimit ? 100 : FUrlHttpHandler::kLoginWaitLimit);
 
-        std::atomic<bool> done{false};
-        bool result = true;
-        std::thread worker(
-            [&]
-            {
-                result = handler->open();
-                done = true;
-            });
+        OpenOnThread worker(handler);
         // The loop runs but delivers nothing until the wait has ended.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!messenger->hasPosted(handler) && std::chrono::steady_clock::now() < deadline)
@@ -871,9 +859,8 @@ TEST_F(HttpHandler, AnUnansweredLoginEndsAtItsLimitTheLoopsEndOrACancel)
             loop.reset();
         if (test.end == End::kCancel)
             handler->cancel();
-        waitWithoutDelivering(done, "an unanswered login");
-        worker.join();
-        EXPECT_FALSE(result);
+        waitWithoutDelivering(worker.done, "an unanswered login");
+        EXPECT_FALSE(worker.finish());
 
         // The request was withdrawn: delivered late, it shows no dialog.
         messenger->dispatchPosted();

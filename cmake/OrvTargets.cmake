@@ -3,6 +3,11 @@
 # a new file in a topic folder needs no edit here.
 
 set(ORV_WARNINGS -Wall -Wextra -Werror)
+# Tests assign and move objects to themselves on purpose; clang warns on that.
+set(ORV_TEST_WARNINGS ${ORV_WARNINGS})
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  list(APPEND ORV_TEST_WARNINGS -Wno-self-assign-overloaded -Wno-self-move)
+endif()
 
 # orv_add_layer_library(<name> DIRS <folder>... [EXCLUDE <folder>...])
 # Every .cpp/.c below the folders, except those in tests/ folders and in the
@@ -55,7 +60,7 @@ function(orv_add_layer_tests name)
   # an object file that nothing references must still be linked in.
   orv_link_whole(${name} ${ARG_LIBRARY})
   target_link_libraries(${name} PRIVATE orv_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_options(${name} PRIVATE ${ORV_WARNINGS})
+  target_compile_options(${name} PRIVATE ${ORV_TEST_WARNINGS})
   target_compile_definitions(${name} PRIVATE ORV_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   # Fixtures live in <layer>/tests/data/ and are found through ORV_SOURCE_DIR.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)

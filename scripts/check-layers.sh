@@ -44,6 +44,7 @@ RULES = {
     "installer": ["installer", "platform/preferences"],  # links orv_preferences only
     "tools": ANYTHING,
     "bench": ANYTHING,
+    "fuzz": ANYTHING,
     "testsupport": ["testsupport"],  # links nothing of ours
 }
 # Tests in <layer>/tests/ (at any depth) may also use the shared test helpers.

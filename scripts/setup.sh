@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev uuid-dev
   libicu-dev tzdata
+  clang libclang-rt-14-dev
 )
 
 missing=()

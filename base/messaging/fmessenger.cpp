@@ -227,6 +227,16 @@ bool FMessenger::setBlocked(bool blocked)
     return blockedFlag.exchange(blocked, std::memory_order_relaxed);
 }
 
+void FMessenger::enterLoop()
+{
+    runningLoops.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void FMessenger::leaveLoop()
+{
+    runningLoops.fetch_sub(1, std::memory_order_acq_rel);
+}
+
 void FMessenger::extract(CmQueue& queue, FUnknown* receiver, FMessage* message, CmQueue& taken)
 {
     CmQueue kept;

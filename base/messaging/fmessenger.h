@@ -88,6 +88,27 @@ public:
     // way); with null, whether anything was posted since the last pass began.
     bool hasPosted(FUnknown* receiver);
 
+    // ----- the main thread's loop ------------------------------------------
+    // The loop that delivers posted messages on the main thread (the event
+    // loop, a modal loop) counts itself in while it runs, so that a thread
+    // about to wait for an answer from it can tell whether one can come at
+    // all. Loops nest; LoopScope enters for its lifetime.
+    void enterLoop();
+    void leaveLoop();
+    bool isLoopRunning() const { return runningLoops.load(std::memory_order_acquire) > 0; }
+
+    class LoopScope
+    {
+    public:
+        explicit LoopScope(FMessenger& messenger) : messenger(messenger) { messenger.enterLoop(); }
+        LoopScope(const LoopScope&) = delete;
+        LoopScope& operator=(const LoopScope&) = delete;
+        ~LoopScope() { messenger.leaveLoop(); }
+
+    private:
+        FMessenger& messenger;
+    };
+
     // ----- names -----------------------------------------------------------
     // Binds a copy of the name to the receiver (no reference taken); false
     // when the name is bound already or the receiver is null.
@@ -152,5 +173,6 @@ private:
     CmQueue delivery;
     std::atomic<bool> skipNextFlag{false};
     std::atomic<bool> blockedFlag{false};
+    std::atomic<int32_t> runningLoops{0};
     CmLinkedList* idGroups = nullptr;
 };

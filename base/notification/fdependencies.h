@@ -83,6 +83,10 @@ public:
     // another kind is installed).
     static FDependencies* getInstance();
 
+    // The object's own one-argument forms stay reachable beside the table's.
+    using CmObject::addDependent;
+    using CmObject::removeDependent;
+
     // False when either is null or the bucket cannot grow. A pair added twice
     // is kept twice and told twice.
     bool addDependent(CmObject* subject, CmObject* dependent) override;

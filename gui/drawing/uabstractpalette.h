@@ -15,6 +15,8 @@ public:
     UAbstractPalette() = default;
     UAbstractPalette(const UAbstractPalette& other) = default;
 
+    // The object's dependency update stays reachable beside the palette's.
+    using CmObject::update;
     // Brings a platform representation up to date.
     virtual void update() = 0;
     // update(), then the platform handle (widened to hold a pointer).

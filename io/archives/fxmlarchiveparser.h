@@ -95,7 +95,7 @@ private:
     FTreeAttributeList* rootObjectsTarget;
     FTreeAttributeList* rootsTarget;
     FAttributes* documentTree;
-    FXmlArchive* archive;
+    [[maybe_unused]] FXmlArchive* archive;
     CmHashTable idTable{50};        // FXmlInstances read, found by ID; shared
     CmLinkedList references;        // FXmlReferences read, in reading order; shared
     int64_t begunInstances = 0;     // object instances begun so far

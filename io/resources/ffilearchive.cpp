@@ -22,7 +22,6 @@ CM_DEFINE_CLASS(FFileArchive, FFileSystem)
 namespace
 {
 
-constexpr int32_t kIgnoreCase = 2;
 // The flags the archive adds when it opens an explicitly mapped local file.
 constexpr int32_t kMappedFileFlag = 0x4;
 // The open flag that asks for writing.

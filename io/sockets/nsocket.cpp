@@ -48,6 +48,26 @@ FTerminator socketTerminator(&stopSockets, "NSocket");
 
 }  // namespace
 
+NSocket::Use::Use(const NSocket& socket) : socket(socket), entered(true)
+{
+    // Counted first, then checked: either close() sees this call and leaves
+    // the descriptor to it, or this call sees the socket closed and backs out.
+    socket.users.fetch_add(1, std::memory_order_seq_cst);
+    if (socket.closed.load(std::memory_order_seq_cst))
+    {
+        entered = false;
+        if (socket.users.fetch_sub(1, std::memory_order_seq_cst) == 1)
+            socket.releaseDescriptor();
+    }
+}
+
+NSocket::Use::~Use()
+{
+    if (entered && socket.users.fetch_sub(1, std::memory_order_seq_cst) == 1 &&
+        socket.closed.load(std::memory_order_seq_cst))
+        socket.releaseDescriptor();
+}
+
 NSocket::NSocket() : descriptor(-1), nonBlocking(false), closed(false) {}
 
 NSocket::NSocket(int descriptor) : descriptor(descriptor), nonBlocking(false), closed(false) {}
@@ -56,9 +76,21 @@ NSocket::NSocket(const NSocket& other)
     : CmObject(other), descriptor(-1), nonBlocking(other.nonBlocking), closed(other.isClosed())
 {
     if (closed.load(std::memory_order_relaxed))
+    {
         descriptor = other.descriptor;  // kept for isValid(), never used
+        released = true;
+    }
     else if (other.descriptor != -1)
-        descriptor = fcntl(other.descriptor, F_DUPFD_CLOEXEC, 0);
+    {
+        const Use use(other);
+        descriptor = use ? fcntl(other.descriptor, F_DUPFD_CLOEXEC, 0) : other.descriptor;
+        if (!use)
+        {
+            // Closed meanwhile: a closed copy.
+            closed = true;
+            released = true;
+        }
+    }
 }
 
 NSocket::~NSocket()
@@ -88,8 +120,9 @@ int NSocket::create(int family, int type, int protocol)
 
 bool NSocket::switchBlocking(bool on) const
 {
+    const Use use(*this);
     int value = on ? 1 : 0;
-    return ::ioctl(descriptor, FIONBIO, &value) == 0;
+    return use && ::ioctl(descriptor, FIONBIO, &value) == 0;
 }
 
 int NSocket::setNonBlocking(bool on)
@@ -114,14 +147,16 @@ int NSocket::applyNonBlocking(bool on)
 
 int NSocket::setReceiveBufferSize(int bytes)
 {
-    if (isClosed())
+    const Use use(*this);
+    if (!use)
         return 1;
     return ::setsockopt(descriptor, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof(bytes)) == 0 ? 0 : 1;
 }
 
 int NSocket::setSendBufferSize(int bytes)
 {
-    if (isClosed())
+    const Use use(*this);
+    if (!use)
         return 1;
     return ::setsockopt(descriptor, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof(bytes)) == 0 ? 0 : 1;
 }
@@ -130,7 +165,8 @@ int NSocket::getReceiveBufferSize() const
 {
     int value = 0;
     socklen_t length = sizeof(value);
-    if (isClosed() || ::getsockopt(descriptor, SOL_SOCKET, SO_RCVBUF, &value, &length) != 0)
+    const Use use(*this);
+    if (!use || ::getsockopt(descriptor, SOL_SOCKET, SO_RCVBUF, &value, &length) != 0)
         return 0;
     return value;
 }
@@ -139,7 +175,8 @@ int NSocket::getSendBufferSize() const
 {
     int value = 0;
     socklen_t length = sizeof(value);
-    if (isClosed() || ::getsockopt(descriptor, SOL_SOCKET, SO_SNDBUF, &value, &length) != 0)
+    const Use use(*this);
+    if (!use || ::getsockopt(descriptor, SOL_SOCKET, SO_SNDBUF, &value, &length) != 0)
         return 0;
     return value;
 }
@@ -161,7 +198,10 @@ bool NSocket::wait(int mode, int timeoutMs)
         default:
             return true;
     }
-    if (isClosed() || descriptor == -1)
+    if (descriptor == -1)
+        return true;
+    const Use use(*this);
+    if (!use)
         return true;
 
     // poll, not select: a descriptor set holds only numbers below 1024.
@@ -192,7 +232,10 @@ bool NSocket::wait(int mode, int timeoutMs)
 
 int NSocket::receive(void* buffer, int length)
 {
-    if (isClosed() || length < 0 || (buffer == nullptr && length > 0))
+    if (length < 0 || (buffer == nullptr && length > 0))
+        return -1;
+    const Use use(*this);
+    if (!use)
         return -1;
     if (length > 0)
         std::memset(buffer, 0, size_t(length));
@@ -206,7 +249,10 @@ int NSocket::receive(void* buffer, int length)
 
 int NSocket::send(const void* data, int length)
 {
-    if (isClosed() || length < 0 || (data == nullptr && length > 0))
+    if (length < 0 || (data == nullptr && length > 0))
+        return -1;
+    const Use use(*this);
+    if (!use)
         return -1;
     ssize_t result;
     do
@@ -231,7 +277,8 @@ int NSocket::readAddress(bool peer, uint32_t* address, uint16_t* port) const
     sockaddr_in name{};
     socklen_t length = sizeof(name);
     int result = -1;
-    if (!isClosed() && descriptor != -1)
+    const Use use(*this);
+    if (use && descriptor != -1)
     {
         result = peer ? ::getpeername(descriptor, reinterpret_cast<sockaddr*>(&name), &length)
                       : ::getsockname(descriptor, reinterpret_cast<sockaddr*>(&name), &length);
@@ -262,14 +309,41 @@ int NSocket::getPeerAddress(uint32_t* address, uint16_t* port) const
 
 void NSocket::close()
 {
-    if (closed.exchange(true, std::memory_order_acq_rel))
+    if (closed.exchange(true, std::memory_order_seq_cst))
         return;
     if (descriptor == -1)
         return;
-    // The shutdown wakes a thread blocked on this socket before the number
-    // is given back to the system.
+    // The shutdown wakes a thread blocked on this socket; the number goes
+    // back to the system once no call uses it any more.
     ::shutdown(descriptor, SHUT_RDWR);
-    ::close(descriptor);
+    if (users.load(std::memory_order_seq_cst) == 0)
+        releaseDescriptor();
+}
+
+void NSocket::releaseDescriptor() const
+{
+    if (descriptor != -1 && !released.exchange(true, std::memory_order_acq_rel))
+        ::close(descriptor);
+}
+
+bool NSocket::connectTo(const sockaddr_in& address)
+{
+    const Use use(*this);
+    if (!use || descriptor == -1)
+        return false;
+    if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0)
+        return true;
+    if (errno != EINTR)
+        return false;
+    pollfd entry{descriptor, POLLOUT, 0};
+    int ready;
+    do
+    {
+        ready = ::poll(&entry, 1, -1);
+    } while (ready == -1 && errno == EINTR);
+    int error = 0;
+    socklen_t length = sizeof(error);
+    return ready == 1 && ::getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
 }
 
 NSocket* NSocket::accept(sockaddr* address, int* addressLength, bool retry)
@@ -282,6 +356,9 @@ NSocket* NSocket::accept(sockaddr* address, int* addressLength, bool retry)
     // filled rather than the connection being dropped by the system.
     auto attempt = [&]() -> int
     {
+        const Use use(*this);
+        if (!use)
+            return -1;
         socklen_t length = sizeof(sockaddr_in);
         int accepted;
         do

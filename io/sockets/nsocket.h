@@ -6,6 +6,7 @@
 #include "base/object/cmobject.h"
 
 struct sockaddr;
+struct sockaddr_in;
 
 // One IPv4 socket descriptor, owned and reference counted, with the few system
 // calls the LAN layer and the socket streams need. No buffering of its own.
@@ -18,7 +19,10 @@ struct sockaddr;
 // descriptor number in the object (isValid() stays true) but the number is
 // never handed to the system again: every operation on a closed socket fails
 // at once. close() may be called from another thread to end a call that is
-// blocked in accept(), wait() or receive() on this socket.
+// blocked in accept(), wait() or receive() on this socket: it shuts the
+// connection down at once, which wakes the call, and the descriptor is given
+// back when the last call under way on it has returned, so that no call
+// ever reaches a number the system may have handed out anew.
 //
 // Writes never raise SIGPIPE: every send uses MSG_NOSIGNAL, so a write on a
 // connection the peer has closed fails with -1, and the host's signal
@@ -111,8 +115,14 @@ public:
     int getPeerAddress(uint32_t* address, uint16_t* port) const;
 
     // The first call shuts the connection down both ways and closes the
-    // descriptor; later calls do nothing. The number stays in the object.
+    // descriptor (once no other thread is inside a call on it); later calls
+    // do nothing. The number stays in the object.
     void close();
+
+    // Connects to an IPv4 address; a connect interrupted by a signal goes on
+    // and its outcome is waited for. False when it fails or the socket is
+    // closed (also by another thread meanwhile).
+    bool connectTo(const sockaddr_in& address);
 
     // Takes one pending connection and returns it as a new socket (one
     // reference, the caller's), or null. `address` (16 bytes) receives the
@@ -125,13 +135,36 @@ public:
     NSocket* accept(sockaddr* address, int* addressLength, bool retry);
 
 private:
+    // One call on the descriptor: counted while it runs, so that close()
+    // leaves the number to the last call to give back. Converts to false,
+    // and counts nothing, on a closed socket.
+    class Use
+    {
+    public:
+        explicit Use(const NSocket& socket);
+        Use(const Use&) = delete;
+        Use& operator=(const Use&) = delete;
+        ~Use();
+        explicit operator bool() const { return entered; }
+
+    private:
+        const NSocket& socket;
+        bool entered;
+    };
+
     // Applies the blocking mode to the descriptor (ioctl FIONBIO).
     bool switchBlocking(bool on) const;
     int readAddress(bool peer, uint32_t* address, uint16_t* port) const;
+    // Closes the descriptor; only the first call acts.
+    void releaseDescriptor() const;
 
     int descriptor;
     // true when the descriptor is, or is to be, in non-blocking mode
     bool nonBlocking;
     // set once by close(), never cleared; read by threads blocked on the socket
     std::atomic<bool> closed;
+    // calls on the descriptor under way
+    mutable std::atomic<int32_t> users{0};
+    // set once the descriptor went back to the system
+    mutable std::atomic<bool> released{false};
 };

@@ -3,13 +3,13 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "base/hooks/finitializer.h"
 #include "base/hooks/fterminator.h"
@@ -63,25 +63,6 @@ bool resolveHost(const char* host, in_addr* address)
     return ok;
 }
 
-// connect() that survives a signal: an interrupted connect goes on in the
-// background, so wait for it to finish and take its outcome.
-bool connectDescriptor(int descriptor, const sockaddr_in& address)
-{
-    if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0)
-        return true;
-    if (errno != EINTR)
-        return false;
-    pollfd entry{descriptor, POLLOUT, 0};
-    int ready;
-    do
-    {
-        ready = ::poll(&entry, 1, -1);
-    } while (ready == -1 && errno == EINTR);
-    int error = 0;
-    socklen_t length = sizeof(error);
-    return ready == 1 && ::getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
-}
-
 // Streams may touch sockets from start-up on.
 bool startNetwork()
 {
@@ -124,12 +105,10 @@ NStream::NStream(NSocket* socket) : socket(socket)
 }
 
 NStream::NStream(const NStream& other)
-    : IBStream(), FStream(other), socket(other.socket), stopped(other.isStopped()), connected(other.connected),
+    : IBStream(), FStream(other), socket(other.holdSocket()), stopped(other.isStopped()), connected(other.connected),
       peerAddress(other.peerAddress), peerPort(other.peerPort), localAddress(other.localAddress),
       localPort(other.localPort), received(other.received), logStream(other.logStream)
 {
-    if (socket)
-        socket->addRef();
     if (logStream)
         logStream->addRef();
 }
@@ -169,13 +148,18 @@ bool NStream::connect(const char* host, uint16_t port, int protocol)
         return false;
     // The old connection goes with its socket, whatever becomes of the new one.
     connected = false;
-    if (socket)
+    // The new socket is made before it is handed over, so that an abort on
+    // another thread finds it complete.
+    auto* fresh = new NSocket;
+    const bool created = fresh->create(AF_INET, SOCK_STREAM, protocol) == NSocket::kOk;
+    NSocket* previous = nullptr;
     {
-        socket->release();
-        socket = nullptr;
+        std::lock_guard<std::mutex> guard(socketLock);
+        previous = std::exchange(socket, fresh);
     }
-    socket = new NSocket;
-    if (socket->create(AF_INET, SOCK_STREAM, protocol) != NSocket::kOk)
+    if (previous)
+        previous->release();
+    if (!created)
         return false;
 
     sockaddr_in address{};
@@ -183,7 +167,7 @@ bool NStream::connect(const char* host, uint16_t port, int protocol)
     address.sin_port = htons(port);
     if (!resolveHost(host, &address.sin_addr))
         return false;
-    if (!connectDescriptor(socket->getDescriptor(), address))
+    if (!socket->connectTo(address))
         return false;
     // Another thread aborted or closed the stream meanwhile.
     if (socket->isClosed())
@@ -195,12 +179,23 @@ bool NStream::connect(const char* host, uint16_t port, int protocol)
     return true;
 }
 
+NSocket* NStream::holdSocket() const
+{
+    std::lock_guard<std::mutex> guard(socketLock);
+    if (socket)
+        socket->addRef();
+    return socket;
+}
+
 bool NStream::close()
 {
     if (!networkReady.load(std::memory_order_acquire))
         return false;
-    if (socket)
-        socket->close();
+    if (NSocket* held = holdSocket())
+    {
+        held->close();
+        held->release();
+    }
     connected = false;
     return true;
 }
@@ -310,8 +305,11 @@ void NStream::abort()
         return;
     if (stopped.exchange(true, std::memory_order_acq_rel))
         return;
-    if (socket)
-        socket->close();
+    if (NSocket* held = holdSocket())
+    {
+        held->close();
+        held->release();
+    }
 }
 
 void NStream::setLogStream(FStream* stream)

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "base/object/fuid.h"
 #include "base/text/fstring.h"
@@ -122,7 +123,15 @@ public:
 
 private:
     void copyToLog(const void* data, int64_t size);
+    // The socket with a reference of the caller's, taken under the socket
+    // lock; null when there is none.
+    NSocket* holdSocket() const;
 
+    // Guards the hand-over of `socket`: connect() replaces it on the stream's
+    // thread while abort() or close() on another thread may be closing it.
+    // The stream's own thread reads the field without the lock, since only
+    // that thread changes it.
+    mutable std::mutex socketLock;
     NSocket* socket = nullptr;
     // set once by abort(), never cleared; read by the thread a receive ends
     std::atomic<bool> stopped{false};

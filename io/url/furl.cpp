@@ -151,9 +151,16 @@ void FUrl::dropHandler()
 
 void FUrl::updatePath()
 {
-    std::string folderText = textOf(protocol) + "://" + textOf(host);
+    // Appended piece by piece: g++ 12 at -O3 takes a literal placed in front
+    // of a temporary string for an overlapping copy (-Wrestrict).
+    std::string folderText = textOf(protocol);
+    folderText += "://";
+    folderText += textOf(host);
     if (port != 0)
-        folderText += ":" + std::to_string(port);
+    {
+        folderText += ':';
+        folderText += std::to_string(port);
+    }
     int16_t newType = kFolder;
     std::string nameText = textOf(path);
     if (!nameText.empty())
@@ -177,13 +184,21 @@ void FUrl::updatePath()
 
 bool FUrl::getUrlText(FTypes::String& out) const
 {
-    std::string text = textOf(protocol) + "://" + textOf(host);
+    std::string text = textOf(protocol);
+    text += "://";
+    text += textOf(host);
     if (port != 0)
-        text += ":" + std::to_string(port);
+    {
+        text += ':';
+        text += std::to_string(port);
+    }
     if (!path.isEmpty())
-        text += "/" + textOf(path);
+    {
+        text += '/';
+        text += textOf(path);
+    }
     else if (!host.isEmpty())
-        text += "/";
+        text += '/';
     assignText(out, text);
     return !text.empty();
 }

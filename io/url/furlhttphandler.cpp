@@ -1,5 +1,7 @@
 #include "io/url/furlhttphandler.h"
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -34,28 +36,60 @@ UTranslatableText loginTitle = {"Authentication needed"};
 constexpr const char* kSettingsGroup = "HttpHandlerDefaults";
 constexpr int32_t kSettingsVersion = 0;
 
-// The proxy of the settings group "HttpHandlerDefaults".
-struct ProxySettings
+// How often a login wait looks whether the loop still runs (milliseconds).
+constexpr int32_t kLoginPollInterval = 50;
+
+using ProxySettings = FUrlHttpHandler::ProxySettings;
+
+// The main thread's last reading of the settings, for handlers made on other
+// threads.
+struct LastReading
 {
-    bool useProxy = false;
-    FString host;
-    uint16_t port = 0;
-    FString user;
+    std::mutex lock;
+    ProxySettings settings;
 };
 
-// Read at every request. Without the group no proxy is used; a missing key
-// counts as 0 or empty. "Proxy Passwd" is never read from the defaults.
-void readProxySettings(ProxySettings& settings)
+LastReading& lastReading()
 {
-    settings = ProxySettings();
+    static LastReading reading;
+    return reading;
+}
+
+// Reads the group from the defaults store; main thread only.
+ProxySettings readProxySettings()
+{
+    ProxySettings settings;
     FDefaultPool* pool = FDefaultPool::get();
     const FDefaults* group = pool ? pool->getGroup(kSettingsGroup, kSettingsVersion, false) : nullptr;
-    if (!group)
-        return;
-    settings.useProxy = group->getInt("Use Proxy") != 0;
-    settings.host.assignCString(group->getString("Proxy Host"));
-    settings.port = uint16_t(group->getInt64("Proxy Port"));
-    settings.user.assignCString(group->getString("Proxy User"));
+    if (group)
+    {
+        settings.useProxy = group->getInt("Use Proxy") != 0;
+        settings.host.assignCString(group->getString("Proxy Host"));
+        settings.port = uint16_t(group->getInt64("Proxy Port"));
+        settings.user.assignCString(group->getString("Proxy User"));
+    }
+    LastReading& last = lastReading();
+    std::lock_guard<std::mutex> guard(last.lock);
+    last.settings = settings;
+    return settings;
+}
+
+// The settings as this thread may know them: read afresh on the main thread,
+// the main thread's last reading on any other.
+ProxySettings currentProxySettings()
+{
+    if (isMainThread())
+        return readProxySettings();
+    LastReading& last = lastReading();
+    std::lock_guard<std::mutex> guard(last.lock);
+    return last.settings;
+}
+
+// The defaults load hook: keeps the last reading in step with the file.
+void readProxySettingsAfterLoad()
+{
+    if (isMainThread())
+        readProxySettings();
 }
 
 char lowerAscii(char c)
@@ -168,12 +202,16 @@ int32_t readHeadLine(FUrlStream& stream, std::string& line, int64_t& headBytes)
 
 }  // namespace
 
-FUrlHttpHandler::FUrlHttpHandler(FUrl* url) : FUrlHandler(url) {}
+FUrlHttpHandler::FUrlHttpHandler(FUrl* url) : FUrlHandler(url)
+{
+    readSettings();
+}
 
 FUrlHttpHandler::FUrlHttpHandler(const FUrlHttpHandler& other)
     : FUrlHandler(other), contentLength(other.contentLength), headerText(other.headerText),
       sendProxyAuthorization(other.sendProxyAuthorization), sendAuthorization(other.sendAuthorization),
-      user(other.user), password(other.password), accepted(other.accepted)
+      user(other.user), password(other.password), accepted(other.accepted), proxy(other.proxy),
+      loginWaitLimit(other.loginWaitLimit)
 {
 }
 
@@ -192,15 +230,55 @@ FUrlHandler* FUrlHttpHandler::create(FUrl* url)
 
 bool FUrlHttpHandler::registerScheme()
 {
+    FDefaultPool::addLoadHook(&readProxySettingsAfterLoad);
     return FUrl::registerHandler("http", 80, &FUrlHttpHandler::create);
+}
+
+void FUrlHttpHandler::readSettings()
+{
+    proxy = currentProxySettings();
 }
 
 int32_t FUrlHttpHandler::handleMessage(FMessage* message)
 {
     if (!message || !message->isName(kLoginMessage))
         return 0;
-    accepted = false;
-    accepted = runLoginDialog(getTranslatedText(loginTitle), "", nullptr, nullptr, user, password);
+    {
+        // The request of a wait that gave up shows no dialog.
+        std::lock_guard<std::mutex> guard(loginLock);
+        if (loginState == LoginState::kWithdrawn)
+        {
+            loginState = LoginState::kNone;
+            return 1;
+        }
+    }
+    // The dialog types into strings of its own: its answer is dropped when
+    // the wait gives up meanwhile.
+    FString typedUser;
+    FString typedPassword;
+    const bool confirmed =
+        runLoginDialog(getTranslatedText(loginTitle), "", nullptr, nullptr, typedUser, typedPassword);
+    {
+        std::lock_guard<std::mutex> guard(loginLock);
+        if (loginState == LoginState::kWithdrawn)
+        {
+            loginState = LoginState::kNone;
+        }
+        else
+        {
+            accepted = confirmed;
+            if (confirmed)
+            {
+                wipe(user);
+                wipe(password);
+                user.assignCString(typedUser.text());
+                password.assignCString(typedPassword.text());
+            }
+            if (loginState == LoginState::kWaiting)
+                loginState = LoginState::kAnswered;
+        }
+    }
+    wipe(typedPassword);
     loginDone.signal();
     return 1;
 }
@@ -214,10 +292,15 @@ bool FUrlHttpHandler::open()
         opening = true;
         cancelRequested = false;
     }
+    // The main thread reads the settings afresh; a transfer on another
+    // thread keeps the copy it was given.
+    if (isMainThread())
+        readSettings();
+    const ProxySettings settings = proxy;
     bool result = false;
     for (int32_t reopens = 0; reopens <= kMaxReopens; ++reopens)
     {
-        const Outcome outcome = exchange();
+        const Outcome outcome = exchange(settings);
         if (outcome != Outcome::kReopen)
         {
             result = outcome == Outcome::kSucceeded;
@@ -247,11 +330,21 @@ bool FUrlHttpHandler::close()
 
 void FUrlHttpHandler::cancel()
 {
+    {
+        std::lock_guard<std::mutex> guard(streamLock);
+        if (opening)
+            cancelRequested = true;
+        if (stream)
+            static_cast<FUrlStream*>(stream)->abort();
+    }
+    // Wakes a login wait, which then finds the cancel.
+    loginDone.signal();
+}
+
+bool FUrlHttpHandler::isCancelRequested()
+{
     std::lock_guard<std::mutex> guard(streamLock);
-    if (opening)
-        cancelRequested = true;
-    if (stream)
-        static_cast<FUrlStream*>(stream)->abort();
+    return cancelRequested;
 }
 
 bool FUrlHttpHandler::attach(FUrlStream* newStream)
@@ -277,13 +370,11 @@ void FUrlHttpHandler::dropStream()
     dropped->release();
 }
 
-FUrlHttpHandler::Outcome FUrlHttpHandler::exchange()
+FUrlHttpHandler::Outcome FUrlHttpHandler::exchange(const ProxySettings& settings)
 {
     headerText.assignCString(nullptr);
     if (!url)
         return Outcome::kFailed;
-    ProxySettings proxy;
-    readProxySettings(proxy);
 
     auto* connection = new FUrlStream;
     connection->setUrl(url);
@@ -292,8 +383,8 @@ FUrlHttpHandler::Outcome FUrlHttpHandler::exchange()
         connection->release();
         return Outcome::kFailed;
     }
-    const bool connected = proxy.useProxy ? connection->connect(textOf(proxy.host), proxy.port, kTcp)
-                                          : connection->connect(textOf(url->getHost()), url->getPort(), kTcp);
+    const bool connected = settings.useProxy ? connection->connect(textOf(settings.host), settings.port, kTcp)
+                                             : connection->connect(textOf(url->getHost()), url->getPort(), kTcp);
     if (!connected)
     {
         dropStream();
@@ -310,15 +401,20 @@ FUrlHttpHandler::Outcome FUrlHttpHandler::exchange()
     // left behind by a reallocation.
     request.reserve(size_t(target.length()) + 2 * size_t(url->getHost().length()) +
                     size_t(url->getProtocol().length()) + 2 * PlatformSecrets::kMaxSecretBytes +
-                    2 * size_t(proxy.user.length() + user.length() + password.length()) + 512);
+                    2 * size_t(settings.user.length() + user.length() + password.length()) + 512);
     request = "GET ";
-    if (proxy.useProxy)
+    if (settings.useProxy)
     {
         request += textOf(url->getProtocol());
         request += "://";
         request += textOf(url->getHost());
         if (url->getPort() != 0)
-            request += ":" + std::to_string(unsigned(url->getPort()));
+        {
+            // Appended in two steps: g++ 12 at -O3 takes a literal placed in
+            // front of a temporary string for an overlapping copy.
+            request += ':';
+            request += std::to_string(unsigned(url->getPort()));
+        }
     }
     request += "/";
     request += textOf(target);
@@ -329,7 +425,7 @@ FUrlHttpHandler::Outcome FUrlHttpHandler::exchange()
     {
         std::string proxyPassword;
         PlatformSecrets::read("Proxy Passwd", proxyPassword);
-        appendBasicCredentials(request, "Proxy-Authorization", textOf(proxy.user), proxyPassword.c_str());
+        appendBasicCredentials(request, "Proxy-Authorization", textOf(settings.user), proxyPassword.c_str());
         PlatformSecrets::wipe(proxyPassword);
     }
     if (sendAuthorization)
@@ -427,15 +523,41 @@ FUrlHttpHandler::Outcome FUrlHttpHandler::exchange()
 
 bool FUrlHttpHandler::askForLogin()
 {
-    // The dialog runs on the main thread's message loop: waiting there, or
-    // without a messenger to carry the request, would never end.
+    // The dialog runs on the main thread's loop. Nobody can answer on the
+    // main thread itself, without a messenger to carry the request, without
+    // a dialog or without a loop: the login counts as cancelled at once.
     FMessenger* messenger = FMessenger::getGlobal();
-    if (!messenger || isMainThread())
+    if (!messenger || isMainThread() || !FLoginHook::getHook() || !messenger->isLoopRunning())
         return false;
     sendAuthorization = 1;
+    {
+        std::lock_guard<std::mutex> guard(loginLock);
+        loginState = LoginState::kWaiting;
+    }
     loginDone.reset();
     loginPosted = true;
-    messenger->post(this, new FMessage(kLoginMessage));
-    loginDone.wait();
-    return accepted;
+    messenger->post(this, new FMessage(kLoginMessage), true);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(loginWaitLimit);
+    for (;;)
+    {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const int32_t slice = int32_t(std::max<int64_t>(0, std::min<int64_t>(left.count(), kLoginPollInterval)));
+        loginDone.wait(slice);
+        std::lock_guard<std::mutex> guard(loginLock);
+        if (loginState == LoginState::kAnswered)
+        {
+            loginState = LoginState::kNone;
+            return accepted;
+        }
+        if (isCancelRequested() || !messenger->isLoopRunning() || FMessenger::getGlobal() != messenger ||
+            std::chrono::steady_clock::now() >= deadline)
+        {
+            // The request stays queued (taking it back would wait for a
+            // dialog that may be on screen); it finds itself withdrawn.
+            loginState = LoginState::kWithdrawn;
+            return false;
+        }
+    }
 }

@@ -8,6 +8,14 @@
 // byte of the response body; the caller reads the body from getStream() and
 // gives the stream back through close() (or the file system).
 //
+// The defaults store belongs to the main thread, so a transfer running on
+// another thread never reads it: the handler keeps a copy of the proxy
+// settings, read where the URL finds its handler (the factory) and again by
+// an open() on the main thread. A handler made on another thread copies the
+// settings the main thread read last (it reads them again whenever the
+// defaults are loaded). One open() uses one copy throughout, also across
+// its redirects and retries.
+//
 // Within one open() the handler follows redirects (301, 302, 307 to "http"
 // URLs; the URL object itself is changed), retries once a proxy asked for
 // Basic credentials (407) and asks the user for credentials after a server's
@@ -16,8 +24,12 @@
 //
 // The login runs on the main thread: open() posts "authenticate WWW" to the
 // handler through the program's messenger and waits until handleMessage()
-// has run the login dialog. open() must therefore run on another thread; on
-// the main thread, or without a messenger, a login fails at once.
+// has run the login dialog. A login that nobody can answer counts as
+// cancelled at once: on the main thread itself, without a messenger, without
+// a registered login dialog (FLoginHook) and while no loop delivers posted
+// messages (FMessenger::isLoopRunning). Otherwise the wait is bounded: it
+// ends as cancelled after the login wait limit, when the loop stops, or at
+// cancel(); the request is then withdrawn and a late answer is dropped.
 //
 // Credentials: the dialog's user and password and the two "send
 // credentials" flags live on the handler and apply to every later request of
@@ -27,9 +39,10 @@
 // (PlatformSecrets) for the one request that needs it and wiped after the
 // send; it never reaches headerText.
 //
-// open() blocks on the calling thread; there is no time-out. cancel() from
-// another thread aborts the connection in use, so a blocked read returns and
-// the running open() answers false.
+// open() blocks on the calling thread; the network operations have no
+// time-out. cancel() from another thread aborts the connection in use (or
+// ends a login wait), so a blocked read returns and the running open()
+// answers false.
 
 #include <atomic>
 #include <cstdint>
@@ -52,12 +65,26 @@ public:
     static constexpr int64_t kMaxHeadBytes = 64 * 1024;
     // The name of the message that asks the main thread for a login.
     static constexpr const char* kLoginMessage = "authenticate WWW";
+    // How long open() waits for a login answer at most (milliseconds).
+    static constexpr int32_t kLoginWaitLimit = 5 * 60 * 1000;
+
+    // The proxy of the settings group "HttpHandlerDefaults". Without the
+    // group no proxy is used; a missing key counts as 0 or empty. "Proxy
+    // Passwd" is never read from the defaults.
+    struct ProxySettings
+    {
+        bool useProxy = false;
+        FString host;
+        uint16_t port = 0;
+        FString user;
+    };
 
     FUrlHttpHandler() : FUrlHttpHandler(nullptr) {}
-    // No stream, content length 0, no credentials, accepted false.
+    // No stream, content length 0, no credentials, accepted false; the proxy
+    // settings as readSettings() takes them.
     explicit FUrlHttpHandler(FUrl* url);
-    // Every field but the stream (a copy starts closed) and the condition (a
-    // copy has its own).
+    // Every field but the stream (a copy starts closed), the condition and
+    // the login state (a copy has its own).
     FUrlHttpHandler(const FUrlHttpHandler& other);
     FUrlHttpHandler& operator=(const FUrlHttpHandler&) = delete;
     // Drops messages still queued for the handler; the stream reference goes
@@ -66,7 +93,9 @@ public:
 
     // "authenticate WWW": runs the login dialog (title "Authentication
     // needed"), keeps its answer, wakes the waiting open() and answers 1.
-    // Any other message: 0.
+    // The request of a wait that gave up answers 1 without a dialog, and an
+    // answer that comes after the wait gave up is dropped. Any other
+    // message: 0.
     int32_t handleMessage(FMessage* message) override;
 
     // True at once when a stream is attached. Otherwise the exchange: true
@@ -78,8 +107,8 @@ public:
     // Disconnects and lets the stream go; its result is the disconnect's.
     // False when no stream is attached.
     bool close() override;
-    // Aborts the connection of a running open() or an open stream; callable
-    // from any thread.
+    // Aborts the connection of a running open() or an open stream, or ends
+    // its login wait; callable from any thread.
     void cancel() override;
     // The value of the last "Content-Length:" line seen; never reset.
     int64_t getContentLength() override { return contentLength; }
@@ -90,10 +119,20 @@ public:
     bool getSendProxyAuthorization() const { return sendProxyAuthorization != 0; }
     const FString& getUser() const { return user; }
 
+    // Takes the copy of the proxy settings that later transfers use: from the
+    // defaults store on the main thread, else the main thread's last reading.
+    // Called by the handler's owner while no open() runs elsewhere.
+    void readSettings();
+    const ProxySettings& getProxySettings() const { return proxy; }
+    // The login wait's bound (milliseconds, at least 0); kLoginWaitLimit at
+    // first.
+    void setLoginWaitLimit(int32_t milliseconds) { loginWaitLimit = milliseconds < 0 ? 0 : milliseconds; }
+
     // Factory of the "http" scheme: a new handler for url, never null.
     static FUrlHandler* create(FUrl* url);
-    // Registers "http" with default port 80 and create(); the start-up
-    // initialiser "FUrlHttpHandler" calls it.
+    // Registers "http" with default port 80 and create(), and the defaults
+    // load hook that reads the proxy settings for handlers made on other
+    // threads; the start-up initialiser "FUrlHttpHandler" calls it.
     static bool registerScheme();
 
 protected:
@@ -105,14 +144,16 @@ protected:
         kReopen,
     };
 
-    // One connection, request and head.
-    Outcome exchange();
+    // One connection, request and head, directly or through the proxy.
+    Outcome exchange(const ProxySettings& settings);
     // Puts stream in place (under the cancel lock); false when a cancel came.
     bool attach(FUrlStream* newStream);
     // Disconnects and releases the stream, leaving none.
     void dropStream();
-    // Posts the login request and waits for its answer.
+    // Posts the login request and waits for its answer, within bounds.
     bool askForLogin();
+    // Whether cancel() was called during the running open().
+    bool isCancelRequested();
 
     int64_t contentLength = 0;
     FString headerText;
@@ -122,8 +163,18 @@ protected:
     FString password;
     bool accepted = false;
     FCondition loginDone;
+    ProxySettings proxy;
+    int32_t loginWaitLimit = kLoginWaitLimit;
 
 private:
+    enum class LoginState
+    {
+        kNone,       // no request out
+        kWaiting,    // posted, open() waits for the answer
+        kAnswered,   // the dialog's answer is in user, password and accepted
+        kWithdrawn,  // open() gave up; an answer is dropped
+    };
+
     // Guards the stream field between the opening thread, which alone
     // replaces it, and cancel() on another thread.
     std::mutex streamLock;
@@ -132,4 +183,8 @@ private:
     // Set once a login request was posted, so that the destructor knows to
     // withdraw one still queued.
     bool loginPosted = false;
+    // Guards loginState, and the hand-over of the dialog's answer to the
+    // waiting open().
+    std::mutex loginLock;
+    LoginState loginState = LoginState::kNone;
 };

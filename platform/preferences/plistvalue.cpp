@@ -547,6 +547,13 @@ void appendEscaped(std::string& out, std::string_view text)
 
 }  // namespace
 
+PlistValue::PlistValue() = default;
+PlistValue::PlistValue(const PlistValue& other) = default;
+PlistValue::PlistValue(PlistValue&& other) noexcept = default;
+PlistValue& PlistValue::operator=(const PlistValue& other) = default;
+PlistValue& PlistValue::operator=(PlistValue&& other) noexcept = default;
+PlistValue::~PlistValue() = default;
+
 const PlistValue* PlistValue::find(std::string_view key) const
 {
     for (auto it = entries.rbegin(); it != entries.rend(); ++it)

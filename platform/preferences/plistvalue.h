@@ -33,6 +33,16 @@ public:
     // Dictionaries and arrays nest at most this deep.
     static constexpr int kMaxDepth = 128;
 
+    // The members are made in the source file, where PlistValue is complete:
+    // inline, they would instantiate the entries' pair type while the class is
+    // still being defined, which libstdc++'s checks reject under clang.
+    PlistValue();
+    PlistValue(const PlistValue& other);
+    PlistValue(PlistValue&& other) noexcept;
+    PlistValue& operator=(const PlistValue& other);
+    PlistValue& operator=(PlistValue&& other) noexcept;
+    ~PlistValue();
+
     Kind kind = Kind::String;
     // String: the text. Integer, Real, Data, Date: the element's text as
     // written. Boolean: "true" or "false".

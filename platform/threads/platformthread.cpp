@@ -38,6 +38,11 @@ void dropGate(ThreadGate* gate)
     }
 }
 
+bool isBefore(const timespec& a, const timespec& b)
+{
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
 void* gatedStart(void* argument)
 {
     ThreadGate* gate = static_cast<ThreadGate*>(argument);
@@ -138,8 +143,23 @@ bool joinThread(pthread_t thread, int32_t milliseconds)
 {
     if (milliseconds < 0)
         return pthread_join(thread, nullptr) == 0;
+    // Tries to collect the thread a millisecond apart until the deadline.
+    // pthread_clockjoin_np would wait in one call, but thread checkers do not
+    // take it for a join, so whatever the ended thread touched would look
+    // raced when its owner frees it afterwards.
     const timespec deadline = monotonicDeadline(milliseconds);
-    return pthread_clockjoin_np(thread, nullptr, CLOCK_MONOTONIC, &deadline) == 0;
+    for (;;)
+    {
+        const int result = pthread_tryjoin_np(thread, nullptr);
+        if (result != EBUSY)
+            return result == 0;
+        if (!isBefore(monotonicDeadline(0), deadline))
+            return false;
+        timespec next = monotonicDeadline(1);
+        if (isBefore(deadline, next))
+            next = deadline;
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+    }
 }
 
 void sleepMilliseconds(int32_t milliseconds)

@@ -38,12 +38,13 @@ struct Log
         std::unique_lock<std::mutex> hold(mutex);
         return changed.wait_for(hold, std::chrono::seconds(10), condition);
     }
+    // Notifies under the lock: a waiter that sees the change may end the
+    // case and destroy the log at once, so the notifier must be done with
+    // the condition before the waiter can take the lock.
     void note(const std::function<void()>& change)
     {
-        {
-            std::lock_guard<std::mutex> hold(mutex);
-            change();
-        }
+        std::lock_guard<std::mutex> hold(mutex);
+        change();
         changed.notify_all();
     }
 };

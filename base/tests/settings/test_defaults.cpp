@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/hostclasses/fhostclasses.h"
+#include "base/object/cmref.h"
 #include "base/settings/defaults/applicationname.h"
 #include "base/settings/defaults/fdefaultpool.h"
 #include "base/settings/defaults/fdefaults.h"
@@ -538,16 +539,17 @@ std::string legacyFile(bool bigEndian, uint32_t magic, int32_t fileVersion)
     file.writeDouble(0.5);
     FString("Title").writeToArchive(archive);
     file.writeInt32(3);
-    CmString* title = new CmString("Main");
-    archive.writeObject(title);
-    title->release();
+    // Both objects live until the file is written: the archive knows an
+    // object by its address, so a second one at a freed first one's address
+    // would be written as a reference to the first.
+    const CmRef<CmString> title = CmRef<CmString>::adopt(new CmString("Main"));
+    archive.writeObject(title.get());
     FString("Odd").writeToArchive(archive);
     file.writeInt32(7);
     FString("Icon").writeToArchive(archive);
     file.writeInt32(1);
-    CmString* icon = new CmString("Keys");
-    archive.writeObject(icon);
-    icon->release();
+    const CmRef<CmString> icon = CmRef<CmString>::adopt(new CmString("Keys"));
+    archive.writeObject(icon.get());
 
     file.writeInt32(0);
     FString("GApplication").writeToArchive(archive);

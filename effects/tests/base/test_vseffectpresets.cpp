@@ -24,7 +24,7 @@ using effecttest::TestEffect;
 
 constexpr int32_t kEffectsCategory = 4;
 
-class FakeEntry : public IVsPresetEntry
+class FakeEntry final : public IVsPresetEntry
 {
 public:
     FakeEntry(std::string displayName, std::unique_ptr<VsEffectPreset> preset)

@@ -337,6 +337,36 @@ TEST(NSocket, CloseFromAnotherThreadEndsABlockedOrPollingAccept)
     }
 }
 
+TEST(NSocket, CloseFromAnotherThreadEndsABlockedReceiveAndTheNumberGoesBackAfterIt)
+{
+    // The receive is woken by the shutdown; the descriptor is given back by
+    // whichever of close() and the receive comes last, never leaked.
+    for (int round = 0; round < 20; ++round)
+    {
+        SCOPED_TRACE(round);
+        Pair pair;
+        ASSERT_TRUE(pair.open());
+        const int number = pair.client->getDescriptor();
+        std::atomic<bool> entered{false};
+        int received = 1;
+        std::thread receiver(
+            [&]
+            {
+                char buffer[8];
+                entered = true;
+                received = pair.client->receive(buffer, sizeof(buffer));
+            });
+        while (!entered)
+            std::this_thread::yield();
+        if (round % 2 == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        pair.client->close();
+        receiver.join();
+        EXPECT_LE(received, 0);
+        EXPECT_FALSE(loopback::isOpen(number));
+    }
+}
+
 TEST(NSocket, CloneNeverClosesADescriptorItDoesNotOwn)
 {
     // Clone of an open socket: its own duplicate, usable after the original

@@ -230,6 +230,36 @@ TEST_F(NStreamTest, AbortEndsABlockedReadLineAndEveryLaterOne)
     other->release();
 }
 
+TEST_F(NStreamTest, AbortFromAnotherThreadWhileConnectReplacesTheSocket)
+{
+    // connect() lets the old socket go and puts a new one in place while
+    // abort() on another thread closes whichever the stream holds: neither
+    // socket may be freed or replaced under the abort.
+    listener = loopback::makeListener(&port, true);
+    ASSERT_NE(listener, nullptr);
+    for (int round = 0; round < 50; ++round)
+    {
+        SCOPED_TRACE(round);
+        NStream* racing = NStream::createInstance();
+        ASSERT_TRUE(racing->connect("127.0.0.1", port, 6));
+        std::atomic<bool> go{false};
+        std::thread aborter(
+            [&]
+            {
+                while (!go)
+                    std::this_thread::yield();
+                racing->abort();
+            });
+        go = true;
+        racing->connect("127.0.0.1", port, 6);
+        aborter.join();
+        EXPECT_TRUE(racing->isStopped());
+        racing->release();
+        while (NSocket* pending = listener->accept(nullptr, nullptr, false))
+            pending->release();
+    }
+}
+
 TEST_F(NStreamTest, ConnectReachesALoopbackListenerByNumberAndByName)
 {
     listener = loopback::makeListener(&port);

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -112,6 +113,41 @@ public:
     bool onMainThread = false;
 };
 
+// open() on a thread of its own: done tells when it returned, finish()
+// joins the thread and gives open()'s answer.
+class OpenOnThread
+{
+public:
+    explicit OpenOnThread(FUrlHandler* handler)
+        : thread(
+              [this, handler]
+              {
+                  result = handler->open();
+                  done = true;
+              })
+    {
+    }
+    OpenOnThread(const OpenOnThread&) = delete;
+    OpenOnThread& operator=(const OpenOnThread&) = delete;
+    ~OpenOnThread()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+
+    bool finish()
+    {
+        thread.join();
+        return result;
+    }
+
+    std::atomic<bool> done{false};
+
+private:
+    bool result = false;
+    std::thread thread;  // last: it starts once the fields above exist
+};
+
 class HttpHandler : public ::testing::Test
 {
 protected:
@@ -146,16 +182,10 @@ protected:
     // ten seconds aborts the test program rather than hang it.
     static bool openOnWorker(FUrlHandler* handler)
     {
-        std::atomic<bool> done{false};
-        bool result = false;
-        std::thread worker(
-            [&]
-            {
-                result = handler->open();
-                done = true;
-            });
+        FMessenger::LoopScope loop(*FMessenger::getGlobal());
+        OpenOnThread worker(handler);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done)
+        while (!worker.done)
         {
             if (FMessenger* messenger = FMessenger::getGlobal())
                 messenger->dispatchPosted();
@@ -166,8 +196,23 @@ protected:
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        worker.join();
-        return result;
+        return worker.finish();
+    }
+
+    // Waits until done is set, while this thread delivers nothing; a wait of
+    // more than ten seconds aborts the test program rather than hang it.
+    static void waitWithoutDelivering(const std::atomic<bool>& done, const char* what)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done)
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+            {
+                std::fprintf(stderr, "%s did not end\n", what);
+                std::abort();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
     }
 
     void writeSecret(const char* name, const std::string& content, mode_t mode)
@@ -425,30 +470,13 @@ TEST_F(HttpHandler, CancelFromAnotherThreadEndsABlockedRead)
     FUrlHttpHandler* handler = attachHandler(url);
     ASSERT_NE(handler, nullptr);
 
-    std::atomic<bool> done{false};
-    bool result = true;
-    std::thread worker(
-        [&]
-        {
-            result = handler->open();
-            done = true;
-        });
+    OpenOnThread worker(handler);
     ASSERT_TRUE(server.waitForRequests(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(done);
+    EXPECT_FALSE(worker.done);
     handler->cancel();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done)
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-        {
-            std::fprintf(stderr, "cancel did not end the read\n");
-            std::abort();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    worker.join();
-    EXPECT_FALSE(result);
+    waitWithoutDelivering(worker.done, "cancel of a blocked read");
+    EXPECT_FALSE(worker.finish());
     EXPECT_EQ(handler->getStream(), nullptr);
     // A cancel with nothing running changes nothing.
     handler->cancel();
@@ -532,7 +560,57 @@ TEST_F(HttpHandler, EndlessRedirectsAndProxyChallengesStopAfterTenReopens)
 }
 
 // ---------------------------------------------------------------------------
-// Proxy credentials
+// Proxy settings and credentials
+
+TEST_F(HttpHandler, ATransferOnAWorkerKeepsTheProxySettingsOfItsHandler)
+{
+    Server proxyServer({{"HTTP/1.0 200 OK\r\n\r\nvia proxy", ""}});
+    ASSERT_TRUE(proxyServer.isRunning());
+    ProxySettings settings(1, "127.0.0.1", proxyServer.getPort(), "");
+    FDefaults* group = FDefaultPool::get()->getGroup("HttpHandlerDefaults", 0, false);
+    ASSERT_NE(group, nullptr);
+    // The handler is made here, on the main thread, and copies the settings.
+    FUrl url("http", "example", 80, "p", nullptr, nullptr);
+    FUrlHttpHandler* handler = attachHandler(url);
+    ASSERT_NE(handler, nullptr);
+
+    // The defaults change before and while the worker's transfer runs; the
+    // transfer goes where the handler's copy says.
+    const uint16_t nowhere = unusedPort();
+    group->setInt64("Proxy Port", nowhere);
+    OpenOnThread worker(handler);
+    for (int64_t round = 0; !worker.done; ++round)
+    {
+        group->setInt64("Proxy Port", nowhere + (round & 1));
+        group->setString("Proxy Host", round & 1 ? "10.0.0.1" : "10.0.0.2");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(worker.finish());
+    const std::vector<std::string> requests = proxyServer.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0], "GET http://example:80/p HTTP/1.0\r\nHost: example\r\n" + kUserAgent);
+    EXPECT_TRUE(handler->close());
+
+    // An open on the main thread reads the settings afresh.
+    group->setInt64("Proxy Port", nowhere);
+    group->setString("Proxy Host", "127.0.0.1");
+    EXPECT_FALSE(handler->open());
+    EXPECT_EQ(handler->getProxySettings().port, nowhere);
+    EXPECT_EQ(proxyServer.connections(), 1);
+
+    // A handler made on another thread takes the main thread's last reading.
+    group->setInt64("Proxy Port", proxyServer.getPort());
+    uint16_t seenPort = 0;
+    std::thread maker(
+        [&]
+        {
+            FUrl other("http", "example", 80, "q", nullptr, nullptr);
+            if (other.findHandler())
+                seenPort = static_cast<FUrlHttpHandler*>(other.getHandler())->getProxySettings().port;
+        });
+    maker.join();
+    EXPECT_EQ(seenPort, nowhere);
+}
 
 TEST_F(HttpHandler, AProxyBasicChallengeIsAnsweredWithTheOwnerOnlySecret)
 {
@@ -697,6 +775,98 @@ TEST_F(HttpHandler, ALoginThatNoMainThreadCanAnswerFailsAtOnce)
     }
     EXPECT_EQ(login.calls, 0);
     EXPECT_EQ(server.connections(), 3);
+}
+
+TEST_F(HttpHandler, ALoginWithNobodyToAnswerIsCancelledAtOnce)
+{
+    struct Case
+    {
+        const char* name;
+        bool withDialog;
+        bool loopRunning;
+    };
+    const Case cases[] = {
+        {"no login dialog registered", false, true},
+        {"no loop delivering messages", true, false},
+    };
+    Server server({{"HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\n\r\n", ""}});
+    ASSERT_TRUE(server.isRunning());
+    FMessenger* messenger = FMessenger::getGlobal();
+    int connections = 0;
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        FLoginHook* registered = FLoginHook::setHook(test.withDialog ? &login : nullptr);
+        std::unique_ptr<FMessenger::LoopScope> loop;
+        if (test.loopRunning)
+            loop = std::make_unique<FMessenger::LoopScope>(*messenger);
+        FUrl url("http", "127.0.0.1", server.getPort(), "private", nullptr, nullptr);
+        FUrlHttpHandler* handler = attachHandler(url);
+        ASSERT_NE(handler, nullptr);
+
+        // Nobody delivers the posted messages: only an answer at once ends
+        // the worker's open().
+        OpenOnThread worker(handler);
+        waitWithoutDelivering(worker.done, "open() with nobody to answer");
+        const bool result = worker.finish();
+        loop.reset();
+        FLoginHook::setHook(registered);
+
+        EXPECT_FALSE(result);
+        EXPECT_FALSE(messenger->hasPosted(handler));
+        EXPECT_EQ(server.connections(), ++connections);
+    }
+    EXPECT_EQ(login.calls, 0);
+}
+
+TEST_F(HttpHandler, AnUnansweredLoginEndsAtItsLimitTheLoopsEndOrACancel)
+{
+    enum class End
+    {
+        kTimeLimit,
+        kLoopStops,
+        kCancel,
+    };
+    struct Case
+    {
+        const char* name;
+        End end;
+    };
+    const Case cases[] = {
+        {"time limit", End::kTimeLimit},
+        {"loop stops", End::kLoopStops},
+        {"cancel", End::kCancel},
+    };
+    Server server({{"HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\n\r\n", ""}});
+    ASSERT_TRUE(server.isRunning());
+    FMessenger* messenger = FMessenger::getGlobal();
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        auto loop = std::make_unique<FMessenger::LoopScope>(*messenger);
+        FUrl url("http", "127.0.0.1", server.getPort(), "private", nullptr, nullptr);
+        FUrlHttpHandler* handler = attachHandler(url);
+        ASSERT_NE(handler, nullptr);
+        handler->setLoginWaitLimit(test.end == End::kTimeLimit ? 100 : FUrlHttpHandler::kLoginWaitLimit);
+
+        OpenOnThread worker(handler);
+        // The loop runs but delivers nothing until the wait has ended.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!messenger->hasPosted(handler) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_TRUE(messenger->hasPosted(handler));
+        if (test.end == End::kLoopStops)
+            loop.reset();
+        if (test.end == End::kCancel)
+            handler->cancel();
+        waitWithoutDelivering(worker.done, "an unanswered login");
+        EXPECT_FALSE(worker.finish());
+
+        // The request was withdrawn: delivered late, it shows no dialog.
+        messenger->dispatchPosted();
+        EXPECT_EQ(login.calls, 0);
+        EXPECT_EQ(str(handler->getUser()), "");
+    }
 }
 
 TEST_F(HttpHandler, CredentialsDoNotFollowARedirectToAnotherPort)

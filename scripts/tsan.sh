@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds the tests with ThreadSanitizer in build/tsan and runs the cases that
+# use threads (threads and workers, conditions and locks, notification in a
+# thread, the messenger, sockets, socket streams and HTTP). Any race report
+# fails the run. Extra arguments go to ctest (e.g. -R FWorkerThread).
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+bash scripts/setup.sh
+
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=1
+jobs=${ORV_JOBS:-$(nproc)}
+
+build="$root/build/tsan"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE=OFF -DORV_SANITIZE_THREAD=ON \
+      -DORV_BUILD_TESTS=ON -DORV_BUILD_BENCH=OFF
+cmake --build "$build" -j "$jobs" --target orv_core_tests orv_platform_tests
+
+suites=(
+  # threads, workers and their synchronisation
+  FMutex FCondition FSemaphore FBarrier FException FReadWriteLock FThread FWorkerThread FPreferWorkerThread
+  FLockFreeQueue CmTLockFreeQueue
+  PlatformGatedThread PlatformScheduling PlatformJoin PlatformSemaphore PlatformTimedWait PlatformSleep
+  # notification, messaging
+  Dependencies NotifyInThread PlugDependencies Messenger MessengerThreads
+  # sockets and HTTP
+  NSocket NStreamTest NStreamNotReady NStreamStartUp HttpHandler
+)
+pattern="^($(IFS='|'; echo "${suites[*]}"))\\."
+
+# halt_on_error makes a race fail its case; the report names both accesses.
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 -R "$pattern" "$@"

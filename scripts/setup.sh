@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev uuid-dev
   libicu-dev tzdata
+  sox
 )
 
 missing=()

@@ -392,9 +392,9 @@ bool AIFFFileHandler::finishHeader()
         {
             uint8_t rate[10];
             AudioFile::writeExtended80(owner->getSampleRate(), rate);
+            // A float file keeps its 32 bits here: other readers refuse
+            // "fl32" data whose sample size says anything else.
             int16_t bits = owner->getBitsPerSample();
-            if (formType == kAifc && bits == 32)
-                bits = 16;
             done = stream->writeInt16(owner->getChannelCount()) && stream->writeUInt32(uint32_t(frames)) &&
                    stream->writeInt16(bits) && stream->writeExact(rate, sizeof rate);
             if (formType == kAifc)

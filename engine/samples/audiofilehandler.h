@@ -1,5 +1,5 @@
 #pragma once
-// AudioFileHandler: the format-specific half of an AudioFile. It owns the
+// AudioFileHandler: the per-format half of an AudioFile. It owns the
 // file stream, parses the header once (on the first successful open), writes
 // the header of a new file and rewrites its sizes when the file is closed.
 // Subclasses supply the three header operations for their format.

@@ -63,6 +63,15 @@ bool writeName(VstFileStream& stream, const char* name)
 
 AIFFFileHandler::AIFFFileHandler(AudioFile* owner) : AudioFileHandler(owner, kAiff) {}
 
+bool AIFFFileHandler::readChunkHead(int64_t position, uint32_t* code, int32_t* size)
+{
+    int32_t id = 0;
+    if (stream->seek(position, 0) < 0 || !stream->readInt32(&id) || !stream->readInt32(size) || *size < 0)
+        return false;
+    *code = uint32_t(id);
+    return true;
+}
+
 void AIFFFileHandler::readSlices(int64_t chunkSize)
 {
     int32_t magic = 0;
@@ -151,13 +160,11 @@ bool AIFFFileHandler::readHeader()
 
     for (int64_t position = 0;;)
     {
-        int32_t id = 0, chunkSize = 0;
-        if (stream->seek(position, 0) < 0 || !stream->readInt32(&id) || !stream->readInt32(&chunkSize) || chunkSize < 0)
+        uint32_t code = 0;
+        int32_t chunkSize = 0;
+        if (!readChunkHead(position, &code, &chunkSize) || (!form && code != kForm))
             break;
         int64_t step = chunkSize;
-        uint32_t code = uint32_t(id);
-        if (!form && code != kForm)
-            break;
         if (code == kForm)
         {
             int32_t type = 0;
@@ -370,13 +377,11 @@ bool AIFFFileHandler::finishHeader()
     uint32_t formType = kAiff;
     for (int64_t position = 0;;)
     {
-        int32_t id = 0, chunkSize = 0;
-        if (stream->seek(position, 0) < 0 || !stream->readInt32(&id) || !stream->readInt32(&chunkSize) || chunkSize < 0)
+        uint32_t code = 0;
+        int32_t chunkSize = 0;
+        if (!readChunkHead(position, &code, &chunkSize) || (!form && code != kForm))
             break;
         int64_t step = chunkSize;
-        uint32_t code = uint32_t(id);
-        if (!form && code != kForm)
-            break;
         bool done = true;
         if (code == kForm && !form)
         {

@@ -41,6 +41,9 @@ public:
     AudioSliceInfo* getSliceInfo() { return &sliceInfo; }
 
 private:
+    // Seeks to position and reads a chunk's id and size; false at the end of
+    // the file or for a negative size.
+    bool readChunkHead(int64_t position, uint32_t* code, int32_t* size);
     void readMarkers(int64_t position, int64_t chunkEnd, int16_t sustainIds[2], int16_t releaseIds[2]);
     void readSlices(int64_t chunkSize);
 

@@ -274,3 +274,46 @@ TEST(AIFFFileHandler, WriterStoresLoopsAndFinishesSizes)
 }
 
 }  // namespace
+
+namespace
+{
+
+TEST(AIFFFileHandler, WrittenSlicesReadBack)
+{
+    orvtest::TempFolder folder;
+    for (size_t count : {size_t(0), size_t(3)})
+    {
+        SCOPED_TRACE(count);
+        std::string path = folder.at("slices" + std::to_string(count) + ".aif");
+        {
+            CmRef<AudioFile> file = openAudio(path);
+            auto* handler = dynamic_cast<AIFFFileHandler*>(file->getHandler());
+            ASSERT_NE(handler, nullptr);
+            AudioSliceInfo* info = handler->getSliceInfo();
+            info->hasSlices = 1;
+            info->tempo = 132.25;
+            for (size_t i = 0; i < count; ++i)
+                info->slices.push_back({int32_t(i * 10), 10, int32_t(i)});
+            ASSERT_TRUE(file->create());
+            const int16_t samples[40] = {};
+            EXPECT_EQ(file->writeFrames(40, samples), 40);
+            ASSERT_TRUE(file->close());
+        }
+        std::vector<uint8_t> bytes = readFile(path);
+        EXPECT_EQ(chunkIds(bytes), (std::vector<std::string>{"COMM", "APPL", "SSND"}));
+        CmRef<AudioFile> file = openAudio(path);
+        EXPECT_EQ(file->getFormat(), count ? AudioFile::kFormatAiffSlices : AudioFile::kFormatAiff);
+        EXPECT_EQ(file->getFrameCount(), 40);
+        auto* handler = dynamic_cast<AIFFFileHandler*>(file->getHandler());
+        ASSERT_NE(handler, nullptr);
+        ASSERT_EQ(handler->getSliceInfo()->slices.size(), count);
+        if (count)
+        {
+            EXPECT_DOUBLE_EQ(handler->getSliceInfo()->tempo, 132.25);
+            EXPECT_EQ(handler->getSliceInfo()->slices[2].start, 20);
+            EXPECT_EQ(handler->getSliceInfo()->slices[2].extra, 2);
+        }
+    }
+}
+
+}  // namespace

@@ -9,6 +9,7 @@ packages=(
   zlib1g-dev uuid-dev
   libicu-dev tzdata
   clang libclang-rt-14-dev
+  sox
 )
 
 missing=()

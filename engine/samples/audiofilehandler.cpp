@@ -1,0 +1,78 @@
+#include "engine/samples/audiofilehandler.h"
+
+#include <cstdio>
+
+#include "engine/samples/audiofile.h"
+
+AudioFileHandler::AudioFileHandler(AudioFile* owner, uint32_t fileType) : owner(owner), fileType(fileType) {}
+
+AudioFileHandler::~AudioFileHandler() = default;
+
+bool AudioFileHandler::makeStream()
+{
+    if (!stream)
+        stream = CmRef<VstFileStream>::adopt(new VstFileStream(&owner->getPath()));
+    return static_cast<bool>(stream);
+}
+
+int64_t AudioFileHandler::fileSize()
+{
+    return stream ? stream->getSize() : 0;
+}
+
+bool AudioFileHandler::openForReading(int32_t mode)
+{
+    if (!makeStream())
+        return false;
+    if (!stream->open(mode) || stream->getSize() <= 0)
+    {
+        stream = nullptr;
+        return false;
+    }
+    if (!headerParsed)
+    {
+        owner->setFrameCount(0);
+        if (!readHeader())
+        {
+            stream = nullptr;
+            return false;
+        }
+        headerParsed = true;
+    }
+    return true;
+}
+
+bool AudioFileHandler::openForWriting()
+{
+    if (!makeStream())
+        return false;
+    stream->setFileCreator(creatorCode);
+    stream->setFileType(fileType);
+    // The native write mode creates and empties the file but cannot read it
+    // back; the header is rewritten by a chunk walk on close, so the file is
+    // reopened for reading and writing once it exists.
+    bool opened = stream->open(VstFileStream::kWrite);
+    if (opened)
+    {
+        stream->close();
+        opened = stream->open(VstFileStream::kRead | VstFileStream::kWrite);
+    }
+    if (!opened)
+    {
+        stream = nullptr;
+        return false;
+    }
+    owner->setFrameCount(0);
+    if (!writeHeader())
+    {
+        stream = nullptr;
+        std::remove(owner->getPath().getString());
+        return false;
+    }
+    return true;
+}
+
+void AudioFileHandler::close()
+{
+    stream = nullptr;
+}

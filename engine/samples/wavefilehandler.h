@@ -1,0 +1,34 @@
+#pragma once
+// WaveFileHandler: reads and writes RIFF WAVE sample files (little-endian
+// chunks in a RIFF form). The "fmt " chunk gives the sample format (PCM,
+// IEEE float, or extensible read as integers), "data" the samples, "smpl"
+// and "inst" the instrument data with up to two loops.
+
+#include <cstdint>
+
+#include "engine/samples/audiofilehandler.h"
+
+class WaveFileHandler : public AudioFileHandler
+{
+public:
+    static constexpr int32_t kMaxChannels = 6;
+    static constexpr uint16_t kTagFromBlockAlign = 0;
+    static constexpr uint16_t kTagPcm = 1;
+    static constexpr uint16_t kTagFloat = 3;
+    static constexpr uint16_t kTagExtensible = 0xFFFE;
+
+    explicit WaveFileHandler(AudioFile* owner);
+
+    // True when a RIFF/WAVE form, an accepted "fmt " and a "data" chunk were
+    // found.
+    bool readHeader() override;
+    bool writeHeader() override;
+    // Rewrites the "fmt " values and the "data" and RIFF sizes.
+    bool finishHeader() override;
+
+private:
+    bool readFormat(int16_t* blockAlign);
+    void readSampler(int64_t chunkSize, bool instSeen);
+    void readInstrument();
+    uint16_t formatTag() const;
+};

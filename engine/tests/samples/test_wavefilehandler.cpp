@@ -1,0 +1,248 @@
+// WAVE files: which "fmt " chunks are accepted and what sample format they
+// give, the "smpl" and "inst" instrument data, chunk padding, truncated
+// data, and the header writer with its close-time sizes.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "engine/samples/audiofile.h"
+#include "engine/tests/samples/samplefilebytes.h"
+#include "engine/samples/wavefilehandler.h"
+#include "testsupport/tempfolder.h"
+
+using namespace samplefiletest;
+
+namespace
+{
+
+Bytes dataChunk(size_t bytes)
+{
+    return Bytes().chunk("data", Bytes().zeros(bytes), false);
+}
+
+struct FormatCase
+{
+    const char* label;
+    Bytes fmt;
+    bool accepted;
+    int16_t bits;
+    int16_t bytesPerFrame;
+    int32_t sampleType;
+};
+
+TEST(WaveFileHandler, FormatChunkDecidesAcceptanceAndSampleFormat)
+{
+    Bytes extensible = waveFormat(0xFFFE, 2, 44100, 8, 32);
+    extensible.le16(22).zeros(22);
+    const FormatCase cases[] = {
+        {"12 bits", waveFormat(1, 1, 44100, 2, 12), true, 16, 2, 1},
+        {"20 bits", waveFormat(1, 1, 44100, 3, 20), true, 24, 3, 1},
+        {"8 bits", waveFormat(1, 2, 44100, 2, 8), true, 8, 2, 0},
+        {"32 bits tag 1", waveFormat(1, 1, 44100, 4, 32), true, 32, 4, 1},
+        {"32 bits tag 3", waveFormat(3, 1, 44100, 4, 32), true, 32, 4, 2},
+        {"32 bits extensible", extensible, true, 32, 8, 1},
+        {"tag 0 from block align", waveFormat(0, 2, 44100, 4, 0), true, 16, 4, 1},
+        {"6 channels", waveFormat(1, 6, 44100, 12, 16), true, 16, 12, 1},
+        {"7 channels", waveFormat(1, 7, 44100, 14, 16), false, 0, 0, 0},
+        {"tag 2", waveFormat(2, 1, 44100, 2, 16).le16(0), false, 0, 0, 0},
+        {"0 channels", waveFormat(1, 0, 44100, 2, 16), false, 0, 0, 0},
+        {"block align 0", waveFormat(1, 1, 44100, 0, 16), false, 0, 0, 0},
+        {"tag 0 with 0 channels", waveFormat(0, 0, 44100, 4, 0), false, 0, 0, 0},
+        {"0 bits", waveFormat(1, 1, 44100, 2, 0), false, 0, 0, 0},
+    };
+    orvtest::TempFolder folder;
+    for (const FormatCase& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        std::string path = folder.at("f.wav");
+        writeFile(path, riff(Bytes().chunk("fmt ", c.fmt, false).append(dataChunk(48))).data);
+        CmRef<AudioFile> file = openAudio(path);
+        ASSERT_EQ(file->getFormat(), c.accepted ? AudioFile::kFormatWave : AudioFile::kFormatUnknown);
+        if (!c.accepted)
+        {
+            float out[64];
+            EXPECT_EQ(file->readFloatFrames(4, out), -1);
+            continue;
+        }
+        EXPECT_EQ(file->getBitsPerSample(), c.bits);
+        EXPECT_EQ(file->getBytesPerFrame(), c.bytesPerFrame);
+        EXPECT_EQ(file->getSampleType(), c.sampleType);
+        EXPECT_EQ(file->isBigEndian(), 0);
+        EXPECT_EQ(file->getDataOffset(), 12 + 8 + int64_t(c.fmt.size()) + 8);
+    }
+}
+
+TEST(WaveFileHandler, TruncatedDataGivesOnlyTheWholeFramesPresent)
+{
+    orvtest::TempFolder folder;
+    std::string path = folder.at("t.wav");
+    Bytes body = Bytes().chunk("fmt ", waveFormat(1, 2, 44100, 4, 16), false);
+    body.text("data").le32(4000).zeros(4 * 10 + 3);
+    writeFile(path, riff(body).data);
+    CmRef<AudioFile> file = openAudio(path);
+    ASSERT_EQ(file->getFormat(), AudioFile::kFormatWave);
+    EXPECT_EQ(file->getFrameCount(), 10);
+    ASSERT_TRUE(file->open(1));
+    ASSERT_EQ(file->seekFrame(0), 0);
+    std::vector<float> out(2 * 1000, 7.0f);
+    EXPECT_EQ(file->readFloatFrames(1000, out.data()), 10);
+    EXPECT_EQ(out[2 * 10], 0.0f);
+    EXPECT_EQ(file->seekFrame(0), 0);
+    EXPECT_EQ(file->readChannelFrames(1000, out.data(), 1), 10);
+}
+
+struct SamplerCase
+{
+    const char* label;
+    Bytes chunks;  // between "fmt " and "data"
+    int32_t frames;
+    AudioInstrumentData expected;
+};
+
+Bytes smpl(int32_t unity, uint32_t fraction, std::vector<std::array<int32_t, 3>> loops, int32_t claimedLoops = -1)
+{
+    Bytes b;
+    b.le32(0).le32(0).le32(22675).le32(uint32_t(unity)).le32(fraction).le32(0).le32(0);
+    b.le32(uint32_t(claimedLoops < 0 ? int32_t(loops.size()) : claimedLoops)).le32(0);
+    for (const auto& loop : loops)
+        b.le32(0).le32(uint32_t(loop[0])).le32(uint32_t(loop[1])).le32(uint32_t(loop[2])).le32(0).le32(0);
+    return Bytes().chunk("smpl", b, false);
+}
+
+AudioInstrumentData instrument(uint8_t root, int8_t fine, uint8_t low, uint8_t high, AudioLoop loop1 = {},
+                               AudioLoop loop2 = {})
+{
+    AudioInstrumentData d;
+    d.rootKey = root;
+    d.fineTune = fine;
+    d.lowKey = low;
+    d.highKey = high;
+    d.loop1 = loop1;
+    d.loop2 = loop2;
+    d.hasInstrumentData = 1;
+    return d;
+}
+
+TEST(WaveFileHandler, SamplerAndInstrumentChunksGiveInstrumentData)
+{
+    Bytes inst = Bytes().chunk("inst", Bytes().u8(60).u8(0xFB).u8(0xFA).u8(50).u8(70).u8(10).u8(120).u8(0), false);
+    const SamplerCase cases[] = {
+        {"forward loop end made exclusive", smpl(64, 0, {{0, 1000, 1999}}), 5000,
+         instrument(64, 0, 64, 64, {1, 1000, 2000})},
+        {"alternating and backward loops", smpl(64, 0, {{1, 10, 19}, {2, 30, 39}}), 5000,
+         instrument(64, 0, 64, 64, {2, 10, 20}, {0, 30, 40})},
+        {"half-step fraction", smpl(60, 0x80000000U, {}), 100, instrument(60, 50, 60, 60)},
+        {"unity note 128 ignored", smpl(128, 0, {}), 100, instrument(36, 0, 36, 36)},
+        {"loop beyond the sample", smpl(60, 0, {{0, 40000, 99999}}), 50000,
+         instrument(60, 0, 60, 60, {1, 40000, 49999})},
+        {"loop count beyond the chunk", smpl(60, 0, {{0, 5, 9}}, 100000), 100, instrument(60, 0, 60, 60, {1, 5, 10})},
+    };
+    orvtest::TempFolder folder;
+    for (const SamplerCase& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        std::string path = folder.at("s.wav");
+        Bytes body = Bytes().chunk("fmt ", waveFormat(1, 1, 44100, 2, 16), false);
+        body.append(c.chunks).append(dataChunk(size_t(c.frames) * 2));
+        writeFile(path, riff(body).data);
+        CmRef<AudioFile> file = openAudio(path);
+        ASSERT_EQ(file->getFormat(), AudioFile::kFormatWave);
+        const AudioInstrumentData& d = *file->getInstrumentData();
+        EXPECT_EQ(d.rootKey, c.expected.rootKey);
+        EXPECT_EQ(d.fineTune, c.expected.fineTune);
+        EXPECT_EQ(d.lowKey, c.expected.lowKey);
+        EXPECT_EQ(d.highKey, c.expected.highKey);
+        for (auto [got, want] : {std::pair(d.loop1, c.expected.loop1), std::pair(d.loop2, c.expected.loop2)})
+        {
+            EXPECT_EQ(got.mode, want.mode);
+            EXPECT_EQ(got.start, want.start);
+            EXPECT_EQ(got.end, want.end);
+        }
+        EXPECT_EQ(d.hasInstrumentData, 1);
+    }
+
+    SCOPED_TRACE("inst then smpl");
+    std::string path = folder.at("i.wav");
+    Bytes body = Bytes().chunk("fmt ", waveFormat(1, 1, 44100, 2, 16), false);
+    body.append(inst).append(smpl(64, 0, {})).append(dataChunk(20));
+    writeFile(path, riff(body).data);
+    CmRef<AudioFile> file = openAudio(path);
+    const AudioInstrumentData& d = *file->getInstrumentData();
+    EXPECT_EQ(d.rootKey, 64);
+    EXPECT_EQ(d.lowKey, 50);
+    EXPECT_EQ(d.highKey, 70);
+    EXPECT_EQ(d.fineTune, 0);  // "smpl" always sets the fine tune
+    EXPECT_EQ(d.gain, -6);
+    EXPECT_EQ(d.lowVelocity, 10);
+    EXPECT_EQ(d.highVelocity, 120);
+}
+
+TEST(WaveFileHandler, OddUnknownChunksArePaddedButOddListIsNot)
+{
+    orvtest::TempFolder folder;
+    std::string path = folder.at("p.wav");
+    for (bool list : {false, true})
+    {
+        SCOPED_TRACE(list ? "LIST" : "junk");
+        Bytes odd;
+        odd.text(list ? "LIST" : "junk").le32(7).text(list ? "INFO" : "abcd").zeros(3);
+        if (!list)
+            odd.u8(0);  // pad byte
+        Bytes body = Bytes().chunk("fmt ", waveFormat(1, 1, 44100, 2, 16), false).append(odd).append(dataChunk(8));
+        writeFile(path, riff(body).data);
+        CmRef<AudioFile> file = openAudio(path);
+        EXPECT_EQ(file->getFormat(), AudioFile::kFormatWave);
+        EXPECT_EQ(file->getFrameCount(), 4);
+    }
+}
+
+TEST(WaveFileHandler, WriterEmptyFileAndLoopsRoundTrip)
+{
+    orvtest::TempFolder folder;
+    std::string path = folder.at("empty.wav");
+    {
+        CmRef<AudioFile> file = openAudio(path);
+        file->setHandler(new WaveFileHandler(file.get()));
+        ASSERT_TRUE(file->create());
+        ASSERT_TRUE(file->close());
+    }
+    Bytes expected;
+    expected.text("RIFF").le32(36).text("WAVE").text("fmt ").le32(16);
+    expected.append(waveFormat(1, 1, 44100, 2, 16)).text("data").le32(0);
+    EXPECT_EQ(readFile(path), expected.data);
+
+    std::string looped = folder.at("loops.wav");
+    {
+        CmRef<AudioFile> file = openAudio(looped);
+        AudioInstrumentData* d = file->getInstrumentData();
+        d->writeLoops = 1;
+        d->rootKey = 62;
+        d->fineTune = -10;
+        d->loop1 = {1, 100, 200};
+        d->loop2 = {2, 300, 400};
+        file->setHandler(new WaveFileHandler(file.get()));
+        ASSERT_TRUE(file->create());
+        std::vector<int16_t> samples(1000, 0);
+        EXPECT_EQ(file->writeFrames(1000, samples.data()), 1000);
+        ASSERT_TRUE(file->close());
+    }
+    std::vector<uint8_t> bytes = readFile(looped);
+    ASSERT_EQ(bytes.size(), 8 + 80 + 24 * 2 + 2000);
+    // The pitch fraction of a negative fine tune is clamped to 0.
+    EXPECT_EQ(bytes[36 + 8 + 16] | bytes[36 + 8 + 17] | bytes[36 + 8 + 18] | bytes[36 + 8 + 19], 0);
+    CmRef<AudioFile> file = openAudio(looped);
+    ASSERT_EQ(file->getFormat(), AudioFile::kFormatWave);
+    EXPECT_EQ(file->getFrameCount(), 1000);
+    const AudioInstrumentData& d = *file->getInstrumentData();
+    EXPECT_EQ(d.rootKey, 62);
+    EXPECT_EQ(d.loop1.mode, 1);
+    EXPECT_EQ(d.loop1.start, 100);
+    EXPECT_EQ(d.loop1.end, 200);
+    EXPECT_EQ(d.loop2.mode, 2);
+    EXPECT_EQ(d.loop2.end, 400);
+}
+
+}  // namespace

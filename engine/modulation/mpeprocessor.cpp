@@ -1,0 +1,299 @@
+#include "engine/modulation/mpeprocessor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+constexpr double kFastReleaseDuration = 2 * MultiPointEnvelope::kMinimumFinalDuration;
+constexpr double kLastTablePosition = 4095.999999995904;
+
+void fill(float* buffer, int32_t frames, float value)
+{
+    std::fill(buffer, buffer + frames, value);
+}
+
+}  // namespace
+
+MPEProcessor::MPEProcessor(double rate) : sampleRate(rate), envelope(MultiPointEnvelope::kCapacity) {}
+
+double MPEProcessor::samplesPerUnit() const
+{
+    double rate = sampleRate * timeUnit;
+    if ((envelope.mode & MultiPointEnvelope::kSync) && tempo > 0)
+        rate *= 120.0 / tempo;
+    return rate;
+}
+
+double MPEProcessor::segmentLength(int32_t point) const
+{
+    double length = samplesPerUnit() * envelope.points[point].duration;
+    if (point == 0)
+        length *= attackScale;
+    else if (point >= envelope.sustainIndex)
+        length *= releaseScale;
+    return length;
+}
+
+double MPEProcessor::valueAt(const EnvelopePoint& point, double t, double length) const
+{
+    const double delta = point.delta;
+    if (point.bend == 0 || delta == 0)
+        return point.level + t * delta / length;
+    const double ratio = t / length;
+    double position = ratio >= 1 ? kLastTablePosition : ratio * MultiPointEnvelope::kBendTableSize;
+    position = std::max(position, 0.0);
+    const float* table = point.bend >= 0 ? MultiPointEnvelope::bendUpTable() : MultiPointEnvelope::bendDownTable();
+    const double amount = std::fabs(point.bend);
+    return point.level + amount * delta * table[int32_t(position)] + (1 - amount) * t * delta / length;
+}
+
+void MPEProcessor::trigger(int32_t offset)
+{
+    if (envelope.pointCount <= 0 || handOver)
+        return;
+    offset = std::max(offset, 0);
+    state = kIdle;
+    useReleasePoint = false;
+    looping = false;
+    position = offset;
+    segmentStart = 0;
+    index = -1;
+    currentLevel = envelope.points[0].level;
+    if (offset == 0)
+    {
+        index = 0;
+        state = envelope.sustainIndex == 0 ? kSustaining : kRunning;
+        return;
+    }
+    position = 0;
+    state = kRunning;
+    for (int32_t i = 0; i < envelope.pointCount; ++i)
+    {
+        segmentStart = position;
+        index = i;
+        if (i == envelope.sustainIndex)
+        {
+            state = kSustaining;
+            currentLevel = envelope.points[i].level;
+            if (position == 0)
+                position = 1;
+            return;
+        }
+        const double length = segmentLength(i);
+        if (offset < position + length)
+        {
+            position = offset;
+            currentLevel = valueAt(envelope.points[i], offset - segmentStart, length);
+            return;
+        }
+        position += length;
+    }
+}
+
+double MPEProcessor::levelAt(int32_t offset)
+{
+    if (envelope.pointCount <= 0)
+        return 0;
+    handOver = false;
+    trigger(offset);
+    const double level = currentLevel;
+    position = 0;
+    return level;
+}
+
+void MPEProcessor::release(bool fast)
+{
+    handOver = false;
+    if (envelope.pointCount <= 0 || (!fast && state == kReleasing))
+        return;
+    const int32_t sustain = envelope.sustainIndex;
+    if (position == 0)
+        currentLevel = envelope.points[sustain].level;
+    state = kReleasing;
+    index = sustain;
+    position = 0;
+    segmentStart = 0;
+    useReleasePoint = true;
+    releasePoint.duration = releaseScale * envelope.points[sustain].duration;
+    releasePoint.bend = envelope.points[sustain].bend;
+    if (fast)
+    {
+        releasePoint.duration = kFastReleaseDuration;
+        index = envelope.pointCount - 1;
+    }
+    releasePoint.level = currentLevel;
+    releasePoint.delta = 0;
+    if (releasePoint.duration != 0)
+        releasePoint.delta =
+            index < envelope.pointCount - 1 ? envelope.points[index + 1].level - currentLevel : -currentLevel;
+}
+
+bool MPEProcessor::renderBlock(float* buffer, int32_t frames)
+{
+    if (frames <= 0)
+        return index >= 0;
+    buffer[0] = 0;
+    if (index < 0)
+    {
+        fill(buffer, frames, 0);
+        return false;
+    }
+    if (state == kSustaining)
+    {
+        fill(buffer, frames, float(currentLevel));
+        return true;
+    }
+    const EnvelopePoint* segment = useReleasePoint ? &releasePoint : &envelope.points[index];
+    double length = useReleasePoint ? samplesPerUnit() * releasePoint.duration * releaseScale : segmentLength(index);
+    double slope = length == 0 ? 0 : segment->delta / length;
+    double elapsed = position - segmentStart;
+    int32_t done = 0;
+    // Segments that end without writing a sample: a loop made only of them
+    // would never leave this block, so the envelope then holds its level.
+    int32_t emptySegments = 0;
+    while (done < frames)
+    {
+        if (elapsed > length)
+            break;
+        const double step = std::min(double(frames - done), length - elapsed);
+        position += step;
+        const int32_t whole = int32_t(step);
+        float* out = buffer + done;
+        if (segment->bend == 0 || segment->delta == 0)
+        {
+            double value = segment->level + elapsed * slope;
+            for (int32_t i = 0; i < whole; ++i)
+            {
+                out[i] = float(value);
+                currentLevel = value;
+                value += slope;
+            }
+        }
+        else
+        {
+            const float* table =
+                segment->bend >= 0 ? MultiPointEnvelope::bendUpTable() : MultiPointEnvelope::bendDownTable();
+            const double amount = std::fabs(segment->bend);
+            const double curved = amount * segment->delta;
+            const double tableStep = MultiPointEnvelope::kBendTableSize / length;
+            double tablePosition = elapsed * tableStep;
+            double linear = segment->level + (1 - amount) * elapsed * slope;
+            const double linearStep = (1 - amount) * slope;
+            for (int32_t i = 0; i < whole; ++i)
+            {
+                const int32_t entry = std::clamp(int32_t(tablePosition), 0, MultiPointEnvelope::kBendTableSize - 1);
+                const double value = linear + curved * table[entry];
+                out[i] = float(value);
+                currentLevel = value;
+                tablePosition += tableStep;
+                linear += linearStep;
+            }
+        }
+        done += whole;
+        elapsed += step;
+        if (position < segmentStart + length)
+            continue;
+
+        emptySegments = whole > 0 ? 0 : emptySegments + 1;
+        index += 1;
+        if (state == kRunning && (envelope.mode & MultiPointEnvelope::kLoop))
+        {
+            if (looping)
+            {
+                if (index == envelope.loopEnd)
+                    index = envelope.loopStart;
+            }
+            else if (index >= envelope.sustainIndex)
+            {
+                looping = true;
+                index = envelope.loopStart;
+            }
+        }
+        useReleasePoint = false;
+        if (index >= envelope.pointCount - 1 || index < 0)
+        {
+            state = kIdle;
+            index = -1;
+            fill(buffer + done, frames - done, 0);
+            return true;
+        }
+        segmentStart += length;
+        if ((state != kReleasing && index >= envelope.sustainIndex) || emptySegments > envelope.pointCount)
+        {
+            state = kSustaining;
+            currentLevel = envelope.points[index].level;
+            fill(buffer + done, frames - done, float(currentLevel));
+            return true;
+        }
+        segment = &envelope.points[index];
+        length = envelope.points[index].duration * samplesPerUnit();
+        if (index >= envelope.sustainIndex)
+            length *= releaseScale;
+        currentLevel = segment->level;
+        slope = length == 0 ? 0 : segment->delta / length;
+        elapsed = position - segmentStart;
+    }
+    if (done < frames)
+    {
+        state = kIdle;
+        index = -1;
+        fill(buffer + done, frames - done, 0);
+        return false;
+    }
+    return true;
+}
+
+void MPEProcessor::setEnvelope(const MultiPointEnvelope* source)
+{
+    if (source)
+        envelope.copyFrom(*source);
+    attackScale = 1.0f;
+    releaseScale = 1.0f;
+    state = kIdle;
+    handOver = false;
+}
+
+void MPEProcessor::copyState(const MPEProcessor* other)
+{
+    handOver = true;
+    if (!other)
+        return;
+    envelope.copyFrom(other->envelope);
+    releasePoint = other->releasePoint;
+    currentLevel = other->currentLevel;
+    sampleRate = other->sampleRate;
+    timeUnit = other->timeUnit;
+    tempo = other->tempo;
+    position = other->position;
+    segmentStart = other->segmentStart;
+    index = other->index;
+    state = other->state;
+    useReleasePoint = other->useReleasePoint;
+    looping = other->looping;
+    attackScale = other->attackScale;
+    releaseScale = other->releaseScale;
+}
+
+void MPEProcessor::setModulationOffset(float x)
+{
+    if (x < 0)
+        x += 1;
+    attackScale = x;
+}
+
+void MPEProcessor::setModulationScale(float x)
+{
+    if (x < 0)
+        x += 1;
+    releaseScale = x < 1e-7f ? 0.0f : x;
+}
+
+double MPEProcessor::getLevel() const
+{
+    double seconds = 0;
+    for (int32_t i = std::max(index, 0); i < envelope.pointCount; ++i)
+        seconds += releaseScale * envelope.points[i].duration * 10;
+    return seconds > 0 ? seconds : 0.001;
+}

@@ -1,0 +1,74 @@
+#pragma once
+// MPEProcessor: plays a copy of a MultiPointEnvelope per sample block for
+// one voice. States: 0 idle, 1 running (before the sustain point), 2
+// sustaining, 3 releasing.
+//
+// A segment starting at point i lasts sampleRate x timeUnit x duration(i)
+// samples (x 120 / tempo in sync mode with a tempo above 0), times
+// attackScale for point 0, otherwise times releaseScale at or after the
+// sustain point. A segment entered in the middle of a block only gets the
+// releaseScale factor. The triplet bit of the envelope does not change the
+// timing. Rendering allocates nothing and takes no lock.
+
+#include <cstdint>
+
+#include "engine/modulation/multipointenvelope.h"
+
+class MPEProcessor
+{
+public:
+    enum State : int32_t
+    {
+        kIdle = 0,
+        kRunning = 1,
+        kSustaining = 2,
+        kReleasing = 3,
+    };
+
+    double currentLevel = 0;
+    double sampleRate;
+    double timeUnit = 10.0;
+    double tempo = 0;
+    double position = 0;
+    double segmentStart = 0;
+    float attackScale = 1.0f;
+    float releaseScale = 1.0f;
+    EnvelopePoint releasePoint;
+    MultiPointEnvelope envelope;
+    int32_t index = -1;
+    int32_t state = kIdle;
+    bool useReleasePoint = false;
+    bool looping = false;
+    bool handOver = false;
+
+    explicit MPEProcessor(double sampleRate);
+    virtual ~MPEProcessor() = default;
+
+    // offset 0 starts the envelope at point 0; an offset above 0 jumps to
+    // that many samples in (stopping at the sustain point). Nothing without
+    // points or after copyState.
+    virtual void trigger(int32_t offset);
+    // The level offset samples after a trigger; leaves the position at 0.
+    virtual double levelAt(int32_t offset);
+    // From the current level towards the point after the sustain point, over
+    // the sustain point's duration; fast: to 0 in 10 ms, then over.
+    virtual void release(bool fast);
+    // Writes frames values; true while the envelope produced values.
+    virtual bool renderBlock(float* buffer, int32_t frames);
+    virtual bool isIdle() const { return state == kIdle; }
+
+    void setEnvelope(const MultiPointEnvelope* source);
+    // Continues other's envelope: the next trigger does nothing.
+    void copyState(const MPEProcessor* other);
+    // x + 1 for negative x.
+    void setModulationOffset(float x);
+    // x + 1 for negative x; 0 below 1e-7.
+    void setModulationScale(float x);
+    // Seconds left from the current point to the end; 0.001 when none.
+    double getLevel() const;
+
+private:
+    double samplesPerUnit() const;
+    double segmentLength(int32_t point) const;
+    double valueAt(const EnvelopePoint& point, double t, double length) const;
+};

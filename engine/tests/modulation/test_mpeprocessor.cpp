@@ -1,0 +1,243 @@
+// The envelope player: segment timing (zero-length segments, tempo sync,
+// scales), the loop before the sustain point, releases, the hand-over of a
+// running envelope and the time left after a fast release.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/modulation/mpeprocessor.h"
+#include "testsupport/allocationcounter.h"
+
+namespace
+{
+
+// 12800 Hz x 10 s per unit: a duration of 2^-9 is exactly 250 samples.
+constexpr double kRate = 12800;
+constexpr double kQuarterThousand = 1.0 / 512;
+
+// 0 -> (instant) 1.0 -> (250 samples, straight) 0.5 sustain -> 0.
+MultiPointEnvelope rampEnvelope(int32_t mode)
+{
+    MultiPointEnvelope envelope;
+    envelope.points[0] = {0, 0, 0, 0};
+    envelope.points[1] = {kQuarterThousand, 1.0, 0, 0};
+    envelope.points[2] = {kQuarterThousand, 0.5, 0, 0};
+    envelope.points[3] = {0, 0, 0, 0};
+    envelope.mode = mode;
+    envelope.normalize();
+    return envelope;
+}
+
+std::vector<float> render(MPEProcessor& processor, int32_t frames)
+{
+    std::vector<float> out(size_t(frames), -9.0f);
+    processor.renderBlock(out.data(), frames);
+    return out;
+}
+
+// The first sample at which the envelope holds its sustain level.
+int32_t sustainStart(const std::vector<float>& values)
+{
+    for (size_t i = 0; i < values.size(); ++i)
+        if (values[i] == 0.5f)
+            return int32_t(i);
+    return -1;
+}
+
+TEST(MPEProcessor, ZeroLengthSegmentIsSkippedWithinTheBlock)
+{
+    MPEProcessor processor(44100);
+    processor.setEnvelope(nullptr);
+    processor.trigger(0);
+    const std::vector<float> out = render(processor, 8);
+    // The default envelope's instant rise: full level from the first sample.
+    for (float value : out)
+        EXPECT_EQ(value, 1.0f);
+    EXPECT_EQ(processor.index, 1);
+    EXPECT_EQ(processor.state, MPEProcessor::kRunning);
+}
+
+TEST(MPEProcessor, SyncedSegmentsFollowTheTempoAndIgnoreTheTripletBit)
+{
+    struct Case
+    {
+        int32_t mode;
+        double tempo;
+        int32_t sustainAt;
+    };
+    const Case cases[] = {
+        {0, 60, 250},
+        {MultiPointEnvelope::kSync, 60, 500},
+        {MultiPointEnvelope::kSync | MultiPointEnvelope::kTriplet, 60, 500},
+        {MultiPointEnvelope::kSync, 0, 250},
+        {MultiPointEnvelope::kSync, 240, 125},
+    };
+    for (const Case& c : cases)
+    {
+        const MultiPointEnvelope envelope = rampEnvelope(c.mode);
+        MPEProcessor processor(kRate);
+        processor.setEnvelope(&envelope);
+        processor.tempo = c.tempo;
+        processor.trigger(0);
+        const std::vector<float> out = render(processor, 1000);
+        EXPECT_EQ(sustainStart(out), c.sustainAt) << c.mode << " at " << c.tempo;
+        EXPECT_EQ(out[0], 1.0f);
+        EXPECT_EQ(processor.state, MPEProcessor::kSustaining);
+    }
+}
+
+TEST(MPEProcessor, LoopRepeatsSegmentOneUntilReleased)
+{
+    MultiPointEnvelope envelope = rampEnvelope(MultiPointEnvelope::kLoop);
+    envelope.loopStart = 1;
+    envelope.loopEnd = 2;
+    MPEProcessor processor(kRate);
+    processor.setEnvelope(&envelope);
+    processor.trigger(0);
+    const std::vector<float> out = render(processor, 1000);
+    for (size_t i = 0; i < 750; ++i)
+        ASSERT_EQ(out[i], out[i + 250]) << i;
+    EXPECT_EQ(out[250], 1.0f);
+    EXPECT_LT(out[249], 0.51f);
+    EXPECT_EQ(processor.state, MPEProcessor::kRunning);
+    EXPECT_TRUE(processor.looping);
+
+    render(processor, 100);
+    const double level = processor.currentLevel;
+    processor.release(false);
+    const std::vector<float> released = render(processor, 300);
+    EXPECT_NEAR(released[0], level, 1e-6);
+    EXPECT_LT(released[100], released[0]);
+    EXPECT_EQ(released[299], 0.0f);
+    EXPECT_TRUE(processor.isIdle());
+}
+
+TEST(MPEProcessor, LoopOfEmptySegmentsHoldsInsteadOfSpinning)
+{
+    MultiPointEnvelope envelope = rampEnvelope(MultiPointEnvelope::kLoop);
+    envelope.points[1].duration = 0;
+    envelope.loopStart = 1;
+    envelope.loopEnd = 2;
+    MPEProcessor processor(kRate);
+    processor.setEnvelope(&envelope);
+    processor.trigger(0);
+    const std::vector<float> out = render(processor, 64);
+    EXPECT_EQ(out[63], out[0]);
+    EXPECT_FALSE(processor.isIdle());
+}
+
+TEST(MPEProcessor, ReleaseBeforeTheFirstBlockStartsFromTheSustainLevel)
+{
+    const MultiPointEnvelope envelope = rampEnvelope(0);
+    MPEProcessor processor(kRate);
+    processor.setEnvelope(&envelope);
+    processor.trigger(0);
+    processor.release(false);
+    const std::vector<float> out = render(processor, 300);
+    EXPECT_EQ(out[0], 0.5f);
+    EXPECT_FLOAT_EQ(out[125], 0.25f);
+    EXPECT_EQ(out[299], 0.0f);
+    EXPECT_TRUE(processor.isIdle());
+}
+
+TEST(MPEProcessor, FastReleaseFadesToZeroInTenMilliseconds)
+{
+    const MultiPointEnvelope envelope = rampEnvelope(0);
+    MPEProcessor processor(kRate);
+    processor.setEnvelope(&envelope);
+    processor.trigger(0);
+    render(processor, 300);
+    processor.release(true);
+    // 0.001 units at 128000 samples per unit: 128 samples.
+    std::vector<float> out = render(processor, 200);
+    EXPECT_EQ(out[0], 0.5f);
+    EXPECT_FLOAT_EQ(out[64], 0.25f);
+    EXPECT_EQ(out[130], 0.0f);
+    EXPECT_TRUE(processor.isIdle());
+}
+
+TEST(MPEProcessor, TimeLeftAfterAFastReleaseCountsTheLastPoint)
+{
+    struct Case
+    {
+        double lastDuration;
+        float releaseScale;
+        double expected;
+    };
+    const Case cases[] = {{0.3, 0.5f, 1.5}, {0.3, 1.0f, 3.0}, {0, 1.0f, 0.001}, {0.3, 1e-8f, 0.001}};
+    for (const Case& c : cases)
+    {
+        MultiPointEnvelope envelope = rampEnvelope(0);
+        envelope.points[3].duration = c.lastDuration;
+        MPEProcessor processor(kRate);
+        processor.setEnvelope(&envelope);
+        processor.setModulationScale(c.releaseScale);
+        processor.trigger(0);
+        processor.release(true);
+        EXPECT_DOUBLE_EQ(processor.getLevel(), c.expected) << c.lastDuration;
+    }
+}
+
+TEST(MPEProcessor, ScalesWrapNegativeValuesAndShortenSegments)
+{
+    const MultiPointEnvelope envelope = rampEnvelope(0);
+    MPEProcessor processor(kRate);
+    processor.setEnvelope(&envelope);
+    processor.setModulationOffset(-0.5f);
+    EXPECT_EQ(processor.attackScale, 0.5f);
+    processor.setModulationScale(-0.75f);
+    EXPECT_EQ(processor.releaseScale, 0.25f);
+    processor.trigger(0);
+    render(processor, 300);
+    processor.release(false);
+    // The release segment carries the scale twice: 250 / 16 = 15.625
+    // samples, of which 15 are written.
+    const std::vector<float> out = render(processor, 32);
+    EXPECT_GT(out[14], 0.0f);
+    EXPECT_EQ(out[15], 0.0f);
+}
+
+TEST(MPEProcessor, LevelAtJumpsIntoTheEnvelope)
+{
+    const MultiPointEnvelope envelope = rampEnvelope(0);
+    MPEProcessor processor(kRate);
+    processor.setEnvelope(&envelope);
+    EXPECT_DOUBLE_EQ(processor.levelAt(125), 0.75);
+    EXPECT_EQ(processor.position, 0);
+    EXPECT_DOUBLE_EQ(processor.levelAt(600), 0.5);
+    EXPECT_EQ(processor.state, MPEProcessor::kSustaining);
+}
+
+TEST(MPEProcessor, CopiedStateContinuesAndIgnoresTheNextTrigger)
+{
+    const MultiPointEnvelope envelope = rampEnvelope(0);
+    MPEProcessor first(kRate);
+    first.setEnvelope(&envelope);
+    first.trigger(0);
+    render(first, 100);
+    MPEProcessor second(44100);
+    second.copyState(&first);
+    second.trigger(0);
+    EXPECT_EQ(render(second, 50), render(first, 50));
+    second.release(false);
+    EXPECT_FALSE(second.handOver);
+}
+
+TEST(MPEProcessor, RenderingAllocatesNothing)
+{
+    ASSERT_TRUE(orvtest::AllocationCounter::isInstalled());
+    MultiPointEnvelope envelope = rampEnvelope(MultiPointEnvelope::kLoop);
+    envelope.points[1].bend = 0.5;
+    MPEProcessor processor(kRate);
+    processor.setEnvelope(&envelope);
+    float buffer[256];
+    orvtest::AllocationCounter counter;
+    processor.trigger(0);
+    processor.renderBlock(buffer, 256);
+    processor.release(false);
+    processor.renderBlock(buffer, 256);
+    EXPECT_EQ(counter.stop(), 0u);
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // on the bytes, every folder listed, every file opened and read to its end.
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "fuzz/fuzzinput.h"
@@ -43,11 +44,17 @@ void readFolder(FResourceArchive& archive, const char* folderText, int depth)
     FFileIterator* iterator = archive.newIterator(folder, 0);
     if (!iterator)
         return;
+    // A damaged archive may hold two entries of one name in a folder; a path
+    // finds only the first, so each distinct path is walked once (walking
+    // every entry by its path would revisit one sub-tree exponentially often).
+    std::set<std::string> walked;
     while (FPath* entry = iterator->next())
     {
         FTypes::String full;
         entry->getFullPath(full);
         const std::string path = full.text() ? full.text() : "";
+        if (!walked.insert(path).second)
+            continue;
         if (entry->isFolder())
         {
             readFolder(archive, path.c_str(), depth + 1);

@@ -1,6 +1,6 @@
 #pragma once
 // The bundle identifiers by which the adaptor and the sampler recognise
-// particular hosts (Parts 6.102 and 8.107).
+// particular hosts.
 
 inline constexpr const char* kLogicProBundleIdentifier = "com.apple.logic.pro";
 inline constexpr const char* kLogicExpressBundleIdentifier = "com.apple.logic.express";

@@ -1,7 +1,7 @@
 #pragma once
 // The MIDI event record and the event list that the adaptor hands to the
-// engine's processEvents (Parts 6.102 and 0.6), laid out as the VST 2 MIDI
-// event. A list and its records live only for the call they are passed to.
+// engine's processEvents, laid out as the VST 2 MIDI event.
+// A list and its records live only for the call they are passed to.
 
 #include <cstdint>
 

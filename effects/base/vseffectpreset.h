@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class VstFileStream;
+
 class VsEffectPreset
 {
 public:
@@ -27,6 +29,16 @@ public:
     // The count kept within 0 ... kMaxValues, for readers of a count set from
     // outside.
     int32_t getUsedCount() const;
+
+    // The binary record inside effect rack states: tag 'Prst', the name as a
+    // zero-terminated text, the count, then count floats; in the stream's
+    // byte order. False when any write fails.
+    bool writeRecord(VstFileStream* stream) const;
+    // Reads a record without passing end (< 0: the stream's size). False for
+    // another tag or a record cut short; a stored count above kMaxValues
+    // keeps kMaxValues values and consumes the rest, a negative one reads as
+    // 0.
+    bool readRecord(VstFileStream* stream, int64_t end = -1);
 
     int32_t count;
     char name[kNameSize];

@@ -4,12 +4,17 @@
 #include <cstring>
 
 #include "effects/base/vsboundedreader.h"
+#include "engine/presets/ipresetrestorecallback.h"
+#include "engine/presets/ipresetstorecallback.h"
+#include "engine/presets/presetattributes.h"
 #include "plugin/streams/vstfilestream.h"
 
 namespace
 {
 
 constexpr uint32_t kRecordTag = 0x50727374;  // 'Prst'
+// XML positions 1 ... 31 carry values 0 ... 30.
+constexpr int32_t kMaxXmlValues = 31;
 
 }  // namespace
 
@@ -72,6 +77,58 @@ bool VsEffectPreset::readRecord(VstFileStream* stream, int64_t end)
             return false;
         if (i < count)
             values[i] = value;
+    }
+    return true;
+}
+
+const char* VsEffectPreset::getTypeName() const
+{
+    return "VsEffectPreset";
+}
+
+bool VsEffectPreset::restore(IPresetRestoreCallback* reader)
+{
+    const int32_t position = reader->getIndex();
+    if (position == 0)
+        count = 0;
+    const char* element = reader->getName();
+    if (!element)
+        return true;
+    if (std::strcmp(element, "Param") == 0)
+    {
+        const int32_t index = position - 1;
+        if (index < 0 || index >= kMaxXmlValues)
+            return false;
+        double value = 0.0;
+        if (!parsePresetReal(findPresetAttribute(reader, "value"), &value))
+            value = 0.0;
+        values[index] = static_cast<float>(value);
+        count = std::clamp(count, 0, kMaxXmlValues - 1) + 1;
+        return true;
+    }
+    if (std::strcmp(element, "Effect") == 0)
+    {
+        if (const char* text = findPresetAttribute(reader, "name"))
+        {
+            std::memset(name, 0, sizeof(name));
+            std::strncpy(name, text, kNameSize - 1);
+        }
+    }
+    return true;
+}
+
+bool VsEffectPreset::store(IPresetStoreCallback* writer)
+{
+    const char* nameKey[] = {"name"};
+    const char* nameValue[] = {name};
+    writer->writeElement("Effect", 1, nameKey, nameValue);
+    const char* valueKey[] = {"value"};
+    char text[48];
+    const int32_t used = getUsedCount();
+    for (int32_t i = 0; i < used; ++i)
+    {
+        const char* valueText[] = {formatPresetReal(values[i], text, sizeof(text))};
+        writer->writeElement("Param", 1, valueKey, valueText);
     }
     return true;
 }

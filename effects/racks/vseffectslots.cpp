@@ -216,14 +216,15 @@ bool VsEffectSlots::readState(VstFileStream* stream)
         endChange();
         return false;
     }
-    int32_t size = 0;
+    uint32_t size = 0;
     const int64_t sizePosition = stream->tell();
-    if (!stream->readInt32(&size))
+    if (!stream->readUInt32(&size))
     {
         endChange();
         return false;
     }
-    VsBoundedReader reader(stream, size < 0 ? 0 : sizePosition + 4 + size);
+    // A size past the stream's end is cut to it by the reader.
+    VsBoundedReader reader(stream, sizePosition + 4 + static_cast<int64_t>(size));
     const auto fail = [&]
     {
         stream->seek(reader.getEnd(), 0);

@@ -174,6 +174,7 @@ TEST_F(RackTest, ReadsDamagedStatesWithinTheBlock)
         std::vector<uint8_t> bytes;
         bool result;
         int32_t occupied;
+        bool sizePastEnd = false;
     };
     std::vector<Case> cases;
     {
@@ -230,6 +231,14 @@ TEST_F(RackTest, ReadsDamagedStatesWithinTheBlock)
         tail(s);
         cases.push_back({"1000 values", s.rack(s), false, 0});
     }
+    {
+        // A size far past the data: reading stops at the stream's end.
+        StateBytes s;
+        s.i32(1).i32(1);
+        std::vector<uint8_t> bytes = s.rack(s);
+        bytes[4] = 0xFF;
+        cases.push_back({"size past the end", bytes, false, 0, true});
+    }
     for (Case& c : cases)
     {
         // The stream holds exactly the bytes, so ASan sees any read past them.
@@ -239,6 +248,11 @@ TEST_F(RackTest, ReadsDamagedStatesWithinTheBlock)
         EXPECT_EQ(rack.readState(&stream), c.result) << c.what;
         EXPECT_EQ(rack.getOccupiedCount(), c.occupied) << c.what;
         EXPECT_LE(rack.getSlotCount(), 4) << c.what;
+        if (c.sizePastEnd)
+        {
+            EXPECT_EQ(stream.tell(), static_cast<int64_t>(c.bytes.size())) << c.what;
+            continue;
+        }
         EXPECT_EQ(stream.tell(), static_cast<int64_t>(c.bytes.size()) - 4) << c.what;
         uint32_t next = 0;
         EXPECT_TRUE(stream.readFourCC(&next)) << c.what;

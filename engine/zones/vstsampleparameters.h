@@ -1,0 +1,205 @@
+#pragma once
+// VstSampleParameters: the sound-shaping block of a zone and its modulation
+// matrix. The zone derives from it and adds the sample, loops and run-time
+// state.
+//
+// Matrix: twelve rows, each a source, an amount source (source ids 0..34,
+// 0 = off) and a destination (0..21, 0 = none). Source ids 22..33 and
+// destination ids 6..17 name the twelve constant Mod Values (0.5 is zero).
+// The active-row and used-Mod-Value lists and the voice feature flags are
+// derived from the rows and rebuilt by the row setters.
+//
+// Trigger conditions: three conditions (source byte 0..123: a controller
+// number, 121 keyboard range, 122 key switch, 123 second strike; a low and
+// high bound 0..1), four play-if codes (0..7, 5 + k - 1 is "condition k"),
+// three booleans between them and a logic byte. The note dispatcher
+// evaluates them; the zone only stores them.
+
+#include <cstdint>
+
+#include "engine/modulation/multipointenvelope.h"
+#include "plugin/memory/vstplugobject.h"
+
+class VstSampleParameters : public VstPlugObject
+{
+public:
+    static constexpr int32_t kRowCount = 12;
+    static constexpr int32_t kModValueCount = 12;
+    static constexpr int32_t kModifierSlotCount = 13;
+    static constexpr int32_t kConditionCount = 3;
+    static constexpr int32_t kPlayIfCount = 4;
+    static constexpr int32_t kSendCount = 4;
+    static constexpr uint8_t kMaxSource = 34;
+    static constexpr uint8_t kMaxDestination = 21;
+
+    enum Source : uint8_t
+    {
+        kSourceLfo1 = 1,
+        kSourceLfo2 = 2,
+        kSourceFilterEnvelope = 12,
+        kSourceNoise = 17,
+        kSourceFirstModValue = 22,
+        kSourceLastModValue = 33,
+        kSourceStepEnvelope = 34,
+    };
+    enum Destination : uint8_t
+    {
+        kDestinationPitch = 5,
+        kDestinationEnvelopeAttack = 19,
+        kDestinationEnvelopeRelease = 20,
+        kDestinationSampleStart = 21,
+    };
+    // Zone flag word.
+    enum ZoneFlag : uint32_t
+    {
+        kSelected = 1u << 0,
+        kNoTranspose = 1u << 1,
+        kRawPlay = 1u << 2,
+        kControllersInRelease = 1u << 3,
+        kEnv1Bypass = 1u << 4,
+        kEnv2Bypass = 1u << 5,
+        kFilterBypass = 1u << 6,
+        kAmplifierBypass = 1u << 7,
+    };
+    // Second flag word.
+    static constexpr uint32_t kLfoBypass = 1u << 9;
+    // Voice feature flags: which parts of the render path a voice needs.
+    enum FeatureFlag : uint32_t
+    {
+        kFeatureLfo1 = 1,
+        kFeatureLfo2 = 2,
+        kFeatureNoise = 4,
+        kFeaturePitch = 8,
+        kFeatureShaper = 16,
+        kFeatureFilter = 32,
+        kFeatureGlide = 64,
+        kFeatureStepEnvelope = 128,
+        kFeatureEnvelopeAttack = 256,
+        kFeatureEnvelopeRelease = 512,
+        kFeatureSampleStart = 1024,
+        kFeatureSends = 2048,
+    };
+    enum ConditionSource : uint8_t
+    {
+        kConditionKeyboardRange = 121,
+        kConditionKeySwitch = 122,
+        kConditionSecondStrike = 123,
+    };
+    static constexpr uint8_t kPlayIfNoteOff = 2;
+    static constexpr uint8_t kPlayIfCondition1 = 5;
+    // Below this glide time (seconds / 3) glide is off.
+    static constexpr float kGlideThreshold = 1e-5f;
+    static constexpr float kShaperThreshold = 0.001f;
+
+    struct MatrixRow
+    {
+        uint8_t source = 0;
+        uint8_t amountSource = 0;
+        uint8_t destination = 0;
+    };
+    struct ModifierSlot
+    {
+        float offset = 0.5f;
+        float range = 1.0f;
+        uint8_t function = 0;
+    };
+
+    VstSampleParameters();
+    ~VstSampleParameters() override;
+
+    // Rows above 11 and ids above the source or destination range are
+    // ignored; otherwise the value is stored, the derived lists rebuilt and
+    // the feature flags recomputed.
+    void setRowSource(uint32_t row, uint32_t id);
+    void setRowAmountSource(uint32_t row, uint32_t id);
+    void setRowDestination(uint32_t row, uint32_t id);
+    // Sets the source; when it names a Mod Value that value takes
+    // sourceValue; the same for the amount source; then the destination.
+    void setRow(uint32_t row, uint32_t source, float sourceValue, uint32_t amountSource, float amountValue,
+                uint32_t destination);
+    void rebuildActiveRows();
+    // Feature flags, the three switches, then the kernel row.
+    void updateFeatureFlags();
+    void setLfoBypass(bool on);
+    bool lfoBypass() const { return (flags2 & kLfoBypass) != 0; }
+
+    // Mark keys 0..127 of the caller's table with 1 for the first condition
+    // whose source is a key switch (keyboard range), when some play-if code
+    // selects that condition.
+    void collectKeySwitchKeys(uint8_t table[128]) const;
+    void collectKeyboardRangeKeys(uint8_t table[128]) const;
+
+    // Stored values.
+    double gain = 1.0;
+    double pan = 0.5;
+    float amplifierAmount = 1.0f;
+    float velocityAmount = 0.5f;
+    float spread = 0;
+    int32_t outputIndex = 0;
+    float cutoff = 1.0f;
+    float resonance = 0;
+    float filterEnvelopeAmount = 0.5f;  // 0.5 is no amount
+    float filterVelocity = 0;
+    int32_t filterType = 0;
+    float filterSlope = 0;  // 0: 12 dB, else 24 dB
+    float fatness = 0;      // shaper drive
+    int32_t octave = 5;     // 5 is no shift
+    int32_t tuneCoarse = 0;
+    float tuneFine = 0.5f;
+    float glide = 0;
+    int32_t rootKey = 36;
+    int32_t voiceGroup = 0;
+    float lfoFrequency[2] = {0.22566667f, 0.25f};
+    float lfoDelay[2] = {0.5f, 0.5f};
+    float lfoSync[2] = {0, 0};
+    int32_t lfoWaveform[2] = {0, 0};
+    float modValue[kModValueCount];
+    float modValueLow[kModValueCount];
+    float modValueHigh[kModValueCount];
+    uint8_t controllerNumber[4] = {7, 10, 74, 71};
+    MatrixRow rows[kRowCount];
+    ModifierSlot modifiers[kModifierSlotCount];
+    int32_t filterVendor = 0;
+    float conditionLow[kConditionCount] = {0, 0, 0};
+    float conditionHigh[kConditionCount] = {1.0f, 1.0f, 1.0f};
+    uint8_t conditionSource[kConditionCount] = {1, 2, 11};
+    uint8_t playIf[kPlayIfCount] = {1, 0, 0, 0};
+    uint8_t playIfBool[3] = {0, 0, 0};
+    uint8_t triggerLogic = 0;
+    float outputBoost = 0;
+    float keyOffDecay = 0;
+    float voicePriority = 0;
+    float releaseAmount = 1.0f;
+    int32_t releaseMode = 0;
+    int32_t lowKey = -1;
+    int32_t highKey = -1;
+    int32_t lowVelocity = 1;
+    int32_t highVelocity = 127;
+    uint32_t zoneFlags = kControllersInRelease;
+    uint32_t flags2 = 0;
+    uint32_t muteWord = 0;
+    float sendLevel[kSendCount] = {0, 0, 0, 0};
+    MultiPointEnvelope env1;  // filter envelope
+    MultiPointEnvelope env2;  // amplifier envelope
+
+    // Derived.
+    uint8_t activeSources[kRowCount] = {};
+    uint8_t activeAmountSources[kRowCount] = {};
+    uint8_t activeDestinations[kRowCount] = {};
+    int32_t activeRowCount = 0;
+    uint8_t usedModValues[2 * kRowCount] = {};
+    int32_t usedModValueCount = 0;
+    uint32_t featureFlags = 0;
+    bool filterActive = true;
+    bool filterEnvelopeNeeded = false;
+    bool amplifierEnvelopeActive = true;
+
+protected:
+    // The zone recomputes its kernel row here; a bare parameter block has
+    // none.
+    virtual void updateKernelRow() {}
+
+private:
+    void afterRowChange();
+    void collectConditionKeys(uint8_t source, uint8_t table[128]) const;
+};

@@ -1,7 +1,9 @@
 #include "engine/zones/vstsampleparameters.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "plugin/memory/countedallocators.h"
 #include "plugin/util/numericroutines.h"
 
 namespace
@@ -47,7 +49,41 @@ uint32_t destinationFeature(uint8_t destination)
     }
 }
 
+struct ShaperCurves
+{
+    float a[VstSampleParameters::kShaperCurveSize];
+    float b[VstSampleParameters::kShaperCurveSize];
+
+    ShaperCurves()
+    {
+        const int32_t n = VstSampleParameters::kShaperCurveSize;
+        for (int32_t i = 0; i < n; ++i)
+        {
+            const double x = double(n - i) / n;
+            const double bend = x < 0.001 ? 0.0 : std::pow(10.0, std::log(x) + 1.0) * x * 0.1;
+            a[i] = float(1.0 - bend);
+            b[i] = float(0.5 * (1.0 - bend + double(i) / n));
+        }
+    }
+};
+
+const ShaperCurves& shaperCurves()
+{
+    static const ShaperCurves curves;
+    return curves;
+}
+
 }  // namespace
+
+const float* VstSampleParameters::shaperCurveA()
+{
+    return shaperCurves().a;
+}
+
+const float* VstSampleParameters::shaperCurveB()
+{
+    return shaperCurves().b;
+}
 
 VstSampleParameters::VstSampleParameters()
 {
@@ -69,7 +105,44 @@ VstSampleParameters::VstSampleParameters()
     updateFeatureFlags();
 }
 
-VstSampleParameters::~VstSampleParameters() = default;
+VstSampleParameters::~VstSampleParameters()
+{
+    if (shaperTable != nullptr)
+        countedDeleteArray(shaperTable);
+}
+
+void VstSampleParameters::setFatness(float drive)
+{
+    if (drive > kShaperThreshold)
+    {
+        if (shaperTable == nullptr)
+        {
+            shaperTable = countedNewArray(kShaperTableSize);
+            if (shaperTable == nullptr)
+            {
+                countedDeleteArray(nullptr);  // the failed request was counted
+                return;
+            }
+        }
+        const ShaperCurves& curves = shaperCurves();
+        const int32_t half = kShaperCurveSize;
+        const float k = (1.0f - drive) / float(half);
+        for (int32_t i = 0; i < half; ++i)
+        {
+            shaperTable[half + i] = drive * curves.b[i] + float(i) * k;
+            shaperTable[half - 1 - i] = -(drive * curves.a[i] + float(i) * k);
+        }
+    }
+    fatness = drive;
+    updateFeatureFlags();
+}
+
+void VstSampleParameters::setSendLevel(int32_t k, float level)
+{
+    if (k >= 0 && k < kSendCount)
+        sendLevel[k] = level;
+    updateFeatureFlags();
+}
 
 void VstSampleParameters::setRowSource(uint32_t row, uint32_t id)
 {

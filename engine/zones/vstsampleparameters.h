@@ -104,8 +104,30 @@ public:
         uint8_t function = 0;
     };
 
+    static constexpr int32_t kShaperTableSize = 4096;
+    static constexpr int32_t kShaperCurveSize = 2048;
+
     VstSampleParameters();
+    // Frees the shaper table.
     ~VstSampleParameters() override;
+    VstSampleParameters(const VstSampleParameters&) = delete;
+    VstSampleParameters& operator=(const VstSampleParameters&) = delete;
+
+    // Stores the Fatness drive. Above 0.001 the shaper table is allocated
+    // when missing and filled from the two static curves, and the shaper
+    // feature flag is set; a failed allocation leaves everything unchanged.
+    // At or below 0.001 the flag is cleared and an existing table is kept.
+    void setFatness(float drive);
+    // k 0..3 stores the level; the feature flags are recomputed for any k.
+    void setSendLevel(int32_t k, float level);
+    // Transfer curve of the shaper, kShaperTableSize entries from the
+    // negative half (index 0) to the positive half; null until first used.
+    const float* getShaperTable() const { return shaperTable; }
+    // The two shared curves the table is made from, kShaperCurveSize
+    // entries each: A[i] = 1 - b, B[i] = 0.5 (1 - b + i / 2048) with
+    // a = (2048 - i) / 2048 and b = 0 for a < 0.001, else 10^(ln a + 1) a / 10.
+    static const float* shaperCurveA();
+    static const float* shaperCurveB();
 
     // Rows above 11 and ids above the source or destination range are
     // ignored; otherwise the value is stored, the derived lists rebuilt and
@@ -200,6 +222,8 @@ protected:
     virtual void updateKernelRow() {}
 
 private:
+    float* shaperTable = nullptr;
+
     void afterRowChange();
     void collectConditionKeys(uint8_t source, uint8_t table[128]) const;
 };

@@ -129,6 +129,31 @@ public:
     static const float* shaperCurveA();
     static const float* shaperCurveB();
 
+    // Zone parameter ids 0..256: a normalised value 0..1 per id. Writes of
+    // ids without a parameter (210, 238, 257 and up) are ignored; they read
+    // 0 and show empty texts.
+    static constexpr uint32_t kParameterCount = 257;
+    float getParameter(uint32_t id) const;
+    // Stores per id, then runs the id's side effects (derived gain, feature
+    // flags, shaper table, LFO bypass, row lists, envelope update, group
+    // voice count).
+    void setParameter(uint32_t id, float x);
+    // out holds at least 24 bytes. Texts are Mac Roman: 0xB0 is the
+    // infinity sign of "-\xB0dB".
+    void getParameterName(uint32_t id, char* out) const;
+    void getParameterText(uint32_t id, char* out) const;
+    void getParameterLabel(uint32_t id, char* out) const;
+    // Parses typed input into a normalised value. False for ids that take
+    // no text; envelope times and levels answer true only when a number was
+    // read. Otherwise true, with out left alone when text is null or holds
+    // no number.
+    bool parameterFromText(uint32_t id, const char* text, float* out) const;
+    // Envelope curves of ids 138..169 and 239..242: normalised to stored
+    // (time t = 0.1 x 10^(log2(16 x) - 3) in units of 10 s; level x^3) and
+    // back. Other ids pass the value through.
+    static double toEnvelopeValue(uint32_t id, double x);
+    static double fromEnvelopeValue(uint32_t id, double v);
+
     // Rows above 11 and ids above the source or destination range are
     // ignored; otherwise the value is stored, the derived lists rebuilt and
     // the feature flags recomputed.
@@ -205,6 +230,7 @@ public:
     MultiPointEnvelope env2;  // amplifier envelope
 
     // Derived.
+    double derivedGain = 1.0;  // gain x DCA Amount x (64 boost + 1)
     uint8_t activeSources[kRowCount] = {};
     uint8_t activeAmountSources[kRowCount] = {};
     uint8_t activeDestinations[kRowCount] = {};
@@ -220,10 +246,50 @@ protected:
     // The zone recomputes its kernel row here; a bare parameter block has
     // none.
     virtual void updateKernelRow() {}
+    // gain x DCA Amount, times 64 boost + 1 while the boost is above 0.
+    virtual void updateDerivedGain();
+    // The sampler's total output channel count; 0 when the zone has no
+    // sample pool.
+    virtual int32_t getSamplerOutputCount() const { return 0; }
+    // Voice count of the zone's voice group in its program; false when
+    // there is no program or group.
+    virtual bool getGroupVoiceCount(int32_t* count) const
+    {
+        (void)count;
+        return false;
+    }
+    virtual void setGroupVoiceCount(int32_t count) { (void)count; }
 
 private:
     float* shaperTable = nullptr;
 
     void afterRowChange();
+    // Direct float fields by id; null for other ids.
+    float* directFloat(uint32_t id);
+    const float* directFloat(uint32_t id) const;
+    // The envelope, point and kind an envelope id (138..169) reaches.
+    struct EnvelopeSlot
+    {
+        MultiPointEnvelope* envelope;
+        int32_t point;
+        bool level;
+    };
+    EnvelopeSlot envelopeSlot(uint32_t id) const;
+    // The envelope id a macro id (239..242) stands for; 0 when its sustain
+    // point lies beyond the points the ids reach.
+    uint32_t macroTarget(uint32_t id) const;
+    uint32_t* flagWord(uint32_t id, uint32_t* bit);
+    const uint32_t* flagWord(uint32_t id, uint32_t* bit) const;
+    ModifierSlot* modifierSlot(uint32_t id, uint32_t* field);
+    // An integer field by id with its range; both pointers null for other ids.
+    struct IntField
+    {
+        int32_t* wide;
+        uint8_t* narrow;
+        int32_t min, max;
+        int32_t get() const { return wide != nullptr ? *wide : int32_t(*narrow); }
+    };
+    IntField intField(uint32_t id) const;
+    void modValueText(uint32_t id, char* out) const;
     void collectConditionKeys(uint8_t source, uint8_t table[128]) const;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <climits>
 
 #include "plugin/memory/countedallocators.h"
@@ -258,6 +259,44 @@ void VstSampleParameters::setLfoBypass(bool on)
     }
     flags2 &= ~kLfoBypass;
     updateFeatureFlags();
+}
+
+XFadeEnvelope* VstSampleParameters::getModifierCurve(uint32_t slot, bool create)
+{
+    if (slot >= uint32_t(kModifierSlotCount))
+        return nullptr;
+    if (!modifierCurves[slot] && create)
+        modifierCurves[slot].reset(new (std::nothrow) XFadeEnvelope(4));
+    return modifierCurves[slot].get();
+}
+
+bool VstSampleParameters::enableModifierCurveTable(uint32_t slot, bool on)
+{
+    if (slot >= uint32_t(kModifierSlotCount) || !modifierCurves[slot])
+        return false;
+    if (!on)
+    {
+        modifierTables[slot].reset();
+        return true;
+    }
+    if (!modifierTables[slot])
+    {
+        modifierTables[slot].reset(new (std::nothrow) uint16_t[XFadeEnvelope::kTableSize]());
+        if (!modifierTables[slot])
+            return false;
+    }
+    modifierCurves[slot]->fillLevelTable(modifierTables[slot].get());
+    return true;
+}
+
+bool VstSampleParameters::hasModifierCurveTable(uint32_t slot) const
+{
+    return slot < uint32_t(kModifierSlotCount) && modifierTables[slot] != nullptr;
+}
+
+const uint16_t* VstSampleParameters::getModifierCurveTable(uint32_t slot) const
+{
+    return slot < uint32_t(kModifierSlotCount) ? modifierTables[slot].get() : nullptr;
 }
 
 void VstSampleParameters::collectKeySwitchKeys(uint8_t table[128]) const

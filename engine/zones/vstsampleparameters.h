@@ -16,8 +16,10 @@
 // evaluates them; the zone only stores them.
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/modulation/multipointenvelope.h"
+#include "engine/modulation/xfadeenvelope.h"
 #include "plugin/memory/vstplugobject.h"
 
 class VstSampleParameters : public VstPlugObject
@@ -170,6 +172,18 @@ public:
     void setLfoBypass(bool on);
     bool lfoBypass() const { return (flags2 & kLfoBypass) != 0; }
 
+    // User curve of a modifier slot (0..12): null for other slots, and when
+    // there is none and create is off; create makes a four-point curve
+    // (null when memory runs out).
+    XFadeEnvelope* getModifierCurve(uint32_t slot, bool create);
+    // on: makes the slot's 128-level table when missing and fills it from
+    // the curve; off: drops the table (true also when there was none).
+    // False for a slot above 12, a slot without curve or no memory.
+    bool enableModifierCurveTable(uint32_t slot, bool on);
+    bool hasModifierCurveTable(uint32_t slot) const;
+    // The table the voices read while the user curve is in use, or null.
+    const uint16_t* getModifierCurveTable(uint32_t slot) const;
+
     // Mark keys 0..127 of the caller's table with 1 for the first condition
     // whose source is a key switch (keyboard range), when some play-if code
     // selects that condition.
@@ -262,6 +276,8 @@ protected:
 
 private:
     float* shaperTable = nullptr;
+    std::unique_ptr<XFadeEnvelope> modifierCurves[kModifierSlotCount];
+    std::unique_ptr<uint16_t[]> modifierTables[kModifierSlotCount];
 
     void afterRowChange();
     // Direct float fields by id; null for other ids.

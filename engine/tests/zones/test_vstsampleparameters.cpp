@@ -182,4 +182,28 @@ TEST(VstSampleParameters, ConditionKeysMarkOnlyTheFirstMatchingCondition)
     EXPECT_EQ(none[1], 0);
 }
 
+TEST(VstSampleParameters, ModifierCurvesAndTables)
+{
+    VstSampleParameters zone;
+    EXPECT_EQ(zone.getModifierCurve(3, false), nullptr);
+    EXPECT_EQ(zone.getModifierCurve(13, true), nullptr);
+    EXPECT_FALSE(zone.enableModifierCurveTable(3, true));  // no curve yet
+    EXPECT_FALSE(zone.enableModifierCurveTable(13, false));
+
+    XFadeEnvelope* curve = zone.getModifierCurve(3, true);
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(zone.getModifierCurve(3, false), curve);
+    curve->reset(1);
+    ASSERT_TRUE(zone.enableModifierCurveTable(3, true));
+    ASSERT_TRUE(zone.hasModifierCurveTable(3));
+    EXPECT_EQ(zone.getModifierCurveTable(3)[0], 65535);
+    EXPECT_EQ(zone.getModifierCurveTable(3)[127], 0);
+
+    EXPECT_TRUE(zone.enableModifierCurveTable(3, false));
+    EXPECT_TRUE(zone.enableModifierCurveTable(3, false));
+    EXPECT_FALSE(zone.hasModifierCurveTable(3));
+    EXPECT_EQ(zone.getModifierCurve(3, false), curve);  // the curve stays
+    EXPECT_FALSE(zone.hasModifierCurveTable(40));
+}
+
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include "engine/zones/keyvelocityrange.h"
 
+class VstSampleParameters;
+
 class KeyVelocityRangeStore
 {
 public:
@@ -23,6 +25,8 @@ public:
     {
     }
     explicit KeyVelocityRangeStore(const KeyVelocityRange& other) : range(other) {}
+    // The zone's current four values; the empty store for a null zone.
+    explicit KeyVelocityRangeStore(const VstSampleParameters* zone);
 
     void assign(const KeyVelocityRange& other) { range = other; }
     void copyFrom(const KeyVelocityRangeStore& other) { range = other.range; }
@@ -32,6 +36,9 @@ public:
     void shiftKeys(int32_t delta, int32_t mode) { range.shiftKeys(delta, mode); }
     void shiftVelocity(int32_t delta) { range.shiftVelocity(delta); }
     bool overlaps(const KeyVelocityRange& other) const { return range.overlaps(other); }
+    // The overlap test against the zone's current range; false for a null
+    // zone.
+    bool overlapsZone(const VstSampleParameters* zone) const;
 
     int32_t lowKey() const { return range.lowKey; }
     int32_t highKey() const { return range.highKey; }

@@ -5,6 +5,7 @@
 
 #include "engine/zones/keyvelocityrange.h"
 #include "engine/zones/keyvelocityrangestore.h"
+#include "engine/zones/vstsampleparameters.h"
 
 namespace
 {
@@ -94,6 +95,23 @@ TEST(KeyVelocityRange, DefaultsAndConversionsKeepAllFourValues)
     EXPECT_EQ(copy.toKeyVelocityRange(), unordered);
     copy.setKey(64);
     EXPECT_EQ(copy.toKeyVelocityRange(), KeyVelocityRange(64, 64, 100, 3));
+}
+
+TEST(KeyVelocityRange, StoreTakesAndTestsAZoneRange)
+{
+    VstSampleParameters zone;
+    zone.lowKey = 36;
+    zone.highKey = 48;
+    zone.lowVelocity = 10;
+    zone.highVelocity = 90;
+    EXPECT_EQ(KeyVelocityRangeStore(&zone).toKeyVelocityRange(), KeyVelocityRange(36, 48, 10, 90));
+    EXPECT_EQ(KeyVelocityRangeStore(static_cast<const VstSampleParameters*>(nullptr)).toKeyVelocityRange(),
+              KeyVelocityRange());
+
+    EXPECT_TRUE(KeyVelocityRangeStore(48, 60, 90, 127).overlapsZone(&zone));
+    EXPECT_FALSE(KeyVelocityRangeStore(48, 60, 91, 127).overlapsZone(&zone));
+    EXPECT_FALSE(KeyVelocityRangeStore(0, 127, 0, 127).overlapsZone(nullptr));
+    EXPECT_FALSE(KeyVelocityRangeStore().overlapsZone(&zone));
 }
 
 }  // namespace

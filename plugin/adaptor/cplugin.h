@@ -124,6 +124,8 @@ public:
     virtual void setUniqueId(int32_t id);
     virtual void setNumInputs(int32_t count);
     virtual void setNumOutputs(int32_t count);
+    int32_t getNumInputs() const { return numInputs; }
+    int32_t getNumOutputs() const { return numOutputs; }
     // True while the count is unknown (-1) or index is below it.
     virtual bool isInputConnected(int32_t index);
     virtual bool isOutputConnected(int32_t index);

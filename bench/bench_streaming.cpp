@@ -19,44 +19,19 @@
 #include "engine/streaming/afsstream.h"
 #include "plugin/streams/vstpath.h"
 
+#include "benchwave.h"
+
 namespace
 {
 
 constexpr int32_t kBlock = 512;
 constexpr int64_t kFileFrames = 1 << 20;
 
-void put(std::ofstream& out, uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.put(char(value >> (8 * i)));
-}
-
 std::string makeFile(int32_t bits, int32_t channels)
 {
-    std::string path =
-        std::string(P_tmpdir) + "/orv_bench_stream_" + std::to_string(bits) + "_" + std::to_string(channels) + ".wav";
-    const uint32_t align = uint32_t(channels * bits / 8);
-    const uint32_t dataSize = uint32_t(align * kFileFrames);
-    std::ofstream out(path, std::ios::binary);
-    out.write("RIFF", 4);
-    put(out, 36 + dataSize, 4);
-    out.write("WAVEfmt ", 8);
-    put(out, 16, 4);
-    put(out, 1, 2);
-    put(out, uint32_t(channels), 2);
-    put(out, 44100, 4);
-    put(out, 44100 * align, 4);
-    put(out, align, 2);
-    put(out, uint32_t(bits), 2);
-    out.write("data", 4);
-    put(out, dataSize, 4);
-    uint32_t state = 12345;
-    for (uint32_t i = 0; i < dataSize; ++i)
-    {
-        state = state * 1664525u + 1013904223u;
-        out.put(char(state >> 24));
-    }
-    return path;
+    return orvbench::writeNoiseWave("orv_bench_stream_" + std::to_string(bits) + "_" + std::to_string(channels) +
+                                        ".wav",
+                                    bits, channels, kFileFrames);
 }
 
 enum Source

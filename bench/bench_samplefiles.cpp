@@ -14,6 +14,8 @@
 #include "engine/samples/audiofile.h"
 #include "plugin/streams/vstpath.h"
 
+#include "benchwave.h"
+
 namespace
 {
 
@@ -21,39 +23,11 @@ constexpr int32_t kChannels = 2;
 constexpr int32_t kBlockFrames = 8192;
 constexpr int32_t kFileFrames = 1 << 18;
 
-void put(std::ofstream& out, uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.put(char(value >> (8 * i)));
-}
-
 // A stereo WAVE of noise with the given sample width in the temporary folder.
 std::string makeFile(int32_t bits, bool isFloat)
 {
-    std::string path = std::string(P_tmpdir) + "/orv_bench_samples_" + std::to_string(bits) + ".wav";
-    const uint32_t align = kChannels * bits / 8;
-    const uint32_t dataSize = align * kFileFrames;
-    std::ofstream out(path, std::ios::binary);
-    out.write("RIFF", 4);
-    put(out, 36 + dataSize, 4);
-    out.write("WAVEfmt ", 8);
-    put(out, 16, 4);
-    put(out, isFloat ? 3 : 1, 2);
-    put(out, kChannels, 2);
-    put(out, 44100, 4);
-    put(out, 44100 * align, 4);
-    put(out, align, 2);
-    put(out, uint32_t(bits), 2);
-    out.write("data", 4);
-    put(out, dataSize, 4);
-    uint32_t state = 12345;
-    for (uint32_t i = 0; i < dataSize / 4; ++i)
-    {
-        state = state * 1664525u + 1013904223u;
-        // Floats stay in -0.5..0.5; integers take any pattern.
-        put(out, isFloat ? 0x3E000000u | (state >> 9) : state, 4);
-    }
-    return path;
+    return orvbench::writeNoiseWave("orv_bench_samples_" + std::to_string(bits) + ".wav", bits, kChannels, kFileFrames,
+                                    isFloat);
 }
 
 void readFile(benchmark::State& state, int32_t bits, bool isFloat)

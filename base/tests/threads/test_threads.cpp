@@ -446,6 +446,18 @@ TEST(FThread, JoinOfANeverStartedThreadIsTrueAndAStartedOneHonoursItsTimeout)
     EXPECT_TRUE(thread.join(0));  // already collected
 }
 
+TEST(FThread, AJoinedThreadStartsAgainAndMustBeJoinedAgain)
+{
+    BlockingThread thread;
+    for (int32_t run = 0; run < 2; ++run)
+    {
+        thread.start("FThread");
+        EXPECT_FALSE(thread.join(20)) << run;  // the new run is waited for, not the old one
+        thread.go.signal();
+        EXPECT_TRUE(thread.join(-1)) << run;
+    }
+}
+
 TEST(FThread, TheBodySeesTheSchedulingOfItsClass)
 {
     const bool allowed = realTimeSchedulingAllowed();

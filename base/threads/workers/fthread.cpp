@@ -64,7 +64,11 @@ void* FThread::threadEntry(void* self)
 
 void FThread::start(const char* /*name*/)
 {
+    // A thread joined before may be started again: the new run gets a
+    // handle of its own and must be joined again.
     started = true;
+    joined = false;
+    hasHandle = false;
     platform::ThreadGate* gate = nullptr;
     if (!platform::createGatedThread(&handle, &gate, threadEntry, this))
         return;

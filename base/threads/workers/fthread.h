@@ -11,7 +11,7 @@
 // The owner ends a running thread by a stop protocol of its own (a flag and a
 // wake-up), waits with join() and destroys the object last: the object must
 // outlive its thread, and destroying it does not end the thread. start() is
-// called once per object. Every live FThread is kept in a process-wide list.
+// called once per object, or again after join() has answered true. Every live FThread is kept in a process-wide list.
 //
 // Priority classes, by meaning: 0 low, 1 normal, 2 high (time-sharing), 3 to 5
 // rising real-time priorities. A class outside 0 to 5 leaves the thread's

@@ -1,0 +1,99 @@
+#pragma once
+// VstSamplesPool: the sampler's store of sample files: the shared sample
+// paths (counted, one object per distinct path), the streamed files zones
+// play from, the disk streamer it owns, and the streaming settings and
+// statistics the editor shows. Zones are made and walked by the zone layer
+// on top of this class.
+//
+// Settings changes come from the editor or a state restore (never from the
+// audio thread); they stop the streamer while buffers are rebuilt.
+
+#include <cstdint>
+#include <vector>
+
+#include "plugin/memory/vstplugobject.h"
+#include "plugin/streams/vstpath.h"
+
+class AFileStream;
+class AFileStreamer;
+class VstSamplerPatch;
+
+class VstSamplesPool : public VstPlugObject
+{
+public:
+    static constexpr double kDefaultSampleRate = 44100.0;
+    static constexpr double kDefaultPreloadSeconds = 1.6;
+    static constexpr int32_t kDefaultBlockSize = 1024;
+    static constexpr int32_t kDefaultStreamCount = 160;
+    static constexpr double kMinPreloadSeconds = 0.1;
+    static constexpr double kMaxPreloadSeconds = 60.0;
+    // The budget while shrinking: no practical limit.
+    static constexpr int64_t kUnlimitedBudget = 999999999999LL;
+    // The settle time after stopping the streamer for a preload change.
+    static constexpr int32_t kPreloadSettleMilliseconds = 500;
+
+    VstSamplesPool(VstSamplerPatch* rootPatch, void* owner);
+    ~VstSamplesPool() override;
+    VstSamplesPool(const VstSamplesPool&) = delete;
+    VstSamplesPool& operator=(const VstSamplesPool&) = delete;
+
+    void setActivePatch(VstSamplerPatch* patch) { activePatch = patch; }
+    VstSamplerPatch* getActivePatch() const { return activePatch ? activePatch : rootPatch; }
+
+    // A new streamed file on path (count owned by the caller), or null.
+    AFileStream* createFileStream(const VstPath& path);
+    void releaseFileStream(AFileStream* stream);
+
+    // The shared path equal to path (one more reference), or a new one at
+    // the head of the list; with no path, a new empty one when create is set.
+    VstPath* acquirePath(const VstPath* path, bool create);
+    void releasePath(VstPath* path);
+    int32_t getPathCount() const { return int32_t(paths.size()); }
+
+    // The preload time in effect after clamping to 0.1..60 s.
+    double setPreloadTime(double seconds, bool force);
+    double getPreloadTime() const { return preloadTime; }
+    void setSampleRate(double rate);
+    double getSampleRate() const { return sampleRate; }
+    void setStreamCount(int32_t n, bool force);
+    int32_t getStreamCount() const { return streamCount; }
+    void setBlockSize(int32_t frames);
+    int32_t getBlockSize() const { return blockSize; }
+    void setBufferSize(int32_t bytes);
+    int32_t getBufferSize() const;
+    void setRefillThreshold(int32_t frames);
+    int32_t getRefillThreshold() const;
+    AFileStreamer* getStreamer() const { return streamer; }
+
+    bool takeBufferShortage();
+    int32_t getFreeBufferCount() const;
+    int32_t getStartBufferCount() const;
+    int64_t getStartBufferBytes() const;
+    int64_t getStreamBufferBytes() const;
+    bool takeBusySeen();
+    bool takeUnderrun();
+    // No stream requests are ever queued.
+    int32_t getPendingStreamRequests() const { return 0; }
+    void waitForStreaming(int32_t milliseconds);
+    void clearActiveMask();
+
+    void setSamplesMissing(bool flag) { samplesMissing = flag ? 1 : 0; }
+    bool areSamplesMissing() const { return samplesMissing != 0; }
+
+    // Edits a file name's extension in place by mode: 1 swaps ".wav" and
+    // ".aif" (".aiff" becomes ".wav"), 2 removes it, 3 makes it ".aif",
+    // 4 ".wav"; a name without one gains ".aif" (3) or ".wav" (4). name
+    // holds VstPath::kBufferSize bytes.
+    static void swapExtension(char* name, int32_t mode);
+
+private:
+    double sampleRate = kDefaultSampleRate;
+    double preloadTime = kDefaultPreloadSeconds;
+    AFileStreamer* streamer = nullptr;
+    std::vector<VstPath*> paths;  // newest first
+    VstSamplerPatch* rootPatch = nullptr;
+    VstSamplerPatch* activePatch = nullptr;
+    int32_t blockSize = kDefaultBlockSize;
+    int32_t streamCount = kDefaultStreamCount;
+    uint8_t samplesMissing = 0;
+};

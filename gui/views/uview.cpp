@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/containers/lists/cmlinkedlist.h"
+#include "base/notification/fdependencies.h"
 #include "gui/values/uvalue.h"
 #include "gui/views/uviewhooks.h"
 
@@ -67,6 +68,13 @@ UView::~UView()
     if (hooks.events)
         hooks.events->forgetView(this);
     changed(kDestroyed);
+    if (FDependencies* table = FDependencies::getInstance())
+    {
+        // The pairs of a destroyed subject must not outlive it, whether or not
+        // every dependent let go when it was told.
+        table->removeDependent(this, nullptr);
+        table->cancelDeferred(this);
+    }
 }
 
 // ----- drawing ---------------------------------------------------------------------

@@ -312,6 +312,9 @@ public:
     bool invalidateFrame();
 
 protected:
+    // For subclasses that inset the client area for a border (from their
+    // updateSize); frame-relative.
+    void setSizeRect(const FTypes::Rect& rect) { size = rect; }
     void setFlag(uint32_t bit, bool state)
     {
         if (state)

@@ -1,0 +1,3 @@
+#include "gui/views/usubview.h"
+
+CM_DEFINE_CLASS(USubView, CmObject)

@@ -1,0 +1,7 @@
+#include "gui/views/uviewhooks.h"
+
+UViewHooks& UViewHooks::get()
+{
+    static UViewHooks hooks;
+    return hooks;
+}

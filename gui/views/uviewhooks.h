@@ -1,0 +1,94 @@
+#pragma once
+// The neighbours a view talks to that live above the view tree: the platform
+// controller, the tool-tip collection, the UI event collection, the window's
+// platform surface and the scroll view. Each registers its hook at start-up;
+// while a hook is empty the view skips the call (nothing is forgotten,
+// withdrawn or scrolled). A test that installs a hook restores the previous
+// one.
+//
+// GUI thread only.
+
+#include <cstdint>
+
+#include "base/geometry/ftypespoint.h"
+
+class UView;
+class UValue;
+
+// The platform controller's side.
+class IViewPlatformHook
+{
+public:
+    virtual ~IViewPlatformHook() = default;
+    // Drops every reference the controller keeps to the view: mouse-over
+    // target, cursor owner (the cursor is reset), focus, saved focus and the
+    // idle views. Called from the view's destructor.
+    virtual void forgetView(UView* view) = 0;
+    // The focus view, or null.
+    virtual UView* getFocusView() = 0;
+    // Handles the pending window-drawing events at once.
+    virtual void processWindowDrawing() = 0;
+};
+
+// The tool-tip collection: it stops showing or tracking the view.
+class IViewToolTipHook
+{
+public:
+    virtual ~IViewToolTipHook() = default;
+    virtual void withdrawView(UView* view) = 0;
+};
+
+// The UI event collection: it forgets a destroyed view.
+class IViewEventHook
+{
+public:
+    virtual ~IViewEventHook() = default;
+    virtual void forgetView(UView* view) = 0;
+};
+
+// The window's platform surface.
+class IViewWindowHook
+{
+public:
+    virtual ~IViewWindowHook() = default;
+    // origin <- the top-left corner of the window's content area in screen
+    // pixels; false when the window has no platform content view (its frame
+    // then gives the screen position).
+    virtual bool getContentOrigin(UView* window, FTypes::Point& origin) = 0;
+};
+
+// The scroll view's side, for a view whose class is or derives from
+// "UScrollView". `vertical` picks the axis.
+class IViewScrollHook
+{
+public:
+    virtual ~IViewScrollHook() = default;
+    // The scroll value of the axis, or null when the view does not scroll
+    // that way.
+    virtual UValue* getScrollValue(UView* scrollView, bool vertical) = 0;
+    // Pixels per value unit; 0 or less: the value counts pixels.
+    virtual int32_t getScrollStep(UView* scrollView, bool vertical) = 0;
+    // Asks the value's smooth-scroll provider to start with the factor; false
+    // while an earlier smooth scroll is still running. A value without a
+    // provider answers true.
+    virtual bool startSmoothScroll(UView* scrollView, bool vertical, double factor) = 0;
+    // The provider's choice of target (direction 2: the value grows, 1: it
+    // shrinks); without a provider the target as given.
+    virtual int32_t adjustScrollTarget(UView* scrollView, bool vertical, int32_t target, int32_t direction) = 0;
+    // Scrolls the vertical value one page forwards or backwards; true when
+    // handled.
+    virtual bool scrollByPage(UView* scrollView, bool forward) = 0;
+};
+
+// The registered hooks; each may be null.
+struct UViewHooks
+{
+    IViewPlatformHook* platform = nullptr;
+    IViewToolTipHook* toolTips = nullptr;
+    IViewEventHook* events = nullptr;
+    IViewWindowHook* window = nullptr;
+    IViewScrollHook* scrolling = nullptr;
+
+    // The process-wide set.
+    static UViewHooks& get();
+};

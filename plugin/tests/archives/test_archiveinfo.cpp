@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "base/object/cmref.h"
 #include "io/attributes/fattributes.h"
+#include "io/resources/fresourcearchive.h"
 #include "io/paths/fnpath.h"
 #include "io/streams/fmemorystream.h"
 #include "platform/files/platformfolders.h"
@@ -281,4 +283,40 @@ TEST_F(ArchiveCacheTest, ScanFindsPathsTheInstallerRecorded)
     EXPECT_NE(cache->findByPath(*nativePath(installed)), nullptr);
     EXPECT_EQ(cache->findByPath(*nativePath(absent)), nullptr);
     EXPECT_EQ(cache->getMissing().getCount(), 1);
+}
+
+TEST_F(ArchiveCacheTest, ArchiveXmlHoldsTheSetKeysInOrderAndReadsBack)
+{
+    const std::string file = scratch.at("Made.kbw");
+    FNPath path = *nativePath(file);
+    auto archive = CmRef<FResourceArchive>::adopt(new FResourceArchive(&path));
+    ASSERT_TRUE(archive->beginWrite(0, nullptr));
+    CmRef<ArchiveInfo> info = describe(file, kGuidText, "GP");
+    ASSERT_TRUE(info->saveToArchive(archive.get()));
+    ASSERT_TRUE(archive->save(0, nullptr, nullptr));
+
+    FPath xml("archive.xml", "/", FPath::kFile);
+    FStream* stream = archive->openFile(xml, FFileSystem::kOpenForReading, nullptr);
+    ASSERT_NE(stream, nullptr);
+    std::string text(4096, '\0');
+    text.resize(size_t(stream->read(text.data(), int64_t(text.size()))));
+    archive->closeStream(stream);
+    const size_t friendly = text.find("name=\"FriendlyName\" value=\"GP\"");
+    const size_t shortName = text.find("name=\"ShortName\" value=\"GP\"");
+    const size_t guid = text.find(std::string("name=\"GUID\" value=\"") + kGuidText + "\"");
+    EXPECT_LT(friendly, shortName);
+    EXPECT_LT(shortName, guid);
+    EXPECT_NE(guid, std::string::npos);
+    size_t infos = 0;
+    for (size_t at = text.find("<info"); at != std::string::npos; at = text.find("<info", at + 1))
+        ++infos;
+    EXPECT_EQ(infos, 3u);
+    const std::string copy = scratch.at("archive.xml");
+    std::ofstream(copy, std::ios::binary) << text;
+    EXPECT_EQ(std::system(("xmllint --noout " + copy).c_str()), 0);
+
+    CmRef<ArchiveInfo> back = CmRef<ArchiveInfo>::adopt(ArchiveInfo::loadFromArchive(archive.get()));
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->getGuid() == info->getGuid());
+    EXPECT_GT(back->getModifiedTime().getSeconds(), 0);
 }

@@ -109,12 +109,7 @@ FVstFileSystem::~FVstFileSystem()
     if (!listeners.isEmpty())
     {
         CmRef<FMessage> message = CmRef<FMessage>::adopt(new FMessage(kKilledMessage));
-        std::vector<CmObject*> receivers;
-        std::unique_ptr<CmIterator> iterator(listeners.newIterator());
-        while (CmObject* listener = iterator->next())
-            receivers.push_back(listener);
-        for (CmObject* listener : receivers)
-            listener->handleMessage(message.get());
+        tell(message.get());
     }
     if (globalFileSystem == this)
         setGlobal(nullptr);
@@ -136,12 +131,18 @@ void FVstFileSystem::announce(const char* token, ArchiveInfo* info, bool mounted
     message->setInt("created", created ? 1 : 0);
     if (!mounted && !created)
         message->setInt("mount failed", 1);
+    tell(message.get());
+}
+
+void FVstFileSystem::tell(FMessage* message)
+{
+    // A listener may remove itself while it is told.
     std::vector<CmObject*> receivers;
     std::unique_ptr<CmIterator> iterator(listeners.newIterator());
     while (CmObject* listener = iterator->next())
         receivers.push_back(listener);
     for (CmObject* listener : receivers)
-        listener->handleMessage(message.get());
+        listener->handleMessage(message);
 }
 
 void FVstFileSystem::announceFailure(const FNPath& path)

@@ -34,6 +34,7 @@ class ArchiveInfo;
 class CmContainer;
 class CmIterator;
 class FFileArchive;
+class FMessage;
 class FNPath;
 class FPath;
 class FResourceArchive;
@@ -124,6 +125,8 @@ public:
     void setEditorMode(bool mode) { editorMode = mode; }
 
 private:
+    // Sends message to each listener in list order.
+    void tell(FMessage* message);
     void announce(const char* token, ArchiveInfo* info, bool mounted, bool created);
     void announceFailure(const FNPath& path);
     bool isTokenUsed(const FString& token) const;

@@ -33,11 +33,11 @@ TEST(Bundle, HoldsTheProgramItsInformationAndItsStrings)
     const installer::BundleInfo bundle(kBundle.string());
     EXPECT_EQ(bundle.objectForInfoDictionaryKey("CFBundleExecutable"), "contentcopier");
     EXPECT_EQ(bundle.objectForInfoDictionaryKey("CFBundleDevelopmentRegion"), "en");
-    // Fixed with the product; until then the installer writes no records.
-    for (const char* key : {"DefaultsRoot", "DefaultsKey", "DefaultsKey2"})
-    {
-        EXPECT_EQ(bundle.objectForInfoDictionaryKey(key), std::nullopt) << key;
-    }
+    // Every copied file is recorded in the domain the plug-in's archive cache
+    // reads; no folder record, which the cache would take for an archive.
+    EXPECT_EQ(bundle.objectForInfoDictionaryKey("DefaultsRoot"), "com.morvalden.orvelune_content");
+    EXPECT_EQ(bundle.objectForInfoDictionaryKey("DefaultsKey"), "ContentFiles");
+    EXPECT_EQ(bundle.objectForInfoDictionaryKey("DefaultsKey2"), std::nullopt);
 
     orv::PlistValue strings;
     std::string error;

@@ -80,6 +80,13 @@ bool IVstFileSystem::copyFile(const VstPath& source, const VstPath& destination,
     CmRef<VstFileStream> to = CmRef<VstFileStream>::adopt(new VstFileStream(&destination));
     if (!from || !to || !from->open(VstFileStream::kRead) || !to->open(VstFileStream::kWrite))
         return false;
+    return copyStreamData(from.get(), to.get(), progress);
+}
+
+bool IVstFileSystem::copyStreamData(VstFileStream* from, VstFileStream* to, UProgressHook* progress)
+{
+    if (!from || !to)
+        return false;
     uint8_t chunk[kCopyChunkSize];
     int64_t total = 0;
     for (;;)

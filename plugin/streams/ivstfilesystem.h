@@ -49,6 +49,12 @@ public:
     // A new native handle for the owner's path opened with mode (bits: 1
     // read, 2 write, 0x20 unbuffered without the file cache), or null.
     virtual IVstFileStream* openStream(VstFileStream* owner, int32_t mode);
+
+    // The copy loop of copyFile on two streams the caller opened (from for
+    // reading, to for writing): chunks of kCopyChunkSize, the running total
+    // reported to progress after each. True when the source's end is
+    // reached; false on a read error, a short write or cancellation.
+    static bool copyStreamData(VstFileStream* from, VstFileStream* to, UProgressHook* progress);
 };
 
 // Makes fileSystem the one every plug-in path operation consults; null puts

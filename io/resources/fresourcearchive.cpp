@@ -654,8 +654,9 @@ bool FResourceArchive::save(int32_t options, FPath* target, UProgressHook* hook)
     ok = ok && written->writeDirectoryOf(tree) && writtenOut(written->getStream(), inPlace);
     ok = written->closeArchiveStream() && ok;
     written->release();
-    close();
 
+    // The open file is only renamed over, so the archive keeps reading the
+    // old data until it is reopened below.
     if (ok && inPlace)
         ok = std::rename(nativeText(*targetPath).c_str(), nativeText(*getArchivePath()).c_str()) == 0;
     // Nothing half-written stays behind: on failure the original is as it
@@ -669,9 +670,13 @@ bool FResourceArchive::save(int32_t options, FPath* target, UProgressHook* hook)
         hook->end();
         hook->setCancelFlag(previousFlag);
     }
-    if (!open())
+    // A failed save leaves the archive open as it was, with every change
+    // still in its tree, so that the caller can try again; only a written
+    // file is read afresh.
+    if (!ok)
         return false;
-    return ok;
+    close();
+    return open();
 }
 
 // ----- the file type ------------------------------------------------------------------------

@@ -407,6 +407,37 @@ TEST_F(ResourceArchiveTest, FailedSaveInPlaceKeepsTheOriginal)
         EXPECT_NE(item.path().filename().string().front(), '~') << "the temporary is removed";
 }
 
+TEST_F(ResourceArchiveTest, FailedSaveKeepsUnsavedChangesForAnotherTry)
+{
+    const std::string file = copyFixture("resource_v1.kbw");
+    ArchivePtr archive = openArchive(file);
+    ASSERT_TRUE(archive);
+    FPath added = innerPath("/added.txt");
+    FStream* stream = archive->createFile(added, FFileSystem::kCreateForWriting, nullptr);
+    ASSERT_NE(stream, nullptr);
+    stream->write("written later", 13);
+    archive->closeStream(stream);
+
+    // An entry whose local copy has gone cannot be written, so the save fails.
+    FPath c = innerPath("/c");
+    stream = archive->openFile(c, FNFileSystem::kReadWrite, nullptr);
+    ASSERT_NE(stream, nullptr);
+    archive->closeStream(stream);
+    FNPath* local = archive->getLocalFile(&c, archive->findNode(c));
+    ASSERT_NE(local, nullptr);
+    const std::string localFile = nativetest::nativeText(*local);
+    local->release();
+    const std::string content = readFile(localFile);
+    fs::remove(localFile);
+    EXPECT_FALSE(archive->save(0, nullptr, nullptr));
+
+    writeFile(localFile, content);
+    EXPECT_EQ(readEntry(*archive, "/added.txt"), "written later") << "the unsaved entry is still there";
+    ASSERT_TRUE(archive->save(0, nullptr, nullptr));
+    EXPECT_EQ(readEntry(*archive, "/added.txt"), "written later");
+    EXPECT_EQ(readEntry(*archive, "/a/b"), "0123456789");
+}
+
 TEST_F(ResourceArchiveTest, SaveWithWriteVersionThreeEndsInTheRegisteredTag)
 {
     const int16_t kept = resourceFileFormatVersion;

@@ -1,6 +1,8 @@
 #include "plugin/info/vstpluginfo.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
@@ -11,6 +13,7 @@
 #include "io/filesystem/fsafesave.h"
 #include "io/filesystem/iterators/ffileiterator.h"
 #include "io/filesystem/vfs/fvfilesystem.h"
+#include "io/streams/fmemorystream.h"
 #include "io/paths/fnpath.h"
 #include "io/resources/fresourcearchive.h"
 #include "plugin/streams/vstpath.h"
@@ -29,6 +32,51 @@ namespace
 
 // The length of the braced text form of a class identifier.
 constexpr size_t kBracedIdLength = 38;
+// Information files are small; a larger stream is refused unread.
+constexpr size_t kMaxFileBytes = 4u * 1024u * 1024u;
+
+// The stream's bytes from its position on; false on a read error or when it
+// holds more than kMaxFileBytes.
+bool readBounded(FStream& stream, std::string& out)
+{
+    char block[4096];
+    for (;;)
+    {
+        const int64_t count = stream.read(block, int64_t(sizeof(block)));
+        if (count <= 0)
+            return count == 0;
+        if (out.size() + size_t(count) > kMaxFileBytes)
+            return false;
+        out.append(block, size_t(count));
+    }
+}
+
+// The archive reader takes a document without root element (or without any
+// element) for an empty one; the information file must be rooted. True when
+// the first element, past declarations, comments and white space, is the
+// root.
+bool startsWithRoot(const std::string& text, const char* rootName)
+{
+    size_t at = 0;
+    for (;;)
+    {
+        at = text.find_first_not_of(" \t\r\n", at);
+        if (at == std::string::npos)
+            return false;
+        const char* end = text.compare(at, 2, "<?") == 0 ? "?>" : text.compare(at, 4, "<!--") == 0 ? "-->" : nullptr;
+        if (!end)
+            break;
+        at = text.find(end, at);
+        if (at == std::string::npos)
+            return false;
+        at += std::strlen(end);
+    }
+    const size_t length = std::strlen(rootName);
+    if (text.compare(at, 1, "<") != 0 || text.compare(at + 1, length, rootName) != 0)
+        return false;
+    const size_t after = at + 1 + length;
+    return after < text.size() && std::string_view(" \t\r\n/>").find(text[after]) != std::string_view::npos;
+}
 
 // The process-wide instance exists from the library's load on.
 [[maybe_unused]] VSTPluginInfo& loadedInstance = VSTPluginInfo::getInstance();
@@ -176,7 +224,14 @@ bool VSTPluginInfo::readFromAttributes(FAttributes& attributes)
 
 bool VSTPluginInfo::readXmlStream(FStream* stream)
 {
-    return FXmlArchive::loadObjectFromStream(stream, kRootName, this);
+    std::string text;
+    if (!stream || !readBounded(*stream, text) || !startsWithRoot(text, kRootName))
+        return false;
+    CmRef<FMemoryStream> document = CmRef<FMemoryStream>::adopt(new FMemoryStream);
+    if (document->write(text.data(), int64_t(text.size())) != int64_t(text.size()))
+        return false;
+    document->seek(0, 0);
+    return FXmlArchive::loadObjectFromStream(document.get(), kRootName, this);
 }
 
 bool VSTPluginInfo::writeXmlFile(const VstPath& path)

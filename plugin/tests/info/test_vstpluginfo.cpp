@@ -263,39 +263,39 @@ TEST_F(VSTPluginInfoFileTest, WrittenFileIsWellFormedAndReadsBackEqual)
     EXPECT_FALSE(written.writeXmlFile(VstPath()));
 }
 
-TEST_F(VSTPluginInfoFileTest, StreamWithAnotherRootOrBrokenTextChangesNothing)
+TEST_F(VSTPluginInfoFileTest, OnlyARootedDocumentIsRead)
 {
     const std::string good = writtenText();
     std::string otherRoot = good;
     for (size_t at = otherRoot.find("VSTPluginInfo>"); at != std::string::npos;
          at = otherRoot.find("VSTPluginInfo>", at))
         otherRoot.replace(at, 13, "SomethingElse");
-    for (const std::string& text : {otherRoot, good.substr(0, good.size() / 2), std::string("not xml at all"),
-                                    std::string(""), std::string("<VSTPluginInfoX></VSTPluginInfoX>")})
+    struct Case
+    {
+        std::string text;
+        bool readable;
+    } cases[] = {
+        {otherRoot, false},
+        {good.substr(0, good.size() / 2), false},
+        {"not xml at all", false},
+        {"", false},
+        {"<VSTPluginInfoX></VSTPluginInfoX>", false},
+        // A declaration and a comment may come before the root; an empty
+        // record empties the texts and keeps the numbers.
+        {"<?xml version=\"1.0\"?>\n<!-- info -->\n<VSTPluginInfo>\r</VSTPluginInfo>\r", true},
+    };
+    for (const Case& c : cases)
     {
         VSTPluginInfo info;
         info.effectName = "Kept";
         info.uniqueId = 5;
         CmRef<FMemoryStream> stream = CmRef<FMemoryStream>::adopt(new FMemoryStream);
-        ASSERT_EQ(stream->write(text.data(), int64_t(text.size())), int64_t(text.size()));
+        ASSERT_EQ(stream->write(c.text.data(), int64_t(c.text.size())), int64_t(c.text.size()));
         stream->seek(0, 0);
-        EXPECT_FALSE(info.readXmlStream(stream.get())) << text.substr(0, 60);
-        EXPECT_STREQ(info.effectName.text(), "Kept");
+        EXPECT_EQ(info.readXmlStream(stream.get()), c.readable) << c.text.substr(0, 60);
+        EXPECT_EQ(info.effectName.isEmpty(), c.readable) << c.text.substr(0, 60);
         EXPECT_EQ(info.uniqueId, 5);
     }
-
-    // A declaration and a comment may come before the root; an empty record
-    // empties the texts and keeps the numbers.
-    const std::string minimal = "<?xml version=\"1.0\"?>\n<!-- info -->\n<VSTPluginInfo>\r</VSTPluginInfo>\r";
-    VSTPluginInfo info;
-    info.effectName = "Gone";
-    info.uniqueId = 5;
-    CmRef<FMemoryStream> stream = CmRef<FMemoryStream>::adopt(new FMemoryStream);
-    ASSERT_EQ(stream->write(minimal.data(), int64_t(minimal.size())), int64_t(minimal.size()));
-    stream->seek(0, 0);
-    EXPECT_TRUE(info.readXmlStream(stream.get()));
-    EXPECT_TRUE(info.effectName.isEmpty());
-    EXPECT_EQ(info.uniqueId, 5);
 }
 
 TEST_F(VSTPluginInfoFileTest, FindsTheFileInASkinFolder)

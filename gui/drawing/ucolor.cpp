@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "base/text/fstring.h"
+#include "base/text/ulanguageinfo.h"
 #include "gui/drawing/ucolorspace.h"
 #include "gui/geometry/archivefields.h"
-#include "gui/language/utranslator.h"
 #include "io/attributes/fattributes.h"
 #include "platform/graphics/platformcolorspace.h"
 
@@ -389,7 +389,10 @@ void UColor::toString(FString& out) const
 const char* UColor::getColorName(int32_t namedIndex)
 {
     const NamedColor* named = getNamedColor(namedIndex);
-    return named ? UTranslator::get().getTranslation(named->displayName) : "Unknown Color";
+    if (!named)
+        return "Unknown Color";
+    ILanguageService* service = ULanguageInfo::getService();
+    return service ? service->lookupTranslation(named->displayName) : named->displayName;
 }
 
 bool UColor::writeToArchive(FArchive& archive)

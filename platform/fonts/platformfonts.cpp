@@ -24,10 +24,13 @@ FcConfig* buildConfig()
 {
     if (systemFontsIncluded)
         return FcInitLoadConfigAndFonts();
-    // An empty configuration: no font folders and no cache folder, so only
-    // activated folders provide fonts and nothing is written.
+    // An empty configuration: no font folders, so only activated folders
+    // provide fonts. It keeps its caches where the system's configuration
+    // does.
+    static const char kCacheOnly[] = "<fontconfig><cachedir prefix=\"xdg\">fontconfig</cachedir></fontconfig>";
     FcConfig* empty = FcConfigCreate();
-    if (empty && !FcConfigBuildFonts(empty))
+    if (empty && (!FcConfigParseAndLoadFromMemory(empty, reinterpret_cast<const FcChar8*>(kCacheOnly), FcTrue) ||
+                  !FcConfigBuildFonts(empty)))
     {
         FcConfigDestroy(empty);
         return nullptr;

@@ -142,6 +142,17 @@ float perEm(FT_Long value, FT_UShort unitsPerEm)
     return float(value) / float(unitsPerEm);
 }
 
+// The top of a letter's outline in font units (0 when the face lacks it):
+// the cap height from "H" and the x-height from "x" for fonts whose tables
+// do not state them.
+FT_Long letterTop(FT_Face face, FT_ULong letter)
+{
+    const FT_UInt glyph = FT_Get_Char_Index(face, letter);
+    if (glyph == 0 || FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE) != 0)
+        return 0;
+    return face->glyph->metrics.horiBearingY;
+}
+
 }  // namespace
 
 namespace fontconfigstate
@@ -255,6 +266,10 @@ bool PlatformFonts::getHorizontalMetrics(uint32_t id, PlatformFontMetrics& metri
                 metrics.xHeight = perEm(os2->sxHeight, em);
             }
         }
+        if (metrics.capHeight == 0)
+            metrics.capHeight = perEm(letterTop(face, 'H'), em);
+        if (metrics.xHeight == 0)
+            metrics.xHeight = perEm(letterTop(face, 'x'), em);
         if (const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST)))
             metrics.italicAngle = float(post->italicAngle) / 65536.0f;
         read = true;

@@ -25,7 +25,9 @@ struct PlatformFontInfo
 // The horizontal metrics of a face at a size of 1 (font units divided by
 // units per em). Descent and the underline position lie below the baseline
 // and are negative; the italic angle is in degrees (0 for upright faces).
-// Stem width and height are 0: the font files do not carry them.
+// Stem width and height are 0: the font files do not carry them. Cap height
+// and x-height come from the font's tables, else from the tops of "H" and
+// "x".
 struct PlatformFontMetrics
 {
     float ascent = 0;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/hooks/fterminator.h"
+#include "base/text/asciichars.h"
 #include "base/text/ulanguageinfo.h"
 #include "gui/fonts/fontactionnames.h"
 #include "gui/values/texts/ustringlistvalue.h"
@@ -21,33 +22,15 @@ UFontTable* theTable = nullptr;
 
 FTerminator fontTableTerminator(&UFontTable::destroyInstance, "UFontTable");
 
-char lowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
-}
-
-bool equalsIgnoringCase(const char* a, const char* b)
-{
-    for (; *a && *b; ++a, ++b)
-        if (lowerAscii(*a) != lowerAscii(*b))
-            return false;
-    return *a == *b;
-}
-
 // True when needle (not empty) occurs in text, ignoring ASCII case.
 bool containsIgnoringCase(const char* text, const char* needle)
 {
     const size_t needleLength = std::strlen(needle);
     if (needleLength == 0)
         return false;
-    for (const char* start = text; std::strlen(start) >= needleLength; ++start)
-    {
-        size_t i = 0;
-        while (i < needleLength && lowerAscii(start[i]) == lowerAscii(needle[i]))
-            ++i;
-        if (i == needleLength)
+    for (size_t left = std::strlen(text); left >= needleLength; --left, ++text)
+        if (FTypes::Ascii::caseCompareN(text, needle, needleLength) == 0)
             return true;
-    }
     return false;
 }
 
@@ -134,7 +117,7 @@ void UFontTable::addFonts(const std::vector<PlatformFontInfo>& platformFonts, co
 UFontDesc* UFontTable::findByName(const char* name) const
 {
     for (const CmRef<UFontDesc>& entry : fonts)
-        if (equalsIgnoringCase(entry->getName(), name))
+        if (FTypes::Ascii::caseCompare(entry->getName(), name) == 0)
             return entry.get();
     for (const CmRef<UFontDesc>& entry : fonts)
         if (containsIgnoringCase(name, entry->getName()))

@@ -1,21 +1,21 @@
 #include "platform/graphics/platformcolorspace.h"
 
-PlatformColorSpace* PlatformColorSpace::createDeviceRGB()
-{
-    return new PlatformColorSpace;
-}
-
-int32_t PlatformColorSpace::addRef()
+int32_t PlatformCounted::addRef()
 {
     return refCount.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-int32_t PlatformColorSpace::release()
+int32_t PlatformCounted::release()
 {
     const int32_t count = refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
     if (count == 0)
         delete this;
     return count;
+}
+
+PlatformColorSpace* PlatformColorSpace::createDeviceRGB()
+{
+    return new PlatformColorSpace;
 }
 
 PlatformColor* PlatformColor::create(PlatformColorSpace* space, float red, float green, float blue, float alpha)
@@ -34,17 +34,4 @@ PlatformColor* PlatformColor::create(PlatformColorSpace* space, float red, float
 PlatformColor::~PlatformColor()
 {
     space->release();
-}
-
-int32_t PlatformColor::addRef()
-{
-    return refCount.fetch_add(1, std::memory_order_relaxed) + 1;
-}
-
-int32_t PlatformColor::release()
-{
-    const int32_t count = refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (count == 0)
-        delete this;
-    return count;
 }

@@ -9,34 +9,40 @@
 #include <atomic>
 #include <cstdint>
 
-class PlatformColorSpace
+// The count both kinds share; the last release deletes the object.
+class PlatformCounted
+{
+public:
+    int32_t addRef();
+    int32_t release();
+
+protected:
+    PlatformCounted() = default;
+    virtual ~PlatformCounted() = default;
+
+private:
+    std::atomic<int32_t> refCount{1};
+};
+
+class PlatformColorSpace : public PlatformCounted
 {
 public:
     // A new device RGB colour space (count 1).
     static PlatformColorSpace* createDeviceRGB();
-
-    int32_t addRef();
-    int32_t release();
 
     // Components per colour without alpha: 3.
     int32_t getComponentCount() const { return 3; }
 
 private:
     PlatformColorSpace() = default;
-    ~PlatformColorSpace() = default;
-
-    std::atomic<int32_t> refCount{1};
 };
 
-class PlatformColor
+class PlatformColor : public PlatformCounted
 {
 public:
     // A new colour (count 1) in space with red, green, blue and alpha. Takes a
     // count on space; null when space is null.
     static PlatformColor* create(PlatformColorSpace* space, float red, float green, float blue, float alpha);
-
-    int32_t addRef();
-    int32_t release();
 
     // Red, green, blue, then alpha.
     const float* getComponents() const { return components; }
@@ -44,10 +50,9 @@ public:
     PlatformColorSpace* getColorSpace() const { return space; }
 
 private:
-    PlatformColor(PlatformColorSpace* space) : space(space) {}
-    ~PlatformColor();
+    explicit PlatformColor(PlatformColorSpace* space) : space(space) {}
+    ~PlatformColor() override;
 
-    std::atomic<int32_t> refCount{1};
     PlatformColorSpace* space;
     float components[4] = {};
 };

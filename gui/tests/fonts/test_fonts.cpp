@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/hooks/finitializer.h"
+#include "base/hooks/fterminator.h"
 #include "base/object/cmref.h"
 #include "gui/fonts/ufont.h"
 #include "gui/fonts/ufonttable.h"
@@ -161,4 +163,28 @@ TEST(UFont, CopiesShareMetricsUntilTheIdChanges)
     font.addStyle(UFont::kBold | UFont::kItalic);
     font.removeStyle(UFont::kBold);
     EXPECT_EQ(font.getStyle(), UFont::kItalic);
+}
+
+TEST(UFont, ShutDownEmptiesTheCacheAndASecondStartRebuilds)
+{
+    FixtureFonts fixture;
+    // The program's own hook lists: they run once, and every case runs in a
+    // process of its own.
+    ASSERT_TRUE(runInitializers());
+    UFont::initStandardFontIds();
+    UFont font;
+    ASSERT_NE(font.getTextLayout(), nullptr);
+    EXPECT_EQ(UTextLayout::getCacheCount(), 1);
+    EXPECT_EQ(UFont::getStandardFontId(ULanguageInfo::kEnglish, 0), FixtureFonts::idOf("DejaVu Sans"));
+
+    EXPECT_TRUE(runTerminators());
+    EXPECT_EQ(UTextLayout::getCacheCount(), 0);
+    EXPECT_EQ(UFont::getStandardFontId(ULanguageInfo::kEnglish, 0), 0u);
+
+    // The next start finds a fresh table and makes new layouts.
+    UFont::initStandardFontIds();
+    UFont again;
+    ASSERT_NE(again.getTextLayout(), nullptr);
+    EXPECT_EQ(again.getFontId(), FixtureFonts::idOf("DejaVu Sans"));
+    EXPECT_EQ(UFontTable::instance()->getFontCount(), 2);
 }

@@ -55,7 +55,9 @@ function(orv_add_layer_tests name)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources})
+  # Every test program carries the leak-report exceptions for the system's
+  # font and text libraries.
+  add_executable(${name} ${sources} ${CMAKE_CURRENT_SOURCE_DIR}/testsupport/leaks/lsansuppressions.cpp)
   # Whole archive: classes register themselves by name from static records, so
   # an object file that nothing references must still be linked in.
   orv_link_whole(${name} ${ARG_LIBRARY})

@@ -46,6 +46,7 @@ RULES = {
     "bench": ANYTHING,
     "fuzz": ANYTHING,
     "testsupport": ["testsupport"],  # links nothing of ours
+    "testsupport/drawing": ["testsupport"] + UI,  # orv_testsupport_ui, on orv_ui
 }
 # Tests in <layer>/tests/ (at any depth) may also use the shared test helpers.
 TEST_EXTRA = ["testsupport"]

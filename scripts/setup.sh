@@ -10,6 +10,8 @@ packages=(
   libicu-dev tzdata
   clang libclang-rt-14-dev
   sox
+  libcairo2-dev libpango1.0-dev libfontconfig-dev libfreetype-dev
+  fonts-dejavu-core fonts-liberation2 fonts-ipafont-gothic
 )
 
 missing=()

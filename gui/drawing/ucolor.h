@@ -15,6 +15,10 @@
 #include <cstdint>
 
 #include "base/object/cmobject.h"
+#include "platform/graphics/platformdisplays.h"
+
+class FString;
+class PlatformColor;
 
 class UColor : public CmObject
 {
@@ -48,6 +52,20 @@ public:
     static UColor UColorFromRGB24(uint32_t rgb24);
     // The table entry's value, as by UColorFromRGB24. Callers pass 0..32.
     static UColor UColorNamed(int32_t namedIndex);
+    // first + (second - first) x position per 16-bit component, in floating
+    // point, truncated toward zero; positions outside 0..1 extrapolate and
+    // the result keeps its low 16 bits.
+    static UColor UColorBlend(const UColor& first, const UColor& second, float position);
+    // A copy of the current skin's colour element of that name when the skin
+    // service knows one, else the named colour of fallbackNamed.
+    static UColor UColorFromSkin(const char* name, int32_t fallbackNamed);
+
+    // The skin service's colour lookup: true and the colour in out when the
+    // current skin has a colour element of that name. The skin layer installs
+    // it; without one every lookup takes the fallback. Answers the previous
+    // lookup.
+    using SkinColorLookup = bool (*)(const char* name, UColor& out);
+    static SkinColorLookup setSkinColorLookup(SkinColorLookup lookup);
 
     // The table; getNamedColor answers null for an index outside 0..32.
     static const NamedColor* getNamedColors();
@@ -56,7 +74,13 @@ public:
     // Each makes the colour RGB.
     void setRGB24(uint32_t rgb24);
     void setRGB16(uint16_t red, uint16_t green, uint16_t blue);
+    // Outside 0..32 the colour becomes black.
     void setNamed(int32_t namedIndex);
+    // Copies the three components; RGB.
+    void setRGBColor(const PlatformRGBColor& color);
+    // The components of an RGB colour; for a palette colour the system
+    // palette's entry of its index.
+    void getRGBColor(PlatformRGBColor& color) const;
 
     // 0xRRGGBB from the high bytes of the components.
     uint32_t getRGB24() const;
@@ -69,6 +93,38 @@ public:
     // colours of the same index are equal whatever their components.
     bool equals(const UColor& other) const;
     bool notEquals(const UColor& other) const { return !equals(other); }
+
+    // Each component c of an RGB colour becomes 0xFF00 - c (16-bit
+    // arithmetic); a palette colour stays as it is.
+    UColor& invert();
+
+    // The HLS and HSV models on the high bytes, each value 0..255. The
+    // setters keep the index.
+    void getHLS(int32_t& hue, int32_t& lightness, int32_t& saturation) const;
+    void setHLS(int32_t hue, int32_t lightness, int32_t saturation);
+    void getHSV(int32_t& hue, int32_t& saturation, int32_t& value) const;
+    void setHSV(int32_t hue, int32_t saturation, int32_t value);
+    // Lightness times factor (black with a factor above 1 starts from
+    // (factor - 1) x 255), at most 255; hue and saturation stay.
+    UColor& scaleLightness(float factor);
+    // One HLS component (0..1) for the angle a in degrees.
+    static double hueToComponent(double m1, double m2, double a);
+
+    // A new platform colour (count 1, the caller releases it) in the current
+    // colour space: components / 65536 and alpha. Null while no colour space
+    // exists.
+    PlatformColor* createCGColor(float alpha) const;
+
+    // The text form: "#RRGGBB" (hexadecimal, either case; a pair that cannot
+    // be read gives 0 for it and the pairs after it) or a key of the table,
+    // compared exactly. False, and out unchanged, for anything else.
+    static bool fromString(const char* text, UColor& out);
+    // The key of the first table entry with exactly these components (RGB
+    // colours only), else "#RRGGBB" in upper case.
+    void toString(FString& out) const;
+    // The translated display name of a table entry; "Unknown Color" outside
+    // 0..32.
+    static const char* getColorName(int32_t namedIndex);
 
     // Three uint16 values in the order red, blue, green; the index is not
     // stored, and reading makes the colour RGB. True when the archive's

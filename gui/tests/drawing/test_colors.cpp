@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "base/object/cmref.h"
 #include "base/tests/object/testarchive.h"
+#include "base/text/fstring.h"
+#include "base/text/ulanguageinfo.h"
 #include "gui/drawing/ucolor.h"
+#include "gui/drawing/ucolorspace.h"
+#include "platform/graphics/platformcolorspace.h"
+#include "platform/graphics/platformdisplays.h"
 #include "gui/values/kinds/ucolorvalue.h"
 #include "io/attributes/fattributes.h"
 #include "io/streams/fmemorystream.h"
@@ -118,6 +124,195 @@ TEST(UColor, AttributesHoldTheSixteenBitComponents)
     UColor read = UColor::UColorRGB16(1, 2, 3);
     EXPECT_TRUE(read.readFromAttributes(*partial));
     EXPECT_EQ(componentsOf(read), (std::vector<uint16_t>{1, 0x2345, 3}));
+}
+
+TEST(UColor, TextFormParsesHexAndKeysAndPrintsKeysFirst)
+{
+    const struct
+    {
+        const char* text;
+        bool accepted;
+        std::vector<uint16_t> components;  // of a colour that starts as (1, 2, 3)
+        const char* printed;
+    } cases[] = {
+        {"#ff8000", true, {0xFF00, 0x8000, 0}, "#FF8000"},
+        {"#FF8000", true, {0xFF00, 0x8000, 0}, "#FF8000"},
+        {"#EBEBEB", true, {0xEB00, 0xEB00, 0xEB00}, "gray5"},
+        {"gray5", true, {0xEB00, 0xEB00, 0xEB00}, "gray5"},
+        {"gray10", true, {0xEB00, 0xEB00, 0xEB00}, "gray5"},
+        {"black70", true, {0x4600, 0x4600, 0x4600}, "black70"},
+        // Seven characters are always accepted; an unreadable pair gives 0.
+        {"#GGGGGG", true, {0, 0, 0}, "black"},
+        {"#12GG34", true, {0x1200, 0, 0}, "#120000"},
+        {"Black", false, {1, 2, 3}, nullptr},
+        {"#FFF", false, {1, 2, 3}, nullptr},
+        {"#GGGGGG0", false, {1, 2, 3}, nullptr},
+        {"white ", false, {1, 2, 3}, nullptr},
+        {"", false, {1, 2, 3}, nullptr},
+        {nullptr, false, {1, 2, 3}, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        const char* label = c.text ? c.text : "(null)";
+        UColor color = UColor::UColorRGB16(1, 2, 3);
+        EXPECT_EQ(UColor::fromString(c.text, color), c.accepted) << label;
+        EXPECT_EQ(componentsOf(color), c.components) << label;
+        if (c.printed)
+        {
+            FString printed;
+            color.toString(printed);
+            EXPECT_STREQ(printed.text(), c.printed) << label;
+        }
+    }
+
+    // The low byte keeps a colour from being the named red.
+    UColor almostRed = UColor::UColorRGB16(0xFF01, 0, 0);
+    FString printed;
+    almostRed.toString(printed);
+    EXPECT_STREQ(printed.text(), "#FF0000");
+    EXPECT_FALSE(almostRed.equals(UColor::UColorNamed(12)));
+}
+
+TEST(UColor, ColourArithmetic)
+{
+    auto rgb = [](int32_t r, int32_t g, int32_t b) { return UColor::UColorFromRGB24(uint32_t(r << 16 | g << 8 | b)); };
+    UColor lightness200;
+    lightness200.setHLS(100, 200, 100);
+    const struct
+    {
+        const char* what;
+        UColor result;
+        std::vector<uint16_t> components;
+    } cases[] = {
+        {"blend black white 0.5",
+         UColor::UColorBlend(rgb(0, 0, 0), rgb(255, 255, 255), 0.5f),
+         {0x7F80, 0x7F80, 0x7F80}},
+        {"blend at 0", UColor::UColorBlend(rgb(10, 20, 30), rgb(255, 255, 255), 0.0f), {0x0A00, 0x1400, 0x1E00}},
+        {"blend at 1", UColor::UColorBlend(rgb(10, 20, 30), rgb(255, 255, 255), 1.0f), {0xFF00, 0xFF00, 0xFF00}},
+        {"scale black 1.5", rgb(0, 0, 0).scaleLightness(1.5f), {0x7F00, 0x7F00, 0x7F00}},
+        {"scale lightness 200 by 1.5", lightness200.scaleLightness(1.5f), {0xFF00, 0xFF00, 0xFF00}},
+        {"invert grey", rgb(128, 128, 128).invert(), {0x7F00, 0x7F00, 0x7F00}},
+        {"invert white", rgb(255, 255, 255).invert(), {0, 0, 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(componentsOf(c.result), c.components) << c.what;
+
+    int32_t hue = -1, lightness = -1, saturation = -1;
+    rgb(255, 0, 0).getHLS(hue, lightness, saturation);
+    EXPECT_EQ((std::vector<int32_t>{hue, lightness, saturation}), (std::vector<int32_t>{0, 127, 255}));
+    rgb(90, 90, 90).getHLS(hue, lightness, saturation);
+    EXPECT_EQ(hue, 0);
+    EXPECT_EQ(saturation, 0);
+
+    UColor hsv;
+    hsv.setHSV(0, 255, 255);
+    EXPECT_EQ(componentsOf(hsv), (std::vector<uint16_t>{0xFF00, 0, 0}));
+    for (int32_t anyHue : {0, 77, 255})
+    {
+        hsv.setHSV(anyHue, 0, 100);
+        EXPECT_EQ(componentsOf(hsv), (std::vector<uint16_t>{0x6400, 0x6400, 0x6400})) << anyHue;
+    }
+    hsv.setHSV(128, 255, 255);  // sector 3 at its start: cyan
+    EXPECT_EQ(componentsOf(hsv), (std::vector<uint16_t>{0, 0xFF00, 0xFF00}));
+    int32_t value = 0;
+    rgb(0, 255, 0).getHSV(hue, saturation, value);
+    EXPECT_EQ((std::vector<int32_t>{hue, saturation, value}), (std::vector<int32_t>{85, 255, 255}));
+}
+
+TEST(UColor, NamedIndexOutsideTheTableGivesBlack)
+{
+    for (int32_t index : {-1, 33, 1000})
+    {
+        UColor color = UColor::UColorRGB16(1, 2, 3);
+        color.setNamed(index);
+        EXPECT_EQ(componentsOf(color), (std::vector<uint16_t>{0, 0, 0})) << index;
+        EXPECT_STREQ(UColor::getColorName(index), "Unknown Color") << index;
+    }
+    EXPECT_STREQ(UColor::getColorName(13), "Light Red");
+}
+
+TEST(UColor, ColourNamesComeThroughTheLanguageService)
+{
+    struct German : ILanguageService
+    {
+        int32_t getLanguage() override { return 2; }
+        int32_t detectSystemLanguage() override { return 2; }
+        const char* lookupTranslation(const char* text) override { return std::string(text) == "Red" ? "Rot" : text; }
+    } german;
+    ILanguageService* previous = ULanguageInfo::setService(&german);
+    EXPECT_STREQ(UColor::getColorName(12), "Rot");
+    EXPECT_STREQ(UColor::getColorName(14), "Dark Red");
+    ULanguageInfo::setService(previous);
+}
+
+TEST(UColor, SkinColoursFallBackToTheNamedColour)
+{
+    EXPECT_TRUE(UColor::UColorFromSkin("Panel", 12).equals(UColor::UColorNamed(12)));
+    auto lookup = [](const char* name, UColor& out)
+    {
+        if (std::string(name) != "Panel")
+            return false;
+        out = UColor::UColorRGB16(0x1234, 0x5678, 0x9ABC);
+        return true;
+    };
+    UColor::SkinColorLookup previous = UColor::setSkinColorLookup(lookup);
+    EXPECT_EQ(componentsOf(UColor::UColorFromSkin("Panel", 12)), (std::vector<uint16_t>{0x1234, 0x5678, 0x9ABC}));
+    EXPECT_TRUE(UColor::UColorFromSkin("Other", 1).equals(UColor::UColorNamed(1)));
+    UColor::setSkinColorLookup(previous);
+}
+
+TEST(UColorSpace, CurrentColourSpaceMakesPlatformColours)
+{
+    EXPECT_EQ(UColor::UColorNamed(1).createCGColor(1.0f), nullptr);
+    {
+        CmRef<UColorSpace> space = CmRef<UColorSpace>::adopt(new UColorSpace);
+        EXPECT_EQ(UColorSpace::current, space.get());
+        // The headless screen is 32 bits deep.
+        EXPECT_EQ(space->getDepth(), 32);
+        EXPECT_EQ(space->getNumColors(), 0xFFFFFFFFu);
+        int16_t size = 0, type = 0, count = 0, componentSize = 0;
+        space->getPixelFormat(size, type, count, componentSize);
+        EXPECT_EQ((std::vector<int16_t>{size, count, componentSize}), (std::vector<int16_t>{32, 3, 8}));
+
+        CmRef<PlatformColor> white = CmRef<PlatformColor>::adopt(UColor::UColorNamed(1).createCGColor(1.0f));
+        ASSERT_TRUE(white);
+        EXPECT_EQ(white->getColorSpace(), space->getCGColorSpace());
+        const float* components = white->getComponents();
+        EXPECT_EQ((std::vector<float>(components, components + 4)),
+                  (std::vector<float>{0.99609375f, 0.99609375f, 0.99609375f, 1.0f}));
+    }
+    EXPECT_EQ(UColorSpace::current, nullptr);
+}
+
+TEST(UColorSpace, DepthIsThatOfTheDeepestActiveScreen)
+{
+    auto screen = [](bool isScreen, bool active, int16_t size)
+    {
+        PlatformDisplay display;
+        display.isScreen = isScreen;
+        display.isActive = active;
+        display.pixelSize = size;
+        return display;
+    };
+    const struct
+    {
+        std::vector<PlatformDisplay> displays;
+        int32_t depth;
+        uint32_t numColors;
+    } cases[] = {
+        {{}, 8, 256},
+        {{screen(true, true, 4)}, 8, 256},
+        {{screen(true, true, 16), screen(true, false, 32), screen(false, true, 32)}, 16, 65536},
+        {{screen(true, true, 16), screen(true, true, 32)}, 32, 0xFFFFFFFFu},
+    };
+    for (const auto& c : cases)
+    {
+        PlatformDisplays::setDisplaysOverride(&c.displays);
+        CmRef<UColorSpace> space = CmRef<UColorSpace>::adopt(new UColorSpace);
+        EXPECT_EQ(space->getDepth(), c.depth);
+        EXPECT_EQ(space->getNumColors(), c.numColors);
+    }
+    PlatformDisplays::setDisplaysOverride(nullptr);
 }
 
 TEST(UColorValue, FillsAndTakesColours)

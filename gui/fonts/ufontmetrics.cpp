@@ -1,0 +1,3 @@
+#include "gui/fonts/ufontmetrics.h"
+
+CM_DEFINE_CLASS(UFontMetrics, CmObject)

@@ -1,0 +1,67 @@
+#pragma once
+// Font tests run on the fixture fonts folder alone (DejaVu Sans and DejaVu
+// Sans Mono), found as the bundle's "fonts" folder, so font ids and metrics
+// do not depend on the machine. The scope starts and ends with a fresh font
+// table, an empty layout cache and the classic standard-font ids.
+
+#include <cstdint>
+
+#include "base/text/ulanguageinfo.h"
+#include "gui/fonts/ufont.h"
+#include "gui/fonts/ufonttable.h"
+#include "gui/fonts/utextlayout.h"
+#include "platform/files/platformfolders.h"
+#include "platform/fonts/platformfonts.h"
+
+class FixtureFonts
+{
+public:
+    // With activate false the bundle has no fonts folder, so no font exists.
+    explicit FixtureFonts(bool activate = true)
+    {
+        reset();
+        PlatformFonts::setSystemFontsIncluded(false);
+        PlatformFolders::setFolderOverride(PlatformFolders::kBundleContents,
+                                           activate ? ORV_SOURCE_DIR "/gui/tests/data" : ORV_SOURCE_DIR "/none");
+    }
+    ~FixtureFonts()
+    {
+        reset();
+        PlatformFolders::setFolderOverride(PlatformFolders::kBundleContents, nullptr);
+        PlatformFonts::setSystemFontsIncluded(true);
+    }
+    FixtureFonts(const FixtureFonts&) = delete;
+    FixtureFonts& operator=(const FixtureFonts&) = delete;
+
+    static uint32_t idOf(const char* name)
+    {
+        UFontDesc* font = UFontTable::instance()->findFont(name);
+        return font ? font->getFontId() : 0;
+    }
+
+private:
+    static void reset()
+    {
+        UFontTable::destroyInstance();
+        UTextLayout::clearCache();
+        UFont::resetStandardFontIds();
+    }
+};
+
+// A language service that answers one language (Japanese, or any other).
+class FixedLanguage : public ILanguageService
+{
+public:
+    explicit FixedLanguage(int32_t language) : language(language), previous(ULanguageInfo::setService(this)) {}
+    ~FixedLanguage() { ULanguageInfo::setService(previous); }
+    FixedLanguage(const FixedLanguage&) = delete;
+    FixedLanguage& operator=(const FixedLanguage&) = delete;
+
+    int32_t getLanguage() override { return language; }
+    int32_t detectSystemLanguage() override { return language; }
+    const char* lookupTranslation(const char* text) override { return text; }
+
+private:
+    int32_t language;
+    ILanguageService* previous;
+};

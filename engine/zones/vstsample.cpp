@@ -368,26 +368,24 @@ void VstSample::selectLoopSet(int32_t set)
 
 void VstSample::copyLoopToReleaseLoop()
 {
-    const VstSampleLoop& from = loops[2 * loopSet];
-    VstSampleLoop& to = loops[2 * loopSet + 1];
-    to.start = from.start;
-    to.end = from.end;
-    to.fade = from.fade;
-    to.tune = from.tune;
-    to.mode = from.mode == 1 ? 1 : 0;
-    tellStreamLoop(1);
+    copyLoop(0, 1);
 }
 
 void VstSample::copyReleaseLoopToLoop()
 {
-    const VstSampleLoop& from = loops[2 * loopSet + 1];
-    VstSampleLoop& to = loops[2 * loopSet];
-    to.start = from.start;
-    to.end = from.end;
-    to.fade = from.fade;
-    to.tune = from.tune;
-    to.mode = from.mode == 1 ? 1 : 0;
-    tellStreamLoop(0);
+    copyLoop(1, 0);
+}
+
+void VstSample::copyLoop(int32_t from, int32_t to)
+{
+    const VstSampleLoop& source = loops[2 * loopSet + from];
+    VstSampleLoop& target = loops[2 * loopSet + to];
+    target.start = source.start;
+    target.end = source.end;
+    target.fade = source.fade;
+    target.tune = source.tune;
+    target.mode = source.mode == 1 ? 1 : 0;
+    tellStreamLoop(to);
 }
 
 void VstSample::setOneShot(bool on)

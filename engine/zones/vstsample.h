@@ -228,6 +228,9 @@ private:
     void handBackStream();
     // Tells the stream the current set's loop k (as stream loop k).
     void tellStreamLoop(int32_t k);
+    // Loop k of the current set takes start, end, fade, tune and (mode 1
+    // stays 1, anything else is 0) the mode of the set's other loop.
+    void copyLoop(int32_t from, int32_t to);
     void updateCrossfadeFlag();
     void fitLoopsToRange();
     void convertStartRange(int32_t stored);

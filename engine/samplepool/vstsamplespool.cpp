@@ -3,8 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "base/threads/workers/fthread.h"
+#include "engine/programs/ivstsampler.h"
+#include "engine/programs/patchsampleiterator.h"
+#include "engine/programs/vstsamplerpatch.h"
+#include "engine/zones/vstsample.h"
+#include "io/progress/uprogresshook.h"
+#include "plugin/system/folderiterator.h"
 #include "engine/streaming/afilestream.h"
 #include "engine/streaming/afilestreamer.h"
 #include "engine/streaming/afsbufferpool.h"
@@ -21,6 +28,37 @@ VstSamplesPool::~VstSamplesPool()
         item->release();
     paths.clear();
     delete streamer;
+}
+
+int32_t VstSamplesPool::relinkDepth = 0;
+
+VstSample* VstSamplesPool::createSample(VstSamplerPatch* patch)
+{
+    auto* zone = new VstSample(this, sampleRate, blockSize);
+    if (!zone)
+        return nullptr;
+    zone->setOwnerPatch(patch);
+    ++zoneCount;
+    return zone;
+}
+
+void VstSamplesPool::destroySample(VstSample* zone)
+{
+    if (!zone)
+        return;
+    zone->release();
+    --zoneCount;
+}
+
+int32_t VstSamplesPool::getOutputCount() const
+{
+    const IVstSampler* sampler = rootPatch ? rootPatch->getSampler() : nullptr;
+    return sampler ? sampler->getTotalOutputCount() : 0;
+}
+
+VoiceGroup* VstSamplesPool::getProgramVoiceGroup(VstSamplerPatch* patch, int32_t number) const
+{
+    return patch ? patch->getProgram()->getVoiceGroup(number) : nullptr;
 }
 
 AFileStream* VstSamplesPool::createFileStream(const VstPath& file)
@@ -74,6 +112,14 @@ double VstSamplesPool::setPreloadTime(double seconds, bool force)
     AFsBufferPool::lowMemoryArmed.store(1);
     AFsBufferPool::lowMemoryRanOut.store(0);
     streamer->stopAll();
+    auto holdStreams = [this](bool hold)
+    {
+        PatchSampleIterator zones(getActivePatch());
+        while (VstSample* zone = zones.next())
+            if (AFileStream* stream = zone->getStream())
+                hold ? stream->beginBusy() : stream->endBusy();
+    };
+    holdStreams(true);
     FThread::sleep(kPreloadSettleMilliseconds);
     if (!std::isnan(seconds))
         seconds = std::max(seconds, kMinPreloadSeconds);
@@ -90,8 +136,17 @@ double VstSamplesPool::setPreloadTime(double seconds, bool force)
         AFsBufferPool::setFreeMemoryBudget(shrinking ? kUnlimitedBudget : getFreeMemoryBytes());
         preloadTime = seconds;
         streamer->setPreloadSeconds(seconds);
+        PatchSampleIterator zones(getActivePatch());
+        int32_t reloaded = 0;
+        while (VstSample* zone = zones.next())
+        {
+            zone->reloadSampleFile();
+            if (!shrinking && ++reloaded % 50 == 0)
+                AFsBufferPool::setFreeMemoryBudget(getFreeMemoryBytes());
+        }
         AFsBufferPool::setFreeMemoryBudget(0);
     }
+    holdStreams(false);
     streamer->start();
     return seconds;
 }
@@ -102,6 +157,9 @@ void VstSamplesPool::setSampleRate(double rate)
         return;
     sampleRate = rate;
     streamer->setSampleRate(rate);
+    PatchSampleIterator zones(getActivePatch());
+    while (VstSample* zone = zones.next())
+        zone->setSampleRate(rate);
     setPreloadTime(preloadTime, true);
 }
 
@@ -116,14 +174,22 @@ void VstSamplesPool::setStreamCount(int32_t n, bool force)
 
 void VstSamplesPool::setBlockSize(int32_t frames)
 {
-    if (frames > 0)
-        blockSize = frames;
+    if (frames <= 0 || frames == blockSize)
+        return;
+    blockSize = frames;
+    PatchSampleIterator zones(getActivePatch());
+    while (VstSample* zone = zones.next())
+        zone->setPoolSetting(frames);
 }
 
 void VstSamplesPool::setBufferSize(int32_t bytes)
 {
     streamer->setBufferSize(bytes);
     streamer->setRefillThreshold(bytes);
+    PatchSampleIterator zones(getActivePatch());
+    while (VstSample* zone = zones.next())
+        if (AFileStream* stream = zone->getStream())
+            stream->setFramesPerBuffer();
 }
 
 int32_t VstSamplesPool::getBufferSize() const
@@ -227,4 +293,204 @@ void VstSamplesPool::swapExtension(char* name, int32_t mode)
         default:
             break;
     }
+}
+
+int32_t VstSamplesPool::countMissingZones(bool checkFiles)
+{
+    int32_t count = 0;
+    PatchSampleIterator zones(getActivePatch());
+    while (VstSample* zone = zones.next())
+    {
+        const uint32_t flags = zone->flags2;
+        if ((flags & VstSample::kUnloadedOnRequest) != 0)
+            continue;
+        if (checkFiles ? (!zone->getSamplePath() || !zone->getSamplePath()->exists())
+                       : (flags & VstSample::kFileOpened) != 0)
+            ++count;
+    }
+    return count;
+}
+
+int32_t VstSamplesPool::countZonesOfProgram(VstSamplerPatch* program)
+{
+    if (!program)
+        return 0;
+    int32_t count = 0;
+    PatchSampleIterator zones(getActivePatch());
+    while (VstSample* zone = zones.next())
+    {
+        const uint32_t flags = zone->flags2;
+        const bool marked = (flags & VstSample::kFileOpened) != 0 && (flags & VstSample::kUnloadedOnRequest) == 0;
+        VstSamplerPatch* owner = zone->getOwnerPatch();
+        if (marked && owner && owner->getProgram() == program)
+            ++count;
+    }
+    return count;
+}
+
+void VstSamplesPool::runRefreshHook()
+{
+    IVstSampler* sampler = rootPatch ? rootPatch->getSampler() : nullptr;
+    if (IVstRefreshHook* hook = sampler ? sampler->getRefreshHook() : nullptr)
+        hook->refresh();
+}
+
+bool VstSamplesPool::isCandidate(const VstSample* zone, bool all)
+{
+    return all || (zone->flags2 & VstSample::kFileOpened) != 0;
+}
+
+bool VstSamplesPool::relinkInFolder(const VstPath& folder, int32_t mode, bool all, UProgressHook* progress)
+{
+    runRefreshHook();
+    int32_t unresolved = 0;
+    PatchSampleIterator zones(getActivePatch());
+    while (VstSample* zone = zones.next())
+    {
+        if (!isCandidate(zone, all))
+            continue;
+        ++unresolved;
+        if (progress)
+        {
+            if (progress->isCanceled())
+                break;
+            progress->advance(1);
+        }
+        if (!zone->getSamplePath())
+            continue;
+        char name[VstPath::kBufferSize] = {};
+        zone->getSamplePath()->getFileName(name);
+        swapExtension(name, mode);
+        VstPath candidate(folder);
+        candidate.setFileName(name);
+        if (candidate.exists())
+        {
+            runRefreshHook();
+            zone->setSampleFile(&candidate);
+            --unresolved;
+        }
+    }
+    return unresolved == 0;
+}
+
+namespace
+{
+// The text before the last '/' (a trailing '/' removed first).
+std::string folderOf(const VstPath& path)
+{
+    std::string text = path.getString() ? path.getString() : "";
+    if (!text.empty() && text.back() == '/')
+        text.pop_back();
+    const size_t slash = text.rfind('/');
+    return slash == std::string::npos ? std::string() : text.substr(0, slash);
+}
+}  // namespace
+
+bool VstSamplesPool::relinkByReference(const VstPath* targetBase, const VstPath* oldReference,
+                                       const VstPath* fallbackBase, const int32_t* cancelFlag, int32_t mode, bool all,
+                                       UProgressHook* progress)
+{
+    if (!oldReference)
+        return targetBase ? relinkInFolder(*targetBase, mode, all, progress) : false;
+    const VstPath* base = targetBase ? targetBase : fallbackBase;
+    if (!base)
+        return false;
+    std::string newPrefix = folderOf(*base);
+    std::string oldPrefix = folderOf(*oldReference);
+    const char* oldText = oldReference->getString() ? oldReference->getString() : "";
+    const bool topLevel = std::strrchr(oldText, '/') == oldText;
+    if (!topLevel)
+    {
+        // Cut the common tail of the two folders.
+        while (!oldPrefix.empty() && !newPrefix.empty() && oldPrefix.back() == newPrefix.back())
+        {
+            const size_t oldCut = oldPrefix.rfind('/');
+            const size_t newCut = newPrefix.rfind('/');
+            if (oldCut == std::string::npos || newCut == std::string::npos ||
+                oldPrefix.compare(oldCut, std::string::npos, newPrefix, newCut, std::string::npos) != 0)
+                break;
+            oldPrefix.erase(oldCut);
+            newPrefix.erase(newCut);
+        }
+        if (oldPrefix.empty())
+            return false;
+    }
+    runRefreshHook();
+    int32_t unresolved = 0;
+    PatchSampleIterator zones(getActivePatch());
+    while (VstSample* zone = zones.next())
+    {
+        if (!isCandidate(zone, all))
+            continue;
+        if ((cancelFlag && *cancelFlag == 1) || (progress && progress->isCanceled()))
+            break;
+        if (progress)
+            progress->advance(1);
+        const char* current = zone->getSamplePath() ? zone->getSamplePath()->getString() : nullptr;
+        if (!current)
+            continue;
+        std::string text = current;
+        if (!topLevel && text.compare(0, oldPrefix.size(), oldPrefix) != 0)
+            continue;
+        ++unresolved;
+        char name[VstPath::kBufferSize] = {};
+        std::strncpy(name, text.c_str(), VstPath::kMaxLength);
+        swapExtension(name, mode);
+        text = name;
+        text = topLevel ? newPrefix + text : newPrefix + text.substr(oldPrefix.size());
+        if (text.size() > size_t(VstPath::kMaxLength))
+            continue;
+        VstPath candidate(text.c_str());
+        if (candidate.exists())
+        {
+            runRefreshHook();
+            zone->setSampleFile(&candidate);
+            --unresolved;
+        }
+    }
+    return unresolved == 0;
+}
+
+bool VstSamplesPool::relinkInFolderTree(const VstPath& folder, const int32_t* cancelFlag, int32_t mode, bool all,
+                                        UProgressHook* progress)
+{
+    if (relinkInFolder(folder, mode, all, progress))
+        return true;
+    if (relinkDepth >= 10)
+        return false;
+    VstPath parent(folder);
+    char name[VstPath::kBufferSize] = {};
+    parent.getFileName(name);
+    parent.setFileName("");
+    FolderIterator folders(parent, FolderIterator::kFolders);
+    VstPath sub;
+    ++relinkDepth;
+    bool found = false;
+    while (!found && folders.next(sub))
+    {
+        if (cancelFlag && *cancelFlag == 1)
+            break;
+        if (progress)
+        {
+            progress->setText(sub.getString());
+            progress->setProgress(0);
+        }
+        sub.append("filename");
+        found = relinkInFolderTree(sub, cancelFlag, mode, all, progress);
+    }
+    --relinkDepth;
+    return found;
+}
+
+bool VstSamplesPool::loadSamplesFromFolder(const VstPath& folder, const int32_t* cancelFlag, int32_t mode, bool all,
+                                           UProgressHook* progress)
+{
+    relinkDepth = 0;
+    VstPath start(folder);
+    if (!start.getString() || !std::strstr(start.getString(), "/filename"))
+        start.append("filename");
+    AFsBufferPool::setFreeMemoryBudget(getFreeMemoryBytes());
+    const bool found = relinkInFolderTree(start, cancelFlag, mode, all, progress);
+    AFsBufferPool::setFreeMemoryBudget(0);
+    return found;
 }

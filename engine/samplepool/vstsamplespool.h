@@ -11,14 +11,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/zones/ivstsamplestore.h"
 #include "plugin/memory/vstplugobject.h"
 #include "plugin/streams/vstpath.h"
 
 class AFileStream;
 class AFileStreamer;
+class UProgressHook;
+class VstSample;
 class VstSamplerPatch;
 
-class VstSamplesPool : public VstPlugObject
+class VstSamplesPool : public VstPlugObject, public IVstSampleStore
 {
 public:
     static constexpr double kDefaultSampleRate = 44100.0;
@@ -40,14 +43,52 @@ public:
     void setActivePatch(VstSamplerPatch* patch) { activePatch = patch; }
     VstSamplerPatch* getActivePatch() const { return activePatch ? activePatch : rootPatch; }
 
+    // A new zone with this pool's sample rate and block size, owned by
+    // patch (the caller adds it to the patch's table); counted.
+    VstSample* createSample(VstSamplerPatch* patch) override;
+    void destroySample(VstSample* zone) override;
+    int32_t getZoneCount() const { return zoneCount; }
+
     // A new streamed file on path (count owned by the caller), or null.
-    AFileStream* createFileStream(const VstPath& path);
-    void releaseFileStream(AFileStream* stream);
+    AFileStream* createFileStream(const VstPath& path) override;
+    void releaseFileStream(AFileStream* stream) override;
 
     // The shared path equal to path (one more reference), or a new one at
     // the head of the list; with no path, a new empty one when create is set.
-    VstPath* acquirePath(const VstPath* path, bool create);
-    void releasePath(VstPath* path);
+    VstPath* acquirePath(const VstPath* path, bool create) override;
+    void releasePath(VstPath* path) override;
+
+    // The sampler's total output channel count (through the root patch);
+    // 0 without a sampler.
+    int32_t getOutputCount() const override;
+    VoiceGroup* getProgramVoiceGroup(VstSamplerPatch* patch, int32_t number) const override;
+
+    // Zones of the active patch whose file was opened (and not unloaded on
+    // request); with checkFiles, every zone not unloaded on request whose
+    // file is missing or that has none.
+    int32_t countMissingZones(bool checkFiles);
+    bool hasMissingZone(bool checkFiles) { return countMissingZones(checkFiles) > 0; }
+    // Opened zones of the active patch that belong to program.
+    int32_t countZonesOfProgram(VstSamplerPatch* program);
+    bool hasZoneOfProgram(VstSamplerPatch* program) { return countZonesOfProgram(program) > 0; }
+
+    // Relinking moved samples; each answers true when no candidate zone
+    // (opened zones, or every zone with all) is left unresolved. mode is the
+    // extension swap applied to each file name. A cancelled progress or a
+    // cancel flag of 1 stops the search.
+    bool relinkInFolder(const VstPath& folder, int32_t mode, bool all, UProgressHook* progress);
+    // Maps each zone path below the old reference's folder to the same place
+    // below the new base's folder (their common tail cut from both).
+    bool relinkByReference(const VstPath* targetBase, const VstPath* oldReference, const VstPath* fallbackBase,
+                           const int32_t* cancelFlag, int32_t mode, bool all, UProgressHook* progress);
+    // relinkInFolder on folder, then on its subfolders (at most 10 deep)
+    // until one search succeeds.
+    bool relinkInFolderTree(const VstPath& folder, const int32_t* cancelFlag, int32_t mode, bool all,
+                            UProgressHook* progress);
+    bool loadSamplesFromFolder(const VstPath& folder, const int32_t* cancelFlag, int32_t mode, bool all,
+                               UProgressHook* progress);
+    // No browse-database search is made here.
+    bool findInBrowseResults() { return false; }
     int32_t getPathCount() const { return int32_t(paths.size()); }
 
     // The preload time in effect after clamping to 0.1..60 s.
@@ -91,6 +132,13 @@ private:
     double preloadTime = kDefaultPreloadSeconds;
     AFileStreamer* streamer = nullptr;
     std::vector<VstPath*> paths;  // newest first
+    int32_t zoneCount = 0;
+    // Nesting depth of relinkInFolderTree.
+    static int32_t relinkDepth;
+
+    void runRefreshHook();
+    // Zones to relink: opened ones, or all.
+    static bool isCandidate(const VstSample* zone, bool all);
     VstSamplerPatch* rootPatch = nullptr;
     VstSamplerPatch* activePatch = nullptr;
     int32_t blockSize = kDefaultBlockSize;

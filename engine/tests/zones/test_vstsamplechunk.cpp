@@ -1,0 +1,285 @@
+// The zone chunk: a full round trip with every setting changed, newer and
+// older versions, oversized counts, outside-input bounds and the
+// settings-only read.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <vector>
+
+#include "engine/tests/zones/zonefixtures.h"
+#include "plugin/streams/vstmemorystream.h"
+#include "testsupport/tempfolder.h"
+
+using namespace zonetest;
+
+namespace
+{
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes chunkOf(VstSample& zone)
+{
+    VstMemoryStream stream;
+    stream.setSwapBytes(1);
+    EXPECT_TRUE(zone.writeChunk(&stream));
+    return Bytes(stream.getBuffer(), stream.getBuffer() + stream.getDataSize());
+}
+
+// Reads bytes into zone; the result and where the stream stopped.
+std::pair<bool, int64_t> readInto(VstSample& zone, Bytes bytes, bool settingsOnly = false)
+{
+    VstMemoryStream stream(bytes.data(), int64_t(bytes.size()));
+    stream.setSwapBytes(1);
+    const bool ok = zone.readChunk(&stream, settingsOnly);
+    return {ok, stream.tell()};
+}
+
+uint32_t be32(const Bytes& b, size_t at)
+{
+    return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
+}
+
+void put32(Bytes& b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + size_t(i)] = uint8_t(v >> (24 - 8 * i));
+}
+
+void fixLength(Bytes& b)
+{
+    put32(b, 4, uint32_t(b.size() - 8));
+}
+
+size_t find(const Bytes& b, const Bytes& pattern)
+{
+    auto at = std::search(b.begin(), b.end(), pattern.begin(), pattern.end());
+    EXPECT_NE(at, b.end());
+    return size_t(at - b.begin());
+}
+
+Bytes doubles(double a, double b)
+{
+    Bytes out;
+    for (double v : {a, b})
+        for (int i = 0; i < 8; ++i)
+            out.push_back(uint8_t(std::bit_cast<uint64_t>(v) >> (56 - 8 * i)));
+    return out;
+}
+
+// A zone (no store) with every chunk setting away from its default.
+CmRef<VstSample> changedZone()
+{
+    CmRef<VstSample> z = CmRef<VstSample>::adopt(new VstSample(nullptr, 44100, 1024));
+    z->setName("Line\rtwo");
+    z->muteWord = 1;
+    z->gain = 1.5;
+    z->pan = 0.25;
+    z->spread = 0.3f;
+    z->outputBoost = 0.2f;
+    z->rootKey = 61;
+    z->octave = 6;
+    z->tuneCoarse = -3;
+    z->tuneFine = 0.7f;
+    z->zoneFlags = 0xFF & ~VstSample::kControllersInRelease;
+    z->env1.points[1].level = 0.4;
+    z->env2.points[2].duration = 0.3;
+    z->filterEnvelopeAmount = 0.8f;
+    z->filterVelocity = 0.1f;
+    z->amplifierAmount = 0.9f;
+    z->velocityAmount = 0.6f;
+    *z->getStepEnvelope().getStep(3) = 0.9;
+    z->setRow(5, 3, 0, 32, 0.7f, 21);
+    z->modValueLow[4] = 0.1f;
+    z->modValueHigh[4] = 0.9f;
+    z->controllerNumber[2] = 80;
+    z->modifiers[1] = {0.3f, 0.4f, 2};
+    z->modifiers[6] = {0.2f, 0.6f, 3};
+    z->modifiers[12] = {0.1f, 0.7f, 1};
+    z->cutoff = 0.4f;
+    z->resonance = 0.3f;
+    z->filterSlope = 1.0f;
+    z->filterType = 2;
+    z->filterVendor = 1;
+    z->fatness = 0.5f;
+    for (int32_t k = 0; k < VstSample::kLoopCount; ++k)
+    {
+        VstSampleLoop& loop = *z->getLoop(k);
+        loop.start = 100.0 + k;
+        loop.end = 200.0 + k;
+        loop.tune = 5.0;
+        loop.spare = 1.0;
+        loop.spareValue1 = 7;
+        loop.spareValue2 = 8;
+        loop.fade = 16;
+        loop.mode = 1 + k % 2;
+    }
+    z->setSampleRange(50, 400, 300);
+    z->voiceGroup = 3;
+    z->glide = 0.2f;
+    z->voicePriority = 0.4f;
+    z->outputIndex = 2;
+    z->setRange(KeyVelocityRange(40, 70, 20, 110));
+    z->lfoFrequency[1] = 0.6f;
+    z->lfoWaveform[0] = 3;
+    z->lfoDelay[1] = 0.2f;
+    z->lfoSync[0] = 1.0f;
+    z->setKeyFadeRange(45, 60);
+    z->setVelocityFadeRange(30, 90);
+    z->conditionLow[1] = 0.2f;
+    z->conditionSource[2] = 64;
+    z->playIf[3] = 6;
+    z->playIfBool[2] = 1;
+    z->releaseMode = 1;
+    z->releaseAmount = 0.5f;
+    z->keyOffDecay = 0.3f;
+    z->getModifierCurve(3, true)->setPoint(1, 60, 30000, true);
+    z->enableModifierCurveTable(3, true);
+    z->flags2 |= VstSample::kAlwaysInRam | VstSample::kUnloadedOnRequest;
+    z->setLfoBypass(true);
+    z->legato = 2;
+    z->overlapCounter = 5;
+    z->setSendLevel(2, 0.8f);
+    z->triggerLogic = 3;
+    return z;
+}
+
+TEST(VstSampleChunk, RoundTripKeepsEveryByte)
+{
+    CmRef<VstSample> source = changedZone();
+    const Bytes first = chunkOf(*source);
+    ASSERT_GT(first.size(), 12u);
+    EXPECT_EQ(be32(first, 0), 0x5678536Du);
+    EXPECT_EQ(be32(first, 4), first.size() - 8);
+    EXPECT_EQ(be32(first, 8), 4120u);
+
+    CmRef<VstSample> copy = CmRef<VstSample>::adopt(new VstSample(nullptr, 44100, 1024));
+    const auto [ok, end] = readInto(*copy, first);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(end, int64_t(first.size()));
+    EXPECT_STREQ(copy->name(), "Line\rtwo");
+    EXPECT_EQ(chunkOf(*copy), first);
+}
+
+TEST(VstSampleChunk, NewerVersionSkipsUnknownTail)
+{
+    CmRef<VstSample> source = changedZone();
+    Bytes bytes = chunkOf(*source);
+    const size_t chunkEnd = bytes.size() + 20;
+    bytes.insert(bytes.end(), 20, 0xAB);
+    put32(bytes, 8, 4125);
+    fixLength(bytes);
+    bytes.insert(bytes.end(), 8, 0xCD);  // what follows the chunk
+    CmRef<VstSample> copy = CmRef<VstSample>::adopt(new VstSample(nullptr, 44100, 1024));
+    const auto [ok, end] = readInto(*copy, bytes);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(end, int64_t(chunkEnd));
+    EXPECT_EQ(copy->triggerLogic, 3);
+}
+
+TEST(VstSampleChunk, ExtraRowsAreSkippedAndBadIdsReadAsZero)
+{
+    CmRef<VstSample> source = changedZone();
+    Bytes bytes = chunkOf(*source);
+    // Row count 12, then row 0 = (4, 22, 0).
+    const size_t rows = find(bytes, {0, 12, 0, 0, 0, 4, 0, 0, 0, 22, 0, 0, 0, 0});
+    bytes[rows + 1] = 14;
+    put32(bytes, rows + 2, 200);      // source
+    put32(bytes, rows + 2 + 20, 99);  // row 1 destination
+    bytes.insert(bytes.begin() + std::ptrdiff_t(rows + 2 + 12 * 12), 24, 0x11);
+    fixLength(bytes);
+    CmRef<VstSample> copy = CmRef<VstSample>::adopt(new VstSample(nullptr, 44100, 1024));
+    EXPECT_TRUE(readInto(*copy, bytes).first);
+    EXPECT_EQ(copy->rows[0].source, 0);
+    EXPECT_EQ(copy->rows[0].amountSource, 22);
+    EXPECT_EQ(copy->rows[1].destination, 0);
+    EXPECT_EQ(copy->rows[5].destination, 21);
+    EXPECT_EQ(copy->lowKey, 40);
+    EXPECT_EQ(copy->triggerLogic, 3);
+
+    // A count that reaches past the block is refused.
+    bytes[rows + 1] = 0x7F;
+    EXPECT_FALSE(readInto(*copy, bytes).first);
+}
+
+TEST(VstSampleChunk, RefusesBadTagVersionAndOversizedBlock)
+{
+    CmRef<VstSample> source = changedZone();
+    const Bytes good = chunkOf(*source);
+    Bytes wrongTag = good;
+    wrongTag[0] = 'X';
+    Bytes old = good;
+    put32(old, 8, 4104);
+    Bytes longBlock = good;
+    put32(longBlock, 4, uint32_t(good.size()));
+    for (const Bytes& bytes : {wrongTag, old, longBlock})
+    {
+        CmRef<VstSample> copy = CmRef<VstSample>::adopt(new VstSample(nullptr, 44100, 1024));
+        EXPECT_FALSE(readInto(*copy, bytes).first);
+        EXPECT_EQ(copy->triggerLogic, 0);
+        EXPECT_EQ(copy->lowKey, -1);
+    }
+}
+
+TEST(VstSampleChunk, Version4112ConvertsTheStartRange)
+{
+    CmRef<VstSample> source = CmRef<VstSample>::adopt(new VstSample(nullptr, 44100, 1024));
+    source->setSampleRange(123, 456, 0);
+    Bytes bytes = chunkOf(*source);
+    // Fields 50..56 (43 bytes) become the two dropped values of old chunks.
+    ASSERT_GT(bytes.size(), 100u);
+    bytes.erase(bytes.end() - 43, bytes.end());
+    bytes.insert(bytes.end(), 8, 0);
+    put32(bytes, 8, 4112);
+    put32(bytes, 12, 1);  // mute word, dropped
+    put32(bytes, find(bytes, doubles(123, 456)) + 16, uint32_t(-200));
+    fixLength(bytes);
+    CmRef<VstSample> copy = CmRef<VstSample>::adopt(new VstSample(nullptr, 44100, 1024));
+    EXPECT_TRUE(readInto(*copy, bytes).first);
+    EXPECT_EQ(copy->getStartRange(), 200);
+    EXPECT_EQ(copy->muteWord, 0u);
+    // Rows 0 and 1 are in use; row 2 is the first free one.
+    EXPECT_EQ(copy->rows[2].source, 3);
+    EXPECT_EQ(copy->rows[2].amountSource, 32);
+    EXPECT_EQ(copy->rows[2].destination, 21);
+    EXPECT_EQ(copy->modValue[2], 0.0f);
+    EXPECT_EQ(copy->modValueLow[2], 0.0f);
+    EXPECT_EQ(copy->modValueHigh[2], 1.0f);
+}
+
+TEST(VstSampleChunk, SettingsOnlyCopyKeepsTheSampleBinding)
+{
+    orvtest::TempFolder folder;
+    writeWave(folder.at("a.wav"), 1000, 1);
+    writeWave(folder.at("b.wav"), 1000, 1);
+    CmRef<VstSamplesPool> pool = makePool();
+    CmRef<VstSample> target = CmRef<VstSample>::adopt(zoneOn(pool.get(), folder.at("a.wav")));
+    CmRef<VstSample> source = CmRef<VstSample>::adopt(zoneOn(pool.get(), folder.at("b.wav")));
+    target->setName("keep");
+    target->setRange(KeyVelocityRange(10, 20, 5, 50));
+    target->getLoop(0)->end = 77;
+    source->setRange(KeyVelocityRange(60, 70, 1, 127));
+    source->cutoff = 0.25f;
+    source->filterVendor = 1;
+    source->env2.points[1].level = 0.33;
+    source->getLoop(0)->end = 500;
+
+    target->copyFrom(source.get(), true);
+    EXPECT_STREQ(target->getSamplePath()->getString(), folder.at("a.wav").c_str());
+    EXPECT_STREQ(target->name(), "keep");
+    EXPECT_EQ(target->getRange(), KeyVelocityRange(10, 20, 5, 50));
+    EXPECT_EQ(target->getLoop(0)->end, 77);
+    EXPECT_EQ(target->cutoff, 0.25f);
+    EXPECT_EQ(target->filterVendor, 1);
+    EXPECT_EQ(target->env2.points[1].level, 0.33);
+
+    CmRef<VstSample> twin = CmRef<VstSample>::adopt(source->clone());
+    ASSERT_NE(twin.get(), nullptr);
+    EXPECT_EQ(twin->getSamplePath(), source->getSamplePath());
+    EXPECT_EQ(twin->getRange(), source->getRange());
+    EXPECT_EQ(pool->getPathCount(), 2);
+}
+
+}  // namespace

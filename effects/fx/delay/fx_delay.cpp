@@ -41,7 +41,8 @@ void FX_Delay::computeTaps()
     if (paramValue[1] > 0.5f)
     {
         b = samplesPerBeat / syncNoteFactor(1.0f - paramValue[2]);
-        while (b > last)
+        // Before the line exists (lineLength 0) there is nothing to fit.
+        while (b > last && lineLength > 0)
             b *= 0.5f;
     }
     else

@@ -44,7 +44,8 @@ void FX_TapeDel::computeHeads()
 {
     float b = baseTime;
     const float length = static_cast<float>(lineLength);
-    while (b >= length)
+    // Before the line exists (lineLength 0) there is nothing to fit.
+    while (b >= length && lineLength > 0)
         b *= 0.5f;
     for (int32_t i = 0; i < kHeads; ++i)
         heads[i] = fxClampDistance(static_cast<int32_t>((0.875f * paramValue[5 + i] + 0.125f) * b), lineLength);

@@ -43,10 +43,13 @@ inline int32_t fxStepDown(int32_t position, int32_t length)
     return position > 0 ? position - 1 : length - 1;
 }
 
-// A tap distance kept inside a line of length cells: 0 ... length - 1.
+// A tap distance kept inside a line of length cells: 0 ... length - 1 (0
+// while the line has no cells).
 inline int32_t fxClampDistance(int32_t distance, int32_t length)
 {
     if (distance < 0)
         return 0;
-    return distance < length ? distance : length - 1;
+    if (distance < length)
+        return distance;
+    return length > 0 ? length - 1 : 0;
 }

@@ -1,0 +1,38 @@
+#pragma once
+// FX_QuadChorus ("Quad Chorus"): four moving read heads on one line, two
+// triangle oscillators each steering a pair in opposition, with a tone filter
+// and feedback on the recorded signal.
+
+#include "effects/fx/fx.h"
+#include "effects/fx/fxdelayline.h"
+#include "effects/fx/fxreadhead.h"
+
+class FX_QuadChorus : public FX
+{
+public:
+    FX_QuadChorus();
+
+    void setSampleRate(float rate) override;
+    void process(float** io, int32_t frames, double position) override;
+    void setParameter(int32_t slot, float value) override;
+    void getParameterName(int32_t slot, char* text) override;
+    void getParameterDisplay(int32_t slot, char* text) override;
+
+protected:
+    static constexpr int32_t kPeriod = 256;
+
+    FXDelayLine line;
+    int32_t writePos = 0;
+    FXReadHead heads[4];
+    float phases[2] = {};
+    int32_t countdown = 1;
+    float increment = 0.0f;
+    float depth = 0.0f;
+    float preDelay = 1.0f;
+    bool highPassMode = false;
+    float toneCoeff = 0.0f;  // G
+    float state1 = 0.0f;
+    float state2 = 0.0f;
+    float feedback = -0.01f;
+    float mix = 0.5f;
+};

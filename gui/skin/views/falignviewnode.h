@@ -4,9 +4,9 @@
 // "bottom" 0x8, "hadjust" 0x10, "vadjust" 0x20; no word at all means 0x3
 // (centred both ways). The compiled form adds the style as one int32.
 
-#include "gui/skin/views/fviewnode.h"
+#include "gui/skin/views/fstyledviewnode.h"
 
-class FAlignViewNode : public FViewNode
+class FAlignViewNode : public FStyledViewNode
 {
 public:
     enum : uint32_t
@@ -20,17 +20,8 @@ public:
         kDefaultStyle = kHCenter | kVCenter,
     };
 
-    FAlignViewNode() = default;
+    FAlignViewNode();
 
-    void readAttributes(const CmArray& attributes) override;
-    void writeAttributes(FSkinAttributeList& attributes) const override;
-    bool readBinary(FStream& stream) override;
-    bool writeBinary(FStream& stream) const override;
     FTagNode* newInstance() const override { return new FAlignViewNode; }
     int32_t getElementId() const override { return SkinElement::kAlign; }
-
-    uint32_t getStyle() const { return style; }
-
-private:
-    uint32_t style = kDefaultStyle;
 };

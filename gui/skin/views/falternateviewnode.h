@@ -4,9 +4,9 @@
 // "resizeParents" 0x2, "alwaysActive" 0x4, default 0. The compiled form
 // adds the style as one int32.
 
-#include "gui/skin/views/fviewnode.h"
+#include "gui/skin/views/fstyledviewnode.h"
 
-class FAlternateViewNode : public FViewNode
+class FAlternateViewNode : public FStyledViewNode
 {
 public:
     enum : uint32_t
@@ -16,17 +16,8 @@ public:
         kAlwaysActive = 0x4,
     };
 
-    FAlternateViewNode() = default;
+    FAlternateViewNode();
 
-    void readAttributes(const CmArray& attributes) override;
-    void writeAttributes(FSkinAttributeList& attributes) const override;
-    bool readBinary(FStream& stream) override;
-    bool writeBinary(FStream& stream) const override;
     FTagNode* newInstance() const override { return new FAlternateViewNode; }
     int32_t getElementId() const override { return SkinElement::kAlternative; }
-
-    uint32_t getStyle() const { return style; }
-
-private:
-    uint32_t style = 0;
 };

@@ -1,0 +1,121 @@
+#include "gui/skin/attributes/skinoptionwords.h"
+
+#include <cstring>
+
+#include "base/text/asciichars.h"
+#include "base/text/fstring.h"
+
+const SkinOptionWord kAttachmentWords[] = {
+    {"left", 0x100}, {"top", 0x200}, {"right", 0x400}, {"bottom", 0x800}, {nullptr, 0},
+};
+
+const SkinOptionWord kJustificationWords[] = {
+    {"left", 0x1}, {"right", 0x2}, {"top", 0x10}, {"bottom", 0x20}, {nullptr, 0},
+};
+
+const SkinOptionWord kRowColumnWords[] = {
+    {"vertical", 0x2},   {"horizontal", 0x1},  {"noautosize", 0x8}, {"wordwrap", 0x10}, {"clip", 0x20},
+    {"clipfirst", 0x40}, {"equalsize", 0x100}, {"table", 0x400},    {nullptr, 0},
+};
+
+const SkinOptionWord kBitmapDrawingWords[] = {
+    {"scale", 0x1},        {"hrepeat", 0x2},      {"vrepeat", 0x4},      {"animate", 0x8}, {"custom", 0x10},
+    {"tiledmargin", 0x20}, {"tiledborder", 0x40}, {"keepaspect", 0x100}, {nullptr, 0},
+};
+
+const SkinOptionWord kTextEditingWords[] = {
+    {"border", 0x1}, {"wordwrap", 0x2}, {"sync-on-detach", 0x4}, {"sync-on-focus", 0x8}, {nullptr, 0},
+};
+
+bool containsOptionWord(const char* text, const char* word)
+{
+    if (!text || !word || !word[0])
+        return false;
+    const char* found = std::strstr(text, word);
+    if (!found)
+        return false;
+    if (found > text && FTypes::Ascii::isAlpha(static_cast<unsigned char>(found[-1])))
+        return false;
+    return !FTypes::Ascii::isAlpha(static_cast<unsigned char>(found[std::strlen(word)]));
+}
+
+uint32_t parseOptionWords(const char* text, const SkinOptionWord* table)
+{
+    uint32_t value = 0;
+    if (!text || !text[0] || !table)
+        return 0;
+    for (const SkinOptionWord* entry = table; entry->word; entry++)
+    {
+        if (containsOptionWord(text, entry->word))
+            value |= entry->value;
+    }
+    return value;
+}
+
+uint32_t parseOptionChoice(const char* text, const SkinOptionWord* table, uint32_t notFound)
+{
+    if (!text || !text[0] || !table)
+        return notFound;
+    for (const SkinOptionWord* entry = table; entry->word; entry++)
+    {
+        if (containsOptionWord(text, entry->word))
+            return entry->value;
+    }
+    return notFound;
+}
+
+void writeOptionWords(uint32_t value, const SkinOptionWord* table, FString& out)
+{
+    out = "";
+    for (const SkinOptionWord* entry = table; entry && entry->word; entry++)
+    {
+        if ((entry->value & value) == 0)
+            continue;
+        if (!out.isEmpty())
+            out.appendCString("|");
+        out.appendCString(entry->word);
+    }
+}
+
+void writeOptionChoice(uint32_t value, const SkinOptionWord* table, FString& out)
+{
+    out = "";
+    for (const SkinOptionWord* entry = table; entry && entry->word; entry++)
+    {
+        if (entry->value == value)
+        {
+            out = entry->word;
+            return;
+        }
+    }
+}
+
+uint32_t parseAttachment(const char* text)
+{
+    if (text && std::strcmp(text, "all") == 0)
+        return kAttachAll;
+    return parseOptionWords(text, kAttachmentWords);
+}
+
+void writeAttachment(uint32_t value, FString& out)
+{
+    if (value == kAttachAll)
+        out = "all";
+    else
+        writeOptionWords(value, kAttachmentWords, out);
+}
+
+uint32_t parseJustification(const char* text)
+{
+    if (text && std::strcmp(text, "center") == 0)
+        return 0;
+    return parseOptionWords(text, kJustificationWords);
+}
+
+void writeJustification(uint32_t value, FString& out)
+{
+    if (value == 0)
+        out = "center";
+    else
+        writeOptionWords(value, kJustificationWords, out);
+}

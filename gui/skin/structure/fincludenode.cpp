@@ -1,0 +1,18 @@
+#include "gui/skin/structure/fincludenode.h"
+
+#include "gui/skin/attributes/fskinattributelist.h"
+
+void FIncludeNode::readAttributes(const CmArray& attributes)
+{
+    name = getAttribute(attributes, "file");
+    name.replaceChar('\\', '/');
+    condition = getAttribute(attributes, "condition");
+}
+
+void FIncludeNode::writeAttributes(FSkinAttributeList& attributes) const
+{
+    FString file(getName());
+    file.replaceChar('/', '\\');
+    setAttribute(attributes, "file", file.text() ? file.text() : "");
+    setAttribute(attributes, "condition", getCondition());
+}

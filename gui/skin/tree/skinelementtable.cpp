@@ -1,0 +1,168 @@
+#include "gui/skin/tree/skinelementtable.h"
+
+#include <cstring>
+
+#include "gui/skin/structure/fcommentnode.h"
+#include "gui/skin/structure/fconditionnodes.h"
+#include "gui/skin/structure/fdefinitionnode.h"
+#include "gui/skin/structure/fforloopnode.h"
+#include "gui/skin/structure/fincludenode.h"
+#include "gui/skin/structure/finfonode.h"
+#include "gui/skin/tree/fskinnode.h"
+#include "gui/skin/views/falignviewnode.h"
+#include "gui/skin/views/falternateviewnode.h"
+#include "gui/skin/views/fcontrolnode.h"
+#include "gui/skin/views/ftemplatenode.h"
+
+namespace
+{
+
+template<class Node>
+FTagNode* make()
+{
+    return new Node;
+}
+
+constexpr int32_t kNone = -1;
+constexpr int32_t kTag = 0;  // a direct FTagNode class
+constexpr int32_t kView = SkinElement::kView;
+
+}  // namespace
+
+// Elements whose node classes are not part of the program yet have no
+// factory here; each gets one when its class lands.
+const SkinElementEntry skinElementTable[kSkinElementCount + 1] = {
+    {"unknown", make<FTagNode>, kNone},
+    {"comment", make<FCommentNode>, kTag},
+    {"skin", make<FSkinNode>, kTag},
+    {"header", make<FHeaderNode>, kTag},
+    {"info", make<FInfoNode>, kTag},
+    {"include", make<FIncludeNode>, kTag},
+    {"resources", make<FResourcesNode>, kTag},
+    {"res", nullptr, kTag},
+    {"bitmap", nullptr, 7},
+    {"filmstrip", nullptr, 8},
+    {"dbitmap", nullptr, 8},
+    {"themebitmap", nullptr, 8},
+    {"collection", nullptr, kTag},
+    {"section", nullptr, 8},
+    {"cursor", nullptr, 7},
+    {"animation", nullptr, kTag},
+    {"fontresource", nullptr, kNone},
+    {"bitmapfont", nullptr, kTag},
+    {"shape", nullptr, kTag},
+    {"area", nullptr, kTag},
+    {"preset", nullptr, 7},
+    {"scheme", make<FSchemeNode>, kTag},
+    {"color", nullptr, kTag},
+    {"size", nullptr, kTag},
+    {"brush", nullptr, kNone},
+    {"pen", nullptr, kNone},
+    {"translations", make<FTranslationsNode>, SkinElement::kInclude},
+    {"scripts", make<FScriptsNode>, kTag},
+    {"script", nullptr, kTag},
+    {"definitions", make<FDefinitionsNode>, kTag},
+    {"define", make<FDefinitionNode>, kTag},
+    {"customsettings", nullptr, kTag},
+    {"customitem", nullptr, kTag},
+    {"customgroup", nullptr, kTag},
+    {"templates", make<FTemplatesNode>, kTag},
+    {"frame", nullptr, kTag},
+    {"row", nullptr, 35},
+    {"col", nullptr, 35},
+    {"font", nullptr, kTag},
+    {"variant", make<FVariantNode>, kTag},
+    {"controller", make<FControllerNode>, kTag},
+    {"separated", nullptr, kView},
+    {"property", make<FPropertyNode>, kTag},
+    {"for", make<FForLoopNode>, kTag},
+    {"set", make<FConditionNode>, kTag},
+    {"view", make<FViewNode>, kTag},
+    {"template", make<FTemplateNode>, kView},
+    {"control", make<FControlNode>, kView},
+    {"align", make<FAlignViewNode>, kView},
+    {"alternative", make<FAlternateViewNode>, kView},
+    {"button", nullptr, kView},
+    {"helpbutton", nullptr, kView},
+    {"switch", nullptr, kView},
+    {"checkbox", nullptr, kView},
+    {"radiobutton", nullptr, kView},
+    {"radiogroup", nullptr, kView},
+    {"scrollbar", nullptr, kView},
+    {"slider", nullptr, kView},
+    {"knob", nullptr, kView},
+    {"text", nullptr, kView},
+    {"edit", nullptr, 59},
+    {"valuebox", nullptr, 59},
+    {"rationalbox", nullptr, 59},
+    {"updownbox", nullptr, kView},
+    {"optmenu", nullptr, 59},
+    {"opttoggle", nullptr, 59},
+    {"bitmaptext", nullptr, 59},
+    {"image", nullptr, kView},
+    {"label", nullptr, kView},
+    {"textview", nullptr, kView},
+    {"expandable", nullptr, kView},
+    {"rowcol", nullptr, kView},
+    {"rack", nullptr, 71},
+    {"bitmapscale", nullptr, kView},
+    {"bitmapdisplay", nullptr, kView},
+    {"decor", nullptr, kView},
+    {"multipane", nullptr, kView},
+    {"listbox", nullptr, kView},
+    {"progressbar", nullptr, kView},
+    {"bitmapradiobutton", nullptr, kView},
+    {"graphics", nullptr, kView},
+    {"a", nullptr, kView},
+    {"customview", nullptr, kView},
+    {"scrolldisplay", nullptr, kView},
+    {"texteditor", nullptr, kView},
+    {"pathselector", nullptr, kView},
+    {"matrix", nullptr, 77},
+    {"columns", nullptr, kTag},
+    {"column", nullptr, kTag},
+    {"extensible", nullptr, kView},
+    {"hoverpad", nullptr, kView},
+    {"sizehandle", nullptr, kView},
+    {nullptr, nullptr, kNone},
+};
+
+int32_t findElementId(const char* name)
+{
+    if (!name)
+        return -1;
+    for (int32_t id = 0; id < kSkinElementCount; id++)
+    {
+        if (std::strcmp(skinElementTable[id].name, name) == 0)
+            return id;
+    }
+    return -1;
+}
+
+const char* getElementName(int32_t elementId)
+{
+    if (elementId < 0 || elementId >= kSkinElementCount)
+        return nullptr;
+    return skinElementTable[elementId].name;
+}
+
+FTagNode* createTagNode(int32_t elementId)
+{
+    if (elementId < 0 || elementId >= kSkinElementCount || !skinElementTable[elementId].factory)
+        return nullptr;
+    return skinElementTable[elementId].factory();
+}
+
+bool isElementKindOf(int32_t elementId, int32_t kindId)
+{
+    if (kindId == 0)
+        return true;
+    // The base chain ends at an entry without base; "unknown" (0) has none,
+    // so a chain through 0 stops there.
+    for (int32_t id = elementId; id > 0 && id < kSkinElementCount; id = skinElementTable[id].baseId)
+    {
+        if (id == kindId)
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,33 @@
+#include "gui/skin/tree/skinhooks.h"
+
+namespace
+{
+ISkinSchemeLookup* schemeLookup = nullptr;
+SkinConditionEvaluator conditionEvaluator = nullptr;
+}  // namespace
+
+ISkinSchemeLookup* setSkinSchemeLookup(ISkinSchemeLookup* lookup)
+{
+    ISkinSchemeLookup* previous = schemeLookup;
+    schemeLookup = lookup;
+    return previous;
+}
+
+ISkinSchemeLookup* getSkinSchemeLookup()
+{
+    return schemeLookup;
+}
+
+SkinConditionEvaluator setSkinConditionEvaluator(SkinConditionEvaluator evaluator)
+{
+    SkinConditionEvaluator previous = conditionEvaluator;
+    conditionEvaluator = evaluator;
+    return previous;
+}
+
+bool evaluateSkinCondition(const char* condition)
+{
+    if (conditionEvaluator)
+        return conditionEvaluator(condition);
+    return !condition || !condition[0];
+}

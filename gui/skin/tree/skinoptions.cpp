@@ -1,0 +1,3 @@
+#include "gui/skin/tree/skinoptions.h"
+
+uint32_t skinOptions = kDefaultSkinOptions;

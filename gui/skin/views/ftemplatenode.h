@@ -1,0 +1,48 @@
+#pragma once
+// FTemplateNode: the "template" element (id 46), a named, reusable view tree
+// with window properties. Its compiled form adds background, shape name,
+// buttons (one byte), window style and help; the style preset, background
+// style and size limit are not part of it.
+
+#include "gui/skin/views/fviewnode.h"
+
+class FTemplateNode : public FViewNode
+{
+public:
+    // Buttons of a dialog template.
+    enum : uint8_t
+    {
+        kOkButton = 0x1,
+        kCancelButton = 0x2,
+    };
+
+    FTemplateNode() = default;
+
+    void readAttributes(const CmArray& attributes) override;
+    void writeAttributes(FSkinAttributeList& attributes) const override;
+    bool readBinary(FStream& stream) override;
+    bool writeBinary(FStream& stream) const override;
+    FTagNode* newInstance() const override { return new FTemplateNode; }
+    int32_t getElementId() const override { return SkinElement::kTemplate; }
+    FTagNode* getTemplate() const override { return const_cast<FTemplateNode*>(this); }
+
+    const char* getBackground() const { return textOf(background); }
+    const char* getShapeName() const { return textOf(shapeName); }
+    uint8_t getButtons() const { return buttons; }
+    // The flag words OR-ed with the preset.
+    uint32_t getWindowStyle() const { return windowStyle; }
+    uint32_t getStylePreset() const { return stylePreset; }
+    uint32_t getBackgroundStyle() const { return backgroundStyle; }
+    const char* getHelp() const { return textOf(help); }
+    const URect& getSizeLimit() const { return sizeLimit; }
+
+private:
+    FString background;
+    FString shapeName;
+    uint8_t buttons = 0;
+    uint32_t windowStyle = 0;
+    uint32_t stylePreset = 0;
+    uint32_t backgroundStyle = 0;
+    FString help;
+    URect sizeLimit;
+};

@@ -6,11 +6,25 @@
 void VsParamCurve::resetToDefaults()
 {
     reset(0);
+    x[0] = 0;
+    x[1] = 127;
+    y[0] = 0;
+    y[1] = 65535;
     low = 0;
     high = 127;
     rangeMinimum = 0;
     rangeMaximum = 65535;
     curvature = 0;
+}
+
+void VsParamCurve::assign(const VsParamCurve& other)
+{
+    XFadeEnvelope::assign(other);
+    low = other.low;
+    high = other.high;
+    rangeMinimum = other.rangeMinimum;
+    rangeMaximum = other.rangeMaximum;
+    curvature = other.curvature;
 }
 
 double VsParamCurve::evaluate(const VsParamCurve& curve, double x)

@@ -11,10 +11,14 @@
 class VsParamCurve : public XFadeEnvelope
 {
 public:
-    VsParamCurve() : XFadeEnvelope(2) {}
+    // A straight rise from (0, 0) to (127, 65535) and the own defaults.
+    VsParamCurve() : XFadeEnvelope(2) { resetToDefaults(); }
+    VsParamCurve(const VsParamCurve&) = default;
 
-    // The curve's shape 0 and the own values below.
+    // The construction state: the rise and the own values below.
     void resetToDefaults();
+    // The curve's points and shapes and the own values of other.
+    void assign(const VsParamCurve& other);
 
     // t = (x - minimum / 65535) / (maximum / 65535 - minimum / 65535)
     // clamped to 0..1; curvature c > 0 gives t^(1 / (4c + 1)), otherwise

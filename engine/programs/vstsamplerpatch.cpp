@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "engine/programs/alternate.h"
 #include "engine/programs/ivstsampler.h"
 #include "engine/programs/vsuserparamset.h"
 #include "engine/voices/voicegroup.h"
@@ -34,6 +35,7 @@ VstSamplerPatch::~VstSamplerPatch()
 {
     delete userParamSet;
     userParamSet = nullptr;
+    alternate.reset();
     removeAllSamples();
     const int32_t count = childCount;
     childCount = 0;
@@ -202,6 +204,8 @@ void VstSamplerPatch::setName(const char* text)
         return;
     std::strncpy(name, text, kNameSize - 1);
     name[kNameSize - 1] = 0;
+    if (VsUserParamSet* set = getProgram()->getUserParamSet(false))
+        set->patchRenamed(this);
 }
 
 void VstSamplerPatch::getName(char* out) const
@@ -253,6 +257,13 @@ VstSamplerPatch* VstSamplerPatch::findPatchByPath(const char* text)
             return nullptr;
     }
     return current;
+}
+
+Alternate* VstSamplerPatch::getAlternate(bool create)
+{
+    if (!alternate && create)
+        alternate.reset(new (std::nothrow) Alternate());
+    return alternate.get();
 }
 
 VsUserParamSet* VstSamplerPatch::getUserParamSet(bool create)

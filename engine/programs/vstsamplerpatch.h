@@ -15,6 +15,7 @@
 
 #include "plugin/memory/vstplugobject.h"
 
+class Alternate;
 class IVstSampleStore;
 class IVstSampler;
 class VoiceGroup;
@@ -80,7 +81,9 @@ public:
     // Group 0..15 of this patch; null for other numbers.
     VoiceGroup* getVoiceGroup(int32_t index) const;
 
-    // Names: at most 63 characters; null is ignored. out holds 64 bytes.
+    // Names: at most 63 characters; null is ignored. The program's quick
+    // controls bound at or below this patch store their new paths. out
+    // holds 64 bytes.
     void setName(const char* text);
     void getName(char* out) const;
     const char* getNameText() const { return name; }
@@ -95,6 +98,9 @@ public:
 
     // Quick controls; made by the constructor.
     VsUserParamSet* getUserParamSet(bool create);
+    // Key switches and round robin; made on demand (null when absent and
+    // not created, or when memory runs out).
+    Alternate* getAlternate(bool create);
 
     // Scratch fields of the zone walk (PatchSampleIterator): the patch's
     // 1-based position in its parent and the next own zone to hand out.
@@ -113,6 +119,7 @@ private:
     IVstSampleStore* samplesPool = nullptr;
     IVstSampler* sampler = nullptr;
     VsUserParamSet* userParamSet = nullptr;
+    std::unique_ptr<Alternate> alternate;
     int32_t sampleCount = 0;
     int32_t childCount = 0;
     char name[kNameSize] = {};

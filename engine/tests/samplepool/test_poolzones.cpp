@@ -1,6 +1,6 @@
 // The pool's zone side: shared paths of zones, walks that reload zones
 // after a preload change, the missing-zone queries and relinking by
-// reference.
+// reference and by searching a folder tree.
 
 #include <gtest/gtest.h>
 
@@ -90,6 +90,40 @@ TEST(PoolZones, RelinksByReference)
     EXPECT_STREQ(zone->getSamplePath()->getString(), (root + "/New/Lib/Piano/A.wav").c_str());
     EXPECT_STREQ(other->getSamplePath()->getString(), "/Elsewhere/B.wav");
     EXPECT_FALSE(p.pool->relinkByReference(nullptr, &reference, nullptr, nullptr, 0, false, nullptr));
+}
+
+TEST(PoolZones, FindsMissingSamplesInAFolderTree)
+{
+    orvtest::TempFolder folder;
+    const std::string root = folder.path().string();
+    std::filesystem::create_directories(root + "/Lib/Other");
+    std::filesystem::create_directories(root + "/Lib/Piano/Soft");
+    writeWave(root + "/Lib/Piano/Soft/A.wav", 100, 1);
+    const struct
+    {
+        const char* what;
+        bool withMissingB;
+        int32_t cancel;
+        bool found;
+        bool relinked;
+    } cases[] = {
+        {"two levels down", false, 0, true, true},
+        {"cancelled", false, 1, false, false},
+        {"one file nowhere", true, 0, false, true},
+    };
+    for (const auto& c : cases)
+    {
+        PoolWithProgram p;
+        VstSample* zone = p.add("/Old/Lib/Piano/A.wav");
+        zone->openSampleFile(false);  // opened although missing: a candidate
+        if (c.withMissingB)
+            p.add("/Old/B.wav")->openSampleFile(false);
+        const VstPath start(root.c_str());
+        EXPECT_EQ(p.pool->loadSamplesFromFolder(start, &c.cancel, 0, false, nullptr), c.found) << c.what;
+        EXPECT_STREQ(zone->getSamplePath()->getString(),
+                     c.relinked ? (root + "/Lib/Piano/Soft/A.wav").c_str() : "/Old/Lib/Piano/A.wav")
+            << c.what;
+    }
 }
 
 }  // namespace

@@ -283,3 +283,34 @@ TEST(VstSampleChunk, SettingsOnlyCopyKeepsTheSampleBinding)
 }
 
 }  // namespace
+
+namespace
+{
+
+// A version-4105 zone record fills a fixed 4096 bytes from its tag, whatever
+// its stored length says: the next zone's record starts right there.
+TEST(VstSampleChunk, Version4105RecordIsFollowedAt4096Bytes)
+{
+    CmRef<VstSample> next = changedZone();
+    const Bytes nextChunk = chunkOf(*next);
+    for (uint32_t storedLength : {4088u, 256u})
+    {
+        Bytes bytes(VstSample::kFixedRecordSize, 0);
+        put32(bytes, 0, VstSample::kChunkTag);
+        put32(bytes, 4, storedLength);
+        put32(bytes, 8, uint32_t(VstSample::kOldestChunkVersion));
+        bytes.insert(bytes.end(), nextChunk.begin(), nextChunk.end());
+
+        VstMemoryStream stream(bytes.data(), int64_t(bytes.size()));
+        stream.setSwapBytes(1);
+        CmRef<VstSample> old = CmRef<VstSample>::adopt(new VstSample(nullptr, 44100, 1024));
+        EXPECT_FALSE(old->readChunk(&stream, false)) << storedLength;
+        EXPECT_EQ(stream.tell(), VstSample::kFixedRecordSize) << storedLength;
+        CmRef<VstSample> following = CmRef<VstSample>::adopt(new VstSample(nullptr, 44100, 1024));
+        EXPECT_TRUE(following->readChunk(&stream, false)) << storedLength;
+        EXPECT_STREQ(following->name(), next->name()) << storedLength;
+        EXPECT_EQ(stream.tell(), int64_t(bytes.size())) << storedLength;
+    }
+}
+
+}  // namespace

@@ -44,21 +44,22 @@ PlatformGraphicsContext* PlatformGraphicsContext::create(uint8_t* pixels, int32_
     if (!pixels || width <= 0 || height <= 0 || rowBytes % 4 != 0 ||
         int64_t(rowBytes) < int64_t(width) * PlatformPixels::kBytesPerPixel)
         return nullptr;
-    cairo_surface_t* surface =
-        cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, height, rowBytes);
-    cairo_t* cairo = cairo_create(surface);
-    cairo_surface_destroy(surface);  // the context holds it
-    if (cairo_status(cairo) != CAIRO_STATUS_SUCCESS)
+    PlatformGraphicsContext* context = new PlatformGraphicsContext(pixels, width, height, rowBytes);
+    if (cairo_status(context->cairo) != CAIRO_STATUS_SUCCESS)
     {
-        cairo_destroy(cairo);
+        delete context;
         return nullptr;
     }
-    return new PlatformGraphicsContext(cairo, width, height);
+    return context;
 }
 
-PlatformGraphicsContext::PlatformGraphicsContext(cairo_t* cairo, int32_t width, int32_t height)
-    : cairo(cairo), width(width), height(height)
+PlatformGraphicsContext::PlatformGraphicsContext(uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes)
+    : width(width), height(height)
 {
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, height, rowBytes);
+    cairo = cairo_create(surface);
+    cairo_surface_destroy(surface);  // the context holds it
     // User space as the toolkit expects of a fresh context: y upward from
     // the bottom-left corner.
     cairo_translate(cairo, 0, height);

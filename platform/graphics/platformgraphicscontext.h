@@ -88,7 +88,9 @@ public:
     int32_t getHeight() const { return height; }
 
 protected:
-    PlatformGraphicsContext(_cairo* cairo, int32_t width, int32_t height);
+    // For subclasses (tests that watch a device): the layout must be valid
+    // as create() checks it.
+    PlatformGraphicsContext(uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes);
 
 private:
     struct State

@@ -22,6 +22,19 @@ uint8_t high(uint16_t component)
 
 }  // namespace
 
+// Replaces every 32-bit pixel p by change(p); nothing for other depths or
+// without pixels.
+template<typename Change>
+void UDIBitmap::changeEachPixel(Change change)
+{
+    for (int32_t y = 0; depth == 32 && pixels && y < size.y; ++y)
+    {
+        uint8_t* row = getRow(y);
+        for (int32_t x = 0; x < size.x; ++x)
+            PlatformPixels::write(row, x, change(PlatformPixels::read(row, x)));
+    }
+}
+
 UDIBitmap::UDIBitmap() : UBitmap(UPoint(1, 1)) {}
 
 UDIBitmap::UDIBitmap(const UPoint& size, int32_t requestedDepth)
@@ -147,16 +160,9 @@ void UDIBitmap::setMaskColor(const UColor& color)
     if (depth != 32 || !pixels || alpha < 0 || alpha > 255)
         return;
     const uint8_t red = high(color.getRed()), green = high(color.getGreen()), blue = high(color.getBlue());
-    for (int32_t y = 0; y < size.y; ++y)
-    {
-        uint8_t* row = getRow(y);
-        for (int32_t x = 0; x < size.x; ++x)
-        {
-            const uint32_t pixel = PlatformPixels::read(row, x);
-            PlatformPixels::write(
-                row, x, PlatformPixels::withAlpha(pixel, PlatformPixels::hasRGB(pixel, red, green, blue) ? 0 : 255));
-        }
-    }
+    changeEachPixel(
+        [=](uint32_t pixel)
+        { return PlatformPixels::withAlpha(pixel, PlatformPixels::hasRGB(pixel, red, green, blue) ? 0 : 255); });
     premultiply();
 }
 
@@ -250,56 +256,37 @@ bool UDIBitmap::draw(UPhysicalDrawDevice& device, const URect& source, const URe
 
 void UDIBitmap::setAlphaAll(uint8_t value)
 {
-    if (depth == 32)
-        for (int32_t y = 0; pixels && y < size.y; ++y)
-        {
-            uint8_t* row = getRow(y);
-            for (int32_t x = 0; x < size.x; ++x)
-                PlatformPixels::write(row, x, PlatformPixels::withAlpha(PlatformPixels::read(row, x), value));
-        }
+    changeEachPixel([value](uint32_t pixel) { return PlatformPixels::withAlpha(pixel, value); });
     pixelsChanged();
 }
 
 void UDIBitmap::premultiply()
 {
-    for (int32_t y = 0; depth == 32 && pixels && y < size.y; ++y)
-    {
-        uint8_t* row = getRow(y);
-        for (int32_t x = 0; x < size.x; ++x)
+    changeEachPixel(
+        [](uint32_t pixel)
         {
-            const uint32_t pixel = PlatformPixels::read(row, x);
             const uint32_t a = PlatformPixels::alphaOf(pixel);
-            if (a == 255)
-                continue;
+            if (a == 0 || a == 255)
+                return a == 0 ? 0u : pixel;
             auto scaled = [a](uint8_t c) { return uint8_t((c * a) >> 8); };
-            PlatformPixels::write(row, x,
-                                  a == 0 ? 0u
-                                         : PlatformPixels::make(uint8_t(a), scaled(PlatformPixels::redOf(pixel)),
-                                                                scaled(PlatformPixels::greenOf(pixel)),
-                                                                scaled(PlatformPixels::blueOf(pixel))));
-        }
-    }
+            return PlatformPixels::make(uint8_t(a), scaled(PlatformPixels::redOf(pixel)),
+                                        scaled(PlatformPixels::greenOf(pixel)), scaled(PlatformPixels::blueOf(pixel)));
+        });
     pixelsChanged();
 }
 
 void UDIBitmap::unpremultiply()
 {
-    for (int32_t y = 0; depth == 32 && pixels && y < size.y; ++y)
-    {
-        uint8_t* row = getRow(y);
-        for (int32_t x = 0; x < size.x; ++x)
+    changeEachPixel(
+        [](uint32_t pixel)
         {
-            const uint32_t pixel = PlatformPixels::read(row, x);
             const uint32_t a = PlatformPixels::alphaOf(pixel);
             if (a == 0)
-                continue;
+                return pixel;
             auto scaled = [a](uint8_t c) { return uint8_t(std::min<uint32_t>(255, c * 256u / a)); };
-            PlatformPixels::write(row, x,
-                                  PlatformPixels::make(uint8_t(a), scaled(PlatformPixels::redOf(pixel)),
-                                                       scaled(PlatformPixels::greenOf(pixel)),
-                                                       scaled(PlatformPixels::blueOf(pixel))));
-        }
-    }
+            return PlatformPixels::make(uint8_t(a), scaled(PlatformPixels::redOf(pixel)),
+                                        scaled(PlatformPixels::greenOf(pixel)), scaled(PlatformPixels::blueOf(pixel)));
+        });
     pixelsChanged();
 }
 

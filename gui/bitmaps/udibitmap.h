@@ -94,6 +94,8 @@ public:
 
 private:
     void freePixels();
+    template<typename Change>
+    void changeEachPixel(Change change);
 
     int16_t alpha = -1;
     uint8_t* pixels = nullptr;

@@ -174,10 +174,7 @@ void FX_TalkBox::getParameterDisplay(int32_t slot, char* text)
     switch (slot)
     {
         case 2:
-            if (sync)
-                syncNoteText(text, paramValue[2]);
-            else
-                std::snprintf(text, kTextSize, "%.2f Hz", fxLfoRate(paramValue[2]));
+            fxRateText(text, paramValue[2], sync);
             break;
         case 3:
         case 5:

@@ -167,10 +167,7 @@ void FX_Wah::getParameterDisplay(int32_t slot, char* text)
     switch (slot)
     {
         case 2:
-            if (sync)
-                syncNoteText(text, paramValue[2]);
-            else
-                std::snprintf(text, kTextSize, "%.2f Hz", fxLfoRate(paramValue[2]));
+            fxRateText(text, paramValue[2], sync);
             break;
         case 3:
         case 7:

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <random>
 #include <string>
 
 #include "effects/fx/distortion/fx_ampsim.h"
@@ -21,22 +20,10 @@
 namespace
 {
 
+using fxtest::noise;
 using fxtest::Stereo;
 
 constexpr float kRate = 44100.0f;
-
-Stereo noise(size_t frames, float amplitude, unsigned seed = 5)
-{
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> uniform(-amplitude, amplitude);
-    Stereo s(frames);
-    for (size_t i = 0; i < frames; ++i)
-    {
-        s.left[i] = uniform(random);
-        s.right[i] = uniform(random);
-    }
-    return s;
-}
 
 struct DegradeProbe : FX_Degrade
 {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 #include <vector>
 
 #include "effects/fx/dynamics/fx_compressor.h"
@@ -18,22 +17,10 @@
 namespace
 {
 
+using fxtest::noise;
 using fxtest::Stereo;
 
 constexpr float kRate = 44100.0f;
-
-Stereo noise(size_t frames, float amplitude, unsigned seed = 11)
-{
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> uniform(-amplitude, amplitude);
-    Stereo s(frames);
-    for (size_t i = 0; i < frames; ++i)
-    {
-        s.left[i] = uniform(random);
-        s.right[i] = uniform(random);
-    }
-    return s;
-}
 
 // One frame through fx; returns the processed pair.
 std::pair<float, float> frame(FX& fx, float l, float r)

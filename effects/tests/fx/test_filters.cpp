@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 #include <string>
 
 #include "effects/fx/filter/fx_paraeq.h"
@@ -17,20 +16,8 @@
 namespace
 {
 
+using fxtest::noise;
 using fxtest::Stereo;
-
-Stereo noise(size_t frames, float amplitude, unsigned seed = 7)
-{
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> uniform(-amplitude, amplitude);
-    Stereo s(frames);
-    for (size_t i = 0; i < frames; ++i)
-    {
-        s.left[i] = uniform(random);
-        s.right[i] = uniform(random);
-    }
-    return s;
-}
 
 struct ParaEQProbe : FX_ParaEQ
 {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "effects/fx/fxfactory.h"
+
 static_assert(FX::kTextSize == VsEffect::kTextSize, "FX texts go into VsEffect buffers");
 
 FXWrapper::FXWrapper(FX* fx) : wrappedFX(fx)
@@ -20,6 +22,14 @@ FXWrapper::FXWrapper(FX* fx) : wrappedFX(fx)
 }
 
 FXWrapper::~FXWrapper() = default;
+
+VsEffect* FXWrapper::create(const VsEffectRegistry::Entry* entry)
+{
+    if (entry == nullptr)
+        return nullptr;
+    FX* fx = createEffect(entry->id, nullptr, nullptr);
+    return fx == nullptr ? nullptr : new FXWrapper(fx);
+}
 
 int32_t FXWrapper::slotOf(int32_t index) const
 {

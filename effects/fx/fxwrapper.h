@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "effects/base/vseffect.h"
+#include "effects/base/vseffectregistry.h"
 #include "effects/fx/fx.h"
 
 class FXWrapper : public VsEffect
@@ -20,6 +21,11 @@ public:
     // Takes ownership of fx (not null).
     explicit FXWrapper(FX* fx);
     ~FXWrapper() override;
+
+    // The registry's creator for every built-in type: a new wrapper, with one
+    // reference for the caller, on a new algorithm of the entry's type id;
+    // null for an id without an effect.
+    static VsEffect* create(const VsEffectRegistry::Entry* entry);
 
     int32_t getParameterCount() override;
     float getParameter(int32_t index) override;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,21 @@ inline Stereo impulse(size_t frames, size_t at, bool left = true, bool right = t
         s.left[at] = 1.0f;
     if (right)
         s.right[at] = 1.0f;
+    return s;
+}
+
+// Uniform white noise in -amplitude ... amplitude, independent per channel
+// and the same for the same seed.
+inline Stereo noise(size_t frames, float amplitude, unsigned seed = 7)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> uniform(-amplitude, amplitude);
+    Stereo s(frames);
+    for (size_t i = 0; i < frames; ++i)
+    {
+        s.left[i] = uniform(random);
+        s.right[i] = uniform(random);
+    }
     return s;
 }
 

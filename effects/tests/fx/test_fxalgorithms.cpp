@@ -1,4 +1,4 @@
-// What every reverb, delay and modulation algorithm shares: its own name,
+// What every algorithm shares: its own name,
 // untouched buffers before set-up, a finite tail free of subnormal numbers
 // where it guards against them, and processing that allocates nothing.
 
@@ -12,6 +12,20 @@
 #include "effects/fx/delay/fx_longdel.h"
 #include "effects/fx/delay/fx_stereodel.h"
 #include "effects/fx/delay/fx_tapedel.h"
+#include "effects/fx/distortion/fx_ampsim.h"
+#include "effects/fx/distortion/fx_degrade.h"
+#include "effects/fx/distortion/fx_distort.h"
+#include "effects/fx/distortion/fx_mod_l_r.h"
+#include "effects/fx/distortion/fx_overdrive.h"
+#include "effects/fx/dynamics/fx_compressor.h"
+#include "effects/fx/dynamics/fx_enhancer.h"
+#include "effects/fx/dynamics/fx_gate.h"
+#include "effects/fx/dynamics/fx_limiter.h"
+#include "effects/fx/dynamics/fx_multiband.h"
+#include "effects/fx/filter/fx_paraeq.h"
+#include "effects/fx/filter/fx_shelfeq.h"
+#include "effects/fx/filter/fx_talkbox.h"
+#include "effects/fx/filter/fx_wah.h"
 #include "effects/fx/modulation/fx_chorus.h"
 #include "effects/fx/modulation/fx_deepphaser.h"
 #include "effects/fx/modulation/fx_detune.h"
@@ -71,6 +85,21 @@ const Algorithm kAlgorithms[] = {
     {"Rotary", make<FX_Rotary>, true, true},
     {"Detune", make<FX_Detune>, true, false},
     {"Pitch Shift", make<FX_Pitch>, true, false},
+    {"Wah Pedal", make<FX_Wah>, false, true},
+    {"TalkBox", make<FX_TalkBox>, false, true},
+    {"Shelf EQ", make<FX_ShelfEQ>, false, true},
+    {"Parametric EQ", make<FX_ParaEQ>, false, true},
+    {"Enhancer", make<FX_Enhancer>, false, true},
+    {"Limiter", make<FX_Limiter>, false, false},
+    {"Compressor", make<FX_Compressor>, false, false},
+    {"Multiband Comp", make<FX_MultiBand>, false, true},
+    {"Gate", make<FX_Gate>, false, false},
+    {"Distortion", make<FX_Distort>, false, true},
+    // The DC tracker has no offset and may decay through subnormals.
+    {"Overdrive", make<FX_Overdrive>, false, false},
+    {"Bit Reduction", make<FX_Degrade>, false, false},
+    {"Amp Simulator", make<FX_AmpSim>, true, true},
+    {"Modulate L->R", make<FX_Mod_L_R>, false, true},
 };
 
 TEST(FXAlgorithms, OwnNameAndUntouchedBuffersBeforeSetUp)

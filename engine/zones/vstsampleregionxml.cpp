@@ -9,7 +9,6 @@
 #include "engine/zones/vstsample.h"
 #include "io/console/consolelocale.h"
 #include "plugin/streams/vstpath.h"
-#include "plugin/util/numericroutines.h"
 
 namespace
 {
@@ -119,6 +118,17 @@ const char* playIfBooleanText(uint8_t value)
     }
 }
 
+// The integer a normalised value selects (max from 1 on, else min +
+// floor(x (max - min) + 0.99999)), computed in double precision so that a
+// stored 0.6 of -100..100 selects 20 and not the 21 that single-precision
+// rounding of 0.6f x 200 gives.
+int32_t selectInteger(float x, int32_t min, int32_t max)
+{
+    if (x >= 1.0f)
+        return max;
+    return min + int32_t(std::floor(double(x) * double(max - min) + 0.99999));
+}
+
 // The root key's frequency in Hz, in single precision: key 69 is 440 Hz.
 float rootFrequency(int32_t key)
 {
@@ -170,7 +180,7 @@ bool VstSample::writeRegionXml(char* buffer, size_t capacity, int32_t id) const
     if (release.mode != VstSampleLoop::kOff && release.start != release.end)
         writeLoop(out, "release", release.mode == 1 ? "continuous" : "single", release);
 
-    const int32_t cents = normalizedToRange(tuneFine, -100, 100);
+    const int32_t cents = selectInteger(tuneFine, -100, 100);
     if (octave != 5 || tuneCoarse != 0 || cents != 0)
         out.line("<tune octave=\"%d\" coarse=\"%d\" cent=\"%d\"/>\r", octave - 5, tuneCoarse, cents);
 
@@ -180,7 +190,7 @@ bool VstSample::writeRegionXml(char* buffer, size_t capacity, int32_t id) const
         out.line("<megatrig logic=\"%d\">\r", int32_t(triggerLogic));
         for (int32_t k = 0; k < kConditionCount; ++k)
             out.line("<condition index=\"%d\" value=\"%d\" min=\"%d\" max=\"%d\"/>\r", k, int32_t(conditionSource[k]),
-                     normalizedToRange(conditionLow[k], 0, 127), normalizedToRange(conditionHigh[k], 0, 127));
+                     selectInteger(conditionLow[k], 0, 127), selectInteger(conditionHigh[k], 0, 127));
         for (int32_t j = 0; j < kPlayIfCount; ++j)
         {
             if (playIf[j] == 0)

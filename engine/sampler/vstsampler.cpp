@@ -39,6 +39,18 @@ int32_t clampCount(int32_t value, int32_t max)
     return value < 0 ? 0 : value > max ? max : value;
 }
 
+// Zone parameter n of a channel parameter id (channels 0..15); false for
+// any other id.
+bool channelParameter(int32_t index, uint32_t* n)
+{
+    const int32_t first = VstSampler::kFirstChannelParameter;
+    const int32_t end = first + VstSampler::kChannelParameterCount * VstSampler::kChannelCount;
+    if (index < first || index >= end)
+        return false;
+    *n = uint32_t((index - first) % VstSampler::kChannelParameterCount);
+    return true;
+}
+
 // The address whose shared object names the bundle: this file's code.
 void bundleAnchor() {}
 
@@ -129,11 +141,10 @@ void VstSampler::getParameterName(int32_t index, char* text)
         default:
             break;
     }
-    const int32_t channelEnd = kFirstChannelParameter + kChannelParameterCount * kChannelCount;
-    if (index >= kFirstChannelParameter && index < channelEnd)
+    if (uint32_t n = 0; channelParameter(index, &n))
     {
         if (defaultZone)
-            defaultZone->getParameterName(uint32_t((index - kFirstChannelParameter) % kChannelParameterCount), text);
+            defaultZone->getParameterName(n, text);
         return;
     }
     text[0] = '\0';
@@ -157,11 +168,10 @@ void VstSampler::getParameterLabel(int32_t index, char* text)
         default:
             break;
     }
-    const int32_t channelEnd = kFirstChannelParameter + kChannelParameterCount * kChannelCount;
-    if (index >= kFirstChannelParameter && index < channelEnd)
+    if (uint32_t n = 0; channelParameter(index, &n))
     {
         if (defaultZone)
-            defaultZone->getParameterLabel(uint32_t((index - kFirstChannelParameter) % kChannelParameterCount), text);
+            defaultZone->getParameterLabel(n, text);
         return;
     }
     text[0] = '\0';
@@ -197,10 +207,9 @@ void VstSampler::getParameterDisplay(int32_t index, char* text)
         default:
             break;
     }
-    const int32_t channelEnd = kFirstChannelParameter + kChannelParameterCount * kChannelCount;
-    if (index >= kFirstChannelParameter && index < channelEnd && selectedZone)
+    if (uint32_t n = 0; selectedZone && channelParameter(index, &n))
     {
-        selectedZone->getParameterText(uint32_t((index - kFirstChannelParameter) % kChannelParameterCount), text);
+        selectedZone->getParameterText(n, text);
         return;
     }
     std::strcpy(text, "?");

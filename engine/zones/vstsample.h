@@ -14,6 +14,7 @@
 // version (4120 written, 4105..4119 read), the sample binding, every sound
 // setting, the loops and the range; see writeChunk for the layout.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -174,6 +175,15 @@ public:
     // which holds at least kInfoTextSize bytes; nothing for null.
     static constexpr int32_t kInfoTextSize = 1024;
     void getSampleInfoText(char* out, bool withRootKey, bool withFileInfo) const;
+
+    // Appends the zone as one "region" element (lines ended by a carriage
+    // return, loop children indented by a tab) to the 0-terminated text in
+    // buffer, which holds capacity bytes; the name and the path are written
+    // with '&', '<', '>' and '"' as character references. A zone without a
+    // sample path writes the opening line only (the element stays open) and
+    // answers false, as does an element cut short by the capacity.
+    static constexpr int32_t kRegionLineSize = 1024;
+    bool writeRegionXml(char* buffer, size_t capacity, int32_t id) const;
 
     // Copies source through its chunk; settingsOnly keeps this zone's
     // sample binding, name, keys, velocities, loops and range.

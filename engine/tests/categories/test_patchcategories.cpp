@@ -1,0 +1,254 @@
+// Program categories: the name tables, the index file, and the cache that
+// follows archive mounts through cache files in the settings folder.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/messaging/fmessage.h"
+#include "base/object/cmref.h"
+#include "engine/categories/patchcategorynames.h"
+#include "engine/categories/vspatchcategorycache.h"
+#include "engine/categories/vspatchcategoryindex.h"
+#include "io/paths/fnpath.h"
+#include "io/resources/fresourcearchive.h"
+#include "platform/files/platformfolders.h"
+#include "plugin/filesystem/fvstfilesystem.h"
+#include "plugin/streams/vstmemorystream.h"
+#include "plugin/streams/vstpath.h"
+#include "testsupport/scopedenv.h"
+#include "testsupport/tempfolder.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+std::vector<uint8_t> indexBytes(const VsPatchCategoryIndex& index)
+{
+    VstMemoryStream stream;
+    EXPECT_TRUE(index.writeTo(&stream));
+    return std::vector<uint8_t>(stream.getBuffer(), stream.getBuffer() + stream.getDataSize());
+}
+
+bool readBytes(VsPatchCategoryIndex& index, std::vector<uint8_t> bytes)
+{
+    VstMemoryStream stream(bytes.data(), int64_t(bytes.size()));
+    return index.readFrom(&stream);
+}
+
+TEST(PatchCategoryNames, TablesAndUserNames)
+{
+    const struct
+    {
+        int16_t category, sub;
+        const char *name, *shortName, *subName, *subShort;
+    } cases[] = {
+        {13, 2, "Piano", "PNO", "A.Piano", "Ap"},
+        {1, 3, "Favorites", "FAV", "Fav 2", "Fv2"},
+        {13, 9, "Piano", "PNO", nullptr, nullptr},
+        {-1, -1, "All", "All", "All", "All"},
+        {21, 0, nullptr, nullptr, nullptr, nullptr},
+        {7, 12, "Drum&Perc", "DRM", "Loops3", "LP3"},
+        {0, 0, "-", "-", "-", "-"},
+        {4, 7, "Brass", "BRS", "Tuba", "Tub"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.category << "/" << c.sub);
+        const CategoryPair pair{c.category, c.sub};
+        const auto same = [](const char* got, const char* want)
+        { return want ? got && std::string(got) == want : got == nullptr; };
+        EXPECT_TRUE(same(getCategoryName(pair, false), c.name));
+        EXPECT_TRUE(same(getCategoryName(pair, true), c.shortName));
+        EXPECT_TRUE(same(getSubCategoryName(pair, false), c.subName));
+        EXPECT_TRUE(same(getSubCategoryName(pair, true), c.subShort));
+    }
+    setUserSubCategoryName(1, "Concert");
+    setUserSubCategoryName(5, "Ignored");
+    setUserSubCategoryName(-1, "Ignored");
+    EXPECT_STREQ(getSubCategoryName({1, 3}, false), "Concert");
+    EXPECT_STREQ(getSubCategoryName({1, 3}, true), "Concert");
+    EXPECT_STREQ(getSubCategoryName({1, 2}, false), "Fav 1");
+    setUserSubCategoryName(1, "");
+    EXPECT_STREQ(getSubCategoryName({1, 3}, false), "Fav 2");
+}
+
+TEST(PatchCategoryIndex, WritesHostOrderAndRefusesForeignOrShortFiles)
+{
+    VsPatchCategoryIndex index;
+    EXPECT_TRUE(index.isEmpty());
+    index.addEntry("Programs/Grand.fxp", {13, 2});
+    index.addEntry("Programs/Pad.fxp", {18, 4});
+    const std::vector<uint8_t> bytes = indexBytes(index);
+    const std::vector<uint8_t> head = {'P', 'C', 'a', 't', 1, 0, 0, 0, 2, 0, 0, 0, 'P'};
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 13), head);
+    EXPECT_EQ(bytes.size(), 12u + 19 + 4 + 17 + 4);
+
+    VsPatchCategoryIndex read;
+    ASSERT_TRUE(readBytes(read, bytes));
+    CategoryPair pair;
+    EXPECT_TRUE(read.lookup("Programs/Pad.fxp", pair));
+    EXPECT_EQ(pair.category, 18);
+    EXPECT_EQ(pair.subCategory, 4);
+    EXPECT_FALSE(read.lookup("Programs/Missing.fxp", pair));
+
+    std::vector<uint8_t> swapped = bytes;
+    std::reverse(swapped.begin(), swapped.begin() + 4);  // t a C P
+    std::vector<uint8_t> newer = bytes;
+    newer[4] = 2;
+    std::vector<uint8_t> claimsMore = bytes;
+    claimsMore[8] = 3;
+    std::vector<uint8_t> hugeCount = bytes;
+    hugeCount[11] = 0x7F;
+    std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 1);
+    for (const auto& bad : {swapped, newer, claimsMore, hugeCount, cut})
+    {
+        EXPECT_FALSE(readBytes(read, bad));
+        EXPECT_EQ(read.getCount(), 2);  // unchanged
+    }
+    // A name may end at a line feed, dropping a carriage return before it.
+    std::vector<uint8_t> lines = {'P', 'C', 'a', 't', 1, 0, 0, 0, 1, 0, 0, 0, 'a', '\r', '\n', 5, 0, 1, 0};
+    ASSERT_TRUE(readBytes(read, lines));
+    EXPECT_TRUE(read.lookup("a", pair));
+    EXPECT_EQ(pair.category, 5);
+}
+
+// Content archives mounted in a plug-in file system with the cache as a
+// listener; settings in a temporary folder.
+class PatchCategoryCacheTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(scratch.at("Prefs"));
+        ASSERT_TRUE(PlatformFolders::start("OrveluneTests"));
+        PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, scratch.at("Prefs").c_str());
+        fileSystem = std::make_unique<FVstFileSystem>();
+        fileSystem->getListeners().append(cache.get());
+        FVstFileSystem::setGlobal(fileSystem.get());
+        setActiveFileSystem(fileSystem.get());
+    }
+    void TearDown() override
+    {
+        setActiveFileSystem(nullptr);
+        FVstFileSystem::setGlobal(nullptr);
+        fileSystem.reset();
+        PlatformFolders::stop();
+        PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, nullptr);
+    }
+
+    // An archive holding a program and, unless null, an index naming it.
+    std::string makeArchive(const VsPatchCategoryIndex* index)
+    {
+        const std::string work = scratch.at("work");
+        fs::remove_all(work);
+        fs::create_directories(work + "/Programs");
+        std::ofstream(work + "/Programs/Grand.fxp", std::ios::binary) << "CcnK";
+        if (index)
+        {
+            const std::vector<uint8_t> bytes = indexBytes(*index);
+            std::ofstream(work + "/patchcategories.bin", std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        }
+        const std::string path = scratch.at("content/Grand.kbw");
+        fs::create_directories(scratch.at("content"));
+        FNPath folder(FPath::kFolder);
+        folder.fromNative(work.c_str());
+        FNPath file(FPath::kFile);
+        file.fromNative(path.c_str());
+        auto archive = CmRef<FResourceArchive>::adopt(new FResourceArchive(&file));
+        EXPECT_TRUE(archive->buildFromFolder(folder, FResourceArchive::kIncludeSubfolders, nullptr, nullptr));
+        return path;
+    }
+    FString mount(const std::string& path)
+    {
+        FNPath file(FPath::kFile);
+        file.fromNative(path.c_str());
+        FString token;
+        EXPECT_TRUE(fileSystem->mount(file, token, false));
+        return token;
+    }
+    bool category(const char* url, CategoryPair& pair) { return cache->getCategory(pair, VstPath(url)); }
+
+    orvtest::TempFolder scratch;
+    orvtest::ScopedEnv config{"XDG_CONFIG_HOME", scratch.at("config").c_str()};
+    CmRef<VsPatchCategoryCache> cache = CmRef<VsPatchCategoryCache>::adopt(new VsPatchCategoryCache);
+    std::unique_ptr<FVstFileSystem> fileSystem;
+};
+
+TEST_F(PatchCategoryCacheTest, MountLoadsThroughTheCacheFileAndUnmountDrops)
+{
+    VsPatchCategoryIndex index;
+    index.addEntry("Programs/Grand.fxp", {13, 2});
+    const std::string archive = makeArchive(&index);
+    const FString token = mount(archive);
+    ASSERT_TRUE(cache->hasIndex(token.text()));
+    CategoryPair pair;
+    const std::string url = std::string("archive://") + token.text() + "/Programs/Grand.fxp";
+    EXPECT_TRUE(category(url.c_str(), pair));
+    EXPECT_EQ(pair.category, 13);
+    EXPECT_FALSE(category("archive://other/Programs/Grand.fxp", pair));
+    EXPECT_FALSE(category("/native/Programs/Grand.fxp", pair));
+
+    // The cache file now holds the index; one as new as the archive is used.
+    const std::string cacheFile = VsPatchCategoryIndex::cacheFilePath(token.text());
+    ASSERT_TRUE(fs::exists(cacheFile));
+    VsPatchCategoryIndex changed;
+    changed.addEntry("Programs/Grand.fxp", {3, 1});
+    const std::vector<uint8_t> bytes = indexBytes(changed);
+    std::ofstream(cacheFile, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    fs::last_write_time(cacheFile, fs::last_write_time(archive));
+    ASSERT_TRUE(fileSystem->unmount(token.text()));
+    EXPECT_FALSE(cache->hasIndex(token.text()));
+    const FString again = mount(archive);
+    EXPECT_TRUE(category((std::string("archive://") + again.text() + "/Programs/Grand.fxp").c_str(), pair));
+    EXPECT_EQ(pair.category, 3);
+
+    // An older cache file is deleted and rewritten from the archive.
+    fs::last_write_time(cacheFile, fs::last_write_time(archive) - std::chrono::hours(1));
+    ASSERT_TRUE(fileSystem->unmount(again.text()));
+    const FString third = mount(archive);
+    EXPECT_TRUE(category((std::string("archive://") + third.text() + "/Programs/Grand.fxp").c_str(), pair));
+    EXPECT_EQ(pair.category, 13);
+    VsPatchCategoryIndex rewritten;
+    std::ifstream in(cacheFile, std::ios::binary);
+    const std::vector<uint8_t> stored((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_TRUE(readBytes(rewritten, stored));
+    EXPECT_TRUE(rewritten.lookup("Programs/Grand.fxp", pair));
+    EXPECT_EQ(pair.category, 13);
+}
+
+TEST_F(PatchCategoryCacheTest, IgnoresCreatedArchivesMissingIndexesAndOtherMessages)
+{
+    const FString token = mount(makeArchive(nullptr));
+    EXPECT_FALSE(cache->hasIndex(token.text()));
+    EXPECT_EQ(cache->getIndexCount(), 0);
+
+    VsPatchCategoryIndex index;
+    index.addEntry("Programs/Grand.fxp", {13, 2});
+    ASSERT_TRUE(fileSystem->unmount(token.text()));
+    const FString indexed = mount(makeArchive(&index));
+    ASSERT_EQ(cache->getIndexCount(), 1);
+
+    CmRef<FMessage> created = CmRef<FMessage>::adopt(new FMessage(FVstFileSystem::kChangedMessage));
+    created->setString("token", indexed.text());
+    created->setInt("mounted", 0);
+    created->setInt("created", 1);
+    EXPECT_EQ(cache->handleMessage(created.get()), 1);
+    EXPECT_EQ(cache->getIndexCount(), 1);
+    CmRef<FMessage> other = CmRef<FMessage>::adopt(new FMessage("Something Else"));
+    EXPECT_EQ(cache->handleMessage(other.get()), 0);
+
+    // The file system's end takes the cache off its listeners.
+    CmRef<FMessage> killed = CmRef<FMessage>::adopt(new FMessage(FVstFileSystem::kKilledMessage));
+    EXPECT_EQ(cache->handleMessage(killed.get()), 1);
+    EXPECT_FALSE(fileSystem->getListeners().contains(cache.get()));
+}
+
+}  // namespace

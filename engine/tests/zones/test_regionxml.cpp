@@ -1,0 +1,222 @@
+// The region element of a zone: lines, pitch, loops, tuning, trigger block,
+// escaping of the name and path, and a zone without a sample.
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cstring>
+#include <string>
+
+#include "engine/tests/zones/zonefixtures.h"
+#include "plugin/xml/fxmlparser.h"
+#include "testsupport/commalocale.h"
+
+using namespace zonetest;
+
+namespace
+{
+
+// The region's name and file name as an XML reader sees them.
+class RegionReader : public FxmlParser
+{
+public:
+    explicit RegionReader(const std::string& text) : FxmlParser(text.c_str(), int32_t(text.size())) {}
+    bool onText(const char* text) override
+    {
+        if (inFilename)
+            filename += text;
+        return true;
+    }
+    bool onStartTag(const char* tag, bool isEmpty, int32_t count, const char* const* names,
+                    const char* const* values) override
+    {
+        if (std::strcmp(tag, "region") == 0)
+            for (int32_t i = 0; i < count; ++i)
+                if (std::strcmp(names[i], "name") == 0)
+                    name = values[i];
+        if (isEmpty)
+            return true;
+        inFilename = std::strcmp(tag, "filename") == 0;
+        const bool ok = parseContent(tag);
+        inFilename = false;
+        return ok;
+    }
+    std::string name, filename;
+    bool inFilename = false;
+};
+
+class RegionXmlTest : public ::testing::Test
+{
+protected:
+    CmRef<VstSamplesPool> pool = makePool();
+    CmRef<VstSample> zone = CmRef<VstSample>::adopt(zoneOn(pool.get(), "/samples/piano.wav"));
+
+    std::string write(int32_t id = 1)
+    {
+        char buffer[8192] = {};
+        written = zone->writeRegionXml(buffer, sizeof buffer, id);
+        return buffer;
+    }
+    bool written = false;
+};
+
+bool contains(const std::string& text, const std::string& piece)
+{
+    return text.find(piece) != std::string::npos;
+}
+
+TEST_F(RegionXmlTest, WritesTheElementLineByLineWithCarriageReturns)
+{
+    zone->setName("Grand C3");
+    zone->setSampleRange(10.7, 999.2, 0);
+    zone->lowKey = 48;
+    zone->highKey = 60;
+    zone->lowVelocity = 1;
+    zone->highVelocity = 100;
+    zone->rootKey = 60;
+    const std::string text = write(7);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(text, "\r<region id=\"7\" name=\"Grand C3\">\r<filename>/samples/piano.wav</filename>\r"
+                    "<start>10</start>\r<end>999</end>\r<startKey>48</startKey>\r<endKey>60</endKey>\r"
+                    "<startVelocity>1</startVelocity>\r<endVelocity>100</endVelocity>\r"
+                    "<pitch>261.625549</pitch>\r<rootKey>60</rootKey>\r</region>\r");
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+}
+
+TEST_F(RegionXmlTest, PitchFollowsTheRootKeyInAnyLocale)
+{
+    orvtest::CommaLocale comma;
+    const struct
+    {
+        int32_t key;
+        double pitch;
+    } cases[] = {{69, 440.0}, {60, 261.6256}, {57, 220.0}, {0, 8.1758}};
+    for (const auto& c : cases)
+    {
+        zone->rootKey = c.key;
+        const std::string text = write();
+        const size_t at = text.find("<pitch>");
+        ASSERT_NE(at, std::string::npos);
+        // Six decimals with a point, whatever the locale.
+        const std::string value = text.substr(at + 7, text.find('<', at + 7) - at - 7);
+        EXPECT_EQ(value.size() - value.find('.'), 7u) << value;
+        double parsed = 0;
+        std::from_chars(value.data(), value.data() + value.size(), parsed);
+        EXPECT_NEAR(parsed, c.pitch, c.pitch * 1e-6) << c.key;
+    }
+}
+
+TEST_F(RegionXmlTest, WritesLoopsOfSetAOnly)
+{
+    const struct
+    {
+        int32_t sustainMode, releaseMode;
+        double releaseStart, releaseEnd;
+        const char* expected;
+        const char* absent;
+    } cases[] = {
+        {1, 0, 0, 0,
+         "<loop type=\"sustain\" mode=\"continuous\">\r\t<start>1000</start>\r\t<end>1999</end>\r\t<fade>64</fade>\r"
+         "</loop>\r",
+         "type=\"release\""},
+        {3, 2, 500, 800, "<loop type=\"release\" mode=\"single\">\r\t<start>500</start>\r\t<end>799</end>", ""},
+        {4, 1, 500, 800, "mode=\"reverse\"", ""},
+        {0, 2, 700, 700, "<pitch>", "<loop"},
+    };
+    for (const auto& c : cases)
+    {
+        VstSampleLoop& sustain = *zone->getLoop(0);
+        sustain.start = 1000;
+        sustain.end = 2000;
+        sustain.fade = 64;
+        sustain.mode = c.sustainMode;
+        VstSampleLoop& release = *zone->getLoop(1);
+        release.start = c.releaseStart;
+        release.end = c.releaseEnd;
+        release.mode = c.releaseMode;
+        *zone->getLoop(2) = sustain;  // set B stays out
+        zone->getLoop(2)->start = 5;
+        const std::string text = write();
+        EXPECT_TRUE(contains(text, c.expected)) << text;
+        if (c.absent[0])
+        {
+            EXPECT_FALSE(contains(text, c.absent)) << text;
+        }
+        EXPECT_FALSE(contains(text, "<start>5</start>")) << text;
+    }
+}
+
+TEST_F(RegionXmlTest, WritesTuneOnlyWhenTuned)
+{
+    const struct
+    {
+        int32_t octave, coarse;
+        float fine;
+        const char* expected;
+    } cases[] = {
+        {5, 0, 0.5f, nullptr},
+        {5, 0, 0.6f, "<tune octave=\"0\" coarse=\"0\" cent=\"20\"/>\r"},
+        {3, -2, 0.5f, "<tune octave=\"-2\" coarse=\"-2\" cent=\"0\"/>\r"},
+    };
+    for (const auto& c : cases)
+    {
+        zone->octave = c.octave;
+        zone->tuneCoarse = c.coarse;
+        zone->tuneFine = c.fine;
+        const std::string text = write();
+        if (c.expected)
+        {
+            EXPECT_TRUE(contains(text, c.expected)) << text;
+        }
+        else
+        {
+            EXPECT_FALSE(contains(text, "<tune")) << text;
+        }
+    }
+}
+
+TEST_F(RegionXmlTest, WritesTheTriggerBlockUnlessPlainNoteOn)
+{
+    EXPECT_FALSE(contains(write(), "megatrig"));
+    zone->playIf[1] = 5;
+    zone->playIfBool[0] = 1;
+    zone->triggerLogic = 2;
+    zone->conditionLow[1] = 0.5f;
+    const std::string text = write();
+    EXPECT_TRUE(contains(text, "<megatrig logic=\"2\">\r"
+                               "<condition index=\"0\" value=\"1\" min=\"0\" max=\"127\"/>\r"
+                               "<condition index=\"1\" value=\"2\" min=\"64\" max=\"127\"/>\r"
+                               "<condition index=\"2\" value=\"11\" min=\"0\" max=\"127\"/>\r"
+                               "<playif index=\"0\" value=\"1\" boolean=\"OR\"/>\r"
+                               "<playif index=\"1\" value=\"5\" boolean=\"AND\"/>\r"
+                               "</megatrig>\r</region>\r"))
+        << text;
+}
+
+TEST_F(RegionXmlTest, EscapesNameAndPathSoTheyReadBack)
+{
+    zone->setName("A&B <\"x\">");
+    const VstPath odd("/samples/R&B <1>.wav");
+    zone->setSampleFile(&odd);
+    const std::string text = write();
+    EXPECT_TRUE(contains(text, "name=\"A&amp;B &lt;&quot;x&quot;&gt;\"")) << text;
+    RegionReader reader(text);
+    EXPECT_TRUE(reader.parseContent(nullptr)) << (reader.getErrorText() ? reader.getErrorText() : "");
+    EXPECT_EQ(reader.name, "A&B <\"x\">");
+    EXPECT_EQ(reader.filename, "/samples/R&B <1>.wav");
+}
+
+TEST_F(RegionXmlTest, ZoneWithoutSampleOrRoomWritesOnlyWhatFits)
+{
+    CmRef<VstSample> bare = CmRef<VstSample>::adopt(pool->createSample(nullptr));
+    bare->setName("Empty");
+    char buffer[256] = "head";
+    EXPECT_FALSE(bare->writeRegionXml(buffer, sizeof buffer, 3));
+    EXPECT_STREQ(buffer, "head\r<region id=\"3\" name=\"Empty\">\r");
+
+    char small[64] = {};
+    EXPECT_FALSE(zone->writeRegionXml(small, sizeof small, 1));
+    EXPECT_LT(std::strlen(small), sizeof small);
+}
+
+}  // namespace

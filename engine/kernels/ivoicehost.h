@@ -1,0 +1,71 @@
+#pragma once
+// IVoiceHost: what the sampler voices and their pool ask of the sampler
+// engine that owns them: per-channel output, volume and pan, the master
+// volume, the velocity sensitivity of note levels, the key tuning, the
+// output buses, the streamer's overload state and the program values the
+// voice start reads. The engine object implements it; every answer here is
+// the value of an engine without settings, so a bare host serves tests.
+
+#include <cstdint>
+
+class VstSamplerPatch;
+
+class IVoiceHost
+{
+public:
+    virtual ~IVoiceHost() = default;
+
+    // Output bus of a channel; negative: the zone's own output.
+    virtual int32_t getChannelOutput(int32_t channel) const
+    {
+        (void)channel;
+        return -1;
+    }
+    virtual double getChannelVolume(int32_t channel) const
+    {
+        (void)channel;
+        return 1.0;
+    }
+    // 0.5 exactly: the channel sets no pan.
+    virtual double getChannelPan(int32_t channel) const
+    {
+        (void)channel;
+        return 0.5;
+    }
+    virtual double getMasterVolume() const { return 1.0; }
+    // 0: every velocity plays at full level; 1: the level follows velocity.
+    virtual double getVelocitySensitivity() const { return 1.0; }
+    // Tuning of a key in octaves.
+    virtual double getTuningValue(int32_t key) const
+    {
+        (void)key;
+        return 0.0;
+    }
+    // At least 1.
+    virtual int32_t getOutputBusCount() const { return 2; }
+    virtual bool isMonoOutput(int32_t bus) const
+    {
+        (void)bus;
+        return false;
+    }
+    // Not 0: the streamer is overloaded and no voice may start.
+    virtual int32_t getStreamOverloadCount() const { return 0; }
+    // A voice of the channel rendered this block.
+    virtual void markChannelSounding(int32_t channel) { (void)channel; }
+    virtual double getProgramVolume(VstSamplerPatch* program) const
+    {
+        (void)program;
+        return 1.0;
+    }
+    // Output bus of a zone routed to effect e (0..) of program; negative
+    // (the racks' empty marker -9999 included): the voice plays on buses 0
+    // and 1. rawPlay: the voice is "Raw Play" without loop mode 3.
+    virtual int32_t getEffectOutputBus(VstSamplerPatch* program, int32_t effect, bool rawPlay, int32_t channel) const
+    {
+        (void)program;
+        (void)effect;
+        (void)rawPlay;
+        (void)channel;
+        return -1;
+    }
+};

@@ -1,0 +1,56 @@
+#pragma once
+// RenderKernel: one per-voice block renderer, a member routine of the
+// sampler voice that writes `frames` frames of the voice into its two output
+// buses. A voice picks its kernel once per note: from the 8 x 13 table by
+// the zone's kernel layout value and its number of modulation rows, or one
+// of the special kernels for raw play, light zones and single volume rows.
+//
+// Cells and special slots that no kernel fills yet hold the placeholder,
+// which adds nothing to the buses and ends the voice when its stream is at
+// its end or its amplitude envelope is idle.
+
+#include <cstdint>
+
+class VstSamplerVoice;
+
+using RenderKernel = void (VstSamplerVoice::*)(float** buses, int frames);
+
+// Rows of the table: stored in the order of the layout values 0, 1, 2, 7, 3,
+// 4, 5, 6; columns are the modulation row counts 0..12.
+constexpr int32_t kKernelRows = 8;
+constexpr int32_t kKernelColumns = 13;
+
+// The storage row of a zone's kernel layout value 0..7; -1 outside.
+constexpr int32_t kernelTableRow(int32_t layout)
+{
+    if (layout < 0 || layout > 7)
+        return -1;
+    if (layout <= 2)
+        return layout;
+    return layout == 7 ? 3 : layout + 1;
+}
+
+// The special kernels a voice start may choose instead of a table cell.
+enum class SpecialKernel : int32_t
+{
+    renderRaw = 0,
+    renderRawDrumSends,
+    renderCompactMultiMode,
+    renderCompactStateVariable,
+    renderCompactStateVariableSends,
+    renderCompactLadder,
+    renderVolumeRow,
+    renderVolumeRowSends,
+    count,
+};
+constexpr int32_t kSpecialKernelCount = int32_t(SpecialKernel::count);
+
+struct RenderKernelTable
+{
+    RenderKernel cells[kKernelRows][kKernelColumns];
+    RenderKernel special[kSpecialKernelCount];
+};
+
+// The table every voice copies at construction: the kernels registered so
+// far, the placeholder everywhere else.
+const RenderKernelTable& defaultRenderKernelTable();

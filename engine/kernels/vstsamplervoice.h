@@ -1,0 +1,159 @@
+#pragma once
+// VstSamplerVoice: plays one zone for one note. The start takes the zone
+// the pool prepared (its currentZoneNode), an accessor on the zone's disk
+// stream, resolves buses, modulation rows, glide, LFOs, envelopes and
+// filter, reads the first block and chooses the RenderKernel that renders
+// every later block. Made once with all its objects: start, render and the
+// note events allocate nothing.
+//
+// Pitches are in octaves; gains linear; the read buffer holds blockFrames
+// + 3 frames of two interleaved floats (one- and two-channel zones only).
+
+#include <atomic>
+#include <cstdint>
+
+#include "engine/filters/multimodefilter.h"
+#include "engine/kernels/renderkernel.h"
+#include "engine/modulation/randomtablereader.h"
+#include "engine/modulation/vslfo.h"
+#include "engine/voices/voice.h"
+
+class AFileStream;
+class AFsStream;
+class IVoiceHost;
+class MPEProcessor;
+class StepEnvelopeProcessor;
+class VoiceGroup;
+class VstSample;
+class VstSamplerVoices;
+struct VoiceGroupNode;
+
+class VstSamplerVoice : public Voice
+{
+public:
+    // voiceFlags.
+    enum Flag : int32_t
+    {
+        kRendered = 0x1,
+        kStopping = 0x2,
+        kKernelRunning = 0x4,
+        kLadder = 0x8,
+        kMultiMode = 0x10,
+        kRawPlay = 0x20,
+        kFilterOn = 0x40,
+        kFilterEnvelope = 0x80,
+        kAmpEnvelope = 0x100,
+        kFirstBlock = 0x200,
+        kReleasePending = 0x400,
+    };
+    static constexpr int32_t kBlockFrames = 128;
+    // Two-float frames of the read buffer: a block plus the largest history.
+    static constexpr int32_t kReadBufferFrames = kBlockFrames + 3;
+    // Bit of the zone's second flag word: the note dispatch found a legato
+    // source for the zone's next start.
+    static constexpr uint32_t kLegatoStartBit = 1u << 10;
+
+    VstSamplerVoice(IVoiceHost* host, VstSamplerVoices* pool);
+    ~VstSamplerVoice() override;
+    VstSamplerVoice(const VstSamplerVoice&) = delete;
+    VstSamplerVoice& operator=(const VstSamplerVoice&) = delete;
+
+    void renderBlock(float** inputs, float** buses, int frames, int offset) override;
+    void start(int key, double velocity) override;
+    bool release() override;
+    bool stop() override;
+    void releaseResources() override;
+    void setVolume(double value) override;
+    void setPan(double value) override;
+    void setPitchBend(double value) override;
+    void setModWheel(double value) override;
+    void setController(int controller, int value) override;
+    void setAftertouch(double value) override;
+
+    // Ends the voice: state finished, the accessor handed back, the voice
+    // group left. Kernels call it last.
+    void finish();
+    float mapModulation(float value, int32_t function, float offset, float range, const uint16_t* userCurve) const;
+    void updatePitch();
+    void updateFilter();
+    bool isStreamAtEnd() const;
+
+    // The kernel that adds nothing and ends the voice when its stream is at
+    // its end or its amplitude envelope is idle.
+    void renderPlaceholder(float** buses, int frames);
+
+    // Which kernel the start chose: a special kernel (negative: -1 - its
+    // SpecialKernel value) or table row x kKernelColumns + column.
+    int32_t kernelChoice = -1;
+
+    MultiModeFilter filter;
+    float endPosition = 0;
+    float readPosition = 0;
+    float basePitch = 0;
+    float levelScale = 1.0f;
+    float panGainLeft = 0;
+    float panGainRight = 0;
+    float noteLevel = 1.0f;
+    float svfState[8] = {};
+    float cutoff = 0;
+    float resonance = 0;
+    float resonanceGain = 1.0f;
+    float velocityPower = 0.5f;
+    float ladderState[2][8] = {};
+    float ladderClip[2] = {1.0f / 3.0f, 1.0f / 3.0f};
+    float shaperState[2] = {};
+    float fadeStep = 0;
+    VsLFO lfo1;
+    VsLFO lfo2;
+    RandomTableReader randomReader;
+    float amounts[12] = {};
+    float sources[22] = {};
+    float stepEnvelopeValue = 0;
+    float pitchMod = 0, cutoffMod = 0, resonanceMod = 0, volumeMod = 0, volume2Mod = 0, panMod = 0, attackMod = 0,
+          releaseMod = 0, sampleStartMod = 0;
+    float glideDistance = 0;
+    float glideStep = 0;
+    float glideDirection = 0;
+    float slewedGainLeft = 0;
+    float slewedGainRight = 0;
+    float* filterTap;
+    float* filterTap2;
+    float antiDenormal = 1e-9f;
+    float* readBuffer;
+    VstSample* zone = nullptr;
+    IVoiceHost* host;
+    VstSamplerVoices* pool;
+    AFileStream* stream = nullptr;
+    AFsStream* accessor = nullptr;
+    MPEProcessor* filterEnvelope;
+    MPEProcessor* ampEnvelope;
+    StepEnvelopeProcessor* stepEnvelope;
+    VoiceGroup* voiceGroup = nullptr;
+    VoiceGroupNode* voiceGroupNode = nullptr;
+    float* rowSource[12];
+    float* rowAmount[12];
+    float* rowDestination[12];
+    float* sourceTable[35];
+    float* destinationTable[22];
+    RenderKernel kernel;
+    RenderKernelTable renderKernelTable;
+    int32_t outputBus = 0;
+    int32_t outputBus2 = 1;
+    int32_t blockFrames = kBlockFrames;
+    int32_t streamStart = 0;
+    int32_t framesRendered = 0;
+    int32_t zoneOptions = 0;
+    int32_t loopMode = 0;
+    uint8_t modValueList[24] = {};
+    uint8_t modValueCount = 0;
+    uint8_t rowCount = 0;
+    uint8_t pitchKey = 36;
+    std::atomic<int32_t> voiceFlags{kStopping};
+
+private:
+    void chooseKernel(double startVelocity);
+    void setFixedGains(double startVelocity);
+    void chooseOutputBuses();
+    float mapSource(float value, int32_t slot) const;
+    void handBack();
+};

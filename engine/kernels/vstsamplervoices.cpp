@@ -1,0 +1,589 @@
+#include "engine/kernels/vstsamplervoices.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "base/threads/sync/fmutex.h"
+#include "engine/kernels/ivoicehost.h"
+#include "engine/kernels/vstsamplervoice.h"
+#include "engine/programs/alternate.h"
+#include "engine/programs/vstsamplerchannel.h"
+#include "engine/programs/vstsamplerpatch.h"
+#include "engine/zones/vstsample.h"
+#include "plugin/adaptor/cplugin.h"
+
+namespace
+{
+
+constexpr int kPlaying = 1;
+
+}  // namespace
+
+VstSamplerVoices::EditScope::EditScope(VstSamplerVoices& pool) : pool(pool)
+{
+    lockMutex(&pool.editMutex);
+}
+
+VstSamplerVoices::EditScope::~EditScope()
+{
+    unlockMutex(&pool.editMutex);
+}
+
+VstSamplerVoices::VstSamplerVoices(CPlugIn* plugIn, IVoiceHost* host, VstSamplesPool* samplesPool, int voiceCount)
+    : Voicer(plugIn, 0), plugIn(plugIn), host(host)
+{
+    initRecursiveMutex(&editMutex, "VstSamplerVoices");
+    channelFromStatus = 0;
+    if (plugIn != nullptr)
+        sampleRate = double(plugIn->getSampleRate());
+    inverseSampleRate = 1.0 / sampleRate;
+    halfPiOverSampleRate = 1.570796327 / sampleRate;
+    pitchUpTable = new float[2 * kPitchTableSize];
+    pitchDownTable = pitchUpTable + kPitchTableSize;
+    double exponent = 0.0;
+    for (int32_t i = 0; i < kPitchTableSize; ++i)
+    {
+        const double p = std::exp2(exponent);
+        pitchUpTable[i] = float(p);
+        pitchDownTable[i] = float(1.0 / p);
+        exponent += 0.00018310546875;
+    }
+    stealMode = 1;
+    for (int v = 0; v < voiceCount; ++v)
+        attachVoice(new VstSamplerVoice(host, this));
+    channels[0] = new VstSamplerChannel(0, 0, samplesPool);
+    for (int c = 0; c < kChannels; ++c)
+    {
+        lastNoteKey[c] = 36;
+        currentKeySwitch[c] = 0;
+        channelVolumes[c] = 1.0;
+        sustainEnabled[c] = sostenutoEnabled[c] = softEnabled[c] = 1;
+    }
+    setChannelMidiChannel(0, 0);
+    outputCount = std::clamp(plugIn != nullptr ? plugIn->getNumOutputs() : 2, 1, int32_t(kMaxOutputs));
+    setPolyphony(256);
+    keepRestruckVoices = 1;
+    setSampleRateAndBlockSize(sampleRate, plugIn != nullptr ? plugIn->getBlockSize() : 1024);
+}
+
+VstSamplerVoices::~VstSamplerVoices()
+{
+    freeBuffers();
+    delete[] rateBufferBlock;
+    channels[0]->release();
+    delete[] pitchUpTable;
+    destroyMutex(&editMutex);
+}
+
+void VstSamplerVoices::freeBuffers()
+{
+    delete[] modulationArea;
+    modulationArea = nullptr;
+    envelopeBufferA = envelopeBufferB = unityBuffer = zeroBuffer = scratchBufferA = scratchBufferB = nullptr;
+}
+
+float VstSamplerVoices::pitchPower(float octaves) const
+{
+    if (octaves >= 0.0f)
+        return pitchUpTable[std::min(int32_t(octaves * (16384.0f / 3.0f)), kPitchTableSize - 1)];
+    return pitchDownTable[std::min(int32_t(-octaves * (16384.0f / 3.0f)), kPitchTableSize - 1)];
+}
+
+void VstSamplerVoices::setSampleRateAndBlockSize(double rate, int frames)
+{
+    EditScope gate(*this);
+    blockSize = frames > 0 ? frames : 1024;
+    if (rate > 0)
+        sampleRate = rate;
+    inverseSampleRate = 1.0 / sampleRate;
+    halfPiOverSampleRate = 1.570796327 / sampleRate;
+    freeBuffers();
+    modulationArea = new float[8 * size_t(blockSize)]();
+    envelopeBufferA = modulationArea;
+    envelopeBufferB = modulationArea + blockSize;
+    unityBuffer = modulationArea + 2 * blockSize;
+    zeroBuffer = modulationArea + 3 * blockSize;
+    scratchBufferA = modulationArea + 4 * blockSize;
+    scratchBufferB = modulationArea + 5 * blockSize;
+    std::fill(unityBuffer, unityBuffer + blockSize, 1.0f);
+    if (rateBufferBlock != nullptr)
+    {
+        delete[] rateBufferBlock;
+        rateBufferBlock = nullptr;
+        allocateRateBuffers();
+    }
+    for (Voice* voice = activeHead; voice != nullptr; voice = voice->next)
+    {
+        VstSamplerVoice* v = samplerVoice(voice);
+        v->lfo1.setRate(v->lfo1.getRate(), -1.0, sampleRate);
+        v->lfo2.setRate(v->lfo2.getRate(), -1.0, sampleRate);
+        v->filterEnvelope->sampleRate = sampleRate;
+        v->ampEnvelope->sampleRate = sampleRate;
+    }
+}
+
+void VstSamplerVoices::allocateRateBuffers()
+{
+    // One extra float per output: entry 0 carries the previous block's
+    // last sample.
+    rateBufferBlock = new float[size_t(outputCount) * size_t(blockSize + 1)]();
+    for (int32_t i = 0; i < outputCount; ++i)
+    {
+        rateBuffers[i] = rateBufferBlock + size_t(i) * size_t(blockSize + 1);
+        rateBufferWrite[i] = rateBuffers[i] + 1;
+    }
+}
+
+void VstSamplerVoices::setInternalRateRatio(double ratio)
+{
+    EditScope gate(*this);
+    requestedRateRatio = ratio;
+    double x = ratio;
+    if (!(x >= 0.05))
+        x = 0.05;
+    if (x >= 0.95)
+        x = 1.0;
+    if (x < 1.0 && rateBufferBlock == nullptr)
+        allocateRateBuffers();
+    effectiveRateRatio = x;
+    effectiveRateInverse = 1.0 / x;
+}
+
+void VstSamplerVoices::setInterpolation(int mode)
+{
+    EditScope gate(*this);
+    stopAllVoices();
+    static constexpr int32_t kHistory[6] = {0, 1, 2, 3, 3, 3};
+    if (mode < -1 || mode > 4)
+        return;
+    interpolationMode = mode;
+    interpolationHistory = kHistory[mode + 1];
+}
+
+void VstSamplerVoices::stopAllVoices()
+{
+    Voicer::stopAllVoices();
+    allNotesOff();
+}
+
+void VstSamplerVoices::reset()
+{
+    sampleCounter = 1000;
+    allNotesOff();
+}
+
+void VstSamplerVoices::allNotesOff()
+{
+    Voicer::allNotesOff();
+    std::fill(std::begin(keyNoteCount), std::end(keyNoteCount), 0);
+    std::fill(std::begin(releasingSustain), std::end(releasingSustain), uint8_t(0));
+}
+
+void VstSamplerVoices::setChannelMidiChannel(int index, int midiChannel)
+{
+    if (index != 0 || midiChannel < 0 || midiChannel >= kChannels)
+        return;
+    allNotesOff();
+    channels[0]->midiChannel = int16_t(midiChannel);
+    std::fill(std::begin(midiChannelMap), std::end(midiChannelMap), int16_t(-1));
+    midiChannelMap[midiChannel] = 0;
+}
+
+void VstSamplerVoices::setChannelKeyRange(int channel, int16_t low, int16_t high)
+{
+    if (channel != 0)
+        return;
+    allNotesOff();
+    channels[0]->keyLow = low;
+    channels[0]->keyHigh = high;
+}
+
+void VstSamplerVoices::setChannelTranspose(int channel, int16_t semitones)
+{
+    if (channel != 0)
+        return;
+    allNotesOff();
+    channels[0]->transpose = semitones;
+}
+
+void VstSamplerVoices::setChannelVelocityRange(int channel, int16_t low, int16_t high)
+{
+    if (channel != 0)
+        return;
+    allNotesOff();
+    channels[0]->velocityLow = low;
+    channels[0]->velocityHigh = high;
+}
+
+bool VstSamplerVoices::isLayerSelected(int /*index*/) const
+{
+    // Only index 1 could be selected, and the pool has no second channel.
+    return false;
+}
+
+void VstSamplerVoices::selectLayer(int index, bool /*toggle*/)
+{
+    if (index != 0)
+        return;
+    allNotesOff();
+    channels[0]->disabled = false;
+}
+
+void VstSamplerVoices::handleEvent(const MidiEvent* event, int statusHigh)
+{
+    parseMidiByte(int8_t(event->midiData[0]), event->deltaFrames);
+    if (midiChannelMap[currentChannel & 15] < 0)
+        return;
+    currentChannel = uint8_t(midiChannelMap[currentChannel & 15]);
+    parseMidiByte(int8_t(event->midiData[1]), 0);
+    if (statusHigh != 0xC0 && statusHigh != 0xD0)
+        parseMidiByte(int8_t(event->midiData[2]), 0);
+}
+
+Voice* VstSamplerVoices::startVoice(int16_t channel, int16_t key, int16_t velocity, int sampleOffset, bool atHead)
+{
+    const double savedVolume = channelVolumes[channel & 15];
+    const double savedPan = channelPans[channel & 15];
+    if (host != nullptr && channel >= 0 && channel < kChannels)
+    {
+        channelVolumes[channel] = host->getChannelVolume(channel) * savedVolume;
+        const double hostPan = host->getChannelPan(channel);
+        if (hostPan != 0.5)
+            channelPans[channel] = hostPan;
+    }
+    Voice* voice = Voicer::startVoice(channel, key, velocity, sampleOffset, atHead);
+    channelVolumes[channel & 15] = savedVolume;
+    channelPans[channel & 15] = savedPan;
+    return voice;
+}
+
+void VstSamplerVoices::channelVolume(int16_t channel, int16_t value)
+{
+    Voicer::channelVolume(channel, value);
+    controllerChanged = 0;
+}
+
+void VstSamplerVoices::channelPan(int16_t channel, int16_t value)
+{
+    Voicer::channelPan(channel, value);
+    controllerChanged = 0;
+}
+
+void VstSamplerVoices::programChange(int16_t channel, int16_t program)
+{
+    if (ignoreProgramChange || program == channelProgram[0])
+        return;
+    Voicer::programChange(channel, program);
+    programChanged = 1;
+}
+
+void VstSamplerVoices::setChannelPatch(bool skip, VstSamplerPatch* patch, bool force)
+{
+    if (skip || (!force && channels[0]->getPatch() == patch))
+        return;
+    EditScope gate(*this);
+    channels[0]->setPatch(patch);
+    currentKeySwitch[0] = 0;
+    updateKeySwitchKeys(patch);
+}
+
+void VstSamplerVoices::patchChanged(VstSamplerPatch* patch)
+{
+    if (patch != nullptr && patch == channels[0]->getPatch())
+        setChannelPatch(false, patch, true);
+}
+
+namespace
+{
+
+void collectKeys(VstSamplerPatch* patch, uint8_t keys[128])
+{
+    for (int32_t c = 0; c < patch->getChildCount(); ++c)
+        collectKeys(patch->getChild(c), keys);
+    for (int32_t s = 0; s < patch->getSampleCount(); ++s)
+        if (VstSample* zone = patch->getSample(s))
+            zone->collectKeySwitchKeys(keys);
+}
+
+}  // namespace
+
+void VstSamplerVoices::updateKeySwitchKeys(VstSamplerPatch* patch)
+{
+    if (patch == nullptr || patch != channels[0]->getPatch())
+        return;
+    std::fill(std::begin(keySwitchKeys), std::end(keySwitchKeys), uint8_t(0));
+    collectKeys(patch, keySwitchKeys);
+    currentKeySwitch[0] = 0;
+    for (int32_t k = 0; k < 128; ++k)
+        if (keySwitchKeys[k])
+        {
+            currentKeySwitch[0] = k;
+            break;
+        }
+}
+
+void VstSamplerVoices::releaseZoneLists(bool keep)
+{
+    if (keep)
+        return;
+    EditScope gate(*this);
+    channels[0]->releaseLists();
+}
+
+void VstSamplerVoices::dropZoneListsOf(VstSamplerPatch* patch)
+{
+    if (patch != nullptr && patch == channels[0]->getPatch())
+        releaseZoneLists(false);
+}
+
+VstSamplerPatch* VstSamplerVoices::getChannelPatch(bool none) const
+{
+    return none ? nullptr : channels[0]->getPatch();
+}
+
+bool VstSamplerVoices::beginRecordingPlayedZones()
+{
+    EditScope gate(*this);
+    if (recordPlayedZones)
+        channels[0]->clearUsedList();
+    recordPlayedZones = 1;
+    return true;
+}
+
+int VstSamplerVoices::endRecordingPlayedZones()
+{
+    recordPlayedZones = 0;
+    return channels[0]->countUsedList();
+}
+
+void VstSamplerVoices::clearPlayedZones()
+{
+    EditScope gate(*this);
+    channels[0]->clearUsedList();
+}
+
+void VstSamplerVoices::postZoneRequest(VstSample* zone, bool filter)
+{
+    std::lock_guard<std::mutex> producers(zoneRequestProducers);
+    if (!zoneRequests.push(ZoneRequest{zone, filter}))
+        zoneRequestOverflow.store(true);
+}
+
+void VstSamplerVoices::updateVoicesOfZone(VstSample* zone)
+{
+    postZoneRequest(zone, false);
+}
+
+void VstSamplerVoices::refreshVoicesOfZone(VstSample* zone)
+{
+    postZoneRequest(zone, true);
+}
+
+void VstSamplerVoices::applyZoneRequests()
+{
+    const bool all = zoneRequestOverflow.exchange(false);
+    for (ZoneRequest request = zoneRequests.pop(); request.zone != nullptr; request = zoneRequests.pop())
+        for (Voice* voice = activeHead; voice != nullptr; voice = voice->next)
+        {
+            VstSamplerVoice* v = samplerVoice(voice);
+            if (v->state != kPlaying || v->zone != request.zone)
+                continue;
+            if (request.filter)
+                v->updateFilter();
+            else
+                v->updatePitch();
+        }
+    if (all)
+        for (Voice* voice = activeHead; voice != nullptr; voice = voice->next)
+            if (voice->state == kPlaying)
+            {
+                samplerVoice(voice)->updatePitch();
+                samplerVoice(voice)->updateFilter();
+            }
+}
+
+void VstSamplerVoices::releaseQuietestZoneVoice(VstSample* zone, int channel, int key)
+{
+    VstSamplerVoice* quietest = nullptr;
+    double lowest = 100000.0;
+    for (Voice* voice = activeTail; voice != nullptr; voice = voice->prev)
+    {
+        VstSamplerVoice* v = samplerVoice(voice);
+        if (v->state == kPlaying && v->channel == channel && v->key == key && v->zone == zone && !v->releasing &&
+            !v->noteOffReceived && v->level < lowest)
+        {
+            lowest = v->level;
+            quietest = v;
+        }
+    }
+    if (quietest == nullptr)
+        return;
+    if (!quietest->release())
+        freeVoice(quietest);
+    else
+    {
+        quietest->setReleasing(true);
+        quietest->setSustained(false);
+    }
+}
+
+void VstSamplerVoices::forgetSustainedNote(Voice* voice)
+{
+    if (voice != nullptr && sustainDown[voice->channel & 15] && keyNoteCount[voice->key & 127] > 0)
+        --keyNoteCount[voice->key & 127];
+}
+
+void VstSamplerVoices::markOutputUsed(int32_t left, int32_t right)
+{
+    if (left >= 0 && left < kMaxOutputs)
+        outputUsed[left] = 1;
+    if (right >= 0 && right < kMaxOutputs)
+        outputUsed[right] = 1;
+}
+
+VstSamplerVoice* VstSamplerVoices::samplerVoice(Voice* voice) const
+{
+    // Every voice of this pool is a sampler voice (attached by the
+    // constructor only).
+    return static_cast<VstSamplerVoice*>(voice);
+}
+
+void VstSamplerVoices::keepEvent(const MidiEvent& event)
+{
+    if (keptCount < kEventRingSize)
+    {
+        keptEvents[keptCount] = event;
+        keptEvents[keptCount++].deltaFrames = 0;
+        return;
+    }
+    // Full: a note-on makes room first (the newest one), else the event is
+    // lost.
+    for (int32_t i = keptCount - 1; i >= 0; --i)
+        if ((keptEvents[i].midiData[0] & 0xF0) == 0x90 && keptEvents[i].midiData[2] != 0)
+        {
+            std::move(keptEvents + i + 1, keptEvents + keptCount, keptEvents + i);
+            keptEvents[keptCount - 1] = event;
+            keptEvents[keptCount - 1].deltaFrames = 0;
+            return;
+        }
+}
+
+void VstSamplerVoices::dispatchEvent(const MidiEvent* event)
+{
+    const int statusHigh = event->midiData[0] & 0xF0;
+    noteOnDetune = statusHigh == 0x90 ? event->detune * 0.01 : 0.0;
+    handleEvent(event, statusHigh);
+}
+
+void VstSamplerVoices::processEvents(const MidiEventList* events)
+{
+    if (!tryLockMutex(&editMutex))
+    {
+        if (events != nullptr && events->events != nullptr)
+            for (int32_t i = 0; i < events->numEvents; ++i)
+                if (events->events[i] != nullptr && events->events[i]->type == kMidiEventType)
+                    keepEvent(*events->events[i]);
+        return;
+    }
+    for (int32_t i = 0; i < keptCount; ++i)
+        dispatchEvent(&keptEvents[i]);
+    keptCount = 0;
+    if (events != nullptr && events->events != nullptr)
+        for (int32_t i = 0; i < events->numEvents; ++i)
+        {
+            const MidiEvent* event = events->events[i];
+            if (event != nullptr && event->type == kMidiEventType)
+                dispatchEvent(event);
+        }
+    unlockMutex(&editMutex);
+}
+
+void VstSamplerVoices::render(float** inputs, float** outputs, int frames)
+{
+    if (!tryLockMutex(&editMutex))
+    {
+        ++gatedBlocks;
+        if (outputs != nullptr)
+            for (int32_t i = 0; i < outputCount; ++i)
+                if (outputs[i] != nullptr)
+                    std::fill(outputs[i], outputs[i] + frames, 0.0f);
+        return;
+    }
+    // Events kept while the gate was held sound from this block on.
+    for (int32_t i = 0; i < keptCount; ++i)
+        dispatchEvent(&keptEvents[i]);
+    keptCount = 0;
+    applyZoneRequests();
+    // Longer calls than the buffers were made for render in slices.
+    float* in[kMaxBuffers];
+    float* out[kMaxBuffers];
+    for (int done = 0; done < frames;)
+    {
+        const int n = std::min(frames - done, int(blockSize));
+        for (int32_t i = 0; i < kMaxBuffers; ++i)
+        {
+            in[i] = inputs != nullptr && i < outputCount && inputs[i] != nullptr ? inputs[i] + done : nullptr;
+            out[i] = outputs != nullptr && i < outputCount && outputs[i] != nullptr ? outputs[i] + done : nullptr;
+        }
+        renderUngated(inputs != nullptr ? in : nullptr, outputs != nullptr ? out : nullptr, n);
+        done += n;
+    }
+    unlockMutex(&editMutex);
+}
+
+void VstSamplerVoices::renderUngated(float** inputs, float** outputs, int frames)
+{
+    if (effectiveRateRatio != currentRateRatio)
+    {
+        currentRateRatio = effectiveRateRatio;
+        currentRateInverse = effectiveRateInverse;
+        if (currentRateRatio < 1.0)
+            for (int32_t i = 0; i < outputCount; ++i)
+                if (rateBuffers[i] != nullptr)
+                    rateBuffers[i][0] = 0.0f;
+    }
+    if (currentRateRatio != appliedRateRatio)
+    {
+        // The racks are retuned to the new rate; this block stays silent.
+        appliedRateRatio = currentRateRatio;
+        return;
+    }
+    const int n = int(currentRateRatio * frames);
+    if (currentRateRatio < 1.0 && n > 4 && n < frames - 4 && rateBufferBlock != nullptr)
+    {
+        for (int32_t i = 0; i < outputCount; ++i)
+        {
+            std::fill(rateBufferWrite[i], rateBufferWrite[i] + n, 0.0f);
+            outputUsed[i] = 0;
+        }
+        const double step = double(n) / double(frames);
+        blockRateScale = 1.0 / step;
+        for (Voice* voice = activeHead; voice != nullptr; voice = voice->next)
+            if (voice->state == kPlaying)
+            {
+                if (voice->startDelay != 0)
+                    voice->setStartDelay(int(voice->startDelay * step));
+                if (voice->releaseDelay != 0)
+                    voice->setReleaseDelay(int(voice->releaseDelay * step));
+            }
+        Voicer::render(inputs, rateBufferWrite, n);
+        blockRateScale = 1.0;
+        for (int32_t i = 0; i < outputCount; ++i)
+        {
+            if (!outputUsed[i] || outputs == nullptr || outputs[i] == nullptr)
+                continue;
+            const float* b = rateBuffers[i];
+            for (int k = 0; k < frames; ++k)
+            {
+                const double p = k * step;
+                const int j = int(p);
+                const double value = double(b[j]) + (p - j) * (double(b[j + 1]) - double(b[j]));
+                outputs[i][k] += float(value);
+            }
+            rateBuffers[i][0] = rateBuffers[i][n];
+        }
+        return;
+    }
+    Voicer::render(inputs, outputs, frames);
+}

@@ -1,0 +1,345 @@
+// The sampler channel's zone tables, the voice pool's internal rate and edit
+// gate, the play-if conditions and note-off dispatch, and the voice start
+// with its glide, channel refusal and kernel choice.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/kernels/ivoicehost.h"
+#include "engine/kernels/vstsamplervoice.h"
+#include "engine/kernels/vstsamplervoices.h"
+#include "engine/programs/ivstsampler.h"
+#include "engine/programs/vstsamplerchannel.h"
+#include "engine/programs/vstsamplerpatch.h"
+#include "engine/tests/zones/zonefixtures.h"
+#include "plugin/adaptor/cplugin.h"
+#include "plugin/adaptor/midievent.h"
+#include "engine/voices/voicegroupnodepool.h"
+#include "testsupport/tempfolder.h"
+
+using namespace zonetest;
+
+namespace
+{
+
+// Gives the program's voice groups their node pool.
+struct Sampler : IVstSampler
+{
+    VstSamplesPool* store = nullptr;
+    VoiceGroupNodePool* nodes = new VoiceGroupNodePool;
+    ~Sampler() { delete nodes; }
+    IVstSampleStore* getSampleStore() const override { return store; }
+    VoiceGroupNodePool* getVoiceGroupNodePool() const override { return nodes; }
+    int32_t getTotalOutputCount() const override { return 2; }
+};
+
+struct Program
+{
+    CmRef<VstSamplesPool> pool = makePool();
+    Sampler sampler;
+    CmRef<VstSamplerPatch> program = CmRef<VstSamplerPatch>::adopt(new VstSamplerPatch(&sampler, nullptr, "Piano"));
+
+    Program() { pool->setActivePatch(program.get()); }
+    ~Program() { program = CmRef<VstSamplerPatch>(); }
+    VstSample* add(int lowKey, int highKey, const std::string& path = "")
+    {
+        VstSample* zone = path.empty() ? pool->createSample(nullptr) : zoneOn(pool.get(), path);
+        zone->setRange(KeyVelocityRange(lowKey, highKey, 0, 127));
+        program->addSample(zone);
+        return zone;
+    }
+};
+
+float weightOf(const ZoneListNode* node, const VstSample* zone)
+{
+    for (; node != nullptr; node = node->next)
+        if (node->zone == zone)
+            return node->weight;
+    return -1.0f;
+}
+
+// Counts the kernel calls of every voice that uses it.
+int recordedFrames = 0;
+struct RecordingKernel : VstSamplerVoice
+{
+    void record(float**, int frames) { recordedFrames += frames; }
+};
+
+struct Engine
+{
+    CPlugIn plugIn{nullptr, 0, 0};
+    IVoiceHost host;
+    std::unique_ptr<VstSamplerVoices> voices;
+
+    explicit Engine(VstSamplesPool* samples, int voiceCount = 8)
+    {
+        plugIn.setNumOutputs(2);
+        voices = std::make_unique<VstSamplerVoices>(&plugIn, &host, samples, voiceCount);
+        recordedFrames = 0;
+        const RenderKernel recorder = static_cast<RenderKernel>(&RecordingKernel::record);
+        for (Voice* v = voices->freeVoices; v != nullptr; v = v->next)
+        {
+            auto* voice = static_cast<VstSamplerVoice*>(v);
+            for (auto& row : voice->renderKernelTable.cells)
+                for (RenderKernel& cell : row)
+                    cell = recorder;
+            for (RenderKernel& slot : voice->renderKernelTable.special)
+                slot = recorder;
+        }
+    }
+    void send(std::vector<MidiEvent> list)
+    {
+        std::vector<MidiEvent*> pointers;
+        for (MidiEvent& event : list)
+            pointers.push_back(&event);
+        MidiEventList events;
+        events.numEvents = int32_t(pointers.size());
+        events.events = pointers.data();
+        voices->processEvents(&events);
+    }
+    static MidiEvent event(uint8_t status, uint8_t d1, uint8_t d2)
+    {
+        MidiEvent e;
+        e.midiData[0] = status;
+        e.midiData[1] = d1;
+        e.midiData[2] = d2;
+        return e;
+    }
+    int playing() const { return voices->activeCount; }
+};
+
+TEST(SamplerChannel, FillsCellsAndFadesOverlapsAndKeepsPedalZonesApart)
+{
+    Program p;
+    VstSample* single = p.add(60, 62);
+    VstSample* lower = p.add(90, 100);
+    VstSample* upper = p.add(96, 110);
+    lower->setKeyFadeRange(90, 100);
+    VstSample* pedal = p.add(20, 20);
+    pedal->playIf[0] = VstSample::kPlayIfPedalOn;
+    VstSamplerChannel channel(0, 0, p.pool.get());
+    channel.setPatch(p.program.get());
+
+    int cells = 0;
+    for (int k = 0; k < 128; ++k)
+        for (int v = 0; v < 128; ++v)
+            if (float w = weightOf(channel.getList(k, v), single); w >= 0)
+            {
+                ++cells;
+                EXPECT_EQ(w, 1.0f);
+            }
+    EXPECT_EQ(cells, 3 * 128);
+
+    const float upperWeights[] = {1.0f, 0.2f, 0.4f, 0.6f, 0.8f, 1.0f, 1.0f};
+    const float lowerWeights[] = {1.0f, 0.8f, 0.6f, 0.4f, 0.2f, 0.0f, -1.0f};
+    for (int i = 0; i < 7; ++i)
+    {
+        SCOPED_TRACE(95 + i);
+        EXPECT_NEAR(weightOf(channel.getList(95 + i, 64), upper), i == 0 ? -1.0f : upperWeights[i], 1e-6);
+        EXPECT_NEAR(weightOf(channel.getList(95 + i, 64), lower), lowerWeights[i], 1e-6);
+    }
+    EXPECT_EQ(weightOf(channel.getList(20, 64), pedal), -1.0f);
+    EXPECT_EQ(weightOf(channel.getPedalList(20, 64), pedal), 1.0f);
+
+    channel.releaseLists();
+    EXPECT_TRUE(channel.areListsEmpty());
+    channel.releaseLists();
+    EXPECT_EQ(channel.getList(61, 0)->zone, nullptr);
+}
+
+TEST(SamplerVoices, InternalRateIsClampedAndHalfRateRendersHalfTheFrames)
+{
+    Program p;
+    Engine e(p.pool.get());
+    const struct
+    {
+        double requested, used;
+    } cases[] = {{0.04, 0.05}, {0.5, 0.5}, {0.95, 1.0}, {0.97, 1.0}, {1.0, 1.0}};
+    for (const auto& c : cases)
+    {
+        e.voices->setInternalRateRatio(c.requested);
+        EXPECT_DOUBLE_EQ(e.voices->effectiveRateRatio, c.used) << c.requested;
+    }
+
+    // One voice playing the recording kernel at half rate: 256 voice
+    // frames per 512 host frames once the rate change's silent block passed.
+    orvtest::TempFolder folder;
+    writeWave(folder.at("a.wav"), 4000, 1);
+    VstSample* zone = p.add(60, 60, folder.at("a.wav"));
+    ASSERT_TRUE(zone->openSampleFile(false));
+    e.voices->setChannelPatch(false, p.program.get(), true);
+    e.voices->setSampleRateAndBlockSize(44100, 512);
+    e.voices->setInternalRateRatio(0.5);
+    std::vector<float> left(512), right(512);
+    float* outputs[2] = {left.data(), right.data()};
+    e.send({Engine::event(0x90, 60, 100)});
+    ASSERT_EQ(e.playing(), 1);
+    e.voices->render(nullptr, outputs, 512);
+    EXPECT_EQ(recordedFrames, 0);  // the block of the rate change is silent
+    e.voices->render(nullptr, outputs, 512);
+    EXPECT_EQ(recordedFrames, 256);
+}
+
+TEST(SamplerVoices, PlayIfConditionsFollowControllersAndHeldKeys)
+{
+    Program p;
+    Engine e(p.pool.get());
+    VstSample* zone = p.add(60, 60);
+    zone->playIf[1] = VstSampleParameters::kPlayIfCondition1;
+    zone->conditionSource[0] = 1;
+    zone->conditionLow[0] = 0.5f;
+    zone->conditionHigh[0] = 1.0f;
+    const struct
+    {
+        int8_t modWheel;
+        bool sounds;
+    } wheel[] = {{0, false}, {63, false}, {64, true}, {127, true}};
+    for (const auto& c : wheel)
+    {
+        e.voices->controllerValues[0][1] = c.modWheel;
+        EXPECT_EQ(e.voices->evaluateTriggerConditions(zone, 0, 60, 1, false), c.sounds) << int(c.modWheel);
+    }
+    EXPECT_FALSE(e.voices->evaluateTriggerConditions(zone, 0, 60, 2, false));  // a note-off event
+
+    zone->conditionSource[0] = VstSampleParameters::kConditionKeyboardRange;
+    zone->conditionLow[0] = 36.0f / 127.0f;
+    zone->conditionHigh[0] = 47.0f / 127.0f;
+    const struct
+    {
+        int heldKey;
+        bool sounds;
+    } held[] = {{-1, false}, {35, false}, {36, true}, {47, true}, {48, false}};
+    for (const auto& c : held)
+    {
+        std::fill(&e.voices->noteVelocity[0][0], &e.voices->noteVelocity[0][0] + 128, int8_t(0));
+        if (c.heldKey >= 0)
+            e.voices->noteVelocity[0][c.heldKey] = 100;
+        EXPECT_EQ(e.voices->evaluateTriggerConditions(zone, 0, 60, 1, false), c.sounds) << c.heldKey;
+    }
+    zone->playIf[0] = 0;  // an empty first slot never sounds
+    EXPECT_FALSE(e.voices->evaluateTriggerConditions(zone, 0, 60, 1, false));
+}
+
+TEST(SamplerVoices, StartGlidesRefusesWideZonesAndNoteOffReleasesOldestFirst)
+{
+    orvtest::TempFolder folder;
+    writeWave(folder.at("mono.wav"), 4000, 1);
+    writeWave(folder.at("six.wav"), 4000, 6);
+    Program p;
+    VstSample* zone = p.add(60, 64, folder.at("mono.wav"));
+    VstSample* wide = p.add(70, 70, folder.at("six.wav"));
+    ASSERT_TRUE(zone->openSampleFile(false));
+    wide->openSampleFile(false);
+    zone->glide = 0.5f;
+    Engine e(p.pool.get());
+    e.voices->setSampleRateAndBlockSize(44100, 512);
+    e.voices->setChannelPatch(false, p.program.get(), true);
+    e.voices->portamentoOn[0] = 1;
+
+    e.send({Engine::event(0x90, 60, 100), Engine::event(0x90, 64, 100)});
+    ASSERT_EQ(e.playing(), 2);
+    auto* glider = static_cast<VstSamplerVoice*>(e.voices->lastStartedVoice);
+    EXPECT_EQ(glider->pitchKey, 60);
+    EXPECT_FLOAT_EQ(glider->glideDistance, 1.0f / 3.0f);
+    EXPECT_EQ(glider->glideDirection, 1.0f);
+    EXPECT_FLOAT_EQ(glider->glideStep, float((1.0 / 3.0) / (0.5 * 44100 * 3)));
+
+    e.send({Engine::event(0x90, 70, 100)});
+    EXPECT_EQ(e.playing(), 2);  // the six-channel zone does not start
+
+    // Key 60 struck twice: the first note-off releases only the oldest.
+    e.send({Engine::event(0x90, 60, 100), Engine::event(0x80, 60, 0)});
+    int releasing = 0, held = 0;
+    for (Voice* v = e.voices->activeHead; v != nullptr; v = v->next)
+        if (v->key == 60)
+            (v->releasing ? releasing : held) += 1;
+    EXPECT_EQ(releasing, 1);
+    EXPECT_EQ(held, 1);
+}
+
+TEST(SamplerVoices, KernelChoiceFollowsRawPlayRowsAndFilter)
+{
+    orvtest::TempFolder folder;
+    writeWave(folder.at("a.wav"), 4000, 1);
+    const auto special = [](SpecialKernel k) { return -1 - int32_t(k); };
+    const struct
+    {
+        const char* name;
+        void (*setUp)(VstSample*);
+        int32_t choice;
+    } cases[] = {
+        {"raw play", [](VstSample* z) { z->zoneFlags |= VstSampleParameters::kRawPlay; },
+         special(SpecialKernel::renderRaw)},
+        {"raw play, play until end, sends",
+         [](VstSample* z)
+         {
+             z->zoneFlags |= VstSampleParameters::kRawPlay;
+             z->setLoopMode(0, 3);
+             z->setSendLevel(0, 0.5f);
+         },
+         special(SpecialKernel::renderRawDrumSends)},
+        {"as created", [](VstSample*) {}, special(SpecialKernel::renderCompactStateVariable)},
+        {"multi-mode vendor", [](VstSample* z) { z->filterVendor = 1; },
+         special(SpecialKernel::renderCompactMultiMode)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Program p;
+        VstSample* zone = p.add(60, 60, folder.at("a.wav"));
+        ASSERT_TRUE(zone->openSampleFile(false));
+        c.setUp(zone);
+        zone->updateFeatureFlags();
+        Engine e(p.pool.get());
+        e.voices->setChannelPatch(false, p.program.get(), true);
+        e.send({Engine::event(0x90, 60, 100)});
+        ASSERT_EQ(e.playing(), 1);
+        EXPECT_EQ(static_cast<VstSamplerVoice*>(e.voices->lastStartedVoice)->kernelChoice, c.choice);
+    }
+}
+
+TEST(SamplerVoices, HeldEditGateSilencesTheBlockAndKeepsItsEvents)
+{
+    orvtest::TempFolder folder;
+    writeWave(folder.at("a.wav"), 40000, 1);
+    Program p;
+    ASSERT_TRUE(p.add(60, 60, folder.at("a.wav"))->openSampleFile(false));
+    Engine e(p.pool.get());
+    e.voices->setChannelPatch(false, p.program.get(), true);
+    std::vector<float> left(256, 0.5f), right(256, 0.5f);
+    float* outputs[2] = {left.data(), right.data()};
+    e.send({Engine::event(0x90, 60, 100)});
+    e.voices->render(nullptr, outputs, 256);
+    ASSERT_EQ(recordedFrames, 256);
+    {
+        // Another thread holds the gate during this block.
+        std::atomic<int> stage{0};
+        std::thread editor(
+            [&]
+            {
+                VstSamplerVoices::EditScope gate(*e.voices);
+                stage = 1;
+                while (stage != 2)
+                    std::this_thread::yield();
+            });
+        while (stage != 1)
+            std::this_thread::yield();
+        e.send({Engine::event(0x80, 60, 0)});
+        e.voices->render(nullptr, outputs, 256);
+        EXPECT_EQ(recordedFrames, 256);
+        EXPECT_EQ(left[0], 0.0f);
+        EXPECT_FALSE(e.voices->activeHead->releasing);
+        stage = 2;
+        editor.join();
+    }
+    e.voices->render(nullptr, outputs, 256);
+    EXPECT_TRUE(e.voices->activeHead->releasing);
+    EXPECT_EQ(recordedFrames, 512);
+}
+
+}  // namespace

@@ -83,6 +83,10 @@ VoiceGroupNode* VoiceGroup::quietestWithKeySplit() const
 
 VoiceGroupNode* VoiceGroup::addVoice(Voice* voice)
 {
+    // A group made before its program joined a sampler has no node pool:
+    // the voice plays ungrouped, as when the pool runs out of nodes.
+    if (nodePool == nullptr)
+        return nullptr;
     VoiceGroupNode* node = nodePool->takeNode();
     if (node == nullptr)
         return nullptr;

@@ -48,6 +48,16 @@ TEST(VoiceGroup, FirstInFirstOutMarksTheOldestAndKeepsItUntilItLeaves)
     EXPECT_EQ(group.voiceCount, 2);
 }
 
+TEST(VoiceGroup, WithoutANodePoolAVoicePlaysUngrouped)
+{
+    VoiceGroup group(nullptr, 2);
+    StopCountingVoice a(60, 1);
+    EXPECT_EQ(group.addVoice(&a), nullptr);
+    EXPECT_EQ(group.voiceCount, 0);
+    group.releaseAll();
+    EXPECT_EQ(group.head, nullptr);
+}
+
 struct StealCase
 {
     const char* name;

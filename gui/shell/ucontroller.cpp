@@ -1,0 +1,391 @@
+#include "gui/shell/ucontroller.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/hooks/fterminator.h"
+#include "base/messaging/fmessage.h"
+#include "base/messaging/fmessenger.h"
+#include "base/notification/fdependencies.h"
+#include "base/text/ulanguageinfo.h"
+#include "base/threads/workers/fexception.h"
+#include "gui/alerts/ualert.h"
+#include "gui/drawing/ucolorspace.h"
+#include "gui/shell/imenurebuild.h"
+#include "gui/shell/ucontrollershell.h"
+#include "gui/shell/utimer.h"
+#include "gui/views/uview.h"
+#include "gui/windows/udesktop.h"
+#include "io/filesystem/shell/fdeferredworkhook.h"
+#include "platform/events/platformclock.h"
+#include "platform/events/platformeventloop.h"
+#include "platform/events/platforminput.h"
+#include "platform/threads/platformthread.h"
+
+CM_DEFINE_CLASS_RECORD(UController, CmObject, nullptr, 0)
+
+constinit const FUID IIdleHandler::iid(0x3C1F0E52, 0x8B7A4D19, 0xA6E2C075, 0x19D44B8E);
+constinit const FUID IPlatform::iid(0x759BEAA7, 0x51174612, 0xAC736F59, 0x458878A3);
+constinit const FUID IPlatform2::iid(0x1BC82887, 0x0EE84A33, 0x8981D81E, 0x7B58EC93);
+
+UController* UController::current = nullptr;
+
+namespace
+{
+
+UController::MouseMoveRoute mouseMoveRoute = nullptr;
+UController::WindowActivation windowActivation = nullptr;
+
+UTranslatableText unknownExceptionText{"Unknown exception. You should save your work and relaunch the program."};
+
+// Long I/O operations call this through FDeferredWorkHook to keep the GUI
+// alive: one idle pass.
+void runOneIdlePass()
+{
+    if (UController* controller = UController::get())
+        controller->idle();
+}
+
+}  // namespace
+
+UController::UController(int32_t mode) : mode(mode), guiThread(pthread_self())
+{
+    // Published first: what the constructor builds may call back.
+    current = this;
+    desktop = new UDesktop;
+    colorSpace = new UColorSpace;
+    loopMessenger = FMessenger::getGlobal();
+    if (loopMessenger)
+        loopMessenger->enterLoop();
+    UControllerShell::install(this);
+    FDeferredWorkHook::setFunction(&runOneIdlePass);
+}
+
+UController::~UController()
+{
+    FDeferredWorkHook::setFunction(nullptr);
+    UControllerShell::uninstall();
+    runTerminators();
+    // Parked objects go now: no idle pass will come for them.
+    releaseDeferred();
+    if (loopMessenger)
+        loopMessenger->leaveLoop();
+    if (desktop)
+        desktop->release();
+    if (colorSpace)
+        colorSpace->release();
+    // The event loop belongs to this controller's GUI: its timers and queued
+    // events must not reach a later one.
+    PlatformEventLoop::reset();
+    current = nullptr;
+}
+
+int32_t UController::queryInterface(const FUID& iid, void** object)
+{
+    if (iid == IPlatform::iid || iid == IPlatform2::iid)
+    {
+        *object = static_cast<IPlatform2*>(this);
+        return kResultOk;
+    }
+    return CmObject::queryInterface(iid, object);
+}
+
+// ----- IPlatform ----------------------------------------------------------------
+
+int32_t UController::processEvents()
+{
+    idle();
+    updateModifierFlags();
+    PlatformEventLoop::pump();
+    return 1;
+}
+
+int32_t UController::addIdleHandler(IIdleHandler* handler)
+{
+    std::lock_guard<std::recursive_mutex> guard(receiverLock);
+    idleHandlers.push_back(handler);
+    return kResultOk;
+}
+
+int32_t UController::removeIdleHandler(IIdleHandler* handler)
+{
+    std::lock_guard<std::recursive_mutex> guard(receiverLock);
+    auto found = std::find(idleHandlers.begin(), idleHandlers.end(), handler);
+    if (found == idleHandlers.end())
+        return kInvalidArgument;
+    idleHandlers.erase(found);
+    return kResultOk;
+}
+
+void UController::setWaitCursor(bool state)
+{
+    waitCursor = state;
+    PlatformInput::setCursor(state ? kWaitCursorId : 0);
+}
+
+void UController::showCursor(bool state)
+{
+    PlatformInput::setCursorVisible(state);
+}
+
+// ----- IPlatform2 ---------------------------------------------------------------
+
+bool UController::isGUIThread()
+{
+    return pthread_equal(pthread_self(), guiThread) != 0;
+}
+
+bool UController::isUserCancelRequested()
+{
+    return PlatformInput::get().userCancel;
+}
+
+bool UController::isMouseStillDown()
+{
+    return PlatformInput::get().buttons != 0;
+}
+
+void UController::updateModifierFlags()
+{
+    keyModifiers = int32_t(PlatformInput::get().modifiers);
+}
+
+// ----- the idle pass -----------------------------------------------------------------
+
+int32_t UController::idle()
+{
+    // Re-entry from an idle client, or passes suspended.
+    if (idleGuard)
+        return 1;
+
+    if (pendingActivation)
+    {
+        pendingActivation = false;
+        const int32_t plane = std::exchange(pendingActivationPlane, -1);
+        if (plane >= 0 && desktop)
+        {
+            UView* front = desktop->getPlane(plane) ? desktop->getPlane(plane)->getFrontWindow() : nullptr;
+            if (front && windowActivation)
+                windowActivation(front);
+        }
+    }
+
+    uint32_t now = milliseconds();
+    // Passes at least about 5 ms apart. A next time far ahead means the clock
+    // went backwards or wrapped: reset it so that the following pass runs.
+    const int32_t ahead = int32_t(nextIdleTime - now);
+    if (ahead > 5)
+    {
+        if (ahead > 10)
+            nextIdleTime = 0;
+        return 1;
+    }
+    nextIdleTime = now + 10;
+
+    if (!mouseTracking && !modalWindow && !waitCursor)
+    {
+        const PlatformInputState input = PlatformInput::get();
+        if (input.x != lastMousePosition.x || input.y != lastMousePosition.y)
+        {
+            const FTypes::Point where(input.x, input.y);
+            if (mouseMoveRoute)
+                mouseMoveRoute(where);
+            lastMousePosition = where;
+        }
+    }
+
+    idleGuard = true;
+    // Views may leave the list from inside onIdle (a destroyed view forgets
+    // itself): walk by index and re-read the size.
+    for (size_t index = 0; index < idleViews.size(); ++index)
+        idleViews[index]->onIdle(now);
+
+    {
+        std::lock_guard<std::recursive_mutex> guard(receiverLock);
+        idleDispatch = true;
+        if (!idleReceivers.empty())
+        {
+            FMessage message("Idle");
+            message.setInt("CurrentTicks", int64_t(int32_t(now)));
+            for (size_t index = 0; index < idleReceivers.size(); ++index)
+                if (CmObject* receiver = idleReceivers[index])
+                    receiver->handleMessage(&message);
+        }
+        for (size_t index = 0; index < idleHandlers.size(); ++index)
+            idleHandlers[index]->onIdle();
+        idleDispatch = false;
+    }
+
+    releaseDeferred();
+    idleGuard = false;
+
+    deliverPostedAndDeferred();
+    releaseDeferred();
+    return 1;
+}
+
+void UController::deliverPostedAndDeferred()
+{
+    if (FMessenger* messenger = FMessenger::getGlobal())
+        messenger->dispatchPosted();
+    if (FDependencies* dependencies = FDependencies::getInstance())
+        dependencies->deliverDeferred(nullptr);
+}
+
+void UController::runDeferredWork()
+{
+    PlatformEvent event;
+    if (PlatformEventLoop::receiveNextEvent({}, 0.05, event) == kPlatformEventNoErr)
+        PlatformEventLoop::dispatchEvent(event);
+    FDependencies* dependencies = FDependencies::getInstance();
+    if (dependencies)
+        dependencies->deliverDeferred(nullptr);
+    if (FMessenger* messenger = FMessenger::getGlobal())
+        messenger->dispatchPosted();
+    if (dependencies)
+        dependencies->deliverDeferred(nullptr);
+    while (!menusToRebuild.empty())
+    {
+        IMenuRebuild* menu = menusToRebuild.front();
+        menusToRebuild.erase(menusToRebuild.begin());
+        menu->rebuildNative();
+    }
+}
+
+bool UController::processDeferred()
+{
+    try
+    {
+        runDeferredWork();
+    }
+    catch (const FException& exception)
+    {
+        mouseTracking = false;
+        UAlert::showNoteAlert(exception.getText());
+    }
+    catch (...)
+    {
+        mouseTracking = false;
+        if (unknownExceptionAlerts < kMaxUnknownExceptionAlerts)
+        {
+            ++unknownExceptionAlerts;
+            UAlert::showNoteAlert(getTranslatedText(unknownExceptionText));
+        }
+    }
+    return !quitFlag;
+}
+
+void UController::flushEvents()
+{
+    if (eventFlushDisabled)
+        return;
+    while (hasPendingEvents())
+        processDeferred();
+    deliverPostedAndDeferred();
+}
+
+bool UController::hasPendingEvents() const
+{
+    return PlatformEventLoop::hasEvents();
+}
+
+void UController::addIdleReceiver(CmObject* receiver)
+{
+    std::lock_guard<std::recursive_mutex> guard(receiverLock);
+    idleReceivers.push_back(receiver);
+}
+
+void UController::removeIdleReceiver(CmObject* receiver)
+{
+    std::lock_guard<std::recursive_mutex> guard(receiverLock);
+    auto found = std::find(idleReceivers.begin(), idleReceivers.end(), receiver);
+    if (found != idleReceivers.end())
+        idleReceivers.erase(found);
+}
+
+void UController::setIdleView(UView* view, bool state)
+{
+    if (state)
+        idleViews.push_back(view);
+    else
+        idleViews.erase(std::remove(idleViews.begin(), idleViews.end(), view), idleViews.end());
+}
+
+bool UController::setIdleSuspended(bool state)
+{
+    return std::exchange(idleGuard, state);
+}
+
+void UController::deferRelease(CmObject* object)
+{
+    if (!object)
+        return;
+    std::lock_guard<std::recursive_mutex> guard(queueLock);
+    deferredReleases.push_back(object);
+}
+
+void UController::releaseDeferred()
+{
+    std::vector<CmObject*> parked;
+    {
+        std::lock_guard<std::recursive_mutex> guard(queueLock);
+        parked.swap(deferredReleases);
+    }
+    // Released outside the lock: a destructor may park further objects.
+    for (CmObject* object : parked)
+        object->release();
+}
+
+void UController::invalidateMenu(IMenuRebuild* menu)
+{
+    if (!menu)
+        menu = menuBar;
+    if (!menu || (menu->getMenuState() & IMenuRebuild::kQueued))
+        return;
+    menu->setMenuState(menu->getMenuState() | IMenuRebuild::kQueued);
+    menusToRebuild.push_back(menu);
+}
+
+void UController::fireTimer(UTimer* timer)
+{
+    if (!timer || !timer->getTarget())
+        return;
+    CmObject* target = timer->getTarget();
+    FMessage message("Timer");
+    message.setObject("Timer", timer, 0);
+    // The handler may kill the timer: nothing touches it afterwards.
+    target->handleMessage(&message);
+}
+
+void UController::releaseObject(CmObject* object)
+{
+    if (object)
+        object->decrementRefCount();
+}
+
+uint32_t UController::milliseconds()
+{
+    const uint32_t ticks = PlatformClock::tickCount();
+    return uint32_t(ticks * 1000u) / 60u;
+}
+
+void UController::sleepFor(int32_t milliseconds)
+{
+    platform::sleepMilliseconds(milliseconds);
+}
+
+void UController::setPendingActivation(int32_t plane)
+{
+    pendingActivation = true;
+    pendingActivationPlane = plane;
+}
+
+UController::MouseMoveRoute UController::setMouseMoveRoute(MouseMoveRoute route)
+{
+    return std::exchange(mouseMoveRoute, route);
+}
+
+UController::WindowActivation UController::setWindowActivation(WindowActivation activation)
+{
+    return std::exchange(windowActivation, activation);
+}

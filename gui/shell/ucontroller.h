@@ -1,0 +1,183 @@
+#pragma once
+// UController: the toolkit's platform controller, the one object per process
+// between the toolkit and the window system. It owns the desktop and the
+// colour space, runs the idle pass (the GUI's heartbeat, called from the
+// event loop's idle timer or a host's pump), keeps the idle clients (views,
+// receivers of the "Idle" message, IIdleHandlers), parks objects for a
+// deferred release and menus for a rebuild, and delivers UI timer ticks.
+//
+// While a controller exists the GUI loop counts as running: it is entered as
+// a loop of the program's messenger (so a worker waiting for an answer from
+// the GUI thread waits, with its bound), it answers the alert service's shell
+// questions and it processes deferred work for long I/O operations.
+//
+// Destruction runs the terminators and leaves no state behind (desktop,
+// planes, timers, idle lists, queues), so a later controller starts afresh.
+//
+// GUI thread only, except where an operation says otherwise.
+
+#include <pthread.h>
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "base/geometry/ftypespoint.h"
+#include "base/object/cmobject.h"
+#include "gui/shell/iplatform.h"
+
+class FMessenger;
+class IMenuRebuild;
+class UColorSpace;
+class UDesktop;
+class UTimer;
+class UView;
+
+class UController : public CmObject, public IPlatform2
+{
+    CM_DECLARE_CLASS_COMMON(UController, CmObject)
+public:
+    // Mode 3: a plug-in inside a host; any other value: stand-alone.
+    static constexpr int32_t kPluginMode = 3;
+    static constexpr int32_t kMaxUnknownExceptionAlerts = 5;
+
+    // Where a synthetic mouse move goes; the input routing installs it.
+    using MouseMoveRoute = void (*)(const FTypes::Point& where);
+    // Makes a window active (the window layer installs it); used by the
+    // pending activation of the idle pass.
+    using WindowActivation = void (*)(UView* window);
+
+    explicit UController(int32_t mode = kPluginMode);
+    UController(const UController&) = delete;
+    UController& operator=(const UController&) = delete;
+    ~UController() override;
+    // The controller is one of a kind: no copies.
+    CmObject* clone() const override { return nullptr; }
+
+    // The current controller, or null.
+    static UController* get() { return current; }
+
+    // ----- FUnknown: IPlatform and IPlatform2 give the IPlatform2 face ------
+    int32_t queryInterface(const FUID& iid, void** object) override;
+    int32_t addRef() override { return 1; }
+    int32_t release() override { return 1; }
+
+    // ----- IPlatform ----------------------------------------------------------
+    int32_t processEvents() override;
+    // Any thread (receiver lock).
+    int32_t addIdleHandler(IIdleHandler* handler) override;
+    int32_t removeIdleHandler(IIdleHandler* handler) override;
+    // The wait cursor shows in the cursor sink (id kWaitCursorId).
+    void setWaitCursor(bool state) override;
+    bool isWaitCursor() override { return waitCursor; }
+    void showCursor(bool state) override;
+    void sleep(int32_t milliseconds) override { sleepFor(milliseconds); }
+    uint32_t getMilliseconds() override { return milliseconds(); }
+
+    // ----- IPlatform2 ---------------------------------------------------------
+    bool isQuitting() override { return quitFlag; }
+    bool isApplicationActive() override { return applicationActive; }
+    // Any thread.
+    bool isGUIThread() override;
+    bool isUserCancelRequested() override;
+    int32_t getKeyModifiers() override { return keyModifiers; }
+    bool isMouseStillDown() override;
+
+    static constexpr int32_t kWaitCursorId = 4;
+
+    // ----- the idle pass ----------------------------------------------------------
+    // Returns 1. See the source for the order of its steps.
+    int32_t idle();
+    // One event, then posted messages, deferred changes and menu rebuilds;
+    // true while not quitting. Exceptions escaping the work become note
+    // alerts (unknown ones for the first kMaxUnknownExceptionAlerts only).
+    bool processDeferred();
+    // Unless disabled: processDeferred while events are queued, then posted
+    // messages and deferred changes.
+    void flushEvents();
+    void setEventFlushDisabled(bool state) { eventFlushDisabled = state; }
+    bool hasPendingEvents() const;
+    // Re-reads the modifier keys from the live input state.
+    void updateModifierFlags();
+
+    // Any thread (receiver lock). No reference is taken.
+    void addIdleReceiver(CmObject* receiver);
+    void removeIdleReceiver(CmObject* receiver);
+    // Appends (no duplicate test) or removes the view.
+    void setIdleView(UView* view, bool state);
+    // Sets the idle guard and returns its previous value.
+    bool setIdleSuspended(bool state);
+    bool isIdleSuspended() const { return idleGuard; }
+
+    // Parks the object (taking over the caller's reference) until the next
+    // idle pass releases it. Any thread.
+    void deferRelease(CmObject* object);
+    // Queues a menu for a rebuild in processDeferred; null means the menu
+    // bar. A queued menu (IMenuRebuild::kQueued) is not queued again.
+    void invalidateMenu(IMenuRebuild* menu);
+    void setMenuBar(IMenuRebuild* menuBar) { this->menuBar = menuBar; }
+    IMenuRebuild* getMenuBar() const { return menuBar; }
+
+    // One tick of a UI timer: the message "Timer" with the timer as object
+    // attribute "Timer" to its target. Nothing touches the timer afterwards.
+    static void fireTimer(UTimer* timer);
+    // Drops one reference of the object.
+    static void releaseObject(CmObject* object);
+
+    // TickCount x 1000 / 60 in unsigned 32-bit arithmetic (it wraps).
+    static uint32_t milliseconds();
+    static void sleepFor(int32_t milliseconds);
+
+    void quit() { quitFlag = true; }
+    bool isMouseTracking() const { return mouseTracking; }
+    void setMouseTracking(bool state) { mouseTracking = state; }
+    UView* getModalWindow() const { return modalWindow; }
+    void setModalWindow(UView* window) { modalWindow = window; }
+    const FTypes::Point& getLastMousePosition() const { return lastMousePosition; }
+    // The next idle pass makes the front window of the plane active.
+    void setPendingActivation(int32_t plane);
+    int32_t getMode() const { return mode; }
+    int32_t getUnknownExceptionAlertCount() const { return unknownExceptionAlerts; }
+    // Next idle time, for the throttle (32-bit milliseconds).
+    uint32_t getNextIdleTime() const { return nextIdleTime; }
+    void setNextIdleTime(uint32_t time) { nextIdleTime = time; }
+
+    static MouseMoveRoute setMouseMoveRoute(MouseMoveRoute route);
+    static WindowActivation setWindowActivation(WindowActivation activation);
+
+private:
+    // Empties the deferred-release list under the queue lock.
+    void releaseDeferred();
+    void deliverPostedAndDeferred();
+    void runDeferredWork();
+
+    static UController* current;
+
+    bool quitFlag = false;
+    bool applicationActive = true;
+    bool mouseTracking = false;
+    bool idleGuard = false;
+    bool idleDispatch = false;
+    bool waitCursor = false;
+    bool eventFlushDisabled = false;
+    int32_t keyModifiers = 0;
+    int32_t mode;
+    pthread_t guiThread;
+    FMessenger* loopMessenger = nullptr;
+    UDesktop* desktop = nullptr;
+    UColorSpace* colorSpace = nullptr;
+    UView* modalWindow = nullptr;
+    IMenuRebuild* menuBar = nullptr;
+    int32_t pendingActivationPlane = -1;
+    bool pendingActivation = false;
+    uint32_t nextIdleTime = 0;
+    int32_t unknownExceptionAlerts = 0;
+    FTypes::Point lastMousePosition;
+    std::vector<UView*> idleViews;
+    std::recursive_mutex receiverLock;
+    std::vector<CmObject*> idleReceivers;
+    std::vector<IIdleHandler*> idleHandlers;
+    std::recursive_mutex queueLock;
+    std::vector<CmObject*> deferredReleases;
+    std::vector<IMenuRebuild*> menusToRebuild;
+};

@@ -1,0 +1,440 @@
+// The platform controller: the idle pass (throttle, re-entry, mouse-move
+// synthesis, idle clients), deferred work, the millisecond clock, the loop
+// it stands for (messenger loop, alert shell, deferred-work hook) and a
+// second start in one process.
+
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/messaging/fmessage.h"
+#include "base/messaging/fmessenger.h"
+#include "base/object/cmref.h"
+#include "gui/alerts/ualertshell.h"
+#include "gui/shell/imenurebuild.h"
+#include "gui/shell/ucontroller.h"
+#include "gui/shell/utimer.h"
+#include "gui/views/uview.h"
+#include "gui/windows/udesktop.h"
+#include "io/filesystem/shell/fdeferredworkhook.h"
+#include "platform/dialogs/platformalerts.h"
+#include "platform/events/platformclock.h"
+#include "platform/events/platformeventloop.h"
+#include "platform/events/platformeventtarget.h"
+#include "platform/events/platforminput.h"
+
+namespace
+{
+
+// A manual clock well past 0, live input restored, one controller.
+class ControllerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PlatformClock::setManualTicks(600);
+        controller = new UController;
+    }
+    void TearDown() override { delete controller; }
+
+    // Moves the manual clock on by whole ticks (16.7 ms each).
+    static void advanceTicks(uint64_t ticks) { PlatformClock::setManualTicks(PlatformClock::tickCount() + ticks); }
+
+    PlatformClock::ManualScope clock;
+    PlatformInput::Scope input;
+    UController* controller = nullptr;
+};
+
+// Counts its idle turns and what they carried.
+class IdleView : public UView
+{
+public:
+    void onIdle(uint32_t& time) override { times.push_back(time); }
+    std::vector<uint32_t> times;
+};
+
+class IdleReceiver : public CmObject
+{
+public:
+    CmObject* clone() const override { return nullptr; }
+    int32_t handleMessage(FMessage* message) override
+    {
+        if (!message->isName("Idle"))
+            return 0;
+        ticks.push_back(message->getInt("CurrentTicks"));
+        isInteger = message->getString("CurrentTicks") == nullptr && message->getFloat("CurrentTicks") == 0.0;
+        if (reenter)
+            UController::get()->idle();
+        return 1;
+    }
+    std::vector<int64_t> ticks;
+    bool isInteger = false;
+    bool reenter = false;
+};
+
+class CountingHandler : public IIdleHandler
+{
+public:
+    int32_t queryInterface(const FUID&, void** object) override
+    {
+        *object = nullptr;
+        return kNoInterface;
+    }
+    int32_t addRef() override { return 1; }
+    int32_t release() override { return 1; }
+    void onIdle() override { ++calls; }
+    int32_t calls = 0;
+};
+
+}  // namespace
+
+TEST_F(ControllerTest, IdlePassIsThrottledAndResetsAfterAClockJump)
+{
+    IdleReceiver receiver;
+    controller->addIdleReceiver(&receiver);
+    controller->idle();
+    ASSERT_EQ(receiver.ticks.size(), 1u);
+    // Same tick: under 5 ms later, nothing happens.
+    controller->idle();
+    EXPECT_EQ(receiver.ticks.size(), 1u);
+    advanceTicks(1);
+    controller->idle();
+    EXPECT_EQ(receiver.ticks.size(), 2u);
+
+    // Next idle time 20 ms ahead (the clock jumped back): this pass returns
+    // and resets it, the following one runs.
+    advanceTicks(1);
+    controller->setNextIdleTime(UController::milliseconds() + 20);
+    controller->idle();
+    EXPECT_EQ(receiver.ticks.size(), 2u);
+    EXPECT_EQ(controller->getNextIdleTime(), 0u);
+    controller->idle();
+    EXPECT_EQ(receiver.ticks.size(), 3u);
+    controller->removeIdleReceiver(&receiver);
+}
+
+TEST_F(ControllerTest, IdleClientsShareTheTicksAndCannotReenter)
+{
+    CmRef<IdleView> view = CmRef<IdleView>::adopt(new IdleView);
+    IdleReceiver receiver;
+    receiver.reenter = true;
+    CountingHandler first, second;
+    controller->setIdleView(view.get(), true);
+    controller->addIdleReceiver(&receiver);
+    EXPECT_EQ(controller->addIdleHandler(&first), kResultOk);
+    EXPECT_EQ(controller->addIdleHandler(&second), kResultOk);
+    EXPECT_EQ(controller->addIdleHandler(&first), kResultOk);
+
+    controller->idle();
+    ASSERT_EQ(view->times.size(), 1u);
+    // The nested pass from the receiver returned at once: one turn each.
+    ASSERT_EQ(receiver.ticks.size(), 1u);
+    EXPECT_EQ(receiver.ticks[0], int64_t(view->times[0]));
+    EXPECT_EQ(view->times[0], UController::milliseconds());
+    EXPECT_TRUE(receiver.isInteger);
+    EXPECT_EQ(first.calls, 2);
+    EXPECT_EQ(second.calls, 1);
+
+    // The first of two registrations goes; an unknown handler answers 2.
+    EXPECT_EQ(controller->removeIdleHandler(&first), kResultOk);
+    advanceTicks(1);
+    controller->idle();
+    EXPECT_EQ(first.calls, 3);
+    EXPECT_EQ(controller->removeIdleHandler(&first), kResultOk);
+    EXPECT_EQ(controller->removeIdleHandler(&first), kInvalidArgument);
+    EXPECT_EQ(controller->removeIdleHandler(&second), kResultOk);
+    controller->removeIdleReceiver(&receiver);
+    controller->setIdleView(view.get(), false);
+}
+
+namespace
+{
+
+std::vector<FTypes::Point> routedMoves;
+void recordMove(const FTypes::Point& where)
+{
+    routedMoves.push_back(where);
+}
+
+}  // namespace
+
+TEST_F(ControllerTest, MouseMovesAreSynthesisedOnlyWhenNothingHoldsTheMouse)
+{
+    UController::MouseMoveRoute previous = UController::setMouseMoveRoute(&recordMove);
+    routedMoves.clear();
+    struct Step
+    {
+        int32_t x, y;
+        bool tracking, waitCursor;
+        size_t routed;
+    };
+    const Step steps[] = {
+        {0, 0, false, false, 0},    // not moved
+        {10, 20, true, false, 0},   // a view tracks the mouse
+        {10, 20, false, true, 0},   // the wait cursor shows
+        {10, 20, false, false, 1},  // routed once the conditions end
+        {10, 20, false, false, 1},  // not moved again
+        {11, 20, false, false, 2},
+    };
+    for (const Step& step : steps)
+    {
+        PlatformInputState state;
+        state.x = step.x;
+        state.y = step.y;
+        PlatformInput::set(state);
+        controller->setMouseTracking(step.tracking);
+        controller->setWaitCursor(step.waitCursor);
+        advanceTicks(1);
+        controller->idle();
+        EXPECT_EQ(routedMoves.size(), step.routed) << step.x << (step.tracking ? " tracking" : "");
+    }
+    EXPECT_EQ(routedMoves.back().x, 11);
+    EXPECT_EQ(routedMoves.back().y, 20);
+    UController::setMouseMoveRoute(previous);
+}
+
+TEST(ControllerClock, MillisecondsAreTicksTimesThousandBySixtyInThirtyTwoBits)
+{
+    PlatformClock::ManualScope clock;
+    const struct
+    {
+        uint64_t ticks;
+        uint32_t expected;
+    } cases[] = {
+        {0, 0},
+        {60, 1000},
+        {4294967, 71582783},     // 4294967000 still fits 32 bits
+        {4294968, 11},           // 4294968000 wraps to 704
+        {0xFFFFFFFF, 71582771},  // (2^32 - 1) x 1000 wraps to 2^32 - 1000
+        {0x100000000ull, 0},     // the tick counter itself wraps
+    };
+    for (const auto& c : cases)
+    {
+        PlatformClock::setManualTicks(c.ticks);
+        EXPECT_EQ(UController::milliseconds(), c.expected) << c.ticks;
+    }
+}
+
+namespace
+{
+
+class Parked : public CmObject
+{
+public:
+    Parked(bool* released, pthread_t* releasedOn) : released(released), releasedOn(releasedOn) {}
+    ~Parked() override
+    {
+        *released = true;
+        *releasedOn = pthread_self();
+    }
+    CmObject* clone() const override { return nullptr; }
+    bool* released;
+    pthread_t* releasedOn;
+};
+
+class Menu : public IMenuRebuild
+{
+public:
+    uint32_t getMenuState() const override { return state; }
+    void setMenuState(uint32_t value) override { state = value; }
+    void rebuildNative() override
+    {
+        ++rebuilds;
+        state &= ~kQueued;
+    }
+    uint32_t state = 0;
+    int32_t rebuilds = 0;
+};
+
+}  // namespace
+
+TEST_F(ControllerTest, DeferredReleaseHappensOnTheGuiThreadAtTheNextPass)
+{
+    pthread_t releasedOn{};
+    bool released = false;
+    Parked* parked = new Parked(&released, &releasedOn);
+    std::thread worker([&] { controller->deferRelease(parked); });
+    worker.join();
+    EXPECT_FALSE(released);
+    controller->idle();
+    EXPECT_TRUE(released);
+    EXPECT_TRUE(pthread_equal(releasedOn, pthread_self()));
+}
+
+TEST_F(ControllerTest, MenusAreRebuiltOnceInProcessDeferred)
+{
+    Menu menu, bar;
+    controller->invalidateMenu(&menu);
+    controller->invalidateMenu(&menu);
+    // Null means the menu bar; without one nothing is queued.
+    controller->invalidateMenu(nullptr);
+    controller->setMenuBar(&bar);
+    controller->invalidateMenu(nullptr);
+    EXPECT_EQ(menu.rebuilds, 0);
+    EXPECT_TRUE(controller->processDeferred());
+    EXPECT_EQ(menu.rebuilds, 1);
+    EXPECT_EQ(bar.rebuilds, 1);
+    EXPECT_EQ(menu.state & IMenuRebuild::kQueued, 0u);
+    controller->processDeferred();
+    EXPECT_EQ(menu.rebuilds, 1);
+    controller->setMenuBar(nullptr);
+}
+
+namespace
+{
+
+class AlertLog : public platform::DialogResponder
+{
+public:
+    int32_t answerStandardAlert(const platform::StandardAlert& alert) override
+    {
+        messages.push_back(alert.message ? alert.message : "");
+        return platform::kAlertDefaultItem;
+    }
+    platform::SaveChangesAction answerSaveChanges(const platform::SaveChangesDialog&) override
+    {
+        return platform::SaveChangesAction::kCancel;
+    }
+    std::vector<std::string> messages;
+};
+
+int32_t throwUnknown(PlatformHandlerCall&, PlatformEvent&, void*)
+{
+    throw 42;
+}
+
+}  // namespace
+
+TEST_F(ControllerTest, OnlyTheFirstFiveUnknownExceptionsShowAnAlert)
+{
+    AlertLog log;
+    platform::DialogResponder* previous = platform::setDialogResponder(&log);
+    const uint64_t handler = PlatformEventTarget::dispatcher().installHandler(&throwUnknown, {}, nullptr);
+    controller->setMouseTracking(true);
+    for (int i = 0; i < 7; ++i)
+    {
+        PlatformEventLoop::postEvent(PlatformEvent(platformFourCC("test"), 1));
+        EXPECT_TRUE(controller->processDeferred());
+        EXPECT_FALSE(controller->isMouseTracking());
+    }
+    PlatformEventTarget::dispatcher().removeHandler(handler);
+    platform::setDialogResponder(previous);
+    EXPECT_EQ(log.messages,
+              std::vector<std::string>(5, "Unknown exception. You should save your work and relaunch the program."));
+    EXPECT_EQ(controller->getUnknownExceptionAlertCount(), 5);
+}
+
+namespace
+{
+
+class Mailbox : public CmObject
+{
+public:
+    CmObject* clone() const override { return nullptr; }
+    int32_t handleMessage(FMessage* message) override
+    {
+        received.push_back(message->getName());
+        return 1;
+    }
+    std::vector<std::string> received;
+};
+
+}  // namespace
+
+TEST_F(ControllerTest, TheControllerIsTheRunningGuiLoop)
+{
+    FMessenger* messenger = FMessenger::getGlobal();
+    ASSERT_NE(messenger, nullptr);
+    EXPECT_TRUE(messenger->isLoopRunning());
+    EXPECT_TRUE(UAlertShell::get().hasGuiLoop());
+    EXPECT_TRUE(UAlertShell::get().isGuiThread());
+    bool workerIsGui = true;
+    std::thread worker([&] { workerIsGui = UAlertShell::get().isGuiThread() || controller->isGUIThread(); });
+    worker.join();
+    EXPECT_FALSE(workerIsGui);
+
+    // The shell's idle switch is the controller's guard.
+    UAlertShell::get().enableIdle(false);
+    EXPECT_TRUE(controller->isIdleSuspended());
+    UAlertShell::get().enableIdle(true);
+    EXPECT_FALSE(controller->isIdleSuspended());
+
+    // Long I/O operations run one pass, which delivers posted messages.
+    Mailbox mailbox;
+    messenger->post(&mailbox, new FMessage("Hello"));
+    FDeferredWorkHook::run();
+    EXPECT_EQ(mailbox.received, std::vector<std::string>{"Hello"});
+
+    delete controller;
+    controller = nullptr;
+    EXPECT_FALSE(messenger->isLoopRunning());
+    EXPECT_FALSE(UAlertShell::get().hasGuiLoop());
+    messenger->post(&mailbox, new FMessage("Late"));
+    FDeferredWorkHook::run();
+    EXPECT_EQ(mailbox.received.size(), 1u);
+    messenger->cancelPostedForObject(&mailbox);
+}
+
+namespace
+{
+
+class ShellTimerTarget : public CmObject
+{
+public:
+    CmObject* clone() const override { return nullptr; }
+    int32_t handleMessage(FMessage* message) override
+    {
+        if (message->isName("Timer"))
+            ids.push_back(message->getInt("Timer"));
+        return 1;
+    }
+    std::vector<int64_t> ids;
+};
+
+}  // namespace
+
+TEST_F(ControllerTest, AlertShellTimersTickWithTheirNumber)
+{
+    ShellTimerTarget target;
+    const int32_t id = UAlertShell::get().startTimer(100, &target);
+    ASSERT_NE(id, 0);
+    PlatformEventLoop::advanceClock(0.25);
+    EXPECT_EQ(target.ids, (std::vector<int64_t>{id, id}));
+    UAlertShell::get().killTimer(id);
+    PlatformEventLoop::advanceClock(0.5);
+    EXPECT_EQ(target.ids.size(), 2u);
+}
+
+TEST_F(ControllerTest, ASecondStartInOneProcessBeginsClean)
+{
+    UDesktop* first = UDesktop::get();
+    ASSERT_NE(first, nullptr);
+    CmRef<UView> window = CmRef<UView>::adopt(new UView);
+    first->getTopPlane()->addChild(window.get());
+    ShellTimerTarget target;
+    UTimer* timer = UTimer::create(&target, 0, 100);
+    EXPECT_EQ(PlatformEventLoop::countTimers(), 1);
+
+    delete controller;
+    controller = nullptr;
+    EXPECT_EQ(UController::get(), nullptr);
+    EXPECT_EQ(UDesktop::get(), nullptr);
+    EXPECT_EQ(PlatformEventLoop::countTimers(), 0);
+    UTimer::kill(timer);
+
+    controller = new UController;
+    ASSERT_NE(UDesktop::get(), nullptr);
+    EXPECT_EQ(UDesktop::get()->countWindows(), 0);
+    EXPECT_EQ(UController::get(), controller);
+    PlatformEventLoop::advanceClock(1.0);
+    EXPECT_TRUE(target.ids.empty());
+    IdleReceiver receiver;
+    controller->addIdleReceiver(&receiver);
+    controller->idle();
+    EXPECT_EQ(receiver.ticks.size(), 1u);
+    controller->removeIdleReceiver(&receiver);
+}

@@ -1,0 +1,339 @@
+#include "gui/windows/udesktop.h"
+
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "base/containers/cmcontainer.h"
+#include "base/messaging/fmessage.h"
+#include "base/object/cmref.h"
+#include "platform/windows/platformscreens.h"
+#include "platform/windows/platformwindow.h"
+
+CM_DEFINE_CLASS_RECORD(UDesktop, UView, nullptr, 0)
+
+UDesktop* UDesktop::current = nullptr;
+
+namespace
+{
+
+UDesktop::WindowDispose windowDispose = nullptr;
+
+FTypes::Rect toRect(const PlatformRect& rect)
+{
+    return FTypes::Rect(rect.left, rect.top, rect.right, rect.bottom);
+}
+
+// The window's name; "" when it has none.
+const char* nameOf(UView* window)
+{
+    const char* name = window->getName().text();
+    return name ? name : "";
+}
+
+bool isOfClass(UView* window, const char* className)
+{
+    return !className || window->isKindOf(className);
+}
+
+bool isWindowOrContentOf(UView* window, const char* className)
+{
+    if (window->isKindOf(className))
+        return true;
+    UView* content = window->getFirstChild();
+    return content && content->isKindOf(className);
+}
+
+// The window's answer to "ModelCompare" with the model under the key.
+bool comparesTo(UView* window, const char* key, CmObject* model)
+{
+    FMessage message("ModelCompare");
+    message.setObject(key, model, 0);
+    return window->handleMessage(&message) == 1;
+}
+
+}  // namespace
+
+UDesktop::UDesktop()
+{
+    displayCount = PlatformScreens::count();
+    setRect(getDesktopRect(), false);
+    updateSize();
+    current = this;
+    const FTypes::Rect frame = getRect();
+    for (int32_t index = 0; index < kPlaneCount; ++index)
+    {
+        planes[index] = new UWindowPlane(frame);
+        // The desktop's child list owns the planes.
+        UView::addChild(planes[index]);
+    }
+}
+
+UDesktop::~UDesktop()
+{
+    for (UWindowPlane* plane : planes)
+        plane->clear();
+    if (current == this)
+        current = nullptr;
+}
+
+// ----- geometry -------------------------------------------------------------------
+
+bool UDesktop::updateFromPlatform()
+{
+    FTypes::Rect frame = getRect();
+    const int32_t count = PlatformScreens::count();
+    for (int32_t index = 0; index < count; ++index)
+    {
+        PlatformRect bounds;
+        if (PlatformScreens::getBounds(index, bounds))
+            frame.unite(toRect(bounds));
+    }
+    if (frame.differs(getRect()))
+    {
+        setRect(frame, false);
+        updateSize();
+    }
+    return true;
+}
+
+FTypes::Rect UDesktop::getDesktopRect()
+{
+    updateFromPlatform();
+    return getRect();
+}
+
+bool UDesktop::getDisplayBounds(int32_t index, FTypes::Rect& out, bool available)
+{
+    if (index < 0 || index >= PlatformScreens::count())
+        return false;
+    PlatformRect bounds;
+    if (!(available ? PlatformScreens::getWorkArea(index, bounds) : PlatformScreens::getBounds(index, bounds)))
+        return false;
+    out = toRect(bounds);
+    return true;
+}
+
+FTypes::Rect UDesktop::getMainAvailableBounds()
+{
+    FTypes::Rect bounds;
+    getDisplayBounds(0, bounds, true);
+    return bounds;
+}
+
+FTypes::Rect UDesktop::getMainWorkArea()
+{
+    FTypes::Rect area = getMainAvailableBounds();
+    FTypes::Rect display;
+    if (countDisplays() > 1 && getDisplayBounds(0, display, false))
+    {
+        FTypes::Rect common = area;
+        if (common.intersect(display))
+            area = common;
+    }
+    return area;
+}
+
+FTypes::Rect& UDesktop::centerOnMainDisplay(FTypes::Rect& rect)
+{
+    FTypes::Rect display;
+    if (countDisplays() < 2)
+        display = getMainAvailableBounds();
+    else
+        getDisplayBounds(0, display, false);
+    rect.centerIn(display);
+    return rect;
+}
+
+int32_t UDesktop::getDisplayIndexAt(const FTypes::Point& where)
+{
+    if (displayCount < 2)
+        return 0;
+    const int32_t count = countDisplays();
+    for (int32_t index = 0; index < count; ++index)
+    {
+        FTypes::Rect bounds;
+        if (getDisplayBounds(index, bounds, false) && bounds.pointInside(where))
+            return index;
+    }
+    return 0;
+}
+
+bool UDesktop::moveInsideDisplay(const FTypes::Point& where, FTypes::Rect& rect, int32_t inset)
+{
+    const int32_t count = countDisplays();
+    for (int32_t index = 0; index < count; ++index)
+    {
+        FTypes::Rect bounds;
+        if (!getDisplayBounds(index, bounds, false) || !bounds.pointInside(where))
+            continue;
+        bounds.inset(inset);
+        rect.moveInside(bounds);
+        return true;
+    }
+    return false;
+}
+
+int32_t UDesktop::countDisplays()
+{
+    displayCount = PlatformScreens::count();
+    return displayCount;
+}
+
+// ----- planes and searches --------------------------------------------------------------
+
+UWindowPlane* UDesktop::getPlane(int32_t index) const
+{
+    return index >= 0 && index < kPlaneCount ? planes[index] : nullptr;
+}
+
+UWindowPlane* UDesktop::findPlaneOf(const UView* window) const
+{
+    for (UWindowPlane* plane : planes)
+        if (plane->containsWindow(window))
+            return plane;
+    return nullptr;
+}
+
+template<typename Test>
+UView* UDesktop::findFirst(Test test) const
+{
+    for (UWindowPlane* plane : planes)
+        for (UView* window : plane->getWindows())
+            if (test(window))
+                return window;
+    return nullptr;
+}
+
+UView* UDesktop::findWindowByNativeWindow(const PlatformWindow* native) const
+{
+    if (!native)
+        return nullptr;
+    UView* owner = static_cast<UView*>(native->getUserData());
+    return findFirst([owner](UView* window) { return window == owner; });
+}
+
+UView* UDesktop::findWindowByName(const char* name) const
+{
+    const char* wanted = name ? name : "";
+    return findFirst([wanted](UView* window) { return std::strcmp(nameOf(window), wanted) == 0; });
+}
+
+UView* UDesktop::findWindowAt(const FTypes::Point& where) const
+{
+    PlatformWindow* native = nullptr;
+    if (PlatformWindow::findWindowAt(where.x, where.y, &native) < PlatformWindow::kInContent || !native)
+        return nullptr;
+    return findWindowByNativeWindow(native);
+}
+
+UView* UDesktop::findWindowByModel(const char* className, CmObject* model) const
+{
+    if (!model)
+        return className ? findFirst([className](UView* window) { return isWindowOrContentOf(window, className); })
+                         : nullptr;
+    return findFirst([className, model](UView* window)
+                     { return isOfClass(window, className) && comparesTo(window, "Model", model); });
+}
+
+UView* UDesktop::findWindowByNameAndModel(const char* name, CmObject* model) const
+{
+    const char* wanted = name ? name : "";
+    return findFirst(
+        [wanted, model](UView* window)
+        { return std::strcmp(nameOf(window), wanted) == 0 && (!model || comparesTo(window, "Model", model)); });
+}
+
+UView* UDesktop::findWindowByModels(const char* className, CmObject* models) const
+{
+    if (!models)
+        return findWindowByModel(className, nullptr);
+    return findFirst([className, models](UView* window)
+                     { return isOfClass(window, className) && comparesTo(window, "Models", models); });
+}
+
+void UDesktop::collectWindows(const char* className, CmContainer* container) const
+{
+    if (!container)
+        return;
+    findFirst(
+        [className, container](UView* window)
+        {
+            if (isOfClass(window, className))
+                container->add(window);
+            return false;
+        });
+}
+
+void UDesktop::collectWindowsByModel(const char* className, CmContainer* container, CmObject* model) const
+{
+    if (!container || !model)
+        return;
+    findFirst(
+        [className, container, model](UView* window)
+        {
+            if (isOfClass(window, className) && comparesTo(window, "Model", model))
+                container->add(window);
+            return false;
+        });
+}
+
+int32_t UDesktop::countWindows() const
+{
+    int32_t count = 0;
+    for (UWindowPlane* plane : planes)
+        count += plane->countWindows();
+    return count;
+}
+
+// ----- closing and messages -----------------------------------------------------------------
+
+void UDesktop::disposeWindow(UView* window)
+{
+    if (windowDispose)
+        windowDispose(window);
+    // Whatever the window layer did, the window leaves its plane, so that
+    // the closing loops make progress.
+    if (UWindowPlane* plane = findPlaneOf(window))
+        plane->removeChild(window);
+}
+
+bool UDesktop::closeAllWindows()
+{
+    for (UWindowPlane* plane : planes)
+        while (UView* front = plane->getFrontWindow())
+            disposeWindow(front);
+    return true;
+}
+
+bool UDesktop::closeWindowsOfClass(const char* className)
+{
+    bool disposed = false;
+    for (int32_t round = 0; round < kMaxClassDisposals; ++round)
+    {
+        UView* window = findWindowByModel(className, nullptr);
+        if (!window)
+            break;
+        disposeWindow(window);
+        disposed = true;
+    }
+    return disposed;
+}
+
+int32_t UDesktop::handleMessage(FMessage* message)
+{
+    for (UWindowPlane* plane : planes)
+    {
+        // A copy: deliveries may close windows and so change the plane.
+        const std::vector<UView*> copy = plane->getWindows();
+        for (UView* window : copy)
+            if (plane->containsWindow(window))
+                window->handleMessage(message);
+    }
+    return 1;
+}
+
+UDesktop::WindowDispose UDesktop::setWindowDispose(WindowDispose dispose)
+{
+    return std::exchange(windowDispose, dispose);
+}

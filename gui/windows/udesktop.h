@@ -1,0 +1,120 @@
+#pragma once
+// UDesktop: the toolkit's model of the screen. Its frame is the union of
+// every display seen since start-up (it grows, never shrinks); its five
+// children are the window planes, searched in index order and each front to
+// back:
+//   0 pop-up windows, 1 the modal window, 2 panels, 3 full-screen windows,
+//   4 document windows and dialogs (the top plane).
+// Display 0 is the main display. The desktop is made by the platform
+// controller and reached through get() while it exists.
+//
+// Window operations that belong to the window class (its native window,
+// disposal) reach it through the hooks below; a native window's user data
+// is the toolkit window that owns it.
+//
+// GUI thread only.
+
+#include <cstdint>
+
+#include "gui/views/uview.h"
+#include "gui/windows/uwindowplane.h"
+
+class CmContainer;
+class PlatformWindow;
+
+class UDesktop : public UView
+{
+    CM_DECLARE_CLASS_COMMON(UDesktop, UView)
+public:
+    static constexpr int32_t kPlaneCount = 5;
+    static constexpr int32_t kPopupPlane = 0;
+    static constexpr int32_t kModalPlane = 1;
+    static constexpr int32_t kPanelPlane = 2;
+    static constexpr int32_t kFullScreenPlane = 3;
+    static constexpr int32_t kTopPlane = 4;
+    static constexpr int32_t kMaxClassDisposals = 1000;
+
+    // Disposes a window (takes it off the screen and out of its plane).
+    using WindowDispose = void (*)(UView* window);
+
+    UDesktop();
+    ~UDesktop() override;
+
+    static UDesktop* get() { return current; }
+
+    // ----- geometry -------------------------------------------------------------
+    // Unites the frame with every display's bounds.
+    bool updateFromPlatform() override;
+    // The frame after updateFromPlatform.
+    FTypes::Rect getDesktopRect();
+    // False for an index not below the count. available: the display's work
+    // area instead of its bounds.
+    bool getDisplayBounds(int32_t index, FTypes::Rect& out, bool available);
+    FTypes::Rect getMainAvailableBounds();
+    // The main work area, intersected with display 0 when several displays
+    // exist (the plain work area when that is empty).
+    FTypes::Rect getMainWorkArea();
+    FTypes::Rect& centerOnMainDisplay(FTypes::Rect& rect);
+    // 0 while the count last stored is below 2; otherwise the first display
+    // holding the point, 0 when none does.
+    int32_t getDisplayIndexAt(const FTypes::Point& where);
+    // Moves the rectangle inside the first display holding the point, inset
+    // by inset; false when no display holds it.
+    bool moveInsideDisplay(const FTypes::Point& where, FTypes::Rect& rect, int32_t inset);
+    int32_t countDisplays();
+
+    // ----- planes -------------------------------------------------------------------
+    UWindowPlane* getPlane(int32_t index) const;
+    UWindowPlane* getPopupPlane() const { return getPlane(kPopupPlane); }
+    UWindowPlane* getModalPlane() const { return getPlane(kModalPlane); }
+    UWindowPlane* getPanelPlane() const { return getPlane(kPanelPlane); }
+    UWindowPlane* getFullScreenPlane() const { return getPlane(kFullScreenPlane); }
+    UWindowPlane* getTopPlane() const { return getPlane(kTopPlane); }
+    UView* getFrontModalWindow() const { return getPlane(kModalPlane)->getFrontWindow(); }
+    UView* getFrontPanel() const { return getPlane(kPanelPlane)->getFrontWindow(); }
+    UView* getFrontFullScreenWindow() const { return getPlane(kFullScreenPlane)->getFrontWindow(); }
+    UView* getFrontWindowOfTopPlane() const { return getPlane(kTopPlane)->getFrontWindow(); }
+    // The plane holding the window, or null.
+    UWindowPlane* findPlaneOf(const UView* window) const;
+
+    // ----- searches --------------------------------------------------------------
+    UView* findWindowByNativeWindow(const PlatformWindow* native) const;
+    // Null means the empty name.
+    UView* findWindowByName(const char* name) const;
+    // Null over no window, the desk or the menu bar.
+    UView* findWindowAt(const FTypes::Point& where) const;
+    // Without a model: the first window of the class, or whose content view
+    // (first child) is. With one: the first window (of the class, when given)
+    // answering 1 to "ModelCompare" with the object "Model".
+    UView* findWindowByModel(const char* className, CmObject* model) const;
+    UView* findWindowByNameAndModel(const char* name, CmObject* model) const;
+    // As findWindowByModel with the object "Models".
+    UView* findWindowByModels(const char* className, CmObject* models) const;
+    // Every window, or every window of the class, added to the container.
+    void collectWindows(const char* className, CmContainer* container) const;
+    void collectWindowsByModel(const char* className, CmContainer* container, CmObject* model) const;
+    int32_t countWindows() const;
+
+    // ----- closing and messages -------------------------------------------------------
+    // Disposes the front window of each plane until it is empty. True.
+    bool closeAllWindows();
+    // Disposes windows of the class, at most kMaxClassDisposals; true when
+    // any was disposed.
+    bool closeWindowsOfClass(const char* className);
+    // Hands the message to every window of every plane; a window that an
+    // earlier delivery closed is skipped. Answers 1.
+    int32_t handleMessage(FMessage* message) override;
+
+    static WindowDispose setWindowDispose(WindowDispose dispose);
+
+private:
+    void disposeWindow(UView* window);
+    // The first window for which test answers true, planes in order, front
+    // to back.
+    template<typename Test>
+    UView* findFirst(Test test) const;
+
+    static UDesktop* current;
+    UWindowPlane* planes[kPlaneCount] = {};
+    int32_t displayCount = 0;
+};

@@ -1,0 +1,85 @@
+#include "platform/events/platformeventtarget.h"
+
+#include <algorithm>
+
+int32_t PlatformHandlerCall::callNext(PlatformEvent& event)
+{
+    calledNext = true;
+    return target.sendFrom(event, afterId);
+}
+
+bool PlatformEventTarget::Entry::takes(const PlatformEvent& event) const
+{
+    return types.empty() ||
+           std::any_of(types.begin(), types.end(), [&event](const PlatformEventType& type) { return event.is(type); });
+}
+
+uint64_t PlatformEventTarget::installHandler(PlatformEventHandler handler, const std::vector<PlatformEventType>& types,
+                                             void* userData)
+{
+    const uint64_t id = nextId++;
+    handlers.push_back(Entry{id, handler, types, userData});
+    return id;
+}
+
+bool PlatformEventTarget::removeHandler(uint64_t handlerRef)
+{
+    auto found = std::find_if(handlers.begin(), handlers.end(),
+                              [handlerRef](const Entry& entry) { return entry.id == handlerRef; });
+    if (found == handlers.end())
+        return false;
+    handlers.erase(found);
+    return true;
+}
+
+void PlatformEventTarget::removeAllHandlers()
+{
+    handlers.clear();
+}
+
+int32_t PlatformEventTarget::send(PlatformEvent& event)
+{
+    return sendFrom(event, 0);
+}
+
+int32_t PlatformEventTarget::sendFrom(PlatformEvent& event, uint64_t afterId)
+{
+    // Ids grow with installation, so "older than afterId" is "smaller id".
+    // The chain is searched afresh for each step: handlers may install and
+    // remove handlers while they run.
+    uint64_t below = afterId == 0 ? UINT64_MAX : afterId;
+    for (;;)
+    {
+        const Entry* next = nullptr;
+        for (auto it = handlers.rbegin(); it != handlers.rend(); ++it)
+        {
+            if (it->id < below && it->takes(event))
+            {
+                next = &*it;
+                break;
+            }
+        }
+        if (!next)
+            break;
+        PlatformEventHandler handler = next->handler;
+        void* userData = next->userData;
+        below = next->id;
+        PlatformHandlerCall call(*this, below);
+        const int32_t answer = handler(call, event, userData);
+        if (answer != kPlatformEventNotHandled || call.calledNext)
+            return answer;
+    }
+    return parent ? parent->send(event) : kPlatformEventNotHandled;
+}
+
+PlatformEventTarget& PlatformEventTarget::application()
+{
+    static PlatformEventTarget target;
+    return target;
+}
+
+PlatformEventTarget& PlatformEventTarget::dispatcher()
+{
+    static PlatformEventTarget target;
+    return target;
+}

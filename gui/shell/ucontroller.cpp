@@ -59,12 +59,15 @@ UController::UController(int32_t mode) : mode(mode), guiThread(pthread_self())
         loopMessenger->enterLoop();
     UControllerShell::install(this);
     FDeferredWorkHook::setFunction(&runOneIdlePass);
+    previousViewHook = std::exchange(UViewHooks::get().platform, &viewForgetter);
 }
 
 UController::~UController()
 {
     FDeferredWorkHook::setFunction(nullptr);
     UControllerShell::uninstall();
+    if (UViewHooks::get().platform == &viewForgetter)
+        UViewHooks::get().platform = previousViewHook;
     runTerminators();
     // Parked objects go now: no idle pass will come for them.
     releaseDeferred();
@@ -309,6 +312,13 @@ void UController::setIdleView(UView* view, bool state)
         idleViews.push_back(view);
     else
         idleViews.erase(std::remove(idleViews.begin(), idleViews.end(), view), idleViews.end());
+}
+
+void UController::ViewForgetter::forgetView(UView* view)
+{
+    owner.setIdleView(view, false);
+    if (owner.modalWindow == view)
+        owner.modalWindow = nullptr;
 }
 
 bool UController::setIdleSuspended(bool state)

@@ -25,6 +25,7 @@
 #include "base/geometry/ftypespoint.h"
 #include "base/object/cmobject.h"
 #include "gui/shell/iplatform.h"
+#include "gui/views/uviewhooks.h"
 
 class FMessenger;
 class IMenuRebuild;
@@ -153,6 +154,21 @@ private:
 
     static UController* current;
 
+    // Lets a view that is destroyed leave the controller's lists, so the
+    // idle pass never calls a view that is gone. Installed for the
+    // controller's lifetime; the previous hook comes back afterwards.
+    class ViewForgetter : public IViewPlatformHook
+    {
+    public:
+        explicit ViewForgetter(UController& owner) : owner(owner) {}
+        void forgetView(UView* view) override;
+        UView* getFocusView() override { return nullptr; }
+        void processWindowDrawing() override {}
+
+    private:
+        UController& owner;
+    };
+
     bool quitFlag = false;
     bool applicationActive = true;
     bool mouseTracking = false;
@@ -174,6 +190,8 @@ private:
     int32_t unknownExceptionAlerts = 0;
     FTypes::Point lastMousePosition;
     std::vector<UView*> idleViews;
+    ViewForgetter viewForgetter{*this};
+    IViewPlatformHook* previousViewHook = nullptr;
     std::recursive_mutex receiverLock;
     std::vector<CmObject*> idleReceivers;
     std::vector<IIdleHandler*> idleHandlers;

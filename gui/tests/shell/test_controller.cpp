@@ -151,6 +151,28 @@ TEST_F(ControllerTest, IdleClientsShareTheTicksAndCannotReenter)
     controller->setIdleView(view.get(), false);
 }
 
+// A view destroyed while it is an idle view, here by another idle view's
+// turn, leaves the list: the pass never calls it again.
+class DestroyingIdleView : public UView
+{
+public:
+    void onIdle(uint32_t&) override { victim.reset(); }
+    CmRef<IdleView> victim;
+};
+
+TEST_F(ControllerTest, ADestroyedIdleViewLeavesTheIdleList)
+{
+    CmRef<DestroyingIdleView> destroyer = CmRef<DestroyingIdleView>::adopt(new DestroyingIdleView);
+    destroyer->victim = CmRef<IdleView>::adopt(new IdleView);
+    controller->setIdleView(destroyer.get(), true);
+    controller->setIdleView(destroyer->victim.get(), true);
+    controller->idle();
+    EXPECT_EQ(destroyer->victim.get(), nullptr);
+    advanceTicks(1);
+    controller->idle();
+    controller->setIdleView(destroyer.get(), false);
+}
+
 namespace
 {
 

@@ -36,7 +36,10 @@ void VsPatchCategoryCache::mounted(const char* token)
     if (!archive)
         return;
     CmRef<VsPatchCategoryIndex> index = CmRef<VsPatchCategoryIndex>::adopt(new VsPatchCategoryIndex);
-    if (index->load(archive, token) && !index->isEmpty())
+    if (!index->load(archive, token) && !(buildMissing && index->build(archive, true)))
+        return;
+    index->pruneStale(archive);
+    if (!index->isEmpty())
         indexes[token] = index;
 }
 

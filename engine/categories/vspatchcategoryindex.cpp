@@ -1,14 +1,19 @@
 #include "engine/categories/vspatchcategoryindex.h"
 
+#include <atomic>
 #include <cstring>
 
+#include "base/object/cmref.h"
 #include "base/values/cmtime.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/filesystem/fsafesave.h"
 #include "io/paths/fnpath.h"
 #include "io/resources/ffilearchive.h"
+#include "io/resources/ffilearchivenode.h"
 #include "io/streams/fstream.h"
+#include "plugin/filesystem/fvstfilesystem.h"
 #include "plugin/streams/vstmemorystream.h"
+#include "plugin/streams/vstpath.h"
 
 namespace
 {
@@ -40,7 +45,44 @@ FPath indexPathInArchive()
     return FPath::FPathFromString("/patchcategories.bin", FPath::kFile);
 }
 
+std::atomic<VsPatchCategoryIndex::ProgramCategoryReader> programCategoryReader{nullptr};
+
+bool isProgramFile(const FPath& path)
+{
+    FTypes::String extension;
+    return path.getExtension(extension) && extension.compareCString("fxp", 2) == 0;
+}
+
+// Every file below folder that is not removed, in tree order.
+template<typename Visit>
+void forEachFile(FFileArchiveNode* folder, const Visit& visit)
+{
+    for (FFileArchiveNode* node = folder ? folder->getFirstChild() : nullptr; node; node = node->getNextSibling())
+    {
+        if (node->hasFlag(FFileArchiveNode::kRemoved))
+            continue;
+        if (node->isFolder())
+            forEachFile(node, visit);
+        else
+            visit(node);
+    }
+}
+
+// The archive's modification time in whole seconds for the entry at path
+// (its local file's for an entry the overlay folder replaces).
+int64_t entrySeconds(FFileArchive* archive, FPath& path)
+{
+    CmTime modified;
+    archive->getDates(path, &modified, nullptr);
+    return modified.getSeconds();
+}
+
 }  // namespace
+
+VsPatchCategoryIndex::ProgramCategoryReader VsPatchCategoryIndex::setProgramCategoryReader(ProgramCategoryReader reader)
+{
+    return programCategoryReader.exchange(reader);
+}
 
 void VsPatchCategoryIndex::addEntry(const char* name, CategoryPair pair)
 {
@@ -166,12 +208,11 @@ bool VsPatchCategoryIndex::readFromArchive(FFileArchive* archive)
     return read && readFromBytes(bytes);
 }
 
-bool VsPatchCategoryIndex::writeFile(const std::string& nativePath) const
+bool VsPatchCategoryIndex::writeFile(FPath& target) const
 {
     VstMemoryStream bytes;
     if (!writeTo(&bytes))
         return false;
-    FNPath target = FNPath::FNPathFromNative(nativePath.c_str(), FPath::kFile);
     return FSafeSave::saveSafely(target,
                                  [&bytes](FStream& stream) {
                                      return stream.write(bytes.getBuffer(), bytes.getDataSize()) == bytes.getDataSize();
@@ -224,6 +265,75 @@ bool VsPatchCategoryIndex::load(FFileArchive* archive, const char* token)
     if (!readFromArchive(archive))
         return false;
     if (!cache.empty())
-        writeFile(cache);
+    {
+        FNPath target = FNPath::FNPathFromNative(cache.c_str(), FPath::kFile);
+        writeFile(target);
+    }
     return true;
+}
+
+bool VsPatchCategoryIndex::build(FFileArchive* archive, bool writeBack)
+{
+    entries.clear();
+    FVstFileSystem* fileSystem = FVstFileSystem::getGlobal();
+    const char* token = archive && fileSystem ? fileSystem->getToken(archive) : nullptr;
+    FNPath* archivePath = archive ? archive->getArchivePath() : nullptr;
+    if (!token || !archivePath)
+        return false;
+
+    const ProgramCategoryReader reader = programCategoryReader.load();
+    forEachFile(archive->getRoot(),
+                [&](FFileArchiveNode* node)
+                {
+                    FPath path;
+                    node->getPath(path);
+                    if (!isProgramFile(path))
+                        return;
+                    FTypes::String full;
+                    path.getFullPath(full);
+                    const char* name = full.text() ? full.text() : "";
+                    if (*name == '/')
+                        ++name;
+                    FTypes::String url;
+                    url.printf("%s://%s/%s", FVstFileSystem::kScheme, token, name);
+                    CategoryPair pair;
+                    if (!reader || !reader(VstPath(url.text()), pair))
+                        pair = {};
+                    addEntry(name, pair);
+                });
+
+    FTypes::String baseName;
+    archivePath->getNameWithoutExtension(baseName, false);
+    FNPath overlay(*archivePath);
+    overlay.setName(baseName.text());
+    overlay.setType(FPath::kFolder);
+    FNPath target(kFileName, overlay, FPath::kFile);
+    if (!writeFile(target))
+        return false;
+    if (writeBack)
+    {
+        auto file = CmRef<FNPath>::adopt(new FNPath(target));
+        FPath inside = indexPathInArchive();
+        archive->mapLocalFile(inside, file.get());
+    }
+    return true;
+}
+
+void VsPatchCategoryIndex::pruneStale(FFileArchive* archive)
+{
+    if (!archive)
+        return;
+    FPath indexPath = indexPathInArchive();
+    const FFileArchiveNode* indexNode = archive->findNode(indexPath);
+    const bool indexLocal = indexNode && indexNode->hasFlag(FFileArchiveNode::kLocal);
+    const int64_t indexSeconds = indexLocal ? entrySeconds(archive, indexPath) : 0;
+    std::erase_if(entries,
+                  [&](const CategoryEntry& entry)
+                  {
+                      FPath path = FPath::FPathFromString(("/" + entry.name).c_str(), FPath::kFile);
+                      const FFileArchiveNode* node = archive->findNode(path);
+                      if (!node || !node->hasFlag(FFileArchiveNode::kLocal))
+                          return false;
+                      return !indexLocal || indexSeconds < entrySeconds(archive, path);
+                  });
 }

@@ -18,7 +18,9 @@
 #include "engine/categories/patchcategorynames.h"
 
 class FFileArchive;
+class FPath;
 class VstFileStream;
+class VstPath;
 
 struct CategoryEntry
 {
@@ -35,6 +37,13 @@ public:
     static constexpr const char* kFileName = "patchcategories.bin";
     // The folder of the cache files in the program's settings folder.
     static constexpr const char* kCacheFolder = "Patch Categories";
+
+    // Reads the category pair of the program file at an archive URL; false
+    // when it cannot. The program-file layer registers it; without one every
+    // program gets the pair (0, 0).
+    using ProgramCategoryReader = bool (*)(const VstPath& url, CategoryPair& pair);
+    // Returns the reader it replaces.
+    static ProgramCategoryReader setProgramCategoryReader(ProgramCategoryReader reader);
 
     bool isEmpty() const { return entries.empty(); }
     int32_t getCount() const { return int32_t(entries.size()); }
@@ -57,6 +66,19 @@ public:
     // read.
     bool load(FFileArchive* archive, const char* token);
 
+    // Replaces the entries with one per program file ("fxp") of the mounted
+    // archive, named by its path inside and holding the reader's pair for
+    // archive://<token>/<path>, and writes the index to "patchcategories.bin"
+    // in the archive's overlay folder (beside the archive file, named like it
+    // without extension). With writeBack the archive's root entry of that
+    // name then reads that file. True when the file was written; false (no
+    // entries) for an archive that is not mounted or has no file.
+    bool build(FFileArchive* archive, bool writeBack);
+    // Drops the entries of programs the overlay folder replaces, unless the
+    // index itself comes from the overlay folder and is not older than the
+    // program: an archive's own index does not know what the user changed.
+    void pruneStale(FFileArchive* archive);
+
     // The native path of the cache file for token; empty when the settings
     // folder cannot be found or made.
     static std::string cacheFilePath(const char* token);
@@ -64,7 +86,7 @@ public:
 private:
     bool readFromArchive(FFileArchive* archive);
     bool readFromBytes(const std::vector<uint8_t>& bytes);
-    bool writeFile(const std::string& nativePath) const;
+    bool writeFile(FPath& target) const;
 
     std::vector<CategoryEntry> entries;
 };

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "engine/categories/vspatchcategorycache.h"
 #include "engine/categories/vspatchcategoryindex.h"
 #include "io/paths/fnpath.h"
+#include "io/resources/ffilearchivenode.h"
 #include "io/resources/fresourcearchive.h"
 #include "platform/files/platformfolders.h"
 #include "plugin/filesystem/fvstfilesystem.h"
@@ -132,9 +135,13 @@ protected:
         fileSystem->getListeners().append(cache.get());
         FVstFileSystem::setGlobal(fileSystem.get());
         setActiveFileSystem(fileSystem.get());
+        previousReader = VsPatchCategoryIndex::setProgramCategoryReader(&readProgram);
+        programPairs().clear();
+        readUrls().clear();
     }
     void TearDown() override
     {
+        VsPatchCategoryIndex::setProgramCategoryReader(previousReader);
         setActiveFileSystem(nullptr);
         FVstFileSystem::setGlobal(nullptr);
         fileSystem.reset();
@@ -142,13 +149,44 @@ protected:
         PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, nullptr);
     }
 
-    // An archive holding a program and, unless null, an index naming it.
-    std::string makeArchive(const VsPatchCategoryIndex* index)
+    // The program reader the index's build asks: the pairs of programPairs
+    // by path inside the archive; unknown programs cannot be read.
+    static std::map<std::string, CategoryPair>& programPairs()
+    {
+        static std::map<std::string, CategoryPair> pairs;
+        return pairs;
+    }
+    static std::vector<std::string>& readUrls()
+    {
+        static std::vector<std::string> urls;
+        return urls;
+    }
+    static bool readProgram(const VstPath& url, CategoryPair& pair)
+    {
+        const std::string text = url.getString() ? url.getString() : "";
+        readUrls().push_back(text);
+        const std::string prefix = "archive://Grand/";
+        const auto found =
+            programPairs().find(text.substr(0, prefix.size()) == prefix ? text.substr(prefix.size()) : "");
+        if (found == programPairs().end())
+            return false;
+        pair = found->second;
+        return true;
+    }
+
+    // An archive holding a program (and the extra files) and, unless null,
+    // an index naming it.
+    std::string makeArchive(const VsPatchCategoryIndex* index, const std::vector<std::string>& extra = {})
     {
         const std::string work = scratch.at("work");
         fs::remove_all(work);
         fs::create_directories(work + "/Programs");
         std::ofstream(work + "/Programs/Grand.fxp", std::ios::binary) << "CcnK";
+        for (const std::string& name : extra)
+        {
+            fs::create_directories(fs::path(work + "/" + name).parent_path());
+            std::ofstream(work + "/" + name, std::ios::binary) << "data";
+        }
         if (index)
         {
             const std::vector<uint8_t> bytes = indexBytes(*index);
@@ -174,11 +212,28 @@ protected:
         return token;
     }
     bool category(const char* url, CategoryPair& pair) { return cache->getCategory(pair, VstPath(url)); }
+    // A file of the overlay folder beside the archive, dated time.
+    void overlayFile(const std::string& name, fs::file_time_type time, const std::vector<uint8_t>& bytes = {'x'})
+    {
+        const std::string path = scratch.at("content/Grand/" + name);
+        fs::create_directories(fs::path(path).parent_path());
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        fs::last_write_time(path, time);
+    }
+    static std::vector<std::string> names(const VsPatchCategoryIndex& index)
+    {
+        std::vector<std::string> list;
+        for (int32_t i = 0; i < index.getCount(); ++i)
+            list.push_back(index.getEntry(i).name);
+        return list;
+    }
 
     orvtest::TempFolder scratch;
     orvtest::ScopedEnv config{"XDG_CONFIG_HOME", scratch.at("config").c_str()};
     CmRef<VsPatchCategoryCache> cache = CmRef<VsPatchCategoryCache>::adopt(new VsPatchCategoryCache);
     std::unique_ptr<FVstFileSystem> fileSystem;
+    VsPatchCategoryIndex::ProgramCategoryReader previousReader = nullptr;
 };
 
 TEST_F(PatchCategoryCacheTest, MountLoadsThroughTheCacheFileAndUnmountDrops)
@@ -249,6 +304,141 @@ TEST_F(PatchCategoryCacheTest, IgnoresCreatedArchivesMissingIndexesAndOtherMessa
     CmRef<FMessage> killed = CmRef<FMessage>::adopt(new FMessage(FVstFileSystem::kKilledMessage));
     EXPECT_EQ(cache->handleMessage(killed.get()), 1);
     EXPECT_FALSE(fileSystem->getListeners().contains(cache.get()));
+}
+
+TEST_F(PatchCategoryCacheTest, BuildMissingIndexesTheProgramFilesIntoTheOverlayFolder)
+{
+    programPairs() = {{"Programs/Grand.fxp", {13, 2}}, {"Programs/Deep/Pad.FXP", {18, 4}}};
+    const std::string archive =
+        makeArchive(nullptr, {"Programs/Deep/Pad.FXP", "Programs/Broken.fxp", "Programs/Grand.fxb", "Grand.wav"});
+    // Off by default: an archive without an index stays without one.
+    EXPECT_FALSE(cache->getBuildMissing());
+    FString token = mount(archive);
+    ASSERT_STREQ(token.text(), "Grand");
+    EXPECT_FALSE(cache->hasIndex("Grand"));
+    ASSERT_TRUE(fileSystem->unmount("Grand"));
+
+    cache->setBuildMissing(true);
+    token = mount(archive);
+    ASSERT_TRUE(cache->hasIndex("Grand"));
+    const struct
+    {
+        const char* url;
+        bool found;
+        int16_t category, sub;
+    } cases[] = {
+        {"archive://Grand/Programs/Grand.fxp", true, 13, 2}, {"archive://Grand/Programs/Deep/Pad.FXP", true, 18, 4},
+        {"archive://Grand/Programs/Broken.fxp", true, 0, 0},  // unreadable program: (0, 0)
+        {"archive://Grand/Programs/Grand.fxb", false, 0, 0}, {"archive://Grand/Grand.wav", false, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.url);
+        CategoryPair pair{-5, -5};
+        ASSERT_EQ(category(c.url, pair), c.found);
+        if (c.found)
+        {
+            EXPECT_EQ(pair.category, c.category);
+            EXPECT_EQ(pair.subCategory, c.sub);
+        }
+    }
+    EXPECT_EQ(readUrls().size(), 3u);
+
+    // The index went to the overlay folder and the archive now reads it.
+    const std::string written = scratch.at("content/Grand/patchcategories.bin");
+    std::ifstream in(written, std::ios::binary);
+    VsPatchCategoryIndex stored;
+    ASSERT_TRUE(readBytes(stored, std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {})));
+    EXPECT_EQ(stored.getCount(), 3);
+    FPath inside = FPath::FPathFromString("/patchcategories.bin", FPath::kFile);
+    const FFileArchiveNode* node = fileSystem->getArchive("Grand")->findNode(inside);
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(node->hasFlag(FFileArchiveNode::kLocal));
+
+    // Mounted again, the overlay's index is loaded without building.
+    cache->setBuildMissing(false);
+    ASSERT_TRUE(fileSystem->unmount("Grand"));
+    readUrls().clear();
+    mount(archive);
+    EXPECT_TRUE(cache->hasIndex("Grand"));
+    EXPECT_TRUE(readUrls().empty());
+}
+
+TEST_F(PatchCategoryCacheTest, BuildFailsWithoutAMountedArchiveOrAWritableOverlayFolder)
+{
+    const std::string path = makeArchive(nullptr);
+    FNPath file(FPath::kFile);
+    file.fromNative(path.c_str());
+    auto unmounted = CmRef<FResourceArchive>::adopt(new FResourceArchive(&file));
+    ASSERT_TRUE(unmounted->open());
+    // A plain file where the overlay folder belongs.
+    std::ofstream(scratch.at("content/Grand"), std::ios::binary) << "x";
+    mount(path);
+    FResourceArchive* mounted = fileSystem->getArchive("Grand");
+
+    const struct
+    {
+        FFileArchive* archive;
+        int32_t entries;
+    } cases[] = {{nullptr, 0}, {unmounted.get(), 0}, {mounted, 1}};
+    for (const auto& c : cases)
+    {
+        VsPatchCategoryIndex index;
+        index.addEntry("Programs/Old.fxp", {1, 1});
+        EXPECT_FALSE(index.build(c.archive, true));
+        EXPECT_EQ(names(index),
+                  c.entries ? std::vector<std::string>{"Programs/Grand.fxp"} : std::vector<std::string>{});
+    }
+    FPath inside = FPath::FPathFromString("/patchcategories.bin", FPath::kFile);
+    EXPECT_EQ(mounted->findNode(inside), nullptr);
+}
+
+TEST_F(PatchCategoryCacheTest, LocallyChangedProgramsNeedAnIndexAsNewAsThey)
+{
+    const auto indexTime = fs::file_time_type::clock::now() - std::chrono::minutes(10);
+    VsPatchCategoryIndex local;
+    local.addEntry("Programs/Older.fxp", {13, 2});
+    local.addEntry("Programs/Newer.fxp", {13, 3});
+    const std::vector<uint8_t> localBytes = indexBytes(local);
+    const struct
+    {
+        bool localIndex;
+        std::vector<std::string> kept;
+        bool cached;
+    } cases[] = {
+        {true, {"Programs/Grand.fxp", "Programs/Older.fxp", "Programs/Same.fxp", "Programs/Gone.fxp"}, true},
+        // The archive's own index: every locally changed program goes, and
+        // an index left empty is not kept.
+        {false, {"Programs/Grand.fxp", "Programs/Gone.fxp"}, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.localIndex);
+        fs::remove_all(scratch.at("content/Grand"));
+        overlayFile("Programs/Older.fxp", indexTime - std::chrono::hours(1));
+        overlayFile("Programs/Same.fxp", indexTime);
+        overlayFile("Programs/Newer.fxp", indexTime + std::chrono::hours(1));
+        if (c.localIndex)
+            overlayFile("patchcategories.bin", indexTime, localBytes);
+        fs::remove(VsPatchCategoryIndex::cacheFilePath("Grand"));
+        mount(makeArchive(&local));
+
+        VsPatchCategoryIndex index;
+        for (const char* name : {"Programs/Grand.fxp", "Programs/Older.fxp", "Programs/Same.fxp", "Programs/Newer.fxp",
+                                 "Programs/Gone.fxp"})
+            index.addEntry(name, {1, 1});
+        index.pruneStale(fileSystem->getArchive("Grand"));
+        EXPECT_EQ(names(index), c.kept);
+
+        EXPECT_EQ(cache->hasIndex("Grand"), c.cached);
+        CategoryPair pair;
+        if (c.cached)
+        {
+            EXPECT_TRUE(category("archive://Grand/Programs/Older.fxp", pair));
+            EXPECT_FALSE(category("archive://Grand/Programs/Newer.fxp", pair));
+        }
+        ASSERT_TRUE(fileSystem->unmount("Grand"));
+    }
 }
 
 }  // namespace

@@ -21,6 +21,16 @@ namespace
 constexpr ViewState kKeyZoneViewStart{0.25, 1.0, 0.5, 1.0};
 constexpr ViewState kWaveViewStart{0.0, 0.75, 0.005, 0.75};
 
+// Removes entry at of a table of count entries: the following ones move
+// down and the freed last entry is cleared.
+template<typename T>
+void closeGap(T** table, int32_t& count, int32_t at)
+{
+    for (int32_t k = at; k + 1 < count; ++k)
+        table[k] = table[k + 1];
+    table[--count] = nullptr;
+}
+
 bool isSelected(const VstSample* zone)
 {
     return (zone->zoneFlags & VstSampleParameters::kSelected) != 0;
@@ -114,9 +124,7 @@ void VstSamplerPatch::removeSample(VstSample* zone, bool destroy)
     const int32_t at = indexOfSample(zone);
     if (at < 0)
         return;
-    for (int32_t k = at; k + 1 < sampleCount; ++k)
-        samples[k] = samples[k + 1];
-    samples[--sampleCount] = nullptr;
+    closeGap(samples, sampleCount, at);
     if (destroy)
     {
         if (sampler && sampler->getSelectedSample() == zone)
@@ -165,9 +173,7 @@ void VstSamplerPatch::deleteSelectedSamples(bool notify, bool takeSnapshot)
             ++k;
             continue;
         }
-        for (int32_t j = k; j + 1 < sampleCount; ++j)
-            samples[j] = samples[j + 1];
-        samples[--sampleCount] = nullptr;
+        closeGap(samples, sampleCount, k);
         if (sampler && sampler->getSelectedSample() == zone)
             sampler->setSelectedSample(nullptr);
         destroyZone(zone);
@@ -325,9 +331,7 @@ void VstSamplerPatch::removeChild(VstSamplerPatch* child)
     const int32_t at = indexOfChild(child);
     if (at < 0)
         return;
-    for (int32_t k = at; k + 1 < childCount; ++k)
-        children[k] = children[k + 1];
-    children[--childCount] = nullptr;
+    closeGap(children, childCount, at);
     child->release();
     rebindQuickControls();
 }
@@ -361,9 +365,7 @@ void VstSamplerPatch::deleteSelectedChildren(bool notify)
             ++k;
             continue;
         }
-        for (int32_t j = k; j + 1 < childCount; ++j)
-            children[j] = children[j + 1];
-        children[--childCount] = nullptr;
+        closeGap(children, childCount, k);
         child->removeAll(notify);
         child->release();
     }

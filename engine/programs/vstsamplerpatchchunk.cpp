@@ -324,8 +324,9 @@ bool VstSamplerPatch::readChunkAt(VstFileStream* stream, int32_t depth)
 
 bool VstSamplerPatch::readZones(VstFileStream* stream, int32_t count)
 {
+    // A negative count (a stored 2^31 and up) marks a damaged chunk.
     if (count <= 0)
-        return true;
+        return count == 0;
     if (!samplesPool)
         return false;
     // Takes the record of a zone the store cannot make, so reading goes on.
@@ -372,6 +373,8 @@ bool VstSamplerPatch::readChildren(VstFileStream* stream, int32_t count, int32_t
 {
     // Reads the chunks of children past the table's end, which are dropped.
     CmRef<VstSamplerPatch> scratch;
+    if (count < 0)
+        return false;
     for (int32_t k = 0; k < count; ++k)
     {
         if (stream->tell() >= stream->getSize())

@@ -337,9 +337,12 @@ TEST(PatchChunk, ForgedAndDamagedChunksFailWithoutOverrun)
     children.children = INT_MAX;
     Built groups;
     groups.groups = 600;
+    Built negative;
+    negative.zones = INT_MIN;  // 2^31 stored
     Built shortHeader;
     const Case cases[] = {
         {"zone count", zones, 0},
+        {"zone count 2^31", negative, 0},
         {"child count", children, 0},
         {"voice groups past the header", groups, 0},
         {"header cut short", shortHeader, 1000},

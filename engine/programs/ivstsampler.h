@@ -1,14 +1,21 @@
 #pragma once
 // IVstSampler: what the program tree and the sample store ask of the
 // sampler engine that owns them (VstSampler implements it): its sample
-// store, the node pool of its voice groups, its total output channel count
-// and an optional refresh hook that the store runs while it relinks moved
-// samples.
+// store, the node pool of its voice groups, its total output channel count,
+// an optional refresh hook that the store runs while it relinks moved
+// samples, and the engine operations that tree edits report to: the zone
+// selection, renames, key-table drops, editor refreshes, the rate and block
+// size of new effect racks and the program-chunk reading flag.
+//
+// The operations with a body answer for a sampler that has no editor and no
+// voice pool: there is nothing to refresh and no key table to drop.
 
 #include <cstdint>
 
 class IVstSampleStore;
 class VoiceGroupNodePool;
+class VstSample;
+class VstSamplerPatch;
 
 class IVstRefreshHook
 {
@@ -22,11 +29,34 @@ protected:
 class IVstSampler
 {
 public:
+    static constexpr float kDefaultSampleRate = 44100.0f;
+    static constexpr int32_t kDefaultBlockSize = 1024;
+
     virtual IVstSampleStore* getSampleStore() const = 0;
     virtual VoiceGroupNodePool* getVoiceGroupNodePool() const = 0;
     virtual int32_t getTotalOutputCount() const = 0;
     // Null when the sampler has none.
     virtual IVstRefreshHook* getRefreshHook() const { return nullptr; }
+
+    // A patch's zones or settings changed; reload asks for the zone tables
+    // to be rebuilt in full.
+    virtual void patchChanged(VstSamplerPatch* /*patch*/, bool /*reload*/) {}
+    // Renames patch (at most 63 characters); nothing for null.
+    virtual void renamePatch(VstSamplerPatch* patch, const char* name);
+    // The zone the editor works on (null: none); true when it changed.
+    virtual bool setSelectedSample(VstSample* /*zone*/) { return false; }
+    virtual VstSample* getSelectedSample() const { return nullptr; }
+    // The voice pool forgets its zone lists of patch's program before zones
+    // of it are freed.
+    virtual void resetProgramKeyTable(VstSamplerPatch* /*patch*/) {}
+    // Lets the editor show progress between the steps of a long edit.
+    virtual void notifyEditorRefresh() {}
+    // Rate in Hz and largest block in frames that new effect racks run at.
+    virtual float getInternalSampleRate() { return kDefaultSampleRate; }
+    virtual int32_t getHostBlockSize() { return kDefaultBlockSize; }
+    // Raised while a patch copy or a program file is read into the tree.
+    virtual bool isReadingProgramChunk() const { return false; }
+    virtual void setReadingProgramChunk(bool /*on*/) {}
 
 protected:
     ~IVstSampler() = default;

@@ -3,25 +3,54 @@
 // every node; the role follows from the position: the root patch ("ROOT
 // PATCH", owned by the sampler) whose children are the 128 program slots, a
 // program (a direct child of the root), a folder (any node below a
-// program), or an unparented temporary node.
+// program), or an unparented temporary node (clipboard, undo snapshot,
+// chunk scratch, duplicate).
 //
 // A patch holds up to 2048 zones (owned, freed through the sample store) in
 // zone order, up to 128 child patches (owned through their reference
-// count), 16 voice groups and its quick-control set. Zones reach their
-// program's voice groups through getProgram.
+// count), 16 voice groups, eight editor view states and its quick-control
+// set, plus objects made on demand: an Alternate, a PitchPattern, an insert
+// rack (4 slots, 4 sends) and a send rack (4 slots). Voice start uses the
+// voice groups, racks, volume, alternate and key-switch step of the program
+// that holds a zone (getProgram); a folder's own copies are kept and saved
+// but never played.
+//
+// Patch chunk 'VxPa' (writeChunk/readChunk): a 2048-byte header
+// (PatchChunkHeader), the zone chunks, the child patch chunks, then the
+// voice-group steal modes, the alternate, both rack states, the quick
+// controls and the volume. Written big-endian by the chunk streams; read in
+// either byte order.
+//
+// Threads: the patch takes no lock. Structure changes of a patch in the
+// engine's tree run on the editor's or host's thread under the engine's
+// edit gate; operations that free zones first make the engine drop the
+// voice pool's key table of the program and end with patchChanged.
 
 #include <cstdint>
 #include <memory>
 
+#include "engine/zones/keyvelocityrangestore.h"
 #include "plugin/memory/vstplugobject.h"
 
 class Alternate;
 class IVstSampleStore;
 class IVstSampler;
+class PitchPattern;
 class VoiceGroup;
+class VsEffectSlots;
 class VsUserParamSet;
+class VstFileStream;
 class VstPath;
 class VstSample;
+
+// Navigation values of one editor view: position and zoom on both axes.
+struct ViewState
+{
+    double positionX = 0.0;
+    double positionY = 0.0;
+    double zoomX = 1.0;
+    double zoomY = 1.0;
+};
 
 class VstSamplerPatch : public VstPlugObject
 {
@@ -29,87 +58,243 @@ public:
     static constexpr int32_t kMaxSamples = 2048;
     static constexpr int32_t kMaxChildren = 128;
     static constexpr int32_t kVoiceGroupCount = 16;
+    static constexpr int32_t kViewStateCount = 8;
     static constexpr int32_t kNameSize = 64;
     static constexpr int32_t kDefaultGroupVoices = 16;
+    static constexpr int32_t kMaxGroupVoices = 128;
+    // Key-zone view (0) and wave/loop editor (1) view states.
+    static constexpr int32_t kKeyZoneView = 0;
+    static constexpr int32_t kWaveView = 1;
+    // viewFlags bits.
+    static constexpr int32_t kHiddenFlag = 1;
+    static constexpr int32_t kExpandedFlag = 2;
+    static constexpr int32_t kZoneViewFlag = 4;
+
+    // Patch chunk.
+    static constexpr uint32_t kChunkTag = 0x56785061;  // 'VxPa'
+    static constexpr int32_t kChunkVersion = 4120;
+    static constexpr int32_t kHeaderSize = 2048;
+    static constexpr int32_t kPaddingBufferSize = 32760;
+    // Chunks nest no deeper than this; deeper ones are refused as damaged.
+    static constexpr int32_t kMaxChunkDepth = 128;
+
+    // Program effect parameters of the insert rack.
+    static constexpr int32_t kFirstEffectParameter = 355;
+    static constexpr int32_t kLastSlotParameter = 402;
+    static constexpr int32_t kUnusedEffectParameter = 403;
+    static constexpr int32_t kFirstSendLevelParameter = 404;
+    static constexpr int32_t kFirstActiveParameter = 408;
+    static constexpr int32_t kLastEffectParameter = 411;
+    static constexpr int32_t kParametersPerSlot = 12;
+    // Caller buffers of getEffectParameterName hold this many bytes.
+    static constexpr int32_t kEffectNameSize = 100;
 
     // parent and name may be null ("Default"); the store and the voice
     // groups' node pool come from sampler.
     VstSamplerPatch(IVstSampler* sampler, VstSamplerPatch* parent, const char* name);
-    // Frees the zones and releases the children.
+    // Frees the quick controls, the zones, the children, the voice groups
+    // and the objects made on demand.
     ~VstSamplerPatch() override;
     VstSamplerPatch(const VstSamplerPatch&) = delete;
     VstSamplerPatch& operator=(const VstSamplerPatch&) = delete;
 
-    // Zone table.
-    int32_t getSampleCount() const { return sampleCount; }
-    VstSample* getSample(int32_t index) const;
-    int32_t indexOfSample(const VstSample* zone) const;
+    // --- Zone table.
     // Inserts zone before the first zone whose sort index is at least its
     // own, then renumbers every sort index. Nothing for null, a zone already
-    // held, or a full table.
-    void addSample(VstSample* zone);
+    // held, or a full table (the zone then stays with the caller).
+    virtual void addSample(VstSample* zone);
     // Takes zone out of the table; with destroy it is freed through the
-    // store.
-    void removeSample(VstSample* zone, bool destroy);
-    void removeAllSamples();
+    // store (and unselected in the engine first). Without, the caller keeps
+    // it.
+    virtual void removeSample(VstSample* zone, bool destroy);
+    // Frees every zone of this patch; the engine's selected zone is freed
+    // last and then unselected. notify refreshes the editor after each.
+    virtual void removeAllSamples(bool notify);
+    // Frees the selected zones of the subtree. takeSnapshot drops the
+    // program's key table first and reports the change at the end.
+    virtual void deleteSelectedSamples(bool notify, bool takeSnapshot);
+    // Deletes the selection or everything; an emptied patch loses its
+    // effects, quick-control assignments and category and gets its default
+    // name ("Program %d" for a program slot, else "Default").
+    virtual void deleteZones(bool selectedOnly);
+    virtual int32_t getSampleCount() const { return sampleCount; }
+    // Zones of this patch and of every descendant.
+    virtual int32_t getTotalSampleCount() const;
+    virtual int32_t indexOfSample(const VstSample* zone) const;
+    virtual VstSample* getSample(int32_t index) const;
+    // The zone at a running index over the subtree, children first; null
+    // past the end.
+    virtual VstSample* getSampleInTree(int32_t& index) const;
+    // The first own zone; with deep, else the first one of the children.
+    virtual VstSample* getFirstSample(bool deep) const;
+    // The program's key-switch step.
+    virtual int32_t getKeySwitchStep();
+    virtual void setKeySwitchStep(int32_t value);
 
-    // Child table.
-    int32_t getChildCount() const { return childCount; }
-    VstSamplerPatch* getChild(int32_t index) const;
-    int32_t indexOfChild(const VstSamplerPatch* child) const;
-    // A new child "Folder %d" (the count before the call + 1); null when the
-    // table is full or memory runs out.
-    VstSamplerPatch* addChildFolder();
+    // --- View flags; recursive passes the change to every descendant.
+    virtual void setHidden(bool on, bool recursive);
+    virtual bool isHidden() const { return (viewFlags & kHiddenFlag) != 0; }
+    virtual void setExpanded(bool on, bool recursive);
+    virtual bool isExpanded() const { return (viewFlags & kExpandedFlag) != 0; }
+    virtual void setZoneViewFlag(bool on, bool recursive);
+    virtual bool getZoneViewFlag() const { return (viewFlags & kZoneViewFlag) != 0; }
+
+    // --- Child table.
+    // A new child "Folder %d" (the count before the call + 1) that takes the
+    // key-zone and wave view states of this patch; null when the table is
+    // full or memory runs out.
+    virtual VstSamplerPatch* addChildFolder();
     // Releases child; nothing on the root patch or for null.
-    void removeChild(VstSamplerPatch* child);
+    virtual void removeChild(VstSamplerPatch* child);
+    // Empties and releases every child.
+    virtual void removeAllChildren(bool notify);
+    // Empties and releases the selected folders of the subtree; nothing on
+    // the root patch.
+    virtual void deleteSelectedChildren(bool notify);
+    virtual int32_t getChildCount() const { return childCount; }
+    virtual VstSamplerPatch* getChild(int32_t index) const;
+    // Puts patch at index and returns the child that was there, which the
+    // caller then owns; null and no change for an index outside the table.
+    virtual VstSamplerPatch* replaceChild(int32_t index, VstSamplerPatch* patch);
+    virtual int32_t indexOfChild(const VstSamplerPatch* child) const;
     // deep: also any descendant.
-    bool containsChild(const VstSamplerPatch* patch, bool deep) const;
-    VstSamplerPatch* findChildByName(const char* text) const;
+    virtual bool containsChild(const VstSamplerPatch* patch, bool deep) const;
+    // The child after child; the first child for one that is not a child.
+    virtual VstSamplerPatch* getNextChild(const VstSamplerPatch* child) const;
+    // The first child selected as a folder, breadth before depth.
+    virtual VstSamplerPatch* findSelectedChild() const;
+    // The names from below the topmost ancestor down to this patch, joined
+    // by '/'.
+    virtual void getPath(VstPath& path) const;
+    virtual VstSamplerPatch* findChildByName(const char* text) const;
+    // Resolves a path made by getPath from this patch (empty components are
+    // skipped; a first component that names no child may name this patch,
+    // or anything when this patch is named "Default"); null when not found.
+    virtual VstSamplerPatch* findPatchByPath(const VstPath& path);
+    VstSamplerPatch* findPatchByPath(const char* text);
 
-    // Tree links.
-    VstSamplerPatch* getParent() const { return parent; }
-    bool hasParent() const { return parent != nullptr; }
-    void setParent(VstSamplerPatch* patch) { parent = patch; }
-    VstSamplerPatch* getRoot() const { return root; }
-    void setRoot(VstSamplerPatch* patch) { root = patch; }
-    IVstSampler* getSampler() const { return sampler; }
-    IVstSampleStore* getSamplesPool() const { return samplesPool; }
+    // --- Removal and reset.
+    // removeAll, then default voice limits, name, key-zone and wave view
+    // states and volume; category, flags, steal modes, racks, quick controls
+    // and pitch pattern stay.
+    virtual void clear(bool notify);
+    // The alternate, every zone and every child go; the rest stays.
+    virtual void removeAll(bool notify);
+    virtual void removeSelected(bool notify);
+
+    // --- Copies and the patch chunk.
+    // An unparented copy made through a chunk; null when memory runs out.
+    virtual VstSamplerPatch* duplicate();
+    // This patch becomes a copy of source (through a chunk).
+    virtual void copyFrom(VstSamplerPatch* source);
+    // Merges copies of source's zones (each given range and selected, in
+    // front of the own zones) and folders into this patch; an empty program
+    // still named "Program..." takes source's name when adoptName is set.
+    virtual void pasteZones(VstSamplerPatch* source, const KeyVelocityRangeStore& range, bool adoptName);
+    // Replaces this patch's contents with the chunk at the stream position.
+    // False for an unknown tag, a version below 4105, a damaged header, a
+    // chunk with zones but no zone to read them into, or zone or child data
+    // that ends before its count; the patch is cleared first.
+    virtual bool readChunk(VstFileStream* stream);
+    // Appends the chunk of this patch and its subtree (creating both racks);
+    // false when any write failed.
+    virtual bool writeChunk(VstFileStream* stream);
+
+    // --- Names and state.
+    // Copies the name and its terminator into out (64 bytes).
+    virtual void getName(char* out) const;
+    // True when the value changed.
+    virtual bool setFolderSelected(bool on);
+    virtual bool isFolderSelected() const { return folderSelected; }
+    virtual bool areSamplesOpen() const { return samplesOpen; }
+    virtual bool isAlwaysPreload() const { return alwaysPreload; }
+    virtual bool isAlwaysInRam() const { return alwaysInRam; }
+    // Group 0..15 of this patch; null for other numbers.
+    virtual VoiceGroup* getVoiceGroup(int32_t index) const;
+
+    // --- Tree links.
+    virtual bool hasParent() const { return parent != nullptr; }
+    virtual void setParent(VstSamplerPatch* patch) { parent = patch; }
+    virtual VstSamplerPatch* getParent() const { return parent; }
+    virtual void setRoot(VstSamplerPatch* patch) { root = patch; }
+    virtual VstSamplerPatch* getRoot() const { return root; }
+    virtual IVstSampler* getSampler() const { return sampler; }
+
+    // --- Objects made on demand (null when absent and not created, or
+    // when memory runs out).
+    virtual PitchPattern* getPitchPattern(bool create);
+    virtual Alternate* getAlternate(bool create);
+    // Binds the quick controls to the patches of this patch's program.
+    virtual void rebindQuickControls();
+
+    // --- Program effect parameters (ids 355..411) of the insert rack.
+    // Applies one parameter; never creates a rack.
+    virtual void setEffectParameter(int32_t id, float value);
+    // The parameter's name into out (kEffectNameSize bytes); out stays as
+    // it was for ids outside 355..411. withNames uses the effects' names.
+    virtual void getEffectParameterName(int32_t id, char* out, bool withNames);
+    // Slot and parameter of an id 355..402; false (both -1) above 402.
+    virtual bool decodeEffectParameterId(int32_t id, int32_t& slot, int32_t& parameter) const;
+    // Some zone of the subtree feeds one of its four effect sends.
+    virtual bool hasEffectSends() const;
+    // Some zone of the subtree plays into the program's rack (negative
+    // output).
+    virtual bool hasRackRoutedSamples() const;
+    // Send level index of every (selected) zone of the subtree.
+    virtual void setEffectSendRecursive(int32_t index, float value, bool selectedOnly);
+
+    // --- Non-virtual members.
     // The ancestor directly below the root patch; the patch itself for a
     // program, the root, an unparented patch, or (without the root above
     // it) the topmost ancestor.
     VstSamplerPatch* getProgram();
-    // Group 0..15 of this patch; null for other numbers.
-    VoiceGroup* getVoiceGroup(int32_t index) const;
-
     // Names: at most 63 characters; null is ignored. The program's quick
-    // controls bound at or below this patch store their new paths. out
-    // holds 64 bytes.
+    // controls bound at or below this patch store their new paths.
     void setName(const char* text);
-    void getName(char* out) const;
     const char* getNameText() const { return name; }
-    // The names from below the topmost ancestor down to this patch, joined
-    // by '/'.
-    void getPath(VstPath& path) const;
-    // Resolves a path made by getPath from this patch (empty components are
-    // skipped; a first component that names no child may name this patch,
-    // or anything when this patch is named "Default"); null when not found.
-    VstSamplerPatch* findPatchByPath(const VstPath& path);
-    VstSamplerPatch* findPatchByPath(const char* text);
-
+    IVstSampleStore* getSamplesPool() const { return samplesPool; }
     // Quick controls; made by the constructor.
     VsUserParamSet* getUserParamSet(bool create);
-    // Key switches and round robin; made on demand (null when absent and
-    // not created, or when memory runs out).
-    Alternate* getAlternate(bool create);
+    // The insert rack; without create and force an empty patch (no zones,
+    // no children) shows none.
+    VsEffectSlots* getInsertEffectSlots(bool create, bool force);
+    VsEffectSlots* getSendEffectSlots(bool create);
 
+    // Refills the process-wide padding buffer: 0xFF, then pseudo-random
+    // bytes. Chunk headers are padded from its start.
+    static void fillChunkPadding();
+    static const uint8_t* getChunkPadding();
+
+    // Editor view states: key-zone view, wave/loop editor, six unused.
+    ViewState viewStates[kViewStateCount];
     // Scratch fields of the zone walk (PatchSampleIterator): the patch's
     // 1-based position in its parent and the next own zone to hand out.
     int32_t walkChildIndex = 0;
     int32_t walkSampleIndex = 0;
+    // Loop 0..3 shown by the wave/loop editor.
+    int32_t editorLoopIndex = 0;
+    int32_t viewFlags = 0;
+    // Gain factor of a program's voices.
+    float volume = 1.0f;
+    // Patch category and sub-category ids.
+    int16_t category = 0;
+    int16_t subCategory = 0;
 
 private:
     // The sampler's root: the top of a tree whose programs point to it.
     bool isRootPatch() const;
+    void setViewFlag(int32_t flag, bool on, bool recursive);
+    // Frees zone through the store (or its own count without one).
+    void destroyZone(VstSample* zone);
+    void resetViewStates();
+    VsEffectSlots* makeRack(int32_t sends);
+    bool readChunkAt(VstFileStream* stream, int32_t depth);
+    bool readZones(VstFileStream* stream, int32_t count);
+    bool readChildren(VstFileStream* stream, int32_t count, int32_t depth);
+    void readPitchPatternBlock(VstFileStream* stream);
+    // The blocks after the children (versions 4113 on); false when the
+    // stream ends at their start.
+    bool readTail(VstFileStream* stream, int32_t groups);
 
     VstSample* samples[kMaxSamples] = {};
     VstSamplerPatch* parent = nullptr;
@@ -118,9 +303,17 @@ private:
     std::unique_ptr<VoiceGroup> voiceGroups[kVoiceGroupCount];
     IVstSampleStore* samplesPool = nullptr;
     IVstSampler* sampler = nullptr;
-    VsUserParamSet* userParamSet = nullptr;
+    std::unique_ptr<PitchPattern> pitchPattern;
     std::unique_ptr<Alternate> alternate;
+    std::unique_ptr<VsEffectSlots> insertEffects;
+    std::unique_ptr<VsEffectSlots> sendEffects;
+    VsUserParamSet* userParamSet = nullptr;
+    int32_t keySwitchStep = 0;
     int32_t sampleCount = 0;
     int32_t childCount = 0;
     char name[kNameSize] = {};
+    bool folderSelected = false;
+    bool samplesOpen = false;
+    bool alwaysPreload = false;
+    bool alwaysInRam = false;
 };

@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "engine/programs/patchsampleiterator.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/sampler/ivseditor.h"
+#include "engine/voices/voicegroupnodepool.h"
 #include "engine/zones/vstsample.h"
 #include "io/console/consolelocale.h"
 #include "platform/files/platformfolders.h"
@@ -60,6 +62,8 @@ VstSampler::VstSampler(ComponentInstance instance, int32_t numPrograms, int32_t 
     : CPlugIn(instance, numPrograms, numParams)
 {
     copyText(programName, kProductName, sizeof programName);
+    ownedVoiceGroupNodes.reset(new (std::nothrow) VoiceGroupNodePool());
+    voiceGroupNodes = ownedVoiceGroupNodes.get();
     if (instance)
     {
         setIsSynth(true);
@@ -257,6 +261,24 @@ IVstSampleStore* VstSampler::getSampleStore() const
 VoiceGroupNodePool* VstSampler::getVoiceGroupNodePool() const
 {
     return voiceGroupNodes;
+}
+
+void VstSampler::renamePatch(VstSamplerPatch* patch, const char* name)
+{
+    if (!patch)
+        return;
+    patch->setName(name);
+    for (VstSamplerPatch* program : programs)
+        if (program == patch)
+            nameChanged = 1;
+}
+
+bool VstSampler::setSelectedSample(VstSample* zone)
+{
+    if (zone == selectedZone)
+        return false;
+    selectedZone = zone;
+    return true;
 }
 
 IVsEditor* VstSampler::getEditorInterface()

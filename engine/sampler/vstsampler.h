@@ -127,6 +127,16 @@ public:
     IVstSampleStore* getSampleStore() const override;
     VoiceGroupNodePool* getVoiceGroupNodePool() const override;
     int32_t getTotalOutputCount() const override { return getOutputCount(kAllChannels); }
+    // Renames through VstSamplerPatch::setName and raises the name-changed
+    // flag when patch is one of the program slots.
+    void renamePatch(VstSamplerPatch* patch, const char* name) override;
+    bool setSelectedSample(VstSample* zone) override;
+    VstSample* getSelectedSample() const override { return selectedZone; }
+    // The host's rate: the engine renders at the host rate.
+    float getInternalSampleRate() override { return getSampleRate(); }
+    int32_t getHostBlockSize() override { return getBlockSize(); }
+    bool isReadingProgramChunk() const override { return readingProgramChunk; }
+    void setReadingProgramChunk(bool on) override { readingProgramChunk = on; }
 
     // --- The sampler's own operations.
     // The editor's engine interface; null here and while there is no editor.
@@ -191,6 +201,8 @@ public:
     int32_t processLevel = 0;
     // Concert pitch in Hz shown for the master tune; 0 shows cents.
     float referencePitch = 0.0f;
+    // Raised while a program chunk (a patch copy or a program file) is read.
+    bool readingProgramChunk = false;
 
 protected:
     // The engine's objects: built by createEngine, taken down by
@@ -208,6 +220,7 @@ protected:
     VstSample* selectedZone = nullptr;
     VstSample* defaultZone = nullptr;
     IVstSampleStore* samplePool = nullptr;
+    // The node pool every voice group of the tree draws from (owned).
     VoiceGroupNodePool* voiceGroupNodes = nullptr;
 
 private:
@@ -224,6 +237,7 @@ private:
     char programName[kNameSize] = {};
     uint8_t nameChanged = 1;
     uint8_t firstOpen = 1;
+    std::unique_ptr<VoiceGroupNodePool> ownedVoiceGroupNodes;
     std::unique_ptr<uint8_t[]> channelKinds;
     int32_t channelKindCount = 0;
     std::string settingsGroupName;

@@ -14,6 +14,7 @@
 #include "engine/sampler/vstsampler.h"
 #include "engine/sampler/vstsamplerid.h"
 #include "engine/tests/zones/zonefixtures.h"
+#include "engine/voices/voicegroup.h"
 
 namespace
 {
@@ -322,6 +323,41 @@ TEST_F(VstSamplerTest, GlobalAndChannelParameterTexts)
     }
     sampler.getParameterDisplay(128 + 237 * 16 + 7, text);
     EXPECT_STREQ(text, "?");
+}
+
+TEST_F(VstSamplerTest, TreeOperationsOfThePrograms)
+{
+    TestSampler sampler;
+    VstSamplerPatch* program = sampler.addProgram(0, "Grand");
+    // Voice groups draw from the sampler's node pool.
+    ASSERT_NE(sampler.getVoiceGroupNodePool(), nullptr);
+    EXPECT_EQ(program->getVoiceGroup(0)->nodePool, sampler.getVoiceGroupNodePool());
+
+    // Renaming a program slot raises the name-changed flag; a folder does not.
+    sampler.takeNameChanged();
+    sampler.renamePatch(program, "Upright");
+    EXPECT_STREQ(program->getNameText(), "Upright");
+    EXPECT_TRUE(sampler.takeNameChanged());
+    VstSamplerPatch* folder = program->addChildFolder();
+    sampler.renamePatch(folder, "Layer");
+    EXPECT_STREQ(folder->getNameText(), "Layer");
+    EXPECT_FALSE(sampler.takeNameChanged());
+
+    // A freed selected zone leaves no selection behind.
+    CmRef<VstSamplesPool> pool = zonetest::makePool();
+    VstSample* zone = pool->createSample(program);
+    program->addSample(zone);
+    EXPECT_TRUE(sampler.setSelectedSample(zone));
+    EXPECT_FALSE(sampler.setSelectedSample(zone));
+    EXPECT_EQ(sampler.getSelectedSample(), zone);
+    program->removeSample(zone, true);
+    EXPECT_EQ(sampler.getSelectedSample(), nullptr);
+
+    // New racks run at the host's output rate.
+    EXPECT_EQ(sampler.getInternalSampleRate(), sampler.getSampleRate());
+    EXPECT_FALSE(sampler.isReadingProgramChunk());
+    sampler.setReadingProgramChunk(true);
+    EXPECT_TRUE(sampler.readingProgramChunk);
 }
 
 }  // namespace

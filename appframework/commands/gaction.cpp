@@ -39,10 +39,9 @@ GAction* subActionOf(const CmLinkedList::Node* node)
 
 }  // namespace
 
-GAction::GAction() : title(""), category(""), name("") {}
+GAction::GAction() = default;
 
-GAction::GAction(const char* category, const char* name)
-    : title(""), category(category ? category : ""), name(name ? name : "")
+GAction::GAction(const char* category, const char* name) : category(category ? category : ""), name(name ? name : "")
 {
     subActions.setOwnership(CmContainer::kOwned);
 }

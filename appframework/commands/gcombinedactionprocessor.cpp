@@ -52,7 +52,8 @@ bool GCombinedActionProcessor::addProcessor(GActionProcessorBase* processor)
 
 void GCombinedActionProcessor::addAction(GAction* action)
 {
-    if (!macroProcessor)
+    // Only while a macro collects, as in the filtered processor.
+    if (macroAction && !macroProcessor)
         macroProcessor = target;
     GActionProcessorBase* recorder = target ? target : GActionProcessor::getDefaultProcessor();
     if (recorder)

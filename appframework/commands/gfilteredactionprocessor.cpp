@@ -33,7 +33,9 @@ void GFilteredActionProcessor::addAction(GAction* action)
 {
     if (!processor)
         return;
-    if (!macroProcessor)
+    // Only while a macro collects: a processor named outside a macro run
+    // would receive the next macro's actions.
+    if (macroAction && !macroProcessor)
         macroProcessor = processor.get();
     processor->addAction(action);
     postUpdateEditMenus();

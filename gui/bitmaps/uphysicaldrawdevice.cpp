@@ -62,9 +62,9 @@ std::string conversionBuffer;
 PlatformTextConverter& sharedTextConverter()
 {
     if (!textConverter)
-        textConverter = new PlatformTextConverter(ULanguageInfo::getLanguage() == 3
-                                                      ? PlatformTextConverter::kShiftJISX0213
-                                                      : PlatformTextConverter::kMacRoman);
+        textConverter =
+            new PlatformTextConverter(ULanguageInfo::getLanguage() == 3 ? PlatformTextConverter::kShiftJISX0213
+                                                                        : PlatformTextConverter::kMacRoman);
     return *textConverter;
 }
 

@@ -425,7 +425,8 @@ void UDrawPort::getClipRect(URect& rect)
         return;
     }
     device->getClipRect(rect);
-    auto back = [](int32_t value, int32_t offset, int32_t scale) {
+    auto back = [](int32_t value, int32_t offset, int32_t scale)
+    {
         value -= offset;
         return scale != 0 && scale != 1 ? value / scale : value;
     };

@@ -6,6 +6,7 @@
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/notification/fdependencies.h"
 #include "base/object/cmcast.h"
+#include "base/object/cmref.h"
 #include "gui/drawing/ubrush.h"
 #include "gui/values/uvalue.h"
 #include "gui/views/udrawport.h"
@@ -289,11 +290,16 @@ bool UView::onMouseDown(const FTypes::Point& where)
 {
     if (!children || isDisabled())
         return false;
-    std::vector<UView*> views = snapshot(children);
+    // Each child of the snapshot is held while the click is dispatched, so a
+    // view that removes and releases itself or a sibling in onMouseDown
+    // leaves no freed view in the walk; a view no longer a child is skipped.
+    std::vector<CmRef<UView>> views;
+    for (UView* child : snapshot(children))
+        views.push_back(CmRef<UView>::retain(child));
     for (auto it = views.rbegin(); it != views.rend(); ++it)
     {
-        UView* child = *it;
-        if (!child->isVisible() || child->isDisabled() || !child->frame.pointInside(where))
+        UView* child = it->get();
+        if (child->parent != this || !child->isVisible() || child->isDisabled() || !child->frame.pointInside(where))
             continue;
         FTypes::Point p = where;
         child->parentToLocal(p);
@@ -800,7 +806,8 @@ UView* UView::walkMatching(ViewTest test, void* argument, UView* start, bool rev
     std::vector<std::pair<UView*, bool>> stack;
     std::vector<UView*> top = snapshot(children);
     // Pushed so that the first child to visit is on top.
-    auto pushChildren = [&stack, reverse](const std::vector<UView*>& views) {
+    auto pushChildren = [&stack, reverse](const std::vector<UView*>& views)
+    {
         if (reverse)
             for (UView* view : views)
                 stack.emplace_back(view, false);

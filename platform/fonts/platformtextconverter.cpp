@@ -34,8 +34,7 @@ bool PlatformTextConverter::appendConverted(const char* text, size_t length, std
         return false;
     // Each UTF-16 unit needs at most three UTF-8 bytes.
     std::vector<char> buffer(size_t(CFStringGetLength(string)) * 3 + 1);
-    const bool converted =
-        CFStringGetCString(string, buffer.data(), CFIndex(buffer.size()), kCFStringEncodingUTF8);
+    const bool converted = CFStringGetCString(string, buffer.data(), CFIndex(buffer.size()), kCFStringEncodingUTF8);
     CFRelease(string);
     if (converted)
         out += buffer.data();

@@ -156,8 +156,8 @@ PlatformGraphicsContext* PlatformWindow::beginDrawing()
     cairo_surface_flush(surface);
     const int32_t width = cairo_image_surface_get_width(surface);
     const int32_t height = cairo_image_surface_get_height(surface);
-    PlatformGraphicsContext* context = PlatformGraphicsContext::create(
-        cairo_image_surface_get_data(surface), width, height, cairo_image_surface_get_stride(surface));
+    PlatformGraphicsContext* context = PlatformGraphicsContext::create(cairo_image_surface_get_data(surface), width,
+                                                                       height, cairo_image_surface_get_stride(surface));
     if (!context)
         return nullptr;
     // A fresh context has y upward from the bottom-left corner.

@@ -133,7 +133,10 @@ TEST(DrawPort, ClientAreaIsEnteredOnceAndLeftOnlyAfterEntering)
     {
     public:
         using UView::UView;
-        void updateSize() override { setSizeRect(FTypes::Rect(2, 2, getRect().right - getRect().left - 2, getRect().bottom - getRect().top - 2)); }
+        void updateSize() override
+        {
+            setSizeRect(FTypes::Rect(2, 2, getRect().right - getRect().left - 2, getRect().bottom - getRect().top - 2));
+        }
     };
     Bordered* framed = new Bordered(FTypes::Rect(10, 10, 60, 60));
     framed->updateSize();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "gui/views/uview.h"
 #include "gui/views/uviewhooks.h"
@@ -31,7 +32,15 @@ public:
     void setFocusView(UView* view) override { focus = view; }
     int32_t getMouseButtons() override { return buttons; }
     bool isIdlePassRunning() override { return idlePass; }
+    void setIdleView(UView* view, bool state) override
+    {
+        if (state)
+            idleViews.push_back(view);
+        else
+            std::erase(idleViews, view);
+    }
 
+    std::vector<UView*> idleViews;
     UView* focus = nullptr;
     int32_t buttons = 1;
     bool idlePass = false;
@@ -58,8 +67,14 @@ public:
         auto found = windows.find(window);
         return found == windows.end() ? nullptr : found->second;
     }
+    bool getMousePosition(UView*, FTypes::Point& point) override
+    {
+        point = mouse;
+        return true;
+    }
 
     std::map<UView*, PlatformWindow*> windows;
+    FTypes::Point mouse;
 
 private:
     IViewWindowHook* previous;

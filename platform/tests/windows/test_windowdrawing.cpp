@@ -16,7 +16,8 @@ uint32_t pixelAt(PlatformWindow* window, int32_t x, int32_t y)
 {
     cairo_surface_t* surface = window->getSurface();
     cairo_surface_flush(surface);
-    const uint8_t* row = cairo_image_surface_get_data(surface) + size_t(y) * size_t(cairo_image_surface_get_stride(surface));
+    const uint8_t* row =
+        cairo_image_surface_get_data(surface) + size_t(y) * size_t(cairo_image_surface_get_stride(surface));
     return reinterpret_cast<const uint32_t*>(row)[x];
 }
 

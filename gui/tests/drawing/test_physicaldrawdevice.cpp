@@ -204,8 +204,8 @@ TEST(PhysicalDrawDevice, LineSegmentsInOneBatchOrOnePath)
 namespace
 {
 
-// A font of the fixture folder with stubbed platform metrics (size 1).
-UFont stubbedFont(int32_t size, float ascent, float descent, float leading, int16_t mode = UFont::kTransparent)
+// A font of the fixture folder with fixed platform metrics (size 1).
+UFont fontWithMetrics(int32_t size, float ascent, float descent, float leading, int16_t mode = UFont::kTransparent)
 {
     const uint32_t id = FixtureFonts::idOf("DejaVu Sans");
     UFont font = UFont::UFontWithId(id, "DejaVu Sans", size, 0, mode, 1.0f);
@@ -243,7 +243,7 @@ TEST(PhysicalDrawDevice, FontMetricsScaleThePlatformValuesBySizeAndTruncate)
     for (const Case& c : cases)
     {
         SpyDevice device;
-        const UFont font = stubbedFont(c.size, c.ascent, c.descent, c.leading);
+        const UFont font = fontWithMetrics(c.size, c.ascent, c.descent, c.leading);
         device.setFont(font);
         UTextMetrics metrics;
         device.getFontMetrics(metrics);
@@ -261,7 +261,7 @@ TEST(PhysicalDrawDevice, OpaqueTextFillsItsBoxAtFullOpacityFirst)
 {
     FixtureFonts fonts;
     SpyDevice device;
-    device.setFont(stubbedFont(12, 0.9f, -0.25f, 0.0f, UFont::kOpaque));
+    device.setFont(fontWithMetrics(12, 0.9f, -0.25f, 0.0f, UFont::kOpaque));
     UBrush brush = UBrush::UBrushNamed(UColor::kWhite);
     brush.setAlpha(0.5f);
     device.setBrush(brush);
@@ -307,7 +307,7 @@ TEST(PhysicalDrawDevice, MeasuringWithoutAViewUsesTheSharedDevice)
 {
     FixtureFonts fonts;
     MeasuringScope measuring;
-    const UFont font = stubbedFont(12, 0.9f, -0.25f, 0.0f);
+    const UFont font = fontWithMetrics(12, 0.9f, -0.25f, 0.0f);
     SpyDevice device;
     device.setFont(font);
     const int32_t width = device.getTextWidth("Ab");

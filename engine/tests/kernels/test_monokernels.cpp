@@ -348,6 +348,39 @@ TEST(MonoKernels, UnityPitchPlaysTheStreamFramesInEveryMode)
     }
 }
 
+TEST(MonoKernels, FastPitchesPlayAtTheAdvanceLimitInsideTheReadBuffer)
+{
+    // An advance of blockFrames - 4 frames per sample keeps the window of
+    // four points inside the refilled data; mode -1 (no history) reads the
+    // buffer's spare frames past the block.
+    const struct
+    {
+        int mode;
+        float pitch, increment;
+    } cases[] = {{2, 12.0f, 124.0f}, {-1, 12.0f, 124.0f}, {1, 7.5f, 124.0f}, {-1, 0.5f, 0.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", pitch " << c.pitch);
+        KernelRig rig(40000);
+        rig.open();
+        rig.voices->setInterpolation(c.mode);
+        VstSamplerVoice* v = rig.play(60, 0, 0);
+        ASSERT_NE(v, nullptr);
+        v->basePitch = c.pitch;
+        const int64_t start = v->streamStart;
+        rig.render(v, kBlock);
+        if (c.increment > 0)
+        {
+            EXPECT_EQ(v->blockIncrement, c.increment);
+            // Every frame advanced was either refilled past or is still ahead.
+            EXPECT_EQ(double(v->readPosition) + double(v->streamStart - start), double(c.increment) * kBlock);
+            EXPECT_LT(v->readPosition, float(kBlock) + c.increment);
+        }
+        for (int j = 0; j < kBlock; ++j)
+            ASSERT_TRUE(std::isfinite(rig.left[size_t(j)]));
+    }
+}
+
 TEST(MonoKernels, InterpolationWeightsAndPitchLookup)
 {
     const struct

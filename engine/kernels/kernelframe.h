@@ -116,7 +116,9 @@ public:
         // Shaper, pitch and rate.
         const float drive = zone.fatness;
         const float* shaperTable = zone.getShaperTable();
-        const bool shaper = drive > VstSampleParameters::kShaperThreshold && shaperTable != nullptr;
+        // "DCF Bypass" turns the shaper off with the filter.
+        const bool shaper = drive > VstSampleParameters::kShaperThreshold &&
+                            (zone.zoneFlags & VstSampleParameters::kFilterBypass) == 0 && shaperTable != nullptr;
         v.pitch = float(double(v.basePitch) + pool.pitchOffset + v.stream->getPitchOffset(v.accessor));
         v.rateRatio = float(pool.blockRateScale * zone.getRateRatio());
         v.blockIncrement = limitAdvance(v, Policy::pitchFactor(pool, v.pitch) * v.rateRatio);
@@ -354,8 +356,8 @@ private:
         v.volumeMod += 1.0f;
         v.volume2Mod += 1.0f;
         v.volumeFactor = v.volume2Mod * v.volumeMod;
-        v.targetGainLeft = float(double(v.volumeFactor * v.baseGainLeft) * (1.0f - v.panMod));
-        v.targetGainRight = float(double(v.volumeFactor * v.baseGainRight) * (1.0f + v.panMod));
+        v.targetGainLeft = float(double(v.volumeFactor * v.baseGainLeft) * Policy::leftPan(v.panMod));
+        v.targetGainRight = float(double(v.volumeFactor * v.baseGainRight) * Policy::rightPan(v.panMod));
     }
 
     // Every channel interpolated and shaped, then filtered: channel by

@@ -24,6 +24,11 @@ struct MonoTableKernelPolicy
     // The voice's level is measured on the control ticks only.
     static constexpr bool kLevelEveryFrame = false;
 
+    // The pan factors of the left and right gain targets for the "Pan"
+    // destination, formed in single precision.
+    static double leftPan(float pan) { return double(1.0f - pan); }
+    static double rightPan(float pan) { return double(1.0f + pan); }
+
     // Feedback gain of the wave shaper for the zone's drive, single precision.
     static float shaperFeedbackGain(float drive) { return drive * 0.025f; }
 

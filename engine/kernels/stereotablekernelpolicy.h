@@ -8,7 +8,8 @@
 // - the voice's level is measured on every frame, as a signed maximum;
 // - the four-point weights are single precision except their one-third
 //   product, and the sum runs in single precision;
-// - the shaper's feedback gain is formed in double precision;
+// - the pan factors of the gain targets and the shaper's feedback gain are
+//   formed in double precision;
 // - the filter clamps let a value that is not a number through, and the
 //   ladder's fifth power is t x (t x t x t x t).
 //
@@ -24,6 +25,8 @@ struct StereoTableKernelPolicy : MonoTableKernelPolicy
     static constexpr double kSlewThreshold = 1.2857;
     static constexpr bool kLevelEveryFrame = true;
 
+    static double leftPan(float pan) { return 1.0 - double(pan); }
+    static double rightPan(float pan) { return double(pan) + 1.0; }
     static float shaperFeedbackGain(float drive) { return float(double(drive) * 0.025); }
 
     // One slew step of current towards target with step s.

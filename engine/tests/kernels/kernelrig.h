@@ -1,7 +1,9 @@
 #pragma once
-// A sampler voice playing a one-channel 16-bit WAVE zone (frame f holds
-// (f & 0x7FFF) / 32768) through a chosen table kernel, for the kernel tests. The amplitude envelope is off unless a test
-// turns it on, so the kernels play at the zone's plain gains.
+// A sampler voice playing a one- or two-channel 16-bit WAVE zone through a
+// chosen table kernel, for the kernel tests. Sample n of the interleaved
+// data holds (n & 0x7FFF) / 32768 unless the rig is given its own sample
+// values. The amplitude envelope is off unless a test turns it on, so the
+// kernels play at the zone's plain gains.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,44 @@
 namespace voicetest
 {
 
+// Twelve rows whose first N a zone gets: constant sources, the voice's own
+// output, Mod Values, and rows that read what earlier rows wrote.
+struct RowSpec
+{
+    uint8_t source, amount, destination;
+};
+constexpr RowSpec kTestRows[12] = {
+    {5, 22, 1},    // Mod. Wheel x Amount 1 -> Cutoff
+    {3, 23, 5},    // Velocity x Amount 2 -> Pitch
+    {11, 24, 2},   // Output x Amount 3 -> Resonance
+    {24, 3, 3},    // Amount 3 x Velocity -> Volume
+    {14, 25, 4},   // NoteOn (1) x Amount 4 -> Pan
+    {22, 26, 8},   // Amount 1 x Amount 5 -> Amount 3
+    {11, 27, 18},  // Output x Amount 6 -> Volume (2)
+    {3, 28, 1},    // Velocity x Amount 7 -> Cutoff
+    {29, 5, 5},    // Amount 8 x Mod. Wheel -> Pitch
+    {14, 30, 2},   // NoteOn (1) x Amount 9 -> Resonance
+    {31, 3, 6},    // Amount 10 x Velocity -> Amount 1
+    {11, 32, 3},   // Output x Amount 11 -> Volume
+};
+
+// Gives the zone the first rows of kTestRows, with Mod Values 0.3 to 0.85.
+inline void addRows(VstSample* zone, int rows)
+{
+    for (int m = 0; m < 12; ++m)
+    {
+        zone->modValue[m] = 0.3f + 0.05f * float(m);
+        zone->modValueLow[m] = 0.0f;
+        zone->modValueHigh[m] = 1.0f;
+    }
+    for (int n = 0; n < rows; ++n)
+        zone->setRowSource(uint32_t(n), kTestRows[n].source);
+    for (int n = 0; n < rows; ++n)
+        zone->setRowAmountSource(uint32_t(n), kTestRows[n].amount);
+    for (int n = 0; n < rows; ++n)
+        zone->setRowDestination(uint32_t(n), kTestRows[n].destination);
+}
+
 struct KernelRig
 {
     orvtest::TempFolder folder;
@@ -30,10 +70,17 @@ struct KernelRig
     std::vector<float> left, right;
     float* buses[2] = {};
 
-    explicit KernelRig(int64_t frames = 4000)
+    // The 16-bit value of a frame's channel.
+    using SampleOf = int16_t (*)(int64_t frame, int channel);
+
+    explicit KernelRig(int64_t frames = 4000, uint16_t channels = 1, SampleOf sample = nullptr)
     {
-        zonetest::writeWave(folder.at("mono.wav"), frames, 1);
-        zone = program.add(0, 127, folder.at("mono.wav"));
+        const std::string path = folder.at("zone.wav");
+        if (sample == nullptr)
+            zonetest::writeWave(path, frames, channels);
+        else
+            writeWave(path, frames, channels, sample);
+        zone = program.add(0, 127, path);
         EXPECT_TRUE(zone->openSampleFile(false));
         zone->cutoff = 0.5f;
         zone->resonance = 0.4f;
@@ -50,7 +97,20 @@ struct KernelRig
         voices->setChannelPatch(false, program.program.get(), true);
     }
 
-    // Starts key and plays it with the kernel of layout 0..2 and rows.
+    static void writeWave(const std::string& path, int64_t frames, uint16_t channels, SampleOf sample)
+    {
+        using namespace samplefiletest;
+        Bytes samples;
+        for (int64_t f = 0; f < frames; ++f)
+            for (int c = 0; c < channels; ++c)
+                samples.le16(uint16_t(sample(f, c)));
+        Bytes chunks;
+        chunks.chunk("fmt ", waveFormat(1, channels, 44100, uint16_t(channels * 2), 16), false);
+        chunks.chunk("data", samples, false);
+        writeFile(path, riff(chunks).data);
+    }
+
+    // Starts key and plays it with the kernel of layout 0..7 and rows.
     VstSamplerVoice* play(int key, int layout, int rows)
     {
         voices->noteOn(0, int16_t(key), 100, 0);

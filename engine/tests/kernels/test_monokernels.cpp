@@ -20,6 +20,7 @@
 #include "engine/zones/vstsample.h"
 #include "testsupport/allocationcounter.h"
 
+using voicetest::addRows;
 using voicetest::KernelRig;
 using Policy = MonoTableKernelPolicy;
 
@@ -27,27 +28,6 @@ namespace
 {
 
 constexpr int kBlock = VstSamplerVoice::kBlockFrames;
-
-// Twelve rows whose first N a zone gets: constant sources, the voice's own
-// output, Mod Values, and rows that read what earlier rows wrote.
-struct RowSpec
-{
-    uint8_t source, amount, destination;
-};
-constexpr RowSpec kRows[12] = {
-    {5, 22, 1},    // Mod. Wheel x Amount 1 -> Cutoff
-    {3, 23, 5},    // Velocity x Amount 2 -> Pitch
-    {11, 24, 2},   // Output x Amount 3 -> Resonance
-    {24, 3, 3},    // Amount 3 x Velocity -> Volume
-    {14, 25, 4},   // NoteOn (1) x Amount 4 -> Pan
-    {22, 26, 8},   // Amount 1 x Amount 5 -> Amount 3
-    {11, 27, 18},  // Output x Amount 6 -> Volume (2)
-    {3, 28, 1},    // Velocity x Amount 7 -> Cutoff
-    {29, 5, 5},    // Amount 8 x Mod. Wheel -> Pitch
-    {14, 30, 2},   // NoteOn (1) x Amount 9 -> Resonance
-    {31, 3, 6},    // Amount 10 x Velocity -> Amount 1
-    {11, 32, 3},   // Output x Amount 11 -> Volume
-};
 
 // The kernels' per-sample loop written out plainly: rows in a loop over
 // their count, one cell array for sources and destinations.
@@ -263,22 +243,6 @@ Reference referenceOf(const VstSamplerVoice& v, const VstSample& zone, int kind,
     r.stream = v.stream;
     r.accessor = v.stream->openAccessor();
     return r;
-}
-
-void addRows(VstSample* zone, int rows)
-{
-    for (int m = 0; m < 12; ++m)
-    {
-        zone->modValue[m] = 0.3f + 0.05f * float(m);
-        zone->modValueLow[m] = 0.0f;
-        zone->modValueHigh[m] = 1.0f;
-    }
-    for (int n = 0; n < rows; ++n)
-        zone->setRowSource(uint32_t(n), kRows[n].source);
-    for (int n = 0; n < rows; ++n)
-        zone->setRowAmountSource(uint32_t(n), kRows[n].amount);
-    for (int n = 0; n < rows; ++n)
-        zone->setRowDestination(uint32_t(n), kRows[n].destination);
 }
 
 TEST(MonoKernels, EveryMemberMatchesTheLoopFormReference)

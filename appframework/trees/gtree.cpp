@@ -17,7 +17,7 @@
 #include "io/streams/farchive.h"
 #include "io/streams/fstream.h"
 
-CM_DEFINE_CLASS_VERSION(GTree, CmObject, 2)
+CM_DEFINE_CLASS_VERSION(GTree, CmObject, GTree::kArchiveVersion)
 
 namespace
 {
@@ -768,7 +768,7 @@ bool GTree::readFromArchive(FArchive& archive)
 {
     const int32_t version = archive.getVersion();
     FStream* stream = archive.getStream();
-    if (!stream)
+    if (!stream || version < 0 || version > kArchiveVersion)
         return false;
     CmRef<CmObject> object = CmRef<CmObject>::adopt(archive.readObject("GTreeEntry"));
     if (archive.getStatus() != 0)

@@ -50,6 +50,8 @@ public:
         kKeepLoaded = 0x10,
         kModified = 0x100,
     };
+    // Class version of the archive form (0 and 1 are read too).
+    static constexpr int16_t kArchiveVersion = 2;
     // Highest ID a read tree may hold, so that the next child's ID stays
     // representable.
     static constexpr int32_t kMaxReadID = 0x7FFFFFFE;

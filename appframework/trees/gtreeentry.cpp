@@ -12,7 +12,7 @@
 #include "io/streams/farchive.h"
 #include "io/streams/fstream.h"
 
-CM_DEFINE_CLASS_VERSION(GTreeEntry, CmIDLink, 3)
+CM_DEFINE_CLASS_VERSION(GTreeEntry, CmIDLink, GTreeEntry::kArchiveVersion)
 
 namespace
 {
@@ -330,7 +330,9 @@ bool GTreeEntry::insertSorted(GTree* tree, GTreeEntry* entry)
     GTreeEntry* last = lastChild();
     if (!first || tree->compareEntries(last, entry) <= 0)
         return list.append(entry);
-    if (tree->compareEntries(entry, first) <= 0)
+    // Only a strictly smaller entry goes in front, so an entry equal to the
+    // first child still follows it: equal entries keep their arrival order.
+    if (tree->compareEntries(entry, first) < 0)
         return list.prepend(entry);
     for (GTreeEntry* walk = asEntry(last->getPrevious()); walk; walk = asEntry(walk->getPrevious()))
         if (tree->compareEntries(walk, entry) <= 0)
@@ -474,7 +476,7 @@ bool GTreeEntry::readFromArchive(FArchive& archive)
 {
     const int32_t version = archive.getVersion();
     FStream* stream = archive.getStream();
-    if (version <= 0 || !stream)
+    if (version <= 0 || version > kArchiveVersion || !stream)
         return false;
     CmRef<CmObject> readData = CmRef<CmObject>::adopt(archive.readObject("CmObject"));
     int16_t storedFlags = 0;

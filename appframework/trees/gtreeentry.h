@@ -45,6 +45,8 @@ public:
     };
     // Flags of every new entry: editable, drop target, folder.
     static constexpr uint16_t kNewEntryFlags = kEditable | kDropTarget | kFolder;
+    // Class version of the archive form; versions 1 to 3 are read.
+    static constexpr int16_t kArchiveVersion = 3;
     // Sorting switches from insertion to a merge sort above this many children.
     static constexpr int32_t kInsertionSortLimit = 40;
 

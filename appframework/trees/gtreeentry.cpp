@@ -494,18 +494,22 @@ bool GTreeEntry::readFromArchive(FArchive& archive)
             return false;
         if (list)
         {
-            const bool counted = list->getOwnership() != CmContainer::kNotOwned;
+            // Owning and sharing lists hold one reference per link, which
+            // passes to this entry; a plain list's links come with read
+            // references that go with the list, so the entry takes its own.
+            const int16_t mode = list->getOwnership();
+            const bool counted = mode != CmContainer::kNotOwned;
             list->setOwnership(CmContainer::kNotOwned);
             while (CmIDLink* link = list->getHead())
             {
-                list->removeLink(link);
                 GTreeEntry* child = cmCast<GTreeEntry>(link);
-                if (counted)
-                    read.push_back(CmRef<GTreeEntry>::adopt(child));
-                else if (child)
-                    read.push_back(CmRef<GTreeEntry>::retain(child));
                 if (!child)
+                {
+                    list->setOwnership(mode);
                     return false;
+                }
+                list->removeLink(link);
+                read.push_back(counted ? CmRef<GTreeEntry>::adopt(child) : CmRef<GTreeEntry>::retain(child));
             }
         }
     }
@@ -533,9 +537,18 @@ bool GTreeEntry::readFromArchive(FArchive& archive)
     int32_t readID = 0;
     if (!readName.readFromArchive(archive) || (version >= 3 && !stream->readInt32(readID)) || readID < 0)
         return false;
+    // Back-references may name an entry twice or one that already sits in a
+    // tree; such an archive is refused rather than linking an entry twice.
+    std::vector<const GTreeEntry*> distinct;
     for (const CmRef<GTreeEntry>& child : read)
+    {
         if (child->parent || child.get() == this || child->containsEntry(this, true))
             return false;
+        distinct.push_back(child.get());
+    }
+    std::sort(distinct.begin(), distinct.end());
+    if (std::adjacent_find(distinct.begin(), distinct.end()) != distinct.end())
+        return false;
     if (archive.getStatus() != 0)
         return false;
 

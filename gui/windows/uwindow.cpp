@@ -10,7 +10,6 @@
 #include "base/object/cmref.h"
 #include "gui/bitmaps/uphysicaldrawdevice.h"
 #include "gui/geometry/upoint.h"
-#include "gui/shell/ucontroller.h"
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/values/uvalue.h"
 #include "gui/views/udrawport.h"
@@ -99,21 +98,14 @@ void disposeFromDesktop(UView* window)
         w->dispose();
 }
 
-void activateFromController(UView* window)
-{
-    if (UWindow* w = cmCast<UWindow>(window))
-        w->makeActive();
-}
-
-// The window layer fills the hooks its neighbours left for it when the
-// program loads; a hook someone else already installed stays.
+// The window layer fills the hooks the view tree and the desktop left for
+// it when the program loads; a view hook someone else installed stays.
 const bool registered = []
 {
     static WindowViewHook viewHook;
     if (!UViewHooks::get().window)
         UViewHooks::get().window = &viewHook;
     UDesktop::setWindowDispose(&disposeFromDesktop);
-    UController::setWindowActivation(&activateFromController);
     return true;
 }();
 
@@ -452,7 +444,7 @@ void UWindow::showWindow(bool visible)
 
 bool UWindow::canClose()
 {
-    UController* platform = UController::get();
+    IWindowPlatformHook* platform = UWindowHooks::get().platform;
     UView* modal = platform ? platform->getModalWindow() : nullptr;
     return !modal || modal == this || allowCloseInModal;
 }
@@ -638,7 +630,7 @@ void UWindow::bringToFront()
 {
     if ((state & kMinimized) && !(style & kMinimizeBox))
         minimize(false);
-    UController* platform = UController::get();
+    IWindowPlatformHook* platform = UWindowHooks::get().platform;
     if (platform && platform->getModalWindow() && platform->getModalWindow() != this && isKindOf("UModalDialog"))
         return;
     if (native)
@@ -1301,7 +1293,7 @@ bool UWindow::dispatchSecondaryClick(const FTypes::Point& where, bool& handled)
 bool UWindow::onMouseDown(const FTypes::Point& where)
 {
     CmRef<UWindow> hold = CmRef<UWindow>::retain(this);
-    UController* platform = UController::get();
+    IWindowPlatformHook* platform = UWindowHooks::get().platform;
     const bool wasTracking = platform && platform->isMouseTracking();
     if (wasTracking)
         return moverMouseDown();
@@ -1328,7 +1320,7 @@ bool UWindow::onMouseUp(const FTypes::Point& where)
     IWindowMoverHook* mover = UWindowHooks::get().mover;
     if (mover && (style & kClientMovable))
         mover->endMove(this);
-    UController* platform = UController::get();
+    IWindowPlatformHook* platform = UWindowHooks::get().platform;
     const bool wasTracking = platform && platform->isMouseTracking();
     if (wasTracking)
         return false;

@@ -1,7 +1,8 @@
 #pragma once
 // The neighbours of the window class that live in other parts of the
 // toolkit: the context menu, the window mover, online help, the colour
-// scheme, the saved window state and the window's content base view. Each
+// scheme, the saved window state, the window's content base view and the platform
+// controller. Each
 // registers its hook at start-up; while a hook is empty the window skips the
 // call (no menu pops up, the background neither moves nor resizes, no help
 // shows, the current scheme stays, nothing is saved). A test that installs a
@@ -29,6 +30,18 @@ public:
     virtual bool isInResizeZone(UWindow* window) = 0;
 };
 
+// The platform controller's side: its modal window and its mouse-tracking
+// flag.
+class IWindowPlatformHook
+{
+public:
+    virtual ~IWindowPlatformHook() = default;
+    virtual UView* getModalWindow() = 0;
+    // Sets the flag; returns its previous value.
+    virtual bool setMouseTracking(bool state) = 0;
+    virtual bool isMouseTracking() = 0;
+};
+
 // Everything else is one call each.
 struct UWindowHooks
 {
@@ -46,6 +59,7 @@ struct UWindowHooks
     // The content base view closes its window; true when it went away.
     using CloseContent = bool (*)(UView* content);
 
+    IWindowPlatformHook* platform = nullptr;
     ContextMenu contextMenu = nullptr;
     IWindowMoverHook* mover = nullptr;
     ShowHelp showHelp = nullptr;

@@ -988,7 +988,9 @@ void UWindow::setSizeLimits(const FTypes::Rect& limits)
         sizeLimits.bottom = limits.bottom;
     if ((style & kSizable) && native)
     {
-        const bool fixed = limits.left == limits.right && limits.top == limits.bottom;
+        // Judged on the stored limits, so that limits of 0 (ignored) never
+        // fix the size.
+        const bool fixed = sizeLimits.left == sizeLimits.right && sizeLimits.top == sizeLimits.bottom;
         const uint32_t attributes = native->getAttributes();
         native->setAttributes(fixed ? attributes & ~PlatformWindow::kResizableAttribute
                                     : attributes | PlatformWindow::kResizableAttribute);

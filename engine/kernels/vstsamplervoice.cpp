@@ -56,6 +56,7 @@ VstSamplerVoice::VstSamplerVoice(IVoiceHost* host, VstSamplerVoices* pool)
 
 VstSamplerVoice::~VstSamplerVoice()
 {
+    dropZone();
     delete filterEnvelope;
     delete ampEnvelope;
     delete stepEnvelope;
@@ -144,7 +145,20 @@ void VstSamplerVoice::releaseResources()
     {
     }
     handBack();
+    dropZone();
+}
+
+void VstSamplerVoice::dropZone()
+{
     stream = nullptr;
+    if (zone == nullptr)
+        return;
+    if (countedKey >= 0)
+        zone->endKeyPlay(countedKey);
+    countedKey = -1;
+    // The pool stops a zone's voices before the zone is deleted, so this is
+    // never the last reference on the audio thread.
+    zone->release();
     zone = nullptr;
 }
 

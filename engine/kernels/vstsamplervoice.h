@@ -120,7 +120,11 @@ public:
     float* filterTap2;
     float antiDenormal = 1e-9f;
     float* readBuffer;
+    // The zone the voice plays, counted (one reference, and one play on
+    // countedKey) from its start until the pool frees the voice; -1: nothing
+    // counted.
     VstSample* zone = nullptr;
+    int32_t countedKey = -1;
     IVoiceHost* host;
     VstSamplerVoices* pool;
     AFileStream* stream = nullptr;
@@ -156,4 +160,6 @@ private:
     void chooseOutputBuses();
     float mapSource(float value, int32_t slot) const;
     void handBack();
+    // Gives back the counted zone reference and key play.
+    void dropZone();
 };

@@ -151,15 +151,13 @@ void VstSamplerVoice::releaseResources()
 void VstSamplerVoice::dropZone()
 {
     stream = nullptr;
-    if (zone == nullptr)
-        return;
-    if (countedKey >= 0)
+    if (zone != nullptr && countedKey >= 0)
         zone->endKeyPlay(countedKey);
     countedKey = -1;
+    zone = nullptr;
     // The pool stops a zone's voices before the zone is deleted, so this is
     // never the last reference on the audio thread.
-    zone->release();
-    zone = nullptr;
+    zoneReference = nullptr;
 }
 
 bool VstSamplerVoice::release()

@@ -54,7 +54,7 @@ void VstSamplerVoice::start(int key, double startVelocity)
     const double s = host != nullptr ? host->getVelocitySensitivity() : 1.0;
     noteLevel = float(double(node->weight) * (1.0 - s + s * startVelocity));
     zone = node->zone;
-    zone->retain();
+    zoneReference = CmRef<VstSample>::retain(zone);
     countedKey = key & 127;
     const int32_t alreadyPlaying = zone->beginKeyPlay(countedKey);
     // 4. Zones of more than two channels, or none, are refused: the read

@@ -581,7 +581,7 @@ int32_t VstSampler::getEffectOutputBus(VstSamplerPatch* program, int32_t effect,
     if (program == nullptr)
         return -1;
     // Asked without making racks the program does not have.
-    VsEffectSlots* inserts = program->getInsertEffectSlots(false, false);
+    VsEffectSlots* inserts = program->getInsertEffectSlots(false, true);
     VsEffectSlots* sends = program->getSendEffectSlots(false);
     if (inserts == nullptr || sends == nullptr)
         return -1;
@@ -601,7 +601,7 @@ void VstSampler::setEffectRackRate(double rate)
     {
         if (program == nullptr)
             continue;
-        if (VsEffectSlots* inserts = program->getInsertEffectSlots(false, false))
+        if (VsEffectSlots* inserts = program->getInsertEffectSlots(false, true))
             inserts->setSampleRate(float(rate), frames);
         if (VsEffectSlots* sends = program->getSendEffectSlots(false))
             sends->setSampleRate(float(rate), frames);

@@ -339,10 +339,7 @@ TEST(SamplerVoices, KernelChoiceFollowsRawPlayRowsAndFilter)
          [](VstSample* z)
          {
              for (uint32_t row = 0; row < 3; ++row)
-             {
-                 z->setRowSource(row, 3);
-                 z->setRowDestination(row, 3);
-             }
+                 z->setRow(row, 3, 0.0f, 3, 0.0f, 3);
          },
          kernelTableRow(VstSample::kMonoTwoPole) * kKernelColumns + 3},
     };
@@ -618,6 +615,8 @@ TEST(SamplerVoices, PlaybackAllocatesNothing)
     e.voices->render(nullptr, outputs, 1024);
     e.voices->allNotesOff();
     e.voices->render(nullptr, outputs, 1024);
+
+    e.host.applied.reserve(64);  // the recording host's own storage
 
     orvtest::AllocationCounter counter;
     for (int block = 0; block < 4; ++block)

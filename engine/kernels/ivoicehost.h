@@ -34,6 +34,9 @@ public:
         return 0.5;
     }
     virtual double getMasterVolume() const { return 1.0; }
+    // Beats per minute the voices' synced LFOs and envelopes follow: the
+    // host's tempo when the sampler takes it, else the sampler's own.
+    virtual double getTempo() const { return 120.0; }
     // 0: every velocity plays at full level; 1: the level follows velocity.
     virtual double getVelocitySensitivity() const { return 1.0; }
     // Tuning of a key in octaves.

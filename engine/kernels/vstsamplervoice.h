@@ -82,6 +82,47 @@ public:
     // The kernel that adds nothing and ends the voice when its stream is at
     // its end or its amplitude envelope is idle.
     void renderPlaceholder(float** buses, int frames);
+    // The table kernels of one-channel zones, by filter kind and the number
+    // of modulation rows they evaluate (rows 0, 1 and 2 of the kernel table).
+    void renderMonoPlain0(float** buses, int frames);
+    void renderMonoPlain1(float** buses, int frames);
+    void renderMonoPlain2(float** buses, int frames);
+    void renderMonoPlain3(float** buses, int frames);
+    void renderMonoPlain4(float** buses, int frames);
+    void renderMonoPlain5(float** buses, int frames);
+    void renderMonoPlain6(float** buses, int frames);
+    void renderMonoPlain7(float** buses, int frames);
+    void renderMonoPlain8(float** buses, int frames);
+    void renderMonoPlain9(float** buses, int frames);
+    void renderMonoPlain10(float** buses, int frames);
+    void renderMonoPlain11(float** buses, int frames);
+    void renderMonoPlain12(float** buses, int frames);
+    void renderMonoStateVariable0(float** buses, int frames);
+    void renderMonoStateVariable1(float** buses, int frames);
+    void renderMonoStateVariable2(float** buses, int frames);
+    void renderMonoStateVariable3(float** buses, int frames);
+    void renderMonoStateVariable4(float** buses, int frames);
+    void renderMonoStateVariable5(float** buses, int frames);
+    void renderMonoStateVariable6(float** buses, int frames);
+    void renderMonoStateVariable7(float** buses, int frames);
+    void renderMonoStateVariable8(float** buses, int frames);
+    void renderMonoStateVariable9(float** buses, int frames);
+    void renderMonoStateVariable10(float** buses, int frames);
+    void renderMonoStateVariable11(float** buses, int frames);
+    void renderMonoStateVariable12(float** buses, int frames);
+    void renderMonoLadder0(float** buses, int frames);
+    void renderMonoLadder1(float** buses, int frames);
+    void renderMonoLadder2(float** buses, int frames);
+    void renderMonoLadder3(float** buses, int frames);
+    void renderMonoLadder4(float** buses, int frames);
+    void renderMonoLadder5(float** buses, int frames);
+    void renderMonoLadder6(float** buses, int frames);
+    void renderMonoLadder7(float** buses, int frames);
+    void renderMonoLadder8(float** buses, int frames);
+    void renderMonoLadder9(float** buses, int frames);
+    void renderMonoLadder10(float** buses, int frames);
+    void renderMonoLadder11(float** buses, int frames);
+    void renderMonoLadder12(float** buses, int frames);
 
     // Which kernel the start chose: a special kernel (negative: -1 - its
     // SpecialKernel value) or table row x kKernelColumns + column.
@@ -104,6 +145,45 @@ public:
     float ladderClip[2] = {1.0f / 3.0f, 1.0f / 3.0f};
     float shaperState[2] = {};
     float fadeStep = 0;
+    // Kernel working state. Block values: pitch (octaves), rate ratio and
+    // increment (frames per sample), block length (frames), base gains and
+    // the shaper gains. Per sample: fraction, sampleValue, gains, volume
+    // factor. controlCounter paces the level check and the filter control
+    // updates (every 33rd sample) across blocks.
+    float pitch = 0;
+    float rateRatio = 1.0f;
+    float blockIncrement = 1.0f;
+    float blockLength = float(kBlockFrames);
+    float fraction = 0;
+    float sampleValue = 0;
+    float shaperFeedbackGain = 0;
+    float shaperWet = 0;
+    float shaperDry = 1.0f;
+    float shaperDirectGain = 0;
+    float baseGainLeft = 0;
+    float baseGainRight = 0;
+    float targetGainLeft = 0;
+    float targetGainRight = 0;
+    float volumeFactor = 1.0f;
+    uint8_t controlCounter = 0;
+    // Filter control values shared by the channels of a zone: envelope
+    // depth (2 x "DCF Amount" - 1) and the cutoff scale of the internal
+    // rate, per block; the state-variable frequency and damping and the
+    // ladder's clamped cutoff and resonance, its coefficients (pole p, gain
+    // q, feedback k) and the values they were computed from, per control
+    // update. ladderState[channel] holds the stage outputs y1..y4, the
+    // previous filter input and the previous outputs of stages 1..3.
+    float envelopeDepth = 0;
+    float cutoffScale = 1.0f;
+    float svfFrequency = 0;
+    float svfDamping = 1.0f;
+    float ladderCutoff = 0;
+    float ladderResonance = 0;
+    float lastLadderCutoff = -1.0f;
+    float lastLadderResonance = -1.0f;
+    float ladderPole = 1.0f;
+    float ladderGain = 0;
+    float ladderFeedback = 0;
     VsLFO lfo1;
     VsLFO lfo2;
     RandomTableReader randomReader;

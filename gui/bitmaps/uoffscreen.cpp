@@ -46,7 +46,7 @@ UOffscreen::UOffscreen(UDrawDeviceOwner* view, const URect& rect) : rect(rect), 
     if (view)
     {
         FTypes::Point origin(0, 0);
-        view->localToWindow(origin);
+        view->addWindowOrigin(origin);
         this->rect.offset(origin.x, origin.y);
     }
     ++gViewOffscreens;

@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "gui/bitmaps/ubitmap.h"
 #include "gui/drawing/ushadow.h"
+#include "base/text/ulanguageinfo.h"
+#include "gui/drawing/udrawdeviceowner.h"
 #include "gui/fonts/ufontmetrics.h"
+#include "gui/fonts/utextlayout.h"
+#include "platform/fonts/platformtextconverter.h"
 #include "platform/graphics/platformgraphicscontext.h"
+#include "platform/theme/platformtheme.h"
 
 CM_DEFINE_ABSTRACT_CLASS(UPhysicalDrawDevice, UDrawDevice)
 
@@ -47,6 +53,20 @@ public:
 private:
     PlatformGraphicsContext* context;
 };
+
+// The text converter and the conversion buffer are shared by every device:
+// text operations run on the GUI thread and never overlap.
+PlatformTextConverter* textConverter = nullptr;
+std::string conversionBuffer;
+
+PlatformTextConverter& sharedTextConverter()
+{
+    if (!textConverter)
+        textConverter =
+            new PlatformTextConverter(ULanguageInfo::getLanguage() == 3 ? PlatformTextConverter::kShiftJISX0213
+                                                                        : PlatformTextConverter::kMacRoman);
+    return *textConverter;
+}
 
 }  // namespace
 
@@ -499,15 +519,58 @@ void UPhysicalDrawDevice::drawLineSegments(int32_t* coordinates, int32_t count)
 
 // ----- text, bitmaps, paths --------------------------------------------------------
 
-void UPhysicalDrawDevice::drawText(const char* text, const UPoint&)
+void UPhysicalDrawDevice::disposeTextConverter()
 {
-    if (text)
-        applyTextState();
+    delete textConverter;
+    textConverter = nullptr;
 }
 
-int32_t UPhysicalDrawDevice::getTextWidth(const char*)
+bool UPhysicalDrawDevice::prepareText(const char* text)
 {
-    return 0;
+    PlatformTextConverter& converter = sharedTextConverter();
+    if (!textLayout || !textLayout->getLayout())
+        return false;
+    converter.toUTF8(text, (font.getReserved() & UFont::kSymbolMapping) != 0, conversionBuffer);
+    if (conversionBuffer.empty())
+        return false;
+    textLayout->getLayout()->setText(conversionBuffer.c_str());
+    return true;
+}
+
+void UPhysicalDrawDevice::drawText(const char* text, const UPoint& point)
+{
+    if (!text || !*text || !applyTextState())
+        return;
+    if (font.getMode() == UFont::kOpaque)
+    {
+        UTextMetrics metrics;
+        getFontMetrics(metrics);
+        const int32_t width = getTextWidth(text);
+        eraseRect(URect(point.x, point.y - metrics.ascent - 1, point.x + width, point.y + metrics.descent + 1));
+        // The fill may have changed the clip level: the text state again.
+        if (!applyTextState())
+            return;
+    }
+    if (!prepareText(text))
+        return;
+    PlatformTextLayout* layout = textLayout->getLayout();
+    if (context)
+    {
+        context->setShouldAntialias(true);
+        layout->draw(*context, float(point.x), float(point.y));
+        context->setShouldAntialias(stateCache ? stateCache->antialias : false);
+    }
+    layout->setText(nullptr);
+}
+
+int32_t UPhysicalDrawDevice::getTextWidth(const char* text)
+{
+    if (!text || !*text || !applyTextState() || !prepareText(text))
+        return 0;
+    PlatformTextLayout* layout = textLayout->getLayout();
+    const double advance = std::lround(layout->getAdvance());
+    layout->setText(nullptr);
+    return int32_t(int16_t(std::clamp(advance, -32768.0, 32767.0)));
 }
 
 void UPhysicalDrawDevice::getFontMetrics(UTextMetrics& metrics)
@@ -545,7 +608,19 @@ void UPhysicalDrawDevice::drawBitmapAlpha(UBitmap* bitmap, const URect& source, 
         bitmap->drawWithAlpha(*this, source, destination, alpha, mode);
 }
 
-void UPhysicalDrawDevice::scrollRect(const URect&, const UPoint&) {}
+void UPhysicalDrawDevice::scrollRect(const URect& rect, const UPoint& delta)
+{
+    if (owner)
+        owner->scrollWindowRect(rect, delta);
+}
+
+void UPhysicalDrawDevice::eraseThemeBackground(UPhysicalDrawDevice& device, const URect& rect)
+{
+    if (!device.context || rect.isEmpty())
+        return;
+    PlatformTheme::fillDialogBackground(*device.context, float(rect.left), float(rect.top),
+                                        float(rect.right - rect.left), float(rect.bottom - rect.top));
+}
 
 void UPhysicalDrawDevice::strokePath(CmObject*, bool)
 {

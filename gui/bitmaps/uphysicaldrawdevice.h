@@ -73,10 +73,15 @@ public:
     UBrush& getBrush() override { return brush; }
     void setFont(const UFont& newFont) override;
     UFont& getFont() override { return font; }
-    // Text reaches the context through the text stand-in of the view
-    // drawing layer; this device prepares the text state and draws no
-    // glyphs of its own, and measures 0.
+    // The text is converted as a whole by the shared text converter (or
+    // mapped byte by byte to U+F000 + byte when the font's reserved word has
+    // kSymbolMapping) and drawn with the font's layout, antialiased, the
+    // baseline starting at point. A font of mode kOpaque first fills the
+    // text's box (ascent + 1 above, descent + 1 below the baseline) with the
+    // brush colour at full opacity. Null or empty text draws nothing.
     void drawText(const char* text, const UPoint& point) override;
+    // The layout's advance rounded to whole pixels (16-bit); 0 for a null
+    // text, an empty clip or without a layout.
     int32_t getTextWidth(const char* text) override;
     // The font's shared metrics (for size 1) scaled by its point size,
     // truncated; the record is left alone when the font has none.
@@ -85,9 +90,11 @@ public:
     void drawBitmap(UBitmap* bitmap, const URect& source, const URect& destination, int32_t mode) override;
     void drawBitmapAlpha(UBitmap* bitmap, const URect& source, const URect& destination, int32_t alpha,
                          int32_t mode) override;
-    // Scrolling moves window pixels: a device without an owner does nothing.
+    // Scrolling moves window pixels through the owner (rect in device
+    // coordinates): a device without an owner does nothing.
     void scrollRect(const URect& rect, const UPoint& delta) override;
-    // Stroke (fill) the context's current path with the pen (brush).
+    // Stroke (fill) the context's current path with the pen (brush). No
+    // path class adds an outline yet, so build changes nothing.
     void strokePath(CmObject* path, bool build) override;
     void fillPath(CmObject* path, bool build) override;
     // Keeps a copy of shadow (null: none).
@@ -120,6 +127,12 @@ public:
     virtual int32_t getLineClipMin();
     virtual int32_t getLineClipMax();
 
+    // Fills rect with the platform's dialog background on device's context.
+    static void eraseThemeBackground(UPhysicalDrawDevice& device, const URect& rect);
+    // Disposes of the shared text converter; the next text operation makes
+    // a new one for the UI language of that moment.
+    static void disposeTextConverter();
+
     const UPoint& getPosition() const { return position; }
     const UShadow* getShadow() const { return shadow; }
     UDrawStateCache* getStateCache() const { return stateCache; }
@@ -131,6 +144,9 @@ protected:
     void setOwner(UDrawDeviceOwner* newOwner) { owner = newOwner; }
 
 private:
+    // layout <- the converted text; false when there is nothing to draw or
+    // measure.
+    bool prepareText(const char* text);
     void applyShadow();
     void addRoundedRect(float x, float y, float width, float height, float rx, float ry);
     void addEllipse(const URect& rect);

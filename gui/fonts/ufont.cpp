@@ -61,6 +61,8 @@ bool shutDownFonts()
 
 FTerminator fontTerminator(&shutDownFonts, "UFont");
 
+IFontMeasurer* fontMeasurer = nullptr;
+
 }  // namespace
 
 UFont::UFont(const UFont& other)
@@ -219,4 +221,32 @@ uint32_t UFont::getStandardFontId(int32_t language, int32_t standardIndex)
 const char* UFont::getStandardFontTableName(int32_t language, int32_t standardIndex)
 {
     return tableFor(language)[clampStandardIndex(standardIndex)].name;
+}
+
+int32_t UFont::measureTextWidth(const UFont& font, const char* text)
+{
+    return text && fontMeasurer ? fontMeasurer->measureTextWidth(font, text) : 0;
+}
+
+int32_t UFont::measureTextExtent(const UFont& font, const char* text, FTypes::Rect& rect)
+{
+    if (!fontMeasurer)
+    {
+        rect = FTypes::Rect(0, 0, 0, 0);
+        return 0;
+    }
+    return fontMeasurer->measureTextExtent(font, text, rect);
+}
+
+void UFont::measureFontMetrics(const UFont& font, UTextMetrics& metrics)
+{
+    if (fontMeasurer)
+        fontMeasurer->measureFontMetrics(font, metrics);
+}
+
+IFontMeasurer* UFont::setMeasurer(IFontMeasurer* measurer)
+{
+    IFontMeasurer* previous = fontMeasurer;
+    fontMeasurer = measurer;
+    return previous;
 }

@@ -10,12 +10,29 @@
 #include <cstdint>
 
 #include "base/object/cmobject.h"
+#include "base/geometry/ftypesrect.h"
 #include "base/object/cmref.h"
 #include "base/text/fstring.h"
 #include "gui/drawing/ucolor.h"
+#include "gui/drawing/utextmetrics.h"
 #include "gui/fonts/ufontmetrics.h"
 
 class UTextLayout;
+class UFont;
+
+// Measures text without a view: the drawing layer registers the shared
+// measuring device here at start-up.
+class IFontMeasurer
+{
+public:
+    virtual int32_t measureTextWidth(const UFont& font, const char* text) = 0;
+    // rect <- (0, 0, width, height); answers the height.
+    virtual int32_t measureTextExtent(const UFont& font, const char* text, FTypes::Rect& rect) = 0;
+    virtual void measureFontMetrics(const UFont& font, UTextMetrics& metrics) = 0;
+
+protected:
+    ~IFontMeasurer() = default;
+};
 
 class UFont : public CmObject
 {
@@ -88,6 +105,18 @@ public:
     // The shared metrics, fetched from the platform on first use (zero when
     // the platform does not know the id). The font keeps its reference.
     UFontMetrics* getMetrics();
+    // Replaces the shared metrics (null: fetched again on next use).
+    void setMetrics(UFontMetrics* shared) { metrics = CmRef<UFontMetrics>::retain(shared); }
+
+    // Measuring through the registered measurer (0 and nothing without
+    // one): the width of text in this font, 0 for a null text; its extent;
+    // the font's metrics.
+    static int32_t measureTextWidth(const UFont& font, const char* text);
+    static int32_t measureTextExtent(const UFont& font, const char* text, FTypes::Rect& rect);
+    static void measureFontMetrics(const UFont& font, UTextMetrics& metrics);
+    // Installs the measurer and answers the previous one.
+    static IFontMeasurer* setMeasurer(IFontMeasurer* measurer);
+
     // The cached text layout for this font's size, style, name and colour,
     // made on first use; owned by the cache. A font of id 0 first takes the
     // font table's standard font. Null when no layout can be made and the

@@ -14,6 +14,7 @@
 #include "gui/shell/imenurebuild.h"
 #include "gui/shell/ucontrollershell.h"
 #include "gui/shell/utimer.h"
+#include "gui/views/uscreen.h"
 #include "gui/views/uview.h"
 #include "gui/windows/udesktop.h"
 #include "io/filesystem/shell/fdeferredworkhook.h"
@@ -221,6 +222,8 @@ int32_t UController::idle()
 
     releaseDeferred();
     idleGuard = false;
+    // Screens opened by the clients of this pass end their contexts now.
+    UScreen::flushIdleScreens();
 
     deliverPostedAndDeferred();
     releaseDeferred();

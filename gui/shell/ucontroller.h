@@ -164,6 +164,8 @@ private:
         void forgetView(UView* view) override;
         UView* getFocusView() override { return nullptr; }
         void processWindowDrawing() override {}
+        void setIdleView(UView* view, bool state) override { owner.setIdleView(view, state); }
+        bool isIdlePassRunning() override { return owner.idleGuard; }
 
     private:
         UController& owner;

@@ -1,11 +1,18 @@
 #include "gui/views/uview.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/notification/fdependencies.h"
+#include "base/object/cmcast.h"
+#include "base/object/cmref.h"
+#include "gui/drawing/ubrush.h"
 #include "gui/values/uvalue.h"
+#include "gui/views/udrawport.h"
+#include "gui/views/uscreen.h"
 #include "gui/views/uviewhooks.h"
+#include "platform/windows/platformwindow.h"
 
 CM_DEFINE_CLASS(UView, CmObject)
 
@@ -36,6 +43,37 @@ std::vector<UView*> snapshot(const CmLinkedList* list)
     return views;
 }
 
+// A primary click on a child that wants the focus moves the focus to it,
+// unless the focus view inside it lies under the click. p is in the child's
+// local coordinates.
+void focusOnClick(UView* child, const FTypes::Point& p)
+{
+    IViewPlatformHook* platform = UViewHooks::get().platform;
+    if (!platform || !child->wantsFocus() || platform->getMouseButtons() != 1)
+        return;
+    UView* focus = platform->getFocusView();
+    if (focus == child)
+        return;
+    if (focus && child->containsView(focus))
+    {
+        FTypes::Point inFocus = p;
+        child->localToScreen(inFocus);
+        FTypes::Point focusOrigin(0, 0);
+        focus->frameToScreen(focusOrigin);
+        inFocus.x -= focusOrigin.x;
+        inFocus.y -= focusOrigin.y;
+        const URect& frame = focus->getRect();
+        if (FTypes::Rect(0, 0, frame.right - frame.left, frame.bottom - frame.top).pointInside(inFocus))
+            return;
+    }
+    platform->setFocusView(child);
+}
+
+bool isFocusCandidateTest(UView* view, void*)
+{
+    return view->isFocusCandidate();
+}
+
 }  // namespace
 
 UView::UView() = default;
@@ -57,9 +95,12 @@ UView::~UView()
         delete children;
         children = nullptr;
     }
-    if (drawDevice)
+    if (drawDevice && holdsDrawDevice)
         drawDevice->release();
+    else if (UScreen* screen = cmCast<UScreen>(drawDevice))
+        screen->forgetWindow();
     drawDevice = nullptr;
+    holdsDrawDevice = false;
     UViewHooks& hooks = UViewHooks::get();
     if (hooks.platform)
         hooks.platform->forgetView(this);
@@ -83,6 +124,9 @@ bool UView::draw(const FTypes::Rect& update)
 {
     if (!children)
         return false;
+    // The port saves the device's state and clip and gives them back, so a
+    // child cannot leave clipping or colours behind.
+    UDrawPort port(this);
     for (UView* child : snapshot(children))
     {
         if (!child->isShown())
@@ -182,8 +226,18 @@ bool UView::redrawRect(const FTypes::Rect& rect)
         invalidateRect(rect);
         return true;
     }
+    UDrawPort port(this);
+    port.eraseRect(URect(rect));
     draw(rect);
     return true;
+}
+
+UBrush* UView::getBackground()
+{
+    if (parent)
+        return parent->getBackground();
+    static UBrush windowBackground = UBrush::UBrushNamed(UColor::kWhite);
+    return &windowBackground;
 }
 
 bool UView::isDrawingDeferred()
@@ -236,14 +290,20 @@ bool UView::onMouseDown(const FTypes::Point& where)
 {
     if (!children || isDisabled())
         return false;
-    std::vector<UView*> views = snapshot(children);
+    // Each child of the snapshot is held while the click is dispatched, so a
+    // view that removes and releases itself or a sibling in onMouseDown
+    // leaves no freed view in the walk; a view no longer a child is skipped.
+    std::vector<CmRef<UView>> views;
+    for (UView* child : snapshot(children))
+        views.push_back(CmRef<UView>::retain(child));
     for (auto it = views.rbegin(); it != views.rend(); ++it)
     {
-        UView* child = *it;
-        if (!child->isVisible() || child->isDisabled() || !child->frame.pointInside(where))
+        UView* child = it->get();
+        if (child->parent != this || !child->isVisible() || child->isDisabled() || !child->frame.pointInside(where))
             continue;
         FTypes::Point p = where;
         child->parentToLocal(p);
+        focusOnClick(child, p);
         if (child->hitTest(p))
         {
             if (child->onMouseDown(p))
@@ -647,9 +707,178 @@ void UView::setDrawDevice(CmObject* device)
 {
     if (device)
         device->addRef();
-    if (drawDevice)
+    if (drawDevice && holdsDrawDevice)
         drawDevice->release();
     drawDevice = device;
+    holdsDrawDevice = device != nullptr;
+}
+
+void UView::setOwnDrawDevice(CmObject* device)
+{
+    if (drawDevice && holdsDrawDevice)
+        drawDevice->release();
+    drawDevice = device;
+    holdsDrawDevice = false;
+}
+
+void UView::forgetOwnDrawDevice()
+{
+    drawDevice = nullptr;
+    holdsDrawDevice = false;
+}
+
+void UView::scrollWindowRect(const FTypes::Rect& rect, const FTypes::Point& delta)
+{
+    UView* window = getWindow();
+    if (!window)
+        return;
+    IViewWindowHook* hook = UViewHooks::get().window;
+    if (PlatformWindow* native = hook ? hook->getPlatformWindow(window) : nullptr)
+    {
+        native->scrollPixels(PlatformRect{rect.left, rect.top, rect.right, rect.bottom}, delta.x, delta.y);
+        return;
+    }
+    window->invalidateRect(rect);
+}
+
+// ----- focus, idle, cursor and pointer ----------------------------------------------------
+
+bool UView::isFocused()
+{
+    IViewPlatformHook* platform = UViewHooks::get().platform;
+    return platform && platform->getFocusView() == this;
+}
+
+bool UView::canTakeFocus()
+{
+    return wantsFocus() && !isDisabled();
+}
+
+bool UView::isFocusCandidate()
+{
+    FTypes::Rect visible;
+    return wantsFocus() && isVisible() && !isDisabled() && getVisibleRect(visible);
+}
+
+void UView::setIdleEnabled(bool state)
+{
+    if (IViewPlatformHook* platform = UViewHooks::get().platform)
+        platform->setIdleView(this, state);
+}
+
+bool UView::setCursor(CmObject* cursor)
+{
+    IViewPlatformHook* platform = UViewHooks::get().platform;
+    return platform && platform->setCursor(cursor, this);
+}
+
+int32_t UView::getMouseButtons()
+{
+    IViewPlatformHook* platform = UViewHooks::get().platform;
+    return platform ? platform->getMouseButtons() : 0;
+}
+
+void UView::getMousePosition(FTypes::Point& out)
+{
+    UViewHooks& hooks = UViewHooks::get();
+    if (UView* window = getWindow())
+    {
+        FTypes::Point position(0, 0);
+        if (hooks.window)
+            hooks.window->getMousePosition(window, position);
+        FTypes::Point offset(0, 0);
+        getWindowOffset(offset);
+        out = FTypes::Point(position.x - offset.x, position.y - offset.y);
+        return;
+    }
+    const FTypes::Point global = hooks.platform ? hooks.platform->getGlobalMousePosition() : FTypes::Point(0, 0);
+    FTypes::Point origin(0, 0);
+    localToScreen(origin);
+    out = FTypes::Point(global.x - origin.x, global.y - origin.y);
+}
+
+// ----- focus order -----------------------------------------------------------------------
+
+UView* UView::walkMatching(ViewTest test, void* argument, UView* start, bool reverse)
+{
+    // An explicit stack keeps deep trees off the call stack. Each entry is a
+    // view and whether its children were already pushed.
+    std::vector<std::pair<UView*, bool>> stack;
+    std::vector<UView*> top = snapshot(children);
+    // Pushed so that the first child to visit is on top.
+    auto pushChildren = [&stack, reverse](const std::vector<UView*>& views)
+    {
+        if (reverse)
+            for (UView* view : views)
+                stack.emplace_back(view, false);
+        else
+            for (auto it = views.rbegin(); it != views.rend(); ++it)
+                stack.emplace_back(*it, false);
+    };
+    pushChildren(top);
+    bool passed = start == nullptr;
+    while (!stack.empty())
+    {
+        auto& entry = stack.back();
+        UView* view = entry.first;
+        if (!entry.second)
+        {
+            entry.second = true;
+            // The start view's descendants come before it and do not count.
+            if (view != start)
+                pushChildren(snapshot(view->children));
+            continue;
+        }
+        stack.pop_back();
+        if (view == start)
+        {
+            passed = true;
+            continue;
+        }
+        if (passed && test(view, argument))
+            return view;
+    }
+    return nullptr;
+}
+
+UView* UView::findFirstMatching(ViewTest test, void* argument)
+{
+    return walkMatching(test, argument, nullptr, false);
+}
+
+UView* UView::findLastMatching(ViewTest test, void* argument)
+{
+    return walkMatching(test, argument, nullptr, true);
+}
+
+UView* UView::findNextMatching(ViewTest test, void* argument, UView* start)
+{
+    return walkMatching(test, argument, start, false);
+}
+
+UView* UView::findPreviousMatching(ViewTest test, void* argument, UView* start)
+{
+    return walkMatching(test, argument, start, true);
+}
+
+UView* UView::findFirstFocusable()
+{
+    return findFirstMatching(&isFocusCandidateTest, nullptr);
+}
+
+UView* UView::findLastFocusable()
+{
+    return findLastMatching(&isFocusCandidateTest, nullptr);
+}
+
+UView* UView::findNextFocusable(UView* start)
+{
+    return findNextMatching(&isFocusCandidateTest, nullptr, start);
+}
+
+UView* UView::findPreviousFocusable(UView* start)
+{
+    return findPreviousMatching(&isFocusCandidateTest, nullptr, start);
 }
 
 CmObject* UView::getDrawDevice(FTypes::Point& offset)

@@ -28,14 +28,16 @@
 
 #include "base/object/cmobject.h"
 #include "base/text/ftypesstring.h"
+#include "gui/drawing/udrawdeviceowner.h"
 #include "gui/geometry/urect.h"
 #include "gui/keys/ukeycode.h"
 
 class CmContainer;
 class CmIterator;
+class UBrush;
 class UDragPack;
 
-class UView : public CmObject
+class UView : public CmObject, public UDrawDeviceOwner
 {
     CM_DECLARE_CLASS_COMMON(UView, CmObject)
 public:
@@ -76,7 +78,7 @@ public:
     UView(const UView&) = delete;
     UView& operator=(const UView&) = delete;
     // Gives every child a null parent and releases it, releases the draw
-    // device, has the platform controller, the tool-tip collection and the UI
+    // device (a screen registered without a reference forgets the view), has the platform controller, the tool-tip collection and the UI
     // event collection forget the view, then tells the dependents
     // kDestroyed.
     ~UView() override;
@@ -109,6 +111,9 @@ public:
     virtual bool redrawRect(const FTypes::Rect& rect);
     // The parent's answer; true at a root.
     virtual bool isDrawingDeferred();
+    // The brush under the view's content: the parent's; at a root the
+    // default window background (solid white).
+    virtual UBrush* getBackground();
     // Own flag and the parent's isVisible; false at a root.
     virtual bool isVisible();
     // Set or clear the visible flag; see the source for the attachment and
@@ -211,6 +216,50 @@ public:
     // False without children.
     virtual bool onDetached(UView* parent);
     virtual bool onAttached(UView* parent);
+
+    // ----- UDrawDeviceOwner ---------------------------------------------------------
+    void addWindowOrigin(FTypes::Point& point) override { localToWindow(point); }
+    CmObject* getOwnDrawDevice() override { return drawDevice; }
+    void forgetOwnDrawDevice() override;
+    // Through the window's platform pixels when it has them, else the window
+    // invalidates the rectangle.
+    void scrollWindowRect(const FTypes::Rect& rect, const FTypes::Point& delta) override;
+    // Makes device the view's draw device without a reference (a window's
+    // screen while it lives); a device the view held is released.
+    void setOwnDrawDevice(CmObject* device);
+
+    // ----- focus, idle, cursor and pointer ----------------------------------------------
+    // The platform controller's focus view is this view.
+    bool isFocused();
+    // wantsFocus and not disabled.
+    bool canTakeFocus();
+    // wantsFocus, visible, not disabled, with a non-empty visible rectangle.
+    bool isFocusCandidate();
+    // Joins (appended without a duplicate test) or leaves the views that get
+    // onIdle in every idle pass.
+    void setIdleEnabled(bool state);
+    // Makes cursor current with this view as its owner; the controller's
+    // answer (false without one).
+    bool setCursor(CmObject* cursor);
+    // 1 primary, 2 middle, 4 secondary.
+    static int32_t getMouseButtons();
+    // out <- the pointer in local coordinates.
+    void getMousePosition(FTypes::Point& out);
+
+    // ----- focus order ---------------------------------------------------------------------
+    // Descendants in post-order (every view after its own descendants),
+    // children first to last (forward) or last to first (reverse); never the
+    // view itself. The Next and Previous forms take the first match after
+    // start in that order, start's own descendants not included.
+    UView* findFirstMatching(ViewTest test, void* argument);
+    UView* findLastMatching(ViewTest test, void* argument);
+    UView* findNextMatching(ViewTest test, void* argument, UView* start);
+    UView* findPreviousMatching(ViewTest test, void* argument, UView* start);
+    // The same with isFocusCandidate as the test.
+    UView* findFirstFocusable();
+    UView* findLastFocusable();
+    UView* findNextFocusable(UView* start);
+    UView* findPreviousFocusable(UView* start);
 
     // ----- accessors -------------------------------------------------------------
     UView* getParent() const { return parent; }
@@ -335,8 +384,13 @@ private:
     bool scrollAxis(UView* scrollView, bool vertical, const FTypes::Rect& r, const FTypes::Rect& visible,
                     bool& scrolled);
 
+    // Post-order walk below this view (forward or reverse); answers the
+    // first match after start was passed (any match without start).
+    UView* walkMatching(ViewTest test, void* argument, UView* start, bool reverse);
+
     UView* parent = nullptr;
     class CmLinkedList* children = nullptr;
+    bool holdsDrawDevice = false;  // the view holds a reference of drawDevice
     uint32_t flags = kVisible;
     CmObject* drawDevice = nullptr;
     URect size;

@@ -12,6 +12,8 @@
 
 #include "base/geometry/ftypespoint.h"
 
+class CmObject;
+class PlatformWindow;
 class UView;
 class UValue;
 
@@ -28,6 +30,30 @@ public:
     virtual UView* getFocusView() = 0;
     // Handles the pending window-drawing events at once.
     virtual void processWindowDrawing() = 0;
+    // Makes the view the focus view.
+    virtual void setFocusView(UView* view) { (void)view; }
+    // The buttons of the current mouse event: 1 primary, 2 middle, 4
+    // secondary.
+    virtual int32_t getMouseButtons() { return 0; }
+    // Appends the view to (no duplicate test) or removes it from the views
+    // that get onIdle in every idle pass.
+    virtual void setIdleView(UView* view, bool state)
+    {
+        (void)view;
+        (void)state;
+    }
+    // Makes the cursor current with the view as its owner; the controller's
+    // answer.
+    virtual bool setCursor(CmObject* cursor, UView* owner)
+    {
+        (void)cursor;
+        (void)owner;
+        return false;
+    }
+    // The pointer in global screen pixels.
+    virtual FTypes::Point getGlobalMousePosition() { return FTypes::Point(0, 0); }
+    // True while an idle pass calls its clients.
+    virtual bool isIdlePassRunning() { return false; }
 };
 
 // The tool-tip collection: it stops showing or tracking the view.
@@ -55,6 +81,21 @@ public:
     // pixels; false when the window has no platform content view (its frame
     // then gives the screen position).
     virtual bool getContentOrigin(UView* window, FTypes::Point& origin) = 0;
+    // The window's platform record, whose content pixels its screens draw
+    // on; null when it has none.
+    virtual PlatformWindow* getPlatformWindow(UView* window)
+    {
+        (void)window;
+        return nullptr;
+    }
+    // point <- the pointer in the window's coordinates; false when the
+    // window cannot tell.
+    virtual bool getMousePosition(UView* window, FTypes::Point& point)
+    {
+        (void)window;
+        (void)point;
+        return false;
+    }
 };
 
 // The scroll view's side, for a view whose class is or derives from

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/fonts/fontconfigstate.h"
+#include "platform/graphics/platformgraphicscontext.h"
 
 struct PlatformTextLayout::Native
 {
@@ -117,4 +118,24 @@ void PlatformTextLayout::getPixelSize(int32_t& width, int32_t& height) const
     pango_layout_get_pixel_size(native->layout, &w, &h);
     width = w;
     height = h;
+}
+
+double PlatformTextLayout::getAdvance() const
+{
+    PangoRectangle logical;
+    pango_layout_get_extents(native->layout, nullptr, &logical);
+    return double(logical.x + logical.width) / PANGO_SCALE;
+}
+
+void PlatformTextLayout::draw(PlatformGraphicsContext& context, float x, float y) const
+{
+    cairo_t* cairo = context.getCairo();
+    cairo_save(cairo);
+    pango_cairo_update_layout(cairo, native->layout);
+    const double baseline = double(pango_layout_get_baseline(native->layout)) / PANGO_SCALE;
+    cairo_new_path(cairo);
+    cairo_move_to(cairo, double(x), double(y) - baseline);
+    pango_cairo_show_layout(cairo, native->layout);
+    cairo_new_path(cairo);
+    cairo_restore(cairo);
 }

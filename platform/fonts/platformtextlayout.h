@@ -9,6 +9,8 @@
 
 #include "platform/graphics/platformdisplays.h"
 
+class PlatformGraphicsContext;
+
 class PlatformTextLayout
 {
 public:
@@ -37,6 +39,12 @@ public:
     void setText(const char* utf8);
     // The logical size of the text in whole pixels.
     void getPixelSize(int32_t& width, int32_t& height) const;
+    // The advance of the text (its logical right edge) in pixels, unrounded.
+    double getAdvance() const;
+    // Draws the text with the left end of its first baseline at (x, y) in
+    // the context's current user space, which must be y-down. Antialiased
+    // as the context's current setting says; the current path is dropped.
+    void draw(PlatformGraphicsContext& context, float x, float y) const;
 
 private:
     struct Native;

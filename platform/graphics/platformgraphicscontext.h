@@ -86,6 +86,9 @@ public:
 
     int32_t getWidth() const { return width; }
     int32_t getHeight() const { return height; }
+    // The cairo context underneath, for the text stand-in that draws pango
+    // layouts in the current user space.
+    _cairo* getCairo() const { return cairo; }
 
 protected:
     // For subclasses (tests that watch a device): the layout must be valid

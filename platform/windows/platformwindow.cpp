@@ -3,7 +3,10 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
+#include "platform/graphics/platformgraphicscontext.h"
 #include "platform/graphics/platformpngwriter.h"
 
 namespace
@@ -144,4 +147,87 @@ bool PlatformWindow::writePng(const char* path) const
     cairo_surface_flush(surface);
     return PlatformPngWriter::write(path, cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
                                     cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface));
+}
+
+PlatformGraphicsContext* PlatformWindow::beginDrawing()
+{
+    if (!surface)
+        return nullptr;
+    cairo_surface_flush(surface);
+    const int32_t width = cairo_image_surface_get_width(surface);
+    const int32_t height = cairo_image_surface_get_height(surface);
+    PlatformGraphicsContext* context = PlatformGraphicsContext::create(cairo_image_surface_get_data(surface), width,
+                                                                       height, cairo_image_surface_get_stride(surface));
+    if (!context)
+        return nullptr;
+    // A fresh context has y upward from the bottom-left corner.
+    context->translate(0, float(height));
+    context->scale(1, -1);
+    return context;
+}
+
+void PlatformWindow::endDrawing(PlatformGraphicsContext* context)
+{
+    if (!context)
+        return;
+    context->synchronize();
+    delete context;
+    if (surface)
+        cairo_surface_mark_dirty(surface);
+}
+
+void PlatformWindow::scrollPixels(const PlatformRect& rect, int32_t dx, int32_t dy)
+{
+    if (!surface)
+        return;
+    const int32_t width = cairo_image_surface_get_width(surface);
+    const int32_t height = cairo_image_surface_get_height(surface);
+    PlatformRect area;
+    area.left = std::max(rect.left, 0);
+    area.top = std::max(rect.top, 0);
+    area.right = std::min(rect.right, width);
+    area.bottom = std::min(rect.bottom, height);
+    if (area.isEmpty() || (dx == 0 && dy == 0))
+        return;
+    if (std::abs(dx) >= area.width() || std::abs(dy) >= area.height())
+    {
+        invalidate(area);
+        return;
+    }
+    cairo_surface_flush(surface);
+    uint8_t* pixels = cairo_image_surface_get_data(surface);
+    const size_t stride = size_t(cairo_image_surface_get_stride(surface));
+    const size_t rowBytes = size_t(area.width() - std::abs(dx)) * 4;
+    const int32_t sourceLeft = dx >= 0 ? area.left : area.left - dx;
+    const int32_t targetLeft = dx >= 0 ? area.left + dx : area.left;
+    // Rows are walked away from the direction of the move, so that no row
+    // is overwritten before it is copied.
+    const int32_t rows = area.height() - std::abs(dy);
+    for (int32_t i = 0; i < rows; ++i)
+    {
+        const int32_t row = dy > 0 ? rows - 1 - i : i;
+        const int32_t sourceRow = dy >= 0 ? area.top + row : area.top - dy + row;
+        const int32_t targetRow = sourceRow + dy;
+        std::memmove(pixels + size_t(targetRow) * stride + size_t(targetLeft) * 4,
+                     pixels + size_t(sourceRow) * stride + size_t(sourceLeft) * 4, rowBytes);
+    }
+    cairo_surface_mark_dirty(surface);
+    if (dx != 0)
+    {
+        PlatformRect strip = area;
+        if (dx > 0)
+            strip.right = area.left + dx;
+        else
+            strip.left = area.right + dx;
+        invalidate(strip);
+    }
+    if (dy != 0)
+    {
+        PlatformRect strip = area;
+        if (dy > 0)
+            strip.bottom = area.top + dy;
+        else
+            strip.top = area.bottom + dy;
+        invalidate(strip);
+    }
 }

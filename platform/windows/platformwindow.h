@@ -14,6 +14,7 @@
 #include "platform/events/platformeventtarget.h"
 #include "platform/windows/platformscreens.h"
 
+class PlatformGraphicsContext;
 struct _cairo_surface;
 
 class PlatformWindow
@@ -81,6 +82,17 @@ public:
     // Moves the window to the front or the back of the window list.
     void bringToFront();
     void sendToBack();
+
+    // A drawing context on the content surface, flipped so that y grows
+    // downward from the content's top-left corner; null when it cannot be
+    // made. Give it back with endDrawing before the surface changes size.
+    PlatformGraphicsContext* beginDrawing();
+    // Makes what was drawn visible in the surface and frees the context.
+    void endDrawing(PlatformGraphicsContext* context);
+    // Moves the pixels inside rect (content-local) by (dx, dy), keeping them
+    // inside rect, and invalidates the strip the move uncovered (the whole
+    // rectangle when the move is as large as it).
+    void scrollPixels(const PlatformRect& rect, int32_t dx, int32_t dy);
 
     _cairo_surface* getSurface() const { return surface; }
     // Writes the content surface as a PNG; false on a failed write.

@@ -17,6 +17,7 @@
 #include "engine/programs/ivstsampler.h"
 #include "engine/programs/vstsamplerchannel.h"
 #include "engine/programs/vstsamplerpatch.h"
+#include "engine/tests/kernels/voicefixtures.h"
 #include "engine/tests/zones/zonefixtures.h"
 #include "plugin/adaptor/cplugin.h"
 #include "plugin/adaptor/midievent.h"
@@ -25,37 +26,10 @@
 #include "testsupport/tempfolder.h"
 
 using namespace zonetest;
+using voicetest::Program;
 
 namespace
 {
-
-// Gives the program's voice groups their node pool.
-struct Sampler : IVstSampler
-{
-    VstSamplesPool* store = nullptr;
-    VoiceGroupNodePool* nodes = new VoiceGroupNodePool;
-    ~Sampler() { delete nodes; }
-    IVstSampleStore* getSampleStore() const override { return store; }
-    VoiceGroupNodePool* getVoiceGroupNodePool() const override { return nodes; }
-    int32_t getTotalOutputCount() const override { return 2; }
-};
-
-struct Program
-{
-    CmRef<VstSamplesPool> pool = makePool();
-    Sampler sampler;
-    CmRef<VstSamplerPatch> program = CmRef<VstSamplerPatch>::adopt(new VstSamplerPatch(&sampler, nullptr, "Piano"));
-
-    Program() { pool->setActivePatch(program.get()); }
-    ~Program() { program = CmRef<VstSamplerPatch>(); }
-    VstSample* add(int lowKey, int highKey, const std::string& path = "")
-    {
-        VstSample* zone = path.empty() ? pool->createSample(nullptr) : zoneOn(pool.get(), path);
-        zone->setRange(KeyVelocityRange(lowKey, highKey, 0, 127));
-        program->addSample(zone);
-        return zone;
-    }
-};
 
 float weightOf(const ZoneListNode* node, const VstSample* zone)
 {

@@ -376,7 +376,7 @@ namespace
 class FakeView : public UDrawDeviceOwner
 {
 public:
-    void localToWindow(FTypes::Point& point) override { point.x += 7, point.y += 9; }
+    void addWindowOrigin(FTypes::Point& point) override { point.x += 7, point.y += 9; }
     CmObject* getOwnDrawDevice() override { return member; }
     void forgetOwnDrawDevice() override { member = nullptr; }
     CmObject* member = nullptr;

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "gui/bitmaps/udibitmap.h"
+#include "gui/bitmaps/umeasuringdevice.h"
 #include "gui/bitmaps/uoffscreen.h"
+#include "gui/fonts/ufontmetrics.h"
 #include "gui/tests/bitmaps/pixeltesthelpers.h"
+#include "gui/tests/fonts/fixturefonts.h"
 
 namespace
 {
@@ -196,4 +199,147 @@ TEST(PhysicalDrawDevice, LineSegmentsInOneBatchOrOnePath)
         EXPECT_NE(pixelAt(*d.target, 5, 0), 0u);
         EXPECT_NE(pixelAt(*d.target, 50, 5), 0u);
     }
+}
+
+namespace
+{
+
+// A font of the fixture folder with fixed platform metrics (size 1).
+UFont fontWithMetrics(int32_t size, float ascent, float descent, float leading, int16_t mode = UFont::kTransparent)
+{
+    const uint32_t id = FixtureFonts::idOf("DejaVu Sans");
+    UFont font = UFont::UFontWithId(id, "DejaVu Sans", size, 0, mode, 1.0f);
+    CmRef<UFontMetrics> metrics = CmRef<UFontMetrics>::adopt(new UFontMetrics);
+    metrics->values.ascent = ascent;
+    metrics->values.descent = descent;
+    metrics->values.leading = leading;
+    font.setMetrics(metrics.get());
+    return font;
+}
+
+// The measuring device's start-up and shut-down around a test.
+struct MeasuringScope
+{
+    MeasuringScope() { UMeasuringDevice::startUp(); }
+    ~MeasuringScope() { UMeasuringDevice::shutDown(); }
+};
+
+}  // namespace
+
+TEST(PhysicalDrawDevice, FontMetricsScaleThePlatformValuesBySizeAndTruncate)
+{
+    struct Case
+    {
+        int32_t size;
+        float ascent, descent, leading;
+        int32_t expectAscent, expectDescent, expectHeight, expectLeading;
+    };
+    const Case cases[] = {
+        {12, 0.9f, -0.25f, 0.0f, 10, 3, 13, 0},
+        {20, 0.75f, -0.33f, 0.09f, 15, 6, 21, 1},
+    };
+    FixtureFonts fonts;
+    MeasuringScope measuring;
+    for (const Case& c : cases)
+    {
+        SpyDevice device;
+        const UFont font = fontWithMetrics(c.size, c.ascent, c.descent, c.leading);
+        device.setFont(font);
+        UTextMetrics metrics;
+        device.getFontMetrics(metrics);
+        EXPECT_EQ(metrics.ascent, c.expectAscent);
+        EXPECT_EQ(metrics.descent, c.expectDescent);
+        EXPECT_EQ(metrics.height, c.expectHeight);
+        EXPECT_EQ(metrics.leading, c.expectLeading);
+        UTextMetrics measured;
+        UFont::measureFontMetrics(font, measured);
+        EXPECT_EQ(measured.height, c.expectHeight);
+    }
+}
+
+TEST(PhysicalDrawDevice, OpaqueTextFillsItsBoxAtFullOpacityFirst)
+{
+    FixtureFonts fonts;
+    SpyDevice device;
+    device.setFont(fontWithMetrics(12, 0.9f, -0.25f, 0.0f, UFont::kOpaque));
+    UBrush brush = UBrush::UBrushNamed(UColor::kWhite);
+    brush.setAlpha(0.5f);
+    device.setBrush(brush);
+    const int32_t width = device.getTextWidth("Ab");
+    EXPECT_GT(width, 0);
+    device.spy.clear();
+    device.drawText("Ab", UPoint(10, 20));
+    const SpyContext::Call* fill = device.spy.first("fillRect");
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(fill->args, (std::vector<float>{10, 20 - 10 - 1, float(width), 10 + 3 + 2}));
+    const SpyContext::Call* color = device.spy.first("setFillColor");
+    ASSERT_NE(color, nullptr);
+    EXPECT_FLOAT_EQ(color->args[3], 1.0f);
+
+    // Empty or null text draws nothing, not even the box.
+    device.spy.clear();
+    device.drawText("", UPoint(10, 20));
+    device.drawText(nullptr, UPoint(10, 20));
+    EXPECT_TRUE(device.spy.calls.empty());
+    EXPECT_EQ(device.getTextWidth(nullptr), 0);
+}
+
+TEST(PhysicalDrawDevice, InvertedClipIsEmptyAndStopsDrawing)
+{
+    SpyDevice device;
+    device.setClipRect(URect(50, 50, 40, 60));
+    URect clip;
+    device.getClipRect(clip);
+    EXPECT_EQ(clip.left, 40);
+    EXPECT_EQ(clip.top, 50);
+    EXPECT_EQ(clip.right, 40);
+    EXPECT_EQ(clip.bottom, 60);
+    device.spy.clear();
+    device.fillRect(URect(0, 0, 10, 10));
+    device.drawText("Ab", UPoint(10, 20));
+    EXPECT_EQ(device.spy.count("fillRect"), 0);
+    device.setClipRect(URect(0, 0, 100, 60));
+    device.fillRect(URect(0, 0, 10, 10));
+    EXPECT_EQ(device.spy.count("fillRect"), 1);
+}
+
+TEST(PhysicalDrawDevice, MeasuringWithoutAViewUsesTheSharedDevice)
+{
+    FixtureFonts fonts;
+    MeasuringScope measuring;
+    const UFont font = fontWithMetrics(12, 0.9f, -0.25f, 0.0f);
+    SpyDevice device;
+    device.setFont(font);
+    const int32_t width = device.getTextWidth("Ab");
+    EXPECT_EQ(UFont::measureTextWidth(font, "Ab"), width);
+    EXPECT_EQ(UFont::measureTextWidth(font, nullptr), 0);
+    FTypes::Rect extent;
+    EXPECT_EQ(UFont::measureTextExtent(font, "Ab", extent), 13);
+    EXPECT_EQ(extent.right, width);
+    EXPECT_EQ(extent.bottom, 13);
+    // Scrolling needs an owner's window: the measuring device has none.
+    UMeasuringDevice::get()->scrollRect(URect(0, 0, 10, 10), UPoint(0, 5));
+
+    // The encoding is chosen when the converter is made: two Mac Roman
+    // characters, or one Shift-JIS character for a Japanese interface.
+    const char* text = "\x82\xA0\x82\xA0";
+    UPhysicalDrawDevice::disposeTextConverter();
+    const int32_t roman = UFont::measureTextWidth(font, text);
+    int32_t japanese = 0;
+    {
+        FixedLanguage language(3);
+        EXPECT_EQ(UFont::measureTextWidth(font, text), roman);  // the converter exists already
+        UPhysicalDrawDevice::disposeTextConverter();
+        japanese = UFont::measureTextWidth(font, text);
+    }
+    UPhysicalDrawDevice::disposeTextConverter();
+    EXPECT_NE(japanese, roman);
+}
+
+TEST(PhysicalDrawDevice, ThemeBackgroundIsTheFlatDialogGrey)
+{
+    BitmapDevice d;
+    UPhysicalDrawDevice::eraseThemeBackground(d.device, URect(0, 0, 4, 4));
+    EXPECT_EQ(pixelAt(d.bitmap, 3, 3), PlatformPixels::make(255, 0xEC, 0xEC, 0xEC));
+    EXPECT_EQ(pixelAt(d.bitmap, 4, 4), 0u);
 }

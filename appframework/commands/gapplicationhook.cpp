@@ -1,0 +1,20 @@
+#include "appframework/commands/gapplicationhook.h"
+
+#include <utility>
+
+namespace
+{
+
+GApplicationHook* installedHook = nullptr;
+
+}  // namespace
+
+GApplicationHook* GApplicationHook::install(GApplicationHook* hook)
+{
+    return std::exchange(installedHook, hook);
+}
+
+GApplicationHook* GApplicationHook::get()
+{
+    return installedHook;
+}

@@ -1,0 +1,131 @@
+// The one-channel table kernels: ns per voice-sample of each kernel row (no
+// filter, state-variable, ladder) at 0, 4 and 12 modulation rows, with
+// 128-frame blocks at 44.1 kHz.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "bench/benchwave.h"
+#include "engine/kernels/ivoicehost.h"
+#include "engine/kernels/renderkernel.h"
+#include "engine/kernels/vstsamplervoice.h"
+#include "engine/kernels/vstsamplervoices.h"
+#include "engine/programs/ivstsampler.h"
+#include "engine/programs/vstsamplerpatch.h"
+#include "engine/samplepool/vstsamplespool.h"
+#include "engine/voices/voicegroup.h"
+#include "engine/voices/voicegroupnodepool.h"
+#include "engine/zones/vstsample.h"
+#include "plugin/adaptor/cplugin.h"
+#include "plugin/streams/vstpath.h"
+
+namespace
+{
+
+constexpr int kFrames = VstSamplerVoice::kBlockFrames;
+constexpr int kVoices = 16;
+
+// Rows with constant sources, the voice's output and Mod Values, on
+// filter, gain, pan, pitch and Amount destinations.
+constexpr uint8_t kRows[12][3] = {
+    {5, 22, 1},   {3, 23, 3}, {11, 24, 2}, {24, 3, 4},  {14, 25, 5}, {22, 26, 8},
+    {11, 27, 18}, {3, 28, 1}, {29, 5, 3},  {14, 30, 2}, {31, 3, 6},  {11, 32, 3},
+};
+
+struct KernelSetup : IVstSampler
+{
+    CPlugIn plugIn{nullptr, 0, 0};
+    IVoiceHost host;
+    VoiceGroupNodePool nodes;
+    VstSamplesPool* samples = new VstSamplesPool(nullptr, nullptr);
+    VstSamplerPatch* program = new VstSamplerPatch(this, nullptr, "Bench");
+    VstSample* zone = nullptr;
+    std::unique_ptr<VstSamplerVoices> voices;
+    IVstSampleStore* getSampleStore() const override { return samples; }
+    VoiceGroupNodePool* getVoiceGroupNodePool() const override { return const_cast<VoiceGroupNodePool*>(&nodes); }
+    int32_t getTotalOutputCount() const override { return 2; }
+
+    KernelSetup(int layout, int rows)
+    {
+        plugIn.setNumOutputs(2);
+        samples->setActivePatch(program);
+        const VstPath file(orvbench::writeNoiseWave("kernels.wav", 16, 1, 44100 * 4, false).c_str());
+        zone = samples->createSample(nullptr);
+        zone->setSampleFile(&file);
+        zone->setRange(KeyVelocityRange(0, 127, 0, 127));
+        zone->openSampleFile(false);
+        program->addSample(zone);
+        zone->cutoff = 0.5f;
+        zone->resonance = 0.4f;
+        zone->filterSlope = layout == 2 ? 1.0f : 0.0f;
+        zone->zoneFlags |= VstSampleParameters::kNoTranspose;
+        for (int r = 0; r < rows; ++r)
+            zone->setRow(uint32_t(r), kRows[r][0], 0.6f, kRows[r][1], 0.55f, kRows[r][2]);
+        zone->updateFeatureFlags();
+        voices = std::make_unique<VstSamplerVoices>(&plugIn, &host, samples, 2 * kVoices);
+        voices->setSampleRateAndBlockSize(44100, kFrames);
+        voices->setChannelPatch(false, program, true);
+        if (zone->getVoiceGroup() != nullptr)
+            zone->getVoiceGroup()->maxVoices = kVoices;
+    }
+    ~KernelSetup()
+    {
+        voices.reset();
+        program->release();
+        samples->release();
+    }
+
+    // kVoices fresh notes, each on the kernel of layout and rows.
+    void start(int layout, int rows)
+    {
+        voices->stopAllVoices();
+        voices->render(nullptr, nullptr, 0);
+        for (int k = 0; k < kVoices; ++k)
+        {
+            voices->noteOn(0, int16_t(40 + k), 100, 0);
+            auto* voice = static_cast<VstSamplerVoice*>(voices->lastStartedVoice);
+            if (voice != nullptr)
+                voice->kernel = voice->renderKernelTable.cells[kernelTableRow(layout)][rows];
+        }
+    }
+};
+
+void BM_MonoKernel(benchmark::State& state)
+{
+    const int layout = int(state.range(0));
+    const int rows = int(state.range(1));
+    KernelSetup setup(layout, rows);
+    setup.start(layout, rows);
+    std::vector<float> left(kFrames), right(kFrames);
+    float* outputs[2] = {left.data(), right.data()};
+    int64_t samples = 0;
+    for (auto _ : state)
+    {
+        int sounding = 0;
+        for (Voice* voice = setup.voices->activeHead; voice != nullptr; voice = voice->next)
+            if (voice->state != 2)
+            {
+                voice->renderBlock(nullptr, outputs, kFrames, 0);
+                ++sounding;
+            }
+        samples += int64_t(sounding) * kFrames;
+        benchmark::DoNotOptimize(left.data());
+        if (sounding < kVoices)
+        {
+            state.PauseTiming();
+            setup.start(layout, rows);
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(samples);
+    state.counters["time/voice-sample"] =
+        benchmark::Counter(double(samples), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    static const char* const kinds[3] = {"plain", "state-variable", "ladder"};
+    state.SetLabel(kinds[layout]);
+}
+BENCHMARK(BM_MonoKernel)->ArgsProduct({{0, 1, 2}, {0, 4, 12}})->ArgNames({"layout", "rows"});
+
+}  // namespace

@@ -1,0 +1,367 @@
+#pragma once
+// KernelFrame: the body of every table kernel, written once. A kernel is
+// KernelFrame<Layout, Stage, Rows, Policy>::render:
+// - Layout: how the read buffer holds the zone's channels and how a
+//   channel's samples become the two bus outputs (MonoLayout here);
+// - Stage: the filter run per channel after the shaper (PlainStage,
+//   StateVariableStage, LadderStage), with its block set-up and its
+//   control update on every 33rd sample;
+// - Rows: the number of modulation rows evaluated per sample (0..12),
+//   unrolled at compile time;
+// - Policy: the family's arithmetic (MonoTableKernelPolicy).
+// Neither the filter kind nor the row count is tested per sample.
+//
+// One call renders `frames` frames (at most the pool's block size) of the
+// voice and adds them into buses[outputBus] and buses[outputBus2]: the
+// block set-up (pitch, rate, shaper, noise, LFOs, step envelope, envelopes
+// and release, base gains, Mod Values, first block), the sample loop
+// (refill, sources, rows, glide, gain slew, interpolation, shaper, filter,
+// level, advance) and the end test, which finishes the voice after the
+// block in which its stream ended or its amplitude envelope went idle.
+// Real-time: nothing is allocated and the only call per sample is the
+// stream refill (once per blockFrames frames at unity pitch).
+//
+// Pitches are in octaves, positions in frames of the read buffer, gains
+// linear.
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include "engine/kernels/ivoicehost.h"
+#include "engine/kernels/vstsamplervoice.h"
+#include "engine/kernels/vstsamplervoices.h"
+#include "engine/modulation/mpeprocessor.h"
+#include "engine/modulation/randomtablereader.h"
+#include "engine/modulation/stepenvelopeprocessor.h"
+#include "engine/streaming/afilestream.h"
+#include "engine/zones/vstsample.h"
+
+// No filter.
+struct PlainStage
+{
+    static constexpr bool kControlled = false;
+    static void beginBlock(VstSamplerVoice&) {}
+    static void firstControl(VstSamplerVoice&) {}
+    static void control(VstSamplerVoice&) {}
+    template<int Channel>
+    static float process(VstSamplerVoice&, float x)
+    {
+        return x;
+    }
+};
+
+// One float per frame in the read buffer; the one channel plays on both
+// buses through the left and right gains.
+struct MonoLayout
+{
+    static constexpr int kChannels = 1;
+    static constexpr int kFloatsPerFrame = 1;
+
+    static void outputs(VstSamplerVoice& v, const float* y, float& left, float& right)
+    {
+        v.sampleValue = y[0];
+        v.sources[11] = y[0];
+        left = y[0] * v.targetGainLeft;
+        right = y[0] * v.targetGainRight;
+    }
+};
+
+template<class Layout, class Stage, int Rows, class Policy>
+class KernelFrame
+{
+    static_assert(Rows >= 0 && Rows <= 12, "a kernel evaluates 0..12 modulation rows");
+
+public:
+    static void render(VstSamplerVoice& v, float** buses, int frames)
+    {
+        if (v.pool == nullptr || frames > v.pool->blockSize)
+        {
+            v.finish();
+            return;
+        }
+        VstSamplerVoices& pool = *v.pool;
+        const VstSample& zone = *v.zone;
+        const double tempo = v.host != nullptr ? v.host->getTempo() : 120.0;
+        const double masterVolume = v.host != nullptr ? v.host->getMasterVolume() : 1.0;
+        const double envelopeRate = pool.currentRateRatio * pool.sampleRate;
+        const int32_t options = v.zoneOptions;
+
+        // Shaper, pitch and rate.
+        const float drive = zone.fatness;
+        const float* shaperTable = zone.getShaperTable();
+        const bool shaper = drive > VstSampleParameters::kShaperThreshold && shaperTable != nullptr;
+        v.pitch = float(double(v.basePitch) + pool.pitchOffset + v.stream->getPitchOffset(v.accessor));
+        v.rateRatio = float(pool.blockRateScale * zone.getRateRatio());
+        v.blockIncrement = limitAdvance(v, Policy::pitchFactor(pool, v.pitch) * v.rateRatio);
+        v.blockLength = float(v.blockFrames);
+        if (shaper)
+        {
+            v.shaperFeedbackGain = drive * 0.025f;
+            v.shaperDry = 1.0f - drive;
+            v.shaperDirectGain = (1.0f - drive) + 0.5f;
+            v.shaperWet = 0.5f * drive;
+        }
+        Stage::beginBlock(v);
+        float position = v.readPosition;
+        v.sources[12] = 0.0f;
+        v.sources[13] = 1.0f;
+
+        // Block-rendered sources.
+        float* noise = pool.scratchBufferB;
+        float* lfo1 = noise + frames;
+        float* lfo2 = noise + 2 * frames;
+        float* step = pool.scratchBufferA;
+        if ((options & kOptionNoise) != 0)
+            readRandomTableBlock(v.randomReader, noise, frames);
+        if ((options & kOptionLfo1) != 0)
+            renderLfo(v.lfo1, zone.lfoFrequency[0], zone.lfoSync[0], 30.0, tempo, envelopeRate, pool, lfo1, frames);
+        if ((options & kOptionLfo2) != 0)
+            renderLfo(v.lfo2, zone.lfoFrequency[1], zone.lfoSync[1], 10.0, tempo, envelopeRate, pool, lfo2, frames);
+        if ((options & kOptionStepEnvelope) != 0)
+        {
+            v.stepEnvelope->setTempo(tempo);
+            v.stepEnvelope->setSampleRate(envelopeRate);
+            v.stepEnvelope->renderBlock(step, frames);
+        }
+        const int32_t flags = v.voiceFlags.load();
+        float* filterEnvelope = pool.zeroBuffer;
+        if ((flags & VstSamplerVoice::kFilterEnvelope) != 0)
+        {
+            filterEnvelope = pool.envelopeBufferA;
+            v.filterEnvelope->tempo = tempo;
+            v.filterEnvelope->sampleRate = envelopeRate;
+            v.filterEnvelope->renderBlock(filterEnvelope, frames);
+        }
+        float* ampEnvelope = pool.unityBuffer;
+        if ((flags & VstSamplerVoice::kAmpEnvelope) != 0)
+        {
+            ampEnvelope = pool.envelopeBufferB;
+            v.ampEnvelope->tempo = tempo;
+            v.ampEnvelope->sampleRate = envelopeRate;
+            if ((flags & VstSamplerVoice::kReleasePending) != 0)
+            {
+                v.voiceFlags.fetch_and(~VstSamplerVoice::kReleasePending);
+                if ((options & kOptionEnvelopeRelease) != 0)
+                {
+                    rowsBlockForm(v);
+                    v.ampEnvelope->setModulationScale(v.releaseMod);
+                }
+                v.ampEnvelope->release(false);
+                const float remaining = std::min(float(v.ampEnvelope->getLevel()), pool.fadeTime);
+                v.fadeStep = float(1.0 / (double(remaining) * pool.sampleRate));
+            }
+            if ((flags & VstSamplerVoice::kFirstBlock) == 0)
+                v.ampEnvelope->renderBlock(ampEnvelope, frames);
+        }
+
+        // Base gains and Mod Values.
+        float g = float(double(v.noteLevel) * masterVolume * zone.derivedGain) * v.levelScale;
+        g = float(double(g) * (1.0 - double(zone.velocityAmount) * (1.0 - v.velocity * v.velocity)));
+        v.baseGainLeft = float(double(g * v.panGainLeft) * (1.0 - zone.pan));
+        v.baseGainRight = float(double(v.panGainRight * g) * zone.pan);
+        for (int32_t n = 0; n < v.modValueCount && n < 24; ++n)
+        {
+            const int32_t k = v.modValueList[n];
+            if (k < VstSampleParameters::kModValueCount)
+                v.amounts[k] = zone.modValueLow[k] + (zone.modValueHigh[k] - zone.modValueLow[k]) * zone.modValue[k];
+        }
+        float* left = buses[v.outputBus];
+        float* right = buses[v.outputBus2];
+
+        if ((flags & VstSamplerVoice::kFirstBlock) != 0)
+        {
+            v.voiceFlags.fetch_and(~VstSamplerVoice::kFirstBlock);
+            if ((options & kOptionNoise) != 0)
+                v.sources[17] = noise[0];
+            v.sources[1] = (options & kOptionLfo1) != 0 ? lfo1[0] : 0.0f;
+            v.sources[2] = (options & kOptionLfo2) != 0 ? lfo2[0] : 0.0f;
+            if ((flags & VstSamplerVoice::kFilterEnvelope) != 0)
+                v.sources[12] = filterEnvelope[0];
+            if ((options & kOptionStepEnvelope) != 0)
+                v.stepEnvelopeValue = step[0];
+            v.volume2Mod = 0.0f;
+            v.volumeMod = 0.0f;
+            rowsBlockForm(v);
+            if ((flags & VstSamplerVoice::kAmpEnvelope) != 0)
+            {
+                if ((options & kOptionEnvelopeAttack) != 0)
+                    v.ampEnvelope->setModulationOffset(v.attackMod);
+                if ((options & kOptionEnvelopeRelease) != 0)
+                    v.ampEnvelope->setModulationScale(v.releaseMod);
+                // A voice released before its first block keeps releasing.
+                if (v.ampEnvelope->state != MPEProcessor::kReleasing)
+                    v.ampEnvelope->trigger(0);
+                v.ampEnvelope->renderBlock(ampEnvelope, frames);
+                v.sources[13] = ampEnvelope[0];
+                rowsBlockForm(v);
+            }
+            targetGains(v);
+            v.slewedGainLeft = v.targetGainLeft;
+            v.slewedGainRight = v.targetGainRight;
+            Stage::firstControl(v);
+        }
+
+        const int32_t history = pool.interpolationHistory;
+        const int32_t mode = pool.interpolationMode;
+        const float denormal = v.antiDenormal;
+        const bool pitchModulated = (options & kOptionPitch) != 0;
+        for (int j = 0; j < frames; ++j)
+        {
+            if (position >= v.blockLength)
+            {
+                refill(v, history);
+                position -= v.blockLength;
+            }
+            const int32_t i = int32_t(position);
+            if ((options & kOptionNoise) != 0)
+                v.sources[17] = noise[j];
+            v.sources[1] = (options & kOptionLfo1) != 0 ? lfo1[j] : 0.0f;
+            v.sources[2] = (options & kOptionLfo2) != 0 ? lfo2[j] : 0.0f;
+            if ((flags & VstSamplerVoice::kFilterEnvelope) != 0)
+                v.sources[12] = filterEnvelope[j];
+            if ((flags & VstSamplerVoice::kAmpEnvelope) != 0)
+                v.sources[13] = ampEnvelope[j];
+            if ((options & kOptionStepEnvelope) != 0)
+                v.stepEnvelopeValue = step[j];
+            v.volume2Mod = 0.0f;
+            v.volumeMod = 0.0f;
+            v.pitchMod = 0.0f;
+            rowsPerSample(v);
+            if (v.glideStep != 0.0f)
+            {
+                if (v.glideDistance > v.sources[16])
+                    v.sources[16] += v.glideStep;
+                v.pitchMod += v.sources[16] * v.glideDirection;
+            }
+            targetGains(v);
+            v.slewedGainLeft = Policy::slew(v.targetGainLeft, v.slewedGainLeft, v.fadeStep);
+            v.slewedGainRight = Policy::slew(v.targetGainRight, v.slewedGainRight, v.fadeStep);
+            v.targetGainLeft = v.slewedGainLeft * v.sources[13];
+            v.targetGainRight = v.slewedGainRight * v.sources[13];
+            bool tick = false;
+            if constexpr (Stage::kControlled)
+            {
+                tick = Policy::tick(v.controlCounter);
+                if (tick)
+                    Stage::control(v);
+            }
+            v.fraction = position - float(i);
+            float y[Layout::kChannels];
+            channelSamples(v, i, mode, denormal, shaper ? shaperTable : nullptr, y,
+                           std::make_integer_sequence<int, Layout::kChannels>{});
+            float outLeft, outRight;
+            Layout::outputs(v, y, outLeft, outRight);
+            if constexpr (!Stage::kControlled)
+                tick = Policy::tick(v.controlCounter);
+            if (tick)
+            {
+                v.level = std::max(v.level, double(outLeft));
+                v.level = std::max(v.level, double(outRight));
+            }
+            left[j] += outLeft;
+            right[j] += outRight;
+            if (pitchModulated)
+                position += limitAdvance(v, Policy::pitchFactor(pool, v.pitch + v.pitchMod) * v.rateRatio);
+            else
+                position += v.blockIncrement;
+        }
+        v.readPosition = position;
+        if (v.isStreamAtEnd() || v.ampEnvelope->isIdle())
+            v.finish();
+    }
+
+private:
+    static constexpr int32_t kOptionLfo1 = 0x1;
+    static constexpr int32_t kOptionLfo2 = 0x2;
+    static constexpr int32_t kOptionNoise = 0x4;
+    static constexpr int32_t kOptionPitch = 0x8;
+    static constexpr int32_t kOptionStepEnvelope = 0x80;
+    static constexpr int32_t kOptionEnvelopeAttack = 0x100;
+    static constexpr int32_t kOptionEnvelopeRelease = 0x200;
+
+    // The loop refills at most once per sample and reads up to 3 frames past
+    // the position: an advance of more than blockFrames - 4 frames would
+    // leave the window past the buffer, so faster pitches play at that limit
+    // (also when the factor is not a number).
+    static float limitAdvance(const VstSamplerVoice& v, float increment)
+    {
+        const float limit = float(v.blockFrames - 4);
+        return increment < limit ? increment : limit;
+    }
+
+    static void renderLfo(VsLFO& lfo, float rate, float sync, double freeFactor, double tempo, double envelopeRate,
+                          const VstSamplerVoices& pool, float* out, int frames)
+    {
+        if (sync != 0.0f)
+            lfo.setRate(1.0 - rate, tempo, envelopeRate);
+        else
+            lfo.setRate(rate * freeFactor * pool.blockRateScale, 0.0, 0.0);
+        lfo.renderBlock(out, frames);
+    }
+
+    // Moves the last history frames to the front and reads the next
+    // blockFrames frames behind them.
+    static void refill(VstSamplerVoice& v, int32_t history)
+    {
+        constexpr int stride = Layout::kFloatsPerFrame;
+        const int32_t frames = v.blockFrames;
+        v.streamStart += frames;
+        for (int32_t n = 0; n < history * stride; ++n)
+            v.readBuffer[n] = v.readBuffer[frames * stride + n];
+        v.stream->read(v.accessor, v.readBuffer + history * stride, v.streamStart, frames);
+    }
+
+    static void targetGains(VstSamplerVoice& v)
+    {
+        v.volumeMod += 1.0f;
+        v.volume2Mod += 1.0f;
+        v.volumeFactor = v.volume2Mod * v.volumeMod;
+        v.targetGainLeft = float(double(v.volumeFactor * v.baseGainLeft) * (1.0f - v.panMod));
+        v.targetGainRight = float(double(v.volumeFactor * v.baseGainRight) * (1.0f + v.panMod));
+    }
+
+    template<int... C>
+    static void channelSamples(VstSamplerVoice& v, int32_t i, int32_t mode, float denormal, const float* shaperTable,
+                               float* y, std::integer_sequence<int, C...>)
+    {
+        ((y[C] = channelSample<C>(v, i, mode, denormal, shaperTable)), ...);
+    }
+
+    template<int Channel>
+    static float channelSample(VstSamplerVoice& v, int32_t i, int32_t mode, float denormal, const float* shaperTable)
+    {
+        constexpr int stride = Layout::kFloatsPerFrame;
+        const float* p = v.readBuffer + i * stride + Channel;
+        float y = Policy::interpolate(mode, v.fraction, p[0], p[stride], p[2 * stride], p[3 * stride], denormal);
+        if (shaperTable != nullptr)
+            y = Policy::shape(shaperTable, y, v.shaperState[Channel], v.shaperFeedbackGain, v.shaperDirectGain,
+                              v.shaperDry, v.shaperWet);
+        return Stage::template process<Channel>(v, y);
+    }
+
+    // All destinations cleared, then every row added in order.
+    static void rowsBlockForm(VstSamplerVoice& v)
+    {
+        for (int r = 0; r < Rows; ++r)
+            *v.rowDestination[r] = 0.0f;
+        for (int r = 0; r < Rows; ++r)
+            *v.rowDestination[r] += (2.0f * *v.rowAmount[r] - 1.0f) * *v.rowSource[r];
+    }
+
+    // Rows 2..N cleared, row 1 stored, rows 2..N added: a row sees what the
+    // rows before it wrote.
+    static void rowsPerSample(VstSamplerVoice& v)
+    {
+        if constexpr (Rows > 0)
+            rowsPerSampleUnrolled(v, std::make_integer_sequence<int, Rows - 1>{});
+    }
+
+    template<int... R>
+    static void rowsPerSampleUnrolled(VstSamplerVoice& v, std::integer_sequence<int, R...>)
+    {
+        ((*v.rowDestination[R + 1] = 0.0f), ...);
+        *v.rowDestination[0] = (2.0f * *v.rowAmount[0] - 1.0f) * *v.rowSource[0];
+        ((*v.rowDestination[R + 1] += (2.0f * *v.rowAmount[R + 1] - 1.0f) * *v.rowSource[R + 1]), ...);
+    }
+};

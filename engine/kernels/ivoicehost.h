@@ -2,9 +2,10 @@
 // IVoiceHost: what the sampler voices and their pool ask of the sampler
 // engine that owns them: per-channel output, volume and pan, the master
 // volume, the velocity sensitivity of note levels, the key tuning, the
-// output buses, the streamer's overload state and the program values the
-// voice start reads. The engine object implements it; every answer here is
-// the value of an engine without settings, so a bare host serves tests.
+// output buses, the streamer's overload state, the program values the
+// voice start reads, the effect racks' rate and the controller options.
+// The engine object implements it; every answer here is the value of an
+// engine without settings, so a bare host serves tests.
 
 #include <cstdint>
 
@@ -71,4 +72,28 @@ public:
         (void)channel;
         return -1;
     }
+    // The effect racks run at rate (Hz): the voices' internal rate changed.
+    virtual void setEffectRackRate(double rate) { (void)rate; }
+    // "fullQualityExport": offline blocks render at the full host rate.
+    virtual bool isFullQualityExport() const { return true; }
+    // "receiveMidiController": controllers reach the controller map or, with
+    // "midiLearn" on, the editor's controller display.
+    virtual bool receivesMidiControllers() const { return true; }
+    virtual bool isMidiLearnOn() const { return false; }
+    // A controller (0..127) with its value in 0..1 while "midiLearn" is on.
+    virtual void learnMidiController(int32_t controller, float value)
+    {
+        (void)controller;
+        (void)value;
+    }
+    // Sets the target the MIDI controller map gives controller (0..127) to
+    // value (0..1); nothing for an unmapped controller or while the map is
+    // applying another message.
+    virtual void applyMappedController(int32_t controller, float value)
+    {
+        (void)controller;
+        (void)value;
+    }
+    // "noteOffVeloToNoteOne" changed on the pool.
+    virtual void noteOffVelocityToNoteOnChanged(bool on) { (void)on; }
 };

@@ -56,6 +56,7 @@ VstSamplerVoice::VstSamplerVoice(IVoiceHost* host, VstSamplerVoices* pool)
 
 VstSamplerVoice::~VstSamplerVoice()
 {
+    dropZone();
     delete filterEnvelope;
     delete ampEnvelope;
     delete stepEnvelope;
@@ -144,8 +145,19 @@ void VstSamplerVoice::releaseResources()
     {
     }
     handBack();
+    dropZone();
+}
+
+void VstSamplerVoice::dropZone()
+{
     stream = nullptr;
+    if (zone != nullptr && countedKey >= 0)
+        zone->endKeyPlay(countedKey);
+    countedKey = -1;
     zone = nullptr;
+    // The pool stops a zone's voices before the zone is deleted, so this is
+    // never the last reference on the audio thread.
+    zoneReference = nullptr;
 }
 
 bool VstSamplerVoice::release()

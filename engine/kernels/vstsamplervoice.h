@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "base/object/cmref.h"
 #include "engine/filters/multimodefilter.h"
 #include "engine/kernels/renderkernel.h"
 #include "engine/modulation/randomtablereader.h"
@@ -23,8 +24,8 @@ class AFsStream;
 class IVoiceHost;
 class MPEProcessor;
 class StepEnvelopeProcessor;
-class VoiceGroup;
 class VstSample;
+class VoiceGroup;
 class VstSamplerVoices;
 struct VoiceGroupNode;
 
@@ -258,7 +259,12 @@ public:
     float* filterTap2;
     float antiDenormal = 1e-9f;
     float* readBuffer;
+    // The zone the voice plays and the voice's counts on it (zoneReference,
+    // and one play on countedKey; -1: none), held from its start until the
+    // pool frees the voice.
     VstSample* zone = nullptr;
+    CmRef<VstSample> zoneReference;
+    int32_t countedKey = -1;
     IVoiceHost* host;
     VstSamplerVoices* pool;
     AFileStream* stream = nullptr;
@@ -294,4 +300,6 @@ private:
     void chooseOutputBuses();
     float mapSource(float value, int32_t slot) const;
     void handBack();
+    // Gives back the counted zone reference and key play.
+    void dropZone();
 };

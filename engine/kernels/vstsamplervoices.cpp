@@ -10,13 +10,17 @@
 #include "engine/programs/alternate.h"
 #include "engine/programs/vstsamplerchannel.h"
 #include "engine/programs/vstsamplerpatch.h"
+#include "engine/samplepool/vstsamplespool.h"
 #include "engine/zones/vstsample.h"
 #include "plugin/adaptor/cplugin.h"
+#include "plugin/util/numericroutines.h"
 
 namespace
 {
 
 constexpr int kPlaying = 1;
+// The host's process level of offline rendering.
+constexpr int32_t kOfflineLevel = 4;
 
 }  // namespace
 
@@ -31,7 +35,7 @@ VstSamplerVoices::EditScope::~EditScope()
 }
 
 VstSamplerVoices::VstSamplerVoices(CPlugIn* plugIn, IVoiceHost* host, VstSamplesPool* samplesPool, int voiceCount)
-    : Voicer(plugIn, 0), plugIn(plugIn), host(host)
+    : Voicer(plugIn, 0), plugIn(plugIn), host(host), samplesPool(samplesPool)
 {
     initRecursiveMutex(&editMutex, "VstSamplerVoices");
     channelFromStatus = 0;
@@ -207,6 +211,23 @@ void VstSamplerVoices::setChannelTranspose(int channel, int16_t semitones)
     channels[0]->transpose = semitones;
 }
 
+void VstSamplerVoices::resetChannel(int channel)
+{
+    if (channel != 0)
+        return;
+    setChannelKeyRange(0, 0, 127);
+    setChannelTranspose(0, 0);
+    setChannelMidiChannel(0, 0);
+    setChannelVelocityCurve(0, 0, nullptr);
+}
+
+void VstSamplerVoices::setNoteOffVelocityToNoteOn(bool on)
+{
+    noteOffVelocityToNoteOn = on ? 1 : 0;
+    if (host != nullptr)
+        host->noteOffVelocityToNoteOnChanged(on);
+}
+
 void VstSamplerVoices::setChannelVelocityRange(int channel, int16_t low, int16_t high)
 {
     if (channel != 0)
@@ -268,6 +289,19 @@ void VstSamplerVoices::channelPan(int16_t channel, int16_t value)
 {
     Voicer::channelPan(channel, value);
     controllerChanged = 0;
+}
+
+void VstSamplerVoices::controllerChange(int16_t /*channel*/, int16_t controller, int16_t value, int offset)
+{
+    Voicer::controllerChange(0, controller, value, offset);
+    if (host == nullptr || controller < 0 || controller > 127 || value < 0 || value > 127 ||
+        !host->receivesMidiControllers())
+        return;
+    const float normalized = rangeToNormalized(value, 0, 127);
+    if (host->isMidiLearnOn())
+        host->learnMidiController(controller, normalized);
+    else
+        host->applyMappedController(controller, normalized);
 }
 
 void VstSamplerVoices::programChange(int16_t channel, int16_t program)
@@ -361,6 +395,34 @@ void VstSamplerVoices::clearPlayedZones()
 {
     EditScope gate(*this);
     channels[0]->clearUsedList();
+}
+
+bool VstSamplerVoices::applyPlayedZones()
+{
+    EditScope gate(*this);
+    freeZoneVoices(nullptr, true);
+    channels[0]->closeUnusedSamples();
+    return true;
+}
+
+void VstSamplerVoices::stopVoicesOfZone(VstSample* zone)
+{
+    if (zone == nullptr)
+        return;
+    EditScope gate(*this);
+    freeZoneVoices(zone, false);
+}
+
+void VstSamplerVoices::freeZoneVoices(const VstSample* zone, bool unplayed)
+{
+    for (Voice* voice = activeHead; voice != nullptr;)
+    {
+        Voice* next = voice->next;
+        const VstSample* played = samplerVoice(voice)->zone;
+        if (played != nullptr && (unplayed ? !channels[0]->isInUsedList(played) : played == zone))
+            freeVoice(voice);
+        voice = next;
+    }
 }
 
 void VstSamplerVoices::postZoneRequest(VstSample* zone, bool filter)
@@ -543,9 +605,29 @@ void VstSamplerVoices::renderUngated(float** inputs, float** outputs, int frames
                 if (rateBuffers[i] != nullptr)
                     rateBuffers[i][0] = 0.0f;
     }
+    if (processLevel == kOfflineLevel)
+    {
+        // Offline the disk streamer may take as long as it needs: let it
+        // fill every stream for this block first.
+        if (samplesPool != nullptr)
+            samplesPool->waitForStreaming(int32_t(1000.0 * inverseSampleRate * frames) + 1);
+        if (host != nullptr && host->isFullQualityExport())
+        {
+            currentRateRatio = currentRateInverse = 1.0;
+            if (appliedRateRatio != 1.0)
+            {
+                host->setEffectRackRate(sampleRate);
+                appliedRateRatio = 1.0;
+            }
+            Voicer::render(inputs, outputs, frames);
+            return;
+        }
+    }
     if (currentRateRatio != appliedRateRatio)
     {
         // The racks are retuned to the new rate; this block stays silent.
+        if (host != nullptr)
+            host->setEffectRackRate(currentRateRatio * sampleRate);
         appliedRateRatio = currentRateRatio;
         return;
     }

@@ -85,6 +85,10 @@ public:
     void channelPan(int16_t channel, int16_t value) override;
     void programChange(int16_t channel, int16_t program) override;
     void sustainPedal(int16_t channel, int16_t value, int sampleOffset) override;
+    // The base for channel 0, then the host's controller options: with
+    // "midiLearn" the editor learns the controller, else the controller
+    // map sets its target.
+    void controllerChange(int16_t channel, int16_t controller, int16_t value, int sampleOffset) override;
     virtual void reset();
 
     void setSampleRateAndBlockSize(double rate, int frames);
@@ -95,6 +99,11 @@ public:
     void setChannelKeyRange(int channel, int16_t low, int16_t high);
     void setChannelTranspose(int channel, int16_t semitones);
     void setChannelVelocityRange(int channel, int16_t low, int16_t high);
+    // Key range 0..127, transpose 0, MIDI channel = channel, linear velocity
+    // curve; channel 0 only.
+    void resetChannel(int channel);
+    // Releases play the stored note-on velocity; the host keeps the option.
+    void setNoteOffVelocityToNoteOn(bool on);
     // Layer 0 only: the pool has one sampler channel, so index 1 is refused.
     bool isLayerSelected(int index) const;
     void selectLayer(int index, bool toggle);
@@ -110,6 +119,13 @@ public:
     bool beginRecordingPlayedZones();
     int endRecordingPlayedZones();
     void clearPlayedZones();
+    // Closes the sample files of every zone of the channel's program that
+    // was not recorded as played (their voices are stopped first); the
+    // played-zones list is used up.
+    bool applyPlayedZones();
+    // Frees every voice of zone under the edit gate, so that the zone can
+    // be deleted: no voice holds it afterwards.
+    void stopVoicesOfZone(VstSample* zone);
 
     // Any thread: the voices of zone get their pitch (update) or filter
     // (refresh) recomputed at the next block start.
@@ -187,6 +203,10 @@ private:
     void freeBuffers();
     void allocateRateBuffers();
     void renderUngated(float** inputs, float** outputs, int frames);
+    // Main thread, edit gate held: frees the active voices whose zone is
+    // zone (unplayed false) or, with unplayed, any zone the channel's
+    // played-zones list lacks.
+    void freeZoneVoices(const VstSample* zone, bool unplayed);
     void applyZoneRequests();
     void postZoneRequest(VstSample* zone, bool filter);
     void keepEvent(const MidiEvent& event);
@@ -198,6 +218,7 @@ private:
 
     CPlugIn* plugIn;
     IVoiceHost* host;
+    VstSamplesPool* samplesPool;
     pthread_mutex_t editMutex;
     MidiEvent keptEvents[kEventRingSize];
     int32_t keptCount = 0;

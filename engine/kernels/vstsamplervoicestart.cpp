@@ -35,7 +35,8 @@ int32_t nonNegativeModulo(int32_t value, int32_t n)
 
 void VstSamplerVoice::start(int key, double startVelocity)
 {
-    // 1.
+    // 1. A voice reused without being freed gives back its counted zone.
+    dropZone();
     level = 1.0;
     levelScale = 1.0f;
     framesRendered = 0;
@@ -53,6 +54,9 @@ void VstSamplerVoice::start(int key, double startVelocity)
     const double s = host != nullptr ? host->getVelocitySensitivity() : 1.0;
     noteLevel = float(double(node->weight) * (1.0 - s + s * startVelocity));
     zone = node->zone;
+    zoneReference = CmRef<VstSample>::retain(zone);
+    countedKey = key & 127;
+    const int32_t alreadyPlaying = zone->beginKeyPlay(countedKey);
     // 4. Zones of more than two channels, or none, are refused: the read
     // buffer and the kernels serve one or two channels.
     const int32_t channelCount = zone->getChannelCount();
@@ -62,6 +66,9 @@ void VstSamplerVoice::start(int key, double startVelocity)
     accessor = stream->openAccessor();
     if (accessor == nullptr)
         return finish();
+    // 5.
+    if (alreadyPlaying > 0 && alreadyPlaying > zone->voicesPerKey && pool != nullptr)
+        pool->releaseQuietestZoneVoice(zone, channel, key);
     // 6.
     voiceGroup = zone->getVoiceGroup();
     voiceGroupNode = nullptr;

@@ -310,3 +310,20 @@ int32_t VstSamplerChannel::countUsedList() const
 {
     return usedCount;
 }
+
+bool VstSamplerChannel::closeUnusedSamples()
+{
+    if (patch != nullptr)
+        closeUnusedSamplesOf(patch);
+    clearUsedList();
+    return true;
+}
+
+void VstSamplerChannel::closeUnusedSamplesOf(VstSamplerPatch* source)
+{
+    for (int32_t c = 0; c < source->getChildCount(); ++c)
+        closeUnusedSamplesOf(source->getChild(c));
+    for (int32_t s = 0; s < source->getSampleCount(); ++s)
+        if (VstSample* zone = source->getSample(s); zone != nullptr && !isInUsedList(zone))
+            zone->closeSampleFile(true);
+}

@@ -62,6 +62,11 @@ public:
     void clearUsedList();
     int32_t countUsedList() const;
     bool isInUsedList(const VstSample* zone) const;
+    // Closes (and marks as unloaded on request) the sample file of every
+    // zone of the program that is not in the used list, which it empties;
+    // true. Main thread, the voice pool's edit gate held and no voice
+    // playing a zone it closes.
+    bool closeUnusedSamples();
 
     int16_t channelIndex;
     int16_t midiChannel;
@@ -77,6 +82,7 @@ private:
     // Multiplies the weight of zone in cell by factor (every node of it).
     void scale(int32_t cell, VstSample* zone, float factor);
     static void freeChain(ZoneListNode* first);
+    void closeUnusedSamplesOf(VstSamplerPatch* source);
 
     ZoneListNode* zoneLists[kCells];
     ZoneListNode* pedalZoneLists[kCells];

@@ -1,10 +1,13 @@
 #include "engine/sampler/vstsampler.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
+#include "effects/base/vseffect.h"
+#include "effects/racks/vseffectslots.h"
 #include "engine/programs/patchsampleiterator.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/sampler/ivseditor.h"
@@ -553,4 +556,54 @@ bool VstSampler::hostLimitsOutputs()
             return true;
     }
     return std::strcmp(vendor, "Divizu") == 0 || std::strcmp(vendor, "FXpansion") == 0;
+}
+
+// --- IVoiceHost.
+
+int32_t VstSampler::getOutputBusCount() const
+{
+    return std::max(getOutputCount(kAllChannels), int32_t(1));
+}
+
+bool VstSampler::isMonoOutput(int32_t bus) const
+{
+    return channelKinds != nullptr && bus >= 0 && bus < channelKindCount && channelKinds[size_t(bus)] == 1;
+}
+
+double VstSampler::getProgramVolume(VstSamplerPatch* program) const
+{
+    return program != nullptr ? double(program->volume) : 1.0;
+}
+
+int32_t VstSampler::getEffectOutputBus(VstSamplerPatch* program, int32_t effect, bool rawPlay,
+                                       int32_t /*channel*/) const
+{
+    if (program == nullptr)
+        return -1;
+    // Asked without making racks the program does not have.
+    VsEffectSlots* inserts = program->getInsertEffectSlots(false, true);
+    VsEffectSlots* sends = program->getSendEffectSlots(false);
+    if (inserts == nullptr || sends == nullptr)
+        return -1;
+    if (effect >= 0 && effect <= 7 && !rawPlay)
+    {
+        const VsEffect* send = sends->getSlot(effect / 2);
+        if (send != nullptr && send->isActive())
+            return -1;
+    }
+    return inserts->outputAssignment[0];
+}
+
+void VstSampler::setEffectRackRate(double rate)
+{
+    const int32_t frames = getBlockSize();
+    for (VstSamplerPatch* program : programs)
+    {
+        if (program == nullptr)
+            continue;
+        if (VsEffectSlots* inserts = program->getInsertEffectSlots(false, true))
+            inserts->setSampleRate(float(rate), frames);
+        if (VsEffectSlots* sends = program->getSendEffectSlots(false))
+            sends->setSampleRate(float(rate), frames);
+    }
 }

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/kernels/ivoicehost.h"
 #include "engine/programs/ivstsampler.h"
 #include "plugin/adaptor/cplugin.h"
 #include "plugin/memory/vstplugobject.h"
@@ -53,7 +54,7 @@ struct MidiKeyName
     int32_t flags = 0;
 };
 
-class VstSampler : public CPlugIn, public VstPlugObject, public IVstSampler
+class VstSampler : public CPlugIn, public VstPlugObject, public IVstSampler, public IVoiceHost
 {
 public:
     static constexpr int32_t kProgramCount = 128;
@@ -137,6 +138,22 @@ public:
     int32_t getHostBlockSize() override { return getBlockSize(); }
     bool isReadingProgramChunk() const override { return readingProgramChunk; }
     void setReadingProgramChunk(bool on) override { readingProgramChunk = on; }
+
+    // --- IVoiceHost: the answers the set-up can give; channel settings,
+    // tuning, the streamer and the controller options keep the defaults of
+    // an engine without settings.
+    // The total output channel count (at least 1).
+    int32_t getOutputBusCount() const override;
+    // Channels of kind 1 (mono buses and the middle pair of a 5.1 bus).
+    bool isMonoOutput(int32_t bus) const override;
+    double getMasterVolume() const override { return masterGain; }
+    double getProgramVolume(VstSamplerPatch* program) const override;
+    // With both racks of the program: a switched-on send slot effect / 2
+    // (effect 0..7, not rawPlay) keeps buses 0 and 1 (negative); else the
+    // insert rack's output assignment.
+    int32_t getEffectOutputBus(VstSamplerPatch* program, int32_t effect, bool rawPlay, int32_t channel) const override;
+    // Every program's existing racks run at rate with the host block size.
+    void setEffectRackRate(double rate) override;
 
     // --- The sampler's own operations.
     // The editor's engine interface; null here and while there is no editor.

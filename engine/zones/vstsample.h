@@ -14,6 +14,7 @@
 // version (4120 written, 4105..4119 read), the sample binding, every sound
 // setting, the loops and the range; see writeChunk for the layout.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -205,6 +206,17 @@ public:
     int32_t legato = 0;
     int32_t overlapCounter = 0;
 
+    // Voices per key: a note of key that finds more than voicesPerKey of
+    // the zone's voices counted on that key releases the quietest of them
+    // (0..9; 9 lets up to ten voices of one key ring together).
+    static constexpr int32_t kMaxVoicesPerKey = 9;
+    int32_t voicesPerKey = kMaxVoicesPerKey;
+    // Voices counted on key (0..127) from their start until the pool frees
+    // them. Any thread reads; only the voices change it, atomically.
+    int32_t beginKeyPlay(int32_t key) { return keyPlayCounts[key & 127].fetch_add(1, std::memory_order_acq_rel); }
+    void endKeyPlay(int32_t key) { keyPlayCounts[key & 127].fetch_sub(1, std::memory_order_acq_rel); }
+    int32_t getKeyPlayCount(int32_t key) const { return keyPlayCounts[key & 127].load(std::memory_order_acquire); }
+
 protected:
     void updateKernelRow() override;
     int32_t getSamplerOutputCount() const override;
@@ -233,6 +245,7 @@ private:
     bool loaded = false;
     int32_t kernelRow = kMonoPlain;
     int32_t poolSetting;
+    std::atomic<int32_t> keyPlayCounts[128] = {};
 
     void swapPath(const VstPath* path);
     void handBackStream();

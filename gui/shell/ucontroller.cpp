@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/hooks/fterminator.h"
+#include "base/object/cmcast.h"
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
 #include "base/notification/fdependencies.h"
@@ -17,6 +18,7 @@
 #include "gui/views/uscreen.h"
 #include "gui/views/uview.h"
 #include "gui/windows/udesktop.h"
+#include "gui/windows/uwindow.h"
 #include "io/filesystem/shell/fdeferredworkhook.h"
 #include "platform/events/platformclock.h"
 #include "platform/events/platformeventloop.h"
@@ -35,7 +37,14 @@ namespace
 {
 
 UController::MouseMoveRoute mouseMoveRoute = nullptr;
-UController::WindowActivation windowActivation = nullptr;
+// A window made active by the pending activation of the idle pass.
+void activateWindow(UView* window)
+{
+    if (UWindow* w = cmCast<UWindow>(window))
+        w->makeActive();
+}
+
+UController::WindowActivation windowActivation = &activateWindow;
 
 UTranslatableText unknownExceptionText{"Unknown exception. You should save your work and relaunch the program."};
 
@@ -61,6 +70,7 @@ UController::UController(int32_t mode) : mode(mode), guiThread(pthread_self())
     UControllerShell::install(this);
     FDeferredWorkHook::setFunction(&runOneIdlePass);
     previousViewHook = std::exchange(UViewHooks::get().platform, &viewForgetter);
+    previousWindowHook = std::exchange(UWindowHooks::get().platform, &windowPlatform);
 }
 
 UController::~UController()
@@ -69,6 +79,8 @@ UController::~UController()
     UControllerShell::uninstall();
     if (UViewHooks::get().platform == &viewForgetter)
         UViewHooks::get().platform = previousViewHook;
+    if (UWindowHooks::get().platform == &windowPlatform)
+        UWindowHooks::get().platform = previousWindowHook;
     runTerminators();
     // Parked objects go now: no idle pass will come for them.
     releaseDeferred();

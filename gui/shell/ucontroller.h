@@ -20,12 +20,14 @@
 
 #include <cstdint>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "base/geometry/ftypespoint.h"
 #include "base/object/cmobject.h"
 #include "gui/shell/iplatform.h"
 #include "gui/views/uviewhooks.h"
+#include "gui/windows/uwindowhooks.h"
 
 class FMessenger;
 class IMenuRebuild;
@@ -171,6 +173,20 @@ private:
         UController& owner;
     };
 
+    // The window class's view of the controller, installed for the
+    // controller's lifetime.
+    class WindowPlatform : public IWindowPlatformHook
+    {
+    public:
+        explicit WindowPlatform(UController& owner) : owner(owner) {}
+        UView* getModalWindow() override { return owner.modalWindow; }
+        bool setMouseTracking(bool state) override { return std::exchange(owner.mouseTracking, state); }
+        bool isMouseTracking() override { return owner.mouseTracking; }
+
+    private:
+        UController& owner;
+    };
+
     bool quitFlag = false;
     bool applicationActive = true;
     bool mouseTracking = false;
@@ -194,6 +210,8 @@ private:
     std::vector<UView*> idleViews;
     ViewForgetter viewForgetter{*this};
     IViewPlatformHook* previousViewHook = nullptr;
+    WindowPlatform windowPlatform{*this};
+    IWindowPlatformHook* previousWindowHook = nullptr;
     std::recursive_mutex receiverLock;
     std::vector<CmObject*> idleReceivers;
     std::vector<IIdleHandler*> idleHandlers;

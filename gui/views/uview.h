@@ -364,6 +364,9 @@ protected:
     // For subclasses that inset the client area for a border (from their
     // updateSize); frame-relative.
     void setSizeRect(const FTypes::Rect& rect) { size = rect; }
+    // For subclasses that mirror a frame kept elsewhere (a window's native
+    // bounds): the frame changes without layout or notification.
+    void setFrameRect(const FTypes::Rect& rect) { frame = rect; }
     void setFlag(uint32_t bit, bool state)
     {
         if (state)

@@ -49,9 +49,33 @@ bool PlatformWindow::makeSurface()
     return true;
 }
 
+uint32_t PlatformWindow::getAvailableAttributes(uint32_t windowClass)
+{
+    constexpr uint32_t common = kNoTitleBarAttribute | kCompositingAttribute | kAsyncDragAttribute;
+    constexpr uint32_t zoom = kHorizontalZoomAttribute | kVerticalZoomAttribute;
+    constexpr uint32_t sizing = kResizableAttribute | kLiveResizeAttribute;
+    switch (windowClass)
+    {
+        case kDocumentClass:
+            return common | sizing | zoom | kCloseBoxAttribute | kCollapseBoxAttribute;
+        case kFloatingClass:
+            return common | sizing | zoom | kCloseBoxAttribute | kCollapseBoxAttribute | kHideOnSuspendAttribute;
+        case kMovableModalClass:
+            return common | sizing;
+        case kPlainClass:
+        case kOverlayClass:
+            return common;
+        default:
+            return 0;
+    }
+}
+
 PlatformWindow* PlatformWindow::create(uint32_t windowClass, uint32_t attributes, const PlatformRect& contentBounds)
 {
-    PlatformWindow* window = new PlatformWindow(windowClass, attributes, contentBounds);
+    const uint32_t available = getAvailableAttributes(windowClass);
+    if (!available)
+        return nullptr;
+    PlatformWindow* window = new PlatformWindow(windowClass, attributes & available, contentBounds);
     if (!window->makeSurface())
     {
         delete window;
@@ -108,9 +132,87 @@ bool PlatformWindow::setContentBounds(const PlatformRect& bounds)
 PlatformRect PlatformWindow::getStructureBounds() const
 {
     PlatformRect structure = content;
-    if (windowClass != kPlainClass && windowClass != kOverlayClass)
+    if (windowClass != kPlainClass && windowClass != kOverlayClass && !(attributes & kNoTitleBarAttribute))
         structure.top -= kTitleBarHeight;
     return structure;
+}
+
+bool PlatformWindow::setBounds(const PlatformRect& bounds)
+{
+    const PlatformRect previous = content;
+    if (bounds == previous)
+        return true;
+    if (!setContentBounds(bounds))
+        return false;
+    uint32_t change = 0;
+    if (bounds.left != previous.left || bounds.top != previous.top)
+        change |= kBoundsOriginChanged;
+    if (bounds.width() != previous.width() || bounds.height() != previous.height())
+        change |= kBoundsSizeChanged;
+    PlatformEvent event(kEventClassWindow, kEventBoundsChanged);
+    event.set(kParamPreviousBounds, kTypeRect, previous);
+    event.set(kParamCurrentBounds, kTypeRect, bounds);
+    event.set(kParamBoundsChange, kTypeUInt32, change);
+    event.setTarget(&target);
+    target.send(event);
+    return true;
+}
+
+bool PlatformWindow::setStructureBounds(const PlatformRect& structure)
+{
+    const int32_t titleBar = getStructureBounds().height() - content.height();
+    PlatformRect bounds = structure;
+    bounds.top += titleBar;
+    return setBounds(bounds);
+}
+
+PlatformRect PlatformWindow::getStandardState() const
+{
+    PlatformRect area;
+    if (!PlatformScreens::getWorkArea(0, area))
+        return content;
+    area.top += getStructureBounds().height() - content.height();
+    return area;
+}
+
+bool PlatformWindow::zoom(bool toStandard)
+{
+    if (toStandard)
+    {
+        if (isInStandardState())
+            return false;
+        userState = content;
+        zoomed = true;
+        return setBounds(getStandardState());
+    }
+    if (!isInStandardState())
+        return false;
+    zoomed = false;
+    const PlatformRect back = !idealUserState.isEmpty() ? idealUserState : userState;
+    return !back.isEmpty() && setBounds(back);
+}
+
+void PlatformWindow::beginUpdate(PlatformRect& visible)
+{
+    updating = true;
+    visible = {};
+    if (this->visible && !collapsed)
+    {
+        visible.left = std::max(invalid.left, 0);
+        visible.top = std::max(invalid.top, 0);
+        visible.right = std::min(invalid.right, content.width());
+        visible.bottom = std::min(invalid.bottom, content.height());
+        if (visible.isEmpty())
+            visible = {};
+    }
+    invalid = {};
+}
+
+void PlatformWindow::validate(const PlatformRect& rect)
+{
+    if (rect.left <= invalid.left && rect.top <= invalid.top && rect.right >= invalid.right &&
+        rect.bottom >= invalid.bottom)
+        invalid = {};
 }
 
 void PlatformWindow::invalidate(const PlatformRect& rect)

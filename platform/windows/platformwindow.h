@@ -29,6 +29,37 @@ public:
     // Height of the title bar above the content of a framed window.
     static constexpr int32_t kTitleBarHeight = 22;
 
+    // Window attributes; a class offers only some of them.
+    static constexpr uint32_t kCloseBoxAttribute = 0x1;
+    static constexpr uint32_t kHorizontalZoomAttribute = 0x2;
+    static constexpr uint32_t kVerticalZoomAttribute = 0x4;
+    static constexpr uint32_t kCollapseBoxAttribute = 0x8;
+    static constexpr uint32_t kResizableAttribute = 0x10;
+    static constexpr uint32_t kNoTitleBarAttribute = 0x200;
+    static constexpr uint32_t kCompositingAttribute = 0x80000;
+    static constexpr uint32_t kAsyncDragAttribute = 0x800000;
+    static constexpr uint32_t kHideOnSuspendAttribute = 0x1000000;
+    static constexpr uint32_t kLiveResizeAttribute = 0x10000000;
+
+    // The window events sent to the window's event target.
+    static constexpr uint32_t kEventClassWindow = platformFourCC("wind");
+    static constexpr uint32_t kEventZoom = 6;
+    static constexpr uint32_t kEventBoundsChanged = 27;
+    // Parameters: the bounds before and after (PlatformRect, type kTypeRect)
+    // and which of them changed (uint32_t, type kTypeUInt32).
+    static constexpr uint32_t kParamPreviousBounds = platformFourCC("prev");
+    static constexpr uint32_t kParamCurrentBounds = platformFourCC("crct");
+    static constexpr uint32_t kParamBoundsChange = platformFourCC("attr");
+    // The zoom's part code (uint32_t): kZoomIn to the user state, kZoomOut to
+    // the standard state.
+    static constexpr uint32_t kParamZoomPart = platformFourCC("part");
+    static constexpr uint32_t kTypeRect = platformFourCC("qdrt");
+    static constexpr uint32_t kTypeUInt32 = platformFourCC("magn");
+    static constexpr uint32_t kBoundsOriginChanged = 0x1;
+    static constexpr uint32_t kBoundsSizeChanged = 0x4;
+    static constexpr uint32_t kZoomIn = 7;
+    static constexpr uint32_t kZoomOut = 8;
+
     // What lies under a screen point.
     enum Part : int32_t
     {
@@ -39,8 +70,11 @@ public:
     };
 
     // A hidden window in front of the others; the content bounds are global
-    // screen pixels. Null when the surface cannot be made.
+    // screen pixels. The attributes are reduced to those the class offers.
+    // Null for an unknown class or when the surface cannot be made.
     static PlatformWindow* create(uint32_t windowClass, uint32_t attributes, const PlatformRect& contentBounds);
+    // The attributes the class offers; 0 for an unknown class.
+    static uint32_t getAvailableAttributes(uint32_t windowClass);
     // Takes the window out of the list and frees it.
     static void dispose(PlatformWindow* window);
 
@@ -58,9 +92,40 @@ public:
     // Resizes the surface (its pixels are cleared) when the size changes.
     bool setContentBounds(const PlatformRect& bounds);
     // The content plus the title bar of a framed class (plain and overlay
-    // windows have none).
+    // windows and windows with kNoTitleBarAttribute have none).
     PlatformRect getStructureBounds() const;
+    // Moves or resizes the content and, when anything changed, sends
+    // kEventBoundsChanged to the window's event target. False when the
+    // surface cannot be resized (nothing changes then).
+    bool setBounds(const PlatformRect& bounds);
+    // The same for the structure: the content follows with the title bar
+    // kept above it.
+    bool setStructureBounds(const PlatformRect& structure);
 
+    // Zooming between the user state and the standard state. The standard
+    // state is the main display's work area less the title bar; the user
+    // state is the ideal user state when one was set, else the bounds the
+    // window had when it zoomed out.
+    void setIdealUserState(const PlatformRect& rect) { idealUserState = rect; }
+    const PlatformRect& getIdealUserState() const { return idealUserState; }
+    PlatformRect getStandardState() const;
+    bool isInStandardState() const { return content == getStandardState(); }
+    // Through setBounds; false when already there.
+    bool zoom(bool toStandard);
+
+    // The update: visible <- the invalid region's bounds within the content
+    // (empty for a hidden window), which count as valid from now on.
+    void beginUpdate(PlatformRect& visible);
+    void endUpdate() { updating = false; }
+    bool isUpdating() const { return updating; }
+
+    // The file the window stands for (its proxy); empty when none.
+    const std::string& getProxyPath() const { return proxyPath; }
+    void setProxyPath(const char* path) { proxyPath = path ? path : ""; }
+    bool isModified() const { return modified; }
+    void setModified(bool state) { modified = state; }
+    bool isHilited() const { return hilited; }
+    void setHilited(bool state) { hilited = state; }
     const std::string& getTitle() const { return title; }
     void setTitle(const char* text) { title = text ? text : ""; }
     float getAlpha() const { return alpha; }
@@ -77,6 +142,9 @@ public:
     // The invalid region, kept as its bounding rectangle (content-local).
     void invalidate(const PlatformRect& rect);
     void validate() { invalid = {}; }
+    // Validates the rectangle; the region is a bounding rectangle, so it
+    // shrinks only when the rectangle covers it whole.
+    void validate(const PlatformRect& rect);
     const PlatformRect& getInvalidBounds() const { return invalid; }
 
     // Moves the window to the front or the back of the window list.
@@ -120,6 +188,12 @@ private:
     bool collapsed = false;
     bool zoomed = false;
     uint32_t group = 0;
+    bool updating = false;
+    bool modified = false;
+    bool hilited = false;
+    PlatformRect idealUserState;
+    PlatformRect userState;
+    std::string proxyPath;
     _cairo_surface* surface = nullptr;
     PlatformEventTarget target;
     void* userData = nullptr;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/kernels/ivoicehost.h"
@@ -21,6 +22,7 @@
 #include "plugin/adaptor/cplugin.h"
 #include "plugin/adaptor/midievent.h"
 #include "engine/voices/voicegroupnodepool.h"
+#include "testsupport/allocationcounter.h"
 #include "testsupport/tempfolder.h"
 
 using namespace zonetest;
@@ -44,10 +46,28 @@ struct RecordingKernel : VstSamplerVoice
     void record(float**, int frames) { recordedFrames += frames; }
 };
 
+// An engine without settings that records what the pool tells it; the
+// controller options can be switched.
+struct RecordingHost : IVoiceHost
+{
+    bool receive = true, learn = false, fullQuality = true;
+    std::vector<double> rackRates;
+    std::vector<std::pair<int32_t, float>> learned, applied;
+    int noteOffOption = -1;
+
+    void setEffectRackRate(double rate) override { rackRates.push_back(rate); }
+    bool isFullQualityExport() const override { return fullQuality; }
+    bool receivesMidiControllers() const override { return receive; }
+    bool isMidiLearnOn() const override { return learn; }
+    void learnMidiController(int32_t controller, float value) override { learned.emplace_back(controller, value); }
+    void applyMappedController(int32_t controller, float value) override { applied.emplace_back(controller, value); }
+    void noteOffVelocityToNoteOnChanged(bool on) override { noteOffOption = on ? 1 : 0; }
+};
+
 struct Engine
 {
     CPlugIn plugIn{nullptr, 0, 0};
-    IVoiceHost host;
+    RecordingHost host;
     std::unique_ptr<VstSamplerVoices> voices;
 
     explicit Engine(VstSamplesPool* samples, int voiceCount = 8)
@@ -260,6 +280,42 @@ TEST(SamplerVoices, KernelChoiceFollowsRawPlayRowsAndFilter)
         {"as created", [](VstSample*) {}, special(SpecialKernel::renderCompactStateVariable)},
         {"multi-mode vendor", [](VstSample* z) { z->filterVendor = 1; },
          special(SpecialKernel::renderCompactMultiMode)},
+        {"one velocity row to volume, no filter",
+         [](VstSample* z)
+         {
+             z->zoneFlags |= VstSampleParameters::kFilterBypass;
+             z->setRowSource(0, 3);
+             z->setRowDestination(0, 3);
+         },
+         special(SpecialKernel::renderVolumeRow)},
+        {"one volume row with sends",
+         [](VstSample* z)
+         {
+             z->zoneFlags |= VstSampleParameters::kFilterBypass;
+             z->setRowSource(0, 3);
+             z->setRowDestination(0, 18);
+             z->setSendLevel(0, 0.5f);
+         },
+         special(SpecialKernel::renderVolumeRowSends)},
+        // LFO 1 as the source is one of the bits the volume-row kernel
+        // cannot play: the plain mono row's one-row cell.
+        {"one LFO row to volume, no filter",
+         [](VstSample* z)
+         {
+             z->zoneFlags |= VstSampleParameters::kFilterBypass;
+             z->setRowSource(0, 1);
+             z->setRowDestination(0, 3);
+         },
+         kernelTableRow(VstSample::kMonoPlain) * kKernelColumns + 1},
+        {"no filter, no rows", [](VstSample* z) { z->zoneFlags |= VstSampleParameters::kFilterBypass; },
+         kernelTableRow(VstSample::kMonoPlain) * kKernelColumns},
+        {"filter and three rows",
+         [](VstSample* z)
+         {
+             for (uint32_t row = 0; row < 3; ++row)
+                 z->setRow(row, 3, 0.0f, 3, 0.0f, 3);
+         },
+         kernelTableRow(VstSample::kMonoTwoPole) * kKernelColumns + 3},
     };
     for (const auto& c : cases)
     {
@@ -314,6 +370,239 @@ TEST(SamplerVoices, HeldEditGateSilencesTheBlockAndKeepsItsEvents)
     e.voices->render(nullptr, outputs, 256);
     EXPECT_TRUE(e.voices->activeHead->releasing);
     EXPECT_EQ(recordedFrames, 512);
+}
+
+int countVoices(const VstSamplerVoices& voices, bool releasing)
+{
+    int n = 0;
+    for (Voice* v = voices.activeHead; v != nullptr; v = v->next)
+        n += (v->releasing != 0) == releasing ? 1 : 0;
+    return n;
+}
+
+TEST(SamplerVoices, VoicesPerKeyLimitReleasesTheSurplusAndCountsLastUntilTheVoiceIsFreed)
+{
+    orvtest::TempFolder folder;
+    writeWave(folder.at("a.wav"), 40000, 1);
+    const struct
+    {
+        int32_t limit;
+        int strikes;
+        int released;
+    } cases[] = {{0, 1, 0}, {0, 2, 1}, {0, 3, 2}, {1, 2, 0}, {1, 3, 1}, {9, 3, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "limit " << c.limit << ", strikes " << c.strikes);
+        Program p;
+        VstSample* zone = p.add(60, 60, folder.at("a.wav"));
+        ASSERT_TRUE(zone->openSampleFile(false));
+        zone->voicesPerKey = c.limit;
+        const int32_t references = zone->getRefCount();
+        Engine e(p.pool.get());
+        e.voices->setChannelPatch(false, p.program.get(), true);
+        for (int i = 0; i < c.strikes; ++i)
+            e.send({Engine::event(0x90, 60, 100)});
+        EXPECT_EQ(e.playing(), c.strikes);
+        EXPECT_EQ(countVoices(*e.voices, true), c.released);
+        // Every started voice counts on its key and holds the zone, released
+        // or not, until the pool frees it.
+        EXPECT_EQ(zone->getKeyPlayCount(60), c.strikes);
+        EXPECT_EQ(zone->getRefCount(), references + c.strikes);
+        e.voices->stopVoicesOfZone(zone);
+        EXPECT_EQ(e.playing(), 0);
+        EXPECT_EQ(zone->getKeyPlayCount(60), 0);
+        EXPECT_EQ(zone->getRefCount(), references);
+    }
+}
+
+TEST(SamplerVoices, AVoiceThatDoesNotStartGivesItsCountBackWhenFreed)
+{
+    orvtest::TempFolder folder;
+    writeWave(folder.at("six.wav"), 4000, 6);
+    Program p;
+    VstSample* wide = p.add(70, 70, folder.at("six.wav"));
+    wide->openSampleFile(false);
+    const int32_t references = wide->getRefCount();
+    Engine e(p.pool.get());
+    e.voices->setChannelPatch(false, p.program.get(), true);
+    e.send({Engine::event(0x90, 70, 100)});
+    EXPECT_EQ(e.playing(), 0);
+    EXPECT_EQ(wide->getKeyPlayCount(70), 0);
+    EXPECT_EQ(wide->getRefCount(), references);
+}
+
+TEST(SamplerVoices, ControllersFollowTheHostsReceiveAndLearnOptions)
+{
+    Program p;
+    const struct
+    {
+        bool receive, learn;
+        size_t learned, applied;
+    } cases[] = {{true, false, 0, 1}, {true, true, 1, 0}, {false, true, 0, 0}, {false, false, 0, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "receive " << c.receive << ", learn " << c.learn);
+        Engine e(p.pool.get());
+        e.host.receive = c.receive;
+        e.host.learn = c.learn;
+        // Omni: the controller on MIDI channel 5 reaches channel 0.
+        e.send({Engine::event(0xB4, 20, 127)});
+        EXPECT_EQ(e.voices->controllerValues[0][20], 127);
+        ASSERT_EQ(e.host.learned.size(), c.learned);
+        ASSERT_EQ(e.host.applied.size(), c.applied);
+        for (const auto& [controller, value] : c.learned != 0 ? e.host.learned : e.host.applied)
+        {
+            EXPECT_EQ(controller, 20);
+            EXPECT_EQ(value, 1.0f);
+        }
+    }
+}
+
+TEST(SamplerVoices, ResetChannelAndTheNoteOffVelocityOption)
+{
+    Program p;
+    Engine e(p.pool.get());
+    e.voices->setChannelKeyRange(0, 10, 20);
+    e.voices->setChannelTranspose(0, 5);
+    e.voices->setChannelMidiChannel(0, 3);
+    e.voices->setChannelVelocityCurve(0, 2, nullptr);
+    e.voices->resetChannel(0);
+    const VstSamplerChannel* channel = e.voices->getChannel();
+    EXPECT_EQ(channel->keyLow, 0);
+    EXPECT_EQ(channel->keyHigh, 127);
+    EXPECT_EQ(channel->transpose, 0);
+    EXPECT_EQ(channel->midiChannel, 0);
+    EXPECT_EQ(e.voices->midiChannelMap[0], 0);
+    EXPECT_EQ(e.voices->midiChannelMap[3], -1);
+    EXPECT_EQ(e.voices->velocityCurveType[0], 0);
+    EXPECT_EQ(e.voices->velocityMap[0][100], 100);
+
+    e.voices->setNoteOffVelocityToNoteOn(true);
+    EXPECT_EQ(e.voices->noteOffVelocityToNoteOn, 1);
+    EXPECT_EQ(e.host.noteOffOption, 1);
+    e.voices->setNoteOffVelocityToNoteOn(false);
+    EXPECT_EQ(e.voices->noteOffVelocityToNoteOn, 0);
+    EXPECT_EQ(e.host.noteOffOption, 0);
+}
+
+TEST(SamplerVoices, OfflineBlocksRenderAtFullRateAndRateChangesRetuneTheRacks)
+{
+    orvtest::TempFolder folder;
+    writeWave(folder.at("a.wav"), 400000, 1);
+    Program p;
+    ASSERT_TRUE(p.add(60, 60, folder.at("a.wav"))->openSampleFile(false));
+    Engine e(p.pool.get());
+    e.voices->setSampleRateAndBlockSize(44100, 512);
+    e.voices->setChannelPatch(false, p.program.get(), true);
+    e.voices->setInternalRateRatio(0.5);
+    e.send({Engine::event(0x90, 60, 100)});
+    std::vector<float> left(512), right(512);
+    float* outputs[2] = {left.data(), right.data()};
+    // Each step: process level, "fullQualityExport", voice frames rendered
+    // and the rack rate set by that block (0: none).
+    const struct
+    {
+        int32_t level;
+        bool fullQuality;
+        int frames;
+        double rackRate;
+    } steps[] = {
+        {0, true, 0, 22050.0},  {0, true, 256, 0.0},  {4, true, 512, 44100.0}, {4, true, 512, 0.0},
+        {4, false, 0, 22050.0}, {4, false, 256, 0.0}, {0, true, 256, 0.0},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i)
+    {
+        SCOPED_TRACE(i);
+        e.voices->processLevel = steps[i].level;
+        e.host.fullQuality = steps[i].fullQuality;
+        e.host.rackRates.clear();
+        recordedFrames = 0;
+        e.voices->render(nullptr, outputs, 512);
+        EXPECT_EQ(recordedFrames, steps[i].frames);
+        if (steps[i].rackRate == 0.0)
+            EXPECT_TRUE(e.host.rackRates.empty());
+        else
+            EXPECT_EQ(e.host.rackRates, std::vector<double>{steps[i].rackRate});
+    }
+}
+
+TEST(SamplerVoices, AppliedPlayedZonesCloseTheOthersAndStopTheirVoices)
+{
+    orvtest::TempFolder folder;
+    writeWave(folder.at("a.wav"), 40000, 1);
+    writeWave(folder.at("b.wav"), 40000, 1);
+    Program p;
+    VstSample* played = p.add(60, 60, folder.at("a.wav"));
+    VstSample* unplayed = p.add(62, 62, folder.at("b.wav"));
+    ASSERT_TRUE(played->openSampleFile(false));
+    ASSERT_TRUE(unplayed->openSampleFile(false));
+    Engine e(p.pool.get());
+    e.voices->setChannelPatch(false, p.program.get(), true);
+    e.send({Engine::event(0x90, 62, 100)});  // sounds before the recording
+    ASSERT_TRUE(e.voices->beginRecordingPlayedZones());
+    e.send({Engine::event(0x90, 60, 100)});
+    EXPECT_EQ(e.voices->endRecordingPlayedZones(), 1);
+    ASSERT_EQ(e.playing(), 2);
+
+    EXPECT_TRUE(e.voices->applyPlayedZones());
+    EXPECT_TRUE(played->isLoaded());
+    EXPECT_FALSE(unplayed->isLoaded());
+    ASSERT_EQ(e.playing(), 1);
+    EXPECT_EQ(static_cast<VstSamplerVoice*>(e.voices->activeHead)->zone, played);
+    EXPECT_EQ(unplayed->getKeyPlayCount(62), 0);
+    EXPECT_EQ(e.voices->getChannel()->countUsedList(), 0);
+}
+
+TEST(SamplerVoices, PlaybackAllocatesNothing)
+{
+    ASSERT_TRUE(orvtest::AllocationCounter::isInstalled());
+    orvtest::TempFolder folder;
+    writeWave(folder.at("a.wav"), 400000, 2);
+    Program p;
+    VstSample* zone = p.add(40, 80, folder.at("a.wav"));
+    ASSERT_TRUE(zone->openSampleFile(false));
+    zone->setRowSource(0, 1);
+    zone->setRowDestination(0, 5);
+    Engine e(p.pool.get(), 32);
+    e.voices->setChannelPatch(false, p.program.get(), true);
+    e.voices->setSampleRateAndBlockSize(44100, 256);
+    e.voices->setInternalRateRatio(0.5);
+
+    // Every kind of event the dispatch handles, made before counting.
+    std::vector<MidiEvent> list;
+    for (uint8_t key = 50; key < 70; key += 2)
+        list.push_back(Engine::event(0x90, key, 100));
+    for (const MidiEvent& event :
+         {Engine::event(0xB0, 64, 127), Engine::event(0xB0, 1, 90), Engine::event(0xE0, 0, 80),
+          Engine::event(0xB0, 20, 64), Engine::event(0x80, 50, 40), Engine::event(0xB0, 64, 0)})
+        list.push_back(event);
+    std::vector<MidiEvent*> pointers;
+    for (MidiEvent& event : list)
+        pointers.push_back(&event);
+    MidiEventList events;
+    events.numEvents = int32_t(pointers.size());
+    events.events = pointers.data();
+    std::vector<float> left(1024), right(1024);
+    float* outputs[2] = {left.data(), right.data()};
+    // Warm up the streams' buffers, then count.
+    e.voices->processEvents(&events);
+    e.voices->render(nullptr, outputs, 1024);
+    e.voices->allNotesOff();
+    e.voices->render(nullptr, outputs, 1024);
+
+    e.host.applied.reserve(64);  // the recording host's own storage
+
+    orvtest::AllocationCounter counter;
+    for (int block = 0; block < 4; ++block)
+    {
+        e.voices->processEvents(&events);
+        e.voices->render(nullptr, outputs, 1024);  // four slices of the block size
+        e.voices->updateVoicesOfZone(zone);
+    }
+    e.voices->allNotesOff();
+    e.voices->render(nullptr, outputs, 1024);
+    EXPECT_EQ(counter.stop(), 0u);
+    EXPECT_GT(recordedFrames, 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/windows/platformscreens.h"
 #include "platform/windows/platformwindow.h"
@@ -82,4 +83,81 @@ TEST(PlatformScreens, WorkAreaLeavesOutTheMenuBarOnTheMainDisplayOnly)
     EXPECT_EQ(area, (PlatformRect{0, 800, 100, 868}));
     EXPECT_FALSE(PlatformScreens::getBounds(3, area));
     EXPECT_EQ(PlatformScreens::getMenuBarRect(), (PlatformRect{0, 0, 1024, 30}));
+}
+
+TEST(PlatformWindow, ClassesOfferTheirAttributes)
+{
+    constexpr uint32_t all = 0xFFFFFFFF;
+    struct Case
+    {
+        uint32_t windowClass;
+        bool created;
+        bool closeBox;
+        bool hideOnSuspend;
+    };
+    const Case cases[] = {
+        {PlatformWindow::kDocumentClass, true, true, false},
+        {PlatformWindow::kFloatingClass, true, true, true},
+        {PlatformWindow::kMovableModalClass, true, false, false},
+        {0, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        PlatformWindow* window = PlatformWindow::create(c.windowClass, all, {0, 40, 100, 100});
+        ASSERT_EQ(window != nullptr, c.created) << c.windowClass;
+        if (!window)
+            continue;
+        const uint32_t attributes = window->getAttributes();
+        EXPECT_EQ(attributes, PlatformWindow::getAvailableAttributes(c.windowClass));
+        EXPECT_EQ((attributes & PlatformWindow::kCloseBoxAttribute) != 0, c.closeBox);
+        EXPECT_EQ((attributes & PlatformWindow::kHideOnSuspendAttribute) != 0, c.hideOnSuspend);
+        PlatformWindow::dispose(window);
+    }
+}
+
+namespace
+{
+
+int32_t recordBounds(PlatformHandlerCall&, PlatformEvent& event, void* data)
+{
+    auto* log = static_cast<std::vector<uint32_t>*>(data);
+    log->push_back(event.get<uint32_t>(PlatformWindow::kParamBoundsChange, PlatformWindow::kTypeUInt32));
+    return kPlatformEventNoErr;
+}
+
+}  // namespace
+
+TEST(PlatformWindow, BoundsEventsZoomAndUpdate)
+{
+    PlatformScreens::Scope screens;
+    PlatformScreens::set({{{0, 0, 800, 600}, {}}}, 22);
+    PlatformWindow* window = PlatformWindow::create(PlatformWindow::kDocumentClass, 0, {100, 100, 300, 200});
+    std::vector<uint32_t> changes;
+    window->getEventTarget().installHandler(
+        &recordBounds, {{PlatformWindow::kEventClassWindow, PlatformWindow::kEventBoundsChanged}}, &changes);
+    window->setBounds({100, 100, 300, 200});
+    window->setBounds({110, 100, 310, 200});
+    window->setBounds({110, 100, 410, 200});
+    EXPECT_EQ(changes,
+              (std::vector<uint32_t>{PlatformWindow::kBoundsOriginChanged, PlatformWindow::kBoundsSizeChanged}));
+    EXPECT_EQ(window->getStructureBounds().top, 100 - PlatformWindow::kTitleBarHeight);
+
+    EXPECT_TRUE(window->zoom(true));
+    EXPECT_TRUE(window->isInStandardState());
+    EXPECT_EQ(window->getContentBounds(), (PlatformRect{0, 44, 800, 600}));
+    EXPECT_TRUE(window->zoom(false));
+    EXPECT_EQ(window->getContentBounds(), (PlatformRect{110, 100, 410, 200}));
+
+    PlatformRect visible;
+    window->invalidate({10, 10, 20, 20});
+    window->beginUpdate(visible);
+    EXPECT_TRUE(visible.isEmpty());  // hidden
+    window->endUpdate();
+    window->setVisible(true);
+    window->invalidate({-5, 10, 20, 500});
+    window->beginUpdate(visible);
+    EXPECT_EQ(visible, (PlatformRect{0, 10, 20, 100}));
+    EXPECT_TRUE(window->getInvalidBounds().isEmpty());
+    window->endUpdate();
+    PlatformWindow::dispose(window);
 }

@@ -1,0 +1,66 @@
+#pragma once
+// Informer, listener and builders that the tree tests share: an informer
+// that answers from tables and records the consent it was asked for, a
+// dependent that keeps the change notices it receives, and named model
+// objects to put into trees.
+
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "appframework/application/gmodel.h"
+#include "appframework/trees/gtree.h"
+#include "appframework/trees/gtreeentry.h"
+#include "appframework/trees/gtreeinformerbase.h"
+#include "base/object/cmref.h"
+
+// Answers from its tables: folders are the objects in `folders`, children
+// those listed in `children`; removal and moving are refused on request,
+// `rejected` entries fail acceptEntry, `substitutes` replace data objects in
+// selections. Every consent asked is logged ("remove", "move", "load").
+class RecordingInformer : public GTreeInformerBase
+{
+    CM_DECLARE_CLASS(RecordingInformer, GTreeInformerBase)
+public:
+    explicit RecordingInformer(GTree* tree = nullptr, int32_t flags = 0) : GTreeInformerBase(tree, flags) {}
+    RecordingInformer(const RecordingInformer&) = default;
+
+    bool isFolderObject(CmObject* object, GTreeEntry* parent) override;
+    bool acceptEntry(GTreeEntry* entry) override;
+    bool collectChildObjects(CmObject* object, CmContainer& children, int32_t& outFlags) override;
+    bool removeObjects(CmContainer& objects, CmObject* parentObject) override;
+    bool moveObjects(CmContainer& objects, CmObject* oldParent, CmObject* newParent) override;
+    CmObject* getSelectionObject(CmObject* object) override;
+
+    std::set<const CmObject*> folders;
+    std::map<const CmObject*, std::vector<CmObject*>> children;
+    std::set<const GTreeEntry*> rejected;
+    std::map<const CmObject*, CmObject*> substitutes;
+    bool refuseRemove = false;
+    bool refuseMove = false;
+    std::vector<std::string> log;
+};
+
+// Keeps (subject, message) of every update it receives.
+class NoticeRecorder : public CmObject
+{
+    CM_DECLARE_CLASS(NoticeRecorder, CmObject)
+public:
+    NoticeRecorder() = default;
+    NoticeRecorder(const NoticeRecorder&) = default;
+    void update(CmObject* subject, int32_t message) override { notices.emplace_back(subject, message); }
+
+    std::vector<std::pair<CmObject*, int32_t>> notices;
+};
+
+// A named model object (the caller's reference).
+inline CmRef<GModel> model(const char* name)
+{
+    return CmRef<GModel>::adopt(new GModel(name));
+}
+
+// The display names of the entry's children, in order ("<name>" for data
+// objects through the tree, the own name otherwise).
+std::vector<std::string> childNames(const GTree& tree, const GTreeEntry* entry);

@@ -1,0 +1,3 @@
+#include "appframework/trees/gcontainertree.h"
+
+CM_DEFINE_CLASS(GContainerTree, GTree)

@@ -1,0 +1,280 @@
+#pragma once
+// UWindow: the toolkit's top-level window, a root view that owns one native
+// window of the headless window system and makes it behave like a view. Its
+// frame rectangle is the native content bounds in global screen pixels, its
+// size rectangle the client area; its own coordinates are window
+// coordinates. It turns its style word into a native class and attributes,
+// keeps its controller, child windows and close listeners, runs the close
+// protocol, activation, minimising and maximising, places and sizes itself on
+// the desktop and draws its view tree in update passes.
+//
+// The class is abstract: only the window classes derived from it are made,
+// and the native window can be created only for document windows, dialogs,
+// modal dialogs and panels (by the kind test).
+//
+// Ownership: the creator holds the first reference; close and dispose give
+// it back. The window holds a reference of its controller (retain/release)
+// and of its views; its child windows and close listeners are not counted
+// while it lives. A window disposed while one of its own deliveries runs
+// (a message, an input event) stays alive until that delivery returns.
+//
+// GUI thread only.
+
+#include <cstdint>
+#include <vector>
+
+#include "gui/drawing/ubrush.h"
+#include "gui/windows/iwindow.h"
+#include "gui/views/uview.h"
+
+class IController;
+class PlatformWindow;
+class UDrawDevice;
+
+class UWindow : public UView, public IWindow
+{
+    CM_DECLARE_ABSTRACT_CLASS(UWindow, UView)
+public:
+    // Style bits.
+    static constexpr uint32_t kSizable = 0x1;
+    static constexpr uint32_t kMaximizeBox = 0x4;
+    static constexpr uint32_t kMinimizeBox = 0x8;
+    static constexpr uint32_t kCloseBox = 0x10;
+    static constexpr uint32_t kMenu = 0x20;
+    static constexpr uint32_t kTitle = 0x40;
+    static constexpr uint32_t kNoFocus = 0x100;
+    static constexpr uint32_t kNoErase = 0x200;
+    static constexpr uint32_t kSizeGrip = 0x800;
+    static constexpr uint32_t kRememberSize = 0x1000;
+    static constexpr uint32_t kRememberPosition = 0x2000;
+    static constexpr uint32_t kRememberViews = 0x4000;
+    static constexpr uint32_t kClientMovable = 0x8000;
+    static constexpr uint32_t kNoOffscreen = 0x10000;
+    static constexpr uint32_t kThemeBackground = 0x40000;
+    static constexpr uint32_t kNonCompositing = 0x80000;
+    static constexpr uint32_t kNoFrame = 0x10000000;
+    static constexpr uint32_t kFollowsParentActivation = 0x20000000;
+    static constexpr uint32_t kTransparent = 0x40000000;
+    // State bits.
+    static constexpr uint32_t kDrawn = 0x1;
+    static constexpr uint32_t kMinimized = 0x2;
+    static constexpr uint32_t kMaximized = 0x4;
+    static constexpr uint32_t kCollectsWindowItems = 0x8;
+    static constexpr uint32_t kDrawingDeferred = 0x10;
+    static constexpr uint32_t kPositioned = 0x20;
+    static constexpr uint32_t kOwnBackground = 0x40;
+    static constexpr uint32_t kUserFlag = 0x80;
+    static constexpr uint32_t kShownOnce = 0x100;
+    // Geometry.
+    static constexpr int32_t kDesktopInset = 50;
+    static constexpr int32_t kCascadeStepX = 12;
+    static constexpr int32_t kCascadeStepY = 24;
+    static constexpr int32_t kCascadeWrap = 24;
+    static constexpr int32_t kTitleBarHeight = 20;
+    // The help key: virtual key F1, alone or with shift, option and command.
+    static constexpr uint8_t kHelpKey = 40;
+    static constexpr uint8_t kHelpModifiers = 7;
+
+    // A hidden window without a native window, drawing deferred; a
+    // "sizable" style also gets "sizegrip".
+    UWindow(const FTypes::Rect& frame, uint32_t style, const char* name);
+    ~UWindow() override;
+
+    // ----- FUnknown: the IWindow face ----------------------------------------------
+    int32_t queryInterface(const FUID& iid, void** object) override;
+    int32_t addRef() override { return CmObject::addRef(); }
+    int32_t release() override { return CmObject::release(); }
+
+    // ----- UView ----------------------------------------------------------------------
+    // "closeWindow" closes, "redrawWindow" redraws, "Activate" brings to
+    // front; others go to the controller. The window stays alive while it
+    // handles a message.
+    int32_t handleMessage(FMessage* message) override;
+    bool drawBackground(const FTypes::Rect& update) override;
+    bool setHilite(bool state) override;
+    bool activate(bool state) override;
+    bool invalidateRect(const FTypes::Rect& rect) override;
+    bool updateRect(const FTypes::Rect& rect) override;
+    bool isDrawingDeferred() override { return (state & kDrawingDeferred) != 0; }
+    bool isVisible() override { return isShown(); }
+    // Shows the native window (state 0x100 and 0x30 set), applies a pending
+    // maximise, attaches the views and activates the window; false without a
+    // native window.
+    bool show() override;
+    bool hide() override;
+    UBrush* getBackground() override;
+    bool onMouseDown(const FTypes::Point& where) override;
+    bool onMouseUp(const FTypes::Point& where) override;
+    bool onMouseMove(const FTypes::Point& where) override;
+    bool onMouseEnter(const FTypes::Point& where) override;
+    bool onMouseLeave(const FTypes::Point& where) override;
+    bool onKeyDown(const UKeyCode& key) override;
+    bool onKeyUp(const UKeyCode& key) override;
+    void onLostFocus() override {}
+    void setName(const char* name) override;
+    bool setRect(const FTypes::Rect& frame, bool redraw) override;
+    bool onMoved() override;
+    bool onSizeChanged(const FTypes::Rect& oldSize) override;
+    bool updateFromPlatform() override;
+    void updateSize() override;
+    UView* getWindow() override { return this; }
+    bool isAttached() override { return native != nullptr; }
+    CmObject* getDrawDevice(FTypes::Point& offset) override;
+    bool getWindowOffset(FTypes::Point&) override { return true; }
+
+    // ----- the window's own operations ----------------------------------------------
+    void setModified(bool state);
+    uint32_t getStyle() const { return style; }
+    uint32_t getState() const { return state; }
+    // The update pass now.
+    virtual void redraw(bool flag = true);
+    virtual bool close();
+    // False while a modal window runs and closing in a modal loop is off.
+    virtual bool canClose();
+    virtual void dispose();
+    virtual bool makeActive();
+    virtual bool makeInactive();
+    virtual bool onMinimized(bool minimized);
+    virtual bool onMaximized(bool maximized);
+    // Position and size in global screen pixels.
+    virtual void setPosition(const FTypes::Point& where);
+    void getPosition(FTypes::Point& out) const { out = FTypes::Point(getRect().left, getRect().top); }
+    virtual void setSize(const FTypes::Point& size);
+    void getSize(FTypes::Point& out) const { out = FTypes::Point(getWidth(), getHeight()); }
+    // (minimum width, minimum height, maximum width, maximum height); values
+    // of 0 or less keep the stored limit.
+    virtual void setSizeLimits(const FTypes::Rect& limits);
+    void getSizeLimits(FTypes::Rect& out) const { out = sizeLimits; }
+    virtual void setIdealRect(const FTypes::Rect& rect);
+    void getIdealRect(FTypes::Rect& out) const { out = idealRect; }
+    void setIdealRectToDesktop();
+    virtual void center();
+    void onSizeStart();
+    void onSizeEnd();
+    virtual void minimize(bool state);
+    virtual void maximize(bool state);
+    virtual void bringToFront();
+    // The window is the front window of its plane.
+    bool isActive();
+    PlatformWindow* getNativeWindow() const { return native; }
+    void setBackground(const UBrush& brush);
+    void setOpacity(float value);
+    float getOpacity() const { return opacity; }
+    // Null once the key view has left the window's tree (it is forgotten).
+    UView* getKeyView();
+    void setKeyView(UView* view) { keyView = view; }
+    void addChildWindow(UWindow* child);
+    void removeChildWindow(UWindow* child);
+    UWindow* getParentWindow() const { return parentWindow; }
+    const std::vector<UWindow*>& getChildWindows() const { return childWindows; }
+    // Places the windows (the child windows by default) down and right of
+    // this one, last first, skipping the excluded ones.
+    void cascadeWindows(const std::vector<UWindow*>* windows, const std::vector<UWindow*>* excluded);
+    void setHelpTopic(const char* topic) { helpTopic = topic; }
+    const FTypes::String& getHelpTopic() const { return helpTopic; }
+    // Records the file the window stands for on the native window; null
+    // removes it. No file is made or touched.
+    void setProxyFile(const char* path);
+    // Sets state 0x1, erases the background and draws the views.
+    bool drawRect(const FTypes::Rect& rect);
+    // out <- the bounds of the area to draw (empty when none); a draw
+    // device exists until endUpdate.
+    void beginUpdate(FTypes::Rect& out);
+    void endUpdate();
+    // Creates the native window for the window's class and style.
+    virtual bool createNativeWindow();
+    int32_t getTitleBarHeight() const { return kTitleBarHeight; }
+    bool isNativeWindow(const PlatformWindow* window) const { return window && window == native; }
+    bool isKindOfWindowOrContent(const char* className);
+    bool containsScreenPoint(const FTypes::Point& where);
+    bool hasName(const char* text) const;
+    bool isMinimized() const;
+    bool isMaximized() const { return (state & kMaximized) != 0; }
+    void setDeferDrawing(bool deferred) { setStateBit(kDrawingDeferred, deferred); }
+    void setZoomable(bool zoomable);
+    void setUserFlag(bool value) { setStateBit(kUserFlag, value); }
+    // Posts "closeWindow" to the window; it closes on a later pass. True.
+    bool postClose();
+    static bool canCloseTree(UWindow* window);
+
+    IController* getController() const { return controller; }
+    void setController(IController* newController);
+    IController* getFocusController() const { return focusController; }
+    // The window's own controller counts as null.
+    void setFocusController(IController* newController);
+
+    // ----- IWindow ------------------------------------------------------------------
+    void attachToDesktop() override;
+    void setParentWindow(FUnknown* parent) override;
+    void showWindow(bool visible) override;
+    void setState(int32_t value) override;
+    void selectWindow() override { bringToFront(); }
+    const char* getTitle() override;
+    void setTitle(const char* title) override { setName(title); }
+    bool closeWindow() override { return close(); }
+    void redrawWindow(bool flag) override { redraw(flag); }
+    void addCloseListener(ICloseWindowNotification* listener) override;
+    void removeCloseListener(ICloseWindowNotification* listener) override;
+    IValue* getValueInterface(const char* name) override;
+
+    // ----- class-wide switches -------------------------------------------------------
+    static bool getLiveResize() { return liveResize; }
+    static void setLiveResize(bool state);
+    static bool getAllowCloseInModal() { return allowCloseInModal; }
+    static void setAllowCloseInModal(bool state) { allowCloseInModal = state; }
+    static bool getNoConstrain() { return noConstrain; }
+    static void setNoConstrain(bool state) { noConstrain = state; }
+    static bool getMinimizeChildrenAlways() { return minimizeChildrenAlways; }
+    static void setMinimizeChildrenAlways(bool state) { minimizeChildrenAlways = state; }
+    static UWindow* getExclusiveDrawWindow() { return exclusiveDrawWindow; }
+    // Clearing it invalidates every other window and posts one
+    // "redrawWindow" to the desktop.
+    static void setExclusiveDrawWindow(UWindow* window);
+    // The active window (popup and full-screen windows are never recorded).
+    static UWindow* getActiveWindow() { return activeWindow; }
+
+protected:
+    void setStateBit(uint32_t bit, bool value)
+    {
+        if (value)
+            state |= bit;
+        else
+            state &= ~bit;
+    }
+    // The only child when it is the content base view, else null.
+    UView* getBaseViewChild() const;
+
+private:
+    static void recordActiveWindow(UWindow* window, bool active);
+    static int32_t onNativeEvent(class PlatformHandlerCall& call, class PlatformEvent& event, void* window);
+    bool dispatchSecondaryClick(const FTypes::Point& where, bool& handled);
+    bool moverMouseDown();
+    void sendToController(const char* name, const char* key = nullptr, CmObject* object = nullptr);
+
+    IController* controller = nullptr;
+    IController* focusController = nullptr;
+    PlatformWindow* native = nullptr;
+    uint64_t nativeHandler = 0;
+    FTypes::Rect idealRect;
+    FTypes::Rect sizeLimits{80, 20, 10000, 10000};
+    UBrush background;
+    FTypes::String helpTopic;
+    uint32_t style;
+    float opacity = 1.0f;
+    UView* keyView = nullptr;
+    uint32_t state = kDrawingDeferred;
+    std::vector<UWindow*> childWindows;
+    UWindow* parentWindow = nullptr;
+    std::vector<ICloseWindowNotification*> closeListeners;
+    // The device an update pass draws on, with the pass's reference.
+    UDrawDevice* updateDevice = nullptr;
+    bool disposed = false;
+
+    static bool liveResize;
+    static bool allowCloseInModal;
+    static bool noConstrain;
+    static bool minimizeChildrenAlways;
+    static bool sizing;
+    static UWindow* exclusiveDrawWindow;
+    static UWindow* activeWindow;
+};

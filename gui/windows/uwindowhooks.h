@@ -1,0 +1,73 @@
+#pragma once
+// The neighbours of the window class that live in other parts of the
+// toolkit: the context menu, the window mover, online help, the colour
+// scheme, the saved window state, the window's content base view and the platform
+// controller. Each
+// registers its hook at start-up; while a hook is empty the window skips the
+// call (no menu pops up, the background neither moves nor resizes, no help
+// shows, the current scheme stays, nothing is saved). A test that installs a
+// hook restores the previous one.
+//
+// GUI thread only.
+
+#include <cstdint>
+
+class UBrush;
+class UView;
+class UWindow;
+
+// The window mover: moves and resizes windows dragged by their background.
+class IWindowMoverHook
+{
+public:
+    virtual ~IWindowMoverHook() = default;
+    // A click that no view took; true when the mover starts a move or resize.
+    virtual bool onMouseDown(UWindow* window) = 0;
+    // One step of a drag while a button is down.
+    virtual void moveStep(UWindow* window) = 0;
+    virtual void endMove(UWindow* window) = 0;
+    // The pointer lies in one of the window's resize zones.
+    virtual bool isInResizeZone(UWindow* window) = 0;
+};
+
+// The platform controller's side: its modal window and its mouse-tracking
+// flag.
+class IWindowPlatformHook
+{
+public:
+    virtual ~IWindowPlatformHook() = default;
+    virtual UView* getModalWindow() = 0;
+    // Sets the flag; returns its previous value.
+    virtual bool setMouseTracking(bool state) = 0;
+    virtual bool isMouseTracking() = 0;
+};
+
+// Everything else is one call each.
+struct UWindowHooks
+{
+    // Builds the context menu of that name for the window and pops it up at
+    // the view; the click's result.
+    using ContextMenu = bool (*)(UWindow* window, UView* view, const char* name);
+    // Shows the online-help topic; false when there is no help.
+    using ShowHelp = bool (*)(const char* topic);
+    // Makes the default colour scheme the current one.
+    using DefaultScheme = void (*)();
+    // The current scheme's window background (brush "windowback"), or null.
+    using WindowBackground = UBrush* (*)();
+    // Saves the window's state to the defaults before it closes.
+    using SaveState = void (*)(UWindow* window);
+    // The content base view closes its window; true when it went away.
+    using CloseContent = bool (*)(UView* content);
+
+    IWindowPlatformHook* platform = nullptr;
+    ContextMenu contextMenu = nullptr;
+    IWindowMoverHook* mover = nullptr;
+    ShowHelp showHelp = nullptr;
+    DefaultScheme defaultScheme = nullptr;
+    WindowBackground windowBackground = nullptr;
+    SaveState saveState = nullptr;
+    CloseContent closeContent = nullptr;
+
+    // The process-wide set.
+    static UWindowHooks& get();
+};

@@ -10,21 +10,14 @@
 // filter input, [5..7] the previous outputs of stages 1..3. ladderClip
 // [channel]: the clipped feedback value (1/3 at voice start).
 
+#include "engine/kernels/filterblocksetup.h"
 #include "engine/kernels/monotablekernelpolicy.h"
 #include "engine/kernels/vstsamplervoice.h"
-#include "engine/kernels/vstsamplervoices.h"
-#include "engine/zones/vstsample.h"
 
-struct LadderStage
+struct LadderStage : FilterBlockSetUp
 {
     static constexpr bool kControlled = true;
     static constexpr float kMaxResonance = 0.875f;
-
-    static void beginBlock(VstSamplerVoice& v)
-    {
-        v.cutoffScale = float(v.pool->currentRateInverse);
-        v.envelopeDepth = float(2.0 * double(v.zone->filterEnvelopeAmount) - 1.0);
-    }
 
     template<class Policy = MonoTableKernelPolicy>
     static void firstControl(VstSamplerVoice& v)

@@ -13,20 +13,13 @@
 // 0.41 x its sample rate, and holds the resonance within 0..1.
 // multiModeCutoff and multiModeResonance keep what was handed over last.
 
+#include "engine/kernels/filterblocksetup.h"
 #include "engine/kernels/monotablekernelpolicy.h"
 #include "engine/kernels/vstsamplervoice.h"
-#include "engine/kernels/vstsamplervoices.h"
-#include "engine/zones/vstsample.h"
 
-struct MultiModeStage
+struct MultiModeStage : FilterBlockSetUp
 {
     static constexpr bool kControlled = true;
-
-    static void beginBlock(VstSamplerVoice& v)
-    {
-        v.cutoffScale = float(v.pool->currentRateInverse);
-        v.envelopeDepth = float(2.0 * double(v.zone->filterEnvelopeAmount) - 1.0);
-    }
 
     template<class Policy = MonoTableKernelPolicy>
     static void firstControl(VstSamplerVoice& v)

@@ -9,20 +9,13 @@
 // svfState holds notch, high, band and low, two floats each (channel 0 and
 // 1), in that order.
 
+#include "engine/kernels/filterblocksetup.h"
 #include "engine/kernels/monotablekernelpolicy.h"
 #include "engine/kernels/vstsamplervoice.h"
-#include "engine/kernels/vstsamplervoices.h"
-#include "engine/zones/vstsample.h"
 
-struct StateVariableStage
+struct StateVariableStage : FilterBlockSetUp
 {
     static constexpr bool kControlled = true;
-
-    static void beginBlock(VstSamplerVoice& v)
-    {
-        v.cutoffScale = float(v.pool->currentRateInverse);
-        v.envelopeDepth = float(2.0 * double(v.zone->filterEnvelopeAmount) - 1.0);
-    }
 
     template<class Policy = MonoTableKernelPolicy>
     static void firstControl(VstSamplerVoice& v)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/kernels/renderkernel.h"
 #include "engine/kernels/vstsamplervoice.h"
 #include "engine/kernels/vstsamplervoices.h"
+#include "engine/streaming/afilestream.h"
 #include "engine/tests/kernels/voicefixtures.h"
 #include "plugin/adaptor/cplugin.h"
 #include "testsupport/tempfolder.h"
@@ -58,6 +60,99 @@ inline void addRows(VstSample* zone, int rows)
     for (int n = 0; n < rows; ++n)
         zone->setRowDestination(uint32_t(n), kTestRows[n].destination);
 }
+
+// What a started voice hands the loop-form references of the kernel tests:
+// one cell array for sources (0..21), Amount slots (22..33) and the other
+// destinations (Cutoff 40, Resonance 41, Volume 42, Pan 43, Pitch 44,
+// Volume (2) 45, then 46..48), the rows as cell indices, the read buffer
+// and position, and the block values the kernels derive from the voice.
+struct ReferenceStart
+{
+    int rows = 0;
+    float cell[64] = {};
+    int src[12] = {}, amt[12] = {}, dst[12] = {};
+    std::vector<float> buffer;
+    float position = 0;
+    int64_t streamStart = 0;
+    int history = 0, mode = 0;
+    float pitch = 0, increment = 0, baseLeft = 0, baseRight = 0, fadeStep = 0, denormal = 0;
+    float cutoff = 0, resonance = 0, depth = 0;
+    uint8_t counter = 0;
+    bool pitchRows = false;
+    const VstSamplerVoices* pool = nullptr;
+    AFileStream* stream = nullptr;
+    AFsStream* accessor = nullptr;
+
+    static int destinationCell(int id)
+    {
+        static const int cells[22] = {0,  40, 41, 42, 43, 44, 22, 23, 24, 25, 26,
+                                      27, 28, 29, 30, 31, 32, 33, 45, 46, 47, 48};
+        return cells[id];
+    }
+
+    // 2^octaves from the pool's tables, the last entry beyond them.
+    float factor(float octaves) const
+    {
+        const int last = VstSamplerVoices::kPitchTableSize - 1;
+        if (octaves < 0)
+        {
+            const float i = octaves * float(-65536.0 / 12.0);
+            return pool->pitchDownTable[i >= 65536.0f ? last : int(i)];
+        }
+        const float i = octaves * float(65536.0 / 12.0);
+        return pool->pitchUpTable[i >= 65536.0f ? last : int(i)];
+    }
+
+    // All destinations cleared, then every row added.
+    void blockRows()
+    {
+        for (int r = 0; r < rows; ++r)
+            cell[dst[r]] = 0;
+        for (int r = 0; r < rows; ++r)
+            cell[dst[r]] += (2.0f * cell[amt[r]] - 1.0f) * cell[src[r]];
+    }
+
+    // From a voice that has started and not yet rendered, with an accessor
+    // of its own on the stream (the test closes it).
+    void load(const VstSamplerVoice& v, const VstSample& zone, int rowCount)
+    {
+        rows = rowCount;
+        pool = v.pool;
+        std::copy(v.sources, v.sources + 22, cell);
+        std::copy(v.amounts, v.amounts + 12, cell + 22);
+        for (int n = 0; n < rows; ++n)
+        {
+            src[n] = zone.activeSources[n];
+            amt[n] = zone.activeAmountSources[n];
+            dst[n] = destinationCell(zone.activeDestinations[n]);
+        }
+        for (int n = 0; n < zone.usedModValueCount; ++n)
+        {
+            const int m = zone.usedModValues[n];
+            cell[22 + m] = zone.modValueLow[m] + (zone.modValueHigh[m] - zone.modValueLow[m]) * zone.modValue[m];
+        }
+        buffer.assign(v.readBuffer, v.readBuffer + VstSamplerVoice::kReadBufferFrames * 2);
+        position = v.readPosition;
+        streamStart = v.streamStart;
+        history = v.pool->interpolationHistory;
+        mode = v.pool->interpolationMode;
+        pitch = v.basePitch;
+        increment = factor(pitch);
+        pitchRows = (v.zoneOptions & 0x8) != 0;
+        float g = float(double(v.noteLevel) * 1.0 * zone.derivedGain) * v.levelScale;
+        g = float(double(g) * (1.0 - double(zone.velocityAmount) * (1.0 - v.velocity * v.velocity)));
+        baseLeft = float(double(g * v.panGainLeft) * (1.0 - zone.pan));
+        baseRight = float(double(v.panGainRight * g) * zone.pan);
+        fadeStep = v.fadeStep;
+        denormal = v.antiDenormal;
+        cutoff = v.cutoff;
+        resonance = v.resonance;
+        depth = float(2.0 * double(zone.filterEnvelopeAmount) - 1.0);
+        counter = v.controlCounter;
+        stream = v.stream;
+        accessor = v.stream->openAccessor();
+    }
+};
 
 struct KernelRig
 {

@@ -46,53 +46,17 @@ void setKind(VstSample* zone, int kind)
 // The two-channel frame written out plainly from its steps: rows in a loop
 // over their count, one cell array for sources and destinations, each
 // filter as its equations.
-struct Reference
+struct Reference : voicetest::ReferenceStart
 {
     int kind = 0;
-    int rows = 0;
-    float cell[64] = {};
-    int src[12] = {}, amt[12] = {}, dst[12] = {};
-    std::vector<float> ring;
-    float position = 0;
-    int64_t streamFrame = 0;
-    int history = 0, mode = 0;
-    float pitch = 0, increment = 0, baseLeft = 0, baseRight = 0, slewStep = 0;
-    float currentLeft = 0, currentRight = 0, dc = 0;
-    float cutoff = 0, resonance = 0, depth = 0, scale = 1;
+    float currentLeft = 0, currentRight = 0, scale = 1;
     float svfNotch[2] = {}, svfHigh[2] = {}, svfBand[2] = {}, svfLow[2] = {}, f = 0, d = 0;
     float stage[5][2] = {}, prevIn[4][2] = {}, feedback[2] = {1.0f / 3.0f, 1.0f / 3.0f};
     float p = 0, g = 0, k = 0, lastC = 0, lastR = 0;
     MultiModeFilter multiMode;
-    uint8_t counter = 0;
-    bool pitchRows = false;
     const float* fatTable = nullptr;
     float fatness = 0, fatState[2] = {};
     double level = 0;
-    const VstSamplerVoices* pool = nullptr;
-    AFileStream* stream = nullptr;
-    AFsStream* accessor = nullptr;
-
-    static int destinationCell(int id)
-    {
-        static const int cells[22] = {0,  40, 41, 42, 43, 44, 22, 23, 24, 25, 26,
-                                      27, 28, 29, 30, 31, 32, 33, 45, 46, 47, 48};
-        return cells[id];
-    }
-
-    float ratio(float octaves) const
-    {
-        const float x = octaves < 0 ? octaves * float(-65536.0 / 12.0) : octaves * float(65536.0 / 12.0);
-        const float* table = octaves < 0 ? pool->pitchDownTable : pool->pitchUpTable;
-        return x < 65536.0f ? table[int(x)] : table[65535];
-    }
-
-    void blockRows()
-    {
-        for (int r = 0; r < rows; ++r)
-            cell[dst[r]] = 0;
-        for (int r = 0; r < rows; ++r)
-            cell[dst[r]] += (2.0f * cell[amt[r]] - 1.0f) * cell[src[r]];
-    }
 
     void targets(float& left, float& right)
     {
@@ -142,7 +106,7 @@ struct Reference
     float interpolate(float t, const float* x) const
     {
         if (mode == 0)
-            return (x[2] - x[0]) * t + x[0] + dc;
+            return (x[2] - x[0]) * t + x[0] + denormal;
         const float a = (t - 1.0f) * 0.5f;
         const float b = t - 2.0f;
         if (mode == 2)
@@ -150,9 +114,9 @@ struct Reference
             const float gg = t - 3.0f;
             const float w = float(double(a) * double(b) * 0.3333333333333333);
             const float dd = t * gg;
-            return (((b * dd) * 0.5f * x[2] - w * gg * x[0]) - dd * a * x[4]) + t * w * x[6] + dc;
+            return (((b * dd) * 0.5f * x[2] - w * gg * x[0]) - dd * a * x[4]) + t * w * x[6] + denormal;
         }
-        return b * a * x[0] + (a * x[4] - b * x[2]) * t + dc;
+        return b * a * x[0] + (a * x[4] - b * x[2]) * t + denormal;
     }
 
     float filter(int h, float x)
@@ -200,10 +164,10 @@ struct Reference
         {
             if (position >= float(kBlock))
             {
-                streamFrame += kBlock;
+                streamStart += kBlock;
                 for (int n = 0; n < 2 * history; ++n)
-                    ring[size_t(n)] = ring[size_t(2 * kBlock + n)];
-                stream->read(accessor, ring.data() + 2 * history, int32_t(streamFrame), kBlock);
+                    buffer[size_t(n)] = buffer[size_t(2 * kBlock + n)];
+                stream->read(accessor, buffer.data() + 2 * history, streamStart, kBlock);
                 position -= float(kBlock);
             }
             cell[45] = cell[42] = cell[44] = 0;
@@ -213,8 +177,8 @@ struct Reference
                 cell[dst[r]] = (r == 0 ? 0.0f : cell[dst[r]]) + (2.0f * cell[amt[r]] - 1.0f) * cell[src[r]];
             float targetLeft, targetRight;
             targets(targetLeft, targetRight);
-            currentLeft = Policy::slew(targetLeft, currentLeft, slewStep);
-            currentRight = Policy::slew(targetRight, currentRight, slewStep);
+            currentLeft = Policy::slew(targetLeft, currentLeft, fadeStep);
+            currentRight = Policy::slew(targetRight, currentRight, fadeStep);
             const float gainLeft = currentLeft * cell[13];
             const float gainRight = currentRight * cell[13];
             if (kind != 0 && counter++ > 31)
@@ -227,7 +191,7 @@ struct Reference
             float x[2];
             for (int h = 0; h < 2; ++h)
             {
-                x[h] = interpolate(t, ring.data() + 2 * i + h);
+                x[h] = interpolate(t, buffer.data() + 2 * i + h);
                 if (fatTable != nullptr)
                 {
                     const float w = fatTable[int(float((double(x[h]) + 1.0) * 2046.0 + 1.0)) & 4095];
@@ -250,7 +214,7 @@ struct Reference
                 level = outRight;
             left[j] += outLeft;
             right[j] += outRight;
-            position += pitchRows ? std::min(ratio(pitch + cell[44]), 124.0f) : increment;
+            position += pitchRows ? std::min(factor(pitch + cell[44]), 124.0f) : increment;
         }
     }
 };
@@ -260,42 +224,10 @@ Reference referenceOf(const VstSamplerVoice& v, const VstSample& zone, int kind,
 {
     Reference r;
     r.kind = kind;
-    r.rows = rows;
-    r.pool = v.pool;
-    std::copy(v.sources, v.sources + 22, r.cell);
-    for (int n = 0; n < rows; ++n)
-    {
-        r.src[n] = zone.activeSources[n];
-        r.amt[n] = zone.activeAmountSources[n];
-        r.dst[n] = Reference::destinationCell(zone.activeDestinations[n]);
-    }
-    for (int n = 0; n < zone.usedModValueCount; ++n)
-    {
-        const int m = zone.usedModValues[n];
-        r.cell[22 + m] = zone.modValueLow[m] + (zone.modValueHigh[m] - zone.modValueLow[m]) * zone.modValue[m];
-    }
-    r.ring.assign(v.readBuffer, v.readBuffer + VstSamplerVoice::kReadBufferFrames * 2);
-    r.position = v.readPosition;
-    r.streamFrame = v.streamStart;
-    r.history = v.pool->interpolationHistory;
-    r.mode = v.pool->interpolationMode;
-    r.pitch = v.basePitch;
-    r.increment = r.ratio(r.pitch);
-    r.pitchRows = (v.zoneOptions & 0x8) != 0;
-    float g = float(double(v.noteLevel) * 1.0 * zone.derivedGain) * v.levelScale;
-    g = float(double(g) * (1.0 - double(zone.velocityAmount) * (1.0 - v.velocity * v.velocity)));
-    r.baseLeft = float(double(g * v.panGainLeft) * (1.0 - zone.pan));
-    r.baseRight = float(double(v.panGainRight * g) * zone.pan);
-    r.slewStep = v.fadeStep;
-    r.dc = v.antiDenormal;
-    r.cutoff = v.cutoff;
-    r.resonance = v.resonance;
-    r.depth = float(2.0 * double(zone.filterEnvelopeAmount) - 1.0);
+    r.load(v, zone, rows);
     r.fatness = zone.fatness;
     r.fatTable = zone.fatness > 0.001f ? zone.getShaperTable() : nullptr;
     r.multiMode = v.filter;
-    r.stream = v.stream;
-    r.accessor = v.stream->openAccessor();
     return r;
 }
 
@@ -331,7 +263,7 @@ TEST(StereoKernels, EveryMemberMatchesTheLoopFormReference)
                         ASSERT_EQ(right[size_t(j)], rig.right[size_t(j)]) << "frame " << j;
                     }
                     ASSERT_EQ(v->level, r.level);
-                    r.dc = -r.dc;
+                    r.denormal = -r.denormal;
                     for (int j = 0; j < frames; ++j)
                     {
                         energy += std::fabs(left[size_t(j)]);

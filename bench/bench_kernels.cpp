@@ -1,6 +1,7 @@
-// The one-channel table kernels: ns per voice-sample of each kernel row (no
-// filter, state-variable, ladder) at 0, 4 and 12 modulation rows, with
-// 128-frame blocks at 44.1 kHz.
+// The table kernels: ns per voice-sample of each kernel row at 0, 4 and 12
+// modulation rows, with 128-frame blocks: the one-channel rows (no filter,
+// state-variable, ladder) at 44.1 kHz, the two-channel rows (no filter,
+// state-variable, ladder, multi-mode) at 44.1 and 96 kHz.
 
 #include <benchmark/benchmark.h>
 
@@ -48,11 +49,15 @@ struct KernelSetup : IVstSampler
     VoiceGroupNodePool* getVoiceGroupNodePool() const override { return const_cast<VoiceGroupNodePool*>(&nodes); }
     int32_t getTotalOutputCount() const override { return 2; }
 
-    KernelSetup(int layout, int rows)
+    // layout: the kernel layout value 0..6 (3 to 6 two-channel).
+    KernelSetup(int layout, int rows, int sampleRate = 44100)
     {
+        const bool stereo = layout >= 3 && layout <= 6;
         plugIn.setNumOutputs(2);
         samples->setActivePatch(program);
-        const VstPath file(orvbench::writeNoiseWave("kernels.wav", 16, 1, 44100 * 4, false).c_str());
+        const VstPath file(
+            orvbench::writeNoiseWave(stereo ? "kernels2.wav" : "kernels.wav", 16, stereo ? 2 : 1, 44100 * 4, false)
+                .c_str());
         zone = samples->createSample(nullptr);
         zone->setSampleFile(&file);
         zone->setRange(KeyVelocityRange(0, 127, 0, 127));
@@ -60,13 +65,19 @@ struct KernelSetup : IVstSampler
         program->addSample(zone);
         zone->cutoff = 0.5f;
         zone->resonance = 0.4f;
-        zone->filterSlope = layout == 2 ? 1.0f : 0.0f;
+        zone->filterSlope = layout == 2 || layout == 5 ? 1.0f : 0.0f;
+        zone->filterVendor = layout == 6 ? 1 : 0;
+        if (layout == 3)
+        {
+            zone->filterActive = false;
+            zone->zoneFlags |= VstSampleParameters::kFilterBypass;
+        }
         zone->zoneFlags |= VstSampleParameters::kNoTranspose;
         for (int r = 0; r < rows; ++r)
             zone->setRow(uint32_t(r), kRows[r][0], 0.6f, kRows[r][1], 0.55f, kRows[r][2]);
         zone->updateFeatureFlags();
         voices = std::make_unique<VstSamplerVoices>(&plugIn, &host, samples, 2 * kVoices);
-        voices->setSampleRateAndBlockSize(44100, kFrames);
+        voices->setSampleRateAndBlockSize(sampleRate, kFrames);
         voices->setChannelPatch(false, program, true);
         if (zone->getVoiceGroup() != nullptr)
             zone->getVoiceGroup()->maxVoices = kVoices;
@@ -93,11 +104,11 @@ struct KernelSetup : IVstSampler
     }
 };
 
-void BM_MonoKernel(benchmark::State& state)
+// Renders kVoices voices of one kernel block after block, restarting them
+// (untimed) when one ends.
+void runKernel(benchmark::State& state, int layout, int rows, int sampleRate)
 {
-    const int layout = int(state.range(0));
-    const int rows = int(state.range(1));
-    KernelSetup setup(layout, rows);
+    KernelSetup setup(layout, rows, sampleRate);
     setup.start(layout, rows);
     std::vector<float> left(kFrames), right(kFrames);
     float* outputs[2] = {left.data(), right.data()};
@@ -123,9 +134,24 @@ void BM_MonoKernel(benchmark::State& state)
     state.SetItemsProcessed(samples);
     state.counters["time/voice-sample"] =
         benchmark::Counter(double(samples), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    static const char* const kinds[3] = {"plain", "state-variable", "ladder"};
+    static const char* const kinds[7] = {
+        "plain",         "state-variable",   "ladder", "stereo plain", "stereo state-variable",
+        "stereo ladder", "stereo multi-mode"};
     state.SetLabel(kinds[layout]);
 }
+
+void BM_MonoKernel(benchmark::State& state)
+{
+    runKernel(state, int(state.range(0)), int(state.range(1)), 44100);
+}
 BENCHMARK(BM_MonoKernel)->ArgsProduct({{0, 1, 2}, {0, 4, 12}})->ArgNames({"layout", "rows"});
+
+void BM_StereoKernel(benchmark::State& state)
+{
+    runKernel(state, int(state.range(0)), int(state.range(1)), int(state.range(2)));
+}
+BENCHMARK(BM_StereoKernel)
+    ->ArgsProduct({{3, 4, 5, 6}, {0, 4, 12}, {44100, 96000}})
+    ->ArgNames({"layout", "rows", "rate"});
 
 }  // namespace

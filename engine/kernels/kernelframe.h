@@ -2,13 +2,17 @@
 // KernelFrame: the body of every table kernel, written once. A kernel is
 // KernelFrame<Layout, Stage, Rows, Policy>::render:
 // - Layout: how the read buffer holds the zone's channels and how a
-//   channel's samples become the two bus outputs (MonoLayout here);
+//   channel's samples become the two bus outputs (MonoLayout,
+//   StereoLayout);
 // - Stage: the filter run per channel after the shaper (PlainStage,
-//   StateVariableStage, LadderStage), with its block set-up and its
-//   control update on every 33rd sample;
+//   StateVariableStage, LadderStage, MultiModeStage), with its block
+//   set-up and its control update on every 33rd sample; a stage that has
+//   processStereo filters both channels of a frame in one call;
 // - Rows: the number of modulation rows evaluated per sample (0..12),
 //   unrolled at compile time;
-// - Policy: the family's arithmetic (MonoTableKernelPolicy).
+// - Policy: the family's arithmetic (MonoTableKernelPolicy,
+//   StereoTableKernelPolicy), including whether the level is measured on
+//   every frame or on the control ticks.
 // Neither the filter kind nor the row count is tested per sample.
 //
 // One call renders `frames` frames (at most the pool's block size) of the
@@ -42,8 +46,14 @@ struct PlainStage
 {
     static constexpr bool kControlled = false;
     static void beginBlock(VstSamplerVoice&) {}
-    static void firstControl(VstSamplerVoice&) {}
-    static void control(VstSamplerVoice&) {}
+    template<class Policy>
+    static void firstControl(VstSamplerVoice&)
+    {
+    }
+    template<class Policy>
+    static void control(VstSamplerVoice&)
+    {
+    }
     template<int Channel>
     static float process(VstSamplerVoice&, float x)
     {
@@ -64,6 +74,22 @@ struct MonoLayout
         v.sources[11] = y[0];
         left = y[0] * v.targetGainLeft;
         right = y[0] * v.targetGainRight;
+    }
+};
+
+// Two interleaved floats per frame, left then right; each channel plays on
+// its own bus, and the left one is the "Output" modulation source.
+struct StereoLayout
+{
+    static constexpr int kChannels = 2;
+    static constexpr int kFloatsPerFrame = 2;
+
+    static void outputs(VstSamplerVoice& v, const float* y, float& left, float& right)
+    {
+        v.sampleValue = y[0];
+        v.sources[11] = y[0];
+        left = y[0] * v.targetGainLeft;
+        right = y[1] * v.targetGainRight;
     }
 };
 
@@ -90,14 +116,16 @@ public:
         // Shaper, pitch and rate.
         const float drive = zone.fatness;
         const float* shaperTable = zone.getShaperTable();
-        const bool shaper = drive > VstSampleParameters::kShaperThreshold && shaperTable != nullptr;
+        // "DCF Bypass" turns the shaper off with the filter.
+        const bool shaper = drive > VstSampleParameters::kShaperThreshold &&
+                            (zone.zoneFlags & VstSampleParameters::kFilterBypass) == 0 && shaperTable != nullptr;
         v.pitch = float(double(v.basePitch) + pool.pitchOffset + v.stream->getPitchOffset(v.accessor));
         v.rateRatio = float(pool.blockRateScale * zone.getRateRatio());
         v.blockIncrement = limitAdvance(v, Policy::pitchFactor(pool, v.pitch) * v.rateRatio);
         v.blockLength = float(v.blockFrames);
         if (shaper)
         {
-            v.shaperFeedbackGain = drive * 0.025f;
+            v.shaperFeedbackGain = Policy::shaperFeedbackGain(drive);
             v.shaperDry = 1.0f - drive;
             v.shaperDirectGain = (1.0f - drive) + 0.5f;
             v.shaperWet = 0.5f * drive;
@@ -199,7 +227,7 @@ public:
             targetGains(v);
             v.slewedGainLeft = v.targetGainLeft;
             v.slewedGainRight = v.targetGainRight;
-            Stage::firstControl(v);
+            Stage::template firstControl<Policy>(v);
         }
 
         const int32_t history = pool.interpolationHistory;
@@ -239,12 +267,12 @@ public:
             v.slewedGainRight = Policy::slew(v.targetGainRight, v.slewedGainRight, v.fadeStep);
             v.targetGainLeft = v.slewedGainLeft * v.sources[13];
             v.targetGainRight = v.slewedGainRight * v.sources[13];
-            bool tick = false;
+            [[maybe_unused]] bool tick = false;
             if constexpr (Stage::kControlled)
             {
                 tick = Policy::tick(v.controlCounter);
                 if (tick)
-                    Stage::control(v);
+                    Stage::template control<Policy>(v);
             }
             v.fraction = position - float(i);
             float y[Layout::kChannels];
@@ -252,12 +280,23 @@ public:
                            std::make_integer_sequence<int, Layout::kChannels>{});
             float outLeft, outRight;
             Layout::outputs(v, y, outLeft, outRight);
-            if constexpr (!Stage::kControlled)
-                tick = Policy::tick(v.controlCounter);
-            if (tick)
+            if constexpr (Policy::kLevelEveryFrame)
             {
-                v.level = std::max(v.level, double(outLeft));
-                v.level = std::max(v.level, double(outRight));
+                // A signed maximum: negative samples never raise it.
+                if (double(outLeft) > v.level)
+                    v.level = outLeft;
+                if (double(outRight) > v.level)
+                    v.level = outRight;
+            }
+            else
+            {
+                if constexpr (!Stage::kControlled)
+                    tick = Policy::tick(v.controlCounter);
+                if (tick)
+                {
+                    v.level = std::max(v.level, double(outLeft));
+                    v.level = std::max(v.level, double(outRight));
+                }
             }
             left[j] += outLeft;
             right[j] += outRight;
@@ -317,15 +356,21 @@ private:
         v.volumeMod += 1.0f;
         v.volume2Mod += 1.0f;
         v.volumeFactor = v.volume2Mod * v.volumeMod;
-        v.targetGainLeft = float(double(v.volumeFactor * v.baseGainLeft) * (1.0f - v.panMod));
-        v.targetGainRight = float(double(v.volumeFactor * v.baseGainRight) * (1.0f + v.panMod));
+        v.targetGainLeft = float(double(v.volumeFactor * v.baseGainLeft) * Policy::leftPan(v.panMod));
+        v.targetGainRight = float(double(v.volumeFactor * v.baseGainRight) * Policy::rightPan(v.panMod));
     }
 
+    // Every channel interpolated and shaped, then filtered: channel by
+    // channel, or both at once where the stage filters pairs.
     template<int... C>
     static void channelSamples(VstSamplerVoice& v, int32_t i, int32_t mode, float denormal, const float* shaperTable,
                                float* y, std::integer_sequence<int, C...>)
     {
         ((y[C] = channelSample<C>(v, i, mode, denormal, shaperTable)), ...);
+        if constexpr (sizeof...(C) == 2 && requires(float& x) { Stage::processStereo(v, x, x); })
+            Stage::processStereo(v, y[0], y[1]);
+        else
+            ((y[C] = Stage::template process<C>(v, y[C])), ...);
     }
 
     template<int Channel>
@@ -337,7 +382,7 @@ private:
         if (shaperTable != nullptr)
             y = Policy::shape(shaperTable, y, v.shaperState[Channel], v.shaperFeedbackGain, v.shaperDirectGain,
                               v.shaperDry, v.shaperWet);
-        return Stage::template process<Channel>(v, y);
+        return y;
     }
 
     // All destinations cleared, then every row added in order.

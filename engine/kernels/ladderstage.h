@@ -10,34 +10,32 @@
 // filter input, [5..7] the previous outputs of stages 1..3. ladderClip
 // [channel]: the clipped feedback value (1/3 at voice start).
 
+#include "engine/kernels/filterblocksetup.h"
+#include "engine/kernels/monotablekernelpolicy.h"
 #include "engine/kernels/vstsamplervoice.h"
-#include "engine/kernels/vstsamplervoices.h"
-#include "engine/zones/vstsample.h"
 
-struct LadderStage
+struct LadderStage : FilterBlockSetUp
 {
     static constexpr bool kControlled = true;
     static constexpr float kMaxResonance = 0.875f;
 
-    static void beginBlock(VstSamplerVoice& v)
-    {
-        v.cutoffScale = float(v.pool->currentRateInverse);
-        v.envelopeDepth = float(2.0 * double(v.zone->filterEnvelopeAmount) - 1.0);
-    }
-
+    template<class Policy = MonoTableKernelPolicy>
     static void firstControl(VstSamplerVoice& v)
     {
         v.controlCounter = 0;
-        clampControls(v);
-        computeCoefficients(v);
+        clampControls<Policy>(v);
+        computeCoefficients<Policy>(v);
     }
 
+    // A control that is not a number never equals its last value, so it
+    // recomputes.
+    template<class Policy = MonoTableKernelPolicy>
     static void control(VstSamplerVoice& v)
     {
-        clampControls(v);
+        clampControls<Policy>(v);
         if (v.ladderCutoff == v.lastLadderCutoff && v.ladderResonance == v.lastLadderResonance)
             return;
-        computeCoefficients(v);
+        computeCoefficients<Policy>(v);
     }
 
     template<int Channel>
@@ -60,21 +58,21 @@ struct LadderStage
     }
 
 private:
+    template<class Policy>
     static void clampControls(VstSamplerVoice& v)
     {
         float cut = (v.cutoff + v.cutoffMod + v.envelopeDepth * v.sources[12]) * v.cutoffScale;
-        cut = cut > 0.0f ? cut : 0.0f;
+        cut = Policy::filterFloor(cut);
         if (cut > 1.0f)
             cut = 1.0f;
         v.ladderCutoff = cut;
-        float res = v.resonance + v.resonanceMod;
-        if (!(res >= 0.0f))
-            res = 0.0f;
+        float res = Policy::resonanceFloor(v.resonance + v.resonanceMod);
         if (res > kMaxResonance)
             res = kMaxResonance;
         v.ladderResonance = res;
     }
 
+    template<class Policy>
     static void computeCoefficients(VstSamplerVoice& v)
     {
         const float cut = v.ladderCutoff;
@@ -82,7 +80,7 @@ private:
         v.lastLadderCutoff = cut;
         v.lastLadderResonance = res;
         const float f = float(cut * (1.0 / 1.38));
-        const float f5 = f * f * f * f * f;
+        const float f5 = Policy::fifthPower(f);
         float k = float(res * (6.75 / (cut + 1.0) - 2.25) - f5);
         if (k < 0.0f)
             k = 0.0f;

@@ -21,6 +21,24 @@ struct MonoTableKernelPolicy
     static constexpr double kSlewJump = 0.1;
     // The control counter runs 0..kControlPeriod: every 33rd sample ticks.
     static constexpr uint8_t kControlPeriod = 32;
+    // The voice's level is measured on the control ticks only.
+    static constexpr bool kLevelEveryFrame = false;
+
+    // The pan factors of the left and right gain targets for the "Pan"
+    // destination, formed in single precision.
+    static double leftPan(float pan) { return double(1.0f - pan); }
+    static double rightPan(float pan) { return double(1.0f + pan); }
+
+    // Feedback gain of the wave shaper for the zone's drive, single precision.
+    static float shaperFeedbackGain(float drive) { return drive * 0.025f; }
+
+    // Lower bounds of the filter controls: a cutoff or damping below 0, or
+    // not a number, becomes 0; a ladder resonance that is not at least 0
+    // becomes 0.
+    static float filterFloor(float x) { return x > 0.0f ? x : 0.0f; }
+    static float resonanceFloor(float x) { return x >= 0.0f ? x : 0.0f; }
+    // t^5 of the ladder's feedback compensation, multiplied left to right.
+    static float fifthPower(float t) { return t * t * t * t * t; }
 
     // 2^octaves from the pool's tables; beyond +-12 octaves (or not a
     // number) the last entry.

@@ -27,6 +27,37 @@ constexpr RenderKernel kMonoKernels[3][kKernelColumns] = {
      &VstSamplerVoice::renderMonoLadder12},
 };
 
+// Layout values 3 to 6: the two-channel kernels without filter, with the
+// state-variable, the ladder and the multi-mode filter.
+constexpr RenderKernel kStereoKernels[4][kKernelColumns] = {
+    {&VstSamplerVoice::renderStereoPlain0, &VstSamplerVoice::renderStereoPlain1, &VstSamplerVoice::renderStereoPlain2,
+     &VstSamplerVoice::renderStereoPlain3, &VstSamplerVoice::renderStereoPlain4, &VstSamplerVoice::renderStereoPlain5,
+     &VstSamplerVoice::renderStereoPlain6, &VstSamplerVoice::renderStereoPlain7, &VstSamplerVoice::renderStereoPlain8,
+     &VstSamplerVoice::renderStereoPlain9, &VstSamplerVoice::renderStereoPlain10, &VstSamplerVoice::renderStereoPlain11,
+     &VstSamplerVoice::renderStereoPlain12},
+    {&VstSamplerVoice::renderStereoStateVariable0, &VstSamplerVoice::renderStereoStateVariable1,
+     &VstSamplerVoice::renderStereoStateVariable2, &VstSamplerVoice::renderStereoStateVariable3,
+     &VstSamplerVoice::renderStereoStateVariable4, &VstSamplerVoice::renderStereoStateVariable5,
+     &VstSamplerVoice::renderStereoStateVariable6, &VstSamplerVoice::renderStereoStateVariable7,
+     &VstSamplerVoice::renderStereoStateVariable8, &VstSamplerVoice::renderStereoStateVariable9,
+     &VstSamplerVoice::renderStereoStateVariable10, &VstSamplerVoice::renderStereoStateVariable11,
+     &VstSamplerVoice::renderStereoStateVariable12},
+    {&VstSamplerVoice::renderStereoLadder0, &VstSamplerVoice::renderStereoLadder1,
+     &VstSamplerVoice::renderStereoLadder2, &VstSamplerVoice::renderStereoLadder3,
+     &VstSamplerVoice::renderStereoLadder4, &VstSamplerVoice::renderStereoLadder5,
+     &VstSamplerVoice::renderStereoLadder6, &VstSamplerVoice::renderStereoLadder7,
+     &VstSamplerVoice::renderStereoLadder8, &VstSamplerVoice::renderStereoLadder9,
+     &VstSamplerVoice::renderStereoLadder10, &VstSamplerVoice::renderStereoLadder11,
+     &VstSamplerVoice::renderStereoLadder12},
+    {&VstSamplerVoice::renderStereoMultiMode0, &VstSamplerVoice::renderStereoMultiMode1,
+     &VstSamplerVoice::renderStereoMultiMode2, &VstSamplerVoice::renderStereoMultiMode3,
+     &VstSamplerVoice::renderStereoMultiMode4, &VstSamplerVoice::renderStereoMultiMode5,
+     &VstSamplerVoice::renderStereoMultiMode6, &VstSamplerVoice::renderStereoMultiMode7,
+     &VstSamplerVoice::renderStereoMultiMode8, &VstSamplerVoice::renderStereoMultiMode9,
+     &VstSamplerVoice::renderStereoMultiMode10, &VstSamplerVoice::renderStereoMultiMode11,
+     &VstSamplerVoice::renderStereoMultiMode12},
+};
+
 }  // namespace
 
 const RenderKernelTable& defaultRenderKernelTable()
@@ -42,6 +73,9 @@ const RenderKernelTable& defaultRenderKernelTable()
         for (int32_t layout = 0; layout < 3; ++layout)
             for (int32_t column = 0; column < kKernelColumns; ++column)
                 t.cells[kernelTableRow(layout)][column] = kMonoKernels[layout][column];
+        for (int32_t layout = 3; layout < 7; ++layout)
+            for (int32_t column = 0; column < kKernelColumns; ++column)
+                t.cells[kernelTableRow(layout)][column] = kStereoKernels[layout - 3][column];
         return t;
     }();
     return table;

@@ -9,37 +9,33 @@
 // svfState holds notch, high, band and low, two floats each (channel 0 and
 // 1), in that order.
 
-#include <algorithm>
-
+#include "engine/kernels/filterblocksetup.h"
+#include "engine/kernels/monotablekernelpolicy.h"
 #include "engine/kernels/vstsamplervoice.h"
-#include "engine/kernels/vstsamplervoices.h"
-#include "engine/zones/vstsample.h"
 
-struct StateVariableStage
+struct StateVariableStage : FilterBlockSetUp
 {
     static constexpr bool kControlled = true;
 
-    static void beginBlock(VstSamplerVoice& v)
-    {
-        v.cutoffScale = float(v.pool->currentRateInverse);
-        v.envelopeDepth = float(2.0 * double(v.zone->filterEnvelopeAmount) - 1.0);
-    }
-
+    template<class Policy = MonoTableKernelPolicy>
     static void firstControl(VstSamplerVoice& v)
     {
         v.controlCounter = 0;
-        control(v);
+        control<Policy>(v);
     }
 
+    // The policy's lower bound decides what a control that is not a number
+    // becomes.
+    template<class Policy = MonoTableKernelPolicy>
     static void control(VstSamplerVoice& v)
     {
         float f = (v.cutoff + v.cutoffMod + v.envelopeDepth * v.sources[12]) * v.cutoffScale;
-        f = std::max(0.0f, f);
+        f = Policy::filterFloor(f);
         if (f > 1.2f)
             f = 1.2f;
         v.svfFrequency = f;
         float d = 1.0f - (v.resonance + v.resonanceMod);
-        d = std::max(0.0f, d);
+        d = Policy::filterFloor(d);
         if (d > 1.0f)
             d = 1.0f;
         v.svfDamping = d;

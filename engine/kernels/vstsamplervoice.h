@@ -123,6 +123,60 @@ public:
     void renderMonoLadder10(float** buses, int frames);
     void renderMonoLadder11(float** buses, int frames);
     void renderMonoLadder12(float** buses, int frames);
+    // The table kernels of two-channel zones (rows 3 to 6 of the kernel
+    // table): no filter, state-variable, ladder and multi-mode.
+    void renderStereoPlain0(float** buses, int frames);
+    void renderStereoPlain1(float** buses, int frames);
+    void renderStereoPlain2(float** buses, int frames);
+    void renderStereoPlain3(float** buses, int frames);
+    void renderStereoPlain4(float** buses, int frames);
+    void renderStereoPlain5(float** buses, int frames);
+    void renderStereoPlain6(float** buses, int frames);
+    void renderStereoPlain7(float** buses, int frames);
+    void renderStereoPlain8(float** buses, int frames);
+    void renderStereoPlain9(float** buses, int frames);
+    void renderStereoPlain10(float** buses, int frames);
+    void renderStereoPlain11(float** buses, int frames);
+    void renderStereoPlain12(float** buses, int frames);
+    void renderStereoStateVariable0(float** buses, int frames);
+    void renderStereoStateVariable1(float** buses, int frames);
+    void renderStereoStateVariable2(float** buses, int frames);
+    void renderStereoStateVariable3(float** buses, int frames);
+    void renderStereoStateVariable4(float** buses, int frames);
+    void renderStereoStateVariable5(float** buses, int frames);
+    void renderStereoStateVariable6(float** buses, int frames);
+    void renderStereoStateVariable7(float** buses, int frames);
+    void renderStereoStateVariable8(float** buses, int frames);
+    void renderStereoStateVariable9(float** buses, int frames);
+    void renderStereoStateVariable10(float** buses, int frames);
+    void renderStereoStateVariable11(float** buses, int frames);
+    void renderStereoStateVariable12(float** buses, int frames);
+    void renderStereoLadder0(float** buses, int frames);
+    void renderStereoLadder1(float** buses, int frames);
+    void renderStereoLadder2(float** buses, int frames);
+    void renderStereoLadder3(float** buses, int frames);
+    void renderStereoLadder4(float** buses, int frames);
+    void renderStereoLadder5(float** buses, int frames);
+    void renderStereoLadder6(float** buses, int frames);
+    void renderStereoLadder7(float** buses, int frames);
+    void renderStereoLadder8(float** buses, int frames);
+    void renderStereoLadder9(float** buses, int frames);
+    void renderStereoLadder10(float** buses, int frames);
+    void renderStereoLadder11(float** buses, int frames);
+    void renderStereoLadder12(float** buses, int frames);
+    void renderStereoMultiMode0(float** buses, int frames);
+    void renderStereoMultiMode1(float** buses, int frames);
+    void renderStereoMultiMode2(float** buses, int frames);
+    void renderStereoMultiMode3(float** buses, int frames);
+    void renderStereoMultiMode4(float** buses, int frames);
+    void renderStereoMultiMode5(float** buses, int frames);
+    void renderStereoMultiMode6(float** buses, int frames);
+    void renderStereoMultiMode7(float** buses, int frames);
+    void renderStereoMultiMode8(float** buses, int frames);
+    void renderStereoMultiMode9(float** buses, int frames);
+    void renderStereoMultiMode10(float** buses, int frames);
+    void renderStereoMultiMode11(float** buses, int frames);
+    void renderStereoMultiMode12(float** buses, int frames);
 
     // Which kernel the start chose: a special kernel (negative: -1 - its
     // SpecialKernel value) or table row x kKernelColumns + column.
@@ -184,6 +238,10 @@ public:
     float ladderPole = 1.0f;
     float ladderGain = 0;
     float ladderFeedback = 0;
+    // The multi-mode filter's cutoff (Hz) and resonance as last handed to
+    // it by the table kernels.
+    float multiModeCutoff = 0;
+    float multiModeResonance = 0;
     VsLFO lfo1;
     VsLFO lfo2;
     RandomTableReader randomReader;

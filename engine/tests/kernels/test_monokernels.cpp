@@ -20,6 +20,7 @@
 #include "engine/zones/vstsample.h"
 #include "testsupport/allocationcounter.h"
 
+using voicetest::addRows;
 using voicetest::KernelRig;
 using Policy = MonoTableKernelPolicy;
 
@@ -28,78 +29,16 @@ namespace
 
 constexpr int kBlock = VstSamplerVoice::kBlockFrames;
 
-// Twelve rows whose first N a zone gets: constant sources, the voice's own
-// output, Mod Values, and rows that read what earlier rows wrote.
-struct RowSpec
-{
-    uint8_t source, amount, destination;
-};
-constexpr RowSpec kRows[12] = {
-    {5, 22, 1},    // Mod. Wheel x Amount 1 -> Cutoff
-    {3, 23, 5},    // Velocity x Amount 2 -> Pitch
-    {11, 24, 2},   // Output x Amount 3 -> Resonance
-    {24, 3, 3},    // Amount 3 x Velocity -> Volume
-    {14, 25, 4},   // NoteOn (1) x Amount 4 -> Pan
-    {22, 26, 8},   // Amount 1 x Amount 5 -> Amount 3
-    {11, 27, 18},  // Output x Amount 6 -> Volume (2)
-    {3, 28, 1},    // Velocity x Amount 7 -> Cutoff
-    {29, 5, 5},    // Amount 8 x Mod. Wheel -> Pitch
-    {14, 30, 2},   // NoteOn (1) x Amount 9 -> Resonance
-    {31, 3, 6},    // Amount 10 x Velocity -> Amount 1
-    {11, 32, 3},   // Output x Amount 11 -> Volume
-};
-
 // The kernels' per-sample loop written out plainly: rows in a loop over
 // their count, one cell array for sources and destinations.
-struct Reference
+struct Reference : voicetest::ReferenceStart
 {
     int kind = 0;  // 0 plain, 1 state-variable (low output), 2 ladder
-    int rows = 0;
-    float cell[64] = {};
-    int src[12] = {}, amt[12] = {}, dst[12] = {};
-    std::vector<float> buffer;
-    float position = 0;
-    int64_t streamStart = 0;
-    int history = 0, mode = 0;
-    float pitch = 0, rate = 1, increment = 0, baseLeft = 0, baseRight = 0, fadeStep = 0;
-    float slewLeft = 0, slewRight = 0, denormal = 0, cutoff = 0, resonance = 0, depth = 0, scale = 1;
+    float rate = 1, slewLeft = 0, slewRight = 0, scale = 1;
     float svf[4] = {}, freq = 0, damp = 0;
     float y[4] = {}, in = 0, prev[3] = {}, clip = 1.0f / 3.0f, p = 0, q = 0, k = 0, lastCut = -1, lastRes = -1;
-    uint8_t counter = 0;
-    bool pitchRows = false;
     const float* shaper = nullptr;
     float drive = 0, shaperState = 0;
-    const VstSamplerVoices* pool = nullptr;
-    AFileStream* stream = nullptr;
-    AFsStream* accessor = nullptr;
-
-    static int sourceCell(int id) { return id; }
-    static int destinationCell(int id)
-    {
-        static const int cells[22] = {0,  40, 41, 42, 43, 44, 22, 23, 24, 25, 26,
-                                      27, 28, 29, 30, 31, 32, 33, 45, 46, 47, 48};
-        return cells[id];
-    }
-
-    float factor(float octaves) const
-    {
-        const int last = VstSamplerVoices::kPitchTableSize - 1;
-        if (octaves < 0)
-        {
-            const float i = octaves * float(-65536.0 / 12.0);
-            return pool->pitchDownTable[i >= 65536.0f ? last : int(i)];
-        }
-        const float i = octaves * float(65536.0 / 12.0);
-        return pool->pitchUpTable[i >= 65536.0f ? last : int(i)];
-    }
-
-    void blockRows()
-    {
-        for (int r = 0; r < rows; ++r)
-            cell[dst[r]] = 0;
-        for (int r = 0; r < rows; ++r)
-            cell[dst[r]] += (2.0f * cell[amt[r]] - 1.0f) * cell[src[r]];
-    }
 
     void gains(float& targetLeft, float& targetRight)
     {
@@ -225,60 +164,10 @@ Reference referenceOf(const VstSamplerVoice& v, const VstSample& zone, int kind,
 {
     Reference r;
     r.kind = kind;
-    r.rows = rows;
-    r.pool = v.pool;
-    std::copy(v.sources, v.sources + 22, r.cell);
-    std::copy(v.amounts, v.amounts + 12, r.cell + 22);
-    for (int n = 0; n < rows; ++n)
-    {
-        r.src[n] = Reference::sourceCell(zone.activeSources[n]);
-        r.amt[n] = Reference::sourceCell(zone.activeAmountSources[n]);
-        r.dst[n] = Reference::destinationCell(zone.activeDestinations[n]);
-    }
-    for (int n = 0; n < zone.usedModValueCount; ++n)
-    {
-        const int m = zone.usedModValues[n];
-        r.cell[22 + m] = zone.modValueLow[m] + (zone.modValueHigh[m] - zone.modValueLow[m]) * zone.modValue[m];
-    }
-    r.buffer.assign(v.readBuffer, v.readBuffer + VstSamplerVoice::kReadBufferFrames * 2);
-    r.position = v.readPosition;
-    r.streamStart = v.streamStart;
-    r.history = v.pool->interpolationHistory;
-    r.mode = v.pool->interpolationMode;
-    r.pitch = v.basePitch;
-    r.increment = r.factor(r.pitch);
-    r.pitchRows = (v.zoneOptions & 0x8) != 0;
-    float g = float(double(v.noteLevel) * 1.0 * zone.derivedGain) * v.levelScale;
-    g = float(double(g) * (1.0 - double(zone.velocityAmount) * (1.0 - v.velocity * v.velocity)));
-    r.baseLeft = float(double(g * v.panGainLeft) * (1.0 - zone.pan));
-    r.baseRight = float(double(v.panGainRight * g) * zone.pan);
-    r.fadeStep = v.fadeStep;
-    r.denormal = v.antiDenormal;
-    r.cutoff = v.cutoff;
-    r.resonance = v.resonance;
-    r.depth = float(2.0 * double(zone.filterEnvelopeAmount) - 1.0);
-    r.counter = v.controlCounter;
+    r.load(v, zone, rows);
     r.drive = zone.fatness;
     r.shaper = zone.fatness > 0.001f ? zone.getShaperTable() : nullptr;
-    r.stream = v.stream;
-    r.accessor = v.stream->openAccessor();
     return r;
-}
-
-void addRows(VstSample* zone, int rows)
-{
-    for (int m = 0; m < 12; ++m)
-    {
-        zone->modValue[m] = 0.3f + 0.05f * float(m);
-        zone->modValueLow[m] = 0.0f;
-        zone->modValueHigh[m] = 1.0f;
-    }
-    for (int n = 0; n < rows; ++n)
-        zone->setRowSource(uint32_t(n), kRows[n].source);
-    for (int n = 0; n < rows; ++n)
-        zone->setRowAmountSource(uint32_t(n), kRows[n].amount);
-    for (int n = 0; n < rows; ++n)
-        zone->setRowDestination(uint32_t(n), kRows[n].destination);
 }
 
 TEST(MonoKernels, EveryMemberMatchesTheLoopFormReference)

@@ -12,6 +12,7 @@
 #include "base/threads/workers/fexception.h"
 #include "gui/alerts/ualert.h"
 #include "gui/drawing/ucolorspace.h"
+#include "gui/keys/modifiernames.h"
 #include "gui/shell/imenurebuild.h"
 #include "gui/shell/ucontrollershell.h"
 #include "gui/shell/utimer.h"
@@ -413,4 +414,17 @@ UController::MouseMoveRoute UController::setMouseMoveRoute(MouseMoveRoute route)
 UController::WindowActivation UController::setWindowActivation(WindowActivation activation)
 {
     return std::exchange(windowActivation, activation);
+}
+
+int32_t UController::parseModifiers(const char* text)
+{
+    return modifiernames::read(text);
+}
+
+const char* UController::modifiersToText(int32_t bits)
+{
+    static FTypes::String text;
+    modifiernames::getNames(uint8_t(bits), text);
+    // An empty string may hold no buffer; callers always get a text.
+    return text.text() != nullptr ? text.text() : "";
 }

@@ -88,6 +88,15 @@ public:
 
     static constexpr int32_t kWaitCursorId = 4;
 
+    // Modifier bits (1 Shift, 2 Option, 4 Command, 8 Control) of the words a
+    // text contains anywhere: "Shift"; "Alt" or "Option"; "Ctrl" or
+    // "Command"; "Meta" or "Control" (case-sensitive).
+    static int32_t parseModifiers(const char* text);
+    // The names of the bits set, in the order Shift, Command, Option,
+    // Control, joined by "+". The text lives in one process-wide buffer that
+    // the next call overwrites.
+    static const char* modifiersToText(int32_t bits);
+
     // ----- the idle pass ----------------------------------------------------------
     // Returns 1. See the source for the order of its steps.
     int32_t idle();

@@ -1,0 +1,142 @@
+#include "gui/events/ucarboneventhandler.h"
+
+#include <vector>
+
+#include "gui/shell/ucontroller.h"
+#include "gui/views/uscreen.h"
+#include "platform/events/platformeventloop.h"
+
+bool UCarbonEventHandler::inIdleTimer = false;
+
+namespace
+{
+
+constexpr PlatformEventType type(const char (&eventClass)[5], uint32_t kind)
+{
+    return {platformFourCC(eventClass), kind};
+}
+
+}  // namespace
+
+UCarbonEventHandler::UCarbonEventHandler()
+{
+    // The targets and the event loop must outlive this object, which removes
+    // its handler and timer from them when it goes: make them first.
+    PlatformEventTarget::application();
+    PlatformEventTarget::dispatcher();
+    PlatformEventLoop::countTimers();
+}
+
+UCarbonEventHandler::~UCarbonEventHandler()
+{
+    if (idleTimerUseCount > 0)
+        releaseIdleTimer();
+    if (applicationHandler != 0)
+        PlatformEventTarget::application().removeHandler(applicationHandler);
+}
+
+UCarbonEventHandler* UCarbonEventHandler::get()
+{
+    static UCarbonEventHandler instance;
+    return &instance;
+}
+
+void UCarbonEventHandler::installApplicationHandlers()
+{
+    if (applicationHandler != 0)
+        return;
+    UController* controller = UController::get();
+    if (controller != nullptr && controller->getMode() != UController::kPluginMode)
+    {
+        const std::vector<PlatformEventType> applicationTypes = {
+            type("menu", 4), type("appl", 1), type("appl", 2), type("appl", 3), type("menu", 1),
+            type("menu", 2), type("menu", 7), type("mous", 1), type("mous", 2), type("mous", 5),
+            type("mous", 6), type("cmds", 1), type("vol ", 1), type("vol ", 2), type("eppc", 1),
+        };
+        applicationHandler =
+            PlatformEventTarget::application().installHandler(onApplicationEvent, applicationTypes, this);
+        dispatcherHandler = PlatformEventTarget::dispatcher().installHandler(
+            onApplicationEvent, {type("keyb", 1), type("keyb", 2), type("keyb", 3), type("keyb", 4)}, this);
+        return;
+    }
+    applicationHandler = PlatformEventTarget::application().installHandler(
+        onApplicationEvent, {type("mous", 6), type("vol ", 1), type("vol ", 2)}, this);
+}
+
+void UCarbonEventHandler::removeAllHandlers()
+{
+    if (applicationHandler != 0)
+        PlatformEventTarget::application().removeHandler(applicationHandler);
+    if (dispatcherHandler != 0)
+        PlatformEventTarget::dispatcher().removeHandler(dispatcherHandler);
+    applicationHandler = 0;
+    dispatcherHandler = 0;
+
+    std::lock_guard<std::recursive_mutex> guard(useCountLock);
+    if (idleTimerUseCount != 0)
+    {
+        idleTimerUseCount = 0;
+        PlatformEventLoop::removeTimer(idleTimer);
+        idleTimer = 0;
+    }
+}
+
+void UCarbonEventHandler::retainIdleTimer()
+{
+    std::lock_guard<std::recursive_mutex> guard(useCountLock);
+    if (idleTimerUseCount++ == 0)
+        idleTimer = PlatformEventLoop::installTimer(kIdleInterval, kIdleInterval, onIdleTimer, this);
+}
+
+void UCarbonEventHandler::releaseIdleTimer()
+{
+    std::lock_guard<std::recursive_mutex> guard(useCountLock);
+    // An unbalanced release leaves the count at 0 instead of going negative,
+    // which would keep the next retain from installing the timer.
+    if (idleTimerUseCount <= 0)
+        return;
+    if (idleTimerUseCount-- == 1)
+    {
+        PlatformEventLoop::removeTimer(idleTimer);
+        idleTimer = 0;
+    }
+}
+
+void UCarbonEventHandler::onIdleTimer(uint64_t, void*)
+{
+    UController* controller = UController::get();
+    if (controller == nullptr)
+        return;
+    inIdleTimer = true;
+    controller->idle();
+    inIdleTimer = false;
+    UScreen::flushIdleScreens();
+}
+
+int32_t UCarbonEventHandler::onApplicationEvent(PlatformHandlerCall&, PlatformEvent& event, void* userData)
+{
+    auto* self = static_cast<UCarbonEventHandler*>(userData);
+    self->currentEvent = &event;
+    UController* controller = UController::get();
+    const uint32_t eventClass = event.getClass();
+    const uint32_t kind = event.getKind();
+    if (eventClass == platformFourCC("appl") && controller != nullptr && (kind == 1 || kind == 2))
+    {
+        // Active: the application tracks the mouse itself no longer.
+        controller->setMouseTracking(kind == 2);
+        return kPlatformEventNotHandled;
+    }
+    if (eventClass == platformFourCC("menu"))
+    {
+        if (kind == 1)
+            self->retainIdleTimer();
+        else if (kind == 2)
+            self->releaseIdleTimer();
+        else if (kind == 7)
+            return kMenuItemNotFound;
+        return kPlatformEventNotHandled;
+    }
+    if (eventClass == platformFourCC("vol "))
+        return kPlatformEventNoErr;
+    return kPlatformEventNotHandled;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// UCarbonEventHandler: where the window system's events enter the toolkit.
+// One process-wide object installs the application handler (and, for a
+// stand-alone application, the dispatcher's keyboard handler) and owns the
+// one shared idle timer that drives the controller's idle pass every 0.04 s
+// for every window and plug-in instance of the process.
+//
+// The idle timer is use-counted: the first retain installs it, the last
+// release removes it, so it is installed exactly once however many clients
+// (menu tracking, window moves, drags, alerts) need it at the same time.
+// Main thread only; the use count is guarded by a recursive lock so that a
+// timer callback that retains on the same thread cannot deadlock.
+
+#include <cstdint>
+#include <mutex>
+
+#include "platform/events/platformeventtarget.h"
+
+class UCarbonEventHandler
+{
+public:
+    static constexpr double kIdleInterval = 0.04;
+    // The window-system answer to a menu key the toolkit leaves alone.
+    static constexpr int32_t kMenuItemNotFound = -5622;
+
+    UCarbonEventHandler();
+    ~UCarbonEventHandler();
+    UCarbonEventHandler(const UCarbonEventHandler&) = delete;
+    UCarbonEventHandler& operator=(const UCarbonEventHandler&) = delete;
+
+    // The process-wide handler, made on first use and kept until exit.
+    static UCarbonEventHandler* get();
+
+    // Installs the application handler once: for a stand-alone controller
+    // the full set of application events plus the dispatcher's raw keys;
+    // hosted as a plug-in (or without controller) only mouse-dragged and the
+    // two volume events, and no dispatcher handler, so keys reach the toolkit
+    // only through its window handlers.
+    void installApplicationHandlers();
+    // Removes both handlers and, when the idle timer is in use, forces its
+    // use count to 0 and removes it.
+    void removeAllHandlers();
+    bool hasApplicationHandler() const { return applicationHandler != 0; }
+    bool hasDispatcherHandler() const { return dispatcherHandler != 0; }
+
+    void retainIdleTimer();
+    void releaseIdleTimer();
+    int32_t getIdleTimerUseCount() const { return idleTimerUseCount; }
+    bool isIdleTimerInstalled() const { return idleTimer != 0; }
+    static bool isInIdleTimer() { return inIdleTimer; }
+
+    // The event any handler of this object is processing (kept after it).
+    const PlatformEvent* getCurrentEvent() const { return currentEvent; }
+
+private:
+    static int32_t onApplicationEvent(PlatformHandlerCall& call, PlatformEvent& event, void* userData);
+    static void onIdleTimer(uint64_t timerRef, void* userData);
+
+    uint64_t applicationHandler = 0;
+    uint64_t dispatcherHandler = 0;
+    uint64_t idleTimer = 0;
+    int32_t idleTimerUseCount = 0;
+    std::recursive_mutex useCountLock;
+    const PlatformEvent* currentEvent = nullptr;
+
+    static bool inIdleTimer;
+};

@@ -335,6 +335,21 @@ void UController::ViewForgetter::forgetView(UView* view)
     owner.setIdleView(view, false);
     if (owner.modalWindow == view)
         owner.modalWindow = nullptr;
+    // Routing must never reach a view that is gone.
+    if (owner.mouseOverView == view)
+        owner.mouseOverView = nullptr;
+    if (owner.cursorView == view)
+    {
+        owner.cursorView = nullptr;
+        if (!owner.waitCursor)
+            PlatformInput::setCursor(0);
+    }
+    if (owner.focusView == view)
+        owner.focusView = nullptr;
+    if (owner.savedFocusView == view)
+        owner.savedFocusView = nullptr;
+    if (owner.captureView == view)
+        owner.captureView = nullptr;
 }
 
 bool UController::setIdleSuspended(bool state)

@@ -34,6 +34,7 @@ class IMenuRebuild;
 class UColorSpace;
 class UDesktop;
 class UTimer;
+class UKeyCode;
 class UView;
 
 class UController : public CmObject, public IPlatform2
@@ -154,10 +155,52 @@ public:
     uint32_t getNextIdleTime() const { return nextIdleTime; }
     void setNextIdleTime(uint32_t time) { nextIdleTime = time; }
 
+    // ----- input routing (gui/shell/ucontrollerrouting.cpp) ------------------------------
+    // Screen points in global pixels; each answers whether the event was
+    // taken.
+    bool routeMouseMove(const FTypes::Point& screenPoint);
+    bool routeMouseDown(const FTypes::Point& screenPoint);
+    bool routeMouseUp(const FTypes::Point& screenPoint);
+    bool routeKeyDown(const UKeyCode& key);
+    bool routeKeyUp(const UKeyCode& key);
+    // Tab and arrow keys without Option, Command or Control move the focus.
+    bool handleFocusKey(const UKeyCode& key);
+    bool moveFocus(bool forward, bool withinGroup);
+    void setKeyModifiers(int32_t bits) { keyModifiers = bits; }
+
+    UView* getFocusView() const { return focusView; }
+    UView* getSavedFocusView() const { return savedFocusView; }
+    // Null does nothing; kNoFocus clears the focus (and the capture view when
+    // it is the same) without telling the view; a view in a window becomes
+    // that window's key view and takes the focus.
+    void setFocusView(UView* view);
+    // Moves the keyboard focus into the window's key view.
+    void activateWindow(UView* window);
+    void setCaptureView(UView* view);
+    UView* getCaptureView() const { return captureView; }
+    // Clears the capture view (telling it lost the focus) when window is
+    // null or the capture view's window.
+    void releaseCapture(UView* window);
+    UView* getMouseOverView() const { return mouseOverView; }
+    void saveFocus();
+    void restoreFocus();
+    void setApplicationActive(bool active);
+
+    // The focus value that clears the focus.
+    static UView* const kNoFocus;
+
     static MouseMoveRoute setMouseMoveRoute(MouseMoveRoute route);
     static WindowActivation setWindowActivation(WindowActivation activation);
 
 private:
+    // Offers a modifier key to the deepest view under the pointer in the
+    // front document window and its ancestors.
+    bool offerModifierKey(const UKeyCode& key, bool down);
+    // Focuses a found view (kNoFocus clears); false when it already has it.
+    bool focusFound(UView* view);
+    // The mouse-over view leaves (or keeps the mouse by taking the move).
+    bool leaveMouseOver(const FTypes::Point& screenPoint);
+
     // Empties the deferred-release list under the queue lock.
     void releaseDeferred();
     void deliverPostedAndDeferred();
@@ -173,7 +216,8 @@ private:
     public:
         explicit ViewForgetter(UController& owner) : owner(owner) {}
         void forgetView(UView* view) override;
-        UView* getFocusView() override { return nullptr; }
+        UView* getFocusView() override { return owner.focusView; }
+        void setFocusView(UView* view) override { owner.setFocusView(view); }
         void processWindowDrawing() override {}
         void setIdleView(UView* view, bool state) override { owner.setIdleView(view, state); }
         bool isIdlePassRunning() override { return owner.idleGuard; }
@@ -216,6 +260,11 @@ private:
     uint32_t nextIdleTime = 0;
     int32_t unknownExceptionAlerts = 0;
     FTypes::Point lastMousePosition;
+    UView* focusView = nullptr;
+    UView* savedFocusView = nullptr;
+    UView* captureView = nullptr;
+    UView* mouseOverView = nullptr;
+    UView* cursorView = nullptr;
     std::vector<UView*> idleViews;
     ViewForgetter viewForgetter{*this};
     IViewPlatformHook* previousViewHook = nullptr;

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "gui/events/ukeytranslation.h"
+#include "gui/keys/ukeycode.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/views/uscreen.h"
 #include "platform/events/platformeventloop.h"
@@ -113,7 +115,7 @@ void UCarbonEventHandler::onIdleTimer(uint64_t, void*)
     UScreen::flushIdleScreens();
 }
 
-int32_t UCarbonEventHandler::onApplicationEvent(PlatformHandlerCall&, PlatformEvent& event, void* userData)
+int32_t UCarbonEventHandler::onApplicationEvent(PlatformHandlerCall& call, PlatformEvent& event, void* userData)
 {
     auto* self = static_cast<UCarbonEventHandler*>(userData);
     self->currentEvent = &event;
@@ -136,7 +138,61 @@ int32_t UCarbonEventHandler::onApplicationEvent(PlatformHandlerCall&, PlatformEv
             return kMenuItemNotFound;
         return kPlatformEventNotHandled;
     }
+    if (eventClass == platformFourCC("keyb"))
+    {
+        int32_t answer = call.callNext(event);
+        if (answer != kPlatformEventNotHandled)
+            return answer;
+        if (controller != nullptr)
+            self->handleKeyboardEvent(event, kind, answer);
+        return answer;
+    }
     if (eventClass == platformFourCC("vol "))
         return kPlatformEventNoErr;
     return kPlatformEventNotHandled;
+}
+
+void UCarbonEventHandler::handleKeyboardEvent(PlatformEvent& event, uint32_t kind, int32_t& answer)
+{
+    currentEvent = &event;
+    UController* controller = UController::get();
+    if (controller == nullptr)
+        return;
+    const uint8_t modifiers =
+        ukeytranslation::convertKeyModifiers(event.get<uint32_t>(kKeyModifiersParam, kUInt32Type));
+    if (kind == 4)
+    {
+        const uint8_t previous = uint8_t(controller->getKeyModifiers());
+        controller->setKeyModifiers(modifiers);
+        // Control only changes the bits; the others are keys of their own.
+        static constexpr struct
+        {
+            uint8_t bit;
+            uint8_t key;
+        } kModifierKeys[] = {{UKeyCode::kShift, ukeytranslation::kShiftKey},
+                             {UKeyCode::kOption, ukeytranslation::kOptionKey},
+                             {UKeyCode::kCommand, ukeytranslation::kCommandKey}};
+        for (const auto& modifierKey : kModifierKeys)
+        {
+            const bool was = (previous & modifierKey.bit) != 0;
+            const bool is = (modifiers & modifierKey.bit) != 0;
+            if (was == is)
+                continue;
+            const UKeyCode stroke(0, modifierKey.key, modifiers);
+            if (is ? controller->routeKeyDown(stroke) : controller->routeKeyUp(stroke))
+                answer = kPlatformEventNoErr;
+        }
+        return;
+    }
+    if (kind < 1 || kind > 3)
+        return;
+    controller->setKeyModifiers(modifiers);
+    uint16_t character = 0;
+    uint16_t virtualKey = 0;
+    if (!translateKey(event.get<uint8_t>(kKeyCharParam, kCharType),
+                      uint16_t(event.get<uint32_t>(kKeyCodeParam, kUInt32Type)), character, virtualKey))
+        return;
+    const UKeyCode stroke(char(character), uint8_t(virtualKey), modifiers);
+    if (kind == 3 ? controller->routeKeyUp(stroke) : controller->routeKeyDown(stroke))
+        answer = kPlatformEventNoErr;
 }

@@ -43,6 +43,21 @@ public:
     bool hasApplicationHandler() const { return applicationHandler != 0; }
     bool hasDispatcherHandler() const { return dispatcherHandler != 0; }
 
+    // Raw key events: kinds 1 down, 2 repeat, 3 up, 4 modifiers changed.
+    // Parameters: "kchr" (type "TEXT", one byte) the character code, "kcod"
+    // and "kmod" (type "magn", 32-bit) the Mac key code and modifier flags.
+    static constexpr uint32_t kKeyCharParam = platformFourCC("kchr");
+    static constexpr uint32_t kKeyCodeParam = platformFourCC("kcod");
+    static constexpr uint32_t kKeyModifiersParam = platformFourCC("kmod");
+    static constexpr uint32_t kCharType = platformFourCC("TEXT");
+    static constexpr uint32_t kUInt32Type = platformFourCC("magn");
+
+    // The keyboard path the window handlers and the dispatcher share: keys
+    // go to the controller's key routing, a modifier change becomes key
+    // strokes of the Shift, Option and Command keys. answer becomes noErr
+    // when the controller took the key; it is left alone otherwise.
+    void handleKeyboardEvent(PlatformEvent& event, uint32_t kind, int32_t& answer);
+
     void retainIdleTimer();
     void releaseIdleTimer();
     int32_t getIdleTimerUseCount() const { return idleTimerUseCount; }

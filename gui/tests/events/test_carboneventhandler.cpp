@@ -7,11 +7,14 @@
 
 #include "base/object/cmref.h"
 #include "gui/events/ucarboneventhandler.h"
+#include "gui/keys/ukeycode.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/views/uview.h"
+#include "gui/windows/udocwindow.h"
 #include "platform/events/platformclock.h"
 #include "platform/events/platformeventloop.h"
 #include "platform/events/platformeventtarget.h"
+#include "platform/windows/platformscreens.h"
 
 namespace
 {
@@ -135,3 +138,76 @@ TEST_F(CarbonEventHandlerTest, ApplicationHandlersDependOnTheMode)
 }
 
 }  // namespace
+
+namespace
+{
+
+// Records the key strokes it gets as focus view.
+class KeyLog : public UView
+{
+public:
+    KeyLog() : UView(FTypes::Rect(10, 10, 50, 50)) { setWantsFocus(true); }
+    bool onKeyDown(const UKeyCode& key) override { return note('D', key); }
+    bool onKeyUp(const UKeyCode& key) override { return note('U', key); }
+    struct Stroke
+    {
+        char what;
+        int character;
+        int virtualKey;
+        int modifiers;
+        bool operator==(const Stroke&) const = default;
+    };
+    std::vector<Stroke> strokes;
+
+private:
+    bool note(char what, const UKeyCode& key)
+    {
+        strokes.push_back({what, uint8_t(key.character), key.virtualKey, key.modifiers});
+        return true;
+    }
+};
+
+PlatformEvent keyEvent(uint32_t kind, uint8_t character, uint32_t keyCode, uint32_t modifiers)
+{
+    PlatformEvent event(platformFourCC("keyb"), kind);
+    event.set(UCarbonEventHandler::kKeyCharParam, UCarbonEventHandler::kCharType, character);
+    event.set(UCarbonEventHandler::kKeyCodeParam, UCarbonEventHandler::kUInt32Type, keyCode);
+    event.set(UCarbonEventHandler::kKeyModifiersParam, UCarbonEventHandler::kUInt32Type, modifiers);
+    return event;
+}
+
+}  // namespace
+
+TEST_F(CarbonEventHandlerTest, DispatcherKeysReachTheFocusViewAsStrokes)
+{
+    PlatformScreens::Scope screens;
+    PlatformScreens::set({{{0, 0, 1024, 768}, {}}}, 22);
+    controller = new UController(1);
+    UDocWindow* window = new UDocWindow(FTypes::Rect(100, 100, 300, 250), 0, "doc");
+    window->show();
+    KeyLog* view = new KeyLog;
+    window->addChild(view);
+    controller->setFocusView(view);
+    handler->installApplicationHandlers();
+
+    PlatformEvent events[] = {
+        keyEvent(1, 1, 0, 0x1000),  // Control-A
+        keyEvent(1, 0x10, 96, 0),   // F5
+        keyEvent(3, ',', 43, 0),    // comma released
+        keyEvent(4, 0, 0, 0x0200),  // shift pressed alone
+        keyEvent(4, 0, 0, 0),       // and released
+        keyEvent(4, 0, 0, 0x1000),  // control changes only the bits
+        keyEvent(4, 0, 0, 0x0900),  // command and option together
+    };
+    const int32_t answers[] = {kPlatformEventNoErr, kPlatformEventNoErr,      kPlatformEventNoErr, kPlatformEventNoErr,
+                               kPlatformEventNoErr, kPlatformEventNotHandled, kPlatformEventNoErr};
+    for (size_t i = 0; i < std::size(events); ++i)
+        EXPECT_EQ(PlatformEventTarget::dispatcher().send(events[i]), answers[i]) << i;
+    const std::vector<KeyLog::Stroke> expected = {
+        {'D', 'a', 0x91, 8}, {'D', 0, 44, 0}, {'U', ',', 0, 0}, {'D', 0, 54, 1},
+        {'U', 0, 54, 0},     {'D', 0, 56, 6}, {'D', 0, 55, 6},
+    };
+    EXPECT_EQ(view->strokes, expected);
+    EXPECT_EQ(controller->getKeyModifiers(), 6);
+    window->dispose();
+}

@@ -1,12 +1,15 @@
 #include "gui/events/ucarboneventhandler.h"
 
+#include <utility>
 #include <vector>
 
 #include "gui/events/ukeytranslation.h"
 #include "gui/keys/ukeycode.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/views/uscreen.h"
+#include "gui/views/uview.h"
 #include "platform/events/platformeventloop.h"
+#include "platform/events/platforminput.h"
 
 bool UCarbonEventHandler::inIdleTimer = false;
 
@@ -195,4 +198,133 @@ void UCarbonEventHandler::handleKeyboardEvent(PlatformEvent& event, uint32_t kin
     const UKeyCode stroke(char(character), uint8_t(virtualKey), modifiers);
     if (kind == 3 ? controller->routeKeyUp(stroke) : controller->routeKeyDown(stroke))
         answer = kPlatformEventNoErr;
+}
+
+// ----- mouse state and waiting loops ---------------------------------------------------------
+
+void UCarbonEventHandler::readMouseEvent(const PlatformEvent& event, bool clearButtons, FTypes::Point& where)
+{
+    currentEvent = &event;
+    const HIPoint location = event.get<HIPoint>(kMouseLocationParam, kPointType, HIPoint{0.0f, 0.0f});
+    where = FTypes::Point(int32_t(location.x), int32_t(location.y));
+    const uint8_t modifiers =
+        ukeytranslation::convertKeyModifiers(event.get<uint32_t>(kKeyModifiersParam, kUInt32Type));
+    UController* controller = UController::get();
+    if (controller != nullptr)
+    {
+        controller->setLastMousePosition(where);
+        controller->setKeyModifiers(modifiers);
+    }
+    if (clearButtons)
+        eventMouseButtons = 0;
+    eventMouseButtons |=
+        ukeytranslation::convertMouseButton(event.get<uint16_t>(kMouseButtonParam, kMouseButtonType), modifiers);
+    // A missing click count keeps the previous one.
+    clickCount = int32_t(event.get<uint32_t>(kClickCountParam, kUInt32Type, uint32_t(clickCount)));
+}
+
+bool UCarbonEventHandler::waitForDrag()
+{
+    const uint32_t start = UController::milliseconds();
+    if ((PlatformInput::get().buttons & ukeytranslation::kLeftButton) == 0)
+        return false;
+    const PlatformEventType mouseUp = type("mous", 2);
+    const PlatformEventType mouseDown = type("mous", 1);
+    const PlatformEventType mouseDragged = type("mous", 6);
+    for (;;)
+    {
+        // Under the manual clock a wait without deadline gives up after the
+        // event loop's iteration limit instead of hanging.
+        PlatformEvent next;
+        if (PlatformEventLoop::receiveNextEvent({mouseUp, mouseDown, mouseDragged}, PlatformEventLoop::kForever, next,
+                                                false) != kPlatformEventNoErr)
+            return false;
+        if (!next.is(mouseDragged))
+            return false;
+        if (dragDelay < 1 || UController::milliseconds() - start > uint32_t(dragDelay))
+            return true;
+        PlatformEventLoop::receiveNextEvent({mouseDragged}, 0.0, next, true);
+    }
+}
+
+int32_t UCarbonEventHandler::waitForSecondClick(int32_t count)
+{
+    if (count != 1)
+        return count;
+    const double timeout = double(PlatformInput::get().doubleClickTicks) / 60.0;
+    PlatformEvent next;
+    if (PlatformEventLoop::receiveNextEvent({type("mous", 2), type("mous", 6)}, timeout, next, false) !=
+            kPlatformEventNoErr ||
+        !next.is(type("mous", 2)))
+        return count;
+    if (PlatformEventLoop::receiveNextEvent({type("mous", 1), type("mous", 5)}, timeout, next, false) !=
+            kPlatformEventNoErr ||
+        !next.is(type("mous", 1)) || (next.get<uint16_t>(kMouseButtonParam, kMouseButtonType) & 1) == 0)
+        return count;
+    PlatformEventLoop::receiveNextEvent({type("mous", 1)}, 0.0, next, true);
+    return count + 1;
+}
+
+bool UCarbonEventHandler::waitForKeyRelease(const UKeyCode& stroke)
+{
+    retainIdleTimer();
+    const auto upper = [](uint16_t c) { return c >= 'a' && c <= 'z' ? uint16_t(c - 'a' + 'A') : c; };
+    for (;;)
+    {
+        PlatformEvent next;
+        if (PlatformEventLoop::receiveNextEvent({type("keyb", 3), type("keyb", 2)}, PlatformEventLoop::kForever,
+                                                next) != kPlatformEventNoErr)
+            break;
+        if (next.getKind() == 2)
+        {
+            PlatformEventLoop::flushEvents({type("keyb", 2)});
+            continue;
+        }
+        uint16_t character = 0;
+        uint16_t virtualKey = 0;
+        if (!translateKey(next.get<uint8_t>(kKeyCharParam, kCharType),
+                          uint16_t(next.get<uint32_t>(kKeyCodeParam, kUInt32Type)), character, virtualKey))
+            break;
+        if ((virtualKey != 0 && virtualKey == stroke.virtualKey) ||
+            upper(character) == upper(uint16_t(uint8_t(stroke.character))))
+            break;
+    }
+    releaseIdleTimer();
+    return true;
+}
+
+void UCarbonEventHandler::dispatchNextEvent()
+{
+    if (std::exchange(firstDispatch, false))
+        retainIdleTimer();
+    PlatformEvent next;
+    if (PlatformEventLoop::receiveNextEvent({}, 0.05, next) == kPlatformEventNoErr)
+        PlatformEventTarget::dispatcher().send(next);
+}
+
+void UCarbonEventHandler::processDrawEvents()
+{
+    const uint32_t now = UController::milliseconds();
+    const double timeout = now - lastPumpTime < 10 ? 0.01 : 0.0005;
+    PlatformEvent next;
+    if (PlatformEventLoop::receiveNextEvent({type("wind", 1), type("wind", 2), type("cntl", 4)}, timeout, next) ==
+        kPlatformEventNoErr)
+        PlatformEventTarget::dispatcher().send(next);
+    lastPumpTime = UController::milliseconds();
+}
+
+bool UCarbonEventHandler::hasPendingEvents() const
+{
+    return PlatformEventLoop::hasEvents();
+}
+
+FTypes::Point& UCarbonEventHandler::getMousePosition(FTypes::Point& point, UView* window)
+{
+    const PlatformInputState input = PlatformInput::get();
+    point = FTypes::Point(input.x, input.y);
+    if (UController* controller = UController::get())
+        controller->setLastMousePosition(point);
+    if (window != nullptr)
+        window->screenToLocal(point);
+    return point;
 }

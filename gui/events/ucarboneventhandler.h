@@ -14,7 +14,11 @@
 #include <cstdint>
 #include <mutex>
 
+#include "base/geometry/ftypespoint.h"
 #include "platform/events/platformeventtarget.h"
+
+class UKeyCode;
+class UView;
 
 class UCarbonEventHandler
 {
@@ -58,6 +62,55 @@ public:
     // when the controller took the key; it is left alone otherwise.
     void handleKeyboardEvent(PlatformEvent& event, uint32_t kind, int32_t& answer);
 
+    // Mouse events: "mloc" (type "hipt", two floats) the global position,
+    // "mbtn" (type "mbtn", 16-bit) the button number, "ccnt" (type "magn")
+    // the click count, and the modifier flags as for keys.
+    static constexpr uint32_t kMouseLocationParam = platformFourCC("mloc");
+    static constexpr uint32_t kPointType = platformFourCC("hipt");
+    static constexpr uint32_t kMouseButtonParam = platformFourCC("mbtn");
+    static constexpr uint32_t kMouseButtonType = platformFourCC("mbtn");
+    static constexpr uint32_t kClickCountParam = platformFourCC("ccnt");
+    // The drag delay when no preference says otherwise, in milliseconds.
+    static constexpr int32_t kDefaultDragDelay = 200;
+
+    struct HIPoint
+    {
+        float x;
+        float y;
+    };
+
+    // Reads a mouse event's position (truncated toward zero; it becomes the
+    // controller's last mouse position), modifiers (stored in the
+    // controller) and button (added to the event mouse buttons; a
+    // control-click of button 1 is the secondary button). With clearButtons
+    // the event buttons start empty.
+    void readMouseEvent(const PlatformEvent& event, bool clearButtons, FTypes::Point& where);
+    uint16_t getEventMouseButtons() const { return eventMouseButtons; }
+    int32_t getClickCount() const { return clickCount; }
+
+    // True when the primary button is down and the pointer is dragged for
+    // longer than the drag delay; false when the button is released or
+    // pressed again first.
+    bool waitForDrag();
+    void setDragDelay(int32_t milliseconds) { dragDelay = milliseconds; }
+    // A first click (count 1) becomes 2 when the button goes up and down
+    // again within the double-click time each; the second press is taken
+    // from the queue. Any other count is answered at once.
+    int32_t waitForSecondClick(int32_t clickCount);
+    // Waits for the key of the stroke to go up, discarding key repeats; the
+    // idle timer runs meanwhile.
+    bool waitForKeyRelease(const UKeyCode& stroke);
+    // One event-loop step: the first call retains the idle timer for good;
+    // then the next event within 0.05 s goes to the dispatcher.
+    void dispatchNextEvent();
+    // Sends the next pending drawing event to the dispatcher, waiting at most
+    // 10 ms when called back to back and 0.5 ms otherwise.
+    void processDrawEvents();
+    bool hasPendingEvents() const;
+    // point <- the global pointer (recorded as the last mouse position), in
+    // the window's local coordinates when a window is given.
+    FTypes::Point& getMousePosition(FTypes::Point& point, UView* window);
+
     void retainIdleTimer();
     void releaseIdleTimer();
     int32_t getIdleTimerUseCount() const { return idleTimerUseCount; }
@@ -71,6 +124,11 @@ private:
     static int32_t onApplicationEvent(PlatformHandlerCall& call, PlatformEvent& event, void* userData);
     static void onIdleTimer(uint64_t timerRef, void* userData);
 
+    int32_t dragDelay = kDefaultDragDelay;
+    uint16_t eventMouseButtons = 0;
+    int32_t clickCount = 0;
+    uint32_t lastPumpTime = 0;
+    bool firstDispatch = true;
     uint64_t applicationHandler = 0;
     uint64_t dispatcherHandler = 0;
     uint64_t idleTimer = 0;

@@ -147,6 +147,8 @@ public:
     UView* getModalWindow() const { return modalWindow; }
     void setModalWindow(UView* window) { modalWindow = window; }
     const FTypes::Point& getLastMousePosition() const { return lastMousePosition; }
+    // The event layer records the pointer of each mouse event it reads.
+    void setLastMousePosition(const FTypes::Point& where) { lastMousePosition = where; }
     // The next idle pass makes the front window of the plane active.
     void setPendingActivation(int32_t plane);
     int32_t getMode() const { return mode; }

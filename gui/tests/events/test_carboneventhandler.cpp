@@ -14,6 +14,7 @@
 #include "platform/events/platformclock.h"
 #include "platform/events/platformeventloop.h"
 #include "platform/events/platformeventtarget.h"
+#include "platform/events/platforminput.h"
 #include "platform/windows/platformscreens.h"
 
 namespace
@@ -210,4 +211,87 @@ TEST_F(CarbonEventHandlerTest, DispatcherKeysReachTheFocusViewAsStrokes)
     EXPECT_EQ(view->strokes, expected);
     EXPECT_EQ(controller->getKeyModifiers(), 6);
     window->dispose();
+}
+
+namespace
+{
+
+PlatformEvent mouseEvent(uint32_t kind, uint16_t button = 1)
+{
+    PlatformEvent event(platformFourCC("mous"), kind);
+    event.set(UCarbonEventHandler::kMouseButtonParam, UCarbonEventHandler::kMouseButtonType, button);
+    return event;
+}
+
+}  // namespace
+
+TEST_F(CarbonEventHandlerTest, WaitingLoopsFollowTheScriptedMouse)
+{
+    PlatformInput::Scope input;
+    struct Case
+    {
+        const char* name;
+        std::vector<PlatformEvent> script;
+        uint32_t buttons;
+        int32_t dragDelay;
+        bool dragging;
+        int32_t clicksIn;
+        int32_t clicksOut;
+        int32_t left;
+    };
+    const Case cases[] = {
+        {"a drag with no delay", {mouseEvent(6), mouseEvent(2)}, 1, 0, true, 2, 2, 2},
+        {"the button goes up first", {mouseEvent(2), mouseEvent(6)}, 1, 0, false, 2, 2, 2},
+        {"the button is not down", {mouseEvent(6)}, 0, 0, false, 2, 2, 1},
+        {"drags within the delay, then never released", {mouseEvent(6), mouseEvent(6)}, 1, 200, false, 2, 2, 0},
+        {"up and down again", {mouseEvent(2), mouseEvent(1)}, 0, 0, false, 1, 2, 1},
+        {"up and secondary down", {mouseEvent(2), mouseEvent(1, 2)}, 0, 0, false, 1, 1, 2},
+        {"no second press in time", {mouseEvent(2)}, 0, 0, false, 1, 1, 1},
+        {"moved before the release", {mouseEvent(6), mouseEvent(2), mouseEvent(1)}, 0, 0, false, 1, 1, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PlatformEventLoop::reset();
+        PlatformInputState state;
+        state.buttons = c.buttons;
+        PlatformInput::set(state);
+        handler->setDragDelay(c.dragDelay);
+        for (const PlatformEvent& event : c.script)
+            PlatformEventLoop::postEvent(event);
+        if (c.clicksIn == 2)
+        {
+            EXPECT_EQ(handler->waitForDrag(), c.dragging);
+            EXPECT_EQ(handler->waitForSecondClick(2), 2);
+        }
+        else
+            EXPECT_EQ(handler->waitForSecondClick(c.clicksIn), c.clicksOut);
+        EXPECT_EQ(PlatformEventLoop::countEvents(), c.left);
+    }
+    PlatformEventLoop::reset();
+    handler->setDragDelay(UCarbonEventHandler::kDefaultDragDelay);
+}
+
+TEST_F(CarbonEventHandlerTest, MouseEventsSetPositionButtonsAndClickCount)
+{
+    controller = new UController;
+    PlatformEvent click = mouseEvent(1, 1);
+    click.set(UCarbonEventHandler::kMouseLocationParam, UCarbonEventHandler::kPointType,
+              UCarbonEventHandler::HIPoint{12.9f, -3.7f});
+    click.set(UCarbonEventHandler::kKeyModifiersParam, UCarbonEventHandler::kUInt32Type, uint32_t(0x1200));
+    click.set(UCarbonEventHandler::kClickCountParam, UCarbonEventHandler::kUInt32Type, uint32_t(2));
+    FTypes::Point where;
+    handler->readMouseEvent(click, true, where);
+    EXPECT_EQ(where.x, 12);
+    EXPECT_EQ(where.y, -3);
+    EXPECT_EQ(controller->getLastMousePosition().x, 12);
+    EXPECT_EQ(handler->getEventMouseButtons(), 4);  // control-click: secondary only
+    EXPECT_EQ(controller->getKeyModifiers(), 9);
+    EXPECT_EQ(handler->getClickCount(), 2);
+
+    PlatformEvent middle = mouseEvent(1, 3);
+    handler->readMouseEvent(middle, true, where);
+    EXPECT_EQ(handler->getEventMouseButtons(), 2);
+    EXPECT_EQ(handler->getClickCount(), 2);  // kept when the event has none
+    EXPECT_EQ(where.x, 0);
 }

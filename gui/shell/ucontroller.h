@@ -186,6 +186,9 @@ public:
     UView* getMouseOverView() const { return mouseOverView; }
     void saveFocus();
     void restoreFocus();
+    // The window leaves its plane; the next idle pass activates that plane's
+    // new front window. The focus and mouse-over view inside it are cleared.
+    void windowClosed(UView* window);
     void setApplicationActive(bool active);
 
     // The focus value that clears the focus.
@@ -237,6 +240,7 @@ private:
         UView* getModalWindow() override { return owner.modalWindow; }
         bool setMouseTracking(bool state) override { return std::exchange(owner.mouseTracking, state); }
         bool isMouseTracking() override { return owner.mouseTracking; }
+        void windowClosed(UView* window) override { owner.windowClosed(window); }
 
     private:
         UController& owner;

@@ -413,3 +413,44 @@ void UController::setApplicationActive(bool active)
     else
         saveFocus();
 }
+
+// ----- windows ------------------------------------------------------------------------------
+
+void UController::windowClosed(UView* window)
+{
+    UDesktop* desktop = UDesktop::get();
+    if (window == nullptr || desktop == nullptr)
+        return;
+    int32_t plane = -1;
+    if (window->isKindOf("UDocWindow") || window->isKindOf("UDialog"))
+        plane = UDesktop::kTopPlane;
+    else if (window->isKindOf("UPanel"))
+        plane = UDesktop::kPanelPlane;
+    else if (window->isKindOf("UFullScreenWindow"))
+        plane = UDesktop::kFullScreenPlane;
+    else if (window->isKindOf("UPopupWindow"))
+        plane = UDesktop::kPopupPlane;
+    if (plane >= 0)
+    {
+        if (UWindowPlane* windows = desktop->getPlane(plane))
+            windows->removeChild(window);
+    }
+    else
+    {
+        for (int32_t candidate : {UDesktop::kPanelPlane, UDesktop::kTopPlane, UDesktop::kModalPlane,
+                                  UDesktop::kPopupPlane, UDesktop::kFullScreenPlane})
+            if (UWindowPlane* windows = desktop->getPlane(candidate); windows && windows->containsWindow(window))
+            {
+                windows->removeChild(window);
+                break;
+            }
+    }
+    if (plane >= 0)
+        setPendingActivation(plane);
+    const auto inside = [window](UView* view)
+    { return view != nullptr && (view == window || view->isChildOf(window)); };
+    if (inside(focusView))
+        focusView = nullptr;
+    if (inside(mouseOverView))
+        mouseOverView = nullptr;
+}

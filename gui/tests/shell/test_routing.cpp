@@ -245,3 +245,22 @@ TEST_F(RoutingTest, DestroyedViewsAreForgotten)
 }
 
 }  // namespace
+
+TEST_F(RoutingTest, ClosingTheFrontDocumentActivatesTheNextOnIdle)
+{
+    add(window, FTypes::Rect(10, 10, 60, 60), "B");
+    UDocWindow* front = new UDocWindow(FTypes::Rect(150, 150, 350, 300), 0, "front");
+    front->show();
+    Probe* inFront = add(front, FTypes::Rect(10, 10, 60, 60), "F");
+    controller->setFocusView(inFront);
+    controller->routeMouseMove(screen(inFront));
+    ASSERT_EQ(UDesktop::get()->getFrontWindowOfTopPlane(), front);
+
+    front->dispose();
+    EXPECT_EQ(controller->getFocusView(), nullptr);
+    EXPECT_EQ(controller->getMouseOverView(), nullptr);
+    EXPECT_EQ(UDesktop::get()->getFrontWindowOfTopPlane(), window);
+    EXPECT_NE(UWindow::getActiveWindow(), window);
+    controller->idle();
+    EXPECT_EQ(UWindow::getActiveWindow(), window);
+}

@@ -85,6 +85,8 @@ UController::~UController()
     runTerminators();
     // Parked objects go now: no idle pass will come for them.
     releaseDeferred();
+    if (currentCursor)
+        currentCursor->release();
     if (loopMessenger)
         loopMessenger->leaveLoop();
     if (desktop)
@@ -136,8 +138,13 @@ int32_t UController::removeIdleHandler(IIdleHandler* handler)
 
 void UController::setWaitCursor(bool state)
 {
+    if (state == waitCursor)
+        return;
     waitCursor = state;
-    PlatformInput::setCursor(state ? kWaitCursorId : 0);
+    if (state)
+        PlatformInput::setCursor(kWaitCursorId);
+    else
+        showCursor(currentCursor);
 }
 
 void UController::showCursor(bool state)
@@ -338,12 +345,7 @@ void UController::ViewForgetter::forgetView(UView* view)
     // Routing must never reach a view that is gone.
     if (owner.mouseOverView == view)
         owner.mouseOverView = nullptr;
-    if (owner.cursorView == view)
-    {
-        owner.cursorView = nullptr;
-        if (!owner.waitCursor)
-            PlatformInput::setCursor(0);
-    }
+    owner.resetCursorOf(view);
     if (owner.focusView == view)
         owner.focusView = nullptr;
     if (owner.savedFocusView == view)

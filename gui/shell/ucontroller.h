@@ -191,6 +191,15 @@ public:
     void windowClosed(UView* window);
     void setApplicationActive(bool active);
 
+    // Makes a cursor current on behalf of a view, taking over the caller's
+    // reference to a real cursor (kept as the current cursor or released).
+    // Null is the arrow; kReapplyCursor shows the current cursor again. While
+    // the wait cursor shows, requests are dropped and the watch stays.
+    bool setCursor(CmObject* cursor, UView* view);
+    CmObject* getCurrentCursor() const { return currentCursor; }
+    UView* getCursorView() const { return cursorView; }
+    static CmObject* const kReapplyCursor;
+
     // The focus value that clears the focus.
     static UView* const kNoFocus;
 
@@ -205,6 +214,12 @@ private:
     bool focusFound(UView* view);
     // The mouse-over view leaves (or keeps the mouse by taking the move).
     bool leaveMouseOver(const FTypes::Point& screenPoint);
+
+    // Shows a cursor in the sink (its data, else its theme id, else the
+    // arrow; the arrow for null).
+    static void showCursor(CmObject* cursor);
+    // Back to the arrow when the view owns the cursor.
+    void resetCursorOf(UView* view);
 
     // Empties the deferred-release list under the queue lock.
     void releaseDeferred();
@@ -223,6 +238,7 @@ private:
         void forgetView(UView* view) override;
         UView* getFocusView() override { return owner.focusView; }
         void setFocusView(UView* view) override { owner.setFocusView(view); }
+        bool setCursor(CmObject* cursor, UView* view) override { return owner.setCursor(cursor, view); }
         void processWindowDrawing() override {}
         void setIdleView(UView* view, bool state) override { owner.setIdleView(view, state); }
         bool isIdlePassRunning() override { return owner.idleGuard; }
@@ -271,6 +287,7 @@ private:
     UView* captureView = nullptr;
     UView* mouseOverView = nullptr;
     UView* cursorView = nullptr;
+    CmObject* currentCursor = nullptr;
     std::vector<UView*> idleViews;
     ViewForgetter viewForgetter{*this};
     IViewPlatformHook* previousViewHook = nullptr;

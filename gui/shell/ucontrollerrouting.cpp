@@ -2,8 +2,10 @@
 // key routing through focus, focus keys, modal and document windows, focus
 // movement, capture, and focus around application activation.
 
+#include "base/object/cmcast.h"
 #include "gui/keys/ukeycode.h"
 #include "gui/shell/ucontroller.h"
+#include "gui/shell/ucursor.h"
 #include "gui/views/uview.h"
 #include "gui/windows/udesktop.h"
 #include "gui/windows/uwindow.h"
@@ -11,6 +13,7 @@
 #include "platform/events/platforminput.h"
 
 UView* const UController::kNoFocus = reinterpret_cast<UView*>(intptr_t(-1));
+CmObject* const UController::kReapplyCursor = reinterpret_cast<CmObject*>(intptr_t(-1));
 
 namespace
 {
@@ -62,12 +65,8 @@ bool UController::leaveMouseOver(const FTypes::Point& screenPoint)
     const FTypes::Point local = toLocal(view, screenPoint);
     if (!view->onMouseLeave(local) && mouseOverView == view && view->onMouseMove(local))
         return true;
-    if (cursorView == view && mouseOverView == view)
-    {
-        cursorView = nullptr;
-        if (!waitCursor)
-            PlatformInput::setCursor(0);
-    }
+    if (mouseOverView == view)
+        resetCursorOf(view);
     if (mouseOverView == view)
         mouseOverView = nullptr;
     return false;
@@ -133,11 +132,8 @@ bool UController::routeMouseMove(const FTypes::Point& screenPoint)
     URect client = target->getClientRect();
     client.right -= 1;
     client.bottom -= 1;
-    if (isInside(client, local) && !waitCursor)
-    {
-        cursorView = nullptr;
-        PlatformInput::setCursor(0);
-    }
+    if (isInside(client, local))
+        setCursor(nullptr, nullptr);
     return true;
 }
 
@@ -453,4 +449,85 @@ void UController::windowClosed(UView* window)
         focusView = nullptr;
     if (inside(mouseOverView))
         mouseOverView = nullptr;
+}
+
+// ----- cursors ------------------------------------------------------------------------------
+
+void UController::showCursor(CmObject* cursor)
+{
+    const UCursor* shown = cursor != nullptr ? cmCast<UCursor>(cursor) : nullptr;
+    if (shown != nullptr && shown->hasData())
+        PlatformInput::setCursor(shown->getDataId());
+    else if (shown != nullptr && shown->getThemeId() != UCursor::kNoTheme)
+        PlatformInput::setCursor(shown->getThemeId());
+    else
+        PlatformInput::setCursor(0);
+}
+
+void UController::resetCursorOf(UView* view)
+{
+    if (view != nullptr && cursorView == view)
+        setCursor(nullptr, nullptr);
+}
+
+bool UController::setCursor(CmObject* cursor, UView* view)
+{
+    const bool reapply = cursor == kReapplyCursor;
+    const bool real = cursor != nullptr && !reapply;
+    // A reference this call takes over and does not keep.
+    const auto drop = [&]
+    {
+        if (real)
+            cursor->release();
+    };
+    UDesktop* desktop = UDesktop::get();
+    if (view != nullptr && desktop != nullptr && cursorView == desktop && view != desktop && (real || reapply))
+    {
+        drop();
+        return true;
+    }
+    if (waitCursor)
+    {
+        if (reapply)
+            PlatformInput::setCursor(kWaitCursorId);
+        drop();
+        // The arrow requested now is what shows when the watch goes; the
+        // watch itself stays.
+        if (cursor == nullptr)
+        {
+            if (CmObject* old = std::exchange(currentCursor, nullptr))
+                old->release();
+            cursorView = view;
+        }
+        return true;
+    }
+    if (real && cursor == currentCursor && view == cursorView)
+    {
+        drop();
+        return true;
+    }
+    if (cursor == nullptr)
+    {
+        PlatformInput::setCursor(0);
+        if (CmObject* old = std::exchange(currentCursor, nullptr))
+            old->release();
+        cursorView = view;
+        return true;
+    }
+    if (reapply)
+    {
+        showCursor(currentCursor);
+        return true;
+    }
+    const UCursor* shown = cmCast<UCursor>(cursor);
+    if (shown == nullptr || (shown->getThemeId() == UCursor::kNoTheme && !shown->hasData()))
+    {
+        drop();
+        return false;
+    }
+    showCursor(cursor);
+    if (CmObject* old = std::exchange(currentCursor, cursor); old != nullptr && old != cursor)
+        old->release();
+    cursorView = view;
+    return true;
 }

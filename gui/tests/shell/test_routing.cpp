@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "base/object/cmref.h"
 #include "gui/keys/ukeycode.h"
 #include "gui/shell/ucontroller.h"
+#include "gui/shell/ucursor.h"
 #include "gui/windows/udesktop.h"
 #include "gui/windows/udocwindow.h"
 #include "platform/events/platforminput.h"
@@ -263,4 +265,65 @@ TEST_F(RoutingTest, ClosingTheFrontDocumentActivatesTheNextOnIdle)
     EXPECT_NE(UWindow::getActiveWindow(), window);
     controller->idle();
     EXPECT_EQ(UWindow::getActiveWindow(), window);
+}
+
+TEST_F(RoutingTest, CursorRulesAndTheWaitCursor)
+{
+    Probe* a = add(window, FTypes::Rect(10, 10, 60, 60), "A");
+    Probe* b = add(window, FTypes::Rect(80, 10, 130, 60), "B");
+    const auto cursor = [](uint16_t theme, int32_t data = 0) { return new UCursor(theme, data); };
+
+    struct Step
+    {
+        const char* name;
+        std::function<bool()> call;
+        bool answer;
+        int32_t shown;
+        UView* owner;
+    };
+    UCursor* kept = cursor(UCursor::kNoTheme, 77);
+    const Step steps[] = {
+        {"theme cursor", [&] { return controller->setCursor(cursor(3), a); }, true, 3, a},
+        {"cursor data", [&] { return controller->setCursor(kept, a); }, true, 77, a},
+        {"the same again", [&] { return controller->setCursor(CmRef<UCursor>::retain(kept).detach(), a); }, true, 77,
+         a},
+        {"neither theme nor data is refused", [&] { return controller->setCursor(cursor(UCursor::kNoTheme), b); },
+         false, 77, a},
+        {"wait cursor on",
+         [&]
+         {
+             controller->setWaitCursor(true);
+             return true;
+         },
+         true, UController::kWaitCursorId, a},
+        {"requests are dropped", [&] { return controller->setCursor(cursor(9), b); }, true, UController::kWaitCursorId,
+         a},
+        {"reapply keeps the watch", [&] { return controller->setCursor(UController::kReapplyCursor, b); }, true,
+         UController::kWaitCursorId, a},
+        {"wait cursor off",
+         [&]
+         {
+             controller->setWaitCursor(false);
+             return true;
+         },
+         true, 77, a},
+        {"arrow for another view", [&] { return controller->setCursor(nullptr, b); }, true, 0, b},
+        {"arrow again", [&] { return controller->setCursor(nullptr, a); }, true, 0, a},
+        {"reapply the arrow", [&] { return controller->setCursor(UController::kReapplyCursor, b); }, true, 0, a},
+        {"the owner leaves: arrow",
+         [&]
+         {
+             controller->setCursor(cursor(5), b);
+             controller->routeMouseMove(screen(b));
+             return controller->routeMouseMove(screen(a));
+         },
+         true, 0, nullptr},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        EXPECT_EQ(step.call(), step.answer);
+        EXPECT_EQ(PlatformInput::getCursor(), step.shown);
+        EXPECT_EQ(controller->getCursorView(), step.owner);
+    }
 }

@@ -299,7 +299,7 @@ void UCarbonEventHandler::dispatchNextEvent()
         retainIdleTimer();
     PlatformEvent next;
     if (PlatformEventLoop::receiveNextEvent({}, 0.05, next) == kPlatformEventNoErr)
-        PlatformEventTarget::dispatcher().send(next);
+        PlatformEventLoop::dispatchEvent(next);
 }
 
 void UCarbonEventHandler::processDrawEvents()
@@ -309,7 +309,7 @@ void UCarbonEventHandler::processDrawEvents()
     PlatformEvent next;
     if (PlatformEventLoop::receiveNextEvent({type("wind", 1), type("wind", 2), type("cntl", 4)}, timeout, next) ==
         kPlatformEventNoErr)
-        PlatformEventTarget::dispatcher().send(next);
+        PlatformEventLoop::dispatchEvent(next);
     lastPumpTime = UController::milliseconds();
 }
 

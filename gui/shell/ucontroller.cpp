@@ -12,6 +12,7 @@
 #include "base/threads/workers/fexception.h"
 #include "gui/alerts/ualert.h"
 #include "gui/drawing/ucolorspace.h"
+#include "gui/keys/modifiernames.h"
 #include "gui/shell/imenurebuild.h"
 #include "gui/shell/ucontrollershell.h"
 #include "gui/shell/utimer.h"
@@ -84,6 +85,8 @@ UController::~UController()
     runTerminators();
     // Parked objects go now: no idle pass will come for them.
     releaseDeferred();
+    if (currentCursor)
+        currentCursor->release();
     if (loopMessenger)
         loopMessenger->leaveLoop();
     if (desktop)
@@ -135,8 +138,13 @@ int32_t UController::removeIdleHandler(IIdleHandler* handler)
 
 void UController::setWaitCursor(bool state)
 {
+    if (state == waitCursor)
+        return;
     waitCursor = state;
-    PlatformInput::setCursor(state ? kWaitCursorId : 0);
+    if (state)
+        PlatformInput::setCursor(kWaitCursorId);
+    else
+        showCursor(currentCursor);
 }
 
 void UController::showCursor(bool state)
@@ -334,6 +342,16 @@ void UController::ViewForgetter::forgetView(UView* view)
     owner.setIdleView(view, false);
     if (owner.modalWindow == view)
         owner.modalWindow = nullptr;
+    // Routing must never reach a view that is gone.
+    if (owner.mouseOverView == view)
+        owner.mouseOverView = nullptr;
+    owner.resetCursorOf(view);
+    if (owner.focusView == view)
+        owner.focusView = nullptr;
+    if (owner.savedFocusView == view)
+        owner.savedFocusView = nullptr;
+    if (owner.captureView == view)
+        owner.captureView = nullptr;
 }
 
 bool UController::setIdleSuspended(bool state)
@@ -413,4 +431,17 @@ UController::MouseMoveRoute UController::setMouseMoveRoute(MouseMoveRoute route)
 UController::WindowActivation UController::setWindowActivation(WindowActivation activation)
 {
     return std::exchange(windowActivation, activation);
+}
+
+int32_t UController::parseModifiers(const char* text)
+{
+    return modifiernames::read(text);
+}
+
+const char* UController::modifiersToText(int32_t bits)
+{
+    static FTypes::String text;
+    modifiernames::getNames(uint8_t(bits), text);
+    // An empty string may hold no buffer; callers always get a text.
+    return text.text() != nullptr ? text.text() : "";
 }

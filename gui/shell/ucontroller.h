@@ -34,6 +34,7 @@ class IMenuRebuild;
 class UColorSpace;
 class UDesktop;
 class UTimer;
+class UKeyCode;
 class UView;
 
 class UController : public CmObject, public IPlatform2
@@ -88,6 +89,15 @@ public:
 
     static constexpr int32_t kWaitCursorId = 4;
 
+    // Modifier bits (1 Shift, 2 Option, 4 Command, 8 Control) of the words a
+    // text contains anywhere: "Shift"; "Alt" or "Option"; "Ctrl" or
+    // "Command"; "Meta" or "Control" (case-sensitive).
+    static int32_t parseModifiers(const char* text);
+    // The names of the bits set, in the order Shift, Command, Option,
+    // Control, joined by "+". The text lives in one process-wide buffer that
+    // the next call overwrites.
+    static const char* modifiersToText(int32_t bits);
+
     // ----- the idle pass ----------------------------------------------------------
     // Returns 1. See the source for the order of its steps.
     int32_t idle();
@@ -137,6 +147,8 @@ public:
     UView* getModalWindow() const { return modalWindow; }
     void setModalWindow(UView* window) { modalWindow = window; }
     const FTypes::Point& getLastMousePosition() const { return lastMousePosition; }
+    // The event layer records the pointer of each mouse event it reads.
+    void setLastMousePosition(const FTypes::Point& where) { lastMousePosition = where; }
     // The next idle pass makes the front window of the plane active.
     void setPendingActivation(int32_t plane);
     int32_t getMode() const { return mode; }
@@ -145,10 +157,70 @@ public:
     uint32_t getNextIdleTime() const { return nextIdleTime; }
     void setNextIdleTime(uint32_t time) { nextIdleTime = time; }
 
+    // ----- input routing (gui/shell/ucontrollerrouting.cpp) ------------------------------
+    // Screen points in global pixels; each answers whether the event was
+    // taken.
+    bool routeMouseMove(const FTypes::Point& screenPoint);
+    bool routeMouseDown(const FTypes::Point& screenPoint);
+    bool routeMouseUp(const FTypes::Point& screenPoint);
+    bool routeKeyDown(const UKeyCode& key);
+    bool routeKeyUp(const UKeyCode& key);
+    // Tab and arrow keys without Option, Command or Control move the focus.
+    bool handleFocusKey(const UKeyCode& key);
+    bool moveFocus(bool forward, bool withinGroup);
+    void setKeyModifiers(int32_t bits) { keyModifiers = bits; }
+
+    UView* getFocusView() const { return focusView; }
+    UView* getSavedFocusView() const { return savedFocusView; }
+    // Null does nothing; kNoFocus clears the focus (and the capture view when
+    // it is the same) without telling the view; a view in a window becomes
+    // that window's key view and takes the focus.
+    void setFocusView(UView* view);
+    // Moves the keyboard focus into the window's key view.
+    void activateWindow(UView* window);
+    void setCaptureView(UView* view);
+    UView* getCaptureView() const { return captureView; }
+    // Clears the capture view (telling it lost the focus) when window is
+    // null or the capture view's window.
+    void releaseCapture(UView* window);
+    UView* getMouseOverView() const { return mouseOverView; }
+    void saveFocus();
+    void restoreFocus();
+    // The window leaves its plane; the next idle pass activates that plane's
+    // new front window. The focus and mouse-over view inside it are cleared.
+    void windowClosed(UView* window);
+    void setApplicationActive(bool active);
+
+    // Makes a cursor current on behalf of a view, taking over the caller's
+    // reference to a real cursor (kept as the current cursor or released).
+    // Null is the arrow; kReapplyCursor shows the current cursor again. While
+    // the wait cursor shows, requests are dropped and the watch stays.
+    bool setCursor(CmObject* cursor, UView* view);
+    CmObject* getCurrentCursor() const { return currentCursor; }
+    UView* getCursorView() const { return cursorView; }
+    static CmObject* const kReapplyCursor;
+
+    // The focus value that clears the focus.
+    static UView* const kNoFocus;
+
     static MouseMoveRoute setMouseMoveRoute(MouseMoveRoute route);
     static WindowActivation setWindowActivation(WindowActivation activation);
 
 private:
+    // Offers a modifier key to the deepest view under the pointer in the
+    // front document window and its ancestors.
+    bool offerModifierKey(const UKeyCode& key, bool down);
+    // Focuses a found view (kNoFocus clears); false when it already has it.
+    bool focusFound(UView* view);
+    // The mouse-over view leaves (or keeps the mouse by taking the move).
+    bool leaveMouseOver(const FTypes::Point& screenPoint);
+
+    // Shows a cursor in the sink (its data, else its theme id, else the
+    // arrow; the arrow for null).
+    static void showCursor(CmObject* cursor);
+    // Back to the arrow when the view owns the cursor.
+    void resetCursorOf(UView* view);
+
     // Empties the deferred-release list under the queue lock.
     void releaseDeferred();
     void deliverPostedAndDeferred();
@@ -164,7 +236,9 @@ private:
     public:
         explicit ViewForgetter(UController& owner) : owner(owner) {}
         void forgetView(UView* view) override;
-        UView* getFocusView() override { return nullptr; }
+        UView* getFocusView() override { return owner.focusView; }
+        void setFocusView(UView* view) override { owner.setFocusView(view); }
+        bool setCursor(CmObject* cursor, UView* view) override { return owner.setCursor(cursor, view); }
         void processWindowDrawing() override {}
         void setIdleView(UView* view, bool state) override { owner.setIdleView(view, state); }
         bool isIdlePassRunning() override { return owner.idleGuard; }
@@ -182,6 +256,7 @@ private:
         UView* getModalWindow() override { return owner.modalWindow; }
         bool setMouseTracking(bool state) override { return std::exchange(owner.mouseTracking, state); }
         bool isMouseTracking() override { return owner.mouseTracking; }
+        void windowClosed(UView* window) override { owner.windowClosed(window); }
 
     private:
         UController& owner;
@@ -207,6 +282,12 @@ private:
     uint32_t nextIdleTime = 0;
     int32_t unknownExceptionAlerts = 0;
     FTypes::Point lastMousePosition;
+    UView* focusView = nullptr;
+    UView* savedFocusView = nullptr;
+    UView* captureView = nullptr;
+    UView* mouseOverView = nullptr;
+    UView* cursorView = nullptr;
+    CmObject* currentCursor = nullptr;
     std::vector<UView*> idleViews;
     ViewForgetter viewForgetter{*this};
     IViewPlatformHook* previousViewHook = nullptr;

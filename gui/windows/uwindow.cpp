@@ -539,6 +539,8 @@ void UWindow::dispose()
         onLostFocus();
     }
     // Out of its plane, the active-window record and the focus.
+    if (IWindowPlatformHook* windowPlatform = UWindowHooks::get().platform)
+        windowPlatform->windowClosed(this);
     if (UDesktop* desktop = UDesktop::get())
         if (UWindowPlane* plane = desktop->findPlaneOf(this))
             plane->removeChild(this);

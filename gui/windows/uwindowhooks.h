@@ -40,6 +40,9 @@ public:
     // Sets the flag; returns its previous value.
     virtual bool setMouseTracking(bool state) = 0;
     virtual bool isMouseTracking() = 0;
+    // The window is being disposed: it leaves its plane, and the controller
+    // forgets the focus and the mouse-over view inside it.
+    virtual void windowClosed(UView* window) { (void)window; }
 };
 
 // Everything else is one call each.

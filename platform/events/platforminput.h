@@ -21,6 +21,9 @@ struct PlatformInputState
     int32_t y = 0;
     // The user asked to cancel (Command-period or Escape held).
     bool userCancel = false;
+    // The longest pause between the clicks of a double click, in ticks of
+    // 1/60 s.
+    uint32_t doubleClickTicks = 30;
 };
 
 class PlatformInput

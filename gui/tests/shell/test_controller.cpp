@@ -460,3 +460,29 @@ TEST_F(ControllerTest, ASecondStartInOneProcessBeginsClean)
     EXPECT_EQ(receiver.ticks.size(), 1u);
     controller->removeIdleReceiver(&receiver);
 }
+
+TEST(ControllerModifierTexts, ParseAndFormat)
+{
+    struct ParseCase
+    {
+        const char* text;
+        int32_t bits;
+    };
+    const ParseCase parses[] = {
+        {"Ctrl+Alt", 6}, {"Shift", 1}, {"Option+Command", 6}, {"Meta", 8}, {"Control+Shift", 9},
+        {"shift", 0},    {"", 0},      {nullptr, 0},
+    };
+    for (const ParseCase& c : parses)
+        EXPECT_EQ(UController::parseModifiers(c.text), c.bits) << (c.text ? c.text : "(null)");
+
+    struct TextCase
+    {
+        int32_t bits;
+        const char* text;
+    };
+    const TextCase texts[] = {
+        {7, "Shift+Command+Option"}, {0, ""}, {8, "Control"}, {15, "Shift+Command+Option+Control"}, {2, "Option"},
+    };
+    for (const TextCase& c : texts)
+        EXPECT_STREQ(UController::modifiersToText(c.bits), c.text) << c.bits;
+}

@@ -1,0 +1,330 @@
+#include "gui/events/ucarboneventhandler.h"
+
+#include <utility>
+#include <vector>
+
+#include "gui/events/ukeytranslation.h"
+#include "gui/keys/ukeycode.h"
+#include "gui/shell/ucontroller.h"
+#include "gui/views/uscreen.h"
+#include "gui/views/uview.h"
+#include "platform/events/platformeventloop.h"
+#include "platform/events/platforminput.h"
+
+bool UCarbonEventHandler::inIdleTimer = false;
+
+namespace
+{
+
+constexpr PlatformEventType type(const char (&eventClass)[5], uint32_t kind)
+{
+    return {platformFourCC(eventClass), kind};
+}
+
+}  // namespace
+
+UCarbonEventHandler::UCarbonEventHandler()
+{
+    // The targets and the event loop must outlive this object, which removes
+    // its handler and timer from them when it goes: make them first.
+    PlatformEventTarget::application();
+    PlatformEventTarget::dispatcher();
+    PlatformEventLoop::countTimers();
+}
+
+UCarbonEventHandler::~UCarbonEventHandler()
+{
+    if (idleTimerUseCount > 0)
+        releaseIdleTimer();
+    if (applicationHandler != 0)
+        PlatformEventTarget::application().removeHandler(applicationHandler);
+}
+
+UCarbonEventHandler* UCarbonEventHandler::get()
+{
+    static UCarbonEventHandler instance;
+    return &instance;
+}
+
+void UCarbonEventHandler::installApplicationHandlers()
+{
+    if (applicationHandler != 0)
+        return;
+    UController* controller = UController::get();
+    if (controller != nullptr && controller->getMode() != UController::kPluginMode)
+    {
+        const std::vector<PlatformEventType> applicationTypes = {
+            type("menu", 4), type("appl", 1), type("appl", 2), type("appl", 3), type("menu", 1),
+            type("menu", 2), type("menu", 7), type("mous", 1), type("mous", 2), type("mous", 5),
+            type("mous", 6), type("cmds", 1), type("vol ", 1), type("vol ", 2), type("eppc", 1),
+        };
+        applicationHandler =
+            PlatformEventTarget::application().installHandler(onApplicationEvent, applicationTypes, this);
+        dispatcherHandler = PlatformEventTarget::dispatcher().installHandler(
+            onApplicationEvent, {type("keyb", 1), type("keyb", 2), type("keyb", 3), type("keyb", 4)}, this);
+        return;
+    }
+    applicationHandler = PlatformEventTarget::application().installHandler(
+        onApplicationEvent, {type("mous", 6), type("vol ", 1), type("vol ", 2)}, this);
+}
+
+void UCarbonEventHandler::removeAllHandlers()
+{
+    if (applicationHandler != 0)
+        PlatformEventTarget::application().removeHandler(applicationHandler);
+    if (dispatcherHandler != 0)
+        PlatformEventTarget::dispatcher().removeHandler(dispatcherHandler);
+    applicationHandler = 0;
+    dispatcherHandler = 0;
+
+    std::lock_guard<std::recursive_mutex> guard(useCountLock);
+    if (idleTimerUseCount != 0)
+    {
+        idleTimerUseCount = 0;
+        PlatformEventLoop::removeTimer(idleTimer);
+        idleTimer = 0;
+    }
+}
+
+void UCarbonEventHandler::retainIdleTimer()
+{
+    std::lock_guard<std::recursive_mutex> guard(useCountLock);
+    if (idleTimerUseCount++ == 0)
+        idleTimer = PlatformEventLoop::installTimer(kIdleInterval, kIdleInterval, onIdleTimer, this);
+}
+
+void UCarbonEventHandler::releaseIdleTimer()
+{
+    std::lock_guard<std::recursive_mutex> guard(useCountLock);
+    // An unbalanced release leaves the count at 0 instead of going negative,
+    // which would keep the next retain from installing the timer.
+    if (idleTimerUseCount <= 0)
+        return;
+    if (idleTimerUseCount-- == 1)
+    {
+        PlatformEventLoop::removeTimer(idleTimer);
+        idleTimer = 0;
+    }
+}
+
+void UCarbonEventHandler::onIdleTimer(uint64_t, void*)
+{
+    UController* controller = UController::get();
+    if (controller == nullptr)
+        return;
+    inIdleTimer = true;
+    controller->idle();
+    inIdleTimer = false;
+    UScreen::flushIdleScreens();
+}
+
+int32_t UCarbonEventHandler::onApplicationEvent(PlatformHandlerCall& call, PlatformEvent& event, void* userData)
+{
+    auto* self = static_cast<UCarbonEventHandler*>(userData);
+    self->currentEvent = &event;
+    UController* controller = UController::get();
+    const uint32_t eventClass = event.getClass();
+    const uint32_t kind = event.getKind();
+    if (eventClass == platformFourCC("appl") && controller != nullptr && (kind == 1 || kind == 2))
+    {
+        // Active: the application tracks the mouse itself no longer.
+        controller->setMouseTracking(kind == 2);
+        return kPlatformEventNotHandled;
+    }
+    if (eventClass == platformFourCC("menu"))
+    {
+        if (kind == 1)
+            self->retainIdleTimer();
+        else if (kind == 2)
+            self->releaseIdleTimer();
+        else if (kind == 7)
+            return kMenuItemNotFound;
+        return kPlatformEventNotHandled;
+    }
+    if (eventClass == platformFourCC("keyb"))
+    {
+        int32_t answer = call.callNext(event);
+        if (answer != kPlatformEventNotHandled)
+            return answer;
+        if (controller != nullptr)
+            self->handleKeyboardEvent(event, kind, answer);
+        return answer;
+    }
+    if (eventClass == platformFourCC("vol "))
+        return kPlatformEventNoErr;
+    return kPlatformEventNotHandled;
+}
+
+void UCarbonEventHandler::handleKeyboardEvent(PlatformEvent& event, uint32_t kind, int32_t& answer)
+{
+    currentEvent = &event;
+    UController* controller = UController::get();
+    if (controller == nullptr)
+        return;
+    const uint8_t modifiers =
+        ukeytranslation::convertKeyModifiers(event.get<uint32_t>(kKeyModifiersParam, kUInt32Type));
+    if (kind == 4)
+    {
+        const uint8_t previous = uint8_t(controller->getKeyModifiers());
+        controller->setKeyModifiers(modifiers);
+        // Control only changes the bits; the others are keys of their own.
+        static constexpr struct
+        {
+            uint8_t bit;
+            uint8_t key;
+        } kModifierKeys[] = {{UKeyCode::kShift, ukeytranslation::kShiftKey},
+                             {UKeyCode::kOption, ukeytranslation::kOptionKey},
+                             {UKeyCode::kCommand, ukeytranslation::kCommandKey}};
+        for (const auto& modifierKey : kModifierKeys)
+        {
+            const bool was = (previous & modifierKey.bit) != 0;
+            const bool is = (modifiers & modifierKey.bit) != 0;
+            if (was == is)
+                continue;
+            const UKeyCode stroke(0, modifierKey.key, modifiers);
+            if (is ? controller->routeKeyDown(stroke) : controller->routeKeyUp(stroke))
+                answer = kPlatformEventNoErr;
+        }
+        return;
+    }
+    if (kind < 1 || kind > 3)
+        return;
+    controller->setKeyModifiers(modifiers);
+    uint16_t character = 0;
+    uint16_t virtualKey = 0;
+    if (!translateKey(event.get<uint8_t>(kKeyCharParam, kCharType),
+                      uint16_t(event.get<uint32_t>(kKeyCodeParam, kUInt32Type)), character, virtualKey))
+        return;
+    const UKeyCode stroke(char(character), uint8_t(virtualKey), modifiers);
+    if (kind == 3 ? controller->routeKeyUp(stroke) : controller->routeKeyDown(stroke))
+        answer = kPlatformEventNoErr;
+}
+
+// ----- mouse state and waiting loops ---------------------------------------------------------
+
+void UCarbonEventHandler::readMouseEvent(const PlatformEvent& event, bool clearButtons, FTypes::Point& where)
+{
+    currentEvent = &event;
+    const HIPoint location = event.get<HIPoint>(kMouseLocationParam, kPointType, HIPoint{0.0f, 0.0f});
+    where = FTypes::Point(int32_t(location.x), int32_t(location.y));
+    const uint8_t modifiers =
+        ukeytranslation::convertKeyModifiers(event.get<uint32_t>(kKeyModifiersParam, kUInt32Type));
+    UController* controller = UController::get();
+    if (controller != nullptr)
+    {
+        controller->setLastMousePosition(where);
+        controller->setKeyModifiers(modifiers);
+    }
+    if (clearButtons)
+        eventMouseButtons = 0;
+    eventMouseButtons |=
+        ukeytranslation::convertMouseButton(event.get<uint16_t>(kMouseButtonParam, kMouseButtonType), modifiers);
+    // A missing click count keeps the previous one.
+    clickCount = int32_t(event.get<uint32_t>(kClickCountParam, kUInt32Type, uint32_t(clickCount)));
+}
+
+bool UCarbonEventHandler::waitForDrag()
+{
+    const uint32_t start = UController::milliseconds();
+    if ((PlatformInput::get().buttons & ukeytranslation::kLeftButton) == 0)
+        return false;
+    const PlatformEventType mouseUp = type("mous", 2);
+    const PlatformEventType mouseDown = type("mous", 1);
+    const PlatformEventType mouseDragged = type("mous", 6);
+    for (;;)
+    {
+        // Under the manual clock a wait without deadline gives up after the
+        // event loop's iteration limit instead of hanging.
+        PlatformEvent next;
+        if (PlatformEventLoop::receiveNextEvent({mouseUp, mouseDown, mouseDragged}, PlatformEventLoop::kForever, next,
+                                                false) != kPlatformEventNoErr)
+            return false;
+        if (!next.is(mouseDragged))
+            return false;
+        if (dragDelay < 1 || UController::milliseconds() - start > uint32_t(dragDelay))
+            return true;
+        PlatformEventLoop::receiveNextEvent({mouseDragged}, 0.0, next, true);
+    }
+}
+
+int32_t UCarbonEventHandler::waitForSecondClick(int32_t count)
+{
+    if (count != 1)
+        return count;
+    const double timeout = double(PlatformInput::get().doubleClickTicks) / 60.0;
+    PlatformEvent next;
+    if (PlatformEventLoop::receiveNextEvent({type("mous", 2), type("mous", 6)}, timeout, next, false) !=
+            kPlatformEventNoErr ||
+        !next.is(type("mous", 2)))
+        return count;
+    if (PlatformEventLoop::receiveNextEvent({type("mous", 1), type("mous", 5)}, timeout, next, false) !=
+            kPlatformEventNoErr ||
+        !next.is(type("mous", 1)) || (next.get<uint16_t>(kMouseButtonParam, kMouseButtonType) & 1) == 0)
+        return count;
+    PlatformEventLoop::receiveNextEvent({type("mous", 1)}, 0.0, next, true);
+    return count + 1;
+}
+
+bool UCarbonEventHandler::waitForKeyRelease(const UKeyCode& stroke)
+{
+    retainIdleTimer();
+    const auto upper = [](uint16_t c) { return c >= 'a' && c <= 'z' ? uint16_t(c - 'a' + 'A') : c; };
+    for (;;)
+    {
+        PlatformEvent next;
+        if (PlatformEventLoop::receiveNextEvent({type("keyb", 3), type("keyb", 2)}, PlatformEventLoop::kForever,
+                                                next) != kPlatformEventNoErr)
+            break;
+        if (next.getKind() == 2)
+        {
+            PlatformEventLoop::flushEvents({type("keyb", 2)});
+            continue;
+        }
+        uint16_t character = 0;
+        uint16_t virtualKey = 0;
+        if (!translateKey(next.get<uint8_t>(kKeyCharParam, kCharType),
+                          uint16_t(next.get<uint32_t>(kKeyCodeParam, kUInt32Type)), character, virtualKey))
+            break;
+        if ((virtualKey != 0 && virtualKey == stroke.virtualKey) ||
+            upper(character) == upper(uint16_t(uint8_t(stroke.character))))
+            break;
+    }
+    releaseIdleTimer();
+    return true;
+}
+
+void UCarbonEventHandler::dispatchNextEvent()
+{
+    if (std::exchange(firstDispatch, false))
+        retainIdleTimer();
+    PlatformEvent next;
+    if (PlatformEventLoop::receiveNextEvent({}, 0.05, next) == kPlatformEventNoErr)
+        PlatformEventLoop::dispatchEvent(next);
+}
+
+void UCarbonEventHandler::processDrawEvents()
+{
+    const uint32_t now = UController::milliseconds();
+    const double timeout = now - lastPumpTime < 10 ? 0.01 : 0.0005;
+    PlatformEvent next;
+    if (PlatformEventLoop::receiveNextEvent({type("wind", 1), type("wind", 2), type("cntl", 4)}, timeout, next) ==
+        kPlatformEventNoErr)
+        PlatformEventLoop::dispatchEvent(next);
+    lastPumpTime = UController::milliseconds();
+}
+
+bool UCarbonEventHandler::hasPendingEvents() const
+{
+    return PlatformEventLoop::hasEvents();
+}
+
+FTypes::Point& UCarbonEventHandler::getMousePosition(FTypes::Point& point, UView* window)
+{
+    const PlatformInputState input = PlatformInput::get();
+    point = FTypes::Point(input.x, input.y);
+    if (UController* controller = UController::get())
+        controller->setLastMousePosition(point);
+    if (window != nullptr)
+        window->screenToLocal(point);
+    return point;
+}

@@ -1,0 +1,140 @@
+#pragma once
+// UCarbonEventHandler: where the window system's events enter the toolkit.
+// One process-wide object installs the application handler (and, for a
+// stand-alone application, the dispatcher's keyboard handler) and owns the
+// one shared idle timer that drives the controller's idle pass every 0.04 s
+// for every window and plug-in instance of the process.
+//
+// The idle timer is use-counted: the first retain installs it, the last
+// release removes it, so it is installed exactly once however many clients
+// (menu tracking, window moves, drags, alerts) need it at the same time.
+// Main thread only; the use count is guarded by a recursive lock so that a
+// timer callback that retains on the same thread cannot deadlock.
+
+#include <cstdint>
+#include <mutex>
+
+#include "base/geometry/ftypespoint.h"
+#include "platform/events/platformeventtarget.h"
+
+class UKeyCode;
+class UView;
+
+class UCarbonEventHandler
+{
+public:
+    static constexpr double kIdleInterval = 0.04;
+    // The window-system answer to a menu key the toolkit leaves alone.
+    static constexpr int32_t kMenuItemNotFound = -5622;
+
+    UCarbonEventHandler();
+    ~UCarbonEventHandler();
+    UCarbonEventHandler(const UCarbonEventHandler&) = delete;
+    UCarbonEventHandler& operator=(const UCarbonEventHandler&) = delete;
+
+    // The process-wide handler, made on first use and kept until exit.
+    static UCarbonEventHandler* get();
+
+    // Installs the application handler once: for a stand-alone controller
+    // the full set of application events plus the dispatcher's raw keys;
+    // hosted as a plug-in (or without controller) only mouse-dragged and the
+    // two volume events, and no dispatcher handler, so keys reach the toolkit
+    // only through its window handlers.
+    void installApplicationHandlers();
+    // Removes both handlers and, when the idle timer is in use, forces its
+    // use count to 0 and removes it.
+    void removeAllHandlers();
+    bool hasApplicationHandler() const { return applicationHandler != 0; }
+    bool hasDispatcherHandler() const { return dispatcherHandler != 0; }
+
+    // Raw key events: kinds 1 down, 2 repeat, 3 up, 4 modifiers changed.
+    // Parameters: "kchr" (type "TEXT", one byte) the character code, "kcod"
+    // and "kmod" (type "magn", 32-bit) the Mac key code and modifier flags.
+    static constexpr uint32_t kKeyCharParam = platformFourCC("kchr");
+    static constexpr uint32_t kKeyCodeParam = platformFourCC("kcod");
+    static constexpr uint32_t kKeyModifiersParam = platformFourCC("kmod");
+    static constexpr uint32_t kCharType = platformFourCC("TEXT");
+    static constexpr uint32_t kUInt32Type = platformFourCC("magn");
+
+    // The keyboard path the window handlers and the dispatcher share: keys
+    // go to the controller's key routing, a modifier change becomes key
+    // strokes of the Shift, Option and Command keys. answer becomes noErr
+    // when the controller took the key; it is left alone otherwise.
+    void handleKeyboardEvent(PlatformEvent& event, uint32_t kind, int32_t& answer);
+
+    // Mouse events: "mloc" (type "hipt", two floats) the global position,
+    // "mbtn" (type "mbtn", 16-bit) the button number, "ccnt" (type "magn")
+    // the click count, and the modifier flags as for keys.
+    static constexpr uint32_t kMouseLocationParam = platformFourCC("mloc");
+    static constexpr uint32_t kPointType = platformFourCC("hipt");
+    static constexpr uint32_t kMouseButtonParam = platformFourCC("mbtn");
+    static constexpr uint32_t kMouseButtonType = platformFourCC("mbtn");
+    static constexpr uint32_t kClickCountParam = platformFourCC("ccnt");
+    // The drag delay when no preference says otherwise, in milliseconds.
+    static constexpr int32_t kDefaultDragDelay = 200;
+
+    struct HIPoint
+    {
+        float x;
+        float y;
+    };
+
+    // Reads a mouse event's position (truncated toward zero; it becomes the
+    // controller's last mouse position), modifiers (stored in the
+    // controller) and button (added to the event mouse buttons; a
+    // control-click of button 1 is the secondary button). With clearButtons
+    // the event buttons start empty.
+    void readMouseEvent(const PlatformEvent& event, bool clearButtons, FTypes::Point& where);
+    uint16_t getEventMouseButtons() const { return eventMouseButtons; }
+    int32_t getClickCount() const { return clickCount; }
+
+    // True when the primary button is down and the pointer is dragged for
+    // longer than the drag delay; false when the button is released or
+    // pressed again first.
+    bool waitForDrag();
+    void setDragDelay(int32_t milliseconds) { dragDelay = milliseconds; }
+    // A first click (count 1) becomes 2 when the button goes up and down
+    // again within the double-click time each; the second press is taken
+    // from the queue. Any other count is answered at once.
+    int32_t waitForSecondClick(int32_t clickCount);
+    // Waits for the key of the stroke to go up, discarding key repeats; the
+    // idle timer runs meanwhile.
+    bool waitForKeyRelease(const UKeyCode& stroke);
+    // One event-loop step: the first call retains the idle timer for good;
+    // then the next event within 0.05 s goes to the dispatcher.
+    void dispatchNextEvent();
+    // Sends the next pending drawing event to the dispatcher, waiting at most
+    // 10 ms when called back to back and 0.5 ms otherwise.
+    void processDrawEvents();
+    bool hasPendingEvents() const;
+    // point <- the global pointer (recorded as the last mouse position), in
+    // the window's local coordinates when a window is given.
+    FTypes::Point& getMousePosition(FTypes::Point& point, UView* window);
+
+    void retainIdleTimer();
+    void releaseIdleTimer();
+    int32_t getIdleTimerUseCount() const { return idleTimerUseCount; }
+    bool isIdleTimerInstalled() const { return idleTimer != 0; }
+    static bool isInIdleTimer() { return inIdleTimer; }
+
+    // The event any handler of this object is processing (kept after it).
+    const PlatformEvent* getCurrentEvent() const { return currentEvent; }
+
+private:
+    static int32_t onApplicationEvent(PlatformHandlerCall& call, PlatformEvent& event, void* userData);
+    static void onIdleTimer(uint64_t timerRef, void* userData);
+
+    int32_t dragDelay = kDefaultDragDelay;
+    uint16_t eventMouseButtons = 0;
+    int32_t clickCount = 0;
+    uint32_t lastPumpTime = 0;
+    bool firstDispatch = true;
+    uint64_t applicationHandler = 0;
+    uint64_t dispatcherHandler = 0;
+    uint64_t idleTimer = 0;
+    int32_t idleTimerUseCount = 0;
+    std::recursive_mutex useCountLock;
+    const PlatformEvent* currentEvent = nullptr;
+
+    static bool inIdleTimer;
+};

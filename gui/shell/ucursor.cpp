@@ -1,0 +1,3 @@
+#include "gui/shell/ucursor.h"
+
+CM_DEFINE_CLASS_RECORD(UCursor, CmObject, nullptr, 0)

@@ -1,0 +1,329 @@
+// The controller's input routing on real document windows: the mouse-over
+// view with enter and leave, key routing and capture, focus keys and focus
+// movement, focus around application activation, and destroyed views.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/object/cmref.h"
+#include "gui/keys/ukeycode.h"
+#include "gui/shell/ucontroller.h"
+#include "gui/shell/ucursor.h"
+#include "gui/windows/udesktop.h"
+#include "gui/windows/udocwindow.h"
+#include "platform/events/platforminput.h"
+#include "platform/windows/platformscreens.h"
+
+namespace
+{
+
+// Logs the input it gets as "<name>:<event>" and answers as configured.
+class Probe : public UView
+{
+public:
+    Probe(const FTypes::Rect& frame, const char* tag, std::vector<std::string>& log, bool control = false)
+        : UView(frame), tag(tag), log(log), control(control)
+    {
+        setWantsFocus(true);
+    }
+    bool isKindOf(const char* name) const override
+    {
+        return (control && CmObject::isSameName("UControl", name)) || UView::isKindOf(name);
+    }
+    bool onMouseEnter(const FTypes::Point&) override { return note("enter", takesEnter); }
+    bool onMouseLeave(const FTypes::Point&) override { return note("leave", takesLeave); }
+    bool onMouseMove(const FTypes::Point&) override { return note("move", takesMove); }
+    bool onKeyDown(const UKeyCode&) override { return note("key", takesKey); }
+    void onFocus() override { note("focus", true); }
+    void onLostFocus() override { note("lost", true); }
+
+    bool takesEnter = true;
+    bool takesLeave = true;
+    bool takesMove = true;
+    bool takesKey = false;
+
+private:
+    bool note(const char* event, bool answer)
+    {
+        log.push_back(tag + ":" + event);
+        return answer;
+    }
+    std::string tag;
+    std::vector<std::string>& log;
+    bool control;
+};
+
+class RoutingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PlatformScreens::set({{{0, 0, 1024, 768}, {}}}, 22);
+        controller = new UController;
+        window = new UDocWindow(FTypes::Rect(100, 100, 400, 300), 0, "doc");
+        window->show();
+        window->setDeferDrawing(false);
+    }
+    void TearDown() override
+    {
+        window->dispose();
+        delete controller;
+    }
+    // The screen point of a view's local point.
+    static FTypes::Point screen(UView* view, int32_t x = 5, int32_t y = 5)
+    {
+        FTypes::Point point(x, y);
+        return view->localToScreen(point);
+    }
+    Probe* add(UView* parent, const FTypes::Rect& frame, const char* tag, bool control = false)
+    {
+        Probe* probe = new Probe(frame, tag, log, control);
+        parent->addChild(probe);
+        return probe;
+    }
+
+    PlatformScreens::Scope screens;
+    PlatformInput::Scope input;
+    UController* controller = nullptr;
+    UDocWindow* window = nullptr;
+    std::vector<std::string> log;
+};
+
+TEST_F(RoutingTest, MouseMovesEnterAndLeaveSiblings)
+{
+    Probe* a = add(window, FTypes::Rect(10, 10, 60, 60), "A");
+    Probe* b = add(window, FTypes::Rect(80, 10, 130, 60), "B");
+
+    EXPECT_TRUE(controller->routeMouseMove(screen(a)));
+    EXPECT_EQ(controller->getMouseOverView(), a);
+    EXPECT_TRUE(controller->routeMouseMove(screen(a, 6, 6)));
+    EXPECT_EQ(log, (std::vector<std::string>{"A:enter", "A:move"}));
+
+    log.clear();
+    EXPECT_TRUE(controller->routeMouseMove(screen(b)));
+    EXPECT_EQ(log, (std::vector<std::string>{"A:leave", "B:enter"}));
+    EXPECT_EQ(controller->getMouseOverView(), b);
+
+    // B refuses the leave but takes the move: it keeps the mouse.
+    b->takesLeave = false;
+    log.clear();
+    EXPECT_TRUE(controller->routeMouseMove(screen(a)));
+    EXPECT_EQ(log, (std::vector<std::string>{"B:leave", "B:move"}));
+    EXPECT_EQ(controller->getMouseOverView(), b);
+
+    // Refusing both, B lets go and A is entered.
+    b->takesMove = false;
+    log.clear();
+    EXPECT_TRUE(controller->routeMouseMove(screen(a)));
+    EXPECT_EQ(log, (std::vector<std::string>{"B:leave", "B:move", "A:enter"}));
+    EXPECT_EQ(controller->getMouseOverView(), a);
+
+    // Outside every window: nothing to enter.
+    log.clear();
+    EXPECT_FALSE(controller->routeMouseMove(FTypes::Point(900, 700)));
+    EXPECT_EQ(log, (std::vector<std::string>{"A:leave"}));
+    EXPECT_EQ(controller->getMouseOverView(), nullptr);
+
+    // A tracking view keeps the routing away.
+    controller->setMouseTracking(true);
+    log.clear();
+    EXPECT_TRUE(controller->routeMouseMove(screen(b)));
+    EXPECT_TRUE(log.empty());
+    controller->setMouseTracking(false);
+}
+
+TEST_F(RoutingTest, FocusKeysMoveTheFocus)
+{
+    Probe* first = add(window, FTypes::Rect(10, 10, 60, 60), "1");
+    Probe* group = add(window, FTypes::Rect(70, 10, 250, 100), "G");
+    group->setWantsFocus(false);
+    Probe* left = add(group, FTypes::Rect(0, 0, 50, 50), "L", true);
+    Probe* right = add(group, FTypes::Rect(60, 0, 110, 50), "R", true);
+    Probe* last = add(window, FTypes::Rect(10, 120, 60, 160), "2");
+
+    struct Step
+    {
+        const char* name;
+        UKeyCode key;
+        bool handled;
+        Probe* focus;
+    };
+    const Step steps[] = {
+        {"Tab from nothing", UKeyCode(0, 2), true, first},
+        {"Tab", UKeyCode(0, 2), true, left},
+        {"Tab", UKeyCode(0, 2), true, right},
+        {"Right arrow wraps in the group", UKeyCode(0, 13), true, left},
+        {"Left arrow wraps back", UKeyCode(0, 11), true, right},
+        {"Tab leaves the group", UKeyCode(0, 2), true, last},
+        {"Tab wraps in the window", UKeyCode(0, 2), true, first},
+        {"arrows move only a control", UKeyCode(0, 13), false, first},
+        {"Shift-Tab goes back", UKeyCode(0, 2, UKeyCode::kShift), true, last},
+        {"Shift-Tab", UKeyCode(0, 2, UKeyCode::kShift), true, right},
+        {"Command-Tab is no focus key", UKeyCode(0, 2, UKeyCode::kCommand), false, right},
+        {"Control-Tab is no focus key", UKeyCode(0, 2, UKeyCode::kControl), false, right},
+        {"a letter is no focus key", UKeyCode('a', 0x91), false, right},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        EXPECT_EQ(controller->routeKeyDown(step.key), step.handled);
+        EXPECT_EQ(controller->getFocusView(), step.focus);
+    }
+    EXPECT_EQ(window->getKeyView(), right);
+
+    // The old focus lost it, the new one got it.
+    log.clear();
+    controller->routeKeyDown(UKeyCode(0, 2));
+    EXPECT_EQ(log, (std::vector<std::string>{"R:key", "R:lost", "2:focus"}));
+}
+
+TEST_F(RoutingTest, CaptureSwallowsUnhandledKeysAndActivationKeepsTheFocus)
+{
+    Probe* editor = add(window, FTypes::Rect(10, 10, 60, 60), "E");
+    controller->setFocusView(editor);
+    ASSERT_EQ(controller->getFocusView(), editor);
+
+    const UKeyCode letter('x', 0xA8);
+    EXPECT_FALSE(controller->routeKeyDown(letter));
+    controller->setCaptureView(editor);
+    EXPECT_TRUE(controller->routeKeyDown(letter));
+    controller->releaseCapture(nullptr);
+    EXPECT_EQ(controller->getCaptureView(), nullptr);
+    EXPECT_FALSE(controller->routeKeyDown(letter));
+
+    log.clear();
+    controller->setApplicationActive(false);
+    EXPECT_EQ(controller->getFocusView(), nullptr);
+    EXPECT_EQ(controller->getSavedFocusView(), editor);
+    controller->setApplicationActive(false);
+    controller->setApplicationActive(true);
+    EXPECT_EQ(controller->getFocusView(), editor);
+    EXPECT_EQ(log, (std::vector<std::string>{"E:lost", "E:focus"}));
+
+    controller->setFocusView(UController::kNoFocus);
+    EXPECT_EQ(controller->getFocusView(), nullptr);
+}
+
+TEST_F(RoutingTest, DestroyedViewsAreForgotten)
+{
+    // Each role the controller keeps; the view then goes away and routing
+    // must not reach it (AddressSanitizer reports any use).
+    for (int role = 0; role < 4; ++role)
+    {
+        SCOPED_TRACE(role);
+        Probe* view = add(window, FTypes::Rect(10, 10, 60, 60), "V");
+        switch (role)
+        {
+            case 0:
+                controller->routeMouseMove(screen(view));
+                ASSERT_EQ(controller->getMouseOverView(), view);
+                break;
+            case 1:
+                controller->setFocusView(view);
+                break;
+            case 2:
+                controller->setFocusView(view);
+                controller->saveFocus();
+                break;
+            case 3:
+                controller->setCaptureView(view);
+                break;
+        }
+        window->removeChild(view);
+        CmRef<Probe>::adopt(view);  // the last reference: the view is destroyed
+        EXPECT_NE(controller->getMouseOverView(), view);
+        EXPECT_NE(controller->getFocusView(), view);
+        EXPECT_NE(controller->getSavedFocusView(), view);
+        EXPECT_NE(controller->getCaptureView(), view);
+        controller->routeMouseMove(FTypes::Point(115, 140));
+        controller->routeKeyDown(UKeyCode(0, 2));
+        controller->restoreFocus();
+        controller->setFocusView(UController::kNoFocus);
+        controller->routeMouseMove(FTypes::Point(900, 700));
+    }
+}
+
+}  // namespace
+
+TEST_F(RoutingTest, ClosingTheFrontDocumentActivatesTheNextOnIdle)
+{
+    add(window, FTypes::Rect(10, 10, 60, 60), "B");
+    UDocWindow* front = new UDocWindow(FTypes::Rect(150, 150, 350, 300), 0, "front");
+    front->show();
+    Probe* inFront = add(front, FTypes::Rect(10, 10, 60, 60), "F");
+    controller->setFocusView(inFront);
+    controller->routeMouseMove(screen(inFront));
+    ASSERT_EQ(UDesktop::get()->getFrontWindowOfTopPlane(), front);
+
+    front->dispose();
+    EXPECT_EQ(controller->getFocusView(), nullptr);
+    EXPECT_EQ(controller->getMouseOverView(), nullptr);
+    EXPECT_EQ(UDesktop::get()->getFrontWindowOfTopPlane(), window);
+    EXPECT_NE(UWindow::getActiveWindow(), window);
+    controller->idle();
+    EXPECT_EQ(UWindow::getActiveWindow(), window);
+}
+
+TEST_F(RoutingTest, CursorRulesAndTheWaitCursor)
+{
+    Probe* a = add(window, FTypes::Rect(10, 10, 60, 60), "A");
+    Probe* b = add(window, FTypes::Rect(80, 10, 130, 60), "B");
+    const auto cursor = [](uint16_t theme, int32_t data = 0) { return new UCursor(theme, data); };
+
+    struct Step
+    {
+        const char* name;
+        std::function<bool()> call;
+        bool answer;
+        int32_t shown;
+        UView* owner;
+    };
+    UCursor* kept = cursor(UCursor::kNoTheme, 77);
+    const Step steps[] = {
+        {"theme cursor", [&] { return controller->setCursor(cursor(3), a); }, true, 3, a},
+        {"cursor data", [&] { return controller->setCursor(kept, a); }, true, 77, a},
+        {"the same again", [&] { return controller->setCursor(CmRef<UCursor>::retain(kept).detach(), a); }, true, 77,
+         a},
+        {"neither theme nor data is refused", [&] { return controller->setCursor(cursor(UCursor::kNoTheme), b); },
+         false, 77, a},
+        {"wait cursor on",
+         [&]
+         {
+             controller->setWaitCursor(true);
+             return true;
+         },
+         true, UController::kWaitCursorId, a},
+        {"requests are dropped", [&] { return controller->setCursor(cursor(9), b); }, true, UController::kWaitCursorId,
+         a},
+        {"reapply keeps the watch", [&] { return controller->setCursor(UController::kReapplyCursor, b); }, true,
+         UController::kWaitCursorId, a},
+        {"wait cursor off",
+         [&]
+         {
+             controller->setWaitCursor(false);
+             return true;
+         },
+         true, 77, a},
+        {"arrow for another view", [&] { return controller->setCursor(nullptr, b); }, true, 0, b},
+        {"arrow again", [&] { return controller->setCursor(nullptr, a); }, true, 0, a},
+        {"reapply the arrow", [&] { return controller->setCursor(UController::kReapplyCursor, b); }, true, 0, a},
+        {"the owner leaves: arrow",
+         [&]
+         {
+             controller->setCursor(cursor(5), b);
+             controller->routeMouseMove(screen(b));
+             return controller->routeMouseMove(screen(a));
+         },
+         true, 0, nullptr},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        EXPECT_EQ(step.call(), step.answer);
+        EXPECT_EQ(PlatformInput::getCursor(), step.shown);
+        EXPECT_EQ(controller->getCursorView(), step.owner);
+    }
+}

@@ -76,6 +76,11 @@ const RenderKernelTable& defaultRenderKernelTable()
         for (int32_t layout = 3; layout < 7; ++layout)
             for (int32_t column = 0; column < kKernelColumns; ++column)
                 t.cells[kernelTableRow(layout)][column] = kStereoKernels[layout - 3][column];
+        t.special[int32_t(SpecialKernel::renderCompactMultiMode)] = &VstSamplerVoice::renderCompactMultiMode;
+        t.special[int32_t(SpecialKernel::renderCompactStateVariable)] = &VstSamplerVoice::renderCompactStateVariable;
+        t.special[int32_t(SpecialKernel::renderCompactStateVariableSends)] =
+            &VstSamplerVoice::renderCompactStateVariableSends;
+        t.special[int32_t(SpecialKernel::renderCompactLadder)] = &VstSamplerVoice::renderCompactLadder;
         return t;
     }();
     return table;

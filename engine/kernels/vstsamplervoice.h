@@ -177,6 +177,11 @@ public:
     void renderStereoMultiMode10(float** buses, int frames);
     void renderStereoMultiMode11(float** buses, int frames);
     void renderStereoMultiMode12(float** buses, int frames);
+    // The compact kernels (filter on, at most two rows, either layout).
+    void renderCompactMultiMode(float** buses, int frames);
+    void renderCompactStateVariable(float** buses, int frames);
+    void renderCompactStateVariableSends(float** buses, int frames);
+    void renderCompactLadder(float** buses, int frames);
 
     // Which kernel the start chose: a special kernel (negative: -1 - its
     // SpecialKernel value) or table row x kKernelColumns + column.

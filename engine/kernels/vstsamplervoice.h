@@ -177,6 +177,20 @@ public:
     void renderStereoMultiMode10(float** buses, int frames);
     void renderStereoMultiMode11(float** buses, int frames);
     void renderStereoMultiMode12(float** buses, int frames);
+    // The table kernels of one-channel multi-mode zones (row 7).
+    void renderMonoMultiMode0(float** buses, int frames);
+    void renderMonoMultiMode1(float** buses, int frames);
+    void renderMonoMultiMode2(float** buses, int frames);
+    void renderMonoMultiMode3(float** buses, int frames);
+    void renderMonoMultiMode4(float** buses, int frames);
+    void renderMonoMultiMode5(float** buses, int frames);
+    void renderMonoMultiMode6(float** buses, int frames);
+    void renderMonoMultiMode7(float** buses, int frames);
+    void renderMonoMultiMode8(float** buses, int frames);
+    void renderMonoMultiMode9(float** buses, int frames);
+    void renderMonoMultiMode10(float** buses, int frames);
+    void renderMonoMultiMode11(float** buses, int frames);
+    void renderMonoMultiMode12(float** buses, int frames);
     // The compact kernels (filter on, at most two rows, either layout).
     void renderCompactMultiMode(float** buses, int frames);
     void renderCompactStateVariable(float** buses, int frames);

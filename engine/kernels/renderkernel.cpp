@@ -88,6 +88,8 @@ const RenderKernelTable& defaultRenderKernelTable()
                 t.cells[kernelTableRow(layout)][column] = kStereoKernels[layout - 3][column];
         for (int32_t column = 0; column < kKernelColumns; ++column)
             t.cells[kernelTableRow(7)][column] = kMonoMultiModeKernels[column];
+        t.special[int32_t(SpecialKernel::renderRaw)] = &VstSamplerVoice::renderRaw;
+        t.special[int32_t(SpecialKernel::renderRawDrumSends)] = &VstSamplerVoice::renderRawDrumSends;
         t.special[int32_t(SpecialKernel::renderCompactMultiMode)] = &VstSamplerVoice::renderCompactMultiMode;
         t.special[int32_t(SpecialKernel::renderCompactStateVariable)] = &VstSamplerVoice::renderCompactStateVariable;
         t.special[int32_t(SpecialKernel::renderCompactStateVariableSends)] =

@@ -191,6 +191,10 @@ public:
     void renderMonoMultiMode10(float** buses, int frames);
     void renderMonoMultiMode11(float** buses, int frames);
     void renderMonoMultiMode12(float** buses, int frames);
+    // The raw-play kernels (both layouts); the two differ only in how the
+    // voice start tells them apart.
+    void renderRaw(float** buses, int frames);
+    void renderRawDrumSends(float** buses, int frames);
     // The compact kernels (filter on, at most two rows, either layout).
     void renderCompactMultiMode(float** buses, int frames);
     void renderCompactStateVariable(float** buses, int frames);

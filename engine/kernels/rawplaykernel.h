@@ -1,5 +1,6 @@
 #pragma once
-// RawPlayKernel: the body of the raw-play kernels, the shortest path
+// RawPlayKernel: the body of the raw-play kernels and, with VolumeRow, of
+// the single volume-row kernels. The raw-play form is the shortest path
 // through a voice: read, pitched (including the channel's pitch-bend wheel
 // at a fixed +-2 semitones, taken once per block), interpolated, given the
 // zone's base gains slewed and multiplied by the amplitude envelope, and
@@ -11,6 +12,12 @@
 // The amplitude envelope, when on, is rendered in every block, the first
 // included (the voice start already started it). The level is compared on
 // every 33rd frame of a counter that runs on across blocks and notes.
+//
+// The volume-row form adds one modulation row to "Volume" or "Volume (2)":
+// per block only the first listed Amount slot is refreshed; per frame the
+// row is evaluated and the gain targets are volumeFactor x the base gains
+// (the zone's effect-send levels do not enter). The amplitude envelope
+// value is its "Amp Envelope" source.
 //
 // Real-time: nothing is allocated; the only call per frame is the refill.
 
@@ -26,10 +33,9 @@
 #include "engine/streaming/afilestream.h"
 #include "engine/zones/vstsample.h"
 
+template<class Policy, bool VolumeRow>
 class RawPlayKernel
 {
-    using Policy = RawPlayKernelPolicy;
-
 public:
     static void render(VstSamplerVoice& v, float** buses, int frames)
     {
@@ -72,6 +78,12 @@ public:
             v.targetGainLeft = v.slewedGainLeft = v.baseGainLeft;
             v.targetGainRight = v.slewedGainRight = v.baseGainRight;
         }
+        if constexpr (VolumeRow)
+        {
+            const int32_t k = v.modValueList[0];
+            if (k >= 0 && k < VstSampleParameters::kModValueCount)
+                v.amounts[k] = zone.modValueLow[k] + (zone.modValueHigh[k] - zone.modValueLow[k]) * zone.modValue[k];
+        }
 
         v.blockLength = float(v.blockFrames);
         v.pitch = float(double(v.basePitch) + pool.pitchOffset + v.stream->getPitchOffset(v.accessor) +
@@ -113,8 +125,22 @@ private:
                 position -= v.blockLength;
             }
             const float e = envelope[j];
-            v.slewedGainLeft = Policy::slew(v.baseGainLeft, v.slewedGainLeft, v.fadeStep);
-            v.slewedGainRight = Policy::slew(v.baseGainRight, v.slewedGainRight, v.fadeStep);
+            float targetLeft = v.baseGainLeft;
+            float targetRight = v.baseGainRight;
+            if constexpr (VolumeRow)
+            {
+                v.sources[13] = e;
+                v.volume2Mod = 0.0f;
+                v.volumeMod = 0.0f;
+                *v.rowDestination[0] = (2.0f * *v.rowAmount[0] - 1.0f) * *v.rowSource[0];
+                v.volumeMod += 1.0f;
+                v.volume2Mod += 1.0f;
+                v.volumeFactor = v.volume2Mod * v.volumeMod;
+                targetLeft = v.volumeFactor * v.baseGainLeft;
+                targetRight = v.volumeFactor * v.baseGainRight;
+            }
+            v.slewedGainLeft = Policy::slew(targetLeft, v.slewedGainLeft, v.fadeStep);
+            v.slewedGainRight = Policy::slew(targetRight, v.slewedGainRight, v.fadeStep);
             v.targetGainLeft = v.slewedGainLeft * e;
             v.targetGainRight = v.slewedGainRight * e;
             const int32_t i = int32_t(position);

@@ -13,3 +13,8 @@ struct RawPlayKernelPolicy : CompactKernelPolicy
     // semitones) at full deflection, the factor in single precision.
     static constexpr double kBendOctaves = double(1.0f / 6.0f);
 };
+
+// The single volume-row kernels share the raw-play arithmetic.
+struct VolumeRowKernelPolicy : RawPlayKernelPolicy
+{
+};

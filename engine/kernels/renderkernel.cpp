@@ -90,6 +90,8 @@ const RenderKernelTable& defaultRenderKernelTable()
             t.cells[kernelTableRow(7)][column] = kMonoMultiModeKernels[column];
         t.special[int32_t(SpecialKernel::renderRaw)] = &VstSamplerVoice::renderRaw;
         t.special[int32_t(SpecialKernel::renderRawDrumSends)] = &VstSamplerVoice::renderRawDrumSends;
+        t.special[int32_t(SpecialKernel::renderVolumeRow)] = &VstSamplerVoice::renderVolumeRow;
+        t.special[int32_t(SpecialKernel::renderVolumeRowSends)] = &VstSamplerVoice::renderVolumeRowSends;
         t.special[int32_t(SpecialKernel::renderCompactMultiMode)] = &VstSamplerVoice::renderCompactMultiMode;
         t.special[int32_t(SpecialKernel::renderCompactStateVariable)] = &VstSamplerVoice::renderCompactStateVariable;
         t.special[int32_t(SpecialKernel::renderCompactStateVariableSends)] =

@@ -195,6 +195,9 @@ public:
     // voice start tells them apart.
     void renderRaw(float** buses, int frames);
     void renderRawDrumSends(float** buses, int frames);
+    // The single volume-row kernels (one row to "Volume" or "Volume (2)").
+    void renderVolumeRow(float** buses, int frames);
+    void renderVolumeRowSends(float** buses, int frames);
     // The compact kernels (filter on, at most two rows, either layout).
     void renderCompactMultiMode(float** buses, int frames);
     void renderCompactStateVariable(float** buses, int frames);

@@ -58,6 +58,16 @@ constexpr RenderKernel kStereoKernels[4][kKernelColumns] = {
      &VstSamplerVoice::renderStereoMultiMode12},
 };
 
+// Layout value 7: the one-channel kernels with the multi-mode filter.
+constexpr RenderKernel kMonoMultiModeKernels[kKernelColumns] = {
+    &VstSamplerVoice::renderMonoMultiMode0,  &VstSamplerVoice::renderMonoMultiMode1,
+    &VstSamplerVoice::renderMonoMultiMode2,  &VstSamplerVoice::renderMonoMultiMode3,
+    &VstSamplerVoice::renderMonoMultiMode4,  &VstSamplerVoice::renderMonoMultiMode5,
+    &VstSamplerVoice::renderMonoMultiMode6,  &VstSamplerVoice::renderMonoMultiMode7,
+    &VstSamplerVoice::renderMonoMultiMode8,  &VstSamplerVoice::renderMonoMultiMode9,
+    &VstSamplerVoice::renderMonoMultiMode10, &VstSamplerVoice::renderMonoMultiMode11,
+    &VstSamplerVoice::renderMonoMultiMode12};
+
 }  // namespace
 
 const RenderKernelTable& defaultRenderKernelTable()
@@ -76,6 +86,17 @@ const RenderKernelTable& defaultRenderKernelTable()
         for (int32_t layout = 3; layout < 7; ++layout)
             for (int32_t column = 0; column < kKernelColumns; ++column)
                 t.cells[kernelTableRow(layout)][column] = kStereoKernels[layout - 3][column];
+        for (int32_t column = 0; column < kKernelColumns; ++column)
+            t.cells[kernelTableRow(7)][column] = kMonoMultiModeKernels[column];
+        t.special[int32_t(SpecialKernel::renderRaw)] = &VstSamplerVoice::renderRaw;
+        t.special[int32_t(SpecialKernel::renderRawDrumSends)] = &VstSamplerVoice::renderRawDrumSends;
+        t.special[int32_t(SpecialKernel::renderVolumeRow)] = &VstSamplerVoice::renderVolumeRow;
+        t.special[int32_t(SpecialKernel::renderVolumeRowSends)] = &VstSamplerVoice::renderVolumeRowSends;
+        t.special[int32_t(SpecialKernel::renderCompactMultiMode)] = &VstSamplerVoice::renderCompactMultiMode;
+        t.special[int32_t(SpecialKernel::renderCompactStateVariable)] = &VstSamplerVoice::renderCompactStateVariable;
+        t.special[int32_t(SpecialKernel::renderCompactStateVariableSends)] =
+            &VstSamplerVoice::renderCompactStateVariableSends;
+        t.special[int32_t(SpecialKernel::renderCompactLadder)] = &VstSamplerVoice::renderCompactLadder;
         return t;
     }();
     return table;

@@ -177,6 +177,32 @@ public:
     void renderStereoMultiMode10(float** buses, int frames);
     void renderStereoMultiMode11(float** buses, int frames);
     void renderStereoMultiMode12(float** buses, int frames);
+    // The table kernels of one-channel multi-mode zones (row 7).
+    void renderMonoMultiMode0(float** buses, int frames);
+    void renderMonoMultiMode1(float** buses, int frames);
+    void renderMonoMultiMode2(float** buses, int frames);
+    void renderMonoMultiMode3(float** buses, int frames);
+    void renderMonoMultiMode4(float** buses, int frames);
+    void renderMonoMultiMode5(float** buses, int frames);
+    void renderMonoMultiMode6(float** buses, int frames);
+    void renderMonoMultiMode7(float** buses, int frames);
+    void renderMonoMultiMode8(float** buses, int frames);
+    void renderMonoMultiMode9(float** buses, int frames);
+    void renderMonoMultiMode10(float** buses, int frames);
+    void renderMonoMultiMode11(float** buses, int frames);
+    void renderMonoMultiMode12(float** buses, int frames);
+    // The raw-play kernels (both layouts); the two differ only in how the
+    // voice start tells them apart.
+    void renderRaw(float** buses, int frames);
+    void renderRawDrumSends(float** buses, int frames);
+    // The single volume-row kernels (one row to "Volume" or "Volume (2)").
+    void renderVolumeRow(float** buses, int frames);
+    void renderVolumeRowSends(float** buses, int frames);
+    // The compact kernels (filter on, at most two rows, either layout).
+    void renderCompactMultiMode(float** buses, int frames);
+    void renderCompactStateVariable(float** buses, int frames);
+    void renderCompactStateVariableSends(float** buses, int frames);
+    void renderCompactLadder(float** buses, int frames);
 
     // Which kernel the start chose: a special kernel (negative: -1 - its
     // SpecialKernel value) or table row x kKernelColumns + column.

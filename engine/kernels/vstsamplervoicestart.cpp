@@ -315,8 +315,16 @@ void VstSamplerVoice::chooseKernel(double startVelocity)
             special(SpecialKernel::renderCompactLadder);
         return;
     }
+    // The volume-row kernels refresh only the first listed Amount slot and
+    // keep the step envelope and "Output" stale: a row reading those, or two
+    // different Amount slots, plays from the table.
+    const auto amountSlot = [this](const float* cell) { return cell >= amounts && cell < amounts + 12; };
+    const bool staleSources =
+        rowCount == 1 && (rowSource[0] == &stepEnvelopeValue || rowAmount[0] == &stepEnvelopeValue ||
+                          rowSource[0] == &sources[11] || rowAmount[0] == &sources[11] ||
+                          (amountSlot(rowSource[0]) && amountSlot(rowAmount[0]) && rowSource[0] != rowAmount[0]));
     if (rowCount == 1 && (rowDestination[0] == &volumeMod || rowDestination[0] == &volume2Mod) &&
-        (flags & kFilterEnvelope) == 0 && (zoneOptions & kVolumeRowMask) == 0)
+        (flags & kFilterEnvelope) == 0 && (zoneOptions & kVolumeRowMask) == 0 && !staleSources)
     {
         setFixedGains(startVelocity);
         ampEnvelope->trigger(0);

@@ -307,6 +307,24 @@ TEST(SamplerVoices, KernelChoiceFollowsRawPlayRowsAndFilter)
              z->setRowDestination(0, 3);
          },
          kernelTableRow(VstSample::kMonoPlain) * kKernelColumns + 1},
+        // Sources the volume-row kernels keep stale: the table's one-row cell.
+        {"one Output row to volume, no filter",
+         [](VstSample* z)
+         {
+             z->zoneFlags |= VstSampleParameters::kFilterBypass;
+             z->setRowSource(0, 11);
+             z->setRowDestination(0, 3);
+         },
+         kernelTableRow(VstSample::kMonoPlain) * kKernelColumns + 1},
+        {"one row of two Amount slots to volume, no filter",
+         [](VstSample* z)
+         {
+             z->zoneFlags |= VstSampleParameters::kFilterBypass;
+             z->setRowSource(0, 22);
+             z->setRowAmountSource(0, 23);
+             z->setRowDestination(0, 3);
+         },
+         kernelTableRow(VstSample::kMonoPlain) * kKernelColumns + 1},
         {"no filter, no rows", [](VstSample* z) { z->zoneFlags |= VstSampleParameters::kFilterBypass; },
          kernelTableRow(VstSample::kMonoPlain) * kKernelColumns},
         {"filter and three rows",

@@ -1,0 +1,337 @@
+#pragma once
+// CompactKernelFrame: the body of the four compact kernels, which serve
+// voices whose zone has its filter on and little modulation: at most two
+// modulation rows and none of noise, LFO 2, shaper or glide (the voice start
+// guarantees this, so these steps do not exist here). One kernel serves
+// both layouts: the zone's channel count is read every block and picks the
+// one- or two-channel sample loop; any other count runs the block set-up
+// and the end test but no sample loop (nothing reaches the buses and the
+// read position stands still).
+//
+// The modulation work (Amount slots, LFO 1, step envelope, rows) runs only
+// for a voice with rows; the one or two rows are told apart at run time.
+// The voice's level is compared only on the control ticks (every 33rd
+// frame, counted across blocks), in both layouts.
+//
+// Template parameters:
+// - Stage: StateVariableStage, LadderStage or MultiModeStage;
+// - PerFrameFirstRows: the first block evaluates the rows in the per-frame
+//   form (row 1 stores without clearing its cell first) instead of the
+//   block form; the two differ only for a row 1 reading its own cell;
+// - DoubledMonoOutput: in the one-channel path the "Output" source carries
+//   2 x y x volumeFactor instead of y (the ladder kernel).
+//
+// Real-time: nothing is allocated; the only call per sample is the stream
+// refill.
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include "engine/kernels/compactkernelpolicy.h"
+#include "engine/kernels/ivoicehost.h"
+#include "engine/kernels/kernelframe.h"
+#include "engine/kernels/vstsamplervoice.h"
+#include "engine/kernels/vstsamplervoices.h"
+#include "engine/modulation/mpeprocessor.h"
+#include "engine/modulation/stepenvelopeprocessor.h"
+#include "engine/streaming/afilestream.h"
+#include "engine/zones/vstsample.h"
+
+template<class Stage, bool PerFrameFirstRows, bool DoubledMonoOutput>
+class CompactKernelFrame
+{
+    using Policy = CompactKernelPolicy;
+
+public:
+    static void render(VstSamplerVoice& v, float** buses, int frames)
+    {
+        if (v.pool == nullptr || frames > v.pool->blockSize)
+        {
+            v.finish();
+            return;
+        }
+        VstSamplerVoices& pool = *v.pool;
+        const VstSample& zone = *v.zone;
+        const double tempo = v.host != nullptr ? v.host->getTempo() : 120.0;
+        const double masterVolume = v.host != nullptr ? v.host->getMasterVolume() : 1.0;
+        const double envelopeRate = pool.currentRateRatio * pool.sampleRate;
+        const int32_t options = v.zoneOptions;
+        const int32_t rows = v.rowCount;
+        float position = v.readPosition;
+
+        // Envelopes and release.
+        const int32_t flags = v.voiceFlags.load();
+        float* filterEnvelope = pool.zeroBuffer;
+        if ((flags & VstSamplerVoice::kFilterEnvelope) != 0)
+        {
+            filterEnvelope = pool.envelopeBufferA;
+            v.filterEnvelope->tempo = tempo;
+            v.filterEnvelope->sampleRate = envelopeRate;
+            v.filterEnvelope->renderBlock(filterEnvelope, frames);
+        }
+        float* ampEnvelope = pool.unityBuffer;
+        if ((flags & VstSamplerVoice::kAmpEnvelope) != 0)
+        {
+            ampEnvelope = pool.envelopeBufferB;
+            v.ampEnvelope->tempo = tempo;
+            v.ampEnvelope->sampleRate = envelopeRate;
+            if ((flags & VstSamplerVoice::kReleasePending) != 0)
+            {
+                v.voiceFlags.fetch_and(~VstSamplerVoice::kReleasePending);
+                if ((options & kOptionEnvelopeRelease) != 0)
+                {
+                    rowsBlockForm(v, rows);
+                    v.ampEnvelope->setModulationScale(v.releaseMod);
+                }
+                v.ampEnvelope->release(false);
+                const float remaining = std::min(float(v.ampEnvelope->getLevel()), pool.fadeTime);
+                v.fadeStep = float(1.0 / (double(remaining) * pool.sampleRate));
+            }
+            if ((flags & VstSamplerVoice::kFirstBlock) == 0)
+                v.ampEnvelope->renderBlock(ampEnvelope, frames);
+        }
+
+        // Base gains.
+        float g = float(double(v.noteLevel) * masterVolume * zone.derivedGain) * v.levelScale;
+        g = float(double(g) * (1.0 - double(zone.velocityAmount) * (1.0 - v.velocity * v.velocity)));
+        v.baseGainLeft = float(double(g * v.panGainLeft) * (1.0 - zone.pan));
+        v.baseGainRight = float(double(v.panGainRight * g) * zone.pan);
+
+        // Modulation sources, only for a voice with rows.
+        float* lfo1 = pool.scratchBufferB;
+        float* step = pool.scratchBufferA;
+        if (rows != 0)
+        {
+            for (int32_t n = 0; n < v.modValueCount && n < 24; ++n)
+            {
+                const int32_t k = v.modValueList[n];
+                if (k < VstSampleParameters::kModValueCount)
+                    v.amounts[k] =
+                        zone.modValueLow[k] + (zone.modValueHigh[k] - zone.modValueLow[k]) * zone.modValue[k];
+            }
+            if ((options & kOptionLfo1) != 0)
+            {
+                if (zone.lfoSync[0] != 0.0f)
+                    v.lfo1.setRate(1.0 - zone.lfoFrequency[0], tempo, envelopeRate);
+                else
+                    v.lfo1.setRate(zone.lfoFrequency[0] * 30.0 * pool.blockRateScale, 0.0, 0.0);
+                v.lfo1.renderBlock(lfo1, frames);
+            }
+            if ((options & kOptionStepEnvelope) != 0)
+            {
+                v.stepEnvelope->setTempo(tempo);
+                v.stepEnvelope->setSampleRate(envelopeRate);
+                v.stepEnvelope->renderBlock(step, frames);
+            }
+        }
+
+        // Pitch and rate.
+        v.blockLength = float(v.blockFrames);
+        v.pitch = float(double(v.basePitch) + pool.pitchOffset + v.stream->getPitchOffset(v.accessor));
+        v.rateRatio = float(pool.blockRateScale * zone.getRateRatio());
+        v.blockIncrement = limitAdvance(v, Policy::pitchFactor(pool, v.pitch) * v.rateRatio);
+
+        const int32_t channels = zone.getChannelCount();
+        float* left = buses[v.outputBus];
+        float* right = buses[v.outputBus2];
+        Stage::beginBlock(v);
+
+        if ((flags & VstSamplerVoice::kFirstBlock) != 0)
+        {
+            v.voiceFlags.fetch_and(~VstSamplerVoice::kFirstBlock);
+            v.sources[1] = (options & kOptionLfo1) != 0 && rows != 0 ? lfo1[0] : 0.0f;
+            if ((flags & VstSamplerVoice::kFilterEnvelope) != 0)
+                v.sources[12] = filterEnvelope[0];
+            if ((options & kOptionStepEnvelope) != 0 && rows != 0)
+                v.stepEnvelopeValue = step[0];
+            v.volume2Mod = 0.0f;
+            v.volumeMod = 0.0f;
+            firstBlockRows(v, rows);
+            if ((flags & VstSamplerVoice::kAmpEnvelope) != 0)
+            {
+                if ((options & kOptionEnvelopeAttack) != 0)
+                    v.ampEnvelope->setModulationOffset(v.attackMod);
+                if ((options & kOptionEnvelopeRelease) != 0)
+                    v.ampEnvelope->setModulationScale(v.releaseMod);
+                // A voice released before its first block keeps releasing.
+                if (v.ampEnvelope->state != MPEProcessor::kReleasing)
+                    v.ampEnvelope->trigger(0);
+                v.ampEnvelope->renderBlock(ampEnvelope, frames);
+                v.sources[13] = ampEnvelope[0];
+                firstBlockRows(v, rows);
+            }
+            targetGains(v);
+            v.slewedGainLeft = v.targetGainLeft;
+            v.slewedGainRight = v.targetGainRight;
+            Stage::template firstControl<Policy>(v);
+        }
+
+        if (channels == 1)
+            position = sampleLoop<MonoLayout>(v, position, frames, rows, flags, filterEnvelope, ampEnvelope, lfo1, step,
+                                              left, right);
+        else if (channels == 2)
+            position = sampleLoop<StereoLayout>(v, position, frames, rows, flags, filterEnvelope, ampEnvelope, lfo1,
+                                                step, left, right);
+        v.readPosition = position;
+        if (v.isStreamAtEnd() || v.ampEnvelope->isIdle())
+            v.finish();
+    }
+
+private:
+    static constexpr int32_t kOptionLfo1 = 0x1;
+    static constexpr int32_t kOptionPitch = 0x8;
+    static constexpr int32_t kOptionStepEnvelope = 0x80;
+    static constexpr int32_t kOptionEnvelopeAttack = 0x100;
+    static constexpr int32_t kOptionEnvelopeRelease = 0x200;
+
+    template<class Layout>
+    static float sampleLoop(VstSamplerVoice& v, float position, int frames, int32_t rows, int32_t flags,
+                            const float* filterEnvelope, const float* ampEnvelope, const float* lfo1, const float* step,
+                            float* left, float* right)
+    {
+        VstSamplerVoices& pool = *v.pool;
+        const int32_t options = v.zoneOptions;
+        const int32_t history = pool.interpolationHistory;
+        const int32_t mode = pool.interpolationMode;
+        const float denormal = v.antiDenormal;
+        const bool pitchModulated = (options & kOptionPitch) != 0;
+        for (int j = 0; j < frames; ++j)
+        {
+            if (position >= v.blockLength)
+            {
+                refill<Layout>(v, history);
+                position -= v.blockLength;
+            }
+            if ((flags & VstSamplerVoice::kFilterEnvelope) != 0)
+                v.sources[12] = filterEnvelope[j];
+            if ((flags & VstSamplerVoice::kAmpEnvelope) != 0)
+                v.sources[13] = ampEnvelope[j];
+            v.volume2Mod = 0.0f;
+            v.volumeMod = 0.0f;
+            if (rows != 0)
+            {
+                v.sources[1] = (options & kOptionLfo1) != 0 ? lfo1[j] : 0.0f;
+                if ((options & kOptionStepEnvelope) != 0)
+                    v.stepEnvelopeValue = step[j];
+                rowsPerFrame(v, rows);
+            }
+            targetGains(v);
+            v.slewedGainLeft = Policy::slew(v.targetGainLeft, v.slewedGainLeft, v.fadeStep);
+            v.slewedGainRight = Policy::slew(v.targetGainRight, v.slewedGainRight, v.fadeStep);
+            v.targetGainLeft = v.slewedGainLeft * v.sources[13];
+            v.targetGainRight = v.slewedGainRight * v.sources[13];
+
+            const int32_t i = int32_t(position);
+            v.fraction = position - float(i);
+            constexpr int stride = Layout::kFloatsPerFrame;
+            const float* p = v.readBuffer + i * stride;
+            float y0 = Policy::interpolate(mode, v.fraction, p[0], p[stride], p[2 * stride], p[3 * stride], denormal);
+            float y1 = 0.0f;
+            if constexpr (Layout::kChannels == 2)
+                y1 = Policy::interpolate(mode, v.fraction, p[1], p[stride + 1], p[2 * stride + 1], p[3 * stride + 1],
+                                         denormal);
+            const bool tick = Policy::tick(v.controlCounter);
+            if (tick)
+                Stage::template control<Policy>(v);
+
+            float outLeft, outRight;
+            if constexpr (Layout::kChannels == 2)
+            {
+                if constexpr (requires(float& x) { Stage::processStereo(v, x, x); })
+                    Stage::processStereo(v, y0, y1);
+                else
+                {
+                    y0 = Stage::template process<0>(v, y0);
+                    y1 = Stage::template process<1>(v, y1);
+                }
+                v.sampleValue = y0;
+                v.sources[11] = y0;
+                outLeft = y0 * v.targetGainLeft;
+                outRight = y1 * v.targetGainRight;
+            }
+            else
+            {
+                y0 = Stage::template process<0>(v, y0);
+                v.sampleValue = DoubledMonoOutput ? 2.0f * y0 * v.volumeFactor : y0;
+                v.sources[11] = v.sampleValue;
+                outLeft = y0 * v.targetGainLeft;
+                outRight = y0 * v.targetGainRight;
+            }
+            if (tick)
+            {
+                v.level = std::max(v.level, double(outLeft));
+                v.level = std::max(v.level, double(outRight));
+            }
+            left[j] += outLeft;
+            right[j] += outRight;
+            if (pitchModulated)
+                position += limitAdvance(v, Policy::pitchFactor(pool, v.pitch + v.pitchMod) * v.rateRatio);
+            else
+                position += v.blockIncrement;
+        }
+        return position;
+    }
+
+    // See KernelFrame: the window reads up to 3 frames past the position.
+    static float limitAdvance(const VstSamplerVoice& v, float increment)
+    {
+        const float limit = float(v.blockFrames - 4);
+        return increment < limit ? increment : limit;
+    }
+
+    template<class Layout>
+    static void refill(VstSamplerVoice& v, int32_t history)
+    {
+        constexpr int stride = Layout::kFloatsPerFrame;
+        const int32_t frames = v.blockFrames;
+        v.streamStart += frames;
+        for (int32_t n = 0; n < history * stride; ++n)
+            v.readBuffer[n] = v.readBuffer[frames * stride + n];
+        v.stream->read(v.accessor, v.readBuffer + history * stride, v.streamStart, frames);
+    }
+
+    static void targetGains(VstSamplerVoice& v)
+    {
+        v.volumeMod += 1.0f;
+        v.volume2Mod += 1.0f;
+        v.volumeFactor = v.volume2Mod * v.volumeMod;
+        v.targetGainLeft = float(double(v.volumeFactor * v.baseGainLeft) * Policy::leftPan(v.panMod));
+        v.targetGainRight = float(double(v.volumeFactor * v.baseGainRight) * Policy::rightPan(v.panMod));
+    }
+
+    static float rowValue(const VstSamplerVoice& v, int32_t r)
+    {
+        return (2.0f * *v.rowAmount[r] - 1.0f) * *v.rowSource[r];
+    }
+
+    // All destinations cleared, then every row added in order.
+    static void rowsBlockForm(VstSamplerVoice& v, int32_t rows)
+    {
+        for (int32_t r = 0; r < rows; ++r)
+            *v.rowDestination[r] = 0.0f;
+        for (int32_t r = 0; r < rows; ++r)
+            *v.rowDestination[r] += rowValue(v, r);
+    }
+
+    // Row 2's cell cleared, row 1 stored, row 2 added.
+    static void rowsPerFrame(VstSamplerVoice& v, int32_t rows)
+    {
+        if (rows == 2)
+        {
+            *v.rowDestination[1] = 0.0f;
+            *v.rowDestination[0] = rowValue(v, 0);
+            *v.rowDestination[1] += rowValue(v, 1);
+        }
+        else if (rows == 1)
+            *v.rowDestination[0] = rowValue(v, 0);
+    }
+
+    static void firstBlockRows(VstSamplerVoice& v, int32_t rows)
+    {
+        if constexpr (PerFrameFirstRows)
+            rowsPerFrame(v, rows);
+        else
+            rowsBlockForm(v, rows);
+    }
+};

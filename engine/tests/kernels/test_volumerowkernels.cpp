@@ -1,0 +1,90 @@
+// The single volume-row kernels: the gains follow the one row through the
+// volume factor and the slew, and the send form renders the same.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/kernels/renderkernel.h"
+#include "engine/kernels/vstsamplervoice.h"
+#include "engine/tests/kernels/kernelrig.h"
+
+namespace
+{
+
+// "Mod. Wheel (1)" x "Amount 1" -> "Volume", filter off; the wheel cell
+// set directly after the start.
+VstSamplerVoice* playVolumeRow(voicetest::KernelRig& rig, float amount, float wheel)
+{
+    rig.zone->zoneFlags |= VstSampleParameters::kFilterBypass;
+    rig.zone->modValue[0] = amount;
+    rig.zone->modValueLow[0] = 0.0f;
+    rig.zone->modValueHigh[0] = 1.0f;
+    rig.zone->setRowSource(0, 5);
+    rig.zone->setRowAmountSource(0, 22);
+    rig.zone->setRowDestination(0, 3);
+    rig.zone->updateFeatureFlags();
+    rig.open();
+    rig.voices->noteOn(0, 60, 100, 0);
+    auto* voice = static_cast<VstSamplerVoice*>(rig.voices->lastStartedVoice);
+    EXPECT_NE(voice, nullptr);
+    if (voice == nullptr)
+        return nullptr;
+    EXPECT_EQ(voice->kernelChoice, -1 - int32_t(SpecialKernel::renderVolumeRow));
+    voice->sources[5] = wheel;
+    return voice;
+}
+
+TEST(VolumeRowKernels, GainsFollowTheRowThroughTheVolumeFactorAndTheSlew)
+{
+    const struct
+    {
+        float amount, wheel, factor;
+        float tolerance;  // of the slewed gains after 40 blocks, x base: the eased step
+                          // shrinks with the gap, so they close in geometrically
+    } cases[] = {
+        {1.0f, 0.5f, 1.5f, 0.06f},    // the row adds the wheel
+        {0.5f, 0.5f, 1.0f, 0.06f},    // amount 0.5: no effect
+        {0.0f, 0.25f, 0.75f, 0.06f},  // amount 0: minus the wheel
+        // "Volume" -1: the gains fall towards 0.
+        {0.0f, 1.0f, 0.0f, 0.15f},
+    };
+    for (const auto& c : cases)
+    {
+        voicetest::KernelRig rig;
+        VstSamplerVoice* voice = playVolumeRow(rig, c.amount, c.wheel);
+        ASSERT_NE(voice, nullptr);
+        rig.render(voice, 1);
+        // The first block starts at the unmodulated base gains.
+        const float base = voice->baseGainLeft;
+        ASSERT_GT(base, 0.0f);
+        EXPECT_EQ(voice->volumeFactor, c.factor) << c.amount;
+        for (int block = 0; block < 40; ++block)
+            rig.render(voice, 128);
+        EXPECT_NEAR(voice->slewedGainLeft, c.factor * base, c.tolerance * base) << c.amount;
+        EXPECT_NEAR(voice->slewedGainRight, c.factor * voice->baseGainRight, c.tolerance * base) << c.amount;
+    }
+}
+
+TEST(VolumeRowKernels, SendFormRendersAsThePlainForm)
+{
+    std::vector<float> outputs[2];
+    for (int sends = 0; sends < 2; ++sends)
+    {
+        voicetest::KernelRig rig(4000, 2);
+        VstSamplerVoice* voice = playVolumeRow(rig, 1.0f, 0.3f);
+        ASSERT_NE(voice, nullptr);
+        if (sends == 1)
+            voice->kernel = voice->renderKernelTable.special[int32_t(SpecialKernel::renderVolumeRowSends)];
+        for (int block = 0; block < 4; ++block)
+        {
+            rig.render(voice, 128);
+            outputs[sends].insert(outputs[sends].end(), rig.left.begin(), rig.left.end());
+            outputs[sends].insert(outputs[sends].end(), rig.right.begin(), rig.right.end());
+        }
+    }
+    EXPECT_EQ(outputs[0], outputs[1]);
+    EXPECT_NE(outputs[0].back(), 0.0f);
+}
+
+}  // namespace

@@ -533,8 +533,12 @@ void appendLine(char* out, const char* line)
         out[used++] = '\n';
         out[used] = 0;
     }
-    if (used < room)
-        std::strncat(out, line, room - used);
+    if (used >= room)
+        return;
+    // Copies what fits and ends the text; the line may be cut.
+    const size_t length = std::min(std::strlen(line), room - used);
+    std::memcpy(out + used, line, length);
+    out[used + length] = 0;
 }
 }  // namespace
 

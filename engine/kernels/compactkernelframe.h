@@ -30,6 +30,7 @@
 
 #include "engine/kernels/compactkernelpolicy.h"
 #include "engine/kernels/ivoicehost.h"
+#include "engine/kernels/kernelblocksetup.h"
 #include "engine/kernels/kernelframe.h"
 #include "engine/kernels/vstsamplervoice.h"
 #include "engine/kernels/vstsamplervoices.h"
@@ -84,19 +85,14 @@ public:
                     rowsBlockForm(v, rows);
                     v.ampEnvelope->setModulationScale(v.releaseMod);
                 }
-                v.ampEnvelope->release(false);
-                const float remaining = std::min(float(v.ampEnvelope->getLevel()), pool.fadeTime);
-                v.fadeStep = float(1.0 / (double(remaining) * pool.sampleRate));
+                releaseAmpEnvelope(v, pool);
             }
             if ((flags & VstSamplerVoice::kFirstBlock) == 0)
                 v.ampEnvelope->renderBlock(ampEnvelope, frames);
         }
 
         // Base gains.
-        float g = float(double(v.noteLevel) * masterVolume * zone.derivedGain) * v.levelScale;
-        g = float(double(g) * (1.0 - double(zone.velocityAmount) * (1.0 - v.velocity * v.velocity)));
-        v.baseGainLeft = float(double(g * v.panGainLeft) * (1.0 - zone.pan));
-        v.baseGainRight = float(double(v.panGainRight * g) * zone.pan);
+        setBaseGains(v, zone, masterVolume);
 
         // Modulation sources, only for a voice with rows.
         float* lfo1 = pool.scratchBufferB;

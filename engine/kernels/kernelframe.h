@@ -33,6 +33,7 @@
 #include <utility>
 
 #include "engine/kernels/ivoicehost.h"
+#include "engine/kernels/kernelblocksetup.h"
 #include "engine/kernels/vstsamplervoice.h"
 #include "engine/kernels/vstsamplervoices.h"
 #include "engine/modulation/mpeprocessor.h"
@@ -175,19 +176,14 @@ public:
                     rowsBlockForm(v);
                     v.ampEnvelope->setModulationScale(v.releaseMod);
                 }
-                v.ampEnvelope->release(false);
-                const float remaining = std::min(float(v.ampEnvelope->getLevel()), pool.fadeTime);
-                v.fadeStep = float(1.0 / (double(remaining) * pool.sampleRate));
+                releaseAmpEnvelope(v, pool);
             }
             if ((flags & VstSamplerVoice::kFirstBlock) == 0)
                 v.ampEnvelope->renderBlock(ampEnvelope, frames);
         }
 
         // Base gains and Mod Values.
-        float g = float(double(v.noteLevel) * masterVolume * zone.derivedGain) * v.levelScale;
-        g = float(double(g) * (1.0 - double(zone.velocityAmount) * (1.0 - v.velocity * v.velocity)));
-        v.baseGainLeft = float(double(g * v.panGainLeft) * (1.0 - zone.pan));
-        v.baseGainRight = float(double(v.panGainRight * g) * zone.pan);
+        setBaseGains(v, zone, masterVolume);
         for (int32_t n = 0; n < v.modValueCount && n < 24; ++n)
         {
             const int32_t k = v.modValueList[n];

@@ -25,6 +25,7 @@
 #include <cstdint>
 
 #include "engine/kernels/ivoicehost.h"
+#include "engine/kernels/kernelblocksetup.h"
 #include "engine/kernels/kernelframe.h"
 #include "engine/kernels/rawplaykernelpolicy.h"
 #include "engine/kernels/vstsamplervoice.h"
@@ -60,18 +61,13 @@ public:
             if ((flags & VstSamplerVoice::kReleasePending) != 0)
             {
                 v.voiceFlags.fetch_and(~VstSamplerVoice::kReleasePending);
-                v.ampEnvelope->release(false);
-                const float remaining = std::min(float(v.ampEnvelope->getLevel()), pool.fadeTime);
-                v.fadeStep = float(1.0 / (double(remaining) * pool.sampleRate));
+                releaseAmpEnvelope(v, pool);
             }
             v.ampEnvelope->renderBlock(out, frames);
             envelope = out;
         }
 
-        float g = float(double(v.noteLevel) * masterVolume * zone.derivedGain) * v.levelScale;
-        g = float(double(g) * (1.0 - double(zone.velocityAmount) * (1.0 - v.velocity * v.velocity)));
-        v.baseGainLeft = float(double(g * v.panGainLeft) * (1.0 - zone.pan));
-        v.baseGainRight = float(double(v.panGainRight * g) * zone.pan);
+        setBaseGains(v, zone, masterVolume);
         if ((flags & VstSamplerVoice::kFirstBlock) != 0)
         {
             v.voiceFlags.fetch_and(~VstSamplerVoice::kFirstBlock);

@@ -110,48 +110,43 @@ struct KernelSetup : IVstSampler
     }
 };
 
-// Renders the started voices once (kFrames each); returns the voice-samples.
-int64_t renderVoices(KernelSetup& setup, float** outputs, int& sounding)
+// Renders the started voices block after block, restarting them (untimed
+// through restart) when one ends, and reports ns per voice-sample.
+template<class Restart>
+void timeVoices(benchmark::State& state, KernelSetup& setup, Restart restart)
 {
-    sounding = 0;
-    for (Voice* voice = setup.voices->activeHead; voice != nullptr; voice = voice->next)
-        if (voice->state != 2)
-        {
-            voice->renderBlock(nullptr, outputs, kFrames, 0);
-            ++sounding;
-        }
-    return int64_t(sounding) * kFrames;
-}
-
-void setVoiceSampleCounter(benchmark::State& state, int64_t samples)
-{
-    state.SetItemsProcessed(samples);
-    state.counters["time/voice-sample"] =
-        benchmark::Counter(double(samples), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
-// Renders kVoices voices of one kernel block after block, restarting them
-// (untimed) when one ends.
-void runKernel(benchmark::State& state, int layout, int rows, int sampleRate)
-{
-    KernelSetup setup(layout, rows, sampleRate);
-    setup.start(layout, rows);
     std::vector<float> left(kFrames), right(kFrames);
     float* outputs[2] = {left.data(), right.data()};
     int64_t samples = 0;
     for (auto _ : state)
     {
         int sounding = 0;
-        samples += renderVoices(setup, outputs, sounding);
+        for (Voice* voice = setup.voices->activeHead; voice != nullptr; voice = voice->next)
+            if (voice->state != 2)
+            {
+                voice->renderBlock(nullptr, outputs, kFrames, 0);
+                ++sounding;
+            }
+        samples += int64_t(sounding) * kFrames;
         benchmark::DoNotOptimize(left.data());
         if (sounding < kVoices)
         {
             state.PauseTiming();
-            setup.start(layout, rows);
+            restart();
             state.ResumeTiming();
         }
     }
-    setVoiceSampleCounter(state, samples);
+    state.SetItemsProcessed(samples);
+    state.counters["time/voice-sample"] =
+        benchmark::Counter(double(samples), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// kVoices voices of one table kernel.
+void runKernel(benchmark::State& state, int layout, int rows, int sampleRate)
+{
+    KernelSetup setup(layout, rows, sampleRate);
+    setup.start(layout, rows);
+    timeVoices(state, setup, [&] { setup.start(layout, rows); });
     static const char* const kinds[8] = {
         "plain",         "state-variable",    "ladder",    "stereo plain", "stereo state-variable",
         "stereo ladder", "stereo multi-mode", "multi-mode"};
@@ -211,22 +206,7 @@ void BM_SpecialKernel(benchmark::State& state)
         state.SkipWithError("the voice start chose another kernel");
         return;
     }
-    std::vector<float> left(kFrames), right(kFrames);
-    float* outputs[2] = {left.data(), right.data()};
-    int64_t samples = 0;
-    for (auto _ : state)
-    {
-        int sounding = 0;
-        samples += renderVoices(setup, outputs, sounding);
-        benchmark::DoNotOptimize(left.data());
-        if (sounding < kVoices)
-        {
-            state.PauseTiming();
-            setup.start(0, 0, true);
-            state.ResumeTiming();
-        }
-    }
-    setVoiceSampleCounter(state, samples);
+    timeVoices(state, setup, [&] { setup.start(0, 0, true); });
     state.SetLabel(z.name);
 }
 BENCHMARK(BM_SpecialKernel)

@@ -69,13 +69,7 @@ TEST(RawPlayKernels, RowsFilterAndLfosOfARawPlayZoneAreNeverHeard)
         }
         VstSamplerVoice* voice = playRaw(rig);
         ASSERT_NE(voice, nullptr);
-        std::vector<float>& out = modulate ? modulated : plain;
-        for (int block = 0; block < 4; ++block)
-        {
-            rig.render(voice, 128);
-            out.insert(out.end(), rig.left.begin(), rig.left.end());
-            out.insert(out.end(), rig.right.begin(), rig.right.end());
-        }
+        (modulate ? modulated : plain) = rig.renderBlocks(voice, 4);
     }
     ASSERT_EQ(plain.size(), modulated.size());
     for (size_t n = 0; n < plain.size(); ++n)
@@ -125,12 +119,7 @@ TEST(RawPlayKernels, DrumModeWithASendLevelRendersAsWithout)
         VstSamplerVoice* voice =
             playRaw(rig, 60, sends != 0 ? SpecialKernel::renderRawDrumSends : SpecialKernel::renderRaw);
         ASSERT_NE(voice, nullptr);
-        for (int block = 0; block < 4; ++block)
-        {
-            rig.render(voice, 128);
-            outputs[sends].insert(outputs[sends].end(), rig.left.begin(), rig.left.end());
-            outputs[sends].insert(outputs[sends].end(), rig.right.begin(), rig.right.end());
-        }
+        outputs[sends] = rig.renderBlocks(voice, 4);
     }
     EXPECT_EQ(outputs[0], outputs[1]);
     EXPECT_NE(outputs[0].back(), 0.0f);

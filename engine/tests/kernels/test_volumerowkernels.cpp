@@ -77,12 +77,7 @@ TEST(VolumeRowKernels, SendFormRendersAsThePlainForm)
         ASSERT_NE(voice, nullptr);
         if (sends == 1)
             voice->kernel = voice->renderKernelTable.special[int32_t(SpecialKernel::renderVolumeRowSends)];
-        for (int block = 0; block < 4; ++block)
-        {
-            rig.render(voice, 128);
-            outputs[sends].insert(outputs[sends].end(), rig.left.begin(), rig.left.end());
-            outputs[sends].insert(outputs[sends].end(), rig.right.begin(), rig.right.end());
-        }
+        outputs[sends] = rig.renderBlocks(voice, 4);
     }
     EXPECT_EQ(outputs[0], outputs[1]);
     EXPECT_NE(outputs[0].back(), 0.0f);

@@ -79,9 +79,6 @@ public:
     void updateFilter();
     bool isStreamAtEnd() const;
 
-    // The kernel that adds nothing and ends the voice when its stream is at
-    // its end or its amplitude envelope is idle.
-    void renderPlaceholder(float** buses, int frames);
     // The table kernels of one-channel zones, by filter kind and the number
     // of modulation rows they evaluate (rows 0, 1 and 2 of the kernel table).
     void renderMonoPlain0(float** buses, int frames);

@@ -306,13 +306,16 @@ void VstSamplerVoice::chooseKernel(double startVelocity)
     }
     if (rowCount <= 2 && (zoneOptions & kOptionFilter) != 0 && (zoneOptions & kLightMask) == 0)
     {
-        if (zone->filterVendor == 1)
+        // The filter kind follows what the start prepared: the ladder exactly
+        // when it set the ladder bit, so a "Filter dB" that is not a number
+        // plays the state-variable filter whose state was cleared for it.
+        if ((flags & kMultiMode) != 0)
             special(SpecialKernel::renderCompactMultiMode);
-        else if (!(zone->filterSlope >= 0.5f))
+        else if ((flags & kLadder) != 0)
+            special(SpecialKernel::renderCompactLadder);
+        else
             special((zoneOptions & kOptionSends) != 0 ? SpecialKernel::renderCompactStateVariableSends
                                                       : SpecialKernel::renderCompactStateVariable);
-        else
-            special(SpecialKernel::renderCompactLadder);
         return;
     }
     // The volume-row kernels refresh only the first listed Amount slot and

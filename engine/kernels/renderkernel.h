@@ -51,6 +51,10 @@ struct RenderKernelTable
     RenderKernel special[kSpecialKernelCount];
 };
 
+// The N-channel kernels without filter by their number of modulation rows
+// 0..12. Nothing selects them; they are run directly.
+extern const RenderKernel kNChannelPlainKernels[kKernelColumns];
+
 // The table every voice copies at construction: the kernels registered so
 // far, the placeholder everywhere else.
 const RenderKernelTable& defaultRenderKernelTable();

@@ -12,8 +12,8 @@
 // - Rows: the number of modulation rows evaluated per sample (0..12),
 //   unrolled at compile time;
 // - Policy: the family's arithmetic (MonoTableKernelPolicy,
-//   StereoTableKernelPolicy), including whether the level is measured on
-//   every frame or on the control ticks.
+//   StereoTableKernelPolicy, NChannelKernelPolicy), including whether the
+//   level is measured on every frame or on the control ticks.
 // Neither the filter kind nor the row count is tested per sample.
 //
 // One call renders `frames` frames (at most the pool's block size) of the

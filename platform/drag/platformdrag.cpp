@@ -364,10 +364,11 @@ int32_t TrackDrag(DragRef drag)
             if (over != nullptr)
                 sendDragEvent(over, kDragLeaveEvent, drag);
             over = under;
+            // A drag that enters is also tracked where it entered.
             if (over != nullptr)
                 sendDragEvent(over, kDragEnterEvent, drag);
         }
-        else if (over != nullptr)
+        if (over != nullptr)
             sendDragEvent(over, kDragWithinEvent, drag);
 
         if ((next.input.buttons & 1) == 0)

@@ -11,7 +11,8 @@
 // each step becomes the live input state (PlatformInput), and the root view
 // of the window under the pointer receives the control events "cntl" 18
 // (enter), 19 (within), 20 (leave) and 21 (receive) with the drag in the
-// parameter kDragRefParam. The drawing procedure is called with messages 4
+// parameter kDragRefParam: a window the pointer enters gets enter and then
+// within at that point, every later step within. The drawing procedure is called with messages 4
 // (idle) and 2 (draw) on every step and 3 (hide) at the end. A step whose
 // primary button is up drops: receive, then leave. The loop is bounded: a
 // script that ends without a release, or runs past kMaxTrackingSteps, ends

@@ -86,10 +86,13 @@ int32_t PutScrapFlavor(ScrapRef scrap, ScrapFlavorType type, uint32_t, int32_t s
     return kScrapNoError;
 }
 
-int32_t GetScrapFlavorSize(ScrapRef scrap, ScrapFlavorType type, int32_t* size)
+namespace
 {
-    if (size == nullptr)
-        return kScrapParameterError;
+
+// Runs use on the bytes of the current scrap's flavour, under the lock.
+template<typename Use>
+int32_t withFlavor(ScrapRef scrap, ScrapFlavorType type, Use use)
+{
     ScrapState& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
     if (!isCurrent(s, scrap))
@@ -97,24 +100,29 @@ int32_t GetScrapFlavorSize(ScrapRef scrap, ScrapFlavorType type, int32_t* size)
     const auto found = s.flavors.find(type);
     if (found == s.flavors.end())
         return kScrapNoFlavor;
-    *size = int32_t(found->second.size());
+    use(found->second);
     return kScrapNoError;
+}
+
+}  // namespace
+
+int32_t GetScrapFlavorSize(ScrapRef scrap, ScrapFlavorType type, int32_t* size)
+{
+    if (size == nullptr)
+        return kScrapParameterError;
+    return withFlavor(scrap, type, [&](const std::vector<uint8_t>& bytes) { *size = int32_t(bytes.size()); });
 }
 
 int32_t GetScrapFlavorData(ScrapRef scrap, ScrapFlavorType type, int32_t* size, void* data)
 {
     if (size == nullptr || *size < 0 || (*size > 0 && data == nullptr))
         return kScrapParameterError;
-    ScrapState& s = state();
-    std::lock_guard<std::mutex> guard(s.lock);
-    if (!isCurrent(s, scrap))
-        return kScrapStale;
-    const auto found = s.flavors.find(type);
-    if (found == s.flavors.end())
-        return kScrapNoFlavor;
-    const int32_t count = std::min<int32_t>(*size, int32_t(found->second.size()));
-    if (count > 0)
-        std::memcpy(data, found->second.data(), size_t(count));
-    *size = count;
-    return kScrapNoError;
+    return withFlavor(scrap, type,
+                      [&](const std::vector<uint8_t>& bytes)
+                      {
+                          const int32_t count = std::min<int32_t>(*size, int32_t(bytes.size()));
+                          if (count > 0)
+                              std::memcpy(data, bytes.data(), size_t(count));
+                          *size = count;
+                      });
 }

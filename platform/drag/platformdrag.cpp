@@ -251,29 +251,39 @@ int32_t GetFlavorFlags(DragRef drag, DragItemRef item, FlavorType type, FlavorFl
     return kDragNoError;
 }
 
+namespace
+{
+
+// The flavour with its data, a promise kept first; null with status set
+// when there is none.
+OrvDrag::Flavor* producedFlavor(DragRef drag, DragItemRef item, FlavorType type, int32_t& status)
+{
+    OrvDrag::Flavor* flavor = drag->findFlavor(item, type);
+    status = flavor == nullptr ? kDragBadFlavor : produce(drag, item, *flavor);
+    // The send-data procedure may have added flavours: look again.
+    return status == kDragNoError ? drag->findFlavor(item, type) : nullptr;
+}
+
+}  // namespace
+
 int32_t GetFlavorDataSize(DragRef drag, DragItemRef item, FlavorType type, int32_t* size)
 {
     if (drag == nullptr || size == nullptr)
         return kDragParameterError;
-    OrvDrag::Flavor* flavor = drag->findFlavor(item, type);
-    if (flavor == nullptr)
-        return kDragBadFlavor;
-    if (const int32_t status = produce(drag, item, *flavor); status != kDragNoError)
-        return status;
-    *size = int32_t(drag->findFlavor(item, type)->data.size());
-    return kDragNoError;
+    int32_t status = kDragNoError;
+    if (OrvDrag::Flavor* flavor = producedFlavor(drag, item, type, status))
+        *size = int32_t(flavor->data.size());
+    return status;
 }
 
 int32_t GetFlavorData(DragRef drag, DragItemRef item, FlavorType type, void* data, int32_t* size, uint32_t offset)
 {
     if (drag == nullptr || size == nullptr || *size < 0 || (*size > 0 && data == nullptr))
         return kDragParameterError;
-    OrvDrag::Flavor* flavor = drag->findFlavor(item, type);
+    int32_t status = kDragNoError;
+    OrvDrag::Flavor* flavor = producedFlavor(drag, item, type, status);
     if (flavor == nullptr)
-        return kDragBadFlavor;
-    if (const int32_t status = produce(drag, item, *flavor); status != kDragNoError)
         return status;
-    flavor = drag->findFlavor(item, type);
     const size_t available = offset < flavor->data.size() ? flavor->data.size() - offset : 0;
     const int32_t count = int32_t(std::min<size_t>(available, size_t(*size)));
     if (count > 0)

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/containers/cmcontainer.h"
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmcast.h"
 #include "base/text/cmstring.h"
@@ -277,6 +278,60 @@ TEST_F(ExportTest, ACancelledSelectorAnswersFalseWithoutAnAlert)
     UTextFilter filter;
     EXPECT_FALSE(filter.exportObject(&text, nullptr));
     EXPECT_TRUE(alerts.messages.empty());
+}
+
+}  // namespace
+
+namespace
+{
+
+int32_t countFilters(CmIterator* iterator, const char* className)
+{
+    int32_t count = 0;
+    while (iterator != nullptr && !iterator->isDone())
+    {
+        CmObject* filter = iterator->next();
+        count += filter != nullptr && filter->isClass(className) ? 1 : 0;
+    }
+    delete iterator;
+    return count;
+}
+
+void removeAll(const char* className, bool fileFilters)
+{
+    for (;;)
+    {
+        CmIterator* iterator =
+            fileFilters ? UConverter::newFileFilterIterator() : UConverter::newObjectFilterIterator();
+        CmObject* found = nullptr;
+        while (!iterator->isDone() && found == nullptr)
+            if (CmObject* filter = iterator->next(); filter != nullptr && filter->isClass(className))
+                found = filter;
+        delete iterator;
+        if (found == nullptr)
+            return;
+        if (fileFilters)
+            UConverter::removeFileFilter(static_cast<UFileFilter*>(found));
+        else
+            UConverter::removeObjectFilter(static_cast<UObjectFilter*>(found));
+        found->release();
+    }
+}
+
+TEST(Converter, StartUpRegistersEachStandardFilterOnce)
+{
+    // Start-up may run again when the plug-in is opened a second time.
+    for (int run = 0; run < 2; ++run)
+    {
+        EXPECT_TRUE(UTextFilter::registerFilter());
+        EXPECT_TRUE(UUrlToPathFilter::registerFilters());
+    }
+    EXPECT_EQ(countFilters(UConverter::newFileFilterIterator(), "UTextFilter"), 1);
+    EXPECT_EQ(countFilters(UConverter::newObjectFilterIterator(), "UPathToUrlFilter"), 1);
+    EXPECT_EQ(countFilters(UConverter::newObjectFilterIterator(), "UUrlToPathFilter"), 1);
+    removeAll("UTextFilter", true);
+    removeAll("UPathToUrlFilter", false);
+    removeAll("UUrlToPathFilter", false);
 }
 
 }  // namespace

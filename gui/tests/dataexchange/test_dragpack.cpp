@@ -253,9 +253,10 @@ public:
         ++enters;
         return accepts;
     }
-    bool onDragOver(const FTypes::Point&, UDragPack*) override
+    bool onDragOver(const FTypes::Point& where, UDragPack*) override
     {
         ++overs;
+        overPoints.push_back(where);
         return accepts;
     }
     bool onDragLeave(const FTypes::Point&, UDragPack*) override
@@ -274,6 +275,7 @@ public:
     bool accepts;
     int32_t enters = 0;
     int32_t overs = 0;
+    std::vector<FTypes::Point> overPoints;
     int32_t leaves = 0;
     CmObject* dropped = nullptr;
     std::string droppedText;
@@ -306,7 +308,7 @@ protected:
         handler->removeAllHandlers();
         delete controller;
     }
-    DragStep stepAt(UView* view, int32_t x, int32_t y, bool down = true, double rest = 0.0)
+    DragStep stepAt(UView* view, int32_t x, int32_t y, bool down = true, double rest = 0.0, uint32_t modifiers = 0)
     {
         FTypes::Point point(x, y);
         view->localToScreen(point);
@@ -314,6 +316,7 @@ protected:
         step.input.x = point.x;
         step.input.y = point.y;
         step.input.buttons = down ? 1 : 0;
+        step.input.modifiers = modifiers;
         step.restSeconds = rest;
         return step;
     }
@@ -357,6 +360,35 @@ TEST_F(ScriptedDragTest, AStringReachesTheTargetsOnDropAsTheSourcesOwnObject)
     EXPECT_EQ(target->enters, 1);
     EXPECT_EQ(target->leaves, 1);
     EXPECT_EQ(UDragPack::getCurrent(), nullptr);
+}
+
+TEST_F(ScriptedDragTest, CommandKeepsADragOverItsSourceToOneAxis)
+{
+    source->accepts = true;
+    auto text = CmRef<CmString>::adopt(new CmString("Grand"));
+    FTypes::Point start(20, 20);
+    source->localToScreen(start);
+    controller->setLastMousePosition(start);
+    UDragPack pack(text.get(), source, UDragPack::kOptionConstrain);
+    constexpr uint32_t command = 4;
+    DragStep away;
+    away.input.x = 1000;
+    away.input.y = 700;
+    scriptDragSteps({stepAt(source, 20, 20, true, 0, command), stepAt(source, 30, 23, true, 0, command),
+                     stepAt(source, 33, 26), stepAt(source, 23, 36, true, 0, command), away});
+    EXPECT_EQ(pack.trackDrag(), 0) << "released outside the window";
+    struct Point
+    {
+        int32_t x, y;
+        bool operator==(const Point&) const = default;
+    };
+    std::vector<Point> seen;
+    for (const FTypes::Point& p : source->overPoints)
+        seen.push_back({p.x, p.y});
+    // Found at the start; 10 right, 3 down keeps y; without command the
+    // point is free; again with command, mostly down keeps x.
+    EXPECT_EQ(seen, (std::vector<Point>{{20, 20}, {30, 20}, {33, 26}, {20, 36}}));
+    EXPECT_EQ(target->enters, 0);
 }
 
 TEST_F(ScriptedDragTest, AScriptWithoutReleaseEndsTheDragWithoutADrop)

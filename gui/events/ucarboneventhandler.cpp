@@ -21,10 +21,19 @@ constexpr PlatformEventType type(const char (&eventClass)[5], uint32_t kind)
     return {platformFourCC(eventClass), kind};
 }
 
+// A controller going away takes the handlers and the idle timer off the
+// event loop before it empties the loop.
+const bool registered = []
+{
+    UController::setEventLayerShutdown([] { UCarbonEventHandler::get()->removeAllHandlers(); });
+    return true;
+}();
+
 }  // namespace
 
 UCarbonEventHandler::UCarbonEventHandler()
 {
+    (void)registered;
     // The targets and the event loop must outlive this object, which removes
     // its handler and timer from them when it goes: make them first.
     PlatformEventTarget::application();

@@ -63,6 +63,37 @@ TEST_F(CarbonEventHandlerTest, IdleTimerIsInstalledOnceWhileInUse)
     EXPECT_EQ(PlatformEventLoop::countTimers(), timersBefore);
 }
 
+TEST_F(CarbonEventHandlerTest, AControllerGoingAwayTakesTheHandlersAndTheIdleTimerAlong)
+{
+    controller = new UController(1);
+    handler->installApplicationHandlers();
+    handler->retainIdleTimer();
+    handler->retainIdleTimer();
+    delete controller;
+    controller = nullptr;
+    EXPECT_FALSE(handler->hasApplicationHandler());
+    EXPECT_FALSE(handler->hasDispatcherHandler());
+    EXPECT_EQ(handler->getIdleTimerUseCount(), 0);
+    EXPECT_FALSE(handler->isIdleTimerInstalled());
+
+    // The next controller's first retain installs a timer of its own loop,
+    // and that timer drives its idle passes.
+    controller = new UController;
+    struct Probe : UView
+    {
+        void onIdle(uint32_t&) override { ++turns; }
+        int turns = 0;
+    };
+    CmRef<Probe> probe = CmRef<Probe>::adopt(new Probe);
+    controller->setIdleView(probe.get(), true);
+    handler->retainIdleTimer();
+    EXPECT_TRUE(handler->isIdleTimerInstalled());
+    EXPECT_EQ(PlatformEventLoop::countTimers(), 1);
+    PlatformEventLoop::advanceClock(0.2);
+    EXPECT_GT(probe->turns, 0);
+    controller->setIdleView(probe.get(), false);
+}
+
 TEST_F(CarbonEventHandlerTest, IdleTimerRunsTheIdlePassEvery40Milliseconds)
 {
     controller = new UController;

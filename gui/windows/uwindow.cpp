@@ -632,22 +632,9 @@ void UWindow::bringToFront()
 {
     if ((state & kMinimized) && !(style & kMinimizeBox))
         minimize(false);
-    IWindowPlatformHook* platform = UWindowHooks::get().platform;
-    if (platform && platform->getModalWindow() && platform->getModalWindow() != this && isKindOf("UModalDialog"))
-        return;
-    if (native)
-    {
-        native->setCollapsed(false);
-        native->bringToFront();
-    }
-    if (UDesktop* desktop = UDesktop::get())
-        if (UWindowPlane* plane = desktop->findPlaneOf(this))
-            plane->bringToFront(this);
-    if (isKindOf("UDocWindow") || isKindOf("UDialog"))
-        makeActive();
-    if (!(style & kNoFocus))
-        if (IViewPlatformHook* focusHook = UViewHooks::get().platform)
-            focusHook->setFocusView(getKeyView() ? getKeyView() : this);
+    // Ordering the planes, activation and the focus are the controller's.
+    if (IWindowPlatformHook* platform = UWindowHooks::get().platform)
+        platform->selectWindow(this);
 }
 
 UView* UWindow::getKeyView()

@@ -28,6 +28,7 @@
 #include "gui/views/uview.h"
 
 class IController;
+class IMenuBar;
 class PlatformWindow;
 class UDrawDevice;
 
@@ -153,10 +154,16 @@ public:
     void onSizeEnd();
     virtual void minimize(bool state);
     virtual void maximize(bool state);
+    // Restores a window minimised without native collapse, then asks the
+    // platform controller to select it.
     virtual void bringToFront();
     // The window is the front window of its plane.
     bool isActive();
     PlatformWindow* getNativeWindow() const { return native; }
+    // The window's own menu bar, not counted: its owner keeps it alive
+    // while the window holds it. Null for most windows.
+    IMenuBar* getMenuBar() const { return menuBar; }
+    void setMenuBar(IMenuBar* bar) { menuBar = bar; }
     void setBackground(const UBrush& brush);
     void setOpacity(float value);
     float getOpacity() const { return opacity; }
@@ -254,6 +261,7 @@ private:
     IController* controller = nullptr;
     IController* focusController = nullptr;
     PlatformWindow* native = nullptr;
+    IMenuBar* menuBar = nullptr;
     uint64_t nativeHandler = 0;
     FTypes::Rect idealRect;
     FTypes::Rect sizeLimits{80, 20, 10000, 10000};

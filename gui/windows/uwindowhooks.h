@@ -30,8 +30,8 @@ public:
     virtual bool isInResizeZone(UWindow* window) = 0;
 };
 
-// The platform controller's side: its modal window and its mouse-tracking
-// flag.
+// The platform controller's side: its modal window, its mouse-tracking
+// flag, closing and selecting windows.
 class IWindowPlatformHook
 {
 public:
@@ -43,6 +43,9 @@ public:
     // The window is being disposed: it leaves its plane, and the controller
     // forgets the focus and the mouse-over view inside it.
     virtual void windowClosed(UView* window) { (void)window; }
+    // Brings the window forward, activates it and gives it the focus
+    // (UWindow::bringToFront).
+    virtual void selectWindow(UView* window) { (void)window; }
 };
 
 // Everything else is one call each.

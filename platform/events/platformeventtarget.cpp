@@ -32,6 +32,39 @@ bool PlatformEventTarget::removeHandler(uint64_t handlerRef)
     return true;
 }
 
+bool PlatformEventTarget::addHandlerTypes(uint64_t handlerRef, const std::vector<PlatformEventType>& types)
+{
+    auto found = std::find_if(handlers.begin(), handlers.end(),
+                              [handlerRef](const Entry& entry) { return entry.id == handlerRef; });
+    if (found == handlers.end())
+        return false;
+    for (const PlatformEventType& added : types)
+        if (std::none_of(found->types.begin(), found->types.end(),
+                         [&added](const PlatformEventType& known)
+                         { return known.eventClass == added.eventClass && known.kind == added.kind; }))
+            found->types.push_back(added);
+    return true;
+}
+
+bool PlatformEventTarget::removeHandlerTypes(uint64_t handlerRef, const std::vector<PlatformEventType>& types)
+{
+    auto found = std::find_if(handlers.begin(), handlers.end(),
+                              [handlerRef](const Entry& entry) { return entry.id == handlerRef; });
+    if (found == handlers.end())
+        return false;
+    const auto listed = [&types](const PlatformEventType& known)
+    {
+        return std::any_of(types.begin(), types.end(),
+                           [&known](const PlatformEventType& removed)
+                           { return known.eventClass == removed.eventClass && known.kind == removed.kind; });
+    };
+    // An empty list would take every event.
+    if (std::all_of(found->types.begin(), found->types.end(), listed))
+        return false;
+    std::erase_if(found->types, listed);
+    return true;
+}
+
 void PlatformEventTarget::removeAllHandlers()
 {
     handlers.clear();

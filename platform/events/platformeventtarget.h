@@ -49,6 +49,12 @@ public:
     uint64_t installHandler(PlatformEventHandler handler, const std::vector<PlatformEventType>& types, void* userData);
     // False for an unknown reference. Safe from inside a handler.
     bool removeHandler(uint64_t handlerRef);
+    // Widens or narrows the types an installed handler takes; false for an
+    // unknown reference. A type already there is not added twice; removing
+    // every type it has is refused (false, nothing changes), since a handler
+    // without types takes every event.
+    bool addHandlerTypes(uint64_t handlerRef, const std::vector<PlatformEventType>& types);
+    bool removeHandlerTypes(uint64_t handlerRef, const std::vector<PlatformEventType>& types);
     void removeAllHandlers();
     int32_t countHandlers() const { return int32_t(handlers.size()); }
 

@@ -15,6 +15,7 @@
 #include "platform/windows/platformscreens.h"
 
 class PlatformGraphicsContext;
+class PlatformView;
 struct _cairo_surface;
 
 class PlatformWindow
@@ -43,7 +44,7 @@ public:
 
     // The window events sent to the window's event target.
     static constexpr uint32_t kEventClassWindow = platformFourCC("wind");
-    static constexpr uint32_t kEventZoom = 6;
+    static constexpr uint32_t kEventZoom = 75;
     static constexpr uint32_t kEventBoundsChanged = 27;
     // Parameters: the bounds before and after (PlatformRect, type kTypeRect)
     // and which of them changed (uint32_t, type kTypeUInt32).
@@ -166,6 +167,14 @@ public:
     // Writes the content surface as a PNG; false on a failed write.
     bool writePng(const char* path) const;
 
+    // The view covering the content, made visible on first use; it keeps
+    // the content's size, and views added to it draw and take clicks in the
+    // window. A non-compositing window has a root control in its place,
+    // made only when asked for (create) and null otherwise. Both go with
+    // the window.
+    PlatformView* getContentView();
+    PlatformView* getRootControl(bool create);
+
     PlatformEventTarget& getEventTarget() { return target; }
     // A pointer the owner of the window keeps here (the toolkit's window).
     void* getUserData() const { return userData; }
@@ -196,5 +205,7 @@ private:
     std::string proxyPath;
     _cairo_surface* surface = nullptr;
     PlatformEventTarget target;
+    PlatformView* contentView = nullptr;
+    PlatformView* rootControl = nullptr;
     void* userData = nullptr;
 };

@@ -29,6 +29,7 @@
 
 class IController;
 class IMenuBar;
+class PlatformView;
 class PlatformWindow;
 class UDrawDevice;
 
@@ -164,6 +165,14 @@ public:
     // while the window holds it. Null for most windows.
     IMenuBar* getMenuBar() const { return menuBar; }
     void setMenuBar(IMenuBar* bar) { menuBar = bar; }
+    // The native view that hosts the window's tree (null for a window with
+    // its own handler); it goes with the native window.
+    PlatformView* getRootView() const { return rootView; }
+    void setRootView(PlatformView* view) { rootView = view; }
+    // The reference of the event layer's own handler on the native window
+    // (0 for a window hosted in a root view).
+    uint64_t getOwnHandler() const { return ownHandler; }
+    void setOwnHandler(uint64_t handler) { ownHandler = handler; }
     void setBackground(const UBrush& brush);
     void setOpacity(float value);
     float getOpacity() const { return opacity; }
@@ -262,6 +271,8 @@ private:
     IController* focusController = nullptr;
     PlatformWindow* native = nullptr;
     IMenuBar* menuBar = nullptr;
+    PlatformView* rootView = nullptr;
+    uint64_t ownHandler = 0;
     uint64_t nativeHandler = 0;
     FTypes::Rect idealRect;
     FTypes::Rect sizeLimits{80, 20, 10000, 10000};

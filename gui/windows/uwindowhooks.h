@@ -64,6 +64,9 @@ struct UWindowHooks
     using SaveState = void (*)(UWindow* window);
     // The content base view closes its window; true when it went away.
     using CloseContent = bool (*)(UView* content);
+    // Hooks a window whose native window was just made to the window
+    // system's events (its root view or its own handler).
+    using InstallHandlers = void (*)(UWindow* window);
 
     IWindowPlatformHook* platform = nullptr;
     ContextMenu contextMenu = nullptr;
@@ -73,6 +76,7 @@ struct UWindowHooks
     WindowBackground windowBackground = nullptr;
     SaveState saveState = nullptr;
     CloseContent closeContent = nullptr;
+    InstallHandlers installHandlers = nullptr;
 
     // The process-wide set.
     static UWindowHooks& get();

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 
 #include "gui/drawing/ubrush.h"
 #include "gui/drawing/ucolor.h"
@@ -67,7 +66,7 @@ TEST(InputPath, ScriptedClickAndTabReachTheViews)
     ToggleView* right = new ToggleView(FTypes::Rect(80, 10, 130, 60));
     window->addChild(left);
     window->addChild(right);
-    auto rootView = std::make_unique<UHIView>(window);
+    ASSERT_NE(window->getRootView(), nullptr);
     PlatformWindow* native = window->getNativeWindow();
 
     // The script: a click on the right view, then Tab twice.
@@ -105,7 +104,6 @@ TEST(InputPath, ScriptedClickAndTabReachTheViews)
     EXPECT_EQ(pixelAt(native, leftPixel.x, leftPixel.y), 0xFF000000u);
     EXPECT_NE(pixelAt(native, rightPixel.x, rightPixel.y), 0xFF000000u);  // toggled
 
-    rootView.reset();  // the root view goes before its window
     window->dispose();
     handler->removeAllHandlers();
     delete controller;

@@ -84,6 +84,19 @@ void UCarbonEventHandler::removeWindowDragEvents(UWindow* window)
 
 // ----- shared with the root view ---------------------------------------------------------------
 
+UCarbonEventHandler::HeldWindow::HeldWindow(UWindow* window) : window(window)
+{
+    window->addRef();
+}
+
+UCarbonEventHandler::HeldWindow::~HeldWindow()
+{
+    if (UController* controller = UController::get())
+        controller->deferRelease(window);
+    else
+        window->release();
+}
+
 void UCarbonEventHandler::activateFromPlatform(UWindow* window, bool childWindows)
 {
     UDesktop* desktop = UDesktop::get();
@@ -132,8 +145,7 @@ int32_t UCarbonEventHandler::onWindowEvent(PlatformHandlerCall& call, PlatformEv
     UCarbonEventHandler* self = get();
     self->currentEvent = &event;
     auto* window = static_cast<UWindow*>(userData);
-    // The window may go away while it handles the event.
-    CmRef<UWindow> hold = CmRef<UWindow>::retain(window);
+    HeldWindow hold(window);
     const uint32_t kind = event.getKind();
     if (event.getClass() == platformFourCC("mous"))
         return self->onWindowMouse(call, event, window);

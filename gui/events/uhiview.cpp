@@ -169,8 +169,7 @@ int32_t UHIView::onEvent(PlatformHandlerCall& call, PlatformEvent& event)
 {
     if (window == nullptr)
         return kPlatformEventNotHandled;
-    // The window may go away while it handles the event.
-    CmRef<UWindow> hold = CmRef<UWindow>::retain(window);
+    UCarbonEventHandler::HeldWindow hold(window);
     if (event.getClass() == PlatformView::kEventClassControl)
         return onControlEvent(call, event);
     return onWindowEvent(call, event);
@@ -287,6 +286,16 @@ int32_t UHIView::onWindowEvent(PlatformHandlerCall& call, PlatformEvent& event)
         // A native text control took the key already.
         if (event.hasParameter(kConsumedKeyParam))
             return kPlatformEventNotHandled;
+        // A native control with the keyboard focus gets the key alone
+        // first.
+        PlatformWindow* native = window->getNativeWindow();
+        PlatformView* focus = native != nullptr ? native->getFocusControl() : nullptr;
+        if (focus != nullptr && focus != nativeView)
+        {
+            const int32_t answer = focus->getEventTarget().send(event);
+            if (answer != kPlatformEventNotHandled)
+                return answer;
+        }
         int32_t answer = call.callNext(event);
         if (answer != kPlatformEventNotHandled)
             return answer;

@@ -153,6 +153,8 @@ void PlatformView::destroy(PlatformView* view)
 {
     if (view == nullptr)
         return;
+    if (PlatformWindow* owner = view->getWindow(); owner != nullptr && owner->getFocusControl() == view)
+        owner->setFocusControl(nullptr);
     if (view->parent != nullptr)
         std::erase(view->parent->subviews, view);
     view->parent = nullptr;

@@ -31,6 +31,7 @@ PlatformWindow::PlatformWindow(uint32_t windowClass, uint32_t attributes, const 
 PlatformWindow::~PlatformWindow()
 {
     // The views go first: their objects may still talk to the window.
+    focusControl = nullptr;
     PlatformView::destroy(std::exchange(contentView, nullptr));
     PlatformView::destroy(std::exchange(rootControl, nullptr));
     if (surface)

@@ -174,6 +174,10 @@ public:
     // the window.
     PlatformView* getContentView();
     PlatformView* getRootControl(bool create);
+    // The view that has the keyboard focus inside the window (a native
+    // text control, say); null when none. Forgotten when the view goes.
+    PlatformView* getFocusControl() const { return focusControl; }
+    void setFocusControl(PlatformView* view) { focusControl = view; }
 
     PlatformEventTarget& getEventTarget() { return target; }
     // A pointer the owner of the window keeps here (the toolkit's window).
@@ -207,5 +211,6 @@ private:
     PlatformEventTarget target;
     PlatformView* contentView = nullptr;
     PlatformView* rootControl = nullptr;
+    PlatformView* focusControl = nullptr;
     void* userData = nullptr;
 };

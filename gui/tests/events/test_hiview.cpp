@@ -20,6 +20,7 @@
 #include "gui/views/udrawport.h"
 #include "gui/windows/udesktop.h"
 #include "gui/windows/udocwindow.h"
+#include "platform/events/platformeventloop.h"
 #include "platform/windows/platformscreens.h"
 #include "platform/windows/platformview.h"
 #include "platform/windows/platformwindow.h"
@@ -379,6 +380,66 @@ TEST_F(HIViewTest, DrawEventsDrawTheWindowInsideTheRegion)
     EXPECT_EQ(native->draw(nullptr), kPlatformEventNoErr);
     EXPECT_EQ(pixelAt(platform, 220, 30), painted);
     EXPECT_NE(pixelAt(platform, 260, 150), 0u);
+}
+
+}  // namespace
+
+namespace
+{
+
+TEST_F(HIViewTest, AWindowClosedByItsCloseEventGoesSafely)
+{
+    // The window's last reference goes while its own event is delivered;
+    // the native window and its handlers must outlive that delivery
+    // (AddressSanitizer reports any use after it).
+    UDocWindow* closing = new UDocWindow(FTypes::Rect(500, 100, 600, 200), 0, "closing");
+    closing->show();
+    PlatformEvent close(platformFourCC("wind"), 72);
+    close.setTarget(&closing->getNativeWindow()->getEventTarget());
+    EXPECT_EQ(PlatformEventLoop::dispatchEvent(close), kPlatformEventNotHandled);
+    EXPECT_EQ(UDesktop::get()->findWindowByName("closing"), nullptr);
+    controller->idle();  // the parked window goes now
+}
+
+}  // namespace
+
+namespace
+{
+
+TEST_F(HIViewTest, AKeyGoesFirstToTheNativeControlWithTheFocus)
+{
+    PlatformView* text = PlatformView::createPlain(PlatformRect{0, 0, 40, 20});
+    text->setVisible(true);
+    ASSERT_TRUE(window->getRootView()->addSubview(text));
+    int taken = 0;
+    text->getEventTarget().installHandler(
+        [](PlatformHandlerCall&, PlatformEvent& event, void* data)
+        {
+            if (event.get<uint8_t>(UCarbonEventHandler::kKeyCharParam, UCarbonEventHandler::kCharType) != 'x')
+                return int32_t(kPlatformEventNotHandled);
+            ++*static_cast<int*>(data);
+            return int32_t(kPlatformEventNoErr);
+        },
+        {{platformFourCC("keyb"), 1}}, &taken);
+    window->getNativeWindow()->setFocusControl(text);
+    controller->setFocusView(inner);
+
+    const auto key = [this](char character)
+    {
+        PlatformEvent event(platformFourCC("keyb"), 1);
+        event.set(UCarbonEventHandler::kKeyCharParam, UCarbonEventHandler::kCharType, uint8_t(character));
+        return send(event);
+    };
+    EXPECT_EQ(key('x'), kPlatformEventNoErr);
+    EXPECT_EQ(taken, 1);
+    EXPECT_EQ(inner->keys, 0);
+    EXPECT_EQ(key('y'), kPlatformEventNoErr);  // the control leaves it: the toolkit's
+    EXPECT_EQ(inner->keys, 1);
+
+    PlatformView::destroy(text);
+    EXPECT_EQ(window->getNativeWindow()->getFocusControl(), nullptr);
+    EXPECT_EQ(key('x'), kPlatformEventNoErr);
+    EXPECT_EQ(inner->keys, 2);
 }
 
 }  // namespace

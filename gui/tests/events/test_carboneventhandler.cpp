@@ -252,6 +252,17 @@ TEST_F(CarbonEventHandlerTest, DispatcherKeysReachTheFocusViewAsStrokes)
     };
     EXPECT_EQ(view->strokes, expected);
     EXPECT_EQ(controller->getKeyModifiers(), 6);
+
+    // A front window that is not the toolkit's keeps its keys.
+    view->strokes.clear();
+    PlatformWindow* foreign = PlatformWindow::create(PlatformWindow::kDocumentClass, 0, {400, 400, 500, 500});
+    foreign->setVisible(true);
+    PlatformEvent key = keyEvent(1, 'a', 0, 0);
+    EXPECT_EQ(PlatformEventTarget::dispatcher().send(key), kPlatformEventNotHandled);
+    EXPECT_TRUE(view->strokes.empty());
+    PlatformWindow::dispose(foreign);
+    EXPECT_EQ(PlatformEventTarget::dispatcher().send(key), kPlatformEventNoErr);
+    EXPECT_EQ(view->strokes.size(), 1u);
     window->dispose();
 }
 
@@ -474,27 +485,4 @@ TEST_F(CarbonEventHandlerTest, ApplicationEventsOfAStandAloneApplication)
 
     controller->setMenuBar(nullptr);
     controller->setApplication(nullptr);
-}
-
-TEST_F(CarbonEventHandlerTest, KeysForAForeignFrontWindowAreLeftToIt)
-{
-    PlatformScreens::Scope screens;
-    PlatformScreens::set({{{0, 0, 1024, 768}, {}}}, 22);
-    controller = new UController(1);
-    UDocWindow* window = new UDocWindow(FTypes::Rect(100, 100, 300, 250), 0, "doc");
-    window->show();
-    KeyLog* view = new KeyLog;
-    window->addChild(view);
-    controller->setFocusView(view);
-    handler->installApplicationHandlers();
-
-    PlatformWindow* foreign = PlatformWindow::create(PlatformWindow::kDocumentClass, 0, {400, 400, 500, 500});
-    foreign->setVisible(true);
-    PlatformEvent key = keyEvent(1, 'a', 0, 0);
-    EXPECT_EQ(PlatformEventTarget::dispatcher().send(key), kPlatformEventNotHandled);
-    EXPECT_TRUE(view->strokes.empty());
-    PlatformWindow::dispose(foreign);
-    EXPECT_EQ(PlatformEventTarget::dispatcher().send(key), kPlatformEventNoErr);
-    EXPECT_EQ(view->strokes.size(), 1u);
-    window->dispose();
 }

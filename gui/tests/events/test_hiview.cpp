@@ -3,7 +3,6 @@
 // content, its control events, embedded native controls, activation and
 // zooming.
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -16,6 +15,7 @@
 #include "gui/events/hiclassregisterer.h"
 #include "gui/events/ucarboneventhandler.h"
 #include "gui/events/uhiview.h"
+#include "gui/tests/events/eventtesthelpers.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/views/udrawport.h"
 #include "gui/windows/udesktop.h"
@@ -121,13 +121,7 @@ protected:
     int32_t send(PlatformEvent& event) { return window->getNativeWindow()->getEventTarget().send(event); }
     PlatformEvent mouseAt(uint32_t kind, int32_t localX, int32_t localY)
     {
-        FTypes::Point point(localX, localY);
-        window->localToScreen(point);
-        PlatformEvent event(platformFourCC("mous"), kind);
-        event.set(UCarbonEventHandler::kMouseLocationParam, UCarbonEventHandler::kPointType,
-                  UCarbonEventHandler::HIPoint{float(point.x), float(point.y)});
-        event.set(UCarbonEventHandler::kMouseButtonParam, UCarbonEventHandler::kMouseButtonType, uint16_t(1));
-        return event;
+        return eventtest::eventAt("mous", kind, window, localX, localY);
     }
 
     PlatformScreens::Scope screens;
@@ -352,13 +346,7 @@ public:
     }
 };
 
-uint32_t pixelAt(PlatformWindow* native, int32_t x, int32_t y)
-{
-    cairo_surface_t* surface = native->getSurface();
-    cairo_surface_flush(surface);
-    const uint32_t* pixels = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface));
-    return pixels[y * (cairo_image_surface_get_stride(surface) / 4) + x];
-}
+using eventtest::pixelAt;
 
 TEST_F(HIViewTest, DrawEventsDrawTheWindowInsideTheRegion)
 {

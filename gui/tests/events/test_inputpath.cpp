@@ -2,7 +2,6 @@
 // window system travel the event loop, the root view, the controller and the
 // views; the window's surface is written to snapshots/input.png.
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include "gui/drawing/ucolor.h"
 #include "gui/events/ucarboneventhandler.h"
 #include "gui/events/uhiview.h"
+#include "gui/tests/events/eventtesthelpers.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/views/udrawport.h"
 #include "gui/windows/udocwindow.h"
@@ -43,13 +43,7 @@ public:
     bool on = false;
 };
 
-uint32_t pixelAt(PlatformWindow* native, int32_t x, int32_t y)
-{
-    cairo_surface_t* surface = native->getSurface();
-    cairo_surface_flush(surface);
-    const uint32_t* pixels = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface));
-    return pixels[y * (cairo_image_surface_get_stride(surface) / 4) + x];
-}
+using eventtest::pixelAt;
 
 TEST(InputPath, ScriptedClickAndTabReachTheViews)
 {

@@ -14,6 +14,7 @@
 #include "gui/events/uhiview.h"
 #include "gui/keys/ukeycode.h"
 #include "gui/shell/ucontroller.h"
+#include "gui/tests/events/eventtesthelpers.h"
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/windows/udocwindow.h"
 #include "gui/windows/uwindowhooks.h"
@@ -92,13 +93,7 @@ protected:
     int32_t send(PlatformEvent& event) { return window->getNativeWindow()->getEventTarget().send(event); }
     PlatformEvent event(const char (&eventClass)[5], uint32_t kind, int32_t localX = 0, int32_t localY = 0)
     {
-        PlatformEvent made(platformFourCC(eventClass), kind);
-        FTypes::Point point(localX, localY);
-        window->localToScreen(point);
-        made.set(UCarbonEventHandler::kMouseLocationParam, UCarbonEventHandler::kPointType,
-                 UCarbonEventHandler::HIPoint{float(point.x), float(point.y)});
-        made.set(UCarbonEventHandler::kMouseButtonParam, UCarbonEventHandler::kMouseButtonType, uint16_t(1));
-        return made;
+        return eventtest::eventAt(eventClass, kind, window, localX, localY);
     }
 
     PlatformClock::ManualScope clock;

@@ -144,22 +144,6 @@ public:
     // The event any handler of this object is processing (kept after it).
     const PlatformEvent* getCurrentEvent() const { return currentEvent; }
 
-    // Keeps a window alive while one of its native events is delivered:
-    // the event's handler walk still runs on the window's native target
-    // when the handler returns, so a window closed by its own event goes
-    // only on the next idle pass (at once when no controller exists).
-    class HeldWindow
-    {
-    public:
-        explicit HeldWindow(UWindow* window);
-        ~HeldWindow();
-        HeldWindow(const HeldWindow&) = delete;
-        HeldWindow& operator=(const HeldWindow&) = delete;
-
-    private:
-        UWindow* window;
-    };
-
     // Shared with the root view. A document window, a dialog or (with
     // childWindows) a child window that the platform activated comes to the
     // front of the top plane, highlighted, and the previous front window

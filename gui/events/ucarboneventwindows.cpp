@@ -84,19 +84,6 @@ void UCarbonEventHandler::removeWindowDragEvents(UWindow* window)
 
 // ----- shared with the root view ---------------------------------------------------------------
 
-UCarbonEventHandler::HeldWindow::HeldWindow(UWindow* window) : window(window)
-{
-    window->addRef();
-}
-
-UCarbonEventHandler::HeldWindow::~HeldWindow()
-{
-    if (UController* controller = UController::get())
-        controller->deferRelease(window);
-    else
-        window->release();
-}
-
 void UCarbonEventHandler::activateFromPlatform(UWindow* window, bool childWindows)
 {
     UDesktop* desktop = UDesktop::get();
@@ -145,7 +132,8 @@ int32_t UCarbonEventHandler::onWindowEvent(PlatformHandlerCall& call, PlatformEv
     UCarbonEventHandler* self = get();
     self->currentEvent = &event;
     auto* window = static_cast<UWindow*>(userData);
-    HeldWindow hold(window);
+    // The window may go away while it handles the event.
+    CmRef<UWindow> hold = CmRef<UWindow>::retain(window);
     const uint32_t kind = event.getKind();
     if (event.getClass() == platformFourCC("mous"))
         return self->onWindowMouse(call, event, window);
@@ -186,6 +174,8 @@ int32_t UCarbonEventHandler::onWindowEvent(PlatformHandlerCall& call, PlatformEv
         case 27:
             return self->onWindowBoundsChanged(event, window);
         case 28:
+            if (mover != nullptr)
+                mover->beginMove(window);
             self->resizing = true;
             window->onSizeStart();
             self->retainIdleTimer();
@@ -198,6 +188,8 @@ int32_t UCarbonEventHandler::onWindowEvent(PlatformHandlerCall& call, PlatformEv
             self->releaseIdleTimer();
             return kPlatformEventNotHandled;
         case 30:
+            if (mover != nullptr)
+                mover->beginMove(window);
             self->retainIdleTimer();
             return kPlatformEventNotHandled;
         case 31:

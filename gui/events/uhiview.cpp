@@ -14,6 +14,7 @@
 #include "gui/views/uscreen.h"
 #include "gui/windows/udesktop.h"
 #include "gui/windows/uwindow.h"
+#include "gui/windows/uwindowhooks.h"
 #include "platform/graphics/platformgraphicscontext.h"
 #include "platform/windows/platformview.h"
 #include "platform/windows/platformwindow.h"
@@ -169,7 +170,8 @@ int32_t UHIView::onEvent(PlatformHandlerCall& call, PlatformEvent& event)
 {
     if (window == nullptr)
         return kPlatformEventNotHandled;
-    UCarbonEventHandler::HeldWindow hold(window);
+    // The window may go away while it handles the event.
+    CmRef<UWindow> hold = CmRef<UWindow>::retain(window);
     if (event.getClass() == PlatformView::kEventClassControl)
         return onControlEvent(call, event);
     return onWindowEvent(call, event);
@@ -317,11 +319,15 @@ int32_t UHIView::onWindowEvent(PlatformHandlerCall& call, PlatformEvent& event)
                 window->onMoved();
             return kPlatformEventNotHandled;
         case 28:
+            if (IWindowMoverHook* mover = UWindowHooks::get().mover)
+                mover->beginMove(window);
             handler->setResizing(true);
             window->onSizeStart();
             handler->retainIdleTimer();
             return kPlatformEventNotHandled;
         case 29:
+            if (IWindowMoverHook* mover = UWindowHooks::get().mover)
+                mover->endMove(window);
             window->onSizeEnd();
             handler->setResizing(false);
             handler->releaseIdleTimer();

@@ -23,6 +23,9 @@ public:
     virtual ~IWindowMoverHook() = default;
     // A click that no view took; true when the mover starts a move or resize.
     virtual bool onMouseDown(UWindow* window) = 0;
+    // The window system starts moving or resizing the window itself (the
+    // user dragged its title bar or its size box).
+    virtual void beginMove(UWindow* window) { (void)window; }
     // One step of a drag while a button is down.
     virtual void moveStep(UWindow* window) = 0;
     virtual void endMove(UWindow* window) = 0;

@@ -75,7 +75,53 @@ int32_t PlatformEventTarget::send(PlatformEvent& event)
     return sendFrom(event, 0);
 }
 
+int32_t PlatformEventTarget::deliveryDepth = 0;
+
+namespace
+{
+
+struct Release
+{
+    void (*function)(void*);
+    void* data;
+};
+
+std::vector<Release>& pendingReleases()
+{
+    static std::vector<Release> list;
+    return list;
+}
+
+}  // namespace
+
+void PlatformEventTarget::afterDelivery(void (*release)(void*), void* data)
+{
+    if (release == nullptr)
+        return;
+    if (deliveryDepth == 0)
+        release(data);
+    else
+        pendingReleases().push_back({release, data});
+}
+
 int32_t PlatformEventTarget::sendFrom(PlatformEvent& event, uint64_t afterId)
+{
+    ++deliveryDepth;
+    const int32_t answer = walk(event, afterId);
+    if (--deliveryDepth == 0)
+    {
+        // A release may deliver events of its own (and park more).
+        while (!pendingReleases().empty())
+        {
+            const Release next = pendingReleases().front();
+            pendingReleases().erase(pendingReleases().begin());
+            next.function(next.data);
+        }
+    }
+    return answer;
+}
+
+int32_t PlatformEventTarget::walk(PlatformEvent& event, uint64_t afterId)
 {
     // Ids grow with installation, so "older than afterId" is "smaller id".
     // The chain is searched afresh for each step: handlers may install and

@@ -65,6 +65,13 @@ public:
     PlatformEventTarget* getParent() const { return parent; }
     void setParent(PlatformEventTarget* newParent) { parent = newParent; }
 
+    // Runs release(data) once no handler walk of any target is running
+    // (at once when none is): the owner of a target, or of a view with a
+    // target, that goes while one of its events is delivered is freed
+    // after the delivery, never under a running walk.
+    static void afterDelivery(void (*release)(void*), void* data);
+    static bool isDelivering() { return deliveryDepth > 0; }
+
     // The one application target and the dispatcher target.
     static PlatformEventTarget& application();
     static PlatformEventTarget& dispatcher();
@@ -84,6 +91,11 @@ private:
 
     // The walk from the newest handler older than afterId (0: the newest).
     int32_t sendFrom(PlatformEvent& event, uint64_t afterId);
+
+    // The walk itself; sendFrom counts it as a delivery.
+    int32_t walk(PlatformEvent& event, uint64_t afterId);
+
+    static int32_t deliveryDepth;
 
     PlatformEventTarget* parent;
     std::vector<Entry> handlers;  // oldest first

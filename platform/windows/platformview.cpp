@@ -168,7 +168,8 @@ void PlatformView::destroy(PlatformView* view)
         if (ViewClass* owner = findClass(view->classId))
             --owner->objects;
     }
-    delete view;
+    // Its own event may be the one being delivered now.
+    PlatformEventTarget::afterDelivery([](void* data) { delete static_cast<PlatformView*>(data); }, view);
 }
 
 // ----- the tree --------------------------------------------------------------------------------

@@ -87,7 +87,8 @@ public:
     // A view of the base class alone.
     static PlatformView* createPlain(const PlatformRect& frame);
     // Takes the view out of its parent, destroys its subviews and, for an
-    // object of a class, sends destruct before it goes.
+    // object of a class, sends destruct before it goes (freed once no event
+    // is being delivered).
     static void destroy(PlatformView* view);
 
     // ----- the tree -------------------------------------------------------------

@@ -97,7 +97,9 @@ void PlatformWindow::dispose(PlatformWindow* window)
         return;
     std::vector<PlatformWindow*>& list = windowList();
     list.erase(std::remove(list.begin(), list.end(), window), list.end());
-    delete window;
+    window->visible = false;
+    // Its own event may be the one being delivered now.
+    PlatformEventTarget::afterDelivery([](void* data) { delete static_cast<PlatformWindow*>(data); }, window);
 }
 
 const std::vector<PlatformWindow*>& PlatformWindow::all()

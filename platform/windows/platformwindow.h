@@ -76,7 +76,8 @@ public:
     static PlatformWindow* create(uint32_t windowClass, uint32_t attributes, const PlatformRect& contentBounds);
     // The attributes the class offers; 0 for an unknown class.
     static uint32_t getAvailableAttributes(uint32_t windowClass);
-    // Takes the window out of the list and frees it.
+    // Takes the window out of the list and frees it (once no event is being
+    // delivered: the event being delivered may be its own).
     static void dispose(PlatformWindow* window);
 
     // The windows front to back.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -208,11 +209,17 @@ TEST_F(HIViewTest, TheRootViewFillsTheContentAndFollowsItsSize)
     EXPECT_EQ(PlatformView::countClasses(), classes);
     other->dispose();
 
-    // A resize reaches the window through the root view's bounds.
+    // A resize reaches the window through the root view's bounds, and the
+    // views attached to the right and bottom follow by the change.
+    UView* corner = new UView(FTypes::Rect(250, 150, 290, 190));
+    corner->setAttachment(UView::kAttachLeft | UView::kAttachTop | UView::kAttachRight | UView::kAttachBottom);
+    window->addChild(corner);
     window->setSize(FTypes::Point(340, 260));
     EXPECT_EQ(native->getFrame(), (PlatformRect{0, 0, 340, 260}));
     EXPECT_EQ(window->getWidth(), 340);
     EXPECT_EQ(window->getHeight(), 260);
+    EXPECT_EQ(corner->getWidth(), 80);
+    EXPECT_EQ(corner->getHeight(), 100);
 }
 
 TEST_F(HIViewTest, ControlEventsOfTheRootView)
@@ -378,15 +385,17 @@ namespace
 TEST_F(HIViewTest, AWindowClosedByItsCloseEventGoesSafely)
 {
     // The window's last reference goes while its own event is delivered;
-    // the native window and its handlers must outlive that delivery
-    // (AddressSanitizer reports any use after it).
+    // the handler walk goes on over its native window, which must outlive
+    // the delivery (AddressSanitizer reports any use after it).
     UDocWindow* closing = new UDocWindow(FTypes::Rect(500, 100, 600, 200), 0, "closing");
     closing->show();
+    PlatformWindow* native = closing->getNativeWindow();
     PlatformEvent close(platformFourCC("wind"), 72);
-    close.setTarget(&closing->getNativeWindow()->getEventTarget());
+    close.setTarget(&native->getEventTarget());
     EXPECT_EQ(PlatformEventLoop::dispatchEvent(close), kPlatformEventNotHandled);
     EXPECT_EQ(UDesktop::get()->findWindowByName("closing"), nullptr);
-    controller->idle();  // the parked window goes now
+    const auto& windows = PlatformWindow::all();
+    EXPECT_EQ(std::find(windows.begin(), windows.end(), native), windows.end());
 }
 
 }  // namespace

@@ -62,9 +62,11 @@ class Mover : public IWindowMoverHook
 {
 public:
     bool onMouseDown(UWindow*) override { return false; }
+    void beginMove(UWindow*) override { ++begins; }
     void moveStep(UWindow*) override { ++steps; }
     void endMove(UWindow*) override { ++ends; }
     bool isInResizeZone(UWindow*) override { return false; }
+    int begins = 0;
     int steps = 0;
     int ends = 0;
 };
@@ -167,6 +169,7 @@ TEST_F(OwnHandlerTest, WindowEventsReachTheWindowAndItsController)
     send(completed);
     EXPECT_FALSE(handler->isResizing());
     EXPECT_FALSE(handler->isIdleTimerInstalled());
+    EXPECT_EQ(mover.begins, 1);
     EXPECT_EQ(mover.ends, 1);
 }
 

@@ -1,9 +1,11 @@
 // Native views: the registry of view classes and the life of their objects,
 // views in a window's content following its size, the view under a point,
-// and handlers that widen or narrow the events they take.
+// windows freed only after their own event's delivery, and handlers that
+// widen or narrow the events they take.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -209,6 +211,34 @@ TEST(PlatformViewTree, ContentViewsFollowTheWindowAndFindTheViewUnderAPoint)
     fixed->viewToWindow(x, y);
     EXPECT_EQ(x, 15);
     PlatformWindow::dispose(window);  // the views go with it
+}
+
+TEST(PlatformWindow, DisposedDuringItsOwnEventGoesAfterTheDelivery)
+{
+    PlatformWindow* window = PlatformWindow::create(PlatformWindow::kDocumentClass, 0, {100, 100, 200, 200});
+    int older = 0;
+    window->getEventTarget().installHandler(
+        [](PlatformHandlerCall&, PlatformEvent&, void* data)
+        {
+            ++*static_cast<int*>(data);
+            return int32_t(kPlatformEventNotHandled);
+        },
+        {}, &older);
+    window->getEventTarget().installHandler(
+        [](PlatformHandlerCall&, PlatformEvent&, void* data)
+        {
+            PlatformWindow::dispose(static_cast<PlatformWindow*>(data));
+            return int32_t(kPlatformEventNotHandled);
+        },
+        {}, window);
+    PlatformEvent close(PlatformWindow::kEventClassWindow, 72);
+    // The walk goes on to the older handler over the disposed window
+    // (AddressSanitizer reports a use after it was freed).
+    EXPECT_EQ(window->getEventTarget().send(close), kPlatformEventNotHandled);
+    EXPECT_EQ(older, 1);
+    EXPECT_FALSE(PlatformEventTarget::isDelivering());
+    const auto& windows = PlatformWindow::all();
+    EXPECT_EQ(std::find(windows.begin(), windows.end(), window), windows.end());
 }
 
 TEST(PlatformEventTarget, HandlerTypesWidenAndNarrow)

@@ -3,6 +3,21 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "platform/windows/platformview.h"
+
+HIClassRegisterer::HIClassRegisterer()
+{
+    // The class registry must outlive the registerer, which unregisters
+    // from it when it goes: make it first.
+    PlatformView::countClasses();
+}
+
+HIClassRegisterer::~HIClassRegisterer()
+{
+    if (classRef != 0)
+        PlatformView::unregisterClass(classRef);
+}
+
 const std::string& HIClassRegisterer::getClassId()
 {
     if (classId.empty())
@@ -12,6 +27,13 @@ const std::string& HIClassRegisterer::getClassId()
         classId = std::string(kPrefix) + number;
     }
     return classId;
+}
+
+bool HIClassRegisterer::registerClass(PlatformEventHandler handler, const std::vector<PlatformEventType>& types)
+{
+    if (classRef == 0)
+        classRef = PlatformView::registerClass(getClassId().c_str(), handler, types);
+    return classRef != 0;
 }
 
 HIClassRegisterer& HIClassRegisterer::get()

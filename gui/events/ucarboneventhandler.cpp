@@ -1,15 +1,27 @@
 #include "gui/events/ucarboneventhandler.h"
 
+#include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "base/object/cmcast.h"
+#include "gui/events/uhiview.h"
 #include "gui/events/ukeytranslation.h"
 #include "gui/keys/ukeycode.h"
+#include "gui/shell/ishellapplication.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/views/uscreen.h"
 #include "gui/views/uview.h"
+#include "gui/windows/imenubar.h"
+#include "gui/windows/udesktop.h"
+#include "gui/windows/uwindow.h"
+#include "gui/windows/uwindowhooks.h"
+#include "io/filesystem/fnfilesystem.h"
+#include "io/paths/fnpath.h"
 #include "platform/events/platformeventloop.h"
 #include "platform/events/platforminput.h"
+#include "platform/windows/platformwindow.h"
 
 bool UCarbonEventHandler::inIdleTimer = false;
 
@@ -21,10 +33,22 @@ constexpr PlatformEventType type(const char (&eventClass)[5], uint32_t kind)
     return {platformFourCC(eventClass), kind};
 }
 
+// A controller going away takes the handlers and the idle timer off the
+// event loop before it empties the loop; every window made hooks itself to
+// the events here.
+const bool registered = []
+{
+    UController::setEventLayerShutdown([] { UCarbonEventHandler::get()->removeAllHandlers(); });
+    UWindowHooks::get().installHandlers = [](UWindow* window)
+    { UCarbonEventHandler::get()->installWindowHandlers(window); };
+    return true;
+}();
+
 }  // namespace
 
 UCarbonEventHandler::UCarbonEventHandler()
 {
+    (void)registered;
     // The targets and the event loop must outlive this object, which removes
     // its handler and timer from them when it goes: make them first.
     PlatformEventTarget::application();
@@ -125,10 +149,20 @@ int32_t UCarbonEventHandler::onApplicationEvent(PlatformHandlerCall& call, Platf
     UController* controller = UController::get();
     const uint32_t eventClass = event.getClass();
     const uint32_t kind = event.getKind();
-    if (eventClass == platformFourCC("appl") && controller != nullptr && (kind == 1 || kind == 2))
+    if (eventClass == platformFourCC("appl"))
     {
-        // Active: the application tracks the mouse itself no longer.
-        controller->setMouseTracking(kind == 2);
+        if (controller != nullptr && (kind == 1 || kind == 2))
+        {
+            // Active: the application tracks the mouse itself no longer.
+            controller->setMouseTracking(kind == 2);
+            controller->setApplicationActive(kind == 1);
+        }
+        else if (controller != nullptr && kind == 3)
+        {
+            IShellApplication* application = controller->getApplication();
+            if (application == nullptr || application->mayQuit())
+                controller->quit();
+        }
         return kPlatformEventNotHandled;
     }
     if (eventClass == platformFourCC("menu"))
@@ -144,15 +178,95 @@ int32_t UCarbonEventHandler::onApplicationEvent(PlatformHandlerCall& call, Platf
     if (eventClass == platformFourCC("keyb"))
     {
         int32_t answer = call.callNext(event);
-        if (answer != kPlatformEventNotHandled)
+        if (answer != kPlatformEventNotHandled || controller == nullptr || UDesktop::get() == nullptr)
             return answer;
-        if (controller != nullptr)
-            self->handleKeyboardEvent(event, kind, answer);
+        // A front window that is not the toolkit's (the host's) keeps its
+        // keys.
+        for (PlatformWindow* front : PlatformWindow::all())
+        {
+            if (!front->isVisible())
+                continue;
+            if (UDesktop::get()->findWindowByNativeWindow(front) == nullptr)
+                return answer;
+            break;
+        }
+        self->handleKeyboardEvent(event, kind, answer);
         return answer;
     }
+    if (eventClass == platformFourCC("mous"))
+        return self->onApplicationMouse(call, event);
+    if (eventClass == platformFourCC("cmds") && kind == 1)
+        return onCommand(event);
     if (eventClass == platformFourCC("vol "))
-        return kPlatformEventNoErr;
+        return onVolume(event);
     return kPlatformEventNotHandled;
+}
+
+int32_t UCarbonEventHandler::onApplicationMouse(PlatformHandlerCall& call, PlatformEvent& event)
+{
+    UController* controller = UController::get();
+    FTypes::Point where;
+    readMouseEvent(event, false, where);
+    switch (event.getKind())
+    {
+        case 1:
+            // The menu bar belongs to the window system: the click is taken
+            // there and never reaches a window.
+            if (PlatformWindow::findWindowAt(where.x, where.y, nullptr) == PlatformWindow::kInMenuBar)
+                return kPlatformEventNoErr;
+            return call.callNext(event);
+        case 2:
+        {
+            const int32_t answer = call.callNext(event);
+            if (answer == kPlatformEventNoErr)
+                return answer;
+            return controller != nullptr && controller->routeMouseUp(where) ? kPlatformEventNoErr
+                                                                            : kPlatformEventNotHandled;
+        }
+        case 5:
+        case 6:
+            return controller != nullptr && controller->routeMouseMove(where) ? kPlatformEventNoErr
+                                                                              : kPlatformEventNotHandled;
+        default:
+            return kPlatformEventNotHandled;
+    }
+}
+
+int32_t UCarbonEventHandler::onCommand(const PlatformEvent& event)
+{
+    HICommand command{};
+    if (!event.hasParameter(kMenuContextParam) ||
+        event.getParameter(kDirectObjectParam, kCommandType, &command, sizeof(command)) != kPlatformEventNoErr ||
+        (command.attributes & kCommandFromMenu) == 0)
+        return kPlatformEventNotHandled;
+    UController* controller = UController::get();
+    IMenuBar* bar = controller != nullptr ? controller->getMenuBarCommands() : nullptr;
+    if (bar == nullptr && UDesktop::get() != nullptr)
+        if (UWindow* front = cmCast<UWindow>(UDesktop::get()->getFrontWindowOfTopPlane()))
+            bar = front->getMenuBar();
+    if (bar == nullptr)
+        return kPlatformEventNotHandled;
+    return bar->dispatchCommand(command.menuId, command.commandId) ? kPlatformEventNoErr : kPlatformEventNotHandled;
+}
+
+int32_t UCarbonEventHandler::onVolume(const PlatformEvent& event)
+{
+    FNFileSystem* files = FNFileSystem::getNative();
+    if (files == nullptr)
+        return kPlatformEventNoErr;
+    // The root folder as a native path; a volume without one is announced
+    // without a path.
+    uint32_t size = 0;
+    FNPath* root = nullptr;
+    if (event.getParameter(kDirectObjectParam, kUtf8Type, nullptr, 0, &size) == kPlatformEventNoErr && size > 0)
+    {
+        std::string path(size, '\0');
+        event.getParameter(kDirectObjectParam, kUtf8Type, path.data(), size);
+        path.resize(std::strlen(path.c_str()));
+        root = new FNPath(FNPath::FNPathFromNative(path.c_str(), FPath::kFolder));
+    }
+    files->broadcastVolumeChange(event.getKind() == 1 ? "VolMount" : "VolUnmount", root);
+    return kPlatformEventNoErr;
 }
 
 void UCarbonEventHandler::handleKeyboardEvent(PlatformEvent& event, uint32_t kind, int32_t& answer)
@@ -202,7 +316,8 @@ void UCarbonEventHandler::handleKeyboardEvent(PlatformEvent& event, uint32_t kin
 
 // ----- mouse state and waiting loops ---------------------------------------------------------
 
-void UCarbonEventHandler::readMouseEvent(const PlatformEvent& event, bool clearButtons, FTypes::Point& where)
+void UCarbonEventHandler::readMouseEvent(const PlatformEvent& event, bool clearButtons, FTypes::Point& where,
+                                         uint16_t button)
 {
     currentEvent = &event;
     const HIPoint location = event.get<HIPoint>(kMouseLocationParam, kPointType, HIPoint{0.0f, 0.0f});
@@ -217,8 +332,9 @@ void UCarbonEventHandler::readMouseEvent(const PlatformEvent& event, bool clearB
     }
     if (clearButtons)
         eventMouseButtons = 0;
-    eventMouseButtons |=
-        ukeytranslation::convertMouseButton(event.get<uint16_t>(kMouseButtonParam, kMouseButtonType), modifiers);
+    if (button == 0)
+        button = event.get<uint16_t>(kMouseButtonParam, kMouseButtonType);
+    eventMouseButtons |= ukeytranslation::convertMouseButton(button, modifiers);
     // A missing click count keeps the previous one.
     clickCount = int32_t(event.get<uint32_t>(kClickCountParam, kUInt32Type, uint32_t(clickCount)));
 }
@@ -320,11 +436,13 @@ bool UCarbonEventHandler::hasPendingEvents() const
 
 FTypes::Point& UCarbonEventHandler::getMousePosition(FTypes::Point& point, UView* window)
 {
+    mouseQuery = true;
     const PlatformInputState input = PlatformInput::get();
     point = FTypes::Point(input.x, input.y);
     if (UController* controller = UController::get())
         controller->setLastMousePosition(point);
     if (window != nullptr)
         window->screenToLocal(point);
+    mouseQuery = false;
     return point;
 }

@@ -17,8 +17,10 @@
 #include "base/geometry/ftypespoint.h"
 #include "platform/events/platformeventtarget.h"
 
+class FMessage;
 class UKeyCode;
 class UView;
+class UWindow;
 
 class UCarbonEventHandler
 {
@@ -44,6 +46,14 @@ public:
     // Removes both handlers and, when the idle timer is in use, forces its
     // use count to 0 and removes it.
     void removeAllHandlers();
+    // Hooks a window with a native window to the events: a non-compositing
+    // window (style UWindow::kNonCompositing) gets this layer's own window
+    // handler, every other one a root view hosting its tree.
+    void installWindowHandlers(UWindow* window);
+    // While the window mover tracks a window with its own handler, its
+    // mouse-dragged events come here too.
+    void addWindowDragEvents(UWindow* window);
+    void removeWindowDragEvents(UWindow* window);
     bool hasApplicationHandler() const { return applicationHandler != 0; }
     bool hasDispatcherHandler() const { return dispatcherHandler != 0; }
 
@@ -79,14 +89,28 @@ public:
         float y;
     };
 
+    // The button number of the secondary (right) button.
+    static constexpr uint16_t kSecondaryButton = 2;
+
     // Reads a mouse event's position (truncated toward zero; it becomes the
     // controller's last mouse position), modifiers (stored in the
     // controller) and button (added to the event mouse buttons; a
     // control-click of button 1 is the secondary button). With clearButtons
-    // the event buttons start empty.
-    void readMouseEvent(const PlatformEvent& event, bool clearButtons, FTypes::Point& where);
+    // the event buttons start empty; a button number other than 0 stands
+    // for the event's own.
+    void readMouseEvent(const PlatformEvent& event, bool clearButtons, FTypes::Point& where, uint16_t button = 0);
     uint16_t getEventMouseButtons() const { return eventMouseButtons; }
     int32_t getClickCount() const { return clickCount; }
+    // -1 until the double-click test has judged the current click (1
+    // single, 2 double); every mouse-down resets it.
+    int16_t getClickQuery() const { return clickQuery; }
+    void setClickQuery(int16_t state) { clickQuery = state; }
+    void resetClickQuery() { clickQuery = -1; }
+    // True while getMousePosition reads the pointer.
+    bool isQueryingMouse() const { return mouseQuery; }
+    // Between a window's resize-started and resize-completed events.
+    bool isResizing() const { return resizing; }
+    void setResizing(bool state) { resizing = state; }
 
     // True when the primary button is down and the pointer is dragged for
     // longer than the drag delay; false when the button is released or
@@ -120,13 +144,51 @@ public:
     // The event any handler of this object is processing (kept after it).
     const PlatformEvent* getCurrentEvent() const { return currentEvent; }
 
+    // Shared with the root view. A document window, a dialog or (with
+    // childWindows) a child window that the platform activated comes to the
+    // front of the top plane, highlighted, and the previous front window
+    // loses focus and activation; then the window is made active.
+    static void activateFromPlatform(UWindow* window, bool childWindows);
+    // A wheel message goes to the capture view first, then (unless a modal
+    // window other than this one runs) to the deepest view under the point
+    // and its parents up to the window; true when one answered it.
+    static bool offerWheel(UWindow* window, FMessage& message, const FTypes::Point& screenPoint);
+
+    // Commands chosen from a menu: "----" (type "hcmd") an HICommand, and
+    // "mctx" present when the command comes from a menu.
+    struct HICommand
+    {
+        uint32_t attributes;  // 1: from a menu
+        uint32_t commandId;
+        int32_t menuId;
+        uint16_t itemIndex;
+    };
+    static constexpr uint32_t kDirectObjectParam = platformFourCC("----");
+    static constexpr uint32_t kCommandType = platformFourCC("hcmd");
+    static constexpr uint32_t kMenuContextParam = platformFourCC("mctx");
+    static constexpr uint32_t kCommandFromMenu = 1;
+    // Volume events carry the volume's root folder as the direct object, a
+    // native path (type "utf8").
+    static constexpr uint32_t kUtf8Type = platformFourCC("utf8");
+    // The click-activation answer of a window ("clac", type "magn").
+    static constexpr uint32_t kClickActivationParam = platformFourCC("clac");
+
 private:
     static int32_t onApplicationEvent(PlatformHandlerCall& call, PlatformEvent& event, void* userData);
+    static int32_t onWindowEvent(PlatformHandlerCall& call, PlatformEvent& event, void* userData);
+    int32_t onWindowMouse(PlatformHandlerCall& call, PlatformEvent& event, UWindow* window);
+    int32_t onWindowBoundsChanged(PlatformEvent& event, UWindow* window);
+    int32_t onApplicationMouse(PlatformHandlerCall& call, PlatformEvent& event);
+    static int32_t onCommand(const PlatformEvent& event);
+    static int32_t onVolume(const PlatformEvent& event);
     static void onIdleTimer(uint64_t timerRef, void* userData);
 
     int32_t dragDelay = kDefaultDragDelay;
     uint16_t eventMouseButtons = 0;
     int32_t clickCount = 0;
+    int16_t clickQuery = -1;
+    bool mouseQuery = false;
+    bool resizing = false;
     uint32_t lastPumpTime = 0;
     bool firstDispatch = true;
     uint64_t applicationHandler = 0;

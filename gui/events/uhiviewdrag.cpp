@@ -66,8 +66,8 @@ void UHIView::removeDragHandler()
     killDragTimer();
     delete dragTimerTarget;
     dragTimerTarget = nullptr;
-    if (dragHandler != 0 && window != nullptr && window->getNativeWindow() != nullptr)
-        window->getNativeWindow()->getEventTarget().removeHandler(dragHandler);
+    if (dragHandler != 0 && windowTarget != nullptr)
+        windowTarget->removeHandler(dragHandler);
     dragHandler = 0;
 }
 

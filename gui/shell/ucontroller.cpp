@@ -14,6 +14,7 @@
 #include "gui/drawing/ucolorspace.h"
 #include "gui/keys/modifiernames.h"
 #include "gui/shell/imenurebuild.h"
+#include "gui/windows/imenubar.h"
 #include "gui/shell/ucontrollershell.h"
 #include "gui/shell/utimer.h"
 #include "gui/views/uscreen.h"
@@ -38,6 +39,7 @@ namespace
 {
 
 UController::MouseMoveRoute mouseMoveRoute = nullptr;
+UController::EventLayerShutdown eventLayerShutdown = nullptr;
 // A window made active by the pending activation of the idle pass.
 void activateWindow(UView* window)
 {
@@ -94,7 +96,11 @@ UController::~UController()
     if (colorSpace)
         colorSpace->release();
     // The event loop belongs to this controller's GUI: its timers and queued
-    // events must not reach a later one.
+    // events must not reach a later one. The event layer lets go of its
+    // handlers and its idle timer first, so that it keeps no reference to a
+    // timer the reset removes behind its back.
+    if (eventLayerShutdown)
+        eventLayerShutdown();
     PlatformEventLoop::reset();
     current = nullptr;
 }
@@ -431,6 +437,16 @@ UController::MouseMoveRoute UController::setMouseMoveRoute(MouseMoveRoute route)
 UController::WindowActivation UController::setWindowActivation(WindowActivation activation)
 {
     return std::exchange(windowActivation, activation);
+}
+
+UController::EventLayerShutdown UController::setEventLayerShutdown(EventLayerShutdown shutdown)
+{
+    return std::exchange(eventLayerShutdown, shutdown);
+}
+
+IMenuBar* UController::getMenuBarCommands() const
+{
+    return dynamic_cast<IMenuBar*>(menuBar);
 }
 
 int32_t UController::parseModifiers(const char* text)

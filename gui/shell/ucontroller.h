@@ -30,7 +30,9 @@
 #include "gui/windows/uwindowhooks.h"
 
 class FMessenger;
+class IMenuBar;
 class IMenuRebuild;
+class IShellApplication;
 class UColorSpace;
 class UDesktop;
 class UTimer;
@@ -50,6 +52,9 @@ public:
     // Makes a window active (the window layer installs it); used by the
     // pending activation of the idle pass.
     using WindowActivation = void (*)(UView* window);
+    // Takes the event layer's handlers and its idle timer off the event loop
+    // (the event layer installs it); run before the loop is emptied.
+    using EventLayerShutdown = void (*)();
 
     explicit UController(int32_t mode = kPluginMode);
     UController(const UController&) = delete;
@@ -130,6 +135,16 @@ public:
     void invalidateMenu(IMenuRebuild* menu);
     void setMenuBar(IMenuRebuild* menuBar) { this->menuBar = menuBar; }
     IMenuRebuild* getMenuBar() const { return menuBar; }
+    // The menu bar's key equivalents and commands, when it offers them.
+    IMenuBar* getMenuBarCommands() const;
+
+    // The application object (not counted); null when none is registered.
+    void setApplication(IShellApplication* application) { this->application = application; }
+    IShellApplication* getApplication() const { return application; }
+    // Set while a modal loop runs: unhandled keys then go to the
+    // application's key equivalents before any document window sees them.
+    void setInModalLoop(bool state) { modalLoop = state; }
+    bool isInModalLoop() const { return modalLoop; }
 
     // One tick of a UI timer: the message "Timer" with the timer as object
     // attribute "Timer" to its target. Nothing touches the timer afterwards.
@@ -178,6 +193,11 @@ public:
     void setFocusView(UView* view);
     // Moves the keyboard focus into the window's key view.
     void activateWindow(UView* window);
+    // Brings a window forward and activates it: panels to the front of
+    // their plane, document windows and dialogs also become the active
+    // window; modal dialogs are left alone; the focus moves into the window
+    // unless its style keeps it out (UWindow::kNoFocus).
+    void selectWindow(UView* window);
     void setCaptureView(UView* view);
     UView* getCaptureView() const { return captureView; }
     // Clears the capture view (telling it lost the focus) when window is
@@ -205,6 +225,7 @@ public:
 
     static MouseMoveRoute setMouseMoveRoute(MouseMoveRoute route);
     static WindowActivation setWindowActivation(WindowActivation activation);
+    static EventLayerShutdown setEventLayerShutdown(EventLayerShutdown shutdown);
 
 private:
     // Offers a modifier key to the deepest view under the pointer in the
@@ -257,6 +278,7 @@ private:
         bool setMouseTracking(bool state) override { return std::exchange(owner.mouseTracking, state); }
         bool isMouseTracking() override { return owner.mouseTracking; }
         void windowClosed(UView* window) override { owner.windowClosed(window); }
+        void selectWindow(UView* window) override { owner.selectWindow(window); }
 
     private:
         UController& owner;
@@ -277,6 +299,8 @@ private:
     UColorSpace* colorSpace = nullptr;
     UView* modalWindow = nullptr;
     IMenuRebuild* menuBar = nullptr;
+    IShellApplication* application = nullptr;
+    bool modalLoop = false;
     int32_t pendingActivationPlane = -1;
     bool pendingActivation = false;
     uint32_t nextIdleTime = 0;

@@ -4,13 +4,17 @@
 
 #include "base/object/cmcast.h"
 #include "gui/keys/ukeycode.h"
+#include "gui/shell/ishellapplication.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/shell/ucursor.h"
+#include "gui/views/ifocusorder.h"
 #include "gui/views/uview.h"
+#include "gui/windows/imenubar.h"
 #include "gui/windows/udesktop.h"
 #include "gui/windows/uwindow.h"
 #include "gui/windows/uwindowplane.h"
 #include "platform/events/platforminput.h"
+#include "platform/windows/platformwindow.h"
 
 UView* const UController::kNoFocus = reinterpret_cast<UView*>(intptr_t(-1));
 CmObject* const UController::kReapplyCursor = reinterpret_cast<CmObject*>(intptr_t(-1));
@@ -197,12 +201,22 @@ bool UController::routeKeyDown(const UKeyCode& key)
     // Nobody took it while a view edits: the key goes no further.
     if (captureView != nullptr)
         return true;
-    if (UView* document = frontOfPlane(UDesktop::kTopPlane); document != nullptr && document->onKeyDown(key))
-        return true;
+    // In a modal loop the menu key equivalents come before the windows
+    // behind the modal one.
+    if (modalLoop && application != nullptr)
+        return application->handleKey(key);
+    if (UView* document = frontOfPlane(UDesktop::kTopPlane); document != nullptr)
+    {
+        if (document->onKeyDown(key))
+            return true;
+        UWindow* window = cmCast<UWindow>(document);
+        if (IMenuBar* bar = window != nullptr ? window->getMenuBar() : nullptr; bar && bar->handleKeyEquivalent(key))
+            return true;
+    }
     if (UView* fullScreen = frontOfPlane(UDesktop::kFullScreenPlane);
         fullScreen != nullptr && fullScreen->onKeyDown(key))
         return true;
-    return false;
+    return application != nullptr && application->handleKey(key);
 }
 
 bool UController::routeKeyUp(const UKeyCode& key)
@@ -276,6 +290,20 @@ bool UController::moveFocus(bool forward, bool withinGroup)
     }
     if (withinGroup && !focusView->isKindOf("UControl"))
         return false;
+
+    // A container around the focus may decide the order itself.
+    for (UView* parent = focusView->getParent(); parent != nullptr; parent = parent->getParent())
+    {
+        void* face = nullptr;
+        if (parent->queryInterface(IFocusOrder::iid, &face) != kResultOk || face == nullptr)
+            continue;
+        UView* next = static_cast<IFocusOrder*>(face)->getNextFocusView(focusView, forward);
+        if (next == nullptr)
+            continue;
+        focusFound(next == IFocusOrder::kNoFocusView ? kNoFocus : next);
+        return true;
+    }
+
     if (focusView->getWindow() == nullptr)
         return false;
 
@@ -404,6 +432,8 @@ void UController::setApplicationActive(bool active)
             view->onMouseUp(FTypes::Point(0, 0));
     }
     applicationActive = active;
+    if (application != nullptr)
+        application->setActive(active);
     if (active)
         restoreFocus();
     else
@@ -411,6 +441,47 @@ void UController::setApplicationActive(bool active)
 }
 
 // ----- windows ------------------------------------------------------------------------------
+
+void UController::selectWindow(UView* view)
+{
+    UWindow* window = cmCast<UWindow>(view);
+    UDesktop* desktop = UDesktop::get();
+    if (window == nullptr || window->isKindOf("UModalDialog"))
+        return;
+    PlatformWindow* native = window->getNativeWindow();
+    if (native != nullptr && native->isCollapsed())
+        window->minimize(false);
+    if (desktop != nullptr && window->isKindOf("UPanel"))
+    {
+        if (desktop->getFrontPanel() != window)
+        {
+            if (native != nullptr)
+                native->bringToFront();
+            desktop->getPanelPlane()->bringToFront(window);
+        }
+    }
+    else if (desktop != nullptr && (window->isKindOf("UDocWindow") || window->isKindOf("UDialog")))
+    {
+        UView* front = desktop->getFrontWindowOfTopPlane();
+        if (front != window)
+        {
+            if (UWindow* old = cmCast<UWindow>(front))
+            {
+                old->setHilite(false);
+                old->makeInactive();
+            }
+            if (native != nullptr)
+                native->bringToFront();
+            window->setHilite(true);
+            desktop->getTopPlane()->bringToFront(window);
+            window->makeActive();
+        }
+        else if (UWindow::getActiveWindow() != window)
+            window->makeActive();
+    }
+    if (!(window->getStyle() & UWindow::kNoFocus))
+        activateWindow(window);
+}
 
 void UController::windowClosed(UView* window)
 {

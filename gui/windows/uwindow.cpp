@@ -135,7 +135,11 @@ UWindow::~UWindow()
     {
         if (nativeHandler)
             native->getEventTarget().removeHandler(nativeHandler);
+        if (ownHandler)
+            native->getEventTarget().removeHandler(ownHandler);
         native->setUserData(nullptr);
+        // The root view goes with the native window.
+        rootView = nullptr;
         PlatformWindow::dispose(native);
         native = nullptr;
     }
@@ -221,6 +225,8 @@ bool UWindow::createNativeWindow()
         this);
     setName(getName().text());
     setIdealRect(idealRect);
+    if (UWindowHooks::InstallHandlers installHandlers = UWindowHooks::get().installHandlers)
+        installHandlers(this);
     return true;
 }
 
@@ -240,6 +246,9 @@ int32_t UWindow::onNativeEvent(PlatformHandlerCall& call, PlatformEvent& event, 
                                  PlatformWindow::kZoomOut);
         return kPlatformEventNoErr;
     }
+    // A root view hears of moves and resizes itself and tells the window.
+    if (window->rootView)
+        return kPlatformEventNotHandled;
     const uint32_t change = event.get<uint32_t>(PlatformWindow::kParamBoundsChange, PlatformWindow::kTypeUInt32);
     if (change & PlatformWindow::kBoundsSizeChanged)
         window->onSizeChanged(URect(window->UView::getSize()));
@@ -632,22 +641,9 @@ void UWindow::bringToFront()
 {
     if ((state & kMinimized) && !(style & kMinimizeBox))
         minimize(false);
-    IWindowPlatformHook* platform = UWindowHooks::get().platform;
-    if (platform && platform->getModalWindow() && platform->getModalWindow() != this && isKindOf("UModalDialog"))
-        return;
-    if (native)
-    {
-        native->setCollapsed(false);
-        native->bringToFront();
-    }
-    if (UDesktop* desktop = UDesktop::get())
-        if (UWindowPlane* plane = desktop->findPlaneOf(this))
-            plane->bringToFront(this);
-    if (isKindOf("UDocWindow") || isKindOf("UDialog"))
-        makeActive();
-    if (!(style & kNoFocus))
-        if (IViewPlatformHook* focusHook = UViewHooks::get().platform)
-            focusHook->setFocusView(getKeyView() ? getKeyView() : this);
+    // Ordering the planes, activation and the focus are the controller's.
+    if (IWindowPlatformHook* platform = UWindowHooks::get().platform)
+        platform->selectWindow(this);
 }
 
 UView* UWindow::getKeyView()

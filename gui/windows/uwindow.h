@@ -28,6 +28,8 @@
 #include "gui/views/uview.h"
 
 class IController;
+class IMenuBar;
+class PlatformView;
 class PlatformWindow;
 class UDrawDevice;
 
@@ -153,10 +155,24 @@ public:
     void onSizeEnd();
     virtual void minimize(bool state);
     virtual void maximize(bool state);
+    // Restores a window minimised without native collapse, then asks the
+    // platform controller to select it.
     virtual void bringToFront();
     // The window is the front window of its plane.
     bool isActive();
     PlatformWindow* getNativeWindow() const { return native; }
+    // The window's own menu bar, not counted: its owner keeps it alive
+    // while the window holds it. Null for most windows.
+    IMenuBar* getMenuBar() const { return menuBar; }
+    void setMenuBar(IMenuBar* bar) { menuBar = bar; }
+    // The native view that hosts the window's tree (null for a window with
+    // its own handler); it goes with the native window.
+    PlatformView* getRootView() const { return rootView; }
+    void setRootView(PlatformView* view) { rootView = view; }
+    // The reference of the event layer's own handler on the native window
+    // (0 for a window hosted in a root view).
+    uint64_t getOwnHandler() const { return ownHandler; }
+    void setOwnHandler(uint64_t handler) { ownHandler = handler; }
     void setBackground(const UBrush& brush);
     void setOpacity(float value);
     float getOpacity() const { return opacity; }
@@ -254,6 +270,9 @@ private:
     IController* controller = nullptr;
     IController* focusController = nullptr;
     PlatformWindow* native = nullptr;
+    IMenuBar* menuBar = nullptr;
+    PlatformView* rootView = nullptr;
+    uint64_t ownHandler = 0;
     uint64_t nativeHandler = 0;
     FTypes::Rect idealRect;
     FTypes::Rect sizeLimits{80, 20, 10000, 10000};

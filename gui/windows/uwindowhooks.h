@@ -23,6 +23,9 @@ public:
     virtual ~IWindowMoverHook() = default;
     // A click that no view took; true when the mover starts a move or resize.
     virtual bool onMouseDown(UWindow* window) = 0;
+    // The window system starts moving or resizing the window itself (the
+    // user dragged its title bar or its size box).
+    virtual void beginMove(UWindow* window) { (void)window; }
     // One step of a drag while a button is down.
     virtual void moveStep(UWindow* window) = 0;
     virtual void endMove(UWindow* window) = 0;
@@ -30,8 +33,8 @@ public:
     virtual bool isInResizeZone(UWindow* window) = 0;
 };
 
-// The platform controller's side: its modal window and its mouse-tracking
-// flag.
+// The platform controller's side: its modal window, its mouse-tracking
+// flag, closing and selecting windows.
 class IWindowPlatformHook
 {
 public:
@@ -43,6 +46,9 @@ public:
     // The window is being disposed: it leaves its plane, and the controller
     // forgets the focus and the mouse-over view inside it.
     virtual void windowClosed(UView* window) { (void)window; }
+    // Brings the window forward, activates it and gives it the focus
+    // (UWindow::bringToFront).
+    virtual void selectWindow(UView* window) { (void)window; }
 };
 
 // Everything else is one call each.
@@ -61,6 +67,9 @@ struct UWindowHooks
     using SaveState = void (*)(UWindow* window);
     // The content base view closes its window; true when it went away.
     using CloseContent = bool (*)(UView* content);
+    // Hooks a window whose native window was just made to the window
+    // system's events (its root view or its own handler).
+    using InstallHandlers = void (*)(UWindow* window);
 
     IWindowPlatformHook* platform = nullptr;
     ContextMenu contextMenu = nullptr;
@@ -70,6 +79,7 @@ struct UWindowHooks
     WindowBackground windowBackground = nullptr;
     SaveState saveState = nullptr;
     CloseContent closeContent = nullptr;
+    InstallHandlers installHandlers = nullptr;
 
     // The process-wide set.
     static UWindowHooks& get();

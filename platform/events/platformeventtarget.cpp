@@ -32,6 +32,39 @@ bool PlatformEventTarget::removeHandler(uint64_t handlerRef)
     return true;
 }
 
+bool PlatformEventTarget::addHandlerTypes(uint64_t handlerRef, const std::vector<PlatformEventType>& types)
+{
+    auto found = std::find_if(handlers.begin(), handlers.end(),
+                              [handlerRef](const Entry& entry) { return entry.id == handlerRef; });
+    if (found == handlers.end())
+        return false;
+    for (const PlatformEventType& added : types)
+        if (std::none_of(found->types.begin(), found->types.end(),
+                         [&added](const PlatformEventType& known)
+                         { return known.eventClass == added.eventClass && known.kind == added.kind; }))
+            found->types.push_back(added);
+    return true;
+}
+
+bool PlatformEventTarget::removeHandlerTypes(uint64_t handlerRef, const std::vector<PlatformEventType>& types)
+{
+    auto found = std::find_if(handlers.begin(), handlers.end(),
+                              [handlerRef](const Entry& entry) { return entry.id == handlerRef; });
+    if (found == handlers.end())
+        return false;
+    const auto listed = [&types](const PlatformEventType& known)
+    {
+        return std::any_of(types.begin(), types.end(),
+                           [&known](const PlatformEventType& removed)
+                           { return known.eventClass == removed.eventClass && known.kind == removed.kind; });
+    };
+    // An empty list would take every event.
+    if (std::all_of(found->types.begin(), found->types.end(), listed))
+        return false;
+    std::erase_if(found->types, listed);
+    return true;
+}
+
 void PlatformEventTarget::removeAllHandlers()
 {
     handlers.clear();
@@ -42,7 +75,53 @@ int32_t PlatformEventTarget::send(PlatformEvent& event)
     return sendFrom(event, 0);
 }
 
+int32_t PlatformEventTarget::deliveryDepth = 0;
+
+namespace
+{
+
+struct Release
+{
+    void (*function)(void*);
+    void* data;
+};
+
+std::vector<Release>& pendingReleases()
+{
+    static std::vector<Release> list;
+    return list;
+}
+
+}  // namespace
+
+void PlatformEventTarget::afterDelivery(void (*release)(void*), void* data)
+{
+    if (release == nullptr)
+        return;
+    if (deliveryDepth == 0)
+        release(data);
+    else
+        pendingReleases().push_back({release, data});
+}
+
 int32_t PlatformEventTarget::sendFrom(PlatformEvent& event, uint64_t afterId)
+{
+    ++deliveryDepth;
+    const int32_t answer = walk(event, afterId);
+    if (--deliveryDepth == 0)
+    {
+        // A release may deliver events of its own (and park more).
+        while (!pendingReleases().empty())
+        {
+            const Release next = pendingReleases().front();
+            pendingReleases().erase(pendingReleases().begin());
+            next.function(next.data);
+        }
+    }
+    return answer;
+}
+
+int32_t PlatformEventTarget::walk(PlatformEvent& event, uint64_t afterId)
 {
     // Ids grow with installation, so "older than afterId" is "smaller id".
     // The chain is searched afresh for each step: handlers may install and

@@ -49,6 +49,12 @@ public:
     uint64_t installHandler(PlatformEventHandler handler, const std::vector<PlatformEventType>& types, void* userData);
     // False for an unknown reference. Safe from inside a handler.
     bool removeHandler(uint64_t handlerRef);
+    // Widens or narrows the types an installed handler takes; false for an
+    // unknown reference. A type already there is not added twice; removing
+    // every type it has is refused (false, nothing changes), since a handler
+    // without types takes every event.
+    bool addHandlerTypes(uint64_t handlerRef, const std::vector<PlatformEventType>& types);
+    bool removeHandlerTypes(uint64_t handlerRef, const std::vector<PlatformEventType>& types);
     void removeAllHandlers();
     int32_t countHandlers() const { return int32_t(handlers.size()); }
 
@@ -58,6 +64,13 @@ public:
 
     PlatformEventTarget* getParent() const { return parent; }
     void setParent(PlatformEventTarget* newParent) { parent = newParent; }
+
+    // Runs release(data) once no handler walk of any target is running
+    // (at once when none is): the owner of a target, or of a view with a
+    // target, that goes while one of its events is delivered is freed
+    // after the delivery, never under a running walk.
+    static void afterDelivery(void (*release)(void*), void* data);
+    static bool isDelivering() { return deliveryDepth > 0; }
 
     // The one application target and the dispatcher target.
     static PlatformEventTarget& application();
@@ -78,6 +91,11 @@ private:
 
     // The walk from the newest handler older than afterId (0: the newest).
     int32_t sendFrom(PlatformEvent& event, uint64_t afterId);
+
+    // The walk itself; sendFrom counts it as a delivery.
+    int32_t walk(PlatformEvent& event, uint64_t afterId);
+
+    static int32_t deliveryDepth;
 
     PlatformEventTarget* parent;
     std::vector<Entry> handlers;  // oldest first

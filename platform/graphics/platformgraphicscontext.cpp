@@ -346,6 +346,16 @@ void PlatformGraphicsContext::fillRect(float x, float y, float w, float h)
     fillPath();
 }
 
+void PlatformGraphicsContext::clearRect(float x, float y, float w, float h)
+{
+    cairo_save(cairo);
+    cairo_set_operator(cairo, CAIRO_OPERATOR_CLEAR);
+    cairo_new_path(cairo);
+    cairo_rectangle(cairo, x, y, w, h);
+    cairo_fill(cairo);
+    cairo_restore(cairo);
+}
+
 void PlatformGraphicsContext::strokeLineSegments(const float* points, int32_t count)
 {
     if (!points || count < 2)

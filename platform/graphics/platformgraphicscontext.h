@@ -80,6 +80,9 @@ public:
     virtual void strokePath();
     // The rectangle alone; the current path is dropped.
     virtual void fillRect(float x, float y, float width, float height);
+    // Makes the rectangle (within the clip) fully transparent: every pixel
+    // 0, whatever the colour and alpha.
+    virtual void clearRect(float x, float y, float width, float height);
     // count points (x, y pairs), stroked as count / 2 separate segments.
     virtual void strokeLineSegments(const float* points, int32_t count);
     virtual void drawImage(float x, float y, float width, float height, PlatformImage* image);

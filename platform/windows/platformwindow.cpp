@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/graphics/platformgraphicscontext.h"
 #include "platform/graphics/platformpngwriter.h"
+#include "platform/windows/platformview.h"
 
 namespace
 {
@@ -28,6 +30,10 @@ PlatformWindow::PlatformWindow(uint32_t windowClass, uint32_t attributes, const 
 
 PlatformWindow::~PlatformWindow()
 {
+    // The views go first: their objects may still talk to the window.
+    focusControl = nullptr;
+    PlatformView::destroy(std::exchange(contentView, nullptr));
+    PlatformView::destroy(std::exchange(rootControl, nullptr));
     if (surface)
         cairo_surface_destroy(surface);
 }
@@ -91,7 +97,9 @@ void PlatformWindow::dispose(PlatformWindow* window)
         return;
     std::vector<PlatformWindow*>& list = windowList();
     list.erase(std::remove(list.begin(), list.end(), window), list.end());
-    delete window;
+    window->visible = false;
+    // Its own event may be the one being delivered now.
+    PlatformEventTarget::afterDelivery([](void* data) { delete static_cast<PlatformWindow*>(data); }, window);
 }
 
 const std::vector<PlatformWindow*>& PlatformWindow::all()
@@ -126,7 +134,37 @@ bool PlatformWindow::setContentBounds(const PlatformRect& bounds)
         content = old;
         return false;
     }
+    if (resized)
+    {
+        const PlatformRect size{0, 0, content.width(), content.height()};
+        if (contentView)
+            contentView->setFrame(size);
+        if (rootControl)
+            rootControl->setFrame(size);
+    }
     return true;
+}
+
+PlatformView* PlatformWindow::getContentView()
+{
+    if (!contentView)
+    {
+        contentView = PlatformView::createPlain(PlatformRect{0, 0, content.width(), content.height()});
+        contentView->window = this;
+        contentView->setVisible(true);
+    }
+    return contentView;
+}
+
+PlatformView* PlatformWindow::getRootControl(bool create)
+{
+    if (!rootControl && create)
+    {
+        rootControl = PlatformView::createPlain(PlatformRect{0, 0, content.width(), content.height()});
+        rootControl->window = this;
+        rootControl->setVisible(true);
+    }
+    return rootControl;
 }
 
 PlatformRect PlatformWindow::getStructureBounds() const

@@ -15,6 +15,7 @@
 #include "platform/windows/platformscreens.h"
 
 class PlatformGraphicsContext;
+class PlatformView;
 struct _cairo_surface;
 
 class PlatformWindow
@@ -43,7 +44,7 @@ public:
 
     // The window events sent to the window's event target.
     static constexpr uint32_t kEventClassWindow = platformFourCC("wind");
-    static constexpr uint32_t kEventZoom = 6;
+    static constexpr uint32_t kEventZoom = 75;
     static constexpr uint32_t kEventBoundsChanged = 27;
     // Parameters: the bounds before and after (PlatformRect, type kTypeRect)
     // and which of them changed (uint32_t, type kTypeUInt32).
@@ -75,7 +76,8 @@ public:
     static PlatformWindow* create(uint32_t windowClass, uint32_t attributes, const PlatformRect& contentBounds);
     // The attributes the class offers; 0 for an unknown class.
     static uint32_t getAvailableAttributes(uint32_t windowClass);
-    // Takes the window out of the list and frees it.
+    // Takes the window out of the list and frees it (once no event is being
+    // delivered: the event being delivered may be its own).
     static void dispose(PlatformWindow* window);
 
     // The windows front to back.
@@ -166,6 +168,18 @@ public:
     // Writes the content surface as a PNG; false on a failed write.
     bool writePng(const char* path) const;
 
+    // The view covering the content, made visible on first use; it keeps
+    // the content's size, and views added to it draw and take clicks in the
+    // window. A non-compositing window has a root control in its place,
+    // made only when asked for (create) and null otherwise. Both go with
+    // the window.
+    PlatformView* getContentView();
+    PlatformView* getRootControl(bool create);
+    // The view that has the keyboard focus inside the window (a native
+    // text control, say); null when none. Forgotten when the view goes.
+    PlatformView* getFocusControl() const { return focusControl; }
+    void setFocusControl(PlatformView* view) { focusControl = view; }
+
     PlatformEventTarget& getEventTarget() { return target; }
     // A pointer the owner of the window keeps here (the toolkit's window).
     void* getUserData() const { return userData; }
@@ -196,5 +210,8 @@ private:
     std::string proxyPath;
     _cairo_surface* surface = nullptr;
     PlatformEventTarget target;
+    PlatformView* contentView = nullptr;
+    PlatformView* rootControl = nullptr;
+    PlatformView* focusControl = nullptr;
     void* userData = nullptr;
 };

@@ -299,11 +299,12 @@ protected:
         target = new DropView(FTypes::Rect(100, 10, 200, 60), true);
         window->addChild(source);
         window->addChild(target);
-        rootView = std::make_unique<UHIView>(window);
+        // Made with the native window; it goes with it.
+        rootView = UHIView::fromNativeView(window->getRootView());
+        ASSERT_NE(rootView, nullptr);
     }
     void TearDown() override
     {
-        rootView.reset();
         window->dispose();
         handler->removeAllHandlers();
         delete controller;
@@ -329,7 +330,7 @@ protected:
     UDocWindow* window = nullptr;
     DropView* source = nullptr;
     DropView* target = nullptr;
-    std::unique_ptr<UHIView> rootView;
+    UHIView* rootView = nullptr;
 };
 
 TEST_F(ScriptedDragTest, AStringReachesTheTargetsOnDropAsTheSourcesOwnObject)

@@ -1,21 +1,32 @@
-// The event layer's process-wide handler: the use-counted idle timer and
-// the application handlers of a stand-alone application and of a plug-in.
+// The event layer's process-wide handler: the use-counted idle timer, the
+// application handlers of a stand-alone application and of a plug-in, and
+// what they do with activation, quit, menu commands, the mouse and volumes.
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "base/messaging/fmessage.h"
+#include "base/messaging/fmessenger.h"
 #include "base/object/cmref.h"
 #include "gui/events/ucarboneventhandler.h"
 #include "gui/keys/ukeycode.h"
+#include "gui/shell/imenurebuild.h"
+#include "gui/shell/ishellapplication.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/views/uview.h"
+#include "gui/windows/imenubar.h"
 #include "gui/windows/udocwindow.h"
+#include "io/filesystem/fnfilesystem.h"
+#include "io/paths/fnpath.h"
 #include "platform/events/platformclock.h"
 #include "platform/events/platformeventloop.h"
 #include "platform/events/platformeventtarget.h"
 #include "platform/events/platforminput.h"
 #include "platform/windows/platformscreens.h"
+#include "platform/windows/platformwindow.h"
 
 namespace
 {
@@ -61,6 +72,37 @@ TEST_F(CarbonEventHandlerTest, IdleTimerIsInstalledOnceWhileInUse)
     EXPECT_EQ(handler->getIdleTimerUseCount(), 0);
     EXPECT_FALSE(handler->isIdleTimerInstalled());
     EXPECT_EQ(PlatformEventLoop::countTimers(), timersBefore);
+}
+
+TEST_F(CarbonEventHandlerTest, AControllerGoingAwayTakesTheHandlersAndTheIdleTimerAlong)
+{
+    controller = new UController(1);
+    handler->installApplicationHandlers();
+    handler->retainIdleTimer();
+    handler->retainIdleTimer();
+    delete controller;
+    controller = nullptr;
+    EXPECT_FALSE(handler->hasApplicationHandler());
+    EXPECT_FALSE(handler->hasDispatcherHandler());
+    EXPECT_EQ(handler->getIdleTimerUseCount(), 0);
+    EXPECT_FALSE(handler->isIdleTimerInstalled());
+
+    // The next controller's first retain installs a timer of its own loop,
+    // and that timer drives its idle passes.
+    controller = new UController;
+    struct Probe : UView
+    {
+        void onIdle(uint32_t&) override { ++turns; }
+        int turns = 0;
+    };
+    CmRef<Probe> probe = CmRef<Probe>::adopt(new Probe);
+    controller->setIdleView(probe.get(), true);
+    handler->retainIdleTimer();
+    EXPECT_TRUE(handler->isIdleTimerInstalled());
+    EXPECT_EQ(PlatformEventLoop::countTimers(), 1);
+    PlatformEventLoop::advanceClock(0.2);
+    EXPECT_GT(probe->turns, 0);
+    controller->setIdleView(probe.get(), false);
 }
 
 TEST_F(CarbonEventHandlerTest, IdleTimerRunsTheIdlePassEvery40Milliseconds)
@@ -210,6 +252,17 @@ TEST_F(CarbonEventHandlerTest, DispatcherKeysReachTheFocusViewAsStrokes)
     };
     EXPECT_EQ(view->strokes, expected);
     EXPECT_EQ(controller->getKeyModifiers(), 6);
+
+    // A front window that is not the toolkit's keeps its keys.
+    view->strokes.clear();
+    PlatformWindow* foreign = PlatformWindow::create(PlatformWindow::kDocumentClass, 0, {400, 400, 500, 500});
+    foreign->setVisible(true);
+    PlatformEvent key = keyEvent(1, 'a', 0, 0);
+    EXPECT_EQ(PlatformEventTarget::dispatcher().send(key), kPlatformEventNotHandled);
+    EXPECT_TRUE(view->strokes.empty());
+    PlatformWindow::dispose(foreign);
+    EXPECT_EQ(PlatformEventTarget::dispatcher().send(key), kPlatformEventNoErr);
+    EXPECT_EQ(view->strokes.size(), 1u);
     window->dispose();
 }
 
@@ -294,4 +347,142 @@ TEST_F(CarbonEventHandlerTest, MouseEventsSetPositionButtonsAndClickCount)
     EXPECT_EQ(handler->getEventMouseButtons(), 2);
     EXPECT_EQ(handler->getClickCount(), 2);  // kept when the event has none
     EXPECT_EQ(where.x, 0);
+}
+
+namespace
+{
+
+// The application object and a menu bar for the application handler.
+struct Application : IShellApplication, IMenuRebuild, IMenuBar
+{
+    bool handleKey(const UKeyCode&) override { return false; }
+    void setActive(bool state) override { activations.push_back(state); }
+    bool mayQuit() override { return quitAgreed; }
+    uint32_t getMenuState() const override { return 0; }
+    void setMenuState(uint32_t) override {}
+    void rebuildNative() override {}
+    bool handleKeyEquivalent(const UKeyCode&) override { return false; }
+    bool dispatchCommand(int32_t menuId, uint32_t commandId) override
+    {
+        commands.push_back({menuId, int32_t(commandId)});
+        return commandId != 0;
+    }
+    std::vector<bool> activations;
+    std::vector<std::pair<int32_t, int32_t>> commands;
+    bool quitAgreed = false;
+};
+
+class VolumeNews : public CmObject
+{
+public:
+    int32_t handleMessage(FMessage* message) override
+    {
+        std::string text = message->getName();
+        if (auto* root = static_cast<FNPath*>(message->getObject("kRootPath")))
+        {
+            char path[FNPath::kNativeSize];
+            root->toNative(path);
+            text += std::string(" ") + path;
+        }
+        received.push_back(text);
+        return 1;
+    }
+    std::vector<std::string> received;
+};
+
+PlatformEvent command(uint32_t attributes, uint32_t commandId, bool fromMenu)
+{
+    PlatformEvent event(platformFourCC("cmds"), 1);
+    event.set(UCarbonEventHandler::kDirectObjectParam, UCarbonEventHandler::kCommandType,
+              UCarbonEventHandler::HICommand{attributes, commandId, 130, 2});
+    if (fromMenu)
+        event.set(UCarbonEventHandler::kMenuContextParam, UCarbonEventHandler::kUInt32Type, uint32_t(1));
+    return event;
+}
+
+}  // namespace
+
+TEST_F(CarbonEventHandlerTest, ApplicationEventsOfAStandAloneApplication)
+{
+    PlatformScreens::Scope screens;
+    PlatformScreens::set({{{0, 0, 1024, 768}, {}}}, 22);
+    controller = new UController(1);
+    Application application;
+    controller->setApplication(&application);
+    controller->setMenuBar(&application);
+    handler->installApplicationHandlers();
+    PlatformEventTarget& target = PlatformEventTarget::application();
+
+    // Deactivation and activation reach the application.
+    PlatformEvent deactivated(platformFourCC("appl"), 2);
+    PlatformEvent activated(platformFourCC("appl"), 1);
+    target.send(deactivated);
+    EXPECT_TRUE(controller->isMouseTracking());
+    target.send(activated);
+    EXPECT_FALSE(controller->isMouseTracking());
+    EXPECT_EQ(application.activations, (std::vector<bool>{false, true}));
+
+    // Quit only when the application agrees.
+    PlatformEvent quit(platformFourCC("appl"), 3);
+    target.send(quit);
+    EXPECT_FALSE(controller->isQuitting());
+    application.quitAgreed = true;
+    target.send(quit);
+    EXPECT_TRUE(controller->isQuitting());
+
+    // Menu commands go to the menu bar; other commands are not ours.
+    struct Case
+    {
+        PlatformEvent event;
+        int32_t answer;
+        size_t dispatched;
+    };
+    Case cases[] = {
+        {command(1, 7, true), kPlatformEventNoErr, 1},
+        {command(1, 0, true), kPlatformEventNotHandled, 2},  // the menu bar refused it
+        {command(1, 7, false), kPlatformEventNotHandled, 2},
+        {command(0, 7, true), kPlatformEventNotHandled, 2},
+    };
+    for (Case& c : cases)
+    {
+        EXPECT_EQ(target.send(c.event), c.answer);
+        EXPECT_EQ(application.commands.size(), c.dispatched);
+    }
+    EXPECT_EQ(application.commands.front(), (std::pair<int32_t, int32_t>{130, 7}));
+
+    // A press in the menu bar stays there; a release and a move elsewhere
+    // are routed.
+    const auto at = [](uint32_t kind, float x, float y)
+    {
+        PlatformEvent event = mouseEvent(kind);
+        event.set(UCarbonEventHandler::kMouseLocationParam, UCarbonEventHandler::kPointType,
+                  UCarbonEventHandler::HIPoint{x, y});
+        return event;
+    };
+    PlatformEvent inMenuBar = at(1, 40, 10);
+    PlatformEvent onDesk = at(1, 400, 400);
+    EXPECT_EQ(target.send(inMenuBar), kPlatformEventNoErr);
+    EXPECT_EQ(target.send(onDesk), kPlatformEventNotHandled);
+    PlatformEvent released = at(2, 400, 400);
+    EXPECT_EQ(target.send(released), kPlatformEventNoErr);  // no window there: the routing takes it
+    EXPECT_EQ(controller->getLastMousePosition().x, 400);
+
+    // Volumes are announced to the file system's listeners.
+    VolumeNews news;
+    FNFileSystem* files = FNFileSystem::getNative();
+    ASSERT_NE(files, nullptr);
+    files->addListener(&news);
+    PlatformEvent mounted(platformFourCC("vol "), 1);
+    const char root[] = "/media/Stick";
+    mounted.setParameter(UCarbonEventHandler::kDirectObjectParam, UCarbonEventHandler::kUtf8Type, root,
+                         sizeof(root) - 1);
+    PlatformEvent unmounted(platformFourCC("vol "), 2);
+    EXPECT_EQ(target.send(mounted), kPlatformEventNoErr);
+    EXPECT_EQ(target.send(unmounted), kPlatformEventNoErr);
+    FMessenger::getGlobal()->dispatchPosted();
+    files->removeListener(&news);
+    EXPECT_EQ(news.received, (std::vector<std::string>{"VolMount /media/Stick", "VolUnmount"}));
+
+    controller->setMenuBar(nullptr);
+    controller->setApplication(nullptr);
 }

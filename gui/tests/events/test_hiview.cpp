@@ -1,19 +1,29 @@
 // The root view: class names per loaded copy, size answers, the wheel,
-// consumed keys and clicks on the hosted window.
+// consumed keys and clicks on the hosted window, the native view filling the
+// content, its control events, embedded native controls, activation and
+// zooming.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "base/messaging/fmessage.h"
+#include "gui/drawing/ubrush.h"
+#include "gui/drawing/ucolor.h"
 #include "gui/events/hiclassregisterer.h"
 #include "gui/events/ucarboneventhandler.h"
 #include "gui/events/uhiview.h"
+#include "gui/tests/events/eventtesthelpers.h"
 #include "gui/shell/ucontroller.h"
+#include "gui/views/udrawport.h"
+#include "gui/windows/udesktop.h"
 #include "gui/windows/udocwindow.h"
+#include "platform/events/platformeventloop.h"
 #include "platform/windows/platformscreens.h"
+#include "platform/windows/platformview.h"
 #include "platform/windows/platformwindow.h"
 
 namespace
@@ -100,11 +110,11 @@ protected:
         window->show();
         inner = new WheelView(FTypes::Rect(10, 10, 110, 110));
         window->addChild(inner);
-        rootView = new UHIView(window);
+        // Made with the native window; it goes with it.
+        rootView = UHIView::fromNativeView(window->getRootView());
     }
     void TearDown() override
     {
-        delete rootView;
         window->dispose();
         UCarbonEventHandler::get()->removeAllHandlers();
         delete controller;
@@ -112,13 +122,7 @@ protected:
     int32_t send(PlatformEvent& event) { return window->getNativeWindow()->getEventTarget().send(event); }
     PlatformEvent mouseAt(uint32_t kind, int32_t localX, int32_t localY)
     {
-        FTypes::Point point(localX, localY);
-        window->localToScreen(point);
-        PlatformEvent event(platformFourCC("mous"), kind);
-        event.set(UCarbonEventHandler::kMouseLocationParam, UCarbonEventHandler::kPointType,
-                  UCarbonEventHandler::HIPoint{float(point.x), float(point.y)});
-        event.set(UCarbonEventHandler::kMouseButtonParam, UCarbonEventHandler::kMouseButtonType, uint16_t(1));
-        return event;
+        return eventtest::eventAt("mous", kind, window, localX, localY);
     }
 
     PlatformScreens::Scope screens;
@@ -130,7 +134,8 @@ protected:
 
 TEST_F(HIViewTest, WheelReachesTheDeepestViewWithDistanceAndAxis)
 {
-    ASSERT_TRUE(rootView->isInstalled());
+    ASSERT_NE(rootView, nullptr);
+    ASSERT_TRUE(rootView->hasWindowHandler());
     struct Case
     {
         uint16_t axis;
@@ -176,6 +181,262 @@ TEST_F(HIViewTest, ClicksSizesAndConsumedKeys)
     key.set(UHIView::kConsumedKeyParam, UHIView::kBooleanType, true);
     EXPECT_EQ(send(key), kPlatformEventNotHandled);
     EXPECT_EQ(inner->keys, 1);
+}
+
+}  // namespace
+
+namespace
+{
+
+TEST_F(HIViewTest, TheRootViewFillsTheContentAndFollowsItsSize)
+{
+    PlatformView* native = window->getRootView();
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(native->getClassId(), HIClassRegisterer::get().getClassId());
+    EXPECT_EQ(native->getParent(), window->getNativeWindow()->getContentView());
+    EXPECT_TRUE(native->isVisible());
+    EXPECT_TRUE(native->isDragTracking());
+    EXPECT_EQ(native->getFeatures() & UHIView::kFeatures, UHIView::kFeatures);
+    EXPECT_EQ(native->getFrame(), (PlatformRect{0, 0, 300, 200}));
+
+    // A second window: another object of the same class.
+    const int32_t classes = PlatformView::countClasses();
+    UDocWindow* other = new UDocWindow(FTypes::Rect(500, 100, 600, 200), 0, "other");
+    UHIView* otherRoot = UHIView::fromNativeView(other->getRootView());
+    ASSERT_NE(otherRoot, nullptr);
+    EXPECT_NE(otherRoot, rootView);
+    EXPECT_EQ(otherRoot->getWindow(), other);
+    EXPECT_EQ(PlatformView::countClasses(), classes);
+    other->dispose();
+
+    // A resize reaches the window through the root view's bounds, and the
+    // views attached to the right and bottom follow by the change.
+    UView* corner = new UView(FTypes::Rect(250, 150, 290, 190));
+    corner->setAttachment(UView::kAttachLeft | UView::kAttachTop | UView::kAttachRight | UView::kAttachBottom);
+    window->addChild(corner);
+    window->setSize(FTypes::Point(340, 260));
+    EXPECT_EQ(native->getFrame(), (PlatformRect{0, 0, 340, 260}));
+    EXPECT_EQ(window->getWidth(), 340);
+    EXPECT_EQ(window->getHeight(), 260);
+    EXPECT_EQ(corner->getWidth(), 80);
+    EXPECT_EQ(corner->getHeight(), 100);
+}
+
+TEST_F(HIViewTest, ControlEventsOfTheRootView)
+{
+    PlatformView* native = window->getRootView();
+    const auto control = [native](uint32_t kind)
+    {
+        PlatformEvent event(PlatformView::kEventClassControl, kind);
+        event.setTarget(&native->getEventTarget());
+        return event;
+    };
+    struct Case
+    {
+        uint32_t kind;
+        int32_t answer;
+    };
+    const Case cases[] = {
+        {PlatformView::kControlHitTest, kPlatformEventNoErr},
+        {PlatformView::kControlInitialize, kPlatformEventNoErr},
+        {PlatformView::kControlGetClickActivation, kPlatformEventNoErr},
+        {PlatformView::kControlGetPartRegion, kPlatformEventNoErr},
+        {PlatformView::kControlBoundsChanged, kPlatformEventNotHandled},
+        {PlatformView::kControlDragEnter, kPlatformEventNotHandled},  // without a drag
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        PlatformEvent event = control(c.kind);
+        EXPECT_EQ(native->getEventTarget().send(event), c.answer);
+        if (c.kind == PlatformView::kControlGetClickActivation)
+        {
+            EXPECT_EQ(event.get<uint32_t>(PlatformView::kClickActivationParam, PlatformView::kUInt32Type),
+                      UHIView::kActivateAndHandleClick);
+        }
+        if (c.kind == PlatformView::kControlGetPartRegion)
+        {
+            EXPECT_EQ(event.get<PlatformRect>(PlatformView::kRegionParam, PlatformView::kRectType),
+                      (PlatformRect{0, 0, 300, 200}));
+        }
+    }
+
+    // Clicks and contextual clicks reach the view under the point with the
+    // button bits of the click; the pointer is recorded globally.
+    struct Click
+    {
+        uint32_t kind;
+        uint16_t button;
+        uint32_t modifiers;
+        uint16_t bits;
+    };
+    const Click clicks[] = {
+        {PlatformView::kControlClick, 1, 0, 1},
+        {PlatformView::kControlClick, 3, 0, 2},
+        {PlatformView::kControlClick, 1, 0x1000, 4},  // control-click
+        {PlatformView::kControlContextualClick, 1, 0, 4},
+    };
+    for (const Click& c : clicks)
+    {
+        SCOPED_TRACE(c.button);
+        PlatformEvent click = mouseAt(1, 30, 40);
+        PlatformEvent event = control(c.kind);
+        event.set(UCarbonEventHandler::kMouseLocationParam, UCarbonEventHandler::kPointType,
+                  click.get<UCarbonEventHandler::HIPoint>(UCarbonEventHandler::kMouseLocationParam,
+                                                          UCarbonEventHandler::kPointType));
+        event.set(UCarbonEventHandler::kMouseButtonParam, UCarbonEventHandler::kMouseButtonType, c.button);
+        event.set(UCarbonEventHandler::kKeyModifiersParam, UCarbonEventHandler::kUInt32Type, c.modifiers);
+        EXPECT_EQ(native->getEventTarget().send(event), kPlatformEventNoErr);
+        EXPECT_EQ(inner->clicks.back().x, 20);
+        EXPECT_EQ(inner->clicks.back().y, 30);
+        EXPECT_EQ(UCarbonEventHandler::get()->getEventMouseButtons(), c.bits);
+        EXPECT_EQ(UCarbonEventHandler::get()->getClickQuery(), -1);
+        EXPECT_EQ(controller->getLastMousePosition().x, 130);
+        EXPECT_EQ(controller->getLastMousePosition().y, 140);
+    }
+    EXPECT_EQ(inner->clicks.size(), 4u);
+}
+
+TEST_F(HIViewTest, MouseOverAnEmbeddedNativeControlIsPassedOn)
+{
+    // A native control of the window system's own on top of the root view.
+    PlatformView* embedded = PlatformView::createPlain(PlatformRect{0, 0, 40, 60});
+    embedded->setVisible(true);
+    ASSERT_TRUE(window->getRootView()->addSubview(embedded));
+    PlatformEvent over = mouseAt(1, 20, 30);
+    EXPECT_EQ(send(over), kPlatformEventNotHandled);
+    EXPECT_TRUE(inner->clicks.empty());
+    PlatformEvent beside = mouseAt(1, 50, 30);
+    EXPECT_EQ(send(beside), kPlatformEventNoErr);
+    EXPECT_EQ(inner->clicks.size(), 1u);
+}
+
+TEST_F(HIViewTest, ActivationAndZoomFromTheWindowSystem)
+{
+    UDocWindow* front = new UDocWindow(FTypes::Rect(500, 100, 600, 200), 0, "front");
+    front->show();
+    ASSERT_EQ(UDesktop::get()->getFrontWindowOfTopPlane(), front);
+    PlatformEvent activated(platformFourCC("wind"), 5);
+    send(activated);
+    EXPECT_EQ(UDesktop::get()->getFrontWindowOfTopPlane(), window);
+    EXPECT_EQ(UWindow::getActiveWindow(), window);
+    EXPECT_TRUE(window->getNativeWindow()->isHilited());
+    EXPECT_FALSE(front->getNativeWindow()->isHilited());
+    EXPECT_EQ(PlatformWindow::all().front(), window->getNativeWindow());
+
+    PlatformEvent zoomed(platformFourCC("wind"), 76);
+    zoomed.set(UHIView::kWindowPartParam, PlatformWindow::kTypeUInt32, UHIView::kZoomOut);
+    send(zoomed);
+    EXPECT_TRUE(window->isMaximized());
+    zoomed.set(UHIView::kWindowPartParam, PlatformWindow::kTypeUInt32, uint32_t(7));
+    send(zoomed);
+    EXPECT_FALSE(window->isMaximized());
+    front->dispose();
+}
+
+}  // namespace
+
+namespace
+{
+
+// Fills itself black.
+class Painter : public UView
+{
+public:
+    using UView::UView;
+    bool draw(const FTypes::Rect&) override
+    {
+        UDrawPort port(this);
+        port.getBrush().assign(UBrush::UBrushNamed(UColor::kBlack));
+        port.fillRect(URect(getClientRect()));
+        return true;
+    }
+};
+
+using eventtest::pixelAt;
+
+TEST_F(HIViewTest, DrawEventsDrawTheWindowInsideTheRegion)
+{
+    window->addChild(new Painter(FTypes::Rect(150, 20, 250, 120)));
+    PlatformView* native = window->getRootView();
+    PlatformWindow* platform = window->getNativeWindow();
+    ASSERT_TRUE(window->isDrawingDeferred());
+
+    const PlatformRect left{0, 0, 200, 200};
+    EXPECT_EQ(native->draw(&left), kPlatformEventNoErr);
+    EXPECT_FALSE(window->isDrawingDeferred());
+    EXPECT_TRUE(window->getState() & UWindow::kDrawn);
+    const uint32_t painted = pixelAt(platform, 160, 30);
+    EXPECT_EQ(painted, 0xFF000000u);
+    EXPECT_NE(painted, pixelAt(platform, 5, 150));  // the background
+    EXPECT_EQ(pixelAt(platform, 220, 30), 0u);      // outside the region
+    EXPECT_EQ(pixelAt(platform, 260, 150), 0u);
+
+    EXPECT_EQ(native->draw(nullptr), kPlatformEventNoErr);
+    EXPECT_EQ(pixelAt(platform, 220, 30), painted);
+    EXPECT_NE(pixelAt(platform, 260, 150), 0u);
+}
+
+}  // namespace
+
+namespace
+{
+
+TEST_F(HIViewTest, AWindowClosedByItsCloseEventGoesSafely)
+{
+    // The window's last reference goes while its own event is delivered;
+    // the handler walk goes on over its native window, which must outlive
+    // the delivery (AddressSanitizer reports any use after it).
+    UDocWindow* closing = new UDocWindow(FTypes::Rect(500, 100, 600, 200), 0, "closing");
+    closing->show();
+    PlatformWindow* native = closing->getNativeWindow();
+    PlatformEvent close(platformFourCC("wind"), 72);
+    close.setTarget(&native->getEventTarget());
+    EXPECT_EQ(PlatformEventLoop::dispatchEvent(close), kPlatformEventNotHandled);
+    EXPECT_EQ(UDesktop::get()->findWindowByName("closing"), nullptr);
+    const auto& windows = PlatformWindow::all();
+    EXPECT_EQ(std::find(windows.begin(), windows.end(), native), windows.end());
+}
+
+}  // namespace
+
+namespace
+{
+
+TEST_F(HIViewTest, AKeyGoesFirstToTheNativeControlWithTheFocus)
+{
+    PlatformView* text = PlatformView::createPlain(PlatformRect{0, 0, 40, 20});
+    text->setVisible(true);
+    ASSERT_TRUE(window->getRootView()->addSubview(text));
+    int taken = 0;
+    text->getEventTarget().installHandler(
+        [](PlatformHandlerCall&, PlatformEvent& event, void* data)
+        {
+            if (event.get<uint8_t>(UCarbonEventHandler::kKeyCharParam, UCarbonEventHandler::kCharType) != 'x')
+                return int32_t(kPlatformEventNotHandled);
+            ++*static_cast<int*>(data);
+            return int32_t(kPlatformEventNoErr);
+        },
+        {{platformFourCC("keyb"), 1}}, &taken);
+    window->getNativeWindow()->setFocusControl(text);
+    controller->setFocusView(inner);
+
+    const auto key = [this](char character)
+    {
+        PlatformEvent event(platformFourCC("keyb"), 1);
+        event.set(UCarbonEventHandler::kKeyCharParam, UCarbonEventHandler::kCharType, uint8_t(character));
+        return send(event);
+    };
+    EXPECT_EQ(key('x'), kPlatformEventNoErr);
+    EXPECT_EQ(taken, 1);
+    EXPECT_EQ(inner->keys, 0);
+    EXPECT_EQ(key('y'), kPlatformEventNoErr);  // the control leaves it: the toolkit's
+    EXPECT_EQ(inner->keys, 1);
+
+    PlatformView::destroy(text);
+    EXPECT_EQ(window->getNativeWindow()->getFocusControl(), nullptr);
+    EXPECT_EQ(key('x'), kPlatformEventNoErr);
+    EXPECT_EQ(inner->keys, 2);
 }
 
 }  // namespace

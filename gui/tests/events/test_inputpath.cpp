@@ -2,16 +2,15 @@
 // window system travel the event loop, the root view, the controller and the
 // views; the window's surface is written to snapshots/input.png.
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 
 #include "gui/drawing/ubrush.h"
 #include "gui/drawing/ucolor.h"
 #include "gui/events/ucarboneventhandler.h"
 #include "gui/events/uhiview.h"
+#include "gui/tests/events/eventtesthelpers.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/views/udrawport.h"
 #include "gui/windows/udocwindow.h"
@@ -44,13 +43,7 @@ public:
     bool on = false;
 };
 
-uint32_t pixelAt(PlatformWindow* native, int32_t x, int32_t y)
-{
-    cairo_surface_t* surface = native->getSurface();
-    cairo_surface_flush(surface);
-    const uint32_t* pixels = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface));
-    return pixels[y * (cairo_image_surface_get_stride(surface) / 4) + x];
-}
+using eventtest::pixelAt;
 
 TEST(InputPath, ScriptedClickAndTabReachTheViews)
 {
@@ -67,7 +60,7 @@ TEST(InputPath, ScriptedClickAndTabReachTheViews)
     ToggleView* right = new ToggleView(FTypes::Rect(80, 10, 130, 60));
     window->addChild(left);
     window->addChild(right);
-    auto rootView = std::make_unique<UHIView>(window);
+    ASSERT_NE(window->getRootView(), nullptr);
     PlatformWindow* native = window->getNativeWindow();
 
     // The script: a click on the right view, then Tab twice.
@@ -105,7 +98,6 @@ TEST(InputPath, ScriptedClickAndTabReachTheViews)
     EXPECT_EQ(pixelAt(native, leftPixel.x, leftPixel.y), 0xFF000000u);
     EXPECT_NE(pixelAt(native, rightPixel.x, rightPixel.y), 0xFF000000u);  // toggled
 
-    rootView.reset();  // the root view goes before its window
     window->dispose();
     handler->removeAllHandlers();
     delete controller;

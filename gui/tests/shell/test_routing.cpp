@@ -1,6 +1,8 @@
 // The controller's input routing on real document windows: the mouse-over
 // view with enter and leave, key routing and capture, focus keys and focus
-// movement, focus around application activation, and destroyed views.
+// movement, focus around application activation, destroyed views, the
+// application and menu-bar ends of the key chain, the focus-order hook and
+// selecting windows.
 
 #include <gtest/gtest.h>
 
@@ -10,11 +12,15 @@
 
 #include "base/object/cmref.h"
 #include "gui/keys/ukeycode.h"
+#include "gui/shell/ishellapplication.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/shell/ucursor.h"
 #include "gui/windows/udesktop.h"
+#include "gui/views/ifocusorder.h"
+#include "gui/windows/imenubar.h"
 #include "gui/windows/udocwindow.h"
 #include "platform/events/platforminput.h"
+#include "platform/windows/platformwindow.h"
 #include "platform/windows/platformscreens.h"
 
 namespace
@@ -327,3 +333,176 @@ TEST_F(RoutingTest, CursorRulesAndTheWaitCursor)
         EXPECT_EQ(controller->getCursorView(), step.owner);
     }
 }
+
+namespace
+{
+
+// The application and a window's menu bar at the end of the key chain; each
+// logs the keys it is offered and answers as configured.
+struct KeyEnd : IShellApplication, IMenuBar
+{
+    KeyEnd(const char* tag, std::vector<std::string>& log) : tag(tag), log(log) {}
+    bool handleKey(const UKeyCode&) override { return offered(); }
+    bool handleKeyEquivalent(const UKeyCode&) override { return offered(); }
+    bool dispatchCommand(int32_t, uint32_t) override { return false; }
+    void setActive(bool state) override { log.push_back(tag + (state ? ":active" : ":inactive")); }
+    bool mayQuit() override { return true; }
+    bool offered()
+    {
+        log.push_back(tag + ":key");
+        return takes;
+    }
+    std::string tag;
+    std::vector<std::string>& log;
+    bool takes = false;
+};
+
+TEST_F(RoutingTest, UnhandledKeysEndAtTheMenuBarAndTheApplication)
+{
+    KeyEnd application("app", log);
+    KeyEnd menuBar("bar", log);
+    controller->setApplication(&application);
+    window->setMenuBar(&menuBar);
+    Probe* editor = add(window, FTypes::Rect(10, 10, 60, 60), "E");
+    controller->setFocusView(editor);
+
+    struct Case
+    {
+        const char* name;
+        bool barTakes;
+        bool applicationTakes;
+        bool modalLoop;
+        bool capture;
+        bool handled;
+        std::vector<std::string> offers;
+    };
+    const Case cases[] = {
+        {"nobody takes it", false, false, false, false, false, {"E:key", "bar:key", "app:key"}},
+        {"the window's menu bar", true, true, false, false, true, {"E:key", "bar:key"}},
+        {"the application", false, true, false, false, true, {"E:key", "bar:key", "app:key"}},
+        {"a modal loop asks the application first", true, false, true, false, false, {"E:key", "app:key"}},
+        {"a capture view swallows it", true, true, false, true, true, {"E:key"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        menuBar.takes = c.barTakes;
+        application.takes = c.applicationTakes;
+        controller->setInModalLoop(c.modalLoop);
+        controller->setCaptureView(c.capture ? editor : nullptr);
+        if (!c.capture)
+            controller->setFocusView(editor);
+        log.clear();
+        EXPECT_EQ(controller->routeKeyDown(UKeyCode('k', 0x9B, UKeyCode::kCommand)), c.handled);
+        EXPECT_EQ(log, c.offers);
+    }
+    controller->setInModalLoop(false);
+    controller->setCaptureView(nullptr);
+
+    // The application hears of activation changes.
+    log.clear();
+    controller->setApplicationActive(false);
+    controller->setApplicationActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"app:inactive", "app:active"}));
+    window->setMenuBar(nullptr);
+    controller->setApplication(nullptr);
+}
+
+// A container that decides the focus order itself.
+class OrderedGroup : public Probe, public IFocusOrder
+{
+public:
+    using Probe::Probe;
+    int32_t queryInterface(const FUID& iid, void** object) override
+    {
+        if (iid != IFocusOrder::iid)
+            return Probe::queryInterface(iid, object);
+        *object = static_cast<IFocusOrder*>(this);
+        return kResultOk;
+    }
+    int32_t addRef() override { return Probe::addRef(); }
+    int32_t release() override { return Probe::release(); }
+    UView* getNextFocusView(UView*, bool forward) override
+    {
+        asked.push_back(forward);
+        return answer;
+    }
+    UView* answer = nullptr;
+    std::vector<bool> asked;
+};
+
+TEST_F(RoutingTest, AContainerCanDecideTheFocusOrder)
+{
+    OrderedGroup* group = new OrderedGroup(FTypes::Rect(10, 10, 200, 100), "G", log);
+    group->setWantsFocus(false);
+    window->addChild(group);
+    Probe* first = add(group, FTypes::Rect(0, 0, 40, 40), "1", true);
+    Probe* second = add(group, FTypes::Rect(50, 0, 90, 40), "2", true);
+    Probe* third = add(group, FTypes::Rect(100, 0, 140, 40), "3", true);
+
+    struct Step
+    {
+        const char* name;
+        UView* answer;
+        UKeyCode key;
+        UView* focus;
+    };
+    const Step steps[] = {
+        {"no opinion: the default order", nullptr, UKeyCode(0, 2), second},
+        {"the container picks a view", third, UKeyCode(0, 2, UKeyCode::kShift), third},
+        {"arrows ask it too", first, UKeyCode(0, 13), first},
+        {"it takes the focus away", IFocusOrder::kNoFocusView, UKeyCode(0, 2), nullptr},
+    };
+    controller->setFocusView(first);
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        group->answer = step.answer;
+        EXPECT_TRUE(controller->routeKeyDown(step.key));
+        EXPECT_EQ(controller->getFocusView(), step.focus);
+    }
+    EXPECT_EQ(group->asked, (std::vector<bool>{true, false, true, true}));
+}
+
+TEST_F(RoutingTest, BringingAWindowToFrontSelectsIt)
+{
+    Probe* back = add(window, FTypes::Rect(10, 10, 60, 60), "B");
+    controller->setFocusView(back);
+    UDocWindow* front = new UDocWindow(FTypes::Rect(150, 150, 350, 300), UWindow::kMinimizeBox, "front");
+    front->show();
+    Probe* inFront = add(front, FTypes::Rect(10, 10, 60, 60), "F");
+    controller->setFocusView(inFront);
+    ASSERT_EQ(UDesktop::get()->getFrontWindowOfTopPlane(), front);
+
+    // The window behind comes forward: active, highlighted, its key view
+    // gets the focus back; the other one goes inactive.
+    window->bringToFront();
+    EXPECT_EQ(UDesktop::get()->getFrontWindowOfTopPlane(), window);
+    EXPECT_EQ(PlatformWindow::all().front(), window->getNativeWindow());
+    EXPECT_EQ(UWindow::getActiveWindow(), window);
+    EXPECT_TRUE(window->getNativeWindow()->isHilited());
+    EXPECT_FALSE(front->getNativeWindow()->isHilited());
+    EXPECT_EQ(controller->getFocusView(), back);
+
+    // A collapsed window is expanded; a window without a key view takes the
+    // focus away from the one it covers.
+    front->minimize(true);
+    ASSERT_TRUE(front->getNativeWindow()->isCollapsed());
+    front->setKeyView(nullptr);
+    front->bringToFront();
+    EXPECT_FALSE(front->getNativeWindow()->isCollapsed());
+    EXPECT_EQ(UDesktop::get()->getFrontWindowOfTopPlane(), front);
+    EXPECT_EQ(controller->getFocusView(), nullptr);
+
+    // A window whose style keeps the focus out leaves it where it is.
+    controller->setFocusView(back);
+    UDocWindow* noFocus = new UDocWindow(FTypes::Rect(200, 200, 300, 300), UWindow::kNoFocus, "tool");
+    noFocus->show();
+    noFocus->bringToFront();
+    EXPECT_EQ(UWindow::getActiveWindow(), noFocus);
+    EXPECT_EQ(controller->getFocusView(), back);
+    noFocus->dispose();
+    front->dispose();
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+#pragma once
+// IShellApplication: the toolkit's application object as the platform
+// controller and the event layer see it: the last stop of the key routing
+// (menu key equivalents), the news that the application came to the front
+// or went to the back, and the question whether it may quit now. The
+// application object registers itself with the controller
+// (UController::setApplication) and unregisters before it goes.
+
+class UKeyCode;
+
+class IShellApplication
+{
+public:
+    virtual ~IShellApplication() = default;
+    // True when the key fired a menu key equivalent.
+    virtual bool handleKey(const UKeyCode& key) = 0;
+    virtual void setActive(bool active) = 0;
+    virtual bool mayQuit() = 0;
+};

@@ -138,7 +138,8 @@ bool VstSampler::saveProgramFile(const VstPath& path, VstSamplerPatch* patch)
         return false;
     filePath = path;
     FxpHeader head;
-    head.pluginId = uint32_t(uniqueId);
+    // The id readers check (isOwnPluginID), also without a host instance.
+    head.pluginId = kPluginId;
     head.pluginVersion = getVersion();
     head.parameterCount = numParams;
     head.setName(patch ? patch->getNameText() : "");
@@ -230,7 +231,7 @@ bool VstSampler::saveBankFile(const VstPath& path, VstSamplerPatch* const* patch
         return false;
     filePath = path;
     FxbHeader head;
-    head.pluginId = uint32_t(uniqueId);
+    head.pluginId = kPluginId;
     head.pluginVersion = getVersion();
     VstSizedBlock file(stream.get());
     VstSizedBlock chunk(stream.get());

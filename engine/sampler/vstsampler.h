@@ -244,8 +244,6 @@ public:
     virtual int32_t findFreeProgramSlot(bool used);
     // Tuning of key (0..127) in octaves.
     double getTuningValue(int32_t key) const override;
-    // Slots from..127 become empty programs named "Default".
-    virtual void clearPrograms(int32_t from);
 
     // Kind 1 mono bus count, 2 stereo, 6 5.1, 0 total channels; else 0.
     int32_t getOutputCount(int32_t kind) const;
@@ -425,6 +423,11 @@ public:
     bool isFullQualityExport() const override { return fullQualityExport; }
     bool receivesMidiControllers() const override { return receiveMidiController; }
     void noteOffVelocityToNoteOnChanged(bool on) override { noteOffVelocityToNoteOn = on; }
+    // The options page's MIDI-learn switch: controllers go to the editor's
+    // display instead of the controller map. Off after creation.
+    bool isMidiLearnOn() const override { return controllerOption; }
+    void setMidiLearn(bool on) { controllerOption = on; }
+    void learnMidiController(int32_t controller, float value) override;
 
     float internalTempo = 120.0f;
     uint8_t forceInternalTempo = 0;
@@ -442,6 +445,11 @@ protected:
     virtual void createEngine();
     virtual void destroyEngine();
 
+public:
+    // Slots from..127 become empty programs named "Default".
+    virtual void clearPrograms(int32_t from);
+
+protected:
     int32_t monoOutputs = 0;
     int32_t stereoOutputs = 2;
     int32_t surroundOutputs = 0;

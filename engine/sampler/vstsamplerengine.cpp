@@ -548,3 +548,9 @@ void VstSampler::markChannelSounding(int32_t channel)
     activeChannelMask.fetch_or(1u << (uint32_t(channel) & 31u), std::memory_order_relaxed);
     ++renderedVoiceCount;
 }
+
+void VstSampler::learnMidiController(int32_t controller, float value)
+{
+    if (IVsEditor* editorInterface = editorToNotify())
+        editorInterface->midiLearnController(0, controller, value);
+}

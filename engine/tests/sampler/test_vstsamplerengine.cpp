@@ -459,3 +459,72 @@ TEST(SamplerEngine, BlocksWithEditorNotesPedalsAndAPreviewAllocateNothing)
     EXPECT_EQ(counter.stop(), 0u);
     EXPECT_TRUE(sampler.isPreviewPlaying());
 }
+
+// --- Suspend, resume and the voices' host answers.
+
+TEST(SamplerEngine, SuspendAndResumeStopEverythingAndTellTheEditor)
+{
+    EngineSampler sampler;
+    RecordingEditor editor;
+    sampler.editorInterface = &editor;
+    sampler.createEngine();
+    sampler.addZone(sampler.getProgramPatch(0), 0, 127);
+    sampler.patchChanged(sampler.getProgramPatch(0), true);
+    VstSamplerVoices* voices = sampler.getVoices();
+    voices->noteOn(0, 60, 100, 0);
+    editor.updates.clear();
+
+    sampler.suspend();
+    EXPECT_EQ(voices->keyDown[0][60 / 32] & (1u << (60 % 32)), 0u);
+    sampler.queueNote(0, 61, 100, true);
+    sampler.resume();
+    EXPECT_EQ(editor.updates, (std::vector<int32_t>{IVsEditor::kEngineReset, IVsEditor::kEngineReset}));
+    // Notes queued before the reset are dropped by the next block.
+    Block block(32);
+    sampler.clearAndProcess(block.pointers.data(), 32);
+    EXPECT_EQ(sampler.getQueuedEditorEventCount(), 0);
+    EXPECT_EQ(voices->keyDown[0][61 / 32] & (1u << (61 % 32)), 0u);
+    sampler.queueNote(0, 62, 100, true);
+    sampler.clearAndProcess(block.pointers.data(), 32);
+    EXPECT_NE(voices->keyDown[0][62 / 32] & (1u << (62 % 32)), 0u) << "later notes play";
+}
+
+TEST(SamplerEngine, AnswersTheVoicesFromChannelOptionsAndTuning)
+{
+    EngineSampler sampler;
+    RecordingEditor editor;
+    sampler.editorInterface = &editor;
+    sampler.createEngine();
+    IVoiceHost& host = sampler;
+    EXPECT_EQ(host.getChannelOutput(0), -1);
+    EXPECT_EQ(host.getChannelVolume(0), 1.0);
+    EXPECT_EQ(host.getChannelPan(0), 0.5);
+    sampler.setChannelOutput(0, 3);
+    EXPECT_EQ(host.getChannelOutput(0), 3);
+    sampler.setTuningTable(VstSampler::kTuningWellTempered, nullptr);
+    EXPECT_DOUBLE_EQ(host.getTuningValue(60), 3.0 / 1200.0);
+    EXPECT_EQ(host.getVelocitySensitivity(), 0.0) << "every velocity at full level by default";
+    EXPECT_TRUE(host.isFullQualityExport());
+    EXPECT_TRUE(host.receivesMidiControllers());
+    EXPECT_FALSE(host.isMidiLearnOn());
+    sampler.setOptionBits(VstSampler::kOptionNoteOffVelocityToNoteOn);
+    EXPECT_FALSE(host.isFullQualityExport());
+    EXPECT_FALSE(host.receivesMidiControllers());
+    EXPECT_EQ(sampler.getVoices()->noteOffVelocityToNoteOn, 1);
+    EXPECT_EQ(sampler.getOptionBits(), VstSampler::kOptionNoteOffVelocityToNoteOn);
+    // MIDI learn sends controllers to the editor, not to the map.
+    sampler.setMidiLearn(true);
+    EXPECT_TRUE(host.isMidiLearnOn());
+    // No meter is ever attached.
+    EXPECT_EQ(sampler.takePeakLevel(), 0.0);
+}
+
+TEST(SamplerEngine, FirstInitialisationFlagClearsOnce)
+{
+    EngineSampler sampler;
+    EXPECT_FALSE(sampler.isInitialised());
+    sampler.onInitialize();
+    EXPECT_TRUE(sampler.isInitialised());
+    ASSERT_NE(sampler.getRootPatch(), nullptr);
+    FDefaultPool::get()->removeGroup(sampler.getSettingsGroupName(), 0);
+}

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/settings/defaults/fdefaultpool.h"
+#include "engine/kernels/engineconstants.h"
 #include "engine/kernels/vstsamplervoices.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/tests/sampler/samplerfixtures.h"
@@ -527,4 +528,12 @@ TEST(SamplerEngine, FirstInitialisationFlagClearsOnce)
     EXPECT_TRUE(sampler.isInitialised());
     ASSERT_NE(sampler.getRootPatch(), nullptr);
     FDefaultPool::get()->removeGroup(sampler.getSettingsGroupName(), 0);
+}
+
+TEST(SamplerEngine, SharedConstantsHoldTheirExactDoubles)
+{
+    EXPECT_EQ(engineconstants::kSemitoneStepUp, 5461.333333333333);
+    EXPECT_EQ(engineconstants::kSemitoneStepDown, -engineconstants::kSemitoneStepUp);
+    // One step above 23/6, not 23/6 itself.
+    EXPECT_EQ(engineconstants::kVoiceCutoffOctaves, std::nextafter(23.0 / 6.0, 4.0));
 }

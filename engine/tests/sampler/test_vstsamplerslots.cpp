@@ -65,6 +65,7 @@ TEST_F(SamplerSlots, ChoosingThePlayedProgramKeepsTheZoneListsButSelectsAndNotif
 
 TEST_F(SamplerSlots, SelectingAZoneOfAnotherProgramSwitchesTheChannel)
 {
+    sampler.addZone(sampler.getProgramPatch(7), 0, 10);
     VstSample* zone = sampler.addZone(sampler.getProgramPatch(7)->addChildFolder(), 0, 127);
     editor.updates.clear();
     EXPECT_TRUE(sampler.setSelectedSample(zone));

@@ -435,16 +435,9 @@ TEST(SamplerEngine, BlocksWithEditorNotesPedalsAndAPreviewAllocateNothing)
     std::fill(buffer, buffer + 2000, 0.1f);
     sampler.playPreparedPreview(2, 0, 0, 1000);
     Block block(128);
-    MidiEvent on;
-    on.midiData[0] = 0x90;
-    on.midiData[1] = 64;
-    on.midiData[2] = 90;
-    MidiEvent* list[1] = {&on};
-    MidiEventList events;
-    events.numEvents = 1;
-    events.events = list;
+    samplertest::OneEvent note(0x90, 64, 90);
     // Warm up.
-    sampler.processEvents(&events);
+    sampler.processEvents(&note.list);
     sampler.clearAndProcess(block.pointers.data(), 128);
 
     orvtest::AllocationCounter counter;
@@ -453,8 +446,8 @@ TEST(SamplerEngine, BlocksWithEditorNotesPedalsAndAPreviewAllocateNothing)
         sampler.queueNote(0, 40 + i % 40, 100, (i & 1) == 0);
         if (i % 50 == 0)
             sampler.queuePedal(0, VstSampler::kSustainPedal, (i / 50) % 2 == 0);
-        on.midiData[0] = (i & 1) ? 0x80 : 0x90;
-        sampler.processEvents(&events);
+        note.event.midiData[0] = (i & 1) ? 0x80 : 0x90;
+        sampler.processEvents(&note.list);
         sampler.clearAndProcess(block.pointers.data(), 128);
     }
     EXPECT_EQ(counter.stop(), 0u);

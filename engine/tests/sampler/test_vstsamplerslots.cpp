@@ -120,14 +120,8 @@ TEST_F(SamplerSlots, UsedSlotCountIsOnePastTheLastUsedSlot)
 
 TEST_F(SamplerSlots, MidiProgramChangeTakesEffectAtTheNextEditStateRelease)
 {
-    MidiEvent change;
-    change.midiData[0] = 0xC0;
-    change.midiData[1] = 7;
-    MidiEvent* list[1] = {&change};
-    MidiEventList events;
-    events.numEvents = 1;
-    events.events = list;
-    sampler.processEvents(&events);
+    samplertest::OneEvent change(0xC0, 7, 0);
+    sampler.processEvents(&change.list);
     EXPECT_EQ(sampler.getChannelProgram(0), 0) << "not on the audio thread";
     EXPECT_EQ(sampler.releaseEditState(), 1);
     EXPECT_EQ(sampler.getChannelProgram(0), 7);

@@ -648,7 +648,7 @@ bool VstSampler::loadDefaultBank()
     bool result = false;
     if (path.exists() && loadBankFile(path, nullptr))
     {
-        if (samplesPool && countMissing(rootPatch.get(), false) > 0)
+        if (samplesPool && countMissing(rootPatch.get(), true) > 0)
             samplesPool->setSamplesMissing(!samplesPool->loadSamplesFromFolder(folder, nullptr, 0, false, nullptr));
         result = true;
     }

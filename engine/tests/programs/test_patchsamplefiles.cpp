@@ -177,6 +177,55 @@ TEST_F(PatchSampleFiles, OpeningStopsWhenMemoryRunsOut)
     EXPECT_FALSE(takeOutOfMemoryFlag());
 }
 
+TEST_F(PatchSampleFiles, PreloadAndRamOptionsReachEveryZone)
+{
+    const std::string file = wave("a.wav");
+    VstSamplerPatch* program = sampler.addProgram("P");
+    VstSample* own = zoneOn(program, "own", file);
+    VstSample* purged = zoneOn(program, "purged", file);
+    purged->closeSampleFile(true);
+    VstSamplerPatch* child = program->addChildFolder();
+    VstSample* deep = zoneOn(child, "deep", file);
+
+    program->setAlwaysInRam(true);
+    EXPECT_TRUE(child->isAlwaysInRam());
+    for (const VstSample* zone : {own, purged, deep})
+        EXPECT_NE(zone->flags2 & VstSample::kAlwaysInRam, 0u) << zone->name();
+    EXPECT_NE(zoneOn(child, "later", file)->flags2 & VstSample::kAlwaysInRam, 0u);
+
+    program->setAlwaysPreload(true);
+    EXPECT_TRUE(program->isAlwaysPreload() && child->isAlwaysPreload());
+    EXPECT_TRUE(own->isLoaded() && deep->isLoaded());
+    EXPECT_FALSE(purged->isLoaded());
+}
+
+TEST_F(PatchSampleFiles, RefreshRereadsOnlySelectedZonesFromTheirFiles)
+{
+    const std::string path = folder.at("inst.wav");
+    const zonetest::Instrument instrument{72, 0, 60, 84, 10, 100};
+    zonetest::writeWave(path, 100, 1, &instrument);
+    VstSamplerPatch* program = sampler.addProgram("P");
+    VstSample* chosen = zoneOn(program, "chosen", path);
+    VstSample* other = zoneOn(program, "other", path);
+    for (VstSample* zone : {chosen, other})
+    {
+        zone->lowKey = zone->highKey = 5;
+        zone->rootKey = 5;
+        zone->openSampleFile(false);
+    }
+    chosen->zoneFlags |= VstSampleParameters::kSelected;
+    other->zoneFlags &= ~VstSampleParameters::kSelected;
+
+    program->refreshSelectedSamples(true, true);
+
+    EXPECT_TRUE(chosen->isLoaded());
+    EXPECT_EQ(chosen->rootKey, 72);
+    EXPECT_EQ(chosen->lowKey, 60);
+    EXPECT_EQ(chosen->highKey, 84);
+    EXPECT_EQ(other->rootKey, 5);
+    EXPECT_EQ(other->lowKey, 5);
+}
+
 TEST_F(PatchSampleFiles, CountsPurgedAndMissingZonesOfTheSubtree)
 {
     const std::string file = wave("a.wav");

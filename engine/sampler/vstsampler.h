@@ -156,8 +156,9 @@ public:
     void renamePatch(VstSamplerPatch* patch, const char* name) override;
     bool setSelectedSample(VstSample* zone) override;
     VstSample* getSelectedSample() const override { return selectedZone; }
-    // The host's rate: the engine renders at the host rate.
-    float getInternalSampleRate() override { return getSampleRate(); }
+    // The rate the voices render at: the host's rate times the voice pool's
+    // effective internal rate ratio (1 without an engine).
+    float getInternalSampleRate() override;
     int32_t getHostBlockSize() override { return getBlockSize(); }
     bool isReadingProgramChunk() const override { return readingProgramChunk; }
     void setReadingProgramChunk(bool on) override { readingProgramChunk = on; }

@@ -438,7 +438,7 @@ void VstSampler::resume()
     // The audio thread owns the reading side of the queue: it drops the
     // waiting records at its next block.
     dropEditorEvents.store(true, std::memory_order_release);
-    updateEffectRates(double(getSampleRate()) * getInternalRateRatio());
+    updateEffectRates(double(getInternalSampleRate()));
     notifyEditor(IVsEditor::kEngineReset);
 }
 
@@ -496,6 +496,11 @@ void VstSampler::updateEffectRates(double rate)
     }
     if (globalRack)
         globalRack->setSampleRate(float(used), frames);
+}
+
+float VstSampler::getInternalSampleRate()
+{
+    return float(double(getSampleRate()) * (voices ? voices->effectiveRateRatio : 1.0));
 }
 
 double VstSampler::getInternalRateRatio() const

@@ -511,6 +511,10 @@ TEST(SamplerEngine, AnswersTheVoicesFromChannelOptionsAndTuning)
     EXPECT_TRUE(host.isMidiLearnOn());
     // No meter is ever attached.
     EXPECT_EQ(sampler.takePeakLevel(), 0.0);
+    // The voices' reduced rate is the engine's internal rate.
+    sampler.setInternalRateRatio(0.5);
+    EXPECT_EQ(sampler.getInternalRateRatio(), 0.5);
+    EXPECT_EQ(sampler.getInternalSampleRate(), sampler.getSampleRate() / 2.0f);
 }
 
 TEST(SamplerEngine, FirstInitialisationFlagClearsOnce)

@@ -12,7 +12,9 @@
 #include "engine/programs/vstsamplerchannel.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/tests/sampler/samplerfixtures.h"
+#include "engine/tests/zones/zonefixtures.h"
 #include "plugin/adaptor/patchchunkinfo.h"
+#include "testsupport/tempfolder.h"
 
 namespace
 {
@@ -130,6 +132,26 @@ TEST_F(SamplerSlots, MidiProgramChangeTakesEffectAtTheNextEditStateRelease)
     sampler.setChannelProgram(0, 2, false, false);
     sampler.releaseEditState();
     EXPECT_EQ(sampler.getChannelProgram(0), 2);
+}
+
+TEST_F(SamplerSlots, OnlyThePlayedProgramKeepsItsSampleFilesOpen)
+{
+    orvtest::TempFolder folder;
+    zonetest::writeWave(folder.at("a.wav"), 3000, 1);
+    VstSample* first = sampler.addFileZone(sampler.getProgramPatch(0), folder.at("a.wav"));
+    VstSample* second = sampler.addFileZone(sampler.getProgramPatch(1)->addChildFolder(), folder.at("a.wav"));
+    sampler.patchChanged(sampler.getProgramPatch(0), true);
+    EXPECT_TRUE(first->isLoaded());
+    EXPECT_FALSE(second->isLoaded());
+    sampler.setChannelProgram(0, 1, false, false);
+    EXPECT_FALSE(first->isLoaded());
+    EXPECT_TRUE(second->isLoaded());
+    // While a bank loads nothing opens or closes.
+    sampler.setLoadingBank(true);
+    sampler.setChannelProgram(0, 0, false, false);
+    EXPECT_TRUE(second->isLoaded());
+    EXPECT_FALSE(first->isLoaded());
+    sampler.setLoadingBank(false);
 }
 
 TEST_F(SamplerSlots, StateIdAcceptsOnlyTheOwnPlugIn)

@@ -51,14 +51,13 @@ TEST_F(SamplerSlots, ChoosingThePlayedProgramKeepsTheZoneListsButSelectsAndNotif
     EXPECT_EQ(sampler.getVoices()->getChannelPatch(false), five);
     EXPECT_EQ(editor.programWillChangeCalls, 1);
     EXPECT_FALSE(editor.busy) << "the busy state is restored";
-    // Zone lists of the played program are built by a note.
-    sampler.getVoices()->noteOn(0, 30, 100, 0);
-    ASSERT_NE(sampler.getVoices()->getChannel()->getPatch(), nullptr);
-    const void* lists = sampler.getVoices()->currentZoneNode;
+    const ZoneListNode* lists = sampler.getVoices()->getChannel()->getList(30, 100);
+    ASSERT_NE(lists, nullptr);
 
     editor.updates.clear();
     sampler.setChannelProgram(0, 5, false, true);
-    EXPECT_EQ(sampler.getVoices()->currentZoneNode, lists) << "the zone lists were kept";
+    EXPECT_EQ(sampler.getVoices()->getChannel()->getList(30, 100), lists) << "the zone lists were kept";
+    EXPECT_FALSE(sampler.getVoices()->getChannel()->areListsEmpty());
     EXPECT_TRUE(selected(a));
     EXPECT_TRUE(selected(b));
     EXPECT_EQ(editor.count(IVsEditor::kCurrentProgramChanged), 1);

@@ -426,6 +426,7 @@ TEST(SamplerEngine, BlocksWithEditorNotesPedalsAndAPreviewAllocateNothing)
     orvtest::TempFolder folder;
     zonetest::writeWave(folder.at("a.wav"), 20000, 2);
     EngineSampler sampler;
+    sampler.scriptedHostTime = false;
     sampler.open();
     sampler.setBlockSize(128);
     sampler.addFileZone(sampler.getProgramPatch(0), folder.at("a.wav"));

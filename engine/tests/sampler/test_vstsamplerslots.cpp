@@ -76,6 +76,14 @@ TEST_F(SamplerSlots, SelectingAZoneOfAnotherProgramSwitchesTheChannel)
     EXPECT_EQ(sampler.getVoices()->getChannelPatch(false), sampler.getProgramPatch(7));
     EXPECT_GE(editor.count(IVsEditor::kSelectedZoneChanged), 1);
     EXPECT_FALSE(sampler.setSelectedSample(zone)) << "already selected";
+
+    // The selected bit: 1004 only when it changes and only when asked.
+    editor.updates.clear();
+    const bool wasSelected = selected(zone);
+    EXPECT_TRUE(sampler.setSampleSelected(zone, !wasSelected, true));
+    EXPECT_FALSE(sampler.setSampleSelected(zone, !wasSelected, true));
+    EXPECT_TRUE(sampler.setSampleSelected(zone, wasSelected, false));
+    EXPECT_EQ(editor.updates, std::vector<int32_t>{IVsEditor::kZoneSelectionBitChanged});
 }
 
 TEST_F(SamplerSlots, InsertingMovesTheSlotsUpUnlessTheLastSlotWouldBeLost)

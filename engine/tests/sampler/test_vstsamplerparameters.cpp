@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,18 @@ TEST_F(SamplerParameters, RelativeEditsMoveEachZoneByItsClass)
         for (size_t i = 0; i < zones.size(); ++i)
             EXPECT_NEAR(zones[i]->getParameter(c.id), c.expected[i], 1e-5) << "zone " << i;
     }
+}
+
+TEST_F(SamplerParameters, RelativeEnvelopeTimeEditShiftsEveryZoneByTheSameTime)
+{
+    // Normalised envelope times: x = 2^(log10 t), t in units of 10 s.
+    auto normalised = [](double t) { return float(std::pow(2.0, std::log10(t))); };
+    std::vector<VstSample*> zones = zonesWith(138, {normalised(0.1), normalised(0.2)});
+    ASSERT_NEAR(zones[1]->env1.getPoint(0).duration, 0.2, 1e-5);
+    sampler.beginParameterEdit(138, program);
+    sampler.setPatchSampleParameter(program, 138, normalised(0.15), true);
+    EXPECT_NEAR(zones[0]->env1.getPoint(0).duration, 0.15, 1e-5);
+    EXPECT_NEAR(zones[1]->env1.getPoint(0).duration, 0.25, 1e-5);
 }
 
 TEST_F(SamplerParameters, EditorEditsOfTheSelectionAreReportedToTheHostUnlessRelative)

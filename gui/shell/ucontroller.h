@@ -88,6 +88,8 @@ public:
     bool isMouseStillDown() override;
 
     static constexpr int32_t kWaitCursorId = 4;
+    // The sink id of an image cursor converted from a cursor file.
+    static constexpr int32_t kImageCursorId = -1;
 
     // Modifier bits (1 Shift, 2 Option, 4 Command, 8 Control) of the words a
     // text contains anywhere: "Shift"; "Alt" or "Option"; "Ctrl" or

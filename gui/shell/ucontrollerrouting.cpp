@@ -5,7 +5,7 @@
 #include "base/object/cmcast.h"
 #include "gui/keys/ukeycode.h"
 #include "gui/shell/ucontroller.h"
-#include "gui/shell/ucursor.h"
+#include "gui/cursors/ucursor.h"
 #include "gui/views/uview.h"
 #include "gui/windows/udesktop.h"
 #include "gui/windows/uwindow.h"
@@ -455,11 +455,14 @@ void UController::windowClosed(UView* window)
 
 void UController::showCursor(CmObject* cursor)
 {
+    // A theme cursor shows as its theme number; an image as its resource id
+    // (kImageCursorId for one converted from a file) with its record.
     const UCursor* shown = cursor != nullptr ? cmCast<UCursor>(cursor) : nullptr;
-    if (shown != nullptr && shown->hasData())
-        PlatformInput::setCursor(shown->getDataId());
-    else if (shown != nullptr && shown->getThemeId() != UCursor::kNoTheme)
-        PlatformInput::setCursor(shown->getThemeId());
+    if (shown != nullptr && shown->isThemeCursor())
+        PlatformInput::setCursor(int32_t(shown->getThemeCursor()));
+    else if (shown != nullptr && shown->getCursorData())
+        PlatformInput::setCursor(shown->getResource().getId() != 0 ? shown->getResource().getId() : kImageCursorId,
+                                 shown->getCursorData());
     else
         PlatformInput::setCursor(0);
 }
@@ -520,7 +523,7 @@ bool UController::setCursor(CmObject* cursor, UView* view)
         return true;
     }
     const UCursor* shown = cmCast<UCursor>(cursor);
-    if (shown == nullptr || (shown->getThemeId() == UCursor::kNoTheme && !shown->hasData()))
+    if (shown == nullptr || shown->isEmpty())
     {
         drop();
         return false;

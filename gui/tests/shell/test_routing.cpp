@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -326,4 +328,13 @@ TEST_F(RoutingTest, CursorRulesAndTheWaitCursor)
         EXPECT_EQ(PlatformInput::getCursor(), step.shown);
         EXPECT_EQ(controller->getCursorView(), step.owner);
     }
+
+    // An image cursor hands its record to the sink; a theme cursor none.
+    CmRef<UCursor> beam = CmRef<UCursor>::adopt(UCursor::getCursor(UCursor::kBeam));
+    ASSERT_TRUE(controller->setCursor(CmRef<UCursor>::retain(beam.get()).detach(), a));
+    PlatformCursorImage shown;
+    ASSERT_TRUE(PlatformInput::getCursorImage(shown));
+    EXPECT_EQ(std::memcmp(&shown, beam->getCursorData(), sizeof(shown)), 0);
+    ASSERT_TRUE(controller->setCursor(theme(0), a));
+    EXPECT_FALSE(PlatformInput::getCursorImage(shown));
 }

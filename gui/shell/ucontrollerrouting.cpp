@@ -5,6 +5,7 @@
 #include "base/object/cmcast.h"
 #include "gui/keys/ukeycode.h"
 #include "gui/shell/ucontroller.h"
+#include "gui/tooltips/utooltipcollection.h"
 #include "gui/cursors/ucursor.h"
 #include "gui/views/uview.h"
 #include "gui/windows/udesktop.h"
@@ -61,6 +62,7 @@ UWindow* windowOf(UView* view)
 
 bool UController::leaveMouseOver(const FTypes::Point& screenPoint)
 {
+    UToolTipCollection::get().hide();
     UView* view = mouseOverView;
     const FTypes::Point local = toLocal(view, screenPoint);
     if (!view->onMouseLeave(local) && mouseOverView == view && view->onMouseMove(local))
@@ -70,6 +72,13 @@ bool UController::leaveMouseOver(const FTypes::Point& screenPoint)
     if (mouseOverView == view)
         mouseOverView = nullptr;
     return false;
+}
+
+void UController::feedToolTips(UView* target, const FTypes::Point& screenPoint)
+{
+    UWindow* window = windowOf(target);
+    if (toolTipsEnabled && window != nullptr && window == target && window->isActive())
+        UToolTipCollection::get().onMouseMove(target, toLocal(target, screenPoint));
 }
 
 bool UController::routeMouseMove(const FTypes::Point& screenPoint)
@@ -88,6 +97,7 @@ bool UController::routeMouseMove(const FTypes::Point& screenPoint)
         const bool inside = mouseOverView->getVisibleRect(visible) && isInside(visible, local);
         if (inside && mouseOverView->getWindow() == target)
         {
+            feedToolTips(target, screenPoint);
             if (mouseOverView->onMouseMove(local))
                 return true;
         }
@@ -98,6 +108,7 @@ bool UController::routeMouseMove(const FTypes::Point& screenPoint)
     if (target == nullptr || target->isDisabled())
         return false;
     FTypes::Point local = toLocal(target, screenPoint);
+    feedToolTips(target, screenPoint);
     if (target->onMouseEnter(local))
     {
         mouseOverView = target;
@@ -153,6 +164,7 @@ bool UController::routeMouseDown(const FTypes::Point& screenPoint)
     lastMousePosition = screenPoint;
     if (mouseTracking)
         return true;
+    UToolTipCollection::get().hide();
     UDesktop* desktop = UDesktop::get();
     UView* window = desktop != nullptr ? desktop->findWindowAt(screenPoint) : nullptr;
     if (window == nullptr)

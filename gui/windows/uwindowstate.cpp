@@ -19,10 +19,18 @@
 namespace
 {
 
-// The window's group in the program-wide pool, made when missing; null
-// without a pool (or after it closed).
-FDefaults* defaultsGroup(UWindow& window)
+bool keepsOpacity(uint32_t style)
 {
+    return (style & UWindow::kTransparent) && (style & UWindow::kMenu);
+}
+
+// The window's group in the program-wide pool, made when missing; null when
+// the window keeps nothing there (neither size nor position nor what
+// keepsMore says), or without a pool (or after it closed).
+FDefaults* stateGroup(UWindow& window, bool keepsMore)
+{
+    if (!keepsMore && !(window.getStyle() & (UWindow::kRememberSize | UWindow::kRememberPosition)))
+        return nullptr;
     FDefaultPool* pool = FDefaultPool::get();
     return pool ? pool->getGroup(window.getStorageName(), 0, true) : nullptr;
 }
@@ -55,10 +63,8 @@ const char* UWindow::getStorageName()
 void UWindow::applyRememberedState()
 {
     const bool rememberViews = (style & kRememberViews) && getChildCount() > 0;
-    const bool opacityKept = (style & kTransparent) && (style & kMenu);
-    if (!(style & (kRememberSize | kRememberPosition)) && !rememberViews && !opacityKept)
-        return;
-    FDefaults* group = defaultsGroup(*this);
+    const bool opacityKept = keepsOpacity(style);
+    FDefaults* group = stateGroup(*this, rememberViews || opacityKept);
     if (!group)
         return;
     if (style & kRememberSize)
@@ -87,10 +93,8 @@ void UWindow::saveStateToDefaults()
             content->handleMessage(&beforeClose);
 
     const bool rememberViews = (style & kRememberViews) && getChildCount() > 0;
-    const bool opacityKept = (style & kTransparent) && (style & kMenu);
-    if (!(style & (kRememberSize | kRememberPosition)) && !rememberViews && !opacityKept)
-        return;
-    FDefaults* group = defaultsGroup(*this);
+    const bool opacityKept = keepsOpacity(style);
+    FDefaults* group = stateGroup(*this, rememberViews || opacityKept);
     if (!group)
         return;
     FTypes::Point point;
@@ -137,7 +141,7 @@ bool UWindow::writeToAttributes(FAttributes& attributes)
         attributes.setInt32("Minimized", 1);
     if (state & kMaximized)
         attributes.setInt32("Maximized", 1);
-    if ((style & kTransparent) && (style & kMenu))
+    if (keepsOpacity(style))
         attributes.setDouble("Opacity", opacity);
     if (style & kRememberViews)
         writeSubviewStates(attributes);
@@ -167,7 +171,7 @@ bool UWindow::readFromAttributes(FAttributes& attributes)
         }
     }
     double value = 1.0;
-    if ((style & kTransparent) && (style & kMenu) && attributes.getDouble("Opacity", &value))
+    if (keepsOpacity(style) && attributes.getDouble("Opacity", &value))
         setOpacity(sanitizedOpacity(value));
     if (style & kRememberViews)
         readSubviewStates(attributes);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -453,7 +454,11 @@ TEST_F(WindowStateTest, ShowSendsBeforeOpenAndLeavesActivationToARestoringWindow
     restored->show();
     EXPECT_TRUE(restored->isVisible());
     EXPECT_EQ(UWindow::getActiveWindow(), first);
-    first->setController(nullptr);
     restored->dispose();
+
+    // Going away, a window that was shown tells its controller first.
+    CmRef<UDocWindow> hold = CmRef<UDocWindow>::retain(first);
     first->dispose();
+    EXPECT_NE(std::find(log.names.begin(), log.names.end(), "Before Close"), log.names.end());
+    first->setController(nullptr);
 }

@@ -58,8 +58,8 @@ struct MonoTableKernelPolicy
     // One slew step of current towards target with step s.
     static float slew(float target, float current, float s) { return slewAbove(kSlewThreshold, target, current, s); }
 
-    // The slew step with the fixed kSlewJump taken above the gap threshold;
-    // families that differ only in the threshold share it.
+    // The slew step with the gap above which the gain moves by kSlewJump:
+    // the gap and the step in double, the step tests in single precision.
     static float slewAbove(double threshold, float target, float current, float s)
     {
         if (target == current)

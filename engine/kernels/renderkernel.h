@@ -47,6 +47,10 @@ struct RenderKernelTable
     RenderKernel special[kSpecialKernelCount];
 };
 
+// The N-channel kernels without filter by their number of modulation rows
+// 0..12. Nothing selects them; they are run directly.
+extern const RenderKernel kNChannelPlainKernels[kKernelColumns];
+
 // The table every voice copies at construction: every cell and special slot
 // holds its kernel.
 const RenderKernelTable& defaultRenderKernelTable();

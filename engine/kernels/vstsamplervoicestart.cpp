@@ -245,7 +245,7 @@ void VstSamplerVoice::start(int key, double startVelocity)
     stream->read(accessor, readBuffer, std::max(first, 0), std::min(blockFrames + history, kReadBufferFrames));
     // 16.
     voiceFlags.fetch_and(~kStopping);
-    shaperState[0] = shaperState[1] = 0;
+    std::fill(shaperState, shaperState + 8, 0.0f);
     fadeStep = float(1.0 / ((pool != nullptr ? pool->fadeTime : 0.05f) * rate));
     // 17.
     chooseKernel(startVelocity);

@@ -1,5 +1,6 @@
 #include "gui/cursors/ucursor.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/containers/arrays/cmtarray.h"

@@ -244,6 +244,8 @@ public:
     virtual int32_t findFreeProgramSlot(bool used);
     // Tuning of key (0..127) in octaves.
     double getTuningValue(int32_t key) const override;
+    // Slots from..127 become empty programs named "Default".
+    virtual void clearPrograms(int32_t from);
 
     // Kind 1 mono bus count, 2 stereo, 6 5.1, 0 total channels; else 0.
     int32_t getOutputCount(int32_t kind) const;
@@ -439,8 +441,6 @@ protected:
     // "before the engine" hold until an engine fills these.
     virtual void createEngine();
     virtual void destroyEngine();
-    // Slots from..127 become empty programs named "Default".
-    virtual void clearPrograms(int32_t from);
 
     int32_t monoOutputs = 0;
     int32_t stereoOutputs = 2;

@@ -276,8 +276,9 @@ void VstSampler::process(float** inputs, float** outputs, int32_t frames)
         list.events = editorMidiPointers;
         voices->processEvents(&list);
     }
-    // 6.
-    voices->render(inputs, outputs, frames);
+    // 6. The instrument has no inputs.
+    (void)inputs;
+    voices->render(nullptr, outputs, frames);
     // 7.
     if (raiseBusy)
         streamer->setBusy(false);

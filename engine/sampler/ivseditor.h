@@ -52,6 +52,36 @@ public:
     virtual void refreshValues() {}
     virtual void reloadViews() {}
 
+    // --- Program and bank loads.
+    // The editor's view value a bank keeps, and its restore.
+    virtual int32_t getViewState() const { return 0; }
+    virtual void setViewState(int32_t state) { (void)state; }
+    // Options a bank hands over: the editor option (bit 0) and moving
+    // zones only with Shift (bit 4).
+    virtual void setEditOption(bool on) { (void)on; }
+    virtual void setMoveOnlyWithShift(bool on) { (void)on; }
+    // The sample pool's preload time (seconds) and stream count as a bank
+    // set them.
+    virtual void setPreloadTime(double seconds) { (void)seconds; }
+    virtual void setStreamCount(int32_t count) { (void)count; }
+    // A bank wants other output bus counts than the current ones; 1 stops
+    // the bank load after its global settings.
+    virtual int32_t reportOutputConfiguration(int32_t mono, int32_t stereo, int32_t surround)
+    {
+        (void)mono;
+        (void)stereo;
+        (void)surround;
+        return 0;
+    }
+    // A program or bank file (or host state) was loaded from path: the
+    // editor looks for missing samples; true when it found any.
+    virtual bool checkMissingSamples(const char* path, bool isBank)
+    {
+        (void)path;
+        (void)isBank;
+        return false;
+    }
+
 protected:
     ~IVsEditor() = default;
 };

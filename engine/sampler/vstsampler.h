@@ -42,9 +42,13 @@
 #include "engine/programs/ivstsampler.h"
 #include "plugin/adaptor/cplugin.h"
 #include "plugin/memory/vstplugobject.h"
+#include "plugin/streams/vstmemorystream.h"
+#include "plugin/streams/vstpath.h"
 
 class IVsEditor;
 class MultiPointEnvelope;
+class UProgressHook;
+class VstFileStream;
 class StepEnvelope;
 class VsEffectSlots;
 class VstSample;
@@ -426,6 +430,57 @@ public:
     bool receivesMidiControllers() const override { return receiveMidiController; }
     void noteOffVelocityToNoteOnChanged(bool on) override { noteOffVelocityToNoteOn = on; }
 
+    // --- Program and bank files, host state (vstsamplerfiles.cpp). Every
+    // value is big-endian; saves go through a safe save, so a failed one
+    // leaves the old file as it was.
+    static constexpr const char* kDefaultBankFile = "Orvelune.fxb";
+    // Growth step of the host state's memory stream.
+    static constexpr int64_t kStateGrowthBlock = 1 << 20;
+    // Bytes of a bank chunk's head before its global chunk.
+    static constexpr int32_t kBankHeaderSize = 1024;
+    static constexpr int32_t kBankVersion = 4120;
+    // An fxp with patch's chunk (and the file-path block); false when the
+    // chunk or the save failed.
+    bool saveProgramFile(const VstPath& path, VstSamplerPatch* patch);
+    // False for another plug-in's file, a bad head or a refused chunk.
+    bool loadProgramFile(const VstPath& path, VstSamplerPatch* patch, bool merge) override;
+    // patchList: null for the program slots, else 128 entries (null ones
+    // skipped).
+    bool saveBankFile(const VstPath& path, VstSamplerPatch* const* patchList);
+    // folder null replaces the programs, else the bank's programs become
+    // new children of folder. False for a bad head or a refused chunk (the
+    // programs read before the refusal stay).
+    bool loadBankFile(const VstPath& path, VstSamplerPatch* folder) override;
+    // "Orvelune.fxb" in the plug-in folder.
+    virtual bool saveDefaultBank();
+    virtual bool loadDefaultBank();
+    // The host's state: the selected channel's program chunk or the bank
+    // chunk. The data stays valid until the next call; 0 on failure (after
+    // the not-enough-memory alert).
+    int32_t getStateChunk(void** data, bool isPreset) override;
+    // 1 when the chunk was read, 0 when it was refused.
+    int32_t setStateChunk(const void* data, int32_t size, bool isPreset) override;
+    bool writeProgramChunk(VstFileStream* stream, VstSamplerPatch* patch);
+    virtual bool readProgramChunk(VstFileStream* stream, VstSamplerPatch* patch, bool merge);
+    virtual bool writeBankChunk(VstFileStream* stream, VstSamplerPatch* const* patchList);
+    virtual bool readBankChunk(VstFileStream* stream, VstSamplerPatch* folder);
+    bool writeGlobalChunk(VstFileStream* stream);
+    // skip: seek over the chunk (a bank imported into a folder).
+    bool readGlobalChunk(VstFileStream* stream, bool skip);
+    void locateMissingSamples(const VstPath* path, bool all, UProgressHook* progress) override;
+    // The folder of the image that holds this code, ending with '/'.
+    virtual bool getPluginFolder(VstPath& folder);
+    // The host's document file; false when the host names none.
+    virtual bool getHostFileSpec(VstPath& path);
+    // The file last read or written (or the host's document).
+    const VstPath& getFilePath() const { return filePath; }
+
+protected:
+    VstPath filePath;
+    // The last host state handed out; the host copies it after the call.
+    CmRef<VstMemoryStream> chunkStream;
+
+public:
     float internalTempo = 120.0f;
     uint8_t forceInternalTempo = 0;
     // 4 (offline) while the mixdown switch is on, else 0.

@@ -13,6 +13,7 @@
 #include "platform/audiounit/audiounittypes.h"
 #include "platform/audiounit/componentregistry.h"
 #include "platform/modules/platformbundle.h"
+#include "product/bundle/bundleproperties.h"
 #include "tools/host/midifile.h"
 #include "tools/host/tempomap.h"
 #include "tools/host/wavewriter.h"
@@ -249,6 +250,33 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
     {
         error = bundleFolder + ": cannot initialise the instrument" + statusText(status);
         return HostResult::kFailed;
+    }
+
+    // Content files, read by the engine itself.
+    const struct
+    {
+        const std::string& file;
+        uint32_t property;
+        const char* what;
+    } contents[] = {{options.bank, kVstSamplerEditProperty_BankFile, "bank"},
+                    {options.program, kVstSamplerEditProperty_ProgramFile, "program"}};
+    for (const auto& content : contents)
+    {
+        if (content.file.empty())
+            continue;
+        if (!isFile(content.file))
+        {
+            error = content.file + ": cannot read the file";
+            return HostResult::kFailed;
+        }
+        const std::string path = absolutePath(content.file);
+        status = AudioUnitSetProperty(unit, content.property, kAudioUnitScope_Global, 0, path.c_str(),
+                                      uint32_t(path.size() + 1));
+        if (status != noErr)
+        {
+            error = content.file + ": the instrument refused the " + content.what + " file" + statusText(status);
+            return HostResult::kFailed;
+        }
     }
 
     // Everything the block loop needs, made before it starts.

@@ -75,6 +75,30 @@ std::vector<std::string> entriesOf(const fs::path& folder)
     return names;
 }
 
+// The left and right samples of a 24-bit file written by the host.
+std::vector<int32_t> pcm24Samples(const std::string& path)
+{
+    const std::vector<uint8_t> bytes = readBytes(path);
+    std::vector<int32_t> samples;
+    for (size_t at = 44; at + 3 <= bytes.size(); at += 3)
+    {
+        int32_t value = bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16);
+        samples.push_back(value & 0x800000 ? value - 0x1000000 : value);
+    }
+    return samples;
+}
+
+// The first frame with a non-zero sample in either channel; -1 for none.
+int64_t firstSoundingFrame(const std::vector<int32_t>& samples)
+{
+    for (size_t index = 0; index < samples.size(); ++index)
+    {
+        if (samples[index] != 0)
+            return int64_t(index / 2);
+    }
+    return -1;
+}
+
 }  // namespace
 
 TEST(OrveluneHost, FormatZeroAndOneFilesOfTheSameMusicRenderTheSameWave)
@@ -131,6 +155,82 @@ TEST(OrveluneHost, WritesEachSampleFormatAtTheRateAskedFor)
         EXPECT_EQ(soxi("-e", output), c.encoding);
         EXPECT_EQ(soxi("-r", output), c.rate);
         EXPECT_EQ(soxi("-s", output), std::to_string(c.frames));
+    }
+}
+
+TEST(OrveluneHost, NotesSoundFromTheFrameOfTheirTick)
+{
+    orvtest::TempFolder folder;
+    struct Case
+    {
+        const char* music;
+        std::vector<std::string> options;
+        int64_t noteFrame;
+    } cases[] = {
+        // Tick 1440 after 960 ticks at 120 and 480 at 60 beats per minute:
+        // frame 88200, 136 frames into block 172 of 512.
+        {"timing", {}, 88200},
+        // The same note in blocks of 100 frames.
+        {"timing", {"--block", "100"}, 88200},
+        // The first note at tick 240 at 100 beats per minute.
+        {"music1", {}, 13230},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.music);
+        const std::string output = folder.at("sound.wav");
+        std::vector<std::string> arguments = c.options;
+        arguments.insert(arguments.end(), {"--bundle", kBundle, makeMidi(folder, c.music), output});
+        const hosttest::Outcome outcome = hosttest::run(kHost, arguments);
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        const int64_t first = firstSoundingFrame(pcm24Samples(output));
+        EXPECT_GE(first, c.noteFrame);
+        EXPECT_LT(first, c.noteFrame + 64);
+    }
+}
+
+TEST(OrveluneHost, ProgramAndBankFilesRenderLikeTheDefaultBank)
+{
+    orvtest::TempFolder folder;
+    const std::string input = makeMidi(folder, "music0");
+    // The default bank's program, saved again by the engine as a bank and a
+    // program file.
+    const std::string sine = kBundle + "/Contents/Linux/Sine.wav";
+    const std::string bank = folder.at("copy.fxb");
+    const std::string program = folder.at("copy.fxp");
+    ASSERT_EQ(hosttest::run(ORV_CONTENT_PROGRAM, {sine, bank, program}).status, 0);
+
+    std::vector<std::vector<uint8_t>> renders;
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{}, {"--program", program}, {"--bank", bank}})
+    {
+        const std::string output = folder.at("render.wav");
+        std::vector<std::string> arguments = options;
+        arguments.insert(arguments.end(), {"--bundle", kBundle, input, output});
+        const hosttest::Outcome outcome = hosttest::run(kHost, arguments);
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        renders.push_back(readBytes(output));
+    }
+    EXPECT_NE(firstSoundingFrame(pcm24Samples(folder.at("render.wav"))), -1);
+    EXPECT_EQ(renders[1], renders[0]);
+    EXPECT_EQ(renders[2], renders[0]);
+
+    // Damaged files: cut short, and a program given as the bank.
+    const std::vector<uint8_t> bankBytes = readBytes(bank);
+    const std::vector<uint8_t> programBytes = readBytes(program);
+    writeBytes(folder.at("short.fxb"), std::vector<uint8_t>(bankBytes.begin(), bankBytes.begin() + 100));
+    writeBytes(folder.at("short.fxp"), std::vector<uint8_t>(programBytes.begin(), programBytes.begin() + 60));
+    const std::string output = folder.at("none.wav");
+    for (const auto& [option, file] : {std::pair<std::string, std::string>{"--bank", folder.at("short.fxb")},
+                                       {"--program", folder.at("short.fxp")},
+                                       {"--bank", program},
+                                       {"--program", folder.at("missing.fxp")}})
+    {
+        SCOPED_TRACE(file);
+        const hosttest::Outcome outcome = hosttest::run(kHost, {option, file, "--bundle", kBundle, input, output});
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(withoutEngineLog(outcome.err).rfind("orvelune-host: " + file + ": ", 0), 0u) << outcome.err;
+        EXPECT_FALSE(fs::exists(output));
     }
 }
 

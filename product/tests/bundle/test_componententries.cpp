@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "base/hooks/fstartup.h"
 #include "gui/events/ucarboneventhandler.h"
 #include "platform/audiounit/aucarbonviewbase.h"
@@ -89,5 +91,45 @@ TEST_F(ComponentEntriesTest, TheViewOfAnInstrumentWithoutEditorAnswersMinusOne)
     EXPECT_EQ(handler->getIdleTimerUseCount(), uses);
     EXPECT_EQ(CloseComponent(carbonView), noErr);
     EXPECT_EQ(handler->getIdleTimerUseCount(), uses);
+    EXPECT_EQ(CloseComponent(unit), noErr);
+}
+
+TEST_F(ComponentEntriesTest, TheFilePropertiesTakeOnlyAnAbsolutePathOnceTheEngineExists)
+{
+    ComponentInstance unit = nullptr;
+    ASSERT_EQ(OpenAComponent(instrument, &unit), noErr);
+    const std::string missing = "/nonexistent/orvelune/none.fxb";
+    auto set = [&](uint32_t id, AudioUnitScope scope, const void* data, uint32_t size)
+    { return AudioUnitSetProperty(unit, id, scope, 0, data, size); };
+
+    EXPECT_EQ(set(kVstSamplerEditProperty_BankFile, kAudioUnitScope_Global, missing.c_str(), missing.size() + 1),
+              kAudioUnitErr_Uninitialized);
+    ASSERT_EQ(AudioUnitInitialize(unit), noErr);
+    const char unterminated[4] = {'/', 'a', 'b', 'c'};
+    const char relative[] = "none.fxp";
+    const char inner[] = "/a\0b";
+    struct Case
+    {
+        uint32_t id;
+        AudioUnitScope scope;
+        const void* data;
+        uint32_t size;
+        OSStatus status;
+    } cases[] = {
+        {kVstSamplerEditProperty_BankFile, kAudioUnitScope_Output, missing.c_str(), uint32_t(missing.size() + 1),
+         kAudioUnitErr_InvalidScope},
+        {kVstSamplerEditProperty_BankFile, kAudioUnitScope_Global, unterminated, sizeof unterminated,
+         kAudioUnitErr_InvalidPropertyValue},
+        {kVstSamplerEditProperty_ProgramFile, kAudioUnitScope_Global, relative, sizeof relative,
+         kAudioUnitErr_InvalidPropertyValue},
+        {kVstSamplerEditProperty_ProgramFile, kAudioUnitScope_Global, inner, sizeof inner,
+         kAudioUnitErr_InvalidPropertyValue},
+        {kVstSamplerEditProperty_BankFile, kAudioUnitScope_Global, missing.c_str(), uint32_t(missing.size() + 1),
+         kAudioUnitErr_InvalidPropertyValue},
+        {kVstSamplerEditProperty_ProgramFile, kAudioUnitScope_Global, missing.c_str(), uint32_t(missing.size() + 1),
+         kAudioUnitErr_InvalidPropertyValue},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(set(c.id, c.scope, c.data, c.size), c.status) << c.id << " " << c.size;
     EXPECT_EQ(CloseComponent(unit), noErr);
 }

@@ -1,9 +1,6 @@
 #include "tools/host/hostoptions.h"
 
-#include <cerrno>
-#include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace

@@ -160,8 +160,9 @@ public:
     void renamePatch(VstSamplerPatch* patch, const char* name) override;
     bool setSelectedSample(VstSample* zone) override;
     VstSample* getSelectedSample() const override { return selectedZone; }
-    // The host's rate: the engine renders at the host rate.
-    float getInternalSampleRate() override { return getSampleRate(); }
+    // The rate the voices render at: the host's rate times the voice pool's
+    // effective internal rate ratio (1 without an engine).
+    float getInternalSampleRate() override;
     int32_t getHostBlockSize() override { return getBlockSize(); }
     bool isReadingProgramChunk() const override { return readingProgramChunk; }
     void setReadingProgramChunk(bool on) override { readingProgramChunk = on; }
@@ -248,8 +249,6 @@ public:
     virtual int32_t findFreeProgramSlot(bool used);
     // Tuning of key (0..127) in octaves.
     double getTuningValue(int32_t key) const override;
-    // Slots from..127 become empty programs named "Default".
-    virtual void clearPrograms(int32_t from);
 
     // Kind 1 mono bus count, 2 stereo, 6 5.1, 0 total channels; else 0.
     int32_t getOutputCount(int32_t kind) const;
@@ -429,6 +428,11 @@ public:
     bool isFullQualityExport() const override { return fullQualityExport; }
     bool receivesMidiControllers() const override { return receiveMidiController; }
     void noteOffVelocityToNoteOnChanged(bool on) override { noteOffVelocityToNoteOn = on; }
+    // The options page's MIDI-learn switch: controllers go to the editor's
+    // display instead of the controller map. Off after creation.
+    bool isMidiLearnOn() const override { return controllerOption; }
+    void setMidiLearn(bool on) { controllerOption = on; }
+    void learnMidiController(int32_t controller, float value) override;
 
     // --- Program and bank files, host state (vstsamplerfiles.cpp). Every
     // value is big-endian; saves go through a safe save, so a failed one
@@ -497,6 +501,11 @@ protected:
     virtual void createEngine();
     virtual void destroyEngine();
 
+public:
+    // Slots from..127 become empty programs named "Default".
+    virtual void clearPrograms(int32_t from);
+
+protected:
     int32_t monoOutputs = 0;
     int32_t stereoOutputs = 2;
     int32_t surroundOutputs = 0;

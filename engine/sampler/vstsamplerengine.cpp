@@ -438,7 +438,7 @@ void VstSampler::resume()
     // The audio thread owns the reading side of the queue: it drops the
     // waiting records at its next block.
     dropEditorEvents.store(true, std::memory_order_release);
-    updateEffectRates(double(getSampleRate()) * getInternalRateRatio());
+    updateEffectRates(double(getInternalSampleRate()));
     notifyEditor(IVsEditor::kEngineReset);
 }
 
@@ -498,6 +498,11 @@ void VstSampler::updateEffectRates(double rate)
         globalRack->setSampleRate(float(used), frames);
 }
 
+float VstSampler::getInternalSampleRate()
+{
+    return float(double(getSampleRate()) * (voices ? voices->effectiveRateRatio : 1.0));
+}
+
 double VstSampler::getInternalRateRatio() const
 {
     return voices ? voices->requestedRateRatio : 1.0;
@@ -547,4 +552,10 @@ void VstSampler::markChannelSounding(int32_t channel)
 {
     activeChannelMask.fetch_or(1u << (uint32_t(channel) & 31u), std::memory_order_relaxed);
     ++renderedVoiceCount;
+}
+
+void VstSampler::learnMidiController(int32_t controller, float value)
+{
+    if (IVsEditor* editorInterface = editorToNotify())
+        editorInterface->midiLearnController(0, controller, value);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/settings/defaults/fdefaultpool.h"
+#include "engine/kernels/engineconstants.h"
 #include "engine/kernels/vstsamplervoices.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/tests/sampler/samplerfixtures.h"
@@ -434,16 +435,9 @@ TEST(SamplerEngine, BlocksWithEditorNotesPedalsAndAPreviewAllocateNothing)
     std::fill(buffer, buffer + 2000, 0.1f);
     sampler.playPreparedPreview(2, 0, 0, 1000);
     Block block(128);
-    MidiEvent on;
-    on.midiData[0] = 0x90;
-    on.midiData[1] = 64;
-    on.midiData[2] = 90;
-    MidiEvent* list[1] = {&on};
-    MidiEventList events;
-    events.numEvents = 1;
-    events.events = list;
+    samplertest::OneEvent note(0x90, 64, 90);
     // Warm up.
-    sampler.processEvents(&events);
+    sampler.processEvents(&note.list);
     sampler.clearAndProcess(block.pointers.data(), 128);
 
     orvtest::AllocationCounter counter;
@@ -452,10 +446,91 @@ TEST(SamplerEngine, BlocksWithEditorNotesPedalsAndAPreviewAllocateNothing)
         sampler.queueNote(0, 40 + i % 40, 100, (i & 1) == 0);
         if (i % 50 == 0)
             sampler.queuePedal(0, VstSampler::kSustainPedal, (i / 50) % 2 == 0);
-        on.midiData[0] = (i & 1) ? 0x80 : 0x90;
-        sampler.processEvents(&events);
+        note.event.midiData[0] = (i & 1) ? 0x80 : 0x90;
+        sampler.processEvents(&note.list);
         sampler.clearAndProcess(block.pointers.data(), 128);
     }
     EXPECT_EQ(counter.stop(), 0u);
     EXPECT_TRUE(sampler.isPreviewPlaying());
+}
+
+// --- Suspend, resume and the voices' host answers.
+
+TEST(SamplerEngine, SuspendAndResumeStopEverythingAndTellTheEditor)
+{
+    EngineSampler sampler;
+    RecordingEditor editor;
+    sampler.editorInterface = &editor;
+    sampler.createEngine();
+    sampler.addZone(sampler.getProgramPatch(0), 0, 127);
+    sampler.patchChanged(sampler.getProgramPatch(0), true);
+    VstSamplerVoices* voices = sampler.getVoices();
+    voices->noteOn(0, 60, 100, 0);
+    editor.updates.clear();
+
+    sampler.suspend();
+    EXPECT_EQ(voices->keyDown[0][60 / 32] & (1u << (60 % 32)), 0u);
+    sampler.queueNote(0, 61, 100, true);
+    sampler.resume();
+    EXPECT_EQ(editor.updates, (std::vector<int32_t>{IVsEditor::kEngineReset, IVsEditor::kEngineReset}));
+    // Notes queued before the reset are dropped by the next block.
+    Block block(32);
+    sampler.clearAndProcess(block.pointers.data(), 32);
+    EXPECT_EQ(sampler.getQueuedEditorEventCount(), 0);
+    EXPECT_EQ(voices->keyDown[0][61 / 32] & (1u << (61 % 32)), 0u);
+    sampler.queueNote(0, 62, 100, true);
+    sampler.clearAndProcess(block.pointers.data(), 32);
+    EXPECT_NE(voices->keyDown[0][62 / 32] & (1u << (62 % 32)), 0u) << "later notes play";
+}
+
+TEST(SamplerEngine, AnswersTheVoicesFromChannelOptionsAndTuning)
+{
+    EngineSampler sampler;
+    RecordingEditor editor;
+    sampler.editorInterface = &editor;
+    sampler.createEngine();
+    IVoiceHost& host = sampler;
+    EXPECT_EQ(host.getChannelOutput(0), -1);
+    EXPECT_EQ(host.getChannelVolume(0), 1.0);
+    EXPECT_EQ(host.getChannelPan(0), 0.5);
+    sampler.setChannelOutput(0, 3);
+    EXPECT_EQ(host.getChannelOutput(0), 3);
+    sampler.setTuningTable(VstSampler::kTuningWellTempered, nullptr);
+    EXPECT_DOUBLE_EQ(host.getTuningValue(60), 3.0 / 1200.0);
+    EXPECT_EQ(host.getVelocitySensitivity(), 0.0) << "every velocity at full level by default";
+    EXPECT_TRUE(host.isFullQualityExport());
+    EXPECT_TRUE(host.receivesMidiControllers());
+    EXPECT_FALSE(host.isMidiLearnOn());
+    sampler.setOptionBits(VstSampler::kOptionNoteOffVelocityToNoteOn);
+    EXPECT_FALSE(host.isFullQualityExport());
+    EXPECT_FALSE(host.receivesMidiControllers());
+    EXPECT_EQ(sampler.getVoices()->noteOffVelocityToNoteOn, 1);
+    EXPECT_EQ(sampler.getOptionBits(), VstSampler::kOptionNoteOffVelocityToNoteOn);
+    // MIDI learn sends controllers to the editor, not to the map.
+    sampler.setMidiLearn(true);
+    EXPECT_TRUE(host.isMidiLearnOn());
+    // No meter is ever attached.
+    EXPECT_EQ(sampler.takePeakLevel(), 0.0);
+    // The voices' reduced rate is the engine's internal rate.
+    sampler.setInternalRateRatio(0.5);
+    EXPECT_EQ(sampler.getInternalRateRatio(), 0.5);
+    EXPECT_EQ(sampler.getInternalSampleRate(), sampler.getSampleRate() / 2.0f);
+}
+
+TEST(SamplerEngine, FirstInitialisationFlagClearsOnce)
+{
+    EngineSampler sampler;
+    EXPECT_FALSE(sampler.isInitialised());
+    sampler.onInitialize();
+    EXPECT_TRUE(sampler.isInitialised());
+    ASSERT_NE(sampler.getRootPatch(), nullptr);
+    FDefaultPool::get()->removeGroup(sampler.getSettingsGroupName(), 0);
+}
+
+TEST(SamplerEngine, SharedConstantsHoldTheirExactDoubles)
+{
+    EXPECT_EQ(engineconstants::kSemitoneStepUp, 5461.333333333333);
+    EXPECT_EQ(engineconstants::kSemitoneStepDown, -engineconstants::kSemitoneStepUp);
+    // One step above 23/6, not 23/6 itself.
+    EXPECT_EQ(engineconstants::kVoiceCutoffOctaves, std::nextafter(23.0 / 6.0, 4.0));
 }

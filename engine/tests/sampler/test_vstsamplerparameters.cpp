@@ -4,13 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
+
+#include "base/settings/defaults/fdefaultpool.h"
 
 #include "engine/kernels/vstsamplervoices.h"
 #include "engine/programs/vsparamcurve.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/programs/vsuserparamset.h"
 #include "engine/tests/sampler/samplerfixtures.h"
+#include "platform/audiounit/audiounitcalls.h"
+#include "platform/audiounit/componentbase.h"
+#include "platform/audiounit/componentregistry.h"
 
 namespace
 {
@@ -206,6 +212,42 @@ TEST_F(SamplerParameters, TuningTablesGiveOctavesPerKey)
     sampler.setTuningTable(VstSampler::kTuningUser, user);
     EXPECT_DOUBLE_EQ(sampler.getTuningValue(64), 50.0 / 1200.0);
     EXPECT_EQ(sampler.getTuningValue(128), 0.0);
+}
+
+// The sampler opened as a music-device component, the way a host opens it,
+// with the three global parameters declared.
+class UnitSampler : public VstSampler
+{
+public:
+    explicit UnitSampler(ComponentInstance instance) : VstSampler(instance, 1, 3) {}
+    ~UnitSampler() override { destroyEngine(); }
+};
+
+TEST(SamplerHostParameters, AValueBeingAutomatedIsNotSetAgainByTheHostsEcho)
+{
+    const ComponentDescription description{kAudioUnitType_MusicDevice, fourCharCode("SmPa"), fourCharCode("Orvt"), 0,
+                                           0};
+    Component component = RegisterComponent(description, "sampler", &ComponentEntryPoint<UnitSampler>);
+    ComponentInstance instance = nullptr;
+    ASSERT_EQ(OpenAComponent(component, &instance), noErr);
+    auto* sampler = static_cast<UnitSampler*>(GetComponentInstanceStorage(instance));
+    ASSERT_EQ(AudioUnitInitialize(instance), noErr);
+    ASSERT_NE(sampler->getVoices(), nullptr);
+
+    // The host's set reaches the engine.
+    EXPECT_EQ(AudioUnitSetParameter(instance, 0, kAudioUnitScope_Global, 0, 0.25f, 0), noErr);
+    EXPECT_EQ(sampler->getParameter(0), 0.25f);
+    // The engine's own report comes back through the host and is ignored.
+    sampler->setParameterAutomated(0, 0.4f);
+    EXPECT_EQ(sampler->getParameter(0), 0.25f);
+    // Afterwards the id is the host's again.
+    EXPECT_EQ(AudioUnitSetParameter(instance, 0, kAudioUnitScope_Global, 0, 0.4f, 0), noErr);
+    EXPECT_EQ(sampler->getParameter(0), 0.4f);
+
+    const std::string group = sampler->getSettingsGroupName();
+    EXPECT_EQ(CloseComponent(instance), noErr);
+    UnregisterComponent(component);
+    FDefaultPool::get()->removeGroup(group.c_str(), 0);
 }
 
 }  // namespace

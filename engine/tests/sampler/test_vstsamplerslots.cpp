@@ -12,7 +12,9 @@
 #include "engine/programs/vstsamplerchannel.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/tests/sampler/samplerfixtures.h"
+#include "engine/tests/zones/zonefixtures.h"
 #include "plugin/adaptor/patchchunkinfo.h"
+#include "testsupport/tempfolder.h"
 
 namespace
 {
@@ -65,6 +67,7 @@ TEST_F(SamplerSlots, ChoosingThePlayedProgramKeepsTheZoneListsButSelectsAndNotif
 
 TEST_F(SamplerSlots, SelectingAZoneOfAnotherProgramSwitchesTheChannel)
 {
+    sampler.addZone(sampler.getProgramPatch(7), 0, 10);
     VstSample* zone = sampler.addZone(sampler.getProgramPatch(7)->addChildFolder(), 0, 127);
     editor.updates.clear();
     EXPECT_TRUE(sampler.setSelectedSample(zone));
@@ -119,14 +122,8 @@ TEST_F(SamplerSlots, UsedSlotCountIsOnePastTheLastUsedSlot)
 
 TEST_F(SamplerSlots, MidiProgramChangeTakesEffectAtTheNextEditStateRelease)
 {
-    MidiEvent change;
-    change.midiData[0] = 0xC0;
-    change.midiData[1] = 7;
-    MidiEvent* list[1] = {&change};
-    MidiEventList events;
-    events.numEvents = 1;
-    events.events = list;
-    sampler.processEvents(&events);
+    samplertest::OneEvent change(0xC0, 7, 0);
+    sampler.processEvents(&change.list);
     EXPECT_EQ(sampler.getChannelProgram(0), 0) << "not on the audio thread";
     EXPECT_EQ(sampler.releaseEditState(), 1);
     EXPECT_EQ(sampler.getChannelProgram(0), 7);
@@ -135,6 +132,26 @@ TEST_F(SamplerSlots, MidiProgramChangeTakesEffectAtTheNextEditStateRelease)
     sampler.setChannelProgram(0, 2, false, false);
     sampler.releaseEditState();
     EXPECT_EQ(sampler.getChannelProgram(0), 2);
+}
+
+TEST_F(SamplerSlots, OnlyThePlayedProgramKeepsItsSampleFilesOpen)
+{
+    orvtest::TempFolder folder;
+    zonetest::writeWave(folder.at("a.wav"), 3000, 1);
+    VstSample* first = sampler.addFileZone(sampler.getProgramPatch(0), folder.at("a.wav"));
+    VstSample* second = sampler.addFileZone(sampler.getProgramPatch(1)->addChildFolder(), folder.at("a.wav"));
+    sampler.patchChanged(sampler.getProgramPatch(0), true);
+    EXPECT_TRUE(first->isLoaded());
+    EXPECT_FALSE(second->isLoaded());
+    sampler.setChannelProgram(0, 1, false, false);
+    EXPECT_FALSE(first->isLoaded());
+    EXPECT_TRUE(second->isLoaded());
+    // While a bank loads nothing opens or closes.
+    sampler.setLoadingBank(true);
+    sampler.setChannelProgram(0, 0, false, false);
+    EXPECT_TRUE(second->isLoaded());
+    EXPECT_FALSE(first->isLoaded());
+    sampler.setLoadingBank(false);
 }
 
 TEST_F(SamplerSlots, StateIdAcceptsOnlyTheOwnPlugIn)

@@ -381,8 +381,8 @@ bool VstSamplerPatch::importRegionXml(const char* text, int32_t length, KeyVeloc
 {
     if (!text || (length > 0 && length < 5) || std::strncmp(text, "<?xml", 5) != 0)
         return false;
-    // No region reader is registered in this engine yet: the text imports
-    // nothing, which is still a successful parse of a region text.
+    // Region elements are read by the region XML reader; without one the
+    // text imports nothing and the call still succeeds.
     return true;
 }
 

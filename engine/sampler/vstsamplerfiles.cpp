@@ -127,15 +127,29 @@ int32_t countMissing(VstSamplerPatch* patch, bool all)
     }
     return count;
 }
+
+// Builds a program or bank file in memory: the magic, the file's size
+// block around head's fields, the chunk-size block around what writeChunk
+// writes; then saves it safely to path.
+template<class Head, class ChunkWriter>
+bool saveChunkFile(const VstPath& path, const Head& head, ChunkWriter writeChunk)
+{
+    CmRef<VstMemoryStream> stream = newChunkStream();
+    if (!stream)
+        return false;
+    VstSizedBlock file(stream.get());
+    VstSizedBlock chunk(stream.get());
+    bool ok = stream->writeFourCC(head.chunkMagic) && file.beginWrite() && head.writeFields(stream.get()) &&
+              chunk.beginWrite() && writeChunk(stream.get());
+    ok = ok && chunk.endWrite() >= 0 && file.endWrite() > 0;
+    return ok && saveSafely(path, *stream);
+}
 }  // namespace
 
 // --- Program files.
 
 bool VstSampler::saveProgramFile(const VstPath& path, VstSamplerPatch* patch)
 {
-    CmRef<VstMemoryStream> stream = newChunkStream();
-    if (!stream)
-        return false;
     filePath = path;
     FxpHeader head;
     // The id readers check (isOwnPluginID), also without a host instance.
@@ -143,12 +157,7 @@ bool VstSampler::saveProgramFile(const VstPath& path, VstSamplerPatch* patch)
     head.pluginVersion = getVersion();
     head.parameterCount = numParams;
     head.setName(patch ? patch->getNameText() : "");
-    VstSizedBlock file(stream.get());
-    VstSizedBlock chunk(stream.get());
-    bool ok = stream->writeFourCC(head.chunkMagic) && file.beginWrite() && head.writeFields(stream.get()) &&
-              chunk.beginWrite() && writeProgramChunk(stream.get(), patch);
-    ok = ok && chunk.endWrite() >= 0 && file.endWrite() > 0;
-    return ok && saveSafely(path, *stream);
+    return saveChunkFile(path, head, [this, patch](VstFileStream* stream) { return writeProgramChunk(stream, patch); });
 }
 
 bool VstSampler::writeProgramChunk(VstFileStream* stream, VstSamplerPatch* patch)
@@ -226,19 +235,12 @@ bool VstSampler::readProgramChunk(VstFileStream* stream, VstSamplerPatch* patch,
 
 bool VstSampler::saveBankFile(const VstPath& path, VstSamplerPatch* const* patchList)
 {
-    CmRef<VstMemoryStream> stream = newChunkStream();
-    if (!stream)
-        return false;
     filePath = path;
     FxbHeader head;
     head.pluginId = kPluginId;
     head.pluginVersion = getVersion();
-    VstSizedBlock file(stream.get());
-    VstSizedBlock chunk(stream.get());
-    bool ok = stream->writeFourCC(head.chunkMagic) && file.beginWrite() && head.writeFields(stream.get()) &&
-              chunk.beginWrite() && writeBankChunk(stream.get(), patchList);
-    ok = ok && chunk.endWrite() > 0 && file.endWrite() > 0;
-    return ok && saveSafely(path, *stream);
+    return saveChunkFile(path, head,
+                         [this, patchList](VstFileStream* stream) { return writeBankChunk(stream, patchList); });
 }
 
 bool VstSampler::loadBankFile(const VstPath& path, VstSamplerPatch* folder)
@@ -493,13 +495,14 @@ bool VstSampler::readGlobalChunk(VstFileStream* stream, bool skip)
     if (voices && global.hasChannelRecord())
     {
         const int16_t* record = global.channelRecord;
+        // Keys and velocities come from outside: held to MIDI's range.
+        const auto midi = [record](int32_t value) { return int16_t(std::clamp<int16_t>(record[value], 0, 127)); };
         voices->setChannelMidiChannel(0, record[BankGlobalChunk::kMidiChannel]);
         if (record[BankGlobalChunk::kLayerOff] > 0)
             voices->selectLayer(0, true);
-        voices->setChannelKeyRange(0, record[BankGlobalChunk::kKeyLow], record[BankGlobalChunk::kKeyHigh]);
-        voices->setChannelVelocityRange(0, record[BankGlobalChunk::kVelocityLow],
-                                        record[BankGlobalChunk::kVelocityHigh]);
-        voices->setChannelTranspose(0, record[BankGlobalChunk::kTranspose]);
+        voices->setChannelKeyRange(0, midi(BankGlobalChunk::kKeyLow), midi(BankGlobalChunk::kKeyHigh));
+        voices->setChannelVelocityRange(0, midi(BankGlobalChunk::kVelocityLow), midi(BankGlobalChunk::kVelocityHigh));
+        voices->setChannelTranspose(0, int16_t(std::clamp<int16_t>(record[BankGlobalChunk::kTranspose], -127, 127)));
         voices->setChannelVelocityCurve(0, record[BankGlobalChunk::kVelocityCurve], nullptr);
     }
     globalParam2 = global.globalParam2;
@@ -646,7 +649,7 @@ bool VstSampler::loadDefaultBank()
     bool result = false;
     if (path.exists() && loadBankFile(path, nullptr))
     {
-        if (samplesPool && countMissing(rootPatch.get(), false) > 0)
+        if (samplesPool && countMissing(rootPatch.get(), true) > 0)
             samplesPool->setSamplesMissing(!samplesPool->loadSamplesFromFolder(folder, nullptr, 0, false, nullptr));
         result = true;
     }

@@ -1,7 +1,12 @@
-// The table kernels: ns per voice-sample of each kernel row at 0, 4 and 12
-// modulation rows, with 128-frame blocks: the one-channel rows (no filter,
-// state-variable, ladder) at 44.1 kHz, the two-channel rows (no filter,
-// state-variable, ladder, multi-mode) at 44.1 and 96 kHz.
+// The voice kernels: ns per voice-sample with 128-frame blocks.
+// - The table kernels of each row at 0, 4 and 12 modulation rows: the
+//   one-channel rows (no filter, state-variable, ladder, multi-mode) at
+//   44.1 kHz, the two-channel rows (no filter, state-variable, ladder,
+//   multi-mode) at 44.1 and 96 kHz.
+// - The special kernels (compact multi-mode, state-variable and its send
+//   form, ladder; raw play and its drum-send form; volume row and its send
+//   form) on one- and two-channel zones at 44.1 kHz, with 0 and 2
+//   modulation rows (the volume-row kernels with their one row).
 
 #include <benchmark/benchmark.h>
 
@@ -66,7 +71,7 @@ struct KernelSetup : IVstSampler
         zone->cutoff = 0.5f;
         zone->resonance = 0.4f;
         zone->filterSlope = layout == 2 || layout == 5 ? 1.0f : 0.0f;
-        zone->filterVendor = layout == 6 ? 1 : 0;
+        zone->filterVendor = layout == 6 || layout == 7 ? 1 : 0;
         if (layout == 3)
         {
             zone->filterActive = false;
@@ -89,8 +94,9 @@ struct KernelSetup : IVstSampler
         samples->release();
     }
 
-    // kVoices fresh notes, each on the kernel of layout and rows.
-    void start(int layout, int rows)
+    // kVoices fresh notes, each on the kernel of layout and rows, or on the
+    // special kernel the voice start chose for the zone.
+    void start(int layout, int rows, bool special = false)
     {
         voices->stopAllVoices();
         voices->render(nullptr, nullptr, 0);
@@ -98,18 +104,17 @@ struct KernelSetup : IVstSampler
         {
             voices->noteOn(0, int16_t(40 + k), 100, 0);
             auto* voice = static_cast<VstSamplerVoice*>(voices->lastStartedVoice);
-            if (voice != nullptr)
+            if (voice != nullptr && !special)
                 voice->kernel = voice->renderKernelTable.cells[kernelTableRow(layout)][rows];
         }
     }
 };
 
-// Renders kVoices voices of one kernel block after block, restarting them
-// (untimed) when one ends.
-void runKernel(benchmark::State& state, int layout, int rows, int sampleRate)
+// Renders the started voices block after block, restarting them (untimed
+// through restart) when one ends, and reports ns per voice-sample.
+template<class Restart>
+void timeVoices(benchmark::State& state, KernelSetup& setup, Restart restart)
 {
-    KernelSetup setup(layout, rows, sampleRate);
-    setup.start(layout, rows);
     std::vector<float> left(kFrames), right(kFrames);
     float* outputs[2] = {left.data(), right.data()};
     int64_t samples = 0;
@@ -127,24 +132,93 @@ void runKernel(benchmark::State& state, int layout, int rows, int sampleRate)
         if (sounding < kVoices)
         {
             state.PauseTiming();
-            setup.start(layout, rows);
+            restart();
             state.ResumeTiming();
         }
     }
     state.SetItemsProcessed(samples);
     state.counters["time/voice-sample"] =
         benchmark::Counter(double(samples), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    static const char* const kinds[7] = {
-        "plain",         "state-variable",   "ladder", "stereo plain", "stereo state-variable",
-        "stereo ladder", "stereo multi-mode"};
+}
+
+// kVoices voices of one table kernel.
+void runKernel(benchmark::State& state, int layout, int rows, int sampleRate)
+{
+    KernelSetup setup(layout, rows, sampleRate);
+    setup.start(layout, rows);
+    timeVoices(state, setup, [&] { setup.start(layout, rows); });
+    static const char* const kinds[8] = {
+        "plain",         "state-variable",    "ladder",    "stereo plain", "stereo state-variable",
+        "stereo ladder", "stereo multi-mode", "multi-mode"};
     state.SetLabel(kinds[layout]);
 }
+
+// The special kernels, by the zone the voice start gives each one: the
+// filter kind (as a one-channel layout value), raw play, loop mode 3 and an
+// effect-send level.
+struct SpecialZone
+{
+    const char* name;
+    SpecialKernel kernel;
+    int layout;
+    bool rawPlay, sends;
+};
+constexpr SpecialZone kSpecialZones[] = {
+    {"compact multi-mode", SpecialKernel::renderCompactMultiMode, 7, false, false},
+    {"compact state-variable", SpecialKernel::renderCompactStateVariable, 1, false, false},
+    {"compact state-variable sends", SpecialKernel::renderCompactStateVariableSends, 1, false, true},
+    {"compact ladder", SpecialKernel::renderCompactLadder, 2, false, false},
+    {"raw", SpecialKernel::renderRaw, 0, true, false},
+    {"raw drum sends", SpecialKernel::renderRawDrumSends, 0, true, true},
+    {"volume row", SpecialKernel::renderVolumeRow, 0, false, false},
+    {"volume row sends", SpecialKernel::renderVolumeRowSends, 0, false, true},
+};
+
+// Velocity x Amount 1 -> "Volume", then Mod. Wheel (1) x Amount 2 -> Cutoff;
+// the volume-row kernels play the first one alone (one row is what they
+// are chosen for).
+constexpr uint8_t kSpecialRows[2][3] = {{3, 22, 3}, {5, 23, 1}};
+
+void BM_SpecialKernel(benchmark::State& state)
+{
+    const SpecialZone& z = kSpecialZones[state.range(0)];
+    const bool stereo = state.range(1) == 2;
+    const int rows = int(state.range(2));
+    // The two-channel layout value of the same filter kind.
+    const int layout = !stereo ? z.layout : z.layout == 7 ? 6 : z.layout + 3;
+    KernelSetup setup(layout, 0);
+    VstSample& zone = *setup.zone;
+    for (int r = 0; r < rows; ++r)
+        zone.setRow(uint32_t(r), kSpecialRows[r][0], 0.6f, kSpecialRows[r][1], 0.55f, kSpecialRows[r][2]);
+    if (z.kernel == SpecialKernel::renderVolumeRow || z.kernel == SpecialKernel::renderVolumeRowSends)
+        zone.zoneFlags |= VstSampleParameters::kFilterBypass;
+    if (z.rawPlay)
+        zone.zoneFlags |= VstSampleParameters::kRawPlay;
+    if (z.kernel == SpecialKernel::renderRawDrumSends)
+        zone.setLoopMode(0, 3);
+    if (z.sends)
+        zone.setSendLevel(0, 0.5f);
+    zone.updateFeatureFlags();
+    setup.start(0, 0, true);
+    const auto* first = static_cast<const VstSamplerVoice*>(setup.voices->activeHead);
+    if (first == nullptr || first->kernelChoice != -1 - int32_t(z.kernel))
+    {
+        state.SkipWithError("the voice start chose another kernel");
+        return;
+    }
+    timeVoices(state, setup, [&] { setup.start(0, 0, true); });
+    state.SetLabel(z.name);
+}
+BENCHMARK(BM_SpecialKernel)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1, 2}, {0, 2}})
+    ->ArgNames({"kernel", "channels", "rows"});
+BENCHMARK(BM_SpecialKernel)->ArgsProduct({{6, 7}, {1, 2}, {1}})->ArgNames({"kernel", "channels", "rows"});
 
 void BM_MonoKernel(benchmark::State& state)
 {
     runKernel(state, int(state.range(0)), int(state.range(1)), 44100);
 }
-BENCHMARK(BM_MonoKernel)->ArgsProduct({{0, 1, 2}, {0, 4, 12}})->ArgNames({"layout", "rows"});
+BENCHMARK(BM_MonoKernel)->ArgsProduct({{0, 1, 2, 7}, {0, 4, 12}})->ArgNames({"layout", "rows"});
 
 void BM_StereoKernel(benchmark::State& state)
 {

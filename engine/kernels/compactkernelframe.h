@@ -63,33 +63,10 @@ public:
 
         // Envelopes and release.
         const int32_t flags = v.voiceFlags.load();
-        float* filterEnvelope = pool.zeroBuffer;
-        if ((flags & VstSamplerVoice::kFilterEnvelope) != 0)
-        {
-            filterEnvelope = pool.envelopeBufferA;
-            v.filterEnvelope->tempo = tempo;
-            v.filterEnvelope->sampleRate = envelopeRate;
-            v.filterEnvelope->renderBlock(filterEnvelope, frames);
-        }
-        float* ampEnvelope = pool.unityBuffer;
-        if ((flags & VstSamplerVoice::kAmpEnvelope) != 0)
-        {
-            ampEnvelope = pool.envelopeBufferB;
-            v.ampEnvelope->tempo = tempo;
-            v.ampEnvelope->sampleRate = envelopeRate;
-            if ((flags & VstSamplerVoice::kReleasePending) != 0)
-            {
-                v.voiceFlags.fetch_and(~VstSamplerVoice::kReleasePending);
-                if ((options & kOptionEnvelopeRelease) != 0)
-                {
-                    rowsBlockForm(v, rows);
-                    v.ampEnvelope->setModulationScale(v.releaseMod);
-                }
-                releaseAmpEnvelope(v, pool);
-            }
-            if ((flags & VstSamplerVoice::kFirstBlock) == 0)
-                v.ampEnvelope->renderBlock(ampEnvelope, frames);
-        }
+        const BlockEnvelopes envelopes =
+            renderBlockEnvelopes(v, pool, flags, tempo, envelopeRate, frames, [&v, rows] { rowsBlockForm(v, rows); });
+        const float* filterEnvelope = envelopes.filter;
+        float* ampEnvelope = envelopes.amp;
 
         // Base gains.
         setBaseGains(v, zone, masterVolume);
@@ -146,15 +123,7 @@ public:
             firstBlockRows(v, rows);
             if ((flags & VstSamplerVoice::kAmpEnvelope) != 0)
             {
-                if ((options & kOptionEnvelopeAttack) != 0)
-                    v.ampEnvelope->setModulationOffset(v.attackMod);
-                if ((options & kOptionEnvelopeRelease) != 0)
-                    v.ampEnvelope->setModulationScale(v.releaseMod);
-                // A voice released before its first block keeps releasing.
-                if (v.ampEnvelope->state != MPEProcessor::kReleasing)
-                    v.ampEnvelope->trigger(0);
-                v.ampEnvelope->renderBlock(ampEnvelope, frames);
-                v.sources[13] = ampEnvelope[0];
+                startAmpEnvelope(v, ampEnvelope, frames);
                 firstBlockRows(v, rows);
             }
             targetGains(v);
@@ -178,8 +147,6 @@ private:
     static constexpr int32_t kOptionLfo1 = 0x1;
     static constexpr int32_t kOptionPitch = 0x8;
     static constexpr int32_t kOptionStepEnvelope = 0x80;
-    static constexpr int32_t kOptionEnvelopeAttack = 0x100;
-    static constexpr int32_t kOptionEnvelopeRelease = 0x200;
 
     template<class Layout>
     static float sampleLoop(VstSamplerVoice& v, float position, int frames, int32_t rows, int32_t flags,

@@ -12,23 +12,5 @@ struct CompactKernelPolicy : MonoTableKernelPolicy
     static constexpr double kSlewThreshold = 1.2857;
 
     // One slew step of current towards target with step s.
-    static float slew(float target, float current, float s)
-    {
-        if (target == current)
-            return current;
-        double next;
-        if (target > current + s)
-        {
-            const double d = double(target) - double(current);
-            next = d > kSlewThreshold ? double(current) + kSlewJump : double(current) + d * ((-3.5 * d + 4.5) * s);
-        }
-        else if (target < current - s)
-        {
-            const double d = double(current) - double(target);
-            next = d > kSlewThreshold ? double(current) - kSlewJump : double(current) - d * ((-3.5 * d + 4.5) * s);
-        }
-        else
-            next = target;
-        return float(next);
-    }
+    static float slew(float target, float current, float s) { return slewAbove(kSlewThreshold, target, current, s); }
 };

@@ -2,9 +2,11 @@
 // Block set-up steps that every kernel family does the same way.
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/kernels/vstsamplervoice.h"
 #include "engine/kernels/vstsamplervoices.h"
+#include "engine/modulation/mpeprocessor.h"
 #include "engine/zones/vstsample.h"
 
 // Starts the amplitude envelope's release and sets the gain fade that runs
@@ -24,4 +26,71 @@ inline void setBaseGains(VstSamplerVoice& v, const VstSample& zone, double maste
     g = float(double(g) * (1.0 - double(zone.velocityAmount) * (1.0 - v.velocity * v.velocity)));
     v.baseGainLeft = float(double(g * v.panGainLeft) * (1.0 - zone.pan));
     v.baseGainRight = float(double(v.panGainRight * g) * zone.pan);
+}
+
+// The zone option bits that aim modulation rows at the amplitude envelope's
+// attack and release.
+constexpr int32_t kOptionEnvelopeAttack = 0x100;
+constexpr int32_t kOptionEnvelopeRelease = 0x200;
+
+// The block's envelope values: the filter envelope's (the pool's zero block
+// when it is off) and the amplitude envelope's (the unity block when off).
+struct BlockEnvelopes
+{
+    float* filter;
+    float* amp;
+};
+
+// Renders the filter envelope, starts a pending release of the amplitude
+// envelope and, outside the first block, renders it. With "Envelope
+// Release" targeted, releaseRows() evaluates the rows in the block form
+// first, so that the release starts with the current scale. The first
+// block renders the amplitude envelope after its trigger
+// (startAmpEnvelope).
+template<class ReleaseRows>
+BlockEnvelopes renderBlockEnvelopes(VstSamplerVoice& v, VstSamplerVoices& pool, int32_t flags, double tempo,
+                                    double envelopeRate, int frames, ReleaseRows releaseRows)
+{
+    BlockEnvelopes e{pool.zeroBuffer, pool.unityBuffer};
+    if ((flags & VstSamplerVoice::kFilterEnvelope) != 0)
+    {
+        e.filter = pool.envelopeBufferA;
+        v.filterEnvelope->tempo = tempo;
+        v.filterEnvelope->sampleRate = envelopeRate;
+        v.filterEnvelope->renderBlock(e.filter, frames);
+    }
+    if ((flags & VstSamplerVoice::kAmpEnvelope) != 0)
+    {
+        e.amp = pool.envelopeBufferB;
+        v.ampEnvelope->tempo = tempo;
+        v.ampEnvelope->sampleRate = envelopeRate;
+        if ((flags & VstSamplerVoice::kReleasePending) != 0)
+        {
+            v.voiceFlags.fetch_and(~VstSamplerVoice::kReleasePending);
+            if ((v.zoneOptions & kOptionEnvelopeRelease) != 0)
+            {
+                releaseRows();
+                v.ampEnvelope->setModulationScale(v.releaseMod);
+            }
+            releaseAmpEnvelope(v, pool);
+        }
+        if ((flags & VstSamplerVoice::kFirstBlock) == 0)
+            v.ampEnvelope->renderBlock(e.amp, frames);
+    }
+    return e;
+}
+
+// The first block's amplitude envelope: the attack and release scales of
+// the rows just evaluated, the trigger (a voice released before its first
+// block keeps releasing), the block's values and the "Amp Envelope" source.
+inline void startAmpEnvelope(VstSamplerVoice& v, float* amp, int frames)
+{
+    if ((v.zoneOptions & kOptionEnvelopeAttack) != 0)
+        v.ampEnvelope->setModulationOffset(v.attackMod);
+    if ((v.zoneOptions & kOptionEnvelopeRelease) != 0)
+        v.ampEnvelope->setModulationScale(v.releaseMod);
+    if (v.ampEnvelope->state != MPEProcessor::kReleasing)
+        v.ampEnvelope->trigger(0);
+    v.ampEnvelope->renderBlock(amp, frames);
+    v.sources[13] = amp[0];
 }

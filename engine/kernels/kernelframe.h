@@ -3,7 +3,8 @@
 // KernelFrame<Layout, Stage, Rows, Policy>::render:
 // - Layout: how the read buffer holds the zone's channels and how a
 //   channel's samples become the two bus outputs (MonoLayout,
-//   StereoLayout);
+//   StereoLayout), or, with kChannelLoop, a loop over the zone's channels
+//   that adds each one into a bus of its own (NChannelLayout);
 // - Stage: the filter run per channel after the shaper (PlainStage,
 //   StateVariableStage, LadderStage, MultiModeStage), with its block
 //   set-up and its control update on every 33rd sample; a stage that has
@@ -11,8 +12,8 @@
 // - Rows: the number of modulation rows evaluated per sample (0..12),
 //   unrolled at compile time;
 // - Policy: the family's arithmetic (MonoTableKernelPolicy,
-//   StereoTableKernelPolicy), including whether the level is measured on
-//   every frame or on the control ticks.
+//   StereoTableKernelPolicy, NChannelKernelPolicy), including whether the
+//   level is measured on every frame or on the control ticks.
 // Neither the filter kind nor the row count is tested per sample.
 //
 // One call renders `frames` frames (at most the pool's block size) of the
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 #include "engine/kernels/ivoicehost.h"
@@ -68,6 +70,8 @@ struct MonoLayout
 {
     static constexpr int kChannels = 1;
     static constexpr int kFloatsPerFrame = 1;
+    static constexpr bool kChannelLoop = false;
+    static constexpr int32_t channelCount(const VstSample&) { return kChannels; }
 
     static void outputs(VstSamplerVoice& v, const float* y, float& left, float& right)
     {
@@ -84,6 +88,8 @@ struct StereoLayout
 {
     static constexpr int kChannels = 2;
     static constexpr int kFloatsPerFrame = 2;
+    static constexpr bool kChannelLoop = false;
+    static constexpr int32_t channelCount(const VstSample&) { return kChannels; }
 
     static void outputs(VstSamplerVoice& v, const float* y, float& left, float& right)
     {
@@ -98,6 +104,7 @@ template<class Layout, class Stage, int Rows, class Policy>
 class KernelFrame
 {
     static_assert(Rows >= 0 && Rows <= 12, "a kernel evaluates 0..12 modulation rows");
+    static_assert(!Layout::kChannelLoop || std::is_same_v<Stage, PlainStage>, "the channel loop runs no filter");
 
 public:
     static void render(VstSamplerVoice& v, float** buses, int frames)
@@ -109,6 +116,14 @@ public:
         }
         VstSamplerVoices& pool = *v.pool;
         const VstSample& zone = *v.zone;
+        // Frames of the read buffer hold this many floats; a zone of more
+        // channels than the layout serves is not played.
+        const int32_t channels = Layout::channelCount(zone);
+        if (channels > Layout::kChannels)
+        {
+            v.finish();
+            return;
+        }
         const double tempo = v.host != nullptr ? v.host->getTempo() : 120.0;
         const double masterVolume = v.host != nullptr ? v.host->getMasterVolume() : 1.0;
         const double envelopeRate = pool.currentRateRatio * pool.sampleRate;
@@ -154,33 +169,10 @@ public:
             v.stepEnvelope->renderBlock(step, frames);
         }
         const int32_t flags = v.voiceFlags.load();
-        float* filterEnvelope = pool.zeroBuffer;
-        if ((flags & VstSamplerVoice::kFilterEnvelope) != 0)
-        {
-            filterEnvelope = pool.envelopeBufferA;
-            v.filterEnvelope->tempo = tempo;
-            v.filterEnvelope->sampleRate = envelopeRate;
-            v.filterEnvelope->renderBlock(filterEnvelope, frames);
-        }
-        float* ampEnvelope = pool.unityBuffer;
-        if ((flags & VstSamplerVoice::kAmpEnvelope) != 0)
-        {
-            ampEnvelope = pool.envelopeBufferB;
-            v.ampEnvelope->tempo = tempo;
-            v.ampEnvelope->sampleRate = envelopeRate;
-            if ((flags & VstSamplerVoice::kReleasePending) != 0)
-            {
-                v.voiceFlags.fetch_and(~VstSamplerVoice::kReleasePending);
-                if ((options & kOptionEnvelopeRelease) != 0)
-                {
-                    rowsBlockForm(v);
-                    v.ampEnvelope->setModulationScale(v.releaseMod);
-                }
-                releaseAmpEnvelope(v, pool);
-            }
-            if ((flags & VstSamplerVoice::kFirstBlock) == 0)
-                v.ampEnvelope->renderBlock(ampEnvelope, frames);
-        }
+        const BlockEnvelopes envelopes =
+            renderBlockEnvelopes(v, pool, flags, tempo, envelopeRate, frames, [&v] { rowsBlockForm(v); });
+        const float* filterEnvelope = envelopes.filter;
+        float* ampEnvelope = envelopes.amp;
 
         // Base gains and Mod Values.
         setBaseGains(v, zone, masterVolume);
@@ -209,15 +201,7 @@ public:
             rowsBlockForm(v);
             if ((flags & VstSamplerVoice::kAmpEnvelope) != 0)
             {
-                if ((options & kOptionEnvelopeAttack) != 0)
-                    v.ampEnvelope->setModulationOffset(v.attackMod);
-                if ((options & kOptionEnvelopeRelease) != 0)
-                    v.ampEnvelope->setModulationScale(v.releaseMod);
-                // A voice released before its first block keeps releasing.
-                if (v.ampEnvelope->state != MPEProcessor::kReleasing)
-                    v.ampEnvelope->trigger(0);
-                v.ampEnvelope->renderBlock(ampEnvelope, frames);
-                v.sources[13] = ampEnvelope[0];
+                startAmpEnvelope(v, ampEnvelope, frames);
                 rowsBlockForm(v);
             }
             targetGains(v);
@@ -234,7 +218,7 @@ public:
         {
             if (position >= v.blockLength)
             {
-                refill(v, history);
+                refill(v, history, channels);
                 position -= v.blockLength;
             }
             const int32_t i = int32_t(position);
@@ -271,31 +255,37 @@ public:
                     Stage::template control<Policy>(v);
             }
             v.fraction = position - float(i);
-            float y[Layout::kChannels];
-            channelSamples(v, i, mode, denormal, shaper ? shaperTable : nullptr, y,
-                           std::make_integer_sequence<int, Layout::kChannels>{});
-            float outLeft, outRight;
-            Layout::outputs(v, y, outLeft, outRight);
-            if constexpr (Policy::kLevelEveryFrame)
-            {
-                // A signed maximum: negative samples never raise it.
-                if (double(outLeft) > v.level)
-                    v.level = outLeft;
-                if (double(outRight) > v.level)
-                    v.level = outRight;
-            }
+            if constexpr (Layout::kChannelLoop)
+                Layout::template addChannels<Policy>(v, left, right, j, i, mode, denormal,
+                                                     shaper ? shaperTable : nullptr, channels);
             else
             {
-                if constexpr (!Stage::kControlled)
-                    tick = Policy::tick(v.controlCounter);
-                if (tick)
+                float y[Layout::kChannels];
+                channelSamples(v, i, mode, denormal, shaper ? shaperTable : nullptr, y,
+                               std::make_integer_sequence<int, Layout::kChannels>{});
+                float outLeft, outRight;
+                Layout::outputs(v, y, outLeft, outRight);
+                if constexpr (Policy::kLevelEveryFrame)
                 {
-                    v.level = std::max(v.level, double(outLeft));
-                    v.level = std::max(v.level, double(outRight));
+                    // A signed maximum: negative samples never raise it.
+                    if (double(outLeft) > v.level)
+                        v.level = outLeft;
+                    if (double(outRight) > v.level)
+                        v.level = outRight;
                 }
+                else
+                {
+                    if constexpr (!Stage::kControlled)
+                        tick = Policy::tick(v.controlCounter);
+                    if (tick)
+                    {
+                        v.level = std::max(v.level, double(outLeft));
+                        v.level = std::max(v.level, double(outRight));
+                    }
+                }
+                left[j] += outLeft;
+                right[j] += outRight;
             }
-            left[j] += outLeft;
-            right[j] += outRight;
             if (pitchModulated)
                 position += limitAdvance(v, Policy::pitchFactor(pool, v.pitch + v.pitchMod) * v.rateRatio);
             else
@@ -312,8 +302,6 @@ private:
     static constexpr int32_t kOptionNoise = 0x4;
     static constexpr int32_t kOptionPitch = 0x8;
     static constexpr int32_t kOptionStepEnvelope = 0x80;
-    static constexpr int32_t kOptionEnvelopeAttack = 0x100;
-    static constexpr int32_t kOptionEnvelopeRelease = 0x200;
 
     // The loop refills at most once per sample and reads up to 3 frames past
     // the position: an advance of more than blockFrames - 4 frames would
@@ -337,9 +325,8 @@ private:
 
     // Moves the last history frames to the front and reads the next
     // blockFrames frames behind them.
-    static void refill(VstSamplerVoice& v, int32_t history)
+    static void refill(VstSamplerVoice& v, int32_t history, int32_t stride)
     {
-        constexpr int stride = Layout::kFloatsPerFrame;
         const int32_t frames = v.blockFrames;
         v.streamStart += frames;
         for (int32_t n = 0; n < history * stride; ++n)

@@ -57,7 +57,11 @@ struct MonoTableKernelPolicy
     }
 
     // One slew step of current towards target with step s.
-    static float slew(float target, float current, float s)
+    static float slew(float target, float current, float s) { return slewAbove(kSlewThreshold, target, current, s); }
+
+    // The slew step with the gap above which the gain moves by kSlewJump:
+    // the gap and the step in double, the step tests in single precision.
+    static float slewAbove(double threshold, float target, float current, float s)
     {
         if (target == current)
             return current;
@@ -65,12 +69,12 @@ struct MonoTableKernelPolicy
         if (target > current + s)
         {
             const double d = double(target) - double(current);
-            next = d > kSlewThreshold ? double(current) + kSlewJump : double(current) + d * ((-3.5 * d + 4.5) * s);
+            next = d > threshold ? double(current) + kSlewJump : double(current) + d * ((-3.5 * d + 4.5) * s);
         }
         else if (target < current - s)
         {
             const double d = double(current) - double(target);
-            next = d > kSlewThreshold ? double(current) - kSlewJump : double(current) - d * ((-3.5 * d + 4.5) * s);
+            next = d > threshold ? double(current) - kSlewJump : double(current) - d * ((-3.5 * d + 4.5) * s);
         }
         else
             next = target;

@@ -74,12 +74,7 @@ const RenderKernelTable& defaultRenderKernelTable()
 {
     static const RenderKernelTable table = []
     {
-        RenderKernelTable t;
-        for (auto& row : t.cells)
-            for (RenderKernel& cell : row)
-                cell = &VstSamplerVoice::renderPlaceholder;
-        for (RenderKernel& slot : t.special)
-            slot = &VstSamplerVoice::renderPlaceholder;
+        RenderKernelTable t{};
         for (int32_t layout = 0; layout < 3; ++layout)
             for (int32_t column = 0; column < kKernelColumns; ++column)
                 t.cells[kernelTableRow(layout)][column] = kMonoKernels[layout][column];

@@ -4,10 +4,6 @@
 // buses. A voice picks its kernel once per note: from the 8 x 13 table by
 // the zone's kernel layout value and its number of modulation rows, or one
 // of the special kernels for raw play, light zones and single volume rows.
-//
-// Cells and special slots that no kernel fills yet hold the placeholder,
-// which adds nothing to the buses and ends the voice when its stream is at
-// its end or its amplitude envelope is idle.
 
 #include <cstdint>
 
@@ -51,6 +47,10 @@ struct RenderKernelTable
     RenderKernel special[kSpecialKernelCount];
 };
 
-// The table every voice copies at construction: the kernels registered so
-// far, the placeholder everywhere else.
+// The N-channel kernels without filter by their number of modulation rows
+// 0..12. Nothing selects them; they are run directly.
+extern const RenderKernel kNChannelPlainKernels[kKernelColumns];
+
+// The table every voice copies at construction: every cell and special slot
+// holds its kernel.
 const RenderKernelTable& defaultRenderKernelTable();

@@ -83,12 +83,6 @@ void VstSamplerVoice::renderBlock(float** /*inputs*/, float** buses, int frames,
         pool->markOutputUsed(outputBus, outputBus2);
 }
 
-void VstSamplerVoice::renderPlaceholder(float** /*buses*/, int /*frames*/)
-{
-    if (isStreamAtEnd() || ampEnvelope->isIdle())
-        finish();
-}
-
 bool VstSamplerVoice::isStreamAtEnd() const
 {
     return stream != nullptr && accessor != nullptr && stream->isEnded(accessor);

@@ -7,7 +7,9 @@
 // note events allocate nothing.
 //
 // Pitches are in octaves; gains linear; the read buffer holds blockFrames
-// + 3 frames of two interleaved floats (one- and two-channel zones only).
+// + 3 frames of two interleaved floats (one- and two-channel zones only:
+// the N-channel kernels play from a buffer of the zone's channel count of
+// floats per frame, which the voice does not own).
 
 #include <atomic>
 #include <cstdint>
@@ -79,9 +81,6 @@ public:
     void updateFilter();
     bool isStreamAtEnd() const;
 
-    // The kernel that adds nothing and ends the voice when its stream is at
-    // its end or its amplitude envelope is idle.
-    void renderPlaceholder(float** buses, int frames);
     // The table kernels of one-channel zones, by filter kind and the number
     // of modulation rows they evaluate (rows 0, 1 and 2 of the kernel table).
     void renderMonoPlain0(float** buses, int frames);
@@ -191,6 +190,22 @@ public:
     void renderMonoMultiMode10(float** buses, int frames);
     void renderMonoMultiMode11(float** buses, int frames);
     void renderMonoMultiMode12(float** buses, int frames);
+    // The kernels of zones of up to eight interleaved channels without
+    // filter, by the number of modulation rows they evaluate. No table row
+    // selects them (the start refuses zones of more than two channels).
+    void renderNChannelPlain0(float** buses, int frames);
+    void renderNChannelPlain1(float** buses, int frames);
+    void renderNChannelPlain2(float** buses, int frames);
+    void renderNChannelPlain3(float** buses, int frames);
+    void renderNChannelPlain4(float** buses, int frames);
+    void renderNChannelPlain5(float** buses, int frames);
+    void renderNChannelPlain6(float** buses, int frames);
+    void renderNChannelPlain7(float** buses, int frames);
+    void renderNChannelPlain8(float** buses, int frames);
+    void renderNChannelPlain9(float** buses, int frames);
+    void renderNChannelPlain10(float** buses, int frames);
+    void renderNChannelPlain11(float** buses, int frames);
+    void renderNChannelPlain12(float** buses, int frames);
     // The raw-play kernels (both layouts); the two differ only in how the
     // voice start tells them apart.
     void renderRaw(float** buses, int frames);
@@ -223,7 +238,8 @@ public:
     float velocityPower = 0.5f;
     float ladderState[2][8] = {};
     float ladderClip[2] = {1.0f / 3.0f, 1.0f / 3.0f};
-    float shaperState[2] = {};
+    // Per channel; entries 0 and 1 serve the one- and two-channel kernels.
+    float shaperState[8] = {};
     float fadeStep = 0;
     // Kernel working state. Block values: pitch (octaves), rate ratio and
     // increment (frames per sample), block length (frames), base gains and

@@ -245,7 +245,7 @@ void VstSamplerVoice::start(int key, double startVelocity)
     stream->read(accessor, readBuffer, std::max(first, 0), std::min(blockFrames + history, kReadBufferFrames));
     // 16.
     voiceFlags.fetch_and(~kStopping);
-    shaperState[0] = shaperState[1] = 0;
+    std::fill(shaperState, shaperState + 8, 0.0f);
     fadeStep = float(1.0 / ((pool != nullptr ? pool->fadeTime : 0.05f) * rate));
     // 17.
     chooseKernel(startVelocity);
@@ -306,13 +306,16 @@ void VstSamplerVoice::chooseKernel(double startVelocity)
     }
     if (rowCount <= 2 && (zoneOptions & kOptionFilter) != 0 && (zoneOptions & kLightMask) == 0)
     {
-        if (zone->filterVendor == 1)
+        // The filter kind follows what the start prepared: the ladder exactly
+        // when it set the ladder bit, so a "Filter dB" that is not a number
+        // plays the state-variable filter whose state was cleared for it.
+        if ((flags & kMultiMode) != 0)
             special(SpecialKernel::renderCompactMultiMode);
-        else if (!(zone->filterSlope >= 0.5f))
+        else if ((flags & kLadder) != 0)
+            special(SpecialKernel::renderCompactLadder);
+        else
             special((zoneOptions & kOptionSends) != 0 ? SpecialKernel::renderCompactStateVariableSends
                                                       : SpecialKernel::renderCompactStateVariable);
-        else
-            special(SpecialKernel::renderCompactLadder);
         return;
     }
     // The volume-row kernels refresh only the first listed Amount slot and

@@ -37,10 +37,12 @@ UHIView::UHIView(UWindow* window) : window(window)
     for (uint32_t kind : {1u, 2u, 5u, 6u, 10u})
         types.push_back({platformFourCC("mous"), kind});
     windowHandler = native->getEventTarget().installHandler(onWindowEvent, types, this);
+    installDragHandler(native);
 }
 
 UHIView::~UHIView()
 {
+    removeDragHandler();
     if (windowHandler != 0 && window != nullptr && window->getNativeWindow() != nullptr)
         window->getNativeWindow()->getEventTarget().removeHandler(windowHandler);
 }

@@ -4,13 +4,18 @@
 // into calls on the window: activation, moves, resizing, minimising, close
 // requests, size limits, keys (through the event layer's keyboard path) and
 // the mouse, including the wheel as a "Wheel" message with "Distance" and
-// "Axis" offered from the deepest view under the pointer outwards.
+// "Axis" offered from the deepest view under the pointer outwards. Drags
+// over the window (control events 18 enter, 19 within, 20 leave, 21
+// receive) go through the drag pack; a 10 ms timer keeps tracking a drag
+// that rests.
 
 #include <cstdint>
 
 #include "base/geometry/ftypesrect.h"
 #include "platform/events/platformeventtarget.h"
 
+class PlatformWindow;
+class UTimer;
 class UView;
 class UWindow;
 
@@ -51,11 +56,29 @@ public:
     // kMinimumSide; a maximum width above 0 is first limited to the desktop.
     static QDPoint answerSizeLimits(const FTypes::Rect& limits, uint32_t kind, const FTypes::Rect& desktop);
 
+    // Period of the drag timer, in milliseconds.
+    static constexpr uint32_t kDragTimerPeriod = 10;
+    bool isDragOver() const { return dragOver; }
+
 private:
+    class DragTimerTarget;
+
+    static int32_t onDragEvent(PlatformHandlerCall& call, PlatformEvent& event, void* userData);
+    void onDragTimer();
+    void killDragTimer();
+    void installDragHandler(PlatformWindow* native);
+    void removeDragHandler();
+
     static int32_t onWindowEvent(PlatformHandlerCall& call, PlatformEvent& event, void* userData);
     int32_t onMouseEvent(PlatformHandlerCall& call, PlatformEvent& event);
     int32_t onWheel(PlatformEvent& event, const FTypes::Point& screenPoint);
 
     UWindow* window;
     uint64_t windowHandler = 0;
+    uint64_t dragHandler = 0;
+    DragTimerTarget* dragTimerTarget = nullptr;
+    UTimer* dragTimer = nullptr;
+    bool dragOver = false;
+    // The window-system modifier flags of the last drag event; -1: none yet.
+    int32_t lastDragModifiers = -1;
 };

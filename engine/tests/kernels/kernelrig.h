@@ -225,6 +225,20 @@ struct KernelRig
         buses[1] = right.data();
         voice->renderBlock(nullptr, buses, frames, 0);
     }
+
+    // blocks kernel calls of 128 frames; per block the left then the right
+    // bus, one after the other.
+    std::vector<float> renderBlocks(VstSamplerVoice* voice, int blocks)
+    {
+        std::vector<float> out;
+        for (int block = 0; block < blocks; ++block)
+        {
+            render(voice, VstSamplerVoice::kBlockFrames);
+            out.insert(out.end(), left.begin(), left.end());
+            out.insert(out.end(), right.begin(), right.end());
+        }
+        return out;
+    }
 };
 
 }  // namespace voicetest

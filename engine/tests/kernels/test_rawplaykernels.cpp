@@ -1,8 +1,10 @@
-// The raw-play kernels: the pitch-bend wheel's fixed range, and that rows,
-// filter and LFOs of a "Raw Play" zone are never heard.
+// The raw-play kernels: the pitch-bend wheel's fixed range, that rows,
+// filter and LFOs of a "Raw Play" zone are never heard, the play to the
+// stream's end without the amplitude envelope, and "Drum Mode" with sends.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/kernels/renderkernel.h"
@@ -12,16 +14,17 @@
 namespace
 {
 
-VstSamplerVoice* playRaw(voicetest::KernelRig& rig)
+VstSamplerVoice* playRaw(voicetest::KernelRig& rig, int key = 60, SpecialKernel expected = SpecialKernel::renderRaw)
 {
     rig.zone->zoneFlags |= VstSampleParameters::kRawPlay;
+    rig.zone->updateFeatureFlags();
     rig.open();
-    rig.voices->noteOn(0, 60, 100, 0);
+    rig.voices->noteOn(0, int16_t(key), 100, 0);
     auto* voice = static_cast<VstSamplerVoice*>(rig.voices->lastStartedVoice);
     EXPECT_NE(voice, nullptr);
     if (voice != nullptr)
     {
-        EXPECT_EQ(voice->kernelChoice, -1 - int32_t(SpecialKernel::renderRaw));
+        EXPECT_EQ(voice->kernelChoice, -1 - int32_t(expected));
     }
     return voice;
 }
@@ -66,18 +69,60 @@ TEST(RawPlayKernels, RowsFilterAndLfosOfARawPlayZoneAreNeverHeard)
         }
         VstSamplerVoice* voice = playRaw(rig);
         ASSERT_NE(voice, nullptr);
-        std::vector<float>& out = modulate ? modulated : plain;
-        for (int block = 0; block < 4; ++block)
-        {
-            rig.render(voice, 128);
-            out.insert(out.end(), rig.left.begin(), rig.left.end());
-            out.insert(out.end(), rig.right.begin(), rig.right.end());
-        }
+        (modulate ? modulated : plain) = rig.renderBlocks(voice, 4);
     }
     ASSERT_EQ(plain.size(), modulated.size());
     for (size_t n = 0; n < plain.size(); ++n)
         ASSERT_EQ(plain[n], modulated[n]) << n;
     EXPECT_NE(plain.back(), 0.0f);
+}
+
+TEST(RawPlayKernels, WithoutTheAmpEnvelopeTheSlewedBaseGainsPlayToTheStreamEnd)
+{
+    constexpr int64_t kLength = 1000;
+    voicetest::KernelRig rig(kLength);
+    VstSamplerVoice* voice = playRaw(rig, rig.zone->rootKey);
+    ASSERT_NE(voice, nullptr);
+    ASSERT_EQ(voice->voiceFlags.load() & VstSamplerVoice::kAmpEnvelope, 0);
+    const int64_t first = voice->streamStart - rig.voices->interpolationHistory;
+    int blocks = 0;
+    while (voice->state != 2 && blocks < 20)
+    {
+        rig.render(voice, 128);
+        ASSERT_GT(voice->baseGainLeft, 0.0f);
+        ASSERT_EQ(voice->slewedGainLeft, voice->baseGainLeft);
+        for (int j = 0; j < 128; ++j)
+        {
+            const int64_t frame = first + int64_t(blocks) * 128 + j;
+            if (frame >= 768)  // the stream's end is the streaming tests' matter
+                break;
+            ASSERT_NEAR(rig.left[size_t(j)] / voice->baseGainLeft, double(frame) / 32768.0, 1e-6) << frame;
+            ASSERT_NEAR(rig.right[size_t(j)] / voice->baseGainRight, double(frame) / 32768.0, 1e-6) << frame;
+        }
+        ++blocks;
+    }
+    // Every frame of the file played, and the end of the stream ended the
+    // voice within a block after.
+    EXPECT_GE(int64_t(blocks) * 128, kLength - first);
+    EXPECT_LE(blocks, int((kLength - first + 127) / 128) + 1);
+}
+
+TEST(RawPlayKernels, DrumModeWithASendLevelRendersAsWithout)
+{
+    std::vector<float> outputs[2];
+    for (int sends = 0; sends < 2; ++sends)
+    {
+        voicetest::KernelRig rig(4000, 2);
+        rig.zone->setLoopMode(0, 3);
+        if (sends != 0)
+            rig.zone->setSendLevel(0, 0.5f);
+        VstSamplerVoice* voice =
+            playRaw(rig, 60, sends != 0 ? SpecialKernel::renderRawDrumSends : SpecialKernel::renderRaw);
+        ASSERT_NE(voice, nullptr);
+        outputs[sends] = rig.renderBlocks(voice, 4);
+    }
+    EXPECT_EQ(outputs[0], outputs[1]);
+    EXPECT_NE(outputs[0].back(), 0.0f);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The single volume-row kernels: the gains follow the one row through the
-// volume factor and the slew, and the send form renders the same.
+// volume factor and the slew (a gap above 1.2857 closing by 0.1 per frame),
+// and the send form renders the same.
 
 #include <gtest/gtest.h>
 
@@ -76,15 +77,40 @@ TEST(VolumeRowKernels, SendFormRendersAsThePlainForm)
         ASSERT_NE(voice, nullptr);
         if (sends == 1)
             voice->kernel = voice->renderKernelTable.special[int32_t(SpecialKernel::renderVolumeRowSends)];
-        for (int block = 0; block < 4; ++block)
-        {
-            rig.render(voice, 128);
-            outputs[sends].insert(outputs[sends].end(), rig.left.begin(), rig.left.end());
-            outputs[sends].insert(outputs[sends].end(), rig.right.begin(), rig.right.end());
-        }
+        outputs[sends] = rig.renderBlocks(voice, 4);
     }
     EXPECT_EQ(outputs[0], outputs[1]);
     EXPECT_NE(outputs[0].back(), 0.0f);
+}
+
+TEST(VolumeRowKernels, AGainGapAbove1_2857ClosesByATenthPerFrameThenEases)
+{
+    voicetest::KernelRig rig;
+    VstSamplerVoice* voice = playVolumeRow(rig, 1.0f, 0.0f);
+    ASSERT_NE(voice, nullptr);
+    rig.render(voice, 1);
+    const float base = voice->baseGainLeft;
+    ASSERT_GT(base, 0.0f);
+    ASSERT_EQ(voice->slewedGainLeft, base);
+    // The wheel raises the target by a gap of 2.
+    voice->sources[5] = 2.0f / base;
+    int fixedSteps = 0;
+    for (int frame = 0; frame < 12; ++frame)
+    {
+        const float before = voice->slewedGainLeft;
+        rig.render(voice, 1);
+        const float target = voice->volumeFactor * base;
+        const double gap = double(target) - double(before);
+        if (gap > 1.2857)
+        {
+            ASSERT_EQ(voice->slewedGainLeft, float(double(before) + 0.1)) << frame;
+            ++fixedSteps;
+        }
+        else
+            ASSERT_EQ(voice->slewedGainLeft, float(double(before) + gap * ((-3.5 * gap + 4.5) * voice->fadeStep)))
+                << frame;
+    }
+    EXPECT_EQ(fixedSteps, 8);
 }
 
 }  // namespace

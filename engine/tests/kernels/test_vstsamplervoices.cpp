@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -300,6 +301,24 @@ TEST(SamplerVoices, KernelChoiceFollowsRawPlayRowsAndFilter)
         {"as created", [](VstSample*) {}, special(SpecialKernel::renderCompactStateVariable)},
         {"multi-mode vendor", [](VstSample* z) { z->filterVendor = 1; },
          special(SpecialKernel::renderCompactMultiMode)},
+        {"four-pole", [](VstSample* z) { z->filterSlope = 0.5f; }, special(SpecialKernel::renderCompactLadder)},
+        {"vendor 2, four-pole",
+         [](VstSample* z)
+         {
+             z->filterVendor = 2;
+             z->filterSlope = 1.0f;
+         },
+         special(SpecialKernel::renderCompactLadder)},
+        {"two-pole with sends", [](VstSample* z) { z->setSendLevel(1, 0.25f); },
+         special(SpecialKernel::renderCompactStateVariableSends)},
+        // The start prepares the state-variable filter for a "Filter dB"
+        // that is not a number; the choice plays that filter.
+        {"Filter dB not a number", [](VstSample* z) { z->filterSlope = std::numeric_limits<float>::quiet_NaN(); },
+         special(SpecialKernel::renderCompactStateVariable)},
+        {"filter and an LFO 2 row", [](VstSample* z) { z->setRow(0, 2, 0.0f, 3, 0.0f, 1); },
+         kernelTableRow(VstSample::kMonoTwoPole) * kKernelColumns + 1},
+        {"filter and glide", [](VstSample* z) { z->glide = 0.00001f; },
+         kernelTableRow(VstSample::kMonoTwoPole) * kKernelColumns},
         {"one velocity row to volume, no filter",
          [](VstSample* z)
          {
@@ -333,6 +352,14 @@ TEST(SamplerVoices, KernelChoiceFollowsRawPlayRowsAndFilter)
          {
              z->zoneFlags |= VstSampleParameters::kFilterBypass;
              z->setRowSource(0, 11);
+             z->setRowDestination(0, 3);
+         },
+         kernelTableRow(VstSample::kMonoPlain) * kKernelColumns + 1},
+        {"one step-envelope row to volume, no filter",
+         [](VstSample* z)
+         {
+             z->zoneFlags |= VstSampleParameters::kFilterBypass;
+             z->setRowSource(0, 34);
              z->setRowDestination(0, 3);
          },
          kernelTableRow(VstSample::kMonoPlain) * kKernelColumns + 1},

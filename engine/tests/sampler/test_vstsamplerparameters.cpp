@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "base/settings/defaults/fdefaultpool.h"
 
 #include "engine/kernels/vstsamplervoices.h"
+#include "engine/modulation/multipointenvelope.h"
+#include "engine/modulation/stepenvelope.h"
+#include "engine/modulation/xfadeenvelope.h"
 #include "engine/programs/vsparamcurve.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/programs/vsuserparamset.h"
@@ -116,6 +120,55 @@ TEST_F(SamplerParameters, RelativeEditsMoveEachZoneByItsClass)
         for (size_t i = 0; i < zones.size(); ++i)
             EXPECT_NEAR(zones[i]->getParameter(c.id), c.expected[i], 1e-5) << "zone " << i;
     }
+}
+
+TEST_F(SamplerParameters, RelativeEnvelopeTimeEditShiftsEveryZoneByTheSameTime)
+{
+    // Normalised envelope times: x = 2^(log10 t), t in units of 10 s.
+    auto normalised = [](double t) { return float(std::pow(2.0, std::log10(t))); };
+    std::vector<VstSample*> zones = zonesWith(138, {normalised(0.1), normalised(0.2)});
+    ASSERT_NEAR(zones[1]->env1.getPoint(0).duration, 0.2, 1e-5);
+    sampler.beginParameterEdit(138, program);
+    sampler.setPatchSampleParameter(program, 138, normalised(0.15), true);
+    EXPECT_NEAR(zones[0]->env1.getPoint(0).duration, 0.15, 1e-5);
+    EXPECT_NEAR(zones[1]->env1.getPoint(0).duration, 0.25, 1e-5);
+}
+
+TEST_F(SamplerParameters, BulkCopiesReachTheSelectedZonesOrAll)
+{
+    VstSample* chosen = sampler.addZone(program, 0, 60);
+    VstSample* other = sampler.addZone(program->addChildFolder(), 61, 127);
+    sampler.setSampleSelected(chosen, true, false);
+    MultiPointEnvelope envelope(MultiPointEnvelope::kCapacity);
+    envelope.insertPoint(1);
+    ASSERT_NE(envelope.pointCount, chosen->env1.pointCount);
+    StepEnvelope steps(7);
+    steps.steps[3] = 0.75;
+    XFadeEnvelope curve(4);
+    curve.setPoint(1, 40, 90, false);
+
+    sampler.copyEnvelopeToCurrent(envelope, 0);
+    sampler.copyStepEnvelopeToCurrent(steps);
+    sampler.setCrossfade(curve, 6, true);
+    EXPECT_EQ(chosen->env1.pointCount, envelope.pointCount);
+    EXPECT_NE(other->env1.pointCount, envelope.pointCount) << "not selected";
+    EXPECT_EQ(chosen->getStepEnvelope().stepCount, 7);
+    EXPECT_EQ(chosen->getStepEnvelope().steps[3], 0.75);
+    EXPECT_NE(other->getStepEnvelope().stepCount, 7);
+    ASSERT_NE(chosen->getModifierCurve(6, false), nullptr);
+    EXPECT_TRUE(chosen->getModifierCurve(6, false)->isEqual(curve));
+    EXPECT_TRUE(chosen->hasModifierCurveTable(6));
+    EXPECT_EQ(other->getModifierCurve(6, false), nullptr);
+
+    // Every zone; a zone's own envelope is not copied onto itself.
+    sampler.setSelectedZonesOnly(false);
+    sampler.copyEnvelopeToCurrent(chosen->env1, 1);
+    EXPECT_EQ(other->env2.pointCount, envelope.pointCount);
+    sampler.copyEnvelopeToCurrent(other->env2, 1);
+    EXPECT_EQ(other->env2.pointCount, envelope.pointCount);
+    sampler.setOneShotOnTree(program, true);
+    EXPECT_TRUE(chosen->isOneShot());
+    EXPECT_TRUE(other->isOneShot());
 }
 
 TEST_F(SamplerParameters, EditorEditsOfTheSelectionAreReportedToTheHostUnlessRelative)

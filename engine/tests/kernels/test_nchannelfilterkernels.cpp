@@ -482,6 +482,42 @@ TEST(NChannelFilterKernels, LadderRingsFromItsStartAndSettlesOnSteadyInput)
     EXPECT_NEAR(n.busData[v->outputBus][kBlock - 1], 2.0f * settled * v->targetGainLeft, 1e-5f);
 }
 
+// Controls that are not numbers: the state-variable frequency takes 0 while
+// its damping and the ladder's cutoff and resonance pass the lower clamps;
+// a ladder pair holding one never equals the last, so every update
+// recomputes.
+TEST(NChannelFilterKernels, ControlsThatAreNotNumbers)
+{
+    const float nan = std::nanf("");
+    {
+        NChannelRig n(3);
+        VstSamplerVoice* v = n.play(0, false, kNChannelStateVariableKernels);
+        ASSERT_NE(v, nullptr);
+        startFilter(*v, 3, 3, 0);
+        v->cutoff = nan;
+        v->resonance = nan;
+        n.render(8);
+        EXPECT_EQ(v->svfFrequency, 0.0f);
+        EXPECT_TRUE(std::isnan(v->svfDamping));
+    }
+    NChannelRig n(3);
+    VstSamplerVoice* v = n.play(0, false, kNChannelLadderKernels);
+    ASSERT_NE(v, nullptr);
+    startFilter(*v, 3, 3, 0);
+    v->cutoff = 0.5f;
+    v->resonance = nan;
+    n.render(8);
+    EXPECT_TRUE(std::isnan(v->ladderResonance));
+    EXPECT_EQ(v->ladderPole, float(1.0 - 1.4 * 0.5f));
+    v->ladderPole = 0.125f;
+    n.render(32);
+    EXPECT_EQ(v->ladderPole, float(1.0 - 1.4 * 0.5f)) << "recomputed at sample 32";
+    v->cutoff = nan;
+    v->resonance = 0.5f;
+    n.render(33);
+    EXPECT_TRUE(std::isnan(v->ladderCutoff));
+}
+
 // With 16-frame blocks the control counter runs on across blocks: updates
 // at voice samples 32, 65 and 98. A base cutoff changed before the third
 // block is in force after it, one changed before the fifth after that; a

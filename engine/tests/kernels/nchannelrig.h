@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -144,6 +146,47 @@ struct Reference : voicetest::ReferenceStart
     const float* shaper = nullptr;
     float drive = 0, shaperState[8] = {};
     double level = 0;
+
+    // Everything the reference needs of a voice that has started on the
+    // rig's N-channel zone and not yet rendered.
+    void start(const NChannelRig& n, int rowCount)
+    {
+        load(*n.v, *n.zone, rowCount);
+        buffer = n.ring;
+        channels = n.channels;
+        zone = n.zone;
+        drive = n.zone->fatness;
+        shaper = n.zone->fatness > 0.001f ? n.zone->getShaperTable() : nullptr;
+    }
+
+    // Renders the blocks through the voice and the reference, compared bit
+    // for bit (both buses, the untouched buses, the level, the "Output"
+    // source), the anti-denormal offset flipping per block; returns the sum
+    // of the left bus's magnitudes, or -1 at the first difference.
+    double compare(NChannelRig& n, const std::vector<int>& blocks)
+    {
+        bool first = true;
+        double energy = 0;
+        for (int frames : blocks)
+        {
+            n.render(frames);
+            std::vector<float> left(size_t(frames), 0.0f), right(size_t(frames), 0.0f);
+            block(left, right, frames, first);
+            first = false;
+            const VstSamplerVoice& v = *n.v;
+            EXPECT_EQ(0, std::memcmp(left.data(), n.buses[v.outputBus], sizeof(float) * size_t(frames)));
+            EXPECT_EQ(0, std::memcmp(right.data(), n.buses[v.outputBus2], sizeof(float) * size_t(frames)));
+            EXPECT_TRUE(n.silent(2) && n.silent(3));
+            EXPECT_EQ(v.level, level);
+            EXPECT_EQ(v.sources[11], cell[11]) << "the Output holds the last channel's value";
+            if (testing::Test::HasFailure())
+                return -1.0;
+            denormal = -denormal;
+            for (float x : left)
+                energy += std::fabs(x);
+        }
+        return energy;
+    }
 
     void gains(float& targetLeft, float& targetRight)
     {

@@ -99,6 +99,20 @@ void startFilter(VstSamplerVoice& v, int channels, int value, int twoStage, floa
     }
 }
 
+// Plays the rig's N-channel zone on the kind's member of no rows with
+// startFilter's preparation and the voice's base cutoff and resonance.
+VstSamplerVoice* playFiltered(NChannelRig& n, Kind kind, float cutoff, float resonance, int value, int twoStage,
+                              float rate = 44100.0f)
+{
+    VstSamplerVoice* v = n.play(0, false, kernelsOf(kind));
+    if (v == nullptr)
+        return nullptr;
+    startFilter(*v, n.channels, value, twoStage, rate);
+    v->cutoff = cutoff;
+    v->resonance = resonance;
+    return v;
+}
+
 // The three filters written out per channel from their definitions.
 struct FilterReference
 {
@@ -224,7 +238,6 @@ struct FilterReference
 
 TEST(NChannelFilterKernels, EveryMemberMatchesTheLoopFormReference)
 {
-    const int blocks[] = {kBlock, 100, kBlock, 57, kBlock, 33};
     const int channelCounts[] = {2, 3, 5, 8};
     for (Kind kind : {Kind::stateVariable, Kind::ladder, Kind::multiMode})
         for (int rows = 0; rows <= 12; ++rows)
@@ -246,29 +259,10 @@ TEST(NChannelFilterKernels, EveryMemberMatchesTheLoopFormReference)
             v->resonance = 0.3f + 0.04f * float(rows);
             v->controlCounter = 17;
             Reference r;
-            r.load(*v, *n.zone, rows);
-            r.buffer = n.ring;
-            r.channels = channels;
-            r.zone = n.zone;
-            r.drive = n.zone->fatness;
-            r.shaper = n.zone->fatness > 0.001f ? n.zone->getShaperTable() : nullptr;
+            r.start(n, rows);
             FilterReference filter(r, kind, value, twoStage, 44100.0f, float(n.rig.voices->currentRateInverse));
-            bool first = true;
-            double energy = 0;
-            for (int frames : blocks)
-            {
-                n.render(frames);
-                std::vector<float> left(size_t(frames), 0.0f), right(size_t(frames), 0.0f);
-                r.block(left, right, frames, first);
-                first = false;
-                ASSERT_EQ(0, std::memcmp(left.data(), n.buses[v->outputBus], sizeof(float) * size_t(frames)));
-                ASSERT_EQ(0, std::memcmp(right.data(), n.buses[v->outputBus2], sizeof(float) * size_t(frames)));
-                ASSERT_EQ(v->level, r.level);
-                ASSERT_EQ(v->sources[11], r.cell[11]) << "the Output holds the last channel's filtered value";
-                r.denormal = -r.denormal;
-                for (float x : left)
-                    energy += std::fabs(x);
-            }
+            const double energy = r.compare(n, {kBlock, 100, kBlock, 57, kBlock, 33});
+            ASSERT_GE(energy, 0.0);
             EXPECT_GT(energy, 0.5);
             EXPECT_NE(v->state, 2) << "still playing";
             r.stream->closeAccessor(r.accessor);
@@ -285,11 +279,8 @@ TEST(NChannelFilterKernels, FirstBlockPreparesTheChannelsTheStartLeftAlone)
         {
             SCOPED_TRACE(testing::Message() << nameOf(kind) << ", value " << value);
             NChannelRig n(4, sameRamp);
-            VstSamplerVoice* v = n.play(0, false, kernelsOf(kind));
+            VstSamplerVoice* v = playFiltered(n, kind, 0.4f, 0.6f, value, value % 2);
             ASSERT_NE(v, nullptr);
-            startFilter(*v, 4, value, value % 2);
-            v->cutoff = 0.4f;
-            v->resonance = 0.6f;
             n.render(40);
             for (int k = 1; k < 4; ++k)
                 if (kind == Kind::stateVariable)
@@ -337,11 +328,8 @@ TEST(NChannelFilterKernels, StateVariableControlsAreClamped)
     {
         SCOPED_TRACE(testing::Message() << "cutoff " << c.cutoff << ", resonance " << c.resonance);
         NChannelRig n(3);
-        VstSamplerVoice* v = n.play(0, false, kNChannelStateVariableKernels);
+        VstSamplerVoice* v = playFiltered(n, Kind::stateVariable, c.cutoff, c.resonance, 3, 0);
         ASSERT_NE(v, nullptr);
-        startFilter(*v, 3, 3, 0);
-        v->cutoff = c.cutoff;
-        v->resonance = c.resonance;
         n.render(16);
         EXPECT_EQ(v->svfFrequency, c.frequency);
         EXPECT_EQ(v->svfDamping, c.damping);
@@ -432,11 +420,8 @@ TEST(NChannelFilterKernels, LadderCoefficientsMatchTheirReferenceValues)
     {
         SCOPED_TRACE(testing::Message() << "cutoff " << c.cutoff << ", resonance " << c.resonance);
         NChannelRig n(3);
-        VstSamplerVoice* v = n.play(0, false, kNChannelLadderKernels);
+        VstSamplerVoice* v = playFiltered(n, Kind::ladder, c.cutoff, c.resonance, 3, 0);
         ASSERT_NE(v, nullptr);
-        startFilter(*v, 3, 3, 0);
-        v->cutoff = c.cutoff;
-        v->resonance = c.resonance;
         n.render(8);
         EXPECT_NEAR(v->ladderFeedback, c.feedback, 1e-6f);
         EXPECT_NEAR(v->ladderPole, c.pole, 1e-6f);
@@ -453,11 +438,8 @@ TEST(NChannelFilterKernels, LadderRingsFromItsStartAndSettlesOnSteadyInput)
     for (float resonance : {0.875f, 0.0f})
     {
         NChannelRig n(3, silence);
-        VstSamplerVoice* v = n.play(0, false, kNChannelLadderKernels);
+        VstSamplerVoice* v = playFiltered(n, Kind::ladder, 0.5f, resonance, 3, 0);
         ASSERT_NE(v, nullptr);
-        startFilter(*v, 3, 3, 0);
-        v->cutoff = 0.5f;
-        v->resonance = resonance;
         const float expected[3] = {-0.055f, -0.132f, -0.149f};
         for (float e : expected)
         {
@@ -469,11 +451,8 @@ TEST(NChannelFilterKernels, LadderRingsFromItsStartAndSettlesOnSteadyInput)
     }
 
     NChannelRig n(3, steady);
-    VstSamplerVoice* v = n.play(0, false, kNChannelLadderKernels);
+    VstSamplerVoice* v = playFiltered(n, Kind::ladder, 0.5f, 0.5f, 3, 0);
     ASSERT_NE(v, nullptr);
-    startFilter(*v, 3, 3, 0);
-    v->cutoff = 0.5f;
-    v->resonance = 0.5f;
     for (int b = 0; b < 20; ++b)
         n.render(kBlock);
     const float settled = 0.25f / (1.0f + v->ladderFeedback);
@@ -491,21 +470,15 @@ TEST(NChannelFilterKernels, ControlsThatAreNotNumbers)
     const float nan = std::nanf("");
     {
         NChannelRig n(3);
-        VstSamplerVoice* v = n.play(0, false, kNChannelStateVariableKernels);
+        VstSamplerVoice* v = playFiltered(n, Kind::stateVariable, nan, nan, 3, 0);
         ASSERT_NE(v, nullptr);
-        startFilter(*v, 3, 3, 0);
-        v->cutoff = nan;
-        v->resonance = nan;
         n.render(8);
         EXPECT_EQ(v->svfFrequency, 0.0f);
         EXPECT_TRUE(std::isnan(v->svfDamping));
     }
     NChannelRig n(3);
-    VstSamplerVoice* v = n.play(0, false, kNChannelLadderKernels);
+    VstSamplerVoice* v = playFiltered(n, Kind::ladder, 0.5f, nan, 3, 0);
     ASSERT_NE(v, nullptr);
-    startFilter(*v, 3, 3, 0);
-    v->cutoff = 0.5f;
-    v->resonance = nan;
     n.render(8);
     EXPECT_TRUE(std::isnan(v->ladderResonance));
     EXPECT_EQ(v->ladderPole, float(1.0 - 1.4 * 0.5f));
@@ -528,11 +501,8 @@ TEST(NChannelFilterKernels, ControlUpdatesFallEveryThirtyThreeSamplesAcrossBlock
     {
         SCOPED_TRACE(nameOf(kind));
         NChannelRig n(3);
-        VstSamplerVoice* v = n.play(0, false, kernelsOf(kind));
+        VstSamplerVoice* v = playFiltered(n, kind, 0.3f, 0.5f, 3, 0);
         ASSERT_NE(v, nullptr);
-        startFilter(*v, 3, 3, 0);
-        v->cutoff = 0.3f;
-        v->resonance = 0.5f;
         auto control = [&] {
             return kind == Kind::stateVariable ? v->svfFrequency
                    : kind == Kind::ladder      ? v->ladderCutoff
@@ -585,11 +555,8 @@ TEST(NChannelFilterKernels, MultiModeBankTakesItsUpdatesOnTheUpdateFrames)
     {
         SCOPED_TRACE(testing::Message() << "change on frame " << c.changeFrame);
         NChannelRig n(3, saw);
-        VstSamplerVoice* v = n.play(0, false, kNChannelMultiModeKernels);
+        VstSamplerVoice* v = playFiltered(n, Kind::multiMode, 0.4f, 0.3f, 0, 0);
         ASSERT_NE(v, nullptr);
-        startFilter(*v, 3, 0, 0);
-        v->cutoff = 0.4f;
-        v->resonance = 0.3f;
         std::fill(v->filter.state[1], v->filter.state[1] + MultiModeFilter::kStateSize, 0.5f);
         n.render(1);
         for (int k = 0; k < 3; ++k)
@@ -636,11 +603,8 @@ TEST(NChannelFilterKernels, MultiModeHandsTheBankUnclampedValues)
     {
         SCOPED_TRACE(testing::Message() << "cutoff " << c.cutoff << " at " << c.rate << " Hz");
         NChannelRig n(4);
-        VstSamplerVoice* v = n.play(0, false, kNChannelMultiModeKernels);
+        VstSamplerVoice* v = playFiltered(n, Kind::multiMode, c.cutoff, c.resonance, 0, 0, c.rate);
         ASSERT_NE(v, nullptr);
-        startFilter(*v, 4, 0, 0, c.rate);
-        v->cutoff = c.cutoff;
-        v->resonance = c.resonance;
         n.render(40);
         EXPECT_EQ(v->multiModeCutoff, c.handedHz);
         EXPECT_EQ(v->multiModeResonance, c.resonance);

@@ -39,7 +39,6 @@ using nchanneltest::sampleOf;
 
 TEST(NChannelKernels, EveryMemberMatchesTheLoopFormReference)
 {
-    const int blocks[] = {kBlock, 100, kBlock, 57, kBlock};
     for (int rows = 0; rows <= 12; ++rows)
         for (int mode : {0, 1, 2})
         {
@@ -54,28 +53,9 @@ TEST(NChannelKernels, EveryMemberMatchesTheLoopFormReference)
             VstSamplerVoice* v = n.play(rows);
             ASSERT_NE(v, nullptr);
             Reference r;
-            r.load(*v, *n.zone, rows);
-            r.buffer = n.ring;
-            r.channels = channels;
-            r.zone = n.zone;
-            r.drive = n.zone->fatness;
-            r.shaper = n.zone->fatness > 0.001f ? n.zone->getShaperTable() : nullptr;
-            bool first = true;
-            double energy = 0;
-            for (int frames : blocks)
-            {
-                n.render(frames);
-                std::vector<float> left(size_t(frames), 0.0f), right(size_t(frames), 0.0f);
-                r.block(left, right, frames, first);
-                first = false;
-                ASSERT_EQ(0, std::memcmp(left.data(), n.buses[v->outputBus], sizeof(float) * size_t(frames)));
-                ASSERT_EQ(0, std::memcmp(right.data(), n.buses[v->outputBus2], sizeof(float) * size_t(frames)));
-                ASSERT_TRUE(n.silent(2) && n.silent(3));
-                ASSERT_EQ(v->level, r.level);
-                r.denormal = -r.denormal;
-                for (float x : left)
-                    energy += std::fabs(x);
-            }
+            r.start(n, rows);
+            const double energy = r.compare(n, {kBlock, 100, kBlock, 57, kBlock});
+            ASSERT_GE(energy, 0.0);
             EXPECT_GT(energy, 1.0);
             EXPECT_NE(v->state, 2) << "still playing";
             r.stream->closeAccessor(r.accessor);

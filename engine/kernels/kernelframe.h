@@ -7,7 +7,8 @@
 //   that filters each one with the stage's processChannel and adds it into
 //   a bus of its own (NChannelLayout);
 // - Stage: the filter run per channel after the shaper (PlainStage,
-//   StateVariableStage, LadderStage, MultiModeStage), with its block
+//   StateVariableStage, LadderStage, MultiModeStage, and for the channel
+//   loop their N-channel forms in nchannelfilterstages.h), with its block
 //   set-up and its control update on every 33rd sample; a stage that has
 //   processStereo filters both channels of a frame in one call;
 // - Rows: the number of modulation rows evaluated per sample (0..12),

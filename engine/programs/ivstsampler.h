@@ -13,7 +13,10 @@
 #include <cstdint>
 
 class IVstSampleStore;
+class KeyVelocityRangeStore;
+class UProgressHook;
 class VoiceGroupNodePool;
+class VstPath;
 class VstSample;
 class VstSamplerPatch;
 
@@ -57,6 +60,38 @@ public:
     // Raised while a patch copy or a program file is read into the tree.
     virtual bool isReadingProgramChunk() const { return false; }
     virtual void setReadingProgramChunk(bool /*on*/) {}
+
+    // --- What a patch's file imports ask of the engine; without an engine
+    // nothing loads.
+    // Reads a program file into patch (merging with its contents when
+    // merge is set); true when it was a program file and its chunk read.
+    virtual bool loadProgramFile(const VstPath& /*path*/, VstSamplerPatch* /*patch*/, bool /*merge*/) { return false; }
+    // Reads a bank file into the program slots (folder null) or as new
+    // children of folder.
+    virtual bool loadBankFile(const VstPath& /*path*/, VstSamplerPatch* /*folder*/) { return false; }
+    // Imports a text program into patch; true when it made a zone.
+    virtual bool loadTextProgram(const VstPath& /*path*/, VstSamplerPatch* /*patch*/, bool /*append*/) { return false; }
+    // Imports the slices of a REX file into patch as zones on range (moved
+    // by the import); the number of slices added.
+    virtual int32_t importRexFile(const VstPath& /*path*/, VstSamplerPatch* /*patch*/, KeyVelocityRangeStore& /*range*/,
+                                  bool /*merge*/)
+    {
+        return 0;
+    }
+    // Sets or clears zone's selected bit; notify tells the editor. True
+    // when the bit changed.
+    virtual bool setSampleSelected(VstSample* /*zone*/, bool /*selected*/, bool /*notify*/) { return false; }
+    // The selected zone becomes the current program's first one when it
+    // lies outside that program.
+    virtual void selectFirstSampleIfOutside() {}
+    // The editor rebuilds its views from the tree.
+    virtual void notifyEditorReload() {}
+    // Renames zone and tells the editor.
+    virtual void renameSample(VstSample* zone, const char* name);
+    // Looks for the files of zones whose files are missing (all: also
+    // zones merely not loaded) near path, the file just loaded (null or
+    // empty: no file), reporting each attempt to progress.
+    virtual void locateMissingSamples(const VstPath* /*path*/, bool /*all*/, UProgressHook* /*progress*/) {}
 
 protected:
     ~IVstSampler() = default;

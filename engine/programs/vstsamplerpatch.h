@@ -36,11 +36,13 @@ class Alternate;
 class IVstSampleStore;
 class IVstSampler;
 class PitchPattern;
+class UProgressHook;
 class VoiceGroup;
 class VsEffectSlots;
 class VsUserParamSet;
 class VstFileStream;
 class VstPath;
+class VstPathMap;
 class VstSample;
 
 // Navigation values of one editor view: position and zoom on both axes.
@@ -243,6 +245,89 @@ public:
     // Send level index of every (selected) zone of the subtree.
     virtual void setEffectSendRecursive(int32_t index, float value, bool selectedOnly);
 
+    // --- Sample files of the subtree (vstsamplerpatchfiles.cpp). Unless
+    // said otherwise each operation runs on the children first (in child
+    // order), then on the own zones in zone order. notify refreshes the
+    // editor after each zone; purge marks closed zones as unloaded on
+    // request, which plain opens skip. Opening stops at once, leaving the
+    // rest unloaded, when a zone's open raised the allocator's
+    // out-of-memory flag.
+
+    // Import status of loadSampleFile: nothing loaded, one sample file or
+    // program, or (REX files) the number of slices.
+    enum ImportStatus : int32_t
+    {
+        kNothingLoaded = 0,
+        kOneItem = 1,
+    };
+    // A caller's list of zones closeSampleFilesExcept keeps open; its nodes
+    // are made with new.
+    struct KeepNode
+    {
+        VstSample* zone = nullptr;
+        KeepNode* next = nullptr;
+    };
+
+    virtual void closeSampleFiles(bool notify, bool purge);
+    // Closes every zone no node of keepList names; a node that names a zone
+    // is unlinked and deleted. The number of zones closed.
+    virtual int32_t closeSampleFilesExcept(KeepNode*& keepList, bool notify, bool purge);
+    virtual void closeSelectedSampleFiles(bool notify, bool purge);
+    // Opens unloaded zones: purged ones only with force, muted ones not
+    // with unmutedOnly. A completed pass marks the samples open.
+    virtual void openSampleFiles(bool force, bool unmutedOnly);
+    virtual void openSelectedSampleFiles();
+    // Selected loaded zones take the loops (and, as asked, key and velocity
+    // ranges, root key and fine tune) from their files again.
+    virtual void rereadSampleInfo(bool withRanges, bool withTuning);
+    // On the patch itself: reset, close, reopen and re-read the selected
+    // zones, then let the engine look for missing files.
+    virtual void refreshSelectedSamples(bool withRanges, bool withTuning);
+    virtual void resetAllRangesAndLoops();
+    virtual void resetSelectedRangesAndLoops();
+    // On: also opens the zones (not purged ones).
+    virtual void setAlwaysPreload(bool on);
+    virtual void setAlwaysInRam(bool on);
+    // Unloaded zones (not muted ones with unmutedOnly) carrying the purged
+    // flag (purged) or the open-attempted flag (missing files).
+    virtual int32_t countUnloadedSamples(bool purged, bool unmutedOnly);
+    // Bytes of sample data of the own open zones (deep: of the subtree).
+    virtual int64_t getSampleDataSize(bool deep);
+    // Imports one file: an audio file becomes a zone on range (returned);
+    // ".rex"/".rx2" go to the REX import; anything else is tried as a
+    // program, bank and text program file. status receives ImportStatus or
+    // the slice count.
+    virtual VstSample* loadSampleFile(const VstPath& path, KeyVelocityRangeStore& range, bool takeFileInfo,
+                                      int32_t& status, bool merge);
+    // Imports count files (null entries skipped), moving range up by each
+    // file's status so that they land on following keys; selects the zones
+    // made. The zone of the last path, or null.
+    virtual VstSample* loadSampleFiles(const char* const* paths, int32_t count, KeyVelocityRangeStore& range,
+                                       bool takeFileInfo, bool merge);
+    // False unless text starts with "<?xml"; else true.
+    virtual bool importRegionXml(const char* text, int32_t length, KeyVelocityRangeStore& range, bool append);
+    // Copies the subtree's sample files into folder (children into
+    // sub-folders named after them) and points the zones at the copies;
+    // pathMap, when given, copies a file shared by several zones once.
+    // False when cancelled or when a copy failed (that zone keeps its path).
+    virtual bool saveWithSamples(const VstPath& folder, VstPathMap* pathMap, UProgressHook* progress);
+    // Selection of the subtree (no notification); true when anything
+    // changed.
+    virtual bool deselectAllSamples();
+    virtual bool deselectAllChildren();
+    virtual bool deselectAll();
+    // Orders the subtree's zone tables by low key, low velocity, high
+    // velocity.
+    virtual void reorderZones();
+    // Start range (at most 32768 frames) of every (selected) zone.
+    void setStreamRangeLengthRecursive(int32_t length, bool selectedOnly);
+    // Names lose surrounding white space, file names too, and a path's
+    // "\ " pairs lose their space.
+    void trimNamesAndPaths();
+    // The first occurrence of search in each (selected) zone's file name
+    // (and name, with alsoNames) becomes replacement; the zone is reopened.
+    void replaceInSamplePaths(const char* search, const char* replacement, bool alsoNames, bool selectedOnly);
+
     // --- Non-virtual members.
     // The ancestor directly below the root patch; the patch itself for a
     // program, the root, an unparented patch, or (without the root above
@@ -295,6 +380,10 @@ private:
     // The blocks after the children (versions 4113 on); false when the
     // stream ends at their start.
     bool readTail(VstFileStream* stream, int32_t groups);
+    // openSampleFiles and openSelectedSampleFiles; false when the
+    // out-of-memory flag stopped the pass.
+    bool openZones(bool force, bool unmutedOnly, bool selectedOnly);
+    bool rereadZones(bool withRanges, bool withTuning);
 
     VstSample* samples[kMaxSamples] = {};
     VstSamplerPatch* parent = nullptr;

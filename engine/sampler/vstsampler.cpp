@@ -8,9 +8,12 @@
 
 #include "effects/base/vseffect.h"
 #include "effects/racks/vseffectslots.h"
+#include "engine/kernels/vstsamplervoices.h"
+#include "engine/modulation/multipointenvelope.h"
 #include "engine/programs/patchsampleiterator.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/sampler/ivseditor.h"
+#include "engine/samplepool/vstsamplespool.h"
 #include "engine/voices/voicegroupnodepool.h"
 #include "engine/zones/vstsample.h"
 #include "io/console/consolelocale.h"
@@ -276,14 +279,6 @@ void VstSampler::renamePatch(VstSamplerPatch* patch, const char* name)
             nameChanged = 1;
 }
 
-bool VstSampler::setSelectedSample(VstSample* zone)
-{
-    if (zone == selectedZone)
-        return false;
-    selectedZone = zone;
-    return true;
-}
-
 IVsEditor* VstSampler::getEditorInterface()
 {
     return nullptr;
@@ -420,7 +415,9 @@ bool VstSampler::isAcceptedOwnerID(uint32_t id)
 bool VstSampler::open()
 {
     setProductName();
-    createEngine();
+    // A second initialisation keeps the engine and its programs.
+    if (!rootPatch)
+        createEngine();
     suspend();
     return true;
 }
@@ -486,25 +483,10 @@ int32_t VstSampler::getOutputCount(int32_t kind) const
     }
 }
 
-bool VstSampler::takeNameChanged()
-{
-    const bool changed = nameChanged != 0;
-    nameChanged = 0;
-    return changed;
-}
-
 VstSamplerPatch* VstSampler::getProgramPatch(int32_t index) const
 {
     return index >= 0 && index < kProgramCount ? programs[index] : nullptr;
 }
-
-void VstSampler::setChannelSampleParameter(int32_t, int32_t, float, bool) {}
-
-void VstSampler::setQuickControl(int32_t, int32_t, float, bool) {}
-
-void VstSampler::createEngine() {}
-
-void VstSampler::destroyEngine() {}
 
 void VstSampler::rebuildChannelKinds()
 {
@@ -596,14 +578,5 @@ int32_t VstSampler::getEffectOutputBus(VstSamplerPatch* program, int32_t effect,
 
 void VstSampler::setEffectRackRate(double rate)
 {
-    const int32_t frames = getBlockSize();
-    for (VstSamplerPatch* program : programs)
-    {
-        if (program == nullptr)
-            continue;
-        if (VsEffectSlots* inserts = program->getInsertEffectSlots(false, true))
-            inserts->setSampleRate(float(rate), frames);
-        if (VsEffectSlots* sends = program->getSendEffectSlots(false))
-            sends->setSampleRate(float(rate), frames);
-    }
+    updateEffectRates(rate);
 }

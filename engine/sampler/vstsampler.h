@@ -15,20 +15,47 @@
 // Parameter ids: 0..127 are global; 128 + 237 x channel + n is zone
 // parameter n of channel 0..15.
 //
-// Threads: everything here runs on the host's main thread.
+// The engine (createEngine to destroyEngine) owns the root patch "ROOT
+// PATCH" whose 128 children are the program slots, the sample pool, the
+// voice pool, the global effect rack, the envelope snapshot of relative
+// envelope edits, the editor's event queue and the preview player. The
+// product builds one sampler channel: every per-channel array has one entry.
+//
+// Threads: set-up, slots, parameters and the editor calls run on the host's
+// main thread; process, clearAndProcess and processEvents on its audio
+// thread. The audio thread allocates nothing and takes no blocking lock:
+// the editor's notes reach it through a single-producer single-consumer
+// queue, the pending pedal through one atomic word and the preview buffer
+// through an atomic pointer that the main thread frees only once no block
+// can still read it. Main-thread changes of what the voices walk hold the
+// voice pool's edit gate.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
+#include "base/object/cmref.h"
 #include "engine/kernels/ivoicehost.h"
+#include "engine/sampler/editoreventqueue.h"
 #include "engine/programs/ivstsampler.h"
 #include "plugin/adaptor/cplugin.h"
 #include "plugin/memory/vstplugobject.h"
+#include "plugin/streams/vstmemorystream.h"
+#include "plugin/streams/vstpath.h"
 
 class IVsEditor;
+class MultiPointEnvelope;
+class UProgressHook;
+class VstFileStream;
+class StepEnvelope;
+class VsEffectSlots;
 class VstSample;
 class VstSamplerPatch;
+class VstSamplerVoices;
+class VstSamplesPool;
+class XFadeEnvelope;
 
 // The host's MIDI program name record (also used for the current program).
 struct MidiProgramName
@@ -139,9 +166,7 @@ public:
     bool isReadingProgramChunk() const override { return readingProgramChunk; }
     void setReadingProgramChunk(bool on) override { readingProgramChunk = on; }
 
-    // --- IVoiceHost: the answers the set-up can give; channel settings,
-    // tuning, the streamer and the controller options keep the defaults of
-    // an engine without settings.
+    // --- IVoiceHost: the set-up's answers (the engine's are below).
     // The total output channel count (at least 1).
     int32_t getOutputBusCount() const override;
     // Channels of kind 1 (mono buses and the middle pair of a 5.1 bus).
@@ -155,13 +180,21 @@ public:
     // Every program's existing racks run at rate with the host block size.
     void setEffectRackRate(double rate) override;
 
-    // --- The sampler's own operations.
+    // --- The sampler's own operations, in their slot order.
     // The editor's engine interface; null here and while there is no editor.
     virtual IVsEditor* getEditorInterface();
     // At most 63 characters, always terminated; raises the name-changed flag.
     virtual void setProgramName(const char* text);
     // Copies the program name (kNameSize bytes) into text.
     virtual void getProgramName(char* text);
+    // Stores a value nothing in this product reads; 0.
+    virtual int32_t setHostOption(uint8_t value);
+    // matchesStateId.
+    virtual int32_t checkStateId(const PatchChunkInfo* record) { return matchesStateId(record); }
+    // Main thread, called regularly by the editor: drops the last state
+    // chunk's buffer and applies a MIDI program change the voices received
+    // since the last call; 1.
+    virtual int32_t releaseEditState();
     virtual bool getVendorText(char* text);   // "Morvalden"
     virtual bool getProductText(char* text);  // "Orvelune 2"
     // 1 for "receiveVstEvents" and "receiveVstMidiEvent"; for
@@ -194,12 +227,27 @@ public:
     // true when it named it now, false when it had a name.
     virtual bool setProductName();
 
-    // Set a parameter (zone parameter id 0..242, value 0..1) or a quick
-    // control (10000..10007) of the current program patch of a channel;
-    // notify tells the editor. The set-up holds no program patches, so
-    // nothing is set until an engine provides them.
-    virtual void setChannelSampleParameter(int32_t channel, int32_t id, float value, bool notify);
-    virtual void setQuickControl(int32_t channel, int32_t id, float value, bool notify);
+    // Reads and clears the name-changed flag.
+    virtual bool takeNameChangedFlag();
+    // The editor's knobs: zone parameter id (0..256) of the current
+    // program's zones (relative while an edit gesture of the relative mode
+    // runs); fromEditorOnly keeps the host from hearing of it.
+    virtual void setEditSampleParameter(int32_t id, float value, bool fromEditorOnly);
+    // The selected zone's value of id 0..256; 0 without one.
+    virtual float getEditSampleParameter(int32_t id);
+    // Zone parameter id 0..242, absolute, on every zone of the channel's
+    // program.
+    virtual void setChannelSampleParameter(int32_t channel, int32_t id, float value, bool fromEditorOnly);
+    virtual void setEditGesture(bool begin);
+    // Quick control 10000..10007 of the channel's program.
+    virtual void setQuickControl(int32_t channel, int32_t id, float value, bool fromEditorOnly);
+    // Zone parameter id 0..257 on every zone of the patch tree.
+    virtual void setPatchSampleParameter(VstSamplerPatch* patch, int32_t id, float value, bool relative);
+    // 128 without used; else one past the highest slot holding zones or
+    // folders (0 when all are empty).
+    virtual int32_t findFreeProgramSlot(bool used);
+    // Tuning of key (0..127) in octaves.
+    double getTuningValue(int32_t key) const override;
 
     // Kind 1 mono bus count, 2 stereo, 6 5.1, 0 total channels; else 0.
     int32_t getOutputCount(int32_t kind) const;
@@ -208,10 +256,229 @@ public:
     int32_t getChannelKindCount() const { return channelKindCount; }
     const char* getSettingsGroupName() const { return settingsGroupName.empty() ? nullptr : settingsGroupName.c_str(); }
     // Reads and clears the name-changed flag.
-    bool takeNameChanged();
+    bool takeNameChanged() { return takeNameChangedFlag(); }
     bool isFirstOpen() const { return firstOpen != 0; }
     VstSamplerPatch* getProgramPatch(int32_t index) const;
 
+    // --- The engine: creation, blocks, events (vstsamplerengine.cpp).
+    static constexpr int32_t kVoiceCount = 512;
+    static constexpr int32_t kVoiceGroupsPerProgram = 16;
+    static constexpr int32_t kGlobalRackSlots = 4;
+    // The process level of offline rendering.
+    static constexpr int32_t kOfflineLevel = 4;
+    // Option bits of the bank's global chunk.
+    enum OptionBit : uint8_t
+    {
+        kOptionEditor = 1u << 0,
+        kOptionKeyActivatesSample = 1u << 1,
+        kOptionFullQualityExport = 1u << 2,
+        kOptionReceiveMidiController = 1u << 3,
+        kOptionMoveOnlyWithShift = 1u << 4,
+        kOptionNoteOffVelocityToNoteOn = 1u << 5,
+        kOptionIgnoreProgramChange = 1u << 6,
+    };
+    enum PedalKind : int32_t
+    {
+        kSustainPedal = 0,
+        kSostenutoPedal = 1,
+        kSoftPedal = 2,
+    };
+
+    // The accumulating process: pending pedal, preview mix, queued editor
+    // events, then the voices add the block to outputs.
+    void process(float** inputs, float** outputs, int32_t frames) override;
+    // Zeroes every non-null output of the plug-in's output count, then
+    // process.
+    void processReplacing(float** inputs, float** outputs, int32_t frames) override;
+    void clearAndProcess(float** outputs, int32_t frames) { processReplacing(nullptr, outputs, frames); }
+    // Busy flag up, host time taken, the list handed to the voices; 1.
+    int32_t processEvents(MidiEventList* events) override;
+    // Stops the voices, tells the editor 1005 and restarts the streamer.
+    void suspend() override;
+    // Voices stopped and reset, node pool reset, editor queue emptied,
+    // racks at the internal rate, editor told 1005.
+    void resume() override;
+    void setSampleRate(float rate) override;
+    void setBlockSize(int32_t frames) override;
+    // Reports a value to the host; setParameter ignores the id meanwhile.
+    void setParameterAutomated(int32_t index, float value) override;
+
+    // Main thread: editor notes and controllers for the next block (key and
+    // controller 0..127, velocity 1..127, value 0..127); dropped while 128
+    // wait.
+    void queueNote(int32_t channel, int32_t key, int32_t velocity, bool noteOn);
+    void queueController(int32_t channel, int32_t controller, int32_t value);
+    // A pedal (PedalKind) for the next block; replaces one not yet played.
+    void queuePedal(int32_t channel, int32_t kind, bool down);
+    int32_t getQueuedEditorEventCount() const { return editorEvents.count(); }
+    // Beats per minute and the musical position (quarter notes): the
+    // host's while it reports a tempo above 0 and the sampler follows it,
+    // else the sampler's own tempo and position 0.
+    double getTempo(double* ppqPosition) const;
+    // The level meter's peak; 0: no meter is attached.
+    double takePeakLevel() { return 0.0; }
+    double getInternalRateRatio() const;
+    void setInternalRateRatio(double ratio);
+    int32_t getInterpolation() const;
+    void setInterpolation(int32_t mode);
+    // Every program's racks and the global rack at rate (Hz; 0 or below:
+    // the host rate) with the host block size.
+    void updateEffectRates(double rate);
+    uint8_t getOptionBits() const;
+    void setOptionBits(uint8_t bits);
+    VstSamplerVoices* getVoices() const { return voices.get(); }
+    VstSamplesPool* getSamplesPool() const { return samplesPool.get(); }
+    VstSamplerPatch* getRootPatch() const { return rootPatch.get(); }
+    VstSamplerPatch* getCurrentPatch() const { return currentPatch; }
+    VsEffectSlots* getGlobalRack() const { return globalRack.get(); }
+    const char* getBankName() const { return bankName; }
+    uint32_t getActiveChannelMask() const { return activeChannelMask.load(std::memory_order_relaxed); }
+    bool isInitialised() const { return !isFirstOpen(); }
+    // Raised by the file loads: a patch read suppresses patchChanged, a bank
+    // read updateLoadedPrograms.
+    void setLoadingPatch(bool on) { loadingPatch = on; }
+    void setLoadingBank(bool on) { loadingBank = on; }
+
+    // --- Preview player (vstsamplerpreview.cpp); main thread.
+    // A buffer of size floats for the caller to fill; null on failure.
+    float* preparePreviewBuffer(int32_t size);
+    void playPreparedPreview(int32_t channels, int32_t position, int32_t loopStart, int32_t loopEnd);
+    void stopPreview();
+    void releasePreparedPreview();
+    bool loadZonePreview(VstSample* zone, float gain, bool loop);
+    bool setPreviewData(const float* samples, int32_t channels, int32_t loopStart, int32_t loopEnd, int32_t frames,
+                        float gain, bool loop);
+    int32_t getPreviewPosition() const { return previewPosition.load(std::memory_order_acquire); }
+    bool isPreviewPlaying() const { return previewBuffer.load(std::memory_order_acquire) != nullptr; }
+
+    // --- Program slots and the edit selection (vstsamplerslots.cpp).
+    void setChannelProgram(int32_t channel, int32_t slot, bool force, bool selectZones);
+    void resetToCurrentPrograms();
+    void setCurrentProgramPatch(VstSamplerPatch* patch);
+    void validateCurrentPatch();
+    void selectChannel(int32_t channel);
+    bool setSampleSelected(VstSample* zone, bool selected, bool notify);
+    void selectFirstSampleIfOutside();
+    static VstSample* findSelectedSample(VstSamplerPatch* patch);
+    static VstSample* findFirstSample(VstSamplerPatch* patch);
+    static bool patchContainsSample(VstSamplerPatch* patch, const VstSample* zone);
+    static VstSamplerPatch* findPatchInTree(VstSamplerPatch* patch, VstSamplerPatch* tree);
+    void patchChanged(VstSamplerPatch* patch, bool reload) override;
+    void updateLoadedPrograms();
+    bool updateInsertEffectFlag();
+    bool updateSendEffectState();
+    void setSendEffectsFlag(bool flag);
+    void refreshProgramSlot(int32_t slot, bool selectZones);
+    // The emptied slot-127 patch now at slot; null for a slot above 127 and
+    // when slot 127 holds zones or folders (nothing moves then).
+    VstSamplerPatch* insertProgramSlot(int32_t slot);
+    void deselectAllPrograms();
+    void setProgramSlotName(int32_t slot, const char* name);
+    void renameSample(VstSample* zone, const char* name);
+    void setChannelOutput(int32_t channel, int32_t output);
+    void resetProgramKeyTable(VstSamplerPatch* patch) override;
+    void notifyEditorRefresh() override;
+    void notifyEditorReload();
+    int32_t matchesStateId(const PatchChunkInfo* record) override;
+    int32_t getChannelProgram(int32_t channel) const { return channel == 0 ? channelProgram[0] : 0; }
+    int32_t getSelectedChannel() const { return selectedChannel; }
+    bool areInsertEffectsInUse() const { return insertEffectsInUse; }
+    bool areSendEffectsInUse() const { return sendEffectsInUse; }
+
+    // --- Parameters and multi-zone edits (vstsamplerparameters.cpp).
+    enum TuningType : int32_t
+    {
+        kTuningUser = -1,
+        kTuningWellTempered = 0,
+        kTuningConcert = 1,
+        kTuningDetune = 2,
+    };
+    static constexpr int32_t kFirstQuickControl = 10000;
+    static constexpr int32_t kQuickControlCount = 8;
+    void setParameter(int32_t index, float value) override;
+    float getParameter(int32_t index) override;
+    bool beginEdit(int32_t index) override;
+    bool endEdit(int32_t index) override;
+    void beginParameterEdit(int32_t id, VstSamplerPatch* patch);
+    void setParameterOnTree(VstSamplerPatch* patch, int32_t id, float value);
+    void applyZoneParameter(VstSamplerPatch* patch, int32_t id, float value);
+    // values: 128 cents for kTuningUser.
+    void setTuningTable(int32_t type, const double* values);
+    int32_t getTuningType() const { return tuningType; }
+    void copyStepEnvelopeToCurrent(const StepEnvelope& envelope);
+    void copyStepEnvelopeToTree(VstSamplerPatch* patch, const StepEnvelope& envelope);
+    // kind 0/1: envelope 1/2 copies envelope; 2/3: only its bends.
+    void copyEnvelopeToCurrent(const MultiPointEnvelope& envelope, int32_t kind);
+    void copyEnvelopeToTree(VstSamplerPatch* patch, const MultiPointEnvelope& envelope, int32_t kind);
+    void setCrossfade(const XFadeEnvelope& curve, int32_t index, bool flag);
+    void setCrossfadeTree(VstSamplerPatch* patch, const XFadeEnvelope& curve, int32_t index, bool flag);
+    void setOneShotOnTree(VstSamplerPatch* patch, bool oneShot);
+    void setRelativeEditMode(bool on) { relativeEditMode = on; }
+    void setSelectedZonesOnly(bool on) { selectedZonesOnly = on; }
+    double getEditReference() const { return editReference; }
+
+    // --- IVoiceHost: the engine's channel, tuning and option answers.
+    int32_t getChannelOutput(int32_t channel) const override;
+    double getChannelVolume(int32_t channel) const override;
+    double getChannelPan(int32_t channel) const override;
+    double getTempo() const override { return getTempo(nullptr); }
+    double getVelocitySensitivity() const override { return globalParam2; }
+    void markChannelSounding(int32_t channel) override;
+    bool isFullQualityExport() const override { return fullQualityExport; }
+    bool receivesMidiControllers() const override { return receiveMidiController; }
+    void noteOffVelocityToNoteOnChanged(bool on) override { noteOffVelocityToNoteOn = on; }
+
+    // --- Program and bank files, host state (vstsamplerfiles.cpp). Every
+    // value is big-endian; saves go through a safe save, so a failed one
+    // leaves the old file as it was.
+    static constexpr const char* kDefaultBankFile = "Orvelune.fxb";
+    // Growth step of the host state's memory stream.
+    static constexpr int64_t kStateGrowthBlock = 1 << 20;
+    // Bytes of a bank chunk's head before its global chunk.
+    static constexpr int32_t kBankHeaderSize = 1024;
+    static constexpr int32_t kBankVersion = 4120;
+    // An fxp with patch's chunk (and the file-path block); false when the
+    // chunk or the save failed.
+    bool saveProgramFile(const VstPath& path, VstSamplerPatch* patch);
+    // False for another plug-in's file, a bad head or a refused chunk.
+    bool loadProgramFile(const VstPath& path, VstSamplerPatch* patch, bool merge) override;
+    // patchList: null for the program slots, else 128 entries (null ones
+    // skipped).
+    bool saveBankFile(const VstPath& path, VstSamplerPatch* const* patchList);
+    // folder null replaces the programs, else the bank's programs become
+    // new children of folder. False for a bad head or a refused chunk (the
+    // programs read before the refusal stay).
+    bool loadBankFile(const VstPath& path, VstSamplerPatch* folder) override;
+    // "Orvelune.fxb" in the plug-in folder.
+    virtual bool saveDefaultBank();
+    virtual bool loadDefaultBank();
+    // The host's state: the selected channel's program chunk or the bank
+    // chunk. The data stays valid until the next call; 0 on failure (after
+    // the not-enough-memory alert).
+    int32_t getStateChunk(void** data, bool isPreset) override;
+    // 1 when the chunk was read, 0 when it was refused.
+    int32_t setStateChunk(const void* data, int32_t size, bool isPreset) override;
+    bool writeProgramChunk(VstFileStream* stream, VstSamplerPatch* patch);
+    virtual bool readProgramChunk(VstFileStream* stream, VstSamplerPatch* patch, bool merge);
+    virtual bool writeBankChunk(VstFileStream* stream, VstSamplerPatch* const* patchList);
+    virtual bool readBankChunk(VstFileStream* stream, VstSamplerPatch* folder);
+    bool writeGlobalChunk(VstFileStream* stream);
+    // skip: seek over the chunk (a bank imported into a folder).
+    bool readGlobalChunk(VstFileStream* stream, bool skip);
+    void locateMissingSamples(const VstPath* path, bool all, UProgressHook* progress) override;
+    // The folder of the image that holds this code, ending with '/'.
+    virtual bool getPluginFolder(VstPath& folder);
+    // The host's document file; false when the host names none.
+    virtual bool getHostFileSpec(VstPath& path);
+    // The file last read or written (or the host's document).
+    const VstPath& getFilePath() const { return filePath; }
+
+protected:
+    VstPath filePath;
+    // The last host state handed out; the host copies it after the call.
+    CmRef<VstMemoryStream> chunkStream;
+
+public:
     float internalTempo = 120.0f;
     uint8_t forceInternalTempo = 0;
     // 4 (offline) while the mixdown switch is on, else 0.
@@ -223,10 +490,12 @@ public:
 
 protected:
     // The engine's objects: built by createEngine, taken down by
-    // destroyEngine. The set-up alone builds none, so the answers "before the
-    // engine" hold until an engine fills these.
+    // destroyEngine (which does nothing without an engine). The answers
+    // "before the engine" hold until an engine fills these.
     virtual void createEngine();
     virtual void destroyEngine();
+    // Slots from..127 become empty programs named "Default".
+    virtual void clearPrograms(int32_t from);
 
     int32_t monoOutputs = 0;
     int32_t stereoOutputs = 2;
@@ -260,4 +529,104 @@ private:
     std::string settingsGroupName;
     char cachedProgramName[kNameSize] = {};
     int32_t lastReportedProgram = 0;
+    // --- Engine state (vstsamplerengine.cpp and beside it).
+    // A preview buffer and who frees it: buffers of the prepared slot stay
+    // the slot's.
+    struct PreviewState;
+    void mixPreview(float** outputs, int32_t frames);
+    void playEditorEvents();
+    void playPendingPedal();
+    // Main thread: takes the playing preview buffer away and waits until no
+    // block reads it; frees it unless the prepared slot owns it.
+    void dropPreviewBuffer();
+    // Publishes buffer (filled, with its fields set) to the audio thread.
+    void publishPreview(float* buffer, int32_t channels, int32_t length, int32_t position, int32_t loopStart,
+                        int32_t loopEnd, bool looping);
+    IVsEditor* editorToNotify() { return getEditorInterface(); }
+    void notifyEditor(int32_t code);
+    VstSamplerPatch* channelPatch() const;
+    // The relative class of zone parameter id.
+    enum EditClass : int32_t
+    {
+        kAbsolute,
+        kMultiplicative,
+        kAdditive,
+        kEnvelope,
+        kProportional,
+    };
+    static EditClass editClassOf(int32_t id);
+    void applyToZone(VstSample* zone, int32_t id, float value);
+    void updateVoicesAfter(VstSample* zone, int32_t id);
+    bool zoneIsEdited(const VstSample* zone) const;
+
+    char bankName[kNameSize] = {};
+    double editReference = 0.0;
+    float globalParam2 = 0.0f;
+    float channelVolume[1] = {1.0f};
+    float channelPan[1] = {0.5f};
+    EditorEventQueue editorEvents;
+    // Raised by resume: the next block drops the queued editor events.
+    std::atomic<bool> dropEditorEvents{false};
+    // The editor's events of one block as MIDI events for the voice pool,
+    // so they take the same gated road as the host's.
+    MidiEvent editorMidi[EditorEventQueue::kCapacity + 1];
+    MidiEvent* editorMidiPointers[EditorEventQueue::kCapacity + 1] = {};
+    int32_t editorMidiCount = 0;
+    int32_t channelProgram[1] = {0};
+    int32_t channelOutput[1] = {-1};
+    double tuning[128] = {};
+    int32_t tuningType = kTuningConcert;
+    CmRef<VstSamplerPatch> rootPatch;
+    VstSamplerPatch* currentPatch = nullptr;
+    VstSample* spareSample = nullptr;
+    std::unique_ptr<VstSamplerVoices> voices;
+    CmRef<VstSamplesPool> samplesPool;
+    std::unique_ptr<MultiPointEnvelope> envelopeSnapshot;
+    std::unique_ptr<VsEffectSlots> globalRack;
+    // The host's time record of the last event delivery; audio thread.
+    const HostTimeInfo* hostTime = nullptr;
+    // Preview player. The buffer pointer is the hand-over: its fields are
+    // written before it is published and the audio thread reads them after
+    // loading it; previewReaders counts blocks inside the mix.
+    std::atomic<float*> previewBuffer{nullptr};
+    float* preparedPreviewBuffer = nullptr;
+    int32_t preparedPreviewLength = 0;
+    std::atomic<int32_t> previewPosition{0};
+    std::atomic<int32_t> previewLength{0};
+    std::atomic<int32_t> previewLoopStart{0};
+    std::atomic<int32_t> previewLoopEnd{0};
+    std::atomic<int32_t> previewLooping{0};
+    std::atomic<int32_t> previewChannels{0};
+    std::atomic<int32_t> previewReaders{0};
+    std::atomic<uint32_t> activeChannelMask{0};
+    int32_t renderedVoiceCount = 0;
+    int32_t selectedChannel = 0;
+    int32_t notifyingChannel = -1;
+    int32_t voiceGroupCount = kVoiceGroupsPerProgram;
+    // The pending pedal: kPedalPending | down << 8 | channel << 16 | kind.
+    static constexpr uint32_t kPedalPending = 1u << 31;
+    std::atomic<uint32_t> pendingPedal{0};
+    bool relativeEditMode = false;
+    bool selectedZonesOnly = true;
+    bool relativeEdit = false;
+    bool editBegun = false;
+    bool envelopeEdit = false;
+    bool editorOption = true;
+    bool keyActivatesSample = false;
+    bool fullQualityExport = true;
+    bool receiveMidiController = true;
+    bool moveOnlyWithShift = false;
+    bool noteOffVelocityToNoteOn = false;
+    bool ignoreProgramChange = false;
+    bool controllerOption = false;
+    bool loadingPatch = false;
+    bool loadingBank = false;
+    bool insertEffectsInUse = false;
+    bool sendEffectsInUse = false;
+    bool sendRackActive = false;
+    uint8_t hostOption = 0;
+    bool outputsUserChange = false;
+    int32_t automatingParameter = -1;
+    // Each zone's value of the edited id at the start of a relative edit.
+    std::unordered_map<const VstSample*, float> editStartValues;
 };

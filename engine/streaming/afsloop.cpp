@@ -6,7 +6,10 @@
 
 AFsLoop::~AFsLoop()
 {
-    countedDeleteArray(crossfadeBuffer);
+    // Only a buffer that exists is counted live; a loop without crossfade
+    // has none.
+    if (crossfadeBuffer)
+        countedDeleteArray(crossfadeBuffer);
 }
 
 bool AFsLoop::build(int64_t loopStart, int64_t loopEnd, int32_t crossfadeFrames, int32_t loopMode, int32_t channels)
@@ -38,6 +41,10 @@ bool AFsLoop::build(int64_t loopStart, int64_t loopEnd, int32_t crossfadeFrames,
     fadeInStart = double(loopStart - half);
     fadeStart = double(loopEnd - half);
     fadeEnd = double(loopEnd + half);
+    if (crossfadeBuffer)
+        countedDeleteArray(crossfadeBuffer);
     crossfadeBuffer = countedNewArray((fade + 1) * std::max(channels, 1));
+    if (!crossfadeBuffer)
+        countedDeleteArray(nullptr);  // the failed request was counted
     return crossfadeBuffer != nullptr;
 }

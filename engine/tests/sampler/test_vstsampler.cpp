@@ -347,7 +347,9 @@ TEST_F(VstSamplerTest, TreeOperationsOfThePrograms)
     CmRef<VstSamplesPool> pool = zonetest::makePool();
     VstSample* zone = pool->createSample(program);
     program->addSample(zone);
-    EXPECT_TRUE(sampler.setSelectedSample(zone));
+    // The selection changes; with no editor window open the answer is false.
+    EXPECT_FALSE(sampler.setSelectedSample(zone));
+    EXPECT_EQ(sampler.getSelectedSample(), zone);
     EXPECT_FALSE(sampler.setSelectedSample(zone));
     EXPECT_EQ(sampler.getSelectedSample(), zone);
     program->removeSample(zone, true);

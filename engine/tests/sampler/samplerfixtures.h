@@ -1,0 +1,111 @@
+#pragma once
+// A sampler with its engine for the engine tests: a scriptable host (time
+// record, process level), a recording editor, and helpers that fill program
+// slots with zones.
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/kernels/vstsamplervoices.h"
+#include "engine/programs/vstsamplerpatch.h"
+#include "engine/sampler/ivseditor.h"
+#include "engine/sampler/vstsampler.h"
+#include "engine/samplepool/vstsamplespool.h"
+#include "engine/zones/vstsample.h"
+#include "plugin/streams/vstpath.h"
+
+namespace samplertest
+{
+
+// Records every notification, in order.
+class RecordingEditor : public IVsEditor
+{
+public:
+    struct Change
+    {
+        int32_t id;
+        float value;
+        float rawValue;
+        bool fromEditorOnly;
+    };
+    int32_t getEditorState() const override { return 0; }
+    void setEditorState(int32_t) override {}
+    void update(int32_t code) override { updates.push_back(code); }
+    bool setBusy(bool on) override
+    {
+        const bool previous = busy;
+        busy = on;
+        return previous;
+    }
+    bool isBusy() const override { return busy; }
+    void parameterChanged(int32_t id, float value, float rawValue, bool fromEditorOnly) override
+    {
+        parameters.push_back({id, value, rawValue, fromEditorOnly});
+    }
+    void programWillChange() override { ++programWillChangeCalls; }
+    int32_t count(int32_t code) const
+    {
+        int32_t n = 0;
+        for (int32_t seen : updates)
+            n += seen == code ? 1 : 0;
+        return n;
+    }
+
+    std::vector<int32_t> updates;
+    std::vector<Change> parameters;
+    int32_t programWillChangeCalls = 0;
+    bool busy = false;
+};
+
+// The engine as a host sees it, with what a test scripts: the host's time
+// record and process level, and an optional editor.
+class EngineSampler : public VstSampler
+{
+public:
+    EngineSampler() : VstSampler(nullptr, 1, 0) { setNumOutputs(2); }
+    ~EngineSampler() override { destroyEngine(); }
+
+    IVsEditor* getEditorInterface() override { return editorInterface; }
+    HostTimeInfo* getHostTiming(int32_t) override { return &hostTimeRecord; }
+    int32_t getCallingThreadLevel() override { return level; }
+    void setParameterAutomated(int32_t index, float value) override
+    {
+        automated.push_back({index, value});
+        VstSampler::setParameterAutomated(index, value);
+    }
+
+    using VstSampler::createEngine;
+    using VstSampler::destroyEngine;
+
+    // Adds a zone (no file) over keys low..high to patch.
+    VstSample* addZone(VstSamplerPatch* patch, int32_t low, int32_t high)
+    {
+        VstSample* zone = getSamplesPool()->createSample(patch);
+        zone->setRange(KeyVelocityRange(low, high, 0, 127));
+        patch->addSample(zone);
+        return zone;
+    }
+    // A zone on the sample file at path, over every key.
+    VstSample* addFileZone(VstSamplerPatch* patch, const std::string& path)
+    {
+        VstSample* zone = getSamplesPool()->createSample(patch);
+        const VstPath file(path.c_str());
+        zone->setSampleFile(&file);
+        zone->setRange(KeyVelocityRange(0, 127, 0, 127));
+        patch->addSample(zone);
+        return zone;
+    }
+
+    struct Automation
+    {
+        int32_t id;
+        float value;
+    };
+    std::vector<Automation> automated;
+    IVsEditor* editorInterface = nullptr;
+    HostTimeInfo hostTimeRecord;
+    int32_t level = 0;
+};
+
+}  // namespace samplertest

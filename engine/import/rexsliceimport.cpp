@@ -101,7 +101,10 @@ int32_t importRexSlices(const VstPath& path, VstSamplerPatch* patch, IVstSampler
         }
         char name[VstSample::kNameSize] = {};
         std::snprintf(name, sizeof name, "%s %d", fileName, k + 1);
-        zone->setName(name);
+        if (sampler)
+            sampler->renameSample(zone, name);
+        else
+            zone->setName(name);
         ++imported;
     }
     renamePatch(patch, sampler, fileName);

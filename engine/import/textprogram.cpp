@@ -177,8 +177,8 @@ VstSample* readTextProgramZone(char* scratch, const char* folder, VstFileStream*
 
     if (!readTextField(stream, scratch, kZoneNameField))
         return reject();
-    if (patch && patch->getSampler())
-        zone->setName(scratch);
+    if (IVstSampler* sampler = patch ? patch->getSampler() : nullptr)
+        sampler->renameSample(zone, scratch);
     if (!readTextField(stream, scratch, kFileNameField))
         return reject();
     const std::string file = std::string(folder) + "/" + scratch;

@@ -480,7 +480,12 @@ void VstSamplerXMLParser::completeRegion()
 void VstSamplerXMLParser::applySettings(VstSample* zone)
 {
     if (regionName[0] != '\0')
-        zone->setName(regionName);
+    {
+        if (IVstSampler* sampler = zone->getOwnerPatch() ? zone->getOwnerPatch()->getSampler() : nullptr)
+            sampler->renameSample(zone, regionName);
+        else
+            zone->setName(regionName);
+    }
     zone->setSampleStart(sampleStart);
     zone->setSampleEnd(sampleEnd);
 
@@ -565,6 +570,25 @@ void VstSamplerXMLParser::applySettings(VstSample* zone)
     }
     zoneCreated = true;
 }
+
+namespace
+{
+
+// The patch's region reader: the zones a text makes.
+bool readRegionXmlText(VstSamplerPatch* patch, const char* text, int32_t length, const KeyVelocityRangeStore& range,
+                       bool append)
+{
+    VstSamplerXMLParser reader(patch, text, length, &range, append);
+    reader.parseContent(nullptr);
+    return reader.hasCreatedZone();
+}
+
+const struct RegionReaderRegistration
+{
+    RegionReaderRegistration() { VstSamplerPatch::setRegionXmlReader(&readRegionXmlText); }
+} regionReaderRegistration;
+
+}  // namespace
 
 bool importRegionXml(VstSamplerPatch* patch, const char* path)
 {

@@ -298,6 +298,7 @@ TEST(VstSamplerXMLParser, FilesThatDoNotLoadAsSamplesGiveAZoneNamingThem)
             EXPECT_EQ(zone->lowKey, 40);
         }
     }
+    EXPECT_EQ(rig.sampler.fileLoads, 0);
     EXPECT_EQ(rig.sampler.root->getChildCount(), 2);
     EXPECT_STREQ(second->getNameText(), "Program 2");
     EXPECT_EQ(second->getTotalSampleCount(), 0);

@@ -5,8 +5,7 @@
 #include <string>
 
 #include "base/object/cmref.h"
-#include "engine/programs/ivstsampler.h"
-#include "engine/programs/vstsamplerpatch.h"
+#include "engine/import/importnaming.h"
 #include "engine/samples/aifffilehandler.h"
 #include "engine/samples/audiofile.h"
 #include "engine/zones/ivstsamplestore.h"
@@ -20,14 +19,6 @@ namespace
 constexpr int32_t kDefaultKey = 36;
 // Keys per velocity layer before the keys wrap.
 constexpr int32_t kLayerSlices = 129;
-
-void renamePatch(VstSamplerPatch* patch, IVstSampler* sampler, const char* name)
-{
-    if (sampler)
-        sampler->renamePatch(patch, name);
-    else
-        patch->setName(name);
-}
 
 }  // namespace
 
@@ -55,7 +46,7 @@ int32_t importRexSlices(const VstPath& path, VstSamplerPatch* patch, IVstSampler
     if (!append)
     {
         patch->removeAll(false);
-        renamePatch(patch, sampler, fileName);
+        importzone::renamePatch(patch, sampler, fileName);
     }
 
     int32_t lowVelocity = 0;
@@ -101,13 +92,10 @@ int32_t importRexSlices(const VstPath& path, VstSamplerPatch* patch, IVstSampler
         }
         char name[VstSample::kNameSize] = {};
         std::snprintf(name, sizeof name, "%s %d", fileName, k + 1);
-        if (sampler)
-            sampler->renameSample(zone, name);
-        else
-            zone->setName(name);
+        importzone::renameZone(zone, sampler, name);
         ++imported;
     }
-    renamePatch(patch, sampler, fileName);
+    importzone::renamePatch(patch, sampler, fileName);
     file->close();
     return imported;
 }

@@ -5,8 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/programs/ivstsampler.h"
-#include "engine/programs/vstsamplerpatch.h"
+#include "engine/import/importnaming.h"
 #include "engine/zones/ivstsamplestore.h"
 #include "engine/zones/vstsample.h"
 #include "plugin/streams/vstfilestream.h"
@@ -27,16 +26,6 @@ constexpr int32_t kMaxLength = 1999999999;
 constexpr float kMaxGain = 8.0f;
 constexpr int32_t kDefaultPolyphony = 16;
 
-// Zone parameter ids the records set.
-constexpr uint32_t kVolumeParameter = 0;
-constexpr uint32_t kPanParameter = 1;
-constexpr uint32_t kVoiceGroupParameter = 20;
-constexpr uint32_t kVoicesParameter = 21;
-constexpr uint32_t kVelocityLowParameter = 74;
-constexpr uint32_t kVelocityHighParameter = 75;
-constexpr uint32_t kNoteLowParameter = 76;
-constexpr uint32_t kNoteHighParameter = 77;
-
 bool isTextCharacter(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == ':' ||
@@ -45,23 +34,15 @@ bool isTextCharacter(char c)
 
 void setKeyRange(VstSample* zone, int32_t low, int32_t high)
 {
-    zone->setParameter(kNoteHighParameter, 1.0f);
-    zone->setParameter(kNoteLowParameter, rangeToNormalized(low, 0, 127));
-    zone->setParameter(kNoteHighParameter, rangeToNormalized(high, 0, 127));
+    zone->setParameter(importzone::kNoteHigh, 1.0f);
+    zone->setParameter(importzone::kNoteLow, rangeToNormalized(low, 0, 127));
+    zone->setParameter(importzone::kNoteHigh, rangeToNormalized(high, 0, 127));
 }
 
 // Gains outside 0 < g < 8 count as 1.
 float gainOrUnity(float gain)
 {
     return gain > 0.0f && gain < kMaxGain ? gain : 1.0f;
-}
-
-void renamePatch(VstSamplerPatch* patch, IVstSampler* sampler, const char* name)
-{
-    if (sampler)
-        sampler->renamePatch(patch, name);
-    else
-        patch->setName(name);
 }
 
 }  // namespace
@@ -178,7 +159,7 @@ VstSample* readTextProgramZone(char* scratch, const char* folder, VstFileStream*
     if (!readTextField(stream, scratch, kZoneNameField))
         return reject();
     if (IVstSampler* sampler = patch ? patch->getSampler() : nullptr)
-        sampler->renameSample(zone, scratch);
+        importzone::renameZone(zone, sampler, scratch);
     if (!readTextField(stream, scratch, kFileNameField))
         return reject();
     const std::string file = std::string(folder) + "/" + scratch;
@@ -192,8 +173,8 @@ VstSample* readTextProgramZone(char* scratch, const char* folder, VstFileStream*
         lowVelocity = 0;
         highVelocity = 127;
     }
-    zone->setParameter(kVelocityLowParameter, rangeToNormalized(lowVelocity, 0, 127));
-    zone->setParameter(kVelocityHighParameter, rangeToNormalized(highVelocity, 0, 127));
+    zone->setParameter(importzone::kVelocityLow, rangeToNormalized(lowVelocity, 0, 127));
+    zone->setParameter(importzone::kVelocityHigh, rangeToNormalized(highVelocity, 0, 127));
 
     // Keys that do not form a range around the root keep the root's key.
     const int32_t lowKey = readIntegerField(stream);
@@ -203,17 +184,17 @@ VstSample* readTextProgramZone(char* scratch, const char* folder, VstFileStream*
 
     const float gainA = gainOrUnity(readNumberField(stream));
     const float gainB = gainOrUnity(readNumberField(stream));
-    zone->setParameter(kVolumeParameter, (gainA + gainB) * 0.25f);
+    zone->setParameter(importzone::kVolume, (gainA + gainB) * 0.25f);
     // The larger gain places the zone towards its side; pan stays within
     // its 0..1 range however large the gain.
-    zone->setParameter(kPanParameter, gainA == gainB ? 0.5f : std::min(1.0f, std::max(gainA, gainB)));
+    zone->setParameter(importzone::kPan, gainA == gainB ? 0.5f : std::min(1.0f, std::max(gainA, gainB)));
 
     const int32_t voiceGroup = readIntegerField(stream);
     int32_t polyphony = readIntegerField(stream);
     if (polyphony <= 0)
         polyphony = kDefaultPolyphony;
-    zone->setParameter(kVoiceGroupParameter, rangeToNormalized(voiceGroup, 0, 15));
-    zone->setParameter(kVoicesParameter, rangeToNormalized(polyphony, 1, 128));
+    zone->setParameter(importzone::kVoiceGroup, rangeToNormalized(voiceGroup, 0, 15));
+    zone->setParameter(importzone::kVoices, rangeToNormalized(polyphony, 1, 128));
 
     const VstPath path(file.c_str());
     zone->setSampleFile(&path);
@@ -269,12 +250,12 @@ int32_t readTextProgram(char* scratch, const VstPath& path, VstSamplerPatch* pat
     if (append)
     {
         if (patch->getTotalSampleCount() == 0)
-            renamePatch(patch, sampler, scratch);
+            importzone::renamePatch(patch, sampler, scratch);
     }
     else
     {
         patch->removeAll(false);
-        renamePatch(patch, sampler, scratch);
+        importzone::renamePatch(patch, sampler, scratch);
     }
 
     IVstSampleStore* store = patch->getSamplesPool();

@@ -8,6 +8,7 @@
 #include <locale.h>
 #include <vector>
 
+#include "engine/import/importnaming.h"
 #include "engine/import/sampleonlyload.h"
 #include "engine/programs/ivstsampler.h"
 #include "engine/programs/vstsamplerpatch.h"
@@ -22,14 +23,6 @@ namespace
 {
 
 // Zone parameter ids the regions set.
-constexpr uint32_t kVolumeParameter = 0;
-constexpr uint32_t kOctaveParameter = 15;
-constexpr uint32_t kTuneCoarseParameter = 16;
-constexpr uint32_t kTuneFineParameter = 17;
-constexpr uint32_t kVelocityLowParameter = 74;
-constexpr uint32_t kVelocityHighParameter = 75;
-constexpr uint32_t kNoteLowParameter = 76;
-constexpr uint32_t kNoteHighParameter = 77;
 constexpr uint32_t kTriggerLowParameter = 212;
 constexpr uint32_t kTriggerHighParameter = 215;
 constexpr uint32_t kTriggerControllerParameter = 218;
@@ -37,9 +30,10 @@ constexpr uint32_t kTriggerConditionParameter = 221;
 constexpr uint32_t kTriggerBoolAParameter = 225;
 constexpr uint32_t kTriggerBoolBParameter = 226;
 constexpr uint32_t kTriggerBoolCParameter = 230;
-// The trigger source value that makes a zone re-trigger on a second strike;
-// its zones get an instant attack after the sustain point.
-constexpr int32_t kSecondStrikeCondition = 2;
+// A condition on this controller (2, breath) changes the zone's amplitude
+// envelope: the sustain point drops to level 0 with a 10 ms segment, and a
+// full-level point follows it.
+constexpr int32_t kBreathCondition = 2;
 
 // Largest region XML file importRegionXml reads.
 constexpr int64_t kMaxDocumentSize = 64LL * 1024 * 1024;
@@ -291,10 +285,7 @@ void VstSamplerXMLParser::startFolder(const char* const* names, const char* cons
         currentPatch = rootPatch;
     if (folderName[0] != '\0' && currentPatch)
     {
-        if (IVstSampler* sampler = currentPatch->getSampler())
-            sampler->renamePatch(currentPatch, folderName);
-        else
-            currentPatch->setName(folderName);
+        importzone::renamePatch(currentPatch, currentPatch->getSampler(), folderName);
     }
 }
 
@@ -480,31 +471,26 @@ void VstSamplerXMLParser::completeRegion()
 void VstSamplerXMLParser::applySettings(VstSample* zone)
 {
     if (regionName[0] != '\0')
-    {
-        if (IVstSampler* sampler = zone->getOwnerPatch() ? zone->getOwnerPatch()->getSampler() : nullptr)
-            sampler->renameSample(zone, regionName);
-        else
-            zone->setName(regionName);
-    }
+        importzone::renameZone(zone, zone->getOwnerPatch() ? zone->getOwnerPatch()->getSampler() : nullptr, regionName);
     zone->setSampleStart(sampleStart);
     zone->setSampleEnd(sampleEnd);
 
     if (startKey != -1)
     {
-        zone->setParameter(kNoteHighParameter, 1.0f);
-        zone->setParameter(kNoteLowParameter, rangeToNormalized(startKey, 0, 127));
+        zone->setParameter(importzone::kNoteHigh, 1.0f);
+        zone->setParameter(importzone::kNoteLow, rangeToNormalized(startKey, 0, 127));
     }
     if (endKey != -1)
-        zone->setParameter(kNoteHighParameter, rangeToNormalized(endKey, 0, 127));
+        zone->setParameter(importzone::kNoteHigh, rangeToNormalized(endKey, 0, 127));
     else if (startKey != -1)
-        zone->setParameter(kNoteHighParameter, rangeToNormalized(startKey, 0, 127));
+        zone->setParameter(importzone::kNoteHigh, rangeToNormalized(startKey, 0, 127));
     if (startVelocity != -1)
     {
-        zone->setParameter(kVelocityHighParameter, rangeToNormalized(127, 0, 127));
-        zone->setParameter(kVelocityLowParameter, rangeToNormalized(startVelocity, 0, 127));
+        zone->setParameter(importzone::kVelocityHigh, rangeToNormalized(127, 0, 127));
+        zone->setParameter(importzone::kVelocityLow, rangeToNormalized(startVelocity, 0, 127));
     }
     if (endVelocity != -1)
-        zone->setParameter(kVelocityHighParameter, rangeToNormalized(endVelocity, 0, 127));
+        zone->setParameter(importzone::kVelocityHigh, rangeToNormalized(endVelocity, 0, 127));
 
     for (int32_t k = 0; k < 2; ++k)
     {
@@ -519,7 +505,7 @@ void VstSamplerXMLParser::applySettings(VstSample* zone)
     }
 
     if (volume != -1.0f)
-        zone->setParameter(kVolumeParameter, volume * 0.5f);
+        zone->setParameter(importzone::kVolume, volume * 0.5f);
 
     if (rootKey != -1)
         zone->rootKey = rootKey;
@@ -527,29 +513,29 @@ void VstSamplerXMLParser::applySettings(VstSample* zone)
         zone->rootKey = keyFromPitch(pitch);
 
     if (tuneOctave != 0)
-        zone->setParameter(kOctaveParameter, rangeToNormalized(tuneOctave + 5, 0, 10));
+        zone->setParameter(importzone::kOctave, rangeToNormalized(tuneOctave + 5, 0, 10));
     if (tuneCoarse != 0)
-        zone->setParameter(kTuneCoarseParameter, rangeToNormalized(tuneCoarse, -11, 11));
+        zone->setParameter(importzone::kTuneCoarse, rangeToNormalized(tuneCoarse, -11, 11));
     if (tuneCent != 0)
-        zone->setParameter(kTuneFineParameter, rangeToNormalized(tuneCent, -100, 100));
+        zone->setParameter(importzone::kTuneFine, rangeToNormalized(tuneCent, -100, 100));
 
     if (triggerBlock)
     {
-        bool secondStrike = false;
+        bool breathCondition = false;
         for (int32_t k = 0; k < kConditionCount; ++k)
         {
             const Condition& condition = conditions[k];
             zone->setParameter(kTriggerLowParameter + uint32_t(k), rangeToNormalized(condition.min, 0, 127));
             zone->setParameter(kTriggerHighParameter + uint32_t(k), rangeToNormalized(condition.max, 0, 127));
             zone->setParameter(kTriggerControllerParameter + uint32_t(k), rangeToNormalized(condition.value, 0, 123));
-            secondStrike = secondStrike || condition.value == kSecondStrikeCondition;
+            breathCondition = breathCondition || condition.value == kBreathCondition;
         }
         for (int32_t k = 0; k < kRuleCount; ++k)
             zone->setParameter(kTriggerConditionParameter + uint32_t(k), rangeToNormalized(rules[k].value, 0, 7));
         zone->setParameter(kTriggerBoolAParameter, rangeToNormalized(rules[0].boolean, 0, 2));
         zone->setParameter(kTriggerBoolBParameter, rangeToNormalized(rules[1].boolean, 0, 2));
         zone->setParameter(kTriggerBoolCParameter, rangeToNormalized(rules[2].boolean, 0, 2));
-        if (secondStrike)
+        if (breathCondition)
         {
             MultiPointEnvelope& envelope = zone->env2;
             const int32_t sustain = envelope.sustainIndex;

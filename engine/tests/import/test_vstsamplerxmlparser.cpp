@@ -175,7 +175,7 @@ TEST(VstSamplerXMLParser, OneRegionSetsItsZone)
     }
 }
 
-TEST(VstSamplerXMLParser, SecondStrikeConditionGivesTheAmplitudeEnvelopeAnInstantAttack)
+TEST(VstSamplerXMLParser, AConditionOnController2ReshapesTheAmplitudeEnvelope)
 {
     ImportRig rig;
     const Import run =

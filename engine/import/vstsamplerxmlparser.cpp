@@ -599,8 +599,12 @@ bool importRegionXml(VstSamplerPatch* patch, const char* path)
     const bool parsed = reader.parseContent(nullptr);
     if (reader.hasCreatedZone())
     {
+        patch->reorderZones();
         if (IVstSampler* sampler = patch->getSampler())
+        {
             sampler->patchChanged(patch, true);
+            sampler->notifyEditorReload();
+        }
     }
     return parsed;
 }

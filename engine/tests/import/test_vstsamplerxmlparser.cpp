@@ -13,6 +13,7 @@
 #include "engine/import/vstsamplerxmlparser.h"
 #include "engine/tests/import/importfixtures.h"
 #include "plugin/streams/vstpath.h"
+#include "plugin/util/numericroutines.h"
 
 using namespace importtest;
 using patchtest::ownZones;
@@ -391,4 +392,46 @@ TEST(ImportRegionXml, ReadsADocumentFileAndRefusesDamagedOnes)
     ImportRig rig;
     EXPECT_FALSE(importRegionXml(rig.program, rig.folder.at("none.xml").c_str()));
     EXPECT_FALSE(importRegionXml(nullptr, rig.wave.c_str()));
+}
+
+TEST(VstSamplerXMLParser, ReadsBackWhatTheRegionWriterWrote)
+{
+    ImportRig rig;
+    VstSample* source = rig.sampler.pool->createSample(nullptr);
+    const VstPath file(rig.wave.c_str());
+    source->setSampleFile(&file);
+    source->setName("a\"<b>&c");
+    source->setSampleRange(10, 900, 0);
+    source->setRange(KeyVelocityRange(40, 50, 10, 100));
+    source->rootKey = 45;
+    source->setLoopMode(0, 1);
+    source->setLoopStart(0, 100);
+    source->setLoopEnd(0, 600);
+    source->setLoopFade(0, 5);
+    source->setLoopMode(1, 2);
+    source->setLoopStart(1, 700);
+    source->setLoopEnd(1, 800);
+    source->setParameter(16, rangeToNormalized(-3, -11, 11));
+    char text[8192] = {};
+    ASSERT_TRUE(source->writeRegionXml(text, sizeof text, 1));
+
+    ASSERT_TRUE(runReader(rig, document(text)).parsed);
+    ASSERT_EQ(rig.program->getSampleCount(), 1);
+    const VstSample& zone = *rig.program->getSample(0);
+    EXPECT_STREQ(zone.name(), "a\"<b>&c");
+    EXPECT_EQ(pathOf(&zone), rig.wave);
+    EXPECT_EQ(zone.getRange(), KeyVelocityRange(40, 50, 10, 100));
+    EXPECT_EQ(zone.getSampleStart(), 10.0);
+    EXPECT_EQ(zone.getSampleEnd(), 900.0);
+    EXPECT_EQ(zone.rootKey, 45);
+    EXPECT_EQ(zone.tuneCoarse, -3);
+    for (int32_t k = 0; k < 2; ++k)
+    {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(zone.getLoop(k)->mode, source->getLoop(k)->mode);
+        EXPECT_EQ(zone.getLoop(k)->start, source->getLoop(k)->start);
+        EXPECT_EQ(zone.getLoop(k)->end, source->getLoop(k)->end);
+        EXPECT_EQ(zone.getLoop(k)->fade, source->getLoop(k)->fade);
+    }
+    rig.sampler.pool->destroySample(source);
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "engine/kernels/engineconstants.h"
 #include "engine/kernels/vstsamplervoices.h"
 
 struct MonoTableKernelPolicy
@@ -48,10 +49,10 @@ struct MonoTableKernelPolicy
         constexpr float size = float(VstSamplerVoices::kPitchTableSize);
         if (octaves < 0.0f)
         {
-            const float index = octaves * float(-65536.0 / 12.0);
+            const float index = octaves * float(engineconstants::kSemitoneStepDown);
             return index < size ? pool.pitchDownTable[int32_t(index)] : pool.pitchDownTable[last];
         }
-        const float index = octaves * float(65536.0 / 12.0);
+        const float index = octaves * float(engineconstants::kSemitoneStepUp);
         return index < size ? pool.pitchUpTable[int32_t(index)] : pool.pitchUpTable[last];
     }
 

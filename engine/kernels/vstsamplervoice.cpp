@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <chrono>
+#include "engine/kernels/engineconstants.h"
 #include "engine/kernels/ivoicehost.h"
 #include "engine/kernels/vstsamplervoices.h"
 #include "engine/modulation/mpeprocessor.h"
@@ -304,7 +305,7 @@ void VstSamplerVoice::updateFilter()
             cutoff = 1.0f;
         else
         {
-            const float e = float(kp * 7.8 + 46.0 / 12.0);
+            const float e = float(kp * 7.8 + engineconstants::kVoiceCutoffOctaves);
             const double sampleRateFactor = pool != nullptr ? pool->halfPiOverSampleRate : 1.570796327 / 44100.0;
             cutoff =
                 float((pool != nullptr ? pool->pitchPower(e) : std::exp2(double(e))) * 8.1757982601 * sampleRateFactor);

@@ -48,6 +48,14 @@ public:
         (void)rawValue;
         (void)fromEditorOnly;
     }
+    // A controller (0..127, value 0..1) the voices received while MIDI
+    // learn is on; called on the audio thread.
+    virtual void midiLearnController(int32_t channel, int32_t controller, float value)
+    {
+        (void)channel;
+        (void)controller;
+        (void)value;
+    }
     virtual void programWillChange() {}
     virtual void refreshValues() {}
     virtual void reloadViews() {}

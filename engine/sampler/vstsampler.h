@@ -427,6 +427,11 @@ public:
     bool isFullQualityExport() const override { return fullQualityExport; }
     bool receivesMidiControllers() const override { return receiveMidiController; }
     void noteOffVelocityToNoteOnChanged(bool on) override { noteOffVelocityToNoteOn = on; }
+    // The options page's MIDI-learn switch: controllers go to the editor's
+    // display instead of the controller map. Off after creation.
+    bool isMidiLearnOn() const override { return controllerOption; }
+    void setMidiLearn(bool on) { controllerOption = on; }
+    void learnMidiController(int32_t controller, float value) override;
 
     // --- Program and bank files, host state (vstsamplerfiles.cpp). Every
     // value is big-endian; saves go through a safe save, so a failed one
@@ -500,9 +505,12 @@ protected:
     // "before the engine" hold until an engine fills these.
     virtual void createEngine();
     virtual void destroyEngine();
+
+public:
     // Slots from..127 become empty programs named "Default".
     virtual void clearPrograms(int32_t from);
 
+protected:
     int32_t monoOutputs = 0;
     int32_t stereoOutputs = 2;
     int32_t surroundOutputs = 0;

@@ -276,8 +276,9 @@ void VstSampler::process(float** inputs, float** outputs, int32_t frames)
         list.events = editorMidiPointers;
         voices->processEvents(&list);
     }
-    // 6.
-    voices->render(inputs, outputs, frames);
+    // 6. The instrument has no inputs.
+    (void)inputs;
+    voices->render(nullptr, outputs, frames);
     // 7.
     if (raiseBusy)
         streamer->setBusy(false);
@@ -546,4 +547,10 @@ void VstSampler::markChannelSounding(int32_t channel)
 {
     activeChannelMask.fetch_or(1u << (uint32_t(channel) & 31u), std::memory_order_relaxed);
     ++renderedVoiceCount;
+}
+
+void VstSampler::learnMidiController(int32_t controller, float value)
+{
+    if (IVsEditor* editorInterface = editorToNotify())
+        editorInterface->midiLearnController(0, controller, value);
 }

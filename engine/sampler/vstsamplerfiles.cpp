@@ -495,13 +495,14 @@ bool VstSampler::readGlobalChunk(VstFileStream* stream, bool skip)
     if (voices && global.hasChannelRecord())
     {
         const int16_t* record = global.channelRecord;
+        // Keys and velocities come from outside: held to MIDI's range.
+        const auto midi = [record](int32_t value) { return int16_t(std::clamp<int16_t>(record[value], 0, 127)); };
         voices->setChannelMidiChannel(0, record[BankGlobalChunk::kMidiChannel]);
         if (record[BankGlobalChunk::kLayerOff] > 0)
             voices->selectLayer(0, true);
-        voices->setChannelKeyRange(0, record[BankGlobalChunk::kKeyLow], record[BankGlobalChunk::kKeyHigh]);
-        voices->setChannelVelocityRange(0, record[BankGlobalChunk::kVelocityLow],
-                                        record[BankGlobalChunk::kVelocityHigh]);
-        voices->setChannelTranspose(0, record[BankGlobalChunk::kTranspose]);
+        voices->setChannelKeyRange(0, midi(BankGlobalChunk::kKeyLow), midi(BankGlobalChunk::kKeyHigh));
+        voices->setChannelVelocityRange(0, midi(BankGlobalChunk::kVelocityLow), midi(BankGlobalChunk::kVelocityHigh));
+        voices->setChannelTranspose(0, int16_t(std::clamp<int16_t>(record[BankGlobalChunk::kTranspose], -127, 127)));
         voices->setChannelVelocityCurve(0, record[BankGlobalChunk::kVelocityCurve], nullptr);
     }
     globalParam2 = global.globalParam2;
@@ -648,7 +649,7 @@ bool VstSampler::loadDefaultBank()
     bool result = false;
     if (path.exists() && loadBankFile(path, nullptr))
     {
-        if (samplesPool && countMissing(rootPatch.get(), false) > 0)
+        if (samplesPool && countMissing(rootPatch.get(), true) > 0)
             samplesPool->setSamplesMissing(!samplesPool->loadSamplesFromFolder(folder, nullptr, 0, false, nullptr));
         result = true;
     }

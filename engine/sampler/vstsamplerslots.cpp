@@ -167,14 +167,10 @@ void VstSampler::validateCurrentPatch()
             for (int32_t i = 0; i < kProgramCount && slot < 0; ++i)
                 if (findPatchInTree(currentPatch, programs[i]))
                     slot = i;
+            // The edited patch inside a slot: the slot is played and its
+            // program edited.
             if (slot >= 0)
-            {
-                // The edited patch inside a slot: the slot is played and its
-                // program edited.
-                VstSamplerPatch* inside = currentPatch;
                 setChannelProgram(selectedChannel, slot, false, true);
-                (void)inside;
-            }
             else
                 currentPatch = played;
         }
@@ -233,6 +229,10 @@ bool VstSampler::setSelectedSample(VstSample* zone)
         if (owner && owner != currentPatch && findPatchInTree(owner, rootPatch.get()))
             currentPatch = owner->getProgram();
         validateCurrentPatch();
+        // A program switch selects the program's first zone: the zone asked
+        // for stays the selected one.
+        if (patchContainsSample(currentPatch, zone))
+            selectedZone = zone;
     }
     if (IVsEditor* editorInterface = getEditorInterface())
     {

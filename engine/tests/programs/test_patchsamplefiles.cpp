@@ -12,6 +12,7 @@
 #include "engine/tests/programs/patchfixtures.h"
 #include "engine/tests/zones/zonefixtures.h"
 #include "io/progress/uprogresshook.h"
+#include "plugin/memory/countedallocators.h"
 #include "plugin/paths/vstpathmap.h"
 #include "plugin/streams/vstpath.h"
 #include "testsupport/tempfolder.h"
@@ -57,6 +58,35 @@ struct ImportSampler : patchtest::TestSampler
         }
         return true;
     }
+};
+
+// A pool whose n-th file open runs out of memory on the way (the open
+// itself still succeeds).
+struct ShortOfMemoryPool : VstSamplesPool
+{
+    ShortOfMemoryPool() : VstSamplesPool(nullptr, nullptr) {}
+    AFileStream* createFileStream(const VstPath& path) override
+    {
+        if (++opens == failingOpen)
+        {
+            countedmemory::failNextAllocations(1);
+            countedDelete(countedNew(16));
+        }
+        return VstSamplesPool::createFileStream(path);
+    }
+    int32_t opens = 0;
+    int32_t failingOpen = 0;
+};
+
+struct ShortOfMemorySampler : ImportSampler
+{
+    ShortOfMemorySampler()
+    {
+        root = nullptr;
+        pool = CmRef<VstSamplesPool>::adopt(new ShortOfMemoryPool());
+        root = CmRef<VstSamplerPatch>::adopt(new VstSamplerPatch(this, nullptr, "ROOT PATCH"));
+    }
+    ShortOfMemoryPool& shortPool() { return static_cast<ShortOfMemoryPool&>(*pool); }
 };
 
 class PatchSampleFiles : public ::testing::Test
@@ -121,6 +151,79 @@ TEST_F(PatchSampleFiles, OpeningSkipsPurgedOrMutedZonesAsAsked)
         EXPECT_TRUE(program->areSamplesOpen());
         sampler.root->removeChild(program);
     }
+}
+
+TEST_F(PatchSampleFiles, OpeningStopsWhenMemoryRunsOut)
+{
+    const std::string file = wave("a.wav");
+    ShortOfMemorySampler shortSampler;
+    VstSamplerPatch* program = shortSampler.addProgram("P");
+    std::vector<VstSample*> zones;
+    for (const char* name : {"one", "two", "three"})
+    {
+        VstSample* zone = shortSampler.addZone(program, name);
+        const VstPath path(file.c_str());
+        zone->setSampleFile(&path);
+        zones.push_back(zone);
+    }
+    shortSampler.shortPool().failingOpen = 2;
+
+    program->openSampleFiles(false, false);
+
+    EXPECT_TRUE(zones[0]->isLoaded());
+    EXPECT_TRUE(zones[1]->isLoaded());
+    EXPECT_FALSE(zones[2]->isLoaded());
+    EXPECT_FALSE(program->areSamplesOpen());
+    EXPECT_FALSE(takeOutOfMemoryFlag());
+}
+
+TEST_F(PatchSampleFiles, PreloadAndRamOptionsReachEveryZone)
+{
+    const std::string file = wave("a.wav");
+    VstSamplerPatch* program = sampler.addProgram("P");
+    VstSample* own = zoneOn(program, "own", file);
+    VstSample* purged = zoneOn(program, "purged", file);
+    purged->closeSampleFile(true);
+    VstSamplerPatch* child = program->addChildFolder();
+    VstSample* deep = zoneOn(child, "deep", file);
+
+    program->setAlwaysInRam(true);
+    EXPECT_TRUE(child->isAlwaysInRam());
+    for (const VstSample* zone : {own, purged, deep})
+        EXPECT_NE(zone->flags2 & VstSample::kAlwaysInRam, 0u) << zone->name();
+    EXPECT_NE(zoneOn(child, "later", file)->flags2 & VstSample::kAlwaysInRam, 0u);
+
+    program->setAlwaysPreload(true);
+    EXPECT_TRUE(program->isAlwaysPreload() && child->isAlwaysPreload());
+    EXPECT_TRUE(own->isLoaded() && deep->isLoaded());
+    EXPECT_FALSE(purged->isLoaded());
+}
+
+TEST_F(PatchSampleFiles, RefreshRereadsOnlySelectedZonesFromTheirFiles)
+{
+    const std::string path = folder.at("inst.wav");
+    const zonetest::Instrument instrument{72, 0, 60, 84, 10, 100};
+    zonetest::writeWave(path, 100, 1, &instrument);
+    VstSamplerPatch* program = sampler.addProgram("P");
+    VstSample* chosen = zoneOn(program, "chosen", path);
+    VstSample* other = zoneOn(program, "other", path);
+    for (VstSample* zone : {chosen, other})
+    {
+        zone->lowKey = zone->highKey = 5;
+        zone->rootKey = 5;
+        zone->openSampleFile(false);
+    }
+    chosen->zoneFlags |= VstSampleParameters::kSelected;
+    other->zoneFlags &= ~VstSampleParameters::kSelected;
+
+    program->refreshSelectedSamples(true, true);
+
+    EXPECT_TRUE(chosen->isLoaded());
+    EXPECT_EQ(chosen->rootKey, 72);
+    EXPECT_EQ(chosen->lowKey, 60);
+    EXPECT_EQ(chosen->highKey, 84);
+    EXPECT_EQ(other->rootKey, 5);
+    EXPECT_EQ(other->lowKey, 5);
 }
 
 TEST_F(PatchSampleFiles, CountsPurgedAndMissingZonesOfTheSubtree)

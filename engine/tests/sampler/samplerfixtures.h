@@ -58,6 +58,24 @@ public:
     bool busy = false;
 };
 
+// A one-event MIDI list as the host hands it over.
+struct OneEvent
+{
+    OneEvent(uint8_t status, uint8_t data1, uint8_t data2)
+    {
+        event.midiData[0] = status;
+        event.midiData[1] = data1;
+        event.midiData[2] = data2;
+        list.numEvents = 1;
+        list.events = pointers;
+    }
+    OneEvent(const OneEvent&) = delete;
+    OneEvent& operator=(const OneEvent&) = delete;
+    MidiEvent event;
+    MidiEvent* pointers[1] = {&event};
+    MidiEventList list;
+};
+
 // The engine as a host sees it, with what a test scripts: the host's time
 // record and process level, and an optional editor.
 class EngineSampler : public VstSampler

@@ -317,8 +317,8 @@ TEST_F(SamplerFiles, HostStateOfAProgramAndOfTheBank)
     refused[11] = uint8_t(4104 & 0xFF);
     refused[10] = uint8_t(4104 >> 8);
     EXPECT_EQ(copy.setStateChunk(refused.data(), int32_t(refused.size()), false), 0);
-    EXPECT_EQ(copy.setStateChunk(bank.data(), 2000, false), 0);
-    EXPECT_EQ(copy.setStateChunk(bank.data(), 1024 + 32768 + 100, false), 0);
+    for (int32_t cut : {0, 4, 9, 60, 1023, 2000, 1024 + 32767, 1024 + 32768 + 100, bankSize - 1})
+        EXPECT_EQ(copy.setStateChunk(bank.data(), cut, false), 0) << cut;
     EXPECT_EQ(copy.setStateChunk(program.data(), 100, true), 0);
 }
 

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "base/settings/defaults/fdefaultpool.h"
+#include "engine/kernels/engineconstants.h"
 #include "engine/kernels/vstsamplervoices.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/tests/sampler/samplerfixtures.h"
@@ -133,3 +135,398 @@ TEST(SamplerEngine, OpeningAgainKeepsTheEngineAndItsPrograms)
 }
 
 }  // namespace
+
+// --- The block road.
+
+// Fills outputs through clearAndProcess and tells the total magnitude.
+struct Block
+{
+    explicit Block(int32_t frames, int32_t channels = 2) : data(size_t(channels), std::vector<float>(size_t(frames)))
+    {
+        for (auto& channel : data)
+            pointers.push_back(channel.data());
+    }
+    double magnitude(size_t channel) const
+    {
+        double sum = 0.0;
+        for (float v : data[channel])
+            sum += std::fabs(double(v));
+        return sum;
+    }
+    std::vector<std::vector<float>> data;
+    std::vector<float*> pointers;
+};
+
+// Plays key 60 at velocity 100 on a fresh zone over a file of `channels`
+// channels, through the plug-in's MIDI and render calls, at offset 64 of
+// the first block of 256 frames.
+void playThroughThePlugIn(uint16_t channels)
+{
+    SCOPED_TRACE(channels == 1 ? "one-channel file" : "two-channel file");
+    orvtest::TempFolder folder;
+    zonetest::writeWave(folder.at("a.wav"), 20000, channels);
+    EngineSampler sampler;
+    sampler.open();
+    sampler.setBlockSize(256);
+    VstSample* zone = sampler.addFileZone(sampler.getProgramPatch(0), folder.at("a.wav"));
+    sampler.patchChanged(sampler.getProgramPatch(0), true);
+    ASSERT_TRUE(zone->isLoaded());
+
+    // The host's buffers, handed over as an Audio Unit buffer list.
+    Block first(256);
+    AudioBuffer buffers[2];
+    for (size_t i = 0; i < 2; ++i)
+    {
+        buffers[i].data = first.data[i].data();
+        buffers[i].dataByteSize = 256 * sizeof(float);
+    }
+    AudioBufferList list;
+    list.numberBuffers = 2;
+    list.buffers = buffers;
+    ASSERT_EQ(sampler.HandleMidiEvent(0x90, 0, 60, 100, 64), 0);
+    sampler.processBufferLists(0, nullptr, &list, 256);
+    for (size_t bus = 0; bus < 2; ++bus)
+    {
+        double before = 0.0, after = 0.0;
+        for (size_t i = 0; i < 256; ++i)
+            (i < 64 ? before : after) += std::fabs(double(first.data[bus][i]));
+        EXPECT_EQ(before, 0.0) << "bus " << bus << " sounds before the note's offset";
+        EXPECT_GT(after, 0.0) << "bus " << bus;
+        EXPECT_TRUE(std::isfinite(after));
+    }
+    ASSERT_EQ(sampler.HandleMidiEvent(0x80, 0, 60, 0, 0), 0);
+    // The release ends within a few seconds.
+    Block block(256);
+    bool silent = false;
+    for (int i = 0; i < 2000 && !silent; ++i)
+    {
+        for (size_t c = 0; c < 2; ++c)
+            buffers[c].data = block.data[c].data();
+        sampler.processBufferLists(0, nullptr, &list, 256);
+        silent = block.magnitude(0) == 0.0 && block.magnitude(1) == 0.0 && sampler.getVoices()->activeCount == 0;
+    }
+    EXPECT_TRUE(silent);
+}
+
+TEST(SamplerEngine, NoteThroughThePlugInSoundsFromItsOffsetAndEndsAfterRelease)
+{
+    playThroughThePlugIn(1);
+    playThroughThePlugIn(2);
+}
+
+TEST(SamplerEngine, QueuedEditorEventsPlayInOrderClampedAndAtMost128)
+{
+    EngineSampler sampler;
+    sampler.createEngine();
+    VstSample* zone = sampler.addZone(sampler.getProgramPatch(0), 0, 127);
+    (void)zone;
+    sampler.patchChanged(sampler.getProgramPatch(0), true);
+    VstSamplerVoices* voices = sampler.getVoices();
+
+    // Key 200 plays as 127 and velocity 0 as 1.
+    sampler.queueNote(0, 200, 0, true);
+    EXPECT_EQ(sampler.getQueuedEditorEventCount(), 1);
+    Block block(64);
+    sampler.clearAndProcess(block.pointers.data(), 64);
+    EXPECT_EQ(sampler.getQueuedEditorEventCount(), 0);
+    EXPECT_EQ(voices->noteVelocity[0][127], 1);
+    // A note on and a note off of one block play in that order; the note
+    // off's velocity / 127 is the release velocity.
+    sampler.queueNote(0, 5, 100, true);
+    sampler.queueNote(0, 5, 90, false);
+    sampler.clearAndProcess(block.pointers.data(), 64);
+    EXPECT_EQ(voices->keyDown[0][0] & (1u << 5), 0u) << "the note off came last";
+    EXPECT_DOUBLE_EQ(voices->releaseVelocity, 90.0 / 127.0);
+
+    // A controller record, clamped.
+    sampler.queueController(0, 300, -5);
+    sampler.clearAndProcess(block.pointers.data(), 64);
+    EXPECT_EQ(voices->controllerValues[0][127], 0);
+
+    // 128 records wait at most; the 129th is dropped.
+    for (int32_t i = 0; i < 129; ++i)
+        sampler.queueNote(0, i % 128, 100, false);
+    EXPECT_EQ(sampler.getQueuedEditorEventCount(), EditorEventQueue::kCapacity);
+    sampler.clearAndProcess(block.pointers.data(), 64);
+    EXPECT_EQ(sampler.getQueuedEditorEventCount(), 0);
+}
+
+TEST(SamplerEngine, PendingPedalPlaysOnceAndANewerOneReplacesIt)
+{
+    EngineSampler sampler;
+    sampler.createEngine();
+    VstSamplerVoices* voices = sampler.getVoices();
+    Block block(64);
+    sampler.queuePedal(0, VstSampler::kSustainPedal, true);
+    sampler.queuePedal(0, VstSampler::kSostenutoPedal, true);
+    sampler.clearAndProcess(block.pointers.data(), 64);
+    EXPECT_EQ(voices->sustainDown[0], 0) << "the sostenuto pedal replaced the sustain pedal";
+    EXPECT_EQ(voices->controllerValues[0][66], 127);
+    voices->controllerValues[0][66] = 5;
+    sampler.clearAndProcess(block.pointers.data(), 64);
+    EXPECT_EQ(voices->controllerValues[0][66], 5) << "played once";
+}
+
+TEST(SamplerEngine, ClearAndProcessZeroesOnlyTheOutputsItIsGiven)
+{
+    EngineSampler sampler;
+    sampler.setNumOutputs(3);
+    sampler.createEngine();
+    std::vector<float> first(32, 7.0f), third(32, 7.0f), kept(32, 7.0f);
+    float* outputs[3] = {first.data(), nullptr, third.data()};
+    sampler.clearAndProcess(outputs, 32);
+    EXPECT_EQ(first, std::vector<float>(32, 0.0f));
+    EXPECT_EQ(third, std::vector<float>(32, 0.0f));
+    EXPECT_EQ(kept, std::vector<float>(32, 7.0f));
+}
+
+TEST(SamplerEngine, TempoComesFromTheHostOnlyWhenItHasOne)
+{
+    EngineSampler sampler;
+    sampler.createEngine();
+    double position = -1.0;
+    EXPECT_EQ(sampler.getTempo(&position), 120.0) << "before any event delivery";
+    EXPECT_EQ(position, 0.0);
+    MidiEventList none;
+    const struct
+    {
+        double tempo;
+        double ppq;
+        bool ignoreHost;
+        double expectedTempo;
+        double expectedPosition;
+    } cases[] = {
+        {0.0, 8.0, false, 120.0, 0.0},
+        {96.0, 8.0, false, 96.0, 8.0},
+        {96.0, 8.0, true, 120.0, 0.0},
+    };
+    for (const auto& c : cases)
+    {
+        sampler.hostTimeRecord.tempo = c.tempo;
+        sampler.hostTimeRecord.ppqPos = c.ppq;
+        sampler.forceInternalTempo = c.ignoreHost ? 1 : 0;
+        EXPECT_EQ(sampler.processEvents(&none), 1);
+        position = -1.0;
+        EXPECT_EQ(sampler.getTempo(&position), c.expectedTempo) << c.tempo;
+        EXPECT_EQ(position, c.expectedPosition) << c.tempo;
+    }
+}
+
+// --- The preview player.
+
+TEST(SamplerPreview, StartPastTheEndMixesNothingAndALoopRestarts)
+{
+    EngineSampler sampler;
+    sampler.createEngine();
+    float* buffer = sampler.preparePreviewBuffer(300);
+    ASSERT_NE(buffer, nullptr);
+    for (int32_t i = 0; i < 300; ++i)
+        buffer[i] = float(i);
+    Block block(10);
+
+    sampler.playPreparedPreview(1, 300, 0, 0);
+    sampler.clearAndProcess(block.pointers.data(), 10);
+    EXPECT_EQ(block.magnitude(0), 0.0);
+    EXPECT_EQ(sampler.getPreviewPosition(), 300) << "the position is kept";
+
+    sampler.playPreparedPreview(1, 250, 100, 200);
+    sampler.clearAndProcess(block.pointers.data(), 10);
+    EXPECT_EQ(block.data[0][0], 100.0f);
+    EXPECT_EQ(block.data[1][9], 109.0f);
+    EXPECT_EQ(sampler.getPreviewPosition(), 110);
+
+    // The loop end wraps inside a block too.
+    sampler.playPreparedPreview(1, 195, 100, 200);
+    sampler.clearAndProcess(block.pointers.data(), 10);
+    EXPECT_EQ(block.data[0][4], 199.0f);
+    EXPECT_EQ(block.data[0][5], 100.0f);
+
+    // Stereo frames: the first value left, the second right.
+    const float stereo[4] = {1.0f, -1.0f, 2.0f, -2.0f};
+    ASSERT_TRUE(sampler.setPreviewData(stereo, 2, 0, 0, 2, 0.5f, false));
+    sampler.clearAndProcess(block.pointers.data(), 10);
+    EXPECT_EQ(block.data[0][0], 0.5f);
+    EXPECT_EQ(block.data[1][1], -1.0f);
+    EXPECT_EQ(block.data[0][2], 0.0f) << "not looping: silence after the end";
+    EXPECT_FALSE(sampler.setPreviewData(stereo, 2, 0, 0, 0, 1.0f, false));
+    EXPECT_FALSE(sampler.isPreviewPlaying());
+}
+
+TEST(SamplerPreview, EveryOrderOfTheBufferOperationsIsSafe)
+{
+    // 0 prepare, 1 play prepared (stereo), 2 stop, 3 release prepared,
+    // 4 a zone-less data preview; a block renders after each step.
+    std::vector<int> steps = {0, 1, 2, 3};
+    const LiveCounts before = LiveCounts::now();
+    do
+    {
+        for (int extra = 0; extra < 2; ++extra)
+        {
+            EngineSampler sampler;
+            sampler.createEngine();
+            Block block(64);
+            std::vector<int> order = steps;
+            if (extra)
+                order.insert(order.begin() + 1, 4);
+            for (int step : order)
+            {
+                switch (step)
+                {
+                    case 0:
+                        if (float* buffer = sampler.preparePreviewBuffer(101))
+                            std::fill(buffer, buffer + 101, 0.25f);
+                        break;
+                    case 1:
+                        sampler.playPreparedPreview(2, 0, 0, 0);
+                        break;
+                    case 2:
+                        sampler.stopPreview();
+                        break;
+                    case 3:
+                        sampler.releasePreparedPreview();
+                        break;
+                    default:
+                    {
+                        const float data[6] = {1, 2, 3, 4, 5, 6};
+                        sampler.setPreviewData(data, 1, 0, 0, 6, 1.0f, true);
+                        break;
+                    }
+                }
+                for (int i = 0; i < 3; ++i)
+                    sampler.clearAndProcess(block.pointers.data(), 64);
+            }
+        }
+    } while (std::next_permutation(steps.begin(), steps.end()));
+    EXPECT_EQ(LiveCounts::now(), before);
+}
+
+TEST(SamplerPreview, ZonePreviewReadsTheZonesFileWithItsGain)
+{
+    orvtest::TempFolder folder;
+    zonetest::writeWave(folder.at("a.wav"), 500, 2);
+    EngineSampler sampler;
+    sampler.createEngine();
+    VstSample* zone = sampler.addFileZone(sampler.getProgramPatch(0), folder.at("a.wav"));
+    ASSERT_TRUE(zone->openSampleFile(false));
+    EXPECT_FALSE(sampler.loadZonePreview(nullptr, 1.0f, false));
+    ASSERT_TRUE(sampler.loadZonePreview(zone, 2.0f, false));
+    Block block(4);
+    sampler.clearAndProcess(block.pointers.data(), 4);
+    // The fixture's samples count up from 0, left and right interleaved.
+    EXPECT_EQ(block.data[0][0], 0.0f);
+    EXPECT_NEAR(block.data[1][0], 2.0f / 32768.0f, 1e-7);
+    EXPECT_NEAR(block.data[0][1], 4.0f / 32768.0f, 1e-7);
+}
+
+// --- Real time.
+
+TEST(SamplerEngine, BlocksWithEditorNotesPedalsAndAPreviewAllocateNothing)
+{
+    ASSERT_TRUE(orvtest::AllocationCounter::isInstalled());
+    orvtest::TempFolder folder;
+    zonetest::writeWave(folder.at("a.wav"), 20000, 2);
+    EngineSampler sampler;
+    sampler.open();
+    sampler.setBlockSize(128);
+    sampler.addFileZone(sampler.getProgramPatch(0), folder.at("a.wav"));
+    sampler.patchChanged(sampler.getProgramPatch(0), true);
+    float* buffer = sampler.preparePreviewBuffer(2000);
+    ASSERT_NE(buffer, nullptr);
+    std::fill(buffer, buffer + 2000, 0.1f);
+    sampler.playPreparedPreview(2, 0, 0, 1000);
+    Block block(128);
+    samplertest::OneEvent note(0x90, 64, 90);
+    // Warm up.
+    sampler.processEvents(&note.list);
+    sampler.clearAndProcess(block.pointers.data(), 128);
+
+    orvtest::AllocationCounter counter;
+    for (int i = 0; i < 1000; ++i)
+    {
+        sampler.queueNote(0, 40 + i % 40, 100, (i & 1) == 0);
+        if (i % 50 == 0)
+            sampler.queuePedal(0, VstSampler::kSustainPedal, (i / 50) % 2 == 0);
+        note.event.midiData[0] = (i & 1) ? 0x80 : 0x90;
+        sampler.processEvents(&note.list);
+        sampler.clearAndProcess(block.pointers.data(), 128);
+    }
+    EXPECT_EQ(counter.stop(), 0u);
+    EXPECT_TRUE(sampler.isPreviewPlaying());
+}
+
+// --- Suspend, resume and the voices' host answers.
+
+TEST(SamplerEngine, SuspendAndResumeStopEverythingAndTellTheEditor)
+{
+    EngineSampler sampler;
+    RecordingEditor editor;
+    sampler.editorInterface = &editor;
+    sampler.createEngine();
+    sampler.addZone(sampler.getProgramPatch(0), 0, 127);
+    sampler.patchChanged(sampler.getProgramPatch(0), true);
+    VstSamplerVoices* voices = sampler.getVoices();
+    voices->noteOn(0, 60, 100, 0);
+    editor.updates.clear();
+
+    sampler.suspend();
+    EXPECT_EQ(voices->keyDown[0][60 / 32] & (1u << (60 % 32)), 0u);
+    sampler.queueNote(0, 61, 100, true);
+    sampler.resume();
+    EXPECT_EQ(editor.updates, (std::vector<int32_t>{IVsEditor::kEngineReset, IVsEditor::kEngineReset}));
+    // Notes queued before the reset are dropped by the next block.
+    Block block(32);
+    sampler.clearAndProcess(block.pointers.data(), 32);
+    EXPECT_EQ(sampler.getQueuedEditorEventCount(), 0);
+    EXPECT_EQ(voices->keyDown[0][61 / 32] & (1u << (61 % 32)), 0u);
+    sampler.queueNote(0, 62, 100, true);
+    sampler.clearAndProcess(block.pointers.data(), 32);
+    EXPECT_NE(voices->keyDown[0][62 / 32] & (1u << (62 % 32)), 0u) << "later notes play";
+}
+
+TEST(SamplerEngine, AnswersTheVoicesFromChannelOptionsAndTuning)
+{
+    EngineSampler sampler;
+    RecordingEditor editor;
+    sampler.editorInterface = &editor;
+    sampler.createEngine();
+    IVoiceHost& host = sampler;
+    EXPECT_EQ(host.getChannelOutput(0), -1);
+    EXPECT_EQ(host.getChannelVolume(0), 1.0);
+    EXPECT_EQ(host.getChannelPan(0), 0.5);
+    sampler.setChannelOutput(0, 3);
+    EXPECT_EQ(host.getChannelOutput(0), 3);
+    sampler.setTuningTable(VstSampler::kTuningWellTempered, nullptr);
+    EXPECT_DOUBLE_EQ(host.getTuningValue(60), 3.0 / 1200.0);
+    EXPECT_EQ(host.getVelocitySensitivity(), 0.0) << "every velocity at full level by default";
+    EXPECT_TRUE(host.isFullQualityExport());
+    EXPECT_TRUE(host.receivesMidiControllers());
+    EXPECT_FALSE(host.isMidiLearnOn());
+    sampler.setOptionBits(VstSampler::kOptionNoteOffVelocityToNoteOn);
+    EXPECT_FALSE(host.isFullQualityExport());
+    EXPECT_FALSE(host.receivesMidiControllers());
+    EXPECT_EQ(sampler.getVoices()->noteOffVelocityToNoteOn, 1);
+    EXPECT_EQ(sampler.getOptionBits(), VstSampler::kOptionNoteOffVelocityToNoteOn);
+    // MIDI learn sends controllers to the editor, not to the map.
+    sampler.setMidiLearn(true);
+    EXPECT_TRUE(host.isMidiLearnOn());
+    // No meter is ever attached.
+    EXPECT_EQ(sampler.takePeakLevel(), 0.0);
+}
+
+TEST(SamplerEngine, FirstInitialisationFlagClearsOnce)
+{
+    EngineSampler sampler;
+    EXPECT_FALSE(sampler.isInitialised());
+    sampler.onInitialize();
+    EXPECT_TRUE(sampler.isInitialised());
+    ASSERT_NE(sampler.getRootPatch(), nullptr);
+    FDefaultPool::get()->removeGroup(sampler.getSettingsGroupName(), 0);
+}
+
+TEST(SamplerEngine, SharedConstantsHoldTheirExactDoubles)
+{
+    EXPECT_EQ(engineconstants::kSemitoneStepUp, 5461.333333333333);
+    EXPECT_EQ(engineconstants::kSemitoneStepDown, -engineconstants::kSemitoneStepUp);
+    // One step above 23/6, not 23/6 itself.
+    EXPECT_EQ(engineconstants::kVoiceCutoffOctaves, std::nextafter(23.0 / 6.0, 4.0));
+}

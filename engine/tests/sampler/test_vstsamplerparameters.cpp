@@ -1,0 +1,211 @@
+// The sampler's parameters: the host's global and zone parameters, the
+// relative multi-zone edit classes, quick controls (switch kind, MIDI
+// controller targets) and the tuning tables.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/kernels/vstsamplervoices.h"
+#include "engine/programs/vsparamcurve.h"
+#include "engine/programs/vstsamplerpatch.h"
+#include "engine/programs/vsuserparamset.h"
+#include "engine/tests/sampler/samplerfixtures.h"
+
+namespace
+{
+
+using samplertest::EngineSampler;
+using samplertest::RecordingEditor;
+
+class SamplerParameters : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        sampler.editorInterface = &editor;
+        sampler.createEngine();
+        program = sampler.getProgramPatch(0);
+    }
+    // Zones of the program holding values of id; the first zone in zone
+    // order (the reference of a relative edit) holds values[0].
+    std::vector<VstSample*> zonesWith(uint32_t id, const std::vector<float>& values)
+    {
+        for (size_t i = 0; i < values.size(); ++i)
+            sampler.addZone(program, 0, 127);
+        std::vector<VstSample*> zones;
+        for (size_t i = 0; i < values.size(); ++i)
+        {
+            zones.push_back(program->getSample(int32_t(i)));
+            zones.back()->setParameter(id, values[i]);
+        }
+        return zones;
+    }
+    EngineSampler sampler;
+    RecordingEditor editor;
+    VstSamplerPatch* program = nullptr;
+};
+
+TEST_F(SamplerParameters, GlobalParametersAndTheChannelsZoneParameters)
+{
+    sampler.setParameter(1, 0.5012f);
+    EXPECT_EQ(sampler.getVoices()->pitchOffset, 0.0) << "the middle snaps";
+    EXPECT_EQ(sampler.getParameter(1), 0.5f);
+    sampler.setParameter(1, 0.8f);
+    EXPECT_NEAR(sampler.getVoices()->pitchOffset, 0.1, 1e-7);
+    sampler.setParameter(0, 0.25f);
+    EXPECT_EQ(sampler.getMasterVolume(), 0.5);
+    EXPECT_EQ(sampler.getParameter(0), 0.25f);
+    sampler.setParameter(2, 0.7f);
+    EXPECT_EQ(sampler.getVelocitySensitivity(), 0.7f);
+    EXPECT_EQ(sampler.getParameter(2), 0.7f);
+
+    // Zone parameter 7 of channel 0 reaches every zone of the tree.
+    VstSample* own = sampler.addZone(program, 0, 127);
+    VstSample* nested = sampler.addZone(program->addChildFolder(), 0, 127);
+    editor.parameters.clear();
+    sampler.setParameter(128 + 7, 0.25f);
+    EXPECT_EQ(own->getParameter(7), 0.25f);
+    EXPECT_EQ(nested->getParameter(7), 0.25f);
+    EXPECT_EQ(sampler.getParameter(128 + 7), 0.25f);
+    ASSERT_EQ(editor.parameters.size(), 1u);
+    EXPECT_EQ(editor.parameters[0].id, 128 + 7);
+
+    // Channel 1's ids (365 is its parameter 0) change nothing.
+    const float volume = own->getParameter(0);
+    editor.parameters.clear();
+    sampler.setParameter(365, 0.9f);
+    EXPECT_EQ(own->getParameter(0), volume);
+    EXPECT_EQ(sampler.getParameter(365), 0.0f);
+    EXPECT_TRUE(editor.parameters.empty());
+}
+
+TEST_F(SamplerParameters, RelativeEditsMoveEachZoneByItsClass)
+{
+    const struct
+    {
+        const char* label;
+        uint32_t id;
+        float target;
+        std::vector<float> start;  // the reference first
+        std::vector<float> expected;
+    } cases[] = {
+        {"multiplicative volume", 0, 0.75f, {0.5f, 0.2f, 0.8f}, {0.75f, 0.3f, 1.0f}},
+        {"proportional cutoff up", 7, 0.75f, {0.5f, 0.2f, 0.9f}, {0.75f, 0.6f, 0.95f}},
+        {"proportional cutoff down", 7, 0.25f, {0.5f, 0.2f, 0.9f}, {0.25f, 0.1f, 0.45f}},
+        {"additive fine tune", 17, 0.6f, {0.5f, 0.95f, 0.5f}, {0.6f, 1.0f, 0.6f}},
+        {"exactly 1 sets every zone", 7, 1.0f, {0.5f, 0.2f, 0.9f}, {1.0f, 1.0f, 1.0f}},
+        {"exactly 0 sets every zone", 0, 0.0f, {0.5f, 0.2f, 0.8f}, {0.0f, 0.0f, 0.0f}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        program->removeAllSamples(false);
+        std::vector<VstSample*> zones = zonesWith(c.id, c.start);
+        ASSERT_EQ(program->getFirstSample(true), zones[0]);
+        sampler.setEditGesture(true);
+        sampler.setPatchSampleParameter(program, int32_t(c.id), c.target, true);
+        sampler.setEditGesture(false);
+        EXPECT_NEAR(sampler.getEditReference(), c.start[0], 1e-6);
+        for (size_t i = 0; i < zones.size(); ++i)
+            EXPECT_NEAR(zones[i]->getParameter(c.id), c.expected[i], 1e-5) << "zone " << i;
+    }
+}
+
+TEST_F(SamplerParameters, EditorEditsOfTheSelectionAreReportedToTheHostUnlessRelative)
+{
+    std::vector<VstSample*> zones = zonesWith(7, {0.5f, 0.2f});
+    sampler.setSelectedSample(zones[0]);
+    sampler.setSampleSelected(zones[1], true, false);
+    sampler.setEditSampleParameter(7, 0.3f, false);
+    EXPECT_EQ(zones[0]->getParameter(7), 0.3f);
+    EXPECT_EQ(zones[1]->getParameter(7), 0.3f);
+    ASSERT_EQ(sampler.automated.size(), 1u);
+    EXPECT_EQ(sampler.automated[0].id, 128 + 7);
+    EXPECT_EQ(sampler.getEditSampleParameter(7), 0.3f);
+
+    // A relative gesture snapshots once and reports nothing.
+    sampler.automated.clear();
+    sampler.setRelativeEditMode(true);
+    zones[1]->setParameter(7, 0.1f);
+    sampler.setEditGesture(true);
+    // Reference 0.3 moved to 0.65: every zone moves half its remaining range.
+    sampler.setEditSampleParameter(7, 0.65f, false);
+    sampler.setEditGesture(false);
+    EXPECT_TRUE(sampler.automated.empty());
+    EXPECT_NEAR(zones[0]->getParameter(7), 0.65f, 1e-6);
+    EXPECT_NEAR(zones[1]->getParameter(7), 0.55f, 1e-6);
+}
+
+TEST_F(SamplerParameters, QuickControlsSwitchAndDriveMidiControllers)
+{
+    VsUserParamSet* set = program->getUserParamSet(true);
+    ASSERT_NE(set, nullptr);
+    VsUserParam* entry = set->getEntry(0);
+    entry->target = 0;     // volume
+    entry->slot = 0x0102;  // switch kind, absolute
+    entry->patch = nullptr;
+    VstSample* zone = sampler.addZone(program, 0, 127);
+    const struct
+    {
+        float value;
+        float sent;
+    } switches[] = {{0.4f, 0.0f}, {0.6f, 1.0f}};
+    for (const auto& s : switches)
+    {
+        sampler.automated.clear();
+        sampler.setQuickControl(0, VstSampler::kFirstQuickControl, s.value, false);
+        ASSERT_EQ(sampler.automated.size(), 1u);
+        EXPECT_EQ(sampler.automated[0].id, 128);
+        EXPECT_EQ(sampler.automated[0].value, s.sent) << s.value;
+        EXPECT_EQ(zone->getParameter(0), s.sent);
+    }
+    // Controller 1 of the program's first zone, queued for the next block.
+    VsUserParam* controller = set->getEntry(1);
+    controller->target = 413;
+    controller->slot = 0x0101;
+    controller->patch = nullptr;
+    zone->controllerNumber[0] = 74;
+    sampler.setQuickControl(0, VstSampler::kFirstQuickControl + 1, 0.5f, false);
+    EXPECT_EQ(sampler.getQueuedEditorEventCount(), 1);
+    std::vector<float> left(16), right(16);
+    float* outputs[2] = {left.data(), right.data()};
+    sampler.clearAndProcess(outputs, 16);
+    EXPECT_EQ(sampler.getVoices()->controllerValues[0][74], 64);
+    // Unassigned entries, other ids and other channels do nothing.
+    set->getEntry(2)->target = -1;
+    sampler.automated.clear();
+    sampler.setQuickControl(0, VstSampler::kFirstQuickControl + 2, 0.5f, false);
+    sampler.setQuickControl(0, VstSampler::kFirstQuickControl + 8, 0.5f, false);
+    sampler.setQuickControl(1, VstSampler::kFirstQuickControl, 0.5f, false);
+    EXPECT_TRUE(sampler.automated.empty());
+}
+
+TEST_F(SamplerParameters, TuningTablesGiveOctavesPerKey)
+{
+    EXPECT_EQ(sampler.getTuningValue(60), 0.0);
+    const struct
+    {
+        int32_t type;
+        int32_t key;
+        double cents;
+    } cases[] = {
+        {VstSampler::kTuningWellTempered, 60, 3},    {VstSampler::kTuningWellTempered, 21, 9},
+        {VstSampler::kTuningWellTempered, 108, -26}, {VstSampler::kTuningWellTempered, 109, 0},
+        {VstSampler::kTuningDetune, 0, 30},          {VstSampler::kTuningDetune, 107, 0},
+        {VstSampler::kTuningDetune, 91, -42},        {VstSampler::kTuningConcert, 60, 0},
+    };
+    for (const auto& c : cases)
+    {
+        sampler.setTuningTable(c.type, nullptr);
+        EXPECT_EQ(sampler.getTuningType(), c.type);
+        EXPECT_DOUBLE_EQ(sampler.getTuningValue(c.key), c.cents / 1200.0) << c.type << " key " << c.key;
+    }
+    double user[128] = {};
+    user[64] = 50.0;
+    sampler.setTuningTable(VstSampler::kTuningUser, user);
+    EXPECT_DOUBLE_EQ(sampler.getTuningValue(64), 50.0 / 1200.0);
+    EXPECT_EQ(sampler.getTuningValue(128), 0.0);
+}
+
+}  // namespace

@@ -17,7 +17,8 @@ namespace
 {
 
 constexpr int32_t kDefaultKey = 36;
-// Keys per velocity layer before the keys wrap.
+// From this many slices on, the velocity range is split into layers: one
+// more layer for every further 129 slices.
 constexpr int32_t kLayerSlices = 129;
 
 }  // namespace

@@ -122,8 +122,8 @@ int32_t loopModeFromText(const char* text, int32_t current)
 }  // namespace
 
 VstSamplerXMLParser::VstSamplerXMLParser(VstSamplerPatch* rootPatch, const char* text, int32_t length,
-                                         const KeyVelocityRangeStore* range, bool append)
-    : FxmlParser(text, length), rootPatch(rootPatch), append(append)
+                                         const KeyVelocityRangeStore* range, bool /*append*/)
+    : FxmlParser(text, length), rootPatch(rootPatch)
 {
     if (range)
         pasteRange.copyFrom(*range);
@@ -463,7 +463,6 @@ void VstSamplerXMLParser::completeRegion()
             }
         }
     }
-    append = true;
     if (zone)
         applySettings(zone);
 }

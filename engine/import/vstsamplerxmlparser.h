@@ -98,8 +98,9 @@ public:
     };
 
     // text is not copied; length 0 reads up to the terminator. range (may be
-    // null) is copied into the paste range; append is the merge flag of the
-    // first region's load.
+    // null) is copied into the paste range. append is the caller's merge
+    // flag: regions only ever add sample zones to what a patch holds, so
+    // the reader has nothing to merge and takes it for the interface alone.
     VstSamplerXMLParser(VstSamplerPatch* rootPatch, const char* text, int32_t length,
                         const KeyVelocityRangeStore* range, bool append);
     ~VstSamplerXMLParser() override;
@@ -113,8 +114,8 @@ public:
                     const char* const* values) override;
 
     // Clears the fields of one region; the patches, the paste range, the
-    // trigger logic, the inside-segment flag, the zone-created and append
-    // flags and the folder name stay.
+    // trigger logic, the inside-segment and zone-created flags and the
+    // folder name stay.
     void resetRegion();
 
     bool hasCreatedZone() const { return zoneCreated; }
@@ -169,7 +170,6 @@ private:
     bool joinRegion = false;
     bool insideSegment = false;
     bool zoneCreated = false;
-    bool append = false;
 };
 
 // Builds program 1 of a command-line run from a document of region elements:

@@ -247,7 +247,17 @@ bool VstSamplerXMLParser::onStartTag(const char* name, bool isEmpty, int32_t cou
     if (isEmpty)
         return true;
     const int32_t code = state;
+    // Every open element holds one tokenizer area on the stack: outside text
+    // nested deeper than any region document ends as damaged instead of
+    // running the stack out.
+    if (depth >= kMaxDepth)
+    {
+        errorText = kTooDeepText;
+        return false;
+    }
+    ++depth;
     const bool complete = parseContent(name);
+    --depth;
     switch (code)
     {
         case kLoop:

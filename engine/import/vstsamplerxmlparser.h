@@ -66,6 +66,9 @@ public:
     static constexpr int32_t kFileNameSize = 1024;
     static constexpr int32_t kConditionCount = 3;
     static constexpr int32_t kRuleCount = 4;
+    // Elements open at once at the most; deeper text is damaged.
+    static constexpr int32_t kMaxDepth = 64;
+    static constexpr const char* kTooDeepText = "Elements nested too deep";
 
     // A segment of a region: parsed, never applied to a zone.
     struct Segment
@@ -162,6 +165,7 @@ private:
     int32_t segmentIndex = -1;
     VstSamplerPatch* currentPatch = nullptr;
     int32_t loopIndex = -1;
+    int32_t depth = 0;
     KeyVelocityRangeStore pasteRange;
     Condition conditions[kConditionCount];
     Rule rules[kRuleCount];

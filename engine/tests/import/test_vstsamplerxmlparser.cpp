@@ -358,6 +358,23 @@ TEST(VstSamplerXMLParser, DamagedTextEndsTheImportAndKeepsWhatWasRead)
                              "<region id=\"2\" name=\"cut\"><filename>" + rig.wave + "</filename><start>5";
     EXPECT_FALSE(runReader(rig, text).parsed);
     EXPECT_EQ(ownZones(rig.program), "whole ");
+
+    // Folders may nest as deep as program trees do; text nested deeper than
+    // any region document ends the parse instead of the stack.
+    ImportRig deep;
+    std::string folders;
+    for (int32_t k = 0; k < 20; ++k)
+        folders += "<folder name=\"F\">";
+    folders += region(deep.wave, "", " id=\"1\" name=\"deep\"");
+    for (int32_t k = 0; k < 20; ++k)
+        folders += "</folder>";
+    std::string nested;
+    for (int32_t k = 0; k < 5000; ++k)
+        nested += "<a>";
+    const Import run = runReader(deep, document(folders + nested));
+    EXPECT_FALSE(run.parsed);
+    EXPECT_STREQ(run.reader->getErrorText(), VstSamplerXMLParser::kTooDeepText);
+    EXPECT_EQ(deep.program->getTotalSampleCount(), 1);
 }
 
 TEST(ImportRegionXml, ReadsADocumentFileAndRefusesDamagedOnes)

@@ -384,7 +384,9 @@ void UScheme::drawTitledBox(UDrawDevice& device, const URect& rect, const char* 
         device.getTextExtent(title, titleRect);
         int32_t margin = getMetric(kMetricMargin);
         titleRect.right += margin;
-        titleRect.offset(rect.left + margin, 0);
+        // Down to the box's top edge too, so that a box not at the top of
+        // its view keeps its title.
+        titleRect.offset(rect.left + margin, rect.top);
         if (!inset)
             titleRect.bottom += 4;
         box.top += (titleRect.bottom - titleRect.top) / 2;

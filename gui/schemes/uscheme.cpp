@@ -854,6 +854,13 @@ void writeEntries(FTagNode* schemeNode, const char* elementName, bool replace, i
     if (!schemeNode)
         return;
     const int32_t kind = findElementId(elementName);
+    // Without node classes for the kind nothing could be written back: keep
+    // the children rather than remove them for nothing.
+    FTagNode* probe = createTagNode(kind);
+    const bool writable = dynamic_cast<ISchemeEntryNode*>(probe) != nullptr;
+    delete probe;
+    if (!writable)
+        return;
     if (replace)
         for (int32_t child = schemeNode->getChildCount() - 1; child >= 0; --child)
         {

@@ -220,7 +220,8 @@ public:
     bool applyColorTheme(const UColorThemeItem* items, int32_t count);
     // Append one "color", "size" or "font" child per table entry in index
     // order (after removing and destroying the children of that kind when
-    // replace is set). Skin colours are not written.
+    // replace is set). Skin colours are not written. Nothing changes while
+    // the skin has no node class (ISchemeEntryNode) for the kind.
     void writeColorsToSkin(FTagNode* schemeNode, bool replace);
     void writeMetricsToSkin(FTagNode* schemeNode, bool replace);
     void writeFontsToSkin(FTagNode* schemeNode, bool replace);

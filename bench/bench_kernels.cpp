@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/benchvoiceloop.h"
 #include "bench/benchwave.h"
 #include "engine/kernels/ivoicehost.h"
 #include "engine/kernels/renderkernel.h"
@@ -115,27 +116,7 @@ struct KernelSetup : IVstSampler
 template<class Restart>
 void timeVoices(benchmark::State& state, KernelSetup& setup, Restart restart)
 {
-    std::vector<float> left(kFrames), right(kFrames);
-    float* outputs[2] = {left.data(), right.data()};
-    int64_t samples = 0;
-    for (auto _ : state)
-    {
-        int sounding = 0;
-        for (Voice* voice = setup.voices->activeHead; voice != nullptr; voice = voice->next)
-            if (voice->state != 2)
-            {
-                voice->renderBlock(nullptr, outputs, kFrames, 0);
-                ++sounding;
-            }
-        samples += int64_t(sounding) * kFrames;
-        benchmark::DoNotOptimize(left.data());
-        if (sounding < kVoices)
-        {
-            state.PauseTiming();
-            restart();
-            state.ResumeTiming();
-        }
-    }
+    const int64_t samples = renderVoiceBlocks(state, *setup.voices, kVoices, restart);
     state.SetItemsProcessed(samples);
     state.counters["time/voice-sample"] =
         benchmark::Counter(double(samples), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchvoiceloop.h"
 #include "bench/benchwave.h"
 #include "engine/kernels/ivoicehost.h"
 #include "engine/kernels/renderkernel.h"
@@ -221,27 +222,7 @@ struct NChannelSetup : IVstSampler
 void renderVoices(benchmark::State& state, NChannelSetup& setup, int channels, int rows, bool tail)
 {
     setup.start(rows, tail);
-    std::vector<float> left(kFrames), right(kFrames);
-    float* outputs[2] = {left.data(), right.data()};
-    int64_t samples = 0;
-    for (auto _ : state)
-    {
-        int sounding = 0;
-        for (Voice* voice = setup.voices->activeHead; voice != nullptr; voice = voice->next)
-            if (voice->state != 2)
-            {
-                voice->renderBlock(nullptr, outputs, kFrames, 0);
-                ++sounding;
-            }
-        samples += int64_t(sounding) * kFrames;
-        benchmark::DoNotOptimize(left.data());
-        if (sounding < kVoices)
-        {
-            state.PauseTiming();
-            setup.start(rows, tail);
-            state.ResumeTiming();
-        }
-    }
+    const int64_t samples = renderVoiceBlocks(state, *setup.voices, kVoices, [&] { setup.start(rows, tail); });
     state.SetItemsProcessed(samples);
     state.counters["time/voice-sample"] =
         benchmark::Counter(double(samples), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -1,0 +1,41 @@
+#pragma once
+// The timed loop the kernel benchmarks share: every sounding voice of a
+// pool renders one block per iteration into two scratch buses; when fewer
+// than the started number still sound, restart() starts them again outside
+// the timing. Answers the voice-samples rendered.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/kernels/vstsamplervoice.h"
+#include "engine/kernels/vstsamplervoices.h"
+
+template<class Restart>
+int64_t renderVoiceBlocks(benchmark::State& state, VstSamplerVoices& voices, int voiceCount, Restart restart)
+{
+    constexpr int kFrames = VstSamplerVoice::kBlockFrames;
+    std::vector<float> left(kFrames), right(kFrames);
+    float* outputs[2] = {left.data(), right.data()};
+    int64_t samples = 0;
+    for (auto _ : state)
+    {
+        int sounding = 0;
+        for (Voice* voice = voices.activeHead; voice != nullptr; voice = voice->next)
+            if (voice->state != 2)
+            {
+                voice->renderBlock(nullptr, outputs, kFrames, 0);
+                ++sounding;
+            }
+        samples += int64_t(sounding) * kFrames;
+        benchmark::DoNotOptimize(left.data());
+        if (sounding < voiceCount)
+        {
+            state.PauseTiming();
+            restart();
+            state.ResumeTiming();
+        }
+    }
+    return samples;
+}

@@ -1,8 +1,9 @@
 // MIDI controllers through the plug-in's event road: the process-wide
 // controller map drives channel parameters and quick controls, unmapped
 // controllers and a switched-off reception change nothing, MIDI learn
-// reports to the editor instead, and a quick control that sends a mapped
-// controller does not re-enter the map.
+// reports to the editor instead, a quick control that sends a mapped
+// controller does not re-enter the map, and a range edit leaves the zone
+// tables to the main thread.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 #include "engine/controllers/vsmidicontrollermap.h"
 #include "engine/kernels/vstsamplervoices.h"
+#include "engine/programs/vstsamplerchannel.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/programs/vsuserparamset.h"
 #include "engine/tests/sampler/samplerfixtures.h"
@@ -149,6 +151,27 @@ TEST_F(MidiControllers, AQuickControlSendingAMappedControllerDoesNotReenterTheMa
     // The guard is released: the next message is applied.
     sendController(74, 127);
     EXPECT_EQ(zone->getParameter(kCutoff), 1.0f);
+}
+
+TEST_F(MidiControllers, ARangeEditRebuildsTheZoneTablesOnTheMainThreadOnly)
+{
+    constexpr int32_t kLowVelocity = 74;
+    sampler.patchChanged(program, true);
+    VstSamplerChannel* channel = sampler.getVoices()->getChannel();
+    auto zoneAt = [channel](int32_t velocity)
+    {
+        const ZoneListNode* node = channel->getList(60, velocity);
+        return node ? node->zone : nullptr;
+    };
+    ASSERT_EQ(zoneAt(100), zone);
+    map->assignController(kLowVelocity, 50);
+    sendController(50, 127);
+    EXPECT_EQ(zone->getParameter(kLowVelocity), 1.0f);
+    // The audio thread leaves the tables as they were (rebuilding allocates).
+    EXPECT_EQ(zoneAt(100), zone);
+    sampler.releaseEditState();
+    EXPECT_EQ(zoneAt(100), nullptr);
+    EXPECT_EQ(zoneAt(127), zone);
 }
 
 TEST_F(MidiControllers, LearnReportsTheControllerAndAnAssignmentThenDrivesIt)

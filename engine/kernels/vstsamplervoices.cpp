@@ -427,8 +427,11 @@ void VstSamplerVoices::freeZoneVoices(const VstSample* zone, bool unplayed)
 
 void VstSamplerVoices::postZoneRequest(VstSample* zone, bool filter)
 {
-    std::lock_guard<std::mutex> producers(zoneRequestProducers);
-    if (!zoneRequests.push(ZoneRequest{zone, filter}))
+    // Never waits: the audio thread posts too (zone edits of mapped MIDI
+    // controllers). A request that finds another producer posting, or the
+    // queue full, refreshes every voice at the next block instead.
+    std::unique_lock<std::mutex> producers(zoneRequestProducers, std::try_to_lock);
+    if (!producers.owns_lock() || !zoneRequests.push(ZoneRequest{zone, filter}))
         zoneRequestOverflow.store(true);
 }
 

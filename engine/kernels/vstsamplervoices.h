@@ -11,8 +11,8 @@
 // deletion, interpolation, rate, block size) hold the edit gate
 // (EditScope). processEvents and render only try it: a block that finds it
 // held renders silence and keeps its MIDI events for the next block.
-// Zones whose voices need a pitch or filter refresh are posted from other
-// threads and applied at the next block start.
+// Zones whose voices need a pitch or filter refresh are posted from any
+// thread, without waiting, and applied at the next block start.
 
 #include <pthread.h>
 

@@ -58,6 +58,7 @@ class VstSample;
 class VstSamplerPatch;
 class VstSamplerVoices;
 class VstSamplesPool;
+class VsMidiControllerMap;
 class XFadeEnvelope;
 
 // The host's MIDI program name record (also used for the current program).
@@ -197,7 +198,8 @@ public:
     virtual int32_t checkStateId(const PatchChunkInfo* record) { return matchesStateId(record); }
     // Main thread, called regularly by the editor: drops the last state
     // chunk's buffer and applies a MIDI program change the voices received
-    // since the last call; 1.
+    // since the last call, and rebuilds zone tables a MIDI controller's
+    // range edit left stale; 1.
     virtual int32_t releaseEditState();
     virtual bool getVendorText(char* text);   // "Morvalden"
     virtual bool getProductText(char* text);  // "Orvelune 2"
@@ -436,6 +438,17 @@ public:
     bool isMidiLearnOn() const override { return controllerOption; }
     void setMidiLearn(bool on) { controllerOption = on; }
     void learnMidiController(int32_t controller, float value) override;
+    // Audio thread, edit gate held: the controller map's target of
+    // controller (0..127) takes value (0..1) through a receiver on this
+    // sampler, on channel 0. A channel parameter target is then shown to an
+    // editor of channel 0 as parameter 128 + target. A message that arrives
+    // while this sampler applies one (a quick control that sends a MIDI
+    // controller) is ignored.
+    void applyMappedController(int32_t controller, float value) override;
+    // The MIDI controller map every engine of the process reads: made with
+    // the default assignments by the first createEngine, deleted by the
+    // last destroyEngine; null while no engine exists. Main thread.
+    static VsMidiControllerMap* getControllerMap();
 
     // --- Program and bank files, host state (vstsamplerfiles.cpp). Every
     // value is big-endian; saves go through a safe save, so a failed one
@@ -645,6 +658,15 @@ private:
     uint8_t hostOption = 0;
     bool outputsUserChange = false;
     int32_t automatingParameter = -1;
+    // The process-wide controller map while this engine exists.
+    VsMidiControllerMap* controllerMap = nullptr;
+    // Set while applyMappedController runs: the re-entrancy guard, and the
+    // sign for the zone setters that they run on the controller road, where
+    // zone tables are not rebuilt (the rebuild allocates) but marked stale.
+    std::atomic<bool> applyingMappedController{false};
+    // A range edit on the controller road left the channel's zone tables
+    // stale; releaseEditState rebuilds them on the main thread.
+    std::atomic<bool> zoneTablesStale{false};
     // Each zone's value of the edited id at the start of a relative edit.
     std::unordered_map<const VstSample*, float> editStartValues;
 };

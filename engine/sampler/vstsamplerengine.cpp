@@ -5,14 +5,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "base/settings/defaults/fdefaultpool.h"
 #include "effects/racks/vseffectslots.h"
+#include "engine/controllers/vsmidicontrollermap.h"
 #include "engine/kernels/vstsamplervoices.h"
 #include "engine/modulation/multipointenvelope.h"
 #include "engine/modulation/vslfo.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/sampler/ivseditor.h"
+#include "engine/sampler/vsmidicontrollerreceiver.h"
 #include "engine/sampler/vstsampler.h"
 #include "engine/samplepool/vstsamplespool.h"
 #include "engine/streaming/afilestreamer.h"
@@ -35,6 +38,33 @@ constexpr uint8_t kPedalControllers[3] = {64, 66, 67};
 int32_t clampTo(int32_t value, int32_t low, int32_t high)
 {
     return std::min(std::max(value, low), high);
+}
+
+// The process-wide MIDI controller map and the number of engines that use
+// it. Only engine creation and destruction change them.
+std::mutex controllerMapMutex;
+VsMidiControllerMap* sharedControllerMap = nullptr;
+int32_t controllerMapUsers = 0;
+
+VsMidiControllerMap* acquireControllerMap()
+{
+    std::lock_guard<std::mutex> lock(controllerMapMutex);
+    if (controllerMapUsers++ == 0)
+    {
+        sharedControllerMap = new VsMidiControllerMap();
+        sharedControllerMap->applyDefaults();
+    }
+    return sharedControllerMap;
+}
+
+void releaseControllerMap()
+{
+    std::lock_guard<std::mutex> lock(controllerMapMutex);
+    if (controllerMapUsers > 0 && --controllerMapUsers == 0)
+    {
+        delete sharedControllerMap;
+        sharedControllerMap = nullptr;
+    }
 }
 
 // The engine's sample pool: a zone freed through it first leaves the
@@ -162,6 +192,10 @@ void VstSampler::createEngine()
 
     // 8.
     voices = std::make_unique<VstSamplerVoices>(this, this, samplesPool.get(), kVoiceCount);
+    // The controllers the voices receive look their targets up here.
+    controllerMap = acquireControllerMap();
+    applyingMappedController.store(false);
+    zoneTablesStale.store(false);
 
     // 9.
     if (FDefaultPool* defaults = FDefaultPool::get())
@@ -212,6 +246,12 @@ void VstSampler::destroyEngine()
     samplePool = nullptr;
     samplesPool = CmRef<VstSamplesPool>();
     voices.reset();
+    // No voice pool is left to apply a controller through the map.
+    if (controllerMap)
+    {
+        controllerMap = nullptr;
+        releaseControllerMap();
+    }
     globalRack.reset();
     if (preparedPreviewBuffer)
     {
@@ -560,4 +600,27 @@ void VstSampler::learnMidiController(int32_t controller, float value)
 {
     if (IVsEditor* editorInterface = editorToNotify())
         editorInterface->midiLearnController(0, controller, value);
+}
+
+void VstSampler::applyMappedController(int32_t controller, float value)
+{
+    if (!controllerMap || applyingMappedController.load(std::memory_order_relaxed))
+        return;
+    const int32_t target = controllerMap->getTarget(controller);
+    if (!IMidiControllerReceiver::isValidTarget(target))
+        return;
+    applyingMappedController.store(true, std::memory_order_relaxed);
+    VsMidiControllerReceiver receiver(this);
+    const bool applied = receiver.setTargetValue(0, target, value);
+    applyingMappedController.store(false, std::memory_order_relaxed);
+    // Quick controls tell the editor themselves.
+    if (applied && target <= IMidiControllerReceiver::kLastChannelTarget && selectedChannel == 0)
+        if (IVsEditor* editorInterface = editorToNotify())
+            editorInterface->parameterChanged(kFirstChannelParameter + target, value, value, false);
+}
+
+VsMidiControllerMap* VstSampler::getControllerMap()
+{
+    std::lock_guard<std::mutex> lock(controllerMapMutex);
+    return sharedControllerMap;
 }

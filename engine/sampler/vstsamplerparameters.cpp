@@ -381,6 +381,13 @@ void VstSampler::applyZoneParameter(VstSamplerPatch* patch, int32_t id, float va
     // 5.
     if (rangeEdit && voices)
     {
+        // The rebuild allocates: a controller's edit leaves it to the main
+        // thread.
+        if (applyingMappedController.load(std::memory_order_relaxed))
+        {
+            zoneTablesStale.store(true);
+            return;
+        }
         VstSamplerVoices::EditScope gate(*voices);
         voices->patchChanged(patch->getProgram());
     }
@@ -427,7 +434,9 @@ void VstSampler::setPatchSampleParameter(VstSamplerPatch* patch, int32_t id, flo
     const bool savedRelative = relativeEdit;
     selectedZonesOnly = false;
     relativeEdit = relative;
-    if (editBegun)
+    // A controller's quick control leaves the host's or editor's gesture
+    // to them (its start allocates the zones' start values).
+    if (editBegun && !applyingMappedController.load(std::memory_order_relaxed))
     {
         const bool envelopeEditorBegins = id == 138 || id == 139 || id == 154 || id == 155 || id == 240 || id == 242;
         if (relative && !envelopeEditorBegins)

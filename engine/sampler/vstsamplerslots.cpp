@@ -408,6 +408,11 @@ void VstSampler::setSendEffectsFlag(bool flag)
 
 int32_t VstSampler::releaseEditState()
 {
+    if (voices && zoneTablesStale.exchange(false))
+    {
+        VstSamplerVoices::EditScope gate(*voices);
+        voices->patchChanged(getProgramPatch(channelProgram[0]));
+    }
     if (voices && voices->programChanged)
     {
         voices->programChanged = 0;

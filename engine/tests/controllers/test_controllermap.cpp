@@ -11,7 +11,7 @@
 
 #include "engine/controllers/vsmidicontrollermap.h"
 #include "engine/controllers/vsmidicontrollerpreset.h"
-#include "engine/controllers/vsmidicontrollerreceiver.h"
+#include "engine/sampler/vsmidicontrollerreceiver.h"
 #include "engine/sampler/vstsampler.h"
 #include "engine/tests/presets/recordedelements.h"
 #include "engine/tests/zones/zonefixtures.h"

@@ -1,7 +1,7 @@
 // The sampler's engine: creation and destruction, the block road with the
 // editor's queue and pending pedal, clearAndProcess, host tempo, the main
 // road from MIDI to sound through the plug-in interface, and no allocation
-// on the audio thread.
+// on the audio thread (mapped MIDI controllers included).
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "base/settings/defaults/fdefaultpool.h"
+#include "engine/controllers/vsmidicontrollermap.h"
 #include "engine/kernels/engineconstants.h"
 #include "engine/kernels/vstsamplervoices.h"
 #include "engine/programs/vstsamplerpatch.h"
+#include "engine/programs/vsuserparamset.h"
 #include "engine/tests/sampler/samplerfixtures.h"
 #include "engine/tests/zones/zonefixtures.h"
 #include "plugin/memory/countedallocators.h"
@@ -435,10 +437,19 @@ TEST(SamplerEngine, BlocksWithEditorNotesPedalsAndAPreviewAllocateNothing)
     ASSERT_NE(buffer, nullptr);
     std::fill(buffer, buffer + 2000, 0.1f);
     sampler.playPreparedPreview(2, 0, 0, 1000);
+    // Controller 30 drives quick control 1 (the zones' volume); 74 and 90
+    // drive Cutoff and Tune Fine by the default map.
+    VsUserParam* quick = sampler.getProgramPatch(0)->getUserParamSet(true)->getEntry(0);
+    quick->target = 0;
+    quick->slot = 0x0001;
+    VstSampler::getControllerMap()->assignController(10000, 30);
     Block block(128);
     samplertest::OneEvent note(0x90, 64, 90);
+    samplertest::OneEvent controller(0xB0, 74, 0);
+    const uint8_t controllers[3] = {74, 90, 30};
     // Warm up.
     sampler.processEvents(&note.list);
+    sampler.processEvents(&controller.list);
     sampler.clearAndProcess(block.pointers.data(), 128);
 
     orvtest::AllocationCounter counter;
@@ -449,6 +460,9 @@ TEST(SamplerEngine, BlocksWithEditorNotesPedalsAndAPreviewAllocateNothing)
             sampler.queuePedal(0, VstSampler::kSustainPedal, (i / 50) % 2 == 0);
         note.event.midiData[0] = (i & 1) ? 0x80 : 0x90;
         sampler.processEvents(&note.list);
+        controller.event.midiData[1] = controllers[i % 3];
+        controller.event.midiData[2] = uint8_t(i % 128);
+        sampler.processEvents(&controller.list);
         sampler.clearAndProcess(block.pointers.data(), 128);
     }
     EXPECT_EQ(counter.stop(), 0u);

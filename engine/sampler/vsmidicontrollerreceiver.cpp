@@ -1,4 +1,4 @@
-#include "engine/controllers/vsmidicontrollerreceiver.h"
+#include "engine/sampler/vsmidicontrollerreceiver.h"
 
 #include <cstdio>
 #include <cstring>

@@ -560,8 +560,22 @@ bool VstSamplerPatch::deselectAll()
 
 void VstSamplerPatch::reorderZones()
 {
+    // The channel's zone lists follow the table order: the audio thread
+    // sees either the old tables or the new ones.
+    if (sampler)
+        sampler->lockZoneEdits();
+    orderZoneTables();
+    if (sampler)
+    {
+        sampler->patchChanged(this, false);
+        sampler->unlockZoneEdits();
+    }
+}
+
+void VstSamplerPatch::orderZoneTables()
+{
     for (int32_t k = 0; k < childCount; ++k)
-        children[k]->reorderZones();
+        children[k]->orderZoneTables();
     std::stable_sort(samples, samples + sampleCount,
                      [](const VstSample* a, const VstSample* b)
                      {

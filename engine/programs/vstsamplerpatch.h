@@ -304,8 +304,17 @@ public:
     // made. The zone of the last path, or null.
     virtual VstSample* loadSampleFiles(const char* const* paths, int32_t count, KeyVelocityRangeStore& range,
                                        bool takeFileInfo, bool merge);
-    // False unless text starts with "<?xml"; else true.
+    // False unless text starts with "<?xml"; else true. The registered
+    // region reader turns the text into zones; when it made any, the zones
+    // are reordered and the engine is told.
     virtual bool importRegionXml(const char* text, int32_t length, KeyVelocityRangeStore& range, bool append);
+    // Reads region XML text (length 0: up to its terminator) into patch,
+    // starting at range's keys; true when it made a zone. The import layer
+    // registers it at start-up; without one region XML imports nothing.
+    using RegionXmlReader = bool (*)(VstSamplerPatch* patch, const char* text, int32_t length,
+                                     const KeyVelocityRangeStore& range, bool append);
+    // Returns the reader it replaces.
+    static RegionXmlReader setRegionXmlReader(RegionXmlReader reader);
     // Copies the subtree's sample files into folder (children into
     // sub-folders named after them) and points the zones at the copies;
     // pathMap, when given, copies a file shared by several zones once.

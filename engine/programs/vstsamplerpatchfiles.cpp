@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <utility>
 
 #include "base/text/ftypesstring.h"
 #include "engine/programs/ivstsampler.h"
@@ -81,6 +82,10 @@ std::string extensionOf(const VstPath& path)
     const char* dot = std::strrchr(name, '.');
     return dot ? std::string(dot) : std::string();
 }
+// Constant-initialised, so that a registration during static
+// initialisation is never overwritten.
+constinit VstSamplerPatch::RegionXmlReader regionXmlReader = nullptr;
+
 }  // namespace
 
 // --- Closing.
@@ -376,13 +381,27 @@ VstSample* VstSamplerPatch::loadSampleFiles(const char* const* paths, int32_t co
     return result;
 }
 
-bool VstSamplerPatch::importRegionXml(const char* text, int32_t length, KeyVelocityRangeStore& /*range*/,
-                                      bool /*append*/)
+VstSamplerPatch::RegionXmlReader VstSamplerPatch::setRegionXmlReader(RegionXmlReader reader)
+{
+    return std::exchange(regionXmlReader, reader);
+}
+
+bool VstSamplerPatch::importRegionXml(const char* text, int32_t length, KeyVelocityRangeStore& range, bool append)
 {
     if (!text || (length > 0 && length < 5) || std::strncmp(text, "<?xml", 5) != 0)
         return false;
-    // Region elements are read by the region XML reader; without one the
-    // text imports nothing and the call still succeeds.
+    // The text imports nothing when no reader is registered, which is still
+    // a successful parse of a region text.
+    if (regionXmlReader && regionXmlReader(this, text, length, range, append))
+    {
+        reorderZones();
+        if (sampler)
+        {
+            sampler->patchChanged(this, true);
+            sampler->selectFirstSampleIfOutside();
+            sampler->notifyEditorReload();
+        }
+    }
     return true;
 }
 

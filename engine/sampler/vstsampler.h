@@ -454,6 +454,12 @@ public:
     // new children of folder. False for a bad head or a refused chunk (the
     // programs read before the refusal stay).
     bool loadBankFile(const VstPath& path, VstSamplerPatch* folder) override;
+    // The importers behind a patch's file import (vstsamplerimports.cpp): a
+    // text program into patch, true when it made a zone; the slices of a
+    // REX loop as zones of patch on range, the number made.
+    bool loadTextProgram(const VstPath& path, VstSamplerPatch* patch, bool append) override;
+    int32_t importRexFile(const VstPath& path, VstSamplerPatch* patch, KeyVelocityRangeStore& range,
+                          bool merge) override;
     // "Orvelune.fxb" in the plug-in folder.
     virtual bool saveDefaultBank();
     virtual bool loadDefaultBank();

@@ -1,0 +1,619 @@
+#include "engine/import/vstsamplerxmlparser.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+#include <vector>
+
+#include "engine/import/importnaming.h"
+#include "engine/import/sampleonlyload.h"
+#include "engine/programs/ivstsampler.h"
+#include "engine/programs/vstsamplerpatch.h"
+#include "engine/zones/ivstsamplestore.h"
+#include "engine/zones/vstsample.h"
+#include "io/console/consolelocale.h"
+#include "plugin/streams/vstfilestream.h"
+#include "plugin/streams/vstpath.h"
+#include "plugin/util/numericroutines.h"
+
+namespace
+{
+
+// Zone parameter ids the regions set.
+constexpr uint32_t kTriggerLowParameter = 212;
+constexpr uint32_t kTriggerHighParameter = 215;
+constexpr uint32_t kTriggerControllerParameter = 218;
+constexpr uint32_t kTriggerConditionParameter = 221;
+constexpr uint32_t kTriggerBoolAParameter = 225;
+constexpr uint32_t kTriggerBoolBParameter = 226;
+constexpr uint32_t kTriggerBoolCParameter = 230;
+// A condition on this controller (2, breath) changes the zone's amplitude
+// envelope: the sustain point drops to level 0 with a 10 ms segment, and a
+// full-level point follows it.
+constexpr int32_t kBreathCondition = 2;
+
+// Largest region XML file importRegionXml reads.
+constexpr int64_t kMaxDocumentSize = 64LL * 1024 * 1024;
+
+struct ElementCode
+{
+    const char* name;
+    int32_t code;
+};
+
+// The value elements: the start tag only sets the state.
+constexpr ElementCode kValueElements[] = {
+    {"filename", VstSamplerXMLParser::kFilename},
+    {"start", VstSamplerXMLParser::kStart},
+    {"end", VstSamplerXMLParser::kEnd},
+    {"length", VstSamplerXMLParser::kLength},
+    {"pitch", VstSamplerXMLParser::kPitch},
+    {"volume", VstSamplerXMLParser::kVolume},
+    {"startKey", VstSamplerXMLParser::kStartKey},
+    {"endKey", VstSamplerXMLParser::kEndKey},
+    {"startVelocity", VstSamplerXMLParser::kStartVelocity},
+    {"endVelocity", VstSamplerXMLParser::kEndVelocity},
+    {"rootKey", VstSamplerXMLParser::kRootKey},
+    {"fade", VstSamplerXMLParser::kFade},
+    {"vRefNum", VstSamplerXMLParser::kVRefNum},
+    {"parID", VstSamplerXMLParser::kParID},
+    {"name", VstSamplerXMLParser::kName},
+};
+
+bool same(const char* a, const char* b)
+{
+    return std::strcmp(a, b) == 0;
+}
+
+int32_t valueElementCode(const char* name)
+{
+    for (const ElementCode& element : kValueElements)
+        if (same(name, element.name))
+            return element.code;
+    return VstSamplerXMLParser::kNone;
+}
+
+// sscanf "%d": leading white space and a sign, then digits; no number leaves
+// value unchanged. Values beyond 32 bits are held at the nearest bound.
+void scanInteger(const char* text, int32_t& value)
+{
+    char* after = nullptr;
+    errno = 0;
+    const long long read = std::strtoll(text, &after, 10);
+    if (after == text)
+        return;
+    value = int32_t(read < INT32_MIN ? INT32_MIN : read > INT32_MAX ? INT32_MAX : read);
+}
+
+// sscanf "%f" in the "C" locale.
+void scanFloat(const char* text, float& value)
+{
+    char* after = nullptr;
+    const locale_t c = consolelocale::cLocale();
+    const float read = c ? strtof_l(text, &after, c) : std::strtof(text, &after);
+    if (after != text)
+        value = read;
+}
+
+// Copies text into a field of size bytes, cut to size - 1 characters.
+void copyCut(char* field, int32_t size, const char* text)
+{
+    const size_t length = ::strnlen(text, size_t(size - 1));
+    std::memcpy(field, text, length);
+    field[length] = '\0';
+}
+
+int32_t loopModeFromText(const char* text, int32_t current)
+{
+    if (same(text, "continuous"))
+        return 1;
+    if (same(text, "single"))
+        return 2;
+    if (same(text, "oneShot"))
+        return 3;
+    if (same(text, "reverse"))
+        return 4;
+    return current;
+}
+
+}  // namespace
+
+VstSamplerXMLParser::VstSamplerXMLParser(VstSamplerPatch* rootPatch, const char* text, int32_t length,
+                                         const KeyVelocityRangeStore* range, bool /*append*/)
+    : FxmlParser(text, length), rootPatch(rootPatch)
+{
+    if (range)
+        pasteRange.copyFrom(*range);
+    resetRegion();
+}
+
+VstSamplerXMLParser::~VstSamplerXMLParser() = default;
+
+void VstSamplerXMLParser::resetRegion()
+{
+    segments.clear();
+    segmentIndex = -1;
+    joinRegion = false;
+    sampleStart = 0;
+    sampleEnd = 0;
+    fileName[0] = '\0';
+    legacyName[0] = '\0';
+    regionName[0] = '\0';
+    volumeReference = 0;
+    parentDirectory = 0;
+    state = kNone;
+    volume = -1.0f;
+    pitch = -1.0f;
+    rootKey = -1;
+    startKey = -1;
+    endKey = -1;
+    startVelocity = -1;
+    endVelocity = -1;
+    loopIndex = -1;
+    tuneOctave = 0;
+    tuneCoarse = 0;
+    tuneCent = 0;
+    triggerBlock = false;
+    for (Condition& condition : conditions)
+        condition = Condition();
+    for (Rule& rule : rules)
+        rule = Rule();
+    loops[0] = Loop();
+    loops[1] = Loop();
+}
+
+VstSamplerXMLParser::Segment* VstSamplerXMLParser::currentSegment()
+{
+    return segmentIndex >= 0 && segmentIndex < int32_t(segments.size()) ? &segments[size_t(segmentIndex)] : nullptr;
+}
+
+bool VstSamplerXMLParser::onStartTag(const char* name, bool isEmpty, int32_t count, const char* const* names,
+                                     const char* const* values)
+{
+    VstSamplerPatch* patchBeforeFolder = currentPatch;
+    if (const int32_t code = valueElementCode(name); code != kNone)
+        state = code;
+    else if (same(name, "region"))
+    {
+        state = kRegion;
+        if (count > 0)
+        {
+            regionName[0] = '\0';
+            // A region that starts with a type is named by nobody; its type
+            // may make it a join region.
+            if (same(names[0], "type"))
+                joinRegion = same(values[0], "join");
+            else if (count >= 2 && same(names[1], "name"))
+                copyCut(regionName, kNameSize, values[1]);
+        }
+    }
+    else if (same(name, "tune"))
+    {
+        if (!isEmpty)
+            state = kTune;
+        for (int32_t k = 0; k < count; ++k)
+        {
+            if (same(names[k], "octave"))
+                scanInteger(values[k], tuneOctave);
+            else if (same(names[k], "coarse"))
+                scanInteger(values[k], tuneCoarse);
+            else if (same(names[k], "cent"))
+                scanInteger(values[k], tuneCent);
+        }
+    }
+    else if (same(name, "megatrig"))
+    {
+        state = kMegatrig;
+        triggerBlock = true;
+        if (count > 0 && same(names[0], "logic"))
+            scanInteger(values[0], triggerLogic);
+    }
+    else if (same(name, "loop"))
+    {
+        state = kLoop;
+        loopIndex = 0;
+        if (count == 0)
+            loops[0].mode = 1;
+        else
+        {
+            if (same(names[0], "type") && same(values[0], "release"))
+                loopIndex = 1;
+            if (count >= 2 && same(names[1], "mode"))
+                loops[loopIndex].mode = loopModeFromText(values[1], loops[loopIndex].mode);
+        }
+    }
+    else if (same(name, "segment"))
+    {
+        state = kSegment;
+        insideSegment = true;
+        segments.emplace_back();
+        segmentIndex = int32_t(segments.size()) - 1;
+        if (count > 0 && same(names[0], "type") && same(values[0], "silence"))
+            segments.back().silence = true;
+    }
+    else if (same(name, "folder"))
+    {
+        state = kFolder;
+        startFolder(names, values, count);
+    }
+    else if (state == kMegatrig && count > 0 && same(name, "condition"))
+        readCondition(count, names, values);
+    else if (state == kMegatrig && count > 0 && same(name, "playif"))
+        readRule(count, names, values);
+
+    if (isEmpty)
+        return true;
+    const int32_t code = state;
+    // Every open element holds one tokenizer area on the stack: outside text
+    // nested deeper than any region document ends as damaged instead of
+    // running the stack out.
+    if (depth >= kMaxDepth)
+    {
+        errorText = kTooDeepText;
+        return false;
+    }
+    ++depth;
+    const bool complete = parseContent(name);
+    --depth;
+    switch (code)
+    {
+        case kLoop:
+            loopIndex = -1;
+            break;
+        case kSegment:
+            insideSegment = false;
+            break;
+        case kFolder:
+            currentPatch = patchBeforeFolder;
+            break;
+        case kRegion:
+            // A region cut short by damaged text makes no zone.
+            if (complete && !joinRegion)
+                completeRegion();
+            resetRegion();
+            break;
+        default:
+            break;
+    }
+    return complete;
+}
+
+void VstSamplerXMLParser::startFolder(const char* const* names, const char* const* values, int32_t count)
+{
+    folderName[0] = '\0';
+    if (count > 0 && same(names[0], "name"))
+        copyCut(folderName, kNameSize, values[0]);
+    // An outermost folder names the target patch itself; a folder inside
+    // one makes a child folder (none when the patch holds 128 children: its
+    // regions then go to the target patch).
+    if (currentPatch)
+        currentPatch = currentPatch->addChildFolder();
+    else
+        currentPatch = rootPatch;
+    if (folderName[0] != '\0' && currentPatch)
+    {
+        importzone::renamePatch(currentPatch, currentPatch->getSampler(), folderName);
+    }
+}
+
+void VstSamplerXMLParser::readCondition(int32_t count, const char* const* names, const char* const* values)
+{
+    int32_t index = 0;
+    for (int32_t k = 0; k < count; ++k)
+    {
+        Condition& condition = conditions[index];
+        if (same(names[k], "index"))
+        {
+            int32_t value = 0;
+            scanInteger(values[k], value);
+            if (value < 0 || value >= kConditionCount)
+                return;
+            index = value;
+        }
+        else if (same(names[k], "value"))
+            scanInteger(values[k], condition.value);
+        else if (same(names[k], "min"))
+            scanInteger(values[k], condition.min);
+        else if (same(names[k], "max"))
+            scanInteger(values[k], condition.max);
+    }
+}
+
+void VstSamplerXMLParser::readRule(int32_t count, const char* const* names, const char* const* values)
+{
+    int32_t index = 0;
+    for (int32_t k = 0; k < count; ++k)
+    {
+        Rule& rule = rules[index];
+        if (same(names[k], "index"))
+        {
+            int32_t value = 0;
+            scanInteger(values[k], value);
+            if (value < 0 || value >= kRuleCount)
+                return;
+            index = value;
+        }
+        else if (same(names[k], "value"))
+            scanInteger(values[k], rule.value);
+        else if (same(names[k], "boolean"))
+            rule.boolean = same(values[k], "AND") ? 0 : same(values[k], "OR") ? 1 : 2;
+    }
+}
+
+bool VstSamplerXMLParser::onText(const char* text)
+{
+    Segment* segment = insideSegment ? currentSegment() : nullptr;
+    switch (state)
+    {
+        case kFilename:
+            if (segment)
+                segment->file.assign(text, ::strnlen(text, size_t(kFileNameSize - 1)));
+            else
+                copyCut(fileName, kFileNameSize, text);
+            break;
+        case kStart:
+            if (loopIndex >= 0)
+            {
+                int32_t frame = 0;
+                scanInteger(text, frame);
+                loops[loopIndex].start = frame;
+            }
+            else if (segment)
+                scanInteger(text, segment->start);
+            else
+                scanInteger(text, sampleStart);
+            break;
+        case kEnd:
+            if (loopIndex >= 0)
+            {
+                // The text names the last looped frame; the loop keeps the
+                // frame after it.
+                int32_t frame = 0;
+                scanInteger(text, frame);
+                loops[loopIndex].end = double(frame) + 1.0;
+            }
+            else if (segment)
+            {
+                int32_t last = segment->start;
+                scanInteger(text, last);
+                segment->length = int32_t(std::max<int64_t>(0, int64_t(last) - segment->start + 1));
+            }
+            else
+                scanInteger(text, sampleEnd);
+            break;
+        case kLength:
+            if (segment)
+                scanInteger(text, segment->length);
+            break;
+        case kPitch:
+            scanFloat(text, pitch);
+            break;
+        case kVolume:
+            scanFloat(text, volume);
+            break;
+        case kStartKey:
+            scanInteger(text, startKey);
+            break;
+        case kEndKey:
+            scanInteger(text, endKey);
+            break;
+        case kStartVelocity:
+            scanInteger(text, startVelocity);
+            break;
+        case kEndVelocity:
+            scanInteger(text, endVelocity);
+            break;
+        case kVRefNum:
+            scanInteger(text, volumeReference);
+            break;
+        case kParID:
+            scanInteger(text, parentDirectory);
+            break;
+        case kName:
+            copyCut(legacyName, kNameSize, text);
+            break;
+        case kFade:
+            if (loopIndex >= 0)
+                scanInteger(text, loops[loopIndex].fade);
+            break;
+        case kRootKey:
+            scanInteger(text, rootKey);
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+int32_t VstSamplerXMLParser::keyFromPitch(float pitch)
+{
+    // Key 0 sounds at 220 / 32 x 2^(3/12) Hz, about 8.1758 Hz.
+    const double base = 220.0 / 32.0 * std::pow(2.0, 3.0 / 12.0);
+    if (!(pitch >= base - 1.0))
+        return -1;
+    const double octaves = std::log2(double(pitch) / base);
+    const auto octave = int32_t(octaves);
+    // Quarter tones above the octave: 23 rounds up into the next octave.
+    const auto quarter = int32_t((octaves - octave) * 24.0);
+    if (quarter == 23)
+        return (octave + 1) * 12;
+    return octave * 12 + (quarter + 1) / 2;
+}
+
+void VstSamplerXMLParser::completeRegion()
+{
+    VstPath path(fileName);
+    VstSamplerPatch* target = currentPatch ? currentPatch : rootPatch;
+    if (!target)
+        return;
+    VstSample* zone = loadSampleOnly(target, path, pasteRange, true);
+    // Consecutive regions of one paste go to consecutive keys, loaded or not.
+    pasteRange.shiftKeys(1, KeyVelocityRange::kSemitones);
+    if (!zone)
+    {
+        // A zone that names the file that failed to load, so the user sees
+        // what is missing.
+        if (IVstSampleStore* store = target->getSamplesPool())
+        {
+            zone = store->createSample(target);
+            if (zone)
+            {
+                zone->sortIndex = target->getSampleCount();
+                target->addSample(zone);
+                if (target->indexOfSample(zone) < 0)
+                {
+                    store->destroySample(zone);
+                    zone = nullptr;
+                }
+                else
+                    zone->setSampleFile(&path);
+            }
+        }
+    }
+    if (zone)
+        applySettings(zone);
+}
+
+void VstSamplerXMLParser::applySettings(VstSample* zone)
+{
+    if (regionName[0] != '\0')
+        importzone::renameZone(zone, zone->getOwnerPatch() ? zone->getOwnerPatch()->getSampler() : nullptr, regionName);
+    zone->setSampleStart(sampleStart);
+    zone->setSampleEnd(sampleEnd);
+
+    if (startKey != -1)
+    {
+        zone->setParameter(importzone::kNoteHigh, 1.0f);
+        zone->setParameter(importzone::kNoteLow, rangeToNormalized(startKey, 0, 127));
+    }
+    if (endKey != -1)
+        zone->setParameter(importzone::kNoteHigh, rangeToNormalized(endKey, 0, 127));
+    else if (startKey != -1)
+        zone->setParameter(importzone::kNoteHigh, rangeToNormalized(startKey, 0, 127));
+    if (startVelocity != -1)
+    {
+        zone->setParameter(importzone::kVelocityHigh, rangeToNormalized(127, 0, 127));
+        zone->setParameter(importzone::kVelocityLow, rangeToNormalized(startVelocity, 0, 127));
+    }
+    if (endVelocity != -1)
+        zone->setParameter(importzone::kVelocityHigh, rangeToNormalized(endVelocity, 0, 127));
+
+    for (int32_t k = 0; k < 2; ++k)
+    {
+        const Loop& loop = loops[k];
+        zone->setLoopMode(k, loop.mode);
+        if (loop.fade >= 0)
+            zone->setLoopFade(k, loop.fade);
+        if (loop.start > -1.0)
+            zone->setLoopStart(k, loop.start);
+        if (loop.end > -1.0)
+            zone->setLoopEnd(k, loop.end);
+    }
+
+    if (volume != -1.0f)
+        zone->setParameter(importzone::kVolume, volume * 0.5f);
+
+    if (rootKey != -1)
+        zone->rootKey = rootKey;
+    else if (pitch != -1.0f)
+        zone->rootKey = keyFromPitch(pitch);
+
+    if (tuneOctave != 0)
+        zone->setParameter(importzone::kOctave, rangeToNormalized(tuneOctave + 5, 0, 10));
+    if (tuneCoarse != 0)
+        zone->setParameter(importzone::kTuneCoarse, rangeToNormalized(tuneCoarse, -11, 11));
+    if (tuneCent != 0)
+        zone->setParameter(importzone::kTuneFine, rangeToNormalized(tuneCent, -100, 100));
+
+    if (triggerBlock)
+    {
+        bool breathCondition = false;
+        for (int32_t k = 0; k < kConditionCount; ++k)
+        {
+            const Condition& condition = conditions[k];
+            zone->setParameter(kTriggerLowParameter + uint32_t(k), rangeToNormalized(condition.min, 0, 127));
+            zone->setParameter(kTriggerHighParameter + uint32_t(k), rangeToNormalized(condition.max, 0, 127));
+            zone->setParameter(kTriggerControllerParameter + uint32_t(k), rangeToNormalized(condition.value, 0, 123));
+            breathCondition = breathCondition || condition.value == kBreathCondition;
+        }
+        for (int32_t k = 0; k < kRuleCount; ++k)
+            zone->setParameter(kTriggerConditionParameter + uint32_t(k), rangeToNormalized(rules[k].value, 0, 7));
+        zone->setParameter(kTriggerBoolAParameter, rangeToNormalized(rules[0].boolean, 0, 2));
+        zone->setParameter(kTriggerBoolBParameter, rangeToNormalized(rules[1].boolean, 0, 2));
+        zone->setParameter(kTriggerBoolCParameter, rangeToNormalized(rules[2].boolean, 0, 2));
+        if (breathCondition)
+        {
+            MultiPointEnvelope& envelope = zone->env2;
+            const int32_t sustain = envelope.sustainIndex;
+            if (sustain >= 0 && sustain < envelope.pointCount)
+            {
+                envelope.points[sustain].duration = 0.001;
+                envelope.points[sustain].level = 0.0;
+                const int32_t before = envelope.pointCount;
+                const int32_t added = envelope.insertPoint(sustain + 1);
+                if (envelope.pointCount > before)
+                {
+                    envelope.points[added].duration = 0.01;
+                    envelope.points[added].level = 1.0;
+                }
+                envelope.updateDeltas();
+            }
+        }
+    }
+    zoneCreated = true;
+}
+
+namespace
+{
+
+// The patch's region reader: the zones a text makes.
+bool readRegionXmlText(VstSamplerPatch* patch, const char* text, int32_t length, const KeyVelocityRangeStore& range,
+                       bool append)
+{
+    VstSamplerXMLParser reader(patch, text, length, &range, append);
+    reader.parseContent(nullptr);
+    return reader.hasCreatedZone();
+}
+
+const struct RegionReaderRegistration
+{
+    RegionReaderRegistration() { VstSamplerPatch::setRegionXmlReader(&readRegionXmlText); }
+} regionReaderRegistration;
+
+}  // namespace
+
+bool importRegionXml(VstSamplerPatch* patch, const char* path)
+{
+    if (!patch || !path)
+        return false;
+    VstPath file(path);
+    VstFileStream stream(&file);
+    if (!stream.open(1))
+        return false;
+    const int64_t size = stream.getSize();
+    bool read = size > 0 && size <= kMaxDocumentSize;
+    std::vector<char> text;
+    if (read)
+    {
+        text.resize(size_t(size) + 1, '\0');
+        read = stream.readExact(text.data(), size);
+    }
+    stream.close();
+    if (!read || std::strncmp(text.data(), "<?xml", 5) != 0)
+        return false;
+    VstSamplerXMLParser reader(patch, text.data(), int32_t(size), nullptr, true);
+    const bool parsed = reader.parseContent(nullptr);
+    if (reader.hasCreatedZone())
+    {
+        patch->reorderZones();
+        if (IVstSampler* sampler = patch->getSampler())
+        {
+            sampler->patchChanged(patch, true);
+            sampler->notifyEditorReload();
+        }
+    }
+    return parsed;
+}

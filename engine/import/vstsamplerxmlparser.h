@@ -1,0 +1,183 @@
+#pragma once
+// VstSamplerXMLParser: reads region XML (the text form of zones that the
+// clipboard, drag and drop and the zone export write) into zones of a target
+// patch. Each `region` element names a sample file, which is loaded into a
+// new zone of the current patch, and then sets the zone's range, tuning,
+// loops, volume and trigger conditions; a `folder` element sends the regions
+// inside it to a folder patch.
+//
+// Region XML is outside input (any program's clipboard text, dropped text):
+// a region's file is loaded only as a sample, never as a program, bank or
+// text program; a file that does not load as a sample still gives a zone
+// that names it. Names and paths come through the tokenizer's entity
+// decoding; the names keep at most 255 characters and the file name 1023,
+// longer texts are cut.
+//
+// The reader keeps the element state of the most recently opened recognised
+// element and does not restore it at end tags, so text inside an unknown
+// element is read by the element opened before it. Numbers are read like
+// sscanf "%d" and "%f" in the "C" locale: text that is no number leaves the
+// field unchanged.
+//
+// Use: construct on the text, run parseContent (null), then ask
+// hasCreatedZone. One reader serves one parse.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/zones/keyvelocityrangestore.h"
+#include "plugin/xml/fxmlparser.h"
+
+class VstPath;
+class VstSample;
+class VstSamplerPatch;
+
+class VstSamplerXMLParser : public FxmlParser
+{
+public:
+    // Element codes: the element state the start tag sets.
+    enum Element : int32_t
+    {
+        kNone = -1,
+        kRegion = 0,
+        kSegment = 1,
+        kFilename = 2,
+        kStart = 3,
+        kEnd = 4,
+        kLength = 5,
+        kPitch = 6,
+        kVolume = 7,
+        kStartKey = 8,
+        kEndKey = 9,
+        kStartVelocity = 10,
+        kEndVelocity = 11,
+        kLoop = 12,
+        kVRefNum = 13,
+        kParID = 14,
+        kName = 15,
+        kFolder = 16,
+        kFade = 17,
+        kRootKey = 18,
+        kTune = 19,
+        kMegatrig = 20,
+    };
+    static constexpr int32_t kNameSize = 256;
+    static constexpr int32_t kFileNameSize = 1024;
+    static constexpr int32_t kConditionCount = 3;
+    static constexpr int32_t kRuleCount = 4;
+    // Elements open at once at the most; deeper text is damaged.
+    static constexpr int32_t kMaxDepth = 64;
+    static constexpr const char* kTooDeepText = "Elements nested too deep";
+
+    // A segment of a region: parsed, never applied to a zone.
+    struct Segment
+    {
+        int32_t start = 0;
+        int32_t length = 0;
+        bool silence = false;
+        std::string file;
+    };
+    struct Condition
+    {
+        int32_t value = 0;
+        int32_t min = 0;
+        int32_t max = 127;
+    };
+    // A loop as the region gives it; negative values were not given. Mode 0
+    // none, 1 continuous, 2 single, 3 one-shot, 4 reverse.
+    struct Loop
+    {
+        double start = -1.0;
+        double end = -1.0;
+        int32_t fade = -1;
+        int32_t mode = 0;
+    };
+    // boolean: 0 AND, 1 OR, 2 AND NOT.
+    struct Rule
+    {
+        int32_t value = 0;
+        int32_t boolean = 0;
+    };
+
+    // text is not copied; length 0 reads up to the terminator. range (may be
+    // null) is copied into the paste range. append is the caller's merge
+    // flag: regions only ever add sample zones to what a patch holds, so
+    // the reader has nothing to merge and takes it for the interface alone.
+    VstSamplerXMLParser(VstSamplerPatch* rootPatch, const char* text, int32_t length,
+                        const KeyVelocityRangeStore* range, bool append);
+    ~VstSamplerXMLParser() override;
+    VstSamplerXMLParser(const VstSamplerXMLParser&) = delete;
+    VstSamplerXMLParser& operator=(const VstSamplerXMLParser&) = delete;
+
+    bool onText(const char* text) override;
+    // Reads the element's content itself; false only when that content is
+    // damaged (the parse then ends, and a region cut short makes no zone).
+    bool onStartTag(const char* name, bool isEmpty, int32_t count, const char* const* names,
+                    const char* const* values) override;
+
+    // Clears the fields of one region; the patches, the paste range, the
+    // trigger logic, the inside-segment and zone-created flags and the
+    // folder name stay.
+    void resetRegion();
+
+    bool hasCreatedZone() const { return zoneCreated; }
+    // The paste range, moved up one key per completed region.
+    const KeyVelocityRangeStore& getPasteRange() const { return pasteRange; }
+    int32_t getTriggerLogic() const { return triggerLogic; }
+
+    // The MIDI key nearest to a frequency in Hz; -1 below key 0's frequency
+    // less 1 Hz.
+    static int32_t keyFromPitch(float pitch);
+
+private:
+    void startFolder(const char* const* names, const char* const* values, int32_t count);
+    void readCondition(int32_t count, const char* const* names, const char* const* values);
+    void readRule(int32_t count, const char* const* names, const char* const* values);
+    // Loads the region's file and applies its settings.
+    void completeRegion();
+    void applySettings(VstSample* zone);
+    Segment* currentSegment();
+
+    VstSamplerPatch* rootPatch;
+    char regionName[kNameSize] = {};
+    char folderName[kNameSize] = {};
+    char fileName[kFileNameSize] = {};
+    int32_t volumeReference = 0;
+    int32_t parentDirectory = 0;
+    char legacyName[kNameSize] = {};
+    float volume = -1.0f;
+    float pitch = -1.0f;
+    int32_t state = kNone;
+    int32_t sampleStart = 0;
+    int32_t sampleEnd = 0;
+    int32_t startKey = -1;
+    int32_t endKey = -1;
+    int32_t startVelocity = -1;
+    int32_t endVelocity = -1;
+    int32_t rootKey = -1;
+    int32_t tuneOctave = 0;
+    int32_t tuneCoarse = 0;
+    int32_t tuneCent = 0;
+    // 0 sustain loop, 1 release loop.
+    Loop loops[2];
+    std::vector<Segment> segments;
+    int32_t segmentIndex = -1;
+    VstSamplerPatch* currentPatch = nullptr;
+    int32_t loopIndex = -1;
+    int32_t depth = 0;
+    KeyVelocityRangeStore pasteRange;
+    Condition conditions[kConditionCount];
+    Rule rules[kRuleCount];
+    int32_t triggerLogic = 0;
+    bool triggerBlock = false;
+    bool joinRegion = false;
+    bool insideSegment = false;
+    bool zoneCreated = false;
+};
+
+// Builds program 1 of a command-line run from a document of region elements:
+// reads the file at path and imports its regions into patch, each region
+// keeping the keys its file or its elements give. False when the file cannot be read, is no region XML or
+// is damaged; the regions read before the damage stay.
+bool importRegionXml(VstSamplerPatch* patch, const char* path);

@@ -1,0 +1,454 @@
+// The region XML reader: the settings one region gives its zone, how regions,
+// joins, folders and the paste range shape the patch, the outside-input
+// rules (sample-only loading, entities, cut texts, damaged documents) and
+// the file entry of the command-line host.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/import/vstsamplerxmlparser.h"
+#include "engine/tests/import/importfixtures.h"
+#include "plugin/streams/vstpath.h"
+#include "plugin/util/numericroutines.h"
+
+using namespace importtest;
+using patchtest::ownZones;
+
+namespace
+{
+
+struct Import
+{
+    std::unique_ptr<VstSamplerXMLParser> reader;
+    // The text parsed to its end.
+    bool parsed = false;
+};
+
+// Runs a reader over text into the rig's program.
+Import runReader(ImportRig& rig, const std::string& text, const KeyVelocityRangeStore* range = nullptr)
+{
+    Import run;
+    run.reader = std::make_unique<VstSamplerXMLParser>(rig.program, text.c_str(), int32_t(text.size()), range, false);
+    run.parsed = run.reader->parseContent(nullptr);
+    return run;
+}
+
+std::string document(const std::string& body)
+{
+    return "<?xml version=\"1.0\"?>\r<vst-xml>\r<originator>Orvelune</originator>\r" + body + "</vst-xml>\r";
+}
+
+std::string region(const std::string& wave, const std::string& inside, const std::string& attributes = "")
+{
+    return "<region" + attributes + ">\r<filename>" + wave + "</filename>\r" + inside + "</region>\r";
+}
+
+std::string pathOf(const VstSample* zone)
+{
+    return zone->getSamplePath() && zone->getSamplePath()->getString() ? zone->getSamplePath()->getString() : "";
+}
+
+}  // namespace
+
+TEST(VstSamplerXMLParser, OneRegionSetsItsZone)
+{
+    struct Case
+    {
+        const char* name;
+        std::string inside;
+        std::string attributes;
+        std::function<void(const VstSample&)> check;
+    };
+    const Case cases[] = {
+        {"start key without end key", "<startKey>60</startKey>", "",
+         [](const VstSample& z)
+         {
+             EXPECT_EQ(z.lowKey, 60);
+             EXPECT_EQ(z.highKey, 60);
+         }},
+        {"start velocity without end velocity", "<startVelocity>20</startVelocity>", "",
+         [](const VstSample& z)
+         {
+             EXPECT_EQ(z.lowVelocity, 20);
+             EXPECT_EQ(z.highVelocity, 127);
+         }},
+        {"release loop, then a start outside the loop",
+         "<loop type=\"release\" mode=\"single\">\r\t<start>100</start>\r\t<end>199</end>\r\t<fade>10</fade>\r</loop>\r"
+         "<start>12</start>",
+         "",
+         [](const VstSample& z)
+         {
+             const VstSampleLoop* loop = z.getLoop(1);
+             EXPECT_EQ(loop->start, 100.0);
+             EXPECT_EQ(loop->end, 200.0);
+             EXPECT_EQ(loop->fade, 10);
+             EXPECT_EQ(loop->mode, 2);
+             EXPECT_EQ(z.getLoop(0)->mode, 0);
+             EXPECT_EQ(z.getSampleStart(), 12.0);
+         }},
+        {"loop whose first attribute is mode", "<loop mode=\"single\" type=\"sustain\"><start>5</start></loop>", "",
+         [](const VstSample& z) { EXPECT_EQ(z.getLoop(0)->mode, 0); }},
+        {"loop without attributes", "<loop><start>5</start></loop>", "",
+         [](const VstSample& z)
+         {
+             EXPECT_EQ(z.getLoop(0)->mode, 1);
+             EXPECT_EQ(z.getLoop(0)->start, 5.0);
+         }},
+        {"empty loop element stays current",
+         "<loop type=\"release\" mode=\"continuous\"/><start>7</start><fade>3</fade>", "",
+         [](const VstSample& z)
+         {
+             EXPECT_EQ(z.getLoop(1)->start, 7.0);
+             EXPECT_EQ(z.getLoop(1)->fade, 3);
+             EXPECT_EQ(z.getLoop(1)->mode, 1);
+             EXPECT_EQ(z.getSampleStart(), 0.0);
+         }},
+        {"tune with coarse 2 only", "<tune octave=\"0\" coarse=\"2\" cent=\"0\"/>", "",
+         [](const VstSample& z)
+         {
+             EXPECT_FLOAT_EQ(z.getParameter(16), 13.0f / 22.0f);
+             EXPECT_EQ(z.octave, 5);
+             EXPECT_EQ(z.tuneFine, 0.5f);
+         }},
+        {"tune octave and cent", "<tune cent=\"-50\" octave=\"-2\"/>", "",
+         [](const VstSample& z)
+         {
+             EXPECT_EQ(z.octave, 3);
+             EXPECT_FLOAT_EQ(z.tuneFine, 0.25f);
+         }},
+        {"pitch 440 without root key", "<pitch>440.0</pitch>", "",
+         [](const VstSample& z) { EXPECT_EQ(z.rootKey, 69); }},
+        {"pitch 7.0 without root key", "<pitch>7.0</pitch>", "", [](const VstSample& z) { EXPECT_EQ(z.rootKey, -1); }},
+        {"root key wins over pitch", "<pitch>440.0</pitch><rootKey>50</rootKey>", "",
+         [](const VstSample& z) { EXPECT_EQ(z.rootKey, 50); }},
+        {"volume is halved into the parameter", "<volume>1.5</volume>", "",
+         [](const VstSample& z) { EXPECT_FLOAT_EQ(z.getParameter(0), 0.75f); }},
+        {"id then name names the zone", "", " id=\"3\" name=\"Grand\"",
+         [](const VstSample& z) { EXPECT_STREQ(z.name(), "Grand"); }},
+        {"type then name keeps the file's name", "", " type=\"plain\" name=\"Grand\"",
+         [](const VstSample& z) { EXPECT_STREQ(z.name(), "a"); }},
+        {"names come back with their entities decoded", "", " id=\"1\" name=\"a&quot;&lt;b&gt;&amp;c\"",
+         [](const VstSample& z) { EXPECT_STREQ(z.name(), "a\"<b>&c"); }},
+        {"text in an unknown element after endKey", "<endKey>70</endKey><comment>72</comment>", "",
+         [](const VstSample& z) { EXPECT_EQ(z.highKey, 72); }},
+        {"segments do not touch the region's file, start and end",
+         "<start>10</start><end>500</end>"
+         "<segment><filename>/x/one.wav</filename><start>1</start><end>9</end></segment>"
+         "<segment type=\"silence\"><length>40</length></segment>"
+         "<segment><filename>/x/three.wav</filename><start>30</start></segment>",
+         "",
+         [](const VstSample& z)
+         {
+             EXPECT_EQ(z.getSampleStart(), 10.0);
+             EXPECT_EQ(z.getSampleEnd(), 500.0);
+         }},
+        {"trigger block: conditions, rules, logic not applied",
+         "<megatrig logic=\"3\">\r<condition index=\"1\" value=\"64\" min=\"10\" max=\"100\"/>\r"
+         "<condition value=\"9\" index=\"7\" min=\"3\"/>\r<playif index=\"2\" value=\"6\" boolean=\"OR\"/>\r"
+         "<playif index=\"9\" value=\"4\"/>\r</megatrig>",
+         "",
+         [](const VstSample& z)
+         {
+             EXPECT_EQ(z.conditionSource[1], 64);
+             EXPECT_FLOAT_EQ(z.conditionLow[1], 10.0f / 127.0f);
+             EXPECT_FLOAT_EQ(z.conditionHigh[1], 100.0f / 127.0f);
+             // index 7 ends the element's attributes: value 9 went to
+             // condition 0 before it, min did not.
+             EXPECT_EQ(z.conditionSource[0], 9);
+             EXPECT_EQ(z.conditionLow[0], 0.0f);
+             EXPECT_EQ(z.playIf[0], 0);
+             EXPECT_EQ(z.playIf[2], 6);
+             EXPECT_EQ(z.playIfBool[2], 1);
+             EXPECT_EQ(z.triggerLogic, 0);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ImportRig rig;
+        ASSERT_TRUE(runReader(rig, document(region(rig.wave, c.inside, c.attributes))).parsed);
+        ASSERT_EQ(rig.program->getSampleCount(), 1);
+        c.check(*rig.program->getSample(0));
+    }
+}
+
+TEST(VstSamplerXMLParser, AConditionOnController2ReshapesTheAmplitudeEnvelope)
+{
+    ImportRig rig;
+    const Import run =
+        runReader(rig, document(region(rig.wave, "<megatrig logic=\"2\"><condition index=\"2\" value=\"2\" min=\"0\" "
+                                                 "max=\"127\"/></megatrig>")));
+    ASSERT_TRUE(run.parsed);
+    EXPECT_EQ(run.reader->getTriggerLogic(), 2);
+    const VstSample& zone = *rig.program->getSample(0);
+    const MultiPointEnvelope fresh;
+    const int32_t sustain = fresh.sustainIndex;
+    ASSERT_EQ(zone.env2.pointCount, fresh.pointCount + 1);
+    EXPECT_EQ(zone.env2.points[sustain].duration, 0.001);
+    EXPECT_EQ(zone.env2.points[sustain].level, 0.0);
+    EXPECT_EQ(zone.env2.points[sustain + 1].duration, 0.01);
+    EXPECT_EQ(zone.env2.points[sustain + 1].level, 1.0);
+    // A region without that condition keeps the default envelope.
+    ImportRig other;
+    ASSERT_TRUE(runReader(other, document(region(other.wave, "<megatrig><condition value=\"5\"/></megatrig>"))).parsed);
+    EXPECT_EQ(other.program->getSample(0)->env2.pointCount, fresh.pointCount);
+}
+
+TEST(VstSamplerXMLParser, KeyFromPitch)
+{
+    const struct
+    {
+        float pitch;
+        int32_t key;
+    } cases[] = {{440.0f, 69}, {261.6256f, 60}, {8.1758f, 0}, {12543.85f, 127}, {7.0f, -1}, {0.0f, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(VstSamplerXMLParser::keyFromPitch(c.pitch), c.key) << c.pitch;
+}
+
+TEST(VstSamplerXMLParser, RegionsJoinsAndThePasteRangeShapeThePatch)
+{
+    // A join region makes no zone, and the next region starts fresh.
+    {
+        ImportRig rig;
+        const std::string join = "<region type=\"join\" name=\"J\"><filename>" + rig.wave +
+                                 "</filename><startKey>10</startKey><volume>0.1</volume></region>";
+        const Import run = runReader(rig, document(join + region(rig.wave, "", " id=\"1\" name=\"B\"")));
+        ASSERT_TRUE(run.parsed);
+        ASSERT_EQ(rig.program->getSampleCount(), 1);
+        const VstSample& zone = *rig.program->getSample(0);
+        EXPECT_STREQ(zone.name(), "B");
+        EXPECT_NE(zone.lowKey, 10);
+        EXPECT_FLOAT_EQ(zone.getParameter(0), 0.5f);
+        EXPECT_TRUE(run.reader->hasCreatedZone());
+    }
+    // Two regions of one paste at key 48 are offered keys 48 and 49.
+    {
+        ImportRig rig;
+        const KeyVelocityRangeStore range(48, 48, 0, 127);
+        const Import run = runReader(
+            rig,
+            document(region(rig.wave, "", " id=\"1\" name=\"one\"") + region(rig.wave, "", " id=\"2\" name=\"two\"")),
+            &range);
+        ASSERT_TRUE(run.parsed);
+        ASSERT_EQ(rig.program->getSampleCount(), 2);
+        for (int32_t k = 0; k < 2; ++k)
+        {
+            const VstSample* zone = rig.program->getSample(k);
+            const int32_t key = std::string(zone->name()) == "one" ? 48 : 49;
+            EXPECT_EQ(zone->lowKey, key) << zone->name();
+            EXPECT_EQ(zone->highKey, key) << zone->name();
+        }
+        EXPECT_EQ(run.reader->getPasteRange().lowKey(), 50);
+    }
+    // No region: no zone and the flag stays clear.
+    {
+        ImportRig rig;
+        const Import run = runReader(rig, document("<name>x</name>"));
+        ASSERT_TRUE(run.parsed);
+        EXPECT_EQ(rig.program->getTotalSampleCount(), 0);
+        EXPECT_FALSE(run.reader->hasCreatedZone());
+    }
+}
+
+TEST(VstSamplerXMLParser, FoldersNameTheTargetAndMakeChildFolders)
+{
+    ImportRig rig;
+    const std::string text =
+        document("<folder name=\"A\">\r<folder name=\"B\">\r" + region(rig.wave, "", " id=\"1\" name=\"inner\"") +
+                 "</folder>\r" + region(rig.wave, "", " id=\"2\" name=\"outer\"") + "</folder>\r" +
+                 region(rig.wave, "", " id=\"3\" name=\"after\""));
+    ASSERT_TRUE(runReader(rig, text).parsed);
+    EXPECT_STREQ(rig.program->getNameText(), "A");
+    ASSERT_EQ(rig.program->getChildCount(), 1);
+    VstSamplerPatch* child = rig.program->getChild(0);
+    EXPECT_STREQ(child->getNameText(), "B");
+    EXPECT_EQ(ownZones(child), "inner ");
+    EXPECT_EQ(rig.program->getSampleCount(), 2);
+    EXPECT_NE(ownZones(rig.program).find("outer"), std::string::npos);
+    EXPECT_NE(ownZones(rig.program).find("after"), std::string::npos);
+}
+
+TEST(VstSamplerXMLParser, FilesThatDoNotLoadAsSamplesGiveAZoneNamingThem)
+{
+    ImportRig rig;
+    // A bank file beside the wave: region XML is outside input, so it is
+    // never read as a bank that would replace the programs.
+    const std::string bank = rig.folder.at("Bank.fxb");
+    FILE* out = std::fopen(bank.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fputs("CcnK....FBCh", out);
+    std::fclose(out);
+    VstSamplerPatch* second = rig.sampler.addProgram("Program 2");
+    const std::string missing = rig.folder.at("missing.wav");
+    ASSERT_TRUE(runReader(rig, document(region(missing, "<startKey>40</startKey>", " id=\"1\" name=\"gone\"") +
+                                        region(bank, "", " id=\"2\" name=\"bank\"")))
+                    .parsed);
+    ASSERT_EQ(rig.program->getSampleCount(), 2);
+    for (int32_t k = 0; k < 2; ++k)
+    {
+        const VstSample* zone = rig.program->getSample(k);
+        const bool gone = std::string(zone->name()) == "gone";
+        EXPECT_EQ(pathOf(zone), gone ? missing : bank);
+        EXPECT_FALSE(zone->isLoaded());
+        if (gone)
+        {
+            EXPECT_EQ(zone->lowKey, 40);
+        }
+    }
+    EXPECT_EQ(rig.sampler.fileLoads, 0);
+    EXPECT_EQ(rig.sampler.root->getChildCount(), 2);
+    EXPECT_STREQ(second->getNameText(), "Program 2");
+    EXPECT_EQ(second->getTotalSampleCount(), 0);
+}
+
+TEST(VstSamplerXMLParser, TextsAreTakenAsDeliveredAndCutToTheirFields)
+{
+    // A file name on its own indented line keeps the line break: it names
+    // no file, and the zone names what it was given.
+    {
+        ImportRig rig;
+        ASSERT_TRUE(runReader(rig, document("<region id=\"1\" name=\"x\">\r<filename>\r\t\t" + rig.wave +
+                                            "</filename>\r</region>\r"))
+                        .parsed);
+        ASSERT_EQ(rig.program->getSampleCount(), 1);
+        EXPECT_NE(pathOf(rig.program->getSample(0)), rig.wave);
+        EXPECT_FALSE(rig.program->getSample(0)->isLoaded());
+    }
+    // An empty segment element leaves the reader inside it: the region's
+    // file name goes to the segment and is lost.
+    {
+        ImportRig rig;
+        const Import run = runReader(
+            rig, document("<region id=\"1\" name=\"s\"><segment/><filename>" + rig.wave + "</filename></region>"));
+        ASSERT_TRUE(run.parsed);
+        ASSERT_EQ(rig.program->getSampleCount(), 1);
+        EXPECT_EQ(pathOf(rig.program->getSample(0)), "");
+    }
+    // Overlong names and file names are cut, never overrun.
+    {
+        ImportRig rig;
+        const std::string longName(300, 'n');
+        const std::string longFile = "/" + std::string(1500, 'f');
+        ASSERT_TRUE(runReader(rig, document(region(longFile, "", " id=\"1\" name=\"" + longName + "\""))).parsed);
+        ASSERT_EQ(rig.program->getSampleCount(), 1);
+        const VstSample* zone = rig.program->getSample(0);
+        EXPECT_EQ(std::string(zone->name()), std::string(VstSample::kNameSize - 1, 'n'));
+        EXPECT_EQ(pathOf(zone), longFile.substr(0, VstSamplerXMLParser::kFileNameSize - 1));
+    }
+    // A file name with entities comes back as written.
+    {
+        ImportRig rig;
+        const std::string odd = rig.folder.at("a&b.wav");
+        zonetest::writeWave(odd, 100, 1);
+        ASSERT_TRUE(runReader(rig, document(region(rig.folder.at("a&amp;b.wav"), ""))).parsed);
+        ASSERT_EQ(rig.program->getSampleCount(), 1);
+        EXPECT_EQ(pathOf(rig.program->getSample(0)), odd);
+        EXPECT_STREQ(rig.program->getSample(0)->name(), "a&b");
+    }
+}
+
+TEST(VstSamplerXMLParser, DamagedTextEndsTheImportAndKeepsWhatWasRead)
+{
+    ImportRig rig;
+    const std::string text = "<?xml version=\"1.0\"?><vst-xml>" + region(rig.wave, "", " id=\"1\" name=\"whole\"") +
+                             "<region id=\"2\" name=\"cut\"><filename>" + rig.wave + "</filename><start>5";
+    EXPECT_FALSE(runReader(rig, text).parsed);
+    EXPECT_EQ(ownZones(rig.program), "whole ");
+
+    // Folders may nest as deep as program trees do; text nested deeper than
+    // any region document ends the parse instead of the stack.
+    ImportRig deep;
+    std::string folders;
+    for (int32_t k = 0; k < 20; ++k)
+        folders += "<folder name=\"F\">";
+    folders += region(deep.wave, "", " id=\"1\" name=\"deep\"");
+    for (int32_t k = 0; k < 20; ++k)
+        folders += "</folder>";
+    std::string nested;
+    for (int32_t k = 0; k < 5000; ++k)
+        nested += "<a>";
+    const Import run = runReader(deep, document(folders + nested));
+    EXPECT_FALSE(run.parsed);
+    EXPECT_STREQ(run.reader->getErrorText(), VstSamplerXMLParser::kTooDeepText);
+    EXPECT_EQ(deep.program->getTotalSampleCount(), 1);
+}
+
+TEST(ImportRegionXml, ReadsADocumentFileAndRefusesDamagedOnes)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        bool result;
+        int32_t zones;
+    };
+    ImportRig paths;
+    const Case cases[] = {
+        {"two regions", document(region(paths.wave, "<startKey>60</startKey>") + region(paths.wave, "")), true, 2},
+        {"no xml declaration", "<vst-xml>" + region(paths.wave, "") + "</vst-xml>", false, 0},
+        {"unclosed region", "<?xml version=\"1.0\"?><vst-xml>" + region(paths.wave, "") + "<region><filename>", false,
+         1},
+        {"empty file", "", false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ImportRig rig;
+        const std::string file = rig.folder.at("regions.xml");
+        FILE* out = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(c.text.data(), 1, c.text.size(), out);
+        std::fclose(out);
+        EXPECT_EQ(importRegionXml(rig.program, file.c_str()), c.result);
+        EXPECT_EQ(rig.program->getTotalSampleCount(), c.zones);
+    }
+    ImportRig rig;
+    EXPECT_FALSE(importRegionXml(rig.program, rig.folder.at("none.xml").c_str()));
+    EXPECT_FALSE(importRegionXml(nullptr, rig.wave.c_str()));
+}
+
+TEST(VstSamplerXMLParser, ReadsBackWhatTheRegionWriterWrote)
+{
+    ImportRig rig;
+    VstSample* source = rig.sampler.pool->createSample(nullptr);
+    const VstPath file(rig.wave.c_str());
+    source->setSampleFile(&file);
+    source->setName("a\"<b>&c");
+    source->setSampleRange(10, 900, 0);
+    source->setRange(KeyVelocityRange(40, 50, 10, 100));
+    source->rootKey = 45;
+    source->setLoopMode(0, 1);
+    source->setLoopStart(0, 100);
+    source->setLoopEnd(0, 600);
+    source->setLoopFade(0, 5);
+    source->setLoopMode(1, 2);
+    source->setLoopStart(1, 700);
+    source->setLoopEnd(1, 800);
+    source->setParameter(16, rangeToNormalized(-3, -11, 11));
+    char text[8192] = {};
+    ASSERT_TRUE(source->writeRegionXml(text, sizeof text, 1));
+
+    ASSERT_TRUE(runReader(rig, document(text)).parsed);
+    ASSERT_EQ(rig.program->getSampleCount(), 1);
+    const VstSample& zone = *rig.program->getSample(0);
+    EXPECT_STREQ(zone.name(), "a\"<b>&c");
+    EXPECT_EQ(pathOf(&zone), rig.wave);
+    EXPECT_EQ(zone.getRange(), KeyVelocityRange(40, 50, 10, 100));
+    EXPECT_EQ(zone.getSampleStart(), 10.0);
+    EXPECT_EQ(zone.getSampleEnd(), 900.0);
+    EXPECT_EQ(zone.rootKey, 45);
+    EXPECT_EQ(zone.tuneCoarse, -3);
+    for (int32_t k = 0; k < 2; ++k)
+    {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(zone.getLoop(k)->mode, source->getLoop(k)->mode);
+        EXPECT_EQ(zone.getLoop(k)->start, source->getLoop(k)->start);
+        EXPECT_EQ(zone.getLoop(k)->end, source->getLoop(k)->end);
+        EXPECT_EQ(zone.getLoop(k)->fade, source->getLoop(k)->fade);
+    }
+    rig.sampler.pool->destroySample(source);
+}

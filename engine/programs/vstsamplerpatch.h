@@ -417,9 +417,10 @@ public:
     // --- Non-virtual members.
     // reorderZones without the edit gate and the report.
     void orderZoneTables();
-    // What a copy of source's zones takes along: the voice limits, the
-    // alternate steps, racks (only where this patch has none) and the
-    // quick controls, bound to this patch's program.
+    // What a copy of source's zones takes along: the loading flags (no
+    // zone is opened for them), the voice limits, the alternate steps,
+    // racks (only where this patch has none) and the quick controls, bound
+    // to this patch's program.
     void copyPartsFrom(VstSamplerPatch* source);
     // The ancestor directly below the root patch; the patch itself for a
     // program, the root, an unparented patch, or (without the root above
@@ -477,6 +478,10 @@ private:
     bool openZones(bool force, bool unmutedOnly, bool selectedOnly);
     bool rereadZones(bool withRanges, bool withTuning);
     // Steps of the editing operations on the own zones.
+    // One key per selected zone on black (kind 1) or white (kind 2) keys.
+    void mapSingleKeys(int32_t startKey, int32_t kind, bool takeSnapshot);
+    // The insert and send racks of source where this patch has none.
+    void copyRacksFrom(VstSamplerPatch* source);
     void setZoneKey(VstSample* zone, int32_t id, int32_t value);
     void fillGapsUp(VstSample* zone);
     void fillGapsDown(VstSample* zone);

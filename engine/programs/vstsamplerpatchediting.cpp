@@ -134,6 +134,20 @@ void foldersPerZone(VstSamplerPatch* patch)
         foldersPerZone(patch->getChild(k));
 }
 
+// Every (selected) zone of the subtree, children first.
+template<typename Action>
+void forEachZone(VstSamplerPatch* patch, bool selectedOnly, Action action)
+{
+    for (int32_t k = 0; k < patch->getChildCount(); ++k)
+        forEachZone(patch->getChild(k), selectedOnly, action);
+    for (int32_t k = 0; k < patch->getSampleCount(); ++k)
+    {
+        VstSample* zone = patch->getSample(k);
+        if (!selectedOnly || isSelected(zone))
+            action(zone);
+    }
+}
+
 }  // namespace
 
 void VstSamplerPatch::setZoneKey(VstSample* zone, int32_t id, int32_t value)
@@ -316,26 +330,19 @@ void VstSamplerPatch::mapChromatic(int32_t startKey, int32_t width, bool takeSna
 
 void VstSamplerPatch::mapOnBlackKeys(int32_t startKey, bool takeSnapshot)
 {
-    ZoneCommand command(this, takeSnapshot, true, false);
-    for (int32_t k = 0; k < childCount; ++k)
-        children[k]->mapOnBlackKeys(startKey, false);
-    int32_t key = startKey;
-    for (int32_t k = 0; k < sampleCount; ++k)
-    {
-        if (!isSelected(samples[k]))
-            continue;
-        setZoneKey(samples[k], kHighKeyId, 127);
-        setZoneKey(samples[k], kLowKeyId, key);
-        setZoneKey(samples[k], kHighKeyId, key);
-        key = nextMappedKey(key, 1);
-    }
+    mapSingleKeys(startKey, 1, takeSnapshot);
 }
 
 void VstSamplerPatch::mapOnWhiteKeys(int32_t startKey, bool takeSnapshot)
 {
+    mapSingleKeys(startKey, 2, takeSnapshot);
+}
+
+void VstSamplerPatch::mapSingleKeys(int32_t startKey, int32_t kind, bool takeSnapshot)
+{
     ZoneCommand command(this, takeSnapshot, true, false);
     for (int32_t k = 0; k < childCount; ++k)
-        children[k]->mapOnWhiteKeys(startKey, false);
+        children[k]->mapSingleKeys(startKey, kind, false);
     int32_t key = startKey;
     for (int32_t k = 0; k < sampleCount; ++k)
     {
@@ -344,7 +351,7 @@ void VstSamplerPatch::mapOnWhiteKeys(int32_t startKey, bool takeSnapshot)
         setZoneKey(samples[k], kHighKeyId, 127);
         setZoneKey(samples[k], kLowKeyId, key);
         setZoneKey(samples[k], kHighKeyId, key);
-        key = nextMappedKey(key, 2);
+        key = nextMappedKey(key, kind);
     }
 }
 
@@ -770,33 +777,15 @@ VstSample* VstSamplerPatch::findSamplesAtKey(int32_t key, int32_t& count, VstSam
 
 void VstSamplerPatch::setSampleParameterRecursive(int32_t id, float value, bool selectedOnly)
 {
-    for (int32_t k = 0; k < childCount; ++k)
-        children[k]->setSampleParameterRecursive(id, value, selectedOnly);
-    for (int32_t k = 0; k < sampleCount; ++k)
-    {
-        if (!selectedOnly || isSelected(samples[k]))
-            samples[k]->setParameter(uint32_t(id), value);
-    }
+    forEachZone(this, selectedOnly, [id, value](VstSample* zone) { zone->setParameter(uint32_t(id), value); });
 }
 
 void VstSamplerPatch::copyLoopToReleaseLoopRecursive(bool selectedOnly)
 {
-    for (int32_t k = 0; k < childCount; ++k)
-        children[k]->copyLoopToReleaseLoopRecursive(selectedOnly);
-    for (int32_t k = 0; k < sampleCount; ++k)
-    {
-        if (!selectedOnly || isSelected(samples[k]))
-            samples[k]->copyLoopToReleaseLoop();
-    }
+    forEachZone(this, selectedOnly, [](VstSample* zone) { zone->copyLoopToReleaseLoop(); });
 }
 
 void VstSamplerPatch::copyReleaseLoopToLoopRecursive(bool selectedOnly)
 {
-    for (int32_t k = 0; k < childCount; ++k)
-        children[k]->copyReleaseLoopToLoopRecursive(selectedOnly);
-    for (int32_t k = 0; k < sampleCount; ++k)
-    {
-        if (!selectedOnly || isSelected(samples[k]))
-            samples[k]->copyReleaseLoopToLoop();
-    }
+    forEachZone(this, selectedOnly, [](VstSample* zone) { zone->copyReleaseLoopToLoop(); });
 }

@@ -199,9 +199,6 @@ void VstSamplerClipboard::copyZones(VstSamplerPatch* source, VstSamplerPatch* ta
     bool folderTag = false;
     if (source->isFolderSelected() && text && text->size() <= kTextLimit)
         folderTag = text->appendFolderStart(source->getNameText());
-    // 2.
-    target->setAlwaysPreload(source->isAlwaysPreload());
-    target->setAlwaysInRam(source->isAlwaysInRam());
     // 3. Selected zones, in order; past the text limit they are copied
     // here but left out of the text.
     for (int32_t k = 0; k < source->getSampleCount(); ++k)
@@ -220,7 +217,8 @@ void VstSamplerClipboard::copyZones(VstSamplerPatch* source, VstSamplerPatch* ta
         if (target->indexOfSample(clone) < 0)
             destroyZone(clone);
     }
-    // 4. to 6. and 8.: voice limits, alternate steps, racks, quick controls.
+    // 2., 4. to 6. and 8.: loading flags, voice limits, alternate steps,
+    // racks, quick controls.
     target->copyPartsFrom(source);
     // 7.
     for (int32_t k = 0; k < source->getChildCount(); ++k)

@@ -126,15 +126,17 @@ TEST_F(Clipboard, CutEmptiesTheSystemClipboardAndPasteTakesTheClipboardPatch)
     EXPECT_EQ(program->getSample(0)->lowKey, 70);
 }
 
-TEST_F(Clipboard, TextOfAnotherInstanceIsImportedAtThePasteKey)
+TEST_F(Clipboard, ForeignTextIsImportedAtThePasteKey)
 {
-    EngineSampler source;
-    source.createEngine();
-    VstSamplerPatch* from = source.getProgramPatch(0);
-    addZone(source, from, 10, 12, "first");
-    addZone(source, from, 20, 22, "second");
-    source.getClipboard()->copyToSystemClipboard(from);
-
+    // Regions of another program that name no keys: the reader offers them
+    // the paste key and the keys after it.
+    const std::string foreign = "<?xml version=\"1.0\"?><vst-xml version=\"1.0\"><region id=\"0\" name=\"one\">"
+                                "<filename>" +
+                                wave +
+                                "</filename></region><region id=\"1\" name=\"two\">"
+                                "<filename>" +
+                                wave + "</filename></region></vst-xml>";
+    PlatformClipboard::putText(foreign.data(), foreign.size());
     EngineSampler target;
     PasteKeyEditor editor;
     editor.pasteKey = 60;
@@ -142,13 +144,29 @@ TEST_F(Clipboard, TextOfAnotherInstanceIsImportedAtThePasteKey)
     target.createEngine();
     VstSamplerPatch* into = target.getProgramPatch(0);
     target.getClipboard()->paste(into, nullptr, false, false);
-    ASSERT_EQ(into->getTotalSampleCount(), 2);
+    ASSERT_EQ(into->getSampleCount(), 2);
     std::vector<int32_t> keys;
     for (int32_t k = 0; k < into->getSampleCount(); ++k)
         keys.push_back(into->getSample(k)->lowKey);
     std::sort(keys.begin(), keys.end());
     EXPECT_EQ(keys, (std::vector<int32_t>{60, 61}));
     target.editorInterface = nullptr;
+
+    // Copy then Paste in another instance imports the text (the regions
+    // keep their own keys); the same text in its own instance is not
+    // imported but taken from the clipboard patch.
+    EngineSampler source;
+    source.createEngine();
+    VstSamplerPatch* from = source.getProgramPatch(0);
+    addZone(source, from, 10, 12, "first");
+    VstSamplerClipboard* board = source.getClipboard();
+    board->copyToSystemClipboard(from);
+    board->getClipboardPatch()->getSample(0)->setName("patch copy");
+    board->paste(source.getProgramPatch(1), nullptr, false, false);
+    EXPECT_EQ(names(source.getProgramPatch(1)), std::vector<std::string>{"patch copy"});
+    target.getClipboard()->paste(target.getProgramPatch(1), nullptr, false, false);
+    ASSERT_EQ(names(target.getProgramPatch(1)), std::vector<std::string>{"first"});
+    EXPECT_EQ(target.getProgramPatch(1)->getSample(0)->lowKey, 10);
 }
 
 TEST_F(Clipboard, NamesWithMarkupCharactersSurviveTheTextBetweenInstances)
@@ -223,15 +241,18 @@ TEST_F(Clipboard, ALargeTreeStopsTheTextAtItsLimitButCopiesEveryZone)
     EngineSampler sampler;
     sampler.createEngine();
     VstSamplerPatch* program = sampler.getProgramPatch(0);
-    VstSamplerPatch* folder = program->addChildFolder();
-    const std::string longName(60, 'n');
+    VstSamplerPatch* box = program->addChildFolder();
+    // A long file name makes regions of about 700 bytes: the text passes
+    // its limit before the last zones.
+    const VstPath longPath(folder.at(std::string(250, 'w') + ".wav").c_str());
+    const std::string longName(55, 'n');
     for (int32_t k = 0; k < 2000; ++k)
     {
         char name[64];
-        std::snprintf(name, sizeof name, "%s%04d", longName.substr(0, 55).c_str(), int(k));
-        addZone(sampler, k < 1000 ? program : folder, k % 128, k % 128, name);
+        std::snprintf(name, sizeof name, "%s%04d", longName.c_str(), int(k));
+        addZone(sampler, k < 1000 ? program : box, k % 128, k % 128, name)->setSampleFile(&longPath);
     }
-    folder->setFolderSelected(true);
+    box->setFolderSelected(true);
     VstSamplerClipboard* board = sampler.getClipboard();
     board->copyToSystemClipboard(program);
     const std::string copied = text();
@@ -239,8 +260,10 @@ TEST_F(Clipboard, ALargeTreeStopsTheTextAtItsLimitButCopiesEveryZone)
     EXPECT_LE(copied.size(), VstSamplerClipboard::kLargeBuffer);
     EXPECT_GT(copied.size(), VstSamplerClipboard::kTextLimit);
     EXPECT_EQ(copied.substr(copied.size() - 10), "</vst-xml>");
-    EXPECT_NE(copied.find("0000\""), std::string::npos);
-    EXPECT_EQ(copied.find("1999\""), std::string::npos) << "zones past the limit stay out of the text";
+    // Zones go out in table order, the folder's after the program's.
+    EXPECT_NE(copied.find(std::string(program->getSample(0)->name()) + "\""), std::string::npos);
+    EXPECT_EQ(copied.find(std::string(box->getSample(999)->name()) + "\""), std::string::npos)
+        << "zones past the limit stay out of the text";
     EXPECT_NE(copied.find("</folder>\r</vst-xml>"), std::string::npos) << "the folder is closed";
 
     // Pasted in this instance, every zone comes back.
@@ -296,7 +319,7 @@ TEST_F(Clipboard, ZoneCommandsWhileTheAudioSidePlays)
             }
         });
     const int32_t keys[2] = {30, 90};
-    for (int32_t round = 0; round < 20; ++round)
+    for (int32_t round = 0; round < 10; ++round)
     {
         program->selectAll();
         program->splitSamples(50 + round % 10, 0, 0, true);
@@ -309,14 +332,18 @@ TEST_F(Clipboard, ZoneCommandsWhileTheAudioSidePlays)
         board->deleteSelection(program, true);
         board->undo();
         program = sampler.getProgramPatch(0);
-        board->paste(program, nullptr, false, false);
-        program->deselectAll();
-        program->selectSamplesInRect(0, 60, 0, 127, true);
-        board->deleteSelection(program, true);
+        // Each paste doubles the program: it stops at a few hundred zones.
+        if (program->getTotalSampleCount() < 200)
+            board->paste(program, nullptr, false, false);
     }
+    program->selectAll();
+    board->deleteSelection(program, true);
+    EXPECT_EQ(program->getTotalSampleCount(), 0);
     stop.store(true);
     audio.join();
-    EXPECT_GT(sampler.getProgramPatch(0)->getTotalSampleCount(), 0);
+    // The delete took its snapshot: Undo brings the zones back.
+    board->undo();
+    EXPECT_GT(sampler.getProgramPatch(0)->getTotalSampleCount(), 100);
 }
 
 }  // namespace

@@ -279,8 +279,9 @@ void VstSamplerClipboard::deleteSelection(VstSamplerPatch* patch, bool takeSnaps
             std::snprintf(name, sizeof name, "Program %d", int(slot + 1));
             sampler->renamePatch(program, name);
         }
+        // The channel's zone lists are rebuilt before the gate opens.
+        sampler->resetToCurrentPrograms();
     }
-    sampler->resetToCurrentPrograms();
 }
 
 // --- Paste.

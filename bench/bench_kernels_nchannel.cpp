@@ -1,7 +1,8 @@
-// The N-channel kernels without filter: ns per voice-sample and per
-// channel-sample at 0, 2 and 12 modulation rows, for 4- and 8-channel zones
-// at 44.1 kHz with 128-frame blocks, playing or through their silent release
-// tail. No voice start picks these kernels, so each voice starts on a
+// The N-channel kernels: ns per voice-sample and per channel-sample at 0, 2
+// and 12 modulation rows, for 4- and 8-channel zones at 44.1 kHz with
+// 128-frame blocks; without filter playing or through their silent release
+// tail, and playing with each filter kind (state-variable, ladder,
+// multi-mode) on every channel. No voice start picks these kernels, so each voice starts on a
 // one-channel zone and is then handed the N-channel zone, its stream and a
 // read buffer of (128 + 3) x N floats.
 
@@ -97,13 +98,16 @@ struct NChannelSetup : IVstSampler
     VstSample* startZone = nullptr;
     VstSample* zone = nullptr;
     int channels;
+    const RenderKernel* kernels = kNChannelPlainKernels;
     std::unique_ptr<VstSamplerVoices> voices;
     std::vector<Moved> moved;
     IVstSampleStore* getSampleStore() const override { return samples; }
     VoiceGroupNodePool* getVoiceGroupNodePool() const override { return const_cast<VoiceGroupNodePool*>(&nodes); }
     int32_t getTotalOutputCount() const override { return 2; }
 
-    NChannelSetup(int channelCount, int rows) : channels(channelCount)
+    // filter: -1 none, 0 state-variable, 1 ladder, 2 multi-mode; the start
+    // zone asks for it, so the voice start prepares channel 0's filter.
+    NChannelSetup(int channelCount, int rows, int filter = -1) : channels(channelCount)
     {
         plugIn.setNumOutputs(2);
         samples->setActivePatch(program);
@@ -114,6 +118,15 @@ struct NChannelSetup : IVstSampler
         startZone->openSampleFile(false);
         program->addSample(startZone);
         startZone->zoneFlags |= VstSampleParameters::kNoTranspose;
+        startZone->filterActive = filter >= 0;
+        startZone->filterVendor = filter == 2 ? 1 : 0;
+        startZone->filterSlope = filter == 1 ? 1.0f : 0.0f;
+        startZone->cutoff = 0.6f;
+        startZone->resonance = 0.5f;
+        const RenderKernel* const filtered[3] = {kNChannelStateVariableKernels, kNChannelLadderKernels,
+                                                 kNChannelMultiModeKernels};
+        if (filter >= 0)
+            kernels = filtered[filter];
         const VstPath file(writeNoiseAiff(channels, kFileFrames).c_str());
         zone = samples->createSample(nullptr);
         zone->setSampleFile(&file);
@@ -179,7 +192,7 @@ struct NChannelSetup : IVstSampler
         v->accessor = v->stream->openAccessor();
         const int history = voices->interpolationHistory;
         v->stream->read(v->accessor, v->readBuffer, v->streamStart - history, kFrames + history);
-        v->kernel = kNChannelPlainKernels[rows];
+        v->kernel = kernels[rows];
     }
 
     // kVoices fresh notes on the N-channel kernel of rows; released at once
@@ -205,12 +218,8 @@ struct NChannelSetup : IVstSampler
 
 // Renders the voices block after block, restarting them (untimed) when one
 // ends.
-void BM_NChannelKernel(benchmark::State& state)
+void renderVoices(benchmark::State& state, NChannelSetup& setup, int channels, int rows, bool tail)
 {
-    const int channels = int(state.range(0));
-    const int rows = int(state.range(1));
-    const bool tail = state.range(2) != 0;
-    NChannelSetup setup(channels, rows);
     setup.start(rows, tail);
     std::vector<float> left(kFrames), right(kFrames);
     float* outputs[2] = {left.data(), right.data()};
@@ -238,8 +247,33 @@ void BM_NChannelKernel(benchmark::State& state)
         benchmark::Counter(double(samples), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["time/channel-sample"] =
         benchmark::Counter(double(samples * channels), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_NChannelKernel(benchmark::State& state)
+{
+    const int channels = int(state.range(0));
+    const int rows = int(state.range(1));
+    const bool tail = state.range(2) != 0;
+    NChannelSetup setup(channels, rows);
+    renderVoices(state, setup, channels, rows, tail);
     state.SetLabel(tail ? "release tail" : "playing");
 }
 BENCHMARK(BM_NChannelKernel)->ArgsProduct({{4, 8}, {0, 2, 12}, {0, 1}})->ArgNames({"channels", "rows", "tail"});
+
+// The filtered members, playing: filter 0 state-variable, 1 ladder, 2
+// multi-mode.
+void BM_NChannelFilterKernel(benchmark::State& state)
+{
+    const int filter = int(state.range(0));
+    const int channels = int(state.range(1));
+    const int rows = int(state.range(2));
+    NChannelSetup setup(channels, rows, filter);
+    renderVoices(state, setup, channels, rows, false);
+    const char* names[3] = {"state-variable", "ladder", "multi-mode"};
+    state.SetLabel(names[filter]);
+}
+BENCHMARK(BM_NChannelFilterKernel)
+    ->ArgsProduct({{0, 1, 2}, {4, 8}, {0, 2, 12}})
+    ->ArgNames({"filter", "channels", "rows"});
 
 }  // namespace

@@ -9,7 +9,7 @@ packages=(
   zlib1g-dev uuid-dev
   libicu-dev tzdata
   clang libclang-rt-14-dev
-  sox
+  sox icoutils
   libcairo2-dev libpango1.0-dev libfontconfig-dev libfreetype-dev
   fonts-dejavu-core fonts-liberation2 fonts-ipafont-gothic
 )

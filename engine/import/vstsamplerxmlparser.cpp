@@ -1,6 +1,6 @@
 #include "engine/import/vstsamplerxmlparser.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -81,7 +81,6 @@ int32_t valueElementCode(const char* name)
 void scanInteger(const char* text, int32_t& value)
 {
     char* after = nullptr;
-    errno = 0;
     const long long read = std::strtoll(text, &after, 10);
     if (after == text)
         return;
@@ -134,8 +133,8 @@ VstSamplerXMLParser::~VstSamplerXMLParser() = default;
 
 void VstSamplerXMLParser::resetRegion()
 {
-    segments.clear();
-    segmentIndex = -1;
+    segment = Segment();
+    hasSegment = false;
     joinRegion = false;
     sampleStart = 0;
     sampleEnd = 0;
@@ -163,11 +162,6 @@ void VstSamplerXMLParser::resetRegion()
         rule = Rule();
     loops[0] = Loop();
     loops[1] = Loop();
-}
-
-VstSamplerXMLParser::Segment* VstSamplerXMLParser::currentSegment()
-{
-    return segmentIndex >= 0 && segmentIndex < int32_t(segments.size()) ? &segments[size_t(segmentIndex)] : nullptr;
 }
 
 bool VstSamplerXMLParser::onStartTag(const char* name, bool isEmpty, int32_t count, const char* const* names,
@@ -229,10 +223,10 @@ bool VstSamplerXMLParser::onStartTag(const char* name, bool isEmpty, int32_t cou
     {
         state = kSegment;
         insideSegment = true;
-        segments.emplace_back();
-        segmentIndex = int32_t(segments.size()) - 1;
+        segment = Segment();
+        hasSegment = true;
         if (count > 0 && same(names[0], "type") && same(values[0], "silence"))
-            segments.back().silence = true;
+            segment.silence = true;
     }
     else if (same(name, "folder"))
     {
@@ -345,12 +339,12 @@ void VstSamplerXMLParser::readRule(int32_t count, const char* const* names, cons
 
 bool VstSamplerXMLParser::onText(const char* text)
 {
-    Segment* segment = insideSegment ? currentSegment() : nullptr;
+    Segment* current = insideSegment && hasSegment ? &segment : nullptr;
     switch (state)
     {
         case kFilename:
-            if (segment)
-                segment->file.assign(text, ::strnlen(text, size_t(kFileNameSize - 1)));
+            if (current)
+                current->file.assign(text, ::strnlen(text, size_t(kFileNameSize - 1)));
             else
                 copyCut(fileName, kFileNameSize, text);
             break;
@@ -361,8 +355,8 @@ bool VstSamplerXMLParser::onText(const char* text)
                 scanInteger(text, frame);
                 loops[loopIndex].start = frame;
             }
-            else if (segment)
-                scanInteger(text, segment->start);
+            else if (current)
+                scanInteger(text, current->start);
             else
                 scanInteger(text, sampleStart);
             break;
@@ -375,18 +369,18 @@ bool VstSamplerXMLParser::onText(const char* text)
                 scanInteger(text, frame);
                 loops[loopIndex].end = double(frame) + 1.0;
             }
-            else if (segment)
+            else if (current)
             {
-                int32_t last = segment->start;
+                int32_t last = current->start;
                 scanInteger(text, last);
-                segment->length = int32_t(std::max<int64_t>(0, int64_t(last) - segment->start + 1));
+                current->length = int32_t(std::max<int64_t>(0, int64_t(last) - current->start + 1));
             }
             else
                 scanInteger(text, sampleEnd);
             break;
         case kLength:
-            if (segment)
-                scanInteger(text, segment->length);
+            if (current)
+                scanInteger(text, current->length);
             break;
         case kPitch:
             scanFloat(text, pitch);

@@ -24,7 +24,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "engine/zones/keyvelocityrangestore.h"
 #include "plugin/xml/fxmlparser.h"
@@ -137,7 +136,6 @@ private:
     // Loads the region's file and applies its settings.
     void completeRegion();
     void applySettings(VstSample* zone);
-    Segment* currentSegment();
 
     VstSamplerPatch* rootPatch;
     char regionName[kNameSize] = {};
@@ -161,8 +159,10 @@ private:
     int32_t tuneCent = 0;
     // 0 sustain loop, 1 release loop.
     Loop loops[2];
-    std::vector<Segment> segments;
-    int32_t segmentIndex = -1;
+    // The segment being read; a region keeps none of its segments, so
+    // each new one replaces the last.
+    Segment segment;
+    bool hasSegment = false;
     VstSamplerPatch* currentPatch = nullptr;
     int32_t loopIndex = -1;
     int32_t depth = 0;

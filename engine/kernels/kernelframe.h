@@ -4,9 +4,11 @@
 // - Layout: how the read buffer holds the zone's channels and how a
 //   channel's samples become the two bus outputs (MonoLayout,
 //   StereoLayout), or, with kChannelLoop, a loop over the zone's channels
-//   that adds each one into a bus of its own (NChannelLayout);
+//   that filters each one with the stage's processChannel and adds it into
+//   a bus of its own (NChannelLayout);
 // - Stage: the filter run per channel after the shaper (PlainStage,
-//   StateVariableStage, LadderStage, MultiModeStage), with its block
+//   StateVariableStage, LadderStage, MultiModeStage, and for the channel
+//   loop their N-channel forms in nchannelfilterstages.h), with its block
 //   set-up and its control update on every 33rd sample; a stage that has
 //   processStereo filters both channels of a frame in one call;
 // - Rows: the number of modulation rows evaluated per sample (0..12),
@@ -31,7 +33,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <type_traits>
 #include <utility>
 
 #include "engine/kernels/ivoicehost.h"
@@ -62,6 +63,7 @@ struct PlainStage
     {
         return x;
     }
+    static float processChannel(VstSamplerVoice&, int32_t, float x) { return x; }
 };
 
 // One float per frame in the read buffer; the one channel plays on both
@@ -104,7 +106,6 @@ template<class Layout, class Stage, int Rows, class Policy>
 class KernelFrame
 {
     static_assert(Rows >= 0 && Rows <= 12, "a kernel evaluates 0..12 modulation rows");
-    static_assert(!Layout::kChannelLoop || std::is_same_v<Stage, PlainStage>, "the channel loop runs no filter");
 
 public:
     static void render(VstSamplerVoice& v, float** buses, int frames)
@@ -256,8 +257,8 @@ public:
             }
             v.fraction = position - float(i);
             if constexpr (Layout::kChannelLoop)
-                Layout::template addChannels<Policy>(v, left, right, j, i, mode, denormal,
-                                                     shaper ? shaperTable : nullptr, channels);
+                Layout::template addChannels<Policy, Stage>(v, left, right, j, i, mode, denormal,
+                                                            shaper ? shaperTable : nullptr, channels);
             else
             {
                 float y[Layout::kChannels];

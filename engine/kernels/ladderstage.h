@@ -41,16 +41,22 @@ struct LadderStage : FilterBlockSetUp
     template<int Channel>
     static float process(VstSamplerVoice& v, float x)
     {
-        float* s = v.ladderState[Channel];
+        return processChannel(v, Channel, x);
+    }
+
+    // One sample of channel k (0..7) through its own ladder state.
+    static float processChannel(VstSamplerVoice& v, int32_t k, float x)
+    {
+        float* s = v.ladderState[k];
         const float p = v.ladderPole;
         const double q = v.ladderGain;
-        const float u = x - v.ladderFeedback * v.ladderClip[Channel];
+        const float u = x - v.ladderFeedback * v.ladderClip[k];
         s[0] = float(double(p * s[0]) + (double(u) + double(s[4]) * 0.3) * q);
         s[4] = u;
         for (int n = 1; n < 4; ++n)
         {
             if (n == 3)
-                v.ladderClip[Channel] = s[3] > 1.0f ? 1.0f : s[3] < -1.0f ? -1.0f : s[3];
+                v.ladderClip[k] = s[3] > 1.0f ? 1.0f : s[3] < -1.0f ? -1.0f : s[3];
             s[n] = float(double(p * s[n]) + (double(s[n - 1]) + double(s[4 + n]) * 0.3) * q);
             s[4 + n] = s[n - 1];
         }

@@ -37,6 +37,8 @@ struct MonoTableKernelPolicy
     // not a number, becomes 0; a ladder resonance that is not at least 0
     // becomes 0.
     static float filterFloor(float x) { return x > 0.0f ? x : 0.0f; }
+    // The state-variable frequency's lower bound.
+    static float frequencyFloor(float x) { return x > 0.0f ? x : 0.0f; }
     static float resonanceFloor(float x) { return x >= 0.0f ? x : 0.0f; }
     // t^5 of the ladder's feedback compensation, multiplied left to right.
     static float fifthPower(float t) { return t * t * t * t * t; }

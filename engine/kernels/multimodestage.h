@@ -48,12 +48,18 @@ struct MultiModeStage : FilterBlockSetUp
     // Both channels of a frame, one filter step, in place.
     static void processStereo(VstSamplerVoice& v, float& left, float& right) { v.filter.processStereo(&left, &right); }
 
-private:
-    static void refresh(VstSamplerVoice& v)
+    // The cutoff (Hz) and resonance to hand over, from the current cells.
+    static void controlValues(VstSamplerVoice& v)
     {
         const float c = ((v.cutoff + v.cutoffMod) + v.envelopeDepth * v.sources[12]) * v.cutoffScale;
         v.multiModeCutoff = ((c * 18000.0f) * c) * c;
         v.multiModeResonance = v.resonance + v.resonanceMod;
+    }
+
+private:
+    static void refresh(VstSamplerVoice& v)
+    {
+        controlValues(v);
         v.filter.setCutoff(v.multiModeCutoff);
         v.filter.setResonance(v.multiModeResonance);
     }

@@ -4,7 +4,8 @@
 // the zone's channel count of floats (channel 0 first), so a voice playing
 // through it needs a buffer of (blockFrames + 3) x channels floats; the
 // count is the zone's, read once per block. Each channel is interpolated,
-// shaped with its own shaper state and added, scaled by the left gain, into
+// shaped with its own shaper state, filtered with its own filter state
+// and added, scaled by the left gain, into
 // the bus of entry k mod 2 (even channels outputBus, odd ones outputBus2),
 // so no channel reaches a bus the voice has not chosen. A zone of more
 // channels than kChannels is not played: the frame finishes the voice
@@ -32,10 +33,11 @@ struct NChannelLayout
     }
 
     // One frame of every channel, read at the voice's fraction from read
-    // buffer frames i .. i + 3, added into left (even channels) and right
-    // (odd channels) at j. Each channel in turn becomes the "Output"
-    // source and is compared with the voice's level.
-    template<class Policy>
+    // buffer frames i .. i + 3, shaped, filtered by the stage with the
+    // channel's own state, added into left (even channels) and right (odd
+    // channels) at j. Each channel in turn becomes the "Output" source and
+    // is compared with the voice's level.
+    template<class Policy, class Stage>
     static void addChannels(VstSamplerVoice& v, float* left, float* right, int j, int32_t i, int32_t mode,
                             float denormal, const float* shaperTable, int32_t channels)
     {
@@ -50,6 +52,7 @@ struct NChannelLayout
             if (shaperTable != nullptr)
                 y = Policy::shape(shaperTable, y, v.shaperState[k], v.shaperFeedbackGain, v.shaperDirectGain,
                                   v.shaperDry, v.shaperWet);
+            y = Stage::processChannel(v, k, y);
             v.sampleValue = y;
             v.sources[11] = y;
             const float out = y * v.targetGainLeft;

@@ -50,6 +50,11 @@ struct RenderKernelTable
 // The N-channel kernels without filter by their number of modulation rows
 // 0..12. Nothing selects them; they are run directly.
 extern const RenderKernel kNChannelPlainKernels[kKernelColumns];
+// The N-channel kernels with a filter per channel, by row count 0..12:
+// state-variable, ladder and multi-mode. Nothing selects them either.
+extern const RenderKernel kNChannelStateVariableKernels[kKernelColumns];
+extern const RenderKernel kNChannelLadderKernels[kKernelColumns];
+extern const RenderKernel kNChannelMultiModeKernels[kKernelColumns];
 
 // The table every voice copies at construction: every cell and special slot
 // holds its kernel.

@@ -30,7 +30,7 @@ struct StateVariableStage : FilterBlockSetUp
     static void control(VstSamplerVoice& v)
     {
         float f = (v.cutoff + v.cutoffMod + v.envelopeDepth * v.sources[12]) * v.cutoffScale;
-        f = Policy::filterFloor(f);
+        f = Policy::frequencyFloor(f);
         if (f > 1.2f)
             f = 1.2f;
         v.svfFrequency = f;
@@ -44,12 +44,19 @@ struct StateVariableStage : FilterBlockSetUp
     template<int Channel>
     static float process(VstSamplerVoice& v, float x)
     {
-        float* s = v.svfState;
-        const float f = v.svfFrequency;
-        s[Channel] = x - s[4 + Channel];
-        s[2 + Channel] = s[Channel] * v.svfDamping - s[6 + Channel];
-        s[4 + Channel] = s[4 + Channel] + s[2 + Channel] * f;
-        s[6 + Channel] = s[6 + Channel] + s[4 + Channel] * f;
+        step<2>(v, v.svfState + Channel, x);
         return Channel == 0 ? *v.filterTap : *v.filterTap2;
+    }
+
+    // One sample of one channel whose notch, high, band and low values lie
+    // Stride floats apart from s on.
+    template<int Stride>
+    static void step(const VstSamplerVoice& v, float* s, float x)
+    {
+        const float f = v.svfFrequency;
+        s[0] = x - s[2 * Stride];
+        s[Stride] = s[0] * v.svfDamping - s[3 * Stride];
+        s[2 * Stride] = s[2 * Stride] + s[Stride] * f;
+        s[3 * Stride] = s[3 * Stride] + s[2 * Stride] * f;
     }
 };

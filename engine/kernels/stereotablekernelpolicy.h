@@ -78,6 +78,7 @@ struct StereoTableKernelPolicy : MonoTableKernelPolicy
     }
 
     static float filterFloor(float x) { return x < 0.0f ? 0.0f : x; }
+    static float frequencyFloor(float x) { return x < 0.0f ? 0.0f : x; }
     static float resonanceFloor(float x) { return x < 0.0f ? 0.0f : x; }
     static float fifthPower(float t) { return t * (t * t * t * t); }
 };

@@ -51,6 +51,11 @@ VstSamplerVoice::VstSamplerVoice(IVoiceHost* host, VstSamplerVoices* pool)
     destinationTable[21] = &sampleStartMod;
     for (int32_t r = 0; r < 12; ++r)
         rowSource[r] = rowAmount[r] = rowDestination[r] = &sources[0];
+    for (int32_t k = 0; k < 6; ++k)
+        svfUpperTap[k] = &svfUpperState[k][3];
+    filterBank[0] = &filter;
+    for (int32_t k = 1; k < 8; ++k)
+        filterBank[k] = &upperFilters[k - 1];
     renderKernelTable = defaultRenderKernelTable();
     kernel = renderKernelTable.special[int32_t(SpecialKernel::renderRaw)];
 }

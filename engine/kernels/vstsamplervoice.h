@@ -206,6 +206,48 @@ public:
     void renderNChannelPlain10(float** buses, int frames);
     void renderNChannelPlain11(float** buses, int frames);
     void renderNChannelPlain12(float** buses, int frames);
+    // The N-channel kernels with a filter on every channel: state-variable,
+    // ladder and multi-mode, by the number of modulation rows they evaluate.
+    // Nothing selects them either.
+    void renderNChannelStateVariable0(float** buses, int frames);
+    void renderNChannelStateVariable1(float** buses, int frames);
+    void renderNChannelStateVariable2(float** buses, int frames);
+    void renderNChannelStateVariable3(float** buses, int frames);
+    void renderNChannelStateVariable4(float** buses, int frames);
+    void renderNChannelStateVariable5(float** buses, int frames);
+    void renderNChannelStateVariable6(float** buses, int frames);
+    void renderNChannelStateVariable7(float** buses, int frames);
+    void renderNChannelStateVariable8(float** buses, int frames);
+    void renderNChannelStateVariable9(float** buses, int frames);
+    void renderNChannelStateVariable10(float** buses, int frames);
+    void renderNChannelStateVariable11(float** buses, int frames);
+    void renderNChannelStateVariable12(float** buses, int frames);
+    void renderNChannelLadder0(float** buses, int frames);
+    void renderNChannelLadder1(float** buses, int frames);
+    void renderNChannelLadder2(float** buses, int frames);
+    void renderNChannelLadder3(float** buses, int frames);
+    void renderNChannelLadder4(float** buses, int frames);
+    void renderNChannelLadder5(float** buses, int frames);
+    void renderNChannelLadder6(float** buses, int frames);
+    void renderNChannelLadder7(float** buses, int frames);
+    void renderNChannelLadder8(float** buses, int frames);
+    void renderNChannelLadder9(float** buses, int frames);
+    void renderNChannelLadder10(float** buses, int frames);
+    void renderNChannelLadder11(float** buses, int frames);
+    void renderNChannelLadder12(float** buses, int frames);
+    void renderNChannelMultiMode0(float** buses, int frames);
+    void renderNChannelMultiMode1(float** buses, int frames);
+    void renderNChannelMultiMode2(float** buses, int frames);
+    void renderNChannelMultiMode3(float** buses, int frames);
+    void renderNChannelMultiMode4(float** buses, int frames);
+    void renderNChannelMultiMode5(float** buses, int frames);
+    void renderNChannelMultiMode6(float** buses, int frames);
+    void renderNChannelMultiMode7(float** buses, int frames);
+    void renderNChannelMultiMode8(float** buses, int frames);
+    void renderNChannelMultiMode9(float** buses, int frames);
+    void renderNChannelMultiMode10(float** buses, int frames);
+    void renderNChannelMultiMode11(float** buses, int frames);
+    void renderNChannelMultiMode12(float** buses, int frames);
     // The raw-play kernels (both layouts); the two differ only in how the
     // voice start tells them apart.
     void renderRaw(float** buses, int frames);
@@ -236,8 +278,11 @@ public:
     float resonance = 0;
     float resonanceGain = 1.0f;
     float velocityPower = 0.5f;
-    float ladderState[2][8] = {};
-    float ladderClip[2] = {1.0f / 3.0f, 1.0f / 3.0f};
+    // Per channel; entries 0 and 1 serve the one- and two-channel kernels,
+    // the N-channel kernels use one entry per channel of the zone.
+    float ladderState[8][8] = {};
+    float ladderClip[8] = {1.0f / 3.0f, 1.0f / 3.0f, 1.0f / 3.0f, 1.0f / 3.0f,
+                           1.0f / 3.0f, 1.0f / 3.0f, 1.0f / 3.0f, 1.0f / 3.0f};
     // Per channel; entries 0 and 1 serve the one- and two-channel kernels.
     float shaperState[8] = {};
     float fadeStep = 0;
@@ -299,6 +344,16 @@ public:
     float slewedGainRight = 0;
     float* filterTap;
     float* filterTap2;
+    // The state-variable values of channels 2..7 of the N-channel kernels
+    // (notch, high, band, low of each) and the value each channel plays;
+    // channels 0 and 1 keep theirs in svfState, filterTap and filterTap2.
+    float svfUpperState[6][4] = {};
+    float* svfUpperTap[6];
+    // The multi-mode bank of the N-channel kernels: element k filters
+    // channel k with its first channel state; element 0 is filter, the
+    // others lie in upperFilters.
+    MultiModeFilter upperFilters[7];
+    MultiModeFilter* filterBank[8];
     float antiDenormal = 1e-9f;
     float* readBuffer;
     // The zone the voice plays and the voice's counts on it (zoneReference,

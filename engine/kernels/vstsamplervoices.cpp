@@ -593,9 +593,14 @@ void VstSamplerVoices::render(float** inputs, float** outputs, int frames)
     for (int done = 0; done < frames;)
     {
         const int n = std::min(frames - done, int(blockSize));
+        // The host's input array ends at its first null entry and may be
+        // shorter than the outputs (an instrument has no inputs): nothing
+        // past that entry is read.
+        bool inputsEnded = inputs == nullptr;
         for (int32_t i = 0; i < kMaxBuffers; ++i)
         {
-            in[i] = inputs != nullptr && i < outputCount && inputs[i] != nullptr ? inputs[i] + done : nullptr;
+            inputsEnded = inputsEnded || i >= outputCount || inputs[i] == nullptr;
+            in[i] = inputsEnded ? nullptr : inputs[i] + done;
             out[i] = outputs != nullptr && i < outputCount && outputs[i] != nullptr ? outputs[i] + done : nullptr;
         }
         renderUngated(inputs != nullptr ? in : nullptr, outputs != nullptr ? out : nullptr, n);

@@ -1,7 +1,7 @@
 #pragma once
 // VstSampler: the sampler engine's plug-in object, the base of the product
-// classes. This part holds its set-up: construction and destruction, the
-// output configuration (bus counts kept in the product's settings group, the
+// classes. vstsampler.cpp holds its set-up: construction and destruction,
+// the output configuration (bus counts kept in the product's settings group, the
 // channel layout the voices rely on and the host's format checks), its
 // identity, its answers to the host's MIDI-program and key-name queries and
 // the texts of the first global parameters.
@@ -15,11 +15,14 @@
 // Parameter ids: 0..127 are global; 128 + 237 x channel + n is zone
 // parameter n of channel 0..15.
 //
-// The engine (createEngine to destroyEngine) owns the root patch "ROOT
-// PATCH" whose 128 children are the program slots, the sample pool, the
-// voice pool, the global effect rack, the envelope snapshot of relative
-// envelope edits, the editor's event queue and the preview player. The
-// product builds one sampler channel: every per-channel array has one entry.
+// The engine (createEngine to destroyEngine, vstsamplerengine.cpp) owns the
+// root patch "ROOT PATCH" whose 128 children are the program slots, the
+// sample pool, the voice pool, the global effect rack, the envelope snapshot
+// of relative envelope edits, the editor's event queue and the preview
+// player (vstsamplerpreview.cpp). Program slots and the edit selection are in
+// vstsamplerslots.cpp, parameters and multi-zone edits in
+// vstsamplerparameters.cpp. The product builds one sampler channel: every
+// per-channel array has one entry.
 //
 // Threads: set-up, slots, parameters and the editor calls run on the host's
 // main thread; process, clearAndProcess and processEvents on its audio
@@ -161,8 +164,9 @@ public:
     void renamePatch(VstSamplerPatch* patch, const char* name) override;
     bool setSelectedSample(VstSample* zone) override;
     VstSample* getSelectedSample() const override { return selectedZone; }
-    // The host's rate: the engine renders at the host rate.
-    float getInternalSampleRate() override { return getSampleRate(); }
+    // The rate the voices render at: the host's rate times the voice pool's
+    // effective internal rate ratio (1 without an engine).
+    float getInternalSampleRate() override;
     int32_t getHostBlockSize() override { return getBlockSize(); }
     bool isReadingProgramChunk() const override { return readingProgramChunk; }
     void setReadingProgramChunk(bool on) override { readingProgramChunk = on; }

@@ -37,16 +37,22 @@ int32_t clampTo(int32_t value, int32_t low, int32_t high)
     return std::min(std::max(value, low), high);
 }
 
-// The engine's sample pool: a zone freed through it first loses its voices,
-// so no voice keeps playing a zone that is gone.
+// The engine's sample pool: a zone freed through it first leaves the
+// channel's zone table (which is rebuilt from the program on demand) and
+// loses its voices, so no note finds it and no voice keeps playing it.
 class EngineSamplesPool : public VstSamplesPool
 {
 public:
     EngineSamplesPool(VstSamplerPatch* root, VstSampler* sampler) : VstSamplesPool(root, sampler), sampler(sampler) {}
     void destroySample(VstSample* zone) override
     {
-        if (zone && sampler->getVoices())
-            sampler->getVoices()->stopVoicesOfZone(zone);
+        if (VstSamplerVoices* voices = zone ? sampler->getVoices() : nullptr)
+        {
+            VstSamplerVoices::EditScope gate(*voices);
+            if (VstSamplerPatch* owner = zone->getOwnerPatch())
+                voices->dropZoneListsOf(owner->getProgram());
+            voices->stopVoicesOfZone(zone);
+        }
         VstSamplesPool::destroySample(zone);
     }
 
@@ -438,18 +444,17 @@ void VstSampler::resume()
     // The audio thread owns the reading side of the queue: it drops the
     // waiting records at its next block.
     dropEditorEvents.store(true, std::memory_order_release);
-    updateEffectRates(double(getSampleRate()) * getInternalRateRatio());
+    updateEffectRates(double(getInternalSampleRate()));
     notifyEditor(IVsEditor::kEngineReset);
 }
 
 void VstSampler::setSampleRate(float rate)
 {
     CPlugIn::setSampleRate(rate);
-    if (voices)
-    {
-        VstSamplerVoices::EditScope gate(*voices);
-        voices->setSampleRateAndBlockSize(double(rate), getBlockSize());
-    }
+    if (!voices)
+        return;
+    VstSamplerVoices::EditScope gate(*voices);
+    voices->setSampleRateAndBlockSize(double(rate), getBlockSize());
     if (samplesPool)
         samplesPool->setSampleRate(double(rate));
     updateEffectRates(double(rate));
@@ -458,13 +463,10 @@ void VstSampler::setSampleRate(float rate)
 void VstSampler::setBlockSize(int32_t frames)
 {
     CPlugIn::setBlockSize(frames);
-    if (frames <= 0)
+    if (frames <= 0 || !voices)
         return;
-    if (voices)
-    {
-        VstSamplerVoices::EditScope gate(*voices);
-        voices->setSampleRateAndBlockSize(double(getSampleRate()), frames);
-    }
+    VstSamplerVoices::EditScope gate(*voices);
+    voices->setSampleRateAndBlockSize(double(getSampleRate()), frames);
     if (samplesPool)
         samplesPool->setBlockSize(frames);
     const float rate = getSampleRate();
@@ -496,6 +498,11 @@ void VstSampler::updateEffectRates(double rate)
     }
     if (globalRack)
         globalRack->setSampleRate(float(used), frames);
+}
+
+float VstSampler::getInternalSampleRate()
+{
+    return float(double(getSampleRate()) * (voices ? voices->effectiveRateRatio : 1.0));
 }
 
 double VstSampler::getInternalRateRatio() const

@@ -473,7 +473,8 @@ void VstSampler::setQuickControl(int32_t channel, int32_t id, float value, bool 
     // 3.
     if (target >= 0 && target <= kLastEditorZoneId)
     {
-        if (!fromEditorOnly && target < 238)
+        // Ids 237 and up are no host parameters of the channel.
+        if (!fromEditorOnly && target < kChannelParameterCount)
             setParameterAutomated(kFirstChannelParameter + kChannelParameterCount * channel + target, float(v));
         setPatchSampleParameter(bound, target, float(v), ((type >> 8) & 0xFF) == kRelativeKind);
         if (editorInterface)
@@ -497,7 +498,11 @@ void VstSampler::setQuickControl(int32_t channel, int32_t id, float value, bool 
         const int32_t controller = std::min<int32_t>(first->controllerNumber[target - 412 - 1], 127);
         const int32_t midiValue = int32_t(v * 127.0 + 0.5);
         if (fromEditorOnly && voices)
+        {
+            // At once, with the voices held between blocks.
+            VstSamplerVoices::EditScope gate(*voices);
             voices->controllerChange(int16_t(channel), int16_t(controller), int16_t(std::clamp(midiValue, 0, 127)), 0);
+        }
         else
             queueController(channel, controller, midiValue);
         if (editorInterface)

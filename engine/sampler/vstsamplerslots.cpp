@@ -274,18 +274,27 @@ void VstSampler::selectFirstSampleIfOutside()
     setSelectedSample(findFirstSample(currentPatch));
 }
 
+namespace
+{
+
+void deselectTree(VstSamplerPatch* patch)
+{
+    patch->setFolderSelected(false);
+    for (int32_t i = 0; i < patch->getSampleCount(); ++i)
+        if (VstSample* zone = patch->getSample(i))
+            zone->zoneFlags &= ~uint32_t(VstSampleParameters::kSelected);
+    for (int32_t i = 0; i < patch->getChildCount(); ++i)
+        if (VstSamplerPatch* child = patch->getChild(i))
+            deselectTree(child);
+}
+
+}  // namespace
+
 void VstSampler::deselectAllPrograms()
 {
     for (VstSamplerPatch* program : programs)
-    {
-        if (!program)
-            continue;
-        program->setFolderSelected(false);
-        forEachZone(program, [](VstSample* zone) { zone->zoneFlags &= ~uint32_t(VstSampleParameters::kSelected); });
-        for (int32_t i = 0; i < program->getChildCount(); ++i)
-            if (VstSamplerPatch* child = program->getChild(i))
-                child->setFolderSelected(false);
-    }
+        if (program)
+            deselectTree(program);
 }
 
 // --- Changes of programs.
@@ -466,6 +475,7 @@ void VstSampler::clearPrograms(int32_t from)
 {
     if (!voices)
         return;
+    VstSamplerVoices::EditScope gate(*voices);
     for (int32_t i = std::max(from, 0); i < kProgramCount; ++i)
         if (programs[i])
             programs[i]->clear(false);

@@ -17,6 +17,7 @@
 #include "gui/windows/imenubar.h"
 #include "gui/shell/ucontrollershell.h"
 #include "gui/shell/utimer.h"
+#include "gui/tooltips/utooltipcollection.h"
 #include "gui/views/uscreen.h"
 #include "gui/views/uview.h"
 #include "gui/windows/udesktop.h"
@@ -74,6 +75,7 @@ UController::UController(int32_t mode) : mode(mode), guiThread(pthread_self())
     FDeferredWorkHook::setFunction(&runOneIdlePass);
     previousViewHook = std::exchange(UViewHooks::get().platform, &viewForgetter);
     previousWindowHook = std::exchange(UWindowHooks::get().platform, &windowPlatform);
+    previousIdleService = UIdleReceivers::setService(&idleService);
 }
 
 UController::~UController()
@@ -84,6 +86,8 @@ UController::~UController()
         UViewHooks::get().platform = previousViewHook;
     if (UWindowHooks::get().platform == &windowPlatform)
         UWindowHooks::get().platform = previousWindowHook;
+    UToolTipCollection::get().hide();
+    UIdleReceivers::setService(previousIdleService);
     runTerminators();
     // Parked objects go now: no idle pass will come for them.
     releaseDeferred();
@@ -325,6 +329,13 @@ void UController::addIdleReceiver(CmObject* receiver)
 {
     std::lock_guard<std::recursive_mutex> guard(receiverLock);
     idleReceivers.push_back(receiver);
+}
+
+void UController::IdleService::addIdleReceiver(CmObject* receiver)
+{
+    std::lock_guard<std::recursive_mutex> guard(owner.receiverLock);
+    if (std::find(owner.idleReceivers.begin(), owner.idleReceivers.end(), receiver) == owner.idleReceivers.end())
+        owner.idleReceivers.push_back(receiver);
 }
 
 void UController::removeIdleReceiver(CmObject* receiver)

@@ -25,6 +25,7 @@
 
 #include "base/geometry/ftypespoint.h"
 #include "base/object/cmobject.h"
+#include "gui/keys/uidlereceivers.h"
 #include "gui/shell/iplatform.h"
 #include "gui/views/uviewhooks.h"
 #include "gui/windows/uwindowhooks.h"
@@ -93,6 +94,8 @@ public:
     bool isMouseStillDown() override;
 
     static constexpr int32_t kWaitCursorId = 4;
+    // The sink id of an image cursor converted from a cursor file.
+    static constexpr int32_t kImageCursorId = -1;
 
     // Modifier bits (1 Shift, 2 Option, 4 Command, 8 Control) of the words a
     // text contains anywhere: "Shift"; "Alt" or "Option"; "Ctrl" or
@@ -200,6 +203,9 @@ public:
     void selectWindow(UView* window);
     void setCaptureView(UView* view);
     UView* getCaptureView() const { return captureView; }
+    // Tool tips show over front windows while enabled (the default).
+    bool areToolTipsEnabled() const { return toolTipsEnabled; }
+    void setToolTipsEnabled(bool state) { toolTipsEnabled = state; }
     // Clears the capture view (telling it lost the focus) when window is
     // null or the capture view's window.
     void releaseCapture(UView* window);
@@ -263,10 +269,29 @@ private:
         void processWindowDrawing() override {}
         void setIdleView(UView* view, bool state) override { owner.setIdleView(view, state); }
         bool isIdlePassRunning() override { return owner.idleGuard; }
+        UView* getCaptureView() override { return owner.captureView; }
 
     private:
         UController& owner;
     };
+
+    // The idle receivers and the clock of the GUI layers below the shell,
+    // installed for the controller's lifetime.
+    class IdleService : public IIdleService
+    {
+    public:
+        explicit IdleService(UController& owner) : owner(owner) {}
+        void addIdleReceiver(CmObject* receiver) override;
+        void removeIdleReceiver(CmObject* receiver) override { owner.removeIdleReceiver(receiver); }
+        int64_t getMilliseconds() override { return milliseconds(); }
+
+    private:
+        UController& owner;
+    };
+
+    // Pointer moves over a front window go to the tool-tip collection
+    // while tool tips are on.
+    void feedToolTips(UView* target, const FTypes::Point& screenPoint);
 
     // The window class's view of the controller, installed for the
     // controller's lifetime.
@@ -317,6 +342,9 @@ private:
     IViewPlatformHook* previousViewHook = nullptr;
     WindowPlatform windowPlatform{*this};
     IWindowPlatformHook* previousWindowHook = nullptr;
+    IdleService idleService{*this};
+    IIdleService* previousIdleService = nullptr;
+    bool toolTipsEnabled = true;
     std::recursive_mutex receiverLock;
     std::vector<CmObject*> idleReceivers;
     std::vector<IIdleHandler*> idleHandlers;

@@ -6,7 +6,8 @@
 #include "gui/keys/ukeycode.h"
 #include "gui/shell/ishellapplication.h"
 #include "gui/shell/ucontroller.h"
-#include "gui/shell/ucursor.h"
+#include "gui/cursors/ucursor.h"
+#include "gui/tooltips/utooltipcollection.h"
 #include "gui/views/ifocusorder.h"
 #include "gui/views/uview.h"
 #include "gui/windows/imenubar.h"
@@ -65,6 +66,7 @@ UWindow* windowOf(UView* view)
 
 bool UController::leaveMouseOver(const FTypes::Point& screenPoint)
 {
+    UToolTipCollection::get().hide();
     UView* view = mouseOverView;
     const FTypes::Point local = toLocal(view, screenPoint);
     if (!view->onMouseLeave(local) && mouseOverView == view && view->onMouseMove(local))
@@ -74,6 +76,13 @@ bool UController::leaveMouseOver(const FTypes::Point& screenPoint)
     if (mouseOverView == view)
         mouseOverView = nullptr;
     return false;
+}
+
+void UController::feedToolTips(UView* target, const FTypes::Point& screenPoint)
+{
+    UWindow* window = windowOf(target);
+    if (toolTipsEnabled && window != nullptr && window == target && window->isActive())
+        UToolTipCollection::get().onMouseMove(target, toLocal(target, screenPoint));
 }
 
 bool UController::routeMouseMove(const FTypes::Point& screenPoint)
@@ -92,6 +101,7 @@ bool UController::routeMouseMove(const FTypes::Point& screenPoint)
         const bool inside = mouseOverView->getVisibleRect(visible) && isInside(visible, local);
         if (inside && mouseOverView->getWindow() == target)
         {
+            feedToolTips(target, screenPoint);
             if (mouseOverView->onMouseMove(local))
                 return true;
         }
@@ -102,6 +112,7 @@ bool UController::routeMouseMove(const FTypes::Point& screenPoint)
     if (target == nullptr || target->isDisabled())
         return false;
     FTypes::Point local = toLocal(target, screenPoint);
+    feedToolTips(target, screenPoint);
     if (target->onMouseEnter(local))
     {
         mouseOverView = target;
@@ -157,6 +168,7 @@ bool UController::routeMouseDown(const FTypes::Point& screenPoint)
     lastMousePosition = screenPoint;
     if (mouseTracking)
         return true;
+    UToolTipCollection::get().hide();
     UDesktop* desktop = UDesktop::get();
     UView* window = desktop != nullptr ? desktop->findWindowAt(screenPoint) : nullptr;
     if (window == nullptr)
@@ -190,6 +202,7 @@ bool UController::offerModifierKey(const UKeyCode& key, bool down)
 
 bool UController::routeKeyDown(const UKeyCode& key)
 {
+    UToolTipCollection::get().hide();
     if (offerModifierKey(key, true))
         return true;
     if (focusView != nullptr && focusView->onKeyDown(key))
@@ -448,6 +461,7 @@ void UController::selectWindow(UView* view)
     UDesktop* desktop = UDesktop::get();
     if (window == nullptr || window->isKindOf("UModalDialog"))
         return;
+    UToolTipCollection::get().hide();
     PlatformWindow* native = window->getNativeWindow();
     if (native != nullptr && native->isCollapsed())
         window->minimize(false);
@@ -526,11 +540,14 @@ void UController::windowClosed(UView* window)
 
 void UController::showCursor(CmObject* cursor)
 {
+    // A theme cursor shows as its theme number; an image as its resource id
+    // (kImageCursorId for one converted from a file) with its record.
     const UCursor* shown = cursor != nullptr ? cmCast<UCursor>(cursor) : nullptr;
-    if (shown != nullptr && shown->hasData())
-        PlatformInput::setCursor(shown->getDataId());
-    else if (shown != nullptr && shown->getThemeId() != UCursor::kNoTheme)
-        PlatformInput::setCursor(shown->getThemeId());
+    if (shown != nullptr && shown->isThemeCursor())
+        PlatformInput::setCursor(int32_t(shown->getThemeCursor()));
+    else if (shown != nullptr && shown->getCursorData())
+        PlatformInput::setCursor(shown->getResource().getId() != 0 ? shown->getResource().getId() : kImageCursorId,
+                                 shown->getCursorData());
     else
         PlatformInput::setCursor(0);
 }
@@ -591,7 +608,7 @@ bool UController::setCursor(CmObject* cursor, UView* view)
         return true;
     }
     const UCursor* shown = cmCast<UCursor>(cursor);
-    if (shown == nullptr || (shown->getThemeId() == UCursor::kNoTheme && !shown->hasData()))
+    if (shown == nullptr || shown->isEmpty())
     {
         drop();
         return false;

@@ -54,6 +54,8 @@ public:
     virtual FTypes::Point getGlobalMousePosition() { return FTypes::Point(0, 0); }
     // True while an idle pass calls its clients.
     virtual bool isIdlePassRunning() { return false; }
+    // The view that captured the mouse, or null.
+    virtual UView* getCaptureView() { return nullptr; }
 };
 
 // The tool-tip collection: it stops showing or tracking the view.

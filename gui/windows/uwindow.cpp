@@ -375,14 +375,23 @@ void UWindow::setFocusController(IController* newController)
     }
 }
 
+bool UWindow::isOwnMenuItem(FMessage* message)
+{
+    UWindowHooks::MenuItemInfo info = UWindowHooks::get().menuItemInfo;
+    CmObject* item = message->getObject("MenuItem");
+    int32_t command = 0;
+    CmObject* target = nullptr;
+    return info && item && info(item, command, target) && command < 0 && target == static_cast<CmObject*>(this);
+}
+
 int32_t UWindow::handleMessage(FMessage* message)
 {
     CmRef<UWindow> hold = CmRef<UWindow>::retain(this);
-    if (message->isName("closeWindow"))
-        return close() ? 1 : 0;
-    if (message->isName("redrawWindow"))
+    if (message->isName("MenuSelect"))
     {
-        redraw();
+        if (!isOwnMenuItem(message))
+            return -1;
+        bringToFront();
         return 1;
     }
     if (message->isName("Activate"))
@@ -390,10 +399,25 @@ int32_t UWindow::handleMessage(FMessage* message)
         bringToFront();
         return 1;
     }
+    if (message->isName("closeWindow"))
+    {
+        close();
+        return 1;
+    }
+    if (message->isName("redrawWindow"))
+    {
+        redraw();
+        return 1;
+    }
     if (focusController)
         if (int32_t answer = focusController->handleMessage(message))
             return answer;
-    return controller ? controller->handleMessage(message) : 0;
+    if (controller)
+        return controller->handleMessage(message);
+    if (message->isName("ContextMenu"))
+        return 0;
+    UView* content = getBaseViewChild();
+    return content ? content->handleMessage(message) : 0;
 }
 
 IValue* UWindow::getValueInterface(const char* name)
@@ -410,23 +434,32 @@ bool UWindow::show()
 {
     if (!native)
         return false;
-    state |= kShownOnce | kPositioned | kDrawingDeferred;
+    state |= kShownOnce;
+    if (isShown())
+        return true;
+    UWindowHooks::IsRestoring isRestoring = UWindowHooks::get().isRestoring;
+    const bool restoring = isRestoring && isRestoring();
     const bool maximizeOnShow = (state & kMaximized) != 0;
+    if (!(state & kPositioned))
+        applyRememberedState();
+    state |= kPositioned | kDrawingDeferred;
+    sendToController("Before Open");
+    setFlag(kVisible, true);
+    onAttached(nullptr);
+    FTypes::Point position;
+    getPosition(position);
+    setPosition(position);
     native->setVisible(true);
-    if (!isShown())
-    {
-        setFlag(kVisible, true);
-        onAttached(nullptr);
-    }
     if (maximizeOnShow)
     {
         state &= ~kMaximized;
         maximize(true);
     }
-    updateFromPlatform();
     updateSize();
+    updateFromPlatform();
     invalidate();
-    makeActive();
+    if (!restoring && activeWindow != this)
+        makeActive();
     return true;
 }
 
@@ -523,8 +556,7 @@ void UWindow::dispose()
         listener->windowClosed(this);
     const bool shownOnce = (state & kShownOnce) != 0;
     if (shownOnce)
-        if (UWindowHooks::SaveState saveState = UWindowHooks::get().saveState)
-            saveState(this);
+        saveStateToDefaults();
     if (parentWindow)
         parentWindow->removeChildWindow(this);
     while (!childWindows.empty())

@@ -88,10 +88,24 @@ public:
     int32_t release() override { return CmObject::release(); }
 
     // ----- UView ----------------------------------------------------------------------
-    // "closeWindow" closes, "redrawWindow" redraws, "Activate" brings to
-    // front; others go to the controller. The window stays alive while it
-    // handles a message.
+    // First match: "MenuSelect" brings the window to front (1) for one of
+    // its own window items (negative command, this window as target), else
+    // -1; "Activate" brings to front, "closeWindow" closes, "redrawWindow"
+    // redraws (1 each); a non-zero answer of the focus controller; the
+    // controller's answer; without a controller "ContextMenu" is 0 and
+    // other messages go to a single content base view. The window stays
+    // alive while it handles a message.
     int32_t handleMessage(FMessage* message) override;
+    // The window state: "Position" and "Size" ("H", "V" sub-trees; "Size"
+    // only for "sizable"), "Minimized" and "Maximized" (1 when so),
+    // "Opacity" ("transparent" and "menu"), "NumStorageViews" and
+    // "SubViews" ("rememberviews" with children). True.
+    bool writeToAttributes(FAttributes& attributes) override;
+    // Maximised and minimised first (with those styles; missing counts as
+    // 0), then position and size unless the window is hidden in one of
+    // those states, the opacity, the sub-view states. Sizes pass the size
+    // limits and the desktop. True.
+    bool readFromAttributes(FAttributes& attributes) override;
     bool drawBackground(const FTypes::Rect& update) override;
     bool setHilite(bool state) override;
     bool activate(bool state) override;
@@ -99,9 +113,13 @@ public:
     bool updateRect(const FTypes::Rect& rect) override;
     bool isDrawingDeferred() override { return (state & kDrawingDeferred) != 0; }
     bool isVisible() override { return isShown(); }
-    // Shows the native window (state 0x100 and 0x30 set), applies a pending
-    // maximise, attaches the views and activates the window; false without a
-    // native window.
+    // Sets state 0x100; a window already visible stays as it is. The first
+    // show (state 0x20 clear) applies the remembered size, position,
+    // opacity and sub-view states of the window's defaults group; then
+    // state 0x30, "Before Open" to the controller, the views attach, the
+    // position is checked, the native window shows, a pending maximise is
+    // applied and the window becomes active (not while a layout is being
+    // restored). False without a native window.
     bool show() override;
     bool hide() override;
     UBrush* getBackground() override;
@@ -211,6 +229,29 @@ public:
     void setUserFlag(bool value) { setStateBit(kUserFlag, value); }
     // Posts "closeWindow" to the window; it closes on a later pass. True.
     bool postClose();
+
+    // ----- state kept between runs ---------------------------------------------------
+    // The defaults group name: one set before; else the class name of a
+    // first child that is a content base view (for a plain "UBaseView" the
+    // class of the controller's object); else the window's class name. The
+    // name found is kept.
+    const char* getStorageName();
+    void setStorageName(const char* name) { storageName = name ? name : ""; }
+    // "Before Close" to the controller (a content base view gets it when
+    // the controller answers 0 or there is none), then "Size", "Location",
+    // "Subviews" (removed while maximised or minimised) and "Opacity" into
+    // the defaults group, each as the style asks. Run by dispose for a
+    // window that was shown.
+    void saveStateToDefaults();
+    // The storable sub-views (view flag 0x1000), breadth first: each child
+    // list first to last, lists in the order they were met.
+    void collectStorableViews(std::vector<UView*>& out) const;
+    // "NumStorageViews" and one "SubViews" entry per storable view; nothing
+    // without children. True.
+    bool writeSubviewStates(FAttributes& attributes);
+    // The n-th "SubViews" entry goes to the n-th storable view; views past
+    // the list's end stay as they are, entries past the views are not read.
+    bool readSubviewStates(FAttributes& attributes);
     static bool canCloseTree(UWindow* window);
 
     IController* getController() const { return controller; }
@@ -265,6 +306,9 @@ private:
     static int32_t onNativeEvent(class PlatformHandlerCall& call, class PlatformEvent& event, void* window);
     bool dispatchSecondaryClick(const FTypes::Point& where, bool& handled);
     bool moverMouseDown();
+    // The first show's remembered values from the defaults group.
+    void applyRememberedState();
+    bool isOwnMenuItem(FMessage* message);
     void sendToController(const char* name, const char* key = nullptr, CmObject* object = nullptr);
 
     IController* controller = nullptr;
@@ -278,6 +322,7 @@ private:
     FTypes::Rect sizeLimits{80, 20, 10000, 10000};
     UBrush background;
     FTypes::String helpTopic;
+    FTypes::String storageName;
     uint32_t style;
     float opacity = 1.0f;
     UView* keyView = nullptr;

@@ -1,17 +1,19 @@
 #pragma once
 // The neighbours of the window class that live in other parts of the
 // toolkit: the context menu, the window mover, online help, the colour
-// scheme, the saved window state, the window's content base view and the platform
-// controller. Each
+// scheme, the menus, the window manager, the window's content base view and
+// the platform controller. Each
 // registers its hook at start-up; while a hook is empty the window skips the
 // call (no menu pops up, the background neither moves nor resizes, no help
-// shows, the current scheme stays, nothing is saved). A test that installs a
+// shows, the current scheme stays, no menu item is the window's own, no
+// layout is being restored). A test that installs a
 // hook restores the previous one.
 //
 // GUI thread only.
 
 #include <cstdint>
 
+class CmObject;
 class UBrush;
 class UView;
 class UWindow;
@@ -63,8 +65,11 @@ struct UWindowHooks
     using DefaultScheme = void (*)();
     // The current scheme's window background (brush "windowback"), or null.
     using WindowBackground = UBrush* (*)();
-    // Saves the window's state to the defaults before it closes.
-    using SaveState = void (*)(UWindow* window);
+    // The command number and target of a menu item (the "MenuItem" of a
+    // "MenuSelect" message); false when the object is no menu item.
+    using MenuItemInfo = bool (*)(CmObject* item, int32_t& command, CmObject*& target);
+    // True while the window manager restores a layout or a window.
+    using IsRestoring = bool (*)();
     // The content base view closes its window; true when it went away.
     using CloseContent = bool (*)(UView* content);
     // Hooks a window whose native window was just made to the window
@@ -77,7 +82,8 @@ struct UWindowHooks
     ShowHelp showHelp = nullptr;
     DefaultScheme defaultScheme = nullptr;
     WindowBackground windowBackground = nullptr;
-    SaveState saveState = nullptr;
+    MenuItemInfo menuItemInfo = nullptr;
+    IsRestoring isRestoring = nullptr;
     CloseContent closeContent = nullptr;
     InstallHandlers installHandlers = nullptr;
 

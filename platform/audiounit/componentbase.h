@@ -82,7 +82,11 @@ OSStatus ComponentEntryPoint(ComponentParameters* parameters, void* storage)
                 auto* arguments = static_cast<ComponentOpenArguments*>(parameters->arguments);
                 if (!arguments)
                     return kParamErr;
+                // A class whose allocation operator does not throw yields
+                // null when the heap is exhausted.
                 Class* object = new Class(arguments->instance);
+                if (!object)
+                    return kMemFullErr;
                 try
                 {
                     object->PostConstructor();

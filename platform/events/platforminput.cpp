@@ -11,6 +11,11 @@ std::mutex stateLock;
 PlatformInputState current;
 std::atomic<int32_t> cursor{0};
 std::atomic<bool> cursorVisible{true};
+// The image of the cursor shown; the cursor is set on the GUI thread.
+std::mutex imageLock;
+bool hasImage = false;
+PlatformCursorImage image;
+PlatformHelpTag helpTag;
 
 }  // namespace
 
@@ -26,9 +31,35 @@ void PlatformInput::set(const PlatformInputState& state)
     current = state;
 }
 
-void PlatformInput::setCursor(int32_t cursorId)
+void PlatformInput::setCursor(int32_t cursorId, const PlatformCursorImage* shown)
 {
+    std::lock_guard<std::mutex> guard(imageLock);
     cursor.store(cursorId);
+    hasImage = shown != nullptr;
+    image = shown ? *shown : PlatformCursorImage();
+}
+
+bool PlatformInput::getCursorImage(PlatformCursorImage& out)
+{
+    std::lock_guard<std::mutex> guard(imageLock);
+    if (hasImage)
+        out = image;
+    return hasImage;
+}
+
+void PlatformInput::showHelpTag(const char* text, int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    helpTag = PlatformHelpTag{true, text ? text : "", left, top, right, bottom};
+}
+
+void PlatformInput::hideHelpTag()
+{
+    helpTag = PlatformHelpTag();
+}
+
+const PlatformHelpTag& PlatformInput::getHelpTag()
+{
+    return helpTag;
 }
 
 int32_t PlatformInput::getCursor()
@@ -46,11 +77,16 @@ bool PlatformInput::isCursorVisible()
     return cursorVisible.load();
 }
 
-PlatformInput::Scope::Scope() : saved(get()), savedCursor(getCursor()), savedVisible(isCursorVisible()) {}
+PlatformInput::Scope::Scope()
+    : saved(get()), savedCursor(getCursor()), savedHasImage(getCursorImage(savedImage)),
+      savedVisible(isCursorVisible()), savedTag(getHelpTag())
+{
+}
 
 PlatformInput::Scope::~Scope()
 {
     set(saved);
-    setCursor(savedCursor);
+    setCursor(savedCursor, savedHasImage ? &savedImage : nullptr);
     setCursorVisible(savedVisible);
+    helpTag = savedTag;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -151,6 +152,30 @@ TEST(ZeroXFile, FindsTheWaveFileAndSaysWhyNotOnlyWhenAsked)
         auto found = CmRef<FNPath>::adopt(extras->findWaveFile(false));
         ASSERT_NE(found.get(), nullptr);
         EXPECT_EQ(nativeText(*found), folder.at("beat.wav"));
+    }
+    // A stored path naming a file that exists is taken as it is.
+    {
+        std::vector<uint8_t> bytes = samplefiletest::readFile(fixture("extras.zgr"));
+        const std::string storedText = "/nowhere/loops/beat.wav";
+        const std::string elsewhere = folder.at("elsewhere.wav");
+        zonetest::writeWave(elsewhere, 100, 1);
+        const auto offset =
+            size_t(std::search(bytes.begin(), bytes.end(), storedText.begin(), storedText.end()) - bytes.begin());
+        ASSERT_LT(offset, bytes.size());
+        // The string's little-endian length stands in front of it.
+        const auto size = uint32_t(elsewhere.size());
+        for (size_t k = 0; k < 4; ++k)
+            bytes[offset - 4 + k] = uint8_t(size >> (8 * k));
+        bytes.erase(bytes.begin() + ptrdiff_t(offset), bytes.begin() + ptrdiff_t(offset + storedText.size()));
+        bytes.insert(bytes.begin() + ptrdiff_t(offset), elsewhere.begin(), elsewhere.end());
+        samplefiletest::writeFile(folder.at("stored.zgr"), bytes);
+        auto stored = CmRef<ZeroXFile>::adopt(new ZeroXFile);
+        CmRef<FNPath> storedPath = nativePath(folder.at("stored.zgr"));
+        ASSERT_TRUE(stored->load(storedPath.get()));
+        auto found = CmRef<FNPath>::adopt(stored->findWaveFile(false));
+        ASSERT_NE(found.get(), nullptr);
+        EXPECT_NE(found.get(), stored->getWavePath());
+        EXPECT_EQ(nativeText(*found), elsewhere);
     }
     // Without a wave path.
     {

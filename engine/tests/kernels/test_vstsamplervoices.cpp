@@ -180,6 +180,26 @@ TEST(SamplerVoices, InternalRateIsClampedAndHalfRateRendersHalfTheFrames)
     EXPECT_EQ(recordedFrames, 256);
 }
 
+TEST(SamplerVoices, AnInputArrayShorterThanTheOutputsIsNotReadPastItsEnd)
+{
+    Program p;
+    Engine e(p.pool.get());
+    orvtest::TempFolder folder;
+    writeWave(folder.at("a.wav"), 4000, 1);
+    VstSample* zone = p.add(60, 60, folder.at("a.wav"));
+    ASSERT_TRUE(zone->openSampleFile(false));
+    e.voices->setChannelPatch(false, p.program.get(), true);
+    e.voices->setSampleRateAndBlockSize(44100, 512);
+    // An instrument's inputs as the adaptor hands them over: no channel,
+    // just the terminating null (on the heap, so a read past it is caught).
+    auto inputs = std::make_unique<float*[]>(1);
+    std::vector<float> left(512), right(512);
+    float* outputs[2] = {left.data(), right.data()};
+    e.send({Engine::event(0x90, 60, 100)});
+    e.voices->render(inputs.get(), outputs, 512);
+    EXPECT_EQ(recordedFrames, 512);
+}
+
 TEST(SamplerVoices, PlayIfConditionsFollowControllersAndHeldKeys)
 {
     Program p;

@@ -85,7 +85,10 @@ public:
     ~EngineSampler() override { destroyEngine(); }
 
     IVsEditor* getEditorInterface() override { return editorInterface; }
-    HostTimeInfo* getHostTiming(int32_t) override { return &hostTimeRecord; }
+    HostTimeInfo* getHostTiming(int32_t mask) override
+    {
+        return scriptedHostTime ? &hostTimeRecord : VstSampler::getHostTiming(mask);
+    }
     int32_t getCallingThreadLevel() override { return level; }
     void setParameterAutomated(int32_t index, float value) override
     {
@@ -122,6 +125,8 @@ public:
     };
     std::vector<Automation> automated;
     IVsEditor* editorInterface = nullptr;
+    // Off: the adaptor asks the (absent) host itself.
+    bool scriptedHostTime = true;
     HostTimeInfo hostTimeRecord;
     int32_t level = 0;
 };

@@ -426,6 +426,7 @@ TEST(SamplerEngine, BlocksWithEditorNotesPedalsAndAPreviewAllocateNothing)
     orvtest::TempFolder folder;
     zonetest::writeWave(folder.at("a.wav"), 20000, 2);
     EngineSampler sampler;
+    sampler.scriptedHostTime = false;
     sampler.open();
     sampler.setBlockSize(128);
     sampler.addFileZone(sampler.getProgramPatch(0), folder.at("a.wav"));
@@ -511,6 +512,10 @@ TEST(SamplerEngine, AnswersTheVoicesFromChannelOptionsAndTuning)
     EXPECT_TRUE(host.isMidiLearnOn());
     // No meter is ever attached.
     EXPECT_EQ(sampler.takePeakLevel(), 0.0);
+    // The voices' reduced rate is the engine's internal rate.
+    sampler.setInternalRateRatio(0.5);
+    EXPECT_EQ(sampler.getInternalRateRatio(), 0.5);
+    EXPECT_EQ(sampler.getInternalSampleRate(), sampler.getSampleRate() / 2.0f);
 }
 
 TEST(SamplerEngine, FirstInitialisationFlagClearsOnce)
@@ -529,4 +534,48 @@ TEST(SamplerEngine, SharedConstantsHoldTheirExactDoubles)
     EXPECT_EQ(engineconstants::kSemitoneStepDown, -engineconstants::kSemitoneStepUp);
     // One step above 23/6, not 23/6 itself.
     EXPECT_EQ(engineconstants::kVoiceCutoffOctaves, std::nextafter(23.0 / 6.0, 4.0));
+}
+
+TEST(SamplerEngine, DeletingAPlayingZoneStopsItsVoicesFirst)
+{
+    orvtest::TempFolder folder;
+    zonetest::writeWave(folder.at("a.wav"), 20000, 1);
+    const struct
+    {
+        const char* label;
+        bool wholeProgram;
+    } cases[] = {{"one zone", false}, {"every zone of the program", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        EngineSampler sampler;
+        sampler.createEngine();
+        sampler.setBlockSize(128);
+        VstSamplerPatch* program = sampler.getProgramPatch(0);
+        VstSample* zone = sampler.addFileZone(program, folder.at("a.wav"));
+        // A second zone on key 70 only.
+        VstSample* kept = sampler.addFileZone(program, folder.at("a.wav"));
+        kept->setRange(KeyVelocityRange(70, 70, 0, 127));
+        zone->setRange(KeyVelocityRange(0, 69, 0, 127));
+        sampler.patchChanged(program, true);
+        Block block(128);
+        samplertest::OneEvent note(0x90, 60, 100);
+        sampler.processEvents(&note.list);
+        sampler.clearAndProcess(block.pointers.data(), 128);
+        ASSERT_EQ(sampler.getVoices()->activeCount, 1);
+        if (c.wholeProgram)
+            program->removeAllSamples(false);
+        else
+            program->removeSample(zone, true);
+        EXPECT_EQ(sampler.getVoices()->activeCount, 0);
+        // The next blocks and notes find nothing of the zone; what is left
+        // plays again once the edit reports the change.
+        sampler.processEvents(&note.list);
+        sampler.clearAndProcess(block.pointers.data(), 128);
+        EXPECT_EQ(block.magnitude(0), 0.0);
+        sampler.patchChanged(program, false);
+        samplertest::OneEvent other(0x90, 70, 100);
+        sampler.processEvents(&other.list);
+        EXPECT_EQ(sampler.getVoices()->activeCount, c.wholeProgram ? 0 : 1);
+    }
 }

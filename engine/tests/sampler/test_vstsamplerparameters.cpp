@@ -4,13 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
+#include "base/settings/defaults/fdefaultpool.h"
+
 #include "engine/kernels/vstsamplervoices.h"
+#include "engine/modulation/multipointenvelope.h"
+#include "engine/modulation/stepenvelope.h"
+#include "engine/modulation/xfadeenvelope.h"
 #include "engine/programs/vsparamcurve.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/programs/vsuserparamset.h"
 #include "engine/tests/sampler/samplerfixtures.h"
+#include "platform/audiounit/audiounitcalls.h"
+#include "platform/audiounit/componentbase.h"
+#include "platform/audiounit/componentregistry.h"
 
 namespace
 {
@@ -112,6 +122,55 @@ TEST_F(SamplerParameters, RelativeEditsMoveEachZoneByItsClass)
     }
 }
 
+TEST_F(SamplerParameters, RelativeEnvelopeTimeEditShiftsEveryZoneByTheSameTime)
+{
+    // Normalised envelope times: x = 2^(log10 t), t in units of 10 s.
+    auto normalised = [](double t) { return float(std::pow(2.0, std::log10(t))); };
+    std::vector<VstSample*> zones = zonesWith(138, {normalised(0.1), normalised(0.2)});
+    ASSERT_NEAR(zones[1]->env1.getPoint(0).duration, 0.2, 1e-5);
+    sampler.beginParameterEdit(138, program);
+    sampler.setPatchSampleParameter(program, 138, normalised(0.15), true);
+    EXPECT_NEAR(zones[0]->env1.getPoint(0).duration, 0.15, 1e-5);
+    EXPECT_NEAR(zones[1]->env1.getPoint(0).duration, 0.25, 1e-5);
+}
+
+TEST_F(SamplerParameters, BulkCopiesReachTheSelectedZonesOrAll)
+{
+    VstSample* chosen = sampler.addZone(program, 0, 60);
+    VstSample* other = sampler.addZone(program->addChildFolder(), 61, 127);
+    sampler.setSampleSelected(chosen, true, false);
+    MultiPointEnvelope envelope(MultiPointEnvelope::kCapacity);
+    envelope.insertPoint(1);
+    ASSERT_NE(envelope.pointCount, chosen->env1.pointCount);
+    StepEnvelope steps(7);
+    steps.steps[3] = 0.75;
+    XFadeEnvelope curve(4);
+    curve.setPoint(1, 40, 90, false);
+
+    sampler.copyEnvelopeToCurrent(envelope, 0);
+    sampler.copyStepEnvelopeToCurrent(steps);
+    sampler.setCrossfade(curve, 6, true);
+    EXPECT_EQ(chosen->env1.pointCount, envelope.pointCount);
+    EXPECT_NE(other->env1.pointCount, envelope.pointCount) << "not selected";
+    EXPECT_EQ(chosen->getStepEnvelope().stepCount, 7);
+    EXPECT_EQ(chosen->getStepEnvelope().steps[3], 0.75);
+    EXPECT_NE(other->getStepEnvelope().stepCount, 7);
+    ASSERT_NE(chosen->getModifierCurve(6, false), nullptr);
+    EXPECT_TRUE(chosen->getModifierCurve(6, false)->isEqual(curve));
+    EXPECT_TRUE(chosen->hasModifierCurveTable(6));
+    EXPECT_EQ(other->getModifierCurve(6, false), nullptr);
+
+    // Every zone; a zone's own envelope is not copied onto itself.
+    sampler.setSelectedZonesOnly(false);
+    sampler.copyEnvelopeToCurrent(chosen->env1, 1);
+    EXPECT_EQ(other->env2.pointCount, envelope.pointCount);
+    sampler.copyEnvelopeToCurrent(other->env2, 1);
+    EXPECT_EQ(other->env2.pointCount, envelope.pointCount);
+    sampler.setOneShotOnTree(program, true);
+    EXPECT_TRUE(chosen->isOneShot());
+    EXPECT_TRUE(other->isOneShot());
+}
+
 TEST_F(SamplerParameters, EditorEditsOfTheSelectionAreReportedToTheHostUnlessRelative)
 {
     std::vector<VstSample*> zones = zonesWith(7, {0.5f, 0.2f});
@@ -206,6 +265,42 @@ TEST_F(SamplerParameters, TuningTablesGiveOctavesPerKey)
     sampler.setTuningTable(VstSampler::kTuningUser, user);
     EXPECT_DOUBLE_EQ(sampler.getTuningValue(64), 50.0 / 1200.0);
     EXPECT_EQ(sampler.getTuningValue(128), 0.0);
+}
+
+// The sampler opened as a music-device component, the way a host opens it,
+// with the three global parameters declared.
+class UnitSampler : public VstSampler
+{
+public:
+    explicit UnitSampler(ComponentInstance instance) : VstSampler(instance, 1, 3) {}
+    ~UnitSampler() override { destroyEngine(); }
+};
+
+TEST(SamplerHostParameters, AValueBeingAutomatedIsNotSetAgainByTheHostsEcho)
+{
+    const ComponentDescription description{kAudioUnitType_MusicDevice, fourCharCode("SmPa"), fourCharCode("Orvt"), 0,
+                                           0};
+    Component component = RegisterComponent(description, "sampler", &ComponentEntryPoint<UnitSampler>);
+    ComponentInstance instance = nullptr;
+    ASSERT_EQ(OpenAComponent(component, &instance), noErr);
+    auto* sampler = static_cast<UnitSampler*>(GetComponentInstanceStorage(instance));
+    ASSERT_EQ(AudioUnitInitialize(instance), noErr);
+    ASSERT_NE(sampler->getVoices(), nullptr);
+
+    // The host's set reaches the engine.
+    EXPECT_EQ(AudioUnitSetParameter(instance, 0, kAudioUnitScope_Global, 0, 0.25f, 0), noErr);
+    EXPECT_EQ(sampler->getParameter(0), 0.25f);
+    // The engine's own report comes back through the host and is ignored.
+    sampler->setParameterAutomated(0, 0.4f);
+    EXPECT_EQ(sampler->getParameter(0), 0.25f);
+    // Afterwards the id is the host's again.
+    EXPECT_EQ(AudioUnitSetParameter(instance, 0, kAudioUnitScope_Global, 0, 0.4f, 0), noErr);
+    EXPECT_EQ(sampler->getParameter(0), 0.4f);
+
+    const std::string group = sampler->getSettingsGroupName();
+    EXPECT_EQ(CloseComponent(instance), noErr);
+    UnregisterComponent(component);
+    FDefaultPool::get()->removeGroup(group.c_str(), 0);
 }
 
 }  // namespace

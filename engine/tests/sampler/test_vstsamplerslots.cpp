@@ -12,7 +12,9 @@
 #include "engine/programs/vstsamplerchannel.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/tests/sampler/samplerfixtures.h"
+#include "engine/tests/zones/zonefixtures.h"
 #include "plugin/adaptor/patchchunkinfo.h"
+#include "testsupport/tempfolder.h"
 
 namespace
 {
@@ -49,14 +51,13 @@ TEST_F(SamplerSlots, ChoosingThePlayedProgramKeepsTheZoneListsButSelectsAndNotif
     EXPECT_EQ(sampler.getVoices()->getChannelPatch(false), five);
     EXPECT_EQ(editor.programWillChangeCalls, 1);
     EXPECT_FALSE(editor.busy) << "the busy state is restored";
-    // Zone lists of the played program are built by a note.
-    sampler.getVoices()->noteOn(0, 30, 100, 0);
-    ASSERT_NE(sampler.getVoices()->getChannel()->getPatch(), nullptr);
-    const void* lists = sampler.getVoices()->currentZoneNode;
+    const ZoneListNode* lists = sampler.getVoices()->getChannel()->getList(30, 100);
+    ASSERT_NE(lists, nullptr);
 
     editor.updates.clear();
     sampler.setChannelProgram(0, 5, false, true);
-    EXPECT_EQ(sampler.getVoices()->currentZoneNode, lists) << "the zone lists were kept";
+    EXPECT_EQ(sampler.getVoices()->getChannel()->getList(30, 100), lists) << "the zone lists were kept";
+    EXPECT_FALSE(sampler.getVoices()->getChannel()->areListsEmpty());
     EXPECT_TRUE(selected(a));
     EXPECT_TRUE(selected(b));
     EXPECT_EQ(editor.count(IVsEditor::kCurrentProgramChanged), 1);
@@ -75,6 +76,14 @@ TEST_F(SamplerSlots, SelectingAZoneOfAnotherProgramSwitchesTheChannel)
     EXPECT_EQ(sampler.getVoices()->getChannelPatch(false), sampler.getProgramPatch(7));
     EXPECT_GE(editor.count(IVsEditor::kSelectedZoneChanged), 1);
     EXPECT_FALSE(sampler.setSelectedSample(zone)) << "already selected";
+
+    // The selected bit: 1004 only when it changes and only when asked.
+    editor.updates.clear();
+    const bool wasSelected = selected(zone);
+    EXPECT_TRUE(sampler.setSampleSelected(zone, !wasSelected, true));
+    EXPECT_FALSE(sampler.setSampleSelected(zone, !wasSelected, true));
+    EXPECT_TRUE(sampler.setSampleSelected(zone, wasSelected, false));
+    EXPECT_EQ(editor.updates, std::vector<int32_t>{IVsEditor::kZoneSelectionBitChanged});
 }
 
 TEST_F(SamplerSlots, InsertingMovesTheSlotsUpUnlessTheLastSlotWouldBeLost)
@@ -130,6 +139,26 @@ TEST_F(SamplerSlots, MidiProgramChangeTakesEffectAtTheNextEditStateRelease)
     sampler.setChannelProgram(0, 2, false, false);
     sampler.releaseEditState();
     EXPECT_EQ(sampler.getChannelProgram(0), 2);
+}
+
+TEST_F(SamplerSlots, OnlyThePlayedProgramKeepsItsSampleFilesOpen)
+{
+    orvtest::TempFolder folder;
+    zonetest::writeWave(folder.at("a.wav"), 3000, 1);
+    VstSample* first = sampler.addFileZone(sampler.getProgramPatch(0), folder.at("a.wav"));
+    VstSample* second = sampler.addFileZone(sampler.getProgramPatch(1)->addChildFolder(), folder.at("a.wav"));
+    sampler.patchChanged(sampler.getProgramPatch(0), true);
+    EXPECT_TRUE(first->isLoaded());
+    EXPECT_FALSE(second->isLoaded());
+    sampler.setChannelProgram(0, 1, false, false);
+    EXPECT_FALSE(first->isLoaded());
+    EXPECT_TRUE(second->isLoaded());
+    // While a bank loads nothing opens or closes.
+    sampler.setLoadingBank(true);
+    sampler.setChannelProgram(0, 0, false, false);
+    EXPECT_TRUE(second->isLoaded());
+    EXPECT_FALSE(first->isLoaded());
+    sampler.setLoadingBank(false);
 }
 
 TEST_F(SamplerSlots, StateIdAcceptsOnlyTheOwnPlugIn)

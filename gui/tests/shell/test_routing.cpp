@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,7 +16,7 @@
 #include "gui/keys/ukeycode.h"
 #include "gui/shell/ishellapplication.h"
 #include "gui/shell/ucontroller.h"
-#include "gui/shell/ucursor.h"
+#include "gui/cursors/ucursor.h"
 #include "gui/windows/udesktop.h"
 #include "gui/views/ifocusorder.h"
 #include "gui/windows/imenubar.h"
@@ -277,7 +279,8 @@ TEST_F(RoutingTest, CursorRulesAndTheWaitCursor)
 {
     Probe* a = add(window, FTypes::Rect(10, 10, 60, 60), "A");
     Probe* b = add(window, FTypes::Rect(80, 10, 130, 60), "B");
-    const auto cursor = [](uint16_t theme, int32_t data = 0) { return new UCursor(theme, data); };
+    // Theme index 5 is theme cursor 17; standard cursor 2 shows as resource 1002 with its image.
+    const auto theme = [](int32_t index) { return UCursor::createThemeCursor(index); };
 
     struct Step
     {
@@ -287,14 +290,13 @@ TEST_F(RoutingTest, CursorRulesAndTheWaitCursor)
         int32_t shown;
         UView* owner;
     };
-    UCursor* kept = cursor(UCursor::kNoTheme, 77);
+    UCursor* kept = new UCursor(UCursor::kStandard, 2);
     const Step steps[] = {
-        {"theme cursor", [&] { return controller->setCursor(cursor(3), a); }, true, 3, a},
-        {"cursor data", [&] { return controller->setCursor(kept, a); }, true, 77, a},
-        {"the same again", [&] { return controller->setCursor(CmRef<UCursor>::retain(kept).detach(), a); }, true, 77,
+        {"theme cursor", [&] { return controller->setCursor(theme(5), a); }, true, 17, a},
+        {"cursor data", [&] { return controller->setCursor(kept, a); }, true, 1002, a},
+        {"the same again", [&] { return controller->setCursor(CmRef<UCursor>::retain(kept).detach(), a); }, true, 1002,
          a},
-        {"neither theme nor data is refused", [&] { return controller->setCursor(cursor(UCursor::kNoTheme), b); },
-         false, 77, a},
+        {"neither theme nor data is refused", [&] { return controller->setCursor(new UCursor(), b); }, false, 1002, a},
         {"wait cursor on",
          [&]
          {
@@ -302,7 +304,7 @@ TEST_F(RoutingTest, CursorRulesAndTheWaitCursor)
              return true;
          },
          true, UController::kWaitCursorId, a},
-        {"requests are dropped", [&] { return controller->setCursor(cursor(9), b); }, true, UController::kWaitCursorId,
+        {"requests are dropped", [&] { return controller->setCursor(theme(9), b); }, true, UController::kWaitCursorId,
          a},
         {"reapply keeps the watch", [&] { return controller->setCursor(UController::kReapplyCursor, b); }, true,
          UController::kWaitCursorId, a},
@@ -312,14 +314,14 @@ TEST_F(RoutingTest, CursorRulesAndTheWaitCursor)
              controller->setWaitCursor(false);
              return true;
          },
-         true, 77, a},
+         true, 1002, a},
         {"arrow for another view", [&] { return controller->setCursor(nullptr, b); }, true, 0, b},
         {"arrow again", [&] { return controller->setCursor(nullptr, a); }, true, 0, a},
         {"reapply the arrow", [&] { return controller->setCursor(UController::kReapplyCursor, b); }, true, 0, a},
         {"the owner leaves: arrow",
          [&]
          {
-             controller->setCursor(cursor(5), b);
+             controller->setCursor(theme(1), b);
              controller->routeMouseMove(screen(b));
              return controller->routeMouseMove(screen(a));
          },
@@ -332,6 +334,15 @@ TEST_F(RoutingTest, CursorRulesAndTheWaitCursor)
         EXPECT_EQ(PlatformInput::getCursor(), step.shown);
         EXPECT_EQ(controller->getCursorView(), step.owner);
     }
+
+    // An image cursor hands its record to the sink; a theme cursor none.
+    CmRef<UCursor> beam = CmRef<UCursor>::adopt(UCursor::getCursor(UCursor::kBeam));
+    ASSERT_TRUE(controller->setCursor(CmRef<UCursor>::retain(beam.get()).detach(), a));
+    PlatformCursorImage shown;
+    ASSERT_TRUE(PlatformInput::getCursorImage(shown));
+    EXPECT_EQ(std::memcmp(&shown, beam->getCursorData(), sizeof(shown)), 0);
+    ASSERT_TRUE(controller->setCursor(theme(0), a));
+    EXPECT_FALSE(PlatformInput::getCursorImage(shown));
 }
 
 namespace

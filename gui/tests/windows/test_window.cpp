@@ -14,6 +14,7 @@
 #include "base/object/cmref.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/tests/views/viewhooktesthelpers.h"
+#include "gui/tests/windows/windowtesthelpers.h"
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/views/udrawport.h"
 #include "gui/windows/udeferdrawingscope.h"
@@ -33,34 +34,6 @@ class PlainWindow : public UWindow
 public:
     PlainWindow() : UWindow(FTypes::Rect(10, 10, 110, 110), UWindow::kSizable, "plain") {}
     CmObject* clone() const override { return nullptr; }
-};
-
-// Answers messages by name and logs their names.
-class TestController : public IController
-{
-public:
-    int32_t handleMessage(FMessage* message) override
-    {
-        names.push_back(message->getName() ? message->getName() : "");
-        for (const auto& [name, answer] : answers)
-            if (message->isName(name.c_str()))
-                return answer;
-        return 0;
-    }
-    UValue* getValue(const char*) override { return nullptr; }
-    std::vector<std::pair<std::string, int32_t>> answers;
-    std::vector<std::string> names;
-};
-
-// Stands for the content base view by its kind.
-class BaseView : public UView
-{
-public:
-    BaseView() : UView(FTypes::Rect(0, 0, 50, 50)) {}
-    bool isKindOf(const char* name) const override
-    {
-        return CmObject::isSameName("UBaseView", name) || UView::isKindOf(name);
-    }
 };
 
 // A view that records what it draws, in window coordinates.

@@ -1,0 +1,28 @@
+#pragma once
+// VstSamplerEdit: the final instrument class, the object that the
+// instrument's component entry creates for each instance. It adds no fields
+// of its own and is allocated through the engine objects' counted operators.
+// It makes no editor yet, so the view component finds none and the host
+// shows its generic view. When its engine is first made it loads the default
+// bank. Its private file properties (bundleproperties.h) let a host that
+// shares no object with the bundle load program and bank files through the
+// engine's own functions.
+
+#include "engine/sampler/vstsampler.h"
+#include "product/bundle/bundleproperties.h"
+
+class VstSamplerEdit : public VstSampler
+{
+public:
+    // One program, no host parameters: the piano product's declaration.
+    static constexpr int32_t kHostPrograms = 1;
+    static constexpr int32_t kHostParameters = 0;
+
+    explicit VstSamplerEdit(ComponentInstance instance);
+    ~VstSamplerEdit() override;
+
+    OSStatus SetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element, const void* data,
+                         uint32_t dataSize) override;
+    // The sampler's open; the first one then loads the default bank.
+    bool open() override;
+};

@@ -1,0 +1,135 @@
+// The bundle's two component entries as a host uses them: the instrument
+// entry opens a VstSamplerEdit (running the start-up sequence first) and
+// answers an allocation failure with -108 storing nothing; the view entry
+// opens the Carbon view, which finds no editor on the instrument.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/hooks/fstartup.h"
+#include "gui/events/ucarboneventhandler.h"
+#include "platform/audiounit/aucarbonviewbase.h"
+#include "platform/audiounit/audiounitcalls.h"
+#include "plugin/adaptor/cplugin.h"
+#include "plugin/memory/countedallocators.h"
+#include "product/bundle/componententries.h"
+#include "product/bundle/vstsampleredit.h"
+
+namespace
+{
+
+class ComponentEntriesTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ComponentDescription description;
+        description.componentType = kAudioUnitType_MusicDevice;
+        description.componentSubType = kCPlugInViewSubType;
+        description.componentManufacturer = kCPlugInViewManufacturer;
+        instrument = RegisterComponent(description, "Orvelune", &VstSamplerEditEntry);
+        description.componentType = kAudioUnitCarbonViewComponentType;
+        view = RegisterComponent(description, "Orvelune View", &CAUViewEntry);
+    }
+    void TearDown() override
+    {
+        countedmemory::failNextAllocations(0);
+        EXPECT_EQ(UnregisterComponent(view), noErr);
+        EXPECT_EQ(UnregisterComponent(instrument), noErr);
+    }
+
+    Component instrument = nullptr;
+    Component view = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ComponentEntriesTest, OpeningStoresAnInstrumentAfterTheStartUp)
+{
+    EXPECT_FALSE(isMainThread());
+    ComponentInstance unit = nullptr;
+    ASSERT_EQ(OpenAComponent(instrument, &unit), noErr);
+    EXPECT_TRUE(isMainThread());
+
+    CPlugIn* stored = nullptr;
+    uint32_t size = sizeof stored;
+    ASSERT_EQ(AudioUnitGetProperty(unit, kCPlugInProperty_PlugIn, kAudioUnitScope_Global, 0, &stored, &size), noErr);
+    EXPECT_EQ(static_cast<void*>(stored), GetComponentInstanceStorage(unit));
+    EXPECT_NE(dynamic_cast<VstSamplerEdit*>(stored), nullptr);
+    EXPECT_EQ(CallComponentVersion(unit), VstSampler::kComponentVersion);
+    EXPECT_EQ(CloseComponent(unit), noErr);
+}
+
+TEST_F(ComponentEntriesTest, AnAllocationFailureAnswersMemFullAndStoresNothing)
+{
+    countedmemory::failNextAllocations(1);
+    ComponentInstance unit = nullptr;
+    EXPECT_EQ(OpenAComponent(instrument, &unit), -108);
+    EXPECT_EQ(unit, nullptr);
+    EXPECT_EQ(CountOpenInstances(instrument), 0);
+    countedmemory::failNextAllocations(0);
+
+    // The next open works.
+    ASSERT_EQ(OpenAComponent(instrument, &unit), noErr);
+    EXPECT_EQ(CloseComponent(unit), noErr);
+}
+
+TEST_F(ComponentEntriesTest, TheViewOfAnInstrumentWithoutEditorAnswersMinusOne)
+{
+    ComponentInstance unit = nullptr;
+    ComponentInstance carbonView = nullptr;
+    ASSERT_EQ(OpenAComponent(instrument, &unit), noErr);
+    ASSERT_EQ(OpenAComponent(view, &carbonView), noErr);
+    UCarbonEventHandler* handler = UCarbonEventHandler::get();
+    const int32_t uses = handler->getIdleTimerUseCount();
+    const Float32Point location{0, 0};
+    const Float32Point size{100, 100};
+    ControlRef pane = nullptr;
+    EXPECT_EQ(AudioUnitCarbonViewCreate(carbonView, unit, nullptr, nullptr, &location, &size, &pane), -1);
+    EXPECT_EQ(pane, nullptr);
+    EXPECT_EQ(handler->getIdleTimerUseCount(), uses);
+    EXPECT_EQ(CloseComponent(carbonView), noErr);
+    EXPECT_EQ(handler->getIdleTimerUseCount(), uses);
+    EXPECT_EQ(CloseComponent(unit), noErr);
+}
+
+TEST_F(ComponentEntriesTest, TheFilePropertiesTakeOnlyAnAbsolutePathOnceTheEngineExists)
+{
+    ComponentInstance unit = nullptr;
+    ASSERT_EQ(OpenAComponent(instrument, &unit), noErr);
+    const std::string missing = "/nonexistent/orvelune/none.fxb";
+    auto set = [&](uint32_t id, AudioUnitScope scope, const void* data, uint32_t size)
+    { return AudioUnitSetProperty(unit, id, scope, 0, data, size); };
+
+    EXPECT_EQ(set(kVstSamplerEditProperty_BankFile, kAudioUnitScope_Global, missing.c_str(), missing.size() + 1),
+              kAudioUnitErr_Uninitialized);
+    ASSERT_EQ(AudioUnitInitialize(unit), noErr);
+    const char unterminated[4] = {'/', 'a', 'b', 'c'};
+    const char relative[] = "none.fxp";
+    const char inner[] = "/a\0b";
+    struct Case
+    {
+        uint32_t id;
+        AudioUnitScope scope;
+        const void* data;
+        uint32_t size;
+        OSStatus status;
+    } cases[] = {
+        {kVstSamplerEditProperty_BankFile, kAudioUnitScope_Output, missing.c_str(), uint32_t(missing.size() + 1),
+         kAudioUnitErr_InvalidScope},
+        {kVstSamplerEditProperty_BankFile, kAudioUnitScope_Global, unterminated, sizeof unterminated,
+         kAudioUnitErr_InvalidPropertyValue},
+        {kVstSamplerEditProperty_ProgramFile, kAudioUnitScope_Global, relative, sizeof relative,
+         kAudioUnitErr_InvalidPropertyValue},
+        {kVstSamplerEditProperty_ProgramFile, kAudioUnitScope_Global, inner, sizeof inner,
+         kAudioUnitErr_InvalidPropertyValue},
+        {kVstSamplerEditProperty_BankFile, kAudioUnitScope_Global, missing.c_str(), uint32_t(missing.size() + 1),
+         kAudioUnitErr_InvalidPropertyValue},
+        {kVstSamplerEditProperty_ProgramFile, kAudioUnitScope_Global, missing.c_str(), uint32_t(missing.size() + 1),
+         kAudioUnitErr_InvalidPropertyValue},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(set(c.id, c.scope, c.data, c.size), c.status) << c.id << " " << c.size;
+    EXPECT_EQ(CloseComponent(unit), noErr);
+}

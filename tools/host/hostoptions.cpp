@@ -1,0 +1,169 @@
+#include "tools/host/hostoptions.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+
+bool parseUnsigned(const std::string& text, uint32_t low, uint32_t high, uint32_t& value)
+{
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 9)
+        return false;
+    const unsigned long parsed = std::strtoul(text.c_str(), nullptr, 10);
+    if (parsed < low || parsed > high)
+        return false;
+    value = uint32_t(parsed);
+    return true;
+}
+
+bool parseSeconds(const std::string& text, double high, double& value)
+{
+    if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos)
+        return false;
+    // The "C" rules whatever the locale: digits and one point.
+    double parsed = 0.0;
+    double scale = 0.0;
+    for (char c : text)
+    {
+        if (c == '.')
+        {
+            if (scale != 0.0)
+                return false;
+            scale = 1.0;
+            continue;
+        }
+        if (scale != 0.0)
+        {
+            scale /= 10.0;
+            parsed += (c - '0') * scale;
+        }
+        else
+        {
+            parsed = parsed * 10.0 + (c - '0');
+        }
+    }
+    if (text == "." || parsed > high)
+        return false;
+    value = parsed;
+    return true;
+}
+
+}  // namespace
+
+const char* hostUsage()
+{
+    return "usage: orvelune-host [options] INPUT.mid OUTPUT.wav\n"
+           "Renders a Standard MIDI File (format 0 or 1) through the Orvelune bundle to a WAVE file.\n"
+           "\n"
+           "options:\n"
+           "  --bundle DIR        the Orvelune.component folder (default: the build tree's)\n"
+           "  --rate HZ           output sample rate, 1 to 384000 (default 44100)\n"
+           "  --block FRAMES      most frames per render call, 1 to 8192 (default 512)\n"
+           "  --bank FILE.fxb     load this bank instead of the default bank\n"
+           "  --program FILE.fxp  load this program into the first program slot\n"
+           "  --format FORMAT     pcm16, pcm24 or float32 (default pcm24)\n"
+           "  --tail SECONDS      audio kept after the last event, 0 to 600 (default 2)\n"
+           "  --quiet             no progress bar\n"
+           "  --help              show this text and exit\n"
+           "  --version           show the version and exit\n";
+}
+
+bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, std::string& error)
+{
+    options = HostOptions();
+    std::vector<std::string> files;
+    bool optionsEnded = false;
+    for (int index = 1; index < argc; ++index)
+    {
+        std::string argument = argv[index] ? argv[index] : "";
+        if (optionsEnded || argument.size() < 2 || argument[0] != '-')
+        {
+            files.push_back(argument);
+            continue;
+        }
+        if (argument == "--")
+        {
+            optionsEnded = true;
+            continue;
+        }
+        std::string name = argument;
+        std::string value;
+        bool hasValue = false;
+        const size_t equals = argument.find('=');
+        if (argument.rfind("--", 0) == 0 && equals != std::string::npos)
+        {
+            name = argument.substr(0, equals);
+            value = argument.substr(equals + 1);
+            hasValue = true;
+        }
+        if (name == "--help" || name == "--version" || name == "--quiet")
+        {
+            if (hasValue)
+            {
+                error = "option " + name + " takes no value";
+                return false;
+            }
+            (name == "--help" ? options.help : name == "--version" ? options.version : options.quiet) = true;
+            continue;
+        }
+        static const char* const kValued[] = {"--bundle",  "--rate",   "--block", "--bank",
+                                              "--program", "--format", "--tail"};
+        bool known = false;
+        for (const char* valued : kValued)
+            known = known || name == valued;
+        if (!known)
+        {
+            error = "unknown option " + name;
+            return false;
+        }
+        if (!hasValue)
+        {
+            if (index + 1 >= argc || !argv[index + 1])
+            {
+                error = "option " + name + " needs a value";
+                return false;
+            }
+            value = argv[++index];
+        }
+        bool valid = !value.empty();
+        if (name == "--bundle")
+            options.bundle = value;
+        else if (name == "--bank")
+            options.bank = value;
+        else if (name == "--program")
+            options.program = value;
+        else if (name == "--rate")
+            valid = parseUnsigned(value, 1, HostOptions::kMaxRate, options.rate);
+        else if (name == "--block")
+            valid = parseUnsigned(value, 1, HostOptions::kMaxBlock, options.block);
+        else if (name == "--tail")
+            valid = parseSeconds(value, HostOptions::kMaxTail, options.tail);
+        else if (name == "--format")
+        {
+            if (value == "pcm16")
+                options.format = WaveSampleFormat::kPcm16;
+            else if (value == "pcm24")
+                options.format = WaveSampleFormat::kPcm24;
+            else if (value == "float32")
+                options.format = WaveSampleFormat::kFloat32;
+            else
+                valid = false;
+        }
+        if (!valid)
+        {
+            error = "bad value \"" + value + "\" for option " + name;
+            return false;
+        }
+    }
+    if (options.help || options.version)
+        return true;
+    if (files.size() != 2)
+    {
+        error = files.size() < 2 ? "missing INPUT.mid or OUTPUT.wav" : "too many arguments";
+        return false;
+    }
+    options.input = files[0];
+    options.output = files[1];
+    return true;
+}

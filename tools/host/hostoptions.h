@@ -1,0 +1,43 @@
+#pragma once
+// The command line of orvelune-host:
+//
+//     orvelune-host [options] INPUT.mid OUTPUT.wav
+//
+// parsed into HostOptions. Options take their value as the next argument or
+// after '=' ("--rate 48000", "--rate=48000"); "--" ends the options.
+
+#include <cstdint>
+#include <string>
+
+#include "tools/host/wavewriter.h"
+
+struct HostOptions
+{
+    static constexpr uint32_t kDefaultRate = 44100;
+    static constexpr uint32_t kMaxRate = 384000;
+    static constexpr uint32_t kDefaultBlock = 512;
+    static constexpr uint32_t kMaxBlock = 8192;
+    static constexpr double kDefaultTail = 2.0;
+    static constexpr double kMaxTail = 600.0;
+
+    std::string bundle;  // empty: the build tree's bundle
+    uint32_t rate = kDefaultRate;
+    uint32_t block = kDefaultBlock;
+    std::string bank;
+    std::string program;
+    WaveSampleFormat format = WaveSampleFormat::kPcm24;
+    double tail = kDefaultTail;
+    bool quiet = false;
+    bool help = false;
+    bool version = false;
+    std::string input;
+    std::string output;
+};
+
+// Fills options from argv; false with error set for a usage error (unknown
+// option, missing or bad value, not exactly two files). --help and --version
+// need no files.
+bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, std::string& error);
+
+// The usage text, ending with a newline.
+const char* hostUsage();

@@ -1,0 +1,384 @@
+#include "tools/host/instrumenthost.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "io/progress/uprogresshook.h"
+#include "platform/audiounit/audiounitcalls.h"
+#include "platform/audiounit/audiounittypes.h"
+#include "platform/audiounit/componentregistry.h"
+#include "platform/modules/platformbundle.h"
+#include "product/bundle/bundleproperties.h"
+#include "tools/host/midifile.h"
+#include "tools/host/tempomap.h"
+#include "tools/host/wavewriter.h"
+
+namespace
+{
+
+constexpr uint16_t kChannels = 2;
+
+// Where the render stands, read by the timing callbacks.
+struct Timeline
+{
+    const TempoMap* tempoMap = nullptr;
+    double rate = 44100.0;
+    int64_t frame = 0;  // the first frame of the block being rendered
+    bool started = false;
+};
+
+OSStatus beatAndTempo(void* userData, double* currentBeat, double* currentTempo)
+{
+    const auto* timeline = static_cast<const Timeline*>(userData);
+    const double seconds = double(timeline->frame) / timeline->rate;
+    if (currentBeat)
+        *currentBeat = timeline->tempoMap->beatAtSeconds(seconds);
+    if (currentTempo)
+        *currentTempo = timeline->tempoMap->tempoAtSeconds(seconds);
+    return noErr;
+}
+
+OSStatus musicalTimeLocation(void* userData, uint32_t* deltaSampleOffsetToNextBeat, float* timeSigNumerator,
+                             uint32_t* timeSigDenominator, double* currentMeasureDownBeat)
+{
+    const auto* timeline = static_cast<const Timeline*>(userData);
+    const TempoMap& map = *timeline->tempoMap;
+    const double beat = map.beatAtSeconds(double(timeline->frame) / timeline->rate);
+    const TempoMap::Signature signature = map.signatureAtBeat(beat);
+    if (deltaSampleOffsetToNextBeat)
+    {
+        const int64_t next = std::llround(map.secondsAtBeat(std::ceil(beat)) * timeline->rate);
+        *deltaSampleOffsetToNextBeat = uint32_t(std::max<int64_t>(0, next - timeline->frame));
+    }
+    if (timeSigNumerator)
+        *timeSigNumerator = float(signature.numerator);
+    if (timeSigDenominator)
+        *timeSigDenominator = signature.denominator;
+    if (currentMeasureDownBeat)
+        *currentMeasureDownBeat = signature.downBeat;
+    return noErr;
+}
+
+OSStatus transportState(void* userData, bool* isPlaying, bool* transportStateChanged, double* currentSampleInTimeLine,
+                        bool* isCycling, double* cycleStartBeat, double* cycleEndBeat)
+{
+    auto* timeline = static_cast<Timeline*>(userData);
+    if (isPlaying)
+        *isPlaying = true;
+    if (transportStateChanged)
+        *transportStateChanged = !timeline->started;
+    if (currentSampleInTimeLine)
+        *currentSampleInTimeLine = double(timeline->frame);
+    if (isCycling)
+        *isCycling = false;
+    if (cycleStartBeat)
+        *cycleStartBeat = 0.0;
+    if (cycleEndBeat)
+        *cycleEndBeat = 0.0;
+    return noErr;
+}
+
+std::string statusText(OSStatus status)
+{
+    return " (status " + std::to_string(status) + ")";
+}
+
+std::string absolutePath(const std::string& path)
+{
+    if (path.empty() || path[0] == '/')
+        return path;
+    std::vector<char> folder(4096);
+    if (!::getcwd(folder.data(), folder.size()))
+        return path;
+    return std::string(folder.data()) + "/" + path;
+}
+
+bool isFolder(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool isFile(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The bundle, the registered entry and the open instance; the instance and
+// the entry are taken down on every path.
+class LoadedInstrument
+{
+public:
+    ~LoadedInstrument()
+    {
+        if (instance)
+        {
+            AudioUnitUninitialize(instance);
+            CloseComponent(instance);
+        }
+        if (component)
+            UnregisterComponent(component);
+        // The bundle stays loaded until the process ends, as in any host:
+        // unloading it would unmap the static objects its code keeps for the
+        // life of the process.
+    }
+
+    bool load(const std::string& folder, std::string& error)
+    {
+        if (!isFolder(folder))
+        {
+            error = folder + ": no such bundle folder";
+            return false;
+        }
+        bundle = platformbundle::create(folder.c_str());
+        if (!bundle)
+        {
+            error = folder + ": no such bundle folder";
+            return false;
+        }
+        const std::string executable = platformbundle::getExecutablePath(bundle);
+        if (!isFile(executable))
+        {
+            error = executable + ": the bundle has no shared object";
+            return false;
+        }
+        if (!platformbundle::loadExecutable(bundle))
+        {
+            error = executable + ": cannot load the shared object";
+            return false;
+        }
+        auto entry =
+            reinterpret_cast<ComponentEntryProc>(platformbundle::getFunctionPointer(bundle, kInstrumentEntryName));
+        if (!entry)
+        {
+            error = executable + ": no entry " + kInstrumentEntryName;
+            return false;
+        }
+        ComponentDescription description;
+        description.componentType = kAudioUnitType_MusicDevice;
+        description.componentSubType = fourCharCode("QtNi");
+        description.componentManufacturer = fourCharCode("Mrvd");
+        component = RegisterComponent(description, "Orvelune", entry);
+        const OSStatus status = component ? OpenAComponent(component, &instance) : kInvalidComponentErr;
+        if (status != noErr)
+        {
+            error = folder + ": cannot open the instrument" + statusText(status);
+            return false;
+        }
+        return true;
+    }
+
+    ComponentInstance get() const { return instance; }
+
+private:
+    PlatformBundleRef bundle = nullptr;
+    Component component = nullptr;
+    ComponentInstance instance = nullptr;
+};
+
+// One MIDI event at its output frame.
+struct TimedEvent
+{
+    int64_t frame;
+    uint8_t status;
+    uint8_t data1;
+    uint8_t data2;
+};
+
+}  // namespace
+
+HostResult renderMidiFile(const HostOptions& options, const std::string& defaultBundle, UProgressHook* progress,
+                          const volatile std::sig_atomic_t& stop, std::string& error)
+{
+    MidiFile midi;
+    std::string what;
+    if (!midi.load(options.input.c_str(), what))
+    {
+        error = options.input + ": " + what;
+        return HostResult::kFailed;
+    }
+    const TempoMap tempoMap(midi.getTicksPerQuarter(), midi.getTempoChanges(), midi.getTimeSignatures());
+    const double rate = options.rate;
+
+    const std::string bundleFolder = options.bundle.empty() ? defaultBundle : options.bundle;
+    LoadedInstrument instrument;
+    if (!instrument.load(bundleFolder, error))
+        return HostResult::kFailed;
+    ComponentInstance unit = instrument.get();
+
+    AUStreamFormat format;
+    format.sampleRate = rate;
+    format.channelsPerFrame = kChannels;
+    OSStatus status =
+        AudioUnitSetProperty(unit, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, &format, sizeof format);
+    if (status != noErr)
+    {
+        error = bundleFolder + ": the instrument refused the output format" + statusText(status);
+        return HostResult::kFailed;
+    }
+    const uint32_t maxFrames = options.block;
+    status = AudioUnitSetProperty(unit, kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, &maxFrames,
+                                  sizeof maxFrames);
+    if (status != noErr)
+    {
+        error = bundleFolder + ": the instrument refused the block size" + statusText(status);
+        return HostResult::kFailed;
+    }
+    Timeline timeline;
+    timeline.tempoMap = &tempoMap;
+    timeline.rate = rate;
+    HostCallbackInfo callbacks;
+    callbacks.hostUserData = &timeline;
+    callbacks.beatAndTempoProc = &beatAndTempo;
+    callbacks.musicalTimeLocationProc = &musicalTimeLocation;
+    callbacks.transportStateProc = &transportState;
+    status = AudioUnitSetProperty(unit, kAudioUnitProperty_HostCallbacks, kAudioUnitScope_Global, 0, &callbacks,
+                                  sizeof callbacks);
+    if (status != noErr)
+    {
+        error = bundleFolder + ": the instrument refused the host callbacks" + statusText(status);
+        return HostResult::kFailed;
+    }
+    status = AudioUnitInitialize(unit);
+    if (status != noErr)
+    {
+        error = bundleFolder + ": cannot initialise the instrument" + statusText(status);
+        return HostResult::kFailed;
+    }
+
+    // Content files, read by the engine itself.
+    const struct
+    {
+        const std::string& file;
+        uint32_t property;
+        const char* what;
+    } contents[] = {{options.bank, kVstSamplerEditProperty_BankFile, "bank"},
+                    {options.program, kVstSamplerEditProperty_ProgramFile, "program"}};
+    for (const auto& content : contents)
+    {
+        if (content.file.empty())
+            continue;
+        if (!isFile(content.file))
+        {
+            error = content.file + ": cannot read the file";
+            return HostResult::kFailed;
+        }
+        const std::string path = absolutePath(content.file);
+        status = AudioUnitSetProperty(unit, content.property, kAudioUnitScope_Global, 0, path.c_str(),
+                                      uint32_t(path.size() + 1));
+        if (status != noErr)
+        {
+            error = content.file + ": the instrument refused the " + content.what + " file" + statusText(status);
+            return HostResult::kFailed;
+        }
+    }
+
+    // Everything the block loop needs, made before it starts.
+    const double lastSeconds = tempoMap.secondsAtTick(midi.getLastTick());
+    const int64_t totalFrames = std::llround((lastSeconds + options.tail) * rate);
+    std::vector<TimedEvent> events;
+    events.reserve(midi.getEvents().size());
+    for (const MidiChannelEvent& event : midi.getEvents())
+        events.push_back({tempoMap.frameAtTick(event.tick, rate), event.status, event.data1, event.data2});
+    std::vector<float> samples(size_t(maxFrames) * kChannels);
+    float* channels[kChannels] = {samples.data(), samples.data() + maxFrames};
+    AudioBuffer buffers[kChannels];
+    AudioBufferList bufferList;
+    bufferList.numberBuffers = kChannels;
+    bufferList.buffers = buffers;
+
+    WaveWriter writer;
+    const std::string output = absolutePath(options.output);
+    if (!writer.begin(output.c_str(), options.format, options.rate, kChannels, uint64_t(totalFrames), maxFrames, what))
+    {
+        error = options.output + ": " + what;
+        return HostResult::kFailed;
+    }
+
+    // Progress counts frames, scaled down when they pass 32 bits.
+    const int32_t scale = int32_t(totalFrames / INT32_MAX + 1);
+    if (progress)
+    {
+        progress->setScale(scale);
+        progress->setMinimum(0);
+        progress->setMaximum(int32_t(totalFrames / scale));
+        progress->setProgress(0);
+        progress->begin();
+    }
+    struct ProgressEnd
+    {
+        UProgressHook* hook;
+        ~ProgressEnd()
+        {
+            if (hook)
+                hook->end();
+        }
+    } progressEnd{progress};
+
+    size_t nextEvent = 0;
+    for (int64_t frame = 0; frame < totalFrames; frame += maxFrames)
+    {
+        if (stop)
+        {
+            writer.abort();
+            return HostResult::kInterrupted;
+        }
+        const uint32_t frames = uint32_t(std::min<int64_t>(maxFrames, totalFrames - frame));
+        for (; nextEvent < events.size() && events[nextEvent].frame < frame + frames; ++nextEvent)
+        {
+            const TimedEvent& event = events[nextEvent];
+            status = MusicDeviceMIDIEvent(unit, event.status, event.data1, event.data2,
+                                          uint32_t(std::max<int64_t>(0, event.frame - frame)));
+            if (status != noErr)
+            {
+                writer.abort();
+                error = bundleFolder + ": the instrument refused a MIDI event" + statusText(status);
+                return HostResult::kFailed;
+            }
+        }
+        std::fill(samples.begin(), samples.end(), 0.0f);
+        for (uint16_t channel = 0; channel < kChannels; ++channel)
+        {
+            buffers[channel].numberChannels = 1;
+            buffers[channel].dataByteSize = frames * sizeof(float);
+            buffers[channel].data = channels[channel];
+        }
+        timeline.frame = frame;
+        uint32_t flags = 0;
+        AudioTimeStamp timeStamp;
+        timeStamp.sampleTime = double(frame);
+        status = AudioUnitRender(unit, &flags, &timeStamp, 0, frames, &bufferList);
+        timeline.started = true;
+        if (status != noErr)
+        {
+            writer.abort();
+            error = bundleFolder + ": the instrument failed to render" + statusText(status);
+            return HostResult::kFailed;
+        }
+        if (!writer.write(channels, frames))
+        {
+            writer.abort();
+            error = options.output + ": cannot write the output file";
+            return HostResult::kFailed;
+        }
+        if (progress)
+            progress->setProgress(int32_t((frame + frames) / scale));
+    }
+    if (stop)
+    {
+        writer.abort();
+        return HostResult::kInterrupted;
+    }
+    if (!writer.commit(what))
+    {
+        error = options.output + ": " + what;
+        return HostResult::kFailed;
+    }
+    return HostResult::kDone;
+}

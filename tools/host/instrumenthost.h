@@ -1,0 +1,40 @@
+#pragma once
+// InstrumentHost: renders a MIDI file through the Orvelune bundle into a
+// WAVE file, the main job of orvelune-host.
+//
+// It loads the bundle folder's shared object, registers its instrument entry
+// with the component registry and opens an instance; only plain C data
+// crosses the entry (requests, formats, buffers, callbacks). It sets the
+// output format and the most frames per render call, installs the three
+// timing callbacks (answered from the MIDI file's tempo map at the block
+// being rendered), initialises, and renders block by block, each block's
+// MIDI events sent first with their offsets into it. The event list, the
+// channel buffers and the file's conversion buffer are made before the first
+// block.
+//
+// The WAVE file appears only when the whole render succeeded; an error, an
+// error status from the instrument or a stop request leaves no new file and
+// an existing one unchanged.
+
+#include <csignal>
+#include <cstdint>
+#include <string>
+
+#include "tools/host/hostoptions.h"
+
+class UProgressHook;
+
+enum class HostResult
+{
+    kDone,
+    kFailed,       // error holds "<file>: <what>"
+    kInterrupted,  // the stop flag was raised
+};
+
+// The component the bundle's instrument entry is registered as.
+inline constexpr const char* kInstrumentEntryName = "VstSamplerEditEntry";
+
+// Renders options.input into options.output. progress (may be null) hears
+// the frames rendered; stop is polled between blocks.
+HostResult renderMidiFile(const HostOptions& options, const std::string& defaultBundle, UProgressHook* progress,
+                          const volatile std::sig_atomic_t& stop, std::string& error);

@@ -1,0 +1,74 @@
+// orvelune-host: renders a Standard MIDI File through the Orvelune bundle to
+// a WAVE file. Exit status: 0 done, 1 failure, 2 usage error, 130 stopped by
+// Ctrl-C (no output then).
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "tools/host/consoleprogressbar.h"
+#include "tools/host/hostoptions.h"
+#include "tools/host/instrumenthost.h"
+
+namespace
+{
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void onStopSignal(int)
+{
+    stopRequested = 1;
+}
+
+void installStopHandlers()
+{
+    struct sigaction action = {};
+    action.sa_handler = &onStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    HostOptions options;
+    std::string error;
+    if (!parseHostOptions(argc, argv, options, error))
+    {
+        std::fprintf(stderr, "orvelune-host: %s\n%s", error.c_str(), hostUsage());
+        return 2;
+    }
+    if (options.help)
+    {
+        std::fputs(hostUsage(), stdout);
+        return 0;
+    }
+    if (options.version)
+    {
+        std::puts("orvelune-host " ORV_HOST_VERSION);
+        return 0;
+    }
+
+    installStopHandlers();
+    std::unique_ptr<ConsoleProgressBar> bar;
+    if (!options.quiet && ::isatty(STDERR_FILENO))
+        bar = std::make_unique<ConsoleProgressBar>(STDERR_FILENO, double(options.rate));
+    const HostResult result = renderMidiFile(options, ORV_DEFAULT_BUNDLE, bar.get(), stopRequested, error);
+    switch (result)
+    {
+        case HostResult::kDone:
+            return 0;
+        case HostResult::kInterrupted:
+            std::fputs("orvelune-host: stopped, no output written\n", stderr);
+            return 130;
+        case HostResult::kFailed:
+            break;
+    }
+    std::fprintf(stderr, "orvelune-host: %s\n", error.c_str());
+    return 1;
+}

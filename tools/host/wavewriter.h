@@ -1,0 +1,61 @@
+#pragma once
+// WaveWriter: writes rendered audio as a WAVE file through the safe save:
+// the file is built beside the target and replaces it only when every byte
+// is written (commit); abort, a failed write or the writer going away leave
+// an existing file byte-identical and no new one.
+//
+// Samples arrive as non-interleaved floats, one block at a time; PCM is
+// rounded to the nearest step and clipped to the format's range. The
+// conversion buffer is made by begin, so writing a block allocates nothing.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "io/filesystem/fsafesave.h"
+
+class FStream;
+
+enum class WaveSampleFormat
+{
+    kPcm16,
+    kPcm24,
+    kFloat32,
+};
+
+class WaveWriter
+{
+public:
+    WaveWriter();
+    ~WaveWriter();
+    WaveWriter(const WaveWriter&) = delete;
+    WaveWriter& operator=(const WaveWriter&) = delete;
+
+    // Starts the file at path (absolute) for frames frames of channels
+    // channels; blocks of at most maxBlockFrames follow. False with error set
+    // when the file cannot be started or would pass the 4 GB a WAVE file can
+    // hold.
+    bool begin(const char* path, WaveSampleFormat format, uint32_t rate, uint16_t channels, uint64_t frames,
+               uint32_t maxBlockFrames, std::string& error);
+    // Appends frames frames (at most maxBlockFrames) from one buffer per
+    // channel; false when the write failed.
+    bool write(const float* const* channels, uint32_t frames);
+    // Puts the file in place; false with error set when any write, the
+    // flush or the rename failed or fewer frames than announced were written.
+    bool commit(std::string& error);
+    void abort();
+
+    static uint32_t bytesPerSample(WaveSampleFormat format);
+
+private:
+    FSafeSave save;
+    FStream* stream = nullptr;
+    WaveSampleFormat format = WaveSampleFormat::kPcm24;
+    uint16_t channelCount = 0;
+    uint32_t maxBlock = 0;
+    uint64_t framesAnnounced = 0;
+    uint64_t framesWritten = 0;
+    bool failed = false;
+    std::vector<uint8_t> bytes;
+};

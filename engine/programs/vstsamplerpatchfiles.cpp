@@ -371,7 +371,7 @@ VstSample* VstSamplerPatch::loadSampleFiles(const char* const* paths, int32_t co
     }
     if (changed)
     {
-        reorderZones();
+        orderZoneTables();
         if (sampler)
         {
             sampler->patchChanged(this, true);
@@ -394,7 +394,7 @@ bool VstSamplerPatch::importRegionXml(const char* text, int32_t length, KeyVeloc
     // a successful parse of a region text.
     if (regionXmlReader && regionXmlReader(this, text, length, range, append))
     {
-        reorderZones();
+        orderZoneTables();
         if (sampler)
         {
             sampler->patchChanged(this, true);

@@ -71,6 +71,7 @@ TEST(Navigation, ARangeChangeKeepsTheVisibleFractions)
     navigation->setHorizontalScroll(0.25);
     navigation->setVerticalScroll(0.5);
     Observer observer;
+    navigation->getScrollValue(VsNavigation::kHorizontalScroll)->setSyncNotify(true);
     navigation->getScrollValue(VsNavigation::kHorizontalScroll)->addDependent(&observer);
     navigation->addDependent(&observer);
 
@@ -79,6 +80,7 @@ TEST(Navigation, ARangeChangeKeepsTheVisibleFractions)
     EXPECT_EQ(scrollOf(*navigation, VsNavigation::kHorizontalScroll), (Scroll{375, 125, 12, 62}));
 
     navigation->setScrollRange(1000);
+    EXPECT_FALSE(observer.notices.empty()) << "the new page size is announced";
     EXPECT_EQ(navigation->getScrollRange(), 1000);
     EXPECT_EQ(scrollOf(*navigation, VsNavigation::kHorizontalScroll), (Scroll{750, 250, 25, 125}));
     EXPECT_EQ(scrollOf(*navigation, VsNavigation::kVerticalScroll), (Scroll{500, 500, 50, 250}));
@@ -143,7 +145,9 @@ TEST(Navigation, VisibleAreaConversions)
         EXPECT_GE(area.y, 0.0);
         EXPECT_LE(area.y, 1.0);
         if (c.expected >= 0.0)
+        {
             EXPECT_EQ(area.x, c.expected);
+        }
     }
     navigation->zoomUnitX = 0.0;
     EXPECT_EQ(navigation->getHorizontalZoomSteps(), 0);

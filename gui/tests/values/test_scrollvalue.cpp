@@ -21,6 +21,7 @@ TEST(ScrollValue, StartsUnknownAndAnnouncesOnlyAChangedViewSize)
     EXPECT_EQ(value->getViewSize(), -1);
     EXPECT_EQ(value->getLineStep(), 0);
     EXPECT_EQ(value->getPageStep(), 0);
+    value->setSyncNotify(true);
     Dependent dependent(*value);
     value->setViewSize(40);
     value->setViewSize(40);

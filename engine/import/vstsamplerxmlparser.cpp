@@ -602,7 +602,7 @@ bool importRegionXml(VstSamplerPatch* patch, const char* path)
     const bool parsed = reader.parseContent(nullptr);
     if (reader.hasCreatedZone())
     {
-        patch->reorderZones();
+        patch->orderZoneTables();
         if (IVstSampler* sampler = patch->getSampler())
         {
             sampler->patchChanged(patch, true);

@@ -34,6 +34,16 @@ VstSamplerVoices::EditScope::~EditScope()
     unlockMutex(&pool.editMutex);
 }
 
+void VstSamplerVoices::lockEdits()
+{
+    lockMutex(&editMutex);
+}
+
+void VstSamplerVoices::unlockEdits()
+{
+    unlockMutex(&editMutex);
+}
+
 VstSamplerVoices::VstSamplerVoices(CPlugIn* plugIn, IVoiceHost* host, VstSamplesPool* samplesPool, int voiceCount)
     : Voicer(plugIn, 0), plugIn(plugIn), host(host), samplesPool(samplesPool)
 {

@@ -73,6 +73,11 @@ public:
         VstSamplerVoices& pool;
     };
 
+    // The edit gate for a holder that spans several calls: lockEdits and
+    // unlockEdits come in pairs on one thread and nest.
+    void lockEdits();
+    void unlockEdits();
+
     void processEvents(const MidiEventList* events) override;
     void render(float** inputs, float** outputs, int frames) override;
     void stopAllVoices() override;

@@ -14,3 +14,15 @@ void IVstSampler::renameSample(VstSample* zone, const char* name)
     if (zone)
         zone->setName(name);
 }
+
+bool IVstSampler::setSampleSelected(VstSample* zone, bool selected, bool /*notify*/)
+{
+    if (!zone)
+        return false;
+    const uint32_t before = zone->zoneFlags;
+    if (selected)
+        zone->zoneFlags |= VstSampleParameters::kSelected;
+    else
+        zone->zoneFlags &= ~uint32_t(VstSampleParameters::kSelected);
+    return before != zone->zoneFlags;
+}

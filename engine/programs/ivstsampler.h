@@ -80,7 +80,7 @@ public:
     }
     // Sets or clears zone's selected bit; notify tells the editor. True
     // when the bit changed.
-    virtual bool setSampleSelected(VstSample* /*zone*/, bool /*selected*/, bool /*notify*/) { return false; }
+    virtual bool setSampleSelected(VstSample* zone, bool selected, bool notify);
     // The selected zone becomes the current program's first one when it
     // lies outside that program.
     virtual void selectFirstSampleIfOutside() {}
@@ -92,6 +92,16 @@ public:
     // zones merely not loaded) near path, the file just loaded (null or
     // empty: no file), reporting each attempt to progress.
     virtual void locateMissingSamples(const VstPath* /*path*/, bool /*all*/, UProgressHook* /*progress*/) {}
+
+    // --- Edits of the zone tables (layout, order, splits, deletes, pastes).
+    // The audio thread walks the channel's zone lists built from the
+    // tables: between lockZoneEdits and unlockZoneEdits (calls nest) the
+    // engine holds its edit gate, so no block plays a half-made table.
+    virtual void lockZoneEdits() {}
+    virtual void unlockZoneEdits() {}
+    // Stores the one-level undo snapshot of patch's program before an
+    // editing command.
+    virtual void takeUndoSnapshot(VstSamplerPatch* /*patch*/) {}
 
 protected:
     ~IVstSampler() = default;

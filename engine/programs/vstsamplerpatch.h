@@ -328,6 +328,83 @@ public:
     // Orders the subtree's zone tables by low key, low velocity, high
     // velocity.
     virtual void reorderZones();
+
+    // --- Zone layout and selection editing (vstsamplerpatchediting.cpp).
+    // Unless said otherwise an operation runs on the children first (in
+    // child order), then on the own zones in zone order. Keys and
+    // velocities go through the zone's parameters, so results outside
+    // 0..127 are clamped. takeSnapshot marks the user's command: it stores
+    // one undo snapshot of the program first, holds the engine's edit gate
+    // for the whole command and ends with patchChanged; children always run
+    // without it.
+    // Selection; the rectangle tests take keys lowKey..highKey - 1 against
+    // a zone's keys and, in selectSamplesInRect, velocities inclusively,
+    // in selectOnlySamplesInRect strictly. Hidden children are skipped
+    // where they are selected, never where they are deselected.
+    virtual bool selectAllSamples();
+    virtual bool selectSamplesInRect(int32_t lowKey, int32_t highKey, int32_t lowVelocity, int32_t highVelocity,
+                                     bool select);
+    virtual bool selectOnlySamplesInRect(int32_t lowKey, int32_t highKey, int32_t lowVelocity, int32_t highVelocity,
+                                         bool select);
+    virtual void invertSampleSelection();
+    virtual int32_t countSelectedSamples() const;
+    virtual void selectAll();
+    virtual void selectAllChildren();
+    // Mute bits: the children's zones all follow on, the own zones only
+    // the selected ones with selectedOnly.
+    virtual void setSamplesMuted(bool on, bool selectedOnly);
+    virtual bool hasMutedSamples() const;
+    // Own zones: any muted one unmutes all, else all but zone are muted.
+    virtual void toggleSolo(VstSample* zone);
+    // Zone order: zone moves to table position index.
+    virtual void moveSample(VstSample* zone, int32_t index);
+    virtual void moveSampleToFront(VstSample* zone);
+    virtual void moveSampleToBack(VstSample* zone);
+    // Ascending byte-wise (case-sensitive) zone names.
+    virtual void sortSamplesByName();
+    // Layout of the selected own zones in table order; each child starts
+    // its layout at the same key. mapVelocity spreads velocities over at
+    // most 128 zones on the keys keyRange[0]..keyRange[1].
+    virtual void mapChromatic(int32_t startKey, int32_t width, bool takeSnapshot);
+    virtual void mapOnBlackKeys(int32_t startKey, bool takeSnapshot);
+    virtual void mapOnWhiteKeys(int32_t startKey, bool takeSnapshot);
+    virtual void mapVelocity(const int32_t keyRange[2], bool takeSnapshot);
+    virtual void expandKeyRanges(bool takeSnapshot);
+    // Modes: 0 pitch, 1 velocity, 2 pitch then velocity, 3 velocity then
+    // pitch.
+    virtual void fillGaps(int32_t mode, bool takeSnapshot);
+    // Root key of the selected zones := low key (mode 0), middle (1) or
+    // high key (2).
+    virtual void setRootKeys(int32_t mode, bool notify);
+    virtual void setSelectedRootKey(int32_t key);
+    virtual void setSelectedRanges(const KeyVelocityRange& range, bool takeSnapshot);
+    virtual void setPitchCrossfade(bool on, bool notify);
+    virtual void setVelocityCrossfade(bool on, bool notify);
+    virtual void togglePitchCrossfade(VstSample* zone);
+    virtual void toggleVelocityCrossfade(VstSample* zone);
+    // Widens the caller's low..high pair by every zone's keys.
+    virtual void getKeyExtent(int32_t& low, int32_t& high) const;
+    // map[k] = 1 for the keys of each zone's key-switch (keyboard-range)
+    // condition in use.
+    virtual void markKeySwitchKeys(uint8_t map[128]) const;
+    virtual void markKeyboardRangeKeys(uint8_t map[128]) const;
+    // Own zones (deep: then the children's) holding key. Without zones,
+    // the first one (count 1). With zones, matches go to zones[count]
+    // while count stays within max; the first zone that does not fit is
+    // returned. Null when the search ends normally.
+    virtual VstSample* findSamplesAtKey(int32_t key, int32_t& count, VstSample** zones, int32_t max, bool deep);
+    // Each selected own zone moves into a new child folder named after it;
+    // stops when no more folders can be made.
+    virtual void createFolderPerSample();
+    // Splits every zone reaching over key (mode 0) or velocity (mode 2):
+    // the zone keeps the part below, a clone at the front of the table the
+    // rest. A zone that cannot be cloned stays whole.
+    void splitSamples(int32_t key, int32_t velocity, int32_t mode, bool notify);
+    // One setting for every (selected) zone of the subtree.
+    void setSampleParameterRecursive(int32_t id, float value, bool selectedOnly);
+    void copyLoopToReleaseLoopRecursive(bool selectedOnly);
+    void copyReleaseLoopToLoopRecursive(bool selectedOnly);
+
     // Start range (at most 32768 frames) of every (selected) zone.
     void setStreamRangeLengthRecursive(int32_t length, bool selectedOnly);
     // Names lose surrounding white space, file names too, and a path's
@@ -338,6 +415,13 @@ public:
     void replaceInSamplePaths(const char* search, const char* replacement, bool alsoNames, bool selectedOnly);
 
     // --- Non-virtual members.
+    // reorderZones without the edit gate and the report.
+    void orderZoneTables();
+    // What a copy of source's zones takes along: the loading flags (no
+    // zone is opened for them), the voice limits, the alternate steps,
+    // racks (only where this patch has none) and the quick controls, bound
+    // to this patch's program.
+    void copyPartsFrom(VstSamplerPatch* source);
     // The ancestor directly below the root patch; the patch itself for a
     // program, the root, an unparented patch, or (without the root above
     // it) the topmost ancestor.
@@ -393,6 +477,19 @@ private:
     // out-of-memory flag stopped the pass.
     bool openZones(bool force, bool unmutedOnly, bool selectedOnly);
     bool rereadZones(bool withRanges, bool withTuning);
+    // Steps of the editing operations on the own zones.
+    // One key per selected zone on black (kind 1) or white (kind 2) keys.
+    void mapSingleKeys(int32_t startKey, int32_t kind, bool takeSnapshot);
+    // The insert and send racks of source where this patch has none.
+    void copyRacksFrom(VstSamplerPatch* source);
+    void setZoneKey(VstSample* zone, int32_t id, int32_t value);
+    void fillGapsUp(VstSample* zone);
+    void fillGapsDown(VstSample* zone);
+    void fillVelocityUp(VstSample* zone);
+    void fillVelocityDown(VstSample* zone);
+    // The zones on key overlap zone's velocities; scratch holds
+    // kMaxSamples entries.
+    bool zoneOnKeyOverlaps(int32_t key, const VstSample* zone, VstSample** scratch);
 
     VstSample* samples[kMaxSamples] = {};
     VstSamplerPatch* parent = nullptr;

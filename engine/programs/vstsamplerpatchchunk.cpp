@@ -475,6 +475,43 @@ VstSamplerPatch* VstSamplerPatch::duplicate()
     return copy;
 }
 
+void VstSamplerPatch::copyRacksFrom(VstSamplerPatch* source)
+{
+    VsEffectSlots* from = source->getInsertEffectSlots(false, false);
+    if (from && !getInsertEffectSlots(false, false))
+        if (VsEffectSlots* to = getInsertEffectSlots(true, false))
+            copyThroughStream([from](VstFileStream* s) { return from->writeState(s); },
+                              [to](VstFileStream* s) { to->readState(s); });
+    from = source->getSendEffectSlots(false);
+    if (from && !getSendEffectSlots(false))
+        if (VsEffectSlots* to = getSendEffectSlots(true))
+            copyThroughStream([from](VstFileStream* s) { return from->writeState(s); },
+                              [to](VstFileStream* s) { to->readState(s); });
+}
+
+void VstSamplerPatch::copyPartsFrom(VstSamplerPatch* source)
+{
+    if (!source || source == this)
+        return;
+    // The flags only: the copies are not opened for them.
+    alwaysPreload = source->alwaysPreload;
+    alwaysInRam = source->alwaysInRam;
+    for (int32_t k = 0; k < kVoiceGroupCount; ++k)
+        if (voiceGroups[k] && source->voiceGroups[k])
+            voiceGroups[k]->maxVoices = source->voiceGroups[k]->maxVoices;
+    if (source->alternate)
+        if (Alternate* steps = getAlternate(true))
+            steps->copyFrom(*source->alternate);
+    copyRacksFrom(source);
+    if (VsUserParamSet* quick = source->userParamSet)
+        if (VsUserParamSet* to = getUserParamSet(true))
+        {
+            copyThroughStream([quick](VstFileStream* s) { return quick->write(s); },
+                              [to](VstFileStream* s) { to->readChunk(s); });
+            to->resolvePatches(getProgram());
+        }
+}
+
 void VstSamplerPatch::pasteZones(VstSamplerPatch* source, const KeyVelocityRangeStore& range, bool adoptName)
 {
     if (!source)
@@ -506,16 +543,7 @@ void VstSamplerPatch::pasteZones(VstSamplerPatch* source, const KeyVelocityRange
         if (source->alternate)
             if (Alternate* steps = getAlternate(true))
                 steps->copyFrom(*source->alternate);
-        VsEffectSlots* from = source->getInsertEffectSlots(false, false);
-        if (from && !getInsertEffectSlots(false, false))
-            if (VsEffectSlots* to = getInsertEffectSlots(true, false))
-                copyThroughStream([from](VstFileStream* s) { return from->writeState(s); },
-                                  [to](VstFileStream* s) { to->readState(s); });
-        from = source->getSendEffectSlots(false);
-        if (from && !getSendEffectSlots(false))
-            if (VsEffectSlots* to = getSendEffectSlots(true))
-                copyThroughStream([from](VstFileStream* s) { return from->writeState(s); },
-                                  [to](VstFileStream* s) { to->readState(s); });
+        copyRacksFrom(source);
     }
     if (source->sampleCount == 0 && source->childCount == 0)
         return;

@@ -371,7 +371,7 @@ VstSample* VstSamplerPatch::loadSampleFiles(const char* const* paths, int32_t co
     }
     if (changed)
     {
-        reorderZones();
+        orderZoneTables();
         if (sampler)
         {
             sampler->patchChanged(this, true);
@@ -394,7 +394,7 @@ bool VstSamplerPatch::importRegionXml(const char* text, int32_t length, KeyVeloc
     // a successful parse of a region text.
     if (regionXmlReader && regionXmlReader(this, text, length, range, append))
     {
-        reorderZones();
+        orderZoneTables();
         if (sampler)
         {
             sampler->patchChanged(this, true);
@@ -579,8 +579,22 @@ bool VstSamplerPatch::deselectAll()
 
 void VstSamplerPatch::reorderZones()
 {
+    // The channel's zone lists follow the table order: the audio thread
+    // sees either the old tables or the new ones.
+    if (sampler)
+        sampler->lockZoneEdits();
+    orderZoneTables();
+    if (sampler)
+    {
+        sampler->patchChanged(this, false);
+        sampler->unlockZoneEdits();
+    }
+}
+
+void VstSamplerPatch::orderZoneTables()
+{
     for (int32_t k = 0; k < childCount; ++k)
-        children[k]->reorderZones();
+        children[k]->orderZoneTables();
     std::stable_sort(samples, samples + sampleCount,
                      [](const VstSample* a, const VstSample* b)
                      {

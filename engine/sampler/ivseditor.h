@@ -57,6 +57,9 @@ public:
         (void)value;
     }
     virtual void programWillChange() {}
+    // The key selected in the key-zone view, where foreign zones are
+    // pasted; -1 for none.
+    virtual int32_t getPasteKey() const { return -1; }
     virtual void refreshValues() {}
     virtual void reloadViews() {}
 

@@ -42,6 +42,7 @@
 #include "base/object/cmref.h"
 #include "engine/kernels/ivoicehost.h"
 #include "engine/sampler/editoreventqueue.h"
+#include "engine/sampler/vstsamplerclipboard.h"
 #include "engine/programs/ivstsampler.h"
 #include "plugin/adaptor/cplugin.h"
 #include "plugin/memory/vstplugobject.h"
@@ -391,6 +392,14 @@ public:
     bool areInsertEffectsInUse() const { return insertEffectsInUse; }
     bool areSendEffectsInUse() const { return sendEffectsInUse; }
 
+    // --- The clipboard and the edit gate of zone commands
+    // (vstsampleredits.cpp).
+    // Made on first use for the current engine; null without an engine.
+    VstSamplerClipboard* getClipboard();
+    void lockZoneEdits() override;
+    void unlockZoneEdits() override;
+    void takeUndoSnapshot(VstSamplerPatch* patch) override;
+
     // --- Parameters and multi-zone edits (vstsamplerparameters.cpp).
     enum TuningType : int32_t
     {
@@ -669,4 +678,7 @@ private:
     std::atomic<bool> zoneTablesStale{false};
     // Each zone's value of the edited id at the start of a relative edit.
     std::unordered_map<const VstSample*, float> editStartValues;
+    // Last: it holds its own reference of the sample pool, so it can free
+    // its zones after the engine is gone.
+    CmRef<VstSamplerClipboard> clipboard;
 };

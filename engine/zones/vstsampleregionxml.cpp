@@ -6,85 +6,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/zones/regiontextwriter.h"
 #include "engine/zones/vstsample.h"
 #include "io/console/consolelocale.h"
 #include "plugin/streams/vstpath.h"
 
 namespace
 {
-
-// Appends to a 0-terminated text of a fixed capacity; once a piece does not
-// fit, nothing more is appended and the writer reports the overflow.
-class RegionWriter
-{
-public:
-    RegionWriter(char* text, size_t room) : buffer(text), capacity(room), length(::strnlen(text, room))
-    {
-        overflow = length >= capacity;
-    }
-
-    bool ok() const { return !overflow; }
-
-    void append(const char* text, size_t count)
-    {
-        if (overflow || length + count + 1 > capacity)
-        {
-            overflow = true;
-            return;
-        }
-        std::memcpy(buffer + length, text, count);
-        length += count;
-        buffer[length] = '\0';
-    }
-    void append(const char* text) { append(text, std::strlen(text)); }
-
-    // One line of at most kRegionLineSize bytes, formatted in the "C"
-    // locale.
-    void line(const char* format, ...) __attribute__((format(printf, 2, 3)))
-    {
-        char scratch[VstSample::kRegionLineSize];
-        va_list arguments;
-        va_start(arguments, format);
-        const int written = std::vsnprintf(scratch, sizeof scratch, format, arguments);
-        va_end(arguments);
-        if (written < 0)
-            return;
-        append(scratch);
-    }
-
-    // The text with the characters that would end an attribute or open
-    // markup written as references.
-    void escaped(const char* text)
-    {
-        for (const char* c = text; *c; ++c)
-        {
-            switch (*c)
-            {
-                case '&':
-                    append("&amp;");
-                    break;
-                case '<':
-                    append("&lt;");
-                    break;
-                case '>':
-                    append("&gt;");
-                    break;
-                case '"':
-                    append("&quot;");
-                    break;
-                default:
-                    append(c, 1);
-                    break;
-            }
-        }
-    }
-
-private:
-    char* buffer;
-    size_t capacity;
-    size_t length;
-    bool overflow = false;
-};
 
 const char* sustainModeText(int32_t mode)
 {
@@ -136,7 +64,7 @@ float rootFrequency(int32_t key)
     return 220.0f / 32.0f * std::exp(3.0f * z) * std::exp(float(key) * z);
 }
 
-void writeLoop(RegionWriter& out, const char* type, const char* mode, const VstSampleLoop& loop)
+void writeLoop(RegionTextWriter& out, const char* type, const char* mode, const VstSampleLoop& loop)
 {
     out.line("<loop type=\"%s\" mode=\"%s\">\r", type, mode);
     // The stored end is the frame after the loop; the element's is inclusive.
@@ -153,7 +81,7 @@ bool VstSample::writeRegionXml(char* buffer, size_t capacity, int32_t id) const
     if (!buffer || capacity == 0)
         return false;
     consolelocale::Scope cLocale;
-    RegionWriter out(buffer, capacity);
+    RegionTextWriter out(buffer, capacity);
     out.append("\r");
     out.line("<region id=\"%d\" name=\"", id);
     out.escaped(nameText);

@@ -297,7 +297,8 @@ TEST(OrveluneHost, RegionDocumentPlaysEachKeyRangeFromItsOwnSample)
 
     // Damaged documents: cut inside a region, no XML at all, and no file.
     const std::string cut = folder.at("cut.xml");
-    writeBytes(cut, std::vector<uint8_t>(document.begin(), document.begin() + std::ptrdiff_t(document.size() / 2)));
+    const std::string cutText = document.substr(0, document.rfind("</filename>"));
+    writeBytes(cut, std::vector<uint8_t>(cutText.begin(), cutText.end()));
     fs::remove(output);
     for (const std::string& file : {cut, folder.at("low.wav"), folder.at("missing.xml")})
     {

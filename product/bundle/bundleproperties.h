@@ -13,3 +13,5 @@
 inline constexpr uint32_t kVstSamplerEditProperty_BankFile = 64100;
 // A program file that replaces the first program slot.
 inline constexpr uint32_t kVstSamplerEditProperty_ProgramFile = 64101;
+// A region document that replaces the first program slot's zones.
+inline constexpr uint32_t kVstSamplerEditProperty_RegionFile = 64102;

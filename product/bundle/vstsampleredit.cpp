@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#include "engine/import/vstsamplerxmlparser.h"
+#include "engine/kernels/vstsamplervoices.h"
+#include "engine/programs/vstsamplerpatch.h"
+#include "engine/sampler/ivseditor.h"
 #include "plugin/streams/vstpath.h"
 
 VstSamplerEdit::VstSamplerEdit(ComponentInstance instance) : VstSampler(instance, kHostPrograms, kHostParameters) {}
@@ -19,7 +23,8 @@ bool VstSamplerEdit::open()
 OSStatus VstSamplerEdit::SetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
                                      const void* data, uint32_t dataSize)
 {
-    if (id != kVstSamplerEditProperty_BankFile && id != kVstSamplerEditProperty_ProgramFile)
+    if (id != kVstSamplerEditProperty_BankFile && id != kVstSamplerEditProperty_ProgramFile &&
+        id != kVstSamplerEditProperty_RegionFile)
         return VstSampler::SetProperty(id, scope, element, data, dataSize);
     if (scope != kAudioUnitScope_Global)
         return kAudioUnitErr_InvalidScope;
@@ -36,7 +41,37 @@ OSStatus VstSamplerEdit::SetProperty(AudioUnitPropertyID id, AudioUnitScope scop
     bool loaded = false;
     if (id == kVstSamplerEditProperty_BankFile)
         loaded = loadBankFile(path, nullptr);
+    else if (id == kVstSamplerEditProperty_RegionFile)
+        loaded = loadRegionFile(text);
     else if (VstSamplerPatch* slot = getProgramPatch(0))
         loaded = loadProgramFile(path, slot, false);
     return loaded ? noErr : kAudioUnitErr_InvalidPropertyValue;
+}
+
+bool VstSamplerEdit::loadRegionFile(const char* path)
+{
+    VstSamplerPatch* slot = getProgramPatch(0);
+    VstSamplerVoices* pool = getVoices();
+    if (!slot || !pool)
+        return false;
+    {
+        // The render thread keeps off the zones while they go.
+        VstSamplerVoices::EditScope gate(*pool);
+        slot->clear(false);
+    }
+    const bool read = importRegionXml(slot, path);
+    // As a program load ends: the voices take the slot's new key table, the
+    // played programs open their sample files, and the first zone becomes
+    // the edit selection. This also runs when the document made no zone, so
+    // that nothing of the emptied slot still plays.
+    patchChanged(slot, true);
+    if (VstSample* first = slot->getFirstSample(true))
+        setSelectedSample(first);
+    if (IVsEditor* editor = getEditorInterface())
+    {
+        editor->reloadViews();
+        if (read)
+            editor->checkMissingSamples(path, true);
+    }
+    return read;
 }

@@ -5,8 +5,8 @@
 // It makes no editor yet, so the view component finds none and the host
 // shows its generic view. When its engine is first made it loads the default
 // bank. Its private file properties (bundleproperties.h) let a host that
-// shares no object with the bundle load program and bank files through the
-// engine's own functions.
+// shares no object with the bundle load program and bank files and region
+// documents through the engine's own functions.
 
 #include "engine/sampler/vstsampler.h"
 #include "product/bundle/bundleproperties.h"
@@ -25,4 +25,11 @@ public:
                          uint32_t dataSize) override;
     // The sampler's open; the first one then loads the default bank.
     bool open() override;
+
+private:
+    // Empties the first program slot and reads the region document at path
+    // into it, then has the engine play the new zones as after a program
+    // load. False for a file the region reader refuses; the slot then keeps
+    // the regions read before the damage.
+    bool loadRegionFile(const char* path);
 };

@@ -62,6 +62,7 @@ const char* hostUsage()
            "  --block FRAMES      most frames per render call, 1 to 8192 (default 512)\n"
            "  --bank FILE.fxb     load this bank instead of the default bank\n"
            "  --program FILE.fxp  load this program into the first program slot\n"
+           "  --regions FILE.xml  build the first program from this document of region elements\n"
            "  --format FORMAT     pcm16, pcm24 or float32 (default pcm24)\n"
            "  --tail SECONDS      audio kept after the last event, 0 to 600 (default 2)\n"
            "  --quiet             no progress bar\n"
@@ -107,8 +108,8 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
             (name == "--help" ? options.help : name == "--version" ? options.version : options.quiet) = true;
             continue;
         }
-        static const char* const kValued[] = {"--bundle",  "--rate",   "--block", "--bank",
-                                              "--program", "--format", "--tail"};
+        static const char* const kValued[] = {"--bundle",  "--rate",    "--block",  "--bank",
+                                              "--program", "--regions", "--format", "--tail"};
         bool known = false;
         for (const char* valued : kValued)
             known = known || name == valued;
@@ -133,6 +134,8 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
             options.bank = value;
         else if (name == "--program")
             options.program = value;
+        else if (name == "--regions")
+            options.regions = value;
         else if (name == "--rate")
             valid = parseUnsigned(value, 1, HostOptions::kMaxRate, options.rate);
         else if (name == "--block")

@@ -25,6 +25,7 @@ struct HostOptions
     uint32_t block = kDefaultBlock;
     std::string bank;
     std::string program;
+    std::string regions;
     WaveSampleFormat format = WaveSampleFormat::kPcm24;
     double tail = kDefaultTail;
     bool quiet = false;

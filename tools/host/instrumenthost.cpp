@@ -252,14 +252,16 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
         return HostResult::kFailed;
     }
 
-    // Content files, read by the engine itself.
+    // Content files, read by the engine itself in this order: a program or a
+    // region document given with a bank replaces the bank's first program.
     const struct
     {
         const std::string& file;
         uint32_t property;
         const char* what;
     } contents[] = {{options.bank, kVstSamplerEditProperty_BankFile, "bank"},
-                    {options.program, kVstSamplerEditProperty_ProgramFile, "program"}};
+                    {options.program, kVstSamplerEditProperty_ProgramFile, "program"},
+                    {options.regions, kVstSamplerEditProperty_RegionFile, "region"}};
     for (const auto& content : contents)
     {
         if (content.file.empty())

@@ -33,15 +33,17 @@ TEST(HostOptions, DefaultsAndEveryOption)
     EXPECT_TRUE(options.bundle.empty());
     EXPECT_FALSE(options.quiet);
 
-    ASSERT_TRUE(parse({"--bundle", "B", "--rate=48000", "--block", "64", "--bank", "x.fxb", "--program=y.fxp",
-                       "--format", "float32", "--tail", "0.25", "--quiet", "--", "-in.mid", "out.wav"},
-                      options, error))
+    ASSERT_TRUE(
+        parse({"--bundle", "B", "--rate=48000", "--block", "64", "--bank", "x.fxb", "--program=y.fxp", "--regions",
+               "z.xml", "--format", "float32", "--tail", "0.25", "--quiet", "--", "-in.mid", "out.wav"},
+              options, error))
         << error;
     EXPECT_EQ(options.bundle, "B");
     EXPECT_EQ(options.rate, 48000u);
     EXPECT_EQ(options.block, 64u);
     EXPECT_EQ(options.bank, "x.fxb");
     EXPECT_EQ(options.program, "y.fxp");
+    EXPECT_EQ(options.regions, "z.xml");
     EXPECT_EQ(options.format, WaveSampleFormat::kFloat32);
     EXPECT_DOUBLE_EQ(options.tail, 0.25);
     EXPECT_TRUE(options.quiet);

@@ -99,6 +99,26 @@ int64_t firstSoundingFrame(const std::vector<int32_t>& samples)
     return -1;
 }
 
+// The frequency in Hz of frames [from, to) of the left channel, counted
+// from its rising zero crossings; 0 with fewer than two.
+double crossingFrequency(const std::vector<int32_t>& samples, int64_t from, int64_t to, double rate)
+{
+    int64_t first = -1;
+    int64_t last = -1;
+    int64_t crossings = 0;
+    for (int64_t frame = from + 1; frame < to && size_t(2 * frame) < samples.size(); ++frame)
+    {
+        if (samples[size_t(2 * frame - 2)] < 0 && samples[size_t(2 * frame)] >= 0)
+        {
+            if (first < 0)
+                first = frame;
+            last = frame;
+            ++crossings;
+        }
+    }
+    return crossings < 2 ? 0.0 : double(crossings - 1) * rate / double(last - first);
+}
+
 }  // namespace
 
 TEST(OrveluneHost, FormatZeroAndOneFilesOfTheSameMusicRenderTheSameWave)
@@ -230,6 +250,64 @@ TEST(OrveluneHost, ProgramAndBankFilesRenderLikeTheDefaultBank)
         const hosttest::Outcome outcome = hosttest::run(kHost, {option, file, "--bundle", kBundle, input, output});
         EXPECT_EQ(outcome.status, 1);
         EXPECT_EQ(withoutEngineLog(outcome.err).rfind("orvelune-host: " + file + ": ", 0), 0u) << outcome.err;
+        EXPECT_FALSE(fs::exists(output));
+    }
+}
+
+TEST(OrveluneHost, RegionDocumentPlaysEachKeyRangeFromItsOwnSample)
+{
+    orvtest::TempFolder folder;
+    // Two sines, each a region played at the sine's own pitch on its root
+    // key.
+    struct Region
+    {
+        const char* file;
+        int frequency;
+        int startKey;
+        int endKey;
+        int rootKey;
+    };
+    const Region regions[] = {{"low.wav", 220, 0, 63, 40}, {"high.wav", 660, 64, 127, 90}};
+    std::string document = "<?xml version=\"1.0\"?>\n<vst-xml>\n";
+    for (const Region& region : regions)
+    {
+        const std::string wave = folder.at(region.file);
+        const std::string command = "sox -q -n -r 44100 -b 16 -c 1 '" + wave + "' synth 3 sine " +
+                                    std::to_string(region.frequency) + " vol 0.5";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        document += "<region id=\"1\" name=\"" + std::string(region.file) + "\">\n<filename>" + wave +
+                    "</filename>\n<startKey>" + std::to_string(region.startKey) + "</startKey><endKey>" +
+                    std::to_string(region.endKey) + "</endKey><rootKey>" + std::to_string(region.rootKey) +
+                    "</rootKey>\n</region>\n";
+    }
+    document += "</vst-xml>\n";
+    const std::string regionFile = folder.at("regions.xml");
+    writeBytes(regionFile, std::vector<uint8_t>(document.begin(), document.end()));
+
+    // Key 40 held from 0 s and key 90 from 1 s, half a second each: the held
+    // part of each note, less its attack and release, is a steady sine.
+    const std::string input = makeMidi(folder, "regions");
+    const std::string output = folder.at("regions.wav");
+    const hosttest::Outcome outcome =
+        hosttest::run(kHost, {"--regions", regionFile, "--bundle", kBundle, input, output});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const std::vector<int32_t> samples = pcm24Samples(output);
+    EXPECT_NEAR(crossingFrequency(samples, 2205, 19845, 44100.0), 220.0, 220.0 * 0.01);
+    EXPECT_NEAR(crossingFrequency(samples, 46305, 63945, 44100.0), 660.0, 660.0 * 0.01);
+
+    // Damaged documents: cut inside a region, no XML at all, and no file.
+    const std::string cut = folder.at("cut.xml");
+    const std::string cutText = document.substr(0, document.rfind("</filename>"));
+    writeBytes(cut, std::vector<uint8_t>(cutText.begin(), cutText.end()));
+    fs::remove(output);
+    for (const std::string& file : {cut, folder.at("low.wav"), folder.at("missing.xml")})
+    {
+        SCOPED_TRACE(file);
+        const hosttest::Outcome failed = hosttest::run(kHost, {"--regions", file, "--bundle", kBundle, input, output});
+        EXPECT_EQ(failed.status, 1);
+        const std::string err = withoutEngineLog(failed.err);
+        EXPECT_EQ(err.rfind("orvelune-host: " + file + ": ", 0), 0u) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_FALSE(fs::exists(output));
     }
 }

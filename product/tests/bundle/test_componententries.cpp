@@ -128,6 +128,10 @@ TEST_F(ComponentEntriesTest, TheFilePropertiesTakeOnlyAnAbsolutePathOnceTheEngin
          kAudioUnitErr_InvalidPropertyValue},
         {kVstSamplerEditProperty_ProgramFile, kAudioUnitScope_Global, missing.c_str(), uint32_t(missing.size() + 1),
          kAudioUnitErr_InvalidPropertyValue},
+        {kVstSamplerEditProperty_RegionFile, kAudioUnitScope_Global, relative, sizeof relative,
+         kAudioUnitErr_InvalidPropertyValue},
+        {kVstSamplerEditProperty_RegionFile, kAudioUnitScope_Global, missing.c_str(), uint32_t(missing.size() + 1),
+         kAudioUnitErr_InvalidPropertyValue},
     };
     for (const Case& c : cases)
         EXPECT_EQ(set(c.id, c.scope, c.data, c.size), c.status) << c.id << " " << c.size;

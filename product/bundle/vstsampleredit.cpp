@@ -52,7 +52,8 @@ bool VstSamplerEdit::loadRegionFile(const char* path)
 {
     VstSamplerPatch* slot = getProgramPatch(0);
     VstSamplerVoices* pool = getVoices();
-    if (!slot || !pool)
+    // A document that is not there leaves the slot as it is.
+    if (!slot || !pool || !VstPath(path).exists())
         return false;
     {
         // The render thread keeps off the zones while they go.

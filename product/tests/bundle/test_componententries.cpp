@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/hooks/fstartup.h"
+#include "engine/programs/vstsamplerpatch.h"
 #include "gui/events/ucarboneventhandler.h"
 #include "platform/audiounit/aucarbonviewbase.h"
 #include "platform/audiounit/audiounitcalls.h"
@@ -133,7 +134,20 @@ TEST_F(ComponentEntriesTest, TheFilePropertiesTakeOnlyAnAbsolutePathOnceTheEngin
         {kVstSamplerEditProperty_RegionFile, kAudioUnitScope_Global, missing.c_str(), uint32_t(missing.size() + 1),
          kAudioUnitErr_InvalidPropertyValue},
     };
+    // A region document that is not there leaves the first program as it was.
+    CPlugIn* stored = nullptr;
+    uint32_t storedSize = sizeof stored;
+    ASSERT_EQ(AudioUnitGetProperty(unit, kCPlugInProperty_PlugIn, kAudioUnitScope_Global, 0, &stored, &storedSize),
+              noErr);
+    auto* edit = dynamic_cast<VstSamplerEdit*>(stored);
+    ASSERT_NE(edit, nullptr);
+    VstSamplerPatch* first = edit->getProgramPatch(0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->addChildFolder(), nullptr);
+    const int32_t children = first->getChildCount();
+
     for (const Case& c : cases)
         EXPECT_EQ(set(c.id, c.scope, c.data, c.size), c.status) << c.id << " " << c.size;
+    EXPECT_EQ(first->getChildCount(), children);
     EXPECT_EQ(CloseComponent(unit), noErr);
 }

@@ -36,6 +36,23 @@ public:
     // Null while no colour space exists (UColor::createCGColor).
     PlatformColor* getPlatformColor() const { return platformColor.get(); }
 
+    // Equal offsets, colours (UColor::equals), blur factors and alphas, when
+    // other is a shadow.
+    bool isEqual(const CmObject& other) const override;
+    bool isEqual(const UShadow& other) const;
+
+    // Offset (its archive form), colour (its archive form), alpha (float),
+    // blur factor (float), in that order. True when the archive's status is
+    // 0 afterwards; reading does not rebuild the platform colour.
+    bool writeToArchive(FArchive& archive) override;
+    bool readFromArchive(FArchive& archive) override;
+    // "Offset" (the point's "H", "V"), "Color" (the colour's "Red", "Green",
+    // "Blue"), "Alpha" and "BlurFactor". Reading leaves a value whose key is
+    // missing as it is and does not rebuild the platform colour. Both report
+    // true.
+    bool writeToAttributes(FAttributes& attributes) override;
+    bool readFromAttributes(FAttributes& attributes) override;
+
 private:
     UPoint offset;
     UColor color;

@@ -135,6 +135,7 @@ constexpr struct
 } kAliases[] = {
     {"Lucida Grande", "DejaVu Sans"}, {"Monaco", "DejaVu Sans Mono"}, {"Helvetica", "Liberation Sans"},
     {"Arial", "Liberation Sans"},     {"Times", "Liberation Serif"},  {"Osaka", "IPA Gothic"},
+    {"Charcoal", "DejaVu Sans"},
 };
 
 float perEm(FT_Long value, FT_UShort unitsPerEm)

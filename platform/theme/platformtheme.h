@@ -1,7 +1,20 @@
 #pragma once
-// PlatformTheme: our own flat painters for the platform's themed surfaces.
-// Each fills with plain colours on a graphics context, in the context's
-// current user space.
+// PlatformTheme: the platform's appearance theme as our code needs it: theme
+// colours and metrics by id, the system version, and our own flat painters
+// for the themed surfaces (frames, group boxes, buttons, tabs, separators,
+// progress bars, check boxes, radio buttons). Painters fill and stroke with
+// plain colours on a graphics context, in the context's current user space,
+// keep the context's antialias setting and leave its state as it was.
+//
+// The colour and metric lookups answer from one process-wide table. The
+// shipped table holds nothing, so every lookup answers "no answer" and the
+// callers keep their own defaults; tests fill entries and clear them again.
+//
+// GUI thread only.
+
+#include <cstdint>
+
+#include "platform/graphics/platformdisplays.h"
 
 class PlatformGraphicsContext;
 
@@ -11,5 +24,71 @@ namespace PlatformTheme
 // The active dialog background, one flat light grey (0xECECEC), over the
 // rectangle (x, y, width, height). The context's state is left as it was.
 void fillDialogBackground(PlatformGraphicsContext& context, float x, float y, float width, float height);
+
+// ----- colours and metrics ---------------------------------------------------------------
+
+// The tables' id ranges; lookups outside them answer false.
+constexpr int32_t kColorIdCount = 64;
+constexpr int32_t kMetricIdCount = 32;
+
+// Metric ids the toolkit asks for.
+enum Metric : int32_t
+{
+    kMetricScrollBarWidth = 0,
+    kMetricLargeTabHeight = 10,
+};
+
+// True and the colour in out when the theme has one; out unchanged otherwise.
+bool getBrushColor(int32_t id, PlatformRGBColor& out);
+bool getTextColor(int32_t id, PlatformRGBColor& out);
+// The primary highlight colour (selections), and the text highlight colour.
+bool getHighlightColor(PlatformRGBColor& out);
+bool getTextHighlightColor(PlatformRGBColor& out);
+// True and the metric (pixels) in out when the theme has one.
+bool getMetric(int32_t id, int32_t& out);
+
+// Filling the table (tests): a colour or metric of an id in range, or null
+// to remove it. clearTable empties everything.
+void setBrushColor(int32_t id, const PlatformRGBColor* color);
+void setTextColor(int32_t id, const PlatformRGBColor* color);
+void setHighlightColor(const PlatformRGBColor* color);
+void setTextHighlightColor(const PlatformRGBColor* color);
+void setMetric(int32_t id, const int32_t* value);
+void clearTable();
+
+// The system version as 0xMMmb (major, minor, bug-fix digits): 0x1040 here.
+uint32_t getSystemVersion();
+
+// ----- element painters ------------------------------------------------------------------
+
+enum Element : int32_t
+{
+    kListBoxFrame,
+    kTextFieldFrame,
+    kGroupBox,
+    kBevelButton,
+    kTabPane,
+    kTab,
+    kSeparator,
+    kProgressBar,
+    kCheckBox,
+    kRadioButton,
+    kPushButton,
+};
+
+// State bits; each painter reads those that apply to it.
+enum State : uint32_t
+{
+    kInactive = 0x1,  // every element: the dimmed look
+    kOn = 0x2,        // bevel, push, check and radio buttons: pressed or on; tabs: the front tab
+    kDown = 0x4,      // tabs pointing down, tab panes with their tabs at the bottom
+    kMixed = 0x8,     // check boxes and radio buttons: neither on nor off
+};
+
+// Paints the element over (x, y, width, height); value is the filled
+// fraction of a progress bar (clamped to 0..1), unused by the others. Empty
+// rectangles draw nothing.
+void drawElement(PlatformGraphicsContext& context, Element element, uint32_t state, float x, float y, float width,
+                 float height, float value = 0);
 
 }  // namespace PlatformTheme

@@ -1,0 +1,36 @@
+#pragma once
+// Scheme tests run on the fixture fonts in English with an empty platform
+// theme table, and put the process-wide scheme references back.
+
+#include <gtest/gtest.h>
+
+#include "gui/schemes/uscheme.h"
+#include "gui/tests/fonts/fixturefonts.h"
+#include "platform/theme/platformtheme.h"
+
+class SchemeTest : public ::testing::Test
+{
+protected:
+    SchemeTest() : language(ULanguageInfo::kEnglish) {}
+    void TearDown() override
+    {
+        PlatformTheme::clearTable();
+        UScheme::setCurrentScheme(nullptr);
+        UScheme::setMainScheme(nullptr);
+        UScheme::setDialogScheme(nullptr);
+        UScheme::setWindowScheme(nullptr);
+    }
+
+    // A scheme as the application makes one.
+    template<typename Scheme = UScheme>
+    static CmRef<Scheme> initialised()
+    {
+        CmRef<Scheme> scheme = CmRef<Scheme>::adopt(new Scheme);
+        scheme->initColors();
+        scheme->initFonts();
+        return scheme;
+    }
+
+    FixtureFonts fonts;
+    FixedLanguage language;
+};

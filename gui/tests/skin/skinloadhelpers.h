@@ -18,6 +18,7 @@
 #include "gui/skin/tree/skinoptions.h"
 #include "gui/skinscheme/uskinschemeservice.h"
 #include "io/filesystem/fnfilesystem.h"
+#include "io/filesystem/vfs/fvfilesystem.h"
 #include "io/filesystem/vfs/fvfshandler.h"
 #include "io/paths/fnpath.h"
 #include "io/resources/fresourcearchive.h"
@@ -64,7 +65,7 @@ protected:
         savedOptions = skinOptions;
         skinOptions = kDefaultSkinOptions;
         FXmlParser::registerFileType();
-        registerResourceFileType();
+        FVFileSystem::registerHandler(const_cast<FFileType*>(&getResourceFileType()), &openArchive);
         USkinSchemeService::install();
         scheme = CmRef<UScheme>::adopt(new UScheme);
         UScheme::setMainScheme(scheme.get());
@@ -77,6 +78,8 @@ protected:
         skinOptions = savedOptions;
         FFileSystem::instance = previousSystem;
     }
+
+    static FFileSystem* openArchive(FPath* path) { return createResourceArchive(path); }
 
     // The fixture folder copied into the scratch folder; its native text.
     std::string copySkin(const std::string& name)

@@ -273,28 +273,6 @@ void UIDescription::loadTranslations()
     }
 }
 
-namespace
-{
-
-// Moves every child of from into to: appended, or in name order.
-void moveChildren(FTagNode* from, FTagNode* to, bool sorted)
-{
-    if (!from || !to)
-        return;
-    std::vector<FTagNode*> moving;
-    for (int32_t i = 0; i < from->getChildCount(); i++)
-        moving.push_back(from->getChild(i));
-    for (FTagNode* node : moving)
-    {
-        from->removeChild(node);
-        bool added = sorted ? to->addChildSorted(node) : to->addChild(node);
-        if (!added)
-            delete node;
-    }
-}
-
-}  // namespace
-
 void UIDescription::merge(UIDescription* other)
 {
     if (!other || other == this)
@@ -333,7 +311,8 @@ void UIDescription::merge(UIDescription* other)
                 to = root->getDefinitions();
                 break;
         }
-        moveChildren(from, to, section.sorted);
+        if (to)
+            from->moveChildrenTo(*to, section.sorted);
     }
     other->release();
 }

@@ -1,7 +1,6 @@
 #include "gui/skin/description/uskinnodelists.h"
 
 #include <cstring>
-#include <vector>
 
 #include "base/text/fstring.h"
 #include "gui/skin/description/uidescription.h"
@@ -131,20 +130,6 @@ bool readSectionChildren(FStream& stream, FTagNode* section)
     return true;
 }
 
-// Moves the children of a section record into the description's section.
-void adoptChildren(FTagNode* from, FTagNode* to)
-{
-    std::vector<FTagNode*> moving;
-    for (int32_t i = 0; i < from->getChildCount(); i++)
-        moving.push_back(from->getChild(i));
-    for (FTagNode* node : moving)
-    {
-        from->removeChild(node);
-        if (!to->addChild(node))
-            delete node;
-    }
-}
-
 }  // namespace
 
 bool USkinNodeLists::writeNode(FStream& stream, const FTagNode& node)
@@ -216,7 +201,7 @@ UIDescription* USkinNodeLists::readDescription(FStream& stream, const char* lang
             delete scheme;
             return nullptr;
         }
-        adoptChildren(scheme, root->getScheme());
+        scheme->moveChildrenTo(*root->getScheme(), false);
         delete scheme;
         if (ISkinSchemeService* service = getSkinSchemeService())
         {

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "base/hooks/finitializer.h"
+#include "base/hooks/fterminator.h"
 #include "base/messaging/fmessage.h"
 #include "base/text/cmstring.h"
 #include "gui/alerts/ualert.h"
@@ -45,10 +47,23 @@ bool evaluateWithCurrentWizard(const char* condition)
 }
 
 // The variant conditions of the node lookups use the current wizard.
-struct ConditionEvaluatorInstaller
+bool installConditionEvaluator()
 {
-    ConditionEvaluatorInstaller() { setSkinConditionEvaluator(&evaluateWithCurrentWizard); }
-} installer;
+    setSkinConditionEvaluator(&evaluateWithCurrentWizard);
+    return true;
+}
+
+// Shut-down: the evaluator goes, and the shared wizard with its skin.
+bool shutDownSkinService()
+{
+    SkinConditionEvaluator current = setSkinConditionEvaluator(nullptr);
+    if (current != &evaluateWithCurrentWizard)
+        setSkinConditionEvaluator(current);
+    return UIWizard::releaseInstance();
+}
+
+FInitializer skinServiceStart(&installConditionEvaluator, "UIWizard", nullptr);
+FTerminator skinServiceStop(&shutDownSkinService, "UIWizard");
 
 // A copy of the default scheme taken before a replacing load; put back when
 // the load fails, dropped when it succeeds.
@@ -351,8 +366,9 @@ void UIWizard::loadDescriptionText(const char* text)
 {
     if (!text)
         return;
+    SchemeGuard scheme;
     UIParser parser(text, static_cast<int32_t>(std::strlen(text)));
-    if (!parser.parse(this))
+    if (!scheme.keep(parser.parse(this)))
         return;
     UIDescription* loaded = parser.takeDescription(true);
     if (description)

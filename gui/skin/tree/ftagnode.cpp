@@ -111,6 +111,21 @@ bool FTagNode::addChildSorted(FTagNode* child)
     return true;
 }
 
+void FTagNode::moveChildrenTo(FTagNode& target, bool sorted)
+{
+    std::vector<FTagNode*> moving;
+    for (int32_t i = 0; i < children.getCount(); i++)
+        moving.push_back(*children.at(i));
+    children.removeAll();
+    for (FTagNode* node : moving)
+    {
+        node->parent = nullptr;
+        bool added = sorted ? target.addChildSorted(node) : target.addChild(node);
+        if (!added)
+            delete node;
+    }
+}
+
 bool FTagNode::removeChild(FTagNode* child)
 {
     if (!child || !children.remove(child))

@@ -69,6 +69,10 @@ public:
     // the last child whose name is not greater (byte order), so that the
     // list stays ordered by name; otherwise appends. False as addChild.
     bool addChildSorted(FTagNode* child);
+    // Moves every child, in order, to the end of target's list (or in name
+    // order with sorted, as addChildSorted); one that cannot be added is
+    // destroyed.
+    void moveChildrenTo(FTagNode& target, bool sorted);
     // Removes the first entry that is this very child without destroying it.
     bool removeChild(FTagNode* child);
     // Removes every child whose element id is elementId, keeping the order of

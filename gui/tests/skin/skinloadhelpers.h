@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -34,6 +35,29 @@ namespace fs = std::filesystem;
 inline std::string fixture(const std::string& name)
 {
     return std::string(ORV_SOURCE_DIR) + "/gui/tests/data/skins/" + name;
+}
+
+inline std::string readFixture(const std::string& name)
+{
+    std::string text;
+    FILE* file = std::fopen(fixture(name).c_str(), "rb");
+    if (!file)
+        return text;
+    char block[4096];
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
+        text.append(block, got);
+    std::fclose(file);
+    return text;
+}
+
+inline bool writeText(const std::string& path, const std::string& text)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && written;
 }
 
 // A description read from text with a wizard as context; null when the

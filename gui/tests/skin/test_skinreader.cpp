@@ -17,20 +17,6 @@ using namespace skinload;
 namespace
 {
 
-std::string readFixture(const std::string& name)
-{
-    std::string text;
-    FILE* file = std::fopen(fixture(name).c_str(), "rb");
-    if (!file)
-        return text;
-    char block[4096];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
-        text.append(block, got);
-    std::fclose(file);
-    return text;
-}
-
 std::string childNames(const FTagNode* node)
 {
     std::string names;

@@ -88,10 +88,8 @@ TEST_F(SkinWizardTest, IncludeDeeperThanTwoLevelsFailsAndKeepsSkinAndScheme)
 TEST_F(SkinWizardTest, BrokenIncludeReportsItsOwnParseError)
 {
     const std::string folder = copySkin("chain");
-    FILE* file = std::fopen((folder + "/b.xml").c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    std::fputs("<skin>\n<templates>\n<view name=\"misplaced\"/>\n</templates>\n</skin>\n", file);
-    std::fclose(file);
+    ASSERT_TRUE(
+        writeText(folder + "/b.xml", "<skin>\n<templates>\n<view name=\"misplaced\"/>\n</templates>\n</skin>\n"));
     UIWizard wizard;
     EXPECT_FALSE(loadFolder(wizard, folder));
     EXPECT_EQ(wizard.peekDescription(), nullptr);
@@ -102,11 +100,8 @@ TEST_F(SkinWizardTest, BrokenIncludeReportsItsOwnParseError)
 TEST_F(SkinWizardTest, IncludesOutsideTheSkinFolderCountAsMissing)
 {
     const std::string folder = copySkin("chain");
-    FILE* file = std::fopen((folder + "/a.xml").c_str(), "wb");
-    ASSERT_NE(file, nullptr);
     // The file exists one level up, next to the folder.
-    std::fputs("<skin><header><include file=\"../chain/b.xml\"/></header></skin>", file);
-    std::fclose(file);
+    ASSERT_TRUE(writeText(folder + "/a.xml", "<skin><header><include file=\"../chain/b.xml\"/></header></skin>"));
     UIWizard wizard;
     EXPECT_FALSE(loadFolder(wizard, folder));
     EXPECT_STREQ(wizard.getErrorText(), "Included skin file not found!");
@@ -130,10 +125,7 @@ TEST_F(SkinWizardTest, WithoutTheIncludeOptionIncludesStayInTheTree)
 TEST_F(SkinWizardTest, OtherFileTypesAreNoSkinLocation)
 {
     const std::string text = scratch.at("notes.txt");
-    FILE* file = std::fopen(text.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    std::fputs("<skin/>", file);
-    std::fclose(file);
+    ASSERT_TRUE(writeText(text, "<skin/>"));
     UIWizard wizard;
     FNPath path = nativeFile(text);
     EXPECT_FALSE(wizard.loadFromPath(&path));

@@ -19,20 +19,6 @@ using namespace skinload;
 namespace
 {
 
-std::string readFixture(const std::string& name)
-{
-    std::string text;
-    FILE* file = std::fopen(fixture(name).c_str(), "rb");
-    if (!file)
-        return text;
-    char block[4096];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
-        text.append(block, got);
-    std::fclose(file);
-    return text;
-}
-
 std::string streamBytes(FMemoryStream& stream)
 {
     int64_t size = stream.tell();
@@ -113,11 +99,7 @@ TEST_F(SkinWritingTest, WrittenSkinReadsBackToTheSameText)
     // Wrapped in one root element the text is well-formed XML.
     orvtest::TempFolder folder;
     const std::string file = folder.at("wrapped.xml");
-    FILE* out = std::fopen(file.c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    const std::string wrapped = "<skin>" + text + "</skin>";
-    std::fwrite(wrapped.data(), 1, wrapped.size(), out);
-    std::fclose(out);
+    ASSERT_TRUE(writeText(file, "<skin>" + text + "</skin>"));
     EXPECT_EQ(std::system(("xmllint --noout " + file).c_str()), 0);
 }
 

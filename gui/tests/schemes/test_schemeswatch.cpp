@@ -1,9 +1,11 @@
 // A swatch of the scheme on a real device: the 39 colours, frames, bevels,
 // tab panes, tabs, a separator, group boxes and progress bars, painted
 // through the scheme with antialiasing off and written to
-// snapshots/scheme.png.
+// snapshots/scheme.png; and a theme element drawn by a view on a window.
 
 #include <gtest/gtest.h>
+
+#include <cairo.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -13,7 +15,12 @@
 #include "gui/bitmaps/uoffscreen.h"
 #include "gui/tests/bitmaps/pixeltesthelpers.h"
 #include "gui/tests/schemes/schemetesthelpers.h"
+#include "gui/tests/views/viewhooktesthelpers.h"
+#include "gui/tests/views/viewtesthelpers.h"
+#include "gui/views/udrawport.h"
+#include "gui/views/uscreen.h"
 #include "platform/graphics/platformpngwriter.h"
+#include "platform/windows/platformwindow.h"
 
 namespace
 {
@@ -123,4 +130,55 @@ TEST_F(SchemeTest, SwatchPaintsEveryElementAndStateThroughTheScheme)
     std::filesystem::create_directories("snapshots");
     EXPECT_TRUE(PlatformPngWriter::write("snapshots/scheme.png", bitmap.getPixelMemory(), kWidth, kHeight,
                                          bitmap.getRowBytes()));
+}
+
+TEST_F(SchemeTest, ThemeElementsFollowTheViewPortOntoTheWindow)
+{
+    viewtest::FakePlatform platform;
+    viewtest::FakeWindows windows;
+    CmRef<UScheme> scheme = initialised();
+
+    // A view at (40, 20) draws a front tab over its whole 50 x 30 area.
+    class TabView : public UView
+    {
+    public:
+        TabView(const FTypes::Rect& frame, UScheme& scheme) : UView(frame), scheme(scheme) {}
+        bool draw(const FTypes::Rect&) override
+        {
+            UDrawPort port(this);
+            scheme.drawElement(port, URect(0, 0, 50, 30), UScheme::kTabFront, nullptr);
+            return true;
+        }
+        UScheme& scheme;
+    };
+    viewtest::RecordingRoot* window = new viewtest::RecordingRoot(FTypes::Rect(0, 0, 120, 70));
+    PlatformWindow* native = PlatformWindow::create(PlatformWindow::kPlainClass, 0, {0, 0, 120, 70});
+    windows.windows[window] = native;
+    window->addChild(new TabView(FTypes::Rect(40, 20, 90, 50), *scheme));
+    {
+        UScreen* screen = new UScreen(window, nullptr);
+        {
+            UDrawPort port(window);
+            port.setBrush(UBrush::UBrushNamed(UColor::kWhite));
+            port.fillRect(URect(0, 0, 120, 70));
+        }
+        window->draw(FTypes::Rect(0, 0, 120, 70));
+        screen->release();
+    }
+
+    cairo_surface_t* surface = native->getSurface();
+    auto pixel = [surface](int32_t x, int32_t y)
+    {
+        const uint8_t* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+        return PlatformPixels::read(row, x);
+    };
+    const uint32_t white = pixel(0, 0);
+    EXPECT_NE(pixel(40, 20), white);  // the tab's outline at the view's corner
+    EXPECT_NE(pixel(89, 49), white);
+    EXPECT_NE(pixel(60, 35), white);  // its face
+    EXPECT_EQ(pixel(39, 35), white);  // nothing left of the view
+    EXPECT_EQ(pixel(90, 35), white);  // nor right of it
+    EXPECT_EQ(pixel(60, 19), white);
+    window->release();
+    PlatformWindow::dispose(native);
 }

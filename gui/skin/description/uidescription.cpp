@@ -1,6 +1,7 @@
 #include "gui/skin/description/uidescription.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "gui/cursors/ucursor.h"
@@ -77,7 +78,12 @@ UCursor* UIDescription::getCursor(const char* name) const
     // one, the built-in cursor of that name answers.
     if (sectionChild(root->findSection(SkinElement::kResources), name, SkinElement::kCursor))
         return nullptr;
-    return UCursor::getCursorByName(name);
+    // The cursor cache keeps the built-in cursor; the caller gets none of
+    // the reference the cache hands out.
+    UCursor* cursor = UCursor::getCursorByName(name);
+    if (cursor)
+        cursor->release();
+    return cursor;
 }
 
 FTagNode* UIDescription::findScriptNode(const char* name) const
@@ -228,7 +234,7 @@ int32_t collectFiles(FTagNode* header, CmArray& list, int32_t elementId, bool ch
                 !UIWizard::sharedWizard->evaluateCondition(condition, nullptr))
                 continue;
         }
-        auto* path = new FPath(FPath::FPathFromString(child->getName(), FPath::kFile));
+        auto* path = new FPath(UIDescription::makeSkinPath(child->getName()));
         if (!list.add(path))
             path->release();
     }
@@ -319,6 +325,16 @@ void UIDescription::merge(UIDescription* other)
 
 // ----- files ------------------------------------------------------------------
 
+FPath UIDescription::makeSkinPath(const char* pathText)
+{
+    const char* text = pathText ? pathText : "";
+    const char* slash = std::strrchr(text, '/');
+    if (!slash)
+        return FPath(text, "", FPath::kFile);
+    std::string folder(text, static_cast<size_t>(slash - text) + 1);
+    return FPath(slash + 1, folder.c_str(), FPath::kFile);
+}
+
 bool UIDescription::isSafeSkinPath(const char* pathText)
 {
     if (!pathText || !pathText[0] || pathText[0] == '/' || pathText[0] == '\\')
@@ -346,7 +362,7 @@ FStream* UIDescription::openSkinFile(const char* pathText, int64_t* size) const
 {
     if (!fileSystem || !isSafeSkinPath(pathText))
         return nullptr;
-    FPath path = FPath::FPathFromString(pathText, FPath::kFile);
+    FPath path = makeSkinPath(pathText);
     if (size)
         *size = fileSystem->getFileSize(path);
     return fileSystem->openFile(path, FFileSystem::kOpenForReading, nullptr);

@@ -21,6 +21,7 @@
 #include "base/object/cmobject.h"
 #include "base/object/cmref.h"
 #include "base/text/fstring.h"
+#include "io/paths/fpath.h"
 
 class FFileSystem;
 class FPath;
@@ -99,6 +100,8 @@ public:
     // with closeSkinFile.
     FStream* openSkinFile(const char* pathText, int64_t* size = nullptr) const;
     void closeSkinFile(FStream* stream) const;
+    // A file path from a skin's "/"-separated relative path text.
+    static FPath makeSkinPath(const char* pathText);
     // Whether a skin's path text may be opened (relative, no "..").
     static bool isSafeSkinPath(const char* pathText);
 

@@ -177,7 +177,7 @@ FVFileSystem* UIWizard::openSkinLocation(FPath* path, FPath* relative)
     if (path->getFileType().matches(FXmlParser::getXmlFileType()))
     {
         if (relative)
-            *relative = FPath::FPathFromString(path->getName(), FPath::kFile);
+            *relative = UIDescription::makeSkinPath(path->getName());
         FPath folder(*path);
         folder.ascend();
         folder.setType(FPath::kFolder);
@@ -187,7 +187,7 @@ FVFileSystem* UIWizard::openSkinLocation(FPath* path, FPath* relative)
     {
         system = new FVFileSystem(path, true);
         if (relative)
-            *relative = FPath::FPathFromString(kSkinFileName, FPath::kFile);
+            *relative = UIDescription::makeSkinPath(kSkinFileName);
     }
     else
     {
@@ -311,7 +311,7 @@ bool UIWizard::loadResourceArchiveStream(FStream* stream)
     if (archive->open())
     {
         SchemeGuard scheme;
-        FPath relative = FPath::FPathFromString(kSkinFileName, FPath::kFile);
+        FPath relative = UIDescription::makeSkinPath(kSkinFileName);
         UIDescription* loaded = loadFile(archive, &relative, 0);
         if (loaded)
         {
@@ -382,7 +382,7 @@ bool UIWizard::reloadDescription()
     if (!description || !description->getFileSystem())
         return false;
     CmRef<FFileSystem> system = CmRef<FFileSystem>::retain(description->getFileSystem());
-    FPath path = FPath::FPathFromString(description->getBasePath(), FPath::kFile);
+    FPath path = UIDescription::makeSkinPath(description->getBasePath());
     SchemeGuard scheme;
     UIDescription* loaded = loadFile(system.get(), &path, 0);
     if (!loaded)

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "gui/cursors/ucursor.h"
 #include "gui/skin/service/uiwizardvariable.h"
 #include "gui/skin/structure/fdefinitionnode.h"
 #include "gui/skin/structure/fscriptnode.h"
@@ -201,4 +202,45 @@ TEST(SkinConditions, VariablesExpandOnceEachInnermostFirst)
     wizard.popVariable();
     wizard.popVariable();
     EXPECT_STREQ(wizard.expandVariables("knobi"), "knobi");
+}
+
+TEST_F(SkinLoadTest, DescriptionLookupsByName)
+{
+    ParseResult parsed = parseSkin("<skin><header>"
+                                   "<include file=\"always.xml\"/>"
+                                   "<include file=\"never.xml\" condition=\"NOT MAC\"/>"
+                                   "<translations file=\"strings.xml\"/>"
+                                   "</header></skin>",
+                                   nullptr);
+    ASSERT_TRUE(parsed.description);
+    UIDescription& description = *parsed.description;
+
+    EXPECT_FALSE(description.setInfo("Author", "x", false));
+    EXPECT_EQ(description.findInfo("Author"), nullptr);
+    EXPECT_TRUE(description.setInfo("Author", "x", true));
+    FString author;
+    EXPECT_TRUE(description.getInfo("Author", &author));
+    EXPECT_STREQ(author.text(), "x");
+
+    // Includes whose condition is false are skipped while a shared wizard
+    // exists; translation files are not includes.
+    UIWizard::getInstance();
+    CmArray includes(0, 10);
+    includes.setOwnership(1);
+    EXPECT_EQ(description.collectIncludes(includes), 1);
+    EXPECT_STREQ(static_cast<FPath*>(includes.at(0))->getName(), "always.xml");
+    CmArray translations(0, 10);
+    translations.setOwnership(1);
+    EXPECT_EQ(description.collectTranslations(translations), 1);
+    UIWizard::releaseInstance();
+
+    // Cursors fall back to the built-in ones of that name.
+    UCursor* beam = description.getCursor("beam");
+    ASSERT_NE(beam, nullptr);
+    EXPECT_EQ(beam->getRefCount(), 1) << "held by the cursor cache only";
+    EXPECT_EQ(description.getCursor("beam"), beam);
+    EXPECT_EQ(description.getCursor("no-such-cursor"), nullptr);
+    EXPECT_FALSE(description.hasScheme());
+    EXPECT_EQ(description.getRoot()->findSection(SkinElement::kScheme), nullptr) << "hasScheme creates nothing";
+    UCursor::releaseCache();
 }

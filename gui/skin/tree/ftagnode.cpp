@@ -1,6 +1,7 @@
 #include "gui/skin/tree/ftagnode.h"
 
 #include <cstring>
+#include <vector>
 
 #include "base/text/asciichars.h"
 #include "gui/skin/attributes/fskinattributelist.h"
@@ -74,6 +75,55 @@ bool FTagNode::addChild(FTagNode* child)
         return false;
     child->parent = this;
     return true;
+}
+
+bool FTagNode::addChildSorted(FTagNode* child)
+{
+    if (!(skinOptions & SkinOption::kSortedSections))
+        return addChild(child);
+    const char* key = child ? child->getName() : "";
+    // Binary search for the first child whose name is greater.
+    int32_t low = 0;
+    int32_t high = children.getCount();
+    while (low < high)
+    {
+        int32_t probe = low + (high - low) / 2;
+        if (std::strcmp((*children.at(probe))->getName(), key) <= 0)
+            low = probe + 1;
+        else
+            high = probe;
+    }
+    int32_t count = children.getCount();
+    if (!addChild(child))
+        return false;
+    if (low == count)
+        return true;
+    // Shift the tail up by one slot: the array already has room for it.
+    std::vector<FTagNode*> tail;
+    tail.reserve(static_cast<size_t>(count - low));
+    for (int32_t i = low; i < count; i++)
+        tail.push_back(*children.at(i));
+    while (children.getCount() > low)
+        children.removeAt(children.getCount() - 1);
+    children.add(child);
+    for (FTagNode* node : tail)
+        children.add(node);
+    return true;
+}
+
+void FTagNode::moveChildrenTo(FTagNode& target, bool sorted)
+{
+    std::vector<FTagNode*> moving;
+    for (int32_t i = 0; i < children.getCount(); i++)
+        moving.push_back(*children.at(i));
+    children.removeAll();
+    for (FTagNode* node : moving)
+    {
+        node->parent = nullptr;
+        bool added = sorted ? target.addChildSorted(node) : target.addChild(node);
+        if (!added)
+            delete node;
+    }
 }
 
 bool FTagNode::removeChild(FTagNode* child)

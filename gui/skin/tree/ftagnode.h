@@ -65,6 +65,14 @@ public:
     // Appends the child and makes this node its parent; false (and the caller
     // keeps the child) when the list cannot grow.
     bool addChild(FTagNode* child);
+    // While skin option 0x8 keeps sections ordered: inserts the child after
+    // the last child whose name is not greater (byte order), so that the
+    // list stays ordered by name; otherwise appends. False as addChild.
+    bool addChildSorted(FTagNode* child);
+    // Moves every child, in order, to the end of target's list (or in name
+    // order with sorted, as addChildSorted); one that cannot be added is
+    // destroyed.
+    void moveChildrenTo(FTagNode& target, bool sorted);
     // Removes the first entry that is this very child without destroying it.
     bool removeChild(FTagNode* child);
     // Removes every child whose element id is elementId, keeping the order of

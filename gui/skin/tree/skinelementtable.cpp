@@ -8,6 +8,7 @@
 #include "gui/skin/structure/fforloopnode.h"
 #include "gui/skin/structure/fincludenode.h"
 #include "gui/skin/structure/finfonode.h"
+#include "gui/skin/structure/fscriptnode.h"
 #include "gui/skin/tree/fskinnode.h"
 #include "gui/skin/views/falignviewnode.h"
 #include "gui/skin/views/falternateviewnode.h"
@@ -60,7 +61,7 @@ const SkinElementEntry skinElementTable[kSkinElementCount + 1] = {
     {"pen", nullptr, kNone},
     {"translations", make<FTranslationsNode>, SkinElement::kInclude},
     {"scripts", make<FScriptsNode>, kTag},
-    {"script", nullptr, kTag},
+    {"script", make<FScriptNode>, kTag},
     {"definitions", make<FDefinitionsNode>, kTag},
     {"define", make<FDefinitionNode>, kTag},
     {"customsettings", nullptr, kTag},

@@ -1,0 +1,375 @@
+#include "gui/skin/description/uidescription.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gui/cursors/ucursor.h"
+#include "gui/drawing/ucolor.h"
+#include "gui/language/utranslator.h"
+#include "gui/skin/service/skinschemeservice.h"
+#include "gui/skin/service/uiwizard.h"
+#include "gui/skin/structure/fincludenode.h"
+#include "gui/skin/structure/finfonode.h"
+#include "gui/skin/structure/fdefinitionnode.h"
+#include "gui/skin/tree/fskinnode.h"
+#include "gui/skin/tree/schemeentrynode.h"
+#include "gui/skin/tree/skinelementtable.h"
+#include "io/filesystem/ffilesystem.h"
+#include "io/paths/fpath.h"
+#include "io/streams/fstream.h"
+
+CM_DEFINE_CLASS(UIDescription, CmObject)
+
+UIDescription::UIDescription() : root(new FSkinNode(this)) {}
+
+UIDescription::UIDescription(const UIDescription& other) : CmObject(other), root(new FSkinNode(this)) {}
+
+UIDescription::~UIDescription()
+{
+    delete root;
+}
+
+void UIDescription::setFileSystem(FFileSystem* newFileSystem, const FPath* path)
+{
+    fileSystem = CmRef<FFileSystem>::retain(newFileSystem);
+    basePath = FString();
+    if (path)
+    {
+        FTypes::String full;
+        path->getFullPath(full);
+        basePath = full;
+    }
+}
+
+// ----- lookups ------------------------------------------------------------
+
+namespace
+{
+
+FTagNode* sectionChild(FTagNode* section, const char* name, int32_t kind)
+{
+    return section ? section->findSectionChild(name, kind) : nullptr;
+}
+
+}  // namespace
+
+FTagNode* UIDescription::findTemplate(const char* name) const
+{
+    FTagNode* node = sectionChild(root->findSection(SkinElement::kTemplates), name, 0);
+    return node && node->getElementId() == SkinElement::kTemplate ? node : nullptr;
+}
+
+FTagNode* UIDescription::findBitmapNode(const char* name) const
+{
+    return sectionChild(root->findSection(SkinElement::kResources), name, SkinElement::kBitmap);
+}
+
+FTagNode* UIDescription::findShapeNode(const char* name) const
+{
+    return sectionChild(root->findSection(SkinElement::kResources), name, SkinElement::kShape);
+}
+
+UCursor* UIDescription::getCursor(const char* name) const
+{
+    if (!name || !name[0])
+        return nullptr;
+    // Resource cursors are loaded by their node class; until a skin holds
+    // one, the built-in cursor of that name answers.
+    if (sectionChild(root->findSection(SkinElement::kResources), name, SkinElement::kCursor))
+        return nullptr;
+    // The cursor cache keeps the built-in cursor; the caller gets none of
+    // the reference the cache hands out.
+    UCursor* cursor = UCursor::getCursorByName(name);
+    if (cursor)
+        cursor->release();
+    return cursor;
+}
+
+FTagNode* UIDescription::findScriptNode(const char* name) const
+{
+    return FTagNode::findChildOf(root->findSection(SkinElement::kScripts), name, SkinElement::kScript, false);
+}
+
+bool UIDescription::getDefinition(const char* name, int32_t* out) const
+{
+    auto* node = static_cast<FDefinitionNode*>(
+        FTagNode::findChildOf(root->findSection(SkinElement::kDefinitions), name, SkinElement::kDefine, false));
+    if (!node)
+        return false;
+    if (out)
+        *out = node->getValue();
+    return true;
+}
+
+bool UIDescription::getColor(const char* name, UColor* out) const
+{
+    FTagNode* node = FTagNode::findChildOf(root->findSection(SkinElement::kScheme), name, SkinElement::kColor, false);
+    auto* entry = dynamic_cast<ISchemeEntryNode*>(node);
+    if (!entry)
+        return false;
+    UColor color;
+    if (!entry->getEntryColor(color))
+        return false;
+    if (out)
+        *out = color;
+    return true;
+}
+
+bool UIDescription::setColor(const char* name, const UColor& color)
+{
+    FTagNode* scheme = root->getScheme();
+    if (!scheme)
+        return false;
+    FTagNode* node = scheme->findChild(name, SkinElement::kColor, false);
+    if (!node)
+    {
+        node = createTagNode(SkinElement::kColor);
+        if (!node)
+            return false;
+        node->setName(name);
+        if (!scheme->addChild(node))
+        {
+            delete node;
+            return false;
+        }
+    }
+    auto* entry = dynamic_cast<ISchemeEntryNode*>(node);
+    if (!entry)
+        return false;
+    entry->setEntryColor(color);
+    return true;
+}
+
+FTagNode* UIDescription::findInfo(const char* name) const
+{
+    return FTagNode::findChildOf(root->findSection(SkinElement::kHeader), name, SkinElement::kInfo, false);
+}
+
+bool UIDescription::getInfo(const char* name, FString* out) const
+{
+    FTagNode* header = root->findSection(SkinElement::kHeader);
+    if (!header)
+        return false;
+    if (auto* info = static_cast<FInfoNode*>(header->findChild(name, SkinElement::kInfo, false)))
+    {
+        if (out)
+            *out = FString(FTypes::String(info->getValue()));
+        return true;
+    }
+    // A header bitmap's path is its data text.
+    if (FTagNode* bitmap = header->findChild(name, SkinElement::kBitmap, false))
+    {
+        if (out)
+            *out = FString(FTypes::String(bitmap->getData()));
+        return true;
+    }
+    return false;
+}
+
+bool UIDescription::setInfo(const char* name, const char* value, bool create)
+{
+    FTagNode* header = root->getHeader();
+    if (!header)
+        return false;
+    if (auto* info = static_cast<FInfoNode*>(header->findChild(name, SkinElement::kInfo, false)))
+    {
+        info->setValue(value);
+        return true;
+    }
+    if (!create)
+        return false;
+    auto* info = new FInfoNode(name, value);
+    if (!header->addChild(info))
+    {
+        delete info;
+        return false;
+    }
+    return true;
+}
+
+bool UIDescription::hasScheme() const
+{
+    FTagNode* scheme = root->findSection(SkinElement::kScheme);
+    return scheme && scheme->getChildCount() > 0;
+}
+
+// ----- whole description ----------------------------------------------------
+
+void UIDescription::resolveTemplates()
+{
+    FTagNode* templates = root->findSection(SkinElement::kTemplates);
+    if (!templates)
+        return;
+    for (int32_t i = 0; i < templates->getChildCount(); i++)
+    {
+        FTagNode* node = templates->getChild(i);
+        if (node->getElementId() == SkinElement::kTemplate)
+            node->resolve();
+    }
+}
+
+void UIDescription::storeScheme(UScheme* scheme)
+{
+    if (ISkinSchemeService* service = getSkinSchemeService())
+        service->storeToSection(scheme, root->getScheme());
+}
+
+namespace
+{
+
+int32_t collectFiles(FTagNode* header, CmArray& list, int32_t elementId, bool checkCondition)
+{
+    if (!header)
+        return 0;
+    for (int32_t i = 0; i < header->getChildCount(); i++)
+    {
+        FTagNode* child = header->getChild(i);
+        if (child->getElementId() != elementId || !child->getName()[0])
+            continue;
+        if (checkCondition)
+        {
+            const char* condition = static_cast<FIncludeNode*>(child)->getCondition();
+            if (condition[0] && UIWizard::sharedWizard &&
+                !UIWizard::sharedWizard->evaluateCondition(condition, nullptr))
+                continue;
+        }
+        auto* path = new FPath(UIDescription::makeSkinPath(child->getName()));
+        if (!list.add(path))
+            path->release();
+    }
+    return list.getCount();
+}
+
+}  // namespace
+
+int32_t UIDescription::collectIncludes(CmArray& list) const
+{
+    return collectFiles(root->findSection(SkinElement::kHeader), list, SkinElement::kInclude, true);
+}
+
+int32_t UIDescription::collectTranslations(CmArray& list) const
+{
+    return collectFiles(root->findSection(SkinElement::kHeader), list, SkinElement::kTranslations, false);
+}
+
+void UIDescription::loadTranslations()
+{
+    if (!fileSystem)
+        return;
+    CmArray paths(0, 10);
+    paths.setOwnership(1);
+    collectTranslations(paths);
+    for (int32_t i = 0; i < paths.getCount(); i++)
+    {
+        FTypes::String text;
+        static_cast<FPath*>(paths.at(i))->getFullPath(text);
+        int64_t size = 0;
+        FStream* stream = openSkinFile(text.text(), &size);
+        if (!stream)
+            continue;
+        if (size > 0 && size <= UTranslator::kMaxFileSize)
+        {
+            std::vector<char> bytes(static_cast<size_t>(size));
+            int64_t got = stream->read(bytes.data(), size);
+            if (got > 0)
+                UTranslator::get().parseText(bytes.data(), static_cast<int32_t>(got), true);
+        }
+        closeSkinFile(stream);
+    }
+}
+
+void UIDescription::merge(UIDescription* other)
+{
+    if (!other || other == this)
+        return;
+    FSkinNode* source = other->root;
+    const struct
+    {
+        int32_t id;
+        bool sorted;
+    } order[] = {{SkinElement::kHeader, false},
+                 {SkinElement::kTemplates, true},
+                 {SkinElement::kResources, true},
+                 {SkinElement::kScheme, false},
+                 {SkinElement::kDefinitions, false}};
+    for (const auto& section : order)
+    {
+        FTagNode* from = source->findSection(section.id);
+        if (!from || from->getChildCount() == 0)
+            continue;
+        FTagNode* to = nullptr;
+        switch (section.id)
+        {
+            case SkinElement::kHeader:
+                to = root->getHeader();
+                break;
+            case SkinElement::kTemplates:
+                to = root->getTemplates();
+                break;
+            case SkinElement::kResources:
+                to = root->getResources();
+                break;
+            case SkinElement::kScheme:
+                to = root->getScheme();
+                break;
+            default:
+                to = root->getDefinitions();
+                break;
+        }
+        if (to)
+            from->moveChildrenTo(*to, section.sorted);
+    }
+    other->release();
+}
+
+// ----- files ------------------------------------------------------------------
+
+FPath UIDescription::makeSkinPath(const char* pathText)
+{
+    const char* text = pathText ? pathText : "";
+    const char* slash = std::strrchr(text, '/');
+    if (!slash)
+        return FPath(text, "", FPath::kFile);
+    std::string folder(text, static_cast<size_t>(slash - text) + 1);
+    return FPath(slash + 1, folder.c_str(), FPath::kFile);
+}
+
+bool UIDescription::isSafeSkinPath(const char* pathText)
+{
+    if (!pathText || !pathText[0] || pathText[0] == '/' || pathText[0] == '\\')
+        return false;
+    // A drive or volume prefix ("C:") is absolute too.
+    if (std::strchr(pathText, ':'))
+        return false;
+    const char* component = pathText;
+    for (const char* p = pathText;; p++)
+    {
+        if (*p == '/' || *p == '\\' || *p == 0)
+        {
+            size_t length = static_cast<size_t>(p - component);
+            if (length == 2 && component[0] == '.' && component[1] == '.')
+                return false;
+            if (*p == 0)
+                break;
+            component = p + 1;
+        }
+    }
+    return true;
+}
+
+FStream* UIDescription::openSkinFile(const char* pathText, int64_t* size) const
+{
+    if (!fileSystem || !isSafeSkinPath(pathText))
+        return nullptr;
+    FPath path = makeSkinPath(pathText);
+    if (size)
+        *size = fileSystem->getFileSize(path);
+    return fileSystem->openFile(path, FFileSystem::kOpenForReading, nullptr);
+}
+
+void UIDescription::closeSkinFile(FStream* stream) const
+{
+    if (stream && fileSystem)
+        fileSystem->closeStream(stream);
+}

@@ -1,0 +1,112 @@
+#pragma once
+// UIDescription: one skin held in memory. It owns the node tree (the root
+// "skin" node and its sections), knows the file system and base path the
+// skin's files are opened through, and answers the lookups by name through
+// which the builder, the controls and the scheme reach the skin.
+//
+// Names compare exactly (case-sensitive). A section lookup is a binary search
+// of the name-ordered list while skin option 0x8 keeps sections sorted, else
+// a front-to-back search of the section's direct children.
+//
+// Files the skin names (includes, translations, presets, cursors) are opened
+// only through the description's file system and only by relative paths
+// without a ".." component: anything else counts as a missing file, so a
+// skin cannot reach outside its folder or pack.
+//
+// GUI thread, or the skin-loading thread for a description not yet published.
+
+#include <cstdint>
+
+#include "base/containers/arrays/cmarray.h"
+#include "base/object/cmobject.h"
+#include "base/object/cmref.h"
+#include "base/text/fstring.h"
+#include "io/paths/fpath.h"
+
+class FFileSystem;
+class FPath;
+class FStream;
+class FSkinNode;
+class FTagNode;
+class UColor;
+class UCursor;
+class UScheme;
+
+class UIDescription : public CmObject
+{
+    CM_DECLARE_CLASS(UIDescription, CmObject)
+public:
+    // Count 1, no file system, empty base path, a new root.
+    UIDescription();
+    // Descriptions are not copied: a copy is an empty description.
+    UIDescription(const UIDescription& other);
+    UIDescription& operator=(const UIDescription&) = delete;
+    ~UIDescription() override;
+
+    FSkinNode* getRoot() const { return root; }
+    FFileSystem* getFileSystem() const { return fileSystem.get(); }
+    // The skin file's path inside the file system ("" until set).
+    const char* getBasePath() const { return basePath.text() ? basePath.text() : ""; }
+    // Takes a reference to fileSystem (null allowed) and a copy of path's
+    // full text (empty for null).
+    void setFileSystem(FFileSystem* newFileSystem, const FPath* path);
+
+    // ----- lookups by name --------------------------------------------------
+    // A "template" child of the templates section; null for any other kind.
+    FTagNode* findTemplate(const char* name) const;
+    // Resource nodes of a bitmap kind, of element "shape".
+    FTagNode* findBitmapNode(const char* name) const;
+    FTagNode* findShapeNode(const char* name) const;
+    // A "cursor" resource's cursor once its node class can load one, else
+    // the built-in cursor of that name; null for neither. No reference for
+    // the caller.
+    UCursor* getCursor(const char* name) const;
+    FTagNode* findScriptNode(const char* name) const;
+    // true and the define's value; false (out unchanged) when absent.
+    bool getDefinition(const char* name, int32_t* out) const;
+    // A colour of the scheme section; false (out unchanged) when absent.
+    bool getColor(const char* name, UColor* out) const;
+    // Sets the colour node's colour, appending a "color" node when missing.
+    // False when no colour node can be made.
+    bool setColor(const char* name, const UColor& color);
+    FTagNode* findInfo(const char* name) const;
+    // The info's "value", else a header bitmap's path; false without either.
+    bool getInfo(const char* name, FString* out) const;
+    // Sets an info's value; a missing one is appended when create is set.
+    bool setInfo(const char* name, const char* value, bool create);
+    // The scheme section exists and has children (it is not created here).
+    bool hasScheme() const;
+
+    // ----- whole-description operations ------------------------------------
+    // Resolves every "template" of the templates section, in order.
+    void resolveTemplates();
+    // Writes the values of scheme (the default scheme when null) into the
+    // scheme section, replacing its colour, size and font nodes.
+    void storeScheme(UScheme* scheme);
+    // Appends a new FPath for each header include (translation file) with a
+    // non-empty file whose condition does not evaluate false; answers the
+    // list's count. 0 without header.
+    int32_t collectIncludes(CmArray& list) const;
+    int32_t collectTranslations(CmArray& list) const;
+    // Hands each translation file of the header to the program's translator.
+    void loadTranslations();
+    // Moves the header, templates, resources, scheme and definitions children
+    // of other into this description and releases other (scripts go with
+    // it). Null does nothing.
+    void merge(UIDescription* other);
+
+    // Opens a file the skin names, read-only; null when the text is empty,
+    // absolute or has a ".." component, or without file system. Close it
+    // with closeSkinFile.
+    FStream* openSkinFile(const char* pathText, int64_t* size = nullptr) const;
+    void closeSkinFile(FStream* stream) const;
+    // A file path from a skin's "/"-separated relative path text.
+    static FPath makeSkinPath(const char* pathText);
+    // Whether a skin's path text may be opened (relative, no "..").
+    static bool isSafeSkinPath(const char* pathText);
+
+private:
+    FSkinNode* root;
+    CmRef<FFileSystem> fileSystem;
+    FString basePath;
+};

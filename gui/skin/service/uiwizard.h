@@ -1,0 +1,139 @@
+#pragma once
+// UIWizard: the skin service. One wizard holds one skin description and
+// what the builder needs while it turns the tree into views: the true
+// condition words and the stack of loop variables. It loads descriptions
+// from skin folders, skin packs (".kbw" resource files), resource archives
+// and text, with the includes a skin names, and tells the registered skin
+// dependents when a skin has changed.
+//
+// Two process-wide pointers: the shared wizard (the application's skin,
+// made on first use) and the current wizard (the one code without a wizard
+// argument uses; the first wizard made becomes current).
+//
+// A failed load leaves everything as it was: the previous description stays,
+// and the default scheme, which a load resets and fills from the skin's
+// scheme section, is put back as it was before the attempt.
+//
+// No locks: one thread at a time (the GUI thread, or the skin-loading thread
+// while nothing else uses the wizard).
+
+#include <cstdint>
+
+#include "base/containers/arrays/cmarray.h"
+#include "base/containers/arrays/cmtarray.h"
+#include "base/containers/queues/cmstack.h"
+#include "base/object/cmobject.h"
+#include "base/text/fstring.h"
+
+class FFileSystem;
+class FPath;
+class FStream;
+class FTagNode;
+class FVFileSystem;
+class IController;
+class ISkinDependent;
+class UIDescription;
+class UIWizardVariable;
+class UResource;
+
+class UIWizard : public CmObject
+{
+    CM_DECLARE_CLASS(UIWizard, CmObject)
+public:
+    // Include elements nest at most this many levels below the top file.
+    static constexpr int32_t kMaxIncludeDepth = 2;
+
+    // Empty; becomes current when no wizard is.
+    UIWizard();
+    // Refers to the same description (with its own reference) and copies the
+    // texts, conditions, variables and dependent list.
+    UIWizard(const UIWizard& other);
+    UIWizard& operator=(const UIWizard&) = delete;
+    ~UIWizard() override;
+
+    static UIWizard* sharedWizard;
+    static UIWizard* currentWizard;
+    // The shared wizard, made on first call.
+    static UIWizard* getInstance();
+    // Releases the shared wizard (toolkit shut-down); true.
+    static bool releaseInstance();
+
+    // The description; an empty one is made and kept when there is none.
+    UIDescription* getDescription();
+    UIDescription* peekDescription() const { return description; }
+    // Releases the old description and holds a reference on the new one,
+    // then loads its presets.
+    void setDescription(UIDescription* newDescription);
+
+    // ----- loading ------------------------------------------------------------------
+    // A skin's XML file (its folder is mounted) or skin pack (mounted; its
+    // "skin.xml" is read). False with errorText "Invalid Skin File!" when the
+    // path is neither.
+    bool loadFromPath(FPath* path);
+    // A resource file held as a resource: its "skin.xml" with includes.
+    bool loadFromResourceArchive(UResource* resource);
+    // A data resource parsed as skin XML: replaces the description, or with
+    // merge adds to it.
+    bool loadResourceXml(UResource* resource, bool merge);
+    // Skin XML text merged into the description (made it when there is none).
+    // Reports nothing.
+    void loadDescriptionText(const char* text);
+    // Reads one skin file of fileSystem with its includes; depth 0 is the top
+    // file. The caller receives one reference; null on any failure.
+    UIDescription* loadFile(FFileSystem* fileSystem, FPath* relativePath, int32_t depth);
+    // Mounts the skin at path: an XML file's folder (relative gets the file
+    // name) or a skin pack (relative becomes "skin.xml"). Null when the path
+    // is neither or nothing could be mounted; the caller releases the result.
+    static FVFileSystem* openSkinLocation(FPath* path, FPath* relative);
+    // Loads the description's own file again; true on success.
+    bool reloadDescription();
+    // Answers "ReloadDescription" (1, whatever happens); other messages 0.
+    int32_t handleMessage(FMessage* message) override;
+    // The note alert "Skin validation failed: " + errorText + "\n" +
+    // errorContext.
+    void showLoadError();
+    const char* getErrorText() const { return errorText.text() ? errorText.text() : ""; }
+    const char* getErrorContext() const { return errorContext.text() ? errorContext.text() : ""; }
+    // True for a direct child of the description's templates section.
+    bool isTemplate(const FTagNode* node) const;
+
+    // ----- skin dependents ------------------------------------------------------------
+    void addSkinDependent(ISkinDependent* dependent);
+    void removeSkinDependent(ISkinDependent* dependent);
+    int32_t getSkinDependentCount() const { return skinDependents.getCount(); }
+    void notifySkinChanged();
+    void notifySkinReset();
+
+    // ----- conditions and loop variables ------------------------------------------------
+    // "MAC" is always true and never stored; a word is stored once.
+    void addCondition(const char* word);
+    void removeCondition(const char* word);
+    void clearConditions();
+    bool hasCondition(const char* word) const;
+    int32_t getConditionCount() const { return conditions.getCount(); }
+    // Words combined strictly left to right with NOT, AND and OR; the
+    // controller (may be null) can confirm a word. An empty text is false.
+    bool evaluateCondition(const char* condition, IController* controller);
+    // Not owned: the builder pushes and pops the variables of running loops.
+    void pushVariable(UIWizardVariable* variable);
+    void popVariable();
+    // The text itself without variables in force; else the scratch text with
+    // the first occurrence of each variable's name (innermost first) replaced
+    // by its value. Valid until the next expansion.
+    const char* expandVariables(const char* text);
+
+private:
+    bool loadResourceArchiveStream(FStream* stream);
+    bool loadXmlStream(FStream* stream, bool merge);
+    bool wordIsTrue(const char* word, IController* controller);
+    // A failed load: errorText and errorContext describe the failure.
+    void setLoadError(const char* text, const char* context);
+
+    UIDescription* description = nullptr;
+    FString errorText;
+    FString errorContext;
+    CmArray conditions{0, 10};  // CmString, owned
+    CmStack variables;          // UIWizardVariable, not owned
+    FString scratch;
+    CmTArray<ISkinDependent*> skinDependents{0, 10};
+};

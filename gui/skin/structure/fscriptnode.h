@@ -1,0 +1,30 @@
+#pragma once
+// FScriptNode: a script text of the "scripts" section ("script", id 28). The
+// text is the element's character content; the compiled form is name, data
+// and text.
+
+#include "gui/skin/tree/ftagnode.h"
+#include "gui/skin/tree/skinelementtable.h"
+
+class FScriptNode : public FTagNode
+{
+public:
+    // "name" and "data".
+    FTagNode* newInstance() const override { return new FScriptNode; }
+    int32_t getElementId() const override { return SkinElement::kScript; }
+    // Replaces the text; null empties it.
+    void setText(const char* text) override { this->text = text; }
+    // "" when there is none.
+    const char* getText() const override { return text.text() ? text.text() : ""; }
+    // The reader delivers the content in pieces.
+    void appendText(const char* piece, int32_t length) { text.appendCString(piece, length); }
+    // Drops line breaks at the end of the text (the indentation of the
+    // closing tag as a written skin lays it out).
+    void trimTrailingLineBreaks();
+    // False when any of name, data and text fails.
+    bool readBinary(FStream& stream) override;
+    bool writeBinary(FStream& stream) const override;
+
+private:
+    FString text;
+};

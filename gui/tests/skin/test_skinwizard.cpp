@@ -1,0 +1,229 @@
+// The skin service's loading: skin folders with include chains, skin packs,
+// failed loads that leave the previous skin and the scheme as they were,
+// the load error alert, reloading and the skin dependents.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/messaging/fmessage.h"
+#include "gui/skin/service/iskindependent.h"
+#include "gui/tests/skin/skinloadhelpers.h"
+#include "platform/dialogs/platformalerts.h"
+
+using namespace skinload;
+
+namespace
+{
+
+class RecordingAlerts : public platform::DialogResponder
+{
+public:
+    int32_t answerStandardAlert(const platform::StandardAlert& alert) override
+    {
+        notes.push_back(alert.message ? alert.message : "");
+        return 1;
+    }
+    platform::SaveChangesAction answerSaveChanges(const platform::SaveChangesDialog&) override
+    {
+        return platform::SaveChangesAction::kSave;
+    }
+    std::vector<std::string> notes;
+};
+
+class SkinWizardTest : public SkinLoadTest
+{
+protected:
+    bool loadFolder(UIWizard& wizard, const std::string& folder)
+    {
+        FNPath path = nativeFile(folder + "/skin.xml");
+        return wizard.loadFromPath(&path);
+    }
+};
+
+const UColor kMarked = UColor::UColorFromRGB24(0x123456);
+
+}  // namespace
+
+TEST_F(SkinWizardTest, IncludeChainWithinTwoLevelsLoadsAndMerges)
+{
+    UIWizard wizard;
+    ASSERT_TRUE(loadFolder(wizard, copySkin("chain"))) << wizard.getErrorText();
+    UIDescription* description = wizard.peekDescription();
+    ASSERT_NE(description, nullptr);
+    for (const char* name : {"main", "fromA", "fromB"})
+        EXPECT_NE(description->findTemplate(name), nullptr) << name;
+    int32_t width = 0;
+    EXPECT_TRUE(description->getDefinition("width", &width));
+    EXPECT_EQ(width, 42);
+    EXPECT_STREQ(description->getBasePath(), "skin.xml");
+    EXPECT_STREQ(wizard.getErrorText(), "");
+    EXPECT_STREQ(wizard.getErrorContext(), "Line 11");
+}
+
+TEST_F(SkinWizardTest, IncludeDeeperThanTwoLevelsFailsAndKeepsSkinAndScheme)
+{
+    UIWizard wizard;
+    ASSERT_TRUE(loadFolder(wizard, copySkin("chain")));
+    UIDescription* previous = wizard.peekDescription();
+
+    // A reset of the scheme would drop this colour.
+    scheme->setColor(UScheme::kSelect, kMarked);
+    EXPECT_FALSE(loadFolder(wizard, copySkin("deep")));
+    EXPECT_EQ(wizard.peekDescription(), previous);
+    EXPECT_EQ(scheme->getColor(UScheme::kSelect).getRGB24(), kMarked.getRGB24());
+    // The alert names the include that failed.
+    EXPECT_STREQ(wizard.getErrorText(), "Includes nested too deeply!");
+    EXPECT_STREQ(wizard.getErrorContext(), "c.xml");
+
+    RecordingAlerts alerts;
+    platform::DialogResponder* previousResponder = platform::setDialogResponder(&alerts);
+    wizard.showLoadError();
+    platform::setDialogResponder(previousResponder);
+    ASSERT_EQ(alerts.notes.size(), 1u);
+    EXPECT_EQ(alerts.notes[0], "Skin validation failed: Includes nested too deeply!\nc.xml");
+}
+
+TEST_F(SkinWizardTest, BrokenIncludeReportsItsOwnParseError)
+{
+    const std::string folder = copySkin("chain");
+    ASSERT_TRUE(
+        writeText(folder + "/b.xml", "<skin>\n<templates>\n<view name=\"misplaced\"/>\n</templates>\n</skin>\n"));
+    UIWizard wizard;
+    EXPECT_FALSE(loadFolder(wizard, folder));
+    EXPECT_EQ(wizard.peekDescription(), nullptr);
+    EXPECT_STREQ(wizard.getErrorText(), "Unexpected Tag!");
+    EXPECT_STREQ(wizard.getErrorContext(), "Line 3");
+}
+
+TEST_F(SkinWizardTest, IncludesOutsideTheSkinFolderCountAsMissing)
+{
+    const std::string folder = copySkin("chain");
+    // The file exists one level up, next to the folder.
+    ASSERT_TRUE(writeText(folder + "/a.xml", "<skin><header><include file=\"../chain/b.xml\"/></header></skin>"));
+    UIWizard wizard;
+    EXPECT_FALSE(loadFolder(wizard, folder));
+    EXPECT_STREQ(wizard.getErrorText(), "Included skin file not found!");
+    EXPECT_STREQ(wizard.getErrorContext(), "../chain/b.xml");
+    EXPECT_FALSE(UIDescription::isSafeSkinPath("/etc/passwd"));
+    EXPECT_FALSE(UIDescription::isSafeSkinPath("a/../../b.xml"));
+    EXPECT_TRUE(UIDescription::isSafeSkinPath("sub/b.xml"));
+}
+
+TEST_F(SkinWizardTest, WithoutTheIncludeOptionIncludesStayInTheTree)
+{
+    skinOptions &= ~SkinOption::kLoadIncludes;
+    UIWizard wizard;
+    ASSERT_TRUE(loadFolder(wizard, copySkin("deep")));
+    EXPECT_EQ(wizard.peekDescription()->findTemplate("fromA"), nullptr);
+    CmArray includes(0, 10);
+    includes.setOwnership(1);
+    EXPECT_EQ(wizard.peekDescription()->collectIncludes(includes), 1);
+}
+
+TEST_F(SkinWizardTest, OtherFileTypesAreNoSkinLocation)
+{
+    const std::string text = scratch.at("notes.txt");
+    ASSERT_TRUE(writeText(text, "<skin/>"));
+    UIWizard wizard;
+    FNPath path = nativeFile(text);
+    EXPECT_FALSE(wizard.loadFromPath(&path));
+    EXPECT_STREQ(wizard.getErrorText(), "Invalid Skin File!");
+    EXPECT_EQ(wizard.peekDescription(), nullptr);
+}
+
+TEST_F(SkinWizardTest, SkinPackLoadsItsSkinXml)
+{
+    const std::string folder = copySkin("chain");
+    const std::string pack = scratch.at("chain.kbw");
+    FNPath source = FNPath::FNPathFromNative(folder.c_str(), FPath::kFolder);
+    FNPath target = nativeFile(pack);
+    auto* archive = new FResourceArchive(&target);
+    ASSERT_TRUE(archive->buildFromFolder(source, FResourceArchive::kIncludeSubfolders, nullptr, nullptr));
+    archive->release();
+
+    UIWizard wizard;
+    FNPath path = nativeFile(pack);
+    ASSERT_TRUE(wizard.loadFromPath(&path)) << wizard.getErrorText();
+    EXPECT_NE(wizard.peekDescription()->findTemplate("fromB"), nullptr);
+}
+
+TEST_F(SkinWizardTest, ReloadAnswersHandledAndReadsTheFileAgain)
+{
+    UIWizard wizard;
+    FMessage reload("ReloadDescription");
+    EXPECT_EQ(wizard.handleMessage(&reload), 1);
+    EXPECT_EQ(wizard.peekDescription(), nullptr);
+
+    const std::string folder = copySkin("chain");
+    ASSERT_TRUE(loadFolder(wizard, folder));
+    UIDescription* first = wizard.peekDescription();
+    EXPECT_EQ(wizard.handleMessage(&reload), 1);
+    EXPECT_NE(wizard.peekDescription(), first);
+    EXPECT_NE(wizard.peekDescription()->findTemplate("fromB"), nullptr);
+
+    // A reload that fails keeps the skin and still answers handled.
+    fs::remove(folder + "/b.xml");
+    UIDescription* second = wizard.peekDescription();
+    EXPECT_FALSE(wizard.reloadDescription());
+    EXPECT_EQ(wizard.handleMessage(&reload), 1);
+    EXPECT_EQ(wizard.peekDescription(), second);
+    FMessage other("Other");
+    EXPECT_EQ(wizard.handleMessage(&other), 0);
+}
+
+TEST_F(SkinWizardTest, TextMergesIntoTheDescription)
+{
+    UIWizard wizard;
+    wizard.loadDescriptionText("<skin><templates><template name=\"one\"/></templates></skin>");
+    ASSERT_NE(wizard.peekDescription(), nullptr);
+    wizard.loadDescriptionText("<skin><templates><template name=\"two\"/></templates>"
+                               "<scripts><script name=\"s\">x</script></scripts></skin>");
+    UIDescription* description = wizard.peekDescription();
+    EXPECT_NE(description->findTemplate("one"), nullptr);
+    EXPECT_NE(description->findTemplate("two"), nullptr);
+    EXPECT_EQ(description->findScriptNode("s"), nullptr) << "scripts are not merged";
+    EXPECT_TRUE(wizard.isTemplate(description->findTemplate("two")));
+}
+
+namespace
+{
+
+class CountingDependent : public ISkinDependent
+{
+public:
+    void skinChanged() override { changes++; }
+    int changes = 0;
+};
+
+}  // namespace
+
+TEST_F(SkinWizardTest, DependentsRegisterWithTheSharedWizard)
+{
+    {
+        CountingDependent first;
+        CountingDependent second;
+        ASSERT_NE(UIWizard::sharedWizard, nullptr);
+        EXPECT_EQ(UIWizard::sharedWizard->getSkinDependentCount(), 2);
+        UIWizard::sharedWizard->notifySkinChanged();
+        EXPECT_EQ(first.changes, 1);
+        EXPECT_EQ(second.changes, 1);
+    }
+    EXPECT_EQ(UIWizard::sharedWizard->getSkinDependentCount(), 0);
+    auto* outlived = new CountingDependent;
+    UIWizard::releaseInstance();
+    EXPECT_EQ(UIWizard::sharedWizard, nullptr);
+    delete outlived;  // no shared wizard: nothing to do
+}
+
+TEST(SkinWizard, FirstWizardBecomesCurrentUntilDestroyed)
+{
+    ASSERT_EQ(UIWizard::currentWizard, nullptr);
+    {
+        UIWizard first;
+        UIWizard second;
+        EXPECT_EQ(UIWizard::currentWizard, &first);
+    }
+    EXPECT_EQ(UIWizard::currentWizard, nullptr);
+}

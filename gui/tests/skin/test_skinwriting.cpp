@@ -1,0 +1,207 @@
+// Writing descriptions: the skin XML text and its round trip through the
+// reader, and the compiled node lists with their byte layout and the bounds
+// a reader of outside data needs.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "gui/skin/description/uskinnodelists.h"
+#include "gui/skin/description/uskinxmlwriter.h"
+#include "gui/skin/structure/fcommentnode.h"
+#include "gui/skin/structure/fconditionnodes.h"
+#include "gui/skin/structure/fscriptnode.h"
+#include "gui/tests/skin/skinloadhelpers.h"
+
+using namespace skinload;
+
+namespace
+{
+
+std::string streamBytes(FMemoryStream& stream)
+{
+    int64_t size = stream.tell();
+    std::string bytes(static_cast<size_t>(size), '\0');
+    stream.seek(0, 0);
+    stream.read(bytes.data(), size);
+    return bytes;
+}
+
+std::string written(const UIDescription& description)
+{
+    FMemoryStream stream;
+    EXPECT_TRUE(USkinXmlWriter::writeDescription(description, stream, nullptr));
+    return streamBytes(stream);
+}
+
+FMemoryStream* streamOf(const std::string& bytes)
+{
+    auto* stream = new FMemoryStream;
+    stream->write(bytes.data(), static_cast<int64_t>(bytes.size()));
+    stream->seek(0, 0);
+    return stream;
+}
+
+std::string le32(int32_t value)
+{
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; i++)
+        bytes[static_cast<size_t>(i)] = static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+// A node record with name "n" and empty data, claiming count children.
+std::string record(int32_t id, int32_t count)
+{
+    return "NODE" + le32(id) + le32(2) + std::string("n\0", 2) + le32(0) + le32(count);
+}
+
+class SkinWritingTest : public SkinLoadTest
+{
+protected:
+    void SetUp() override
+    {
+        SkinLoadTest::SetUp();
+        skinOptions |= SkinOption::kKeepComments;
+    }
+};
+
+}  // namespace
+
+TEST_F(SkinWritingTest, WrittenSkinReadsBackToTheSameText)
+{
+    ParseResult first = parseSkin(readFixture("reader/skin.xml"), nullptr);
+    ASSERT_TRUE(first.description) << first.errorText;
+    const std::string text = written(*first.description);
+
+    ParseResult second = parseSkin(text, nullptr);
+    ASSERT_TRUE(second.description) << second.errorText;
+    EXPECT_EQ(written(*second.description), text);
+
+    // Layout: no declaration, CR LF lines, one tab per open element, empty
+    // attributes left out, text escaped, inner empty lines kept.
+    EXPECT_EQ(text.rfind("<!-- Orvelune test skin -->\r\n\r<header>\r\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\t<info name=\"Author\" value=\"Tom &amp; Jerry\"/>\r\n"), std::string::npos);
+    EXPECT_NE(
+        text.find(
+            "<template name=\"alpha\" sizelimit=\"0,0,0,0\">\r\n\t<!-- inside alpha -->\r\n\t<view name=\"panel\">\r\n"
+            "\t\t<control name=\"knob1\" class=\"Knob\" data=\"x\"/>\r\n"),
+        std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\t\tif (a &lt; b &amp;&amp; c)\r\n\r\n\t\trun();\r\n\t</script>"), std::string::npos) << text;
+    EXPECT_EQ(text.find("=\"\""), std::string::npos);
+
+    auto* script = static_cast<FScriptNode*>(second.description->findScriptNode("onLoad"));
+    ASSERT_NE(script, nullptr);
+    EXPECT_STREQ(script->getText(), "if (a < b && c)\n\nrun();");
+
+    // Wrapped in one root element the text is well-formed XML.
+    orvtest::TempFolder folder;
+    const std::string file = folder.at("wrapped.xml");
+    ASSERT_TRUE(writeText(file, "<skin>" + text + "</skin>"));
+    EXPECT_EQ(std::system(("xmllint --noout " + file).c_str()), 0);
+}
+
+TEST_F(SkinWritingTest, CommentTextThatCouldEndTheCommentIsEscaped)
+{
+    ParseResult parsed = parseSkin("<skin><header/></skin>", nullptr);
+    ASSERT_TRUE(parsed.description);
+    UIDescription& description = *parsed.description;
+    auto* comment = new FCommentNode("x --> <y> & z");
+    ASSERT_TRUE(description.getRoot()->addChild(comment));
+    const std::string text = written(description);
+    EXPECT_NE(text.find("<!-- x --&gt; &lt;y&gt; &amp; z -->"), std::string::npos) << text;
+    ParseResult again = parseSkin(text, nullptr);
+    ASSERT_TRUE(again.description);
+    FTagNode* last = again.description->getRoot()->getChild(again.description->getRoot()->getChildCount() - 1);
+    EXPECT_STREQ(last->getName(), " x --> <y> & z ");
+}
+
+TEST_F(SkinWritingTest, NodeTagListsNonEmptyAttributesUnescaped)
+{
+    FPropertyNode node("a&b", "");
+    FString tag;
+    USkinXmlWriter::writeNodeTag(node, tag);
+    EXPECT_STREQ(tag.text(), "<property name=\"a&b\"/>");
+}
+
+TEST_F(SkinWritingTest, NodeRecordBytes)
+{
+    FControllerNode node;
+    node.setName("a");
+    FMemoryStream stream;
+    ASSERT_TRUE(USkinNodeLists::writeNode(stream, node));
+    const std::string expected(
+        "\x4E\x4F\x44\x45\x28\x00\x00\x00\x02\x00\x00\x00\x61\x00\x00\x00\x00\x00\x00\x00\x00\x00", 22);
+    EXPECT_EQ(streamBytes(stream), expected);
+}
+
+TEST_F(SkinWritingTest, CompiledListsRoundTripUnderTheirLanguageOnly)
+{
+    ParseResult parsed = parseSkin(readFixture("reader/skin.xml"), nullptr);
+    ASSERT_TRUE(parsed.description);
+    FMemoryStream stream;
+    ASSERT_TRUE(USkinNodeLists::writeDescription(stream, *parsed.description, "de"));
+    const std::string bytes = streamBytes(stream);
+    EXPECT_EQ(bytes.substr(0, 8), std::string("UIDC\x0A\x10\x00\x00", 8));
+
+    CmRef<FMemoryStream> english = CmRef<FMemoryStream>::adopt(streamOf(bytes));
+    EXPECT_EQ(USkinNodeLists::readDescription(*english, "en", false), nullptr);
+
+    CmRef<FMemoryStream> german = CmRef<FMemoryStream>::adopt(streamOf(bytes));
+    CmRef<UIDescription> read = CmRef<UIDescription>::adopt(USkinNodeLists::readDescription(*german, "de", false));
+    ASSERT_TRUE(read);
+    FString author;
+    EXPECT_TRUE(read->getInfo("Author", &author));
+    EXPECT_STREQ(author.text(), "Tom & Jerry");
+    EXPECT_NE(read->findTemplate("alpha"), nullptr);
+    EXPECT_NE(read->findTemplate("alpha")->findChild("knob1", SkinElement::kControl, true), nullptr);
+    EXPECT_EQ(read->findScriptNode("onLoad"), nullptr) << "scripts are not compiled";
+    EXPECT_EQ(german->tell(), static_cast<int64_t>(bytes.size()));
+
+    // Empty sections are a 0 each.
+    UIDescription empty;
+    FMemoryStream emptyStream;
+    ASSERT_TRUE(USkinNodeLists::writeDescription(emptyStream, empty, "en"));
+    EXPECT_EQ(streamBytes(emptyStream).substr(12), std::string("en\0", 3) + le32(0) + le32(0) + le32(0) + le32(0));
+}
+
+TEST_F(SkinWritingTest, MalformedRecordsFailAndLeaveNothing)
+{
+    std::string nested;
+    for (int i = 0; i < 100; i++)
+        nested += record(SkinElement::kController, 1);
+    nested += record(SkinElement::kController, 0);
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"second of three children has no factory", record(SkinElement::kController, 3) +
+                                                        record(SkinElement::kController, 0) + record(16, 0) +
+                                                        record(SkinElement::kController, 0)},
+        {"100 levels deep", nested},
+        {"negative child count", record(SkinElement::kController, -1)},
+        {"more children than bytes", record(SkinElement::kController, 0x7FFFFFFF)},
+        {"negative string length", "NODE" + le32(SkinElement::kController) + le32(-5)},
+        {"string above 50000 bytes", "NODE" + le32(SkinElement::kController) + le32(50001) + std::string(50001, 'x')},
+        {"truncated", record(SkinElement::kController, 1).substr(0, 18)},
+        {"wrong marker", "EDON" + le32(SkinElement::kController)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CmRef<FMemoryStream> stream = CmRef<FMemoryStream>::adopt(streamOf(c.bytes));
+        EXPECT_EQ(USkinNodeLists::readNode(*stream), nullptr);
+    }
+    // Within the cap nesting reads.
+    std::string shallow;
+    for (int i = 0; i < 10; i++)
+        shallow += record(SkinElement::kController, 1);
+    shallow += record(SkinElement::kController, 0);
+    CmRef<FMemoryStream> stream = CmRef<FMemoryStream>::adopt(streamOf(shallow));
+    FTagNode* node = USkinNodeLists::readNode(*stream);
+    ASSERT_NE(node, nullptr);
+    delete node;
+}

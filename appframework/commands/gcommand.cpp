@@ -2,7 +2,7 @@
 
 #include "appframework/commands/gaction.h"
 #include "appframework/commands/commandtext.h"
-#include "appframework/commands/gcommandapplication.h"
+#include "appframework/commands/gapplicationhook.h"
 #include "appframework/commands/gcommandmanager.h"
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
@@ -88,7 +88,7 @@ int32_t GCommand::fire(int32_t keyCode)
     if (!isEnabled())
         return -1;
 
-    if (GCommandApplication* application = GCommandApplication::get())
+    if (GApplicationHook* application = GApplicationHook::get())
     {
         FString event("GCommandFire-");
         event.appendString(category);

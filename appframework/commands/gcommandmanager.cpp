@@ -5,7 +5,7 @@
 #include "appframework/commands/commandtext.h"
 #include "appframework/commands/gaction.h"
 #include "appframework/commands/gcommand.h"
-#include "appframework/commands/gcommandapplication.h"
+#include "appframework/commands/gapplicationhook.h"
 #include "appframework/commands/gcommandcategory.h"
 #include "appframework/commands/gkeycommand.h"
 #include "appframework/commands/gplugcommandhandler.h"
@@ -458,8 +458,9 @@ int32_t GCommandManager::routeMessage(GAction*, FMessage* message)
                     return answer;
     }
 
-    GCommandApplication* application = GCommandApplication::get();
-    return application ? application->handleActionMessage(message) : 0;
+    GApplicationHook* hook = GApplicationHook::get();
+    CmObject* application = hook ? hook->getApplicationObject() : nullptr;
+    return application ? application->handleMessage(message) : 0;
 }
 
 int32_t GCommandManager::interpretAction(GAction* action)

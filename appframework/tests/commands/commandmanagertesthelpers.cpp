@@ -42,19 +42,21 @@ int32_t RecordingHandler::handleMessage(FMessage* message)
 }
 
 RecordingApplication::RecordingApplication(MessageLog& log, int32_t answer)
-    : log(log), answer(answer), previous(GCommandApplication::install(this))
+    : log(log), answer(answer), previous(GApplicationHook::install(this))
 {
 }
 
 RecordingApplication::~RecordingApplication()
 {
-    GCommandApplication::install(previous);
+    GApplicationHook::install(previous);
 }
 
-int32_t RecordingApplication::handleActionMessage(FMessage* message)
+int32_t RecordingApplication::Receiver::handleMessage(FMessage* message)
 {
-    log.push_back("application: " + describe(message));
-    return answer;
+    if (!message || !isActionMessage(message))
+        return 0;
+    owner.log.push_back("application: " + describe(message));
+    return owner.answer;
 }
 
 void RecordingApplication::recordUsage(const char* event, const char* detail, int32_t count)

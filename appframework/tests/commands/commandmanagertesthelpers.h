@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "appframework/commands/gcommandapplication.h"
+#include "appframework/commands/gapplicationhook.h"
 #include "appframework/commands/gcommandmanager.h"
 #include "base/object/cmobject.h"
 
@@ -34,8 +34,10 @@ public:
     std::string handles;
 };
 
-// The application object's stand-in, installed for its lifetime.
-class RecordingApplication : public GCommandApplication
+// The application object's stand-in, installed for its lifetime: logs the
+// action messages it receives as "application: ..." and answers `answer`;
+// keeps the usage reports.
+class RecordingApplication : public GApplicationHook
 {
 public:
     RecordingApplication(MessageLog& log, int32_t answer);
@@ -43,15 +45,27 @@ public:
     RecordingApplication& operator=(const RecordingApplication&) = delete;
     ~RecordingApplication();
 
-    int32_t handleActionMessage(FMessage* message) override;
+    CmObject* getApplicationObject() override { return &receiver; }
+    int32_t getUndoDepth() override { return -1; }
+    GActionProcessorBase* getActiveProcessor() override { return nullptr; }
+    void setActiveProcessor(GActionProcessorBase*) override {}
     void recordUsage(const char* event, const char* detail, int32_t count) override;
+
+    class Receiver : public CmObject
+    {
+    public:
+        explicit Receiver(RecordingApplication& owner) : owner(owner) {}
+        int32_t handleMessage(FMessage* message) override;
+        RecordingApplication& owner;
+    };
 
     MessageLog& log;
     int32_t answer;
     std::vector<std::string> usage;
+    Receiver receiver{*this};
 
 private:
-    GCommandApplication* previous;
+    GApplicationHook* previous;
 };
 
 class CommandManagerTest : public ::testing::Test

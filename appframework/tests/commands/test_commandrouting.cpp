@@ -158,9 +158,9 @@ TEST_F(CommandRoutingTest, AModalWindowAnswersAloneAndOtherwiseTheFirstNonZeroAn
     EXPECT_TRUE(log.empty());
 
     // No application object: the routing ends with 0.
-    GCommandApplication* installed = GCommandApplication::install(nullptr);
+    GApplicationHook* installed = GApplicationHook::install(nullptr);
     EXPECT_EQ(interpret("Edit", "Other"), 0);
-    GCommandApplication::install(installed);
+    GApplicationHook::install(installed);
 }
 
 TEST_F(CommandRoutingTest, TheManagerAnswersTheAlternateKeySetToggle)

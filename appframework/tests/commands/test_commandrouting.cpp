@@ -214,8 +214,9 @@ TEST_F(CommandRoutingTest, FiringInsideTheIdleHandlersPerformsOnALaterPass)
     EXPECT_EQ(receiver.result, 1);
     EXPECT_TRUE(log.empty());  // not inside the pass that fired it
     nextIdlePass();
-    nextIdlePass();
     EXPECT_EQ(log, (MessageLog{"application: Interpret Edit/Tidy"}));
+    nextIdlePass();
+    EXPECT_EQ(log.size(), 1u);
     EXPECT_EQ(application.usage, (std::vector<std::string>{"GCommandFire-Edit Tidy 1"}));
 }
 

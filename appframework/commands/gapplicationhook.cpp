@@ -18,3 +18,5 @@ GApplicationHook* GApplicationHook::get()
 {
     return installedHook;
 }
+
+void GApplicationHook::recordUsage(const char*, const char*, int32_t) {}

@@ -55,6 +55,8 @@ public:
     // virtual keys decide, otherwise the characters compared upper case.
     bool equals(const UKeyCode& other) const;
     bool notEquals(const UKeyCode& other) const { return !equals(other); }
+    // Element equality of key-code lists: equals().
+    bool operator==(const UKeyCode& other) const { return equals(other); }
 
     // Sets the code from its untranslated (translated false) or translated
     // text. The modifier words may stand anywhere; the key is what follows

@@ -129,6 +129,8 @@ public:
     // Sets the idle guard and returns its previous value.
     bool setIdleSuspended(bool state);
     bool isIdleSuspended() const { return idleGuard; }
+    // True while the idle pass calls its idle receivers and idle handlers.
+    bool isInIdleHandlers() const { return idleDispatch; }
 
     // Parks the object (taking over the caller's reference) until the next
     // idle pass releases it. Any thread.

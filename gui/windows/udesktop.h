@@ -74,6 +74,13 @@ public:
     UView* getFrontPanel() const { return getPlane(kPanelPlane)->getFrontWindow(); }
     UView* getFrontFullScreenWindow() const { return getPlane(kFullScreenPlane)->getFrontWindow(); }
     UView* getFrontWindowOfTopPlane() const { return getPlane(kTopPlane)->getFrontWindow(); }
+    // The front window of the plane at the index; null for an empty plane or
+    // an index out of range.
+    UView* getFrontWindowOfPlane(int32_t index) const
+    {
+        UWindowPlane* plane = getPlane(index);
+        return plane ? plane->getFrontWindow() : nullptr;
+    }
     // The plane holding the window, or null.
     UWindowPlane* findPlaneOf(const UView* window) const;
 

@@ -1,0 +1,54 @@
+#pragma once
+// GKeyCommand: one key binding, a normalised key code naming a command by
+// (category, name). It does not point at the command, so it survives the
+// command being removed and registered again. Equality and order look at the
+// category and name only; the command manager keeps its bindings sorted by
+// that order.
+
+#include <cstdint>
+
+#include "base/object/cmobject.h"
+#include "base/text/fstring.h"
+#include "gui/keys/ukeycode.h"
+
+class GKeyCommand : public CmObject
+{
+    CM_DECLARE_CLASS(GKeyCommand, CmObject)
+public:
+    // Longest category or name text a stored record may hold.
+    static constexpr int32_t kMaxStoredText = 50000;
+
+    GKeyCommand() = default;
+    // An upper-case letter key is stored lower-cased; the code is that of
+    // the key as given.
+    GKeyCommand(const char* category, const char* name, const UKeyCode& key);
+    GKeyCommand(const GKeyCommand& other) = default;
+    GKeyCommand& operator=(const GKeyCommand&) = delete;
+
+    // The code every binding lookup compares: the key normalised,
+    // modifiers x 2^24 + virtual key x 2^16 + character.
+    static int32_t normalizedCode(const UKeyCode& key);
+
+    const UKeyCode& getKey() const { return key; }
+    int32_t getCode() const { return code; }
+    const FString& getCategory() const { return category; }
+    const FString& getName() const { return name; }
+    void setName(const char* text) { name = text ? text : ""; }
+    // True when the binding names (category, name).
+    bool names(const char* category, const char* name) const;
+
+    bool isEqual(const CmObject& other) const override;
+    int32_t compare(const CmObject& other) const override;
+    // Category text, name text, character, virtual key, modifier bits. Reading
+    // recomputes the code and keeps the character as read; false when a text
+    // fails (over kMaxStoredText bytes or short) or the archive reports an
+    // error.
+    bool readFromArchive(FArchive& archive) override;
+    bool writeToArchive(FArchive& archive) override;
+
+private:
+    UKeyCode key;
+    int32_t code = 0;
+    FString category;
+    FString name;
+};

@@ -66,9 +66,7 @@ void UFilmStrip::drawFrame(UDrawDevice& device, const UPoint& topLeft, int32_t i
 {
     URect frame;
     getFrameRect(frame, index);
-    URect destination(frame);
-    destination.moveTo(topLeft);
-    device.drawBitmap(source.get(), frame, destination, kModeCopy);
+    drawSourceRect(device, frame, topLeft);
 }
 
 void UFilmStrip::drawFrameForValue(UDrawDevice& device, const UPoint& topLeft, float value)
@@ -80,9 +78,14 @@ void UFilmStrip::drawLeadingFrames(UDrawDevice& device, const UPoint& topLeft, f
 {
     URect frames;
     getLeadingFramesRect(frames, fraction);
-    URect destination(frames);
+    drawSourceRect(device, frames, topLeft);
+}
+
+void UFilmStrip::drawSourceRect(UDrawDevice& device, const URect& rect, const UPoint& topLeft)
+{
+    URect destination(rect);
     destination.moveTo(topLeft);
-    device.drawBitmap(source.get(), frames, destination, kModeCopy);
+    device.drawBitmap(source.get(), rect, destination, kModeCopy);
 }
 
 URect UFilmStrip::toSource(const URect& rect) const

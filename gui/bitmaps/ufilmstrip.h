@@ -65,6 +65,8 @@ public:
 private:
     // Frame-local rectangle moved to the current frame's origin in the source.
     URect toSource(const URect& rect) const;
+    // Draws rect of the source unscaled with its top-left corner at topLeft.
+    void drawSourceRect(UDrawDevice& device, const URect& rect, const UPoint& topLeft);
 
     CmRef<UBitmap> source;
     int32_t frameCount = 1;

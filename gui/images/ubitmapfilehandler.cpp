@@ -8,6 +8,7 @@
 #include "gui/images/udibpalette.h"
 #include "gui/images/ugraphicformat.h"
 #include "gui/images/ugraphichandlers.h"
+#include "gui/language/utranslator.h"
 #include "io/streams/fstream.h"
 #include "platform/graphics/platformpixels.h"
 
@@ -58,6 +59,12 @@ bool skipBytes(FStream& stream, int64_t count)
     return true;
 }
 
+FFileType& bitmapFileType()
+{
+    static FFileType type("Bitmap File", "BMP", "bmp", "bmp", "image/bitmap");
+    return type;
+}
+
 const FFileType* detectBitmap(const uint8_t* buffer, int32_t count)
 {
     return count >= 2 && buffer[0] == 'B' && buffer[1] == 'M' ? &UBitmapFileHandler::getFileType() : nullptr;
@@ -85,14 +92,17 @@ int64_t UBitmapFileHandler::rowLength(int64_t width, int32_t depth)
 
 const FFileType& UBitmapFileHandler::getFileType()
 {
-    static const FFileType type("Bitmap File", "BMP", "bmp", "bmp", "image/bitmap");
-    return type;
+    return bitmapFileType();
 }
 
 void UBitmapFileHandler::registerHandler()
 {
     static const bool registered = []
     {
+        // The type's name is shown in file dialogs: in the user's language.
+        char name[64];
+        if (UTranslator::get().translate("Bitmap File", name, int32_t(sizeof name)) == 0)
+            bitmapFileType().setName(name);
         FFileType::registerFileType(&getFileType());
         FFileType::registerTypeDetector(&detectBitmap);
         registerGraphicHandler(getFileType(), new UBitmapFileHandler);

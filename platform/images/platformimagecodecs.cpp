@@ -72,20 +72,30 @@ bool decodePng(const uint8_t* data, size_t size, Image& image)
     return true;
 }
 
-bool encodePng(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes, std::vector<uint8_t>& out)
+// Straight (not premultiplied) red, green, blue and, with four components,
+// alpha of every pixel, rows top first.
+std::vector<uint8_t> straightComponents(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes,
+                                        int32_t components)
 {
-    std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
+    std::vector<uint8_t> out(size_t(width) * size_t(height) * size_t(components));
+    uint8_t* p = out.data();
     for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x)
+        for (int32_t x = 0; x < width; ++x, p += components)
         {
             const uint32_t pixel = PlatformPixels::read(pixels + int64_t(y) * rowBytes, x);
             const uint8_t alpha = PlatformPixels::alphaOf(pixel);
-            uint8_t* p = rgba.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
             p[0] = unpremultiplied(PlatformPixels::redOf(pixel), alpha);
             p[1] = unpremultiplied(PlatformPixels::greenOf(pixel), alpha);
             p[2] = unpremultiplied(PlatformPixels::blueOf(pixel), alpha);
-            p[3] = alpha;
+            if (components == 4)
+                p[3] = alpha;
         }
+    return out;
+}
+
+bool encodePng(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes, std::vector<uint8_t>& out)
+{
+    const std::vector<uint8_t> rgba = straightComponents(pixels, width, height, rowBytes, 4);
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
@@ -117,15 +127,21 @@ void jpegErrorExit(j_common_ptr info)
 
 void jpegQuiet(j_common_ptr, int) {}
 
-// Plain C state only between setjmp and longjmp: the buffers are owned by
-// the caller.
+jpeg_error_mgr* quietErrors(JpegError& error)
+{
+    jpeg_error_mgr* manager = jpeg_std_error(&error.manager);
+    error.manager.error_exit = jpegErrorExit;
+    error.manager.emit_message = jpegQuiet;
+    return manager;
+}
+
+// Nothing with a destructor lives between setjmp and a longjmp: the pixel
+// buffer belongs to the caller.
 bool decodeJpegInto(const uint8_t* data, size_t size, std::vector<uint8_t>& rgb, uint32_t& width, uint32_t& height)
 {
     jpeg_decompress_struct info;
     JpegError error;
-    info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = jpegErrorExit;
-    error.manager.emit_message = jpegQuiet;
+    info.err = quietErrors(error);
     if (setjmp(error.jump))
     {
         jpeg_destroy_decompress(&info);
@@ -143,11 +159,12 @@ bool decodeJpegInto(const uint8_t* data, size_t size, std::vector<uint8_t>& rgb,
     jpeg_start_decompress(&info);
     width = info.output_width;
     height = info.output_height;
-    if (info.output_components != 3 || rgb.size() < size_t(width) * height * 3)
+    if (info.output_components != 3)
     {
         jpeg_destroy_decompress(&info);
         return false;
     }
+    rgb.resize(size_t(width) * height * 3);
     while (info.output_scanline < info.output_height)
     {
         JSAMPROW row = rgb.data() + size_t(info.output_scanline) * width * 3;
@@ -158,34 +175,11 @@ bool decodeJpegInto(const uint8_t* data, size_t size, std::vector<uint8_t>& rgb,
     return true;
 }
 
-bool readJpegSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height)
-{
-    jpeg_decompress_struct info;
-    JpegError error;
-    info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = jpegErrorExit;
-    error.manager.emit_message = jpegQuiet;
-    if (setjmp(error.jump))
-    {
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, data, (unsigned long)size);
-    const bool read = jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
-    width = info.image_width;
-    height = info.image_height;
-    jpeg_destroy_decompress(&info);
-    return read && width > 0 && height > 0 && width <= uint32_t(kMaxSide) && height <= uint32_t(kMaxSide);
-}
-
 bool decodeJpeg(const uint8_t* data, size_t size, Image& image)
 {
     uint32_t width = 0;
     uint32_t height = 0;
-    if (!readJpegSize(data, size, width, height))
-        return false;
-    std::vector<uint8_t> rgb(size_t(width) * height * 3);
+    std::vector<uint8_t> rgb;
     if (!decodeJpegInto(data, size, rgb, width, height))
         return false;
     Image decoded;
@@ -203,9 +197,7 @@ bool encodeJpegFrom(const std::vector<uint8_t>& rgb, int32_t width, int32_t heig
 {
     jpeg_compress_struct info;
     JpegError error;
-    info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = jpegErrorExit;
-    error.manager.emit_message = jpegQuiet;
+    info.err = quietErrors(error);
     if (setjmp(error.jump))
     {
         jpeg_destroy_compress(&info);
@@ -232,17 +224,7 @@ bool encodeJpegFrom(const std::vector<uint8_t>& rgb, int32_t width, int32_t heig
 
 bool encodeJpeg(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes, std::vector<uint8_t>& out)
 {
-    std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3);
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x)
-        {
-            const uint32_t pixel = PlatformPixels::read(pixels + int64_t(y) * rowBytes, x);
-            const uint8_t alpha = PlatformPixels::alphaOf(pixel);
-            uint8_t* p = rgb.data() + (size_t(y) * size_t(width) + size_t(x)) * 3;
-            p[0] = unpremultiplied(PlatformPixels::redOf(pixel), alpha);
-            p[1] = unpremultiplied(PlatformPixels::greenOf(pixel), alpha);
-            p[2] = unpremultiplied(PlatformPixels::blueOf(pixel), alpha);
-        }
+    const std::vector<uint8_t> rgb = straightComponents(pixels, width, height, rowBytes, 3);
     unsigned char* buffer = nullptr;
     unsigned long bytes = 0;
     const bool encoded = encodeJpegFrom(rgb, width, height, buffer, bytes);

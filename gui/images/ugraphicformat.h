@@ -15,6 +15,7 @@ public:
     UGraphicFormat() = default;
     UGraphicFormat(const UPoint& size, int32_t horizontalResolution, int32_t verticalResolution, int32_t depth);
     UGraphicFormat(const UGraphicFormat& other) = default;
+    UGraphicFormat& operator=(const UGraphicFormat& other) = default;
 
     static int32_t colorKindFor(int32_t depth) { return depth < 24 ? 1 : 2; }
 

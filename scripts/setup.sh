@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   sox icoutils
   libcairo2-dev libpango1.0-dev libfontconfig-dev libfreetype-dev
+  libpng-dev libjpeg62-turbo-dev
   fonts-dejavu-core fonts-liberation2 fonts-ipafont-gothic
 )
 

@@ -1,0 +1,3 @@
+#include "gui/bitmaps/ubitmapfile.h"
+
+CM_DEFINE_CLASS(UBitmapFile, UBitmap)

@@ -248,14 +248,7 @@ bool VstSampler::setSelectedSample(VstSample* zone)
 
 bool VstSampler::setSampleSelected(VstSample* zone, bool selected, bool notify)
 {
-    if (!zone)
-        return false;
-    const uint32_t before = zone->zoneFlags;
-    if (selected)
-        zone->zoneFlags |= VstSampleParameters::kSelected;
-    else
-        zone->zoneFlags &= ~uint32_t(VstSampleParameters::kSelected);
-    const bool changed = before != zone->zoneFlags;
+    const bool changed = IVstSampler::setSampleSelected(zone, selected, notify);
     if (notify && changed)
         notifyEditor(IVsEditor::kZoneSelectionBitChanged);
     return changed;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "gui/bitmaps/ubitmap.h"
@@ -16,6 +17,7 @@
 #include "gui/skin/resources/uskinbitmap.h"
 #include "gui/skin/resources/uskinbitmapcollection.h"
 #include "gui/tests/skin/skinloadhelpers.h"
+#include "io/streams/fmemorystream.h"
 
 using namespace skinload;
 
@@ -180,4 +182,43 @@ TEST(SkinBitmapNodes, AttributesRoundTripWithBackslashPathsAndHexAlpha)
     node.writeAttributes(written);
     EXPECT_STREQ(getAttribute(written, "alpha"), "");
     EXPECT_STREQ(getAttribute(written, "mask"), "");
+}
+
+TEST(SkinBitmapNodes, CompiledFormKeepsPathMaskAndAlphaAndRefusesCutOrPixelRecords)
+{
+    FBitmapNode node;
+    FSkinAttributeList in;
+    setAttribute(in, "name", "knob");
+    setAttribute(in, "path", "knob.png");
+    setAttribute(in, "alpha", "#40");
+    setAttribute(in, "mask", "#00FF00");
+    node.readAttributes(in);
+
+    auto stream = CmRef<FMemoryStream>::adopt(new FMemoryStream);
+    ASSERT_TRUE(node.writeBinary(*stream));
+    int64_t size = stream->getSize();
+    stream->seek(0, 0);
+    std::unique_ptr<FTagNode> copy(createTagNode(SkinElement::kBitmap));
+    ASSERT_TRUE(copy->readBinary(*stream));
+    auto* bitmap = static_cast<FBitmapNode*>(copy.get());
+    EXPECT_STREQ(bitmap->getName(), "knob");
+    EXPECT_STREQ(bitmap->getPath(), "knob.png");
+    EXPECT_EQ(bitmap->getAlpha(), 0x40);
+    ASSERT_NE(bitmap->getMask(), nullptr);
+    EXPECT_EQ(bitmap->getMask()->getGreen() >> 8, 0xFF);
+
+    // Cut inside the alpha and the tag; then a record announcing pixel data.
+    for (int64_t cut : {int64_t(3), int64_t(5)})
+    {
+        stream->setSize(size - cut);
+        stream->seek(0, 0);
+        FBitmapNode shorter;
+        EXPECT_FALSE(shorter.readBinary(*stream)) << cut;
+    }
+    stream->setSize(size - 4);
+    stream->seek(size - 4, 0);
+    ASSERT_TRUE(stream->writeInt32(FBitmapNode::kPixelDataTag));
+    stream->seek(0, 0);
+    FBitmapNode withPixels;
+    EXPECT_FALSE(withPixels.readBinary(*stream));
 }

@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "gui/bitmaps/udibitmap.h"
 #include "gui/cursors/ucursor.h"
 #include "gui/drawing/ucolor.h"
+#include "gui/images/ugraphichandlers.h"
 #include "gui/language/utranslator.h"
+#include "gui/skin/resources/fresourcenodes.h"
 #include "gui/skin/service/skinschemeservice.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/skin/structure/fincludenode.h"
@@ -68,6 +71,104 @@ FTagNode* UIDescription::findBitmapNode(const char* name) const
 FTagNode* UIDescription::findShapeNode(const char* name) const
 {
     return sectionChild(root->findSection(SkinElement::kResources), name, SkinElement::kShape);
+}
+
+UBitmap* UIDescription::getBitmap(const char* name, bool applyMask)
+{
+    if (!name || !name[0])
+        return nullptr;
+    return getBitmapFromNode(findBitmapNode(name), applyMask);
+}
+
+UBitmap* UIDescription::getPreviewBitmap()
+{
+    FTagNode* header = root->findSection(SkinElement::kHeader);
+    return getBitmapFromNode(FTagNode::findChildOf(header, "Preview-Bitmap", SkinElement::kBitmap, false), true);
+}
+
+UBitmap* UIDescription::getBitmapFromNode(FTagNode* node, bool applyMask)
+{
+    auto* bitmapNode = dynamic_cast<FBitmapNode*>(node);
+    if (!bitmapNode)
+        return nullptr;
+    if (UBitmap* cached = bitmapNode->getBitmap())
+        return cached;
+    // A plain bitmap always applies its own mask colour.
+    (void)applyMask;
+    return loadBitmapFile(bitmapNode, true);
+}
+
+UBitmap* UIDescription::loadBitmapFile(FBitmapNode* node, bool applyMask)
+{
+    if (!node)
+        return nullptr;
+    FStream* stream = openSkinFile(node->getPath());
+    if (!stream)
+        return nullptr;
+    auto bitmap = CmRef<UDIBitmap>::adopt(new UDIBitmap);
+    bool read = readBitmapFromStream(*bitmap, *stream, 32) && bitmap->hasPixels();
+    closeSkinFile(stream);
+    if (!read)
+        return nullptr;
+    bitmap->setAlpha(node->getAlpha());
+    if (applyMask && node->getMask())
+        bitmap->setMaskColor(*node->getMask());
+    node->setBitmap(bitmap.get());
+    return bitmap.get();
+}
+
+UBitmapCollection* UIDescription::getCollection(const char* name)
+{
+    if (!name || !name[0])
+        return nullptr;
+    auto* node = dynamic_cast<FCollectionNode*>(
+        sectionChild(root->findSection(SkinElement::kResources), name, SkinElement::kCollection));
+    if (!node)
+        return nullptr;
+    if (UBitmapCollection* cached = node->getCollection())
+        return cached;
+    CmRef<UBitmapCollection> collection;
+    for (int32_t i = 0; i < node->getChildCount(); ++i)
+    {
+        FTagNode* child = node->getChild(i);
+        if (!child->isKindOf(SkinElement::kBitmap))
+            continue;
+        UBitmap* bitmap = getBitmapFromNode(child, true);
+        if (!bitmap)
+            continue;
+        if (!collection)
+            collection = CmRef<UBitmapCollection>::adopt(new UBitmapCollection);
+        // The collection takes over a reference of its own.
+        bitmap->addRef();
+        collection->add(bitmap);
+    }
+    if (!collection)
+        return nullptr;
+    node->adoptCollection(collection.detach());
+    return node->getCollection();
+}
+
+bool UIDescription::forgetBitmap(UBitmap* object)
+{
+    FTagNode* resources = root->findSection(SkinElement::kResources);
+    if (!object || !resources)
+        return false;
+    for (int32_t i = 0; i < resources->getChildCount(); ++i)
+    {
+        auto* node = dynamic_cast<FBitmapNode*>(resources->getChild(i));
+        if (node && node->getBitmap() == object)
+        {
+            node->forgetBitmap();
+            return true;
+        }
+    }
+    return false;
+}
+
+void UIDescription::replaceNodeBitmap(FTagNode* bitmapNode, UBitmap* object)
+{
+    if (auto* node = dynamic_cast<FBitmapNode*>(bitmapNode))
+        node->setBitmap(object);
 }
 
 UCursor* UIDescription::getCursor(const char* name) const

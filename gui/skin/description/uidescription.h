@@ -28,6 +28,9 @@ class FPath;
 class FStream;
 class FSkinNode;
 class FTagNode;
+class FBitmapNode;
+class UBitmap;
+class UBitmapCollection;
 class UColor;
 class UCursor;
 class UScheme;
@@ -57,6 +60,27 @@ public:
     // Resource nodes of a bitmap kind, of element "shape".
     FTagNode* findBitmapNode(const char* name) const;
     FTagNode* findShapeNode(const char* name) const;
+    // The bitmap of a bitmap-kind resource node, produced and cached on first
+    // request; null for an empty name, a missing node or a file that cannot
+    // be read (a later request tries again). No reference for the caller.
+    UBitmap* getBitmap(const char* name, bool applyMask = true);
+    // The header's "Preview-Bitmap" bitmap (mask applied); null without.
+    UBitmap* getPreviewBitmap();
+    // A node's cached object, else produced by the node's kind: a "bitmap"
+    // reads its file (always with its mask colour).
+    UBitmap* getBitmapFromNode(FTagNode* node, bool applyMask);
+    // Reads the node's file through the file system into a new bitmap with
+    // the node's alpha (and mask colour when applyMask), cached in the node.
+    UBitmap* loadBitmapFile(FBitmapNode* node, bool applyMask);
+    // The collection of a "collection" resource: its bitmap children in
+    // order, built on first request; null when none of them produces a
+    // bitmap (a later request tries again). No reference for the caller.
+    UBitmapCollection* getCollection(const char* name);
+    // Clears the first resource node that caches object, without releasing
+    // it; false when none does.
+    bool forgetBitmap(UBitmap* object);
+    // Releases the node's cached bitmap and keeps a reference to object.
+    void replaceNodeBitmap(FTagNode* bitmapNode, UBitmap* object);
     // A "cursor" resource's cursor once its node class can load one, else
     // the built-in cursor of that name; null for neither. No reference for
     // the caller.

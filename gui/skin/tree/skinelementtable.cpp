@@ -9,6 +9,7 @@
 #include "gui/skin/structure/fincludenode.h"
 #include "gui/skin/structure/finfonode.h"
 #include "gui/skin/structure/fscriptnode.h"
+#include "gui/skin/resources/fresourcenodes.h"
 #include "gui/skin/tree/fskinnode.h"
 #include "gui/skin/views/falignviewnode.h"
 #include "gui/skin/views/falternateviewnode.h"
@@ -41,11 +42,11 @@ const SkinElementEntry skinElementTable[kSkinElementCount + 1] = {
     {"include", make<FIncludeNode>, kTag},
     {"resources", make<FResourcesNode>, kTag},
     {"res", nullptr, kTag},
-    {"bitmap", nullptr, 7},
+    {"bitmap", make<FBitmapNode>, 7},
     {"filmstrip", nullptr, 8},
     {"dbitmap", nullptr, 8},
     {"themebitmap", nullptr, 8},
-    {"collection", nullptr, kTag},
+    {"collection", make<FCollectionNode>, kTag},
     {"section", nullptr, 8},
     {"cursor", nullptr, 7},
     {"animation", nullptr, kTag},

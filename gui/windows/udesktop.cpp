@@ -6,6 +6,7 @@
 
 #include "base/containers/cmcontainer.h"
 #include "base/messaging/fmessage.h"
+#include "base/messaging/fmessenger.h"
 #include "base/object/cmref.h"
 #include "platform/windows/platformscreens.h"
 #include "platform/windows/platformwindow.h"
@@ -71,6 +72,10 @@ UDesktop::UDesktop()
 
 UDesktop::~UDesktop()
 {
+    // Windows post their redraw requests to the desktop: none may reach it
+    // after it is gone.
+    if (FMessenger* messenger = FMessenger::getGlobal())
+        messenger->cancelPostedForObject(static_cast<CmObject*>(this));
     for (UWindowPlane* plane : planes)
         plane->clear();
     if (current == this)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/messaging/fmessage.h"
+#include "base/messaging/fmessenger.h"
 #include "base/object/cmref.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/windows/udesktop.h"
@@ -188,4 +189,17 @@ TEST_F(DesktopTest, CloseWindowsOfClassStopsAfterAThousand)
     UDesktop::setWindowDispose(previous);
     desktop->getTopPlane()->clear();
     made = nullptr;
+}
+
+TEST(DesktopLifetime, ARedrawPostedToAGoneDesktopIsNeverDelivered)
+{
+    FMessenger* messenger = FMessenger::getGlobal();
+    ASSERT_NE(messenger, nullptr);
+    auto* desktop = new UDesktop;
+    messenger->post(static_cast<CmObject*>(desktop), new FMessage("redrawWindow"), true);
+    ASSERT_TRUE(messenger->hasPosted(static_cast<CmObject*>(desktop)));
+    desktop->release();
+    // Delivering to the freed desktop would be a use after free (caught by
+    // AddressSanitizer).
+    messenger->dispatchPosted();
 }

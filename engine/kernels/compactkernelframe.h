@@ -246,22 +246,10 @@ private:
     template<class Layout>
     static void refill(VstSamplerVoice& v, int32_t history)
     {
-        constexpr int stride = Layout::kFloatsPerFrame;
-        const int32_t frames = v.blockFrames;
-        v.streamStart += frames;
-        for (int32_t n = 0; n < history * stride; ++n)
-            v.readBuffer[n] = v.readBuffer[frames * stride + n];
-        v.stream->read(v.accessor, v.readBuffer + history * stride, v.streamStart, frames);
+        refillRing(v, history, Layout::kFloatsPerFrame);
     }
 
-    static void targetGains(VstSamplerVoice& v)
-    {
-        v.volumeMod += 1.0f;
-        v.volume2Mod += 1.0f;
-        v.volumeFactor = v.volume2Mod * v.volumeMod;
-        v.targetGainLeft = float(double(v.volumeFactor * v.baseGainLeft) * Policy::leftPan(v.panMod));
-        v.targetGainRight = float(double(v.volumeFactor * v.baseGainRight) * Policy::rightPan(v.panMod));
-    }
+    static void targetGains(VstSamplerVoice& v) { setTargetGains<Policy>(v); }
 
     static float rowValue(const VstSamplerVoice& v, int32_t r)
     {

@@ -7,6 +7,7 @@
 #include "engine/kernels/vstsamplervoice.h"
 #include "engine/kernels/vstsamplervoices.h"
 #include "engine/modulation/mpeprocessor.h"
+#include "engine/streaming/afilestream.h"
 #include "engine/zones/vstsample.h"
 
 // Starts the amplitude envelope's release and sets the gain fade that runs
@@ -93,4 +94,27 @@ inline void startAmpEnvelope(VstSamplerVoice& v, float* amp, int frames)
         v.ampEnvelope->trigger(0);
     v.ampEnvelope->renderBlock(amp, frames);
     v.sources[13] = amp[0];
+}
+
+// Moves the last history frames of stride floats to the front of the ring and
+// reads the next blockFrames frames behind them.
+inline void refillRing(VstSamplerVoice& v, int32_t history, int32_t stride)
+{
+    const int32_t frames = v.blockFrames;
+    v.streamStart += frames;
+    for (int32_t n = 0; n < history * stride; ++n)
+        v.readBuffer[n] = v.readBuffer[frames * stride + n];
+    v.stream->read(v.accessor, v.readBuffer + history * stride, v.streamStart, frames);
+}
+
+// The gains the slew moves towards: the two volume rows (offset by 1) times
+// the base gains, panned by the policy's pan law.
+template<class Policy>
+inline void setTargetGains(VstSamplerVoice& v)
+{
+    v.volumeMod += 1.0f;
+    v.volume2Mod += 1.0f;
+    v.volumeFactor = v.volume2Mod * v.volumeMod;
+    v.targetGainLeft = float(double(v.volumeFactor * v.baseGainLeft) * Policy::leftPan(v.panMod));
+    v.targetGainRight = float(double(v.volumeFactor * v.baseGainRight) * Policy::rightPan(v.panMod));
 }

@@ -324,25 +324,9 @@ private:
         lfo.renderBlock(out, frames);
     }
 
-    // Moves the last history frames to the front and reads the next
-    // blockFrames frames behind them.
-    static void refill(VstSamplerVoice& v, int32_t history, int32_t stride)
-    {
-        const int32_t frames = v.blockFrames;
-        v.streamStart += frames;
-        for (int32_t n = 0; n < history * stride; ++n)
-            v.readBuffer[n] = v.readBuffer[frames * stride + n];
-        v.stream->read(v.accessor, v.readBuffer + history * stride, v.streamStart, frames);
-    }
+    static void refill(VstSamplerVoice& v, int32_t history, int32_t stride) { refillRing(v, history, stride); }
 
-    static void targetGains(VstSamplerVoice& v)
-    {
-        v.volumeMod += 1.0f;
-        v.volume2Mod += 1.0f;
-        v.volumeFactor = v.volume2Mod * v.volumeMod;
-        v.targetGainLeft = float(double(v.volumeFactor * v.baseGainLeft) * Policy::leftPan(v.panMod));
-        v.targetGainRight = float(double(v.volumeFactor * v.baseGainRight) * Policy::rightPan(v.panMod));
-    }
+    static void targetGains(VstSamplerVoice& v) { setTargetGains<Policy>(v); }
 
     // Every channel interpolated and shaped, then filtered: channel by
     // channel, or both at once where the stage filters pairs.

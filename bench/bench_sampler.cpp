@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "bench/benchwave.h"
-#include "engine/kernels/vstsamplervoices.h"
+#include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/sampler/vstsampler.h"
 #include "engine/samplepool/vstsamplespool.h"

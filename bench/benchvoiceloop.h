@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/kernels/vstsamplervoice.h"
-#include "engine/kernels/vstsamplervoices.h"
+#include "engine/samplervoices/vstsamplervoice.h"
+#include "engine/samplervoices/vstsamplervoices.h"
 
 template<class Restart>
 int64_t renderVoiceBlocks(benchmark::State& state, VstSamplerVoices& voices, int voiceCount, Restart restart)

@@ -29,11 +29,11 @@
 #include <utility>
 
 #include "engine/kernels/compactkernelpolicy.h"
-#include "engine/kernels/ivoicehost.h"
+#include "engine/samplervoices/ivoicehost.h"
 #include "engine/kernels/kernelblocksetup.h"
 #include "engine/kernels/kernelframe.h"
-#include "engine/kernels/vstsamplervoice.h"
-#include "engine/kernels/vstsamplervoices.h"
+#include "engine/samplervoices/vstsamplervoice.h"
+#include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/modulation/mpeprocessor.h"
 #include "engine/modulation/stepenvelopeprocessor.h"
 #include "engine/streaming/afilestream.h"

@@ -4,8 +4,8 @@
 // filter envelope's depth (2 x "DCF Amount" - 1, so 0.5 means none), taken
 // afresh on every block.
 
-#include "engine/kernels/vstsamplervoice.h"
-#include "engine/kernels/vstsamplervoices.h"
+#include "engine/samplervoices/vstsamplervoice.h"
+#include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/zones/vstsample.h"
 
 struct FilterBlockSetUp

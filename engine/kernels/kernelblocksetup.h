@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/kernels/vstsamplervoice.h"
-#include "engine/kernels/vstsamplervoices.h"
+#include "engine/samplervoices/vstsamplervoice.h"
+#include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/modulation/mpeprocessor.h"
 #include "engine/streaming/afilestream.h"
 #include "engine/zones/vstsample.h"

@@ -35,10 +35,10 @@
 #include <cstdint>
 #include <utility>
 
-#include "engine/kernels/ivoicehost.h"
+#include "engine/samplervoices/ivoicehost.h"
 #include "engine/kernels/kernelblocksetup.h"
-#include "engine/kernels/vstsamplervoice.h"
-#include "engine/kernels/vstsamplervoices.h"
+#include "engine/samplervoices/vstsamplervoice.h"
+#include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/modulation/mpeprocessor.h"
 #include "engine/modulation/randomtablereader.h"
 #include "engine/modulation/stepenvelopeprocessor.h"

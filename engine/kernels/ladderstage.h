@@ -12,7 +12,7 @@
 
 #include "engine/kernels/filterblocksetup.h"
 #include "engine/kernels/monotablekernelpolicy.h"
-#include "engine/kernels/vstsamplervoice.h"
+#include "engine/samplervoices/vstsamplervoice.h"
 
 struct LadderStage : FilterBlockSetUp
 {

@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-#include "engine/kernels/engineconstants.h"
-#include "engine/kernels/vstsamplervoices.h"
+#include "engine/samplervoices/engineconstants.h"
+#include "engine/samplervoices/vstsamplervoices.h"
 
 struct MonoTableKernelPolicy
 {

@@ -15,7 +15,7 @@
 
 #include "engine/kernels/filterblocksetup.h"
 #include "engine/kernels/monotablekernelpolicy.h"
-#include "engine/kernels/vstsamplervoice.h"
+#include "engine/samplervoices/vstsamplervoice.h"
 
 struct MultiModeStage : FilterBlockSetUp
 {

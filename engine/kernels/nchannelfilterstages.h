@@ -20,7 +20,7 @@
 #include "engine/kernels/multimodestage.h"
 #include "engine/kernels/nchannellayout.h"
 #include "engine/kernels/statevariablestage.h"
-#include "engine/kernels/vstsamplervoice.h"
+#include "engine/samplervoices/vstsamplervoice.h"
 
 // The channels the voice start prepared for the state-variable and ladder
 // filters: both of a two-channel zone, otherwise channel 0 alone.

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "engine/kernels/vstsamplervoice.h"
+#include "engine/samplervoices/vstsamplervoice.h"
 #include "engine/zones/vstsample.h"
 
 struct NChannelLayout

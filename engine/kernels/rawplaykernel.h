@@ -24,12 +24,12 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/kernels/ivoicehost.h"
+#include "engine/samplervoices/ivoicehost.h"
 #include "engine/kernels/kernelblocksetup.h"
 #include "engine/kernels/kernelframe.h"
 #include "engine/kernels/rawplaykernelpolicy.h"
-#include "engine/kernels/vstsamplervoice.h"
-#include "engine/kernels/vstsamplervoices.h"
+#include "engine/samplervoices/vstsamplervoice.h"
+#include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/modulation/mpeprocessor.h"
 #include "engine/streaming/afilestream.h"
 #include "engine/zones/vstsample.h"

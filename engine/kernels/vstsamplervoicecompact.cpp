@@ -5,7 +5,7 @@
 #include "engine/kernels/ladderstage.h"
 #include "engine/kernels/multimodestage.h"
 #include "engine/kernels/statevariablestage.h"
-#include "engine/kernels/vstsamplervoice.h"
+#include "engine/samplervoices/vstsamplervoice.h"
 
 void VstSamplerVoice::renderCompactMultiMode(float** buses, int frames)
 {

@@ -6,8 +6,8 @@
 #include "engine/kernels/nchannelfilterstages.h"
 #include "engine/kernels/nchannelkernelpolicy.h"
 #include "engine/kernels/nchannellayout.h"
-#include "engine/kernels/renderkernel.h"
-#include "engine/kernels/vstsamplervoice.h"
+#include "engine/samplervoices/renderkernel.h"
+#include "engine/samplervoices/vstsamplervoice.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // kernels, in either channel layout.
 
 #include "engine/kernels/rawplaykernel.h"
-#include "engine/kernels/vstsamplervoice.h"
+#include "engine/samplervoices/vstsamplervoice.h"
 
 void VstSamplerVoice::renderRaw(float** buses, int frames)
 {

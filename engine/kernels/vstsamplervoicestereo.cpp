@@ -6,7 +6,7 @@
 #include "engine/kernels/ladderstage.h"
 #include "engine/kernels/statevariablestage.h"
 #include "engine/kernels/stereotablekernelpolicy.h"
-#include "engine/kernels/vstsamplervoice.h"
+#include "engine/samplervoices/vstsamplervoice.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include "engine/kernels/kernelframe.h"
 #include "engine/kernels/multimodestage.h"
 #include "engine/kernels/stereotablekernelpolicy.h"
-#include "engine/kernels/vstsamplervoice.h"
+#include "engine/samplervoices/vstsamplervoice.h"
 
 namespace
 {

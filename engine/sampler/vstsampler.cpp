@@ -8,7 +8,7 @@
 
 #include "effects/base/vseffect.h"
 #include "effects/racks/vseffectslots.h"
-#include "engine/kernels/vstsamplervoices.h"
+#include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/modulation/multipointenvelope.h"
 #include "engine/programs/patchsampleiterator.h"
 #include "engine/programs/vstsamplerpatch.h"

@@ -40,7 +40,7 @@
 #include <unordered_map>
 
 #include "base/object/cmref.h"
-#include "engine/kernels/ivoicehost.h"
+#include "engine/samplervoices/ivoicehost.h"
 #include "engine/sampler/editoreventqueue.h"
 #include "engine/sampler/vstsamplerclipboard.h"
 #include "engine/programs/ivstsampler.h"

@@ -1,7 +1,7 @@
 // VstSampler: the clipboard it owns and the edit gate that zone commands of
 // the program tree hold while they change what the voices walk.
 
-#include "engine/kernels/vstsamplervoices.h"
+#include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/sampler/vstsampler.h"
 #include "engine/sampler/vstsamplerclipboard.h"
 

@@ -10,7 +10,7 @@
 #include "base/settings/defaults/fdefaultpool.h"
 #include "effects/racks/vseffectslots.h"
 #include "engine/controllers/vsmidicontrollermap.h"
-#include "engine/kernels/vstsamplervoices.h"
+#include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/modulation/multipointenvelope.h"
 #include "engine/modulation/vslfo.h"
 #include "engine/programs/vstsamplerpatch.h"

@@ -17,7 +17,7 @@
 #include "base/settings/defaults/fdefaultpool.h"
 #include "base/text/ftypesstring.h"
 #include "effects/racks/vseffectslots.h"
-#include "engine/kernels/vstsamplervoices.h"
+#include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/programs/vstsamplerchannel.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/sampler/bankglobalchunk.h"

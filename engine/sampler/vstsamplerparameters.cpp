@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/kernels/vstsamplervoices.h"
+#include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/modulation/multipointenvelope.h"
 #include "engine/modulation/stepenvelope.h"
 #include "engine/modulation/xfadeenvelope.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "effects/racks/vseffectslots.h"
-#include "engine/kernels/vstsamplervoices.h"
+#include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/programs/patchsampleiterator.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/sampler/ivseditor.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/import/vstsamplerxmlparser.h"
-#include "engine/kernels/vstsamplervoices.h"
+#include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/sampler/ivseditor.h"
 #include "plugin/streams/vstpath.h"

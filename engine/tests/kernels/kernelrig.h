@@ -11,10 +11,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/kernels/ivoicehost.h"
-#include "engine/kernels/renderkernel.h"
-#include "engine/kernels/vstsamplervoice.h"
-#include "engine/kernels/vstsamplervoices.h"
+#include "engine/samplervoices/ivoicehost.h"
+#include "engine/samplervoices/renderkernel.h"
+#include "engine/samplervoices/vstsamplervoice.h"
+#include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/streaming/afilestream.h"
 #include "engine/tests/kernels/voicefixtures.h"
 #include "plugin/adaptor/cplugin.h"

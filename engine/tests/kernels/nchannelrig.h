@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/kernels/nchannelkernelpolicy.h"
-#include "engine/kernels/renderkernel.h"
+#include "engine/samplervoices/renderkernel.h"
 #include "engine/streaming/afilestream.h"
 #include "engine/tests/kernels/kernelrig.h"
 #include "engine/zones/vstsample.h"

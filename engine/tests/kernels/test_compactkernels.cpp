@@ -13,12 +13,12 @@
 #include <memory>
 #include <vector>
 
-#include "engine/kernels/ivoicehost.h"
-#include "engine/kernels/vstsamplervoice.h"
+#include "engine/samplervoices/ivoicehost.h"
+#include "engine/samplervoices/vstsamplervoice.h"
 #include "engine/kernels/monomultimodekernelpolicy.h"
 #include "engine/kernels/rawplaykernelpolicy.h"
-#include "engine/kernels/renderkernel.h"
-#include "engine/kernels/vstsamplervoices.h"
+#include "engine/samplervoices/renderkernel.h"
+#include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/modulation/mpeprocessor.h"
 #include "engine/modulation/stepenvelopeprocessor.h"
 #include "engine/tests/kernels/kernelrig.h"

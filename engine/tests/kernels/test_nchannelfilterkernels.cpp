@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/filters/multimodefilter.h"
-#include "engine/kernels/renderkernel.h"
+#include "engine/samplervoices/renderkernel.h"
 #include "engine/tests/kernels/nchannelrig.h"
 #include "testsupport/allocationcounter.h"
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/kernels/renderkernel.h"
-#include "engine/kernels/vstsamplervoice.h"
+#include "engine/samplervoices/renderkernel.h"
+#include "engine/samplervoices/vstsamplervoice.h"
 #include "engine/tests/kernels/kernelrig.h"
 
 namespace

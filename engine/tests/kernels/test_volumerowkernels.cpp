@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "engine/kernels/renderkernel.h"
-#include "engine/kernels/vstsamplervoice.h"
+#include "engine/samplervoices/renderkernel.h"
+#include "engine/samplervoices/vstsamplervoice.h"
 #include "engine/tests/kernels/kernelrig.h"
 
 namespace

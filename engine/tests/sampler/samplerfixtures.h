@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/kernels/vstsamplervoices.h"
+#include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/sampler/ivseditor.h"
 #include "engine/sampler/vstsampler.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/controllers/vsmidicontrollermap.h"
-#include "engine/kernels/vstsamplervoices.h"
+#include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/programs/vstsamplerchannel.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/programs/vsuserparamset.h"

@@ -10,7 +10,7 @@
 #include <sys/resource.h>
 #include <vector>
 
-#include "engine/kernels/vstsamplervoices.h"
+#include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/programs/patchchunkheader.h"
 #include "engine/programs/vstsamplerchannel.h"
 #include "engine/programs/vstsamplerpatch.h"

@@ -11,8 +11,8 @@
 
 #include "base/settings/defaults/fdefaultpool.h"
 #include "engine/controllers/vsmidicontrollermap.h"
-#include "engine/kernels/engineconstants.h"
-#include "engine/kernels/vstsamplervoices.h"
+#include "engine/samplervoices/engineconstants.h"
+#include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/programs/vsuserparamset.h"
 #include "engine/tests/sampler/samplerfixtures.h"

@@ -10,7 +10,7 @@
 
 #include "base/settings/defaults/fdefaultpool.h"
 
-#include "engine/kernels/vstsamplervoices.h"
+#include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/modulation/multipointenvelope.h"
 #include "engine/modulation/stepenvelope.h"
 #include "engine/modulation/xfadeenvelope.h"

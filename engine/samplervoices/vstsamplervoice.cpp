@@ -1,13 +1,13 @@
-#include "engine/kernels/vstsamplervoice.h"
+#include "engine/samplervoices/vstsamplervoice.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include <chrono>
-#include "engine/kernels/engineconstants.h"
-#include "engine/kernels/ivoicehost.h"
-#include "engine/kernels/vstsamplervoices.h"
+#include "engine/samplervoices/engineconstants.h"
+#include "engine/samplervoices/ivoicehost.h"
+#include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/modulation/mpeprocessor.h"
 #include "engine/modulation/stepenvelopeprocessor.h"
 #include "engine/streaming/afilestream.h"

@@ -1,6 +1,6 @@
-#include "engine/kernels/renderkernel.h"
+#include "engine/samplervoices/renderkernel.h"
 
-#include "engine/kernels/vstsamplervoice.h"
+#include "engine/samplervoices/vstsamplervoice.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "effects/racks/vseffectslots.h"
-#include "engine/kernels/ivoicehost.h"
+#include "engine/samplervoices/ivoicehost.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/sampler/vstsampler.h"
 

@@ -16,7 +16,7 @@
 
 #include "base/object/cmref.h"
 #include "engine/filters/multimodefilter.h"
-#include "engine/kernels/renderkernel.h"
+#include "engine/samplervoices/renderkernel.h"
 #include "engine/modulation/randomtablereader.h"
 #include "engine/modulation/vslfo.h"
 #include "engine/voices/voice.h"

@@ -1,12 +1,12 @@
-#include "engine/kernels/vstsamplervoices.h"
+#include "engine/samplervoices/vstsamplervoices.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "base/threads/sync/fmutex.h"
-#include "engine/kernels/ivoicehost.h"
-#include "engine/kernels/vstsamplervoice.h"
+#include "engine/samplervoices/ivoicehost.h"
+#include "engine/samplervoices/vstsamplervoice.h"
 #include "engine/programs/alternate.h"
 #include "engine/programs/vstsamplerchannel.h"
 #include "engine/programs/vstsamplerpatch.h"

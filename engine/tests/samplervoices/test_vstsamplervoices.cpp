@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/kernels/ivoicehost.h"
-#include "engine/kernels/vstsamplervoice.h"
-#include "engine/kernels/vstsamplervoices.h"
+#include "engine/samplervoices/ivoicehost.h"
+#include "engine/samplervoices/vstsamplervoice.h"
+#include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/programs/ivstsampler.h"
 #include "engine/programs/vstsamplerchannel.h"
 #include "engine/programs/vstsamplerpatch.h"

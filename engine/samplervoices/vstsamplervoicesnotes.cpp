@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "engine/kernels/vstsamplervoice.h"
-#include "engine/kernels/vstsamplervoices.h"
+#include "engine/samplervoices/vstsamplervoice.h"
+#include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/modulation/mpeprocessor.h"
 #include "engine/programs/alternate.h"
 #include "engine/programs/vstsamplerchannel.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/kernels/ivoicehost.h"
-#include "engine/kernels/vstsamplervoice.h"
-#include "engine/kernels/vstsamplervoices.h"
+#include "engine/samplervoices/ivoicehost.h"
+#include "engine/samplervoices/vstsamplervoice.h"
+#include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/modulation/mpeprocessor.h"
 #include "engine/modulation/stepenvelopeprocessor.h"
 #include "engine/programs/vstsamplerchannel.h"

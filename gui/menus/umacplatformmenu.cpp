@@ -36,6 +36,9 @@ constexpr uint32_t kPreferencesCommand = 0x70726566;  // 'pref'
 constexpr uint32_t kQuitCommand = 0x71756974;         // 'quit'
 constexpr uint32_t kAboutCommand = 0x61626F75;        // 'abou'
 
+// The text comparison's case mode that respects case.
+constexpr int32_t kCaseSensitive = 1;
+
 int32_t helpMenuOffset = 0;
 
 struct KeyGlyph
@@ -78,8 +81,8 @@ UMacPlatformMenu::UMacPlatformMenu(UMenu* menu)
         flags = kBar;
         return;
     }
-    const bool applicationMenu = menu->getTitleString().compareCString(kApplicationMenuTitle, 0) == 0;
-    if (!applicationMenu && menu->getName().compareCString("Help", 0) == 0)
+    const bool applicationMenu = menu->getTitleString().compareCString(kApplicationMenuTitle, kCaseSensitive) == 0;
+    if (!applicationMenu && menu->getName().compareCString("Help", kCaseSensitive) == 0)
     {
         int32_t firstCustom = 0;
         nativeMenu = PlatformMenus::getHelpMenu(firstCustom);
@@ -236,7 +239,7 @@ bool UMacPlatformMenu::updateItem(UMenuItem* item, int32_t aspect)
         }
         menuResult = true;
     }
-    if (flags & kBar)
+    if ((flags & kBar) || !item->getParent())
         return menuResult;
     NativeMenuItem* entry =
         PlatformMenus::getItem(nativeMenu, nativeIndex(item->getParent()->getRealizedPosition(item)));

@@ -22,6 +22,9 @@ namespace
 
 constinit std::atomic<UMenu::CommandBinder> commandBinder{nullptr};
 
+// The text comparison's case mode that ignores case.
+constexpr int32_t kIgnoreCase = 2;
+
 char upperLetter(char c)
 {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -252,7 +255,7 @@ UMenuItem* UMenu::findItemByTitle(const char* text) const
 UMenuItem* UMenu::findItemByTitleNoCase(const char* text) const
 {
     for (int32_t i = 0; i < items.getCount(); i++)
-        if (getItem(i)->getTitleString().compareCString(text ? text : "", 1) == 0)
+        if (getItem(i)->getTitleString().compareCString(text ? text : "", kIgnoreCase) == 0)
             return getItem(i);
     return nullptr;
 }

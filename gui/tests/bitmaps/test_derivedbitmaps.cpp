@@ -160,4 +160,7 @@ TEST(DerivedBitmaps, NinePartOfAnEmptySourceNeverStalls)
     EXPECT_TRUE(nine->draw(device, URect(0, 0, 0, 0), URect(0, 0, 100, 50), 4));
     for (const RecordedDraw& draw : picture->draws)
         EXPECT_TRUE(draw.source.isEmpty());
+    // A picture that failed to load hands in none.
+    CmRef<UDynamicBitmap> none = CmRef<UDynamicBitmap>::adopt(new UDynamicBitmap(nullptr, 3, URect(10, 10, 20, 20)));
+    EXPECT_TRUE(none->draw(device, URect(0, 0, 30, 30), URect(0, 0, 100, 50), 4));
 }

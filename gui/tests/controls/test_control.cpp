@@ -365,7 +365,6 @@ TEST_F(ControlWindowTest, DialogControlKeepsItsNativeControlInStep)
 
     NativeBacked* control = new NativeBacked(FTypes::Rect(20, 30, 80, 50), "OK", nullptr);
     window->addChild(control);
-    control->onAttached(window);
     PlatformNativeControl* native = control->getNativeControl();
     ASSERT_NE(native, nullptr);
     PlatformWindow* platformWindow = window->getNativeWindow();

@@ -10,8 +10,6 @@
 #include "gui/values/numbers/uscrollvalue.h"
 #include "gui/views/udrawport.h"
 #include "platform/events/platformclock.h"
-#include "platform/events/platformeventloop.h"
-#include "platform/events/platforminput.h"
 #include "platform/events/platforminputscript.h"
 
 CM_DEFINE_CLASS_RECORD(UBitmapScrollBar, UControl, nullptr, 0)
@@ -20,27 +18,10 @@ namespace
 {
 
 constexpr int32_t kPageSteps = 5;
-constexpr int32_t kShiftKey = 1;
-constexpr int32_t kProportionalWheelRange = 150;
-constexpr float kWheelShare = 0.01f;
-constexpr float kFineWheelShare = 0.002f;
 
 uint64_t nowMs()
 {
     return PlatformClock::nowNanos() / 1000000;
-}
-
-bool anyButtonDown()
-{
-    return PlatformInput::get().buttons != 0;
-}
-
-void pumpEvents()
-{
-    if (UController* controller = UController::get())
-        controller->processEvents();
-    else
-        PlatformEventLoop::pump();
 }
 
 int32_t sign(int32_t x)
@@ -219,8 +200,7 @@ int32_t UBitmapScrollBar::handleMessage(FMessage* message)
         distance = -distance;
     if (int64_t(value->getMax()) - value->getMin() >= kProportionalWheelRange)
     {
-        const float share = (getModifierFlags() & kShiftKey) ? kFineWheelShare : kWheelShare;
-        value->setNormalized(std::clamp(value->getNormalized() + float(distance) * share, 0.0f, 1.0f));
+        value->setNormalized(std::clamp(value->getNormalized() + float(distance) * getWheelShare(), 0.0f, 1.0f));
         value->setValueAndNotify(value->getValue());
     }
     else if (distance < 0)
@@ -533,7 +513,7 @@ bool UBitmapScrollBar::onMouseDown(const FTypes::Point& where)
             gone = true;
             break;
         }
-    } while (anyButtonDown() && guard.pass());
+    } while (isMouseButtonDown() && guard.pass());
 
     if (controller && UController::get() == controller)
         controller->setMouseTracking(false);
@@ -549,7 +529,7 @@ void UBitmapScrollBar::waitRepeat(uint64_t startMs, uint64_t delayMs)
 {
     PlatformInputScript::TrackingGuard guard;
     UView* window = getWindow();
-    while (nowMs() - startMs < delayMs && anyButtonDown() && guard.pass())
+    while (nowMs() - startMs < delayMs && isMouseButtonDown() && guard.pass())
     {
         pumpEvents();
         if (getWindow() != window)

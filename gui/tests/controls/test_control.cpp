@@ -124,6 +124,14 @@ TEST(ControlBinding, AlwaysBoundAndRebindingKeepsTheValueAlive)
     EXPECT_NE(control->getValue(), value.get());
     EXPECT_EQ(control->getMax(), 100);
 
+    // The default constructor's placeholder is not watched; the real value
+    // comes through setValue.
+    UControl placeholder;
+    EXPECT_EQ(placeholder.getMax(), 100);
+    placeholder.setValue(value.get());
+    EXPECT_EQ(placeholder.getIntValue(), 3);
+    placeholder.setValue(nullptr);
+
     // The constructors with numbers make their own values; the one with a
     // default resets to it.
     UControl ranged(FTypes::Rect(0, 0, 5, 5), "r", 7, 2, 9, 4);

@@ -5,6 +5,7 @@
 
 #include "base/messaging/fmessage.h"
 #include "gui/bitmaps/ubitmapresource.h"
+#include "gui/controls/uanimatedimage.h"
 #include "gui/controls/urepeatedimage.h"
 #include "gui/controls/uscaledimage.h"
 #include "gui/controls/utiledborderimage.h"
@@ -86,6 +87,8 @@ UView* UImage::createImage(const FTypes::Rect& frame, UBitmap* bitmap, uint32_t 
             if (!bitmap || !customImageCreator())
                 return nullptr;
             return customImageCreator()(frame, bitmap, style);
+        case kAnimate:
+            return new UAnimatedImage(frame, bitmap, true);
         case kTiledMargin:
             return new UTiledMarginImage(frame, bitmap, style, margins);
         case kTiledBorder:

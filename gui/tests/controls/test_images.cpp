@@ -10,12 +10,17 @@
 
 #include "base/messaging/fmessage.h"
 #include "base/object/cmref.h"
+#include "base/object/cmcast.h"
+#include "gui/bitmaps/ufilmstrip.h"
+#include "gui/controls/uanimatedimage.h"
 #include "gui/controls/urepeatedimage.h"
 #include "gui/controls/uscaledimage.h"
 #include "gui/controls/utiledborderimage.h"
 #include "gui/controls/utiledmarginimage.h"
 #include "gui/geometry/upoint.h"
 #include "gui/tests/views/viewtesthelpers.h"
+#include "platform/events/platformclock.h"
+#include "platform/events/platformeventloop.h"
 #include "testsupport/drawing/recordingdrawdevice.h"
 
 namespace
@@ -265,6 +270,57 @@ TEST(Image, NinePartImagesKeepCornersAndLeaveTheBorderInsideEmpty)
     EXPECT_NE(std::find(full.begin(), full.end(), "4,4,8,8 -> 8,8,12,12 3"), full.end());
     EXPECT_EQ(std::find(edges.begin(), edges.end(), "4,4,8,8 -> 8,8,12,12 3"), edges.end());
     EXPECT_NE(std::find(edges.begin(), edges.end(), "8,8,12,12 -> 12,12,16,16 3"), edges.end());
+}
+
+}  // namespace
+
+namespace
+{
+
+class AnimatedImageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { PlatformEventLoop::reset(); }
+    void TearDown() override { PlatformEventLoop::reset(); }
+    PlatformClock::ManualScope clock;
+};
+
+TEST_F(AnimatedImageTest, RunsItsFilmStripWhileShownAndAttached)
+{
+    CmRef<UBitmap> source = bitmapOf(40, 8);
+    CmRef<UFilmStrip> strip = CmRef<UFilmStrip>::adopt(new UFilmStrip(source.get(), 4, true, 100, 0));
+    CmRef<viewtest::RecordingRoot> root = CmRef<viewtest::RecordingRoot>::adopt(new viewtest::RecordingRoot);
+    UView* created = UImage::createImage(URect(0, 0, 10, 8), strip.get(), UImage::kAnimate);
+    UAnimatedImage* image = cmCast<UAnimatedImage>(created);
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(image->getAnimation(), nullptr);
+    EXPECT_EQ(image->getAnimation()->getMode() & UAnimation::kRepeatMask, 1);
+    EXPECT_FALSE(image->getAnimation()->isRunning());
+
+    root->addChild(image);
+    EXPECT_TRUE(image->getAnimation()->isRunning());
+    image->hide();
+    EXPECT_FALSE(image->getAnimation()->isRunning());
+    image->show();
+    EXPECT_TRUE(image->getAnimation()->isRunning());
+
+    // "AnimationDone" goes on to the listener.
+    Listener listener;
+    image->setListener(&listener);
+    FMessage done("AnimationDone");
+    EXPECT_EQ(image->handleMessage(&done), 1);
+    FMessage other("Timer");
+    EXPECT_EQ(image->handleMessage(&other), 0);
+    EXPECT_EQ(listener.log, (std::vector<std::string>{"AnimationDone none"}));
+
+    // Gone while running: the timer goes first, later ticks reach nothing.
+    root->removeAll();
+    PlatformEventLoop::advanceClock(0.5);
+
+    // A plain bitmap gives no animation; the image draws as a plain one.
+    CmRef<UAnimatedImage> still =
+        CmRef<UAnimatedImage>::adopt(new UAnimatedImage(URect(0, 0, 10, 8), source.get(), true));
+    EXPECT_EQ(still->getAnimation(), nullptr);
 }
 
 }  // namespace

@@ -191,6 +191,15 @@ int32_t UControl::getModifierFlags()
     return int32_t(PlatformInput::get().modifiers);
 }
 
+bool UControl::renderWindowNow()
+{
+    UWindow* window = cmCast<UWindow>(getWindow());
+    if (!window)
+        return false;
+    window->redraw();
+    return true;
+}
+
 int32_t UControl::handleMessage(FMessage* message)
 {
     if (!message || !message->isName("Wheel"))

@@ -105,6 +105,9 @@ public:
 protected:
     // The current modifier keys (shift 1, option 2, command 4, control 8).
     static int32_t getModifierFlags();
+    // Has the control's window draw what is invalid in it now; false
+    // without a window.
+    bool renderWindowNow();
 
 private:
     // Leaves the dependents of the bound value and binds a fresh 0..100

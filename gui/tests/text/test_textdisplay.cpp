@@ -19,14 +19,10 @@
 #include "gui/values/texts/ustringvalue.h"
 #include "testsupport/drawing/recordingdrawdevice.h"
 
+using viewtest::describe;
+
 namespace
 {
-
-std::string describe(const FTypes::Rect& r)
-{
-    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom);
-}
 
 // Records the text drawn and the font colour it was drawn in.
 class TextColorDevice : public RecordingDrawDevice

@@ -289,7 +289,7 @@ TEST_F(CheckBoxTest, ClickThatClosesTheWindowAndAPressWithoutRelease)
     value->setController(nullptr, 0, false);
 
     // A script that never releases: the guard ends the loop and counts.
-    window = new UDocWindow(FTypes::Rect(100, 100, 400, 300), 0, "again");
+    window = new controltest::LoggingWindow(FTypes::Rect(100, 100, 400, 300));
     window->show();
     UCustomCheckBox* held = new UCustomCheckBox(FTypes::Rect(10, 10, 110, 30), nullptr, "Held");
     window->addChild(held);

@@ -5,9 +5,11 @@
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"
+#include "gui/bitmaps/uphysicaldrawdevice.h"
 #include "gui/keys/uidlereceivers.h"
 #include "gui/views/udrawport.h"
 #include "platform/events/platformevent.h"
+#include "platform/graphics/platformgraphicscontext.h"
 #include "platform/windows/platformwindow.h"
 #include "platform/windows/platformwindowgroup.h"
 
@@ -269,5 +271,12 @@ bool UTransparentWindow::show()
 
 void UTransparentWindow::clearRect(UDrawPort& port, const FTypes::Rect& rect)
 {
-    port.clearRect(URect(rect));
+    UPhysicalDrawDevice* device = cmCast<UPhysicalDrawDevice>(port.getDevice());
+    PlatformGraphicsContext* context = device ? device->getContext() : nullptr;
+    if (!context)
+        return;
+    // Into device pixels; the port's clip on the context still limits it.
+    FTypes::Rect area = rect;
+    port.getTransform().forwardRect(area);
+    context->clearRect(float(area.left), float(area.top), float(area.right - area.left), float(area.bottom - area.top));
 }

@@ -146,6 +146,9 @@ UWindow::~UWindow()
         if (ownHandler)
             native->getEventTarget().removeHandler(ownHandler);
         native->setUserData(nullptr);
+        // The window's screen may still draw on the native window: it goes
+        // first.
+        setDrawDevice(nullptr);
         // The root view goes with the native window.
         rootView = nullptr;
         PlatformWindow::dispose(native);

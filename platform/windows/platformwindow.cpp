@@ -337,6 +337,7 @@ bool PlatformWindow::writeCompositePng(const char* path) const
         return false;
     }
     cairo_t* cr = cairo_create(composite);
+    cairo_surface_mark_dirty(surface);
     cairo_set_source_surface(cr, surface, 0, 0);
     cairo_paint(cr);
     // The list runs front to back; the overlays are painted back to front.
@@ -347,7 +348,10 @@ bool PlatformWindow::writeCompositePng(const char* path) const
         if (overlay == this || overlay->windowClass != kOverlayClass || !overlay->visible || !group ||
             overlay->group != group || !overlay->surface)
             continue;
+        // A drawing context still open on the overlay writes its pixels
+        // behind cairo's back.
         cairo_surface_flush(overlay->surface);
+        cairo_surface_mark_dirty(overlay->surface);
         cairo_set_source_surface(cr, overlay->surface, overlay->content.left - content.left,
                                  overlay->content.top - content.top);
         cairo_paint_with_alpha(cr, overlay->alpha);

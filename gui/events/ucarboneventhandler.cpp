@@ -64,6 +64,26 @@ UCarbonEventHandler::~UCarbonEventHandler()
         PlatformEventTarget::application().removeHandler(applicationHandler);
 }
 
+namespace
+{
+UWindow* modalPopupWindow = nullptr;
+}
+
+void UCarbonEventHandler::setModalPopupWindow(UWindow* window)
+{
+    modalPopupWindow = window;
+}
+
+UWindow* UCarbonEventHandler::getModalPopupWindow()
+{
+    return modalPopupWindow;
+}
+
+bool UCarbonEventHandler::refusesMouseFor(const UWindow* window)
+{
+    return modalPopupWindow != nullptr && window != modalPopupWindow;
+}
+
 UCarbonEventHandler* UCarbonEventHandler::get()
 {
     static UCarbonEventHandler instance;

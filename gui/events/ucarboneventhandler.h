@@ -92,6 +92,15 @@ public:
     // The button number of the secondary (right) button.
     static constexpr uint16_t kSecondaryButton = 2;
 
+    // The modal pop-up window: while one is named, mouse, wheel and
+    // context-menu events aimed at any other window are answered as not
+    // handled instead of being dispatched. Null when none runs; a pop-up
+    // clears itself when it goes.
+    static void setModalPopupWindow(UWindow* window);
+    static UWindow* getModalPopupWindow();
+    // True while a modal pop-up runs and the window is not that pop-up.
+    static bool refusesMouseFor(const UWindow* window);
+
     // Reads a mouse event's position (truncated toward zero; it becomes the
     // controller's last mouse position), modifiers (stored in the
     // controller) and button (added to the event mouse buttons; a

@@ -232,6 +232,8 @@ int32_t UCarbonEventHandler::onWindowEvent(PlatformHandlerCall& call, PlatformEv
         }
         case 85:
         {
+            if (refusesMouseFor(window))
+                return kPlatformEventNotHandled;
             self->resetClickQuery();
             FTypes::Point where;
             self->readMouseEvent(event, true, where);
@@ -260,6 +262,8 @@ int32_t UCarbonEventHandler::onWindowBoundsChanged(PlatformEvent& event, UWindow
 
 int32_t UCarbonEventHandler::onWindowMouse(PlatformHandlerCall& call, PlatformEvent& event, UWindow* window)
 {
+    if (refusesMouseFor(window))
+        return kPlatformEventNotHandled;
     switch (event.getKind())
     {
         case 5:

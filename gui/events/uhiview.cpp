@@ -268,7 +268,7 @@ int32_t UHIView::onClick(PlatformEvent& event, bool contextual)
 {
     UCarbonEventHandler* handler = UCarbonEventHandler::get();
     // A click while the pointer is being read belongs to that reader.
-    if (handler->isQueryingMouse())
+    if (handler->isQueryingMouse() || UCarbonEventHandler::refusesMouseFor(window))
         return kPlatformEventNotHandled;
     handler->resetClickQuery();
     FTypes::Point where;
@@ -372,6 +372,8 @@ int32_t UHIView::onMouseEvent(PlatformHandlerCall& call, PlatformEvent& event)
         root = root->getParent();
     if (native == nullptr)
         return call.callNext(event);
+    if (UCarbonEventHandler::refusesMouseFor(window))
+        return kPlatformEventNotHandled;
     int32_t x = int32_t(location.x) - native->getContentBounds().left;
     int32_t y = int32_t(location.y) - native->getContentBounds().top;
     root->windowToView(x, y);

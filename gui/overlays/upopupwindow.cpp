@@ -76,6 +76,8 @@ UPopupWindow::~UPopupWindow()
         current = nullptr;
     if (modalPopup == this)
         modalPopup = nullptr;
+    if (UCarbonEventHandler::getModalPopupWindow() == this)
+        UCarbonEventHandler::setModalPopupWindow(nullptr);
     onDetached(this);
     if (eventHandler)
         PlatformEventTarget::dispatcher().removeHandler(eventHandler);
@@ -224,6 +226,8 @@ void UPopupWindow::runModal()
     controller->setMouseTracking(false);
     UPopupWindow* outerModal = modalPopup;
     modalPopup = this;
+    UWindow* outerEventModal = UCarbonEventHandler::getModalPopupWindow();
+    UCarbonEventHandler::setModalPopupWindow(this);
     PlatformInputScript::TrackingGuard guard;
     while (current == this && guard.pass())
         if (!controller->processDeferred())
@@ -231,6 +235,7 @@ void UPopupWindow::runModal()
     if (current == this)
         current = nullptr;
     modalPopup = outerModal;
+    UCarbonEventHandler::setModalPopupWindow(outerEventModal);
     if (tracking)
         controller->setMouseTracking(true);
 }

@@ -311,6 +311,35 @@ TEST_F(HIViewTest, MouseOverAnEmbeddedNativeControlIsPassedOn)
     EXPECT_EQ(inner->clicks.size(), 1u);
 }
 
+// While a modal pop-up runs, presses, wheels and contextual clicks aimed at
+// any other window are refused; the pop-up itself still gets them.
+TEST_F(HIViewTest, AModalPopupElsewhereRefusesTheMouse)
+{
+    UDocWindow* popup = new UDocWindow(FTypes::Rect(500, 100, 600, 200), 0, "pop-up");
+    UCarbonEventHandler::setModalPopupWindow(popup);
+    PlatformEvent press = mouseAt(1, 50, 30);
+    EXPECT_EQ(send(press), kPlatformEventNotHandled);
+    PlatformEvent wheel = mouseAt(10, 20, 20);
+    wheel.set(UHIView::kWheelAxisParam, UHIView::kWheelAxisParam, uint16_t(1));
+    wheel.set(UHIView::kWheelDeltaParam, UHIView::kLongType, int32_t(3));
+    EXPECT_EQ(send(wheel), kPlatformEventNotHandled);
+    PlatformEvent contextual(PlatformView::kEventClassControl, PlatformView::kControlContextualClick);
+    contextual.setTarget(&window->getRootView()->getEventTarget());
+    contextual.set(UCarbonEventHandler::kMouseLocationParam, UCarbonEventHandler::kPointType,
+                   press.get<UCarbonEventHandler::HIPoint>(UCarbonEventHandler::kMouseLocationParam,
+                                                           UCarbonEventHandler::kPointType));
+    EXPECT_EQ(window->getRootView()->getEventTarget().send(contextual), kPlatformEventNotHandled);
+    EXPECT_TRUE(inner->clicks.empty());
+    EXPECT_TRUE(inner->distances.empty());
+
+    UCarbonEventHandler::setModalPopupWindow(window);
+    PlatformEvent again = mouseAt(1, 50, 30);
+    EXPECT_EQ(send(again), kPlatformEventNoErr);
+    EXPECT_EQ(inner->clicks.size(), 1u);
+    UCarbonEventHandler::setModalPopupWindow(nullptr);
+    popup->dispose();
+}
+
 TEST_F(HIViewTest, ActivationAndZoomFromTheWindowSystem)
 {
     UDocWindow* front = new UDocWindow(FTypes::Rect(500, 100, 600, 200), 0, "front");

@@ -21,7 +21,8 @@ CmObject* UBitmapDisplay::clone() const
 
 URect UBitmapDisplay::getSourceRect()
 {
-    if (!strip)
+    // A strip that did not load has no pixels to show.
+    if (!strip || strip->getWidth() <= 0 || strip->getHeight() <= 0)
         return URect();
     UValue* value = getValue();
     const int64_t frames = int64_t(value->getMax()) - value->getMin() + 1;

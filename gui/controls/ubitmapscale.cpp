@@ -226,8 +226,9 @@ bool UBitmapScale::onMouseDown(const FTypes::Point& where)
         // A scale taken out of its window stops following the pointer.
         if (getWindow() != window)
             break;
-        getMousePosition(pointer);
+        // The pending events first, so the position read is the latest.
         pumpEvents();
+        getMousePosition(pointer);
     }
     value->endEdit();
     value->setValueAndNotify(value->getValue());

@@ -106,7 +106,8 @@ int32_t UBitmapFont::getTextWidth(const char* text) const
 
 bool UBitmapFont::touches(const URect& dst, const URect& clip)
 {
-    return dst.left < clip.right && dst.right > clip.left && dst.top < clip.bottom && dst.bottom > clip.top;
+    return !dst.isEmpty() && dst.left < clip.right && dst.right > clip.left && dst.top < clip.bottom &&
+           dst.bottom > clip.top;
 }
 
 // ----- left to right ---------------------------------------------------------------

@@ -97,7 +97,7 @@ protected:
     void layOut(int32_t stripAlong, int32_t stripAcross, int32_t givenWidth);
     // w strip pixels at the current size.
     int32_t scaled(int32_t w) const;
-    // Whether dst has pixels inside clip.
+    // Whether dst has pixels, some of them inside clip.
     static bool touches(const URect& dst, const URect& clip);
 
     int32_t cellWidth = 0;

@@ -48,6 +48,14 @@ std::vector<Glyph> drawnGlyphs(const RecordingDrawDevice& device)
 
 using Rect4 = std::vector<int32_t>;
 
+// A strip whose size changes after a font was laid out over it.
+class ShrinkingBitmap : public UBitmap
+{
+public:
+    using UBitmap::UBitmap;
+    void shrink(const UPoint& newSize) { size = newSize; }
+};
+
 }  // namespace
 
 TEST(BitmapFont, CharacterSetsMapEveryByteToItsLastPosition)
@@ -186,7 +194,7 @@ TEST(BitmapFont, AdvancesFollowTheWidthTableScaledToTheSize)
 TEST(BitmapFont, ClippedGlyphsAdvanceAndGlyphsAreReadOnlyInsideTheStrip)
 {
     // "ABC" in one row of three 10 x 20 cells; every advance 15.
-    CmRef<UBitmap> strip = makeStrip(30, 20);
+    CmRef<ShrinkingBitmap> strip = CmRef<ShrinkingBitmap>::adopt(new ShrinkingBitmap(UPoint(30, 20)));
     CmRef<UBitmapFont> font = makeFont(strip.get(), "ABC", 3, 15);
     RecordingDrawDevice device;
     device.setClipRect(URect(16, 0, 40, 100));
@@ -200,6 +208,21 @@ TEST(BitmapFont, ClippedGlyphsAdvanceAndGlyphsAreReadOnlyInsideTheStrip)
     EXPECT_EQ(glyphs[0].destination, (Rect4{15, 0, 30, 20}));
     EXPECT_EQ(glyphs[1].source, (Rect4{20, 0, 30, 20}));
     EXPECT_EQ(glyphs[1].destination, (Rect4{30, 0, 40, 20}));
+
+    // A strip that shrank after the font was made: C's cell now lies outside
+    // it and is skipped, still advancing; a zero size draws nothing at all.
+    strip->shrink(UPoint(25, 20));
+    device.clearCalls();
+    device.setClipRect(URect(0, 0, 100, 100));
+    font->drawText("CBA", device, UPoint(0, 0), 4);
+    const std::vector<Glyph> shrunk = drawnGlyphs(device);
+    ASSERT_EQ(shrunk.size(), 2u);
+    EXPECT_EQ(shrunk[0].source, (Rect4{10, 0, 25, 20}));
+    EXPECT_EQ(shrunk[0].destination, (Rect4{15, 0, 30, 20}));
+    font->setSize(0);
+    device.clearCalls();
+    font->drawText("AB", device, UPoint(0, 0), 4);
+    EXPECT_TRUE(device.callsNamed("drawBitmap").empty());
 }
 
 TEST(BitmapFont, BottomToTopGlyphsRunUpwardFromTheStripsBottom)

@@ -3,11 +3,8 @@
 #include <algorithm>
 
 #include "base/messaging/fmessage.h"
-#include "gui/shell/ucontroller.h"
 #include "gui/values/uvalue.h"
 #include "gui/views/udrawport.h"
-#include "platform/events/platformeventloop.h"
-#include "platform/events/platforminput.h"
 #include "platform/events/platforminputscript.h"
 
 CM_DEFINE_CLASS(UBitmapScale, UControl)
@@ -16,15 +13,6 @@ namespace
 {
 
 constexpr int32_t kShift = 1;
-
-// One pass of the platform controller's event pump.
-void pumpEvents()
-{
-    if (UController* controller = UController::get())
-        controller->processEvents();
-    else
-        PlatformEventLoop::pump();
-}
 
 }  // namespace
 
@@ -208,7 +196,7 @@ bool UBitmapScale::onMouseDown(const FTypes::Point& where)
     UView* window = getWindow();
     FTypes::Point pointer = where;
     PlatformInputScript::TrackingGuard guard;
-    while (PlatformInput::get().buttons != 0 && guard.pass())
+    while (isMouseButtonDown() && guard.pass())
     {
         const bool fine = (getModifierFlags() & kShift) != 0;
         int64_t e = valueAt(pointer, range, length, reversed);

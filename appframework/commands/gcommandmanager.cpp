@@ -1,5 +1,6 @@
 #include "appframework/commands/gcommandmanager.h"
 
+#include <utility>
 #include <vector>
 
 #include "appframework/commands/commandtext.h"
@@ -16,7 +17,12 @@
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "gui/menus/umenu.h"
+#include "gui/shell/imenurebuild.h"
+#include "gui/shell/ucontroller.h"
+#include "gui/windows/imenubar.h"
 #include "gui/windows/udesktop.h"
+#include "gui/windows/uwindow.h"
 
 CM_DEFINE_CLASS(GCommandManager, CmObject)
 
@@ -50,6 +56,44 @@ void registerActionManagerClass()
 }
 
 FHostClassRegistrar actionManagerRegistrar(&registerActionManagerClass);
+
+GCommandManager::MenuBarCollector menuBarCollector = nullptr;
+
+// Menus show a key with its letter in upper case.
+UKeyCode menuKey(UKeyCode key)
+{
+    if (key.character >= 'a' && key.character <= 'z')
+        key.character = static_cast<char>(key.character - 'a' + 'A');
+    return key;
+}
+
+// The key of the last binding of (category, name); false when it has none.
+bool lastBindingKey(const GCommandManager& manager, const char* category, const char* name, UKeyCode& key)
+{
+    CmLinkedList bindings;
+    if (!manager.collectKeyCommands(category, name, bindings) || !bindings.getTail())
+        return false;
+    key = static_cast<GKeyCommand*>(bindings.getTail()->element)->getKey();
+    return true;
+}
+
+// The menus' way to the commands: items bound to a named command.
+bool bindMenuCommand(const char* category, const char* name, const char* title, UMenuCommandBinding& out)
+{
+    GCommandManager* manager = GCommandManager::instance();
+    GCommand* command = manager ? manager->findOrCreateCommand(category, name, title) : nullptr;
+    if (!command)
+        return false;
+    out.command = command;
+    out.title = command->getTitle();
+    // Commands here are never hidden from menus.
+    out.hideable = false;
+    out.active = true;
+    out.hasKey = lastBindingKey(*manager, category, name, out.key);
+    return true;
+}
+
+[[maybe_unused]] const UMenu::CommandBinder binderBefore = UMenu::setCommandBinder(&bindMenuCommand);
 
 // The process-wide manager exists from static initialisation on.
 [[maybe_unused]] const GCommandManager* const madeAtStart = GCommandManager::instance();
@@ -417,6 +461,100 @@ void GCommandManager::renameCommand(const char* category, const char* oldName, c
         binding->setName(commandText(to));
         keyCommands.add(binding);
     }
+    if (const CmLinkedList::Node* last = bindings.getTail())
+        updateMenuKeysForCommand(command, static_cast<GKeyCommand*>(last->element)->getKey());
+}
+
+// ----- menu key equivalents ----------------------------------------------------------
+
+GCommandManager::MenuBarCollector GCommandManager::setMenuBarCollector(MenuBarCollector collector)
+{
+    return std::exchange(menuBarCollector, collector);
+}
+
+void GCommandManager::forEachMenuItem(const CmContainer& menus, void (*visit)(UMenuItem* item, void* context),
+                                      void* context)
+{
+    CmLinkedList work;
+    work.appendAll(menus);
+    while (CmObject* entry = work.takeFirst())
+    {
+        UMenu* menu = cmCast<UMenu>(entry);
+        for (int32_t i = 0; menu && i < menu->countItems(); i++)
+        {
+            UMenuItem* item = menu->getItem(i);
+            if (UMenu* subMenu = item->getSubMenu())
+                work.append(subMenu);
+            else
+                visit(item, context);
+        }
+    }
+}
+
+void GCommandManager::updateMenuKeys()
+{
+    CmLinkedList menus;
+    if (menuBarCollector)
+        menuBarCollector(menus);
+    updateMenuKeysIn(menus);
+}
+
+void GCommandManager::updateMenuKeysIn(const CmContainer& menus)
+{
+    forEachMenuItem(
+        menus,
+        [](UMenuItem* item, void* context)
+        {
+            GCommand* command = cmCast<GCommand>(item->getTarget());
+            if (!command)
+                return;
+            UKeyCode key;
+            if (lastBindingKey(*static_cast<GCommandManager*>(context), command->getCategory().text(),
+                               command->getName().text(), key))
+                key = menuKey(key);
+            item->setKeyCode(key);
+        },
+        this);
+}
+
+void GCommandManager::updateMenuKeysForCommand(GCommand* command, const UKeyCode& key)
+{
+    CmLinkedList menus;
+    if (menuBarCollector)
+        menuBarCollector(menus);
+    updateMenuKeysForCommandIn(menus, command, key);
+}
+
+void GCommandManager::updateMenuKeysForCommandIn(const CmContainer& menus, GCommand* command, const UKeyCode& key)
+{
+    if (!command)
+        return;
+    struct Request
+    {
+        GCommand* command;
+        UKeyCode key;
+    } request{command, menuKey(key)};
+    forEachMenuItem(
+        menus,
+        [](UMenuItem* item, void* context)
+        {
+            const Request& wanted = *static_cast<const Request*>(context);
+            if (item->getTarget() == wanted.command)
+                item->setKeyCode(wanted.key);
+        },
+        &request);
+}
+
+void GCommandManager::invalidateMenuBar(UWindow* window)
+{
+    UController* controller = UController::get();
+    if (!controller)
+        return;
+    if (controller->getMenuBar())
+        controller->invalidateMenu(nullptr);
+    else if (window && window->getMenuBar())
+        if (IMenuRebuild* bar = dynamic_cast<IMenuRebuild*>(window->getMenuBar()))
+            controller->invalidateMenu(bar);
 }
 
 // ----- routing -----------------------------------------------------------------------

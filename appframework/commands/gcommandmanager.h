@@ -39,6 +39,8 @@ class GAction;
 class GCommand;
 class GCommandCategory;
 class GKeyCommand;
+class UMenuItem;
+class UWindow;
 
 class GCommandManager : public CmObject, public IActionManager
 {
@@ -137,6 +139,25 @@ public:
     // The command takes newName as name and title; its bindings follow.
     void renameCommand(const char* category, const char* oldName, const char* newName);
 
+    // ----- menu key equivalents -----------------------------------------------------
+    // Adds the menus of the application's menu bar and of every window's
+    // menu bar, in order (the menu bar registers it).
+    using MenuBarCollector = void (*)(CmContainer& menus);
+    static MenuBarCollector setMenuBarCollector(MenuBarCollector collector);
+
+    // Gives every command item of the menu bars' menus the key of its
+    // command's last binding (a lower-case character upper-cased), the empty
+    // key when it has none; items of other targets are left alone.
+    void updateMenuKeys();
+    // Gives every item whose target is the command the key.
+    void updateMenuKeysForCommand(GCommand* command, const UKeyCode& key);
+    // The same walks over the given menus and their sub-menus.
+    void updateMenuKeysIn(const CmContainer& menus);
+    void updateMenuKeysForCommandIn(const CmContainer& menus, GCommand* command, const UKeyCode& key);
+    // Asks the controller to rebuild the application's menu bar, or, without
+    // one, the window's menu bar.
+    void invalidateMenuBar(UWindow* window);
+
     // ----- routing ----------------------------------------------------------------
     // Appends unless held (identity); not owned.
     void addHandler(CmObject* handler);
@@ -178,6 +199,9 @@ private:
     // Fires the command, or a temporary one of that name when it is missing.
     static int32_t fireNamed(GCommand* command, const char* category, const char* name);
     GCommand* findCommandAt(int32_t categoryIndex, int32_t commandIndex) const;
+    // Visits the leaf items of the menus, sub-menus after the menus before
+    // them (breadth first).
+    static void forEachMenuItem(const CmContainer& menus, void (*visit)(UMenuItem* item, void* context), void* context);
 
     CmLinkedList handlers;
     CmLinkedList categories;

@@ -164,6 +164,10 @@ public:
     void quit() { quitFlag = true; }
     bool isMouseTracking() const { return mouseTracking; }
     void setMouseTracking(bool state) { mouseTracking = state; }
+    // Set while the program runs a pop-up menu, so that the menus do not ask
+    // their targets as they open; returns the previous state.
+    bool isMenuTracking() const { return menuTracking; }
+    bool setMenuTracking(bool state) { return std::exchange(menuTracking, state); }
     UView* getModalWindow() const { return modalWindow; }
     void setModalWindow(UView* window) { modalWindow = window; }
     const FTypes::Point& getLastMousePosition() const { return lastMousePosition; }
@@ -314,6 +318,7 @@ private:
     bool quitFlag = false;
     bool applicationActive = true;
     bool mouseTracking = false;
+    bool menuTracking = false;
     bool idleGuard = false;
     bool idleDispatch = false;
     bool waitCursor = false;

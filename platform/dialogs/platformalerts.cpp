@@ -36,6 +36,13 @@ public:
         std::fprintf(stderr, "[save changes] %s\n  buttons: [Save] [Don't Save] [Cancel]\n", orNone(dialog.message));
         return SaveChangesAction::kSave;
     }
+
+    PopUpMenuChoice answerPopUpMenu(const PopUpMenuRequest& request) override
+    {
+        std::fprintf(stderr, "[pop-up menu] id %d, %d items: nothing chosen\n", static_cast<int>(request.menuId),
+                     static_cast<int>(request.itemCount));
+        return {};
+    }
 };
 
 ConsoleResponder consoleResponder;
@@ -65,6 +72,11 @@ bool runStandardAlert(const StandardAlert& alert, int32_t& item)
 SaveChangesAction runSaveChangesDialog(const SaveChangesDialog& dialog)
 {
     return responder().answerSaveChanges(dialog);
+}
+
+PopUpMenuChoice runPopUpMenu(const PopUpMenuRequest& request)
+{
+    return responder().answerPopUpMenu(request);
 }
 
 }  // namespace platform

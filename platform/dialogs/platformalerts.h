@@ -61,6 +61,24 @@ struct SaveChangesDialog
     int32_t actionKind = 0;
 };
 
+// A native pop-up menu about to be tracked: the menu's id, its item count
+// and where its first item is placed (global screen pixels).
+struct PopUpMenuRequest
+{
+    int32_t menuId = 0;
+    int32_t itemCount = 0;
+    int32_t left = 0;
+    int32_t top = 0;
+};
+
+// The choice that ends a pop-up menu: the menu (the popped-up one or one of
+// its sub-menus) and the 1-based item; item 0 means nothing was chosen.
+struct PopUpMenuChoice
+{
+    int32_t menuId = 0;
+    int32_t item = 0;
+};
+
 class DialogResponder
 {
 public:
@@ -69,6 +87,8 @@ public:
     // May write the check box's state.
     virtual int32_t answerStandardAlert(const StandardAlert& alert) = 0;
     virtual SaveChangesAction answerSaveChanges(const SaveChangesDialog& dialog) = 0;
+    // A responder that scripts no menus chooses nothing.
+    virtual PopUpMenuChoice answerPopUpMenu(const PopUpMenuRequest&) { return {}; }
 };
 
 // Installs the responder (null: the built-in one) and returns the one it
@@ -79,5 +99,8 @@ DialogResponder* setDialogResponder(DialogResponder* responder);
 // 0); else true with the item pressed.
 bool runStandardAlert(const StandardAlert& alert, int32_t& item);
 SaveChangesAction runSaveChangesDialog(const SaveChangesDialog& dialog);
+
+// Tracks a pop-up menu modally: the responder's choice.
+PopUpMenuChoice runPopUpMenu(const PopUpMenuRequest& request);
 
 }  // namespace platform

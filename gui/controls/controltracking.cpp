@@ -1,16 +1,16 @@
 #include "gui/controls/controltracking.h"
 
 #include "gui/shell/ucontroller.h"
-#include "gui/views/uview.h"
 #include "platform/events/platformclock.h"
 #include "platform/events/platformeventloop.h"
+#include "platform/events/platforminput.h"
 
 namespace ControlTracking
 {
 
 bool isMouseDown()
 {
-    return UView::getMouseButtons() != 0;
+    return PlatformInput::get().buttons != 0;
 }
 
 bool pump()

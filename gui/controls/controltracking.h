@@ -12,7 +12,7 @@
 namespace ControlTracking
 {
 
-// Any mouse button is held (UView::getMouseButtons non-zero).
+// Any mouse button is held in the platform's input state.
 bool isMouseDown();
 // One pass of the controller's event pump (the event loop's pump when no
 // controller exists). True while the pump wants the loop to go on.

@@ -51,13 +51,7 @@ UView* createTextButton(const URect& rect, int32_t options, UValue* value, const
     return new UTextButton(rect, options, value, title);
 }
 
-bool registerTextButton()
-{
-    UScheme::setControlCreator(UTextButton::kControlKind, &createTextButton);
-    return true;
-}
-
-FInitializer textButtonInitializer(&registerTextButton, "UTextButton", nullptr);
+FInitializer textButtonInitializer(&UTextButton::registerControlCreator, "UTextButton", nullptr);
 
 }  // namespace
 
@@ -327,4 +321,10 @@ bool UTextButton::sizeToFit(int32_t, int32_t)
     if (UView* parent = getParent())
         return parent->placeChild(this, fitted, isVisible());
     return setRect(fitted, false);
+}
+
+bool UTextButton::registerControlCreator()
+{
+    UScheme::setControlCreator(kControlKind, &createTextButton);
+    return true;
 }

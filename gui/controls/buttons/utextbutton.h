@@ -80,6 +80,10 @@ public:
     // the first button is made).
     static void reloadThemeMetrics();
 
+    // Makes the scheme's control factory build this class for its kind; the
+    // start-up hook "UTextButton" runs it. True.
+    static bool registerControlCreator();
+
 private:
     void redrawAll() { redrawRect(getClientRect()); }
     void stopTimer();

@@ -13,13 +13,7 @@ UView* createRadioButton(const URect& rect, int32_t, UValue* value, const char* 
     return new URadioButton(rect, value, title);
 }
 
-bool registerRadioButton()
-{
-    UScheme::setControlCreator(URadioButton::kControlKind, &createRadioButton);
-    return true;
-}
-
-FInitializer radioButtonInitializer(&registerRadioButton, "URadioButton", nullptr);
+FInitializer radioButtonInitializer(&URadioButton::registerControlCreator, "URadioButton", nullptr);
 
 }  // namespace
 
@@ -40,4 +34,10 @@ CmObject* URadioButton::clone() const
     copy->setCheckFlag(getCheckFlags(), true);
     copy->setRect(getRect(), false);
     return copy;
+}
+
+bool URadioButton::registerControlCreator()
+{
+    UScheme::setControlCreator(kControlKind, &createRadioButton);
+    return true;
 }

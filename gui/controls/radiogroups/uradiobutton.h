@@ -16,4 +16,8 @@ public:
     // A radio button with the same frame, title, tool tip, font and flags,
     // bound to the same value with a reference of its own.
     CmObject* clone() const override;
+
+    // Makes the scheme's control factory build this class for its kind; the
+    // start-up hook "URadioButton" runs it. True.
+    static bool registerControlCreator();
 };

@@ -15,7 +15,7 @@ URadioValueGroup::URadioValueGroup() : index(CmRef<UStringListValue>::adopt(new 
 }
 
 URadioValueGroup::URadioValueGroup(const URadioValueGroup& other)
-    : CmObject(other), IController(other), members(other.members), index(other.index)
+    : CmObject(other), ICountedController(), members(other.members), index(other.index)
 {
     for (const CmRef<UValue>& member : members)
         member->addDependent(this);

@@ -15,11 +15,11 @@
 
 #include "base/object/cmobject.h"
 #include "base/object/cmref.h"
-#include "gui/values/interfaces/icontroller.h"
+#include "gui/controllers/fcontroller.h"
 
 class UStringListValue;
 
-class URadioValueGroup : public CmObject, public IController
+class URadioValueGroup : public CmObject, public ICountedController
 {
     CM_DECLARE_CLASS(URadioValueGroup, CmObject)
 public:
@@ -40,12 +40,19 @@ public:
     // anything else, or a position out of range, null.
     UValue* getValue(const char* name) override;
     CmObject* getObject() override { return this; }
+    // The controller's retain and release act on the object's count.
+    using CmObject::release;
+    void retain() override { incrementRefCount(); }
+    int32_t handleMessage(FMessage* message) override { return CmObject::handleMessage(message); }
 
     // Message 1 from the index value or a member keeps the two in step.
     void update(CmObject* subject, int32_t message) override;
 
     UStringListValue* getIndexValue() const { return index.get(); }
     int32_t getCount() const { return int32_t(members.size()); }
+
+protected:
+    void releaseController() override { decrementRefCount(); }
 
 private:
     // Position of the member, -1 when it is none.

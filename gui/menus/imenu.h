@@ -2,7 +2,7 @@
 // The menu interfaces offered to components: an item (IMenuItem), a menu
 // (IMenu, IMenu2 for the pop-up) and the receiver of a plug-in's choices
 // (IMenuTarget). Results are the usual codes (0 done, 1 false, 2 invalid
-// argument, 3 not implemented). Interface pointers that the operations return
+// argument, 3 unsupported). Interface pointers that the operations return
 // carry no new reference.
 
 #include <cstdint>

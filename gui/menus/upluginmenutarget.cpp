@@ -10,8 +10,8 @@ CM_DEFINE_CLASS(UPluginMenuTarget, CmObject)
 namespace
 {
 
-// The plug-in's canSelect answers "not implemented" when it has no opinion.
-constexpr int32_t kNotImplemented = 3;
+// The plug-in's canSelect answers 3 (unsupported) when it has no opinion.
+constexpr int32_t kUnsupported = 3;
 
 }  // namespace
 
@@ -53,5 +53,5 @@ int32_t UPluginMenuTarget::handleMessage(FMessage* message)
     if (!item)
         return 0;
     const int32_t answer = target->canSelect(item);
-    return answer == kResultOk || answer == kNotImplemented ? 1 : 0;
+    return answer == kResultOk || answer == kUnsupported ? 1 : 0;
 }

@@ -11,6 +11,11 @@
 #include "base/object/cmref.h"
 #include "gui/menus/ucommandmenuitem.h"
 #include "gui/menus/umenu.h"
+#include "gui/shell/imenurebuild.h"
+#include "gui/shell/ucontroller.h"
+#include "gui/windows/imenubar.h"
+#include "gui/windows/uwindow.h"
+#include "platform/events/platformclock.h"
 
 namespace
 {
@@ -37,6 +42,28 @@ void collectTestMenus(CmContainer& menus)
     if (barMenus)
         menus.addAll(*barMenus);
 }
+
+// A window class that is none of the native kinds.
+class PlainWindow : public UWindow
+{
+public:
+    PlainWindow() : UWindow(FTypes::Rect(0, 0, 100, 100), 0, "plain") {}
+    CmObject* clone() const override { return nullptr; }
+};
+
+// A menu bar as the controller and windows see it.
+class Bar : public IMenuBar, public IMenuRebuild
+{
+public:
+    bool handleKeyEquivalent(const UKeyCode&) override { return false; }
+    bool dispatchCommand(int32_t, uint32_t) override { return false; }
+    uint32_t getMenuState() const override { return state; }
+    void setMenuState(uint32_t value) override { state = value; }
+    void rebuildNative() override { state &= ~kQueued; }
+    bool queued() const { return (state & kQueued) != 0; }
+
+    uint32_t state = 0;
+};
 
 }  // namespace
 
@@ -113,4 +140,28 @@ TEST_F(CommandManagerTest, MenuKeyWalksSetKeysOnCommandItemsOnlyThroughSubMenus)
     expectKey(closeItem, UKeyCode('Q', 0, 0));
     GCommandManager::setMenuBarCollector(previous);
     barMenus = nullptr;
+}
+
+TEST_F(CommandManagerTest, InvalidatingTheMenuBarPrefersTheApplicationsBar)
+{
+    PlatformClock::ManualScope clock;
+    UController controller(0);
+    CmRef<UWindow> window = CmRef<UWindow>::adopt(new PlainWindow);
+    Bar applicationBar;
+    Bar windowBar;
+    window->setMenuBar(&windowBar);
+
+    manager.invalidateMenuBar(window.get());
+    EXPECT_TRUE(windowBar.queued()) << "without an application bar the window's is rebuilt";
+    controller.processDeferred();
+    EXPECT_FALSE(windowBar.queued());
+
+    controller.setMenuBar(&applicationBar);
+    manager.invalidateMenuBar(window.get());
+    EXPECT_TRUE(applicationBar.queued());
+    EXPECT_FALSE(windowBar.queued());
+    controller.processDeferred();
+    controller.setMenuBar(nullptr);
+    manager.invalidateMenuBar(nullptr);
+    window->setMenuBar(nullptr);
 }

@@ -7,7 +7,6 @@
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "gui/bitmaps/uphysicaldrawdevice.h"
-#include "gui/controls/controltracking.h"
 #include "gui/fonts/ufontdesc.h"
 #include "gui/fonts/ufonttable.h"
 #include "gui/keys/ukeycode.h"
@@ -241,7 +240,7 @@ bool UTextButton::onMouseDown(const FTypes::Point&)
     redrawAll();
     bool inside = true;
     PlatformInputScript::TrackingGuard guard;
-    while (ControlTracking::isMouseDown() && guard.pass())
+    while (isMouseButtonDown() && guard.pass())
     {
         FTypes::Point where;
         getMousePosition(where);
@@ -252,7 +251,7 @@ bool UTextButton::onMouseDown(const FTypes::Point&)
             redrawAll();
         }
         inside = now;
-        ControlTracking::pump();
+        pumpEvents();
     }
     setFlag(kHilite, false);
     redrawAll();

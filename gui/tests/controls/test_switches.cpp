@@ -435,7 +435,7 @@ TEST_F(SwitchTest, NotifySwitchSendsSwitchMouseDownToTheController)
     target.answer = 0;
     EXPECT_TRUE(control->onKeyDown(UKeyCode('\r', 4)));
     EXPECT_EQ(target.tags.size(), 2u);
-    EXPECT_EQ(ControlTracking::milliseconds(), uint64_t(USwitchBase::kReturnHoldMs));
+    EXPECT_EQ(PlatformClock::manualNanos(), uint64_t(USwitchBase::kReturnHoldMs) * 1000000u);
     EXPECT_FALSE(control->sendSwitchMouseDown());
 
     value->setEnabled(false);

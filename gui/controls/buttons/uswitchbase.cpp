@@ -4,6 +4,7 @@
 #include "appframework/commands/gcommandmanager.h"
 #include "base/messaging/fmessage.h"
 #include "gui/bitmaps/ubitmap.h"
+#include "gui/controls/buttons/presstracking.h"
 #include "gui/controls/buttons/uvaluemenu.h"
 #include "gui/drawing/upen.h"
 #include "gui/keys/ukeycode.h"
@@ -226,26 +227,7 @@ bool USwitchBase::onMouseLeave(const FTypes::Point&)
 
 bool USwitchBase::trackPress()
 {
-    setPressed(true);
-    bool inside = true;
-    PlatformInputScript::TrackingGuard guard;
-    while (isMouseButtonDown() && guard.pass())
-    {
-        FTypes::Point where;
-        getMousePosition(where);
-        const bool now = hitTest(where);
-        if (now != inside)
-        {
-            setFlag(kHilite, now);
-            redrawAll();
-        }
-        inside = now;
-        pumpEvents();
-    }
-    setFlag(kHilite, false);
-    if (!inside)
-        redrawAll();
-    return inside;
+    return PressTracking::track(*this, {&isMouseButtonDown, &pumpEvents, [this](bool state) { setPressed(state); }});
 }
 
 bool USwitchBase::onMouseDown(const FTypes::Point&)

@@ -354,6 +354,13 @@ void UController::setIdleView(UView* view, bool state)
         idleViews.erase(std::remove(idleViews.begin(), idleViews.end(), view), idleViews.end());
 }
 
+// The buttons held now, as the window system reports them: while a mouse
+// event is handled these are the buttons of that event.
+int32_t UController::ViewForgetter::getMouseButtons()
+{
+    return int32_t(PlatformInput::get().buttons);
+}
+
 void UController::ViewForgetter::forgetView(UView* view)
 {
     owner.setIdleView(view, false);

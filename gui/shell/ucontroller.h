@@ -276,6 +276,7 @@ private:
         void setIdleView(UView* view, bool state) override { owner.setIdleView(view, state); }
         bool isIdlePassRunning() override { return owner.idleGuard; }
         UView* getCaptureView() override { return owner.captureView; }
+        int32_t getMouseButtons() override;
 
     private:
         UController& owner;

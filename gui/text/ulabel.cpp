@@ -1,10 +1,10 @@
 #include "gui/text/ulabel.h"
 
-#include <cctype>
 #include <cstring>
 
 #include "gui/drawing/ubrush.h"
 #include "gui/schemes/uscheme.h"
+#include "gui/skin/attributes/skinoptionwords.h"
 #include "gui/views/udrawport.h"
 
 CM_DEFINE_CLASS(ULabel, UView)
@@ -13,20 +13,6 @@ namespace
 {
 
 constexpr int32_t kLabelColor = 20;  // the scheme colour "labelcolor"
-
-// Whether the text holds the word, delimited by non-letters or the ends.
-bool containsWord(const char* text, const char* word)
-{
-    const size_t length = std::strlen(word);
-    for (const char* found = std::strstr(text, word); found; found = std::strstr(found + 1, word))
-    {
-        const bool startsWord = found == text || !std::isalpha(static_cast<unsigned char>(found[-1]));
-        const bool endsWord = !std::isalpha(static_cast<unsigned char>(found[length]));
-        if (startsWord && endsWord)
-            return true;
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -144,19 +130,11 @@ uint32_t ULabel::alignmentFromWords(const char* words)
         return kDefaultAlignment;
     if (std::strcmp(words, "center") == 0)
         return 0;
-    uint32_t bits = 0;
-    if (containsWord(words, "left"))
-        bits |= UDrawDevice::kAlignLeft;
-    if (containsWord(words, "right"))
-        bits |= UDrawDevice::kAlignRight;
-    if (containsWord(words, "top"))
-        bits |= UDrawDevice::kAlignTop;
-    if (containsWord(words, "bottom"))
-        bits |= UDrawDevice::kAlignBottom;
+    const uint32_t bits = parseJustification(words);
     return bits ? bits : kDefaultAlignment;
 }
 
 uint32_t ULabel::optionsFromWords(const char* words)
 {
-    return words && containsWord(words, "autowidth") ? kAutoWidth : 0;
+    return words && containsOptionWord(words, "autowidth") ? kAutoWidth : 0;
 }

@@ -300,6 +300,23 @@ TEST_F(ResetTest, OnlyAPrimaryClickWithExactlyTheModifiersResets)
     EXPECT_FALSE(control.checkResetToDefault());
 }
 
+// With the platform controller in place, the buttons come from the window
+// system: a command-click resets, a command-secondary-click does not.
+TEST_F(ResetTest, TheControllerReportsTheHeldButtonsForTheReset)
+{
+    UControl::registerControlEditModifiers();
+    UController controller;
+    for (uint32_t buttons : {1u, 4u})
+    {
+        UControl control(FTypes::Rect(0, 0, 10, 10), "c", 9, 0, 10, 2);
+        PlatformInputState state = PlatformInput::get();
+        state.buttons = buttons;
+        state.modifiers = 4;
+        PlatformInput::set(state);
+        EXPECT_EQ(control.checkResetToDefault(), buttons == 1) << "buttons " << buttons;
+    }
+}
+
 // An outside controller that hears of clicks.
 class ClickListener : public CmObject, public IValueClickHandler
 {

@@ -305,6 +305,8 @@ UWindow* UBaseView::windowize(int32_t kind, bool center, bool show)
             return nullptr;
     }
 
+    // The view outlives this call whatever its windows do with it.
+    CmRef<UBaseView> hold = CmRef<UBaseView>::retain(this);
     if (kind == kNoWindow)
     {
         UWindow* window = cmCast<UWindow>(getParent());
@@ -316,7 +318,6 @@ UWindow* UBaseView::windowize(int32_t kind, bool center, bool show)
             frame.offset(where.x - frame.left, where.y - frame.top);
             // The window's reference comes back and goes: the view's own
             // holders keep it.
-            CmRef<UBaseView> hold = CmRef<UBaseView>::retain(this);
             window->removeChild(this);
             release();
             window->dispose();
@@ -330,7 +331,6 @@ UWindow* UBaseView::windowize(int32_t kind, bool center, bool show)
 
     UWindow* previous = hostWindow();
     UWindow* parentWindow = previous ? previous->getParentWindow() : nullptr;
-    CmRef<UBaseView> hold = CmRef<UBaseView>::retain(this);
     windowize(kNoWindow, true, true);
     FTypes::Point position(getRect().left, getRect().top);
     UWindow* window = makeWindow(kind);

@@ -14,6 +14,7 @@
 #include "base/settings/defaults/fdefaultpool.h"
 #include "base/settings/defaults/fdefaults.h"
 #include "gui/dialogs/ubaseview.h"
+#include "gui/geometry/upoint.h"
 #include "gui/menus/ucommandmenuitem.h"
 #include "gui/menus/ucontextmenu.h"
 #include "gui/menus/umenu.h"
@@ -193,6 +194,27 @@ TEST_F(BaseViewTest, AlwaysOnTopMovesBetweenDocumentWindowAndPanelAndIsOfferedOn
         EXPECT_EQ(select(view, UBaseView::kAlwaysOnTopTag), 1);
         EXPECT_EQ(view->getContentWindow(), window);
     }
+}
+
+TEST_F(BaseViewTest, APlainBaseViewStoresItsKindUnderTheClassOfItsControllersObject)
+{
+    CmRef<UPoint> model = CmRef<UPoint>::adopt(new UPoint);
+    TestController owner;
+    owner.object = model.get();
+    FDefaultPool::get()->removeGroup("UPoint", 0);
+    CmRef<UBaseView> plain = CmRef<UBaseView>::adopt(new UBaseView(FTypes::Rect(0, 0, 120, 80), 0, nullptr));
+    plain->setController(&owner);
+    EXPECT_STREQ(plain->getStorageName(), "UPoint");
+    ASSERT_NE(plain->windowize(UBaseView::kPanel, true, false), nullptr);
+    FDefaults* stored = FDefaultPool::get()->getGroup("UPoint", 0, false);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->getInt(UBaseView::kStateKey), UBaseView::kPanel);
+    EXPECT_FALSE(plain->storeWindowKind(UBaseView::kDocumentWindow, false)) << "stored already";
+    EXPECT_TRUE(plain->storeWindowKind(UBaseView::kDocumentWindow, true));
+    EXPECT_EQ(stored->getInt(UBaseView::kStateKey), UBaseView::kDocumentWindow);
+    plain->windowize(UBaseView::kNoWindow, false, false);
+    plain->setController(nullptr);
+    FDefaultPool::get()->removeGroup("UPoint", 0);
 }
 
 TEST_F(BaseViewTest, PlacingTheOnlyChildResizesTheViewAndAsksTheWindowToPlaceIt)

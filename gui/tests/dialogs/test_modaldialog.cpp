@@ -16,6 +16,7 @@
 #include "gui/dialogs/umodaldialog.h"
 #include "gui/dialogs/ustandarddialog.h"
 #include "gui/keys/ukeycode.h"
+#include "gui/skin/service/uiwizard.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
 #include "gui/tests/fonts/fixturefonts.h"
 #include "gui/tests/windows/windowtesthelpers.h"
@@ -376,8 +377,26 @@ TEST_F(ModalDialogTest, RunningATemplateBuildsItThroughTheHookAndRestoresTheSche
     EXPECT_EQ(UScheme::getCurrentScheme(), before.get());
     EXPECT_EQ(UDesktop::get()->getFrontModalWindow(), nullptr);
 
+    // The template's own title and Cancel button: Escape answers false.
+    CmRef<UIWizard> wizard = CmRef<UIWizard>::adopt(new UIWizard);
+    wizard->loadDescriptionText("<skin><templates><template name=\"quickParamEditDialog\" title=\"Quick Edit\" "
+                                "buttons=\"cancel\"/></templates></skin>");
+    bool withCancel = false;
+    at(20,
+       [&]
+       {
+           UStandardDialog* dialog = cmCast<UStandardDialog>(UDesktop::get()->getFrontModalWindow());
+           ASSERT_NE(dialog, nullptr);
+           title = dialog->getName().text();
+           withCancel = dialog->hasCancelButton();
+           dialog->onKeyDown(UKeyCode(27, UModalDialog::kEscapeKey, 0));
+       });
+    EXPECT_FALSE(UStandardDialog::run("quickParamEditDialog", nullptr, 0, nullptr, wizard.get(), nullptr, nullptr));
+    EXPECT_EQ(title, "Quick Edit");
+    EXPECT_TRUE(withCancel);
+
     // A wrapped view with Cancel: Escape answers false.
-    at(30, [] { UDesktop::get()->getFrontModalWindow()->onKeyDown(UKeyCode(27, UModalDialog::kEscapeKey, 0)); });
+    at(40, [] { UDesktop::get()->getFrontModalWindow()->onKeyDown(UKeyCode(27, UModalDialog::kEscapeKey, 0)); });
     EXPECT_FALSE(UStandardDialog::runWithView(content(100, 40), 0, true, "Info"));
     UStandardDialog::setViewBuilder(saved);
 }

@@ -94,46 +94,47 @@ void drawBorderLayout(UDrawDevice& port, const URect& rect, UBitmap* bitmap, con
     drawBandRow(port, bitmap, rect, m, middleEnd, m.height - m.bottom, m.height);
 }
 
+// Whole copies from the rect's left (top) edge in steps of the bitmap's
+// width (height), skipping those beyond the update rect; the rest cut to the
+// rect. across chooses the axis.
+void tileAlong(UDrawDevice& port, UBitmap* bitmap, const URect& rect, const URect& update, bool across)
+{
+    if (!bitmap)
+        return;
+    const int32_t step = across ? bitmap->getWidth() : bitmap->getHeight();
+    if (step <= 0)
+        return;
+    const int32_t end = across ? rect.right : rect.bottom;
+    const int32_t updateStart = across ? update.left : update.top;
+    const int32_t updateEnd = across ? update.right : update.bottom;
+    int32_t p = across ? rect.left : rect.top;
+    for (; p <= end - step; p += step)
+    {
+        if (updateEnd < p)
+            continue;
+        if (p + step >= updateStart)
+            port.drawBitmapAt(bitmap, across ? UPoint(p, rect.top) : UPoint(rect.left, p), UBitmap::kModeCopy);
+    }
+    if (p < end && updateEnd >= p)
+    {
+        const URect source =
+            across ? URect(0, 0, end - p, rect.bottom - rect.top) : URect(0, 0, rect.right - rect.left, end - p);
+        const URect destination =
+            across ? URect(p, rect.top, rect.right, rect.bottom) : URect(rect.left, p, rect.right, rect.bottom);
+        port.drawBitmap(bitmap, source, destination, UBitmap::kModeCopy);
+    }
+}
+
 }  // namespace
 
 void tileBitmapAcross(UDrawDevice& port, UBitmap* bitmap, const URect& rect, const URect& update)
 {
-    if (!bitmap)
-        return;
-    const int32_t width = bitmap->getWidth();
-    if (width <= 0)
-        return;
-    int32_t x = rect.left;
-    for (; x <= rect.right - width; x += width)
-    {
-        if (update.right < x)
-            continue;
-        if (x + width >= update.left)
-            port.drawBitmapAt(bitmap, UPoint(x, rect.top), UBitmap::kModeCopy);
-    }
-    if (x < rect.right && update.right >= x)
-        port.drawBitmap(bitmap, URect(0, 0, rect.right - x, rect.bottom - rect.top),
-                        URect(x, rect.top, rect.right, rect.bottom), UBitmap::kModeCopy);
+    tileAlong(port, bitmap, rect, update, true);
 }
 
 void tileBitmapDown(UDrawDevice& port, UBitmap* bitmap, const URect& rect, const URect& update)
 {
-    if (!bitmap)
-        return;
-    const int32_t height = bitmap->getHeight();
-    if (height <= 0)
-        return;
-    int32_t y = rect.top;
-    for (; y <= rect.bottom - height; y += height)
-    {
-        if (update.bottom < y)
-            continue;
-        if (y + height >= update.top)
-            port.drawBitmapAt(bitmap, UPoint(rect.left, y), UBitmap::kModeCopy);
-    }
-    if (y < rect.bottom && update.bottom >= y)
-        port.drawBitmap(bitmap, URect(0, 0, rect.right - rect.left, rect.bottom - y),
-                        URect(rect.left, y, rect.right, rect.bottom), UBitmap::kModeCopy);
+    tileAlong(port, bitmap, rect, update, false);
 }
 
 void tileBitmapBoth(UDrawDevice& port, UBitmap* bitmap, const URect& rect, const URect& update)

@@ -10,7 +10,9 @@ UDynamicBitmap::UDynamicBitmap(UBitmap* source, uint32_t options, const URect& c
     : UDelegatedBitmap(source), centerRect(centerRect), options(options),
       tileHorizontally((options & kTileHorizontally) != 0), tileVertically((options & kTileVertically) != 0)
 {
-    size = UPoint(source->getWidth(), source->getHeight());
+    // A skin whose picture did not load hands in none: nothing to draw.
+    if (source)
+        size = UPoint(source->getWidth(), source->getHeight());
 }
 
 UDynamicBitmap::UDynamicBitmap(const UDynamicBitmap& other)
@@ -134,6 +136,8 @@ struct NinePart
 
 bool UDynamicBitmap::draw(UPhysicalDrawDevice& device, const URect& s, const URect& d, int16_t mode)
 {
+    if (!delegate)
+        return true;
     const int32_t W = size.x, H = size.y;
     const int32_t L = centerRect.left, T = centerRect.top, R = centerRect.right, B = centerRect.bottom;
     const NinePart part{device, delegate.get(), s, mode};

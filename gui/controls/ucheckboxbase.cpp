@@ -4,13 +4,10 @@
 #include "base/object/cmref.h"
 #include "gui/keys/ukeycode.h"
 #include "gui/schemes/uscheme.h"
-#include "gui/shell/ucontroller.h"
 #include "gui/values/uvalue.h"
 #include "gui/bitmaps/uphysicaldrawdevice.h"
 #include "gui/views/udrawport.h"
 #include "platform/theme/platformtheme.h"
-#include "platform/events/platformeventloop.h"
-#include "platform/events/platforminput.h"
 #include "platform/events/platforminputscript.h"
 
 CM_DEFINE_CLASS_RECORD(UCheckBoxBase, UControl, nullptr, 0)
@@ -20,20 +17,6 @@ namespace
 
 // Extra pixels of a sized control beyond the box and its label.
 constexpr int32_t kSizePadding = 10;
-
-bool anyButtonDown()
-{
-    return PlatformInput::get().buttons != 0;
-}
-
-// One pass of the platform controller's event pump.
-void pumpEvents()
-{
-    if (UController* controller = UController::get())
-        controller->processEvents();
-    else
-        PlatformEventLoop::pump();
-}
 
 }  // namespace
 
@@ -211,7 +194,7 @@ bool UCheckBoxBase::onMouseDown(const FTypes::Point&)
 
     bool inside = true;
     PlatformInputScript::TrackingGuard guard;
-    while (anyButtonDown() && guard.pass())
+    while (isMouseButtonDown() && guard.pass())
     {
         FTypes::Point where;
         getMousePosition(where);

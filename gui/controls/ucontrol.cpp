@@ -12,6 +12,7 @@
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/views/uviewhooks.h"
 #include "gui/windows/uwindow.h"
+#include "platform/events/platformeventloop.h"
 #include "platform/events/platforminput.h"
 
 CM_DEFINE_CLASS(UControl, UView)
@@ -23,10 +24,6 @@ namespace
 
 FInitializer controlInitializer(&UControl::registerControlEditModifiers, "UControl", nullptr);
 
-// Wheel steps as a share of the range, for ranges of at least 150 units.
-constexpr int32_t kProportionalWheelRange = 150;
-constexpr float kWheelShare = 0.01f;
-constexpr float kFineWheelShare = 0.002f;
 constexpr int32_t kShiftKey = 1;
 
 }  // namespace
@@ -191,6 +188,24 @@ int32_t UControl::getModifierFlags()
     return int32_t(PlatformInput::get().modifiers);
 }
 
+float UControl::getWheelShare()
+{
+    return (getModifierFlags() & kShiftKey) ? kFineWheelShare : kWheelShare;
+}
+
+bool UControl::isMouseButtonDown()
+{
+    return PlatformInput::get().buttons != 0;
+}
+
+void UControl::pumpEvents()
+{
+    if (UController* controller = UController::get())
+        controller->processEvents();
+    else
+        PlatformEventLoop::pump();
+}
+
 bool UControl::renderWindowNow()
 {
     UWindow* window = cmCast<UWindow>(getWindow());
@@ -214,8 +229,7 @@ int32_t UControl::handleMessage(FMessage* message)
         distance = -distance;
     if (!value->isUnitStepping() && int64_t(value->getMax()) - value->getMin() >= kProportionalWheelRange)
     {
-        const float share = (getModifierFlags() & kShiftKey) ? kFineWheelShare : kWheelShare;
-        const float position = std::clamp(value->getNormalized() + share * float(distance), 0.0f, 1.0f);
+        const float position = std::clamp(value->getNormalized() + getWheelShare() * float(distance), 0.0f, 1.0f);
         value->setNormalized(position);
         value->notifyController();
         return 1;

@@ -103,8 +103,20 @@ public:
     static bool registerControlEditModifiers();
 
 protected:
+    // Ranges from this many units on move by a share of the range per wheel
+    // unit (the fine share with shift held) instead of one step.
+    static constexpr int32_t kProportionalWheelRange = 150;
+    static constexpr float kWheelShare = 0.01f;
+    static constexpr float kFineWheelShare = 0.002f;
+
     // The current modifier keys (shift 1, option 2, command 4, control 8).
     static int32_t getModifierFlags();
+    // The wheel share for the modifier keys held.
+    static float getWheelShare();
+    // For tracking loops: any mouse button is held, and one pass of the
+    // platform controller's event pump (which also moves a scripted user).
+    static bool isMouseButtonDown();
+    static void pumpEvents();
     // Has the control's window draw what is invalid in it now; false
     // without a window.
     bool renderWindowNow();

@@ -3,7 +3,11 @@
 #include <algorithm>
 
 #include "base/messaging/fmessage.h"
+#include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "base/text/cmstring.h"
+#include "gui/cursors/ucursor.h"
+#include "gui/dataexchange/udragpack.h"
 #include "gui/drawing/udrawdevice.h"
 #include "gui/drawing/upen.h"
 #include "gui/fonts/utextblock.h"
@@ -28,7 +32,9 @@ constexpr int32_t kFieldForeInactiveColor = 14;
 constexpr int32_t kLabelColor = 20;
 constexpr int32_t kLabelInactiveColor = 21;
 constexpr int32_t kFieldBorderMetric = 5;
-constexpr int32_t kGray10 = 3;  // the named colour of an LED title without a skin colour
+constexpr int32_t kGray10 = 3;
+constexpr int32_t kCopyArrowCursor =
+    11;  // theme cursor index  // the named colour of an LED title without a skin colour
 
 // The current scheme; a default one while none is set, so a display never
 // draws without colours and fonts.
@@ -426,4 +432,42 @@ void UTextDisplay::setName(const char* name)
     UControl::setName(name);
     if (!getName().isEmpty())
         invalidateFrame();
+}
+
+// ----- dropped text ------------------------------------------------------------------------
+
+bool UTextDisplay::onDragEnter(const FTypes::Point&, UDragPack* drag)
+{
+    if (!(options & kAcceptsDrops) || !drag || !drag->canGet(0, "CmString"))
+        return false;
+    // The platform controller takes over the new cursor's reference; without
+    // one it stays ours.
+    UCursor* copyCursor = UCursor::createThemeCursor(kCopyArrowCursor);
+    if (!setCursor(copyCursor) && copyCursor)
+        copyCursor->release();
+    return true;
+}
+
+bool UTextDisplay::onDragLeave(const FTypes::Point&, UDragPack*)
+{
+    if (!(options & kAcceptsDrops))
+        return false;
+    setCursor(nullptr);  // back to the arrow
+    return true;
+}
+
+bool UTextDisplay::onDragOver(const FTypes::Point&, UDragPack*)
+{
+    return (options & kAcceptsDrops) != 0;
+}
+
+bool UTextDisplay::onDrop(const FTypes::Point&, UDragPack* drag)
+{
+    if (!(options & kAcceptsDrops) || !drag)
+        return false;
+    CmRef<CmObject> item = CmRef<CmObject>::adopt(drag->getAs(0, "CmString"));
+    CmString* text = cmCast<CmString>(item.get());
+    setText(text && text->text() ? text->text() : "");
+    invalidate();
+    return true;
 }

@@ -43,6 +43,7 @@ public:
     static constexpr uint32_t kDoubleClick = 0x800;
     static constexpr uint32_t kAutoTooltip = 0x1000;
     static constexpr uint32_t kNoDraw = 0x2000;
+    static constexpr uint32_t kAcceptsDrops = 0x4000;
     // Own attribute bits.
     static constexpr uint8_t kOwnBrush = 0x1;
     static constexpr uint8_t kOwnFont = 0x2;
@@ -92,6 +93,13 @@ public:
     bool onMouseDown(const FTypes::Point& where) override;
     bool onMouseEnter(const FTypes::Point& where) override;
     void showFocus(bool) override {}
+    // With kAcceptsDrops: a drag whose first item is or converts to a text
+    // shows the copy cursor, and dropping it sets the text (setText). Without
+    // the option every drop is refused.
+    bool onDragEnter(const FTypes::Point& where, UDragPack* drag) override;
+    bool onDragLeave(const FTypes::Point& where, UDragPack* drag) override;
+    bool onDragOver(const FTypes::Point& where, UDragPack* drag) override;
+    bool onDrop(const FTypes::Point& where, UDragPack* drag) override;
     void setName(const char* name) override;
     bool setRect(const FTypes::Rect& frame, bool redraw) override;
     bool onSizeChanged(const FTypes::Rect& oldSize) override;

@@ -4,12 +4,13 @@
 #include "appframework/commands/gcommandmanager.h"
 #include "base/messaging/fmessage.h"
 #include "gui/bitmaps/ubitmap.h"
-#include "gui/controls/controltracking.h"
+#include "gui/controls/buttons/presstracking.h"
 #include "gui/controls/buttons/uvaluemenu.h"
 #include "gui/drawing/upen.h"
 #include "gui/keys/ukeycode.h"
 #include "gui/values/uvalue.h"
 #include "gui/views/udrawport.h"
+#include "platform/events/platformclock.h"
 #include "platform/events/platforminputscript.h"
 #include "platform/threads/platformthread.h"
 
@@ -26,6 +27,12 @@ void platformSleep(int32_t milliseconds)
 }
 
 USwitchBase::SleepHook sleepHook = &platformSleep;
+
+// The event loop's clock (manual in tests) in milliseconds.
+uint64_t elapsedMilliseconds()
+{
+    return PlatformClock::nowNanos() / 1000000u;
+}
 
 CmRef<UValue> orNewBoolean(UValue* value)
 {
@@ -220,26 +227,7 @@ bool USwitchBase::onMouseLeave(const FTypes::Point&)
 
 bool USwitchBase::trackPress()
 {
-    setPressed(true);
-    bool inside = true;
-    PlatformInputScript::TrackingGuard guard;
-    while (ControlTracking::isMouseDown() && guard.pass())
-    {
-        FTypes::Point where;
-        getMousePosition(where);
-        const bool now = hitTest(where);
-        if (now != inside)
-        {
-            setFlag(kHilite, now);
-            redrawAll();
-        }
-        inside = now;
-        ControlTracking::pump();
-    }
-    setFlag(kHilite, false);
-    if (!inside)
-        redrawAll();
-    return inside;
+    return PressTracking::track(*this, {&isMouseButtonDown, &pumpEvents, [this](bool state) { setPressed(state); }});
 }
 
 bool USwitchBase::onMouseDown(const FTypes::Point&)
@@ -281,9 +269,8 @@ bool USwitchBase::onMouseDown(const FTypes::Point&)
             sendSwitchMouseDown();
             {
                 PlatformInputScript::TrackingGuard guard;
-                while (ControlTracking::isMouseDown() && guard.pass() && ControlTracking::pump())
-                {
-                }
+                while (isMouseButtonDown() && guard.pass())
+                    pumpEvents();
             }
             setPressed(false);
             break;
@@ -307,15 +294,15 @@ void USwitchBase::pressAndRelease(uint32_t kind, bool bracket, bool tracked)
     value->setValueAndNotify(value->getMax());
     if (!tracked)
     {
-        uint64_t last = ControlTracking::milliseconds();
+        uint64_t last = elapsedMilliseconds();
         uint64_t delay = kFirstRepeatMs;
         PlatformInputScript::TrackingGuard guard;
-        while (ControlTracking::isMouseDown() && guard.pass())
+        while (isMouseButtonDown() && guard.pass())
         {
-            ControlTracking::pump();
-            if (kind != kRepeat || !ControlTracking::isMouseDown())
+            pumpEvents();
+            if (kind != kRepeat || !isMouseButtonDown())
                 continue;
-            const uint64_t now = ControlTracking::milliseconds();
+            const uint64_t now = elapsedMilliseconds();
             if (now - last > delay)
             {
                 value->setValueAndNotify(value->getMax());
@@ -365,8 +352,8 @@ void USwitchBase::toggle(bool bracket, bool byKey)
     else
     {
         PlatformInputScript::TrackingGuard guard;
-        while (ControlTracking::isMouseDown() && guard.pass())
-            ControlTracking::pump();
+        while (isMouseButtonDown() && guard.pass())
+            pumpEvents();
     }
     value->endEdit();
     value->setValueAndNotify(value->getValue());
@@ -423,9 +410,9 @@ bool USwitchBase::onKeyDown(const UKeyCode& key)
         case kNotify:
         {
             setPressed(true);
-            const uint64_t start = ControlTracking::milliseconds();
+            const uint64_t start = elapsedMilliseconds();
             sendSwitchMouseDown();
-            const uint64_t elapsed = ControlTracking::milliseconds() - start;
+            const uint64_t elapsed = elapsedMilliseconds() - start;
             if (elapsed < uint64_t(kReturnHoldMs))
                 sleepFor(int32_t(kReturnHoldMs - elapsed));
             setPressed(false);

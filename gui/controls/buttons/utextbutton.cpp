@@ -7,7 +7,7 @@
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "gui/bitmaps/uphysicaldrawdevice.h"
-#include "gui/controls/controltracking.h"
+#include "gui/controls/buttons/presstracking.h"
 #include "gui/fonts/ufontdesc.h"
 #include "gui/fonts/ufonttable.h"
 #include "gui/keys/ukeycode.h"
@@ -18,7 +18,6 @@
 #include "gui/views/udrawport.h"
 #include "gui/windows/uwindow.h"
 #include "platform/events/platformclock.h"
-#include "platform/events/platforminputscript.h"
 
 CM_DEFINE_CLASS(UTextButton, UDialogControl)
 
@@ -237,25 +236,12 @@ bool UTextButton::onMouseDown(const FTypes::Point&)
         return true;
     CmRef<UTextButton> self = CmRef<UTextButton>::retain(this);
     CmRef<UValue> held = CmRef<UValue>::retain(value);
-    setFlag(kHilite, true);
-    redrawAll();
-    bool inside = true;
-    PlatformInputScript::TrackingGuard guard;
-    while (ControlTracking::isMouseDown() && guard.pass())
-    {
-        FTypes::Point where;
-        getMousePosition(where);
-        const bool now = hitTest(where);
-        if (now != inside)
-        {
-            setFlag(kHilite, now);
-            redrawAll();
-        }
-        inside = now;
-        ControlTracking::pump();
-    }
-    setFlag(kHilite, false);
-    redrawAll();
+    const bool inside = PressTracking::track(*this, {&isMouseButtonDown, &pumpEvents,
+                                                     [this](bool state)
+                                                     {
+                                                         setFlag(kHilite, state);
+                                                         redrawAll();
+                                                     }});
     if (inside)
         value->setValueAndNotify(getMax());
     return true;

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "base/object/cmref.h"
-#include "gui/controls/controltracking.h"
 #include "gui/drawing/upen.h"
 #include "gui/geometry/upolygon.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/values/uvalue.h"
 #include "gui/views/udrawport.h"
+#include "platform/events/platformclock.h"
 #include "platform/events/platforminputscript.h"
 
 CM_DEFINE_CLASS(UUpDownBox, UControl)
@@ -20,6 +20,12 @@ namespace
 constexpr int32_t kButtonFace = 0;
 constexpr int32_t kLedBack = 38;
 constexpr const char* kLedGadget = "datafieldledgadget";
+
+// The event loop's clock (manual in tests) in milliseconds.
+uint64_t elapsedMilliseconds()
+{
+    return PlatformClock::nowNanos() / 1000000u;
+}
 
 enum Arrow
 {
@@ -231,7 +237,7 @@ bool UUpDownBox::onMouseDown(const FTypes::Point& where)
 
 void UUpDownBox::trackPair(const FTypes::Point& where)
 {
-    uint64_t next = ControlTracking::milliseconds();
+    uint64_t next = elapsedMilliseconds();
     uint64_t delay = kFirstStepDelayMs;
     FTypes::Point pointer = where;
     int32_t shown = 0;
@@ -242,7 +248,7 @@ void UUpDownBox::trackPair(const FTypes::Point& where)
         if (direction != shown && direction != 0)
             drawPressedHalf(isVertical() ? (direction > 0 ? 0 : 1) : (direction > 0 ? 1 : 0));
         shown = direction;
-        const uint64_t now = ControlTracking::milliseconds();
+        const uint64_t now = elapsedMilliseconds();
         if (now >= next)
         {
             if (direction > 0)
@@ -252,7 +258,8 @@ void UUpDownBox::trackPair(const FTypes::Point& where)
             next = now + delay;
             delay = kStepDelayMs;
         }
-        if (!ControlTracking::pump() || !ControlTracking::isMouseDown() || !guard.pass())
+        pumpEvents();
+        if (!isMouseButtonDown() || !guard.pass())
             break;
         getMousePosition(pointer);
     }
@@ -270,13 +277,14 @@ void UUpDownBox::trackSingle()
             scheme->drawBevelButtonPressed(port, getClientRect());
         }
     value->setValueAndNotify(value->getMax());
-    uint64_t next = ControlTracking::milliseconds() + kFirstRetriggerMs;
+    uint64_t next = elapsedMilliseconds() + kFirstRetriggerMs;
     PlatformInputScript::TrackingGuard guard;
-    while (ControlTracking::isMouseDown() && guard.pass() && ControlTracking::pump())
+    while (isMouseButtonDown() && guard.pass())
     {
-        if (!(options & kRepeat) || !ControlTracking::isMouseDown())
+        pumpEvents();
+        if (!(options & kRepeat) || !isMouseButtonDown())
             continue;
-        const uint64_t now = ControlTracking::milliseconds();
+        const uint64_t now = elapsedMilliseconds();
         if (now >= next)
         {
             value->setValueAndNotify(value->getMin());

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "base/object/cmcast.h"
 #include "gui/bitmaps/uanimatedbitmap.h"
 #include "gui/bitmaps/udynamicbitmap.h"
 #include "gui/tests/bitmaps/bitmaprecording.h"
@@ -72,6 +73,15 @@ TEST(DerivedBitmaps, DelegatedAndAnimatedBitmapsAnswerForTheirDelegate)
     EXPECT_EQ(bitmap->getWidth(), 3);
     EXPECT_EQ(second->getRefCount(), 2);
     EXPECT_EQ(first->getRefCount(), 1);
+
+    // A clone stands for the same delegate, with a count of its own, and
+    // keeps the animation.
+    bitmap->setAnimation(&drawing);
+    CmRef<UAnimatedBitmap> copy = CmRef<UAnimatedBitmap>::adopt(cmCast<UAnimatedBitmap>(bitmap->clone()));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->getDelegate(), second.get());
+    EXPECT_EQ(copy->getAnimation(), &drawing);
+    EXPECT_EQ(second->getRefCount(), 3);
 }
 
 TEST(DerivedBitmaps, NinePartStretchesOrTilesEdgesAndCentre)
@@ -160,4 +170,7 @@ TEST(DerivedBitmaps, NinePartOfAnEmptySourceNeverStalls)
     EXPECT_TRUE(nine->draw(device, URect(0, 0, 0, 0), URect(0, 0, 100, 50), 4));
     for (const RecordedDraw& draw : picture->draws)
         EXPECT_TRUE(draw.source.isEmpty());
+    // A picture that failed to load hands in none.
+    CmRef<UDynamicBitmap> none = CmRef<UDynamicBitmap>::adopt(new UDynamicBitmap(nullptr, 3, URect(10, 10, 20, 20)));
+    EXPECT_TRUE(none->draw(device, URect(0, 0, 30, 30), URect(0, 0, 100, 50), 4));
 }

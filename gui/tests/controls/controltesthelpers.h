@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmobject.h"
 #include "gui/shell/ucontroller.h"
@@ -33,6 +35,19 @@ public:
     std::vector<int32_t> announced;
 };
 
+// A document window that logs the names of the messages it handles.
+class LoggingWindow : public UDocWindow
+{
+public:
+    explicit LoggingWindow(const FTypes::Rect& frame) : UDocWindow(frame, 0, "controls") {}
+    int32_t handleMessage(FMessage* message) override
+    {
+        names.push_back(message && message->getName() ? message->getName() : "");
+        return UDocWindow::handleMessage(message);
+    }
+    std::vector<std::string> names;
+};
+
 class ControlWindow : public ::testing::Test
 {
 protected:
@@ -40,7 +55,7 @@ protected:
     {
         PlatformScreens::set({{{0, 0, 1024, 768}, {}}}, 22);
         controller = new UController;
-        window = new UDocWindow(FTypes::Rect(100, 100, 400, 300), 0, "controls");
+        window = new LoggingWindow(FTypes::Rect(100, 100, 400, 300));
         window->show();
         window->setDeferDrawing(false);
     }
@@ -62,14 +77,19 @@ protected:
         return PlatformInputStep{timeMs, buttons, point.x, point.y, modifiers};
     }
     // Applies the first queued step (the press), as the event that starts a
-    // mouse-down handler would have.
-    static void press() { PlatformInputScript::advance(); }
+    // mouse-down handler would have, moving the clock to it.
+    static void press()
+    {
+        const int32_t queued = PlatformInputScript::remaining();
+        while (PlatformInputScript::remaining() == queued)
+            PlatformInputScript::advance();
+    }
 
     PlatformScreens::Scope screens;
     UWindowHooks savedHooks = UWindowHooks::get();
     PlatformInputScript::Scope script;
     UController* controller = nullptr;
-    UDocWindow* window = nullptr;
+    LoggingWindow* window = nullptr;
     int32_t expectedGuardTrips = 0;
 };
 

@@ -11,7 +11,6 @@
 #include "base/object/cmcast.h"
 #include "base/object/cmobject.h"
 #include "base/object/cmref.h"
-#include "gui/controls/controltracking.h"
 #include "gui/values/numbers/uintvalue.h"
 #include "platform/events/platformclock.h"
 
@@ -38,7 +37,7 @@ public:
     {
         if (message == UValue::kChanged)
             if (UValue* value = cmCast<UValue>(subject))
-                log.push_back({value->getValue(), ControlTracking::milliseconds()});
+                log.push_back({value->getValue(), PlatformClock::nowNanos() / 1000000u});
     }
     std::vector<int32_t> values() const
     {

@@ -214,10 +214,21 @@ TEST_F(CheckBoxTest, BitmapBoxDrawsTheImageOfItsStateAndTheLabelBesideIt)
         EXPECT_EQ(bitmaps.size(), 1u);
         return bitmaps.empty() ? -1 : bitmaps[0].arguments[1] / 10;
     };
+    // The label in the scheme's label colours, 5 px right of the 12-px box,
+    // its baseline centred at 10 + (20 - 10 - 3) / 2 = 13 with the recording
+    // fonts, 8 below the box's top at (20 - 10) / 2.
+    CmRef<UScheme> scheme = CmRef<UScheme>::adopt(new UScheme);
+    scheme->setColor(UCheckBoxBase::kLabelColor, UColor::UColorFromRGB24(0x102030));
+    scheme->setColor(UCheckBoxBase::kInactiveLabelColor, UColor::UColorFromRGB24(0x908070));
+    UScheme::setMainScheme(scheme.get());
     EXPECT_EQ(drawnImage(), UBitmapCheckBox::kOnImage);
     const std::vector<RecordingDrawDevice::Call> texts = device->callsNamed("drawText");
+    const std::vector<RecordingDrawDevice::Call> bitmaps = device->callsNamed("drawBitmap");
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].text, "Label");
+    EXPECT_EQ(texts[0].arguments[0] - bitmaps[0].arguments[4], 17);
+    EXPECT_EQ(texts[0].arguments[1] - bitmaps[0].arguments[5], 8);
+    EXPECT_EQ(device->getFont().getColor().getRGB24(), 0x102030u);
 
     PlatformInputScript::push({at(box, 0, 1, 4, 4), at(box, 5, 0, 4, 4)});
     press();
@@ -226,7 +237,9 @@ TEST_F(CheckBoxTest, BitmapBoxDrawsTheImageOfItsStateAndTheLabelBesideIt)
     EXPECT_EQ(drawnImage(), UBitmapCheckBox::kOffImage);
     box->setEnabled(false);
     EXPECT_EQ(drawnImage(), UBitmapCheckBox::kOffDisabledImage);
+    EXPECT_EQ(device->getFont().getColor().getRGB24(), 0x908070u);
     box->setDrawDevice(nullptr);
+    UScheme::setMainScheme(nullptr);
 }
 
 TEST_F(CheckBoxTest, ThemeBoxShowsItsMarkForAnyNonZeroValue)
@@ -289,7 +302,7 @@ TEST_F(CheckBoxTest, ClickThatClosesTheWindowAndAPressWithoutRelease)
     value->setController(nullptr, 0, false);
 
     // A script that never releases: the guard ends the loop and counts.
-    window = new UDocWindow(FTypes::Rect(100, 100, 400, 300), 0, "again");
+    window = new controltest::LoggingWindow(FTypes::Rect(100, 100, 400, 300));
     window->show();
     UCustomCheckBox* held = new UCustomCheckBox(FTypes::Rect(10, 10, 110, 30), nullptr, "Held");
     window->addChild(held);

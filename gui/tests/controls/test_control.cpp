@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "gui/windows/uwindowhooks.h"
 #include "platform/controls/platformnativecontrol.h"
 #include "platform/events/platforminput.h"
+#include "platform/graphics/platformgraphicscontext.h"
 #include "platform/windows/platformscreens.h"
 
 namespace
@@ -121,6 +123,14 @@ TEST(ControlBinding, AlwaysBoundAndRebindingKeepsTheValueAlive)
     EXPECT_EQ(value->getRefCount(), 1);
     EXPECT_NE(control->getValue(), value.get());
     EXPECT_EQ(control->getMax(), 100);
+
+    // The default constructor's placeholder is not watched; the real value
+    // comes through setValue.
+    UControl placeholder;
+    EXPECT_EQ(placeholder.getMax(), 100);
+    placeholder.setValue(value.get());
+    EXPECT_EQ(placeholder.getIntValue(), 3);
+    placeholder.setValue(nullptr);
 
     // The constructors with numbers make their own values; the one with a
     // default resets to it.
@@ -399,6 +409,24 @@ TEST_F(ControlWindowTest, DialogControlKeepsItsNativeControlInStep)
     EXPECT_EQ(PlatformNativeControl::getKeyboardFocus(platformWindow), nullptr);
     control->setEnabled(true);
     EXPECT_TRUE(native->isActive());
+
+    // A draw handler clipped to the visible part, in the native control's
+    // own coordinates: the control's 70 x 20 from its origin.
+    std::vector<uint32_t> pixels(100 * 100, 0);
+    std::unique_ptr<PlatformGraphicsContext> context(
+        PlatformGraphicsContext::create(reinterpret_cast<uint8_t*>(pixels.data()), 100, 100, 100 * 4));
+    ASSERT_TRUE(context);
+    context->setShouldAntialias(false);
+    UDialogControl::clipToVisibleArea(*context, control, native);
+    context->setFillColor(0, 0, 0, 1);
+    context->fillRect(0, 0, 100, 100);
+    context->synchronize();
+    // The context's user space grows upward from the bottom row.
+    auto at = [&pixels](int32_t x, int32_t y) { return pixels[size_t((99 - y) * 100 + x)]; };
+    EXPECT_NE(at(5, 5), 0u);
+    EXPECT_NE(at(69, 19), 0u);
+    EXPECT_EQ(at(70, 5), 0u);
+    EXPECT_EQ(at(5, 20), 0u);
     control->onDetached(window);
     EXPECT_EQ(control->getNativeControl(), nullptr);
 }

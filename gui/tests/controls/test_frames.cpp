@@ -13,14 +13,10 @@
 #include "gui/tests/views/viewtesthelpers.h"
 #include "testsupport/drawing/recordingdrawdevice.h"
 
+using viewtest::describe;
+
 namespace
 {
-
-std::string describe(const FTypes::Rect& r)
-{
-    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom);
-}
 
 // A current scheme for the test's life.
 class FrameTest : public ::testing::Test

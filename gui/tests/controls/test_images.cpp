@@ -23,14 +23,10 @@
 #include "platform/events/platformeventloop.h"
 #include "testsupport/drawing/recordingdrawdevice.h"
 
+using viewtest::describe;
+
 namespace
 {
-
-std::string describe(const FTypes::Rect& r)
-{
-    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom);
-}
 
 CmRef<UBitmap> bitmapOf(int32_t width, int32_t height)
 {

@@ -11,6 +11,7 @@
 #include "base/object/cmref.h"
 #include "base/object/fclassregistry.h"
 #include "appframework/commands/gaction.h"
+#include "appframework/commands/gcommandmanager.h"
 #include "gui/bitmaps/udibitmap.h"
 #include "gui/controls/buttons/uswitch.h"
 #include "gui/controls/buttons/uvaluemenu.h"
@@ -21,6 +22,7 @@
 #include "gui/tests/controls/controltesthelpers.h"
 #include "gui/tests/controls/switchtesthelpers.h"
 #include "gui/tests/menus/menutesthelpers.h"
+#include "gui/tests/values/valuetesthelpers.h"
 #include "platform/graphics/platformpixels.h"
 #include "testsupport/drawing/recordingdrawdevice.h"
 
@@ -435,7 +437,7 @@ TEST_F(SwitchTest, NotifySwitchSendsSwitchMouseDownToTheController)
     target.answer = 0;
     EXPECT_TRUE(control->onKeyDown(UKeyCode('\r', 4)));
     EXPECT_EQ(target.tags.size(), 2u);
-    EXPECT_EQ(ControlTracking::milliseconds(), uint64_t(USwitchBase::kReturnHoldMs));
+    EXPECT_EQ(PlatformClock::manualNanos(), uint64_t(USwitchBase::kReturnHoldMs) * 1000000u);
     EXPECT_FALSE(control->sendSwitchMouseDown());
 
     value->setEnabled(false);
@@ -581,6 +583,60 @@ TEST_F(SwitchTest, ClonesHoldTheirOwnReferencesAndClassesAreMadeByName)
         EXPECT_TRUE(made->isKindOf("UControl")) << name;
         EXPECT_STREQ(made->getClassName(), name);
     }
+}
+
+// Logs the names of the actions it is asked to interpret.
+class ActionLog : public CmObject
+{
+public:
+    int32_t handleMessage(FMessage* message) override
+    {
+        if (!message->isName("Interpret"))
+            return 0;
+        if (GAction* action = cmCast<GAction>(message->getObject("Action")))
+            names.push_back(action->getName().text());
+        return 1;
+    }
+    std::vector<std::string> names;
+};
+
+TEST_F(SwitchTest, ActionRunsOnEveryChangeOfTheValueOnlyWithTheActionOption)
+{
+    ActionLog handler;
+    GCommandManager* manager = GCommandManager::instance();
+    manager->addHandler(&handler);
+    struct Case
+    {
+        const char* what;
+        uint32_t style;
+        bool withAction;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"action option and action", USwitchBase::kOnOff | USwitchBase::kAction, true, {"Go", "Go"}},
+        {"no action option", USwitchBase::kOnOff, true, {}},
+        {"no action made", USwitchBase::kOnOff | USwitchBase::kAction, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        handler.names.clear();
+        CmRef<UIntValue> value = CmRef<UIntValue>::adopt(new UIntValue(0, 1));
+        USwitch* control = addSwitch(value.get(), c.style);
+        if (c.withAction)
+        {
+            control->setAction("Test", "Stop");
+            control->setAction("Test", "Go");
+        }
+        value->setValueAndNotify(1);
+        valuetest::deliverDeferred();
+        value->setValue(0);
+        valuetest::deliverDeferred();
+        EXPECT_EQ(handler.names, c.names);
+        window->removeChild(control);
+        control->release();
+    }
+    manager->removeHandler(&handler);
 }
 
 }  // namespace

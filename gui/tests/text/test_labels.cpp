@@ -15,14 +15,10 @@
 #include "platform/events/platforminput.h"
 #include "testsupport/drawing/recordingdrawdevice.h"
 
+using viewtest::describe;
+
 namespace
 {
-
-std::string describe(const FTypes::Rect& r)
-{
-    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom);
-}
 
 // Counts the label's own invalidations.
 class CountingLabel : public ULabel

@@ -9,6 +9,8 @@
 
 #include "base/messaging/fmessage.h"
 #include "base/object/cmref.h"
+#include "base/text/cmstring.h"
+#include "gui/dataexchange/udragpack.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/tests/text/texttesthelpers.h"
 #include "gui/tests/views/viewtesthelpers.h"
@@ -17,14 +19,10 @@
 #include "gui/values/texts/ustringvalue.h"
 #include "testsupport/drawing/recordingdrawdevice.h"
 
+using viewtest::describe;
+
 namespace
 {
-
-std::string describe(const FTypes::Rect& r)
-{
-    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom);
-}
 
 // Records the text drawn and the font colour it was drawn in.
 class TextColorDevice : public RecordingDrawDevice
@@ -248,6 +246,36 @@ TEST_F(TextDisplayTest, ReportsClicksToAnEnabledValuesControllerAndIgnoresTheWhe
     wheel.setInt("Distance", 3);
     EXPECT_EQ(display->handleMessage(&wheel), 0);
     EXPECT_EQ(value->getValue(), 40);
+}
+
+}  // namespace
+
+namespace
+{
+
+TEST_F(TextDisplayTest, TakesDroppedTextOnlyWithTheOption)
+{
+    CmRef<UStringValue> value = CmRef<UStringValue>::adopt(new UStringValue("old"));
+    UTextDisplay* refusing = add(URect(0, 0, 100, 20), 0, value.get(), nullptr, 0);
+    UTextDisplay* taking = add(URect(0, 0, 100, 20), UTextDisplay::kAcceptsDrops, value.get(), nullptr, 0);
+    CmRef<UDragPack> text = CmRef<UDragPack>::adopt(new UDragPack);
+    CmRef<CmString> dropped = CmRef<CmString>::adopt(new CmString("dropped"));
+    text->add(dropped.get());
+    CmRef<UDragPack> other = CmRef<UDragPack>::adopt(new UDragPack);
+    CmRef<UIntValue> number = CmRef<UIntValue>::adopt(new UIntValue(0, 10));
+    other->add(number.get());
+
+    const FTypes::Point where(5, 5);
+    EXPECT_FALSE(refusing->onDragEnter(where, text.get()));
+    EXPECT_FALSE(refusing->onDragOver(where, text.get()));
+    EXPECT_FALSE(refusing->onDrop(where, text.get()));
+    EXPECT_FALSE(taking->onDragEnter(where, other.get()));
+    EXPECT_TRUE(taking->onDragEnter(where, text.get()));
+    EXPECT_TRUE(taking->onDragOver(where, text.get()));
+    EXPECT_TRUE(taking->onDragLeave(where, text.get()));
+    EXPECT_EQ(value->getString().compareCString("old"), 0);
+    EXPECT_TRUE(taking->onDrop(where, text.get()));
+    EXPECT_EQ(value->getString().compareCString("dropped"), 0);
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ constexpr int32_t kSize = 40;
 
 // The element painted in that state over a white 40 x 40 canvas, with
 // antialiasing off so that painters compare pixel for pixel.
-std::vector<uint8_t> paint(PlatformTheme::Element element, uint32_t state, float x, float y, float width, float height,
-                           float value = 0)
+template<typename Painter>
+std::vector<uint8_t> paintWith(Painter painter)
 {
     std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
     std::unique_ptr<PlatformGraphicsContext> context(
@@ -33,9 +33,16 @@ std::vector<uint8_t> paint(PlatformTheme::Element element, uint32_t state, float
     context->setShouldAntialias(false);
     context->setFillColor(1, 1, 1, 1);
     context->fillRect(0, 0, kSize, kSize);
-    PlatformTheme::drawElement(*context, element, state, x, y, width, height, value);
+    painter(*context);
     context->synchronize();
     return pixels;
+}
+
+std::vector<uint8_t> paint(PlatformTheme::Element element, uint32_t state, float x, float y, float width, float height,
+                           float value = 0)
+{
+    return paintWith([&](PlatformGraphicsContext& context)
+                     { PlatformTheme::drawElement(context, element, state, x, y, width, height, value); });
 }
 
 }  // namespace
@@ -125,18 +132,7 @@ namespace
 
 std::vector<uint8_t> paintButton(const PlatformTheme::ButtonDrawInfo& info)
 {
-    std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
-    std::unique_ptr<PlatformGraphicsContext> context(
-        PlatformGraphicsContext::create(pixels.data(), kSize, kSize, kSize * 4));
-    EXPECT_TRUE(context);
-    if (!context)
-        return pixels;
-    context->setShouldAntialias(false);
-    context->setFillColor(1, 1, 1, 1);
-    context->fillRect(0, 0, kSize, kSize);
-    PlatformTheme::drawButton(*context, info, 8, 8, 16, 16);
-    context->synchronize();
-    return pixels;
+    return paintWith([&](PlatformGraphicsContext& context) { PlatformTheme::drawButton(context, info, 8, 8, 16, 16); });
 }
 
 }  // namespace

@@ -196,6 +196,28 @@ TEST_F(BaseViewTest, AlwaysOnTopMovesBetweenDocumentWindowAndPanelAndIsOfferedOn
     }
 }
 
+TEST_F(BaseViewTest, ANewKindLeavesTheOldWindowAtItsPlaceAndJoinsTheSameParentWindow)
+{
+    UDocWindow* main = new UDocWindow(FTypes::Rect(0, 30, 600, 500), 0, "main");
+    UWindow* document = view->windowize(UBaseView::kDocumentWindow, false, true);
+    ASSERT_NE(document, nullptr);
+    document->setPosition(FTypes::Point(150, 120));
+    main->addChildWindow(document);
+    TestController owner;
+    view->setController(&owner);
+
+    UWindow* panel = view->windowize(UBaseView::kPanel, false, true);
+    ASSERT_NE(cmCast<UPanel>(panel), nullptr);
+    EXPECT_EQ(panel->getParentWindow(), main);
+    EXPECT_EQ(main->getChildWindows().size(), 1u);
+    EXPECT_EQ(box(FTypes::Point(panel->getRect().left, panel->getRect().top)), box(FTypes::Point(150, 120)));
+    EXPECT_EQ(owner.names.back(), "Windowized");
+    EXPECT_EQ(windowCount(), 2);
+    view->windowize(UBaseView::kNoWindow, false, false);
+    view->setController(nullptr);
+    main->dispose();
+}
+
 TEST_F(BaseViewTest, APlainBaseViewStoresItsKindUnderTheClassOfItsControllersObject)
 {
     CmRef<UPoint> model = CmRef<UPoint>::adopt(new UPoint);

@@ -188,11 +188,19 @@ void paintProgressBar(PlatformGraphicsContext& context, uint32_t state, const Bo
     frame(context, outline(state), box);
 }
 
+// A pressed button's face.
+constexpr uint32_t kPressed = 0x10;
+
+uint32_t face(uint32_t state)
+{
+    return (state & kInactive) ? 0xF2F2F2 : (state & kPressed) ? 0xC8C8C8 : 0xFFFFFF;
+}
+
 void paintCheckBox(PlatformGraphicsContext& context, uint32_t state, const Box& box)
 {
     float side = std::min(box.width, box.height);
     Box square{box.x, box.y + float(int32_t((box.height - side) / 2)), side, side};
-    fill(context, (state & kInactive) ? 0xF2F2F2 : 0xFFFFFF, inset(square, 1));
+    fill(context, face(state), inset(square, 1));
     frame(context, outline(state), square);
     uint32_t mark = (state & kInactive) ? 0xA0A0A0 : 0x303030;
     if (state & kMixed)
@@ -207,7 +215,7 @@ void paintRadioButton(PlatformGraphicsContext& context, uint32_t state, const Bo
     float radius = side / 2;
     float cx = box.x + radius;
     float cy = box.y + float(int32_t((box.height - side) / 2)) + radius;
-    setFill(context, (state & kInactive) ? 0xF2F2F2 : 0xFFFFFF);
+    setFill(context, face(state));
     context.beginPath();
     context.addArc(cx, cy, radius - 0.5f, 0, 6.2831853f, false);
     context.fillPath();
@@ -263,8 +271,29 @@ bool getTextHighlightColor(PlatformRGBColor& out)
 
 bool getMetric(int32_t id, int32_t& out)
 {
-    if (id < 0 || id >= kMetricIdCount || !table().metrics[id].present)
+    if (id < 0 || id >= kMetricIdCount)
         return false;
+    if (!table().metrics[id].present)
+    {
+        switch (id)
+        {
+            case kMetricCheckBoxHeight:
+            case kMetricCheckBoxWidth:
+                out = kCheckBoxSize;
+                return true;
+            case kMetricRadioButtonWidth:
+                out = kRadioButtonSize;
+                return true;
+            case kMetricPushButtonHeight:
+                out = kPushButtonHeight;
+                return true;
+            case kMetricSmallPushButtonHeight:
+                out = kSmallPushButtonHeight;
+                return true;
+            default:
+                return false;
+        }
+    }
     out = table().metrics[id].value;
     return true;
 }
@@ -354,6 +383,86 @@ void drawElement(PlatformGraphicsContext& context, Element element, uint32_t sta
         case kRadioButton:
             paintRadioButton(context, state, box);
             break;
+    }
+    context.restoreGState();
+}
+
+void drawButton(PlatformGraphicsContext& context, const ButtonDrawInfo& info, float x, float y, float width,
+                float height)
+{
+    if (width <= 0 || height <= 0 || (info.kind != kButtonCheckBox && info.kind != kButtonRadio))
+        return;
+    uint32_t state = info.state == kButtonInactive ? kInactive : info.state == kButtonPressed ? kPressed : 0;
+    if (info.value == 1)
+        state |= kOn;
+    else if (info.value == 2)
+        state |= kMixed;
+    const Box box{x, y, width, height};
+    context.saveGState();
+    context.setShadow(0, 0, 0, nullptr);
+    context.setAlpha(1.0f);
+    context.setLineDash(0, nullptr, 0);
+    if (info.kind == kButtonCheckBox)
+        paintCheckBox(context, state, box);
+    else
+        paintRadioButton(context, state, box);
+    if (info.adornment == kAdornmentFocus)
+    {
+        frame(context, 0x3C78D8, {x - 2, y - 2, width + 4, height + 4});
+    }
+    context.restoreGState();
+}
+
+Bounds getPushButtonBackgroundBounds(const PushButtonDrawInfo& info, float x, float y, float width, float height)
+{
+    Bounds out{x, y, width, height + kPushButtonShadow};
+    if (info.adornment & kAdornmentFocus)
+        out = {out.x - kPushButtonFocusRing, out.y - kPushButtonFocusRing, out.width + 2 * kPushButtonFocusRing,
+               out.height + 2 * kPushButtonFocusRing};
+    return out;
+}
+
+void drawPushButton(PlatformGraphicsContext& context, const PushButtonDrawInfo& info, float x, float y, float width,
+                    float height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    const bool inactive = info.state == kButtonInactive;
+    const bool pressed = info.state == kButtonPressed;
+    const bool isDefault = (info.adornment & kAdornmentDefault) != 0 && !inactive;
+    uint32_t faceColor = pressed ? 0xA8A8A8 : inactive ? 0xF4F4F4 : 0xFCFCFC;
+    if (isDefault && !pressed)
+    {
+        // One cycle per second: the blue brightens and darkens again.
+        double phase = info.now - info.pulseStart;
+        phase -= double(int64_t(phase));
+        if (phase < 0)
+            phase += 1;
+        const double level = phase < 0.5 ? phase * 2 : (1 - phase) * 2;
+        const uint32_t green = 0x8C + uint32_t(level * 0x30);
+        faceColor = 0x5A0000 | (green << 8) | 0xE6;
+    }
+    // Each kind has its own outline and corner: the normal button a dark
+    // double line, the small ones a single line, the mini one a lighter one.
+    const uint32_t edge = inactive ? 0xB4B4B4 : info.kind == kPushButtonMini ? 0x8C8C8C : 0x505050;
+    const Box box{x, y, width, height};
+    context.saveGState();
+    context.setShadow(0, 0, 0, nullptr);
+    context.setAlpha(1.0f);
+    context.setLineDash(0, nullptr, 0);
+    fill(context, inactive ? 0xE0E0E0 : 0xBEBEBE, {x + 1, y + height, width - 2, kPushButtonShadow});
+    fill(context, faceColor, inset(box, 1));
+    frame(context, edge, box);
+    if (info.kind == kPushButtonNormal)
+        frame(context, pressed ? 0x787878 : 0xFFFFFF, inset(box, 1));
+    else if (info.kind == kPushButtonSmall)
+        line(context, edge, x + 2, y + height - 1.5f, x + width - 2, y + height - 1.5f);
+    if (info.adornment & kAdornmentFocus)
+    {
+        const Box ring{x - kPushButtonFocusRing, y - kPushButtonFocusRing, width + 2 * kPushButtonFocusRing,
+                       height + kPushButtonShadow + 2 * kPushButtonFocusRing};
+        frame(context, 0x3C78D8, ring);
+        frame(context, 0x8CB4EC, inset(ring, 1));
     }
     context.restoreGState();
 }

@@ -21,8 +21,8 @@ constexpr int32_t kSize = 40;
 
 // The element painted in that state over a white 40 x 40 canvas, with
 // antialiasing off so that painters compare pixel for pixel.
-std::vector<uint8_t> paint(PlatformTheme::Element element, uint32_t state, float x, float y, float width, float height,
-                           float value = 0)
+template<typename Painter>
+std::vector<uint8_t> paintWith(Painter painter)
 {
     std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
     std::unique_ptr<PlatformGraphicsContext> context(
@@ -33,9 +33,16 @@ std::vector<uint8_t> paint(PlatformTheme::Element element, uint32_t state, float
     context->setShouldAntialias(false);
     context->setFillColor(1, 1, 1, 1);
     context->fillRect(0, 0, kSize, kSize);
-    PlatformTheme::drawElement(*context, element, state, x, y, width, height, value);
+    painter(*context);
     context->synchronize();
     return pixels;
+}
+
+std::vector<uint8_t> paint(PlatformTheme::Element element, uint32_t state, float x, float y, float width, float height,
+                           float value = 0)
+{
+    return paintWith([&](PlatformGraphicsContext& context)
+                     { PlatformTheme::drawElement(context, element, state, x, y, width, height, value); });
 }
 
 }  // namespace
@@ -118,4 +125,46 @@ TEST(PlatformTheme, EveryStateOfEveryPainterLooksDifferent)
     // Values beyond the ends paint as the ends.
     EXPECT_EQ(empty, paint(kProgressBar, 0, 4, 4, 30, 10, -3));
     EXPECT_EQ(paint(kProgressBar, 0, 4, 4, 30, 10, 1), paint(kProgressBar, 0, 4, 4, 30, 10, 7));
+}
+
+namespace
+{
+
+std::vector<uint8_t> paintButton(const PlatformTheme::ButtonDrawInfo& info)
+{
+    return paintWith([&](PlatformGraphicsContext& context) { PlatformTheme::drawButton(context, info, 8, 8, 16, 16); });
+}
+
+}  // namespace
+
+TEST_F(ThemeTable, ButtonPainterShowsKindStateValueAndFocusAndItsSizesAreConstants)
+{
+    using namespace PlatformTheme;
+    std::vector<std::vector<uint8_t>> looks;
+    for (int32_t kind : {kButtonCheckBox, kButtonRadio})
+        for (int32_t state : {kButtonInactive, kButtonActive, kButtonPressed})
+            for (int32_t value : {0, 1, 2})
+                for (int32_t adornment : {kAdornmentNone, kAdornmentFocus})
+                    looks.push_back(paintButton({kind, state, value, adornment}));
+    for (size_t a = 0; a < looks.size(); ++a)
+        for (size_t b = a + 1; b < looks.size(); ++b)
+            EXPECT_NE(looks[a], looks[b]) << "looks " << a << " and " << b;
+    const std::vector<uint8_t> blank = paintButton({7, kButtonActive, 0, 0});
+    EXPECT_EQ(blank, paintButton({0, kButtonActive, 1, 0}));
+
+    int32_t metric = 0;
+    ASSERT_TRUE(getMetric(kMetricCheckBoxWidth, metric));
+    EXPECT_EQ(metric, kCheckBoxSize);
+    ASSERT_TRUE(getMetric(kMetricCheckBoxHeight, metric));
+    EXPECT_EQ(metric, kCheckBoxSize);
+    ASSERT_TRUE(getMetric(kMetricRadioButtonWidth, metric));
+    EXPECT_EQ(metric, kRadioButtonSize);
+    // A filled entry wins over the constant, and clearing brings it back.
+    const int32_t wide = 20;
+    setMetric(kMetricRadioButtonWidth, &wide);
+    ASSERT_TRUE(getMetric(kMetricRadioButtonWidth, metric));
+    EXPECT_EQ(metric, 20);
+    clearTable();
+    ASSERT_TRUE(getMetric(kMetricRadioButtonWidth, metric));
+    EXPECT_EQ(metric, kRadioButtonSize);
 }

@@ -177,7 +177,9 @@ bool UProgressDialog::show()
 {
     if (isShown() || gone)
         return true;
-    UWindow::show();
+    // Without a native window there is nothing to show or to hold.
+    if (!UWindow::show())
+        return false;
     if (!selfHeld)
     {
         addRef();

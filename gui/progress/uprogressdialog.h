@@ -78,7 +78,8 @@ public:
     // (tag kAbortTag) cancels; other subjects as for the modal dialog.
     void update(CmObject* subject, int32_t message) override;
     // When hidden: shows the window, makes it the controller's modal
-    // window, then keepEventLoopAlive. True.
+    // window, then keepEventLoopAlive. True, also when already shown or
+    // gone; false only when the window cannot show (no native window).
     bool show() override;
     // The view tree's own dispatch, without the window's context menu,
     // focus or event recording.

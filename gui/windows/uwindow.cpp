@@ -1,4 +1,5 @@
 #include "gui/windows/uwindow.h"
+#include "gui/windows/uwindowshape.h"
 
 #include <algorithm>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "gui/windows/uwindowhooks.h"
 #include "platform/events/platforminput.h"
 #include "platform/windows/platformwindow.h"
+#include "platform/windows/platformwindowgroup.h"
 
 CM_DEFINE_ABSTRACT_CLASS(UWindow, UView)
 
@@ -131,6 +133,12 @@ UWindow::UWindow(const FTypes::Rect& frame, uint32_t style, const char* name)
 
 UWindow::~UWindow()
 {
+    // The overlays let go of the window first.
+    for (UWindow* overlay : std::exchange(overlays, {}))
+        overlay->onOwnerWindowGone(this);
+    setOverlayGroup(nullptr);
+    if (shape)
+        std::exchange(shape, nullptr)->release();
     if (native)
     {
         if (nativeHandler)
@@ -138,6 +146,9 @@ UWindow::~UWindow()
         if (ownHandler)
             native->getEventTarget().removeHandler(ownHandler);
         native->setUserData(nullptr);
+        // The window's screen may still draw on the native window: it goes
+        // first.
+        setDrawDevice(nullptr);
         // The root view goes with the native window.
         rootView = nullptr;
         PlatformWindow::dispose(native);
@@ -213,7 +224,11 @@ bool UWindow::createNativeWindow()
     if (!windowClass)
         return false;
 
-    PlatformWindow* made = PlatformWindow::create(windowClass, attributes, toNative(getRect()));
+    return adoptNativeWindow(PlatformWindow::create(windowClass, attributes, toNative(getRect())), true);
+}
+
+bool UWindow::adoptNativeWindow(PlatformWindow* made, bool eventHandlers)
+{
     if (!made)
         return false;
     native = made;
@@ -225,9 +240,27 @@ bool UWindow::createNativeWindow()
         this);
     setName(getName().text());
     setIdealRect(idealRect);
-    if (UWindowHooks::InstallHandlers installHandlers = UWindowHooks::get().installHandlers)
-        installHandlers(this);
+    if (eventHandlers)
+        if (UWindowHooks::InstallHandlers installHandlers = UWindowHooks::get().installHandlers)
+            installHandlers(this);
     return true;
+}
+
+void UWindow::setOverlayGroup(PlatformWindowGroup* group)
+{
+    if (PlatformWindowGroup* old = std::exchange(overlayGroup, group))
+        old->release();
+}
+
+void UWindow::addOverlay(UWindow* overlay)
+{
+    if (overlay && std::find(overlays.begin(), overlays.end(), overlay) == overlays.end())
+        overlays.push_back(overlay);
+}
+
+void UWindow::removeOverlay(UWindow* overlay)
+{
+    overlays.erase(std::remove(overlays.begin(), overlays.end(), overlay), overlays.end());
 }
 
 int32_t UWindow::onNativeEvent(PlatformHandlerCall& call, PlatformEvent& event, void* data)
@@ -1091,7 +1124,28 @@ bool UWindow::onSizeChanged(const FTypes::Rect& oldSize)
     if (!wasDeferred)
         redraw();
     setStateBit(kMaximized, native && native->isInStandardState());
+    if (shape)
+        shape->onResized(this);
     return true;
+}
+
+void UWindow::setShape(IWindowShape* newShape)
+{
+    if (newShape == shape)
+        return;
+    IWindowShape* old = std::exchange(shape, newShape);
+    if (newShape)
+    {
+        newShape->addRef();
+        newShape->apply(this);
+    }
+    else if (old)
+    {
+        CmRef<UWindowShape> plain = CmRef<UWindowShape>::adopt(new UWindowShape);
+        plain->apply(this);
+    }
+    if (old)
+        old->release();
 }
 
 bool UWindow::containsScreenPoint(const FTypes::Point& where)

@@ -29,8 +29,10 @@
 
 class IController;
 class IMenuBar;
+class IWindowShape;
 class PlatformView;
 class PlatformWindow;
+class PlatformWindowGroup;
 class UDrawDevice;
 
 class UWindow : public UView, public IWindow
@@ -217,6 +219,25 @@ public:
     void endUpdate();
     // Creates the native window for the window's class and style.
     virtual bool createNativeWindow();
+    // Releases the old shape; a new one is retained and applied. Dropping a
+    // shape applies a plain one (which changes nothing). Every size change
+    // tells the shape.
+    void setShape(IWindowShape* newShape);
+    IWindowShape* getShape() const { return shape; }
+
+    // ----- overlays ---------------------------------------------------------------
+    // The overlays over views of this window share one window group, whose
+    // parent is the group the window was in; the window keeps one reference
+    // of it while overlays use it. The overlay count is the number of
+    // overlays in it.
+    PlatformWindowGroup* getOverlayGroup() const { return overlayGroup; }
+    // Takes over the caller's reference (null drops the group).
+    void setOverlayGroup(PlatformWindowGroup* group);
+    int32_t getOverlayCount() const { return int32_t(overlays.size()); }
+    // The overlay joins or leaves the count; a window that goes tells each
+    // overlay still counted (onOwnerWindowGone) before anything else.
+    void addOverlay(UWindow* overlay);
+    void removeOverlay(UWindow* overlay);
     int32_t getTitleBarHeight() const { return kTitleBarHeight; }
     bool isNativeWindow(const PlatformWindow* window) const { return window && window == native; }
     bool isKindOfWindowOrContent(const char* className);
@@ -291,6 +312,13 @@ public:
     static UWindow* getActiveWindow() { return activeWindow; }
 
 protected:
+    // Called on each overlay still counted when its owner window goes; the
+    // overlay must not touch the owner afterwards.
+    virtual void onOwnerWindowGone(UWindow* owner) { (void)owner; }
+    // Makes a native window created by a subclass the window's own: it wraps
+    // the window, follows its bounds and zoom events and, with
+    // eventHandlers, gets the event layer's handlers. False for null.
+    bool adoptNativeWindow(PlatformWindow* made, bool eventHandlers);
     void setStateBit(uint32_t bit, bool value)
     {
         if (value)
@@ -333,6 +361,9 @@ private:
     // The device an update pass draws on, with the pass's reference.
     UDrawDevice* updateDevice = nullptr;
     bool disposed = false;
+    IWindowShape* shape = nullptr;
+    PlatformWindowGroup* overlayGroup = nullptr;
+    std::vector<UWindow*> overlays;
 
     static bool liveResize;
     static bool allowCloseInModal;

@@ -8,6 +8,7 @@
 
 #include "platform/events/platformclock.h"
 #include "platform/events/platformeventtarget.h"
+#include "platform/events/platforminputscript.h"
 
 namespace
 {
@@ -227,6 +228,8 @@ bool PlatformEventLoop::fireOneDue(uint64_t nowNanos)
 
 int32_t PlatformEventLoop::pump()
 {
+    // The scripted user moves first, so the timers see the time it took.
+    PlatformInputScript::advance();
     const uint64_t now = PlatformClock::nowNanos();
     int32_t done = 0;
     // Each timer at most once per pump: a late repeating timer skips the

@@ -59,7 +59,8 @@ public:
     // ----- running -------------------------------------------------------------
     // Fires every timer due now, each once, in the order of their fire times,
     // then dispatches the events queued before the call. Returns the number
-    // of timers fired plus events dispatched.
+    // of timers fired plus events dispatched. While an input script runs, a
+    // pump first lets it take its step (PlatformInputScript::advance).
     static int32_t pump();
     // Manual clock only: moves it forward by seconds in steps, firing each
     // timer at its own due time (a 0.04 s repeating timer fires 25 times in

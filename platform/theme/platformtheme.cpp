@@ -188,11 +188,19 @@ void paintProgressBar(PlatformGraphicsContext& context, uint32_t state, const Bo
     frame(context, outline(state), box);
 }
 
+// A pressed button's face.
+constexpr uint32_t kPressed = 0x10;
+
+uint32_t face(uint32_t state)
+{
+    return (state & kInactive) ? 0xF2F2F2 : (state & kPressed) ? 0xC8C8C8 : 0xFFFFFF;
+}
+
 void paintCheckBox(PlatformGraphicsContext& context, uint32_t state, const Box& box)
 {
     float side = std::min(box.width, box.height);
     Box square{box.x, box.y + float(int32_t((box.height - side) / 2)), side, side};
-    fill(context, (state & kInactive) ? 0xF2F2F2 : 0xFFFFFF, inset(square, 1));
+    fill(context, face(state), inset(square, 1));
     frame(context, outline(state), square);
     uint32_t mark = (state & kInactive) ? 0xA0A0A0 : 0x303030;
     if (state & kMixed)
@@ -207,7 +215,7 @@ void paintRadioButton(PlatformGraphicsContext& context, uint32_t state, const Bo
     float radius = side / 2;
     float cx = box.x + radius;
     float cy = box.y + float(int32_t((box.height - side) / 2)) + radius;
-    setFill(context, (state & kInactive) ? 0xF2F2F2 : 0xFFFFFF);
+    setFill(context, face(state));
     context.beginPath();
     context.addArc(cx, cy, radius - 0.5f, 0, 6.2831853f, false);
     context.fillPath();
@@ -263,8 +271,15 @@ bool getTextHighlightColor(PlatformRGBColor& out)
 
 bool getMetric(int32_t id, int32_t& out)
 {
-    if (id < 0 || id >= kMetricIdCount || !table().metrics[id].present)
+    if (id < 0 || id >= kMetricIdCount)
         return false;
+    if (!table().metrics[id].present)
+    {
+        if (id != kMetricCheckBoxHeight && id != kMetricCheckBoxWidth && id != kMetricRadioButtonWidth)
+            return false;
+        out = id == kMetricRadioButtonWidth ? kRadioButtonSize : kCheckBoxSize;
+        return true;
+    }
     out = table().metrics[id].value;
     return true;
 }
@@ -354,6 +369,32 @@ void drawElement(PlatformGraphicsContext& context, Element element, uint32_t sta
         case kRadioButton:
             paintRadioButton(context, state, box);
             break;
+    }
+    context.restoreGState();
+}
+
+void drawButton(PlatformGraphicsContext& context, const ButtonDrawInfo& info, float x, float y, float width,
+                float height)
+{
+    if (width <= 0 || height <= 0 || (info.kind != kButtonCheckBox && info.kind != kButtonRadio))
+        return;
+    uint32_t state = info.state == kButtonInactive ? kInactive : info.state == kButtonPressed ? kPressed : 0;
+    if (info.value == 1)
+        state |= kOn;
+    else if (info.value == 2)
+        state |= kMixed;
+    const Box box{x, y, width, height};
+    context.saveGState();
+    context.setShadow(0, 0, 0, nullptr);
+    context.setAlpha(1.0f);
+    context.setLineDash(0, nullptr, 0);
+    if (info.kind == kButtonCheckBox)
+        paintCheckBox(context, state, box);
+    else
+        paintRadioButton(context, state, box);
+    if (info.adornment == kAdornmentFocus)
+    {
+        frame(context, 0x3C78D8, {x - 2, y - 2, width + 4, height + 4});
     }
     context.restoreGState();
 }

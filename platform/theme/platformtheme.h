@@ -9,6 +9,8 @@
 // The colour and metric lookups answer from one process-wide table. The
 // shipped table holds nothing, so every lookup answers "no answer" and the
 // callers keep their own defaults; tests fill entries and clear them again.
+// Only the sizes of the check box and the radio button, which the button
+// painter draws at, answer constants when the table has no entry for them.
 //
 // GUI thread only.
 
@@ -29,14 +31,21 @@ void fillDialogBackground(PlatformGraphicsContext& context, float x, float y, fl
 
 // The tables' id ranges; lookups outside them answer false.
 constexpr int32_t kColorIdCount = 64;
-constexpr int32_t kMetricIdCount = 32;
+constexpr int32_t kMetricIdCount = 64;
 
 // Metric ids the toolkit asks for.
 enum Metric : int32_t
 {
     kMetricScrollBarWidth = 0,
+    kMetricCheckBoxHeight = 2,
     kMetricLargeTabHeight = 10,
+    kMetricCheckBoxWidth = 50,
+    kMetricRadioButtonWidth = 52,
 };
+
+// The constant answers of the button metrics, in pixels.
+constexpr int32_t kCheckBoxSize = 14;
+constexpr int32_t kRadioButtonSize = 16;
 
 // True and the colour in out when the theme has one; out unchanged otherwise.
 bool getBrushColor(int32_t id, PlatformRGBColor& out);
@@ -90,5 +99,42 @@ enum State : uint32_t
 // rectangles draw nothing.
 void drawElement(PlatformGraphicsContext& context, Element element, uint32_t state, float x, float y, float width,
                  float height, float value = 0);
+
+// ----- the check-box and radio-button painter ---------------------------------------------
+
+enum ButtonKind : int32_t
+{
+    kButtonCheckBox = 1,
+    kButtonRadio = 2,
+};
+
+enum ButtonState : int32_t
+{
+    kButtonInactive = 0,
+    kButtonActive = 1,
+    kButtonPressed = 2,
+};
+
+enum ButtonAdornment : int32_t
+{
+    kAdornmentNone = 0,
+    kAdornmentFocus = 4,
+};
+
+struct ButtonDrawInfo
+{
+    int32_t kind = kButtonCheckBox;
+    int32_t state = kButtonActive;
+    // 0 off, 1 on, 2 mixed.
+    int32_t value = 0;
+    int32_t adornment = kAdornmentNone;
+};
+
+// Paints a check box or radio button over (x, y, width, height): dimmed when
+// inactive, darkened while pressed, with its mark for the value, and a focus
+// ring around it with the focus adornment. Unknown kinds and empty
+// rectangles draw nothing.
+void drawButton(PlatformGraphicsContext& context, const ButtonDrawInfo& info, float x, float y, float width,
+                float height);
 
 }  // namespace PlatformTheme

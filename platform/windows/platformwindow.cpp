@@ -10,6 +10,7 @@
 #include "platform/graphics/platformgraphicscontext.h"
 #include "platform/graphics/platformpngwriter.h"
 #include "platform/windows/platformview.h"
+#include "platform/windows/platformwindowgroup.h"
 
 namespace
 {
@@ -21,6 +22,8 @@ std::vector<PlatformWindow*>& windowList()
 }
 
 }  // namespace
+
+int32_t PlatformWindow::screenUpdatesDisabled = 0;
 
 PlatformWindow::PlatformWindow(uint32_t windowClass, uint32_t attributes, const PlatformRect& contentBounds)
     : windowClass(windowClass), attributes(attributes), content(contentBounds),
@@ -36,6 +39,8 @@ PlatformWindow::~PlatformWindow()
     PlatformView::destroy(std::exchange(rootControl, nullptr));
     if (surface)
         cairo_surface_destroy(surface);
+    if (group)
+        group->release();
 }
 
 bool PlatformWindow::makeSurface()
@@ -69,8 +74,12 @@ uint32_t PlatformWindow::getAvailableAttributes(uint32_t windowClass)
         case kMovableModalClass:
             return common | sizing;
         case kPlainClass:
-        case kOverlayClass:
+        case kSimpleClass:
             return common;
+        case kUtilityClass:
+            return common | sizing | kCloseBoxAttribute;
+        case kOverlayClass:
+            return common | kDoesNotCycleAttribute | kNoActivatesAttribute | kIgnoreClicksAttribute;
         default:
             return 0;
     }
@@ -87,6 +96,7 @@ PlatformWindow* PlatformWindow::create(uint32_t windowClass, uint32_t attributes
         delete window;
         return nullptr;
     }
+    window->setGroup(PlatformWindowGroup::getClassGroup(windowClass));
     windowList().insert(windowList().begin(), window);
     return window;
 }
@@ -167,10 +177,36 @@ PlatformView* PlatformWindow::getRootControl(bool create)
     return rootControl;
 }
 
+void PlatformWindow::setCollapsed(bool state)
+{
+    if (state == collapsed)
+        return;
+    PlatformEvent event(kEventClassWindow, state ? kEventCollapsing : kEventExpanded);
+    event.setTarget(&target);
+    if (state)
+        target.send(event);
+    collapsed = state;
+    if (!state)
+        target.send(event);
+}
+
+void PlatformWindow::setGroup(PlatformWindowGroup* value)
+{
+    if (value == group)
+        return;
+    if (value)
+        value->retain();
+    PlatformWindowGroup* old = group;
+    group = value;
+    if (old)
+        old->release();
+}
+
 PlatformRect PlatformWindow::getStructureBounds() const
 {
     PlatformRect structure = content;
-    if (windowClass != kPlainClass && windowClass != kOverlayClass && !(attributes & kNoTitleBarAttribute))
+    if (windowClass != kPlainClass && windowClass != kOverlayClass && windowClass != kSimpleClass &&
+        !(attributes & kNoTitleBarAttribute))
         structure.top -= kTitleBarHeight;
     return structure;
 }
@@ -287,6 +323,45 @@ bool PlatformWindow::writePng(const char* path) const
     cairo_surface_flush(surface);
     return PlatformPngWriter::write(path, cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
                                     cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface));
+}
+
+bool PlatformWindow::writeCompositePng(const char* path) const
+{
+    cairo_surface_flush(surface);
+    const int32_t width = cairo_image_surface_get_width(surface);
+    const int32_t height = cairo_image_surface_get_height(surface);
+    cairo_surface_t* composite = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(composite) != CAIRO_STATUS_SUCCESS)
+    {
+        cairo_surface_destroy(composite);
+        return false;
+    }
+    cairo_t* cr = cairo_create(composite);
+    cairo_surface_mark_dirty(surface);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_paint(cr);
+    // The list runs front to back; the overlays are painted back to front.
+    const std::vector<PlatformWindow*>& list = windowList();
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+    {
+        const PlatformWindow* overlay = *it;
+        if (overlay == this || overlay->windowClass != kOverlayClass || !overlay->visible || !group ||
+            overlay->group != group || !overlay->surface)
+            continue;
+        // A drawing context still open on the overlay writes its pixels
+        // behind cairo's back.
+        cairo_surface_flush(overlay->surface);
+        cairo_surface_mark_dirty(overlay->surface);
+        cairo_set_source_surface(cr, overlay->surface, overlay->content.left - content.left,
+                                 overlay->content.top - content.top);
+        cairo_paint_with_alpha(cr, overlay->alpha);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(composite);
+    const bool written = PlatformPngWriter::write(path, cairo_image_surface_get_data(composite), width, height,
+                                                  cairo_image_surface_get_stride(composite));
+    cairo_surface_destroy(composite);
+    return written;
 }
 
 PlatformGraphicsContext* PlatformWindow::beginDrawing()

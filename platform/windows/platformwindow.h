@@ -16,6 +16,7 @@
 
 class PlatformGraphicsContext;
 class PlatformView;
+class PlatformWindowGroup;
 struct _cairo_surface;
 
 class PlatformWindow
@@ -27,6 +28,8 @@ public:
     static constexpr uint32_t kMovableModalClass = 4;
     static constexpr uint32_t kPlainClass = 13;
     static constexpr uint32_t kOverlayClass = 14;
+    static constexpr uint32_t kUtilityClass = 8;
+    static constexpr uint32_t kSimpleClass = 18;
     // Height of the title bar above the content of a framed window.
     static constexpr int32_t kTitleBarHeight = 22;
 
@@ -41,11 +44,29 @@ public:
     static constexpr uint32_t kAsyncDragAttribute = 0x800000;
     static constexpr uint32_t kHideOnSuspendAttribute = 0x1000000;
     static constexpr uint32_t kLiveResizeAttribute = 0x10000000;
+    // Overlay attributes: clicks pass through, the window never activates
+    // and is skipped when windows are cycled.
+    static constexpr uint32_t kDoesNotCycleAttribute = 0x8000;
+    static constexpr uint32_t kNoActivatesAttribute = 0x20000;
+    static constexpr uint32_t kIgnoreClicksAttribute = 0x20000000;
+
+    // Activation scopes: whether selecting the window takes activation from
+    // the other windows.
+    enum ActivationScope : int32_t
+    {
+        kActivationNone = 0,
+        kActivationIndependent = 1,
+        kActivationAll = 2,
+    };
 
     // The window events sent to the window's event target.
     static constexpr uint32_t kEventClassWindow = platformFourCC("wind");
     static constexpr uint32_t kEventZoom = 75;
     static constexpr uint32_t kEventBoundsChanged = 27;
+    // Sent by setCollapsed: collapsing before the window collapses, expanded
+    // after it expanded.
+    static constexpr uint32_t kEventCollapsing = 86;
+    static constexpr uint32_t kEventExpanded = 70;
     // Parameters: the bounds before and after (PlatformRect, type kTypeRect)
     // and which of them changed (uint32_t, type kTypeUInt32).
     static constexpr uint32_t kParamPreviousBounds = platformFourCC("prev");
@@ -135,11 +156,25 @@ public:
     bool isVisible() const { return visible; }
     void setVisible(bool state) { visible = state; }
     bool isCollapsed() const { return collapsed; }
-    void setCollapsed(bool state) { collapsed = state; }
+    // A change sends kEventCollapsing or kEventExpanded to the window's target.
+    void setCollapsed(bool state);
     bool isZoomed() const { return zoomed; }
     void setZoomed(bool state) { zoomed = state; }
-    uint32_t getGroup() const { return group; }
-    void setGroup(uint32_t value) { group = value; }
+    // The group the window is in, with one reference held by the window; a
+    // new window is in its class group. Null leaves the window in none.
+    PlatformWindowGroup* getGroup() const { return group; }
+    void setGroup(PlatformWindowGroup* value);
+    ActivationScope getActivationScope() const { return activationScope; }
+    void setActivationScope(ActivationScope scope) { activationScope = scope; }
+
+    // Screen updates off and on: a counter, updates show while it is 0.
+    static void disableScreenUpdates() { ++screenUpdatesDisabled; }
+    static void enableScreenUpdates()
+    {
+        if (screenUpdatesDisabled > 0)
+            --screenUpdatesDisabled;
+    }
+    static int32_t getScreenUpdatesDisabled() { return screenUpdatesDisabled; }
 
     // The invalid region, kept as its bounding rectangle (content-local).
     void invalidate(const PlatformRect& rect);
@@ -167,6 +202,10 @@ public:
     _cairo_surface* getSurface() const { return surface; }
     // Writes the content surface as a PNG; false on a failed write.
     bool writePng(const char* path) const;
+    // The same with the window's visible overlays (overlay-class windows in
+    // its group) drawn over the content at their place on the screen, back
+    // to front.
+    bool writeCompositePng(const char* path) const;
 
     // The view covering the content, made visible on first use; it keeps
     // the content's size, and views added to it draw and take clicks in the
@@ -201,7 +240,9 @@ private:
     bool visible = false;
     bool collapsed = false;
     bool zoomed = false;
-    uint32_t group = 0;
+    PlatformWindowGroup* group = nullptr;
+    ActivationScope activationScope = kActivationAll;
+    static int32_t screenUpdatesDisabled;
     bool updating = false;
     bool modified = false;
     bool hilited = false;

@@ -119,3 +119,56 @@ TEST(PlatformTheme, EveryStateOfEveryPainterLooksDifferent)
     EXPECT_EQ(empty, paint(kProgressBar, 0, 4, 4, 30, 10, -3));
     EXPECT_EQ(paint(kProgressBar, 0, 4, 4, 30, 10, 1), paint(kProgressBar, 0, 4, 4, 30, 10, 7));
 }
+
+namespace
+{
+
+std::vector<uint8_t> paintButton(const PlatformTheme::ButtonDrawInfo& info)
+{
+    std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
+    std::unique_ptr<PlatformGraphicsContext> context(
+        PlatformGraphicsContext::create(pixels.data(), kSize, kSize, kSize * 4));
+    EXPECT_TRUE(context);
+    if (!context)
+        return pixels;
+    context->setShouldAntialias(false);
+    context->setFillColor(1, 1, 1, 1);
+    context->fillRect(0, 0, kSize, kSize);
+    PlatformTheme::drawButton(*context, info, 8, 8, 16, 16);
+    context->synchronize();
+    return pixels;
+}
+
+}  // namespace
+
+TEST_F(ThemeTable, ButtonPainterShowsKindStateValueAndFocusAndItsSizesAreConstants)
+{
+    using namespace PlatformTheme;
+    std::vector<std::vector<uint8_t>> looks;
+    for (int32_t kind : {kButtonCheckBox, kButtonRadio})
+        for (int32_t state : {kButtonInactive, kButtonActive, kButtonPressed})
+            for (int32_t value : {0, 1, 2})
+                for (int32_t adornment : {kAdornmentNone, kAdornmentFocus})
+                    looks.push_back(paintButton({kind, state, value, adornment}));
+    for (size_t a = 0; a < looks.size(); ++a)
+        for (size_t b = a + 1; b < looks.size(); ++b)
+            EXPECT_NE(looks[a], looks[b]) << "looks " << a << " and " << b;
+    const std::vector<uint8_t> blank = paintButton({7, kButtonActive, 0, 0});
+    EXPECT_EQ(blank, paintButton({0, kButtonActive, 1, 0}));
+
+    int32_t metric = 0;
+    ASSERT_TRUE(getMetric(kMetricCheckBoxWidth, metric));
+    EXPECT_EQ(metric, kCheckBoxSize);
+    ASSERT_TRUE(getMetric(kMetricCheckBoxHeight, metric));
+    EXPECT_EQ(metric, kCheckBoxSize);
+    ASSERT_TRUE(getMetric(kMetricRadioButtonWidth, metric));
+    EXPECT_EQ(metric, kRadioButtonSize);
+    // A filled entry wins over the constant, and clearing brings it back.
+    const int32_t wide = 20;
+    setMetric(kMetricRadioButtonWidth, &wide);
+    ASSERT_TRUE(getMetric(kMetricRadioButtonWidth, metric));
+    EXPECT_EQ(metric, 20);
+    clearTable();
+    ASSERT_TRUE(getMetric(kMetricRadioButtonWidth, metric));
+    EXPECT_EQ(metric, kRadioButtonSize);
+}

@@ -1,0 +1,3 @@
+#include "gui/bitmaps/udelegatedbitmap.h"
+
+CM_DEFINE_CLASS_RECORD(UDelegatedBitmap, UBitmap, nullptr, 0)

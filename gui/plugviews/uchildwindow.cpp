@@ -100,19 +100,11 @@ void UChildWindow::attachToHost(PlatformWindow* host, const FTypes::Rect& frame)
     if (!isCompositing())
         addStyleBits(kNonCompositing);
     embeddedView = getRootView();
-    if (embeddedView)
-    {
-        if (overlay)
-            // It fills the overlay and follows its size.
-            embeddedView->setBoundToParent(true);
-        else
-        {
-            // At the window's place in the host's content.
-            const PlatformRect placed{frame.left, frame.top, frame.left + embeddedView->getFrame().width(),
-                                      frame.top + embeddedView->getFrame().height()};
-            embeddedView->setFrame(placed);
-        }
-    }
+    // In overlay mode the root view fills the overlay and follows its size;
+    // in the host's window it lies at the content's origin, so that window
+    // and content coordinates agree.
+    if (embeddedView && overlay)
+        embeddedView->setBoundToParent(true);
     if (!(getStyle() & kExternalPlacement) && embeddedView)
     {
         PlatformView* parent = nullptr;
@@ -124,8 +116,8 @@ void UChildWindow::attachToHost(PlatformWindow* host, const FTypes::Rect& frame)
             parent = host->getRootControl(true);
         PlatformSubviews::add(parent, embeddedView);
     }
-    updateSize();
     updateFromPlatform();
+    updateSize();
 
     if (overlay)
         activationHandler = overlay->getEventTarget().installHandler(
@@ -264,14 +256,9 @@ bool UChildWindow::setRect(const FTypes::Rect& rect, bool)
     if (hostWindow)
         native->setBounds(PlatformRect{rect.left, rect.top, rect.right, rect.bottom});
     else
-    {
-        PlatformRect placed = embeddedView->getFrame();
-        placed.left += rect.left - frame.left;
-        placed.top += rect.top - frame.top;
-        placed.right = placed.left + (rect.right - rect.left);
-        placed.bottom = placed.top + (rect.bottom - rect.top);
-        embeddedView->setFrame(placed);
-    }
+        // The root view stays at the content's origin: only the size
+        // changes.
+        sizeViewTo(embeddedView, rect.right - rect.left, rect.bottom - rect.top);
     updateFromPlatform();
     updateSize();
     return true;
@@ -280,13 +267,14 @@ bool UChildWindow::setRect(const FTypes::Rect& rect, bool)
 bool UChildWindow::updateFromPlatform()
 {
     PlatformWindow* native = getNativeWindow();
-    if (!native || !embeddedView)
+    PlatformView* root = getRootView();
+    if (!native || !root)
         return UWindow::updateFromPlatform();
     int32_t x = 0;
     int32_t y = 0;
-    embeddedView->viewToWindow(x, y);
+    root->viewToWindow(x, y);
     const PlatformRect& content = native->getContentBounds();
-    const PlatformRect& placed = embeddedView->getFrame();
+    const PlatformRect& placed = root->getFrame();
     setFrameRect(FTypes::Rect(content.left + x, content.top + y, content.left + x + placed.width(),
                               content.top + y + placed.height()));
     return true;
@@ -294,8 +282,12 @@ bool UChildWindow::updateFromPlatform()
 
 void UChildWindow::updateSize()
 {
-    if (embeddedView)
-        UView::updateSize();
-    else
+    PlatformView* root = getRootView();
+    if (!root)
+    {
         UWindow::updateSize();
+        return;
+    }
+    UView::updateSize();
+    setSizeRect(FTypes::Rect(0, 0, root->getFrame().width(), root->getFrame().height()));
 }

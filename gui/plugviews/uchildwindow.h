@@ -45,8 +45,10 @@ public:
     // layer and activate together, hide on collapse.
     static constexpr uint32_t kOverlayGroupAttributes = 0x1F;
 
-    // frame: in the host window's content coordinates. A null host leaves
-    // the window without a native window (and its views unshown).
+    // frame: in the host window's content coordinates; its origin places
+    // an overlay window (in the host's window the root view lies at the
+    // content's origin). A null host leaves the window without a native
+    // window (and its views unshown).
     UChildWindow(PlatformWindow* host, const FTypes::Rect& frame, uint32_t style, const char* name);
     ~UChildWindow() override;
     // A copy would share the host's views and the overlay window: child
@@ -64,8 +66,8 @@ public:
     // UWindow's dispose, then the root view leaves the host and the idle
     // timer is given back.
     void dispose() override;
-    // The rectangle is on the screen: the root view (the overlay window in
-    // overlay mode) moves and resizes to it.
+    // The rectangle is on the screen: the overlay window moves and resizes
+    // to it; in the host's window the root view takes its size.
     bool setRect(const FTypes::Rect& frame, bool redraw) override;
     bool updateFromPlatform() override;
     void updateSize() override;

@@ -17,13 +17,16 @@ CM_DEFINE_CLASS(UHostPolygon, CmObject)
 namespace
 {
 
+// The object's face of T without a reference of its own: the caller holds
+// the object.
 template<typename T>
-CmRef<T> queryFace(FUnknown* object)
+T* borrowFace(FUnknown* object)
 {
     void* face = nullptr;
-    if (!object || object->queryInterface(T::iid, &face) != kResultOk)
+    if (!object || object->queryInterface(T::iid, &face) != kResultOk || !face)
         return nullptr;
-    return CmRef<T>::adopt(static_cast<T*>(face));
+    static_cast<T*>(face)->release();
+    return static_cast<T*>(face);
 }
 
 // ----- host classes ---------------------------------------------------------------
@@ -93,8 +96,8 @@ void UHostView::setClient(IHostViewClient* newClient)
         return;
     const bool hadClient = client != nullptr;
     client = CmRef<IHostViewClient>::retain(newClient);
-    clientView = queryFace<IPlugView>(newClient);
-    clientView2 = queryFace<IPlugView2>(newClient);
+    clientView = borrowFace<IPlugView>(newClient);
+    clientView2 = borrowFace<IPlugView2>(newClient);
     if (hadClient != (client != nullptr))
         setIdleEnabled(client != nullptr);
     FTypes::Rect size;

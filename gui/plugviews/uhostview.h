@@ -77,6 +77,8 @@ public:
 
 private:
     CmRef<IHostViewClient> client;
-    CmRef<IPlugView> clientView;
-    CmRef<IPlugView2> clientView2;
+    // The client's plug-in view faces when it offers them: the client's
+    // own object, valid while it is held, so they take no reference.
+    IPlugView* clientView = nullptr;
+    IPlugView2* clientView2 = nullptr;
 };

@@ -2,7 +2,8 @@
 // A component's editor view for the embedding tests: it offers IPlugView
 // and, unless told otherwise, IPlugView2; it logs what it is called with,
 // answers a preferred size and, when attached, can insert a native view of
-// its own into the window's content view (which it destroys when removed)
+// its own, of its preferred size, into the window's content view (which
+// it destroys when removed)
 // and draw it in one colour.
 
 #include <atomic>
@@ -51,7 +52,8 @@ public:
         attachedTo = static_cast<PlatformWindow*>(parent);
         if (insertsView && attachedTo)
         {
-            nativeView = PlatformView::createPlain({0, 0, 10, 10});
+            nativeView =
+                PlatformView::createPlain({0, 0, preferred.right - preferred.left, preferred.bottom - preferred.top});
             nativeView->setVisible(true);
             nativeView->getEventTarget().installHandler(
                 &PlugComponent::onDraw, {{PlatformView::kEventClassControl, PlatformView::kControlDraw}}, this);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/hostclasses/fhostclasses.h"
+#include "base/messaging/fmessage.h"
 #include "base/object/casttoclass.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
@@ -211,6 +212,37 @@ TEST_F(HostViewTest, ClientIsHeldOnceIdledWhileSetAndServedWithOrWithoutPlugView
         view->release();
         client->release();
     }
+}
+
+TEST_F(HostViewTest, ClientWithPlugViewFollowsAttachmentSizeAndTheWheel)
+{
+    PlatformWindow* host = makeHost(true);
+    UChildWindow* window = new UChildWindow(host, FTypes::Rect(0, 0, 300, 200), 0, nullptr);
+    UHostView* view = new UHostView;
+    Client* client = new Client(true);
+    view->setClient(client);
+    window->addChild(view);
+    EXPECT_EQ(client->log, (std::vector<std::string>{"attached"}));
+
+    view->setRect(FTypes::Rect(5, 5, 105, 45), true);
+    ASSERT_FALSE(client->sizes.empty());
+    EXPECT_TRUE(client->sizes.back().equals(FTypes::Rect(0, 0, 100, 40)));
+
+    FMessage wheel("Wheel");
+    wheel.setInt("Distance", -2);
+    EXPECT_EQ(view->handleMessage(&wheel), 1);
+    Client* plain = new Client(false);
+    view->setClient(plain);
+    EXPECT_EQ(view->handleMessage(&wheel), 0);
+    view->setClient(client);
+
+    window->removeChild(view);
+    EXPECT_EQ(client->log, (std::vector<std::string>{"attached", "removed"}));
+    view->release();
+    EXPECT_EQ(client->count, 1);
+    client->release();
+    plain->release();
+    window->close();
 }
 
 TEST(DrawContext, ShapesDrawByModeAndForeignObjectsAreIgnored)

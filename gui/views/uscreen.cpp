@@ -62,22 +62,26 @@ UScreen::UScreen(UView* view) : window(view)
 
 UScreen::~UScreen()
 {
+    std::vector<UScreen*>& screens = idleScreens();
+    screens.erase(std::remove(screens.begin(), screens.end(), this), screens.end());
+    releasePlatformWindow();
+    if (window && window->getOwnDrawDevice() == this)
+        window->forgetOwnDrawDevice();
+    setStateCache(nullptr);
+}
+
+void UScreen::releasePlatformWindow()
+{
     if (PlatformGraphicsContext* context = getContext())
     {
         context->synchronize();
         context->restoreGState();
     }
     setContext(nullptr);
-    if (ownContext)
-    {
-        std::vector<UScreen*>& screens = idleScreens();
-        screens.erase(std::remove(screens.begin(), screens.end(), this), screens.end());
+    if (ownContext && platformWindow)
         platformWindow->endDrawing(ownContext);
-        ownContext = nullptr;
-    }
-    if (window && window->getOwnDrawDevice() == this)
-        window->forgetOwnDrawDevice();
-    setStateCache(nullptr);
+    ownContext = nullptr;
+    platformWindow = nullptr;
 }
 
 void UScreen::flushIdleScreens()

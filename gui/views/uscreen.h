@@ -48,6 +48,9 @@ public:
         setOwner(nullptr);
     }
     UView* getWindow() const { return window; }
+    // The platform window is going: the screen ends its drawing on it now
+    // and draws nothing afterwards.
+    void releasePlatformWindow();
 
 private:
     UView* window;

@@ -149,9 +149,10 @@ UWindow::~UWindow()
         if (ownHandler)
             native->getEventTarget().removeHandler(ownHandler);
         native->setUserData(nullptr);
-        // The window's screen may still draw on the native window: it goes
-        // first.
-        setDrawDevice(nullptr);
+        // A screen still drawing on the native window ends its drawing
+        // before the native window goes.
+        if (UScreen* screen = cmCast<UScreen>(getOwnDrawDevice()))
+            screen->releasePlatformWindow();
         // The root view goes with the native window.
         rootView = nullptr;
         PlatformWindow::dispose(native);

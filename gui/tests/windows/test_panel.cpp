@@ -1,0 +1,93 @@
+// The floating panel: title, style, ideal rectangle, plane and activation.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gui/shell/ucontroller.h"
+#include "gui/windows/udesktop.h"
+#include "gui/windows/upanel.h"
+#include "gui/windows/uwindowhooks.h"
+#include "gui/windows/uwindowplane.h"
+#include "platform/windows/platformscreens.h"
+#include "platform/windows/platformwindow.h"
+
+namespace
+{
+
+class PanelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PlatformScreens::set({{{0, 0, 1024, 768}, {}}}, 22);
+        controller = new UController;
+    }
+    void TearDown() override
+    {
+        UWindowHooks::get() = savedHooks;
+        delete controller;
+    }
+
+    PlatformScreens::Scope screens;
+    UWindowHooks savedHooks = UWindowHooks::get();
+    UController* controller = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PanelTest, TitleStyleIdealRectangleAndPlane)
+{
+    struct Case
+    {
+        const char* title;
+        uint32_t style;
+        const char* expectedTitle;
+    };
+    const Case cases[] = {
+        {nullptr, 0, "Panel"},
+        {"", UWindow::kCloseBox, "Panel"},
+        {"Colours", 0, "Colours"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.expectedTitle);
+        UPanel* panel = new UPanel(FTypes::Rect(50, 60, 250, 200), c.style, c.title);
+        EXPECT_EQ(std::string(panel->getTitle()), c.expectedTitle);
+        EXPECT_EQ(panel->getStyle() & UWindow::kMinimizeBox, UWindow::kMinimizeBox);
+        EXPECT_EQ(panel->getStyle() & c.style, c.style);
+        ASSERT_NE(panel->getNativeWindow(), nullptr);
+        EXPECT_EQ(panel->getNativeWindow()->getClass(), PlatformWindow::kFloatingClass);
+        EXPECT_EQ(std::string(panel->getNativeWindow()->getTitle()), c.expectedTitle);
+        FTypes::Rect ideal;
+        panel->getIdealRect(ideal);
+        EXPECT_TRUE(ideal.equals(FTypes::Rect(2, 22, 1021, 765)))
+            << ideal.left << "," << ideal.top << "," << ideal.right << "," << ideal.bottom;
+        EXPECT_TRUE(UDesktop::get()->getPanelPlane()->containsWindow(panel));
+        EXPECT_TRUE(panel->isKindOf("UPanel"));
+        panel->dispose();
+        EXPECT_FALSE(UDesktop::get()->getPanelPlane()->containsWindow(panel));
+    }
+}
+
+TEST_F(PanelTest, ActivationBringsThePanelForwardWithoutBecomingTheActiveWindow)
+{
+    UPanel* back = new UPanel(FTypes::Rect(50, 60, 250, 200), 0, "back");
+    UPanel* front = new UPanel(FTypes::Rect(80, 90, 280, 230), 0, "front");
+    UWindowPlane* plane = UDesktop::get()->getPanelPlane();
+    ASSERT_EQ(plane->getFrontWindow(), front);
+    UWindow* active = UWindow::getActiveWindow();
+
+    EXPECT_TRUE(front->makeActive());
+    EXPECT_EQ(plane->getFrontWindow(), front);
+    EXPECT_EQ(plane->getWindows().back(), back);
+
+    EXPECT_TRUE(back->makeActive());
+    EXPECT_EQ(plane->getFrontWindow(), back);
+    EXPECT_EQ(PlatformWindow::all().front(), back->getNativeWindow());
+    EXPECT_EQ(UWindow::getActiveWindow(), active);
+    EXPECT_TRUE(back->makeInactive());
+    EXPECT_EQ(UWindow::getActiveWindow(), active);
+    back->dispose();
+    front->dispose();
+}

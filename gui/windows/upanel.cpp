@@ -1,0 +1,61 @@
+#include "gui/windows/upanel.h"
+
+#include "gui/windows/udesktop.h"
+#include "gui/windows/uwindowplane.h"
+#include "platform/windows/platformwindow.h"
+
+CM_DEFINE_CLASS_RECORD(UPanel, UWindow, nullptr, 0)
+
+UPanel::UPanel(const FTypes::Rect& frame, uint32_t style, const char* title)
+    : UWindow(frame, style | kMinimizeBox, title)
+{
+    // The zoomed size: the desktop inset by 2, less the title bar, and the
+    // right and bottom edges one more pixel in.
+    if (UDesktop* desktop = UDesktop::get())
+    {
+        FTypes::Rect ideal = desktop->getDesktopRect();
+        ideal.left += 2;
+        ideal.top += 2 + getTitleBarHeight();
+        ideal.right -= 3;
+        ideal.bottom -= 3;
+        setIdealRect(ideal);
+    }
+    if (!title || !*title)
+        setName(kDefaultTitle);
+    createNativeWindow();
+    if (UDesktop* desktop = UDesktop::get())
+        desktop->getPanelPlane()->addChild(this);
+    updateFromPlatform();
+    updateSize();
+}
+
+UPanel::~UPanel()
+{
+    onDetached(this);
+}
+
+bool UPanel::createNativeWindow()
+{
+    const bool made = UWindow::createNativeWindow();
+    updateFromPlatform();
+    return made;
+}
+
+bool UPanel::makeActive()
+{
+    UDesktop* desktop = UDesktop::get();
+    if (desktop && desktop->getFrontPanel() != this)
+    {
+        desktop->getPanelPlane()->bringToFront(this);
+        if (getNativeWindow())
+            getNativeWindow()->bringToFront();
+    }
+    activate(true);
+    return true;
+}
+
+bool UPanel::makeInactive()
+{
+    activate(false);
+    return true;
+}

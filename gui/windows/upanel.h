@@ -1,0 +1,31 @@
+#pragma once
+// UPanel: the floating panel window. It lives in the desktop's panel plane
+// (plane 2) on a native floating window, above document windows, always has
+// a collapse box (style bit 0x8), is titled "Panel" when given no title and
+// zooms within the desktop less a 2-pixel margin and the title bar.
+// Activating it brings it to the front of its plane without making it the
+// controller's active window.
+//
+// GUI thread only.
+
+#include <cstdint>
+
+#include "gui/windows/uwindow.h"
+
+class UPanel : public UWindow
+{
+    CM_DECLARE_CLASS_COMMON(UPanel, UWindow)
+public:
+    static constexpr const char* kDefaultTitle = "Panel";
+
+    UPanel(const FTypes::Rect& frame, uint32_t style, const char* title);
+    ~UPanel() override;
+    // A copy would share the native window and the views: not cloned.
+    CmObject* clone() const override { return nullptr; }
+
+    // A panel that is not the front panel comes to the front of its plane;
+    // then it is activated. The active-window record stays as it is.
+    bool makeActive() override;
+    bool makeInactive() override;
+    bool createNativeWindow() override;
+};

@@ -269,8 +269,13 @@ void UWindow::releaseBorrowedNativeWindow()
         PlatformView::destroy(std::exchange(rootView, nullptr));
     if (ownHandler)
         native->getEventTarget().removeHandler(std::exchange(ownHandler, 0));
-    if (UScreen* screen = cmCast<UScreen>(getOwnDrawDevice()); screen && screen->getWindow() == this)
-        screen->forgetWindow();
+    // The native window stays, but this window no longer draws on it.
+    if (UScreen* screen = cmCast<UScreen>(getOwnDrawDevice()))
+    {
+        screen->releasePlatformWindow();
+        if (screen->getWindow() == this)
+            screen->forgetWindow();
+    }
     setDrawDevice(nullptr);
     native->setUserData(borrowedUserData);
     native = nullptr;

@@ -19,6 +19,7 @@
 #include "gui/windows/udesktop.h"
 #include "gui/windows/uwindowhooks.h"
 #include "platform/events/platforminput.h"
+#include "platform/windows/platformview.h"
 #include "platform/windows/platformwindow.h"
 #include "platform/windows/platformwindowgroup.h"
 
@@ -139,6 +140,8 @@ UWindow::~UWindow()
     setOverlayGroup(nullptr);
     if (shape)
         std::exchange(shape, nullptr)->release();
+    if (borrowedNative)
+        releaseBorrowedNativeWindow();
     if (native)
     {
         if (nativeHandler)
@@ -247,6 +250,39 @@ bool UWindow::adoptNativeWindow(PlatformWindow* made, bool eventHandlers)
     return true;
 }
 
+bool UWindow::borrowNativeWindow(PlatformWindow* borrowed)
+{
+    if (!borrowed || native)
+        return false;
+    native = borrowed;
+    borrowedNative = true;
+    borrowedUserData = native->getUserData();
+    native->setUserData(this);
+    return true;
+}
+
+void UWindow::releaseBorrowedNativeWindow()
+{
+    if (!native || !borrowedNative)
+        return;
+    if (rootView)
+        PlatformView::destroy(std::exchange(rootView, nullptr));
+    if (ownHandler)
+        native->getEventTarget().removeHandler(std::exchange(ownHandler, 0));
+    // The native window stays, but this window no longer draws on it.
+    if (UScreen* screen = cmCast<UScreen>(getOwnDrawDevice()))
+    {
+        screen->releasePlatformWindow();
+        if (screen->getWindow() == this)
+            screen->forgetWindow();
+    }
+    setDrawDevice(nullptr);
+    native->setUserData(borrowedUserData);
+    native = nullptr;
+    borrowedNative = false;
+    borrowedUserData = nullptr;
+}
+
 void UWindow::setOverlayGroup(PlatformWindowGroup* group)
 {
     if (PlatformWindowGroup* old = std::exchange(overlayGroup, group))
@@ -302,7 +338,8 @@ void UWindow::setName(const char* text)
     UView::setName(text);
     if (!native)
         return;
-    native->setTitle(getTitle());
+    if (!borrowedNative)
+        native->setTitle(getTitle());
     sendToController("MsgWindowTitle", "Window", this);
     if (UDesktop* desktop = UDesktop::get())
         desktop->changed(1);
@@ -637,7 +674,7 @@ void UWindow::dispose()
     if (UScreen* screen = cmCast<UScreen>(getOwnDrawDevice()); screen && screen->getWindow() == this)
         screen->forgetWindow();
     setDrawDevice(nullptr);
-    if (native)
+    if (native && !borrowedNative)
         native->setVisible(false);
     // The creator's reference; hold keeps the window until dispose returns.
     release();

@@ -319,6 +319,18 @@ protected:
     // the window, follows its bounds and zoom events and, with
     // eventHandlers, gets the event layer's handlers. False for null.
     bool adoptNativeWindow(PlatformWindow* made, bool eventHandlers);
+    // Draws in and hears the events of a native window that somebody else
+    // owns (a host's window): the window keeps its pointer in the native
+    // window's user data but never titles, hides or disposes it. False for
+    // null or when the window has a native window already.
+    bool borrowNativeWindow(PlatformWindow* borrowed);
+    // Gives a borrowed native window back as it was found: the root view
+    // and the layer's own handler leave it, the window's screen forgets it
+    // and its user data is restored. Nothing for an own native window.
+    void releaseBorrowedNativeWindow();
+    bool isNativeWindowBorrowed() const { return borrowedNative; }
+    // Style bits the window finds out about its native window itself.
+    void addStyleBits(uint32_t bits) { style |= bits; }
     void setStateBit(uint32_t bit, bool value)
     {
         if (value)
@@ -342,6 +354,9 @@ private:
     IController* controller = nullptr;
     IController* focusController = nullptr;
     PlatformWindow* native = nullptr;
+    // Set while native is a borrowed window, with the user data it had.
+    bool borrowedNative = false;
+    void* borrowedUserData = nullptr;
     IMenuBar* menuBar = nullptr;
     PlatformView* rootView = nullptr;
     uint64_t ownHandler = 0;

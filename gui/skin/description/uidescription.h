@@ -29,8 +29,10 @@ class FStream;
 class FSkinNode;
 class FTagNode;
 class FBitmapNode;
+class FSectionNode;
 class UBitmap;
 class UBitmapCollection;
+class UBitmapFont;
 class UColor;
 class UCursor;
 class UScheme;
@@ -67,8 +69,13 @@ public:
     // The header's "Preview-Bitmap" bitmap (mask applied); null without.
     UBitmap* getPreviewBitmap();
     // A node's cached object, else produced by the node's kind: a "bitmap"
-    // reads its file (always with its mask colour).
+    // reads its file (always with its mask colour); a film strip, dynamic
+    // bitmap, theme bitmap or section is made on its own file, else on the
+    // bitmap resource its path names. A node met again while it is being
+    // produced (a path naming itself, a cycle), or a chain of more than
+    // kMaxProductionDepth names, gives null.
     UBitmap* getBitmapFromNode(FTagNode* node, bool applyMask);
+    static constexpr int32_t kMaxProductionDepth = 8;
     // Reads the node's file through the file system into a new bitmap with
     // the node's alpha (and mask colour when applyMask), cached in the node.
     UBitmap* loadBitmapFile(FBitmapNode* node, bool applyMask);
@@ -76,6 +83,14 @@ public:
     // order, built on first request; null when none of them produces a
     // bitmap (a later request tries again). No reference for the caller.
     UBitmapCollection* getCollection(const char* name);
+    // The font of the first "bitmapfont" resource of that name in list
+    // order, made on first request from the bitmap resource it names; null
+    // (nothing cached) without that bitmap. No reference for the caller.
+    UBitmapFont* getBitmapFont(const char* name);
+    // Produces every resource's object in list order (bitmaps of all kinds,
+    // bitmap fonts, collections), then releases the cached objects of the bitmap nodes
+    // whose data holds "temporary", and produces the header's preview.
+    void preloadResources();
     // Clears the first resource node that caches object, without releasing
     // it; false when none does.
     bool forgetBitmap(UBitmap* object);
@@ -130,7 +145,14 @@ public:
     static bool isSafeSkinPath(const char* pathText);
 
 private:
+    UBitmap* produceBitmap(FBitmapNode* node, bool applyMask);
+    // The section of source the node names, clipped to source; null when
+    // nothing of it lies inside. The caller owns the result.
+    UBitmap* cutSection(FSectionNode* node, UBitmap* source, bool fromFile);
+    bool isSkinFilePresent(const char* pathText) const;
+
     FSkinNode* root;
+    int32_t productionDepth = 0;
     CmRef<FFileSystem> fileSystem;
     FString basePath;
 };

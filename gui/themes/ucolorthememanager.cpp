@@ -43,8 +43,10 @@ UColorThemeManager::~UColorThemeManager() = default;
 
 UColorThemeManager& UColorThemeManager::instance()
 {
-    static UColorThemeManager manager;
-    return manager;
+    // Never destroyed: theme bitmaps held by objects that go during the
+    // program's exit still unregister from it.
+    static UColorThemeManager* manager = new UColorThemeManager;
+    return *manager;
 }
 
 UColorTheme* UColorThemeManager::findTheme(const char* name, bool create)

@@ -14,8 +14,10 @@
 #include "gui/images/ugraphichandlers.h"
 #include "gui/language/utranslator.h"
 #include "gui/skin/resources/fbitmapfontnode.h"
+#include "gui/skin/resources/fcursornode.h"
 #include "gui/skin/resources/fderivedbitmapnodes.h"
 #include "gui/skin/resources/fresourcenodes.h"
+#include "gui/skin/resources/fshapenodes.h"
 #include "gui/skin/service/skinschemeservice.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/skin/structure/fincludenode.h"
@@ -25,6 +27,8 @@
 #include "gui/skin/tree/schemeentrynode.h"
 #include "gui/skin/tree/skinhooks.h"
 #include "gui/skin/tree/skinelementtable.h"
+#include "gui/windows/ucomplexwindowshape.h"
+#include "gui/windows/uwindowshape.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/paths/fpath.h"
 #include "io/streams/fstream.h"
@@ -78,6 +82,35 @@ FTagNode* UIDescription::findBitmapNode(const char* name) const
 FTagNode* UIDescription::findShapeNode(const char* name) const
 {
     return sectionChild(root->findSection(SkinElement::kResources), name, SkinElement::kShape);
+}
+
+IWindowShape* UIDescription::getShape(const char* name)
+{
+    auto* node = dynamic_cast<FShapeNode*>(findShapeNode(name));
+    if (!node)
+        return nullptr;
+    if (IWindowShape* cached = node->getShape())
+        return cached;
+    if (node->getChildCount() == 0)
+        return nullptr;
+    auto* shape = new UComplexWindowShape;
+    node->adoptShape(shape);
+    for (int32_t i = 0; i < node->getChildCount(); ++i)
+    {
+        auto* area = dynamic_cast<FAreaNode*>(node->getChild(i));
+        if (!area)
+            continue;
+        // Only masked bitmaps have an outline.
+        auto* bitmapNode = dynamic_cast<FBitmapNode*>(findBitmapNode(area->getBitmapName()));
+        if (!bitmapNode || !bitmapNode->getMask())
+            continue;
+        UBitmap* bitmap = getBitmapFromNode(bitmapNode, false);
+        if (!bitmap)
+            continue;
+        const FTypes::Point offset(area->getOffset().x, area->getOffset().y);
+        shape->addArea(new UWindowShape(bitmap, *bitmapNode->getMask()), area->getAttach(), &offset);
+    }
+    return shape;
 }
 
 UBitmap* UIDescription::getBitmap(const char* name, bool applyMask)
@@ -223,6 +256,8 @@ void UIDescription::preloadResources()
             if (std::strstr(node->getData(), "temporary"))
                 temporary.push_back(static_cast<FBitmapNode*>(node));
         }
+        else if (node->getElementId() == SkinElement::kCursor)
+            loadCursor(dynamic_cast<FCursorNode*>(node));
         else if (node->getElementId() == FBitmapFontNode::kElementId)
             getBitmapFont(node->getName());
         else if (node->getElementId() == SkinElement::kCollection)
@@ -309,20 +344,36 @@ void UIDescription::replaceNodeBitmap(FTagNode* bitmapNode, UBitmap* object)
         node->setBitmap(object);
 }
 
-UCursor* UIDescription::getCursor(const char* name) const
+UCursor* UIDescription::getCursor(const char* name)
 {
     if (!name || !name[0])
         return nullptr;
-    // Resource cursors are loaded by their node class; until a skin holds
-    // one, the built-in cursor of that name answers.
-    if (sectionChild(root->findSection(SkinElement::kResources), name, SkinElement::kCursor))
-        return nullptr;
+    if (auto* node = dynamic_cast<FCursorNode*>(
+            sectionChild(root->findSection(SkinElement::kResources), name, SkinElement::kCursor)))
+        return loadCursor(node);
     // The cursor cache keeps the built-in cursor; the caller gets none of
     // the reference the cache hands out.
     UCursor* cursor = UCursor::getCursorByName(name);
     if (cursor)
         cursor->release();
     return cursor;
+}
+
+UCursor* UIDescription::loadCursor(FCursorNode* node)
+{
+    if (!node)
+        return nullptr;
+    if (UCursor* cached = node->getCursor())
+        return cached;
+    FStream* stream = openSkinFile(node->getPath());
+    if (!stream)
+        return nullptr;
+    auto cursor = CmRef<UCursor>::adopt(new UCursor(*stream));
+    closeSkinFile(stream);
+    if (cursor->isEmpty())
+        return nullptr;
+    node->adoptCursor(cursor.detach());
+    return node->getCursor();
 }
 
 FTagNode* UIDescription::findScriptNode(const char* name) const

@@ -28,7 +28,9 @@ class FPath;
 class FStream;
 class FSkinNode;
 class FTagNode;
+class IWindowShape;
 class FBitmapNode;
+class FCursorNode;
 class FSectionNode;
 class UBitmap;
 class UBitmapCollection;
@@ -62,6 +64,11 @@ public:
     // Resource nodes of a bitmap kind, of element "shape".
     FTagNode* findBitmapNode(const char* name) const;
     FTagNode* findShapeNode(const char* name) const;
+    // The window shape of a "shape" resource: a complex shape with one part
+    // per "area" child whose bitmap resource has a mask colour, made on
+    // first request and cached (also when no area gives a part); null for a
+    // missing shape or one without children. No reference for the caller.
+    IWindowShape* getShape(const char* name);
     // The bitmap of a bitmap-kind resource node, produced and cached on first
     // request; null for an empty name, a missing node or a file that cannot
     // be read (a later request tries again). No reference for the caller.
@@ -96,10 +103,14 @@ public:
     bool forgetBitmap(UBitmap* object);
     // Releases the node's cached bitmap and keeps a reference to object.
     void replaceNodeBitmap(FTagNode* bitmapNode, UBitmap* object);
-    // A "cursor" resource's cursor once its node class can load one, else
-    // the built-in cursor of that name; null for neither. No reference for
-    // the caller.
-    UCursor* getCursor(const char* name) const;
+    // A "cursor" resource's cursor (read on first request), else the
+    // built-in cursor of that name when no resource has the name; null for
+    // neither. No reference for the caller.
+    UCursor* getCursor(const char* name);
+    // The node's cursor, read from its file through the file system on
+    // first request and cached; null (nothing cached) when the file does
+    // not open or holds no cursor.
+    UCursor* loadCursor(FCursorNode* node);
     FTagNode* findScriptNode(const char* name) const;
     // true and the define's value; false (out unchanged) when absent.
     bool getDefinition(const char* name, int32_t* out) const;

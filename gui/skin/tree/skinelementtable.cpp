@@ -10,8 +10,10 @@
 #include "gui/skin/structure/finfonode.h"
 #include "gui/skin/structure/fscriptnode.h"
 #include "gui/skin/resources/fbitmapfontnode.h"
+#include "gui/skin/resources/fcursornode.h"
 #include "gui/skin/resources/fderivedbitmapnodes.h"
 #include "gui/skin/resources/fresourcenodes.h"
+#include "gui/skin/resources/fshapenodes.h"
 #include "gui/skin/settings/fcustomsettingsnodes.h"
 #include "gui/skin/settings/fframenodes.h"
 #include "gui/skin/settings/fschemeentrynodes.h"
@@ -53,12 +55,12 @@ const SkinElementEntry skinElementTable[kSkinElementCount + 1] = {
     {"themebitmap", make<FThemeBitmapNode>, 8},
     {"collection", make<FCollectionNode>, kTag},
     {"section", make<FSectionNode>, 8},
-    {"cursor", nullptr, 7},
+    {"cursor", make<FCursorNode>, 7},
     {"animation", nullptr, kTag},
     {"fontresource", nullptr, kNone},
     {"bitmapfont", make<FBitmapFontNode>, kTag},
-    {"shape", nullptr, kTag},
-    {"area", nullptr, kTag},
+    {"shape", make<FShapeNode>, kTag},
+    {"area", make<FAreaNode>, kTag},
     {"preset", nullptr, 7},
     {"scheme", make<FSchemeNode>, kTag},
     {"color", make<FColorNode>, kTag},

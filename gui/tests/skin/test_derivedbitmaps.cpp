@@ -14,12 +14,13 @@
 #include "gui/bitmaps/udibitmap.h"
 #include "gui/bitmaps/udynamicbitmap.h"
 #include "gui/bitmaps/ufilmstrip.h"
-#include "gui/images/quartzgraphichandler.h"
-#include "gui/images/ubitmapfilehandler.h"
+#include "gui/skin/resources/fcursornode.h"
 #include "gui/skin/resources/fderivedbitmapnodes.h"
+#include "gui/skin/resources/fshapenodes.h"
 #include "gui/skin/tree/skinelementtable.h"
 #include "gui/tests/skin/skinloadhelpers.h"
 #include "gui/tests/skin/skintesthelpers.h"
+#include "gui/windows/ucomplexwindowshape.h"
 #include "io/streams/fmemorystream.h"
 #include "platform/graphics/platformpixels.h"
 
@@ -28,21 +29,9 @@ using namespace skinload;
 namespace
 {
 
-class DerivedBitmapTest : public SkinLoadTest
+class DerivedBitmapTest : public SkinImageTest
 {
 protected:
-    void SetUp() override
-    {
-        SkinLoadTest::SetUp();
-        UBitmapFileHandler::registerHandler();
-        QuartzGraphicHandler::registerHandlers();
-    }
-    void TearDown() override
-    {
-        UIWizard::releaseInstance();
-        SkinLoadTest::TearDown();
-    }
-
     // The "derived" skin: "knob" and "source" are a 2 x 2 BMP, "wide" a
     // 3 x 2 PNG. With knobFile the skin folder also holds a file named
     // "knob" (the PNG).
@@ -55,6 +44,8 @@ protected:
         fs::copy_file(images + "rgba3x2.png", folder + "/images/wide.png");
         if (knobFile)
             fs::copy_file(images + "rgba3x2.png", folder + "/knob");
+        fs::create_directory(folder + "/cursors");
+        fs::copy_file(std::string(ORV_SOURCE_DIR) + "/gui/tests/data/cursors/cut.cur", folder + "/cursors/cut.cur");
         FNPath path = nativeFile(folder + "/skin.xml");
         UIWizard* wizard = UIWizard::getInstance();
         EXPECT_TRUE(wizard->loadFromPath(&path)) << wizard->getErrorText();
@@ -160,6 +151,40 @@ TEST_F(DerivedBitmapTest, PreloadingReleasesTemporarySourcesButKeepsWhatWasMadeF
     EXPECT_NE(static_cast<FBitmapNode*>(description->findBitmapNode("knob"))->getBitmap(), nullptr);
 }
 
+TEST_F(DerivedBitmapTest, ShapeHasAPartForEachMaskedBitmap)
+{
+    UIDescription* description = loadDerived(false);
+    ASSERT_NE(description, nullptr);
+    // Of the three areas only the one naming a masked bitmap gives a part.
+    auto* shape = dynamic_cast<UComplexWindowShape*>(description->getShape("outline"));
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->getAreaView()->getChildCount(), 1);
+    EXPECT_EQ(description->getShape("outline"), shape);
+    EXPECT_EQ(description->getShape("bare"), nullptr);
+    EXPECT_EQ(description->getShape("nosuch"), nullptr);
+}
+
+TEST_F(DerivedBitmapTest, CursorResourcesAreReadOnFirstRequest)
+{
+    UIDescription* description = loadDerived(false);
+    ASSERT_NE(description, nullptr);
+    auto* node = dynamic_cast<FCursorNode*>(description->getRoot()
+                                                ->findSection(SkinElement::kResources)
+                                                ->findSectionChild("scissors", SkinElement::kCursor));
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->getCursor(), nullptr);  // nothing read while loading
+    UCursor* scissors = description->getCursor("scissors");
+    ASSERT_NE(scissors, nullptr);
+    EXPECT_FALSE(scissors->isEmpty());
+    EXPECT_EQ(node->getCursor(), scissors);
+    EXPECT_EQ(description->getCursor("scissors"), scissors);
+    // A resource whose file is missing gives none; a name no resource has
+    // is the built-in cursor.
+    EXPECT_EQ(description->getCursor("nocursor"), nullptr);
+    EXPECT_NE(description->getCursor("beam"), nullptr);
+    UCursor::releaseCache();
+}
+
 TEST(DerivedBitmapNodes, AttributesReadAndWriteBack)
 {
     struct Case
@@ -183,6 +208,11 @@ TEST(DerivedBitmapNodes, AttributesReadAndWriteBack)
         {SkinElement::kSection, {{"rect", "bad"}, {"size", "1,2,3,4"}}, "rect", "1,2,4,6"},
         {SkinElement::kSection, {{"rect", "0,0,10,10"}, {"size", "1,2,3,4"}}, "rect", "0,0,10,10"},
         {SkinElement::kBitmap, {{"alpha", "200"}}, "alpha", "#C8"},
+        {FAreaNode::kElementId, {{"attach", "all"}}, "attach", "all"},
+        {FAreaNode::kElementId, {{"attach", "left|top"}}, "attach", "left|top"},
+        {FAreaNode::kElementId, {{"attach", "all|left"}}, "attach", "left"},
+        {FAreaNode::kElementId, {{"offset", "4"}}, "offset", "0,0"},
+        {FAreaNode::kElementId, {{"offset", "4,-2"}}, "offset", "4,-2"},
     };
     for (const Case& c : cases)
     {

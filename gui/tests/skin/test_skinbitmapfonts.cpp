@@ -9,8 +9,6 @@
 #include "base/object/cmcast.h"
 #include "gui/bitmaps/ubitmapfont.h"
 #include "gui/bitmaps/udibitmap.h"
-#include "gui/images/quartzgraphichandler.h"
-#include "gui/images/ubitmapfilehandler.h"
 #include "gui/skin/resources/fbitmapfontnode.h"
 #include "gui/tests/skin/skinloadhelpers.h"
 #include "gui/tests/skin/skintesthelpers.h"
@@ -18,10 +16,8 @@
 
 using namespace skinload;
 
-TEST_F(SkinLoadTest, BitmapFontDirectionComesFromTheData)
+TEST_F(SkinImageTest, BitmapFontDirectionComesFromTheData)
 {
-    UBitmapFileHandler::registerHandler();
-    QuartzGraphicHandler::registerHandlers();
     std::string folder = copySkin("derived");
     fs::create_directory(folder + "/images");
     fs::copy_file(std::string(ORV_SOURCE_DIR) + "/gui/tests/data/images/rgba3x2.png", folder + "/images/wide.png");
@@ -42,7 +38,6 @@ TEST_F(SkinLoadTest, BitmapFontDirectionComesFromTheData)
     }
     EXPECT_EQ(description->getBitmapFont("stripless"), nullptr);
     EXPECT_EQ(description->getBitmapFont("nosuch"), nullptr);
-    UIWizard::releaseInstance();
 }
 
 TEST(SkinBitmapFontNodes, CharacterWidthsAttributesAndCompiledForm)

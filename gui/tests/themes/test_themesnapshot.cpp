@@ -13,8 +13,6 @@
 #include "base/object/cmcast.h"
 #include "gui/bitmaps/udibitmap.h"
 #include "gui/bitmaps/uoffscreen.h"
-#include "gui/images/quartzgraphichandler.h"
-#include "gui/images/ubitmapfilehandler.h"
 #include "gui/tests/skin/skinloadhelpers.h"
 #include "gui/themes/ucolorthemebitmap.h"
 #include "gui/themes/ucolorthememanager.h"
@@ -25,20 +23,13 @@ using namespace skinload;
 namespace
 {
 
-class ThemeSnapshotTest : public SkinLoadTest
+class ThemeSnapshotTest : public SkinImageTest
 {
 protected:
-    void SetUp() override
-    {
-        SkinLoadTest::SetUp();
-        UBitmapFileHandler::registerHandler();
-        QuartzGraphicHandler::registerHandlers();
-    }
     void TearDown() override
     {
-        UIWizard::releaseInstance();
         UColorThemeManager::instance().removeTheme(UColorTheme::kDefaultName);
-        SkinLoadTest::TearDown();
+        SkinImageTest::TearDown();
     }
 };
 

@@ -824,7 +824,7 @@ bool UScheme::loadFromSkin(FTagNode* schemeNode)
     return true;
 }
 
-bool UScheme::applyColorTheme(const UColorThemeItem* items, int32_t count)
+bool UScheme::applyColorTheme(const USchemeThemeColor* items, int32_t count)
 {
     const size_t prefixLength = std::strlen(kThemePrefix);
     for (int32_t item = 0; items && item < count; ++item)
@@ -896,6 +896,27 @@ void UScheme::writeColorsToSkin(FTagNode* schemeNode, bool replace)
 {
     writeEntries(schemeNode, "color", replace, kColorCount, &UScheme::colorName,
                  [this](int32_t index, ISchemeEntryNode& entry) { entry.setEntryColor(getColor(index)); });
+    // The skin's own colour names follow, so that a scheme written back and
+    // read again keeps them (replacing dropped their nodes).
+    const int32_t kind = findElementId("color");
+    for (const CmLinkedListNode* link = schemeNode ? skinColors.getHead() : nullptr; link; link = link->next)
+    {
+        auto* skinColor = static_cast<USkinColorEntry*>(link->element);
+        FTagNode* node = createTagNode(kind);
+        auto* entry = dynamic_cast<ISchemeEntryNode*>(node);
+        if (!entry)
+        {
+            delete node;
+            return;
+        }
+        node->setName(skinColor->getName());
+        entry->setEntryColor(skinColor->getColor());
+        if (!schemeNode->addChild(node))
+        {
+            delete node;
+            return;
+        }
+    }
 }
 
 void UScheme::writeMetricsToSkin(FTagNode* schemeNode, bool replace)

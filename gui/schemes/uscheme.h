@@ -38,7 +38,7 @@ class UView;
 
 // One entry of a colour theme: a name and red, green and blue fractions
 // (0..1; values outside are clamped).
-struct UColorThemeItem
+struct USchemeThemeColor
 {
     const char* name;
     float red;
@@ -217,11 +217,12 @@ public:
     bool loadFromSkin(FTagNode* schemeNode);
     // Items named "scheme." + a colour name set that colour; the others are
     // skipped. True.
-    bool applyColorTheme(const UColorThemeItem* items, int32_t count);
+    bool applyColorTheme(const USchemeThemeColor* items, int32_t count);
     // Append one "color", "size" or "font" child per table entry in index
     // order (after removing and destroying the children of that kind when
-    // replace is set). Skin colours are not written. Nothing changes while
-    // the skin has no node class (ISchemeEntryNode) for the kind.
+    // replace is set); the colours then go on with one "color" per skin
+    // colour. Nothing changes while the skin has no node class
+    // (ISchemeEntryNode) for the kind.
     void writeColorsToSkin(FTagNode* schemeNode, bool replace);
     void writeMetricsToSkin(FTagNode* schemeNode, bool replace);
     void writeFontsToSkin(FTagNode* schemeNode, bool replace);

@@ -4,12 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "base/object/cmcast.h"
+#include "gui/bitmaps/ubitmapsection.h"
 #include "gui/bitmaps/udibitmap.h"
+#include "gui/bitmaps/udynamicbitmap.h"
+#include "gui/bitmaps/ufilmstrip.h"
 #include "gui/cursors/ucursor.h"
 #include "gui/drawing/ucolor.h"
 #include "gui/images/ugraphichandlers.h"
 #include "gui/language/utranslator.h"
+#include "gui/skin/resources/fbitmapfontnode.h"
+#include "gui/skin/resources/fcursornode.h"
+#include "gui/skin/resources/fderivedbitmapnodes.h"
 #include "gui/skin/resources/fresourcenodes.h"
+#include "gui/skin/resources/fshapenodes.h"
 #include "gui/skin/service/skinschemeservice.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/skin/structure/fincludenode.h"
@@ -17,7 +25,10 @@
 #include "gui/skin/structure/fdefinitionnode.h"
 #include "gui/skin/tree/fskinnode.h"
 #include "gui/skin/tree/schemeentrynode.h"
+#include "gui/skin/tree/skinhooks.h"
 #include "gui/skin/tree/skinelementtable.h"
+#include "gui/windows/ucomplexwindowshape.h"
+#include "gui/windows/uwindowshape.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/paths/fpath.h"
 #include "io/streams/fstream.h"
@@ -73,6 +84,35 @@ FTagNode* UIDescription::findShapeNode(const char* name) const
     return sectionChild(root->findSection(SkinElement::kResources), name, SkinElement::kShape);
 }
 
+IWindowShape* UIDescription::getShape(const char* name)
+{
+    auto* node = dynamic_cast<FShapeNode*>(findShapeNode(name));
+    if (!node)
+        return nullptr;
+    if (IWindowShape* cached = node->getShape())
+        return cached;
+    if (node->getChildCount() == 0)
+        return nullptr;
+    auto* shape = new UComplexWindowShape;
+    node->adoptShape(shape);
+    for (int32_t i = 0; i < node->getChildCount(); ++i)
+    {
+        auto* area = dynamic_cast<FAreaNode*>(node->getChild(i));
+        if (!area)
+            continue;
+        // Only masked bitmaps have an outline.
+        auto* bitmapNode = dynamic_cast<FBitmapNode*>(findBitmapNode(area->getBitmapName()));
+        if (!bitmapNode || !bitmapNode->getMask())
+            continue;
+        UBitmap* bitmap = getBitmapFromNode(bitmapNode, false);
+        if (!bitmap)
+            continue;
+        const FTypes::Point offset(area->getOffset().x, area->getOffset().y);
+        shape->addArea(new UWindowShape(bitmap, *bitmapNode->getMask()), area->getAttach(), &offset);
+    }
+    return shape;
+}
+
 UBitmap* UIDescription::getBitmap(const char* name, bool applyMask)
 {
     if (!name || !name[0])
@@ -93,9 +133,142 @@ UBitmap* UIDescription::getBitmapFromNode(FTagNode* node, bool applyMask)
         return nullptr;
     if (UBitmap* cached = bitmapNode->getBitmap())
         return cached;
-    // A plain bitmap always applies its own mask colour.
-    (void)applyMask;
-    return loadBitmapFile(bitmapNode, true);
+    // A path that names a resource leading back to a node being produced,
+    // or a chain longer than any skin needs, gives nothing.
+    if (bitmapNode->isProducing() || productionDepth >= kMaxProductionDepth)
+        return nullptr;
+    bitmapNode->setProducing(true);
+    ++productionDepth;
+    UBitmap* result = produceBitmap(bitmapNode, applyMask);
+    --productionDepth;
+    bitmapNode->setProducing(false);
+    return result;
+}
+
+bool UIDescription::isSkinFilePresent(const char* pathText) const
+{
+    FStream* stream = openSkinFile(pathText);
+    if (!stream)
+        return false;
+    closeSkinFile(stream);
+    return true;
+}
+
+UBitmap* UIDescription::produceBitmap(FBitmapNode* node, bool applyMask)
+{
+    const int32_t kind = node->getElementId();
+    if (kind == SkinElement::kBitmap)
+        return loadBitmapFile(node, true);
+
+    // The derived kinds: their own file, else the bitmap resource their path
+    // names. A file wins over a resource of the same name.
+    const bool fromFile = isSkinFilePresent(node->getPath());
+    const bool maskSource = kind == SkinElement::kSection ? applyMask : true;
+    UBitmap* loaded = fromFile ? loadBitmapFile(node, maskSource) : getBitmap(node->getPath(), maskSource);
+    if (!loaded)
+        return nullptr;
+    // The derived object takes its own reference; the node's cache then
+    // holds the derived object instead of the loaded file.
+    CmRef<UBitmap> source = CmRef<UBitmap>::retain(loaded);
+    CmRef<UBitmap> result;
+    switch (kind)
+    {
+        case SkinElement::kFilmStrip:
+        {
+            auto* strip = static_cast<FFilmStripNode*>(node);
+            result = CmRef<UBitmap>::adopt(new UFilmStrip(source.get(), strip->getFrameCount(),
+                                                          strip->getFrameAlign() == FFilmStripNode::kHorizontal,
+                                                          strip->getInterval(), strip->getDefaultFrame()));
+            break;
+        }
+        case SkinElement::kDynamicBitmap:
+        {
+            auto* dynamic = static_cast<FDynamicBitmapNode*>(node);
+            result = CmRef<UBitmap>::adopt(new UDynamicBitmap(source.get(), dynamic->getStyle(), dynamic->getCenter()));
+            break;
+        }
+        case SkinElement::kThemeBitmap:
+        {
+            auto* pixels = cmCast<UDIBitmap>(source.get());
+            SkinThemeBitmapFactory factory = getSkinThemeBitmapFactory();
+            if (pixels && factory)
+                result = CmRef<UBitmap>::adopt(factory(pixels, static_cast<FThemeBitmapNode*>(node)->getGroup()));
+            break;
+        }
+        case SkinElement::kSection:
+            result = CmRef<UBitmap>::adopt(cutSection(static_cast<FSectionNode*>(node), source.get(), fromFile));
+            break;
+        default:
+            break;
+    }
+    node->setBitmap(result.get());
+    return node->getBitmap();
+}
+
+UBitmap* UIDescription::cutSection(FSectionNode* node, UBitmap* source, bool fromFile)
+{
+    // Only the part of the rectangle inside the source is read.
+    URect part(node->getRect());
+    if (!part.intersect(source->getRect()))
+        return nullptr;
+    if (!fromFile && node->isReference())
+        return new UBitmapSection(source, part);
+    UBitmap* cut = source->createSection(part);
+    if (!cut)
+        return nullptr;
+    if (node->isReference())
+        return cut;
+    if (node->getMask())
+        cut->setMaskColor(*node->getMask());
+    if (node->getAlpha() != -1)
+        if (auto* pixels = cmCast<UDIBitmap>(cut))
+            pixels->setAlpha(node->getAlpha());
+    return cut;
+}
+
+UBitmapFont* UIDescription::getBitmapFont(const char* name)
+{
+    FTagNode* resources = root->findSection(SkinElement::kResources);
+    auto* node =
+        dynamic_cast<FBitmapFontNode*>(FTagNode::findChildOf(resources, name, FBitmapFontNode::kElementId, false));
+    if (!node)
+        return nullptr;
+    if (UBitmapFont* cached = node->getFont())
+        return cached;
+    UBitmap* strip = getBitmap(node->getBitmapName(), true);
+    if (!strip)
+        return nullptr;
+    CmRef<UBitmapFont> font = CmRef<UBitmapFont>::adopt(node->createFont(strip));
+    node->setFont(font.get());
+    return node->getFont();
+}
+
+void UIDescription::preloadResources()
+{
+    FTagNode* resources = root->findSection(SkinElement::kResources);
+    std::vector<FBitmapNode*> temporary;
+    for (int32_t i = 0; resources && i < resources->getChildCount(); ++i)
+    {
+        FTagNode* node = resources->getChild(i);
+        if (node->isKindOf(SkinElement::kBitmap))
+        {
+            getBitmapFromNode(node, true);
+            if (std::strstr(node->getData(), "temporary"))
+                temporary.push_back(static_cast<FBitmapNode*>(node));
+        }
+        else if (node->getElementId() == SkinElement::kCursor)
+            loadCursor(dynamic_cast<FCursorNode*>(node));
+        else if (node->getElementId() == FBitmapFontNode::kElementId)
+            getBitmapFont(node->getName());
+        else if (node->getElementId() == SkinElement::kCollection)
+            getCollection(node->getName());
+    }
+    // Pictures that only served as sources of others are not kept by their
+    // own nodes; what was derived from them holds its own reference.
+    for (FBitmapNode* node : temporary)
+        node->setBitmap(nullptr);
+    if (root->findSection(SkinElement::kHeader))
+        getPreviewBitmap();
 }
 
 UBitmap* UIDescription::loadBitmapFile(FBitmapNode* node, bool applyMask)
@@ -171,20 +344,36 @@ void UIDescription::replaceNodeBitmap(FTagNode* bitmapNode, UBitmap* object)
         node->setBitmap(object);
 }
 
-UCursor* UIDescription::getCursor(const char* name) const
+UCursor* UIDescription::getCursor(const char* name)
 {
     if (!name || !name[0])
         return nullptr;
-    // Resource cursors are loaded by their node class; until a skin holds
-    // one, the built-in cursor of that name answers.
-    if (sectionChild(root->findSection(SkinElement::kResources), name, SkinElement::kCursor))
-        return nullptr;
+    if (auto* node = dynamic_cast<FCursorNode*>(
+            sectionChild(root->findSection(SkinElement::kResources), name, SkinElement::kCursor)))
+        return loadCursor(node);
     // The cursor cache keeps the built-in cursor; the caller gets none of
     // the reference the cache hands out.
     UCursor* cursor = UCursor::getCursorByName(name);
     if (cursor)
         cursor->release();
     return cursor;
+}
+
+UCursor* UIDescription::loadCursor(FCursorNode* node)
+{
+    if (!node)
+        return nullptr;
+    if (UCursor* cached = node->getCursor())
+        return cached;
+    FStream* stream = openSkinFile(node->getPath());
+    if (!stream)
+        return nullptr;
+    auto cursor = CmRef<UCursor>::adopt(new UCursor(*stream));
+    closeSkinFile(stream);
+    if (cursor->isEmpty())
+        return nullptr;
+    node->adoptCursor(cursor.detach());
+    return node->getCursor();
 }
 
 FTagNode* UIDescription::findScriptNode(const char* name) const

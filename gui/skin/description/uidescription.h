@@ -28,9 +28,13 @@ class FPath;
 class FStream;
 class FSkinNode;
 class FTagNode;
+class IWindowShape;
 class FBitmapNode;
+class FCursorNode;
+class FSectionNode;
 class UBitmap;
 class UBitmapCollection;
+class UBitmapFont;
 class UColor;
 class UCursor;
 class UScheme;
@@ -60,6 +64,11 @@ public:
     // Resource nodes of a bitmap kind, of element "shape".
     FTagNode* findBitmapNode(const char* name) const;
     FTagNode* findShapeNode(const char* name) const;
+    // The window shape of a "shape" resource: a complex shape with one part
+    // per "area" child whose bitmap resource has a mask colour, made on
+    // first request and cached (also when no area gives a part); null for a
+    // missing shape or one without children. No reference for the caller.
+    IWindowShape* getShape(const char* name);
     // The bitmap of a bitmap-kind resource node, produced and cached on first
     // request; null for an empty name, a missing node or a file that cannot
     // be read (a later request tries again). No reference for the caller.
@@ -67,8 +76,13 @@ public:
     // The header's "Preview-Bitmap" bitmap (mask applied); null without.
     UBitmap* getPreviewBitmap();
     // A node's cached object, else produced by the node's kind: a "bitmap"
-    // reads its file (always with its mask colour).
+    // reads its file (always with its mask colour); a film strip, dynamic
+    // bitmap, theme bitmap or section is made on its own file, else on the
+    // bitmap resource its path names. A node met again while it is being
+    // produced (a path naming itself, a cycle), or a chain of more than
+    // kMaxProductionDepth names, gives null.
     UBitmap* getBitmapFromNode(FTagNode* node, bool applyMask);
+    static constexpr int32_t kMaxProductionDepth = 8;
     // Reads the node's file through the file system into a new bitmap with
     // the node's alpha (and mask colour when applyMask), cached in the node.
     UBitmap* loadBitmapFile(FBitmapNode* node, bool applyMask);
@@ -76,15 +90,27 @@ public:
     // order, built on first request; null when none of them produces a
     // bitmap (a later request tries again). No reference for the caller.
     UBitmapCollection* getCollection(const char* name);
+    // The font of the first "bitmapfont" resource of that name in list
+    // order, made on first request from the bitmap resource it names; null
+    // (nothing cached) without that bitmap. No reference for the caller.
+    UBitmapFont* getBitmapFont(const char* name);
+    // Produces every resource's object in list order (bitmaps of all kinds,
+    // bitmap fonts, collections), then releases the cached objects of the bitmap nodes
+    // whose data holds "temporary", and produces the header's preview.
+    void preloadResources();
     // Clears the first resource node that caches object, without releasing
     // it; false when none does.
     bool forgetBitmap(UBitmap* object);
     // Releases the node's cached bitmap and keeps a reference to object.
     void replaceNodeBitmap(FTagNode* bitmapNode, UBitmap* object);
-    // A "cursor" resource's cursor once its node class can load one, else
-    // the built-in cursor of that name; null for neither. No reference for
-    // the caller.
-    UCursor* getCursor(const char* name) const;
+    // A "cursor" resource's cursor (read on first request), else the
+    // built-in cursor of that name when no resource has the name; null for
+    // neither. No reference for the caller.
+    UCursor* getCursor(const char* name);
+    // The node's cursor, read from its file through the file system on
+    // first request and cached; null (nothing cached) when the file does
+    // not open or holds no cursor.
+    UCursor* loadCursor(FCursorNode* node);
     FTagNode* findScriptNode(const char* name) const;
     // true and the define's value; false (out unchanged) when absent.
     bool getDefinition(const char* name, int32_t* out) const;
@@ -130,7 +156,14 @@ public:
     static bool isSafeSkinPath(const char* pathText);
 
 private:
+    UBitmap* produceBitmap(FBitmapNode* node, bool applyMask);
+    // The section of source the node names, clipped to source; null when
+    // nothing of it lies inside. The caller owns the result.
+    UBitmap* cutSection(FSectionNode* node, UBitmap* source, bool fromFile);
+    bool isSkinFilePresent(const char* pathText) const;
+
     FSkinNode* root;
+    int32_t productionDepth = 0;
     CmRef<FFileSystem> fileSystem;
     FString basePath;
 };

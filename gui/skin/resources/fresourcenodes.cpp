@@ -2,8 +2,12 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "base/object/cmcast.h"
+#include "gui/bitmaps/udibitmap.h"
 #include "gui/skin/attributes/fskinattributelist.h"
+#include "platform/graphics/platformpixels.h"
 #include "io/streams/fstream.h"
 
 namespace
@@ -86,7 +90,65 @@ bool FBitmapNode::readBinary(FStream& stream)
     if (!stream.readInt16(alpha) || !stream.readInt32(tag))
         return false;
     bitmap = nullptr;
-    return tag == 0;
+    if (tag == 0)
+        return true;
+    if (tag != kPixelDataTag)
+        return false;
+    CmRef<UDIBitmap> pixels = CmRef<UDIBitmap>::adopt(readPixelData(stream));
+    if (!pixels)
+        return false;
+    pixels->setAlpha(alpha);
+    if (mask)
+        pixels->setMaskColor(*mask);
+    bitmap = CmRef<UBitmap>::retain(pixels.get());
+    return true;
+}
+
+UDIBitmap* FBitmapNode::readPixelData(FStream& stream)
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    if (!stream.readInt32(width) || !stream.readInt32(height))
+        return nullptr;
+    if (width <= 0 || height <= 0 || width > kMaxPixelSide || height > kMaxPixelSide)
+        return nullptr;
+    // The stored rows must be there before any memory is taken for them.
+    const int64_t bytes = int64_t(width) * height * PlatformPixels::kBytesPerPixel;
+    const int64_t remaining = stream.getRemainingBytes();
+    if (remaining != FStream::kUnknownRemaining ? bytes > remaining : bytes > kMaxUnboundedPixelBytes)
+        return nullptr;
+    auto result = CmRef<UDIBitmap>::adopt(new UDIBitmap(UPoint(width, height), 32));
+    if (!result->hasPixels())
+        return nullptr;
+    std::vector<int32_t> row(size_t(width), 0);
+    for (int32_t y = 0; y < height; ++y)
+    {
+        if (!stream.readInt32Array(row.data(), width))
+            return nullptr;
+        uint8_t* target = result->getRow(y);
+        for (int32_t x = 0; x < width; ++x)
+            PlatformPixels::write(target, x, uint32_t(row[size_t(x)]));
+    }
+    result->pixelsChanged();
+    return result.detach();
+}
+
+bool FBitmapNode::writePixelData(FStream& stream, UDIBitmap& pixels)
+{
+    const int32_t width = pixels.getWidth();
+    const int32_t height = pixels.getHeight();
+    if (!stream.writeInt32(width) || !stream.writeInt32(height))
+        return false;
+    std::vector<int32_t> row(size_t(width > 0 ? width : 0), 0);
+    for (int32_t y = 0; y < height; ++y)
+    {
+        const uint8_t* source = pixels.getRow(y);
+        for (int32_t x = 0; x < width; ++x)
+            row[size_t(x)] = source ? int32_t(PlatformPixels::read(source, x)) : 0;
+        if (!stream.writeInt32Array(row.data(), width))
+            return false;
+    }
+    return true;
 }
 
 bool FBitmapNode::writeBinary(FStream& stream) const
@@ -97,5 +159,12 @@ bool FBitmapNode::writeBinary(FStream& stream) const
                  !stream.writeInt16(static_cast<int16_t>(mask->getGreen())) ||
                  !stream.writeInt16(static_cast<int16_t>(mask->getBlue()))))
         return false;
-    return stream.writeInt16(alpha) && stream.writeInt32(0);
+    if (!stream.writeInt16(alpha))
+        return false;
+    // Only a bitmap read from a file (or cut from one) carries its pixels;
+    // derived objects are made again from their source.
+    UDIBitmap* pixels = cmCast<UDIBitmap>(bitmap.get());
+    if (!pixels || !pixels->hasPixels())
+        return stream.writeInt32(0);
+    return stream.writeInt32(kPixelDataTag) && writePixelData(stream, *pixels);
 }

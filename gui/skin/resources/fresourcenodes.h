@@ -21,6 +21,8 @@
 #include "gui/skin/tree/ftagnode.h"
 #include "gui/skin/tree/skinelementtable.h"
 
+class UDIBitmap;
+
 class FResNode : public FTagNode
 {
 public:
@@ -52,15 +54,22 @@ public:
     // "mask" empty without mask colour, "alpha" empty for -1.
     void writeAttributes(FSkinAttributeList& attributes) const override;
     // The resource fields, int32 mask flag, the colour's three int16
-    // components when flagged, int16 alpha, int32 pixel tag. Nodes are
-    // written without pixel data (tag 0): their file is read again. A record
-    // that carries pixel data is refused.
+    // components when flagged, int16 alpha, int32 pixel tag: kPixelDataTag
+    // and the pixels when the node caches a bitmap with pixels of its own
+    // (int32 width, height, then the rows top first, one int32 pixel word
+    // each), else 0. A record with pixels gives the node its bitmap (alpha
+    // and mask colour applied), so no file is opened for it; one whose size
+    // is out of bounds or cut short is refused.
     bool readBinary(FStream& stream) override;
     bool writeBinary(FStream& stream) const override;
     FTagNode* newInstance() const override { return new FBitmapNode; }
     int32_t getElementId() const override { return SkinElement::kBitmap; }
 
     static constexpr int32_t kPixelDataTag = 0x504D4252;
+    // Stored pictures are at most this wide and high; with a stream that
+    // cannot tell its length, at most this many bytes.
+    static constexpr int32_t kMaxPixelSide = 16384;
+    static constexpr int64_t kMaxUnboundedPixelBytes = int64_t(64) << 20;
 
     const UColor* getMask() const { return mask ? &*mask : nullptr; }
     int16_t getAlpha() const { return alpha; }
@@ -72,10 +81,20 @@ public:
     // Forgets the cached object without releasing it.
     void forgetBitmap() { (void)bitmap.detach(); }
 
+    // Set while the description produces this node's object: a path that
+    // leads back here answers null instead of recursing.
+    bool isProducing() const { return producing; }
+    void setProducing(bool value) { producing = value; }
+
+protected:
+    static UDIBitmap* readPixelData(FStream& stream);
+    static bool writePixelData(FStream& stream, UDIBitmap& pixels);
+
 private:
     std::optional<UColor> mask;
     int16_t alpha = -1;
     CmRef<UBitmap> bitmap;
+    bool producing = false;
 };
 
 class FCollectionNode : public FTagNode

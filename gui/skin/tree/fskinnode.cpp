@@ -80,3 +80,18 @@ void FSkinNode::setHeader(FHeaderNode* node)
     if (node && addChild(node))
         header = node;
 }
+
+void FSkinNode::setScheme(FSchemeNode* node)
+{
+    FTagNode* current = scheme ? scheme : findSection(SkinElement::kScheme);
+    if (current == node && node)
+        return;
+    scheme = nullptr;
+    if (current)
+    {
+        removeChild(current);
+        delete current;
+    }
+    if (node && addChild(node))
+        scheme = node;
+}

@@ -30,6 +30,9 @@ public:
     // Replaces the header: the current one is removed and destroyed, the new
     // one is appended and cached. Null only removes the current one.
     void setHeader(FHeaderNode* node);
+    // Replaces the scheme section the same way; the compiled reader installs
+    // the scheme it reads with it.
+    void setScheme(FSchemeNode* node);
 
 private:
     template<class Section>

@@ -9,7 +9,14 @@
 #include "gui/skin/structure/fincludenode.h"
 #include "gui/skin/structure/finfonode.h"
 #include "gui/skin/structure/fscriptnode.h"
+#include "gui/skin/resources/fbitmapfontnode.h"
+#include "gui/skin/resources/fcursornode.h"
+#include "gui/skin/resources/fderivedbitmapnodes.h"
 #include "gui/skin/resources/fresourcenodes.h"
+#include "gui/skin/resources/fshapenodes.h"
+#include "gui/skin/settings/fcustomsettingsnodes.h"
+#include "gui/skin/settings/fframenodes.h"
+#include "gui/skin/settings/fschemeentrynodes.h"
 #include "gui/skin/tree/fskinnode.h"
 #include "gui/skin/views/falignviewnode.h"
 #include "gui/skin/views/falternateviewnode.h"
@@ -43,21 +50,21 @@ const SkinElementEntry skinElementTable[kSkinElementCount + 1] = {
     {"resources", make<FResourcesNode>, kTag},
     {"res", nullptr, kTag},
     {"bitmap", make<FBitmapNode>, 7},
-    {"filmstrip", nullptr, 8},
-    {"dbitmap", nullptr, 8},
-    {"themebitmap", nullptr, 8},
+    {"filmstrip", make<FFilmStripNode>, 8},
+    {"dbitmap", make<FDynamicBitmapNode>, 8},
+    {"themebitmap", make<FThemeBitmapNode>, 8},
     {"collection", make<FCollectionNode>, kTag},
-    {"section", nullptr, 8},
-    {"cursor", nullptr, 7},
+    {"section", make<FSectionNode>, 8},
+    {"cursor", make<FCursorNode>, 7},
     {"animation", nullptr, kTag},
     {"fontresource", nullptr, kNone},
-    {"bitmapfont", nullptr, kTag},
-    {"shape", nullptr, kTag},
-    {"area", nullptr, kTag},
+    {"bitmapfont", make<FBitmapFontNode>, kTag},
+    {"shape", make<FShapeNode>, kTag},
+    {"area", make<FAreaNode>, kTag},
     {"preset", nullptr, 7},
     {"scheme", make<FSchemeNode>, kTag},
-    {"color", nullptr, kTag},
-    {"size", nullptr, kTag},
+    {"color", make<FColorNode>, kTag},
+    {"size", make<FSizeNode>, kTag},
     {"brush", nullptr, kNone},
     {"pen", nullptr, kNone},
     {"translations", make<FTranslationsNode>, SkinElement::kInclude},
@@ -65,14 +72,14 @@ const SkinElementEntry skinElementTable[kSkinElementCount + 1] = {
     {"script", make<FScriptNode>, kTag},
     {"definitions", make<FDefinitionsNode>, kTag},
     {"define", make<FDefinitionNode>, kTag},
-    {"customsettings", nullptr, kTag},
-    {"customitem", nullptr, kTag},
-    {"customgroup", nullptr, kTag},
+    {"customsettings", make<FCustomSettingsNode>, kTag},
+    {"customitem", make<FCustomItemNode>, kTag},
+    {"customgroup", make<FCustomGroupNode>, kTag},
     {"templates", make<FTemplatesNode>, kTag},
-    {"frame", nullptr, kTag},
-    {"row", nullptr, 35},
-    {"col", nullptr, 35},
-    {"font", nullptr, kTag},
+    {"frame", make<FFrameNode>, kTag},
+    {"row", make<FFrameRowNode>, 35},
+    {"col", make<FFrameColNode>, 35},
+    {"font", make<FFontNode>, kTag},
     {"variant", make<FVariantNode>, kTag},
     {"controller", make<FControllerNode>, kTag},
     {"separated", nullptr, kView},

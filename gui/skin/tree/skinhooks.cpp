@@ -4,6 +4,7 @@ namespace
 {
 ISkinSchemeLookup* schemeLookup = nullptr;
 SkinConditionEvaluator conditionEvaluator = nullptr;
+SkinThemeBitmapFactory themeBitmapFactory = nullptr;
 }  // namespace
 
 ISkinSchemeLookup* setSkinSchemeLookup(ISkinSchemeLookup* lookup)
@@ -30,4 +31,16 @@ bool evaluateSkinCondition(const char* condition)
     if (conditionEvaluator)
         return conditionEvaluator(condition);
     return !condition || !condition[0];
+}
+
+SkinThemeBitmapFactory setSkinThemeBitmapFactory(SkinThemeBitmapFactory factory)
+{
+    SkinThemeBitmapFactory previous = themeBitmapFactory;
+    themeBitmapFactory = factory;
+    return previous;
+}
+
+SkinThemeBitmapFactory getSkinThemeBitmapFactory()
+{
+    return themeBitmapFactory;
 }

@@ -8,7 +8,9 @@
 
 #include <cstdint>
 
+class UBitmap;
 class UColor;
+class UDIBitmap;
 
 class ISkinSchemeLookup
 {
@@ -35,3 +37,12 @@ SkinConditionEvaluator setSkinConditionEvaluator(SkinConditionEvaluator evaluato
 // The registered evaluator's answer; without one an empty (or null)
 // condition holds and any other does not.
 bool evaluateSkinCondition(const char* condition);
+
+// Makes the bitmap of a "themebitmap" resource: source tinted by the colour
+// theme item of that name; the caller owns the new bitmap's reference. The
+// colour theme code registers it; without one a theme bitmap produces
+// nothing.
+using SkinThemeBitmapFactory = UBitmap* (*)(UDIBitmap* source, const char* itemName);
+// Answers the previous factory.
+SkinThemeBitmapFactory setSkinThemeBitmapFactory(SkinThemeBitmapFactory factory);
+SkinThemeBitmapFactory getSkinThemeBitmapFactory();

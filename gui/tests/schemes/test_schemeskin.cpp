@@ -107,24 +107,34 @@ TEST_F(SchemeTest, LoadFromSkinReadsColoursSizesAndFontsInOrder)
     EXPECT_TRUE(scheme->loadFromSkin(nullptr));
 }
 
-TEST_F(SchemeTest, WritersLeaveTheSkinAloneWithoutNodeClasses)
+TEST_F(SchemeTest, WritersReplaceTheirKindAndKeepSkinColours)
 {
-    // The skin has no node class for "color" yet: replacing must not drop
-    // the children it cannot write back.
-    ASSERT_EQ(createTagNode(findElementId("color")), nullptr);
     CmRef<UScheme> scheme = initialised();
+    scheme->setSkinColor("kbUsedKey1", UColor::UColorFromRGB24(0x111111));
     FTagNode schemeNode("scheme");
     schemeNode.addChild(colorNode("listback", 0x102030));
+    EntryNode* size = new EntryNode("size", "margin");
+    size->setEntrySize(3);
+    schemeNode.addChild(size);
     scheme->writeColorsToSkin(&schemeNode, true);
+    // The old colour went; the size stays; 39 scheme colours and the skin
+    // colour follow.
+    ASSERT_EQ(schemeNode.getChildCount(), 1 + UScheme::kColorCount + 1);
+    EXPECT_STREQ(schemeNode.getChild(0)->getName(), "margin");
+    EXPECT_STREQ(schemeNode.getChild(1)->getName(), "buttonface");
+    FTagNode* last = schemeNode.getChild(schemeNode.getChildCount() - 1);
+    EXPECT_STREQ(last->getName(), "kbUsedKey1");
+    UColor color;
+    ASSERT_TRUE(dynamic_cast<ISchemeEntryNode*>(last)->getEntryColor(color));
+    EXPECT_EQ(color.getRGB24(), 0x111111u);
     scheme->writeMetricsToSkin(&schemeNode, true);
-    ASSERT_EQ(schemeNode.getChildCount(), 1);
-    EXPECT_STREQ(schemeNode.getChild(0)->getName(), "listback");
+    EXPECT_EQ(schemeNode.getChildCount(), UScheme::kColorCount + 1 + UScheme::kMetricCount);
 }
 
 TEST_F(SchemeTest, ColorThemeSetsOnlyPrefixedSchemeNames)
 {
     CmRef<UScheme> scheme = initialised();
-    const UColorThemeItem items[] = {
+    const USchemeThemeColor items[] = {
         {"scheme.select", 0.0f, 0.5f, 1.0f},
         {"select", 1.0f, 1.0f, 1.0f},            // no prefix
         {"scheme.nosuch", 1.0f, 1.0f, 1.0f},     // not a colour name

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "base/object/cmref.h"
+#include "gui/images/quartzgraphichandler.h"
+#include "gui/images/ubitmapfilehandler.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/skin/description/uidescription.h"
 #include "gui/skin/description/uiparser.h"
@@ -118,6 +120,24 @@ protected:
     FNFileSystem native;  // installs itself as the program-wide one
     CmRef<UScheme> scheme;
     uint32_t savedOptions = 0;
+};
+
+// A skin loading test that reads image files: the BMP and the other image
+// handlers registered, the shared wizard released afterwards.
+class SkinImageTest : public SkinLoadTest
+{
+protected:
+    void SetUp() override
+    {
+        SkinLoadTest::SetUp();
+        UBitmapFileHandler::registerHandler();
+        QuartzGraphicHandler::registerHandlers();
+    }
+    void TearDown() override
+    {
+        UIWizard::releaseInstance();
+        SkinLoadTest::TearDown();
+    }
 };
 
 }  // namespace skinload

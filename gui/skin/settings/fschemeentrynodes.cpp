@@ -1,0 +1,177 @@
+#include "gui/skin/settings/fschemeentrynodes.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "gui/fonts/ufont.h"
+#include "gui/fonts/ufontdesc.h"
+#include "gui/fonts/ufonttable.h"
+#include "gui/skin/attributes/fskinattributelist.h"
+#include "gui/skin/settings/decimalattribute.h"
+#include "gui/skin/attributes/skinoptionwords.h"
+#include "gui/skin/tree/skinhooks.h"
+#include "io/streams/fstream.h"
+
+namespace
+{
+
+const SkinOptionWord kFontStyleWords[] = {
+    {"bold", 0x1},    {"italic", 0x2},  {"underline", 0x4}, {"condense", 0x10},
+    {"extend", 0x20}, {"shadow", 0x40}, {"outline", 0x80},  {nullptr, 0},
+};
+
+bool readColor(FStream& stream, UColor& color)
+{
+    int16_t rgb[3] = {};
+    if (!stream.readInt16(rgb[0]) || !stream.readInt16(rgb[1]) || !stream.readInt16(rgb[2]))
+        return false;
+    color = UColor::UColorRGB16(uint16_t(rgb[0]), uint16_t(rgb[1]), uint16_t(rgb[2]));
+    return true;
+}
+
+bool writeColor(FStream& stream, const UColor& color)
+{
+    return stream.writeInt16(int16_t(color.getRed())) && stream.writeInt16(int16_t(color.getGreen())) &&
+           stream.writeInt16(int16_t(color.getBlue()));
+}
+
+}  // namespace
+
+// ----- color -----------------------------------------------------------------
+
+void FColorNode::readAttributes(const CmArray& attributes)
+{
+    FTagNode::readAttributes(attributes);
+    getColorAttribute(attributes, "value", &value);
+}
+
+void FColorNode::writeAttributes(FSkinAttributeList& attributes) const
+{
+    FTagNode::writeAttributes(attributes);
+    setColorAttribute(attributes, "value", value);
+}
+
+bool FColorNode::readBinary(FStream& stream)
+{
+    return FTagNode::readBinary(stream) && readColor(stream, value);
+}
+
+bool FColorNode::writeBinary(FStream& stream) const
+{
+    return FTagNode::writeBinary(stream) && writeColor(stream, value);
+}
+
+// ----- size ------------------------------------------------------------------
+
+void FSizeNode::readAttributes(const CmArray& attributes)
+{
+    FTagNode::readAttributes(attributes);
+    if (readDecimalAttribute(attributes, "value", value))
+        return;
+    int32_t metric = 0;
+    ISkinSchemeLookup* scheme = getSkinSchemeLookup();
+    if (scheme && scheme->getMetric(getName(), metric))
+        value = metric;
+}
+
+void FSizeNode::writeAttributes(FSkinAttributeList& attributes) const
+{
+    FTagNode::writeAttributes(attributes);
+    setIntAttribute(attributes, "value", value);
+}
+
+bool FSizeNode::readBinary(FStream& stream)
+{
+    if (!FTagNode::readBinary(stream))
+        return false;
+    (void)stream.readInt32(value);
+    return true;
+}
+
+bool FSizeNode::writeBinary(FStream& stream) const
+{
+    return FTagNode::writeBinary(stream) && stream.writeInt32(value);
+}
+
+// ----- font ------------------------------------------------------------------
+
+void FFontNode::readAttributes(const CmArray& attributes)
+{
+    FTagNode::readAttributes(attributes);
+    face = getAttribute(attributes, "face");
+    readDecimalAttribute(attributes, "size", size);
+    style = int16_t(parseOptionWords(getAttribute(attributes, "style"), kFontStyleWords));
+    const char* modeText = getAttribute(attributes, "mode");
+    if (modeText && std::strcmp(modeText, "opaque") == 0)
+        mode = kModeOpaque;
+    getColorAttribute(attributes, "color", &color);
+}
+
+void FFontNode::writeAttributes(FSkinAttributeList& attributes) const
+{
+    FTagNode::writeAttributes(attributes);
+    setAttribute(attributes, "face", getFace());
+    setIntAttribute(attributes, "size", size);
+    FString words;
+    writeOptionWords(uint16_t(style), kFontStyleWords, words);
+    setAttribute(attributes, "style", words.text() ? words.text() : "");
+    setAttribute(attributes, "mode", mode == kModeOpaque ? "opaque" : "");
+    setColorAttribute(attributes, "color", color);
+}
+
+bool FFontNode::readBinary(FStream& stream)
+{
+    if (!FTagNode::readBinary(stream) || !face.readFromStream(stream))
+        return false;
+    // Integer fields are not checked; the colour decides.
+    (void)(stream.readInt32(size) && stream.readInt16(style) && stream.readInt16(mode));
+    return readColor(stream, color);
+}
+
+bool FFontNode::writeBinary(FStream& stream) const
+{
+    return FTagNode::writeBinary(stream) && face.writeToStream(stream) && stream.writeInt32(size) &&
+           stream.writeInt16(style) && stream.writeInt16(mode) && writeColor(stream, color);
+}
+
+bool FFontNode::getEntryFont(UFont& out) const
+{
+    UFontTable* table = UFontTable::instance();
+    if (!table)
+        return false;
+    std::string faces(getFace());
+    size_t start = 0;
+    while (start <= faces.size())
+    {
+        size_t end = faces.find(',', start);
+        if (end == std::string::npos)
+            end = faces.size();
+        std::string one = faces.substr(start, end - start);
+        while (!one.empty() && one.front() == ' ')
+            one.erase(0, 1);
+        while (!one.empty() && one.back() == ' ')
+            one.pop_back();
+        if (UFontDesc* known = one.empty() ? nullptr : table->findFont(one.c_str()))
+        {
+            UFont font(*known);
+            font.setSize(size);
+            font.setStyle(style);
+            font.setMode(mode);
+            font.setColor(color);
+            out = font;
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+void FFontNode::setEntryFont(const UFont& font)
+{
+    face = font.getName();
+    size = font.getSize();
+    style = font.getStyle();
+    mode = font.getMode();
+    color = font.getColor();
+}

@@ -1,0 +1,211 @@
+#include "gui/themes/ucolorthememanager.h"
+
+#include "base/messaging/fmessage.h"
+#include "base/object/cmcast.h"
+#include "base/settings/defaults/fdefaultpool.h"
+#include "base/settings/presets/fpresetlist.h"
+#include "base/text/ulanguageinfo.h"
+#include "gui/alerts/ualertshell.h"
+#include "gui/menus/umenu.h"
+#include "gui/schemes/uscheme.h"
+#include "gui/themes/icolorthemedependent.h"
+#include "io/attributes/fattributes.h"
+
+CM_DEFINE_CLASS_RECORD(UColorThemeManager, CmObject, nullptr, 0)
+
+namespace
+{
+
+UColorThemeManager::EditorHook editorOpener = nullptr;
+UColorThemeManager::EditorHook editorCloser = nullptr;
+
+UTranslatableText kMenuTitle = {"Color Theme"};
+UTranslatableText kEditTheme = {"Edit Theme..."};
+
+constexpr const char* kSchemePrefix = "scheme.";
+
+void saveCurrentThemeHook()
+{
+    UColorThemeManager::instance().saveCurrentTheme();
+}
+
+}  // namespace
+
+UColorThemeManager::UColorThemeManager()
+{
+    FDefaultPool::addSaveHook(saveCurrentThemeHook);
+}
+
+// The manager is one static object; a copy starts empty.
+UColorThemeManager::UColorThemeManager(const UColorThemeManager& other) : CmObject(other) {}
+
+UColorThemeManager::~UColorThemeManager() = default;
+
+UColorThemeManager& UColorThemeManager::instance()
+{
+    // Never destroyed: theme bitmaps held by objects that go during the
+    // program's exit still unregister from it.
+    static UColorThemeManager* manager = new UColorThemeManager;
+    return *manager;
+}
+
+UColorTheme* UColorThemeManager::findTheme(const char* name, bool create)
+{
+    const FString wanted(name);
+    for (const auto& theme : themes)
+        if (wanted.compareCString(theme->getName()) == 0)
+            return theme.get();
+    if (!create)
+        return nullptr;
+    themes.push_back(CmRef<UColorTheme>::adopt(new UColorTheme(name)));
+    return themes.back().get();
+}
+
+UColorTheme* UColorThemeManager::getCurrentTheme()
+{
+    if (!currentTheme)
+        currentTheme = findTheme(UColorTheme::kDefaultName, true);
+    return currentTheme;
+}
+
+void UColorThemeManager::removeTheme(const char* name)
+{
+    UColorTheme* theme = findTheme(name, false);
+    if (!theme)
+        return;
+    if (theme == currentTheme)
+        currentTheme = nullptr;
+    for (auto it = themes.begin(); it != themes.end(); ++it)
+        if (it->get() == theme)
+        {
+            themes.erase(it);
+            break;
+        }
+}
+
+void UColorThemeManager::selectTheme(const char* name)
+{
+    if (currentTheme)
+        currentTheme->saveState();
+    if (editorCloser)
+        editorCloser();
+    currentTheme = findTheme(name && name[0] ? name : UColorTheme::kDefaultName, true);
+    currentTheme->loadState();
+}
+
+void UColorThemeManager::saveCurrentTheme()
+{
+    getCurrentTheme()->saveState();
+}
+
+void UColorThemeManager::addDependent(IColorThemeDependent* dependent, int16_t priority)
+{
+    // After the last entry whose priority is not greater.
+    auto at = dependents.begin();
+    while (at != dependents.end() && at->priority <= priority)
+        ++at;
+    dependents.insert(at, DependentEntry{dependent, priority});
+}
+
+void UColorThemeManager::removeDependent(IColorThemeDependent* dependent)
+{
+    for (auto it = dependents.begin(); it != dependents.end(); ++it)
+        if (it->dependent == dependent)
+        {
+            dependents.erase(it);
+            return;
+        }
+}
+
+void UColorThemeManager::notifyThemeChanged(UColorTheme* theme, UColorThemeItem* item)
+{
+    if (!theme)
+        theme = getCurrentTheme();
+    UAlertShell& shell = UAlertShell::get();
+    shell.showBusyCursor(true);
+    if (UScheme* scheme = UScheme::getCurrentScheme())
+    {
+        std::vector<USchemeThemeColor> colors;
+        for (int32_t i = 0; i < theme->getItemCount(); ++i)
+        {
+            UColorThemeItem* entry = theme->getItem(i);
+            colors.push_back({entry->getName(), entry->getRed(), entry->getGreen(), entry->getBlue()});
+        }
+        scheme->applyColorTheme(colors.data(), int32_t(colors.size()));
+    }
+    // A dependent may unregister while it is told: walk a copy.
+    const std::vector<DependentEntry> told = dependents;
+    for (const DependentEntry& entry : told)
+        entry.dependent->colorThemeChanged(theme, item);
+    shell.showBusyCursor(false);
+}
+
+FAttributes* UColorThemeManager::storePreset(CmObject* object)
+{
+    auto* theme = cmCast<UColorTheme>(object);
+    if (!theme)
+        return nullptr;
+    auto* attributes = new FAttributes;
+    theme->writeToAttributes(*attributes);
+    return attributes;
+}
+
+bool UColorThemeManager::restorePreset(CmObject* object, CmObject* attributes)
+{
+    auto* theme = cmCast<UColorTheme>(object);
+    auto* tree = cmCast<FAttributes>(attributes);
+    if (!theme || !tree)
+        return true;
+    theme->readFromAttributes(*tree);
+    if (theme == getCurrentTheme())
+        notifyThemeChanged(theme, nullptr);
+    return true;
+}
+
+UMenu* UColorThemeManager::buildThemeMenu()
+{
+    auto* menu = new UMenu(getTranslatedText(kMenuTitle));
+    menu->addCommandItem(getTranslatedText(kEditTheme), kEditCommand, this);
+    FPresetList* presets = getCurrentTheme()->getPresetList();
+    for (int32_t i = 0; presets && i < presets->getCount(); ++i)
+        menu->addCommandItem(presets->getName(i), i + 1, this);
+    return menu;
+}
+
+int32_t UColorThemeManager::handleMessage(FMessage* message)
+{
+    if (!message || !message->isName("MenuSelect"))
+        return 0;
+    const int64_t tag = message->getInt("Tag");
+    if (tag == kEditCommand)
+    {
+        openEditor();
+        return 1;
+    }
+    FPresetList* presets = getCurrentTheme()->getPresetList();
+    if (!presets || tag < 1 || tag > presets->getCount())
+        return 1;
+    if (CmObject* tree = presets->getObject(int32_t(tag - 1)))
+        restorePreset(getCurrentTheme(), tree);
+    return 1;
+}
+
+UColorThemeManager::EditorHook UColorThemeManager::setEditorOpener(EditorHook hook)
+{
+    EditorHook previous = editorOpener;
+    editorOpener = hook;
+    return previous;
+}
+
+UColorThemeManager::EditorHook UColorThemeManager::setEditorCloser(EditorHook hook)
+{
+    EditorHook previous = editorCloser;
+    editorCloser = hook;
+    return previous;
+}
+
+void UColorThemeManager::openEditor()
+{
+    if (editorOpener)
+        editorOpener();
+}

@@ -275,10 +275,24 @@ bool getMetric(int32_t id, int32_t& out)
         return false;
     if (!table().metrics[id].present)
     {
-        if (id != kMetricCheckBoxHeight && id != kMetricCheckBoxWidth && id != kMetricRadioButtonWidth)
-            return false;
-        out = id == kMetricRadioButtonWidth ? kRadioButtonSize : kCheckBoxSize;
-        return true;
+        switch (id)
+        {
+            case kMetricCheckBoxHeight:
+            case kMetricCheckBoxWidth:
+                out = kCheckBoxSize;
+                return true;
+            case kMetricRadioButtonWidth:
+                out = kRadioButtonSize;
+                return true;
+            case kMetricPushButtonHeight:
+                out = kPushButtonHeight;
+                return true;
+            case kMetricSmallPushButtonHeight:
+                out = kSmallPushButtonHeight;
+                return true;
+            default:
+                return false;
+        }
     }
     out = table().metrics[id].value;
     return true;
@@ -395,6 +409,60 @@ void drawButton(PlatformGraphicsContext& context, const ButtonDrawInfo& info, fl
     if (info.adornment == kAdornmentFocus)
     {
         frame(context, 0x3C78D8, {x - 2, y - 2, width + 4, height + 4});
+    }
+    context.restoreGState();
+}
+
+Bounds getPushButtonBackgroundBounds(const PushButtonDrawInfo& info, float x, float y, float width, float height)
+{
+    Bounds out{x, y, width, height + kPushButtonShadow};
+    if (info.adornment & kAdornmentFocus)
+        out = {out.x - kPushButtonFocusRing, out.y - kPushButtonFocusRing, out.width + 2 * kPushButtonFocusRing,
+               out.height + 2 * kPushButtonFocusRing};
+    return out;
+}
+
+void drawPushButton(PlatformGraphicsContext& context, const PushButtonDrawInfo& info, float x, float y, float width,
+                    float height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    const bool inactive = info.state == kButtonInactive;
+    const bool pressed = info.state == kButtonPressed;
+    const bool isDefault = (info.adornment & kAdornmentDefault) != 0 && !inactive;
+    uint32_t faceColor = pressed ? 0xA8A8A8 : inactive ? 0xF4F4F4 : 0xFCFCFC;
+    if (isDefault && !pressed)
+    {
+        // One cycle per second: the blue brightens and darkens again.
+        double phase = info.now - info.pulseStart;
+        phase -= double(int64_t(phase));
+        if (phase < 0)
+            phase += 1;
+        const double level = phase < 0.5 ? phase * 2 : (1 - phase) * 2;
+        const uint32_t green = 0x8C + uint32_t(level * 0x30);
+        faceColor = 0x5A0000 | (green << 8) | 0xE6;
+    }
+    // Each kind has its own outline and corner: the normal button a dark
+    // double line, the small ones a single line, the mini one a lighter one.
+    const uint32_t edge = inactive ? 0xB4B4B4 : info.kind == kPushButtonMini ? 0x8C8C8C : 0x505050;
+    const Box box{x, y, width, height};
+    context.saveGState();
+    context.setShadow(0, 0, 0, nullptr);
+    context.setAlpha(1.0f);
+    context.setLineDash(0, nullptr, 0);
+    fill(context, inactive ? 0xE0E0E0 : 0xBEBEBE, {x + 1, y + height, width - 2, kPushButtonShadow});
+    fill(context, faceColor, inset(box, 1));
+    frame(context, edge, box);
+    if (info.kind == kPushButtonNormal)
+        frame(context, pressed ? 0x787878 : 0xFFFFFF, inset(box, 1));
+    else if (info.kind == kPushButtonSmall)
+        line(context, edge, x + 2, y + height - 1.5f, x + width - 2, y + height - 1.5f);
+    if (info.adornment & kAdornmentFocus)
+    {
+        const Box ring{x - kPushButtonFocusRing, y - kPushButtonFocusRing, width + 2 * kPushButtonFocusRing,
+                       height + kPushButtonShadow + 2 * kPushButtonFocusRing};
+        frame(context, 0x3C78D8, ring);
+        frame(context, 0x8CB4EC, inset(ring, 1));
     }
     context.restoreGState();
 }

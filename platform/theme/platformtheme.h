@@ -39,6 +39,8 @@ enum Metric : int32_t
     kMetricScrollBarWidth = 0,
     kMetricCheckBoxHeight = 2,
     kMetricLargeTabHeight = 10,
+    kMetricPushButtonHeight = 19,
+    kMetricSmallPushButtonHeight = 35,
     kMetricCheckBoxWidth = 50,
     kMetricRadioButtonWidth = 52,
 };
@@ -46,6 +48,9 @@ enum Metric : int32_t
 // The constant answers of the button metrics, in pixels.
 constexpr int32_t kCheckBoxSize = 14;
 constexpr int32_t kRadioButtonSize = 16;
+// The constant answers of the push-button heights, in pixels.
+constexpr int32_t kPushButtonHeight = 20;
+constexpr int32_t kSmallPushButtonHeight = 17;
 
 // True and the colour in out when the theme has one; out unchanged otherwise.
 bool getBrushColor(int32_t id, PlatformRGBColor& out);
@@ -136,5 +141,54 @@ struct ButtonDrawInfo
 // rectangles draw nothing.
 void drawButton(PlatformGraphicsContext& context, const ButtonDrawInfo& info, float x, float y, float width,
                 float height);
+
+// ----- the push-button painter ------------------------------------------------------------
+
+// Push-button kinds by size: the normal button, and the two smaller faces
+// for buttons below the normal height.
+enum PushButtonKind : int32_t
+{
+    kPushButtonNormal = 0,
+    kPushButtonSmall = 26,
+    kPushButtonMini = 27,
+};
+
+// Adornment bits of a push button (the focus bit is kAdornmentFocus).
+constexpr int32_t kAdornmentDefault = 1;
+
+// Outsets of a push button's drawn area beyond its face, in pixels: the
+// shadow below it and the focus ring around it.
+constexpr float kPushButtonShadow = 2;
+constexpr float kPushButtonFocusRing = 3;
+
+struct PushButtonDrawInfo
+{
+    int32_t kind = kPushButtonNormal;
+    int32_t state = kButtonActive;
+    int32_t adornment = kAdornmentNone;
+    // With the default adornment: the pulse's start and the current time,
+    // seconds on any one clock. The face's blue cycles once per second.
+    double pulseStart = 0;
+    double now = 0;
+};
+
+// A rectangle in the context's user space.
+struct Bounds
+{
+    float x = 0, y = 0, width = 0, height = 0;
+};
+
+// Paints a push button's face over (x, y, width, height), with a shadow
+// below it and, with the focus adornment, a ring around it: darker when
+// pressed, dimmed when inactive, blue (pulsing between two shades) as the
+// default button; each kind has its own corner and outline. Empty
+// rectangles draw nothing. The context's state is left as it was.
+void drawPushButton(PlatformGraphicsContext& context, const PushButtonDrawInfo& info, float x, float y, float width,
+                    float height);
+
+// The area drawPushButton paints for the face (x, y, width, height): the
+// face grown by the shadow below and, with the focus adornment, by the focus
+// ring on every side.
+Bounds getPushButtonBackgroundBounds(const PushButtonDrawInfo& info, float x, float y, float width, float height);
 
 }  // namespace PlatformTheme

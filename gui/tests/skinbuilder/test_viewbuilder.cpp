@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,10 +12,13 @@
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "gui/dialogs/ubaseview.h"
+#include "gui/skin/description/uidescription.h"
+#include "gui/skin/description/uskinnodelists.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/skin/views/fviewnode.h"
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/views/uview.h"
+#include "io/streams/fmemorystream.h"
 
 namespace
 {
@@ -245,4 +249,72 @@ TEST(ViewBuilder, RegisteredClassesBuildControlAndViewElements)
     CmRef<UView> root = CmRef<UView>::adopt(wizard.createViewByName("t", nullptr, nullptr));
     ASSERT_TRUE(root);
     EXPECT_EQ(childTitles(root.get()), (std::vector<std::string>{"registered", "registered", "fallback"}));
+}
+
+namespace
+{
+std::string readBuilderFixture()
+{
+    std::string text;
+    FILE* file = std::fopen((std::string(ORV_SOURCE_DIR) + "/gui/tests/data/skins/builder/skin.xml").c_str(), "rb");
+    if (!file)
+        return text;
+    char block[4096];
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
+        text.append(block, got);
+    std::fclose(file);
+    return text;
+}
+
+// One line per view, depth first: class, name and frame.
+void describeTree(UView* view, int depth, std::vector<std::string>& lines)
+{
+    const URect& r = view->getRect();
+    lines.push_back(std::string(size_t(depth) * 2, ' ') + view->getClassName() + " " +
+                    (view->getName().text() ? view->getName().text() : "") + " " + std::to_string(r.left) + "," +
+                    std::to_string(r.top) + "," + std::to_string(r.right) + "," + std::to_string(r.bottom));
+    for (UView* child = view->getFirstChild(); child; child = view->getNextSibling(child))
+        describeTree(child, depth + 1, lines);
+}
+
+std::vector<std::string> buildFixture(UIWizard& wizard)
+{
+    std::vector<std::string> lines;
+    CmRef<UView> root = CmRef<UView>::adopt(wizard.createViewByName("main", nullptr, nullptr));
+    if (root)
+        describeTree(root.get(), 0, lines);
+    return lines;
+}
+}  // namespace
+
+TEST(ViewBuilder, TheFixtureSkinBuildsTheSameTreeFromXmlAndFromItsCompiledLists)
+{
+    if (!UIWizard::isControlClassRegistered("builderFixtureControl"))
+    {
+        ASSERT_TRUE(UIWizard::registerControlClass("builderFixtureControl", &makeMarkedView));
+    }
+    UIWizard fromXml;
+    fromXml.loadDescriptionText(readBuilderFixture().c_str());
+    ASSERT_NE(fromXml.peekDescription(), nullptr);
+    const std::vector<std::string> expected = buildFixture(fromXml);
+    // An unsized view fits its content once built (the template instance
+    // "row" shrinks to its cell; "fitted" grows from its origin).
+    const std::vector<std::string> shape = {
+        "UBaseView Main 10,10,310,210",  "  UView box 5,5,105,55",
+        "    UView inner 2,2,12,12",     "  UBaseView  5,60,25,80",
+        "    UView cell 0,0,20,20",      "  UView registered 120,5,160,45",
+        "  UView aligned 120,60,170,90", "  UView alternating 180,60,230,90",
+        "  UView fitted 0,0,230,145",    "    UView  200,120,230,145",
+    };
+    EXPECT_EQ(expected, shape);
+
+    FMemoryStream stream;
+    ASSERT_TRUE(USkinNodeLists::writeDescription(stream, *fromXml.peekDescription(), "en"));
+    stream.seek(0, 0);
+    CmRef<UIDescription> compiled = CmRef<UIDescription>::adopt(USkinNodeLists::readDescription(stream, "en", false));
+    ASSERT_TRUE(compiled);
+    UIWizard fromCompiled;
+    fromCompiled.setDescription(compiled.get());
+    EXPECT_EQ(buildFixture(fromCompiled), expected);
 }

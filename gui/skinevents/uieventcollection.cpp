@@ -5,6 +5,7 @@
 #include "gui/skinevents/uieventhandler.h"
 #include "gui/views/uview.h"
 #include "gui/views/uviewhooks.h"
+#include "gui/windows/uwindow.h"
 #include "gui/windows/uwindowhooks.h"
 
 CM_DEFINE_CLASS(UIEventEntry, CmObject)
@@ -30,14 +31,18 @@ void fireSwitchEvent(UView* view, int32_t event)
     UIEventCollection::get().fire(view, event);
 }
 
-bool installEventHooks()
+void windowMouseEvent(UWindow* window, const FTypes::Point& where, int32_t event)
 {
-    UViewHooks::get().events = &viewEventHook();
-    USwitchBase::setFireEventHook(&fireSwitchEvent);
-    return true;
+    UIEventCollection& events = UIEventCollection::get();
+    if (event == UIEventCollection::kMouseDown)
+        events.onMouseDown(window, where);
+    else if (event == UIEventCollection::kMouseUp)
+        events.onMouseUp(window, where);
+    else
+        events.onMouseMove(window, where);
 }
 
-FInitializer eventHooksInstall(&installEventHooks, "UIEventCollection", nullptr);
+FInitializer eventHooksInstall(&UIEventCollection::installHooks, "UIEventCollection", nullptr);
 
 // The topmost shown view under the point (in the view's coordinates), its
 // own deepest such view; the view itself when no child is hit. Shown flags
@@ -59,6 +64,25 @@ UView* deepestViewAt(UView* view, const FTypes::Point& where)
     return view;
 }
 }  // namespace
+
+bool UIEventCollection::installHooks()
+{
+    UViewHooks::get().events = &viewEventHook();
+    UWindowHooks::get().skinMouseEvent = &windowMouseEvent;
+    USwitchBase::setFireEventHook(&fireSwitchEvent);
+    return true;
+}
+
+void UIEventCollection::uninstallHooks()
+{
+    if (UViewHooks::get().events == &viewEventHook())
+        UViewHooks::get().events = nullptr;
+    if (UWindowHooks::get().skinMouseEvent == &windowMouseEvent)
+        UWindowHooks::get().skinMouseEvent = nullptr;
+    USwitchBase::FireEventHook previous = USwitchBase::setFireEventHook(nullptr);
+    if (previous != &fireSwitchEvent)
+        USwitchBase::setFireEventHook(previous);
+}
 
 UIEventEntry::UIEventEntry(const UIEventEntry& other) : CmObject(other), shared(true), current(other.current)
 {

@@ -73,6 +73,10 @@ public:
 
     // The program's collection.
     static UIEventCollection& get();
+    // Connects the program's collection to destroyed views, the windows'
+    // mouse handling and the switches (start-up; true), and disconnects it.
+    static bool installHooks();
+    static void uninstallHooks();
 
     // Takes over the caller's reference of the handler; an event number
     // outside 0..5 releases it and stores nothing.

@@ -1380,6 +1380,8 @@ bool UWindow::dispatchSecondaryClick(const FTypes::Point& where, bool& handled)
 bool UWindow::onMouseDown(const FTypes::Point& where)
 {
     CmRef<UWindow> hold = CmRef<UWindow>::retain(this);
+    if (UWindowHooks::SkinMouseEvent skinEvent = UWindowHooks::get().skinMouseEvent)
+        skinEvent(this, where, 2);
     IWindowPlatformHook* platform = UWindowHooks::get().platform;
     const bool wasTracking = platform && platform->isMouseTracking();
     if (wasTracking)
@@ -1404,6 +1406,8 @@ bool UWindow::onMouseDown(const FTypes::Point& where)
 bool UWindow::onMouseUp(const FTypes::Point& where)
 {
     CmRef<UWindow> hold = CmRef<UWindow>::retain(this);
+    if (UWindowHooks::SkinMouseEvent skinEvent = UWindowHooks::get().skinMouseEvent)
+        skinEvent(this, where, 3);
     IWindowMoverHook* mover = UWindowHooks::get().mover;
     if (mover && (style & kClientMovable))
         mover->endMove(this);
@@ -1419,8 +1423,10 @@ bool UWindow::onMouseUp(const FTypes::Point& where)
     return handled;
 }
 
-bool UWindow::onMouseMove(const FTypes::Point&)
+bool UWindow::onMouseMove(const FTypes::Point& where)
 {
+    if (UWindowHooks::SkinMouseEvent skinEvent = UWindowHooks::get().skinMouseEvent)
+        skinEvent(this, where, 0);
     IWindowMoverHook* mover = UWindowHooks::get().mover;
     if (!mover || !(style & kClientMovable))
         return false;

@@ -19,21 +19,19 @@
 #include "gui/controls/buttons/utextbutton.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/skin/description/uidescription.h"
-#include "gui/skin/service/uguivalues.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/skin/service/uiwizardvariable.h"
 #include "gui/skin/structure/fconditionnodes.h"
 #include "gui/skin/structure/fforloopnode.h"
 #include "gui/skin/views/fcontrolnode.h"
 #include "gui/skin/views/ftemplatenode.h"
+#include "gui/skinbuilder/uiwizardbuilder.h"
 #include "gui/skinbuilder/uskinclass.h"
 #include "gui/values/interfaces/icontroller.h"
-#include "gui/values/uvalue.h"
 #include "gui/windows/uwindow.h"
 
 namespace
 {
-constexpr int32_t kCustomViewElement = 82;
 
 bool isEmptyRect(const FTypes::Rect& rect)
 {
@@ -101,14 +99,21 @@ UView* buildTemplateForDialog(const char* templateName, UIWizard* wizard, IContr
     return wizard ? wizard->createViewByName(templateName, controller, nullptr) : nullptr;
 }
 
-bool installBuilderHooks()
+FInitializer builderHooksInstall(&installSkinBuilderHooks, "UIWizardBuilder", nullptr);
+}  // namespace
+
+bool installSkinBuilderHooks()
 {
     UStandardDialog::setViewBuilder(&buildTemplateForDialog);
     return true;
 }
 
-FInitializer builderHooksInstall(&installBuilderHooks, "UIWizardBuilder", nullptr);
-}  // namespace
+void uninstallSkinBuilderHooks()
+{
+    UStandardDialog::ViewBuilder previous = UStandardDialog::setViewBuilder(nullptr);
+    if (previous != &buildTemplateForDialog)
+        UStandardDialog::setViewBuilder(previous);
+}
 
 bool UIWizard::registerControlClass(const char* name, UView* (*creator)(FViewNode*, IController*))
 {
@@ -191,20 +196,6 @@ UView* UIWizard::buildView(UView* parent, FViewNode* node, IController* controll
     URect rect = node->getRect();
     int32_t id = node->getElementId();
 
-    // The element's value: a GUI value (held until the build ends), else the
-    // controller's (borrowed).
-    CmRef<UValue> guiValue;
-    UValue* value = nullptr;
-    if (id != SkinElement::kView && id != SkinElement::kControl && id != SkinElement::kAlign &&
-        id != kCustomViewElement && *node->getName())
-    {
-        FString name(expandVariables(node->getName()));
-        guiValue = CmRef<UValue>::adopt(UGuiValues::getValue(name.text(), controller));
-        value = guiValue.get();
-        if (!value && controller)
-            value = controller->getValue(name.text());
-    }
-
     UView* view = nullptr;
     if (id == SkinElement::kView || id == SkinElement::kControl)
     {
@@ -216,7 +207,6 @@ UView* UIWizard::buildView(UView* parent, FViewNode* node, IController* controll
         view = buildRegisteredElement("align", node, controller);
     else if (id == SkinElement::kAlternative)
         view = buildRegisteredElement("alternative", node, controller);
-    (void)value;
     if (!view)
         return nullptr;
 

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "gui/skin/description/uskinnodelists.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/skin/views/fviewnode.h"
+#include "gui/tests/skin/skinloadhelpers.h"
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/views/uview.h"
 #include "io/streams/fmemorystream.h"
@@ -253,20 +253,6 @@ TEST(ViewBuilder, RegisteredClassesBuildControlAndViewElements)
 
 namespace
 {
-std::string readBuilderFixture()
-{
-    std::string text;
-    FILE* file = std::fopen((std::string(ORV_SOURCE_DIR) + "/gui/tests/data/skins/builder/skin.xml").c_str(), "rb");
-    if (!file)
-        return text;
-    char block[4096];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
-        text.append(block, got);
-    std::fclose(file);
-    return text;
-}
-
 // One line per view, depth first: class, name and frame.
 void describeTree(UView* view, int depth, std::vector<std::string>& lines)
 {
@@ -295,7 +281,7 @@ TEST(ViewBuilder, TheFixtureSkinBuildsTheSameTreeFromXmlAndFromItsCompiledLists)
         ASSERT_TRUE(UIWizard::registerControlClass("builderFixtureControl", &makeMarkedView));
     }
     UIWizard fromXml;
-    fromXml.loadDescriptionText(readBuilderFixture().c_str());
+    fromXml.loadDescriptionText(skinload::readFixture("builder/skin.xml").c_str());
     ASSERT_NE(fromXml.peekDescription(), nullptr);
     const std::vector<std::string> expected = buildFixture(fromXml);
     // An unsized view fits its content once built (the template instance

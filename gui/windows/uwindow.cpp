@@ -1417,6 +1417,8 @@ bool UWindow::dispatchSecondaryClick(const FTypes::Point& where, bool& handled)
 bool UWindow::onMouseDown(const FTypes::Point& where)
 {
     CmRef<UWindow> hold = CmRef<UWindow>::retain(this);
+    if (UWindowHooks::SkinMouseEvent skinEvent = UWindowHooks::get().skinMouseEvent)
+        skinEvent(this, where, 2);
     IWindowPlatformHook* platform = UWindowHooks::get().platform;
     const bool wasTracking = platform && platform->isMouseTracking();
     if (wasTracking)
@@ -1441,6 +1443,8 @@ bool UWindow::onMouseDown(const FTypes::Point& where)
 bool UWindow::onMouseUp(const FTypes::Point& where)
 {
     CmRef<UWindow> hold = CmRef<UWindow>::retain(this);
+    if (UWindowHooks::SkinMouseEvent skinEvent = UWindowHooks::get().skinMouseEvent)
+        skinEvent(this, where, 3);
     IWindowMoverHook* mover = UWindowHooks::get().mover;
     if (mover && (style & kClientMovable))
         mover->endMove(this);
@@ -1456,8 +1460,10 @@ bool UWindow::onMouseUp(const FTypes::Point& where)
     return handled;
 }
 
-bool UWindow::onMouseMove(const FTypes::Point&)
+bool UWindow::onMouseMove(const FTypes::Point& where)
 {
+    if (UWindowHooks::SkinMouseEvent skinEvent = UWindowHooks::get().skinMouseEvent)
+        skinEvent(this, where, 0);
     IWindowMoverHook* mover = UWindowHooks::get().mover;
     if (!mover || !(style & kClientMovable))
         return false;

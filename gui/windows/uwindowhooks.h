@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "base/geometry/ftypespoint.h"
+
 class CmObject;
 class UBrush;
 class UView;
@@ -75,6 +77,9 @@ struct UWindowHooks
     // Hooks a window whose native window was just made to the window
     // system's events (its root view or its own handler).
     using InstallHandlers = void (*)(UWindow* window);
+    // The skin's UI event handlers see the window's mouse: event 0 a move,
+    // 2 a press, 3 a release; the point in window coordinates.
+    using SkinMouseEvent = void (*)(UWindow* window, const FTypes::Point& where, int32_t event);
 
     IWindowPlatformHook* platform = nullptr;
     ContextMenu contextMenu = nullptr;
@@ -86,6 +91,7 @@ struct UWindowHooks
     IsRestoring isRestoring = nullptr;
     CloseContent closeContent = nullptr;
     InstallHandlers installHandlers = nullptr;
+    SkinMouseEvent skinMouseEvent = nullptr;
 
     // The process-wide set.
     static UWindowHooks& get();

@@ -1,0 +1,123 @@
+// Templates run as dialogs: a switch built from the skin and bound to the
+// controller's value changes it under a scripted click inside the modal
+// loop of the standard dialog (run by template name) and of the builder's
+// own template dialog, which also fits itself around the template and
+// restores the scheme.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/object/cmcast.h"
+#include "base/object/cmref.h"
+#include "gui/controls/buttons/uswitch.h"
+#include "gui/dialogs/umodaldialog.h"
+#include "gui/dialogs/ustandarddialog.h"
+#include "gui/keys/ukeycode.h"
+#include "gui/skin/service/uiwizard.h"
+#include "gui/skin/views/fviewnode.h"
+#include "gui/skinbuilder/uiwizardbuilder.h"
+#include "gui/tests/controls/switchtesthelpers.h"
+#include "gui/tests/dialogs/dialogtesthelpers.h"
+#include "gui/values/interfaces/icontroller.h"
+#include "gui/values/numbers/uintvalue.h"
+#include "gui/windows/udesktop.h"
+
+namespace
+{
+
+class PowerController : public IController
+{
+public:
+    UValue* getValue(const char* name) override { return std::string(name) == "power" ? power.get() : nullptr; }
+    CmRef<UIntValue> power = CmRef<UIntValue>::adopt(new UIntValue(0, 1));
+};
+
+// An on/off switch bound to the controller's value of the element's name.
+UView* makeSwitch(FViewNode* node, IController* controller)
+{
+    UValue* value = controller ? controller->getValue(node->getName()) : nullptr;
+    return new USwitch(node->getRect(), value, nullptr, USwitchBase::kOnOff);
+}
+
+bool isSwitch(UView* view, void*)
+{
+    return cmCast<USwitch>(view) != nullptr;
+}
+
+class TemplateDialogTest : public dialogtest::DialogFixture
+{
+protected:
+    void SetUp() override
+    {
+        DialogFixture::SetUp();
+        savedBuilder = UStandardDialog::setViewBuilder(nullptr);
+        installSkinBuilderHooks();
+        savedSleep = USwitchBase::setSleepHook(&switchtest::manualSleep);
+        if (!UIWizard::isControlClassRegistered("builderDialogSwitch"))
+            UIWizard::registerControlClass("builderDialogSwitch", &makeSwitch);
+        wizard.loadDescriptionText("<skin><templates><template name=\"power\" title=\"Power\" size=\"0,0,120,60\">"
+                                   "<control class=\"builderDialogSwitch\" name=\"power\" size=\"10,10,40,20\"/>"
+                                   "</template></templates></skin>");
+    }
+    void TearDown() override
+    {
+        USwitchBase::setSleepHook(savedSleep);
+        uninstallSkinBuilderHooks();
+        UStandardDialog::setViewBuilder(savedBuilder);
+        DialogFixture::TearDown();
+    }
+    // At ms: clicks the front modal dialog's switch, then closes the dialog
+    // with Return; width and height receive the dialog's size.
+    void clickSwitchThenReturn(uint64_t ms)
+    {
+        at(ms,
+           [this]
+           {
+               UView* dialog = UDesktop::get()->getFrontModalWindow();
+               ASSERT_NE(dialog, nullptr);
+               title = dialog->getName().text() ? dialog->getName().text() : "";
+               width = dialog->getWidth();
+               height = dialog->getHeight();
+               UView* control = dialog->findChildView(&isSwitch, nullptr, true);
+               ASSERT_NE(control, nullptr);
+               click(control);
+               cmCast<UModalDialog>(dialog)->close();
+           });
+    }
+
+    UIWizard wizard;
+    PowerController values;
+    UStandardDialog::ViewBuilder savedBuilder = nullptr;
+    USwitchBase::SleepHook savedSleep = nullptr;
+    std::string title;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+}  // namespace
+
+TEST_F(TemplateDialogTest, TheStandardDialogRunsATemplateByNameAndClicksReachTheController)
+{
+    EXPECT_FALSE(UStandardDialog::run("missing", &values, 0, nullptr, &wizard, nullptr, nullptr));
+    clickSwitchThenReturn(10);
+    UStandardDialog::run("power", &values, 0, nullptr, &wizard, nullptr, nullptr);
+    EXPECT_EQ(title, "Power");
+    EXPECT_EQ(values.power->getValue(), 1);
+}
+
+TEST_F(TemplateDialogTest, TheTemplateDialogFitsTheTemplateAndRestoresTheScheme)
+{
+    UScheme* before = UScheme::getCurrentScheme();
+    EXPECT_FALSE(wizard.runTemplateDialog("missing", &values, 0, nullptr, -1));
+    EXPECT_EQ(UScheme::getCurrentScheme(), before);
+    clickSwitchThenReturn(10);
+    EXPECT_TRUE(wizard.runTemplateDialog("power", &values, 0, "Given", -1));
+    EXPECT_EQ(title, "Given");
+    EXPECT_EQ(values.power->getValue(), 1);
+    // The template's 120 x 60 at the dialog's origin, fitted with the
+    // dialog scheme's margin on both axes.
+    EXPECT_EQ(width, 120 + dialogtest::kMargin);
+    EXPECT_EQ(height, 60 + dialogtest::kMargin);
+    EXPECT_EQ(UScheme::getCurrentScheme(), before);
+}

@@ -1,0 +1,49 @@
+#include "gui/containers/tabstrip.h"
+
+#include "base/text/ftypesstring.h"
+#include "gui/drawing/udrawdevice.h"
+#include "gui/fonts/ufont.h"
+#include "gui/fonts/utextblock.h"
+#include "gui/schemes/uscheme.h"
+#include "gui/views/uview.h"
+
+namespace TabStrip
+{
+
+int32_t computeTabWidth(const std::vector<UView*>& tabs, int32_t viewWidth)
+{
+    UScheme* scheme = UScheme::getCurrentScheme();
+    UFont font = scheme && scheme->getFont(UScheme::kFontTab) ? UFont(*scheme->getFont(UScheme::kFontTab)) : UFont();
+    font.setStyle(1);
+    int32_t width = 0;
+    for (UView* tab : tabs)
+    {
+        const char* name = tab->getName().text();
+        const int32_t measured = UFont::measureTextWidth(font, name ? name : "");
+        if (measured > width)
+            width = measured;
+    }
+    if (width != 0)
+        width += kTitlePadding;
+    const int32_t count = int32_t(tabs.size());
+    if (count > 0 && int64_t(width) * count > viewWidth)
+        width = viewWidth / count;
+    return width;
+}
+
+void drawTitle(UDrawDevice& port, const char* title, const URect& tab, int32_t tabWidth)
+{
+    if (!title)
+        title = "";
+    if (port.getTextWidth(title) > tabWidth)
+    {
+        URect inside(tab.left + 2, tab.top, tab.right - 2, tab.bottom);
+        FTypes::String shortened(title);
+        truncateTextToWidth(port, shortened, inside, 0);
+        port.drawTextInRect(shortened.text() ? shortened.text() : "", inside, 1, 0);
+    }
+    else
+        port.drawTextInRect(title, tab, 0, 0);
+}
+
+}  // namespace TabStrip

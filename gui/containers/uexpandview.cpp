@@ -108,7 +108,8 @@ bool UExpandView::setExpanded(bool state)
         {
             if (!controller)
                 return false;
-            expansion = UIWizard::getInstance()->createViewByName(templateName.text(), controller, nullptr);
+            UIWizard* wizard = UIWizard::currentWizard ? UIWizard::currentWizard : UIWizard::getInstance();
+            expansion = wizard->createViewByName(templateName.text(), controller, nullptr);
             if (!expansion)
                 return false;
         }

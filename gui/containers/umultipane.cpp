@@ -77,7 +77,11 @@ UMultiPane::~UMultiPane()
     // reference.
     for (UView* child = getFirstChild(); child; child = getNextSibling(child))
         panes.erase(std::remove(panes.begin(), panes.end(), child), panes.end());
-    removeAll();
+    while (UView* child = getFirstChild())
+    {
+        UView::removeChild(child);
+        child->release();
+    }
     for (UView* pane : panes)
         pane->release();
     setValue(nullptr);

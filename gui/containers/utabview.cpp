@@ -20,7 +20,11 @@ UTabView::~UTabView()
 {
     for (UView* child = getFirstChild(); child; child = getNextSibling(child))
         tabs.erase(std::remove(tabs.begin(), tabs.end(), child), tabs.end());
-    removeAll();
+    while (UView* child = getFirstChild())
+    {
+        UView::removeChild(child);
+        child->release();
+    }
     for (UView* tab : tabs)
         tab->release();
     setValue(nullptr);

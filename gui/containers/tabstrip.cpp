@@ -1,10 +1,13 @@
 #include "gui/containers/tabstrip.h"
 
+#include <algorithm>
+
 #include "base/text/ftypesstring.h"
 #include "gui/drawing/udrawdevice.h"
 #include "gui/fonts/ufont.h"
 #include "gui/fonts/utextblock.h"
 #include "gui/schemes/uscheme.h"
+#include "gui/values/uvalue.h"
 #include "gui/views/uview.h"
 
 namespace TabStrip
@@ -44,6 +47,62 @@ void drawTitle(UDrawDevice& port, const char* title, const URect& tab, int32_t t
     }
     else
         port.drawTextInRect(title, tab, 0, 0);
+}
+
+int32_t findTab(const URect& strip, int32_t tabWidth, int32_t count, const FTypes::Point& where)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const int32_t left = strip.left + i * tabWidth;
+        if (where.x >= left && where.x < left + tabWidth && where.y >= strip.top && where.y < strip.bottom)
+            return i;
+    }
+    return -1;
+}
+
+void releaseTabs(UView* owner, std::vector<UView*>& tabs)
+{
+    // A shown tab is a child and goes with the children; the others hold
+    // the list's reference.
+    while (UView* child = owner->getFirstChild())
+    {
+        tabs.erase(std::remove(tabs.begin(), tabs.end(), child), tabs.end());
+        owner->UView::removeChild(child);
+        child->release();
+    }
+    for (UView* tab : tabs)
+        tab->release();
+    tabs.clear();
+}
+
+void copyTabs(const std::vector<UView*>& from, std::vector<UView*>& to)
+{
+    for (UView* tab : from)
+    {
+        tab->addRef();
+        to.push_back(tab);
+    }
+}
+
+UValue* rebind(CmObject* dependent, UValue* old, UValue* fresh)
+{
+    if (old)
+    {
+        old->removeDependent(dependent);
+        old->release();
+    }
+    if (fresh)
+    {
+        fresh->addRef();
+        fresh->addDependent(dependent);
+    }
+    return fresh;
+}
+
+void raiseMaximum(UValue* value, int32_t count)
+{
+    if (value && value->getMax() < count - 1)
+        value->setMax(count - 1);
 }
 
 }  // namespace TabStrip

@@ -73,17 +73,7 @@ UMultiPane::UMultiPane(const FTypes::Rect& rect, uint32_t options) : UView(rect)
 
 UMultiPane::~UMultiPane()
 {
-    // A shown pane goes with the children; the others hold the list's
-    // reference.
-    for (UView* child = getFirstChild(); child; child = getNextSibling(child))
-        panes.erase(std::remove(panes.begin(), panes.end(), child), panes.end());
-    while (UView* child = getFirstChild())
-    {
-        UView::removeChild(child);
-        child->release();
-    }
-    for (UView* pane : panes)
-        pane->release();
+    TabStrip::releaseTabs(this, panes);
     setValue(nullptr);
 }
 
@@ -97,17 +87,8 @@ CmObject* UMultiPane::clone() const
     copy->tabStrip = tabStrip;
     copy->activeIndex = activeIndex;
     copy->active = active;
-    for (UView* pane : panes)
-    {
-        pane->addRef();
-        copy->panes.push_back(pane);
-    }
-    if (value)
-    {
-        copy->value = value;
-        value->addRef();
-        value->addDependent(copy);
-    }
+    TabStrip::copyTabs(panes, copy->panes);
+    copy->value = TabStrip::rebind(copy, nullptr, value);
     return copy;
 }
 
@@ -130,12 +111,6 @@ int32_t UMultiPane::tabHeight() const
     return scheme ? scheme->getMetric(UScheme::kMetricTabHeight) : 0;
 }
 
-void UMultiPane::raiseMaximum()
-{
-    if (value && value->getMax() < getPaneCount() - 1)
-        value->setMax(getPaneCount() - 1);
-}
-
 bool UMultiPane::addChild(UView* child)
 {
     if (!child)
@@ -144,7 +119,7 @@ bool UMultiPane::addChild(UView* child)
     if (getChildCount() == 0 && !(options & kRespectValue))
         setActivePane(0);
     layoutTabs();
-    raiseMaximum();
+    TabStrip::raiseMaximum(value, getPaneCount());
     return true;
 }
 
@@ -179,19 +154,14 @@ void UMultiPane::setActivePane(int32_t index)
 
 void UMultiPane::setValue(UValue* newValue)
 {
-    if (value)
-    {
-        value->removeDependent(this);
-        value->release();
-    }
+    TabStrip::rebind(this, value, nullptr);
     value = newValue;
     if (!value)
         return;
-    raiseMaximum();
+    TabStrip::raiseMaximum(value, getPaneCount());
     if (activeIndex >= 0)
         value->setValue(activeIndex);
-    value->addRef();
-    value->addDependent(this);
+    TabStrip::rebind(this, nullptr, value);
 }
 
 void UMultiPane::update(CmObject* subject, int32_t message)
@@ -367,20 +337,14 @@ bool UMultiPane::onFrameMouseDown(const FTypes::Point& where)
 {
     if (value && !value->isEnabled())
         return true;
-    for (int32_t i = 0; i < getPaneCount(); ++i)
-    {
-        URect tab;
-        getTabRect(i, tab);
-        if (where.x >= tab.left && where.x < tab.right && where.y >= tab.top && where.y < tab.bottom)
-        {
-            setActivePane(i);
-            invalidate();
-            if (UWindow* window = cmCast<UWindow>(getWindow()))
-                window->redraw();
-            return true;
-        }
-    }
-    return false;
+    const int32_t hit = TabStrip::findTab(tabStrip, tabWidth, getPaneCount(), where);
+    if (hit < 0)
+        return false;
+    setActivePane(hit);
+    invalidate();
+    if (UWindow* window = cmCast<UWindow>(getWindow()))
+        window->redraw();
+    return true;
 }
 
 bool UMultiPane::onSizeChanged(const FTypes::Rect& oldSize)

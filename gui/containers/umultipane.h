@@ -72,7 +72,6 @@ public:
 
 private:
     int32_t tabHeight() const;
-    void raiseMaximum();
     void drawTabs(class UDrawPort& port);
 
     std::vector<UView*> panes;  // one reference each

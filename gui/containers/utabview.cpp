@@ -18,15 +18,7 @@ UTabView::UTabView(const FTypes::Rect& rect, uint32_t options) : UView(rect), op
 
 UTabView::~UTabView()
 {
-    for (UView* child = getFirstChild(); child; child = getNextSibling(child))
-        tabs.erase(std::remove(tabs.begin(), tabs.end(), child), tabs.end());
-    while (UView* child = getFirstChild())
-    {
-        UView::removeChild(child);
-        child->release();
-    }
-    for (UView* tab : tabs)
-        tab->release();
+    TabStrip::releaseTabs(this, tabs);
     setValue(nullptr);
 }
 
@@ -40,17 +32,8 @@ CmObject* UTabView::clone() const
     copy->tabStrip = tabStrip;
     copy->activeIndex = activeIndex;
     copy->active = active;
-    for (UView* tab : tabs)
-    {
-        tab->addRef();
-        copy->tabs.push_back(tab);
-    }
-    if (value)
-    {
-        copy->value = value;
-        value->addRef();
-        value->addDependent(copy);
-    }
+    TabStrip::copyTabs(tabs, copy->tabs);
+    copy->value = TabStrip::rebind(copy, nullptr, value);
     return copy;
 }
 
@@ -69,29 +52,18 @@ void UTabView::setActiveIndex(int32_t index)
         value->setValueAndNotify(index);
 }
 
-void UTabView::raiseMaximum()
-{
-    if (value && value->getMax() < getTabCount() - 1)
-        value->setMax(getTabCount() - 1);
-}
-
 void UTabView::setValue(UValue* newValue)
 {
-    if (value)
-    {
-        value->removeDependent(this);
-        value->release();
-    }
+    TabStrip::rebind(this, value, nullptr);
     value = newValue;
     if (!value)
         return;
-    raiseMaximum();
+    TabStrip::raiseMaximum(value, getTabCount());
     if (options & kRespectValue)
         setActiveIndex(value->getValue());
     else if (activeIndex >= 0)
         value->setValue(activeIndex);
-    value->addRef();
-    value->addDependent(this);
+    TabStrip::rebind(this, nullptr, value);
 }
 
 void UTabView::layoutTabs()
@@ -111,7 +83,7 @@ bool UTabView::addChild(UView* child)
     if (getChildCount() == 0 && !(options & kRespectValue))
         setActiveIndex(0);
     layoutTabs();
-    raiseMaximum();
+    TabStrip::raiseMaximum(value, getTabCount());
     return true;
 }
 
@@ -125,18 +97,12 @@ bool UTabView::onMouseDown(const FTypes::Point& where)
 {
     if (value && !value->isEnabled())
         return true;
-    for (int32_t i = 0; i < getTabCount(); ++i)
-    {
-        URect tab;
-        getTabRect(i, tab);
-        if (where.x >= tab.left && where.x < tab.right && where.y >= tab.top && where.y < tab.bottom)
-        {
-            setActiveIndex(i);
-            invalidate();
-            return true;
-        }
-    }
-    return false;
+    const int32_t hit = TabStrip::findTab(tabStrip, tabWidth, getTabCount(), where);
+    if (hit < 0)
+        return false;
+    setActiveIndex(hit);
+    invalidate();
+    return true;
 }
 
 void UTabView::update(CmObject* subject, int32_t message)

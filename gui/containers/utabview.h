@@ -56,8 +56,6 @@ public:
     void update(CmObject* subject, int32_t message) override;
 
 private:
-    void raiseMaximum();
-
     std::vector<UView*> tabs;  // one reference each
     uint32_t options = 0;
     int32_t tabWidth = 0;

@@ -221,7 +221,8 @@ void UMultiPane::updateSize()
 bool UMultiPane::drawBackground(const FTypes::Rect& update)
 {
     UDrawPort port(this);
-    port.leaveClientArea();
+    // Frame coordinates: the tabs and the frame lie outside the content area.
+    port.enterClientArea();
     const URect& frame = getRect();
     const int32_t th = tabHeight();
     URect r(0, 0, frame.right - frame.left, frame.bottom - frame.top);
@@ -240,7 +241,8 @@ bool UMultiPane::drawBackground(const FTypes::Rect& update)
         URect mapped(r);
         port.getTransform().forwardRect(mapped);
         UPhysicalDrawDevice* physical = cmCast<UPhysicalDrawDevice>(port.getDevice());
-        if (PlatformGraphicsContext* context = physical ? physical->getContext() : nullptr)
+        PlatformGraphicsContext* context = physical ? physical->getContext() : nullptr;
+        if (context && port.applyFillState())
             PlatformTheme::drawTabPane(*context,
                                        (options & kTabsTop) ? PlatformTheme::kTabNorth : PlatformTheme::kTabSouth,
                                        !active, float(mapped.left), float(mapped.top),
@@ -273,8 +275,11 @@ void UMultiPane::drawTabs(UDrawPort& port)
     const int32_t count = getPaneCount();
     for (int32_t i = 0; i < count; ++i)
     {
-        port.setClipRect(t);
-        if (context)
+        // The theme tab is clipped one pixel wider on the left, over the
+        // previous tab's edge; the device draws with the port's clip only
+        // once it is applied.
+        port.setClipRect(URect(t.left - 1, t.top, t.right, t.bottom));
+        if (context && port.applyFillState())
         {
             PlatformTheme::TabDrawInfo info;
             const bool front = i == activeIndex;
@@ -293,6 +298,7 @@ void UMultiPane::drawTabs(UDrawPort& port)
             PlatformTheme::drawTab(*context, info, float(mapped.left), float(mapped.top),
                                    float(mapped.right - mapped.left), float(mapped.bottom - mapped.top));
         }
+        port.setClipRect(t);
         URect title(t.left, t.top, t.right, t.bottom - 2);
         font.setStyle(i == activeIndex ? 1 : 0);
         port.setFont(font);

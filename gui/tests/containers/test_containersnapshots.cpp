@@ -145,6 +145,17 @@ TEST_F(SnapshotFixture, TabbedPanesSwitchedByClickAndByValue)
     multi->localToWindow(frameArea);
     EXPECT_FALSE(near(scene.rgb(frameArea.x, frameArea.y), kWhite));
     EXPECT_PRED2(near, scene.rgb(3, 3), kWhite);
+    // The front tab is lighter than the others, and painted (not white).
+    URect front;
+    URect back;
+    multi->getTabRect(2, front);
+    multi->getTabRect(1, back);
+    FTypes::Point frontPoint(front.left + 4, front.top + 3);
+    FTypes::Point backPoint(back.left + 4, back.top + 3);
+    multi->frameToWindow(frontPoint);
+    multi->frameToWindow(backPoint);
+    EXPECT_GT(scene.rgb(frontPoint.x, frontPoint.y) & 0xFF, scene.rgb(backPoint.x, backPoint.y) & 0xFF);
+    EXPECT_FALSE(near(scene.rgb(frontPoint.x, frontPoint.y), kWhite));
 }
 
 TEST_F(SnapshotFixture, AccordionRackOpensOnePanelAtATime)

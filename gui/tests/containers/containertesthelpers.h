@@ -48,12 +48,18 @@ private:
     IFontMeasurer* previous;
 };
 
-// A current scheme whose tab height is kTabHeight, put back afterwards.
+// A current scheme whose tab height is kTabHeight, put back afterwards;
+// themed ones get the application's colours and fonts first.
 class SchemeScope
 {
 public:
-    SchemeScope() : scheme(CmRef<UScheme>::adopt(new UScheme))
+    explicit SchemeScope(bool themed = false) : scheme(CmRef<UScheme>::adopt(new UScheme))
     {
+        if (themed)
+        {
+            scheme->initColors();
+            scheme->initFonts();
+        }
         scheme->setMetric(UScheme::kMetricTabHeight, kTabHeight);
         UScheme::setCurrentScheme(scheme.get());
     }

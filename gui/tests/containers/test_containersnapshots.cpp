@@ -112,7 +112,7 @@ struct SnapshotFixture : ::testing::Test
     FixtureFonts fonts;
     FixedLanguage language{ULanguageInfo::kEnglish};
     viewtest::FakePlatform platform;
-    containertest::SchemeScope scheme;
+    containertest::SchemeScope scheme{true};
 };
 }  // namespace
 

@@ -5,7 +5,7 @@
 
 #include "base/hooks/finitializer.h"
 #include "base/settings/defaults/fdefaultpool.h"
-#include "gui/controls/sliders/upopupslider.h"
+#include "gui/controls/sliders/uslider.h"
 #include "gui/drawing/upen.h"
 #include "gui/geometry/urect.h"
 #include "gui/keys/ukeycode.h"
@@ -220,7 +220,7 @@ bool UKnob::onMouseDown(const FTypes::Point& where)
     {
         FTypes::Point point(getWidth() + 1, getSize().top + getHeight() / 2);
         localToScreen(point);
-        UPopupSlider::popup(this, point, getValue(), 1);
+        USlider::openPopupSlider(this, point, getValue(), 1);
         return true;
     }
     drag(where);

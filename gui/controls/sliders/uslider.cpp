@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "base/hooks/finitializer.h"
-#include "gui/controls/sliders/upopupslider.h"
 #include "gui/drawing/ubrush.h"
 #include "gui/drawing/ucolor.h"
 #include "gui/drawing/upen.h"
@@ -23,6 +22,7 @@ namespace
 {
 
 int16_t sliderMode = USlider::kModeJump;
+USlider::PopupHandler popupHandler = nullptr;
 
 constexpr int32_t kSchemeControlKind = 5;
 
@@ -59,13 +59,7 @@ UView* createSlider(const URect& rect, int32_t options, UValue* value, const cha
     return new USlider(rect, uint32_t(options), value);
 }
 
-bool registerSliderCreator()
-{
-    UScheme::setControlCreator(kSchemeControlKind, &createSlider);
-    return true;
-}
-
-FInitializer sliderInitializer(&registerSliderCreator, "USlider", nullptr);
+FInitializer sliderInitializer(&USlider::registerControlCreator, "USlider", nullptr);
 
 }  // namespace
 
@@ -98,6 +92,12 @@ CmObject* USlider::clone() const
     return copy;
 }
 
+bool USlider::registerControlCreator()
+{
+    UScheme::setControlCreator(kSchemeControlKind, &createSlider);
+    return true;
+}
+
 int16_t USlider::getSliderMode()
 {
     return sliderMode;
@@ -106,6 +106,17 @@ int16_t USlider::getSliderMode()
 void USlider::setSliderMode(int16_t mode)
 {
     sliderMode = mode;
+}
+
+void USlider::setPopupHandler(PopupHandler handler)
+{
+    popupHandler = handler;
+}
+
+void USlider::openPopupSlider(UView* caller, const FTypes::Point& screenPoint, UValue* value, int32_t options)
+{
+    if (popupHandler)
+        popupHandler(caller, screenPoint, value, options);
 }
 
 void USlider::initHandleSize()
@@ -178,6 +189,20 @@ bool USlider::onAttached(UView* parent)
 }
 
 // ----- drawing ------------------------------------------------------------------------
+
+bool USlider::drawBackground(const FTypes::Rect&)
+{
+    if (!(options & kBorder))
+        return true;
+    UDrawPort port(this);
+    port.enterClientArea();
+    if (UBrush* background = getBackground())
+        port.setBrush(*background);
+    port.fillRect(getFrameBounds());
+    if (UScheme* scheme = UScheme::getCurrentScheme())
+        scheme->drawListFrame(port, getFrameBounds(), false);
+    return true;
+}
 
 bool USlider::draw(const FTypes::Rect& update)
 {
@@ -320,20 +345,19 @@ void USlider::drawVolumeBackground(UDrawPort& port, const URect& rect)
 
 void USlider::drawValueBarBackground(UDrawPort& port)
 {
-    port.leaveClientArea();
     UScheme* scheme = UScheme::getCurrentScheme();
-    const URect bounds(getFrameBounds());
+    port.enterClientArea();
     if (scheme)
     {
         port.setPen(UPen(scheme->getColor(kDataFieldBackColor)));
-        port.frameRect(bounds);
+        port.frameRect(getFrameBounds());
     }
-    port.enterClientArea();
     UColor back = UColor::UColorNamed(kGreen);
     if (scheme)
         scheme->getSkinColor("valuebarback", kGreen, back);
     port.setBrush(UBrush::UBrushFromColor(back));
-    port.fillRect(URect(0, 0, getWidth(), getHeight()));
+    port.fillRect(getSize());
+    port.leaveClientArea();
 }
 
 void USlider::drawValueBarHandle(UDrawPort& port, const URect& handle)
@@ -449,7 +473,7 @@ void USlider::openPopup()
     FTypes::Point point = isVertical() ? FTypes::Point(size.right + 10, size.top + getHeight() / 2)
                                        : FTypes::Point(size.left + getWidth() / 2, size.bottom + 5);
     localToScreen(point);
-    UPopupSlider::popup(this, point, getValue(), isVertical() ? 1 : 8);
+    USlider::openPopupSlider(this, point, getValue(), isVertical() ? 1 : 8);
 }
 
 bool USlider::onMouseDown(const FTypes::Point& where)

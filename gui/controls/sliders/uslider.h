@@ -69,9 +69,21 @@ public:
     // Options, handle size and drawn position, bound to the same value.
     CmObject* clone() const override;
 
+    // Makes the scheme's slider (control kind 5) a USlider (start-up hook).
+    // True.
+    static bool registerControlCreator();
+
     // ----- the process-wide mode (0 Jump, 1 Touch, 2 Ramp, 3 Relative) ------------
     static int16_t getSliderMode();
     static void setSliderMode(int16_t mode);
+
+    // ----- the pop-up slider -----------------------------------------------------------
+    // The pop-up slider lives above the controls; it registers how it opens.
+    using PopupHandler = void (*)(UView* caller, const FTypes::Point& screenPoint, UValue* value, int32_t options);
+    static void setPopupHandler(PopupHandler handler);
+    // Opens a pop-up slider for value at the screen point (options 1
+    // vertical, 8 horizontal); nothing while no handler is registered.
+    static void openPopupSlider(UView* caller, const FTypes::Point& screenPoint, UValue* value, int32_t options);
 
     // ----- own operations ---------------------------------------------------------
     virtual int32_t getHandleSize() { return handleSize; }
@@ -86,7 +98,9 @@ public:
 
     // ----- UView and UControl ------------------------------------------------------
     bool draw(const FTypes::Rect& update) override;
-    using UView::drawBackground;
+    // With the border option: the frame area in the background brush and
+    // the scheme's list frame around it.
+    bool drawBackground(const FTypes::Rect& update) override;
     bool redrawRect(const FTypes::Rect& rect) override;
     bool onMouseDown(const FTypes::Point& where) override;
     bool onKeyDown(const UKeyCode& key) override;

@@ -1,5 +1,6 @@
-#include "gui/controls/sliders/upopupslider.h"
+#include "gui/overlays/upopupslider.h"
 
+#include "base/hooks/finitializer.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "gui/controls/sliders/uslider.h"
@@ -24,7 +25,15 @@ constexpr int32_t kFrameStyle = 2;
 constexpr int32_t kInset = 3;
 constexpr int32_t kCloseTag = 1;
 
+FInitializer popupSliderInitializer(&UPopupSlider::registerPopupHandler, "UPopupSlider", nullptr);
+
 }  // namespace
+
+bool UPopupSlider::registerPopupHandler()
+{
+    USlider::setPopupHandler(&UPopupSlider::popup);
+    return true;
+}
 
 UPopupSlider::UPopupSlider(UValue* bound, int32_t options)
     : UPopupWindow((options & 1) ? FTypes::Rect(0, 0, kThickness, kLength) : FTypes::Rect(0, 0, kLength, kThickness), 0,

@@ -37,6 +37,8 @@ public:
     // until the mouse button is released. A pop-up slider still open is
     // closed first.
     static void popup(UView* caller, const FTypes::Point& point, UValue* value, int32_t options);
+    // Makes sliders and knobs open this pop-up (start-up hook). True.
+    static bool registerPopupHandler();
 
     // ----- IController --------------------------------------------------------------
     UValue* getValue(const char* name) override;

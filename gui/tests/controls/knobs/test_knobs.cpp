@@ -216,6 +216,23 @@ TEST(Knob, AnimatedKnobFramesAndTheRotatedHandleOfAnEmptyRange)
     EXPECT_EQ(bitmapKnob->getLastHandlePosition().y, start.y);
 }
 
+TEST(Knob, BitmapKnobShowsItsBackgroundAlsoWhenAttachedAtTheBottom)
+{
+    CmRef<UBitmap> source = CmRef<UBitmap>::adopt(new UBitmap(UPoint(100, 100)));
+    CmRef<UFilmStrip> background = CmRef<UFilmStrip>::adopt(new UFilmStrip(source.get(), 1, false, 0, 0));
+    for (const uint32_t attachment : {0u, uint32_t(UView::kAttachBottom)})
+    {
+        CmRef<UBitmapKnob> knob = CmRef<UBitmapKnob>::adopt(
+            new UBitmapKnob(FTypes::Rect(0, 0, 40, 40), 0, 0, 0, 100, nullptr, background.get(), UPoint(10, 20)));
+        knob->setAttachment(attachment);
+        const std::vector<RecordingDrawDevice::Call> calls = slidertest::paint(*knob)->callsNamed("drawBitmap");
+        ASSERT_EQ(calls.size(), 1u) << "attachment " << attachment;
+        EXPECT_EQ(calls[0].arguments, (std::vector<int32_t>{10, 20, 50, 60, 0, 0, 40, 40, 4}));
+        // Without a handle bitmap the pointer line is drawn over it.
+        EXPECT_FALSE(slidertest::paint(*knob)->callsNamed("lineTo").empty());
+    }
+}
+
 TEST(KnobMode, RoundTripsThroughTheDefaultsFile)
 {
     orvtest::TempFolder scratch;

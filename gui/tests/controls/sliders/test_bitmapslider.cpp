@@ -144,6 +144,20 @@ TEST(BitmapSlider, BackgroundLayouts)
         CmRef<Slider>::adopt(new Slider(FTypes::Rect(0, 0, 40, 10), Slider::kHorizontal | Slider::kSegments,
                                         value.get(), nullptr, wide.get(), UPoint(0, 0)));
     EXPECT_EQ(bitmapDraws(*horizontal), (Draws{{0, 10, 10, 20, 0, 0, 10, 10}, {10, 0, 40, 10, 10, 0, 40, 10}}));
+    // Split, vertical: unlit image left, lit right; lit from the bottom up
+    // to the handle's centre (row 30 at a quarter), reversed from there up.
+    CmRef<UBitmap> halves = bitmap(40, 40);
+    for (const bool reversed : {false, true})
+    {
+        const uint32_t options = Slider::kVertical | Slider::kSplit | (reversed ? Slider::kSplitReversed : 0u);
+        CmRef<Slider> split = CmRef<Slider>::adopt(
+            new Slider(FTypes::Rect(0, 0, 20, 40), options, value.get(), nullptr, halves.get(), UPoint(0, 0)));
+        const int32_t top = reversed ? 20 : 0;
+        const int32_t bottom = reversed ? 0 : 20;
+        EXPECT_EQ(bitmapDraws(*split),
+                  (Draws{{top, 0, top + 20, 30, 0, 0, 20, 30}, {bottom, 30, bottom + 20, 40, 0, 30, 20, 40}}))
+            << (reversed ? "split-reversed" : "split");
+    }
     // Plain: the area moved by the offset.
     CmRef<Slider> plain = CmRef<Slider>::adopt(
         new Slider(FTypes::Rect(0, 0, 40, 10), Slider::kHorizontal, value.get(), nullptr, wide.get(), UPoint(5, 6)));

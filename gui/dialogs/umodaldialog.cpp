@@ -186,6 +186,8 @@ bool UModalDialog::requestClose()
 bool UModalDialog::close()
 {
     loop.end();
+    if (UController* platform = UController::get(); platform && loop.isRunning())
+        platform->endModal(this);
     return true;
 }
 
@@ -202,17 +204,16 @@ bool UModalDialog::runModal()
     if (!(getState() & kPositioned))
         center();
     CmRef<UModalDialog> hold = CmRef<UModalDialog>::retain(this);
+    // With a controller the loop is the controller's: it disables the menus,
+    // keeps the modal flag across nested loops and re-activates the front
+    // document window afterwards.
+    if (UController* platform = UController::get())
+        return platform->runModal(this, loop);
+    // Without one (tests of the dialog alone) the loop runs in the modal
+    // plane by itself.
     UDesktop* desktop = UDesktop::get();
     if (desktop)
         desktop->getModalPlane()->addChild(this);
-    UController* platform = UController::get();
-    UView* outerModal = platform ? platform->getModalWindow() : nullptr;
-    const bool outerInLoop = platform && platform->isInModalLoop();
-    if (platform)
-    {
-        platform->setModalWindow(this);
-        platform->setInModalLoop(true);
-    }
     if (IController* owner = getController())
     {
         FMessage begin("Window beginModal");
@@ -228,11 +229,6 @@ bool UModalDialog::runModal()
             if (FMessenger* messenger = FMessenger::getGlobal())
                 messenger->dispatchPosted();
         });
-    if (platform)
-    {
-        platform->setModalWindow(outerModal);
-        platform->setInModalLoop(outerInLoop);
-    }
     if (desktop)
         if (UWindowPlane* plane = desktop->findPlaneOf(this); plane == desktop->getModalPlane())
             plane->removeChild(this);

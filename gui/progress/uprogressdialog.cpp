@@ -59,7 +59,7 @@ UProgressDialog::~UProgressDialog()
 {
     if (UController* controller = UController::get())
         if (controller->getModalWindow() == this)
-            controller->setModalWindow(nullptr);
+            controller->endModalWindow(this);
 }
 
 int32_t UProgressDialog::getMargin()
@@ -186,7 +186,7 @@ bool UProgressDialog::show()
         selfHeld = true;
     }
     if (UController* controller = UController::get())
-        controller->setModalWindow(this);
+        controller->beginModalWindow(this);
     keepEventLoopAlive();
     return true;
 }
@@ -231,7 +231,7 @@ void UProgressDialog::dispose()
     gone = true;
     if (UController* controller = UController::get())
         if (controller->getModalWindow() == this)
-            controller->setModalWindow(nullptr);
+            controller->endModalWindow(this);
     UModalDialog::dispose();
 }
 

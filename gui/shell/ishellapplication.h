@@ -6,6 +6,7 @@
 // application object registers itself with the controller
 // (UController::setApplication) and unregisters before it goes.
 
+class CmObject;
 class UKeyCode;
 
 class IShellApplication
@@ -16,4 +17,7 @@ public:
     virtual bool handleKey(const UKeyCode& key) = 0;
     virtual void setActive(bool active) = 0;
     virtual bool mayQuit() = 0;
+    // The object behind the interface (the target of menu commands such as
+    // About); null when there is none.
+    virtual CmObject* getApplicationObject() { return nullptr; }
 };

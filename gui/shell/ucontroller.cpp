@@ -257,6 +257,9 @@ int32_t UController::idle()
 
     deliverPostedAndDeferred();
     releaseDeferred();
+    // The user cancelled the process's progress: it ends here.
+    if (progressWindow && progressCancelled)
+        endProgress();
     return 1;
 }
 

@@ -31,6 +31,7 @@
 #include "gui/windows/uwindowhooks.h"
 
 class FMessenger;
+class FNPath;
 class IMenuBar;
 class IMenuRebuild;
 class IShellApplication;
@@ -39,6 +40,12 @@ class UDesktop;
 class UTimer;
 class UKeyCode;
 class UView;
+class UWindow;
+class PlatformModalLoop;
+namespace FTypes
+{
+class String;
+}
 
 class UController : public CmObject, public IPlatform2
 {
@@ -239,7 +246,79 @@ public:
     static WindowActivation setWindowActivation(WindowActivation activation);
     static EventLayerShutdown setEventLayerShutdown(EventLayerShutdown shutdown);
 
+    // ----- modal loops, progress, messages and system services
+    // (gui/shell/ucontrollermodal.cpp) ------------------------------------------------
+    // "Notification" (a CmString object attribute "Text" shown in a note
+    // alert) and "triggerMouseMove" (a mouse move at the last pointer
+    // position); 1 for them, 0 for anything else.
+    int32_t handleMessage(FMessage* message) override;
+    // Posts "Notification" with the text to this controller. Any thread.
+    void postNotification(const char* text);
+
+    // Runs the window application-modal in the modal plane until endModal
+    // (or the loop's own end). Menus are disabled while the outermost loop
+    // runs; loops nest. True when ended by request, false when the test
+    // build's guard ended it. A null window answers false at once.
+    bool runModal(UWindow* window);
+    // The same on the caller's loop, so that the caller can end it itself.
+    bool runModal(UWindow* window, PlatformModalLoop& loop);
+    // Ends the window's modal loop and clears the modal flag at once.
+    void endModal(UWindow* window);
+    // A progress-type modal window: no nested loop, the caller goes on and
+    // the idle pass keeps the window alive.
+    void beginModalWindow(UWindow* window);
+    void endModalWindow(UWindow* window);
+    // A modal loop runs or a modal window is up.
+    bool isModal() const { return modalLoop || modalWindow; }
+
+    // The one progress of the process. beginProgress: 0, or 4 while one
+    // runs; a null text shows the translated "Application Disabled".
+    int32_t beginProgress(const char* text);
+    // 0; 2 for null, a non-object or a non-window; 4 while one runs.
+    int32_t beginProgressWindow(FUnknown* object);
+    // 0, or 4 without a running progress.
+    int32_t endProgress();
+    UWindow* getProgressWindow() const { return progressWindow; }
+    bool isProgressCancelled() const { return progressCancelled; }
+    // Makes the progress dialog (hidden, with its message and cancel target);
+    // the progress layer installs it. Returns the previous factory.
+    using ProgressFactory = UWindow* (*)(const char* text, bool* cancelFlag);
+    static ProgressFactory setProgressFactory(ProgressFactory factory);
+
+    // Names in the program encoding; false (result unchanged) when the
+    // system gives none.
+    static bool getUserName(FTypes::String& result);
+    static bool getMachineName(FTypes::String& result);
+    // The application's title (set by the application object) and a second
+    // text used in its place for the preferences sub-folder when not empty.
+    static const char* getApplicationTitle();
+    static void setApplicationTitle(const char* text);
+    static const char* getApplicationText2();
+    static void setApplicationText2(const char* text);
+    // The maker name, "Morvalden" unless set.
+    static const char* getCompanyName();
+    static void setCompanyName(const char* text);
+    // Kind 1 the bundle folder, 3 the temporary folder, 4 the preferences
+    // folder, 5 to 9 the user's home, music, documents, movies and pictures
+    // folders (created when missing); null for 0, 2, any other kind, or a
+    // folder the system cannot give. The caller owns the path.
+    static FNPath* newFolderPath(int32_t kind, bool noDefault);
+
 private:
+    // The front document window gets the focus back after a modal window
+    // went, unless it is a pop-up or full-screen window.
+    void reactivateFrontWindow();
+    void disableMenusForModal(bool disable);
+
+    struct ModalEntry
+    {
+        UWindow* window;
+        PlatformModalLoop* loop;
+    };
+    std::vector<ModalEntry> modalLoops;
+    UWindow* progressWindow = nullptr;
+    bool progressCancelled = false;
+
     // Offers a modifier key to the deepest view under the pointer in the
     // front document window and its ancestors.
     bool offerModifierKey(const UKeyCode& key, bool down);

@@ -1,0 +1,383 @@
+// The application object: construction and the hook it registers, the
+// default menu bar, its messages, skin loading and choosing (with and
+// without a skin manager), the background-load wait, the plug-in start with
+// a progress window, shut-down into the defaults file, and a second start
+// in the same process.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/components/registry/fcomponenthooks.h"
+#include "base/hooks/finitializer.h"
+#include "base/messaging/fmessage.h"
+#include "base/object/cmcast.h"
+#include "base/object/cmref.h"
+#include "base/settings/defaults/fdefaultpool.h"
+#include "base/text/cmstring.h"
+#include "gui/application/iskinmanager.h"
+#include "gui/application/uapplication.h"
+#include "gui/bitmaps/ubitmap.h"
+#include "gui/dialogs/uaboutdialog.h"
+#include "gui/fonts/ufont.h"
+#include "gui/text/ulabel.h"
+#include "gui/keys/ukeycode.h"
+#include "gui/menus/ucommandmenuitem.h"
+#include "gui/menus/umenu.h"
+#include "gui/menus/umenubar.h"
+#include "gui/progress/uprogressdialog.h"
+#include "gui/shell/ucontroller.h"
+#include "gui/tests/fonts/fixturefonts.h"
+#include "gui/tests/shell/alertrecorder.h"
+#include "gui/tests/skin/skinloadhelpers.h"
+#include "testsupport/scopedenv.h"
+#include "io/paths/fnpath.h"
+#include "platform/events/platformclock.h"
+#include "platform/events/platformeventloop.h"
+#include "platform/events/platforminputscript.h"
+#include "platform/files/platformfolders.h"
+#include "platform/menus/platformmenus.h"
+#include "platform/windows/platformscreens.h"
+
+using namespace skinload;
+
+namespace
+{
+
+// Counts the runs of the start-up chain: a second application must run it
+// again.
+int32_t initializerRuns = 0;
+bool countRun()
+{
+    initializerRuns++;
+    return true;
+}
+FInitializer countingInitializer(&countRun, "ApplicationTestCounter", 0);
+
+// Opens nothing; remembers what it was asked to open.
+class RecordingApplication : public UApplication
+{
+public:
+    using UApplication::UApplication;
+    bool openDocument(FNPath& path, int32_t) override
+    {
+        char native[FNPath::kNativeSize];
+        path.toNative(native);
+        opened.push_back(native);
+        return true;
+    }
+    std::vector<std::string> opened;
+};
+
+class FakeSkinManager final : public ISkinManager
+{
+public:
+    FakeSkinManager() : previous(ISkinManager::set(this)) {}
+    ~FakeSkinManager() override { ISkinManager::set(previous); }
+    bool validateSkin(FPath&, bool) override { return true; }
+    bool isKnownSkin(FPath&) override { return true; }
+    void setCurrentSkin(FPath& path, CmObject*) override { current = path.getName() ? path.getName() : ""; }
+    FPath* getDefaultSkinPath() override { return defaultSkin.get(); }
+    FPath* getFirstSkinPath() override { return firstSkin.get(); }
+
+    CmRef<FNPath> defaultSkin;
+    CmRef<FNPath> firstSkin;
+    std::string current;
+
+private:
+    ISkinManager* previous;
+};
+
+class ApplicationTest : public SkinLoadTest
+{
+protected:
+    void SetUp() override
+    {
+        SkinLoadTest::SetUp();
+        PlatformEventLoop::reset();
+        PlatformScreens::set({{{0, 0, 1024, 768}, {}}}, 22);
+        PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, scratch.at("prefs").c_str());
+        std::filesystem::create_directories(scratch.at("prefs"));
+        PlatformClock::setManual(true);
+        PlatformClock::setManualNanos(1000000000ull);
+    }
+    void TearDown() override
+    {
+        if (FDefaultPool* pool = FDefaultPool::get())
+            pool->removeGroup("UApplication", 0);
+        PlatformClock::setManual(false);
+        PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, nullptr);
+        PlatformEventLoop::reset();
+        EXPECT_EQ(PlatformInputScript::getGuardTrips(), 0);
+        SkinLoadTest::TearDown();
+    }
+    FNPath skinPath(const std::string& folder) { return nativeFile(folder + "/skin.xml"); }
+    std::string brokenSkin()
+    {
+        std::filesystem::create_directories(scratch.at("broken"));
+        std::ofstream(scratch.at("broken/skin.xml")) << "<skin><definitions></skin>";
+        return scratch.at("broken");
+    }
+    static std::string lastSkinDefault()
+    {
+        FDefaultPool* pool = FDefaultPool::get();
+        auto* path = pool ? cmCast<FNPath>(pool->getObject("UApplication", "LastSkinfile", "FNPath", 0)) : nullptr;
+        if (!path)
+            return "";
+        char native[FNPath::kNativeSize];
+        path->toNative(native);
+        return native;
+    }
+
+    FixtureFonts fonts;
+    PlatformScreens::Scope screens;
+    PlatformInputScript::Scope script;
+    platform::PlatformMenus::Scope menus;
+};
+
+TEST_F(ApplicationTest, LivesWithItsControllerAndHookAndAStartAfterShutDownRunsTheChainsAgain)
+{
+    EXPECT_EQ(FApplicationHook::get(), nullptr);
+    for (int round = 1; round <= 2; round++)
+    {
+        SCOPED_TRACE(round);
+        auto* application = new UApplication(UController::kPluginMode, nullptr, false);
+        EXPECT_EQ(UApplication::get(), application);
+        ASSERT_NE(UController::get(), nullptr);
+        EXPECT_EQ(UController::get()->getMode(), UController::kPluginMode);
+        EXPECT_STREQ(application->getTitle(), "Application");
+        EXPECT_NE(FApplicationHook::get(), nullptr);
+        EXPECT_TRUE(application->startPlugin());
+        EXPECT_EQ(initializerRuns, round);
+        EXPECT_EQ(UController::get()->getApplication(), application);
+        FNPath skin = skinPath(copySkin("application"));
+        EXPECT_TRUE(application->loadSkinFile(skin, true)) << UIWizard::getInstance()->getErrorText();
+        application->release();
+        EXPECT_EQ(UApplication::get(), nullptr);
+        EXPECT_EQ(UController::get(), nullptr);
+        EXPECT_EQ(FApplicationHook::get(), nullptr);
+        std::filesystem::remove_all(scratch.at("application"));
+    }
+}
+
+TEST_F(ApplicationTest, StatusTextsOfTheFoundationReachTheSplashScreenUntilItCloses)
+{
+    auto* application = new UApplication(UController::kPluginMode, "Orvelune 2", false);
+    for (bool splashMode : {true, false})
+    {
+        auto* about = new UAboutDialog(splashMode, "About", static_cast<UBitmap*>(nullptr), true);
+        ULabel* status = UAboutDialog::addAlignedLabel(about, "", UFont(), UAboutDialog::kTopMargin, 0, 170);
+        about->setStatusLabel(status);
+        application->setSplashWindow(about);
+        FApplicationHook::get()->showStatusText("samples");
+        EXPECT_STREQ(status->getName().text(), splashMode ? "Initializing: samples" : "samples");
+        FApplicationHook::get()->showStatusText("");
+        EXPECT_STREQ(status->getName().text(), splashMode ? "Initializing: " : "samples");
+        application->closeSplash();
+        EXPECT_EQ(application->getSplashWindow(), nullptr);
+    }
+    application->release();
+}
+
+TEST_F(ApplicationTest, MessagesQuitAboutAndAStartedTwiceCommandLine)
+{
+    AlertRecorder alerts;
+    auto* application = new RecordingApplication(UController::kPluginMode, "Orvelune 2", false);
+    struct Case
+    {
+        const char* name;
+        int64_t tag;
+        int32_t answer;
+    };
+    const Case cases[] = {
+        {"MenuCanSelect", 3, 0}, {"MenuCanSelect", 7, 1}, {"MenuCanSelect", 16, 1},
+        {"MenuSelect", 3, 0},    {"MenuSelect", 16, 1},   {"Unrelated", 7, 0},
+    };
+    for (const Case& c : cases)
+    {
+        FMessage message(c.name);
+        message.setInt("Tag", c.tag);
+        EXPECT_EQ(application->handleMessage(&message), c.answer) << c.name << " " << c.tag;
+    }
+    EXPECT_EQ(alerts.messages, std::vector<std::string>{"Orvelune 2"}) << "About shows the title";
+    EXPECT_FALSE(UController::get()->isQuitting());
+    FMessage quit("MenuSelect");
+    quit.setInt("Tag", 7);
+    EXPECT_EQ(application->handleMessage(&quit), 1);
+    EXPECT_TRUE(UController::get()->isQuitting());
+
+    FMessage twice("AppStartedTwice");
+    twice.setObject("CommandLine", new CmString("  \"/tmp/My Songs/take \"\"one\".orv\"\t\n"), 1);
+    EXPECT_EQ(application->handleMessage(&twice), 1);
+    EXPECT_EQ(application->opened, std::vector<std::string>{"/tmp/My Songs/take one.orv"});
+    application->release();
+}
+
+TEST_F(ApplicationTest, TheDefaultMenuBarHasFileAndEditWithTagsKeysAndTheQuitItemAsSystemCommand)
+{
+    auto* application = new UApplication(UController::kPluginMode, "Orvelune 2", false);
+    ASSERT_TRUE(application->startPlugin());
+    UMenuBar* bar = application->createMenuBar();
+    ASSERT_EQ(bar->getMenus().size(), 3u);
+    EXPECT_EQ(std::string(bar->getApplicationMenu()->getItem(0)->getTitle()), "About Orvelune 2...");
+    UMenu* edit = application->getEditMenu();
+    EXPECT_TRUE(edit->hasFlag(UMenuItem::kNeverDisabled));
+    const struct
+    {
+        int32_t tag;
+        const char* title;
+        UKeyCode key;
+        bool enabled;
+    } items[] = {
+        {1, "New", UKeyCode('N', 0, UKeyCode::kCommand), true},
+        {3, "Close", UKeyCode('W', 0, UKeyCode::kCommand), true},
+        {5, "Save As...", UKeyCode(), true},
+        {7, "Quit", UKeyCode('Q', 0, UKeyCode::kCommand), true},
+        {8, "Undo", UKeyCode('Z', 0, UKeyCode::kCommand), false},
+        {13, "Delete", UKeyCode(0, 22, 0), true},
+        {15, "Select None", UKeyCode(), true},
+    };
+    for (const auto& item : items)
+    {
+        UMenuItem* found = application->findMenuItem(item.tag);
+        ASSERT_NE(found, nullptr) << item.tag;
+        EXPECT_STREQ(found->getTitle(), item.title);
+        UKeyCode key;
+        found->getKeyCode(key);
+        EXPECT_TRUE(key == item.key) << item.tag;
+        EXPECT_EQ(found->isEnabled(), item.enabled) << item.tag;
+    }
+    EXPECT_EQ(application->findMenuItem(17), nullptr);
+
+    // The system's Quit stands for the quit item; Command-Q still quits.
+    UController::get()->setMenuBar(bar);
+    bar->realize(nullptr);
+    EXPECT_EQ(application->findMenuItem(7), nullptr);
+    EXPECT_TRUE(platform::PlatformMenus::isCommandEnabled(0x71756974));
+    EXPECT_TRUE(application->handleKey(UKeyCode('n', 0, UKeyCode::kCommand)));
+    EXPECT_FALSE(application->handleKey(UKeyCode('q', 0, UKeyCode::kCommand)));
+    UController::get()->setMenuBar(nullptr);
+    bar->release();
+    application->release();
+}
+
+TEST_F(ApplicationTest, LoadSkinFileAlertsForMissingAndBrokenSkinsAndRemembersAGoodOne)
+{
+    AlertRecorder alerts;
+    auto* application = new UApplication(UController::kPluginMode, nullptr, false);
+    FNPath missing = nativeFile(scratch.at("gone/skin.xml"));
+    FNPath broken = skinPath(brokenSkin());
+    EXPECT_FALSE(application->loadSkinFile(missing, false));
+    EXPECT_TRUE(alerts.messages.empty());
+    EXPECT_FALSE(application->loadSkinFile(missing, true));
+    EXPECT_FALSE(application->loadSkinFile(broken, true));
+    ASSERT_EQ(alerts.messages.size(), 2u);
+    EXPECT_EQ(alerts.messages[0], "Skin file '" + scratch.at("gone/skin.xml") + "' not found!");
+    EXPECT_EQ(alerts.messages[1].rfind("Skin parsing failed: ", 0), 0u) << alerts.messages[1];
+    EXPECT_NE(alerts.messages[1].find("\nContext: "), std::string::npos) << alerts.messages[1];
+    EXPECT_EQ(lastSkinDefault(), "");
+
+    const std::string good = copySkin("application") + "/skin.xml";
+    FNPath goodPath = nativeFile(good);
+    EXPECT_TRUE(application->loadSkinFile(goodPath, true));
+    EXPECT_EQ(lastSkinDefault(), good);
+    application->release();
+}
+
+TEST_F(ApplicationTest, ChoosingASkinSkipsAMissingLastSkinAndNeverTriesAFailedOneTwice)
+{
+    AlertRecorder alerts;
+    FakeSkinManager manager;
+    auto* application = new UApplication(UController::kPluginMode, nullptr, false);
+    const std::string good = copySkin("application") + "/skin.xml";
+    const std::string broken = brokenSkin() + "/skin.xml";
+    auto path = [](const std::string& text)
+    { return CmRef<FNPath>::adopt(new FNPath(FNPath::FNPathFromNative(text.c_str(), FPath::kFile))); };
+    auto remember = [&](const std::string& text)
+    { FDefaultPool::get()->setObject("UApplication", "LastSkinfile", path(text).detach(), 0); };
+
+    // The last skin is gone: the default loads, without an alert.
+    remember(scratch.at("gone/skin.xml"));
+    manager.defaultSkin = path(good);
+    EXPECT_TRUE(application->chooseAndLoadSkin(true));
+    EXPECT_TRUE(alerts.messages.empty());
+    EXPECT_EQ(lastSkinDefault(), good);
+
+    // The last skin is broken and is also the default: one try, one alert,
+    // then the first registered skin.
+    remember(broken);
+    manager.defaultSkin = path(broken);
+    manager.firstSkin = path(good);
+    manager.current.clear();
+    EXPECT_TRUE(application->chooseAndLoadSkin(true));
+    EXPECT_EQ(alerts.messages.size(), 1u);
+    EXPECT_EQ(manager.current, "skin.xml");
+    EXPECT_EQ(lastSkinDefault(), good);
+
+    // Nothing loadable at all.
+    remember(broken);
+    manager.firstSkin = path(broken);
+    EXPECT_FALSE(application->chooseAndLoadSkin(false));
+    application->release();
+}
+
+TEST_F(ApplicationTest, StartWaitsForABackgroundSkinLoadOnTheClockAndQuitsWhenItFailed)
+{
+    struct Case
+    {
+        int32_t outcome;
+        bool quitting;
+    };
+    for (const Case c : {Case{UApplication::kSkinLoaded, false}, Case{UApplication::kSkinFailed, true}})
+    {
+        auto* application = new UApplication(UController::kPluginMode, nullptr, false);
+        application->skinLoadStatusRef() = UApplication::kSkinLoading;
+        static int32_t outcome;
+        outcome = c.outcome;
+        PlatformEventLoop::installTimer(
+            0.35, 0, [](uint64_t, void* data) { static_cast<UApplication*>(data)->skinLoadStatusRef() = outcome; },
+            application);
+        const uint64_t before = PlatformClock::nowNanos();
+        EXPECT_EQ(application->start(), !c.quitting);
+        EXPECT_EQ(UController::get()->isQuitting(), c.quitting);
+        const uint64_t waited = (PlatformClock::nowNanos() - before) / 1000000ull;
+        EXPECT_GE(waited, 400u) << "four polls of 100 ms";
+        EXPECT_LT(waited, 500u);
+        application->release();
+    }
+}
+
+TEST_F(ApplicationTest, PluginStartLoadsASkinShowsAProgressAndShutDownLeavesTheSkinInTheDefaultsFile)
+{
+    orvtest::ScopedEnv config("XDG_CONFIG_HOME", scratch.at("config").c_str());
+    ASSERT_TRUE(PlatformFolders::start("OrveluneTests"));
+    PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, scratch.at("prefs").c_str());
+    ASSERT_TRUE(FDefaultPool::get()->load());
+    auto* application = new UApplication(UController::kPluginMode, "Orvelune 2", false);
+    ASSERT_TRUE(application->startPlugin());
+    const std::string good = copySkin("application") + "/skin.xml";
+    FNPath skin = nativeFile(good);
+    ASSERT_TRUE(application->loadSkinFile(skin, true));
+    UController* controller = UController::get();
+    ASSERT_EQ(controller->beginProgress("Loading samples"), kResultOk);
+    auto* progress = cmCast<UProgressDialog>(controller->getProgressWindow());
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->isShown());
+    EXPECT_EQ(controller->endProgress(), kResultOk);
+    application->release();
+
+    ASSERT_TRUE(FDefaultPool::get()->save(false));
+    PlatformFolders::stop();
+    std::ifstream file(scratch.at("prefs/Defaults.xml"));
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_NE(text.str().find("LastSkinfile"), std::string::npos);
+    EXPECT_NE(text.str().find("\"" + scratch.at("application") + "/\""), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("\"skin.xml\""), std::string::npos);
+}
+
+}  // namespace

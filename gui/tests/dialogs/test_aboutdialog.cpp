@@ -1,0 +1,155 @@
+// The about box: the text-only layout that a missing picture gives, the
+// picture's size, placement on one or several displays, the click that
+// closes it and the drag that moves it, the status line of the start-up
+// screen, and a snapshot.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/object/cmcast.h"
+#include "base/object/cmref.h"
+#include "gui/bitmaps/ubitmap.h"
+#include "gui/dialogs/uaboutdialog.h"
+#include "gui/events/ucarboneventhandler.h"
+#include "gui/overlays/uwindowmover.h"
+#include "gui/tests/dialogs/dialogtesthelpers.h"
+#include "gui/tests/fonts/fixturefonts.h"
+#include "gui/text/ulabel.h"
+#include "gui/windows/udesktop.h"
+#include "platform/events/platformclock.h"
+#include "platform/events/platformeventloop.h"
+#include "platform/events/platforminput.h"
+#include "platform/events/platforminputscript.h"
+#include "platform/windows/platformwindow.h"
+
+namespace
+{
+
+class AboutDialogTest : public dialogtest::DialogFixture
+{
+protected:
+    void SetUp() override
+    {
+        DialogFixture::SetUp();
+        UController::setApplicationTitle("Orvelune 2");
+    }
+    void TearDown() override
+    {
+        UController::setApplicationTitle(nullptr);
+        DialogFixture::TearDown();
+    }
+    static std::vector<int32_t> frame(UWindow* window)
+    {
+        FTypes::Point where;
+        window->getPosition(where);
+        return {where.x, where.y, window->getWidth(), window->getHeight()};
+    }
+};
+
+TEST_F(AboutDialogTest, WithoutAPictureTheBoxIsFramedAndShowsTheTitleWithAPictureItTakesItsSize)
+{
+    for (bool splash : {false, true})
+        for (bool framed : {false, true})
+        {
+            SCOPED_TRACE(std::to_string(splash) + std::to_string(framed));
+            auto* about = new UAboutDialog(splash, "About", static_cast<UBitmap*>(nullptr), framed);
+            EXPECT_EQ(frame(about), (std::vector<int32_t>{362, 284, 300, 200}));
+            EXPECT_EQ(about->getStyle() & UAboutDialog::kNoFrame, 0u);
+            EXPECT_NE(about->getStyle() & 0x40u, 0u) << "a title bar";
+            auto* label = cmCast<ULabel>(about->getFirstChild());
+            ASSERT_NE(label, nullptr);
+            EXPECT_STREQ(label->getName().text(), "Orvelune 2");
+            EXPECT_EQ(about->isSplash(), splash);
+            about->dispose();
+        }
+
+    CmRef<UBitmap> picture = CmRef<UBitmap>::adopt(new UBitmap(UPoint(120, 80)));
+    auto* about = new UAboutDialog(false, "About", picture.get(), false);
+    EXPECT_EQ(frame(about), (std::vector<int32_t>{452, 344, 120, 80}));
+    EXPECT_NE(about->getStyle() & UAboutDialog::kNoFrame, 0u) << "the picture is the whole window";
+    EXPECT_EQ(about->getFirstChild()->getClassName(), std::string("UImage"));
+    about->dispose();
+    EXPECT_EQ(picture->getRefCount(), 1) << "the caller keeps its own reference only";
+}
+
+TEST_F(AboutDialogTest, SeveralDisplaysCentreTheBoxOnDisplayZero)
+{
+    PlatformScreens::set({{{0, 0, 1024, 768}, {}}, {{1024, 0, 2048, 768}, {}}}, 22);
+    UDesktop::get()->updateFromPlatform();
+    auto* about = new UAboutDialog(true, "About", static_cast<UBitmap*>(nullptr), true);
+    EXPECT_EQ(frame(about), (std::vector<int32_t>{362, 284, 300, 200}));
+    about->dispose();
+}
+
+TEST_F(AboutDialogTest, AClickClosesTheBoxAndADragMovesItAndLeavesItOpen)
+{
+    // The modal box: a click ends its loop and open() gives it up.
+    auto* about = new UAboutDialog(false, "About", static_cast<UBitmap*>(nullptr), true);
+    CmRef<UAboutDialog> watch = CmRef<UAboutDialog>::retain(about);
+    at(10, [&] { click(about); });
+    about->open();
+    EXPECT_FALSE(about->isModalRunning());
+    EXPECT_EQ(watch->getRefCount(), 1) << "open released the box";
+    watch = nullptr;
+
+    // The splash box dragged by 30 x 20 pixels.
+    UWindowMover mover;
+    auto* splash = new UAboutDialog(true, "About", static_cast<UBitmap*>(nullptr), false);
+    splash->open();
+    // The button goes down at (400, 300) and the pointer is dragged.
+    UCarbonEventHandler::get()->setDragDelay(0);
+    PlatformInputState down;
+    down.buttons = 1;
+    down.x = 400;
+    down.y = 300;
+    PlatformInput::set(down);
+    UController::get()->setLastMousePosition(FTypes::Point(400, 300));
+    for (uint32_t kind : {6u, 2u})
+    {
+        PlatformEvent event(platformFourCC("mous"), kind);
+        event.set(UCarbonEventHandler::kMouseButtonParam, UCarbonEventHandler::kMouseButtonType, uint16_t(1));
+        PlatformEventLoop::postEvent(event);
+    }
+    EXPECT_TRUE(splash->onMouseDown(FTypes::Point(38, 16)));
+    EXPECT_TRUE(mover.getFlags() & UWindowMover::kMoving);
+    // The drag step the window system delivers at the release point.
+    down.x = 430;
+    down.y = 320;
+    PlatformInput::set(down);
+    mover.moveStep(splash);
+    mover.endMove(splash);
+    UCarbonEventHandler::get()->setDragDelay(UCarbonEventHandler::kDefaultDragDelay);
+    EXPECT_EQ(frame(splash), (std::vector<int32_t>{392, 304, 300, 200}));
+    EXPECT_TRUE(splash->isShown());
+    splash->dispose();
+}
+
+TEST_F(AboutDialogTest, StatusTextNeedsAStatusLabelAndTheBoxIsWrittenToAPng)
+{
+    FixtureFonts fonts;
+    auto* splash = new UAboutDialog(true, "About", static_cast<UBitmap*>(nullptr), true);
+    splash->setStatusText("ignored");
+    auto* label = cmCast<ULabel>(splash->getFirstChild());
+    ASSERT_NE(label, nullptr);
+    EXPECT_STREQ(label->getName().text(), "Orvelune 2");
+    ULabel* status = UAboutDialog::addAlignedLabel(splash, "", label->getFont(),
+                                                   UAboutDialog::kLeftMargin | UAboutDialog::kTopMargin, 10, 170);
+    EXPECT_EQ(status->getRect().left, 10);
+    EXPECT_EQ(status->getRect().top, 170);
+    splash->setStatusLabel(status);
+    splash->setStatusText("Initializing: samples");
+    EXPECT_STREQ(status->getName().text(), "Initializing: samples");
+
+    splash->open();
+    splash->setDeferDrawing(false);
+    splash->redraw();
+    std::filesystem::create_directories("snapshots");
+    ASSERT_NE(splash->getNativeWindow(), nullptr);
+    EXPECT_TRUE(splash->getNativeWindow()->writePng("snapshots/about.png"));
+    splash->dispose();
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include "base/object/cmref.h"
 #include "gui/controls/buttons/utextbutton.h"
 #include "gui/controls/radiogroups/uradiobutton.h"
+#include "gui/controls/sliders/uslider.h"
 #include "gui/controls/ucustomcheckbox.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/scroll/uscrollbar.h"
@@ -33,6 +34,7 @@ public:
         UCheckBox::registerControlCreator();
         URadioButton::registerControlCreator();
         UScrollBar::registerControlCreator();
+        USlider::registerControlCreator();
     }
     ~FactoryTable()
     {
@@ -60,10 +62,8 @@ TEST(ControlFactory, EachKindMakesItsClassBoundToTheValue)
         const char* className;
     };
     const Case cases[] = {
-        {0, 0, value.get(), "UTextButton"},
-        {2, 0, value.get(), "UCheckBox"},
-        {3, 0, value.get(), "URadioButton"},
-        {4, 1, scroll.get(), "UScrollBar"},
+        {0, 0, value.get(), "UTextButton"}, {2, 0, value.get(), "UCheckBox"}, {3, 0, value.get(), "URadioButton"},
+        {4, 1, scroll.get(), "UScrollBar"}, {5, 0, value.get(), "USlider"},
     };
     for (const Case& c : cases)
     {

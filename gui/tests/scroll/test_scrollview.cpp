@@ -1,0 +1,363 @@
+// The scroll view: client and bar geometry, ranges with and without units,
+// the target following the values, automatic bars with their hysteresis, the
+// wheel, hiding a bar, the size box corner, message routing, the drag
+// scroller, and a shown window scrolled by wheel, bar and hand scroll with
+// before and after snapshots in snapshots/.
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/messaging/fmessage.h"
+#include "base/messaging/fmessenger.h"
+#include "base/notification/fdependencies.h"
+#include "base/object/cmref.h"
+#include "gui/schemes/uscheme.h"
+#include "gui/scroll/uscrollbar.h"
+#include "gui/scroll/uscrollclient.h"
+#include "gui/scroll/uscroller.h"
+#include "gui/scroll/uscrollview.h"
+#include "gui/tests/controls/controltesthelpers.h"
+#include "gui/values/numbers/uscrollvalue.h"
+#include "gui/views/udrawport.h"
+#include "platform/controls/platformscrollbar.h"
+#include "platform/events/platforminput.h"
+#include "platform/windows/platformwindow.h"
+
+namespace
+{
+
+void deliver()
+{
+    FDependencies::getInstance()->deliverDeferred(nullptr);
+}
+
+// A scheme with the scroll bar registered for kind 4, current for the test;
+// both restored afterwards.
+class ScrollScheme
+{
+public:
+    ScrollScheme()
+        : scheme(CmRef<UScheme>::adopt(new UScheme)), previous(UScheme::setCurrentScheme(scheme.get())),
+          previousCreator(UScheme::setControlCreator(UScrollBar::kControlKind, nullptr))
+    {
+        scheme->initColors();
+        UScrollBar::registerControlCreator();
+    }
+    ~ScrollScheme()
+    {
+        UScheme::setControlCreator(UScrollBar::kControlKind, previousCreator);
+        UScheme::setCurrentScheme(previous);
+    }
+    CmRef<UScheme> scheme;
+    UScheme* previous;
+    UScheme::ControlCreator previousCreator;
+};
+
+// A large target painted in horizontal bands of 50 pixels, a darker square
+// every 100 pixels across, so that a scrolled view shows where it stands.
+class BandedView : public UView
+{
+public:
+    using UView::UView;
+    bool draw(const FTypes::Rect& update) override
+    {
+        UDrawPort port(this);
+        for (int32_t top = 0; top < getHeight(); top += 50)
+        {
+            const uint8_t shade = uint8_t(80 + (top / 50 % 8) * 20);
+            port.setBrush(UBrush::UBrushFromColor(UColor::UColorFromRGB24(uint32_t(shade) << 16 | 0x4080)));
+            port.fillRect(URect(0, top, getWidth(), top + 50));
+            port.setBrush(UBrush::UBrushFromColor(UColor::UColorFromRGB24(0x202020)));
+            for (int32_t left = 0; left < getWidth(); left += 100)
+                port.fillRect(URect(left, top, left + 10, top + 10));
+        }
+        return UView::draw(update);
+    }
+    int32_t handleMessage(FMessage* message) override
+    {
+        received.push_back(message->getName());
+        return 7;
+    }
+    std::vector<std::string> received;
+};
+
+class ScrollViewTest : public controltest::ControlWindow
+{
+protected:
+    // Scrolling in a shown window posts "triggerMouseMove" to the
+    // controller: it is delivered before the controller goes.
+    void TearDown() override
+    {
+        if (FMessenger* messenger = FMessenger::getGlobal())
+            messenger->dispatchPosted();
+        ControlWindow::TearDown();
+    }
+
+    ScrollScheme scroll;
+};
+
+struct RangeExpectation
+{
+    int32_t viewSize;
+    int32_t maximum;
+    int32_t lineStep;
+    int32_t pageStep;
+};
+
+void expectRange(UValue* value, const RangeExpectation& expected)
+{
+    UScrollValue* scroll = cmCast<UScrollValue>(value);
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->getViewSize(), expected.viewSize);
+    EXPECT_EQ(scroll->getMax(), expected.maximum);
+    EXPECT_EQ(scroll->getLineStep(), expected.lineStep);
+    EXPECT_EQ(scroll->getPageStep(), expected.pageStep);
+}
+
+TEST_F(ScrollViewTest, ClientRangesAndTargetFollowTheValues)
+{
+    BandedView* target = new BandedView(FTypes::Rect(0, 0, 1000, 1000));
+    CmRef<UScrollView> view = CmRef<UScrollView>::adopt(new UScrollView(
+        FTypes::Rect(0, 0, 200, 200), UScrollView::kHorizontalBar | UScrollView::kVerticalBar, target, 0));
+    EXPECT_EQ(view->getClientWidth(), 185);
+    EXPECT_EQ(view->getClientHeight(), 185);
+    expectRange(view->getHorizontalScrollValue(), {185, 815, 37, 167});
+    expectRange(view->getVerticalScrollValue(), {185, 815, 37, 167});
+    ASSERT_NE(view->getHorizontalBar(), nullptr);
+    ASSERT_NE(view->getVerticalBar(), nullptr);
+    EXPECT_STREQ(view->getVerticalBar()->getClassName(), "UScrollBar");
+    EXPECT_EQ(view->getVerticalBar()->getRect().left, 185);
+    EXPECT_EQ(view->getVerticalBar()->getRect().bottom, 185);
+    EXPECT_EQ(view->getHorizontalBar()->getRect().top, 185);
+
+    view->setUnits(-1, 20);
+    expectRange(view->getVerticalScrollValue(), {9, 41, 1, 9});
+    view->setVerticalPosition(10);
+    deliver();
+    EXPECT_EQ(target->getRect().top, -200);
+    view->setVerticalPosition(0);
+    deliver();
+    EXPECT_EQ(target->getRect().top, 0);
+
+    EXPECT_TRUE(view->scrollByPage(-1) && view->scrollByPage(1));
+    EXPECT_TRUE(view->scrollByLine(2));
+    EXPECT_FALSE(view->scrollByLine(3));
+    deliver();
+    EXPECT_EQ(view->getHorizontalPosition(), 167);
+    EXPECT_EQ(target->getRect().left, -167);
+    EXPECT_EQ(target->getRect().top, -20);
+
+    // Hiding the horizontal bar sends the view back to its left edge and
+    // lets the target fill the taller client.
+    EXPECT_TRUE(view->removeOptions(UScrollView::kHorizontalBar));
+    deliver();
+    EXPECT_EQ(view->getHorizontalPosition(), 0);
+    EXPECT_EQ(target->getRect().left, 0);
+    EXPECT_EQ(view->getClientHeight(), 200);
+    EXPECT_EQ(view->getVerticalBar()->getRect().bottom, 200);
+
+    // A bar that appears keeps the position the view scrolled to.
+    view->setHorizontalPosition(300);
+    deliver();
+    EXPECT_EQ(target->getRect().left, -300);
+    EXPECT_TRUE(view->addOptions(UScrollView::kHorizontalBar));
+    deliver();
+    EXPECT_EQ(view->getHorizontalPosition(), 300);
+    EXPECT_EQ(target->getRect().left, -300);
+    EXPECT_EQ(view->getClientHeight(), 185);
+}
+
+TEST_F(ScrollViewTest, AutomaticBarHasSixteenPixelsOfHysteresis)
+{
+    BandedView* target = new BandedView(FTypes::Rect(0, 0, 200, 200));
+    CmRef<UScrollView> view = CmRef<UScrollView>::adopt(
+        new UScrollView(FTypes::Rect(0, 0, 200, 200), UScrollView::kAutoVerticalBar, target, 0));
+    struct Step
+    {
+        int32_t height;
+        bool bar;
+    };
+    const Step steps[] = {{210, false}, {216, false}, {217, true}, {210, true}, {200, false}};
+    for (const Step& step : steps)
+    {
+        view->getClient()->placeChild(target, FTypes::Rect(0, 0, 200, step.height), false);
+        EXPECT_EQ(view->getVerticalBar() != nullptr, step.bar) << "target height " << step.height;
+        EXPECT_EQ((view->getOptions() & UScrollView::kVerticalBar) != 0, step.bar);
+    }
+}
+
+TEST_F(ScrollViewTest, WheelStepsAndMessageRouting)
+{
+    BandedView* target = new BandedView(FTypes::Rect(0, 0, 1000, 1000));
+    CmRef<UScrollView> view = CmRef<UScrollView>::adopt(new UScrollView(FTypes::Rect(0, 0, 200, 200), 0, target, 0));
+    view->setVerticalPosition(100);
+    view->setHorizontalPosition(100);
+    CmRef<FMessage> wheel = CmRef<FMessage>::adopt(new FMessage("Wheel"));
+    wheel->setInt("Distance", 1);
+    wheel->setInt("Axis", 1);
+    EXPECT_EQ(view->handleMessage(wheel.get()), 1);
+    EXPECT_EQ(view->getVerticalPosition(), 60);
+    {
+        PlatformInputState state = PlatformInput::get();
+        state.modifiers = 0x1;  // shift
+        PlatformInput::set(state);
+        EXPECT_EQ(view->handleMessage(wheel.get()), 1);
+        state.modifiers = 0;
+        PlatformInput::set(state);
+    }
+    EXPECT_EQ(view->getHorizontalPosition(), 140);
+    EXPECT_EQ(view->getVerticalPosition(), 60);
+    view->setWheelSteps(10, 30);
+    view->handleMessage(wheel.get());
+    EXPECT_EQ(view->getVerticalPosition(), 30);
+
+    // Other messages reach the target, the context menu never.
+    CmRef<FMessage> other = CmRef<FMessage>::adopt(new FMessage("Other"));
+    EXPECT_EQ(view->handleMessage(other.get()), 7);
+    CmRef<FMessage> menu = CmRef<FMessage>::adopt(new FMessage("ContextMenu"));
+    EXPECT_EQ(view->handleMessage(menu.get()), 0);
+    menu->setObject("BaseView", view->getClient(), 0);
+    EXPECT_EQ(view->getClient()->handleMessage(menu.get()), 7);
+    EXPECT_EQ(target->received, (std::vector<std::string>{"Other", "ContextMenu"}));
+
+    CmRef<UScrollView> empty = CmRef<UScrollView>::adopt(new UScrollView(FTypes::Rect(0, 0, 200, 200), 0, nullptr, 0));
+    EXPECT_EQ(empty->handleMessage(wheel.get()), 1);
+    EXPECT_EQ(empty->handleMessage(other.get()), 0);
+}
+
+TEST_F(ScrollViewTest, SizeBoxCornerShortensTheHorizontalBar)
+{
+    UDocWindow* sized = new UDocWindow(FTypes::Rect(100, 100, 400, 300), UWindow::kSizeGrip, "sized");
+    sized->show();
+    UScrollView* view = new UScrollView(FTypes::Rect(0, 0, 300, 200), UScrollView::kHorizontalBar,
+                                        new BandedView(FTypes::Rect(0, 0, 1000, 1000)), 0);
+    sized->addChild(view);
+    const URect rect = view->getHorizontalBarRect();
+    EXPECT_TRUE(view->isCornerReserved());
+    EXPECT_EQ(rect.right, 300 - 15);
+    EXPECT_EQ(rect.top, 200 - 15);
+
+    UScrollView* inner = new UScrollView(FTypes::Rect(0, 0, 100, 100), UScrollView::kHorizontalBar,
+                                         new BandedView(FTypes::Rect(0, 0, 1000, 1000)), 0);
+    sized->addChild(inner);
+    EXPECT_EQ(inner->getHorizontalBarRect().right, 100);
+    EXPECT_FALSE(inner->isCornerReserved());
+    sized->dispose();
+}
+
+TEST_F(ScrollViewTest, ScrollerProposesTheOvershootOfTheMargin)
+{
+    BandedView* target = new BandedView(FTypes::Rect(0, 0, 1000, 1000));
+    UScrollView* view = new UScrollView(FTypes::Rect(10, 10, 160, 160), 0, target, 0);
+    window->addChild(view);
+    view->setVerticalPosition(100);
+    deliver();
+    struct Case
+    {
+        int32_t mouseX;
+        int32_t mouseY;  // in the target
+        int32_t expectedH;
+        int32_t expectedV;
+    };
+    const Case cases[] = {
+        {75, 105, 0, -15},  // 5 pixels below the visible top
+        {75, 175, 0, 0},    // the middle
+        {135, 240, 5, 10},  // near the bottom-right corner
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "mouse " << c.mouseX << "," << c.mouseY);
+        FTypes::Point point(c.mouseX, c.mouseY);
+        target->localToScreen(point);
+        PlatformInputState state = PlatformInput::get();
+        state.x = point.x;
+        state.y = point.y;
+        PlatformInput::set(state);
+        UScroller scroller(20);
+        EXPECT_EQ(scroller.check(target), c.expectedH != 0 || c.expectedV != 0);
+        EXPECT_EQ(scroller.getScrollView(), view);
+        EXPECT_EQ(scroller.getHorizontalDelta(), c.expectedH);
+        EXPECT_EQ(scroller.getVerticalDelta(), c.expectedV);
+    }
+    UScroller scroller(20);
+    FTypes::Point top(75, 105);
+    target->localToScreen(top);
+    PlatformInputState state = PlatformInput::get();
+    state.x = top.x;
+    state.y = top.y;
+    PlatformInput::set(state);
+    ASSERT_TRUE(scroller.check(target));
+    scroller.scroll();
+    EXPECT_EQ(view->getVerticalPosition(), 85);
+    EXPECT_EQ(target->getRect().top, -85);
+
+    UView lone(FTypes::Rect(0, 0, 10, 10));
+    EXPECT_FALSE(scroller.check(&lone));
+}
+
+uint32_t pixel(PlatformWindow* native, int32_t x, int32_t y)
+{
+    cairo_surface_t* surface = native->getSurface();
+    cairo_surface_flush(surface);
+    const uint8_t* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+    return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
+}
+
+TEST_F(ScrollViewTest, ShownViewScrollsByWheelBarAndHandScroll)
+{
+    BandedView* target = new BandedView(FTypes::Rect(0, 0, 1000, 1000));
+    UScrollView* view = new UScrollView(FTypes::Rect(20, 20, 220, 180),
+                                        UScrollView::kHorizontalBar | UScrollView::kVerticalBar, target, 0);
+    window->addChild(view);
+    window->invalidate();
+    window->redraw();
+    PlatformWindow* native = window->getNativeWindow();
+    std::filesystem::create_directories("snapshots");
+    EXPECT_TRUE(native->writePng("snapshots/scroll-before.png"));
+    // The window's content: the view starts at (20, 20); band 0 at the top.
+    FTypes::Point origin(0, 0);
+    view->localToWindow(origin);
+    const uint32_t firstBand = pixel(native, origin.x + 50, origin.y + 30);
+
+    // Wheel: one notch down moves by a fifth of the client (29 pixels).
+    CmRef<FMessage> wheel = CmRef<FMessage>::adopt(new FMessage("Wheel"));
+    wheel->setInt("Distance", -1);
+    wheel->setInt("Axis", 1);
+    view->handleMessage(wheel.get());
+    deliver();
+    EXPECT_EQ(view->getVerticalPosition(), 29);
+    EXPECT_EQ(target->getRect().top, -29);
+
+    // The vertical bar's page-down part.
+    UScrollBar* bar = cmCast<UScrollBar>(view->getVerticalBar());
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->getNativeBar(), nullptr);
+    bar->getNativeBar()->track(PlatformScrollBar::kPartPageDown);
+    deliver();
+    EXPECT_EQ(view->getVerticalPosition(), 29 + 131);
+    EXPECT_EQ(window->names.back(), "ScrollDone");
+
+    // Hand scroll with the third button: drag 40 up and 30 left.
+    window->names.clear();
+    PlatformInputScript::push({at(view, 0, 2, 100, 100), at(view, 20, 2, 70, 60), at(view, 40, 0, 70, 60)});
+    press();
+    EXPECT_TRUE(view->onMouseDown(FTypes::Point(100, 100)));
+    deliver();
+    EXPECT_EQ(view->getVerticalPosition(), 160 + 40);
+    EXPECT_EQ(view->getHorizontalPosition(), 30);
+    EXPECT_EQ(window->names, (std::vector<std::string>{"WillScroll", "ScrollDone"}));
+    EXPECT_EQ(target->getRect().top, -200);
+    EXPECT_EQ(target->getRect().left, -30);
+
+    window->redraw();
+    EXPECT_TRUE(native->writePng("snapshots/scroll-after.png"));
+    // At 200 pixels down the top of the client shows band 4, not band 0.
+    EXPECT_NE(pixel(native, origin.x + 50, origin.y + 30), firstBand);
+}
+
+}  // namespace

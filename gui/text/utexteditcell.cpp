@@ -299,11 +299,23 @@ void UTextEditCell::navigateFocus()
     UView* window = view->getWindow();
     if (window->isKindOf("UModalDialog") || window->isKindOf("UDialog"))
     {
+        // Forward from the field, outwards through its parents, wrapping
+        // round at the window; the field itself is skipped while it does
+        // not want the focus. (Closing the editor released the capture and
+        // with it the controller's focus, so the walk starts at the field.)
         CmRef<UView> keep = CmRef<UView>::retain(view);
         view->setWantsFocus(false);
-        if (controller)
-            controller->moveFocus(true, false);
+        UView* next = nullptr;
+        UView* child = view;
+        for (UView* parent = child->getParent(); parent && !next; child = parent, parent = parent->getParent())
+        {
+            next = parent->findNextFocusable(child);
+            if (!next && parent == window)
+                next = parent->findFirstFocusable();
+        }
         view->setWantsFocus(true);
+        if (controller && next && next != view)
+            controller->setFocusView(next);
         return;
     }
     for (UView* parent = view->getParent(); parent; parent = parent->getParent())

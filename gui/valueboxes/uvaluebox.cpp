@@ -1,4 +1,4 @@
-#include "gui/controls/valueboxes/uvaluebox.h"
+#include "gui/valueboxes/uvaluebox.h"
 
 #include <algorithm>
 #include <cmath>

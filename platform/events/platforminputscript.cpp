@@ -9,7 +9,9 @@ struct ScriptState
 {
     bool active = false;
     int32_t trips = 0;
+    int32_t cursorHides = 0;
     std::deque<PlatformInputStep> steps;
+    std::vector<PlatformInputScript::Warp> warps;
 };
 
 ScriptState& script()
@@ -78,6 +80,39 @@ bool PlatformInputScript::advance()
     return true;
 }
 
+void PlatformInputScript::hideCursor()
+{
+    ++script().cursorHides;
+    PlatformInput::setCursorVisible(false);
+}
+
+void PlatformInputScript::showCursor()
+{
+    ScriptState& state = script();
+    if (state.cursorHides > 0)
+        --state.cursorHides;
+    PlatformInput::setCursorVisible(state.cursorHides == 0);
+}
+
+int32_t PlatformInputScript::getCursorHideCount()
+{
+    return script().cursorHides;
+}
+
+void PlatformInputScript::warpPointer(int32_t x, int32_t y)
+{
+    PlatformInputState state = PlatformInput::get();
+    state.x = x;
+    state.y = y;
+    PlatformInput::set(state);
+    script().warps.push_back(Warp{x, y});
+}
+
+const std::vector<PlatformInputScript::Warp>& PlatformInputScript::getWarps()
+{
+    return script().warps;
+}
+
 int32_t PlatformInputScript::getGuardTrips()
 {
     return script().trips;
@@ -99,7 +134,9 @@ PlatformInputScript::Scope::Scope(uint64_t startMs) : clock(startMs * kNanosPerM
     ScriptState& state = script();
     state.active = true;
     state.trips = 0;
+    state.cursorHides = 0;
     state.steps.clear();
+    state.warps.clear();
 }
 
 PlatformInputScript::Scope::~Scope()
@@ -107,5 +144,7 @@ PlatformInputScript::Scope::~Scope()
     ScriptState& state = script();
     state.active = false;
     state.trips = 0;
+    state.cursorHides = 0;
     state.steps.clear();
+    state.warps.clear();
 }

@@ -16,11 +16,16 @@
 // trip, so a script that never releases the button fails its test instead of
 // hanging; without a script (a real host) the guard never ends a loop.
 //
+// The stand-in of the display's cursor hiding and pointer warp lives here
+// too, so that tests see them beside the scripted pointer.
+//
 // Process-wide, GUI thread only. Scope switches the source on for a test and
-// restores the input state and the clock afterwards.
+// restores the input state and the clock afterwards (and clears the hide
+// count and the warps).
 
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "platform/events/platformclock.h"
 #include "platform/events/platforminput.h"
@@ -56,6 +61,22 @@ public:
     static bool advance();
     // Rounds ended by a guard since the scope opened.
     static int32_t getGuardTrips();
+
+    // The display's cursor hide count: every hide raises it, every show
+    // lowers it (never below 0); the cursor is visible at 0. The program
+    // hides the cursor while it moves the pointer itself (a pop-up slider).
+    static void hideCursor();
+    static void showCursor();
+    static int32_t getCursorHideCount();
+    // Moves the pointer to a global screen point, as the program's pointer
+    // warp does; each warp is recorded for tests.
+    static void warpPointer(int32_t x, int32_t y);
+    struct Warp
+    {
+        int32_t x = 0;
+        int32_t y = 0;
+    };
+    static const std::vector<Warp>& getWarps();
 
     // One per tracking loop; pass() once per round.
     class TrackingGuard

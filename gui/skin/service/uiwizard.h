@@ -26,6 +26,9 @@
 #include "base/text/fstring.h"
 
 class FFileSystem;
+class FForLoopNode;
+class FTemplateNode;
+class FViewNode;
 class FPath;
 class FStream;
 class FTagNode;
@@ -35,6 +38,8 @@ class ISkinDependent;
 class UIDescription;
 class UIWizardVariable;
 class UResource;
+class UView;
+class UWindow;
 
 class UIWizard : public CmObject
 {
@@ -121,6 +126,38 @@ public:
     // the first occurrence of each variable's name (innermost first) replaced
     // by its value. Valid until the next expansion.
     const char* expandVariables(const char* text);
+
+    // ----- view builder -------------------------------------------------------------------
+    // Turns view elements into views. These sit above every view and control
+    // class and are defined with the builder (gui/skinbuilder/); the skin
+    // tree itself never calls them. The controller may be null: views are
+    // then built without values, sub-controllers or vetoes.
+
+    // The named template instantiated; null without description or template.
+    UView* createViewByName(const char* name, IController* controller, UView* target);
+    // The template's view tree in a new base view (the caller owns it), or
+    // in the target (a base view), which is emptied first. Never null.
+    UView* instantiateTemplate(FTemplateNode* node, IController* controller, UView* target);
+    // Builds the node's children into the parent in document order.
+    void buildChildren(UView* parent, FTagNode* node, IController* controller);
+    // Builds one view element without its children, applies what all views
+    // share and adds it to the parent (may be null: the caller then owns it).
+    UView* buildView(UView* parent, FViewNode* node, IController* controller);
+    // Repeats the loop's content with its variable in force; a step of 0 or
+    // below builds nothing.
+    void buildForLoop(UView* parent, FForLoopNode* node, IController* controller);
+    // Runs the template in a modal dialog with the dialog scheme current;
+    // false when no view could be built.
+    bool runTemplateDialog(const char* name, IController* controller, int32_t style, const char* title, int32_t margin);
+    // Adds the view to the container, fits the container around it with the
+    // margin (negative: the scheme's margin) and makes that its minimum size.
+    static void embedInFrame(UView* view, UWindow* container, int32_t margin);
+    // The class registries of "control" and "view" elements (the creator
+    // gets the element node and the controller).
+    static bool registerControlClass(const char* name, UView* (*creator)(FViewNode*, IController*));
+    static bool registerViewClass(const char* name, UView* (*creator)(FViewNode*, IController*));
+    static bool isControlClassRegistered(const char* name);
+    static bool isViewClassRegistered(const char* name);
 
 private:
     bool loadResourceArchiveStream(FStream* stream);

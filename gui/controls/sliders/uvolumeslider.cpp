@@ -1,0 +1,12 @@
+#include "gui/controls/sliders/uvolumeslider.h"
+
+CM_DEFINE_CLASS_RECORD(UVolumeSlider, USlider, nullptr, 0)
+
+CmObject* UVolumeSlider::clone() const
+{
+    UVolumeSlider* copy = new UVolumeSlider(getRect(), getValue());
+    copy->setName(getName().text());
+    copy->setTooltip(getTooltipText().text());
+    copy->setHandleSize(const_cast<UVolumeSlider*>(this)->getHandleSize());
+    return copy;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// UAnimationExecutor: the handler that plays one of the skin's animations
+// on an element's animated bitmap. It owns the animation's reference and
+// watches it: when the animation ends, the bitmap shows its own pixels
+// again, the view is redrawn and the entry learns that nothing runs.
+
+#include "gui/skinevents/uieventhandler.h"
+
+class UAnimatedBitmap;
+class UAnimation;
+
+class UAnimationExecutor : public UIEventHandler
+{
+    CM_DECLARE_CLASS(UAnimationExecutor, UIEventHandler)
+public:
+    // Takes over the caller's reference of the animation; the bitmap is
+    // borrowed (the element's view holds it).
+    UAnimationExecutor(UAnimation* animation = nullptr, UAnimatedBitmap* bitmap = nullptr);
+    // Shares the animation and the bitmap without references (no caller
+    // copies executors).
+    UAnimationExecutor(const UAnimationExecutor& other);
+    UAnimationExecutor& operator=(const UAnimationExecutor&) = delete;
+    ~UAnimationExecutor() override;
+
+    void start() override;
+    void stop(bool atOnce) override;
+    // The animation's end (change 1 with the animation as subject).
+    void update(CmObject* subject, int32_t message) override;
+
+    UAnimation* getAnimation() const { return animation; }
+
+private:
+    UAnimation* animation;
+    UAnimatedBitmap* bitmap;
+    bool owner;
+};

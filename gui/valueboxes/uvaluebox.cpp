@@ -9,6 +9,7 @@
 #include "gui/drawing/udrawdevice.h"
 #include "gui/events/ucarboneventhandler.h"
 #include "gui/keys/ukeycode.h"
+#include "gui/overlays/upopupslider.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/values/uvalue.h"
@@ -212,6 +213,16 @@ bool UValueBox::redrawRect(const FTypes::Rect& rect)
     return UTextDisplay::redrawRect(rect);
 }
 
+void UValueBox::openPopupSlider(bool horizontal)
+{
+    const URect& field = getSize();
+    // Options of the pop-up: 8 horizontal, 1 vertical.
+    FTypes::Point point = horizontal ? FTypes::Point(field.left + (field.right - field.left) / 2, field.bottom + 5)
+                                     : FTypes::Point(field.right + 10, field.top + (field.bottom - field.top) / 2);
+    localToScreen(point);
+    UPopupSlider::popup(this, point, getValue(), horizontal ? 8 : 1);
+}
+
 bool UValueBox::startTextEntry()
 {
     cell.onMouseDown();
@@ -287,6 +298,11 @@ bool UValueBox::onMouseDown(const FTypes::Point& where)
     const int32_t buttons = getMouseButtons();
     const bool secondary = (buttons & kSecondaryButton) != 0;
     const uint32_t options = getOptions();
+    if ((getModifierFlags() == UKeyCode::kOption) && !(options & kNoSlider))
+    {
+        openPopupSlider(false);
+        return true;
+    }
     if (mouseMode == kClickStepping || mouseMode == kDragStepping)
     {
         if (mouseMode == kDragStepping && secondary)
@@ -306,7 +322,12 @@ bool UValueBox::onMouseDown(const FTypes::Point& where)
         return true;
     }
     if (options & (kPopupSlider | kPopupVertiSlider))
-        return secondary ? startTextEntry() : true;
+    {
+        if (secondary)
+            return startTextEntry();
+        openPopupSlider((options & kPopupVertiSlider) == 0);
+        return true;
+    }
     if (secondary)
         return false;
     return startTextEntry();

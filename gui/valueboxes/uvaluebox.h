@@ -51,6 +51,9 @@ public:
     void stepValue(int32_t n);
     static int32_t getMouseMode();
     static void setMouseMode(int32_t mode);
+    // Opens the pop-up slider for the value below the field (horizontal) or
+    // beside it (vertical) and runs it until the button is released.
+    void openPopupSlider(bool horizontal);
     // The arrows, pressed 0 none, 1 up, 2 down.
     void drawArrows(UDrawDevice& port, int32_t pressed);
 

@@ -5,7 +5,10 @@
 #include <fstream>
 #include <string>
 
+#include "base/object/cmref.h"
+#include "gui/help/uhelpbutton.h"
 #include "gui/help/uonlinehelp.h"
+#include "gui/values/uvalue.h"
 #include "gui/language/utranslator.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/tests/help/helpviewerlog.h"
@@ -212,6 +215,28 @@ TEST_F(OnlineHelpTest, DocumentationFallsBackToTheFileWithoutLanguage)
     EXPECT_NE(log.alerts[0].find("Missing.pdf"), std::string::npos);
     EXPECT_EQ(log.alerts[0].find("Missing_de"), std::string::npos);
     EXPECT_EQ(log.documents.size(), 3u);
+}
+
+TEST_F(OnlineHelpTest, HelpButtonShowsItsTopicWhenPressed)
+{
+    useBundle(fixture("sections"));
+    auto button = CmRef<UHelpButton>::adopt(new UHelpButton(FTypes::Rect(0, 0, 80, 20), 0, nullptr, "Mixer"));
+    auto untitled = CmRef<UHelpButton>::adopt(new UHelpButton(FTypes::Rect(0, 0, 80, 20), 0, "?", nullptr));
+    EXPECT_STREQ(untitled->getTopic(), "");
+
+    button->getValue()->setValueAndNotify(100);  // no help map yet: nothing
+    EXPECT_TRUE(log.pages.empty());
+
+    ASSERT_TRUE(UOnlineHelp::loadHelpMap());
+    button->getValue()->setValueAndNotify(0);      // released: nothing
+    untitled->getValue()->setValueAndNotify(100);  // no topic and no window: nothing
+    EXPECT_TRUE(log.pages.empty());
+    button->getValue()->setValueAndNotify(100);
+    EXPECT_EQ(log.pages, std::vector<std::string>{"pgs/mixer.html"});
+
+    button->setTopic("Open File");
+    button->getValue()->setValueAndNotify(100);
+    EXPECT_EQ(log.pages.back(), "pgs/open.html");
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+#include "gui/help/uhelpbutton.h"
+
+#include "base/object/cmcast.h"
+#include "gui/help/uonlinehelp.h"
+#include "gui/language/utranslator.h"
+#include "gui/values/uvalue.h"
+#include "gui/windows/uwindow.h"
+
+CM_DEFINE_CLASS_RECORD(UHelpButton, UTextButton, nullptr, 0)
+
+UHelpButton::UHelpButton(const FTypes::Rect& frame, int32_t options, const char* caption, const char* topic)
+    : UTextButton(frame, options, nullptr, caption != nullptr ? caption : UTranslator::get().lookup("Help")),
+      topic(topic != nullptr ? topic : "")
+{
+    if (UValue* own = getValue())
+    {
+        own->setController(this, 0, false);
+        own->removeDependent(this);
+    }
+}
+
+UHelpButton::~UHelpButton()
+{
+    if (UValue* own = getValue())
+        own->setController(nullptr, 0, false);
+}
+
+void UHelpButton::setTopic(const char* text)
+{
+    topic = text != nullptr ? text : "";
+    if (UWindow* window = cmCast<UWindow>(getWindow()))
+        window->setHelpTopic(topic.c_str());
+}
+
+void UHelpButton::update(CmObject* subject, int32_t message)
+{
+    UValue* own = getValue();
+    UOnlineHelp* help = UOnlineHelp::get();
+    if (subject == nullptr || subject != own || message != UValue::kChanged || help == nullptr || own->getValue() == 0)
+        return;
+    if (!topic.empty())
+    {
+        help->showTopic(topic.c_str());
+        return;
+    }
+    if (UWindow* window = cmCast<UWindow>(getWindow()))
+    {
+        const char* windowTopic = window->getHelpTopic().text();
+        if (windowTopic != nullptr && windowTopic[0] != '\0')
+            help->showTopic(windowTopic);
+    }
+}
+
+bool UHelpButton::onAttached(UView* parent)
+{
+    if (!topic.empty())
+        if (UWindow* window = cmCast<UWindow>(parent != nullptr ? parent->getWindow() : nullptr))
+            window->setHelpTopic(topic.c_str());
+    return UTextButton::onAttached(parent);
+}

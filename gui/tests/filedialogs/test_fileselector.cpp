@@ -1,0 +1,338 @@
+// The file selector on the scripted file dialog: type pop-up and filter,
+// remembered folders, several results, sheets, the save dialog's replace
+// question, the accessory view's messages and the native file system's
+// selectors.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/containers/lists/cmlinkedlist.h"
+#include "base/messaging/fmessage.h"
+#include "base/object/cmcast.h"
+#include "base/object/cmref.h"
+#include "base/settings/defaults/fdefaultpool.h"
+#include "base/text/cmstring.h"
+#include "gui/filedialogs/uaddedwindow.h"
+#include "gui/filedialogs/ufileselector.h"
+#include "gui/shell/ucontroller.h"
+#include "gui/views/uview.h"
+#include "gui/windows/udocwindow.h"
+#include "io/filesystem/fnfilesystem.h"
+#include "platform/dialogs/platformalerts.h"
+#include "platform/dialogs/platformfiledialog.h"
+#include "platform/windows/platformscreens.h"
+#include "testsupport/tempfolder.h"
+
+namespace
+{
+
+namespace fs = std::filesystem;
+using platform::FileDialog;
+using platform::FileDialogReply;
+
+// Answers each dialog with the next scripted step (none: cancel) and
+// records what every dialog showed; answers alerts from a queue of items
+// (none: the default button) and records their messages.
+class ScriptedDialogs final : public platform::FileDialogResponder, public platform::DialogResponder
+{
+public:
+    using Step = std::function<FileDialogReply(FileDialog&)>;
+
+    struct Seen
+    {
+        platform::FileDialogKind kind;
+        platform::FileDialogOptions options;
+        std::string location;
+        int32_t popUpItem;
+    };
+
+    ScriptedDialogs()
+        : previousFiles(platform::setFileDialogResponder(this)), previousAlerts(platform::setDialogResponder(this))
+    {
+    }
+    ~ScriptedDialogs() override
+    {
+        platform::setFileDialogResponder(previousFiles);
+        platform::setDialogResponder(previousAlerts);
+    }
+
+    FileDialogReply answerFileDialog(FileDialog& dialog) override
+    {
+        seen.push_back({dialog.getKind(), dialog.getOptions(), dialog.getLocation(), dialog.getSelectedPopUpItem()});
+        if (steps.empty())
+            return {};
+        Step step = steps.front();
+        steps.erase(steps.begin());
+        FileDialogReply reply = step(dialog);
+        events = dialog.getEvents();
+        return reply;
+    }
+    int32_t answerStandardAlert(const platform::StandardAlert& alert) override
+    {
+        alerts.push_back(alert.message != nullptr ? alert.message : "");
+        if (alertAnswers.empty())
+            return platform::kAlertDefaultItem;
+        const int32_t item = alertAnswers.front();
+        alertAnswers.erase(alertAnswers.begin());
+        return item;
+    }
+    platform::SaveChangesAction answerSaveChanges(const platform::SaveChangesDialog&) override
+    {
+        return platform::SaveChangesAction::kCancel;
+    }
+
+    // A step that chooses these items.
+    static Step choose(std::vector<std::string> items, std::string saveName = {})
+    {
+        return [items, saveName](FileDialog&) { return FileDialogReply{true, items, saveName}; };
+    }
+
+    std::vector<Step> steps;
+    std::vector<Seen> seen;
+    std::vector<platform::FileDialogEventKind> events;
+    std::vector<int32_t> alertAnswers;
+    std::vector<std::string> alerts;
+
+private:
+    platform::FileDialogResponder* previousFiles;
+    platform::DialogResponder* previousAlerts;
+};
+
+// Records the "FileSelector" messages it hears.
+class AccessoryView : public UView
+{
+public:
+    AccessoryView() : UView(FTypes::Rect(0, 0, 200, 40)) {}
+    int32_t handleMessage(FMessage* message) override
+    {
+        const char* type = message->getString("Type");
+        types.push_back(type != nullptr ? type : "");
+        CmObject* path = message->getObject("SelectedPath");
+        hadPath.push_back(path != nullptr);
+        return 1;
+    }
+    std::vector<std::string> types;
+    std::vector<bool> hadPath;
+};
+
+class FileSelectorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        types->setOwnership(1);
+        types->append(new FFileType("Text", "TEXT", "txt"));
+        types->append(new FFileType("Song", "SONG", "sng"));
+        types->append(new FFileType("Picture", "PICT", "pct"));
+        for (const char* name : {"a.txt", "b.sng", "c.pct", "d.doc"})
+            std::ofstream(folder.path() / name) << "x";
+    }
+    void TearDown() override
+    {
+        if (FDefaultPool* pool = FDefaultPool::get())
+            pool->removeGroup("Default Paths", 0);
+        UFileSelector::setSaveExtensionsHidden(true);
+    }
+
+    std::string at(const char* name) const { return (folder.path() / name).string(); }
+
+    orvtest::TempFolder folder;
+    CmRef<CmLinkedList> types = CmRef<CmLinkedList>::adopt(new CmLinkedList);
+    ScriptedDialogs dialogs;
+};
+
+TEST_F(FileSelectorTest, TypePopUpAndFilter)
+{
+    // Three types: "All Readable Documents" first, then every type; each
+    // choice filters as the pop-up rule says.
+    std::vector<std::vector<std::string>> shown;
+    dialogs.steps.push_back(
+        [&](FileDialog& dialog)
+        {
+            for (int32_t choice : {0, 2, 1})
+            {
+                dialog.choosePopUpItem(choice);
+                std::vector<std::string> visible;
+                for (const char* name : {"a.txt", "b.sng", "c.pct", "d.doc"})
+                    if (dialog.showsItem(at(name).c_str()))
+                        visible.push_back(name);
+                shown.push_back(visible);
+            }
+            EXPECT_TRUE(dialog.showsItem(folder.path().c_str()));  // folders always
+            return FileDialogReply{};
+        });
+    UFileSelector three(UFileSelector::kOpenFile, "Open", types.get(), 0, nullptr);
+    EXPECT_EQ(three.run(), 0);
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    const platform::FileDialogOptions& options = dialogs.seen[0].options;
+    EXPECT_EQ(options.popUpItems, (std::vector<std::string>{"All Readable Documents", "Text", "Song", "Picture"}));
+    EXPECT_EQ(options.flags & (platform::kNoTypePopUp | platform::kAllowMultipleFiles), 0u);
+    EXPECT_EQ(options.flags & platform::kDontConfirmReplacement, platform::kDontConfirmReplacement);
+    EXPECT_EQ(options.message, "Open");
+    EXPECT_EQ(dialogs.seen[0].popUpItem, 1);  // the current type's entry
+    EXPECT_EQ(shown, (std::vector<std::vector<std::string>>{{"a.txt", "b.sng", "c.pct"}, {"b.sng"}, {"a.txt"}}));
+    EXPECT_EQ(three.getTypeFilter(), FFileType("", "TEXT").getMacType());
+
+    // One type: no pop-up.
+    UFileSelector one(UFileSelector::kOpenFile, "Open", FFileType("Text", "TEXT", "txt"), nullptr);
+    one.run();
+    ASSERT_EQ(dialogs.seen.size(), 2u);
+    EXPECT_TRUE(dialogs.seen[1].options.popUpItems.empty());
+    EXPECT_EQ(dialogs.seen[1].options.flags & platform::kNoTypePopUp, platform::kNoTypePopUp);
+
+    // The rule outside the dialog: the save dialog has no "All" entry.
+    UFileSelector save(UFileSelector::kSaveFile, "Save", types.get(), 0, nullptr);
+    save.selectFileType(2);
+    EXPECT_EQ(save.getCurrentType()->getMacType(), FFileType("", "PICT").getMacType());
+    save.selectFileType(3);  // outside: unchanged
+    EXPECT_EQ(save.getCurrentType()->getMacType(), FFileType("", "PICT").getMacType());
+    EXPECT_TRUE(save.selectFileTypeByName("Song"));
+    EXPECT_FALSE(save.selectFileTypeByName("Movie"));
+    EXPECT_EQ(save.getTypeFilter(), FFileType("", "SONG").getMacType());
+}
+
+TEST_F(FileSelectorTest, OpenRemembersTheFolderOfItsType)
+{
+    fs::create_directory(folder.path() / "texts");
+    std::ofstream(folder.path() / "texts" / "notes.txt") << "x";
+
+    dialogs.steps.push_back(ScriptedDialogs::choose({at("texts/notes.txt")}));
+    UFileSelector first(UFileSelector::kOpenFile, "Open", types.get(), 0, nullptr);
+    ASSERT_EQ(first.run(), 1);
+    EXPECT_EQ(dialogs.seen[0].location, "");
+    ASSERT_NE(FDefaultPool::get(), nullptr);
+    EXPECT_STREQ(FDefaultPool::get()->getString("Default Paths", "TEXT"), at("texts").c_str());
+
+    UFileSelector second(UFileSelector::kOpenFile, "Open", types.get(), 0, nullptr);
+    second.run();
+    ASSERT_EQ(dialogs.seen.size(), 2u);
+    EXPECT_EQ(dialogs.seen[1].location, at("texts"));
+
+    // Another preselected type has no remembered folder.
+    UFileSelector song(UFileSelector::kOpenFile, "Open", types.get(), 1, nullptr);
+    song.run();
+    EXPECT_EQ(dialogs.seen[2].location, "");
+}
+
+TEST_F(FileSelectorTest, SeveralFilesAndAccessoryMessages)
+{
+    auto view = CmRef<AccessoryView>::adopt(new AccessoryView);
+    dialogs.steps.push_back(
+        [&](FileDialog& dialog)
+        {
+            EXPECT_NE(UAddedWindow::getCurrent(), nullptr);
+            dialog.selectEntry(at("a.txt").c_str());
+            dialog.choosePopUpItem(0);
+            return FileDialogReply{true, {at("a.txt"), at("b.sng"), at("c.pct")}, {}};
+        });
+    UFileSelector selector(UFileSelector::kOpenFiles, "Open", types.get(), 0, nullptr);
+    selector.setAccessoryView(view.get());
+    ASSERT_EQ(selector.run(), 3);
+    EXPECT_EQ(selector.getResult(2)->getName(), std::string("c.pct"));
+    EXPECT_EQ(selector.getResult(3), nullptr);
+    EXPECT_EQ(dialogs.seen[0].options.flags & platform::kAllowMultipleFiles, platform::kAllowMultipleFiles);
+    EXPECT_EQ(view->types, (std::vector<std::string>{"NewSelectedPath", "NewFileType", "OkClicked"}));
+    EXPECT_EQ(view->hadPath, (std::vector<bool>{true, false, false}));  // OkClicked: no single path
+    EXPECT_EQ(UAddedWindow::getCurrent(), nullptr);
+    EXPECT_EQ(selector.getAccessoryWindow(), nullptr);
+    EXPECT_EQ(view->getRect().left, FileDialog::kCustomAreaLeft);
+
+    // Without an accessory view nothing is sent.
+    UFileSelector plain(UFileSelector::kOpenFile, "Open", nullptr);
+    EXPECT_EQ(plain.notify(UFileSelector::kOkClicked, nullptr), -1);
+}
+
+TEST_F(FileSelectorTest, SheetOnlyOnAFramedParent)
+{
+    PlatformScreens::set({{{0, 0, 1024, 768}, {}}}, 22);
+    UController controller;
+    struct Case
+    {
+        uint32_t style;
+        bool sheet;
+    };
+    for (const Case c : {Case{0, true}, Case{UWindow::kNoFrame, false}})
+    {
+        // close gives up the creator's reference.
+        UDocWindow* parent = new UDocWindow(FTypes::Rect(100, 100, 300, 250), c.style, "doc");
+        ASSERT_NE(parent->getNativeWindow(), nullptr);
+        UFileSelector selector(UFileSelector::kChooseFolder, "Folder", nullptr);
+        selector.setParentWindow(parent);
+        dialogs.steps.push_back(ScriptedDialogs::choose({folder.path().string()}));
+        ASSERT_EQ(selector.run(), 1);
+        EXPECT_EQ(dialogs.seen.back().options.sheet, c.sheet);
+        EXPECT_TRUE(selector.getResult(0)->isFolder());
+        parent->close();
+    }
+}
+
+TEST_F(FileSelectorTest, SaveOntoAnExistingFileAsksFirst)
+{
+    struct Case
+    {
+        bool hidden;
+        const char* typed;   // the name the user types
+        int32_t answer;      // 1 Replace, 2 Cancel, 0 no question expected
+        const char* result;  // null: no result
+    };
+    const Case cases[] = {
+        {true, "a", 2, nullptr},                                     // the extension is added, the file exists
+        {true, "a", 1, "a.txt"},      {false, "a.txt", 2, nullptr},  // shown extensions ask too
+        {false, "a.txt", 1, "a.txt"}, {true, "new", 0, "new.txt"},   // nothing to replace
+        {false, "new", 0, "new"},                                    // shown: the name is kept as typed
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.typed) + (c.hidden ? " hidden" : " shown"));
+        UFileSelector::setSaveExtensionsHidden(c.hidden);
+        dialogs.alerts.clear();
+        if (c.answer != 0)
+            dialogs.alertAnswers = {c.answer};
+        dialogs.steps.push_back(ScriptedDialogs::choose({folder.path().string()}, c.typed));
+        FNPath start = FNPath::FNPathFromNative(at("a.txt").c_str(), FPath::kFile);
+        UFileSelector selector(UFileSelector::kSaveFile, "Save", types.get(), 0, &start);
+        EXPECT_EQ(selector.run(), c.result != nullptr ? 1 : 0);
+        if (c.result != nullptr)
+        {
+            EXPECT_STREQ(selector.getResult(0)->getName(), c.result);
+        }
+        if (c.answer != 0)
+            EXPECT_EQ(dialogs.alerts, std::vector<std::string>{std::string("Do you want to replace a.txt?")});
+        else
+            EXPECT_TRUE(dialogs.alerts.empty());
+        const platform::FileDialogOptions& options = dialogs.seen.back().options;
+        EXPECT_EQ(options.defaultName, c.hidden ? "a" : "a.txt");
+        EXPECT_EQ(options.extensionHidden, c.hidden);
+        EXPECT_EQ(dialogs.seen.back().location, folder.path().string());
+        EXPECT_EQ(options.popUpItems, (std::vector<std::string>{"Text", "Song", "Picture"}));
+    }
+}
+
+TEST_F(FileSelectorTest, NativeFileSystemSelectorsShowTheDialog)
+{
+    ASSERT_TRUE(UFileSelector::registerFactory());
+    FNFileSystem& native = *FNFileSystem::getNative();
+    FFileType text("Text", "TEXT", "txt");
+    FNPath start = FNPath::FNPathFromNative(folder.path().c_str(), FPath::kFolder);
+
+    dialogs.steps.push_back(ScriptedDialogs::choose({at("a.txt")}));
+    FPath* chosen = native.chooseFileToOpen("Open", &text, &start, nullptr, 0);
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_STREQ(chosen->getName(), "a.txt");
+    chosen->release();
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_EQ(dialogs.seen[0].options.message, "Open");
+    EXPECT_EQ(dialogs.seen[0].location, folder.path().string());
+
+    ASSERT_TRUE(UFileSelector::unregisterFactory());
+    dialogs.steps.push_back(ScriptedDialogs::choose({at("a.txt")}));
+    EXPECT_EQ(native.chooseFileToOpen("Open", &text, &start, nullptr, 0), nullptr);
+    EXPECT_EQ(dialogs.seen.size(), 1u);  // no dialog was shown
+}
+
+}  // namespace

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "base/object/cmcast.h"
+#include "gui/animation/bitmapanimations.h"
+#include "gui/animation/ufilmstripanimation.h"
 #include "gui/bitmaps/ubitmapsection.h"
 #include "gui/bitmaps/udibitmap.h"
 #include "gui/bitmaps/udynamicbitmap.h"
@@ -13,9 +15,11 @@
 #include "gui/drawing/ucolor.h"
 #include "gui/images/ugraphichandlers.h"
 #include "gui/language/utranslator.h"
+#include "gui/skin/resources/fanimationnode.h"
 #include "gui/skin/resources/fbitmapfontnode.h"
 #include "gui/skin/resources/fcursornode.h"
 #include "gui/skin/resources/fderivedbitmapnodes.h"
+#include "gui/skin/resources/fpresetnode.h"
 #include "gui/skin/resources/fresourcenodes.h"
 #include "gui/skin/resources/fshapenodes.h"
 #include "gui/skin/service/skinschemeservice.h"
@@ -29,6 +33,10 @@
 #include "gui/skin/tree/skinelementtable.h"
 #include "gui/windows/ucomplexwindowshape.h"
 #include "gui/windows/uwindowshape.h"
+#include "base/settings/presets/fpresetlist.h"
+#include "base/settings/presets/fpresetpool.h"
+#include "io/archives/fxmlarchive.h"
+#include "io/attributes/fattributes.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/paths/fpath.h"
 #include "io/streams/fstream.h"
@@ -374,6 +382,65 @@ UCursor* UIDescription::loadCursor(FCursorNode* node)
         return nullptr;
     node->adoptCursor(cursor.detach());
     return node->getCursor();
+}
+
+UAnimation* UIDescription::createAnimation(const char* name, UView* view, UBitmap* animatedBitmap)
+{
+    FTagNode* resources = root->findSection(SkinElement::kResources);
+    auto* node =
+        dynamic_cast<FAnimationNode*>(resources ? resources->findSectionChild(name, SkinElement::kAnimation) : nullptr);
+    const char* bitmapName = node ? node->getKeptAttribute("bitmap") : nullptr;
+    if (auto* strip = cmCast<UFilmStrip>(bitmapName ? getBitmap(bitmapName, true) : nullptr))
+    {
+        auto* animation = new UFilmStripAnimation(view, strip);
+        animation->setMode(uint16_t((animation->getMode() & 0xFF00) | (node->getMode() & 0xFF)));
+        return animation;
+    }
+    return makeBitmapAnimation(name, view, animatedBitmap);
+}
+
+void UIDescription::loadSchemeCursors()
+{
+    FTagNode* scheme = root->findSection(SkinElement::kScheme);
+    for (int32_t i = 0; fileSystem && scheme && i < scheme->getChildCount(); ++i)
+    {
+        if (scheme->getChild(i)->getElementId() == SkinElement::kCursor)
+            loadCursor(static_cast<FCursorNode*>(scheme->getChild(i)));
+    }
+}
+
+int32_t UIDescription::loadPresets()
+{
+    FTagNode* resources = root->findSection(SkinElement::kResources);
+    int32_t added = 0;
+    for (int32_t i = 0; fileSystem && resources && i < resources->getChildCount(); ++i)
+    {
+        if (resources->getChild(i)->getElementId() != SkinElement::kPreset)
+            continue;
+        auto* node = static_cast<FPresetNode*>(resources->getChild(i));
+        FStream* stream = openSkinFile(node->getPath());
+        if (!stream)
+            continue;
+        // The file's root element names the kind: "<list name>Preset".
+        const std::string rootName = std::string(node->getData()) + "Preset";
+        auto tree = CmRef<FAttributes>::adopt(new FAttributes);
+        bool read = false;
+        {
+            FXmlArchive archive(stream, false);
+            read = archive.readAttributes(rootName.c_str(), tree.get());
+        }
+        closeSkinFile(stream);
+        CmObject* object = read ? tree->getObject("Preset", "CmObject") : nullptr;
+        if (!object)
+            continue;
+        FPresetList* list = FPresetPool::instance().getList(node->getData(), false);
+        const bool userOwned = (node->getFlags() & FPresetNode::kTemporary) != 0;
+        if (list->add(object, node->getName(), userOwned, -1) < 0)
+            object->release();
+        else
+            ++added;
+    }
+    return added;
 }
 
 FTagNode* UIDescription::findScriptNode(const char* name) const

@@ -32,12 +32,14 @@ class IWindowShape;
 class FBitmapNode;
 class FCursorNode;
 class FSectionNode;
+class UAnimation;
 class UBitmap;
 class UBitmapCollection;
 class UBitmapFont;
 class UColor;
 class UCursor;
 class UScheme;
+class UView;
 
 class UIDescription : public CmObject
 {
@@ -111,6 +113,23 @@ public:
     // first request and cached; null (nothing cached) when the file does
     // not open or holds no cursor.
     UCursor* loadCursor(FCursorNode* node);
+    // A new animation (the caller's reference): a film-strip animation when
+    // the "animation" resource of that name names a film strip in its
+    // "bitmap" attribute (its mode bits in the low byte of the animation's
+    // mode), else the built-in animation of that name on animatedBitmap;
+    // null for neither.
+    UAnimation* createAnimation(const char* name, UView* view, UBitmap* animatedBitmap);
+    // Reads the files of the scheme section's "cursor" elements into their
+    // nodes (nothing without a file system). The scheme has been applied by
+    // then, so these cursors serve lookups by name, not the built-in ones.
+    void loadSchemeCursors();
+    // Adds the object of each "preset" resource's XML file (root element
+    // "<data>Preset", the object under "Preset") to the pool's list named by
+    // the node's data, under the node's name: fixed, or the user's to change
+    // when the flags hold "temporary". Files that are missing, leave the
+    // skin folder or do not parse are skipped. Answers the count added;
+    // nothing without a file system.
+    int32_t loadPresets();
     FTagNode* findScriptNode(const char* name) const;
     // true and the define's value; false (out unchanged) when absent.
     bool getDefinition(const char* name, int32_t* out) const;

@@ -165,6 +165,12 @@ void UIWizard::setDescription(UIDescription* newDescription)
         description->addRef();
     if (old)
         old->release();
+    if (description)
+    {
+        description->loadPresets();
+        if (description->hasScheme())
+            description->loadSchemeCursors();
+    }
 }
 
 // ----- loading ------------------------------------------------------------------------

@@ -67,7 +67,8 @@ public:
     UIDescription* getDescription();
     UIDescription* peekDescription() const { return description; }
     // Releases the old description and holds a reference on the new one,
-    // then loads its presets.
+    // then loads its presets and, when it has a scheme, the scheme's cursor
+    // files.
     void setDescription(UIDescription* newDescription);
 
     // ----- loading ------------------------------------------------------------------

@@ -9,9 +9,11 @@
 #include "gui/skin/structure/fincludenode.h"
 #include "gui/skin/structure/finfonode.h"
 #include "gui/skin/structure/fscriptnode.h"
+#include "gui/skin/resources/fanimationnode.h"
 #include "gui/skin/resources/fbitmapfontnode.h"
 #include "gui/skin/resources/fcursornode.h"
 #include "gui/skin/resources/fderivedbitmapnodes.h"
+#include "gui/skin/resources/fpresetnode.h"
 #include "gui/skin/resources/fresourcenodes.h"
 #include "gui/skin/resources/fshapenodes.h"
 #include "gui/skin/settings/fcustomsettingsnodes.h"
@@ -56,12 +58,12 @@ const SkinElementEntry skinElementTable[kSkinElementCount + 1] = {
     {"collection", make<FCollectionNode>, kTag},
     {"section", make<FSectionNode>, 8},
     {"cursor", make<FCursorNode>, 7},
-    {"animation", nullptr, kTag},
+    {"animation", make<FAnimationNode>, kTag},
     {"fontresource", nullptr, kNone},
     {"bitmapfont", make<FBitmapFontNode>, kTag},
     {"shape", make<FShapeNode>, kTag},
     {"area", make<FAreaNode>, kTag},
-    {"preset", nullptr, 7},
+    {"preset", make<FPresetNode>, 7},
     {"scheme", make<FSchemeNode>, kTag},
     {"color", make<FColorNode>, kTag},
     {"size", make<FSizeNode>, kTag},

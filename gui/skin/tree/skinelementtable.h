@@ -40,6 +40,7 @@ enum : int32_t
     kCollection = 12,
     kSection = 13,
     kCursor = 14,
+    kAnimation = 15,
     kShape = 18,
     kPreset = 20,
     kScheme = 21,

@@ -19,14 +19,17 @@
 #include "gui/controls/buttons/utextbutton.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/skin/description/uidescription.h"
+#include "gui/skin/service/uguivalues.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/skin/service/uiwizardvariable.h"
 #include "gui/skin/structure/fconditionnodes.h"
 #include "gui/skin/structure/fforloopnode.h"
 #include "gui/skin/views/fcontrolnode.h"
 #include "gui/skin/views/ftemplatenode.h"
+#include "gui/skinbuilder/ubuttonbranches.h"
 #include "gui/skinbuilder/uiwizardbuilder.h"
 #include "gui/skinbuilder/uskinclass.h"
+#include "gui/values/uvalue.h"
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/windows/uwindow.h"
 
@@ -161,7 +164,7 @@ void UIWizard::buildChildren(UView* parent, FTagNode* node, IController* control
             if (!view)
                 continue;
             // A radio group builds its own buttons.
-            if (!cmCast<URadioGroup>(view))
+            if (id != SkinElement::kRadioGroup && !cmCast<URadioGroup>(view))
                 buildChildren(view, child, controller);
             if (isEmptyRect(viewNode->getRect()))
                 fitToContent(view);
@@ -207,6 +210,18 @@ UView* UIWizard::buildView(UView* parent, FViewNode* node, IController* controll
         view = buildRegisteredElement("align", node, controller);
     else if (id == SkinElement::kAlternative)
         view = buildRegisteredElement("alternative", node, controller);
+    else if (id == SkinElement::kHelpButton)
+        view = buildRegisteredElement("helpbutton", node, controller);
+    else if ((id >= SkinElement::kButton && id <= SkinElement::kRadioGroup) || id == SkinElement::kBitmapRadioButton)
+    {
+        // The element's value: a GUI value made from the name, else the
+        // controller's value of that name.
+        CmRef<UValue> guiValue = CmRef<UValue>::adopt(UGuiValues::getValue(node->getName(), controller));
+        UValue* value = guiValue                         ? guiValue.get()
+                        : controller && *node->getName() ? controller->getValue(node->getName())
+                                                         : nullptr;
+        view = buildButtonElement(*this, parent, node, value, controller);
+    }
     if (!view)
         return nullptr;
 

@@ -27,6 +27,16 @@ const SkinOptionWord kTextEditingWords[] = {
     {"border", 0x1}, {"wordwrap", 0x2}, {"sync-on-detach", 0x4}, {"sync-on-focus", 0x8}, {nullptr, 0},
 };
 
+const SkinOptionWord kSwitchKindWords[] = {
+    {"push", 0},        {"onoff", 1},  {"on", 2},     {"multiple", 7}, {"menu", 4},
+    {"commandmenu", 5}, {"repeat", 6}, {"button", 3}, {"notify", 8},   {nullptr, 0},
+};
+
+const SkinOptionWord kSwitchOptionWords[] = {
+    {"immediate", 0x100}, {"rollover", 0x400}, {"nodraw", 0x800},   {"modifiedclick", 0x1000}, {"clickthrough", 0x2000},
+    {"shaped", 0x4000},   {"scheme", 0x8000},  {"action", 0x10000}, {"edit", 0x2000},          {nullptr, 0},
+};
+
 bool containsOptionWord(const char* text, const char* word)
 {
     if (!text || !word || !word[0])

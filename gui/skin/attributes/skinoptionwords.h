@@ -46,5 +46,7 @@ extern const SkinOptionWord kJustificationWords[];  // "just"
 extern const SkinOptionWord kRowColumnWords[];      // "style" of rows, columns, frames, racks
 extern const SkinOptionWord kBitmapDrawingWords[];  // template background and image styles
 extern const SkinOptionWord kTextEditingWords[];    // "style" of text editors and path selectors
+extern const SkinOptionWord kSwitchKindWords[];     // "style" of switches: the kind (enumeration)
+extern const SkinOptionWord kSwitchOptionWords[];   // "style" of switches: the option flags
 
 constexpr uint32_t kAttachAll = 0xF00;

@@ -59,7 +59,9 @@ bool writeRecord(FStream& stream, const FTagNode& node)
     return true;
 }
 
-FTagNode* readRecord(FStream& stream, int32_t depth)
+// Version kVersion; kNameDataLoopVersion lists store a loop's name and data
+// only, so their loops read as the base record and keep the defaults.
+FTagNode* readRecord(FStream& stream, int32_t depth, int32_t version)
 {
     if (depth >= USkinNodeLists::kMaxNesting)
         return nullptr;
@@ -71,14 +73,17 @@ FTagNode* readRecord(FStream& stream, int32_t depth)
     if (!node)
         return nullptr;
     int32_t count = 0;
-    if (!node->readBinary(stream) || !stream.readInt32(count) || !plausibleCount(stream, count))
+    bool read = version == USkinNodeLists::kNameDataLoopVersion && id == SkinElement::kFor
+                    ? node->FTagNode::readBinary(stream)
+                    : node->readBinary(stream);
+    if (!read || !stream.readInt32(count) || !plausibleCount(stream, count))
     {
         delete node;
         return nullptr;
     }
     for (int32_t i = 0; i < count; i++)
     {
-        FTagNode* child = readRecord(stream, depth + 1);
+        FTagNode* child = readRecord(stream, depth + 1, version);
         if (!child || !node->addChild(child))
         {
             delete child;
@@ -111,14 +116,14 @@ bool writeSectionChildren(FStream& stream, int32_t sectionTag, FTagNode* section
 }
 
 // A count and that many records, each inserted into section in name order.
-bool readSectionChildren(FStream& stream, FTagNode* section)
+bool readSectionChildren(FStream& stream, FTagNode* section, int32_t version)
 {
     int32_t count = 0;
     if (!stream.readInt32(count) || !plausibleCount(stream, count))
         return false;
     for (int32_t i = 0; i < count; i++)
     {
-        FTagNode* node = readRecord(stream, 1);
+        FTagNode* node = readRecord(stream, 1, version);
         if (!node)
             return false;
         if (!section->addChildSorted(node))
@@ -141,7 +146,7 @@ bool USkinNodeLists::writeNode(FStream& stream, const FTagNode& node)
 FTagNode* USkinNodeLists::readNode(FStream& stream)
 {
     LittleEndian order(stream);
-    return readRecord(stream, 0);
+    return readRecord(stream, 0, kVersion);
 }
 
 bool USkinNodeLists::writeDescription(FStream& stream, UIDescription& description, const char* language)
@@ -162,8 +167,8 @@ UIDescription* USkinNodeLists::readDescription(FStream& stream, const char* lang
     int32_t magic = 0;
     int32_t version = 0;
     FString storedLanguage;
-    if (!stream.readInt32(magic) || magic != kMagic || !stream.readInt32(version) || version != kVersion ||
-        !storedLanguage.readFromStream(stream))
+    if (!stream.readInt32(magic) || magic != kMagic || !stream.readInt32(version) ||
+        (version != kVersion && version != kNameDataLoopVersion) || !storedLanguage.readFromStream(stream))
         return nullptr;
     const char* stored = storedLanguage.text() ? storedLanguage.text() : "";
     if (std::strcmp(stored, language ? language : "") != 0)
@@ -176,7 +181,7 @@ UIDescription* USkinNodeLists::readDescription(FStream& stream, const char* lang
         return nullptr;
     if (sectionTag == kHeaderTag)
     {
-        FTagNode* header = readRecord(stream, 0);
+        FTagNode* header = readRecord(stream, 0, version);
         if (!header || header->getElementId() != SkinElement::kHeader)
         {
             delete header;
@@ -189,13 +194,13 @@ UIDescription* USkinNodeLists::readDescription(FStream& stream, const char* lang
 
     if (!stream.readInt32(sectionTag))
         return nullptr;
-    if (sectionTag == kResourcesTag && !readSectionChildren(stream, root->getResources()))
+    if (sectionTag == kResourcesTag && !readSectionChildren(stream, root->getResources(), version))
         return nullptr;
     if (!stream.readInt32(sectionTag))
         return nullptr;
     if (sectionTag == kSchemeTag)
     {
-        FTagNode* scheme = readRecord(stream, 0);
+        FTagNode* scheme = readRecord(stream, 0, version);
         if (!scheme || scheme->getElementId() != SkinElement::kScheme)
         {
             delete scheme;
@@ -212,7 +217,7 @@ UIDescription* USkinNodeLists::readDescription(FStream& stream, const char* lang
     }
     if (!stream.readInt32(sectionTag))
         return nullptr;
-    if (sectionTag == kTemplatesTag && !readSectionChildren(stream, root->getTemplates()))
+    if (sectionTag == kTemplatesTag && !readSectionChildren(stream, root->getTemplates(), version))
         return nullptr;
     return description.detach();
 }

@@ -6,11 +6,12 @@
 // Node record: "NODE", the element id, the class's own fields (writeBinary),
 // the child count, the children's records.
 //
-// Compiled lists: "UIDC", version 4106, the language code, then "SHDR" and
+// Compiled lists: "UIDC", version 4107, the language code, then "SHDR" and
 // the header's record, "RSRC" with a count and the resources' records,
 // "SCHM" and the scheme section's record, "TMPL" with a count and the
 // templates' records; a section without children is an int32 0 instead.
-// Scripts and definitions are not part of it.
+// Scripts and definitions are not part of it. Lists of version 4106, whose
+// loop records hold name and data only, still read.
 //
 // The records are outside input: nesting is capped at kMaxNesting levels,
 // a string above 50000 bytes, a negative length, or a count beyond what the
@@ -25,7 +26,8 @@ class UIDescription;
 class USkinNodeLists
 {
 public:
-    static constexpr int32_t kVersion = 4106;
+    static constexpr int32_t kVersion = 4107;
+    static constexpr int32_t kNameDataLoopVersion = 4106;
     static constexpr int32_t kMaxNesting = 64;
     // The tags as the int32 whose little-endian bytes spell them.
     static constexpr int32_t tag(const char (&letters)[5])

@@ -2,6 +2,7 @@
 
 #include "gui/skin/attributes/fskinattributelist.h"
 #include "gui/skin/attributes/skinoptionwords.h"
+#include "io/streams/fstream.h"
 
 namespace
 {
@@ -31,4 +32,22 @@ void FForLoopNode::writeAttributes(FSkinAttributeList& attributes) const
     setPointAttribute(attributes, "offset", offset);
     setIntAttribute(attributes, "step", step);
     setAttribute(attributes, "condition", getCondition());
+}
+
+bool FForLoopNode::readBinary(FStream& stream)
+{
+    int32_t storedStyle = 0;
+    if (!FTagNode::readBinary(stream) || !stream.readInt32(range.x) || !stream.readInt32(range.y) ||
+        !stream.readInt32(offset.x) || !stream.readInt32(offset.y) || !stream.readInt32(step) ||
+        !condition.readFromStream(stream) || !stream.readInt32(storedStyle))
+        return false;
+    style = static_cast<uint32_t>(storedStyle);
+    return true;
+}
+
+bool FForLoopNode::writeBinary(FStream& stream) const
+{
+    return FTagNode::writeBinary(stream) && stream.writeInt32(range.x) && stream.writeInt32(range.y) &&
+           stream.writeInt32(offset.x) && stream.writeInt32(offset.y) && stream.writeInt32(step) &&
+           condition.writeToStream(stream) && stream.writeInt32(static_cast<int32_t>(style));
 }

@@ -22,6 +22,7 @@
 #include "gui/skin/tree/fskinnode.h"
 #include "gui/skin/views/falignviewnode.h"
 #include "gui/skin/views/falternateviewnode.h"
+#include "gui/skin/views/fbuttonnodes.h"
 #include "gui/skin/views/fcontrolnode.h"
 #include "gui/skin/views/ftemplatenode.h"
 
@@ -93,12 +94,12 @@ const SkinElementEntry skinElementTable[kSkinElementCount + 1] = {
     {"control", make<FControlNode>, kView},
     {"align", make<FAlignViewNode>, kView},
     {"alternative", make<FAlternateViewNode>, kView},
-    {"button", nullptr, kView},
-    {"helpbutton", nullptr, kView},
-    {"switch", nullptr, kView},
-    {"checkbox", nullptr, kView},
-    {"radiobutton", nullptr, kView},
-    {"radiogroup", nullptr, kView},
+    {"button", make<FButtonNode>, kView},
+    {"helpbutton", make<FHelpButtonNode>, kView},
+    {"switch", make<FSwitchNode>, kView},
+    {"checkbox", make<FCheckBoxNode>, kView},
+    {"radiobutton", make<FRadioButtonNode>, kView},
+    {"radiogroup", make<FRadioGroupNode>, kView},
     {"scrollbar", nullptr, kView},
     {"slider", nullptr, kView},
     {"knob", nullptr, kView},
@@ -122,7 +123,7 @@ const SkinElementEntry skinElementTable[kSkinElementCount + 1] = {
     {"multipane", nullptr, kView},
     {"listbox", nullptr, kView},
     {"progressbar", nullptr, kView},
-    {"bitmapradiobutton", nullptr, kView},
+    {"bitmapradiobutton", make<FBitmapRadioButtonNode>, kView},
     {"graphics", nullptr, kView},
     {"a", nullptr, kView},
     {"customview", nullptr, kView},

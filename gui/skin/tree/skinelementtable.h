@@ -64,6 +64,13 @@ enum : int32_t
     kControl = 47,
     kAlign = 48,
     kAlternative = 49,
+    kButton = 50,
+    kHelpButton = 51,
+    kSwitch = 52,
+    kCheckBox = 53,
+    kRadioButton = 54,
+    kRadioGroup = 55,
+    kBitmapRadioButton = 79,
 };
 }
 

@@ -2,21 +2,6 @@
 
 #include "gui/skin/attributes/skinoptionwords.h"
 
-namespace
-{
-
-const SkinOptionWord kSwitchModeWords[] = {
-    {"push", 0},        {"onoff", 1},  {"on", 2},     {"multiple", 7}, {"menu", 4},
-    {"commandmenu", 5}, {"repeat", 6}, {"button", 3}, {"notify", 8},   {nullptr, 0},
-};
-
-const SkinOptionWord kSwitchFlagWords[] = {
-    {"immediate", 0x100}, {"rollover", 0x400}, {"nodraw", 0x800},   {"modifiedclick", 0x1000}, {"clickthrough", 0x2000},
-    {"shaped", 0x4000},   {"scheme", 0x8000},  {"action", 0x10000}, {"edit", 0x2000},          {nullptr, 0},
-};
-
-}  // namespace
-
 FControlNode::~FControlNode()
 {
     if (attributes)
@@ -107,6 +92,6 @@ bool FControlNode::getSwitchStyle(uint32_t& out) const
     out = 0;
     if (!text[0])
         return false;
-    out = parseOptionChoice(text, kSwitchModeWords, 0) | parseOptionWords(text, kSwitchFlagWords);
+    out = parseOptionChoice(text, kSwitchKindWords, 0) | parseOptionWords(text, kSwitchOptionWords);
     return true;
 }

@@ -116,15 +116,16 @@ TEST(SkinStructureNodes, LoopsKeepTheirDefaultsWhereTextsAreMissing)
     for (const auto& [name, value] : expected)
         EXPECT_EQ(written(*loop, name), value) << name;
 
-    // The compiled record holds name and data only.
+    // The compiled record keeps every field the builder reads.
     auto copy = roundTrip(*loop);
     auto* back = static_cast<FForLoopNode*>(copy.get());
     EXPECT_STREQ(back->getName(), "i");
-    EXPECT_EQ(back->getRange().y, 0);
-    EXPECT_EQ(back->getOffset().y, 0);
-    EXPECT_EQ(back->getStep(), 1);
-    EXPECT_STREQ(back->getCondition(), "");
-    EXPECT_EQ(back->getStyle(), 0u);
+    EXPECT_EQ(back->getRange().x, 1);
+    EXPECT_EQ(back->getRange().y, 4);
+    EXPECT_EQ(back->getOffset().y, 20);
+    EXPECT_EQ(back->getStep(), 2);
+    EXPECT_STREQ(back->getCondition(), "c");
+    EXPECT_EQ(back->getStyle(), FForLoopNode::kFailSkip);
 }
 
 TEST(SkinStructureNodes, AttributesOfEachElement)

@@ -11,6 +11,7 @@
 #include "gui/skin/description/uskinxmlwriter.h"
 #include "gui/skin/structure/fcommentnode.h"
 #include "gui/skin/structure/fconditionnodes.h"
+#include "gui/skin/structure/fforloopnode.h"
 #include "gui/skin/structure/fscriptnode.h"
 #include "gui/tests/skin/skinloadhelpers.h"
 
@@ -144,7 +145,7 @@ TEST_F(SkinWritingTest, CompiledListsRoundTripUnderTheirLanguageOnly)
     FMemoryStream stream;
     ASSERT_TRUE(USkinNodeLists::writeDescription(stream, *parsed.description, "de"));
     const std::string bytes = streamBytes(stream);
-    EXPECT_EQ(bytes.substr(0, 8), std::string("UIDC\x0A\x10\x00\x00", 8));
+    EXPECT_EQ(bytes.substr(0, 8), std::string("UIDC\x0B\x10\x00\x00", 8));
 
     CmRef<FMemoryStream> english = CmRef<FMemoryStream>::adopt(streamOf(bytes));
     EXPECT_EQ(USkinNodeLists::readDescription(*english, "en", false), nullptr);
@@ -165,6 +166,64 @@ TEST_F(SkinWritingTest, CompiledListsRoundTripUnderTheirLanguageOnly)
     FMemoryStream emptyStream;
     ASSERT_TRUE(USkinNodeLists::writeDescription(emptyStream, empty, "en"));
     EXPECT_EQ(streamBytes(emptyStream).substr(12), std::string("en\0", 3) + le32(0) + le32(0) + le32(0) + le32(0));
+}
+
+// A compiled loop keeps its range, offset, step, condition and style; a list
+// of the older version, whose loop records end after name and data, still
+// reads with the loop at its defaults.
+TEST_F(SkinWritingTest, LoopRecordsKeepTheirFieldsAndOlderListsStillRead)
+{
+    ParseResult parsed = parseSkin("<skin><templates><template name=\"t\">"
+                                   "<for variable=\"$i\" range=\"10,1\" offset=\"0,20\" step=\"3\" "
+                                   "condition=\"w\" style=\"failspace\"><view title=\"x\"/></for>"
+                                   "</template></templates></skin>",
+                                   nullptr);
+    ASSERT_TRUE(parsed.description);
+    FMemoryStream stream;
+    ASSERT_TRUE(USkinNodeLists::writeDescription(stream, *parsed.description, "en"));
+    const std::string bytes = streamBytes(stream);
+
+    auto loopOf = [](UIDescription& description)
+    {
+        FTagNode* templ = description.findTemplate("t");
+        return templ ? dynamic_cast<FForLoopNode*>(templ->findChild("$i", SkinElement::kFor, true)) : nullptr;
+    };
+    CmRef<FMemoryStream> current = CmRef<FMemoryStream>::adopt(streamOf(bytes));
+    CmRef<UIDescription> read = CmRef<UIDescription>::adopt(USkinNodeLists::readDescription(*current, "en", false));
+    ASSERT_TRUE(read);
+    FForLoopNode* loop = loopOf(*read);
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(loop->getRange().x, 10);
+    EXPECT_EQ(loop->getRange().y, 1);
+    EXPECT_EQ(loop->getOffset().y, 20);
+    EXPECT_EQ(loop->getStep(), 3);
+    EXPECT_STREQ(loop->getCondition(), "w");
+    EXPECT_EQ(loop->getStyle(), FForLoopNode::kFailSpace);
+    EXPECT_EQ(loop->getChildCount(), 1);
+
+    // The same list as the older version wrote it: the loop's record without
+    // range, offset, step (5 int32), condition "w" (int32 2, "w\0") and style.
+    std::string older = bytes;
+    older.replace(4, 4, le32(USkinNodeLists::kNameDataLoopVersion));
+    size_t at = older.find("NODE" + le32(SkinElement::kFor));
+    ASSERT_NE(at, std::string::npos);
+    const size_t nameData = 8 + 4 + 3 + 4;  // marker, id, "$i\0", empty data
+    older.erase(at + nameData, 5 * 4 + 4 + 2 + 4);
+    CmRef<FMemoryStream> old = CmRef<FMemoryStream>::adopt(streamOf(older));
+    CmRef<UIDescription> readOld = CmRef<UIDescription>::adopt(USkinNodeLists::readDescription(*old, "en", false));
+    ASSERT_TRUE(readOld);
+    loop = loopOf(*readOld);
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(loop->getRange().y, 0);
+    EXPECT_EQ(loop->getStep(), 1);
+    EXPECT_EQ(loop->getChildCount(), 1);
+    EXPECT_EQ(old->tell(), static_cast<int64_t>(older.size()));
+
+    // Any other version is refused.
+    std::string future = bytes;
+    future.replace(4, 4, le32(USkinNodeLists::kVersion + 1));
+    CmRef<FMemoryStream> refused = CmRef<FMemoryStream>::adopt(streamOf(future));
+    EXPECT_EQ(USkinNodeLists::readDescription(*refused, "en", false), nullptr);
 }
 
 TEST_F(SkinWritingTest, MalformedRecordsFailAndLeaveNothing)

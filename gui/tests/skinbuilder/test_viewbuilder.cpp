@@ -292,6 +292,7 @@ TEST(ViewBuilder, TheFixtureSkinBuildsTheSameTreeFromXmlAndFromItsCompiledLists)
         "    UView cell 0,0,20,20",      "  UView registered 120,5,160,45",
         "  UView aligned 120,60,170,90", "  UView alternating 180,60,230,90",
         "  UView fitted 0,0,230,145",    "    UView  200,120,230,145",
+        "  UView looped 250,5,260,15",   "  UView looped 250,35,260,45",
     };
     EXPECT_EQ(expected, shape);
 

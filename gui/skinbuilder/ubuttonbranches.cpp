@@ -1,0 +1,187 @@
+#include "gui/skinbuilder/ubuttonbranches.h"
+
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "base/object/cmcast.h"
+#include "gui/bitmaps/ufilmstrip.h"
+#include "gui/controls/buttons/uswitch.h"
+#include "gui/controls/buttons/uswitchbase.h"
+#include "gui/controls/radiogroups/uradiogroup.h"
+#include "gui/controls/radiogroups/uradiogroupcontrol.h"
+#include "gui/controls/ubitmapcheckbox.h"
+#include "gui/controls/ucheckboxbase.h"
+#include "gui/controls/ucrossbox.h"
+#include "gui/schemes/uscheme.h"
+#include "gui/skin/description/uidescription.h"
+#include "gui/skin/service/uiwizard.h"
+#include "gui/skin/views/fbuttonnodes.h"
+#include "gui/values/interfaces/icontroller.h"
+#include "gui/values/texts/ustringlistvalue.h"
+
+namespace
+{
+
+// Scheme control kinds.
+enum : int32_t
+{
+    kTextButtonKind = 0,
+    kCheckBoxKind = 2,
+    kRadioButtonKind = 3,
+    kSchemeSwitchKind = 7,
+};
+
+// A zero width or height takes the scheme's metric of that index.
+URect withDefaultSize(const URect& rect, int32_t widthMetric, int32_t heightMetric)
+{
+    URect sized = rect;
+    UScheme* scheme = UScheme::getCurrentScheme();
+    if (!scheme)
+        return sized;
+    if (rect.right <= rect.left)
+        sized.right = rect.left + scheme->getMetric(widthMetric);
+    if (rect.bottom <= rect.top)
+        sized.bottom = rect.top + scheme->getMetric(heightMetric);
+    return sized;
+}
+
+UView* schemeControl(int32_t kind, const URect& rect, int32_t options, UValue* value, const char* title)
+{
+    UScheme* scheme = UScheme::getCurrentScheme();
+    return scheme ? scheme->createControl(kind, rect, options, value, title) : nullptr;
+}
+
+UBitmap* bitmapNamed(UIWizard& wizard, const char* name, bool expand)
+{
+    UIDescription* description = wizard.peekDescription();
+    if (!description || !*name)
+        return nullptr;
+    if (!expand)
+        return description->getBitmap(name, true);
+    FString expanded(wizard.expandVariables(name));
+    return expanded.isEmpty() ? nullptr : description->getBitmap(expanded.text(), true);
+}
+
+UView* buildCheckBox(UIWizard& wizard, FCheckBoxNode* node, UValue* value)
+{
+    URect rect = withDefaultSize(node->getRect(), 9, 9);
+    uint32_t style = node->getStyle();
+    UView* view = nullptr;
+    if (UFilmStrip* strip = cmCast<UFilmStrip>(bitmapNamed(wizard, node->getBitmap(), false)))
+        view = new UBitmapCheckBox(rect, value, node->getTitle(), strip);
+    else if (style & FCheckBoxNode::kCross)
+        view = new UCrossBox(rect, value, node->getTitle());
+    else
+        view = schemeControl(kCheckBoxKind, rect, 0, value, node->getTitle());
+    if (UCheckBoxBase* box = cmCast<UCheckBoxBase>(view))
+    {
+        if (style & FCheckBoxNode::kRadio)
+            box->setCheckFlag(UCheckBoxBase::kRadio, true);
+        if (style & FCheckBoxNode::kPush)
+            box->setCheckFlag(UCheckBoxBase::kPush, true);
+    }
+    return view;
+}
+
+// A string-list value makes a group control with its own buttons; any other
+// value a group whose buttons are the element's children, stacked by the
+// alignment.
+UView* buildRadioGroup(UIWizard& wizard, FRadioGroupNode* node, UValue* value, IController* controller)
+{
+    URect rect = node->getRect();
+    if (cmCast<UStringListValue>(value))
+    {
+        UIDescription* description = wizard.peekDescription();
+        UBitmapCollection* bitmaps =
+            description && *node->getBitmaps() ? description->getCollection(node->getBitmaps()) : nullptr;
+        int16_t orientation = node->getAlignment() == FRadioGroupNode::kHorizontal ? 0x200 : 0x100;
+        return new URadioGroupControl(rect, orientation, value, bitmaps);
+    }
+    URadioGroup* group = new URadioGroup(rect, nullptr, value, int32_t(node->getStyle()));
+    int64_t offset = 0;
+    for (int32_t index = 0; index < node->getChildCount(); ++index)
+    {
+        FViewNode* childNode = dynamic_cast<FViewNode*>(node->getChild(index));
+        if (!childNode || childNode->getElementId() < SkinElement::kView)
+            continue;
+        UView* child = wizard.buildView(group, childNode, controller);
+        if (!child || node->getAlignment() == 0)
+            continue;
+        URect frame = child->getRect();
+        int32_t width = frame.right - frame.left;
+        int32_t height = frame.bottom - frame.top;
+        int32_t at = offset > INT32_MAX ? INT32_MAX : int32_t(offset);
+        if (node->getAlignment() == FRadioGroupNode::kVertical)
+        {
+            frame = FTypes::Rect(0, at, width, at + height);
+            offset += int64_t(height) + node->getSpacing();
+        }
+        else
+        {
+            frame = FTypes::Rect(at, 0, at + width, height);
+            offset += int64_t(width) + node->getSpacing();
+        }
+        child->setRect(frame, false);
+    }
+    return group;
+}
+
+UView* buildSwitch(UIWizard& wizard, FSwitchNode* node, UValue* value, IController* controller)
+{
+    uint32_t style = node->getStyle();
+    URect rect = node->getRect();
+    if (style & FSwitchNode::kSchemeStyle)
+        if (UView* view = schemeControl(kSchemeSwitchKind, rect, int32_t(style), value, nullptr))
+            return view;
+
+    UView* view = nullptr;
+    if (*node->getTitle())
+    {
+        rect = withDefaultSize(rect, 2, 1);
+        UBitmap* bitmap = bitmapNamed(wizard, node->getBitmap(), false);
+        UValue* named = controller ? controller->getValue(node->getTitle()) : nullptr;
+        UScheme* scheme = UScheme::getCurrentScheme();
+        bool plainButton = style == USwitchBase::kPush || style == 3;
+        if (!named && scheme && rect.bottom - rect.top == scheme->getMetric(1) && plainButton)
+            view = schemeControl(kTextButtonKind, rect, 0, value, node->getTitle());
+        else
+            view = new USwitch(rect, value, bitmap, style);
+    }
+    else
+        view = new USwitch(rect, value, bitmapNamed(wizard, node->getBitmap(), true), style);
+
+    // "action": the switch's command from the "action" property
+    // "category|name"; a '|' at index 0 or none sets nothing.
+    if (USwitchBase* sw = cmCast<USwitchBase>(view); sw && (style & FSwitchNode::kActionStyle))
+        if (const char* action = node->getProperty("action"))
+            if (const char* bar = std::strchr(action, '|'); bar && bar > action)
+            {
+                std::string category(action, size_t(bar - action));
+                sw->setAction(category.c_str(), bar + 1);
+            }
+    return view;
+}
+
+}  // namespace
+
+UView* buildButtonElement(UIWizard& wizard, UView* parent, FViewNode* node, UValue* value, IController* controller)
+{
+    (void)parent;
+    switch (node->getElementId())
+    {
+        case SkinElement::kButton:
+            return schemeControl(kTextButtonKind, withDefaultSize(node->getRect(), 2, 1), 0, value, node->getTitle());
+        case SkinElement::kRadioButton:
+        case SkinElement::kBitmapRadioButton:
+            return schemeControl(kRadioButtonKind, withDefaultSize(node->getRect(), 8, 8), 0, value, node->getTitle());
+        case SkinElement::kCheckBox:
+            return buildCheckBox(wizard, static_cast<FCheckBoxNode*>(node), value);
+        case SkinElement::kRadioGroup:
+            return buildRadioGroup(wizard, static_cast<FRadioGroupNode*>(node), value, controller);
+        case SkinElement::kSwitch:
+            return buildSwitch(wizard, static_cast<FSwitchNode*>(node), value, controller);
+        default:
+            return nullptr;
+    }
+}

@@ -1,12 +1,34 @@
 #include "gui/help/uhelpbutton.h"
 
+#include "base/hooks/finitializer.h"
 #include "base/object/cmcast.h"
 #include "gui/help/uonlinehelp.h"
 #include "gui/language/utranslator.h"
+#include "gui/schemes/uscheme.h"
 #include "gui/values/uvalue.h"
 #include "gui/windows/uwindow.h"
 
 CM_DEFINE_CLASS_RECORD(UHelpButton, UTextButton, nullptr, 0)
+
+namespace
+{
+
+constexpr int32_t kHelpControlKind = 1;
+
+UView* createHelpButton(const URect& rect, int32_t options, UValue*, const char* title)
+{
+    return new UHelpButton(rect, options, title, nullptr);
+}
+
+FInitializer helpButtonInitializer(&UHelpButton::registerControlCreator, "UHelpButton", nullptr);
+
+}  // namespace
+
+bool UHelpButton::registerControlCreator()
+{
+    UScheme::setControlCreator(kHelpControlKind, &createHelpButton);
+    return true;
+}
 
 UHelpButton::UHelpButton(const FTypes::Rect& frame, int32_t options, const char* caption, const char* topic)
     : UTextButton(frame, options, nullptr, caption != nullptr ? caption : UTranslator::get().lookup("Help")),

@@ -19,6 +19,10 @@ public:
     // Nothing copies a help button.
     CmObject* clone() const override { return nullptr; }
 
+    // Makes the help button the scheme's control kind 1 (the value passed is
+    // ignored; the button has its own). Run at start-up; true.
+    static bool registerControlCreator();
+
     // Also the window's help topic when the button is in a window.
     void setTopic(const char* text);
     const char* getTopic() const { return topic.c_str(); }

@@ -5,11 +5,14 @@
 #include <fstream>
 #include <string>
 
+#include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "gui/help/uhelpbutton.h"
 #include "gui/help/uonlinehelp.h"
 #include "gui/values/uvalue.h"
 #include "gui/language/utranslator.h"
+#include "gui/schemes/uscheme.h"
+#include "gui/values/numbers/uintvalue.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/tests/help/helpviewerlog.h"
 #include "platform/events/platformclock.h"
@@ -240,3 +243,21 @@ TEST_F(OnlineHelpTest, HelpButtonShowsItsTopicWhenPressed)
 }
 
 }  // namespace
+
+// Kind 1 of the scheme's control factory is the help button: the title is
+// its caption, the value passed is ignored (the button keeps its own).
+TEST(HelpButtonFactory, KindOneMakesAHelpButtonIgnoringTheValue)
+{
+    UScheme::ControlCreator saved = UScheme::setControlCreator(1, nullptr);
+    ASSERT_TRUE(UHelpButton::registerControlCreator());
+    CmRef<UScheme> scheme = CmRef<UScheme>::adopt(new UScheme);
+    CmRef<UValue> value = CmRef<UValue>::adopt(new UIntValue(0, 1));
+    CmRef<UView> made = CmRef<UView>::adopt(scheme->createControl(1, URect(0, 0, 80, 20), 0, value.get(), "Manual"));
+    ASSERT_NE(made, nullptr);
+    EXPECT_STREQ(made->getClassName(), "UHelpButton");
+    EXPECT_EQ(made->getRefCount(), 1);
+    UHelpButton* button = cmCast<UHelpButton>(made.get());
+    ASSERT_NE(button, nullptr);
+    EXPECT_NE(button->getValue(), value.get());
+    UScheme::setControlCreator(1, saved);
+}

@@ -1,5 +1,6 @@
 #include "gui/overlays/upopupwindow.h"
 
+#include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "gui/events/ucarboneventhandler.h"
 #include "gui/fonts/ufont.h"
@@ -19,7 +20,6 @@
 CM_DEFINE_CLASS_RECORD(UPopupWindow, UWindow, nullptr, 0)
 
 UPopupWindow* UPopupWindow::current = nullptr;
-UPopupWindow* UPopupWindow::modalPopup = nullptr;
 
 namespace
 {
@@ -74,8 +74,6 @@ UPopupWindow::~UPopupWindow()
 {
     if (current == this)
         current = nullptr;
-    if (modalPopup == this)
-        modalPopup = nullptr;
     if (UCarbonEventHandler::getModalPopupWindow() == this)
         UCarbonEventHandler::setModalPopupWindow(nullptr);
     onDetached(this);
@@ -224,8 +222,6 @@ void UPopupWindow::runModal()
     setStateBit(kCloseOnDeactivate, true);
     const bool tracking = controller->isMouseTracking();
     controller->setMouseTracking(false);
-    UPopupWindow* outerModal = modalPopup;
-    modalPopup = this;
     UWindow* outerEventModal = UCarbonEventHandler::getModalPopupWindow();
     UCarbonEventHandler::setModalPopupWindow(this);
     PlatformInputScript::TrackingGuard guard;
@@ -234,10 +230,14 @@ void UPopupWindow::runModal()
             break;
     if (current == this)
         current = nullptr;
-    modalPopup = outerModal;
     UCarbonEventHandler::setModalPopupWindow(outerEventModal);
     if (tracking)
         controller->setMouseTracking(true);
+}
+
+UPopupWindow* UPopupWindow::getModalPopup()
+{
+    return cmCast<UPopupWindow>(UCarbonEventHandler::getModalPopupWindow());
 }
 
 UPopupWindow* UPopupWindow::showMessage(const char* text, int32_t ms)

@@ -65,9 +65,9 @@ public:
     static UPopupWindow* showMessage(const char* text, int32_t ms);
     // The pop-up that runModal runs, or null.
     static UPopupWindow* getCurrent() { return current; }
-    // The event layer's modal pop-up window: while set, mouse events meant
-    // for other windows are refused.
-    static UPopupWindow* getModalPopup() { return modalPopup; }
+    // The event layer's modal pop-up window when it is a pop-up window: while
+    // set, mouse events meant for other windows are refused.
+    static UPopupWindow* getModalPopup();
 
     PlatformWindowGroup* getGroup() const { return group; }
     int32_t getAutoCloseTimeout() const { return autoCloseTimeout; }
@@ -88,5 +88,4 @@ private:
     uint64_t eventHandler = 0;
 
     static UPopupWindow* current;
-    static UPopupWindow* modalPopup;
 };

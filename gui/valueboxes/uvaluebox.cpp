@@ -11,6 +11,7 @@
 #include "gui/keys/ukeycode.h"
 #include "gui/overlays/upopupslider.h"
 #include "gui/shell/ucontroller.h"
+#include "gui/values/kinds/valueboxmousemode.h"
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/values/uvalue.h"
 #include "gui/views/udrawport.h"
@@ -38,8 +39,6 @@ constexpr uint64_t kArrowDelayMs = 50;
 // Pixels of vertical drag per step in mouse mode 2.
 constexpr int32_t kDragPixelsPerStep = 3;
 constexpr int32_t kSecondaryButton = 4;
-
-int32_t mouseMode = UValueBox::kTextInput;
 
 CmRef<UValue> integerValue(int32_t initial, int32_t minimum, int32_t maximum)
 {
@@ -93,12 +92,12 @@ CmObject* UValueBox::clone() const
 
 int32_t UValueBox::getMouseMode()
 {
-    return mouseMode;
+    return getValueBoxMouseMode();
 }
 
 void UValueBox::setMouseMode(int32_t mode)
 {
-    mouseMode = mode;
+    setValueBoxMouseMode(mode);
 }
 
 bool UValueBox::isReversed()
@@ -303,6 +302,7 @@ bool UValueBox::onMouseDown(const FTypes::Point& where)
         openPopupSlider(false);
         return true;
     }
+    const int32_t mouseMode = getMouseMode();
     if (mouseMode == kClickStepping || mouseMode == kDragStepping)
     {
         if (mouseMode == kDragStepping && secondary)
@@ -435,7 +435,7 @@ bool UValueBox::onKeyUp(const UKeyCode& key)
 
 bool UValueBox::wantsFocus()
 {
-    if (!UTextDisplay::wantsFocus() || mouseMode != kTextInput)
+    if (!UTextDisplay::wantsFocus() || getMouseMode() != kTextInput)
         return false;
     return !(getOptions() & (kPopupSlider | kPopupVertiSlider));
 }

@@ -20,6 +20,7 @@
 #include "gui/events/ucarboneventhandler.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/tests/controls/controltesthelpers.h"
+#include "gui/tests/controls/recordingscheme.h"
 #include "gui/tests/text/texttesthelpers.h"
 #include "gui/tests/views/viewtesthelpers.h"
 #include "gui/text/utextedit.h"
@@ -33,22 +34,7 @@ namespace
 
 using Calls = std::vector<RecordingDrawDevice::Call>;
 
-// Logs the standard elements and bevels it is asked to draw.
-class RecordingScheme : public UScheme
-{
-public:
-    int32_t drawElement(UDrawDevice& device, const URect& rect, int32_t kind, const char* param) override
-    {
-        log.push_back("element " + std::to_string(kind));
-        return UScheme::drawElement(device, rect, kind, param);
-    }
-    void drawBevel(UDrawDevice&, const URect& rect, bool sunken) override
-    {
-        log.push_back(std::string(sunken ? "sunken " : "raised ") + std::to_string(rect.right) + "x" +
-                      std::to_string(rect.bottom));
-    }
-    std::vector<std::string> log;
-};
+using controltest::RecordingScheme;
 
 // A window stand-in on a recording device (7 pixels a character) with the
 // recording scheme as current and main scheme; every previous one comes back.
@@ -60,17 +46,8 @@ protected:
         device = CmRef<RecordingDrawDevice>::adopt(new RecordingDrawDevice);
         root = CmRef<viewtest::RecordingRoot>::adopt(new viewtest::RecordingRoot);
         root->setDrawDevice(device.get());
-        scheme = CmRef<RecordingScheme>::adopt(new RecordingScheme);
-        previousMain = CmRef<UScheme>::retain(UScheme::getMainScheme());
-        UScheme::setMainScheme(scheme.get());
-        previousCurrent = UScheme::setCurrentScheme(scheme.get());
     }
-    ~SwitchVariantTest() override
-    {
-        root->removeAll();
-        UScheme::setCurrentScheme(previousCurrent);
-        UScheme::setMainScheme(previousMain.get());
-    }
+    ~SwitchVariantTest() override { root->removeAll(); }
     template<typename View>
     View* add(View* view)
     {
@@ -115,9 +92,8 @@ protected:
     texttest::FixedMeasurer measurer{10, 16};
     CmRef<RecordingDrawDevice> device;
     CmRef<viewtest::RecordingRoot> root;
-    CmRef<RecordingScheme> scheme;
-    CmRef<UScheme> previousMain;
-    UScheme* previousCurrent = nullptr;
+    CmRef<RecordingScheme> scheme = CmRef<RecordingScheme>::adopt(new RecordingScheme);
+    controltest::SchemeScope schemeScope{scheme.get()};
 };
 
 TEST_F(SwitchVariantTest, TextSwitchFaceFollowsKindValueAndPressedLook)

@@ -7,6 +7,7 @@
 
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmref.h"
+#include "gui/drawing/ucolorspace.h"
 #include "gui/shell/ishellapplication.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/windows/udesktop.h"
@@ -148,5 +149,7 @@ int32_t UController::onDisplayConfigurationEvent(const PlatformAppleEvent&)
 {
     if (desktop)
         desktop->updateFromPlatform();
+    if (colorSpace)
+        colorSpace->displayChanged();
     return PlatformAppleEvent::kNoError;
 }

@@ -12,6 +12,7 @@
 #include "base/hooks/fpostinitializer.h"
 #include "base/hooks/fpreinitializer.h"
 #include "base/hooks/fterminator.h"
+#include "appframework/commands/iactionmanager.h"
 #include "base/hostclasses/fhostclasses.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
@@ -22,9 +23,11 @@
 #include "gui/alerts/ualert.h"
 #include "gui/application/fguithread.h"
 #include "gui/application/iskinmanager.h"
+#include "gui/application/skinloadthread.h"
 #include "gui/dataexchange/uclipboard.h"
 #include "gui/dialogs/uaboutdialog.h"
 #include "gui/dialogs/umodaldialog.h"
+#include "gui/filedialogs/ufileselector.h"
 #include "gui/keys/ukeycode.h"
 #include "gui/menus/ucommandmenuitem.h"
 #include "gui/menus/umenu.h"
@@ -32,7 +35,9 @@
 #include "gui/overlays/uwindowmover.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/shell/ucontroller.h"
+#include "gui/skin/description/uidescription.h"
 #include "gui/skin/service/uiwizard.h"
+#include "gui/themes/ucolorthememanager.h"
 #include "gui/windows/uwindow.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/paths/fnpath.h"
@@ -124,6 +129,20 @@ void discardChains()
     discardTerminators();
 }
 
+// 'pref' fires its command through the command framework when one is
+// registered.
+int32_t executeCommand(const char* category, const char* name)
+{
+    FUnknown* registered = FHostClasses::findClass(IActionManager::iid.getBytes());
+    void* found = nullptr;
+    if (!registered || registered->queryInterface(IActionManager::iid, &found) != kResultOk || !found)
+        return kResultFalse;
+    auto* manager = static_cast<IActionManager*>(found);
+    const int32_t result = manager->executeCommand(category, name);
+    manager->release();
+    return result;
+}
+
 bool sameSkin(FPath* a, FPath* b)
 {
     return a && b && a->isEqual(*b);
@@ -174,11 +193,16 @@ UApplication::UApplication(int32_t mode, const char* title, bool startOption) : 
     else
         FHostClasses::runRegistrations();
     statusHook = std::make_unique<StatusHook>(*this);
+    previousFileDialogQuery = UController::setFileDialogQuery(&UFileSelector::isDialogRunning);
+    previousCommandExecutor = UController::setCommandExecutor(&executeCommand);
 }
 
 UApplication::~UApplication()
 {
+    finishSkinLoad();
     statusHook.reset();
+    UController::setFileDialogQuery(previousFileDialogQuery);
+    UController::setCommandExecutor(previousCommandExecutor);
     closeSplash();
     if (UClipboard* clipboard = UClipboard::get())
         clipboard->clear();
@@ -288,12 +312,15 @@ bool UApplication::start()
         // A background load runs: poll every 100 ms.
         while (skinLoadStatus.load() == kSkinLoading)
             wait(100);
+        finishSkinLoad();
         if (skinLoadStatus.load() == kSkinFailed)
             controller->quit();
     }
     closeSplash();
     if (auto* bar = dynamic_cast<UMenuBar*>(controller->getMenuBar()))
         bar->realize(nullptr);
+    // Documents the system asked to open before the application ran.
+    controller->deliverPendingDocuments();
     inStartUp = false;
     return !controller->isQuitting();
 }
@@ -337,6 +364,22 @@ bool UApplication::run()
 }
 
 // ----- skins -----------------------------------------------------------------------------
+
+bool UApplication::loadSkinInBackground()
+{
+    if (skinLoader)
+        return false;
+    skinLoader = std::make_unique<SkinLoadThread>(*this);
+    return true;
+}
+
+void UApplication::finishSkinLoad()
+{
+    if (!skinLoader)
+        return;
+    skinLoader->join(-1);
+    skinLoader.reset();
+}
 
 bool UApplication::loadSkinFile(FPath& path, bool showErrors)
 {
@@ -383,11 +426,17 @@ bool UApplication::loadSkinFile(FPath& path, bool showErrors)
         }
         return false;
     }
+    // Every skin has its colour theme, named by the skin.
+    UIDescription* description = wizard->getDescription();
+    FString skinName;
+    if (description)
+        description->getInfo("Skin-Name", &skinName);
+    UColorThemeManager::instance().selectTheme(skinName.text());
     wizard->notifySkinChanged();
     if (!acceptsSkin())
         return false;
     if (manager)
-        manager->setCurrentSkin(path, nullptr);
+        manager->setCurrentSkin(path, description);
     if (FDefaultPool* pool = FDefaultPool::get())
         pool->setObject(kDefaultsGroup, kLastSkinKey, static_cast<CmObject*>(path.clone()), 0);
     return true;

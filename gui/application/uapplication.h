@@ -26,6 +26,7 @@ class CmLinkedList;
 class FGUIThread;
 class FNPath;
 class FPath;
+class SkinLoadThread;
 class UController;
 class UKeyCode;
 class UMenu;
@@ -80,6 +81,9 @@ public:
     bool loadSkinFile(FPath& path, bool showErrors);
     bool chooseAndLoadSkin(bool showErrors);
     virtual bool acceptsSkin() { return true; }
+    // Chooses and loads the skin on a SkinLoadThread; start waits for it.
+    // False while one already runs.
+    bool loadSkinInBackground();
     int32_t getSkinLoadStatus() const { return skinLoadStatus.load(); }
     std::atomic<int32_t>& skinLoadStatusRef() { return skinLoadStatus; }
 
@@ -123,7 +127,7 @@ public:
     // ----- documents --------------------------------------------------------------------
     virtual bool openDocument(FNPath& path, int32_t flags);
     // True when at least one opened.
-    bool openDocuments(CmLinkedList& paths);
+    bool openDocuments(CmLinkedList& paths) override;
     bool openDocumentByName(const char* text);
 
     // "MenuSelect", "MenuCanSelect" and "AppStartedTwice".
@@ -139,6 +143,8 @@ public:
 private:
     class StatusHook;
     void wait(int32_t milliseconds);
+    // Joins and deletes a background loader.
+    void finishSkinLoad();
     bool tryLoad(FPath* path, bool showErrors, FPath** tried, int32_t& triedCount);
 
     static UApplication* current;
@@ -151,8 +157,11 @@ private:
     UMenu* editMenu = nullptr;
     UWindow* splash = nullptr;
     std::unique_ptr<FGUIThread> guiThread;
+    std::unique_ptr<SkinLoadThread> skinLoader;
     UController* controller = nullptr;
     std::unique_ptr<StatusHook> statusHook;
+    bool (*previousFileDialogQuery)() = nullptr;
+    int32_t (*previousCommandExecutor)(const char*, const char*) = nullptr;
     std::string versionText;
     std::string versionText2;
     int32_t applicationCode = -1;

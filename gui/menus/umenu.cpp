@@ -407,11 +407,19 @@ void UMenu::realizeItem(UMenuItem* item, bool show)
 
 void UMenu::assignMnemonics()
 {
+    std::vector<UMenuItem*> list;
+    list.reserve(size_t(items.getCount()));
+    for (int32_t i = 0; i < items.getCount(); i++)
+        list.push_back(getItem(i));
+    assignMnemonics(list);
+}
+
+void UMenu::assignMnemonics(const std::vector<UMenuItem*>& list)
+{
     const bool doubleByte = ULanguageInfo::isDoubleByteLanguage(ULanguageInfo::getLanguage());
     std::bitset<256> used;
-    for (int32_t i = 0; i < items.getCount(); i++)
+    for (UMenuItem* item : list)
     {
-        UMenuItem* item = getItem(i);
         const char* source = item->getTitle();
         if (doubleByte)
         {

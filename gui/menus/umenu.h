@@ -15,6 +15,7 @@
 // GUI thread only.
 
 #include <cstdint>
+#include <vector>
 #include <memory>
 
 #include "base/containers/arrays/cmarray.h"
@@ -132,6 +133,8 @@ public:
     // Gives the items their mnemonics: the first letter of each title not
     // taken by an item before it.
     void assignMnemonics();
+    // The same over any list of items (a menu bar's menus).
+    static void assignMnemonics(const std::vector<UMenuItem*>& list);
     // Shows the item in the native menu or takes it out; nothing while the
     // menu is not realised.
     void realizeItem(UMenuItem* item, bool show);

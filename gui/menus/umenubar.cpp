@@ -140,6 +140,32 @@ UMenuBar::UMenuBar()
     insertMenu(menu, nullptr);
 }
 
+UMenuBar::UMenuBar(const UMenuBar& other)
+    : CmObject(other), UMenuContainer(), IMenuRebuild(), IMenuBar(), IModalMenus(), flags(other.flags & kNoNativeBar)
+{
+    for (UMenu* menu : other.menus)
+    {
+        auto* copy = cmCast<UMenu>(menu->clone());
+        if (!copy)
+            continue;
+        if (menu == other.applicationMenu)
+            applicationMenu = copy;
+        if (menu == other.fixedMenu)
+            fixedMenu = copy;
+        if (menu == other.windowMenu)
+        {
+            windowMenu = cmCast<UWindowsMenu>(copy);
+            if (windowMenu)
+            {
+                windowMenu->getOverflow().clear();
+                while (windowMenu->countItems() > windowMenu->getFixedCount())
+                    windowMenu->removeItem(windowMenu->getItem(windowMenu->countItems() - 1));
+            }
+        }
+        insertMenu(copy, nullptr);
+    }
+}
+
 UMenuBar::~UMenuBar()
 {
     for (UMenu* menu : menus)
@@ -218,9 +244,16 @@ UMenu* UMenuBar::findMenuByNativeId(int32_t id) const
     return nullptr;
 }
 
+void UMenuBar::assignMnemonics()
+{
+    UMenu::assignMnemonics(std::vector<UMenuItem*>(menus.begin(), menus.end()));
+}
+
 void UMenuBar::realize(UWindow* window)
 {
     ownerWindow = window;
+    if (!native)
+        assignMnemonics();
     if (!native && !(flags & kNoNativeBar))
     {
         native = std::make_unique<UMacPlatformMenu>(nullptr);
@@ -282,6 +315,7 @@ void UMenuBar::realizeMenu(UMenu* menu, bool show)
         return;
     if (show)
     {
+        assignMnemonics();
         menu->realize();
         UMenu* before = nullptr;
         for (int32_t i = indexOf(menu) + 1; i < int32_t(menus.size()) && !before; i++)

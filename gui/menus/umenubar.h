@@ -55,11 +55,14 @@ public:
     // The application menu with "About <application>..." (tag 16, the
     // application object as target) and a separator.
     UMenuBar();
-    UMenuBar(const UMenuBar&) = delete;
+    // A detached bar with copies of the other's menus (its application,
+    // fixed and window menus among them); nothing is realised and no owner
+    // window is set. The window menu keeps its fixed commands only: the
+    // listed windows belong to the other bar, which their closing updates.
+    UMenuBar(const UMenuBar& other);
     UMenuBar& operator=(const UMenuBar&) = delete;
     ~UMenuBar() override;
-    // The menus are the bar's own: not cloned.
-    CmObject* clone() const override { return nullptr; }
+    CmObject* clone() const override { return new UMenuBar(*this); }
 
     // Inserted before `before` when it is found at an index above 0, else
     // appended; realised into the native bar when there is one and the menu
@@ -133,6 +136,8 @@ public:
 
 private:
     int32_t indexOf(const UMenu* menu) const;
+    // Mnemonics over the list of menus.
+    void assignMnemonics();
     // The windows of every entry and of the overflow list.
     std::vector<UWindow*> collectListedWindows() const;
 

@@ -6,6 +6,7 @@
 // application object registers itself with the controller
 // (UController::setApplication) and unregisters before it goes.
 
+class CmLinkedList;
 class CmObject;
 class UKeyCode;
 
@@ -20,4 +21,7 @@ public:
     // The object behind the interface (the target of menu commands such as
     // About); null when there is none.
     virtual CmObject* getApplicationObject() { return nullptr; }
+    // Opens the documents of a list of FNPath; true when at least one
+    // opened. The caller keeps the list.
+    virtual bool openDocuments(CmLinkedList&) { return false; }
 };

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/hooks/finitializer.h"
+#include "base/hooks/fpostinitializer.h"
+#include "base/hooks/fpreinitializer.h"
 #include "base/hooks/fterminator.h"
+#include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmcast.h"
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
@@ -76,11 +80,24 @@ UController::UController(int32_t mode) : mode(mode), guiThread(pthread_self())
     previousViewHook = std::exchange(UViewHooks::get().platform, &viewForgetter);
     previousWindowHook = std::exchange(UWindowHooks::get().platform, &windowPlatform);
     previousIdleService = UIdleReceivers::setService(&idleService);
+    // A stand-alone program answers the system's high-level events; without
+    // them it cannot start.
+    if (mode != kPluginMode && installAppleEventHandlers() != 0)
+    {
+        quitFlag = true;
+        discardPreInitializers();
+        discardInitializers();
+        discardPostInitializers();
+        discardTerminators();
+    }
 }
 
 UController::~UController()
 {
     FDeferredWorkHook::setFunction(nullptr);
+    removeAppleEventHandlers();
+    if (pendingDocuments)
+        pendingDocuments->release();
     UControllerShell::uninstall();
     if (UViewHooks::get().platform == &viewForgetter)
         UViewHooks::get().platform = previousViewHook;
@@ -257,6 +274,9 @@ int32_t UController::idle()
 
     deliverPostedAndDeferred();
     releaseDeferred();
+    // Documents held back while a file dialog ran go to the application.
+    if (pendingDocuments)
+        deliverPendingDocuments();
     // The user cancelled the process's progress: it ends here.
     if (progressWindow && progressCancelled)
         endProgress();

@@ -30,6 +30,7 @@
 #include "gui/views/uviewhooks.h"
 #include "gui/windows/uwindowhooks.h"
 
+class CmLinkedList;
 class FMessenger;
 class FNPath;
 class IMenuBar;
@@ -42,6 +43,7 @@ class UKeyCode;
 class UView;
 class UWindow;
 class PlatformModalLoop;
+struct PlatformAppleEvent;
 namespace FTypes
 {
 class String;
@@ -304,6 +306,43 @@ public:
     // folder the system cannot give. The caller owns the path.
     static FNPath* newFolderPath(int32_t kind, bool noDefault);
 
+    // ----- high-level events of a stand-alone application
+    // (gui/shell/ucontrollerevents.cpp) -------------------------------------------------
+    // Whether a file dialog runs now (documents to open wait meanwhile); the
+    // layer that runs file dialogs installs it. Returns the previous query.
+    using FileDialogQuery = bool (*)();
+    static FileDialogQuery setFileDialogQuery(FileDialogQuery query);
+    // Fires a command by category and name through the command framework
+    // (installed from above); returns the previous one.
+    using CommandExecutor = int32_t (*)(const char* category, const char* name);
+    static CommandExecutor setCommandExecutor(CommandExecutor executor);
+
+    // Installs the handlers of 'pref', 'oapp', 'odoc', 'pdoc', 'quit' and
+    // 'cnfg' (class 'aevt'); stops at the first failure and answers its
+    // error. The 'pref' handler enables the menu command 'pref'. A
+    // stand-alone controller installs them at construction (a failure makes
+    // it quit) and removes them at destruction.
+    int32_t installAppleEventHandlers();
+    void removeAppleEventHandlers();
+    // Fires "File"/"Preferences".
+    int32_t onPreferencesEvent(const PlatformAppleEvent& event);
+    int32_t onOpenApplicationEvent(const PlatformAppleEvent& event);
+    // Collects the files of the direct parameter list up to the first one
+    // that cannot be read and hands them to the application unless a file
+    // dialog runs; -1708 without a list or with missed required parameters.
+    int32_t onOpenDocumentsEvent(const PlatformAppleEvent& event);
+    // -128 when the application refuses to quit.
+    int32_t onQuitEvent(const PlatformAppleEvent& event);
+    // The displays changed: the desktop takes their bounds again.
+    int32_t onDisplayConfigurationEvent(const PlatformAppleEvent& event);
+    // Documents received and not yet handed to an application (null: none).
+    CmLinkedList* getPendingDocuments() const { return pendingDocuments; }
+    // Hands the pending documents to the application's open-documents
+    // operation when an application is set and no file dialog runs; true
+    // when a list was handed over. The idle pass calls it, so documents
+    // held back during a file dialog go once it has ended.
+    bool deliverPendingDocuments();
+
 private:
     // The front document window gets the focus back after a modal window
     // went, unless it is a pop-up or full-screen window.
@@ -318,6 +357,8 @@ private:
     std::vector<ModalEntry> modalLoops;
     UWindow* progressWindow = nullptr;
     bool progressCancelled = false;
+    CmLinkedList* pendingDocuments = nullptr;
+    bool appleEventsInstalled = false;
 
     // Offers a modifier key to the deepest view under the pointer in the
     // front document window and its ancestors.

@@ -23,6 +23,7 @@
 #include "gui/application/uapplication.h"
 #include "gui/bitmaps/ubitmap.h"
 #include "gui/dialogs/uaboutdialog.h"
+#include "gui/filedialogs/ufileselector.h"
 #include "gui/fonts/ufont.h"
 #include "gui/text/ulabel.h"
 #include "gui/keys/ukeycode.h"
@@ -31,11 +32,15 @@
 #include "gui/menus/umenubar.h"
 #include "gui/progress/uprogressdialog.h"
 #include "gui/shell/ucontroller.h"
+#include "gui/themes/ucolorthememanager.h"
+#include "gui/windows/udesktop.h"
+#include "gui/windows/udocwindow.h"
 #include "gui/tests/fonts/fixturefonts.h"
 #include "gui/tests/shell/alertrecorder.h"
 #include "gui/tests/skin/skinloadhelpers.h"
 #include "testsupport/scopedenv.h"
 #include "io/paths/fnpath.h"
+#include "platform/events/platformappleevent.h"
 #include "platform/events/platformclock.h"
 #include "platform/events/platformeventloop.h"
 #include "platform/events/platforminputscript.h"
@@ -70,8 +75,29 @@ public:
         opened.push_back(native);
         return true;
     }
+    bool mayQuit() override { return !refuseQuit; }
     std::vector<std::string> opened;
+    bool refuseQuit = false;
 };
+
+// A file dialog the test opens and closes by hand.
+bool fileDialogOpen = false;
+bool isFileDialogOpen()
+{
+    return fileDialogOpen;
+}
+
+std::vector<std::string> firedCommands;
+int32_t recordCommand(const char* category, const char* name)
+{
+    firedCommands.push_back(std::string(category) + "/" + name);
+    return 0;
+}
+
+int32_t sendEvent(uint32_t id)
+{
+    return PlatformAppleEvents::send({PlatformAppleEvent::kCoreClass, id});
+}
 
 class FakeSkinManager final : public ISkinManager
 {
@@ -137,6 +163,7 @@ protected:
     PlatformScreens::Scope screens;
     PlatformInputScript::Scope script;
     platform::PlatformMenus::Scope menus;
+    PlatformAppleEvents::Scope appleEvents;
 };
 
 TEST_F(ApplicationTest, LivesWithItsControllerAndHookAndAStartAfterShutDownRunsTheChainsAgain)
@@ -362,12 +389,25 @@ TEST_F(ApplicationTest, PluginStartLoadsASkinShowsAProgressAndShutDownLeavesTheS
     const std::string good = copySkin("application") + "/skin.xml";
     FNPath skin = nativeFile(good);
     ASSERT_TRUE(application->loadSkinFile(skin, true));
+
+    // The skin's template opens as a document window.
+    UView* panel = UIWizard::getInstance()->createViewByName("main", nullptr, nullptr);
+    ASSERT_NE(panel, nullptr);
+    auto* window = new UDocWindow(FTypes::Rect(100, 100, 400, 300), 0, "Main");
+    UIWizard::embedInFrame(panel, window, 0);
+    window->show();
+    EXPECT_EQ(window->getWidth(), 240);
+    EXPECT_EQ(window->getHeight(), 120);
+    EXPECT_EQ(UDesktop::get()->findPlaneOf(window), UDesktop::get()->getPlane(UDesktop::kTopPlane));
+    EXPECT_EQ(panel->getChildCount(), 1) << "the box";
+
     UController* controller = UController::get();
     ASSERT_EQ(controller->beginProgress("Loading samples"), kResultOk);
     auto* progress = cmCast<UProgressDialog>(controller->getProgressWindow());
     ASSERT_NE(progress, nullptr);
     EXPECT_TRUE(progress->isShown());
     EXPECT_EQ(controller->endProgress(), kResultOk);
+    window->dispose();
     application->release();
 
     ASSERT_TRUE(FDefaultPool::get()->save(false));
@@ -378,6 +418,135 @@ TEST_F(ApplicationTest, PluginStartLoadsASkinShowsAProgressAndShutDownLeavesTheS
     EXPECT_NE(text.str().find("LastSkinfile"), std::string::npos);
     EXPECT_NE(text.str().find("\"" + scratch.at("application") + "/\""), std::string::npos) << text.str();
     EXPECT_NE(text.str().find("\"skin.xml\""), std::string::npos);
+}
+
+TEST_F(ApplicationTest, OnlyAStandAloneApplicationAnswersHighLevelEventsAndFailsWithoutThem)
+{
+    const uint32_t ids[] = {PlatformAppleEvent::kShowPreferences, PlatformAppleEvent::kOpenApplication,
+                            PlatformAppleEvent::kOpenDocuments,   PlatformAppleEvent::kPrintDocuments,
+                            PlatformAppleEvent::kQuitApplication, PlatformAppleEvent::kDisplayConfiguration};
+    for (int32_t mode : {UController::kPluginMode, 0})
+    {
+        SCOPED_TRACE(mode);
+        platform::PlatformMenus::setCommandEnabled(PlatformAppleEvent::kShowPreferences, false);
+        auto* application = new UApplication(mode, nullptr, false);
+        EXPECT_FALSE(application->isFailed());
+        for (uint32_t id : ids)
+            EXPECT_EQ(PlatformAppleEvents::isInstalled(PlatformAppleEvent::kCoreClass, id), mode == 0) << id;
+        EXPECT_EQ(platform::PlatformMenus::isCommandEnabled(PlatformAppleEvent::kShowPreferences), mode == 0);
+        application->release();
+        for (uint32_t id : ids)
+            EXPECT_FALSE(PlatformAppleEvents::isInstalled(PlatformAppleEvent::kCoreClass, id)) << id;
+    }
+    // A handler the system refuses: the platform does not start.
+    PlatformAppleEvents::setScriptedInstallError(-108);
+    auto* application = new UApplication(0, nullptr, false);
+    EXPECT_TRUE(application->isFailed());
+    EXPECT_TRUE(UController::get()->isQuitting());
+    application->release();
+}
+
+TEST_F(ApplicationTest, OpenDocumentsWaitForTheStartAndForAFileDialogAndStopAtTheFirstUnreadableFile)
+{
+    auto* application = new RecordingApplication(0, nullptr, false);
+    UController* controller = UController::get();
+    EXPECT_EQ(UController::setFileDialogQuery(&isFileDialogOpen), &UFileSelector::isDialogRunning);
+    std::vector<std::string> files;
+    for (const char* name : {"one.orv", "two words.orv", "three.orv"})
+    {
+        files.push_back(scratch.at(name));
+        std::ofstream(files.back()) << "x";
+    }
+    const std::string gone = scratch.at("gone.orv");
+
+    // Before the application runs they wait; the second file cannot be read.
+    EXPECT_EQ(PlatformAppleEvents::send(
+                  PlatformAppleEvent::withFiles(PlatformAppleEvent::kOpenDocuments, {files[0], gone, files[1]})),
+              0);
+    ASSERT_NE(controller->getPendingDocuments(), nullptr);
+    EXPECT_EQ(controller->getPendingDocuments()->getCount(), 1);
+    ASSERT_TRUE(application->startPlugin());
+    EXPECT_EQ(application->opened, std::vector<std::string>{files[0]});
+    EXPECT_EQ(controller->getPendingDocuments(), nullptr);
+
+    // While a file dialog runs they wait, and go once it has ended.
+    fileDialogOpen = true;
+    EXPECT_EQ(PlatformAppleEvents::send(
+                  PlatformAppleEvent::withFiles(PlatformAppleEvent::kPrintDocuments, {files[1], files[2]})),
+              0);
+    PlatformClock::setManualNanos(PlatformClock::manualNanos() + 50000000ull);
+    controller->idle();
+    EXPECT_EQ(application->opened.size(), 1u);
+    fileDialogOpen = false;
+    PlatformClock::setManualNanos(PlatformClock::manualNanos() + 50000000ull);
+    controller->idle();
+    EXPECT_EQ(application->opened, (std::vector<std::string>{files[0], files[1], files[2]}));
+
+    // No file list, or required parameters the handler did not read.
+    PlatformAppleEvent missed = PlatformAppleEvent::withFiles(PlatformAppleEvent::kOpenDocuments, {files[0]});
+    missed.missedRequired = true;
+    EXPECT_EQ(PlatformAppleEvents::send(missed), PlatformAppleEvent::kEventNotHandled);
+    EXPECT_EQ(sendEvent(PlatformAppleEvent::kOpenDocuments), PlatformAppleEvent::kEventNotHandled);
+    EXPECT_EQ(application->opened.size(), 3u);
+    application->release();
+}
+
+TEST_F(ApplicationTest, QuitPreferencesOpenApplicationAndDisplayEvents)
+{
+    auto* application = new RecordingApplication(0, nullptr, false);
+    ASSERT_TRUE(application->startPlugin());
+    UController* controller = UController::get();
+    EXPECT_EQ(sendEvent(PlatformAppleEvent::kOpenApplication), 0);
+
+    application->refuseQuit = true;
+    EXPECT_EQ(sendEvent(PlatformAppleEvent::kQuitApplication), PlatformAppleEvent::kUserCanceled);
+    EXPECT_FALSE(controller->isQuitting());
+
+    // Preferences go through the command framework.
+    firedCommands.clear();
+    UController::CommandExecutor previous = UController::setCommandExecutor(&recordCommand);
+    EXPECT_EQ(sendEvent(PlatformAppleEvent::kShowPreferences), 0);
+    EXPECT_EQ(firedCommands, std::vector<std::string>{"File/Preferences"});
+    UController::setCommandExecutor(previous);
+
+    // A second display came: the desktop takes it in.
+    PlatformScreens::set({{{0, 0, 1024, 768}, {}}, {{1024, 0, 1824, 600}, {}}}, 22);
+    EXPECT_EQ(UDesktop::get()->getRect().right, 1024);
+    EXPECT_EQ(sendEvent(PlatformAppleEvent::kDisplayConfiguration), 0);
+    EXPECT_EQ(UDesktop::get()->getRect().right, 1824);
+
+    application->refuseQuit = false;
+    EXPECT_EQ(sendEvent(PlatformAppleEvent::kQuitApplication), 0);
+    EXPECT_TRUE(controller->isQuitting());
+    application->release();
+}
+
+TEST_F(ApplicationTest, ABackgroundLoadChoosesTheSkinAndItsThemeAndStartQuitsWhenNoneLoads)
+{
+    const std::string good = copySkin("application") + "/skin.xml";
+    struct Case
+    {
+        std::string lastSkin;
+        int32_t status;
+        const char* theme;
+    };
+    for (const Case& c : {Case{good, UApplication::kSkinLoaded, "Orvelune Test"},
+                          Case{scratch.at("gone/skin.xml"), UApplication::kSkinFailed, UColorTheme::kDefaultName}})
+    {
+        SCOPED_TRACE(c.lastSkin);
+        UColorThemeManager::instance().selectTheme(nullptr);
+        auto* application = new UApplication(UController::kPluginMode, nullptr, false);
+        FDefaultPool::get()->setObject("UApplication", "LastSkinfile",
+                                       new FNPath(FNPath::FNPathFromNative(c.lastSkin.c_str(), FPath::kFile)), 0);
+        ASSERT_TRUE(application->loadSkinInBackground());
+        EXPECT_NE(application->getSkinLoadStatus(), UApplication::kNoBackgroundLoad);
+        EXPECT_EQ(application->start(), c.status == UApplication::kSkinLoaded);
+        EXPECT_EQ(application->getSkinLoadStatus(), c.status);
+        EXPECT_EQ(UController::get()->isQuitting(), c.status == UApplication::kSkinFailed);
+        EXPECT_STREQ(UColorThemeManager::instance().getCurrentTheme()->getName(), c.theme);
+        application->release();
+    }
+    UColorThemeManager::instance().selectTheme(nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // closes it and the drag that moves it, the status line of the start-up
 // screen, and a snapshot.
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,9 +13,11 @@
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "gui/bitmaps/ubitmap.h"
+#include "gui/bitmaps/umeasuringdevice.h"
 #include "gui/dialogs/uaboutdialog.h"
 #include "gui/events/ucarboneventhandler.h"
 #include "gui/overlays/uwindowmover.h"
+#include "gui/schemes/uscheme.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
 #include "gui/tests/fonts/fixturefonts.h"
 #include "gui/text/ulabel.h"
@@ -130,6 +133,13 @@ TEST_F(AboutDialogTest, AClickClosesTheBoxAndADragMovesItAndLeavesItOpen)
 TEST_F(AboutDialogTest, StatusTextNeedsAStatusLabelAndTheBoxIsWrittenToAPng)
 {
     FixtureFonts fonts;
+    // The labels take the current scheme's label font and colour, as in a
+    // running application.
+    mainScheme->initColors();
+    mainScheme->initFonts();
+    UScheme* previousScheme = UScheme::setCurrentScheme(mainScheme.get());
+    // Labels size themselves to their text through the measuring device.
+    UMeasuringDevice::startUp();
     auto* splash = new UAboutDialog(true, "About", static_cast<UBitmap*>(nullptr), true);
     splash->setStatusText("ignored");
     auto* label = cmCast<ULabel>(splash->getFirstChild());
@@ -145,11 +155,26 @@ TEST_F(AboutDialogTest, StatusTextNeedsAStatusLabelAndTheBoxIsWrittenToAPng)
 
     splash->open();
     splash->setDeferDrawing(false);
+    splash->invalidate();
     splash->redraw();
     std::filesystem::create_directories("snapshots");
     ASSERT_NE(splash->getNativeWindow(), nullptr);
     EXPECT_TRUE(splash->getNativeWindow()->writePng("snapshots/about.png"));
+    // The title and the status line are drawn: pixels other than the
+    // background's.
+    cairo_surface_t* surface = splash->getNativeWindow()->getSurface();
+    cairo_surface_flush(surface);
+    const uint8_t* data = cairo_image_surface_get_data(surface);
+    const int32_t stride = cairo_image_surface_get_stride(surface);
+    const uint32_t background = reinterpret_cast<const uint32_t*>(data)[0];
+    int32_t inked = 0;
+    for (int32_t y = 0; y < cairo_image_surface_get_height(surface); y++)
+        for (int32_t x = 0; x < cairo_image_surface_get_width(surface); x++)
+            inked += reinterpret_cast<const uint32_t*>(data + y * stride)[x] != background;
+    EXPECT_GT(inked, 100);
     splash->dispose();
+    UMeasuringDevice::shutDown();
+    UScheme::setCurrentScheme(previousScheme);
 }
 
 }  // namespace

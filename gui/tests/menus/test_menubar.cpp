@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "gui/keys/ukeycode.h"
 #include "gui/menus/ucommandmenuitem.h"
@@ -246,6 +247,54 @@ TEST_F(WindowMenuTest, ChildWindowsFollowTheirParentIndentedAndNoWindowIsLostWhe
     open("Late", sixth);
     EXPECT_EQ(overflow(), (std::vector<std::string>{"W8", "Late"}));
     EXPECT_EQ(entries().size(), 11u);
+}
+
+TEST_F(WindowMenuTest, MnemonicsRunAcrossTheMenusOfTheBarAlsoForAMenuShownLater)
+{
+    bar->appendMenu(namedMenu("File"));
+    bar->appendMenu(namedMenu("Format"));
+    bar->appendMenu(namedMenu("Fill"));
+    bar->realize(nullptr);
+    bar->appendMenu(namedMenu("Font"));
+    std::string letters;
+    for (UMenu* menu : bar->getMenus())
+        letters += menu->getMnemonic() ? char(menu->getMnemonic()) : '-';
+    EXPECT_EQ(letters, "-Foin");
+}
+
+TEST_F(WindowMenuTest, ACloneHoldsDetachedCopiesOfTheMenusAndNoWindowEntries)
+{
+    UMenu* file = namedMenu("File");
+    file->addCommandItem("Open", 2);
+    bar->appendMenu(file);
+    UMenu* tools = namedMenu("Tools");
+    bar->appendFixedMenu(tools);
+    ASSERT_TRUE(bar->createWindowMenu());
+    UWindow* first = open("First");
+    open("Second");
+    bar->realize(nullptr);
+
+    CmRef<UMenuBar> copy = CmRef<UMenuBar>::adopt(cmCast<UMenuBar>(bar->clone()));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(titles(*copy), titles(*bar));
+    for (size_t i = 0; i < copy->getMenus().size(); i++)
+    {
+        EXPECT_NE(copy->getMenus()[i], bar->getMenus()[i]) << i;
+        EXPECT_FALSE(copy->getMenus()[i]->isRealized()) << i;
+    }
+    EXPECT_EQ(copy->getApplicationMenu(), copy->getMenus()[0]);
+    EXPECT_EQ(copy->getFixedMenu(), copy->findMenuByName("Tools"));
+    ASSERT_NE(copy->getWindowMenu(), nullptr);
+    EXPECT_EQ(copy->getWindowMenu(), copy->getMenus().back());
+    EXPECT_EQ(copy->getWindowMenu()->countItems(), copy->getWindowMenu()->getFixedCount());
+    EXPECT_EQ(copy->getNativeBar(), nullptr);
+    EXPECT_EQ(copy->getFlags() & UMenuBar::kAttached, 0u);
+    EXPECT_EQ(copy->findMenuByName("File")->countItems(), 1);
+
+    // The windows stay the original's.
+    EXPECT_EQ(entries(), (std::vector<std::string>{"~-~", "First", "Second"}));
+    bar->removeWindow(first);
+    EXPECT_EQ(copy->getWindowMenu()->countItems(), copy->getWindowMenu()->getFixedCount());
 }
 
 }  // namespace

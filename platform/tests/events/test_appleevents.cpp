@@ -1,0 +1,74 @@
+// The high-level event stand-in: file items read only for existing files,
+// the handler table delivers by class and id, and installation failures are
+// reported.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "platform/events/platformappleevent.h"
+#include "testsupport/tempfolder.h"
+
+namespace
+{
+
+int32_t answerContext(const PlatformAppleEvent&, void* context)
+{
+    return *static_cast<int32_t*>(context);
+}
+
+int32_t answerOther(const PlatformAppleEvent&, void*)
+{
+    return 7;
+}
+
+TEST(AppleEvents, FileItemsReadOnlyForExistingFilesInRange)
+{
+    orvtest::TempFolder folder;
+    const std::string present = folder.at("a song.mid");
+    std::ofstream(present) << "x";
+    const PlatformAppleEvent event =
+        PlatformAppleEvent::withFiles(PlatformAppleEvent::kOpenDocuments, {present, folder.at("gone.mid"), ""});
+    EXPECT_EQ(event.countItems(), 3);
+    struct Case
+    {
+        int32_t index;
+        bool reads;
+    };
+    for (const Case& c : {Case{1, true}, Case{2, false}, Case{3, false}, Case{0, false}, Case{4, false}})
+    {
+        std::string path = "unchanged";
+        EXPECT_EQ(event.getFileItem(c.index, path), c.reads) << c.index;
+        EXPECT_EQ(path, c.reads ? present : "unchanged") << c.index;
+    }
+    const PlatformAppleEvent noList(PlatformAppleEvent::kCoreClass, PlatformAppleEvent::kOpenDocuments);
+    std::string path;
+    EXPECT_EQ(noList.countItems(), -1);
+    EXPECT_FALSE(noList.getFileItem(1, path));
+}
+
+TEST(AppleEvents, HandlersAreFoundByClassAndIdReplacedAndRemoved)
+{
+    PlatformAppleEvents::Scope scope;
+    const uint32_t quit = PlatformAppleEvent::kQuitApplication;
+    const uint32_t core = PlatformAppleEvent::kCoreClass;
+    int32_t answer = 42;
+    EXPECT_EQ(PlatformAppleEvents::send({core, quit}), PlatformAppleEvent::kEventNotHandled);
+    EXPECT_EQ(PlatformAppleEvents::installHandler(core, quit, nullptr, nullptr), PlatformAppleEvent::kParameterError);
+    ASSERT_EQ(PlatformAppleEvents::installHandler(core, quit, &answerContext, &answer), 0);
+    EXPECT_EQ(PlatformAppleEvents::send({core, quit}), 42);
+    // Another class with the same id is another event.
+    EXPECT_EQ(PlatformAppleEvents::send({platformFourCC("misc"), quit}), PlatformAppleEvent::kEventNotHandled);
+    ASSERT_EQ(PlatformAppleEvents::installHandler(core, quit, &answerOther, nullptr), 0);
+    EXPECT_EQ(PlatformAppleEvents::send({core, quit}), 7);
+    EXPECT_EQ(PlatformAppleEvents::removeHandler(core, quit, &answerContext), PlatformAppleEvent::kEventNotHandled);
+    EXPECT_EQ(PlatformAppleEvents::removeHandler(core, quit, &answerOther), 0);
+    EXPECT_FALSE(PlatformAppleEvents::isInstalled(core, quit));
+
+    PlatformAppleEvents::setScriptedInstallError(-108);
+    EXPECT_EQ(PlatformAppleEvents::installHandler(core, quit, &answerOther, nullptr), -108);
+    EXPECT_FALSE(PlatformAppleEvents::isInstalled(core, quit));
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include "base/object/cmcast.h"
 #include "base/text/cmstring.h"
 #include "gui/alerts/ualert.h"
+#include "gui/filedialogs/pathtext.h"
 #include "gui/filedialogs/uaddedwindow.h"
 #include "gui/language/utranslator.h"
 #include "gui/shell/ucontroller.h"
@@ -41,17 +42,6 @@ FNPath& rememberedFolder()
 {
     static FNPath path(FPath::kFolder);
     return path;
-}
-
-std::string nativeText(const FPath& path)
-{
-    if (const FNPath* native = cmCast<FNPath>(&path))
-    {
-        char text[FNPath::kNativeSize];
-        native->toNative(text);
-        return text;
-    }
-    return {};
 }
 
 bool exists(const std::string& nativePath)
@@ -235,7 +225,7 @@ std::string UFileSelector::startFolderText() const
 {
     if (initialPath == nullptr)
         return {};
-    std::string text = nativeText(*initialPath);
+    std::string text = pathtext::textOf(*initialPath);
     if (initialPath->isFolder() || text.empty())
         return text;
     const size_t slash = text.rfind('/');
@@ -366,7 +356,7 @@ void UFileSelector::runSaveDialog(platform::FileDialogOptions& options, FFileTyp
         }
         // The dialog does not confirm a replacement itself: ask whenever the
         // file exists, whether or not its extension shows.
-        if (accepted && exists(nativeText(*path)))
+        if (accepted && exists(pathtext::textOf(*path)))
         {
             UTranslator& translator = UTranslator::get();
             const std::string question =

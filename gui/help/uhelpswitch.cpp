@@ -1,10 +1,9 @@
 #include "gui/help/uhelpswitch.h"
 
-#include "base/object/cmcast.h"
+#include "gui/help/helpcontrol.h"
 #include "gui/help/uonlinehelp.h"
 #include "gui/language/utranslator.h"
 #include "gui/values/uvalue.h"
-#include "gui/windows/uwindow.h"
 
 CM_DEFINE_CLASS_RECORD(UHelpSwitch, UTextSwitch, nullptr, 0)
 
@@ -12,24 +11,18 @@ UHelpSwitch::UHelpSwitch(const FTypes::Rect& frame, const char* caption, const c
     : UTextSwitch(frame, bitmap, caption != nullptr ? caption : UTranslator::get().lookup("Help"), kButton),
       topic(topic != nullptr ? topic : "")
 {
-    if (UValue* own = getValue())
-    {
-        own->setController(this, 0, false);
-        own->removeDependent(this);
-    }
+    helpcontrol::hearValueAsController(getValue(), this);
 }
 
 UHelpSwitch::~UHelpSwitch()
 {
-    if (UValue* own = getValue())
-        own->setController(nullptr, 0, false);
+    helpcontrol::stopHearing(getValue());
 }
 
 void UHelpSwitch::setTopic(const char* text)
 {
     topic = text != nullptr ? text : "";
-    if (UWindow* window = cmCast<UWindow>(getWindow()))
-        window->setHelpTopic(topic.c_str());
+    helpcontrol::giveTopicToWindow(this, topic.c_str());
 }
 
 void UHelpSwitch::update(CmObject* subject, int32_t message)
@@ -47,7 +40,6 @@ void UHelpSwitch::update(CmObject* subject, int32_t message)
 
 bool UHelpSwitch::onAttached(UView* parent)
 {
-    if (UWindow* window = cmCast<UWindow>(parent != nullptr ? parent->getWindow() : nullptr))
-        window->setHelpTopic(topic.c_str());
+    helpcontrol::giveTopicToWindow(parent, topic.c_str());
     return UTextSwitch::onAttached(parent);
 }

@@ -1,5 +1,7 @@
 #include "gui/filedialogs/uaddedwindow.h"
 
+#include "gui/schemes/uscheme.h"
+#include "gui/shell/ucontroller.h"
 #include "gui/views/uview.h"
 
 CM_DEFINE_CLASS_RECORD(UAddedWindow, UWindow, nullptr, 0)
@@ -26,6 +28,7 @@ UAddedWindow::UAddedWindow(UView* content) : UWindow(frameOf(content), 0, kWindo
         addChild(content);
     }
     setDeferDrawing(true);
+    addStyleBits(kNoErase);
     currentWindow = this;
 }
 
@@ -44,7 +47,41 @@ UAddedWindow* UAddedWindow::getCurrent()
 
 int32_t UAddedWindow::handleMessage(FMessage* message)
 {
-    if (content != nullptr && content->handleMessage(message) == 1)
-        return 1;
+    if (content != nullptr)
+    {
+        UScheme* previous = UScheme::setCurrentScheme(getScheme());
+        const int32_t handled = content->handleMessage(message);
+        UScheme::setCurrentScheme(previous);
+        if (handled == 1)
+            return 1;
+    }
     return UWindow::handleMessage(message);
+}
+
+bool UAddedWindow::setNativeWindow(PlatformWindow* native)
+{
+    return borrowNativeWindow(native);
+}
+
+bool UAddedWindow::show()
+{
+    if (getNativeWindow() == nullptr)
+        return false;
+    if (isShown())
+        return true;
+    if (UController* controller = UController::get())
+        controller->setMouseTracking(false);
+    UView::show();
+    updateSize();
+    updateFromPlatform();
+    return true;
+}
+
+UScheme* UAddedWindow::getScheme()
+{
+    // getWindowScheme falls back to the main scheme: that means none is set.
+    UScheme* windowScheme = UScheme::getWindowScheme();
+    if (windowScheme != nullptr && windowScheme != UScheme::getMainScheme())
+        return windowScheme;
+    return UScheme::getDialogScheme();
 }

@@ -3,9 +3,14 @@
 // It exists only while a dialog with an accessory view runs; the dialog
 // talks to the view through "FileSelector" messages, which the window hands
 // on. At most one exists at a time (getCurrent).
+//
+// The window draws into the dialog's own native window, which it borrows
+// (setNativeWindow) and never disposes.
 
 #include "gui/windows/uwindow.h"
 
+class PlatformWindow;
+class UScheme;
 class UView;
 
 class UAddedWindow : public UWindow
@@ -26,9 +31,20 @@ public:
     // The window wraps a running dialog and is never copied.
     CmObject* clone() const override { return nullptr; }
 
-    // With a content view: the view's answer when it handled the message
-    // (1), else the window's own handling.
+    // With a content view: under the window's scheme, the view's answer
+    // when it handled the message (1), else the window's own handling.
     int32_t handleMessage(FMessage* message) override;
+
+    // Takes the dialog's native window as the window's own; false for null
+    // or when it has one already.
+    bool setNativeWindow(PlatformWindow* native);
+    // False without a native window; otherwise shows the view (mouse
+    // tracking off) and takes the native window's size. The native window
+    // itself is the dialog's to show.
+    bool show() override;
+    // The application's window scheme when one is set, else the dialog
+    // scheme.
+    UScheme* getScheme();
 
     UView* getContentView() const { return content; }
 

@@ -11,11 +11,16 @@
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/text/cmstring.h"
+#include "base/settings/defaults/fdefaultpool.h"
+#include "base/settings/defaults/fdefaults.h"
 #include "gui/alerts/ualert.h"
+#include "gui/geometry/upoint.h"
+#include "gui/filedialogs/pathtext.h"
 #include "gui/filedialogs/uaddedwindow.h"
 #include "gui/language/utranslator.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/views/uview.h"
+#include "gui/windows/udesktop.h"
 #include "gui/windows/uwindow.h"
 #include "io/filesystem/shell/ffileselector.h"
 
@@ -41,17 +46,6 @@ FNPath& rememberedFolder()
 {
     static FNPath path(FPath::kFolder);
     return path;
-}
-
-std::string nativeText(const FPath& path)
-{
-    if (const FNPath* native = cmCast<FNPath>(&path))
-    {
-        char text[FNPath::kNativeSize];
-        native->toNative(text);
-        return text;
-    }
-    return {};
 }
 
 bool exists(const std::string& nativePath)
@@ -235,7 +229,7 @@ std::string UFileSelector::startFolderText() const
 {
     if (initialPath == nullptr)
         return {};
-    std::string text = nativeText(*initialPath);
+    std::string text = pathtext::textOf(*initialPath);
     if (initialPath->isFolder() || text.empty())
         return text;
     const size_t slash = text.rfind('/');
@@ -366,7 +360,7 @@ void UFileSelector::runSaveDialog(platform::FileDialogOptions& options, FFileTyp
         }
         // The dialog does not confirm a replacement itself: ask whenever the
         // file exists, whether or not its extension shows.
-        if (accepted && exists(nativeText(*path)))
+        if (accepted && exists(pathtext::textOf(*path)))
         {
             UTranslator& translator = UTranslator::get();
             const std::string question =
@@ -414,6 +408,8 @@ void UFileSelector::createAccessoryWindow(const platform::FileDialogRect& area)
     frame.offset(area.left, area.top);
     accessoryView->setRect(frame, true);
     accessoryWindow = new UAddedWindow(accessoryView);
+    if (dialog != nullptr && accessoryWindow->setNativeWindow(dialog->getNativeWindow()))
+        accessoryWindow->show();
 }
 
 void UFileSelector::releaseAccessoryWindow()
@@ -535,7 +531,7 @@ FFileSelector* makeNativeFileSelector(int32_t mode, const char* title, CmLinkedL
     return new NativeFileSelector(mode, title, types, typeIndex, start);
 }
 
-FInitializer selectorFactoryInstall(&UFileSelector::registerFactory, "UFileSelector", nullptr);
+FInitializer selectorStartUp(&UFileSelector::startUp, "UFileSelector", nullptr);
 FTerminator selectorFactoryRemove(&UFileSelector::unregisterFactory, "UFileSelector");
 
 }  // namespace
@@ -544,6 +540,53 @@ bool UFileSelector::registerFactory()
 {
     FFileSelector::setFactory(&makeNativeFileSelector);
     return true;
+}
+
+bool UFileSelector::startUp()
+{
+    ensureDefaultsGroup();
+    return registerFactory();
+}
+
+void UFileSelector::ensureDefaultsGroup()
+{
+    FDefaultPool* pool = FDefaultPool::get();
+    FDefaults* group = pool != nullptr ? pool->getGroup(kDefaultsGroup, 0, true) : nullptr;
+    if (group != nullptr && group->isEmpty())
+        group->setObject("Location", new UPoint(kDefaultLeft, kDefaultTop));
+}
+
+bool UFileSelector::getRememberedGeometry(int32_t& x, int32_t& y, int32_t& width, int32_t& height, bool clampToDesktop)
+{
+    x = kDefaultLeft;
+    y = kDefaultTop;
+    width = -1;
+    height = -1;
+    FDefaultPool* pool = FDefaultPool::get();
+    if (FDefaults* group = pool != nullptr ? pool->getGroup(kDefaultsGroup, 0, false) : nullptr)
+    {
+        if (auto* location = cmCast<UPoint>(group->getObject("Location")))
+        {
+            x = location->x;
+            y = location->y;
+        }
+        if (auto* size = cmCast<UPoint>(group->getObject("Size")))
+        {
+            width = size->x;
+            height = size->y;
+        }
+    }
+    UDesktop* desktop = UDesktop::get();
+    if (!clampToDesktop || desktop == nullptr)
+        return true;
+    // The dialog's corner must leave a few pixels of it on the desktop.
+    constexpr int32_t kVisibleMargin = 5;
+    const FTypes::Rect bounds = desktop->getDesktopRect();
+    if (x >= bounds.left && y >= bounds.top && x < bounds.right - kVisibleMargin && y < bounds.bottom - kVisibleMargin)
+        return true;
+    x = -1;
+    y = -1;
+    return false;
 }
 
 bool UFileSelector::unregisterFactory()

@@ -122,6 +122,23 @@ public:
     static bool registerFactory();
     static bool unregisterFactory();
 
+    // The defaults group of the dialog's geometry: "Location" and "Size",
+    // each a UPoint.
+    static constexpr const char* kDefaultsGroup = "UFileSelector";
+    static constexpr int32_t kDefaultLeft = 300;
+    static constexpr int32_t kDefaultTop = 200;
+    // The group exists afterwards; a new (empty) one gets "Location"
+    // kDefaultLeft, kDefaultTop.
+    static void ensureDefaultsGroup();
+    // The remembered location (kDefaultLeft, kDefaultTop when missing) and
+    // size (-1, -1 when missing). With clampToDesktop, a location outside
+    // the desktop less 5 pixels at its right and bottom edges is dropped:
+    // x and y become -1, the dialog's own default place, and the answer is
+    // false. True otherwise.
+    static bool getRememberedGeometry(int32_t& x, int32_t& y, int32_t& width, int32_t& height, bool clampToDesktop);
+    // At start-up: the factory and the defaults group.
+    static bool startUp();
+
 private:
     void onFileDialogEvent(platform::FileDialogEvent& event) override;
     bool showsItem(const char* nativePath) override { return showsFile(nativePath); }

@@ -2,6 +2,7 @@
 
 #include "base/hooks/finitializer.h"
 #include "base/object/cmcast.h"
+#include "gui/help/helpcontrol.h"
 #include "gui/help/uonlinehelp.h"
 #include "gui/language/utranslator.h"
 #include "gui/schemes/uscheme.h"
@@ -34,24 +35,18 @@ UHelpButton::UHelpButton(const FTypes::Rect& frame, int32_t options, const char*
     : UTextButton(frame, options, nullptr, caption != nullptr ? caption : UTranslator::get().lookup("Help")),
       topic(topic != nullptr ? topic : "")
 {
-    if (UValue* own = getValue())
-    {
-        own->setController(this, 0, false);
-        own->removeDependent(this);
-    }
+    helpcontrol::hearValueAsController(getValue(), this);
 }
 
 UHelpButton::~UHelpButton()
 {
-    if (UValue* own = getValue())
-        own->setController(nullptr, 0, false);
+    helpcontrol::stopHearing(getValue());
 }
 
 void UHelpButton::setTopic(const char* text)
 {
     topic = text != nullptr ? text : "";
-    if (UWindow* window = cmCast<UWindow>(getWindow()))
-        window->setHelpTopic(topic.c_str());
+    helpcontrol::giveTopicToWindow(this, topic.c_str());
 }
 
 void UHelpButton::update(CmObject* subject, int32_t message)
@@ -76,7 +71,6 @@ void UHelpButton::update(CmObject* subject, int32_t message)
 bool UHelpButton::onAttached(UView* parent)
 {
     if (!topic.empty())
-        if (UWindow* window = cmCast<UWindow>(parent != nullptr ? parent->getWindow() : nullptr))
-            window->setHelpTopic(topic.c_str());
+        helpcontrol::giveTopicToWindow(parent, topic.c_str());
     return UTextButton::onAttached(parent);
 }

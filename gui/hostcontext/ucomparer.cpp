@@ -3,6 +3,7 @@
 #include "base/hostclasses/fhostclasses.h"
 #include "base/hostclasses/fhostclassregistrar.h"
 #include "base/object/cmobject.h"
+#include "gui/hostcontext/unknownobject.h"
 
 constinit const FUID IComparer::iid(0x0407EB04, 0x37134E28, 0x9A8234AB, 0x4877B109);
 
@@ -15,18 +16,6 @@ FUnknown* comparerFactory()
 }
 
 FHostClassRegistrar comparerRegistrar(&UComparer::registerHostClass);
-
-// The program's object behind an interface, without a reference (the
-// all-zero identifier answers the object itself); null for anything else.
-CmObject* asObject(FUnknown* unknown)
-{
-    if (unknown == nullptr)
-        return nullptr;
-    void* object = nullptr;
-    if (unknown->queryInterface(FUID(), &object) != kResultOk)
-        return nullptr;
-    return static_cast<CmObject*>(object);
-}
 
 // The object's FUnknown face with a reference; null when it has none.
 FUnknown* identityOf(FUnknown* unknown)
@@ -65,8 +54,8 @@ int32_t UComparer::queryInterface(const FUID& iid, void** object)
 
 int32_t UComparer::isSameObject(FUnknown* a, FUnknown* b)
 {
-    CmObject* objectA = asObject(a);
-    CmObject* objectB = asObject(b);
+    CmObject* objectA = objectOf(a);
+    CmObject* objectB = objectOf(b);
     if (objectA != nullptr && objectB != nullptr)
         return objectA == objectB ? kResultOk : kResultFalse;
     FUnknown* identityA = identityOf(a);
@@ -81,8 +70,8 @@ int32_t UComparer::isSameObject(FUnknown* a, FUnknown* b)
 
 int32_t UComparer::compare(FUnknown* a, FUnknown* b, int32_t* result)
 {
-    CmObject* objectA = asObject(a);
-    CmObject* objectB = asObject(b);
+    CmObject* objectA = objectOf(a);
+    CmObject* objectB = objectOf(b);
     if (result == nullptr || objectA == nullptr || objectB == nullptr)
         return kInvalidArgument;
     *result = objectA->compare(*objectB);

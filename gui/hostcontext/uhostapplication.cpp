@@ -4,7 +4,16 @@
 #include <string>
 
 #include "appframework/commands/gcommandmanager.h"
+#include "base/messaging/fmessage.h"
+#include "base/messaging/fmessenger.h"
+#include "base/object/cmcast.h"
 #include "base/object/cmobject.h"
+#include "base/object/cmref.h"
+#include "gui/application/uapplication.h"
+#include "gui/hostcontext/iframeworkapplication.h"
+#include "gui/hostcontext/unknownobject.h"
+#include "gui/shell/ucontroller.h"
+#include "io/paths/fnpath.h"
 #include "gui/language/utranslator.h"
 #include "platform/files/platformfolders.h"
 
@@ -29,43 +38,88 @@ void copyWhole(const char* text, char* buffer, int32_t size)
 
 }  // namespace
 
-// The texts, documents, splash line and active object belong to the
-// application object; the plug-in runs inside a host without one, so these
-// answer as the interface defines for a missing application.
 const char* UHostApplication::getApplicationTitle()
 {
-    return "";
+    UApplication* application = UApplication::get();
+    const char* title = application != nullptr ? application->getTitle() : nullptr;
+    return title != nullptr ? title : "";
 }
 
 const char* UHostApplication::getVersionText()
 {
-    return "";
+    UApplication* application = UApplication::get();
+    return application != nullptr ? application->getVersionText() : "";
 }
 
 const char* UHostApplication::getVersionText2()
 {
-    return "";
+    UApplication* application = UApplication::get();
+    return application != nullptr ? application->getVersionText2() : "";
 }
 
-int32_t UHostApplication::openFile(const char*, const char*)
+// Always posted, so any thread may ask; the framework application opens the
+// document when the message arrives, the toolkit's own ignores it.
+int32_t UHostApplication::openFile(const char* path, const char* projectDir)
 {
+    auto file = CmRef<FNPath>::adopt(new FNPath(FPath::kFile));
+    file->setFromString(path != nullptr ? path : "", FPath::kFile);
+    CmRef<FNPath> folder;
+    if (projectDir != nullptr)
+    {
+        folder = CmRef<FNPath>::adopt(new FNPath(FPath::kFolder));
+        folder->setFromString(projectDir, FPath::kFolder);
+    }
+    postOpenFile(*file, folder.get());
     return kResultOk;
 }
 
-int32_t UHostApplication::setActiveObjectValue(int32_t*)
+void UHostApplication::postOpenFile(const FPath& path, const FPath* projectDir)
 {
-    return kResultFalse;
+    FMessenger* messenger = FMessenger::getGlobal();
+    UApplication* application = UApplication::get();
+    if (messenger == nullptr || application == nullptr)
+        return;
+    auto* message = new FMessage(kServiceActionMessage);
+    message->setString("Command", "OpenFile");
+    message->setObject("Path", path.clone(), 1);
+    if (projectDir != nullptr)
+        message->setObject("ProjectDir", projectDir->clone(), 1);
+    messenger->post(static_cast<CmObject*>(application), message);
 }
 
-// A path that is not a path object is refused (1) like a document that
-// cannot be opened.
-int32_t UHostApplication::openFile(FUnknown*, FUnknown*)
+int32_t UHostApplication::setActiveObjectValue(int32_t* value)
 {
-    return kResultFalse;
+    IFrameworkApplication* framework = IFrameworkApplication::get();
+    if (framework == nullptr || value == nullptr)
+        return kResultFalse;
+    return framework->setActiveObjectValue(*value) ? kResultOk : kResultFalse;
 }
 
-int32_t UHostApplication::showSplashText(const char*)
+int32_t UHostApplication::openFile(FUnknown* path, FUnknown* projectDir)
 {
+    FNPath* file = cmCast<FNPath>(objectOf(path));
+    FNPath* folder = cmCast<FNPath>(objectOf(projectDir));
+    UApplication* application = UApplication::get();
+    if (file == nullptr || application == nullptr)
+        return kResultFalse;
+    UController* controller = UController::get();
+    if (controller != nullptr && !controller->isGUIThread())
+    {
+        postOpenFile(*file, folder);
+        return kResultOk;
+    }
+    bool opened = false;
+    if (IFrameworkApplication* framework = IFrameworkApplication::get())
+        opened = framework->openDocument(*file, folder);
+    else
+        opened = application->openDocument(*file, 0);
+    return opened ? kResultOk : kResultFalse;
+}
+
+int32_t UHostApplication::showSplashText(const char* text)
+{
+    if (UApplication* application = UApplication::get())
+        application->setSplashStatus(text);
     return kResultOk;
 }
 

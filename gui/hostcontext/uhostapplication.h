@@ -1,8 +1,12 @@
 #pragma once
 // UHostApplication: the application as components see it through the host
 // context. It carries no data: every answer comes from the platform layer,
-// the translator, the command manager or the application object. The
-// FUnknown operations are left to the context that contains it.
+// the translator, the command manager or the application object
+// (UApplication, and IFrameworkApplication where the application offers
+// it). Without an application the texts are empty, a document path is
+// refused (1), there is no active object (1) and the splash text goes
+// nowhere. The FUnknown operations are left to the context that contains
+// it.
 //
 // The bounded forms (getApplicationPath and getLanguage with a size) are for
 // new callers; the interface forms write at most their documented sizes.
@@ -10,6 +14,8 @@
 #include <cstdint>
 
 #include "gui/hostcontext/ihostapplication.h"
+
+class FPath;
 
 class UHostApplication : public IHostApplicationObsolete, public IHostApplication2, public ISplashDisplay
 {
@@ -39,6 +45,14 @@ public:
     // command; 1 without a command manager.
     static int32_t runNamedCommand(const char* category, const char* name, bool execute);
 
+    // The message posted to the application object to open a document:
+    // "Command" "OpenFile", "Path" and, when given, "ProjectDir" (copies
+    // that the message owns).
+    static constexpr const char* kServiceActionMessage = "ServiceAction";
+
 protected:
     ~UHostApplication() = default;
+
+private:
+    static void postOpenFile(const FPath& path, const FPath* projectDir);
 };

@@ -4,10 +4,19 @@
 
 #include <utility>
 
+#include "platform/windows/platformscreens.h"
+#include "platform/windows/platformwindow.h"
+
 namespace platform
 {
 namespace
 {
+
+// Where the dialog's window sits, in screen pixels.
+constexpr int32_t kWindowLeft = 100;
+constexpr int32_t kWindowTop = 100;
+constexpr int32_t kWindowRight = 700;
+constexpr int32_t kWindowBottom = 520;
 
 class CancellingResponder : public FileDialogResponder
 {
@@ -40,8 +49,18 @@ FileDialog::FileDialog(FileDialogKind kind, FileDialogOptions options, FileDialo
 {
 }
 
+FileDialog::~FileDialog()
+{
+    if (nativeWindow != nullptr)
+        PlatformWindow::dispose(nativeWindow);
+}
+
 FileDialogReply FileDialog::run()
 {
+    if (nativeWindow == nullptr)
+        nativeWindow = PlatformWindow::create(PlatformWindow::kMovableModalClass, 0,
+                                              PlatformRect{kWindowLeft, kWindowTop, kWindowRight, kWindowBottom});
+
     FileDialogEvent customise;
     customise.kind = FileDialogEventKind::kCustomise;
     customise.customArea = {kCustomAreaLeft, kCustomAreaTop, kCustomAreaLeft, kCustomAreaTop};

@@ -9,12 +9,15 @@
 // The dialog reports what happens to its client through events, the way a
 // native dialog calls back: customise (the client may claim a custom area
 // for an accessory view), start, adjust rectangle, new location, select
-// entry, pop-up select and cancel. Items are native (UTF-8) paths.
+// entry, pop-up select and cancel. Items are native (UTF-8) paths. While it
+// runs the dialog has a window of its own.
 // Main thread only.
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+class PlatformWindow;
 
 namespace platform
 {
@@ -119,6 +122,10 @@ public:
     static constexpr int32_t kCustomAreaTop = 300;
 
     FileDialog(FileDialogKind kind, FileDialogOptions options, FileDialogClient* client);
+    // Disposes the dialog's window.
+    ~FileDialog();
+    FileDialog(const FileDialog&) = delete;
+    FileDialog& operator=(const FileDialog&) = delete;
 
     FileDialogKind getKind() const { return kind; }
     const FileDialogOptions& getOptions() const { return options; }
@@ -143,6 +150,11 @@ public:
     // client decides (all without a client).
     bool showsItem(const char* nativePath);
 
+    // The dialog's own window, made when the dialog runs (hidden: nobody
+    // looks at it) and kept until the dialog goes, so that a client can
+    // draw its accessory view in it; null before.
+    PlatformWindow* getNativeWindow() const { return nativeWindow; }
+
     // Every event sent, in order.
     const std::vector<FileDialogEventKind>& getEvents() const { return events; }
     const FileDialogRect& getCustomArea() const { return customArea; }
@@ -155,6 +167,7 @@ private:
     int32_t popUpItem = 0;
     FileDialogRect customArea;
     std::vector<FileDialogEventKind> events;
+    PlatformWindow* nativeWindow = nullptr;
 };
 
 }  // namespace platform

@@ -17,6 +17,7 @@
 #include "base/settings/defaults/fdefaultpool.h"
 #include "base/text/cmstring.h"
 #include "gui/filedialogs/uaddedwindow.h"
+#include "gui/geometry/upoint.h"
 #include "gui/filedialogs/ufileselector.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/views/uview.h"
@@ -25,82 +26,16 @@
 #include "platform/dialogs/platformalerts.h"
 #include "platform/dialogs/platformfiledialog.h"
 #include "platform/windows/platformscreens.h"
+#include "gui/tests/filedialogs/scripteddialogs.h"
 #include "testsupport/tempfolder.h"
 
 namespace
 {
 
 namespace fs = std::filesystem;
+using filedialogtest::ScriptedDialogs;
 using platform::FileDialog;
 using platform::FileDialogReply;
-
-// Answers each dialog with the next scripted step (none: cancel) and
-// records what every dialog showed; answers alerts from a queue of items
-// (none: the default button) and records their messages.
-class ScriptedDialogs final : public platform::FileDialogResponder, public platform::DialogResponder
-{
-public:
-    using Step = std::function<FileDialogReply(FileDialog&)>;
-
-    struct Seen
-    {
-        platform::FileDialogKind kind;
-        platform::FileDialogOptions options;
-        std::string location;
-        int32_t popUpItem;
-    };
-
-    ScriptedDialogs()
-        : previousFiles(platform::setFileDialogResponder(this)), previousAlerts(platform::setDialogResponder(this))
-    {
-    }
-    ~ScriptedDialogs() override
-    {
-        platform::setFileDialogResponder(previousFiles);
-        platform::setDialogResponder(previousAlerts);
-    }
-
-    FileDialogReply answerFileDialog(FileDialog& dialog) override
-    {
-        seen.push_back({dialog.getKind(), dialog.getOptions(), dialog.getLocation(), dialog.getSelectedPopUpItem()});
-        if (steps.empty())
-            return {};
-        Step step = steps.front();
-        steps.erase(steps.begin());
-        FileDialogReply reply = step(dialog);
-        events = dialog.getEvents();
-        return reply;
-    }
-    int32_t answerStandardAlert(const platform::StandardAlert& alert) override
-    {
-        alerts.push_back(alert.message != nullptr ? alert.message : "");
-        if (alertAnswers.empty())
-            return platform::kAlertDefaultItem;
-        const int32_t item = alertAnswers.front();
-        alertAnswers.erase(alertAnswers.begin());
-        return item;
-    }
-    platform::SaveChangesAction answerSaveChanges(const platform::SaveChangesDialog&) override
-    {
-        return platform::SaveChangesAction::kCancel;
-    }
-
-    // A step that chooses these items.
-    static Step choose(std::vector<std::string> items, std::string saveName = {})
-    {
-        return [items, saveName](FileDialog&) { return FileDialogReply{true, items, saveName}; };
-    }
-
-    std::vector<Step> steps;
-    std::vector<Seen> seen;
-    std::vector<platform::FileDialogEventKind> events;
-    std::vector<int32_t> alertAnswers;
-    std::vector<std::string> alerts;
-
-private:
-    platform::FileDialogResponder* previousFiles;
-    platform::DialogResponder* previousAlerts;
-};
 
 // Records the "FileSelector" messages it hears.
 class AccessoryView : public UView
@@ -333,6 +268,87 @@ TEST_F(FileSelectorTest, NativeFileSystemSelectorsShowTheDialog)
     dialogs.steps.push_back(ScriptedDialogs::choose({at("a.txt")}));
     EXPECT_EQ(native.chooseFileToOpen("Open", &text, &start, nullptr, 0), nullptr);
     EXPECT_EQ(dialogs.seen.size(), 1u);  // no dialog was shown
+}
+
+}  // namespace
+
+namespace
+{
+
+TEST_F(FileSelectorTest, AccessoryWindowBorrowsTheDialogsWindow)
+{
+    auto view = CmRef<AccessoryView>::adopt(new AccessoryView);
+    bool checked = false;
+    dialogs.steps.push_back(
+        [&](FileDialog& dialog)
+        {
+            UAddedWindow* window = UAddedWindow::getCurrent();
+            EXPECT_NE(dialog.getNativeWindow(), nullptr);
+            if (window != nullptr)
+            {
+                EXPECT_EQ(window->getNativeWindow(), dialog.getNativeWindow());
+                EXPECT_TRUE(window->isShown());
+                EXPECT_NE(window->getStyle() & UWindow::kNoErase, 0u);
+                checked = true;
+            }
+            return FileDialogReply{};
+        });
+    UFileSelector selector(UFileSelector::kOpenFile, "Open", types.get(), 0, nullptr);
+    selector.setAccessoryView(view.get());
+    EXPECT_EQ(selector.run(), 0);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(UAddedWindow::getCurrent(), nullptr);
+
+    // A window without a native window cannot show.
+    auto loose = CmRef<UAddedWindow>::adopt(new UAddedWindow(nullptr));
+    EXPECT_FALSE(loose->show());
+    EXPECT_FALSE(loose->setNativeWindow(nullptr));
+}
+
+TEST_F(FileSelectorTest, RememberedGeometryDropsALocationOffTheDesktop)
+{
+    PlatformScreens::set({{{0, 0, 1024, 768}, {}}}, 22);
+    UController controller;
+    FDefaultPool* pool = FDefaultPool::get();
+    ASSERT_NE(pool, nullptr);
+    struct Case
+    {
+        bool stored;
+        int32_t left, top;
+        bool clamp;
+        bool inside;
+        int32_t x, y;
+    };
+    const Case cases[] = {
+        {false, 0, 0, true, true, 300, 200},          // the start-up default
+        {true, 40, 50, true, true, 40, 50},           // on the desktop
+        {true, 1020, 50, true, false, -1, -1},        // within 5 pixels of the right edge
+        {true, 100, -30, true, false, -1, -1},        // above the desktop
+        {true, 5000, 5000, false, true, 5000, 5000},  // unchecked
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.top));
+        pool->removeGroup(UFileSelector::kDefaultsGroup, 0);
+        UFileSelector::ensureDefaultsGroup();
+        if (c.stored)
+        {
+            pool->setObject(UFileSelector::kDefaultsGroup, "Location", new UPoint(c.left, c.top), 0);
+            pool->setObject(UFileSelector::kDefaultsGroup, "Size", new UPoint(400, 300), 0);
+        }
+        int32_t x = 0, y = 0, width = 0, height = 0;
+        EXPECT_EQ(UFileSelector::getRememberedGeometry(x, y, width, height, c.clamp), c.inside);
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(y, c.y);
+        EXPECT_EQ(width, c.stored ? 400 : -1);
+        EXPECT_EQ(height, c.stored ? 300 : -1);
+    }
+    // An existing group keeps its location.
+    UFileSelector::ensureDefaultsGroup();
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    UFileSelector::getRememberedGeometry(x, y, width, height, false);
+    EXPECT_EQ(x, 5000);
+    pool->removeGroup(UFileSelector::kDefaultsGroup, 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "gui/help/uhelpbutton.h"
+#include "gui/help/uhelpswitch.h"
 #include "gui/help/uonlinehelp.h"
 #include "gui/values/uvalue.h"
 #include "gui/language/utranslator.h"
@@ -15,6 +16,7 @@
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/tests/help/helpviewerlog.h"
+#include "gui/windows/udocwindow.h"
 #include "platform/events/platformclock.h"
 #include "platform/events/platforminput.h"
 #include "platform/files/platformfolders.h"
@@ -240,6 +242,32 @@ TEST_F(OnlineHelpTest, HelpButtonShowsItsTopicWhenPressed)
     button->setTopic("Open File");
     button->getValue()->setValueAndNotify(100);
     EXPECT_EQ(log.pages.back(), "pgs/open.html");
+}
+
+TEST_F(OnlineHelpTest, HelpSwitchShowsItsTopicWhenSwitchedOnAndGivesItToItsWindow)
+{
+    useBundle(fixture("sections"));
+    auto help = CmRef<UHelpSwitch>::adopt(new UHelpSwitch(FTypes::Rect(0, 0, 80, 20), nullptr, "Mixer", nullptr));
+    EXPECT_STREQ(help->getName().text(), UTranslator::get().lookup("Help"));
+    EXPECT_EQ(help->getKind(), USwitchBase::kButton);
+
+    help->getValue()->setValueAndNotify(1);  // no help map yet: nothing
+    ASSERT_TRUE(UOnlineHelp::loadHelpMap());
+    help->getValue()->setValueAndNotify(0);  // off: nothing
+    EXPECT_TRUE(log.pages.empty());
+    help->getValue()->setValueAndNotify(1);
+    EXPECT_EQ(log.pages, std::vector<std::string>{"pgs/mixer.html"});
+
+    // Unlike the button, an empty topic replaces the window's.
+    auto window = CmRef<UDocWindow>::adopt(new UDocWindow(FTypes::Rect(0, 0, 200, 100), 0, "Help Window"));
+    window->setHelpTopic("Open File");
+    auto untitled = CmRef<UHelpSwitch>::adopt(new UHelpSwitch(FTypes::Rect(0, 0, 80, 20), "?", nullptr, nullptr));
+    untitled->addRef();
+    window->addChild(untitled.get());
+    untitled->onAttached(window.get());  // a hidden window attaches its children when it shows
+    EXPECT_TRUE(window->getHelpTopic().isEmpty());
+    untitled->setTopic("Mixer");
+    EXPECT_STREQ(window->getHelpTopic().text(), "Mixer");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/messaging/fmessenger.h"
 #include "base/notification/fdependencies.h"
 #include "base/object/cmref.h"
 #include "gui/overlays/urubberband.h"
@@ -160,8 +161,12 @@ protected:
         content = new UView(Rect(10, 10, 290, 190));
         window->addChild(content);
     }
+    // Scrolling in a shown window posts "triggerMouseMove" to the
+    // controller: it is delivered before the controller goes.
     void TearDown() override
     {
+        if (FMessenger* messenger = FMessenger::getGlobal())
+            messenger->dispatchPosted();
         UScheme::setCurrentScheme(previous);
         ControlWindow::TearDown();
         EXPECT_EQ(URubberBand::getConnectionCount(), 0);
@@ -311,8 +316,10 @@ TEST_F(RubberBandWindowTest, AScriptedDragDrawsABandOverAScrollView)
         // The window's pixels with the overlay over them.
         cairo_surface_t* base = window->getNativeWindow()->getSurface();
         cairo_surface_t* over = band.getOverlay()->getNativeWindow()->getSurface();
-        cairo_surface_flush(base);
-        cairo_surface_flush(over);
+        // Both were drawn through contexts of their own: cairo must not
+        // trust what it remembers of them.
+        cairo_surface_mark_dirty(base);
+        cairo_surface_mark_dirty(over);
         cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(base),
                                                               cairo_image_surface_get_height(base));
         cairo_t* cr = cairo_create(picture);

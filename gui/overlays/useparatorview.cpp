@@ -138,11 +138,10 @@ USeparatorView::USeparatorView(UView* first, UView* second, int32_t options, UFi
     int32_t& fEdge = trail(f, stacked);
     int32_t& sEdge = lead(s, stacked);
     int32_t space = sEdge - fEdge;
-    const int32_t stripSize = strip ? (stacked ? strip->getHeight() : strip->getWidth()) : space;
-    if (strip && stripSize != space)
+    if (strip)
     {
-        // The strip decides the gap.
-        const int32_t e = stripSize - space;
+        // The strip decides the gap: it becomes exactly the strip's size.
+        const int32_t e = (stacked ? strip->getHeight() : strip->getWidth()) - space;
         if (options & kKeepFirst)
             sEdge += e;
         else if (options & kKeepSecond)

@@ -426,6 +426,26 @@ TEST_F(ScriptedDragTest, CommandKeepsADragOverItsSourceToOneAxis)
     EXPECT_EQ(target->enters, 0);
 }
 
+TEST_F(ScriptedDragTest, AnEvenMoveUnderCommandKeepsTheStartingX)
+{
+    source->accepts = true;
+    auto text = CmRef<CmString>::adopt(new CmString("Grand"));
+    FTypes::Point start(20, 20);
+    source->localToScreen(start);
+    controller->setLastMousePosition(start);
+    UDragPack pack(text.get(), source, UDragPack::kOptionConstrain);
+    constexpr uint32_t command = 4;
+    scriptDragSteps({stepAt(source, 20, 20, true, 0, command), stepAt(source, 23, 23, true, 0, command),
+                     stepAt(source, 30, 24, true, 0, command), stepAt(source, 30, 24, false, 0, command)});
+    EXPECT_EQ(pack.trackDrag(), 1);
+    // 3 and 3 is a tie: vertical movement, x kept; the axis then stays.
+    ASSERT_GE(source->overPoints.size(), 3u);
+    EXPECT_EQ(source->overPoints[1].x, 20);
+    EXPECT_EQ(source->overPoints[1].y, 23);
+    EXPECT_EQ(source->overPoints[2].x, 20);
+    EXPECT_EQ(source->overPoints[2].y, 24);
+}
+
 TEST_F(ScriptedDragTest, AScriptWithoutReleaseEndsTheDragWithoutADrop)
 {
     auto text = CmRef<CmString>::adopt(new CmString("Grand"));

@@ -14,6 +14,8 @@
 #include "base/settings/defaults/applicationname.h"
 #include "base/settings/defaults/fdefaultpool.h"
 #include "gui/cursors/ucursor.h"
+#include "gui/bitmaps/udibitmap.h"
+#include "gui/bitmaps/ufilmstrip.h"
 #include "gui/drawing/ubrush.h"
 #include "gui/overlays/useparatorview.h"
 #include "gui/schemes/uscheme.h"
@@ -146,6 +148,41 @@ TEST(SeparatorConstruction, GapArithmeticAndAttachments)
         EXPECT_TRUE(bar->getFlags() & UView::kKeepsState);
         EXPECT_TRUE(bar->containsView(first.get()));
         EXPECT_FALSE(bar->containsView(bar.get()));
+    }
+}
+
+TEST(SeparatorConstruction, AFilmStripMakesTheGapItsOwnSize)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t options;
+        Rect first, second;
+        Rect bar;
+    };
+    // The strip is 6 wide and 8 high.
+    const Case cases[] = {
+        {"stacked, touching", 0x1, {0, 0, 200, 100}, {0, 100, 200, 200}, {0, 96, 200, 104}},
+        {"stacked, keep first", 0x1 | 0x8, {0, 0, 200, 100}, {0, 100, 200, 200}, {0, 100, 200, 108}},
+        {"stacked, keep second, overlap", 0x1 | 0x10, {0, 0, 200, 100}, {0, 90, 200, 200}, {0, 82, 200, 90}},
+        // A wider gap narrows to the strip's width.
+        {"side by side, wide gap", 0, {0, 0, 100, 200}, {110, 0, 200, 200}, {102, 0, 108, 200}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CmRef<UDIBitmap> source = CmRef<UDIBitmap>::adopt(new UDIBitmap(UPoint(6, 8), 32));
+        CmRef<UFilmStrip> strip = CmRef<UFilmStrip>::adopt(new UFilmStrip(source.get(), 1, true, 100, 0));
+        CmRef<UView> first = CmRef<UView>::adopt(new UView(c.first));
+        CmRef<UView> second = CmRef<UView>::adopt(new UView(c.second));
+        {
+            CmRef<USeparatorView> bar =
+                CmRef<USeparatorView>::adopt(new USeparatorView(first.get(), second.get(), c.options, strip.get()));
+            EXPECT_EQ(text(bar->getRect()), text(c.bar));
+            EXPECT_TRUE(first->getRect().bottom == c.bar.top || first->getRect().right == c.bar.left);
+            EXPECT_EQ(strip->getRefCount(), 2);
+        }
+        EXPECT_EQ(strip->getRefCount(), 1) << "the separator let its strip go";
     }
 }
 

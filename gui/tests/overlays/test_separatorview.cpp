@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -355,6 +357,36 @@ TEST_F(SeparatorWindowTest, TheGhostBarMovesAloneUntilRelease)
     window->redraw();
     std::filesystem::create_directories("snapshots");
     EXPECT_TRUE(window->getNativeWindow()->writePng("snapshots/splitter.png"));
+    UScheme::setCurrentScheme(previous);
+}
+
+TEST_F(SeparatorWindowTest, AThinBarDrawsNothing)
+{
+    CmRef<UScheme> scheme = CmRef<UScheme>::adopt(new UScheme);
+    scheme->initColors();
+    UScheme* previous = UScheme::setCurrentScheme(scheme.get());
+    // The bottom row of the gap (a normal bar's lower frame line).
+    auto gapPixel = [this](int32_t options)
+    {
+        window->removeAll();
+        USeparatorView* bar = split(options);
+        window->invalidate();
+        window->redraw();
+        FTypes::Point at(150, bar->getHeight() - 1);
+        bar->localToWindow(at);
+        cairo_surface_t* surface = window->getNativeWindow()->getSurface();
+        cairo_surface_flush(surface);
+        const uint8_t* row = cairo_image_surface_get_data(surface) + at.y * cairo_image_surface_get_stride(surface);
+        return reinterpret_cast<const uint32_t*>(row)[at.x];
+    };
+    const uint32_t background = gapPixel(0x1 | 0x100);
+    window->removeAll();
+    window->invalidate();
+    window->redraw();
+    cairo_surface_t* surface = window->getNativeWindow()->getSurface();
+    const uint8_t* row = cairo_image_surface_get_data(surface) + 150 * cairo_image_surface_get_stride(surface);
+    EXPECT_EQ(background, reinterpret_cast<const uint32_t*>(row)[150]) << "the window's own background";
+    EXPECT_NE(gapPixel(0x1), background) << "a normal bar draws its frame";
     UScheme::setCurrentScheme(previous);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "base/messaging/fmessage.h"
@@ -11,6 +12,7 @@
 #include "base/text/cmstring.h"
 #include "gui/bitmaps/ubitmap.h"
 #include "gui/dataexchange/idragfeedback.h"
+#include "gui/dataexchange/idragscroller.h"
 #include "gui/dataexchange/imodifiercallback.h"
 #include "gui/dataexchange/uconverter.h"
 #include "gui/shell/ucontroller.h"
@@ -22,7 +24,9 @@
 #include "io/paths/fnpath.h"
 #include "io/streams/fmemorystream.h"
 #include "platform/drag/hfsflavor.h"
+#include "platform/events/platforminput.h"
 #include "platform/files/cfurl.h"
+#include "platform/windows/platformwindow.h"
 
 // Never made by name: no entry in the class registry.
 constinit FClassRecord UDragPack::classRecord(FClassRecord::kDeferred, "UDragPack", &UDataPackage::classRecord, nullptr,
@@ -34,6 +38,7 @@ DragSendDataProc UDragPack::sendDataHandle = nullptr;
 DragDrawingProc UDragPack::drawingHandle = nullptr;
 UDragPack::IdleTimerCall UDragPack::retainIdleTimer = nullptr;
 UDragPack::IdleTimerCall UDragPack::releaseIdleTimer = nullptr;
+UDragPack::ScrollerFactory UDragPack::scrollerFactory = nullptr;
 
 namespace
 {
@@ -61,6 +66,29 @@ FTypes::Point pointOf(DragPoint point)
 {
     return FTypes::Point(point.h, point.v);
 }
+
+// Screen updates stay off for the scope (when asked to), so that a scroll
+// and the feedback's change show together; the count is balanced however
+// the scope ends.
+class ScreenUpdatesOff
+{
+public:
+    explicit ScreenUpdatesOff(bool active) : active(active)
+    {
+        if (active)
+            PlatformWindow::disableScreenUpdates();
+    }
+    ~ScreenUpdatesOff()
+    {
+        if (active)
+            PlatformWindow::enableScreenUpdates();
+    }
+    ScreenUpdatesOff(const ScreenUpdatesOff&) = delete;
+    ScreenUpdatesOff& operator=(const ScreenUpdatesOff&) = delete;
+
+private:
+    bool active;
+};
 
 }  // namespace
 
@@ -118,6 +146,7 @@ UDragPack::~UDragPack()
     }
     delete feedback;
     delete modifierCallback;
+    delete scroller;
     if (current == this)
         current = nullptr;
 }
@@ -183,6 +212,11 @@ void UDragPack::setIdleTimerHold(IdleTimerCall retain, IdleTimerCall release)
 {
     retainIdleTimer = retain;
     releaseIdleTimer = release;
+}
+
+UDragPack::ScrollerFactory UDragPack::setScrollerFactory(ScrollerFactory factory)
+{
+    return std::exchange(scrollerFactory, factory);
 }
 
 int32_t UDragPack::trackDrag()
@@ -323,6 +357,37 @@ void UDragPack::trackWithin(const FTypes::Point& where)
     else
         hideFeedback();
     lastMouse = point;
+    autoScroll(point);
+}
+
+void UDragPack::autoScroll(const FTypes::Point& point)
+{
+    if (target == nullptr || (target->getFlags() & UView::kNoDragAutoScroll) || PlatformInput::get().buttons == 0)
+        return;
+    if (scroller == nullptr && scrollerFactory != nullptr)
+        scroller = scrollerFactory(kAutoScrollMargin);
+    if (scroller == nullptr || !scroller->check(target))
+        return;
+    {
+        ScreenUpdatesOff updatesOff(feedback != nullptr);
+        if (isAccepted())
+            hideFeedback();
+        scroller->scroll();
+        if (isAccepted())
+            showFeedback();
+    }
+    // The content moved under the mouse: the target answers for its new
+    // place.
+    FTypes::Point local = point;
+    target->screenToLocal(local);
+    const bool accepted = target->onDragOver(local, this);
+    if (accepted == isAccepted())
+        return;
+    setFlag(kAccepted, accepted);
+    if (accepted)
+        showFeedback();
+    else
+        hideFeedback();
 }
 
 bool UDragPack::findTarget(UView* view, const FTypes::Point& where)
@@ -374,6 +439,8 @@ void UDragPack::leave(const FTypes::Point& where)
 {
     leaveTarget(where);
     dropRoot = nullptr;
+    if (scroller != nullptr)
+        scroller->reset();
     flags &= ~kAccepted;
     release();
 }

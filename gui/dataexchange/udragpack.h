@@ -26,6 +26,7 @@
 #include "platform/drag/platformdrag.h"
 
 class IDragFeedback;
+class IDragScroller;
 class IModifierCallback;
 class UBitmap;
 class UView;
@@ -62,6 +63,9 @@ public:
     static constexpr int32_t kMaxReceivedFlavorSize = 16 * 1024 * 1024;
     // The send-data callback's answer when it cannot supply a flavour.
     static constexpr int32_t kCannotSupplyFlavor = -1852;
+    // How near the visible edge of a scroll view (in pixels) a drag scrolls
+    // it.
+    static constexpr int32_t kAutoScrollMargin = 20;
 
     // Members only, no platform drag.
     UDragPack();
@@ -148,6 +152,10 @@ public:
     // layer registers it).
     using IdleTimerCall = void (*)();
     static void setIdleTimerHold(IdleTimerCall retain, IdleTimerCall release);
+    // What makes the auto-scroller of a pack (the scroll layer registers
+    // it); without one a drag never scrolls. Answers the previous factory.
+    using ScrollerFactory = IDragScroller* (*)(int32_t margin);
+    static ScrollerFactory setScrollerFactory(ScrollerFactory factory);
 
 private:
     // The object the (index + 1)-th platform item yields (a new reference),
@@ -159,6 +167,9 @@ private:
     // The target search below view (point in its coordinates).
     bool findTarget(UView* view, const FTypes::Point& where);
     void leaveTarget(const FTypes::Point& where);
+    // Scrolls the target's scroll view when the mouse is held near its
+    // visible edge, then asks the target again at point (global).
+    void autoScroll(const FTypes::Point& point);
     // Frames the outline of the dragged rectangle at the origin (drawing it
     // twice erases it).
     void drawOutline(const FTypes::Point& origin);
@@ -176,10 +187,12 @@ private:
     static DragDrawingProc drawingHandle;
     static IdleTimerCall retainIdleTimer;
     static IdleTimerCall releaseIdleTimer;
+    static ScrollerFactory scrollerFactory;
 
     int32_t modifiers = 0;
     IDragFeedback* feedback = nullptr;
     IModifierCallback* modifierCallback = nullptr;
+    IDragScroller* scroller = nullptr;
     FTypes::Rect dragRect{0, 0, 20, 20};
     FTypes::Point lastMouse;
     FTypes::Point startMouse;

@@ -1,24 +1,32 @@
 // Drag packs: the flavours objects offer other programs, promised data on
 // request, copy and constraint modifiers, items decoded from another
 // program's drag (file records, file URLs, readable flavours, malformed
-// items dropped), and a scripted drag between two views of a window.
+// items dropped), scripted drags between views of a window, the target
+// search, feedback replacement, auto-scroll on the drag timer and the
+// standard label feedback.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/object/cmcast.h"
 #include "base/text/cmstring.h"
+#include "base/notification/fdependencies.h"
+#include "gui/dataexchange/idragfeedback.h"
 #include "gui/dataexchange/imodifiercallback.h"
 #include "gui/dataexchange/udragpack.h"
+#include "gui/dataexchange/ustandarddragfeedback.h"
 #include "gui/events/ucarboneventhandler.h"
 #include "gui/events/uhiview.h"
 #include "gui/shell/ucontroller.h"
+#include "gui/scroll/uscrollview.h"
 #include "gui/tests/dataexchange/dataexchangetesthelpers.h"
 #include "gui/windows/udocwindow.h"
 #include "io/url/furl.h"
@@ -244,26 +252,52 @@ TEST_F(DragPackTest, ReceivedPathsResolveWhenSwitchedOn)
 
 // ----- a drag between views of a window ---------------------------------------------
 
+// Logs what happens to a feedback into a shared list.
+class RecordingFeedback : public IDragFeedback
+{
+public:
+    RecordingFeedback(std::vector<std::string>& log, std::string name) : log(log), name(std::move(name)) {}
+    ~RecordingFeedback() override { log.push_back("delete " + name); }
+    void show(UDragPack*, UView*) override { log.push_back("show " + name); }
+    void hide(UDragPack*, UView*) override { log.push_back("hide " + name); }
+    void move(UDragPack*, UView*, const FTypes::Point&) override { log.push_back("move " + name); }
+
+private:
+    std::vector<std::string>& log;
+    std::string name;
+};
+
 class DropView : public UView
 {
 public:
     DropView(const FTypes::Rect& frame, bool accepts) : UView(frame), accepts(accepts) {}
-    bool onDragEnter(const FTypes::Point&, UDragPack*) override
+    bool onDragEnter(const FTypes::Point&, UDragPack* drag) override
     {
         ++enters;
+        if (log)
+            log->push_back("enter " + std::string(getName().text() ? getName().text() : ""));
+        if (log && accepts && withFeedback)
+            drag->setFeedback(new RecordingFeedback(*log, getName().text() ? getName().text() : ""));
         return accepts;
     }
     bool onDragOver(const FTypes::Point& where, UDragPack*) override
     {
         ++overs;
         overPoints.push_back(where);
-        return accepts;
+        return accepts && acceptsOver;
     }
     bool onDragLeave(const FTypes::Point&, UDragPack*) override
     {
         ++leaves;
+        if (log)
+            log->push_back("leave " + std::string(getName().text() ? getName().text() : ""));
         return true;
     }
+    // A view with this flag is never auto-scrolled while a drag is over it.
+    void setNoAutoScroll() { setFlag(kNoDragAutoScroll, true); }
+    bool acceptsOver = true;
+    bool withFeedback = false;
+    std::vector<std::string>* log = nullptr;
     bool onDrop(const FTypes::Point& where, UDragPack* drag) override
     {
         dropped = drag->getItem(0);
@@ -392,6 +426,26 @@ TEST_F(ScriptedDragTest, CommandKeepsADragOverItsSourceToOneAxis)
     EXPECT_EQ(target->enters, 0);
 }
 
+TEST_F(ScriptedDragTest, AnEvenMoveUnderCommandKeepsTheStartingX)
+{
+    source->accepts = true;
+    auto text = CmRef<CmString>::adopt(new CmString("Grand"));
+    FTypes::Point start(20, 20);
+    source->localToScreen(start);
+    controller->setLastMousePosition(start);
+    UDragPack pack(text.get(), source, UDragPack::kOptionConstrain);
+    constexpr uint32_t command = 4;
+    scriptDragSteps({stepAt(source, 20, 20, true, 0, command), stepAt(source, 23, 23, true, 0, command),
+                     stepAt(source, 30, 24, true, 0, command), stepAt(source, 30, 24, false, 0, command)});
+    EXPECT_EQ(pack.trackDrag(), 1);
+    // 3 and 3 is a tie: vertical movement, x kept; the axis then stays.
+    ASSERT_GE(source->overPoints.size(), 3u);
+    EXPECT_EQ(source->overPoints[1].x, 20);
+    EXPECT_EQ(source->overPoints[1].y, 23);
+    EXPECT_EQ(source->overPoints[2].x, 20);
+    EXPECT_EQ(source->overPoints[2].y, 24);
+}
+
 TEST_F(ScriptedDragTest, AScriptWithoutReleaseEndsTheDragWithoutADrop)
 {
     auto text = CmRef<CmString>::adopt(new CmString("Grand"));
@@ -426,6 +480,191 @@ TEST_F(ScriptedDragTest, AnotherProgramsDragArrivesAsAReceivedPack)
     EXPECT_EQ(target->droppedText, "from afar");
     EXPECT_EQ(UDragPack::getCurrent(), nullptr) << "leave destroyed the received pack";
     DisposeDrag(drag);
+}
+
+TEST_F(ScriptedDragTest, TheTargetSearchAsksParentsFirstAndSkipsDisabledSubtrees)
+{
+    // A refusing box with two overlapping accepting children (the later one
+    // in front), and a disabled box whose child would accept.
+    auto* box = new DropView(FTypes::Rect(210, 10, 290, 130), false);
+    auto* back = new DropView(FTypes::Rect(0, 0, 60, 60), true);
+    auto* front = new DropView(FTypes::Rect(20, 20, 80, 80), true);
+    box->addChild(back);
+    box->addChild(front);
+    auto* disabled = new DropView(FTypes::Rect(10, 70, 90, 130), true);
+    auto* inner = new DropView(FTypes::Rect(0, 0, 80, 60), true);
+    disabled->addChild(inner);
+    disabled->enable(false);
+    window->addChild(box);
+    window->addChild(disabled);
+    auto text = CmRef<CmString>::adopt(new CmString("Grand"));
+    UDragPack pack(text.get(), source, 0);
+    scriptDragSteps({stepAt(box, 40, 40), stepAt(disabled, 30, 30), stepAt(disabled, 30, 30, false)});
+    EXPECT_EQ(pack.trackDrag(), 0) << "nothing took the drop";
+    EXPECT_EQ(box->enters, 1) << "the parent is asked before its children";
+    EXPECT_EQ(front->enters, 1);
+    EXPECT_EQ(front->leaves, 1);
+    EXPECT_EQ(back->enters, 0);
+    EXPECT_EQ(disabled->enters, 0);
+    EXPECT_EQ(inner->enters, 0);
+}
+
+TEST_F(ScriptedDragTest, LeavingATargetDropsItsFeedbackAndFindsTheNextInTheSameStep)
+{
+    std::vector<std::string> log;
+    for (DropView* view : {source, target})
+    {
+        view->log = &log;
+        view->withFeedback = true;
+    }
+    source->setName("source");
+    target->setName("target");
+    target->accepts = true;
+    source->accepts = true;
+    auto text = CmRef<CmString>::adopt(new CmString("Grand"));
+    UDragPack pack(text.get(), source, 0);
+    scriptDragSteps({stepAt(source, 20, 20), stepAt(target, 30, 20), stepAt(target, 30, 20, false)});
+    EXPECT_EQ(pack.trackDrag(), 1);
+    // The source's feedback never showed: the drag's own outline was drawn
+    // when it was found.
+    const std::vector<std::string> expected = {"enter source", "leave source", "delete source", "enter target",
+                                               "show target",  "hide target",  "leave target",  "delete target"};
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(source->leaves, 1);
+    EXPECT_EQ(target->dropped, text.get());
+}
+
+TEST_F(ScriptedDragTest, ADropOverATargetThatRefusedItsLastStepIsNotDelivered)
+{
+    target->acceptsOver = false;
+    auto text = CmRef<CmString>::adopt(new CmString("Grand"));
+    UDragPack pack(text.get(), source, 0);
+    scriptDragSteps({stepAt(target, 30, 20), stepAt(target, 40, 20), stepAt(target, 40, 20, false)});
+    EXPECT_EQ(pack.trackDrag(), 0);
+    EXPECT_EQ(pack.getResult(), 0);
+    EXPECT_EQ(target->dropped, nullptr);
+    EXPECT_EQ(target->leaves, 1);
+}
+
+TEST(DragFeedback, ReplacingAVisibleFeedbackHidesTheOldOneFirst)
+{
+    std::vector<std::string> log;
+    UDragPack pack;
+    pack.setFeedback(new RecordingFeedback(log, "1"));
+    EXPECT_TRUE(log.empty()) << "a hidden feedback is not shown by its replacement";
+    pack.showFeedback();
+    pack.setFeedback(new RecordingFeedback(log, "2"));
+    EXPECT_EQ(log, (std::vector<std::string>{"show 1", "hide 1", "delete 1", "show 2"}));
+    EXPECT_TRUE(pack.getFlags() & UDragPack::kFeedbackVisible);
+    log.clear();
+    pack.removeFeedback();
+    EXPECT_EQ(log, (std::vector<std::string>{"hide 2", "delete 2"}));
+    // The visibility is kept: the next feedback shows at once.
+    pack.setFeedback(new RecordingFeedback(log, "3"));
+    EXPECT_EQ(log.back(), "show 3");
+    pack.hideFeedback();
+    pack.hideFeedback();
+    EXPECT_EQ(log.back(), "hide 3");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "hide 3"), 1);
+}
+
+TEST_F(ScriptedDragTest, HoldingNearTheVisibleEdgeScrollsOnTheDragTimer)
+{
+    struct Case
+    {
+        const char* name;
+        bool noAutoScroll;
+    };
+    for (const Case& c : {Case{"scrolls", false}, Case{"flag 0x2000", true}})
+    {
+        SCOPED_TRACE(c.name);
+        auto* content = new DropView(FTypes::Rect(0, 0, 200, 1000), true);
+        std::vector<std::string> log;
+        content->log = &log;
+        content->withFeedback = true;
+        content->setName("content");
+        if (c.noAutoScroll)
+            content->setNoAutoScroll();
+        auto* scroller = new UScrollView(FTypes::Rect(0, 70, 200, 130), 0, content, 0);
+        window->addChild(scroller);
+        FDependencies::getInstance()->deliverDeferred(nullptr);
+        auto text = CmRef<CmString>::adopt(new CmString("Grand"));
+        UDragPack pack(text.get(), source, 0);
+        // 5 pixels above the visible bottom, then held for 100 ms.
+        scriptDragSteps({stepAt(content, 50, 20), stepAt(content, 50, 55, true, 0.1), stepAt(content, 50, 55, false)});
+        EXPECT_EQ(pack.trackDrag(), 1);
+        EXPECT_EQ(content->dropped, text.get());
+        EXPECT_EQ(PlatformWindow::getScreenUpdatesDisabled(), 0);
+        if (c.noAutoScroll)
+            EXPECT_EQ(scroller->getVerticalPosition(), 0);
+        else
+        {
+            // One scroll brings the 20-pixel border into view (15 pixels);
+            // the timer kept scrolling while the mouse stood still.
+            EXPECT_GE(scroller->getVerticalPosition(), 5 * 15);
+            EXPECT_NE(std::find(log.begin(), log.end(), "hide content"), log.end());
+        }
+        window->removeChild(scroller);
+        scroller->release();
+    }
+}
+
+// The standard feedback with a label, keeping what it drew on each move.
+class LabelFeedback : public UStandardDragFeedback
+{
+public:
+    LabelFeedback(std::vector<FTypes::Rect>& drawn, std::vector<FTypes::Point>& marks) : drawn(drawn), marks(marks)
+    {
+        setLabel("One\n  Two  \n\n");
+    }
+    void move(UDragPack* pack, UView* view, const FTypes::Point& where) override
+    {
+        UStandardDragFeedback::move(pack, view, where);
+        drawn.push_back(getDrawnRect());
+    }
+    void drawFeedback(UDragPack*, UView*, const FTypes::Point& where) override { marks.push_back(where); }
+
+private:
+    std::vector<FTypes::Rect>& drawn;
+    std::vector<FTypes::Point>& marks;
+};
+
+class LabelTarget : public DropView
+{
+public:
+    using DropView::DropView;
+    bool onDragEnter(const FTypes::Point& where, UDragPack* drag) override
+    {
+        drag->setFeedback(new LabelFeedback(drawn, marks));
+        return DropView::onDragEnter(where, drag);
+    }
+    std::vector<FTypes::Rect> drawn;
+    std::vector<FTypes::Point> marks;
+};
+
+TEST_F(ScriptedDragTest, TheStandardFeedbackBoxesTheLabelLinesAboveRightOfTheMouse)
+{
+    auto* labelled = new LabelTarget(FTypes::Rect(0, 62, 280, 112), true);
+    window->addChild(labelled);
+    auto text = CmRef<CmString>::adopt(new CmString("Grand"));
+    UDragPack pack(text.get(), source, 0);
+    scriptDragSteps({stepAt(labelled, 100, 30), stepAt(labelled, 110, 35), stepAt(labelled, 120, 40),
+                     stepAt(labelled, 1, 3), stepAt(labelled, 1, 3, false)});
+    EXPECT_EQ(pack.trackDrag(), 1);
+    // Shown (marks only) once the drag's outline is gone, then moved twice.
+    ASSERT_EQ(labelled->marks.size(), 3u);
+    EXPECT_EQ(labelled->marks[1].x, 120);
+    EXPECT_EQ(labelled->marks[1].y, 40);
+    ASSERT_EQ(labelled->drawn.size(), 2u);
+    const FTypes::Rect& first = labelled->drawn[0];
+    // Two boxes (the empty line dropped) stacked up to 2 above the mouse.
+    EXPECT_EQ(first.left, 122);
+    EXPECT_EQ(first.bottom, 38);
+    EXPECT_GT(first.bottom - first.top, 0);
+    EXPECT_EQ((first.bottom - first.top) % 2, 0);
+    // Near the corner the label is kept inside the view.
+    EXPECT_EQ(labelled->drawn[1].left, 3);
+    EXPECT_EQ(labelled->drawn[1].top, 0);
 }
 
 }  // namespace

@@ -39,10 +39,12 @@ public:
 
     bool isEqual(const CmObject& other) const override;
     int32_t compare(const CmObject& other) const override;
-    // Category text, name text, character, virtual key, modifier bits. Reading
-    // recomputes the code and keeps the character as read; false when a text
-    // fails (over kMaxStoredText bytes or short) or the archive reports an
-    // error.
+    // Category text, name text, character, virtual key, modifier bits; a text
+    // is its 32-bit little-endian length counting the terminating zero (0 for
+    // the empty text), then its bytes. Reading recomputes the code and keeps
+    // the character as read; false, the binding unchanged, when a length is
+    // below 0 or above kMaxStoredText, a text has no zero inside its length,
+    // the record is cut short or the archive reports an error.
     bool readFromArchive(FArchive& archive) override;
     bool writeToArchive(FArchive& archive) override;
 

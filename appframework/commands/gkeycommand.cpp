@@ -44,19 +44,14 @@ int32_t GKeyCommand::compare(const CmObject& other) const
     return byCategory != 0 ? byCategory : compareCommandTexts(name, commandText(binding->name));
 }
 
-namespace
-{
-
-// Stored integers are 32-bit little-endian (the byte order of the machines
-// that wrote the legacy files), whatever the stream's swap flag says.
-bool writeStoredInt32(FStream& stream, int32_t value)
+bool GKeyCommand::writeStoredInt32(FStream& stream, int32_t value)
 {
     const uint32_t bits = static_cast<uint32_t>(value);
     const uint8_t bytes[4] = {uint8_t(bits), uint8_t(bits >> 8), uint8_t(bits >> 16), uint8_t(bits >> 24)};
     return stream.write(bytes, 4) == 4;
 }
 
-bool readStoredInt32(FStream& stream, int32_t& value)
+bool GKeyCommand::readStoredInt32(FStream& stream, int32_t& value)
 {
     uint8_t bytes[4] = {};
     if (stream.read(bytes, 4) != 4)
@@ -66,13 +61,16 @@ bool readStoredInt32(FStream& stream, int32_t& value)
     return true;
 }
 
+namespace
+{
+
 // The length counting the terminating zero (0 for the empty text), then the
 // text and the zero.
 bool writeStoredText(FStream& stream, const FString& text)
 {
     const char* characters = commandText(text);
     const int32_t length = characters[0] == '\0' ? 0 : static_cast<int32_t>(std::strlen(characters)) + 1;
-    return writeStoredInt32(stream, length) && (length == 0 || stream.write(characters, length) == length);
+    return GKeyCommand::writeStoredInt32(stream, length) && (length == 0 || stream.write(characters, length) == length);
 }
 
 // Outside input: a length below 0 or above the limit, a short read or bytes
@@ -80,7 +78,7 @@ bool writeStoredText(FStream& stream, const FString& text)
 bool readStoredText(FStream& stream, FString& out)
 {
     int32_t length = 0;
-    if (!readStoredInt32(stream, length) || length < 0 || length > GKeyCommand::kMaxStoredText)
+    if (!GKeyCommand::readStoredInt32(stream, length) || length < 0 || length > GKeyCommand::kMaxStoredText)
         return false;
     if (length == 0)
     {

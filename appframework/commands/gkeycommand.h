@@ -11,6 +11,8 @@
 #include "base/text/fstring.h"
 #include "gui/keys/ukeycode.h"
 
+class FStream;
+
 class GKeyCommand : public CmObject
 {
     CM_DECLARE_CLASS(GKeyCommand, CmObject)
@@ -47,6 +49,12 @@ public:
     // the record is cut short or the archive reports an error.
     bool readFromArchive(FArchive& archive) override;
     bool writeToArchive(FArchive& archive) override;
+
+    // The integers of stored records: 32-bit little-endian (the byte order of
+    // the machines that wrote the legacy files), whatever the stream's swap
+    // flag says. False on a short read or write.
+    static bool readStoredInt32(FStream& stream, int32_t& value);
+    static bool writeStoredInt32(FStream& stream, int32_t value);
 
 private:
     UKeyCode key;

@@ -38,23 +38,6 @@ GKeyCommand* bindingAt(const CmOrderedArray& array, int32_t index)
     return static_cast<GKeyCommand*>(array.at(index));
 }
 
-bool readStoredCount(FStream& stream, int32_t& count)
-{
-    uint8_t bytes[4] = {};
-    if (stream.read(bytes, 4) != 4)
-        return false;
-    count = static_cast<int32_t>(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-                                 uint32_t(bytes[3]) << 24);
-    return true;
-}
-
-bool writeStoredCount(FStream& stream, int32_t count)
-{
-    const uint32_t bits = static_cast<uint32_t>(count);
-    const uint8_t bytes[4] = {uint8_t(bits), uint8_t(bits >> 8), uint8_t(bits >> 16), uint8_t(bits >> 24)};
-    return stream.write(bytes, 4) == 4;
-}
-
 // A path of a file in the preferences (1) or bundle "Contents" (3) folder; null
 // when that folder is not known. On the heap: a file stream keeps a
 // reference to the path it was opened with.
@@ -240,7 +223,7 @@ bool GCommandManager::writeToArchive(FArchive& archive)
                     CmRef<GKeyCommand>::adopt(new GKeyCommand(commandText(category->getName()), name, UKeyCode())));
         }
     }
-    if (!writeStoredCount(*stream, static_cast<int32_t>(records.size())))
+    if (!GKeyCommand::writeStoredInt32(*stream, static_cast<int32_t>(records.size())))
     {
         archive.setStatus(FArchive::kReadFailed);
         return false;
@@ -255,7 +238,7 @@ bool GCommandManager::readFromArchive(FArchive& archive)
 {
     FStream* stream = archive.getStream();
     int32_t count = 0;
-    if (!stream || !readStoredCount(*stream, count))
+    if (!stream || !GKeyCommand::readStoredInt32(*stream, count))
     {
         archive.setStatus(stream ? FArchive::kReadFailed : FArchive::kStreamUnusable);
         UAlert::showNoteAlert(UTranslator::get().lookup("Could not read keycommands"));

@@ -20,7 +20,10 @@
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "gui/menus/umenu.h"
+#include "gui/shell/ucontroller.h"
 #include "io/attributes/fattributes.h"
+#include "platform/events/platformclock.h"
+#include "platform/events/platforminput.h"
 
 namespace
 {
@@ -39,6 +42,8 @@ public:
             return 0;
         if (!message->isName("Interpret"))
             return message->isName("CanInterpret") ? 1 : 0;
+        if (UController* controller = UController::get(); controller && controller->isMouseTracking())
+            log.push_back("tracking");
         CmRef<GAction> step = CmRef<GAction>::adopt(newLoggedAction(log, action->getName().text()));
         processor.performAction(step.get());
         return 1;
@@ -90,6 +95,23 @@ protected:
     Log log;
     CmRef<GActionProcessor> processor = CmRef<GActionProcessor>::adopt(new GActionProcessor);
     PerformingHandler handler{*processor, log};
+};
+
+// Logs each idle pass and moves the manual clock on, so that the next pass
+// is not held back as too early.
+class IdleLogger : public CmObject
+{
+public:
+    explicit IdleLogger(Log& log) : log(log) {}
+    int32_t handleMessage(FMessage* message) override
+    {
+        if (!message->isName("Idle"))
+            return 0;
+        log.push_back("idle");
+        PlatformClock::setManualTicks(PlatformClock::tickCount() + 1);
+        return 1;
+    }
+    Log& log;
 };
 
 // A macro tree read from a key-command file: name, then (category, name) steps.
@@ -144,6 +166,25 @@ TEST_F(MacroTest, FiringRecordsTheStepsActionsAsOneUndoableGroupAndStopsAtARefus
     EXPECT_EQ(all->fire(0), -1);
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(recorded(), (std::vector<std::string>{"All/1"}));
+}
+
+TEST_F(MacroTest, StepsRunWithMouseTrackingAndAnIdlePassAfterEachStepThatWasNotRefused)
+{
+    PlatformClock::ManualScope clock;
+    PlatformInput::Scope input;
+    PlatformClock::setManualTicks(600);
+    UController* controller = new UController;
+    IdleLogger idle(log);
+    controller->addIdleReceiver(&idle);
+
+    GMacroCommand* all = macro("All", {test("One"), test("Two"), test("Three")});
+    test("Three")->setEnabled(false);
+    EXPECT_EQ(all->fire(0), 1);
+    EXPECT_EQ(log, (Log{"tracking", "xOne", "idle", "tracking", "xTwo", "idle"}));
+    EXPECT_FALSE(controller->isMouseTracking());
+
+    controller->removeIdleReceiver(&idle);
+    delete controller;
 }
 
 TEST_F(MacroTest, StepsWithoutUndoableActionsRecordNothingAndAnswerTheLastStep)

@@ -10,6 +10,7 @@
 #include "appframework/commands/gcommandcategory.h"
 #include "appframework/commands/gkeycommand.h"
 #include "appframework/commands/gplugcommandhandler.h"
+#include "appframework/commands/macros/gmacrocommand.h"
 #include "base/hooks/fstartup.h"
 #include "base/hostclasses/fhostclasses.h"
 #include "base/hostclasses/fhostclassregistrar.h"
@@ -136,6 +137,13 @@ GCommandManager::~GCommandManager()
             plug->release();
     pendingKeyCommands.removeAll();
     keyCommands.removeAll();
+    // Macros may hold one another (or themselves) as steps: their steps go
+    // first, so that no reference cycle outlives the manager.
+    if (GCommandCategory* macros = findCategory(GMacroCommand::kCategory))
+        for (int32_t i = 0; i < macros->getCommandCount(); ++i)
+            if (GMacroCommand* macro = cmCast<GMacroCommand>(macros->getCommand(i)))
+                while (macro->removeStepAt(0))
+                    continue;
     categories.removeAll();
     if (processManager == this)
         processManager = nullptr;
@@ -215,7 +223,11 @@ bool GCommandManager::addCategory(const char* name)
 int32_t GCommandManager::removeCategory(const char* name)
 {
     if (GCommandCategory* category = findCategory(name))
+    {
+        for (int32_t i = 0; i < category->getCommandCount(); ++i)
+            stripFromMacros(category->getCommand(i));
         categories.removeObject(category);
+    }
     return 0;
 }
 
@@ -288,7 +300,10 @@ void GCommandManager::removeCommand(const char* category, const char* name)
     if (!command)
         return;
     removeKeyCommands(commandText(categoryName), commandText(commandName));
+    stripFromMacros(command);
     found->removeCommand(command);
+    if (isSameCommandText(categoryName, GMacroCommand::kCategory))
+        updateMacroMenus();
     deferChanged(1);
 }
 

@@ -33,12 +33,15 @@
 
 class CmContainer;
 class CmIterator;
+class FArchive;
+class FAttributes;
 class FMessage;
 class FString;
 class GAction;
 class GCommand;
 class GCommandCategory;
 class GKeyCommand;
+class UMenu;
 class UMenuItem;
 class UWindow;
 
@@ -178,6 +181,71 @@ public:
 
     static AlternateSetSwitcher setAlternateSetSwitcher(AlternateSetSwitcher switcher);
 
+    // ----- macros ----------------------------------------------------------------
+    // The macro operations do nothing (null, false) while macros are
+    // disabled, which they are after construction; the creating ones also
+    // while the manager is locked.
+    // Answers the previous state.
+    bool setMacrosEnabled(bool state);
+    bool areMacrosEnabled() const { return (flags & kMacrosEnabled) != 0; }
+    // The macro ("Macro", name), made and filed (title null: the name's
+    // translation) when missing; null when a command of that name is not a
+    // macro.
+    GCommand* createMacro(const char* name, const char* title);
+    // Adds the key to the macro's default keys, the macro made and filed when
+    // missing, and binds it.
+    GCommand* addMacroKey(const char* name, const UKeyCode& key);
+    // A new menu titled with the translated "Macros" (flags 0x400), kept in
+    // the macro-menu list and filled; the caller owns it and takes it out of
+    // the list (removeMacroMenu) before it goes. Null while disabled.
+    UMenu* createMacroMenu();
+    // Empties the menu (also while disabled), then adds one command item per
+    // macro, showing the key of its last binding.
+    void fillMacroMenu(UMenu* menu);
+    void updateMacroMenus();
+    // False when the menu is not in the list; the menu is not released.
+    bool removeMacroMenu(UMenu* menu);
+    // The "Macros" list of a key-command tree: replaces macros of the same
+    // names (their bindings stay, as they name the macro); steps that are
+    // missing or not allowed are dropped. True.
+    bool readMacros(FAttributes& tree);
+    // Appends one entry per macro of the category (macros with an empty name
+    // left out) to "Macros".
+    bool writeMacros(FAttributes& tree, GCommandCategory& macros) const;
+    // writeMacros of the "Macro" category, when macros are enabled and the
+    // category exists.
+    bool writeMacroList(FAttributes& tree) const;
+    // False for ("Edit", "Undo") and ("Edit", "Redo"), which never become steps.
+    static bool isMacroStepAllowed(const char* category, const char* name);
+
+    // ----- stored key commands -------------------------------------------------------
+    // The "Key Commands" tree: "Categories" (every category, every command
+    // with its "Key" text or "FStringList" of texts) and, with macros,
+    // "Macros". Always true.
+    bool writeToAttributes(FAttributes& tree) override;
+    // Macros first, then the bindings: a stored command entry replaces the
+    // command's bindings and takes its keys from whoever held them; bindings
+    // of commands not registered yet wait in the pending list when it was
+    // empty before this read. Always true; wasStoredReadComplete tells
+    // whether the reading stopped early at an entry without "Name".
+    bool readFromAttributes(FAttributes& tree) override;
+    bool wasStoredReadComplete() const { return storedReadComplete; }
+    // The legacy binary form (count, then GKeyCommand records in host byte
+    // order). Reading stops at the first unreadable record with the alert
+    // "Could not read keycommands"; the records before it stay applied. True
+    // when the archive's status is 0 at the end.
+    bool writeToArchive(FArchive& archive) override;
+    bool readFromArchive(FArchive& archive) override;
+    // Saves the manager safely as the settings file "Key Commands".
+    static bool saveKeyCommands(GCommandManager* manager);
+    // The settings store's load and save hooks for the process-wide manager
+    // (nothing while its persistent flag is clear). Loading reads the XML
+    // file, else "Key Commands.bin" of the bundle's "Contents" folder, which
+    // is deleted when unreadable; an XML file whose reading stopped early is
+    // kept beside itself as "<file>.bak" before a save can replace it.
+    static void loadStoredKeyCommands();
+    static void saveStoredKeyCommands();
+
     // ----- IActionManager -------------------------------------------------------
     int32_t registerCommand(const char* category, const char* name) override;
     int32_t unregisterCommand(const char* category, const char* name) override;
@@ -203,8 +271,18 @@ private:
     // them (breadth first).
     static void forEachMenuItem(const CmContainer& menus, void (*visit)(UMenuItem* item, void* context), void* context);
 
+    // Takes the command out of every macro's steps.
+    void stripFromMacros(GCommand* command);
+    void writeCategories(FAttributes& tree) const;
+    void writeCommandKeys(FAttributes& entry, const char* category, const char* name) const;
+    // False when an entry without "Name" stopped the reading.
+    bool readKeyCommands(FAttributes& tree);
+
     CmLinkedList handlers;
     CmLinkedList categories;
+    // Not owned: their owners take them out before they go.
+    CmLinkedList macroMenus;
+    bool storedReadComplete = true;
     CmOrderedArray keyCommands{0, 10};
     CmLinkedList pendingKeyCommands;
     uint32_t flags = kPersistent;

@@ -1,5 +1,8 @@
 #include "appframework/commands/gkeycommand.h"
 
+#include <cstring>
+#include <string>
+
 #include "appframework/commands/commandtext.h"
 #include "base/object/cmcast.h"
 #include "io/streams/farchive.h"
@@ -41,14 +44,62 @@ int32_t GKeyCommand::compare(const CmObject& other) const
     return byCategory != 0 ? byCategory : compareCommandTexts(name, commandText(binding->name));
 }
 
+bool GKeyCommand::writeStoredInt32(FStream& stream, int32_t value)
+{
+    const uint32_t bits = static_cast<uint32_t>(value);
+    const uint8_t bytes[4] = {uint8_t(bits), uint8_t(bits >> 8), uint8_t(bits >> 16), uint8_t(bits >> 24)};
+    return stream.write(bytes, 4) == 4;
+}
+
+bool GKeyCommand::readStoredInt32(FStream& stream, int32_t& value)
+{
+    uint8_t bytes[4] = {};
+    if (stream.read(bytes, 4) != 4)
+        return false;
+    value = static_cast<int32_t>(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
+                                 uint32_t(bytes[3]) << 24);
+    return true;
+}
+
+namespace
+{
+
+// The length counting the terminating zero (0 for the empty text), then the
+// text and the zero.
+bool writeStoredText(FStream& stream, const FString& text)
+{
+    const char* characters = commandText(text);
+    const int32_t length = characters[0] == '\0' ? 0 : static_cast<int32_t>(std::strlen(characters)) + 1;
+    return GKeyCommand::writeStoredInt32(stream, length) && (length == 0 || stream.write(characters, length) == length);
+}
+
+// Outside input: a length below 0 or above the limit, a short read or bytes
+// without a zero inside the length make the text unreadable.
+bool readStoredText(FStream& stream, FString& out)
+{
+    int32_t length = 0;
+    if (!GKeyCommand::readStoredInt32(stream, length) || length < 0 || length > GKeyCommand::kMaxStoredText)
+        return false;
+    if (length == 0)
+    {
+        out = "";
+        return true;
+    }
+    std::string bytes(static_cast<size_t>(length), '\0');
+    if (stream.read(bytes.data(), length) != length || bytes.find('\0') == std::string::npos)
+        return false;
+    out = bytes.c_str();
+    return true;
+}
+
+}  // namespace
+
 bool GKeyCommand::writeToArchive(FArchive& archive)
 {
-    if (!category.writeToArchive(archive) || !name.writeToArchive(archive))
-        return false;
     FStream* stream = archive.getStream();
     const uint8_t bytes[3] = {uint8_t(key.character), key.virtualKey, key.modifiers};
-    int32_t written = 0;
-    if (!stream || stream->write(bytes, 3, &written) != 0 || written != 3)
+    if (!stream || !writeStoredText(*stream, category) || !writeStoredText(*stream, name) ||
+        stream->write(bytes, 3) != 3)
     {
         archive.setStatus(stream ? FArchive::kReadFailed : FArchive::kStreamUnusable);
         return false;
@@ -58,14 +109,12 @@ bool GKeyCommand::writeToArchive(FArchive& archive)
 
 bool GKeyCommand::readFromArchive(FArchive& archive)
 {
+    FStream* stream = archive.getStream();
     FString readCategory;
     FString readName;
-    if (!readCategory.readFromArchive(archive) || !readName.readFromArchive(archive))
-        return false;
-    FStream* stream = archive.getStream();
     uint8_t bytes[3] = {};
-    int32_t got = 0;
-    if (!stream || stream->read(bytes, 3, &got) != 0 || got != 3)
+    if (!stream || !readStoredText(*stream, readCategory) || !readStoredText(*stream, readName) ||
+        stream->read(bytes, 3) != 3)
     {
         archive.setStatus(stream ? FArchive::kReadFailed : FArchive::kStreamUnusable);
         return false;

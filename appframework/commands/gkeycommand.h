@@ -11,6 +11,8 @@
 #include "base/text/fstring.h"
 #include "gui/keys/ukeycode.h"
 
+class FStream;
+
 class GKeyCommand : public CmObject
 {
     CM_DECLARE_CLASS(GKeyCommand, CmObject)
@@ -39,12 +41,20 @@ public:
 
     bool isEqual(const CmObject& other) const override;
     int32_t compare(const CmObject& other) const override;
-    // Category text, name text, character, virtual key, modifier bits. Reading
-    // recomputes the code and keeps the character as read; false when a text
-    // fails (over kMaxStoredText bytes or short) or the archive reports an
-    // error.
+    // Category text, name text, character, virtual key, modifier bits; a text
+    // is its 32-bit little-endian length counting the terminating zero (0 for
+    // the empty text), then its bytes. Reading recomputes the code and keeps
+    // the character as read; false, the binding unchanged, when a length is
+    // below 0 or above kMaxStoredText, a text has no zero inside its length,
+    // the record is cut short or the archive reports an error.
     bool readFromArchive(FArchive& archive) override;
     bool writeToArchive(FArchive& archive) override;
+
+    // The integers of stored records: 32-bit little-endian (the byte order of
+    // the machines that wrote the legacy files), whatever the stream's swap
+    // flag says. False on a short read or write.
+    static bool readStoredInt32(FStream& stream, int32_t& value);
+    static bool writeStoredInt32(FStream& stream, int32_t value);
 
 private:
     UKeyCode key;

@@ -27,7 +27,6 @@
 #include "gui/dataexchange/uclipboard.h"
 #include "gui/dialogs/uaboutdialog.h"
 #include "gui/dialogs/umodaldialog.h"
-#include "gui/filedialogs/ufileselector.h"
 #include "gui/keys/ukeycode.h"
 #include "gui/menus/ucommandmenuitem.h"
 #include "gui/menus/umenu.h"
@@ -193,7 +192,6 @@ UApplication::UApplication(int32_t mode, const char* title, bool startOption) : 
     else
         FHostClasses::runRegistrations();
     statusHook = std::make_unique<StatusHook>(*this);
-    previousFileDialogQuery = UController::setFileDialogQuery(&UFileSelector::isDialogRunning);
     previousCommandExecutor = UController::setCommandExecutor(&executeCommand);
 }
 
@@ -201,7 +199,6 @@ UApplication::~UApplication()
 {
     finishSkinLoad();
     statusHook.reset();
-    UController::setFileDialogQuery(previousFileDialogQuery);
     UController::setCommandExecutor(previousCommandExecutor);
     closeSplash();
     if (UClipboard* clipboard = UClipboard::get())

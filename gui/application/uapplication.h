@@ -160,7 +160,6 @@ private:
     std::unique_ptr<SkinLoadThread> skinLoader;
     UController* controller = nullptr;
     std::unique_ptr<StatusHook> statusHook;
-    bool (*previousFileDialogQuery)() = nullptr;
     int32_t (*previousCommandExecutor)(const char*, const char*) = nullptr;
     std::string versionText;
     std::string versionText2;

@@ -545,6 +545,9 @@ bool UFileSelector::registerFactory()
 bool UFileSelector::startUp()
 {
     ensureDefaultsGroup();
+    // While one of our dialogs runs, the controller holds back documents the
+    // system asks to open.
+    UController::setFileDialogQuery(&UFileSelector::isDialogRunning);
     return registerFactory();
 }
 
@@ -593,5 +596,8 @@ bool UFileSelector::unregisterFactory()
 {
     if (FFileSelector::setFactory(nullptr) != &makeNativeFileSelector)
         FFileSelector::setFactory(nullptr);
+    UController::FileDialogQuery previous = UController::setFileDialogQuery(nullptr);
+    if (previous != &UFileSelector::isDialogRunning)
+        UController::setFileDialogQuery(previous);
     return true;
 }

@@ -450,7 +450,7 @@ TEST_F(ApplicationTest, OpenDocumentsWaitForTheStartAndForAFileDialogAndStopAtTh
 {
     auto* application = new RecordingApplication(0, nullptr, false);
     UController* controller = UController::get();
-    EXPECT_EQ(UController::setFileDialogQuery(&isFileDialogOpen), &UFileSelector::isDialogRunning);
+    UController::FileDialogQuery previousQuery = UController::setFileDialogQuery(&isFileDialogOpen);
     std::vector<std::string> files;
     for (const char* name : {"one.orv", "two words.orv", "three.orv"})
     {
@@ -489,6 +489,7 @@ TEST_F(ApplicationTest, OpenDocumentsWaitForTheStartAndForAFileDialogAndStopAtTh
     EXPECT_EQ(sendEvent(PlatformAppleEvent::kOpenDocuments), PlatformAppleEvent::kEventNotHandled);
     EXPECT_EQ(application->opened.size(), 3u);
     application->release();
+    UController::setFileDialogQuery(previousQuery);
 }
 
 TEST_F(ApplicationTest, QuitPreferencesOpenApplicationAndDisplayEvents)

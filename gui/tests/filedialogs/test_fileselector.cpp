@@ -270,6 +270,14 @@ TEST_F(FileSelectorTest, NativeFileSystemSelectorsShowTheDialog)
     EXPECT_EQ(dialogs.seen.size(), 1u);  // no dialog was shown
 }
 
+TEST_F(FileSelectorTest, StartUpLetsTheControllerHoldBackDocumentsWhileADialogRuns)
+{
+    ASSERT_TRUE(UFileSelector::startUp());
+    EXPECT_EQ(UController::setFileDialogQuery(&UFileSelector::isDialogRunning), &UFileSelector::isDialogRunning);
+    ASSERT_TRUE(UFileSelector::unregisterFactory());
+    EXPECT_EQ(UController::setFileDialogQuery(nullptr), nullptr);
+}
+
 }  // namespace
 
 namespace

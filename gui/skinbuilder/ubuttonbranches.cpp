@@ -5,7 +5,10 @@
 #include <string>
 
 #include "base/object/cmcast.h"
+#include "base/object/cmref.h"
 #include "gui/bitmaps/ufilmstrip.h"
+#include "gui/bitmaps/uanimatedbitmap.h"
+#include "gui/controls/buttons/ublinkswitch.h"
 #include "gui/controls/buttons/uswitch.h"
 #include "gui/controls/buttons/uswitchbase.h"
 #include "gui/controls/radiogroups/uradiogroup.h"
@@ -13,10 +16,16 @@
 #include "gui/controls/ubitmapcheckbox.h"
 #include "gui/controls/ucheckboxbase.h"
 #include "gui/controls/ucrossbox.h"
+#include "gui/fonts/ufont.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/skin/description/uidescription.h"
+#include "gui/skin/service/uiscript.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/skin/views/fbuttonnodes.h"
+#include "gui/skinbuilder/skinfonts.h"
+#include "gui/skinevents/uanimationexecutor.h"
+#include "gui/skinevents/uieventcollection.h"
+#include "gui/skinevents/uiscriptexecutor.h"
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/values/texts/ustringlistvalue.h"
 
@@ -80,6 +89,9 @@ UView* buildCheckBox(UIWizard& wizard, FCheckBoxNode* node, UValue* value)
             box->setCheckFlag(UCheckBoxBase::kRadio, true);
         if (style & FCheckBoxNode::kPush)
             box->setCheckFlag(UCheckBoxBase::kPush, true);
+        UFont font;
+        if ((style & FCheckBoxNode::kUseFont) && getEnclosingFont(node, &font))
+            box->setFont(font);
     }
     return view;
 }
@@ -127,6 +139,35 @@ UView* buildRadioGroup(UIWizard& wizard, FRadioGroupNode* node, UValue* value, I
     return group;
 }
 
+// Each non-empty handler text of the switch becomes the view's handler of
+// that event: "script:" a skin script, "inline:" nothing (skins get no
+// script engine of their own), anything else an animation of the skin on
+// the animated bitmap (none without one).
+void registerEventHandlers(UIWizard& wizard, FSwitchNode* node, UView* view, UAnimatedBitmap* animated)
+{
+    UIDescription* description = wizard.peekDescription();
+    UIEventCollection& events = UIEventCollection::get();
+    for (int32_t event = 0; event < UIEventEntry::kEventCount; ++event)
+    {
+        const char* text = node->getEventHandler(event);
+        if (!*text || std::strncmp(text, "inline:", 7) == 0)
+            continue;
+        if (std::strncmp(text, "script:", 7) == 0)
+        {
+            if (UIScript* script = description ? description->getScript(text + 7) : nullptr)
+            {
+                script->addRef();
+                events.setHandler(view, event, new UIScriptExecutor(script, view));
+            }
+        }
+        else if (animated && description)
+        {
+            if (UAnimation* animation = description->createAnimation(text, view, animated))
+                events.setHandler(view, event, new UAnimationExecutor(animation, animated));
+        }
+    }
+}
+
 UView* buildSwitch(UIWizard& wizard, FSwitchNode* node, UValue* value, IController* controller)
 {
     uint32_t style = node->getStyle();
@@ -149,7 +190,25 @@ UView* buildSwitch(UIWizard& wizard, FSwitchNode* node, UValue* value, IControll
             view = new USwitch(rect, value, bitmap, style);
     }
     else
-        view = new USwitch(rect, value, bitmapNamed(wizard, node->getBitmap(), true), style);
+    {
+        UBitmap* bitmap = bitmapNamed(wizard, node->getBitmap(), true);
+        UBitmap* icon = bitmapNamed(wizard, node->getIcon(), true);
+        // Animations of the event handlers draw through a bitmap of their
+        // own that stands in for the icon, else the bitmap.
+        CmRef<UAnimatedBitmap> animated;
+        if (node->hasEventHandlers() && (icon || bitmap))
+        {
+            animated = CmRef<UAnimatedBitmap>::adopt(new UAnimatedBitmap(icon ? icon : bitmap));
+            (icon ? icon : bitmap) = animated.get();
+        }
+        UValue* blink = controller && *node->getBlink() ? controller->getValue(node->getBlink()) : nullptr;
+        if (blink && bitmap)
+            view = new UBlinkSwitch(rect, bitmap, value, blink);
+        else
+            view = new USwitch(rect, value, bitmap, style);
+        if (node->hasEventHandlers())
+            registerEventHandlers(wizard, node, view, animated.get());
+    }
 
     // "action": the switch's command from the "action" property
     // "category|name"; a '|' at index 0 or none sets nothing.

@@ -1,7 +1,11 @@
 #include "gui/text/utextedit.h"
 
+#include "base/hooks/finitializer.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmref.h"
+#include "gui/controls/buttons/utextswitch.h"
+#include "gui/drawing/ubrush.h"
+#include "gui/drawing/udrawdevice.h"
 #include "gui/events/ucarboneventhandler.h"
 #include "gui/values/texts/ustringvalue.h"
 #include "gui/values/uvalue.h"
@@ -16,7 +20,28 @@ CmRef<UValue> stringValue(const char* text)
     return CmRef<UValue>::adopt(new UStringValue(text));
 }
 
+// The in-place editor of a text switch: over the whole switch, in the
+// switch's font on white, flush left.
+UView* makeSwitchEditor(const FTypes::Rect& frame, UValue* text, const UFont& font)
+{
+    constexpr uint32_t kSwitchEditorOptions = 0x20;
+    UTextEdit* editor = new UTextEdit(frame, kSwitchEditorOptions, text, nullptr, 0);
+    editor->setRect(frame, false);
+    editor->setFont(font);
+    editor->setBrush(UBrush::UBrushNamed(UColor::kWhite));
+    editor->setAlignment(UDrawDevice::kAlignLeft);
+    return editor;
+}
+
+FInitializer switchEditorInitializer(&UTextEdit::registerSwitchEditor, "UTextEdit", nullptr);
+
 }  // namespace
+
+bool UTextEdit::registerSwitchEditor()
+{
+    UTextSwitch::setEditorMaker(&makeSwitchEditor);
+    return true;
+}
 
 UTextEdit::UTextEdit()
 {

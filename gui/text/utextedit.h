@@ -34,6 +34,10 @@ public:
 
     UTextEditCell& getCell() { return cell; }
 
+    // Makes text fields the in-place editors of text switches; the start-up
+    // hook "UTextEdit" runs it. True.
+    static bool registerSwitchEditor();
+
     // ----- UTextDisplay ----------------------------------------------------------------
     void setOptions(uint32_t bits) override;
     // The cell's text (the editor's while it is open).

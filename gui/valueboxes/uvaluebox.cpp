@@ -4,14 +4,22 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/hooks/finitializer.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmref.h"
+#include "gui/controls/sliders/uslider.h"
+#include "gui/drawing/ubrush.h"
 #include "gui/drawing/udrawdevice.h"
+#include "gui/drawing/upen.h"
 #include "gui/events/ucarboneventhandler.h"
 #include "gui/keys/ukeycode.h"
+#include "gui/fonts/ufont.h"
 #include "gui/overlays/upopupslider.h"
+#include "gui/schemes/uscheme.h"
 #include "gui/shell/ucontroller.h"
+#include "gui/values/kinds/valueboxmousemode.h"
 #include "gui/values/numbers/uintvalue.h"
+#include "gui/values/texts/ustringlistvalue.h"
 #include "gui/values/uvalue.h"
 #include "gui/views/udrawport.h"
 #include "platform/events/platformclock.h"
@@ -37,9 +45,38 @@ constexpr uint64_t kArrowFirstDelayMs = 200;
 constexpr uint64_t kArrowDelayMs = 50;
 // Pixels of vertical drag per step in mouse mode 2.
 constexpr int32_t kDragPixelsPerStep = 3;
+constexpr int32_t kPrimaryButton = 1;
 constexpr int32_t kSecondaryButton = 4;
+// The scheme's entries the box paints with.
+constexpr int32_t kFieldBorderMetric = 5;  // "datafieldborder"
+constexpr int32_t kButtonFaceBrush = 0;
+constexpr int32_t kLabelInactivePen = 21;
+constexpr int32_t kLabelFont = 1;
+constexpr int32_t kSmallLabelFont = 2;
+constexpr int32_t kBevelButton = 9;
+constexpr int32_t kBevelButtonPressed = 10;
+constexpr int32_t kInactiveListFrame = 8;
+constexpr int32_t kGreen = 15;
+// Room between the field and its arrows, and the title's gap.
+constexpr int32_t kArrowGap = 3;
+constexpr int32_t kTitleGap = 4;
 
-int32_t mouseMode = UValueBox::kTextInput;
+// The mouse-mode preference.
+constexpr const char* kMouseModeTitle = "Value Box/Time Control Mode";
+constexpr const char* kMouseModePath[] = {"Editing", "Controls"};
+constexpr const char* kMouseModeChoices[] = {"Text Input on Left-Click", "Increment/Decrement on Left/Right-Click",
+                                             "Increment/Decrement on Left-Click and Drag"};
+constexpr const char* kMouseModeSection = "UValueBox";
+constexpr const char* kMouseModeKey = "Mouse Mode";
+
+UValueBox::PreferenceRegistration preferenceRegistration = nullptr;
+
+FInitializer mouseModePreferenceHook(&UValueBox::registerMouseModePreference, "UValueBox", nullptr);
+
+UScheme* currentScheme()
+{
+    return UScheme::getCurrentScheme();
+}
 
 CmRef<UValue> integerValue(int32_t initial, int32_t minimum, int32_t maximum)
 {
@@ -93,12 +130,32 @@ CmObject* UValueBox::clone() const
 
 int32_t UValueBox::getMouseMode()
 {
-    return mouseMode;
+    return getValueBoxMouseMode();
 }
 
 void UValueBox::setMouseMode(int32_t mode)
 {
-    mouseMode = mode;
+    setValueBoxMouseMode(mode);
+}
+
+UValueBox::PreferenceRegistration UValueBox::setPreferenceRegistration(PreferenceRegistration registration)
+{
+    PreferenceRegistration previous = preferenceRegistration;
+    preferenceRegistration = registration;
+    return previous;
+}
+
+bool UValueBox::registerMouseModePreference()
+{
+    if (!preferenceRegistration)
+        return true;
+    CmRef<UStringListValue> choices = CmRef<UStringListValue>::adopt(new UStringListValue());
+    for (const char* choice : kMouseModeChoices)
+        choices->addString(choice);
+    choices->setValue(getMouseMode());
+    preferenceRegistration(*choices, kMouseModeTitle, kMouseModePath, int32_t(std::size(kMouseModePath)),
+                           kMouseModeSection, kMouseModeKey, kMouseModeTag, &linkValueBoxMouseMode);
+    return true;
 }
 
 bool UValueBox::isReversed()
@@ -109,6 +166,12 @@ bool UValueBox::isReversed()
 int32_t UValueBox::arrowWidth()
 {
     return (getOptions() & kLed) ? kLedArrowWidth : kArrowWidth;
+}
+
+int32_t UValueBox::fieldBorder()
+{
+    UScheme* scheme = currentScheme();
+    return scheme ? scheme->getMetric(kFieldBorderMetric) : 0;
 }
 
 void UValueBox::bracket(bool begin)
@@ -174,36 +237,164 @@ int32_t UValueBox::handleMessage(FMessage* message)
     return UTextDisplay::handleMessage(message);
 }
 
-bool UValueBox::drawBackground(const FTypes::Rect& update)
+void UValueBox::update(CmObject* subject, int32_t message)
 {
-    const bool drawn = UTextDisplay::drawBackground(update);
-    if (getOptions() & kNoUpDown)
-        return drawn;
-    FTypes::Point offset;
-    if (UDrawDevice* device = static_cast<UDrawDevice*>(getDrawDevice(offset)))
-        drawArrows(*device, 0);
-    return drawn;
+    if (subject == getValue() && message == UValue::kChanged && (getOptions() & kHorizValueBar) && isVisible())
+    {
+        UDrawPort port(this);
+        port.enterClientArea();
+        drawValueBar(port);
+    }
+    UTextDisplay::update(subject, message);
+}
+
+bool UValueBox::drawBackground(const FTypes::Rect&)
+{
+    const uint32_t options = getOptions();
+    const bool arrows = !(options & kNoUpDown);
+    const bool led = (options & kLed) != 0;
+    if (!arrows && !(options & (kBorder | kHorizValueBar)) && getName().isEmpty())
+        return true;
+    UScheme* scheme = currentScheme();
+    if (!scheme)
+        return true;
+    UDrawPort port(this);
+    port.enterClientArea();
+    URect r = getSize();
+    if (options & kHorizValueBar)
+        r.bottom += kValueBarHeight;
+    if (arrows && led)
+    {
+        r.right += kLedArrowWidth;
+        drawArrows(port, 0);
+    }
+    if (options & kBorder)
+    {
+        if (led)
+        {
+            port.setPen(UPen::UPenFromColor(getTextFont()->getColor()));
+            port.frameRect(r);
+        }
+        else
+        {
+            r.inset(-fieldBorder());
+            scheme->drawElement(
+                port, r, getValue()->isEnabled() ? int32_t(UScheme::kTextFieldFrame) : kInactiveListFrame, nullptr);
+        }
+    }
+    if (arrows && !led)
+        drawArrows(port, 0);
+    if (options & kHorizValueBar)
+        drawValueBar(port);
+    if (arrows && !led)
+        r.right += kArrowWidth;
+    if (!getName().isEmpty())
+        drawLabel(port, r);
+    return true;
 }
 
 void UValueBox::drawArrows(UDrawDevice& port, int32_t pressed)
 {
+    UScheme* scheme = currentScheme();
+    if (!scheme)
+        return;
+    const uint32_t options = getOptions();
+    const bool led = (options & kLed) != 0;
     const URect& field = getSize();
-    URect a(field.right + ((getOptions() & kLed) ? 0 : 3), field.top, field.right + arrowWidth(), field.bottom);
+    URect a(field.left, field.top, field.right + arrowWidth(), field.bottom);
+    if (options & kBorder)
+        a.inset(-(fieldBorder() - 1));
+    a.left = led ? field.right : field.right + kArrowGap;
     const int32_t m = (a.top + a.bottom) / 2;
     const int32_t cx = a.left + (a.right - a.left) / 2;
     const int32_t yu = a.top + (m - a.top) / 2;
     const int32_t yd = m + (a.bottom - m) / 2;
-    URect up(a.left, a.top, a.right, m);
-    URect down(a.left, m, a.right, a.bottom);
-    port.frameRect(up);
-    port.frameRect(down);
-    if (pressed == 1)
-        port.fillRect(up);
-    if (pressed == 2)
-        port.fillRect(down);
+    const URect up(a.left, a.top, a.right, m);
+    const URect down(a.left, m, a.right, a.bottom);
+    if (led)
+    {
+        if (!(options & kTransparent))
+        {
+            URect back = a;
+            if (options & kHorizValueBar)
+                back.insetSides(0, -4, 0, -4);
+            port.setBrush(*getBackgroundBrush());
+            port.fillRect(back);
+        }
+        UColor gadget = UColor::UColorNamed(UColor::kBlack);
+        scheme->getSkinColor("datafieldledgadget", UColor::kBlack, gadget);
+        port.setPen(UPen::UPenFromColor(gadget));
+    }
+    else
+    {
+        port.setBrush(*scheme->getBrush(kButtonFaceBrush));
+        port.fillRect(a);
+        scheme->drawElement(port, up, pressed == 1 ? kBevelButtonPressed : kBevelButton, nullptr);
+        scheme->drawElement(port, down, pressed == 2 ? kBevelButtonPressed : kBevelButton, nullptr);
+        if (getValue()->isEnabled())
+            port.setPenNamedColor(UColor::kBlack);
+        else
+            port.setPen(*scheme->getPen(kLabelInactivePen));
+    }
     int32_t lines[] = {cx,     yu - 2, cx,     yu - 2, cx - 1, yu - 1, cx + 1, yu - 1, cx - 2, yu,     cx + 2, yu,
                        cx - 2, yd - 1, cx + 2, yd - 1, cx - 1, yd,     cx + 1, yd,     cx,     yd + 1, cx,     yd + 1};
     port.drawLineSegments(lines, 6);
+}
+
+URect UValueBox::getValueBarRect()
+{
+    URect b = getSize();
+    if (getOptions() & kBorder)
+        b.inset(-(fieldBorder() - 1));
+    b.right -= 1;
+    b.top = b.bottom;
+    b.bottom += kValueBarHeight;
+    b.insetSides(1, 1, 1, 4);
+    return b;
+}
+
+URect UValueBox::getHandleRect()
+{
+    const URect b = getValueBarRect();
+    const float position = std::clamp(getValue()->getNormalized(), 0.0f, 1.0f);
+    const int32_t left = b.left + int32_t(std::lround(position * float(b.right - b.left - kHandleWidth)));
+    return URect(left, b.top, left + kHandleWidth, b.bottom);
+}
+
+void UValueBox::drawValueBar(UDrawDevice& port)
+{
+    UScheme* scheme = currentScheme();
+    if (!scheme)
+        return;
+    const uint32_t options = getOptions();
+    if (!(options & kTransparent))
+    {
+        URect back = getSize();
+        back.insetSides(0, -2, 0, -4);
+        port.setBrush(*getBackgroundBrush());
+        port.fillRect(back);
+    }
+    UColor trackColor;
+    UColor handleColor;
+    UColor barColor;
+    scheme->getSkinColor("valuebarback", kGreen, trackColor);
+    scheme->getSkinColor("valuebarhandle", kGreen, handleColor);
+    scheme->getSkinColor("valuebar", kGreen, barColor);
+    const URect b = getValueBarRect();
+    const URect handle = getHandleRect();
+    port.setBrush(UBrush::UBrushFromColor(trackColor));
+    port.fillRect(b);
+    URect filled(b.left, b.top, handle.left, b.bottom);
+    if (options & kBilinear)
+    {
+        const int32_t centre = b.left + (b.right - b.left - kHandleWidth) / 2;
+        filled = handle.left > centre ? URect(centre, b.top, handle.left, b.bottom)
+                                      : URect(handle.right, b.top, centre, b.bottom);
+    }
+    port.setBrush(UBrush::UBrushFromColor(barColor));
+    port.fillRect(filled);
+    port.setBrush(UBrush::UBrushFromColor(handleColor));
+    port.fillRect(handle);
 }
 
 bool UValueBox::redrawRect(const FTypes::Rect& rect)
@@ -290,7 +481,6 @@ void UValueBox::dragStepping()
 
 bool UValueBox::onMouseDown(const FTypes::Point& where)
 {
-    (void)where;
     UValue* value = getValue();
     if (!value->isEnabled() || checkResetToDefault())
         return true;
@@ -298,11 +488,19 @@ bool UValueBox::onMouseDown(const FTypes::Point& where)
     const int32_t buttons = getMouseButtons();
     const bool secondary = (buttons & kSecondaryButton) != 0;
     const uint32_t options = getOptions();
+    if ((options & kHorizValueBar) && (buttons & kPrimaryButton) && where.y >= getHeight() - kValueBarReach)
+    {
+        if (USlider::getSliderMode() == USlider::kModeTouch)
+            return false;
+        openPopupSlider(true);
+        return true;
+    }
     if ((getModifierFlags() == UKeyCode::kOption) && !(options & kNoSlider))
     {
         openPopupSlider(false);
         return true;
     }
+    const int32_t mouseMode = getMouseMode();
     if (mouseMode == kClickStepping || mouseMode == kDragStepping)
     {
         if (mouseMode == kDragStepping && secondary)
@@ -354,8 +552,7 @@ bool UValueBox::arrowTracking(const FTypes::Point& where)
         const int32_t p = arrowAt(pointer);
         if (p != shown)
         {
-            if (!(getOptions() & kLed))
-                invalidate();
+            showArrowsPressed(p);
             shown = p;
         }
         const uint64_t now = nowMs();
@@ -381,9 +578,17 @@ bool UValueBox::arrowTracking(const FTypes::Point& where)
         pointer.x += getSize().left;
         pointer.y += getSize().top;
     }
-    if (!(getOptions() & kLed))
-        invalidate();
+    showArrowsPressed(0);
     return true;
+}
+
+void UValueBox::showArrowsPressed(int32_t pressed)
+{
+    if ((getOptions() & kLed) || !isVisible())
+        return;
+    UDrawPort port(this);
+    port.enterClientArea();
+    drawArrows(port, pressed);
 }
 
 bool UValueBox::onFrameMouseDown(const FTypes::Point& where)
@@ -396,6 +601,20 @@ bool UValueBox::onFrameMouseDown(const FTypes::Point& where)
     {
         CmRef<UValue> held = CmRef<UValue>::retain(getValue());
         return arrowTracking(where);
+    }
+    if (getOptions() & kHorizValueBar)
+    {
+        const URect& field = getSize();
+        URect bar(1, field.bottom, field.right - field.left - 1, field.bottom + kValueBarHeight);
+        if (getOptions() & kBorder)
+            bar.inset(-(fieldBorder() - 1));
+        const URect target = USlider::getSliderMode() == USlider::kModeTouch ? getHandleRect() : bar;
+        if (target.pointInside(where))
+        {
+            CmRef<UValue> held = CmRef<UValue>::retain(getValue());
+            openPopupSlider(true);
+            return true;
+        }
     }
     return false;
 }
@@ -435,9 +654,19 @@ bool UValueBox::onKeyUp(const UKeyCode& key)
 
 bool UValueBox::wantsFocus()
 {
-    if (!UTextDisplay::wantsFocus() || mouseMode != kTextInput)
+    if (!UTextDisplay::wantsFocus() || getMouseMode() != kTextInput)
         return false;
-    return !(getOptions() & (kPopupSlider | kPopupVertiSlider));
+    if (getOptions() & (kPopupSlider | kPopupVertiSlider))
+        return false;
+    if (!(getOptions() & kHorizValueBar) || !(getMouseButtons() & kPrimaryButton))
+        return true;
+    // A primary click on the value bar opens the pop-up, not the editor.
+    UController* controller = UController::get();
+    if (!controller)
+        return true;
+    FTypes::Point click = controller->getLastMousePosition();
+    screenToLocal(click);
+    return click.y < getHeight() - kValueBarReach;
 }
 
 void UValueBox::onFocus()
@@ -449,6 +678,28 @@ void UValueBox::onFocus()
 void UValueBox::onLostFocus()
 {
     cell.endEdit();
+}
+
+bool UValueBox::sizeToFit(int32_t, int32_t)
+{
+    if (getName().isEmpty())
+        return true;
+    const uint32_t options = getOptions();
+    const bool led = (options & kLed) != 0;
+    updateSize();
+    int32_t titleWidth = 0;
+    if (UScheme* scheme = currentScheme())
+        titleWidth = UFont::measureTextWidth(*scheme->getFont(led ? kSmallLabelFont : kLabelFont), getName().text());
+    int32_t width = getWidth() + titleWidth + kTitleGap;
+    width += led ? kLedArrowWidth : 2 * fieldBorder() + kArrowWidth;
+    const URect& frame = getRect();
+    const int32_t height = frame.bottom - frame.top + ((options & kHorizValueBar) ? kValueBarHeight : 0);
+    if (width == frame.right - frame.left && !(options & kHorizValueBar))
+        return true;
+    const FTypes::Rect fitted(frame.left, frame.top, frame.left + width, frame.top + height);
+    if (UView* parent = getParent())
+        return parent->placeChild(this, fitted, isVisible());
+    return setRect(fitted, false);
 }
 
 void UValueBox::updateSize()

@@ -17,6 +17,8 @@
 #include "gui/text/utextdisplay.h"
 #include "gui/text/utexteditcell.h"
 
+class UStringListValue;
+
 class UValueBox : public UTextDisplay
 {
     CM_DECLARE_CLASS_COMMON(UValueBox, UTextDisplay)
@@ -31,6 +33,14 @@ public:
     // Width of the stepping arrows (7 with "led").
     static constexpr int32_t kArrowWidth = 13;
     static constexpr int32_t kLedArrowWidth = 7;
+    // Height of the value bar below the field; a click this close to the
+    // field's bottom counts as a click on the bar.
+    static constexpr int32_t kValueBarHeight = 7;
+    static constexpr int32_t kValueBarReach = 6;
+    // The value bar's handle width.
+    static constexpr int32_t kHandleWidth = 3;
+    // The mouse-mode preference's tag.
+    static constexpr int32_t kMouseModeTag = 123;
 
     enum MouseMode : int32_t
     {
@@ -38,6 +48,15 @@ public:
         kClickStepping = 1,
         kDragStepping = 2,
     };
+
+    // The preference registry's: adds a list preference titled title at
+    // the path (depth names), with the choices, stored under key in section,
+    // that calls link (value, object) to keep it in step: with an object
+    // when the preference is stored, with null when it is applied.
+    using PreferenceLink = void (*)(UValue* value, CmObject* object);
+    using PreferenceRegistration = void (*)(UStringListValue& choices, const char* title, const char* const* path,
+                                            int32_t depth, const char* section, const char* key, int32_t tag,
+                                            PreferenceLink link);
 
     // A null value binds a new 0..100 integer value that the box holds.
     UValueBox(const FTypes::Rect& frame, uint32_t options, UValue* value, const char* name, int32_t fieldWidth);
@@ -49,18 +68,35 @@ public:
     UTextEditCell& getCell() { return cell; }
     // Changes the value by n steps (see above), telling the controller.
     void stepValue(int32_t n);
+    // The mouse mode all value boxes share (0 until set).
     static int32_t getMouseMode();
     static void setMouseMode(int32_t mode);
+    // Returns the registration it replaces; null removes it.
+    static PreferenceRegistration setPreferenceRegistration(PreferenceRegistration registration);
+    // Offers the "Value Box/Time Control Mode" preference to the registry,
+    // when there is one; the start-up hook "UValueBox" runs it. True.
+    static bool registerMouseModePreference();
     // Opens the pop-up slider for the value below the field (horizontal) or
     // beside it (vertical) and runs it until the button is released.
     void openPopupSlider(bool horizontal);
-    // The arrows, pressed 0 none, 1 up, 2 down.
+    // The arrows, pressed 0 none, 1 up, 2 down, on a port in frame
+    // coordinates: the scheme's bevel buttons, or flat with "led".
     void drawArrows(UDrawDevice& port, int32_t pressed);
+    // The value bar below the field (frame coordinates): its track, the
+    // part up to the handle (from the centre with "bilinear") and the
+    // 3-pixel handle at the value's position.
+    void drawValueBar(UDrawDevice& port);
+    // The value bar's track and handle (frame coordinates).
+    URect getValueBarRect();
+    URect getHandleRect();
 
     // ----- UTextDisplay, UControl and UView -----------------------------------------------
     void getDisplayText(FString& out) override;
     void setValue(UValue* value) override;
+    // A change of the value repaints the value bar at once.
+    void update(CmObject* subject, int32_t message) override;
     int32_t handleMessage(FMessage* message) override;
+    // The frame, the arrows, the value bar and the title.
     bool drawBackground(const FTypes::Rect& update) override;
     bool redrawRect(const FTypes::Rect& rect) override;
     bool onMouseDown(const FTypes::Point& where) override;
@@ -72,6 +108,8 @@ public:
     void onLostFocus() override;
     void showFocus(bool) override {}
     void updateSize() override;
+    // Field, title and arrows side by side, plus the value bar's height.
+    bool sizeToFit(int32_t marginX = 0, int32_t marginY = 0) override;
 
 private:
     void finishConstruction();
@@ -83,6 +121,9 @@ private:
     int32_t arrowAt(const FTypes::Point& where);
     bool isReversed();
     int32_t arrowWidth();
+    int32_t fieldBorder();
+    // Repaints the arrows pressed now, unless "led".
+    void showArrowsPressed(int32_t pressed);
 
     UTextEditCell cell;
 };

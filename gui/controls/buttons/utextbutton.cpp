@@ -7,6 +7,7 @@
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "gui/bitmaps/uphysicaldrawdevice.h"
+#include "gui/controls/buttons/captionfit.h"
 #include "gui/controls/buttons/presstracking.h"
 #include "gui/fonts/ufontdesc.h"
 #include "gui/fonts/ufonttable.h"
@@ -290,23 +291,7 @@ bool UTextButton::sizeToFit(int32_t, int32_t)
     UFont* schemeFont = scheme ? scheme->getFont(UScheme::kFontMessage) : nullptr;
     const UFont font = schemeFont ? UFont(*schemeFont) : UFont();
     const int32_t needed = UFont::measureTextWidth(font, getName().text()) + kCaptionPadding;
-    const URect& frame = getRect();
-    if (frame.right - frame.left >= needed)
-        return true;
-    FTypes::Rect fitted(frame.left, frame.top, frame.right, frame.bottom);
-    const uint32_t attachment = getAttachment();
-    if ((attachment & kAttachLeft) && !(attachment & kAttachRight))
-        fitted.right = fitted.left + needed;
-    else if ((attachment & kAttachRight) && !(attachment & kAttachLeft))
-        fitted.left = fitted.right - needed;
-    else
-    {
-        fitted.left = (frame.left + frame.right - needed) / 2;
-        fitted.right = fitted.left + needed;
-    }
-    if (UView* parent = getParent())
-        return parent->placeChild(this, fitted, isVisible());
-    return setRect(fitted, false);
+    return CaptionFit::growToWidth(*this, needed);
 }
 
 bool UTextButton::registerControlCreator()

@@ -9,8 +9,11 @@
 #include "gui/bitmaps/ufilmstrip.h"
 #include "gui/bitmaps/uanimatedbitmap.h"
 #include "gui/controls/buttons/ublinkswitch.h"
+#include "gui/controls/buttons/uiconswitch.h"
 #include "gui/controls/buttons/uswitch.h"
 #include "gui/controls/buttons/uswitchbase.h"
+#include "gui/controls/buttons/utextswitch.h"
+#include "gui/controls/buttons/utransparentbutton.h"
 #include "gui/controls/radiogroups/uradiogroup.h"
 #include "gui/controls/radiogroups/uradiogroupcontrol.h"
 #include "gui/controls/ubitmapcheckbox.h"
@@ -28,6 +31,7 @@
 #include "gui/skinevents/uiscriptexecutor.h"
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/values/texts/ustringlistvalue.h"
+#include "gui/values/texts/ustringvalue.h"
 
 namespace
 {
@@ -168,6 +172,39 @@ void registerEventHandlers(UIWizard& wizard, FSwitchNode* node, UView* view, UAn
     }
 }
 
+// A switch with a title: a transparent button showing the icon, the
+// scheme's text button for a plain push button of the scheme's height, else
+// a text switch showing the title or the controller's text value of that
+// name.
+UView* buildTextSwitch(UIWizard& wizard, FSwitchNode* node, UValue* value, IController* controller)
+{
+    uint32_t style = node->getStyle();
+    URect rect = withDefaultSize(node->getRect(), 2, 1);
+    UBitmap* bitmap = bitmapNamed(wizard, node->getBitmap(), false);
+    if (UBitmap* icon = bitmapNamed(wizard, node->getIcon(), false))
+    {
+        UTransparentButton* button = new UTransparentButton(rect, value, icon, style, nullptr);
+        button->setName(node->getTitle());
+        return button;
+    }
+    UValue* named = controller ? controller->getValue(node->getTitle()) : nullptr;
+    UScheme* scheme = UScheme::getCurrentScheme();
+    bool plainButton = style == USwitchBase::kPush || style == 3;
+    if (!named && scheme && rect.bottom - rect.top == scheme->getMetric(1) && plainButton)
+        return schemeControl(kTextButtonKind, rect, 0, value, node->getTitle());
+    UTextSwitch* text = nullptr;
+    if (UStringValue* caption = cmCast<UStringValue>(named))
+        text = new UTextSwitch(rect, bitmap, style, value, caption);
+    else
+        text = new UTextSwitch(rect, bitmap, node->getTitle(), style, value);
+    text->setTextOffset(node->getOffset());
+    text->setTextAlignment(int32_t(node->getJustification()));
+    UFont font;
+    if (getEnclosingFont(node, &font))
+        text->setFont(font);
+    return text;
+}
+
 UView* buildSwitch(UIWizard& wizard, FSwitchNode* node, UValue* value, IController* controller)
 {
     uint32_t style = node->getStyle();
@@ -178,17 +215,7 @@ UView* buildSwitch(UIWizard& wizard, FSwitchNode* node, UValue* value, IControll
 
     UView* view = nullptr;
     if (*node->getTitle())
-    {
-        rect = withDefaultSize(rect, 2, 1);
-        UBitmap* bitmap = bitmapNamed(wizard, node->getBitmap(), false);
-        UValue* named = controller ? controller->getValue(node->getTitle()) : nullptr;
-        UScheme* scheme = UScheme::getCurrentScheme();
-        bool plainButton = style == USwitchBase::kPush || style == 3;
-        if (!named && scheme && rect.bottom - rect.top == scheme->getMetric(1) && plainButton)
-            view = schemeControl(kTextButtonKind, rect, 0, value, node->getTitle());
-        else
-            view = new USwitch(rect, value, bitmap, style);
-    }
+        view = buildTextSwitch(wizard, node, value, controller);
     else
     {
         UBitmap* bitmap = bitmapNamed(wizard, node->getBitmap(), true);
@@ -204,8 +231,12 @@ UView* buildSwitch(UIWizard& wizard, FSwitchNode* node, UValue* value, IControll
         UValue* blink = controller && *node->getBlink() ? controller->getValue(node->getBlink()) : nullptr;
         if (blink && bitmap)
             view = new UBlinkSwitch(rect, bitmap, value, blink);
-        else
+        else if (!blink && bitmap && icon)
+            view = new UIconSwitch(rect, bitmap, icon, style, value);
+        else if (!blink && bitmap)
             view = new USwitch(rect, value, bitmap, style);
+        else
+            view = new UTransparentButton(rect, value, icon, style, nullptr);
         if (node->hasEventHandlers())
             registerEventHandlers(wizard, node, view, animated.get());
     }

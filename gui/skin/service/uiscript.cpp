@@ -2,6 +2,7 @@
 
 #include "base/components/scripts/fscriptcontext.h"
 #include "base/components/scripts/fscriptenginelist.h"
+#include "base/hooks/fterminator.h"
 
 CM_DEFINE_CLASS(UIScript, FScript)
 
@@ -10,6 +11,14 @@ namespace
 // The program's reference to the open context.
 constinit FScriptContext* programContext = nullptr;
 constinit UView* currentView = nullptr;
+
+// The toolkit's shut-down drops the program's reference to its context.
+bool closeProgramContext()
+{
+    UIScript::closeContext();
+    return true;
+}
+FTerminator scriptContextClose(&closeProgramContext, "UIScript");
 }  // namespace
 
 UIScript::UIScript(uint32_t handle) : FScript(handle, programContext) {}

@@ -24,6 +24,7 @@
 #include "gui/controls/ucustomcheckbox.h"
 #include "gui/bitmaps/udibitmap.h"
 #include "gui/schemes/uscheme.h"
+#include "gui/tests/skinbuilder/buildertesthelpers.h"
 #include "gui/skin/description/uidescription.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/values/interfaces/icontroller.h"
@@ -34,9 +35,9 @@
 namespace
 {
 
-// One 0..1 value per name asked for; none for capitalised names (titles)
+// A 0..1 value per name asked for; none for capitalised names (titles)
 // but "Caption", a text value.
-class ValueController : public IController
+class TitleAwareController : public buildertest::ValueController
 {
 public:
     UValue* getValue(const char* name) override
@@ -45,16 +46,12 @@ public:
             return caption.get();
         if (name[0] >= 'A' && name[0] <= 'Z')
             return nullptr;
-        CmRef<UIntValue>& value = values[name];
-        if (!value)
-            value = CmRef<UIntValue>::adopt(new UIntValue(0, 1));
-        return value.get();
+        return ValueController::getValue(name);
     }
-    std::map<std::string, CmRef<UIntValue>> values;
     CmRef<UStringValue> caption = CmRef<UStringValue>::adopt(new UStringValue("shown"));
 };
 
-class ButtonBranchTest : public ::testing::Test
+class ButtonBranchTest : public buildertest::SchemeBuildTest<TitleAwareController>
 {
 protected:
     ButtonBranchTest()
@@ -63,38 +60,7 @@ protected:
         scheme->setMetric(2, 70);
         scheme->setMetric(8, 16);
         scheme->setMetric(9, 15);
-        saved = UScheme::setCurrentScheme(scheme.get());
-        // The scheme's text button, check box and radio button makers.
-        for (int32_t kind : {0, 2, 3})
-            savedCreators[kind] = UScheme::setControlCreator(kind, nullptr);
-        UTextButton::registerControlCreator();
-        UCheckBox::registerControlCreator();
-        URadioButton::registerControlCreator();
     }
-    ~ButtonBranchTest() override
-    {
-        for (const auto& [kind, creator] : savedCreators)
-            UScheme::setControlCreator(kind, creator);
-        UScheme::setCurrentScheme(saved);
-    }
-
-    UView* build(const std::string& content)
-    {
-        root = CmRef<UView>();
-        wizard = std::make_unique<UIWizard>();
-        wizard->loadDescriptionText(
-            ("<skin><templates><template name=\"t\" size=\"0,0,400,300\">" + content + "</template></templates></skin>")
-                .c_str());
-        root = CmRef<UView>::adopt(wizard->createViewByName("t", &controller, nullptr));
-        return root.get();
-    }
-
-    CmRef<UScheme> scheme = CmRef<UScheme>::adopt(new UScheme);
-    UScheme* saved = nullptr;
-    std::map<int32_t, UScheme::ControlCreator> savedCreators;
-    std::unique_ptr<UIWizard> wizard;
-    ValueController controller;
-    CmRef<UView> root;
 };
 
 std::string frameOf(UView* view)

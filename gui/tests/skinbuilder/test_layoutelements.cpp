@@ -14,6 +14,7 @@
 #include "gui/controls/buttons/utextbutton.h"
 #include "gui/controls/ucustomcheckbox.h"
 #include "gui/schemes/uscheme.h"
+#include "gui/tests/skinbuilder/buildertesthelpers.h"
 #include "gui/skin/description/uidescription.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/skin/views/fcontrolnode.h"
@@ -26,58 +27,14 @@
 namespace
 {
 
-// One 0..3 value per name asked for.
-class ValueController : public IController
+// Values of 0..3.
+class RangeController : public buildertest::ValueController
 {
 public:
-    UValue* getValue(const char* name) override
-    {
-        CmRef<UIntValue>& value = values[name];
-        if (!value)
-            value = CmRef<UIntValue>::adopt(new UIntValue(0, 3));
-        return value.get();
-    }
-    std::map<std::string, CmRef<UIntValue>> values;
+    RangeController() : ValueController(3) {}
 };
 
-class LayoutElementTest : public ::testing::Test
-{
-protected:
-    LayoutElementTest()
-    {
-        saved = UScheme::setCurrentScheme(scheme.get());
-        for (int32_t kind : {0, 2})
-            savedCreators[kind] = UScheme::setControlCreator(kind, nullptr);
-        UTextButton::registerControlCreator();
-        UCheckBox::registerControlCreator();
-    }
-    ~LayoutElementTest() override
-    {
-        root = nullptr;
-        for (const auto& [kind, creator] : savedCreators)
-            UScheme::setControlCreator(kind, creator);
-        UScheme::setCurrentScheme(saved);
-    }
-
-    UView* build(const std::string& content, const std::string& resources = "")
-    {
-        root = nullptr;
-        wizard = std::make_unique<UIWizard>();
-        wizard->loadDescriptionText(("<skin><resources>" + resources +
-                                     "</resources><templates><template name=\"t\" size=\"0,0,400,300\">" + content +
-                                     "</template></templates></skin>")
-                                        .c_str());
-        root = CmRef<UView>::adopt(wizard->createViewByName("t", &controller, nullptr));
-        return root.get();
-    }
-
-    CmRef<UScheme> scheme = CmRef<UScheme>::adopt(new UScheme);
-    UScheme* saved = nullptr;
-    std::map<int32_t, UScheme::ControlCreator> savedCreators;
-    std::unique_ptr<UIWizard> wizard;
-    ValueController controller;
-    CmRef<UView> root;
-};
+using LayoutElementTest = buildertest::SchemeBuildTest<RangeController>;
 
 UView* childAt(UView* view, int32_t index)
 {

@@ -86,6 +86,16 @@ USwitchBase::SleepHook USwitchBase::setSleepHook(SleepHook hook)
     return previous;
 }
 
+bool USwitchBase::redrawThroughWindow(const FTypes::Rect& rect)
+{
+    if (!isVisible())
+        return false;
+    invalidateRect(rect);
+    if (!isDrawingDeferred())
+        renderWindowNow();
+    return true;
+}
+
 void USwitchBase::fireEvent(int32_t event)
 {
     if (fireEventHook)

@@ -132,6 +132,10 @@ protected:
     // Sets or clears the pressed look and redraws the whole switch.
     void setPressed(bool state);
     void redrawAll() { redrawRect(getClientRect()); }
+    // Has the window redraw the rect, so that what lies behind comes first:
+    // false when the switch is not shown; at once unless drawing is
+    // deferred.
+    bool redrawThroughWindow(const FTypes::Rect& rect);
     void fireEvent(int32_t event);
     static void sleepFor(int32_t milliseconds);
 

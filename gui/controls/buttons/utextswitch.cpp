@@ -253,12 +253,7 @@ bool UTextSwitch::redrawRect(const FTypes::Rect& rect)
 {
     if (!(getStyle() & kRollover))
         return USwitch::redrawRect(rect);
-    if (!isVisible())
-        return false;
-    invalidateRect(rect);
-    if (!isDrawingDeferred())
-        renderWindowNow();
-    return true;
+    return redrawThroughWindow(rect);
 }
 
 bool UTextSwitch::sizeToFit(int32_t, int32_t)

@@ -120,10 +120,5 @@ bool UTransparentButton::draw(const FTypes::Rect&)
 
 bool UTransparentButton::redrawRect(const FTypes::Rect& rect)
 {
-    if (!isVisible())
-        return false;
-    invalidateRect(rect);
-    if (!isDrawingDeferred())
-        renderWindowNow();
-    return true;
+    return redrawThroughWindow(rect);
 }

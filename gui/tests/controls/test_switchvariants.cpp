@@ -282,6 +282,27 @@ TEST_F(SwitchVariantTest, TransparentButtonPaintsWhatItsOptionsAndStateLight)
     EXPECT_TRUE(device->getBrush().getColor().equals(skinColor));
 }
 
+TEST_F(SwitchVariantTest, TransparentFacesRedrawThroughTheWindow)
+{
+    // What lies behind a transparent face must come first: the window
+    // redraws the area instead of the switch painting over it.
+    CmRef<UIntValue> value = onOff(0);
+    UTransparentButton* button =
+        add(new UTransparentButton(FTypes::Rect(10, 20, 50, 40), value.get(), nullptr, 0, "Go"));
+    UTextSwitch* rollover = add(new UTextSwitch(FTypes::Rect(60, 20, 100, 40), nullptr, "Go",
+                                                USwitchBase::kPush | USwitchBase::kRollover, value.get()));
+    for (USwitchBase* control : {static_cast<USwitchBase*>(button), static_cast<USwitchBase*>(rollover)})
+    {
+        root->invalidated.clear();
+        device->clearCalls();
+        EXPECT_TRUE(control->redrawRect(FTypes::Rect(0, 0, 40, 20)));
+        EXPECT_EQ(root->invalidated.size(), 1u);
+        EXPECT_TRUE(device->getCalls().empty());
+        control->hide();
+        EXPECT_FALSE(control->redrawRect(FTypes::Rect(0, 0, 40, 20)));
+    }
+}
+
 TEST_F(SwitchVariantTest, IconsSitBesideOrInsideTheirCaptions)
 {
     CmRef<UDIBitmap> icon = bitmap(16, 10);

@@ -96,6 +96,15 @@ TEST_F(ValueBoxPaintTest, ValueBarTrackFillAndHandleFollowTheValue)
         EXPECT_EQ(rectOf(fills[3]), test.handle) << test.options << " " << test.value;
         EXPECT_TRUE(device->getBrush().getColor().equals(handleColor));
     }
+
+    // A change of the value repaints the bar at once, in frame coordinates.
+    UValueBox* box = addBox(bar);
+    value->setValue(100);
+    device->clearCalls();
+    box->update(value.get(), UValue::kChanged);
+    const Calls fills = device->callsNamed("fillRect");
+    ASSERT_GE(fills.size(), 4u);
+    EXPECT_EQ(rectOf(fills[3]), (Rect{81, 26, 84, 28}));
 }
 
 TEST_F(ValueBoxPaintTest, ArrowsAreBevelButtonsPressedOnTheirHalf)

@@ -9,6 +9,9 @@
 #include "gui/menus/ucontextmenu.h"
 #include "gui/overlays/upopupwindow.h"
 #include "gui/schemes/uscheme.h"
+#include "gui/skin/description/uidescription.h"
+#include "gui/skin/service/uiwizard.h"
+#include "gui/skin/views/ftemplatenode.h"
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/windows/udocwindow.h"
 #include "gui/windows/upanel.h"
@@ -245,10 +248,24 @@ bool UBaseView::onDetached(UView* window)
     return UView::onDetached(window);
 }
 
+IWindowShape* UBaseView::getTemplateShape() const
+{
+    UIDescription* description = UIWizard::sharedWizard ? UIWizard::sharedWizard->peekDescription() : nullptr;
+    if (!description || templateName.isEmpty())
+        return nullptr;
+    auto* node = dynamic_cast<FTemplateNode*>(description->findTemplate(getTemplateName()));
+    return node ? node->getWindowShape() : nullptr;
+}
+
 bool UBaseView::onAttached(UView* window)
 {
-    if (UWindow* host = hostWindow(); host && !helpTopic.isEmpty())
-        host->setHelpTopic(getHelpTopic());
+    if (UWindow* host = hostWindow())
+    {
+        if (!helpTopic.isEmpty())
+            host->setHelpTopic(getHelpTopic());
+        if (IWindowShape* shape = getTemplateShape())
+            host->setShape(shape);
+    }
     return UView::onAttached(window);
 }
 

@@ -28,6 +28,7 @@
 
 class IController;
 class UScheme;
+class IWindowShape;
 class UWindow;
 
 class UBaseView : public UView
@@ -80,6 +81,9 @@ public:
     const char* getHelpTopic() const { return helpTopic.text() ? helpTopic.text() : ""; }
     void setTemplateName(const char* name) { templateName = name ? name : ""; }
     const char* getTemplateName() const { return templateName.text() ? templateName.text() : ""; }
+    // The window shape of the shared skin wizard's template of the template
+    // name; null without wizard, template or shape.
+    IWindowShape* getTemplateShape() const;
     void setStorageName(const char* name) { storageName = name ? name : ""; }
     // The storage name by the rule above.
     const char* getStorageName();
@@ -104,6 +108,8 @@ public:
     bool placeChild(UView* child, const FTypes::Rect& rect, bool redraw) override;
     bool onMouseDown(const FTypes::Point& where) override;
     bool onDetached(UView* window) override;
+    // In a window: a non-empty help topic and the window shape of the
+    // template the view was built from go to the window.
     bool onAttached(UView* window) override;
     // As content of a window with a controller of its own (not this view):
     // the window's state; otherwise nothing. True.

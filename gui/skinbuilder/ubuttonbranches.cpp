@@ -5,20 +5,33 @@
 #include <string>
 
 #include "base/object/cmcast.h"
+#include "base/object/cmref.h"
 #include "gui/bitmaps/ufilmstrip.h"
+#include "gui/bitmaps/uanimatedbitmap.h"
+#include "gui/controls/buttons/ublinkswitch.h"
+#include "gui/controls/buttons/uiconswitch.h"
 #include "gui/controls/buttons/uswitch.h"
 #include "gui/controls/buttons/uswitchbase.h"
+#include "gui/controls/buttons/utextswitch.h"
+#include "gui/controls/buttons/utransparentbutton.h"
 #include "gui/controls/radiogroups/uradiogroup.h"
 #include "gui/controls/radiogroups/uradiogroupcontrol.h"
 #include "gui/controls/ubitmapcheckbox.h"
 #include "gui/controls/ucheckboxbase.h"
 #include "gui/controls/ucrossbox.h"
+#include "gui/fonts/ufont.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/skin/description/uidescription.h"
+#include "gui/skin/service/uiscript.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/skin/views/fbuttonnodes.h"
+#include "gui/skinbuilder/skinfonts.h"
+#include "gui/skinevents/uanimationexecutor.h"
+#include "gui/skinevents/uieventcollection.h"
+#include "gui/skinevents/uiscriptexecutor.h"
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/values/texts/ustringlistvalue.h"
+#include "gui/values/texts/ustringvalue.h"
 
 namespace
 {
@@ -80,6 +93,9 @@ UView* buildCheckBox(UIWizard& wizard, FCheckBoxNode* node, UValue* value)
             box->setCheckFlag(UCheckBoxBase::kRadio, true);
         if (style & FCheckBoxNode::kPush)
             box->setCheckFlag(UCheckBoxBase::kPush, true);
+        UFont font;
+        if ((style & FCheckBoxNode::kUseFont) && getEnclosingFont(node, &font))
+            box->setFont(font);
     }
     return view;
 }
@@ -127,6 +143,68 @@ UView* buildRadioGroup(UIWizard& wizard, FRadioGroupNode* node, UValue* value, I
     return group;
 }
 
+// Each non-empty handler text of the switch becomes the view's handler of
+// that event: "script:" a skin script, "inline:" nothing (skins get no
+// script engine of their own), anything else an animation of the skin on
+// the animated bitmap (none without one).
+void registerEventHandlers(UIWizard& wizard, FSwitchNode* node, UView* view, UAnimatedBitmap* animated)
+{
+    UIDescription* description = wizard.peekDescription();
+    UIEventCollection& events = UIEventCollection::get();
+    for (int32_t event = 0; event < UIEventEntry::kEventCount; ++event)
+    {
+        const char* text = node->getEventHandler(event);
+        if (!*text || std::strncmp(text, "inline:", 7) == 0)
+            continue;
+        if (std::strncmp(text, "script:", 7) == 0)
+        {
+            if (UIScript* script = description ? description->getScript(text + 7) : nullptr)
+            {
+                script->addRef();
+                events.setHandler(view, event, new UIScriptExecutor(script, view));
+            }
+        }
+        else if (animated && description)
+        {
+            if (UAnimation* animation = description->createAnimation(text, view, animated))
+                events.setHandler(view, event, new UAnimationExecutor(animation, animated));
+        }
+    }
+}
+
+// A switch with a title: a transparent button showing the icon, the
+// scheme's text button for a plain push button of the scheme's height, else
+// a text switch showing the title or the controller's text value of that
+// name.
+UView* buildTextSwitch(UIWizard& wizard, FSwitchNode* node, UValue* value, IController* controller)
+{
+    uint32_t style = node->getStyle();
+    URect rect = withDefaultSize(node->getRect(), 2, 1);
+    UBitmap* bitmap = bitmapNamed(wizard, node->getBitmap(), false);
+    if (UBitmap* icon = bitmapNamed(wizard, node->getIcon(), false))
+    {
+        UTransparentButton* button = new UTransparentButton(rect, value, icon, style, nullptr);
+        button->setName(node->getTitle());
+        return button;
+    }
+    UValue* named = controller ? controller->getValue(node->getTitle()) : nullptr;
+    UScheme* scheme = UScheme::getCurrentScheme();
+    bool plainButton = style == USwitchBase::kPush || style == 3;
+    if (!named && scheme && rect.bottom - rect.top == scheme->getMetric(1) && plainButton)
+        return schemeControl(kTextButtonKind, rect, 0, value, node->getTitle());
+    UTextSwitch* text = nullptr;
+    if (UStringValue* caption = cmCast<UStringValue>(named))
+        text = new UTextSwitch(rect, bitmap, style, value, caption);
+    else
+        text = new UTextSwitch(rect, bitmap, node->getTitle(), style, value);
+    text->setTextOffset(node->getOffset());
+    text->setTextAlignment(int32_t(node->getJustification()));
+    UFont font;
+    if (getEnclosingFont(node, &font))
+        text->setFont(font);
+    return text;
+}
+
 UView* buildSwitch(UIWizard& wizard, FSwitchNode* node, UValue* value, IController* controller)
 {
     uint32_t style = node->getStyle();
@@ -137,19 +215,31 @@ UView* buildSwitch(UIWizard& wizard, FSwitchNode* node, UValue* value, IControll
 
     UView* view = nullptr;
     if (*node->getTitle())
-    {
-        rect = withDefaultSize(rect, 2, 1);
-        UBitmap* bitmap = bitmapNamed(wizard, node->getBitmap(), false);
-        UValue* named = controller ? controller->getValue(node->getTitle()) : nullptr;
-        UScheme* scheme = UScheme::getCurrentScheme();
-        bool plainButton = style == USwitchBase::kPush || style == 3;
-        if (!named && scheme && rect.bottom - rect.top == scheme->getMetric(1) && plainButton)
-            view = schemeControl(kTextButtonKind, rect, 0, value, node->getTitle());
-        else
-            view = new USwitch(rect, value, bitmap, style);
-    }
+        view = buildTextSwitch(wizard, node, value, controller);
     else
-        view = new USwitch(rect, value, bitmapNamed(wizard, node->getBitmap(), true), style);
+    {
+        UBitmap* bitmap = bitmapNamed(wizard, node->getBitmap(), true);
+        UBitmap* icon = bitmapNamed(wizard, node->getIcon(), true);
+        // Animations of the event handlers draw through a bitmap of their
+        // own that stands in for the icon, else the bitmap.
+        CmRef<UAnimatedBitmap> animated;
+        if (node->hasEventHandlers() && (icon || bitmap))
+        {
+            animated = CmRef<UAnimatedBitmap>::adopt(new UAnimatedBitmap(icon ? icon : bitmap));
+            (icon ? icon : bitmap) = animated.get();
+        }
+        UValue* blink = controller && *node->getBlink() ? controller->getValue(node->getBlink()) : nullptr;
+        if (blink && bitmap)
+            view = new UBlinkSwitch(rect, bitmap, value, blink);
+        else if (!blink && bitmap && icon)
+            view = new UIconSwitch(rect, bitmap, icon, style, value);
+        else if (!blink && bitmap)
+            view = new USwitch(rect, value, bitmap, style);
+        else
+            view = new UTransparentButton(rect, value, icon, style, nullptr);
+        if (node->hasEventHandlers())
+            registerEventHandlers(wizard, node, view, animated.get());
+    }
 
     // "action": the switch's command from the "action" property
     // "category|name"; a '|' at index 0 or none sets nothing.

@@ -12,26 +12,39 @@
 #include "base/object/cmref.h"
 #include "gui/controls/radiogroups/uradiogroup.h"
 #include "gui/controls/uimage.h"
+#include "gui/containers/urowcolumn.h"
+#include "gui/controls/ucheckboxbase.h"
 #include "gui/cursors/ucursorview.h"
+#include "gui/drawing/ubrush.h"
+#include "gui/drawing/ucolor.h"
+#include "gui/fonts/ufont.h"
 #include "gui/dialogs/ubaseview.h"
 #include "gui/dialogs/umodaldialog.h"
 #include "gui/dialogs/ustandarddialog.h"
 #include "gui/controls/buttons/utextbutton.h"
 #include "gui/schemes/uscheme.h"
+#include "gui/skin/attributes/fskinattributelist.h"
 #include "gui/skin/description/uidescription.h"
+#include "gui/skin/resources/fresourcenodes.h"
 #include "gui/skin/service/uguivalues.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/skin/service/uiwizardvariable.h"
 #include "gui/skin/structure/fconditionnodes.h"
+#include "gui/skin/settings/fframenodes.h"
 #include "gui/skin/structure/fforloopnode.h"
 #include "gui/skin/views/fcontrolnode.h"
+#include "gui/skin/views/fseparatorviewnode.h"
 #include "gui/skin/views/ftemplatenode.h"
 #include "gui/skinbuilder/ubuttonbranches.h"
 #include "gui/skinbuilder/uiwizardbuilder.h"
+#include "gui/skinbuilder/skinfonts.h"
 #include "gui/skinbuilder/uskinclass.h"
+#include "gui/text/ulabel.h"
+#include "gui/text/utextdisplay.h"
 #include "gui/values/uvalue.h"
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/windows/uwindow.h"
+#include "gui/windows/uwindowshape.h"
 
 namespace
 {
@@ -73,6 +86,37 @@ private:
     FTagNode* node;
     FString saved;
 };
+
+// Every view element but "view", "control", "align" and "customview" is
+// bound to the value its name gives.
+bool hasValueLookup(int32_t id)
+{
+    return id != SkinElement::kView && id != SkinElement::kControl && id != SkinElement::kAlign &&
+           id != SkinElement::kCustomView;
+}
+
+// The enclosing "font" element's font for text displays, labels and check
+// boxes; a "control" element's "bgcolor" as a text display's background.
+void applyFontAndBackground(UView* view, FViewNode* node)
+{
+    UFont font;
+    bool hasFont = getEnclosingFont(node, &font);
+    if (UTextDisplay* display = cmCast<UTextDisplay>(view))
+    {
+        if (hasFont)
+            display->setFont(font);
+        UColor color;
+        if (auto* control = dynamic_cast<FControlNode*>(node);
+            control && control->getAttributes() && getColorAttribute(*control->getAttributes(), "bgcolor", &color))
+            display->setBrush(UBrush::UBrushFromColor(color));
+    }
+    if (!hasFont)
+        return;
+    if (ULabel* label = cmCast<ULabel>(view))
+        label->setFont(font);
+    else if (UCheckBoxBase* box = cmCast<UCheckBoxBase>(view))
+        box->setFont(font);
+}
 
 UView* createRegisteredView(UViewClass* entry, FViewNode* node, IController* controller)
 {
@@ -152,7 +196,12 @@ void UIWizard::buildChildren(UView* parent, FTagNode* node, IController* control
     {
         FTagNode* child = node->getChild(index);
         int32_t id = child->getElementId();
-        if (id == SkinElement::kVariant && *child->getName())
+        if (id == SkinElement::kFrame || id == SkinElement::kRow || id == SkinElement::kCol)
+        {
+            if (FFrameNode* frame = dynamic_cast<FFrameNode*>(child))
+                buildFrameLayout(parent, frame, controller);
+        }
+        else if (id == SkinElement::kVariant && *child->getName())
         {
             if (evaluateCondition(child->getName(), controller))
                 buildChildren(parent, child, controller);
@@ -177,6 +226,11 @@ void UIWizard::buildChildren(UView* parent, FTagNode* node, IController* control
             if (IController* sub = controller->getSubController(name.text() ? name.text() : ""))
                 buildChildren(parent, child, sub);
         }
+        else if (id == SkinElement::kSeparated)
+        {
+            if (FSeparatorViewNode* separated = dynamic_cast<FSeparatorViewNode*>(child))
+                buildSeparated(parent, separated, controller);
+        }
         else if (id == SkinElement::kFor)
             buildForLoop(parent, static_cast<FForLoopNode*>(child), controller);
         else if (id == SkinElement::kSet)
@@ -199,6 +253,19 @@ UView* UIWizard::buildView(UView* parent, FViewNode* node, IController* controll
     URect rect = node->getRect();
     int32_t id = node->getElementId();
 
+    // The element's value: a GUI value made from the expanded name, else the
+    // controller's value of that name. The builder holds the GUI value's
+    // reference until the element is built.
+    CmRef<UValue> guiValue;
+    UValue* value = nullptr;
+    if (hasValueLookup(id) && *node->getName())
+    {
+        FString name(expandVariables(node->getName()));
+        const char* text = name.text() ? name.text() : "";
+        guiValue = CmRef<UValue>::adopt(UGuiValues::getValue(text, controller));
+        value = guiValue ? guiValue.get() : controller ? controller->getValue(text) : nullptr;
+    }
+
     UView* view = nullptr;
     if (id == SkinElement::kView || id == SkinElement::kControl)
     {
@@ -213,18 +280,11 @@ UView* UIWizard::buildView(UView* parent, FViewNode* node, IController* controll
     else if (id == SkinElement::kHelpButton)
         view = buildRegisteredElement("helpbutton", node, controller);
     else if ((id >= SkinElement::kButton && id <= SkinElement::kRadioGroup) || id == SkinElement::kBitmapRadioButton)
-    {
-        // The element's value: a GUI value made from the name, else the
-        // controller's value of that name.
-        CmRef<UValue> guiValue = CmRef<UValue>::adopt(UGuiValues::getValue(node->getName(), controller));
-        UValue* value = guiValue                         ? guiValue.get()
-                        : controller && *node->getName() ? controller->getValue(node->getName())
-                                                         : nullptr;
         view = buildButtonElement(*this, parent, node, value, controller);
-    }
     if (!view)
         return nullptr;
 
+    applyFontAndBackground(view, node);
     if (*node->getTip())
         view->setTooltip(expandVariables(node->getTip()));
     if (node->getAttachment())
@@ -370,6 +430,40 @@ void UIWizard::buildForLoop(UView* parent, FForLoopNode* node, IController* cont
     popVariable();
 }
 
+URowColumn* UIWizard::buildFrameLayout(UView* parent, FFrameNode* node, IController* controller)
+{
+    // A row lines up horizontally, a frame or column vertically; the layout
+    // waits (0x8) until the content is built.
+    uint32_t options = node->getStyle() |
+                       (node->getElementId() == SkinElement::kRow ? FFrameNode::kHorizontal : FFrameNode::kVertical);
+    URowColumn* rowColumn = new URowColumn(FTypes::Rect(0, 0, node->getWidth(), node->getHeight()),
+                                           options | UViewLayouter::kNoLayoutWhileResizing);
+    rowColumn->setName(node->getTitle());
+    rowColumn->setMetrics(node->getMargin(), node->getMargin(), node->getSpacing(), node->getSpacing());
+    buildChildren(rowColumn, node, controller);
+
+    rowColumn->setNoChildLayout(true);
+    rowColumn->sizeToFit(0, 0);
+    URect fitted = rowColumn->getRect();
+    if (node->getWidth() > 0 && int64_t(fitted.right) - fitted.left < node->getWidth())
+        fitted.right = addSaturated(fitted.left, node->getWidth());
+    if (node->getHeight() > 0 && int64_t(fitted.bottom) - fitted.top < node->getHeight())
+        fitted.bottom = addSaturated(fitted.top, node->getHeight());
+    rowColumn->setRect(fitted, false);
+    if (node->getAttach())
+        rowColumn->setAttachment(node->getAttach());
+    if (parent)
+        parent->addChild(rowColumn);
+    rowColumn->setNoChildLayout(false);
+    rowColumn->getLayouter().setOptions(options);
+    return rowColumn;
+}
+
+void UIWizard::buildSeparated(UView* parent, FSeparatorViewNode* node, IController* controller)
+{
+    buildChildren(parent, node, controller);
+}
+
 UView* UIWizard::instantiateTemplate(FTemplateNode* node, IController* controller, UView* target)
 {
     URect rect = node->getRect();
@@ -398,6 +492,8 @@ UView* UIWizard::instantiateTemplate(FTemplateNode* node, IController* controlle
     const URect& limits = node->getSizeLimit();
     if (baseView && !isEmptyRect(limits))
         baseView->setSizeLimits(limits);
+    if (*node->getShapeName() && description)
+        node->setWindowShape(description->getShape(node->getShapeName()));
 
     // The background image: the content goes onto it and the template takes
     // the bitmap's size.
@@ -407,6 +503,15 @@ UView* UIWizard::instantiateTemplate(FTemplateNode* node, IController* controlle
         if (FTagNode* bitmapNode = description->findBitmapNode(node->getBackground()))
             if (UBitmap* bitmap = description->getBitmapFromNode(bitmapNode, false))
             {
+                // A background with a transparent colour shapes the windows
+                // that have no shape of their own.
+                auto* backgroundNode = dynamic_cast<FBitmapNode*>(bitmapNode);
+                if (backgroundNode && backgroundNode->getMask() && !node->getWindowShape())
+                {
+                    CmRef<IWindowShape> shape =
+                        CmRef<IWindowShape>::adopt(new UWindowShape(bitmap, *backgroundNode->getMask()));
+                    node->setWindowShape(shape.get());
+                }
                 used = FTypes::Rect(0, 0, bitmap->getWidth(), bitmap->getHeight());
                 if (UView* image = UImage::createImage(used, bitmap, node->getBackgroundStyle()))
                 {

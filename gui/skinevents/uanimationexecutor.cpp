@@ -8,6 +8,8 @@ CM_DEFINE_CLASS(UAnimationExecutor, UIEventHandler)
 UAnimationExecutor::UAnimationExecutor(UAnimation* animation, UAnimatedBitmap* bitmap)
     : animation(animation), bitmap(bitmap), owner(true)
 {
+    if (bitmap)
+        bitmap->addRef();
     if (animation)
         animation->addDependent(this);
 }
@@ -19,13 +21,18 @@ UAnimationExecutor::UAnimationExecutor(const UAnimationExecutor& other)
 
 UAnimationExecutor::~UAnimationExecutor()
 {
-    if (!owner || !animation)
+    if (!owner)
         return;
-    animation->kill();
-    if (bitmap && bitmap->getAnimation() == animation)
-        bitmap->setAnimation(nullptr);
-    animation->removeDependent(this);
-    animation->release();
+    if (animation)
+    {
+        animation->kill();
+        if (bitmap && bitmap->getAnimation() == animation)
+            bitmap->setAnimation(nullptr);
+        animation->removeDependent(this);
+        animation->release();
+    }
+    if (bitmap)
+        bitmap->release();
 }
 
 void UAnimationExecutor::start()

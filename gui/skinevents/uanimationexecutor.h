@@ -13,8 +13,9 @@ class UAnimationExecutor : public UIEventHandler
 {
     CM_DECLARE_CLASS(UAnimationExecutor, UIEventHandler)
 public:
-    // Takes over the caller's reference of the animation; the bitmap is
-    // borrowed (the element's view holds it).
+    // Takes over the caller's reference of the animation and keeps a
+    // reference of its own to the bitmap: the executor goes with its view's
+    // entry, after the view has let go of the bitmap.
     UAnimationExecutor(UAnimation* animation = nullptr, UAnimatedBitmap* bitmap = nullptr);
     // Shares the animation and the bitmap without references (no caller
     // copies executors).

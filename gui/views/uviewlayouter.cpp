@@ -239,7 +239,9 @@ void UViewLayouter::fitContainer(UView* container, int32_t extraX, int32_t extra
     if (options & kWrap)
         fitWrapped(container);
     else
-        container->sizeToFit(extraX + marginX, extraY + marginY);
+        // The view's own fit, never the container's override: containers
+        // call this from their sizeToFit.
+        container->UView::sizeToFit(extraX + marginX, extraY + marginY);
 }
 
 void UViewLayouter::onContainerResized(UView* container, const FTypes::Rect& oldSize)

@@ -23,10 +23,12 @@
 #include "gui/skin/resources/fresourcenodes.h"
 #include "gui/skin/resources/fshapenodes.h"
 #include "gui/skin/service/skinschemeservice.h"
+#include "gui/skin/service/uiscript.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/skin/structure/fincludenode.h"
 #include "gui/skin/structure/finfonode.h"
 #include "gui/skin/structure/fdefinitionnode.h"
+#include "gui/skin/structure/fscriptnode.h"
 #include "gui/skin/tree/fskinnode.h"
 #include "gui/skin/tree/schemeentrynode.h"
 #include "gui/skin/tree/skinhooks.h"
@@ -446,6 +448,19 @@ int32_t UIDescription::loadPresets()
 FTagNode* UIDescription::findScriptNode(const char* name) const
 {
     return FTagNode::findChildOf(root->findSection(SkinElement::kScripts), name, SkinElement::kScript, false);
+}
+
+UIScript* UIDescription::getScript(const char* name)
+{
+    auto* node = dynamic_cast<FScriptNode*>(findScriptNode(name));
+    if (!node)
+        return nullptr;
+    if (!node->getScript())
+    {
+        const std::string sourceName = std::string(getBasePath()) + "@" + node->getName();
+        node->setScript(UIScript::compile(node->getText(), -1, sourceName.c_str()));
+    }
+    return static_cast<UIScript*>(node->getScript());
 }
 
 bool UIDescription::getDefinition(const char* name, int32_t* out) const

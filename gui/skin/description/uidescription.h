@@ -41,6 +41,8 @@ class UCursor;
 class UScheme;
 class UView;
 
+class UIScript;
+
 class UIDescription : public CmObject
 {
     CM_DECLARE_CLASS(UIDescription, CmObject)
@@ -131,6 +133,12 @@ public:
     // nothing without a file system.
     int32_t loadPresets();
     FTagNode* findScriptNode(const char* name) const;
+    // The compiled script of the "script" element of that name, compiled on
+    // first request in the program's skin script context under the source
+    // name "<base path>@<name>" and cached in the node; null for a missing
+    // element, without a script context or when the text does not compile
+    // (a later request tries again). No reference for the caller.
+    UIScript* getScript(const char* name);
     // true and the define's value; false (out unchanged) when absent.
     bool getDefinition(const char* name, int32_t* out) const;
     // A colour of the scheme section; false (out unchanged) when absent.

@@ -27,6 +27,8 @@
 
 class FFileSystem;
 class FForLoopNode;
+class FFrameNode;
+class FSeparatorViewNode;
 class FTemplateNode;
 class FViewNode;
 class FPath;
@@ -37,6 +39,7 @@ class IController;
 class ISkinDependent;
 class UIDescription;
 class UIWizardVariable;
+class URowColumn;
 class UResource;
 class UView;
 class UWindow;
@@ -147,6 +150,13 @@ public:
     // Repeats the loop's content with its variable in force; a step of 0 or
     // below builds nothing.
     void buildForLoop(UView* parent, FForLoopNode* node, IController* controller);
+    // A "frame", "row" or "col" element: a row/column holding the node's
+    // children with its margin and spacing, fitted around them but no
+    // smaller than the node's width and height, added to the parent (may be
+    // null: the caller then owns it).
+    URowColumn* buildFrameLayout(UView* parent, FFrameNode* node, IController* controller);
+    // A "separated" element's children built into the parent.
+    void buildSeparated(UView* parent, FSeparatorViewNode* node, IController* controller);
     // Runs the template in a modal dialog with the dialog scheme current;
     // false when no view could be built.
     bool runTemplateDialog(const char* name, IController* controller, int32_t style, const char* title, int32_t margin);

@@ -3,6 +3,8 @@
 // text is the element's character content; the compiled form is name, data
 // and text.
 
+#include "base/components/scripts/fscript.h"
+#include "base/object/cmref.h"
 #include "gui/skin/tree/ftagnode.h"
 #include "gui/skin/tree/skinelementtable.h"
 
@@ -25,6 +27,14 @@ public:
     bool readBinary(FStream& stream) override;
     bool writeBinary(FStream& stream) const override;
 
+    // The compiled script cached by the description (one reference held),
+    // else null.
+    FScript* getScript() const { return script.get(); }
+    // Takes over the caller's reference to the script (null drops the
+    // cached one).
+    void setScript(FScript* compiled) { script.reset(compiled); }
+
 private:
     FString text;
+    CmRef<FScript> script;
 };

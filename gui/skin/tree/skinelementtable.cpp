@@ -21,6 +21,7 @@
 #include "gui/skin/settings/fschemeentrynodes.h"
 #include "gui/skin/tree/fskinnode.h"
 #include "gui/skin/views/falignviewnode.h"
+#include "gui/skin/views/fseparatorviewnode.h"
 #include "gui/skin/views/falternateviewnode.h"
 #include "gui/skin/views/fbuttonnodes.h"
 #include "gui/skin/views/fcontrolnode.h"
@@ -85,7 +86,7 @@ const SkinElementEntry skinElementTable[kSkinElementCount + 1] = {
     {"font", make<FFontNode>, kTag},
     {"variant", make<FVariantNode>, kTag},
     {"controller", make<FControllerNode>, kTag},
-    {"separated", nullptr, kView},
+    {"separated", make<FSeparatorViewNode>, kView},
     {"property", make<FPropertyNode>, kTag},
     {"for", make<FForLoopNode>, kTag},
     {"set", make<FConditionNode>, kTag},

@@ -53,9 +53,13 @@ enum : int32_t
     kDefine = 30,
     kCustomSettings = 31,
     kTemplates = 34,
+    kFrame = 35,
+    kRow = 36,
+    kCol = 37,
     kFont = 38,
     kVariant = 39,
     kController = 40,
+    kSeparated = 41,
     kProperty = 42,
     kFor = 43,
     kSet = 44,
@@ -71,6 +75,7 @@ enum : int32_t
     kRadioButton = 54,
     kRadioGroup = 55,
     kBitmapRadioButton = 79,
+    kCustomView = 82,
 };
 }
 

@@ -4,7 +4,9 @@
 // buttons (one byte), window style and help; the style preset, background
 // style and size limit are not part of it.
 
+#include "base/object/cmref.h"
 #include "gui/skin/views/fviewnode.h"
+#include "gui/windows/iwindowshape.h"
 
 class FTemplateNode : public FViewNode
 {
@@ -35,6 +37,12 @@ public:
     uint32_t getBackgroundStyle() const { return backgroundStyle; }
     const char* getHelp() const { return textOf(help); }
     const URect& getSizeLimit() const { return sizeLimit; }
+    // The window shape the builder gave the template's windows (from
+    // "shape", or the background's transparent colour); null until then.
+    IWindowShape* getWindowShape() const { return windowShape.get(); }
+    // Releases the earlier shape and keeps a reference to shape (null
+    // allowed).
+    void setWindowShape(IWindowShape* shape) { windowShape = CmRef<IWindowShape>::retain(shape); }
 
 private:
     FString background;
@@ -45,4 +53,5 @@ private:
     uint32_t backgroundStyle = 0;
     FString help;
     URect sizeLimit;
+    CmRef<IWindowShape> windowShape;
 };

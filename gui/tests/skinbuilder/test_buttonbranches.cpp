@@ -11,39 +11,47 @@
 
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "gui/controls/buttons/ublinkswitch.h"
+#include "gui/controls/buttons/uiconswitch.h"
 #include "gui/controls/buttons/uswitch.h"
+#include "gui/controls/buttons/utextswitch.h"
+#include "gui/controls/buttons/utransparentbutton.h"
 #include "gui/controls/buttons/utextbutton.h"
 #include "gui/controls/radiogroups/uradiobutton.h"
 #include "gui/controls/radiogroups/uradiogroup.h"
 #include "gui/controls/ucheckboxbase.h"
 #include "gui/controls/ucrossbox.h"
 #include "gui/controls/ucustomcheckbox.h"
+#include "gui/bitmaps/udibitmap.h"
 #include "gui/schemes/uscheme.h"
+#include "gui/tests/skinbuilder/buildertesthelpers.h"
+#include "gui/skin/description/uidescription.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/values/numbers/uintvalue.h"
+#include "gui/values/texts/ustringvalue.h"
 #include "gui/views/uview.h"
 
 namespace
 {
 
-// One 0..1 value per name asked for; none for capitalised names (titles).
-class ValueController : public IController
+// A 0..1 value per name asked for; none for capitalised names (titles)
+// but "Caption", a text value.
+class TitleAwareController : public buildertest::ValueController
 {
 public:
     UValue* getValue(const char* name) override
     {
+        if (std::string(name) == "Caption")
+            return caption.get();
         if (name[0] >= 'A' && name[0] <= 'Z')
             return nullptr;
-        CmRef<UIntValue>& value = values[name];
-        if (!value)
-            value = CmRef<UIntValue>::adopt(new UIntValue(0, 1));
-        return value.get();
+        return ValueController::getValue(name);
     }
-    std::map<std::string, CmRef<UIntValue>> values;
+    CmRef<UStringValue> caption = CmRef<UStringValue>::adopt(new UStringValue("shown"));
 };
 
-class ButtonBranchTest : public ::testing::Test
+class ButtonBranchTest : public buildertest::SchemeBuildTest<TitleAwareController>
 {
 protected:
     ButtonBranchTest()
@@ -52,38 +60,7 @@ protected:
         scheme->setMetric(2, 70);
         scheme->setMetric(8, 16);
         scheme->setMetric(9, 15);
-        saved = UScheme::setCurrentScheme(scheme.get());
-        // The scheme's text button, check box and radio button makers.
-        for (int32_t kind : {0, 2, 3})
-            savedCreators[kind] = UScheme::setControlCreator(kind, nullptr);
-        UTextButton::registerControlCreator();
-        UCheckBox::registerControlCreator();
-        URadioButton::registerControlCreator();
     }
-    ~ButtonBranchTest() override
-    {
-        for (const auto& [kind, creator] : savedCreators)
-            UScheme::setControlCreator(kind, creator);
-        UScheme::setCurrentScheme(saved);
-    }
-
-    UView* build(const std::string& content)
-    {
-        root = CmRef<UView>();
-        wizard = std::make_unique<UIWizard>();
-        wizard->loadDescriptionText(
-            ("<skin><templates><template name=\"t\" size=\"0,0,400,300\">" + content + "</template></templates></skin>")
-                .c_str());
-        root = CmRef<UView>::adopt(wizard->createViewByName("t", &controller, nullptr));
-        return root.get();
-    }
-
-    CmRef<UScheme> scheme = CmRef<UScheme>::adopt(new UScheme);
-    UScheme* saved = nullptr;
-    std::map<int32_t, UScheme::ControlCreator> savedCreators;
-    std::unique_ptr<UIWizard> wizard;
-    ValueController controller;
-    CmRef<UView> root;
 };
 
 std::string frameOf(UView* view)
@@ -117,11 +94,12 @@ TEST_F(ButtonBranchTest, EachElementBuildsItsControlBoundToItsValue)
         {"pick2", [](UView* v) { return cmCast<URadioButton>(v) != nullptr; }, nullptr},
         {"cross", [](UView* v) { return dynamic_cast<UCrossBox*>(v) != nullptr; }, nullptr},
         {"plain", [](UView* v) { return cmCast<UCheckBox>(v) != nullptr; }, nullptr},
-        {"power", [](UView* v) { return cmCast<USwitch>(v) != nullptr; }, "10,150,30,170"},
+        // Without title and bitmap a switch is a transparent button.
+        {"power", [](UView* v) { return cmCast<UTransparentButton>(v) != nullptr; }, "10,150,30,170"},
         // A titled push switch of the scheme's button height is the scheme's
-        // text button; an on/off one stays a switch.
+        // text button; an on/off one is a text switch.
         {"go", [](UView* v) { return cmCast<UTextButton>(v) != nullptr; }, "10,180,70,198"},
-        {"held", [](UView* v) { return cmCast<USwitch>(v) != nullptr; }, "10,210,70,228"},
+        {"held", [](UView* v) { return cmCast<UTextSwitch>(v) != nullptr; }, "10,210,70,228"},
     };
     UView* child = view->getFirstChild();
     for (const auto& e : expected)
@@ -178,4 +156,62 @@ TEST_F(ButtonBranchTest, RadioGroupsStackOrKeepTheirSkinBuiltButtons)
             frames.push_back(frameOf(button));
         EXPECT_EQ(frames, c.frames);
     }
+}
+
+TEST_F(ButtonBranchTest, SwitchElementsBuildTheVariantTheirBitmapsTitleAndBlinkValueAsk)
+{
+    wizard = std::make_unique<UIWizard>();
+    wizard->loadDescriptionText(
+        "<skin><resources><bitmap name=\"strip\" path=\"strip.png\"/><bitmap name=\"icon\" path=\"icon.png\"/>"
+        "</resources><templates><template name=\"t\" size=\"0,0,400,300\">"
+        "<switch name=\"a\" bitmap=\"strip\" icon=\"icon\" size=\"0,0,20,20\"/>"
+        "<switch name=\"b\" bitmap=\"strip\" size=\"0,30,20,20\"/>"
+        "<switch name=\"c\" bitmap=\"strip\" blink=\"flash\" size=\"0,60,20,20\"/>"
+        "<switch name=\"d\" blink=\"flash\" icon=\"icon\" size=\"0,90,20,20\"/>"
+        "<switch name=\"e\" title=\"Icon\" icon=\"icon\" size=\"0,120,60,20\"/>"
+        "<font name=\"label\" style=\"bold\"><switch name=\"f\" title=\"Text\" just=\"left|top\" "
+        "offset=\"3,4\" size=\"0,150,60,20\"/></font>"
+        "<switch name=\"g\" title=\"Caption\" size=\"0,180,60,20\"/>"
+        "</template></templates></skin>");
+    UIDescription* description = wizard->peekDescription();
+    for (const char* name : {"strip", "icon"})
+    {
+        CmRef<UDIBitmap> bitmap = CmRef<UDIBitmap>::adopt(new UDIBitmap(UPoint(20, 40), 32));
+        description->replaceNodeBitmap(description->findBitmapNode(name), bitmap.get());
+    }
+    root = CmRef<UView>::adopt(wizard->createViewByName("t", &controller, nullptr));
+    ASSERT_NE(root, nullptr);
+    const struct
+    {
+        const char* name;
+        const char* className;  // exact class
+    } expected[] = {
+        {"a", "UIconSwitch"},        {"b", "USwitch"},     {"c", "UBlinkSwitch"}, {"d", "UTransparentButton"},
+        {"e", "UTransparentButton"}, {"f", "UTextSwitch"}, {"g", "UTextSwitch"},
+    };
+    std::vector<UView*> built;
+    for (UView* child = root->getFirstChild(); child; child = root->getNextSibling(child))
+        built.push_back(child);
+    ASSERT_EQ(built.size(), std::size(expected));
+    for (size_t index = 0; index < built.size(); ++index)
+    {
+        SCOPED_TRACE(expected[index].name);
+        EXPECT_STREQ(built[index]->getClassName(), expected[index].className);
+        UControl* control = cmCast<UControl>(built[index]);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->getValue(), controller.values[expected[index].name].get());
+    }
+    auto* blink = cmCast<UBlinkSwitch>(built[2]);
+    ASSERT_NE(blink, nullptr);
+    EXPECT_EQ(blink->getBlinkValue(), controller.values["flash"].get());
+    EXPECT_STREQ(built[4]->getName().text(), "Icon") << "the transparent button takes the title";
+
+    auto* text = cmCast<UTextSwitch>(built[5]);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getTextOffset().x, 3);
+    EXPECT_EQ(text->getTextOffset().y, 4);
+    EXPECT_EQ(text->getTextAlignment(), 0x11);
+    EXPECT_EQ(text->getFont().getStyle(), UFont::kBold) << "the enclosing font";
+    EXPECT_EQ(cmCast<UTextSwitch>(built[6])->getTextValue(), controller.caption.get())
+        << "a title naming a text value shows that value";
 }

@@ -18,6 +18,7 @@
 #include "gui/skin/views/fviewnode.h"
 #include "gui/tests/controls/controltesthelpers.h"
 #include "gui/tests/fonts/fixturefonts.h"
+#include "gui/tests/skinbuilder/buildertesthelpers.h"
 #include "gui/tests/values/valuetesthelpers.h"
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/values/numbers/uintvalue.h"
@@ -28,20 +29,7 @@
 namespace
 {
 
-// One 0..1 value per name asked for.
-class ValueController : public IController
-{
-public:
-    UValue* getValue(const char* name) override
-    {
-        CmRef<UIntValue>& value = values[name];
-        if (!value)
-            value = CmRef<UIntValue>::adopt(new UIntValue(0, 1));
-        return value.get();
-    }
-    int32_t valueOf(const char* name) { return values.count(name) ? values[name]->getValue() : -1; }
-    std::map<std::string, CmRef<UIntValue>> values;
-};
+using buildertest::ValueController;
 
 // Two frames of 24 x 12: grey off, green on.
 UDIBitmap* onOffStrip()

@@ -1,0 +1,64 @@
+#include "gui/skin/service/uiscript.h"
+
+#include "base/components/scripts/fscriptcontext.h"
+#include "base/components/scripts/fscriptenginelist.h"
+#include "base/hooks/fterminator.h"
+
+CM_DEFINE_CLASS(UIScript, FScript)
+
+namespace
+{
+// The program's reference to the open context.
+constinit FScriptContext* programContext = nullptr;
+constinit UView* currentView = nullptr;
+
+// The toolkit's shut-down drops the program's reference to its context.
+bool closeProgramContext()
+{
+    UIScript::closeContext();
+    return true;
+}
+FTerminator scriptContextClose(&closeProgramContext, "UIScript");
+}  // namespace
+
+UIScript::UIScript(uint32_t handle) : FScript(handle, programContext) {}
+
+FScriptContext* UIScript::getContext()
+{
+    if (programContext)
+        return programContext;
+    FScriptEngineList* engines = FScriptEngineList::getProgramList();
+    if (IScriptEngineContext* engineContext = engines ? createScriptContext(*engines) : nullptr)
+        programContext = new FScriptContext(engineContext);
+    return programContext;
+}
+
+void UIScript::closeContext()
+{
+    if (FScriptContext* context = programContext)
+    {
+        programContext = nullptr;
+        context->release();
+    }
+}
+
+UIScript* UIScript::compile(const char* text, int32_t length, const char* sourceName)
+{
+    FScriptContext* context = getContext();
+    uint32_t handle = context ? context->compileScript(text, length, sourceName) : 0;
+    return handle ? new UIScript(handle) : nullptr;
+}
+
+bool UIScript::runForView(UView* view)
+{
+    UView* saved = currentView;
+    currentView = view;
+    bool ran = execute(nullptr);
+    currentView = saved;
+    return ran;
+}
+
+UView* UIScript::getCurrentView()
+{
+    return currentView;
+}

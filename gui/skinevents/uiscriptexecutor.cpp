@@ -1,0 +1,24 @@
+#include "gui/skinevents/uiscriptexecutor.h"
+
+#include "gui/skin/service/uiscript.h"
+
+CM_DEFINE_CLASS(UIScriptExecutor, UIEventHandler)
+
+UIScriptExecutor::UIScriptExecutor(UIScript* script, UView* view) : script(script), view(view), owner(true) {}
+
+UIScriptExecutor::UIScriptExecutor(const UIScriptExecutor& other)
+    : UIEventHandler(other), script(other.script), view(other.view), owner(false)
+{
+}
+
+UIScriptExecutor::~UIScriptExecutor()
+{
+    if (owner && script)
+        script->release();
+}
+
+void UIScriptExecutor::start()
+{
+    if (script)
+        script->runForView(view);
+}

@@ -46,13 +46,14 @@ protected:
         font.setColor(color);
         return font;
     }
-    bool writeSnapshot(const std::string& name)
+    bool writeSnapshot(const std::string& name, UWindow* shown = nullptr)
     {
-        UScreen* screen = new UScreen(window, nullptr);
-        window->draw(FTypes::Rect(0, 0, window->getWidth(), window->getHeight()));
+        UWindow* target = shown ? shown : window;
+        UScreen* screen = new UScreen(target, nullptr);
+        target->draw(FTypes::Rect(0, 0, target->getWidth(), target->getHeight()));
         screen->release();
         std::filesystem::create_directories("snapshots");
-        PlatformWindow* native = window->getNativeWindow();
+        PlatformWindow* native = target->getNativeWindow();
         return native && native->writePng(("snapshots/" + name + ".png").c_str());
     }
 

@@ -3,6 +3,7 @@
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/text/ulanguageinfo.h"
+#include "gui/dataexchange/utextfilter.h"
 #include "gui/filedialogs/ufileselector.h"
 #include "gui/scroll/uscrollview.h"
 #include "gui/skin/views/fviewnode.h"
@@ -56,8 +57,7 @@ UTextEditController::~UTextEditController()
 
 const FFileType& UTextEditController::getTextFileType()
 {
-    static FFileType* type = new FFileType("Text File", "TXT ", "txt", "txt");
-    return *type;
+    return UTextFilter::getTextFileType();
 }
 
 void UTextEditController::setDocument(FStream* stream)

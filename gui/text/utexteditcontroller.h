@@ -36,7 +36,8 @@ public:
     ~UTextEditController() override;
     CmObject* clone() const override { return nullptr; }
 
-    // The plain-text file type ("Text File", extension "txt").
+    // The plain-text file type ("Text File", extension "txt"), the one the
+    // text filter reads and writes.
     static const FFileType& getTextFileType();
 
     void setDocument(FStream* document);

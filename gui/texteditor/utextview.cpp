@@ -5,6 +5,7 @@
 #include "base/text/cmstring.h"
 #include "base/text/ulanguageinfo.h"
 #include "gui/dataexchange/uclipboard.h"
+#include "gui/drawing/udrawdevice.h"
 #include "gui/fonts/utextblock.h"
 #include "gui/menus/ucontextmenu.h"
 #include "gui/schemes/uscheme.h"
@@ -27,6 +28,23 @@ UFont labelFont()
     UScheme* scheme = UScheme::getCurrentScheme();
     UFont* font = scheme ? scheme->getFont(kLabelFont) : nullptr;
     return font ? *font : UFont();
+}
+
+// Cuts characters off the end of one line of text and appends "..." until it
+// is narrower than width; a text that fits stays as it is.
+void shortenWithDots(UDrawDevice& port, FString& text, int32_t width)
+{
+    if (text.isEmpty() || port.getTextWidth(text.text()) < width)
+        return;
+    FString shortened;
+    for (int32_t keep = text.length() - 1; keep >= 0; --keep)
+    {
+        shortened.assignCString(text.text(), keep);
+        shortened.appendCString("...");
+        if (port.getTextWidth(shortened.text()) < width)
+            break;
+    }
+    text.assignString(shortened);
 }
 
 }  // namespace
@@ -83,7 +101,7 @@ bool UTextView::draw(const FTypes::Rect&)
     FString text;
     text.assignCString(getName().text() ? getName().text() : "");
     if (options & kShorten)
-        truncateTextToWidth(port, text, rect, 1);
+        shortenWithDots(port, text, rect.right - rect.left);
     drawTextBlock(port, text.text() ? text.text() : "", rect, font, static_cast<int16_t>(options & ~kEditable));
     return true;
 }

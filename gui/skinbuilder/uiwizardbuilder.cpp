@@ -29,6 +29,7 @@
 #include "gui/skinbuilder/ubuttonbranches.h"
 #include "gui/skinbuilder/uiwizardbuilder.h"
 #include "gui/skinbuilder/uskinclass.h"
+#include "gui/skinbuilder/utextbranches.h"
 #include "gui/values/uvalue.h"
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/windows/uwindow.h"
@@ -212,6 +213,8 @@ UView* UIWizard::buildView(UView* parent, FViewNode* node, IController* controll
         view = buildRegisteredElement("alternative", node, controller);
     else if (id == SkinElement::kHelpButton)
         view = buildRegisteredElement("helpbutton", node, controller);
+    else if (id == SkinElement::kTextEditor || id == SkinElement::kScrollDisplay)
+        view = buildTextElement(*this, node, controller);
     else if ((id >= SkinElement::kButton && id <= SkinElement::kRadioGroup) || id == SkinElement::kBitmapRadioButton)
     {
         // The element's value: a GUI value made from the name, else the

@@ -71,6 +71,8 @@ enum : int32_t
     kRadioButton = 54,
     kRadioGroup = 55,
     kBitmapRadioButton = 79,
+    kScrollDisplay = 83,
+    kTextEditor = 84,
 };
 }
 

@@ -476,25 +476,64 @@ bool UTextEditorView::draw(const FTypes::Rect&)
     }
     if (!engine)
         return true;
-    // The engine's text area in this view's coordinates.
+    // The engine's scroll view and text area in this view's coordinates.
     FTypes::Point origin(0, 0);
     localToWindow(origin);
     const PlatformMultiTextEdit::Rect area = engine->getTextRect();
+    const PlatformMultiTextEdit::Rect whole = engine->getFrame();
     const URect text(area.left - origin.x, area.top - origin.y, area.right - origin.x, area.bottom - origin.y);
+    const URect frame(whole.left - origin.x, whole.top - origin.y, whole.right - origin.x, whole.bottom - origin.y);
     port.setBrush(UBrush::UBrushFromColor(background));
     port.fillRect(text);
-    port.setFont(font);
+
     const std::vector<PlatformMultiTextEdit::Line> lines = engine->layoutLines();
+    const std::u16string& units = engine->getText();
+    const int32_t selStart = engine->getSelectionStart();
+    const int32_t selEnd = engine->getSelectionEnd();
     const int32_t lineHeight = std::max(1, font.getSize());
-    int32_t baseline = text.top + lineHeight - lineHeight / 4;
-    for (size_t i = static_cast<size_t>(engine->getTopLine()); i < lines.size() && baseline <= text.bottom; ++i)
+    const int32_t left = text.left + 2;
+    int32_t top = text.top;
+    port.setFont(font);
+    for (size_t i = static_cast<size_t>(engine->getTopLine()); i < lines.size() && top < text.bottom; ++i)
     {
-        FString line;
-        fromUnits(engine->getText().substr(static_cast<size_t>(lines[i].start), static_cast<size_t>(lines[i].length)),
-                  line);
-        if (!line.isEmpty())
-            port.drawText(line.text(), UPoint(text.left + 2, baseline));
-        baseline += lineHeight;
+        const PlatformMultiTextEdit::Line& line = lines[i];
+        // The selected part of the line, highlighted behind the text.
+        const int32_t from = std::max(selStart, line.start);
+        const int32_t to = std::min(selEnd, line.start + line.length);
+        if (from < to)
+        {
+            const int32_t x0 = left + engine->measure(units.substr(static_cast<size_t>(line.start),
+                                                                   static_cast<size_t>(from - line.start)));
+            const int32_t x1 =
+                x0 + engine->measure(units.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)));
+            port.setBrush(UBrush::UBrushFromColor(UColor::UColorRGB16(0xB400, 0xD500, 0xFF00)));
+            port.fillRect(URect(x0, top, x1, std::min(top + lineHeight, text.bottom)));
+        }
+        FString shown;
+        fromUnits(units.substr(static_cast<size_t>(line.start), static_cast<size_t>(line.length)), shown);
+        if (!shown.isEmpty())
+            port.drawText(shown.text(), UPoint(left, top + lineHeight - lineHeight / 4));
+        top += lineHeight;
+    }
+
+    // The scroll bars: a track with a thumb for the part shown.
+    const UColor track = UColor::UColorRGB16(0xE800, 0xE800, 0xE800);
+    const UColor thumb = UColor::UColorRGB16(0xA000, 0xA000, 0xA000);
+    const int32_t count = static_cast<int32_t>(lines.size());
+    const int32_t shownLines = engine->getVisibleLineCount();
+    const URect vertical(text.right, frame.top, frame.right, text.bottom);
+    port.setBrush(UBrush::UBrushFromColor(track));
+    port.fillRect(vertical);
+    const int32_t height = vertical.bottom - vertical.top;
+    const int32_t thumbTop = vertical.top + (count > 0 ? height * engine->getTopLine() / count : 0);
+    const int32_t thumbHeight = count > shownLines ? std::max(8, height * shownLines / count) : height;
+    port.setBrush(UBrush::UBrushFromColor(thumb));
+    port.fillRect(
+        URect(vertical.left + 2, thumbTop, vertical.right - 2, std::min(vertical.bottom, thumbTop + thumbHeight)));
+    if (engine->hasHorizontalBar())
+    {
+        port.setBrush(UBrush::UBrushFromColor(track));
+        port.fillRect(URect(frame.left, text.bottom, frame.right, frame.bottom));
     }
     return true;
 }

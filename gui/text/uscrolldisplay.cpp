@@ -209,7 +209,7 @@ bool UScrollDisplay::redrawRect(const FTypes::Rect& rect)
     return true;
 }
 
-bool UScrollDisplay::onMouseDown(const FTypes::Point& where)
+bool UScrollDisplay::onMouseDown(const FTypes::Point&)
 {
     // A release before the mouse moves is a click: pause or resume.
     FTypes::Point start;
@@ -226,7 +226,6 @@ bool UScrollDisplay::onMouseDown(const FTypes::Point& where)
         }
         pumpEvents();
     }
-    (void)where;
     setRunning(!running);
     return true;
 }

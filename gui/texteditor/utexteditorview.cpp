@@ -436,6 +436,38 @@ bool UTextEditorView::onKeyDown(const UKeyCode& key)
     return true;
 }
 
+bool UTextEditorView::handleWindowEvent(WindowEvent event)
+{
+    if (!engine || !handlingKeys)
+        return false;
+    switch (event)
+    {
+        case WindowEvent::kMenuBeginTracking:
+            editingSuspended = true;
+            return true;
+        case WindowEvent::kMenuEndTracking:
+            editingSuspended = false;
+            return true;
+        case WindowEvent::kServiceCopy:
+            return engine->copy();
+        case WindowEvent::kServicePaste:
+            engine->paste();
+            invalidate();
+            return true;
+    }
+    return false;
+}
+
+bool UTextEditorView::getServiceTypes(std::vector<uint32_t>& copyTypes, std::vector<uint32_t>& pasteTypes)
+{
+    if (!engine || !handlingKeys)
+        return false;
+    pasteTypes.push_back(PlatformMultiTextEdit::kTextFlavor);
+    if (engine->hasSelection())
+        copyTypes.push_back(PlatformMultiTextEdit::kTextFlavor);
+    return true;
+}
+
 int32_t UTextEditorView::handleMessage(FMessage* message)
 {
     if (engine && message)
@@ -579,7 +611,10 @@ void UTextEditorView::onLostFocus()
     if (options & kSyncOnFocus)
         commitToValue();
     if (engine)
+    {
         handlingKeys = false;
+        editingSuspended = false;
+    }
     UControl::onLostFocus();
     releaseCapture();
 }

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/text/fstring.h"
 #include "gui/controls/ucontrol.h"
@@ -114,6 +115,23 @@ public:
     // gaining and losing the focus while attached).
     bool isHandlingKeys() const { return handlingKeys; }
 
+    // The window events that handler takes besides keys: menu tracking
+    // suspends and resumes editing; the services copy the selection to and
+    // paste from the scrap as UTF-16 text. False when not handled (no
+    // handler installed, or an empty selection to copy).
+    enum class WindowEvent
+    {
+        kMenuBeginTracking,
+        kMenuEndTracking,
+        kServiceCopy,
+        kServicePaste,
+    };
+    bool handleWindowEvent(WindowEvent event);
+    // The scrap types the services may copy (only with a selection) and
+    // paste; false without the handler.
+    bool getServiceTypes(std::vector<uint32_t>& copyTypes, std::vector<uint32_t>& pasteTypes);
+    bool isEditingSuspended() const { return editingSuspended; }
+
     // ----- UControl and UView --------------------------------------------------------
     void update(CmObject* subject, int32_t message) override;
     int32_t handleMessage(FMessage* message) override;
@@ -147,4 +165,5 @@ private:
     UColor background;
     std::unique_ptr<PlatformMultiTextEdit> engine;
     bool handlingKeys = false;
+    bool editingSuspended = false;
 };

@@ -16,9 +16,14 @@
 #include "gui/keys/ukeycode.h"
 #include "gui/tests/controls/controltesthelpers.h"
 #include "gui/tests/text/texttesthelpers.h"
+#include "gui/skin/description/uidescription.h"
+#include "gui/skin/service/uiwizard.h"
+#include "gui/skin/tree/ftagnode.h"
 #include "gui/texteditor/utexteditorbuffer.h"
 #include "gui/texteditor/utexteditorvalue.h"
 #include "gui/texteditor/utexteditorview.h"
+#include "gui/texteditor/utextfindconroller.h"
+#include "platform/clipboard/platformscrap.h"
 #include "gui/values/texts/ustringvalue.h"
 #include "io/archives/fsimplearchive.h"
 #include "io/attributes/fattributes.h"
@@ -314,6 +319,52 @@ TEST_F(TextEditorTest, CommandKeysComeBeforeTheEngine)
     EXPECT_TRUE(editor->onKeyDown(UKeyCode('A', 0, UKeyCode::kCommand)));
     EXPECT_EQ(selectionOf(editor), std::make_pair(0, 3));
     manager->removeKeyCommandByKey(selectAll);
+}
+
+TEST_F(TextEditorTest, ServiceAndMenuTrackingEventsNeedTheFocus)
+{
+    using Event = UTextEditorView::WindowEvent;
+    UTextEditorView* editor = addEditor(0);
+    editor->setText("copy me");
+    editor->setSelection(0, 4);
+    std::vector<uint32_t> copyTypes;
+    std::vector<uint32_t> pasteTypes;
+    EXPECT_FALSE(editor->handleWindowEvent(Event::kServiceCopy));  // no handler before the focus
+    EXPECT_FALSE(editor->getServiceTypes(copyTypes, pasteTypes));
+
+    controller->setFocusView(editor);
+    EXPECT_TRUE(editor->getServiceTypes(copyTypes, pasteTypes));
+    EXPECT_EQ(copyTypes, std::vector<uint32_t>{PlatformMultiTextEdit::kTextFlavor});
+    EXPECT_EQ(pasteTypes, std::vector<uint32_t>{PlatformMultiTextEdit::kTextFlavor});
+    EXPECT_TRUE(editor->handleWindowEvent(Event::kServiceCopy));
+    editor->setCaret(7);
+    EXPECT_FALSE(editor->handleWindowEvent(Event::kServiceCopy));  // nothing selected
+    copyTypes.clear();
+    editor->getServiceTypes(copyTypes, pasteTypes);
+    EXPECT_TRUE(copyTypes.empty());
+    EXPECT_TRUE(editor->handleWindowEvent(Event::kServicePaste));
+    EXPECT_EQ(textOf(editor), "copy mecopy");
+
+    EXPECT_TRUE(editor->handleWindowEvent(Event::kMenuBeginTracking));
+    EXPECT_TRUE(editor->isEditingSuspended());
+    EXPECT_TRUE(editor->handleWindowEvent(Event::kMenuEndTracking));
+    EXPECT_FALSE(editor->isEditingSuspended());
+    ClearCurrentScrap();
+}
+
+TEST(TextFindTemplate, EmbeddedTemplateParsesIntoTheDescription)
+{
+    UIWizard wizard;
+    wizard.loadDescriptionText(UTextFindConroller::kTemplateText);
+    UIDescription* description = wizard.getDescription();
+    ASSERT_NE(description, nullptr);
+    FTagNode* found = description->findTemplate(UTextFindConroller::kTemplateName);
+    ASSERT_NE(found, nullptr);
+    ASSERT_EQ(found->getChildCount(), 5);  // the font element holds the combo box
+    const char* const names[] = {"", "matchCase", "matchWholeWord", "findNext", "close"};
+    for (int32_t i = 0; i < 5; ++i)
+        EXPECT_STREQ(found->getChild(i)->getName(), i == 0 ? "label" : names[i]) << i;
+    EXPECT_STREQ(found->getChild(0)->getChild(0)->getName(), "findText");
 }
 
 }  // namespace

@@ -76,6 +76,8 @@ enum : int32_t
     kRadioGroup = 55,
     kBitmapRadioButton = 79,
     kCustomView = 82,
+    kScrollDisplay = 83,
+    kTextEditor = 84,
 };
 }
 

@@ -6,6 +6,7 @@
 #include "base/containers/cmbitset.h"
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
+#include "base/notification/fdependencies.h"
 #include "base/object/cmcast.h"
 #include "gui/drawing/ubrush.h"
 #include "gui/drawing/upen.h"
@@ -197,7 +198,7 @@ int32_t UMatrixClient::pageRows() const
 int32_t UMatrixClient::firstVisibleRow() const
 {
     FTypes::Rect visible;
-    getVisibleRect(visible);
+    getShownRect(visible);
     int32_t row = 0;
     if (UScale* scale = matrixView ? matrixView->getRowScale() : nullptr)
         scale->getRowAt(std::max(0, visible.top), row);
@@ -257,7 +258,7 @@ void UMatrixClient::scrollCellIntoView(int32_t columnIndex, int32_t row)
     URect target;
     rowRect(row, target);
     FTypes::Rect visible;
-    getVisibleRect(visible);
+    getShownRect(visible);
     if (columnIndex >= 0)
     {
         URect cell;
@@ -277,7 +278,48 @@ void UMatrixClient::scrollCellIntoView(int32_t columnIndex, int32_t row)
         if (shift > 0)
             target.offset(0, shift);
     }
-    scrollRectIntoView(target);
+    bringIntoView(target);
+}
+
+void UMatrixClient::getShownRect(FTypes::Rect& out) const
+{
+    const URect& frame = getRect();
+    out = FTypes::Rect(-frame.left, -frame.top, -frame.left + (matrixView ? matrixView->getClientWidth() : getWidth()),
+                       -frame.top + (matrixView ? matrixView->getClientHeight() : getHeight()));
+}
+
+bool UMatrixClient::bringIntoView(const URect& rect)
+{
+    if (!matrixView)
+        return false;
+    FTypes::Rect shown;
+    getShownRect(shown);
+    const auto distance = [](int32_t rectNear, int32_t rectFar, int32_t shownNear, int32_t shownFar)
+    {
+        if (rectNear < shownNear || rectFar - rectNear > shownFar - shownNear)
+            return rectNear - shownNear;
+        if (rectFar > shownFar)
+            return rectFar - shownFar;
+        return 0;
+    };
+    const int32_t dx = distance(rect.left, rect.right, shown.left, shown.right);
+    const int32_t dy = distance(rect.top, rect.bottom, shown.top, shown.bottom);
+    if (dx == 0 && dy == 0)
+        return false;
+    const int32_t oldX = matrixView->getHorizontalPosition();
+    const int32_t oldY = matrixView->getVerticalPosition();
+    if (dx != 0)
+        matrixView->setHorizontalPosition(oldX + dx);
+    if (dy != 0)
+        matrixView->setVerticalPosition(oldY + dy);
+    // The target follows its values at once, so the next hit test sees the
+    // rows where they are now.
+    if (FDependencies* dependencies = FDependencies::getInstance())
+    {
+        dependencies->deliverDeferred(matrixView->getHorizontalScrollValue());
+        dependencies->deliverDeferred(matrixView->getVerticalScrollValue());
+    }
+    return matrixView->getHorizontalPosition() != oldX || matrixView->getVerticalPosition() != oldY;
 }
 
 // ----- drawing ----------------------------------------------------------------------------------------
@@ -535,8 +577,7 @@ void UMatrixClient::update(CmObject* subject, int32_t message)
     if (editView && subject == editView)
     {
         if (message != kSizeChanged)
-            if (FMessenger* messenger = FMessenger::getGlobal())
-                messenger->post(this, new FMessage("ResetEditControl"), true);
+            postReset();
         return;
     }
     if (matrixView && subject == columnList() && isAttached())
@@ -590,8 +631,19 @@ int32_t UMatrixClient::handleMessage(FMessage* message)
 
 void UMatrixClient::onFocus()
 {
-    closeEditor();
+    // The focus comes back while the editor may still be busy with the event
+    // that closed it: it goes once that event is done.
+    if (editing)
+        postReset();
     UView::onFocus();
+}
+
+void UMatrixClient::postReset()
+{
+    if (FMessenger* messenger = FMessenger::getGlobal())
+        messenger->post(this, new FMessage("ResetEditControl"), true);
+    else
+        closeEditor();
 }
 
 void UMatrixClient::showFocus(bool focused)
@@ -713,6 +765,7 @@ void UMatrixClient::trackSelection(int32_t startRow, const URect& startCell, boo
     int32_t current = startRow;
     bool firstPass = true;
     uint32_t scrolledAt = 0;
+    bool everScrolled = false;
     PlatformInputScript::TrackingGuard guard;
     for (;;)
     {
@@ -726,11 +779,14 @@ void UMatrixClient::trackSelection(int32_t startRow, const URect& startCell, boo
             rowRect(current, next);
             const FTypes::Point point = current > previous ? FTypes::Point(startCell.right, next.bottom + 2)
                                                            : FTypes::Point(next.left, next.top);
-            if (tabletracking::milliseconds() - scrolledAt >= kScrollInterval || scrolledAt == 0)
+            if (!everScrolled || tabletracking::milliseconds() - scrolledAt >= kScrollInterval)
             {
-                scrolled = scrollPointIntoView(point);
+                scrolled = bringIntoView(URect(point.x, point.y, point.x, point.y));
                 if (scrolled)
+                {
                     scrolledAt = tabletracking::milliseconds();
+                    everScrolled = true;
+                }
             }
         }
         const int32_t origin = rangeOrigin;

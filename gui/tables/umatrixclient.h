@@ -160,6 +160,10 @@ private:
     // client coordinates.
     int32_t visibleRightLimit() const;
     int32_t pageRows() const;
+    // The part of the client the scroll view shows, in client coordinates.
+    void getShownRect(FTypes::Rect& out) const;
+    // Scrolls the matrix view until rect is in view; true when it moved.
+    bool bringIntoView(const URect& rect);
     int32_t firstVisibleRow() const;
 
     // Row, grid lines and cells of one row, on the background already laid.
@@ -167,6 +171,8 @@ private:
     void drawVerticalLines(UDrawPort& port, int32_t bottom, const FTypes::Rect& update, const URect* clip);
 
     void closeEditor() { setEditView(nullptr, true); }
+    // "ResetEditControl" to the client after the current event.
+    void postReset();
     void answerDialog(int32_t tag);
     void trackSelection(int32_t startRow, const URect& startCell, bool shift, bool inSelection);
     bool navigateWhileEditing(const UKeyCode& key);

@@ -5,14 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmref.h"
+#include "base/text/fstring.h"
 #include "gui/geometry/upoint.h"
 #include "gui/keys/ukeycode.h"
 #include "gui/menus/ucontextmenu.h"
+#include "gui/shell/ucontroller.h"
 #include "gui/tables/ucolumnlist.h"
 #include "gui/tables/umatrixclient.h"
 #include "gui/tables/umatrixview.h"
@@ -26,6 +29,22 @@ namespace
 {
 
 using tabletest::AnswerWindow;
+
+// The clock's milliseconds at each new position of a scroll value.
+class ScrollTimes : public CmObject
+{
+public:
+    void update(CmObject* subject, int32_t message) override
+    {
+        UValue* value = cmCast<UValue>(subject);
+        if (!value || message != UValue::kChanged || value->getValue() == last)
+            return;
+        last = value->getValue();
+        at.push_back(UController::milliseconds());
+    }
+    int32_t last = 0;
+    std::vector<uint32_t> at;
+};
 using tabletest::RecordingDef;
 
 constexpr uint32_t kCommandKey = 4;
@@ -304,6 +323,65 @@ TEST_F(MatrixClientTest, InPlaceEditorsFollowTabAndCloseThroughThePostedReset)
     view->getEditView()->changed(1);
     drop();
     FMessenger::getGlobal()->dispatchPosted();
+}
+
+// Records the text of every value that announces itself.
+class TextRecorder : public CmObject
+{
+public:
+    void update(CmObject* subject, int32_t message) override
+    {
+        if (UValue* value = cmCast<UValue>(subject); value && message == UValue::kChanged)
+        {
+            FString text;
+            value->toString(text);
+            texts.push_back(text.text() ? text.text() : "");
+        }
+    }
+    std::vector<std::string> texts;
+};
+
+TEST_F(MatrixClientTest, ReturnInTheEditorCommitsAndTheEditorClosesAfterTheEvent)
+{
+    make(UMatrixView::kCellFocus, 3);
+    TextRecorder recorder;
+    URect cell;
+    ASSERT_TRUE(view->getCellRect(1, 1, cell));
+    view->editCellText(cell, "old", &recorder, 7);
+    UView* editor = view->getEditView();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isFocused());
+    for (char c : std::string("new"))
+        editor->onKeyDown(UKeyCode(c, uint8_t(c - 'a' + 'A' + UKeyCode::kCharacterKeyOffset), 0));
+    EXPECT_TRUE(editor->onKeyDown(key(UMatrixClient::kKeyReturn)));
+    // Still there: the editor is not destroyed inside its own key handler.
+    EXPECT_EQ(view->getEditView(), editor);
+    FMessenger::getGlobal()->dispatchPosted();
+    EXPECT_EQ(view->getEditView(), nullptr);
+    ASSERT_FALSE(recorder.texts.empty());
+    EXPECT_EQ(recorder.texts.back().substr(recorder.texts.back().size() - 3), "new");
+}
+
+TEST_F(MatrixClientTest, DragSelectionScrollsAtMostOneStepPerInterval)
+{
+    make(UMatrixView::kSelect | UScrollView::kVerticalBar, 100);
+    // Held below the visible rows for a second.
+    const int32_t below = 20 * 20;
+    PlatformInputScript::push({at(client, 0, 1, 30, 50), at(client, 10, 1, 30, below), at(client, 1000, 1, 30, below),
+                               at(client, 1010, 0, 30, below)});
+    press();
+    ScrollTimes times;
+    view->getVerticalScrollValue()->addDependent(&times);
+    client->onMouseDown(FTypes::Point(30, 50));
+    view->getVerticalScrollValue()->removeDependent(&times);
+    ASSERT_GE(times.at.size(), 3u);
+    EXPECT_LE(times.at.size(), 11u);
+    for (size_t i = 1; i < times.at.size(); i++)
+        EXPECT_GE(times.at[i] - times.at[i - 1], UMatrixClient::kScrollInterval) << i;
+    EXPECT_GT(view->getVerticalPosition(), 0);
+    // The selection followed the rows that scrolled in.
+    EXPECT_EQ(selected().front(), 2);
+    EXPECT_GT(selected().back(), 14);
 }
 
 TEST_F(MatrixClientTest, CloseListsAnswerTheirDialog)

@@ -212,6 +212,16 @@ TEST_F(MatrixViewTest, HeaderAndNameOfASingleColumn)
     // bottom.
     EXPECT_EQ(view->getMatrixClient()->getRect().bottom, 200 - 16 - 20);
 
+    // The definition reaches the cell view's colours.
+    def->setColor(UMatrixClient::kSelectColor, UColor::UColorFromRGB24(0x123456));
+    EXPECT_EQ(view->getMatrixClient()->getColor(UMatrixClient::kSelectColor).getRGB24(), 0x123456u);
+    scheme.scheme->setSkinColor("tablefocus", UColor::UColorFromRGB24(0x00AA00));
+    def->setColorByName(UMatrixClient::kFocusColor, "tablefocus");
+    def->setColorByName(UMatrixClient::kTextColor, "nosuchcolor");
+    EXPECT_EQ(def->getColor(UMatrixClient::kFocusColor).getRGB24(), 0x00AA00u);
+    EXPECT_EQ(def->getColor(UMatrixClient::kTextColor).getRGB24(),
+              scheme.scheme->getColor(UScheme::colorIndexFromName("listfore")).getRGB24());
+
     // Options 0x40000000 switch on the vertical lines.
     CmRef<UMatrixView> lines = make(UMatrixView::kFullVerticalLines);
     EXPECT_TRUE(lines->getOptions() & UMatrixView::kVerticalLines);

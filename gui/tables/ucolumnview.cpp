@@ -13,6 +13,7 @@
 #include "gui/scroll/uscrollview.h"
 #include "gui/tables/tabletracking.h"
 #include "gui/tables/ucolumnlist.h"
+#include "gui/values/uvalue.h"
 #include "gui/views/udrawport.h"
 #include "gui/windows/uwindow.h"
 #include "platform/events/platforminputscript.h"
@@ -266,7 +267,7 @@ void UColumnView::trackResize()
         point.y = mouse.y;
         if (point.x < visible.left || point.x > visible.right)
         {
-            scrollPointIntoView(point);
+            scrollToShow(point);
             getVisibleRect(visible);
         }
         FTypes::Point windowPoint = point;
@@ -285,6 +286,24 @@ void UColumnView::trackResize()
             getVisibleRect(visible);
         }
     }
+}
+
+bool UColumnView::scrollToShow(const FTypes::Point& point)
+{
+    UScrollView* scroll = cmCast<UScrollView>(getParent());
+    if (!scroll)
+        return scrollPointIntoView(point);
+    FTypes::Rect visible;
+    getVisibleRect(visible);
+    const int32_t dx = point.x < visible.left ? point.x - visible.left : std::max(0, point.x - visible.right);
+    if (dx == 0)
+        return false;
+    const int32_t old = scroll->getHorizontalPosition();
+    scroll->setHorizontalPosition(old + dx);
+    // The header and the cells follow the value at once.
+    if (FDependencies* dependencies = FDependencies::getInstance())
+        dependencies->deliverDeferred(scroll->getHorizontalScrollValue());
+    return scroll->getHorizontalPosition() != old;
 }
 
 bool UColumnView::detectDrag(const FTypes::Point& where)
@@ -355,7 +374,7 @@ void UColumnView::trackDrag(const FTypes::Point& where)
         if (point.x < visible.left || point.x > visible.right)
         {
             sprite->hide(&port);
-            if (scrollPointIntoView(point))
+            if (scrollToShow(point))
                 getVisibleRect(visible);
             offset += point.x - last.x;
             last = point;

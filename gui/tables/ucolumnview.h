@@ -97,6 +97,9 @@ private:
     // True once the pointer leaves the press point by kDragThreshold with the
     // button held; false when the button goes up first.
     bool detectDrag(const FTypes::Point& where);
+    // Scrolls the enclosing scroll view sideways until the point (local) is
+    // in view; true when it moved.
+    bool scrollToShow(const FTypes::Point& point);
     // Redraws the window at once after a list change made while dragging.
     void announceWhileDeferred();
     void resetCursor();

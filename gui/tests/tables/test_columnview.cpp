@@ -12,6 +12,7 @@
 #include "gui/cursors/ucursor.h"
 #include "gui/tables/ucolumnlist.h"
 #include "gui/tables/ucolumnview.h"
+#include "gui/tables/umatrixview.h"
 #include "gui/tests/controls/controltesthelpers.h"
 #include "gui/tests/tables/tabletesthelpers.h"
 #include "gui/tests/text/texttesthelpers.h"
@@ -117,6 +118,24 @@ TEST_F(ColumnViewTest, ResizingKeepsTheMinimumAndReturnsToTheStart)
     // Out and back again leaves the width as it was.
     drag(header, 40, {90, 40});
     EXPECT_EQ(list->getColumn(0)->getWidth(), 40);
+}
+
+TEST_F(ColumnViewTest, ResizingPastTheEdgeScrollsTheTable)
+{
+    tabletest::TableScheme scheme;
+    list = CmRef<UColumnList>::adopt(new UColumnList(0x3));
+    for (const char* name : {"One", "Two", "Three"})
+        list->addColumn(150, name, 40);
+    list->addRef();
+    UMatrixView* view = new UMatrixView(FTypes::Rect(0, 0, 200, 150), UScrollView::kTitle | UScrollView::kHorizontalBar,
+                                        nullptr, list.get(), 16);
+    window->addChild(view);
+    UColumnView* header = cmCast<UColumnView>(view->getHeaderView());
+    ASSERT_NE(header, nullptr);
+    drag(header, 150, {190, 260, 260});
+    EXPECT_GT(view->getHorizontalPosition(), 0);
+    EXPECT_GT(list->getColumn(0)->getWidth(), 260) << "scrolling counts as movement";
+    EXPECT_EQ(header->getRect().left, -view->getHorizontalPosition()) << "the header follows";
 }
 
 TEST_F(ColumnViewTest, DraggedHeadersMoveUnlessAFixedColumnIsInTheWay)

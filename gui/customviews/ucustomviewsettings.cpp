@@ -108,8 +108,11 @@ void UCustomViewSettings::moveItems(UCustomSettingsItem* anchor, const CmLinkedL
 {
     if (!anchor || !items.contains(anchor))
         return;
-    // Unlinking must not release the items: they go straight back in.
+    // Unlinking must not release the items: they go straight back in. After
+    // the anchor each item follows the one moved before it, so the moved
+    // items keep their list order on both sides.
     items.setOwnership(0);
+    CmObject* previous = anchor;
     for (const CmLinkedListNode* node = list.getHead(); node; node = node->next)
     {
         CmObject* element = node->element;
@@ -117,7 +120,10 @@ void UCustomViewSettings::moveItems(UCustomSettingsItem* anchor, const CmLinkedL
             continue;
         items.removeObject(element);
         if (after)
-            items.insertAfter(anchor, element);
+        {
+            items.insertAfter(previous, element);
+            previous = element;
+        }
         else
             items.insertBefore(anchor, element);
     }

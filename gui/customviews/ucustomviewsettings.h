@@ -98,7 +98,7 @@ public:
     // letting go of the previous one.
     void attachView(UView* newView, UViewLayouter* newLayouter, IController* newController);
     // Moves each element of list that is in items (the anchor excepted)
-    // before (after) the anchor, in list order.
+    // before (after) the anchor; the moved items keep the order of list.
     void moveItemsBefore(UCustomSettingsItem* anchor, const CmLinkedList& list);
     void moveItemsAfter(UCustomSettingsItem* anchor, const CmLinkedList& list);
     // Shows every item and rebuilds; the variant stays.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,10 @@
 #include "base/object/cmref.h"
 #include "gui/customviews/ucustomsettingsitem.h"
 #include "gui/customviews/ucustomviewsettings.h"
+#include "gui/customviews/uextcustomsettingsitem.h"
 #include "gui/customviews/uextcustomviewsettings.h"
 #include "gui/tests/customviews/customviewtesthelpers.h"
+#include "gui/values/uvalue.h"
 #include "gui/views/uview.h"
 #include "gui/windows/uwindow.h"
 #include "io/archives/fxmlarchive.h"
@@ -59,6 +62,11 @@ struct ReadCase
     std::vector<Entry> stored;
     const char* expected;
 };
+
+void PrintTo(const ReadCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 class ReadItemStates : public ::testing::TestWithParam<ReadCase>
 {
@@ -116,6 +124,74 @@ TEST(CustomViewSettings, ItemStatesAreWrittenPerItemWithoutTheVariants)
     EXPECT_EQ(tree.getSubAttributes("b")->getInt64("Hidden"), 1);
     EXPECT_EQ(tree.getSubAttributes("a")->findAttribute("Hidden"), nullptr) << "shown items store no Hidden";
     EXPECT_EQ(tree.getSubAttributes("c")->getInt64("Order"), 2);
+}
+
+TEST(CustomViewSettings, SelectedItemsMoveBeforeOrAfterAnAnchor)
+{
+    struct Case
+    {
+        bool after;
+        const char* anchor;
+        std::vector<const char*> moved;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {false, "a", {"c", "d"}, "c d a b"},
+        {true, "d", {"a", "c", "d"}, "b d a c"},
+        {true, "b", {"x"}, "a b c d"},
+    };
+    for (const Case& c : cases)
+    {
+        UCustomViewSettings settings("panel", "Panel");
+        addItems(settings, "a b c d");
+        CmRef<UCustomSettingsItem> stranger =
+            CmRef<UCustomSettingsItem>::adopt(new UCustomSettingsItem("x", "X", "", 0));
+        CmLinkedList moved;
+        for (const char* name : c.moved)
+            moved.append(settings.findItem(name) ? settings.findItem(name) : stranger.get());
+        if (c.after)
+            settings.moveItemsAfter(settings.findItem(c.anchor), moved);
+        else
+            settings.moveItemsBefore(settings.findItem(c.anchor), moved);
+        EXPECT_EQ(arrangement(settings), c.expected);
+        EXPECT_EQ(settings.getItems().getOwnership(), 1);
+    }
+}
+
+TEST(CustomViewSettings, ClonesCopyEveryFieldAndHoldTheControllerThemselves)
+{
+    // Another settings object serves as a counted controller.
+    CmRef<UCustomViewSettings> outer = CmRef<UCustomViewSettings>::adopt(new UCustomViewSettings("outer", ""));
+    CmRef<UView> view = CmRef<UView>::adopt(new UView(FTypes::Rect(0, 0, 10, 10)));
+    auto* settings = new UExtCustomViewSettings("tools", "Tools");
+    auto* item = new UExtCustomSettingsItem("a", "A", UCustomSettingsItem::kHidden, "");
+    item->setView(view.get());
+    settings->addItem(item);
+    settings->getVisibleValue("a");
+    settings->setCategory("Panels");
+    settings->setVariant(-1);
+    settings->attachView(view.get(), nullptr, outer->asController());
+    EXPECT_EQ(outer->getRefCount(), 2);
+
+    CmRef<UExtCustomViewSettings> copy =
+        CmRef<UExtCustomViewSettings>::adopt(static_cast<UExtCustomViewSettings*>(settings->clone()));
+    EXPECT_EQ(outer->getRefCount(), 3);
+    EXPECT_EQ(copy->getView(), view.get());
+    EXPECT_EQ(copy->getController(), outer->asController());
+    EXPECT_STREQ(copy->getCategory(), "Panels");
+    auto* copied = cmCast<UExtCustomSettingsItem>(copy->findItem("a"));
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied, item);
+    EXPECT_TRUE(copied->isHidden());
+    EXPECT_EQ(copied->getView(), view.get());
+    EXPECT_NE(copied->getVisibleValue(), item->getVisibleValue());
+    EXPECT_EQ(copied->getVisibleValue()->getTag(), UExtCustomSettingsItem::kVisibleValueTag);
+
+    settings->attachView(nullptr, nullptr, nullptr);
+    settings->release();
+    EXPECT_EQ(outer->getRefCount(), 2);
+    copy = nullptr;
+    EXPECT_EQ(outer->getRefCount(), 1);
 }
 
 // ----- the defaults store ---------------------------------------------------------------

@@ -128,8 +128,7 @@ TEST_F(ItemValuesTest, ValueNamesReachTheItemsElseTheController)
 
     for (const char* forwarded : {"customview.visible.", "customview.visible.nothing", "volume"})
         EXPECT_EQ(settings->asController()->getValue(forwarded), outer.own.get()) << forwarded;
-    EXPECT_EQ(outer.asked,
-              (std::vector<std::string>{"customview.visible.", "customview.visible.nothing", "volume"}));
+    EXPECT_EQ(outer.asked, (std::vector<std::string>{"customview.visible.", "customview.visible.nothing", "volume"}));
 
     EXPECT_TRUE(settings->asController()->checkCondition("shown"));
     EXPECT_FALSE(settings->asController()->checkCondition("hidden"));
@@ -187,21 +186,18 @@ TEST_F(ItemValuesTest, MessagesAnswerAsDocumented)
     CmRef<UMenu> menu = CmRef<UMenu>::adopt(settings->createMenu());
     UMenuItem* showAll = menu->findItemById(UExtCustomViewSettings::kShowAllCommand);
     const Case cases[] = {
-        {"ShowItem", nullptr, nullptr, -1},
-        {"ShowItem", "Item", hidden, 1},
-        {"CanInterpret", nullptr, nullptr, -1},
-        {"Interpret", nullptr, nullptr, -1},
-        {"Interpret", "Action", foreign.get(), 0},
-        {"MenuSelect", nullptr, nullptr, 0},
-        {"MenuSelect", "MenuItem", showAll, 1},
-        {"Unknown", nullptr, nullptr, 0},
+        {"ShowItem", nullptr, nullptr, -1},        {"ShowItem", "Item", hidden, 1},
+        {"CanInterpret", nullptr, nullptr, -1},    {"Interpret", nullptr, nullptr, -1},
+        {"Interpret", "Action", foreign.get(), 0}, {"MenuSelect", nullptr, nullptr, 0},
+        {"MenuSelect", "MenuItem", showAll, 1},    {"Unknown", nullptr, nullptr, 0},
     };
     for (const Case& c : cases)
     {
         CmRef<FMessage> message = CmRef<FMessage>::adopt(new FMessage(c.name));
         if (c.objectName)
             message->setObject(c.objectName, c.object, 0);
-        EXPECT_EQ(settings->handleMessage(message.get()), c.expected) << c.name << " " << (c.objectName ? c.objectName : "");
+        EXPECT_EQ(settings->handleMessage(message.get()), c.expected)
+            << c.name << " " << (c.objectName ? c.objectName : "");
     }
     EXPECT_EQ(arrangement(*settings), "shown hidden blocked fixed") << "Show All from the menu entry";
 }

@@ -15,11 +15,11 @@
 namespace customviewtest
 {
 
-// Adds one item per word of spec: a trailing '*' makes it fixed, a trailing
+// Adds one item per word of layout: a trailing '*' makes it fixed, a trailing
 // '-' hidden ("a b* c-").
-inline void addItems(UCustomViewSettings& settings, const std::string& spec)
+inline void addItems(UCustomViewSettings& settings, const std::string& layout)
 {
-    std::istringstream words(spec);
+    std::istringstream words(layout);
     std::string word;
     while (words >> word)
     {

@@ -11,6 +11,7 @@
 #include "gui/scroll/uscrollclient.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/values/numbers/uscrollvalue.h"
+#include "gui/views/uviewhooks.h"
 #include "gui/windows/uwindow.h"
 #include "platform/events/platforminput.h"
 
@@ -57,6 +58,47 @@ bool intersects(const URect& a, const URect& b)
 {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
+
+// The scroll view's side of the view tree's scrolling: scrollRectIntoView
+// moves the scroll values, the page keys page the vertical value. A view that
+// only calls itself "UScrollView" has no values and scrolls nothing. The
+// values have no smooth-scroll provider: a smooth scroll is never running and
+// the target stays as given.
+class ScrollViewHook : public IViewScrollHook
+{
+public:
+    UValue* getScrollValue(UView* scrollView, bool vertical) override
+    {
+        UScrollView* view = cmCast<UScrollView>(scrollView);
+        if (!view)
+            return nullptr;
+        return vertical ? view->getVerticalScrollValue() : view->getHorizontalScrollValue();
+    }
+    int32_t getScrollStep(UView* scrollView, bool vertical) override
+    {
+        UScrollView* view = cmCast<UScrollView>(scrollView);
+        if (!view)
+            return 0;
+        return vertical ? view->getVerticalUnit() : view->getHorizontalUnit();
+    }
+    bool startSmoothScroll(UView*, bool, double) override { return true; }
+    int32_t adjustScrollTarget(UView*, bool, int32_t target, int32_t) override { return target; }
+    bool scrollByPage(UView* scrollView, bool forward) override
+    {
+        UScrollView* view = cmCast<UScrollView>(scrollView);
+        return view && view->scrollByPage(forward ? 2 : -2);
+    }
+};
+
+// Registered when the program loads, like the window's and the tool tips'
+// hooks; a scroll hook someone else installed stays.
+const bool scrollHookRegistered = []
+{
+    static ScrollViewHook hook;
+    if (!UViewHooks::get().scrolling)
+        UViewHooks::get().scrolling = &hook;
+    return true;
+}();
 
 }  // namespace
 

@@ -614,7 +614,10 @@ bool UController::setCursor(CmObject* cursor, UView* view)
         return false;
     }
     showCursor(cursor);
-    if (CmObject* old = std::exchange(currentCursor, cursor); old != nullptr && old != cursor)
+    // The reference kept so far goes, also when it is the same cursor handed
+    // over again on behalf of another view: the caller's reference is kept
+    // in its place.
+    if (CmObject* old = std::exchange(currentCursor, cursor))
         old->release();
     cursorView = view;
     return true;

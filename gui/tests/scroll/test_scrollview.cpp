@@ -1,8 +1,9 @@
 // The scroll view: client and bar geometry, ranges with and without units,
 // the target following the values, automatic bars with their hysteresis, the
 // wheel, hiding a bar, the size box corner, message routing, the drag
-// scroller, and a shown window scrolled by wheel, bar and hand scroll with
-// before and after snapshots in snapshots/.
+// scroller, a shown window scrolled by wheel, bar and hand scroll with
+// before and after snapshots in snapshots/, and rows of the content scrolled
+// into view or paging the view with the page keys.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "gui/scroll/uscrollclient.h"
 #include "gui/scroll/uscroller.h"
 #include "gui/scroll/uscrollview.h"
+#include "gui/keys/ukeycode.h"
 #include "gui/tests/controls/controltesthelpers.h"
 #include "gui/values/numbers/uscrollvalue.h"
 #include "gui/views/udrawport.h"
@@ -361,3 +363,111 @@ TEST_F(ScrollViewTest, ShownViewScrollsByWheelBarAndHandScroll)
 }
 
 }  // namespace
+
+// A tall, wide content of rows, shown 200 x 100 pixels at a time from row 300
+// on (no bars, one pixel per unit unless a case sets a unit). Rows sit in the
+// target or in a group inside it, so that the view's scroll view is two or
+// three levels above its parent.
+class ScrollIntoViewTest : public ScrollViewTest
+{
+protected:
+    void SetUp() override
+    {
+        ScrollViewTest::SetUp();
+        target = new UView(FTypes::Rect(0, 0, 1000, 1000));
+        group = new UView(FTypes::Rect(0, 600, 1000, 800));
+        target->addChild(group);
+        view = CmRef<UScrollView>::adopt(new UScrollView(FTypes::Rect(0, 0, 200, 100), 0, target, 0));
+        view->setVerticalPosition(300);
+        deliver();
+    }
+    UView* addRow(UView* parent, const FTypes::Rect& frame)
+    {
+        UView* row = new UView(frame);
+        parent->addChild(row);
+        return row;
+    }
+
+    CmRef<UScrollView> view;
+    UView* target = nullptr;
+    UView* group = nullptr;
+};
+
+TEST_F(ScrollIntoViewTest, ARowScrollsItsNearerEdgeIntoView)
+{
+    struct Case
+    {
+        const char* name;
+        bool inGroup;
+        FTypes::Rect frame;  // in its parent's coordinates
+        int32_t unit;
+        bool scrolled;
+        int32_t horizontal;
+        int32_t vertical;  // in units
+    };
+    const Case cases[] = {
+        {"visible: no scroll", false, {0, 330, 100, 360}, -1, false, 0, 300},
+        {"above: its top comes to the top", false, {0, 100, 100, 120}, -1, true, 0, 100},
+        {"below: its bottom comes to the bottom", false, {0, 500, 100, 530}, -1, true, 0, 430},
+        {"longer than the visible part: its top comes to the top", false, {0, 320, 100, 600}, -1, true, 0, 320},
+        {"right of the visible part", false, {500, 330, 550, 360}, -1, true, 350, 300},
+        {"below, in units of 20 pixels", false, {0, 500, 100, 530}, 20, true, 0, 21},
+        {"in a group: the scroll view two levels further up", true, {10, 50, 100, 70}, -1, true, 0, 570},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        view->setHorizontalPosition(0);
+        view->setUnits(-1, c.unit);
+        view->setVerticalPosition(c.unit > 0 ? 300 / c.unit : 300);
+        deliver();
+        UView* row = addRow(c.inGroup ? group : target, c.frame);
+        EXPECT_EQ(row->scrollRectIntoView(FTypes::Rect(0, 0, row->getWidth(), row->getHeight())), c.scrolled);
+        deliver();
+        EXPECT_EQ(view->getHorizontalPosition(), c.horizontal);
+        EXPECT_EQ(view->getVerticalPosition(), c.vertical);
+        const int32_t unit = c.unit > 0 ? c.unit : 1;
+        EXPECT_EQ(target->getRect().left, -c.horizontal);
+        EXPECT_EQ(target->getRect().top, -c.vertical * unit);
+        row->getParent()->removeChild(row);
+        row->release();
+    }
+}
+
+TEST_F(ScrollIntoViewTest, PageKeysOnARowPageTheScrollView)
+{
+    constexpr uint8_t kPageUp = 15;
+    constexpr uint8_t kPageDown = 16;
+    constexpr uint8_t kShift = 0x1;
+    struct Case
+    {
+        const char* name;
+        bool inGroup;
+        UKeyCode key;
+        int32_t from;
+        bool handled;
+        int32_t to;
+    };
+    // A page is the client height less a tenth: 90 pixels.
+    const Case cases[] = {
+        {"page down", false, UKeyCode(0, kPageDown), 300, true, 390},
+        {"page up", false, UKeyCode(0, kPageUp), 300, true, 210},
+        {"page down stops at the end", false, UKeyCode(0, kPageDown), 850, true, 900},
+        {"page up stops at the start", false, UKeyCode(0, kPageUp), 40, true, 0},
+        {"page down from a row in a group", true, UKeyCode(0, kPageDown), 300, true, 390},
+        {"with a modifier the key is not for scrolling", false, UKeyCode(0, kPageDown, kShift), 300, false, 300},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        view->setVerticalPosition(c.from);
+        deliver();
+        UView* row = addRow(c.inGroup ? group : target, FTypes::Rect(0, 20, 100, 40));
+        EXPECT_EQ(row->onKeyDown(c.key), c.handled);
+        deliver();
+        EXPECT_EQ(view->getVerticalPosition(), c.to);
+        EXPECT_EQ(target->getRect().top, -c.to);
+        row->getParent()->removeChild(row);
+        row->release();
+    }
+}

@@ -345,6 +345,57 @@ TEST_F(RoutingTest, CursorRulesAndTheWaitCursor)
     EXPECT_FALSE(PlatformInput::getCursorImage(shown));
 }
 
+// Every reference setCursor takes over is kept once or released: a cached
+// cursor, whatever the order of views and requests it went through, is back
+// at the cache's and the test's references once the arrow replaces it.
+TEST_F(RoutingTest, CursorReferencesAreReleasedExactlyOnce)
+{
+    Probe* a = add(window, FTypes::Rect(10, 10, 60, 60), "A");
+    Probe* b = add(window, FTypes::Rect(80, 10, 130, 60), "B");
+    CmRef<UCursor> beam = CmRef<UCursor>::adopt(UCursor::getCursor(UCursor::kBeam));
+    ASSERT_NE(beam.get(), nullptr);
+    const int32_t baseline = beam->getRefCount();
+    const auto give = [&](UView* view)
+    { return controller->setCursor(CmRef<UCursor>::retain(beam.get()).detach(), view); };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> requests;
+    };
+    const Case cases[] = {
+        {"once", [&] { give(a); }},
+        {"the same view again", [&] { give(a), give(a); }},
+        {"another view", [&] { give(a), give(b); }},
+        {"back and forth", [&] { give(a), give(b), give(a), give(b); }},
+        {"another cursor between",
+         [&]
+         {
+             give(a);
+             controller->setCursor(UCursor::createThemeCursor(5), b);
+             give(a);
+         }},
+        {"while the watch shows",
+         [&]
+         {
+             give(a);
+             controller->setWaitCursor(true);
+             give(b);
+             controller->setWaitCursor(false);
+             give(b);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.requests();
+        EXPECT_EQ(controller->getCurrentCursor(), beam.get());
+        EXPECT_TRUE(controller->setCursor(nullptr, a));
+        EXPECT_EQ(controller->getCurrentCursor(), nullptr);
+        EXPECT_EQ(beam->getRefCount(), baseline);
+    }
+}
+
 namespace
 {
 

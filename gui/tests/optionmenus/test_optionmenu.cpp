@@ -107,6 +107,13 @@ public:
 class OptionMenuTest : public controltest::ControlWindow
 {
 protected:
+    void TearDown() override
+    {
+        // Closed pop-ups are released on the next idle pass.
+        controller->setNextIdleTime(UController::milliseconds());
+        controller->idle();
+        ControlWindow::TearDown();
+    }
     UOptionMenu* add(UOptionMenu* menu)
     {
         window->addChild(menu);

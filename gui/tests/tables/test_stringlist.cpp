@@ -266,9 +266,13 @@ TEST_F(StringListTest, AListBoxShowsOneRowPerValueOfTheRange)
     EXPECT_EQ(value->getValue(), 5);
     EXPECT_EQ(recorder.announced, std::vector<int32_t>{5});
 
-    // A change from elsewhere moves the selection.
+    // A change from elsewhere moves the selection once the deferred change
+    // is delivered.
     value->setValueAndNotify(7);
+    controller->flushEvents();
     EXPECT_EQ(matrix->getFirstSelected(), 4);
+    EXPECT_FALSE(matrix->isRowSelected(2));
+    value->setController(nullptr, 0, false);
 
     // A string-list value lists its strings.
     const char* const texts[] = {"red", "green", "blue", nullptr};

@@ -247,6 +247,21 @@ TEST_F(StringListTest, ColumnZeroWidensToTheTextOnlyWithAHorizontalBar)
     }
 }
 
+TEST_F(StringListTest, ASkinRowHeightBelowOnePixelScrollsByOnePixelRows)
+{
+    for (const int32_t metric : {0, -5})
+    {
+        scheme.scheme->setMetric(UScheme::metricIndexFromName("listrowheight"), metric);
+        UStringList* list = make(0);
+        EXPECT_EQ(list->getRowHeight(), 1) << metric;
+        EXPECT_EQ(list->getVerticalUnit(), 1) << metric;
+        CmRef<UIntValue> value = CmRef<UIntValue>::adopt(new UIntValue(0, 3));
+        UListBox* box = new UListBox(FTypes::Rect(0, 0, 120, 100), 0, nullptr, value.get());
+        window->addChild(box);
+        EXPECT_EQ(box->getMatrix()->getRowHeight(), 1) << metric;
+    }
+}
+
 TEST_F(StringListTest, AListBoxShowsOneRowPerValueOfTheRange)
 {
     CmRef<UIntValue> value = CmRef<UIntValue>::adopt(new UIntValue(3, 7));

@@ -41,6 +41,7 @@
 #include "gui/skinbuilder/uskinclass.h"
 #include "gui/text/ulabel.h"
 #include "gui/text/utextdisplay.h"
+#include "gui/skinbuilder/utextbranches.h"
 #include "gui/values/uvalue.h"
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/windows/uwindow.h"
@@ -279,6 +280,8 @@ UView* UIWizard::buildView(UView* parent, FViewNode* node, IController* controll
         view = buildRegisteredElement("alternative", node, controller);
     else if (id == SkinElement::kHelpButton)
         view = buildRegisteredElement("helpbutton", node, controller);
+    else if (id == SkinElement::kTextEditor || id == SkinElement::kScrollDisplay)
+        view = buildTextElement(*this, node, controller);
     else if ((id >= SkinElement::kButton && id <= SkinElement::kRadioGroup) || id == SkinElement::kBitmapRadioButton)
         view = buildButtonElement(*this, parent, node, value, controller);
     if (!view)

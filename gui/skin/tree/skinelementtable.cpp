@@ -25,7 +25,9 @@
 #include "gui/skin/views/falternateviewnode.h"
 #include "gui/skin/views/fbuttonnodes.h"
 #include "gui/skin/views/fcontrolnode.h"
+#include "gui/skin/views/fscrolldisplaynode.h"
 #include "gui/skin/views/ftemplatenode.h"
+#include "gui/skin/views/ftexteditornode.h"
 
 namespace
 {
@@ -128,8 +130,8 @@ const SkinElementEntry skinElementTable[kSkinElementCount + 1] = {
     {"graphics", nullptr, kView},
     {"a", nullptr, kView},
     {"customview", nullptr, kView},
-    {"scrolldisplay", nullptr, kView},
-    {"texteditor", nullptr, kView},
+    {"scrolldisplay", make<FScrollDisplayNode>, kView},
+    {"texteditor", make<FTextEditorNode>, kView},
     {"pathselector", nullptr, kView},
     {"matrix", nullptr, 77},
     {"columns", nullptr, kTag},

@@ -1,0 +1,67 @@
+#pragma once
+// The window of the text snapshot tests: the control window with the
+// fixture fonts, real text measures and a scheme whose colours and fonts are
+// filled, current and main while the test runs. writeSnapshot draws the
+// whole window into its pixels and writes them to snapshots/<name>.png.
+
+#include <filesystem>
+#include <string>
+
+#include "base/object/cmref.h"
+#include "gui/bitmaps/umeasuringdevice.h"
+#include "gui/schemes/uscheme.h"
+#include "gui/tests/controls/controltesthelpers.h"
+#include "gui/tests/fonts/fixturefonts.h"
+#include "gui/views/uscreen.h"
+#include "platform/windows/platformwindow.h"
+
+namespace texttest
+{
+
+class SnapshotWindow : public controltest::ControlWindow
+{
+protected:
+    void SetUp() override
+    {
+        controltest::ControlWindow::SetUp();
+        UMeasuringDevice::startUp();
+        scheme->initColors();
+        scheme->initFonts();
+        savedCurrent = UScheme::setCurrentScheme(scheme.get());
+        savedMain = UScheme::getMainScheme();
+        UScheme::setMainScheme(scheme.get());
+    }
+    void TearDown() override
+    {
+        UScheme::setMainScheme(savedMain);
+        UScheme::setCurrentScheme(savedCurrent);
+        UMeasuringDevice::shutDown();
+        controltest::ControlWindow::TearDown();
+    }
+    // The scheme's font of that index at a size, in a colour.
+    UFont schemeFont(int32_t index, int32_t size, const UColor& color)
+    {
+        UFont font = *scheme->getFont(index);
+        font.setSize(size);
+        font.setColor(color);
+        return font;
+    }
+    bool writeSnapshot(const std::string& name, UWindow* shown = nullptr)
+    {
+        UWindow* target = shown ? shown : window;
+        UScreen* screen = new UScreen(target, nullptr);
+        target->draw(FTypes::Rect(0, 0, target->getWidth(), target->getHeight()));
+        screen->release();
+        std::filesystem::create_directories("snapshots");
+        PlatformWindow* native = target->getNativeWindow();
+        return native && native->writePng(("snapshots/" + name + ".png").c_str());
+    }
+
+    FixtureFonts fonts;
+    FixedLanguage language{ULanguageInfo::kEnglish};
+    CmRef<UScheme> scheme = CmRef<UScheme>::adopt(new UScheme);
+    UScheme* savedCurrent = nullptr;
+    UScheme* savedMain = nullptr;
+};
+
+}  // namespace texttest

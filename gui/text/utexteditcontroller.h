@@ -1,0 +1,70 @@
+#pragma once
+// UTextEditController: the controller of a window that shows one text
+// document in a text stream viewer. It offers the values "openFile" (tag 0)
+// and "saveFile" (tag 1), builds the viewer for the skin's custom view
+// "editView" inside a scroll view, and keeps the window's title equal to the
+// document's file name, or "Untitled".
+//
+// Saving copies the document into the chosen file through the safe save, so
+// that saving over the open file, or a failed write, never loses the old
+// content. GUI thread only.
+
+#include "base/containers/lists/cmlinkedlist.h"
+#include "base/object/cmobject.h"
+#include "base/object/cmref.h"
+#include "gui/controllers/uvaluecontainer.h"
+#include "io/filetypes/ffiletype.h"
+
+class FPath;
+class FStream;
+class UTextStreamViewer;
+class UWindow;
+
+// The window whose controller is controller, searched through every plane of
+// the desktop; null when none (or no desktop).
+UWindow* findWindowByController(IController* controller);
+
+class UTextEditController : public CmObject, public UValueContainer
+{
+    CM_DECLARE_CLASS_COMMON(UTextEditController, CmObject)
+public:
+    static constexpr int32_t kOpenFileTag = 0;
+    static constexpr int32_t kSaveFileTag = 1;
+
+    // A reference to document (null: none).
+    explicit UTextEditController(FStream* document);
+    ~UTextEditController() override;
+    CmObject* clone() const override { return nullptr; }
+
+    // The plain-text file type ("Text File", extension "txt"), the one the
+    // text filter reads and writes.
+    static const FFileType& getTextFileType();
+
+    void setDocument(FStream* document);
+    FStream* getDocument() const { return document.get(); }
+    UTextStreamViewer* getViewer() const { return viewer; }
+    // Adds a filter of the file dialogs.
+    void addFileType(const FFileType& type);
+    // The title, or without one the document's file name ("Untitled" for a
+    // document that is no file), given to the window of this controller.
+    void updateWindowTitle(const char* title);
+    // The window whose controller this is, or null.
+    UWindow* findWindow();
+    // Writes the document into path through the safe save; false (path and
+    // title untouched) when there is no document or the save failed.
+    bool saveTo(FPath& path);
+
+    // ----- IController and CmObject --------------------------------------------------
+    CmObject* getObject() override { return this; }
+    UView* createView(FViewNode* node, UIDescription* description) override;
+    int32_t handleMessage(FMessage* message) override;
+    void update(CmObject* subject, int32_t message) override;
+
+private:
+    void open();
+    void save();
+
+    CmRef<FStream> document;
+    UTextStreamViewer* viewer = nullptr;
+    CmLinkedList fileTypes;
+};

@@ -75,12 +75,9 @@ enum : int32_t
     kRadioButton = 54,
     kRadioGroup = 55,
     kBitmapRadioButton = 79,
-<<<<<<< HEAD
     kCustomView = 82,
-=======
     kScrollDisplay = 83,
     kTextEditor = 84,
->>>>>>> i109
 };
 }
 

@@ -21,6 +21,8 @@ class UCustomAlert : public CmObject, public UValueContainer
 {
     CM_DECLARE_CLASS_COMMON(UCustomAlert, CmObject)
 public:
+    // For creation by class name: no content.
+    UCustomAlert() = default;
     // Takes over the caller's reference to the view (null: no content).
     explicit UCustomAlert(UView* customView);
     // The template named templateName of the skin description text; both

@@ -30,6 +30,7 @@
 #include "gui/schemes/uscheme.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
 #include "gui/tests/fonts/fixturefonts.h"
+#include "gui/tests/text/texttesthelpers.h"
 #include "gui/texteditor/utextview.h"
 #include "gui/values/uvalue.h"
 #include "gui/windows/udesktop.h"
@@ -87,6 +88,8 @@ protected:
     }
 
     FixtureFonts fonts;
+    // 10 pixels a character, 16 a line.
+    texttest::FixedMeasurer measurer;
     UScheme::ControlCreator savedCheckBox = nullptr;
     UAlertDialogs* previousDialogs = nullptr;
 };
@@ -216,7 +219,7 @@ TEST_F(AlertDialogTest, CustomContentGoesBetweenMessageAndButtonsAndSetsTheMinim
         EXPECT_EQ(UModalDialog::findControlByTag(dialog, 1)->getRect().top, okBefore.top + kMargin + 50);
         EXPECT_EQ(UModalDialog::findControlByTag(dialog, 2)->getRect().top, cancelBefore.top + kMargin + 50);
         const bool empty = !*message;
-        EXPECT_EQ(container->isVisible(), !empty);
+        EXPECT_EQ(container->isShown(), !empty);
         EXPECT_EQ(box(content->getRect()), box(FTypes::Rect(place.left, empty ? place.top : cancelBefore.top,
                                                             place.right, (empty ? place.top : cancelBefore.top) + 50)))
             << "widened to the container at its left";
@@ -233,45 +236,44 @@ TEST_F(AlertDialogTest, ACustomAlertRunsItsViewOrTemplateAndCanOnlyGrow)
 {
     // A given view: the run answers the button, the minimum is the size
     // after insertion.
-    CmRef<UCustomAlert> custom =
-        CmRef<UCustomAlert>::adopt(new UCustomAlert(new UView(FTypes::Rect(0, 0, 200, 50), "Content")));
+    UCustomAlert custom(new UView(FTypes::Rect(0, 0, 200, 50), "Content"));
     FTypes::Rect limits;
     FTypes::Point size;
     bool contentInside = false;
     at(10,
        [&]
        {
-           UAlertDialog* alert = custom->getAlert();
+           UAlertDialog* alert = custom.getAlert();
            ASSERT_NE(alert, nullptr);
            alert->getSizeLimits(limits);
            alert->getSize(size);
            for (UView* child = alert->getFirstChild(); child; child = alert->getNextSibling(child))
-               contentInside = contentInside || std::string(child->getName().text()) == "Content";
+               contentInside =
+                   contentInside || (child->getName().text() && std::string(child->getName().text()) == "Content");
            click(UModalDialog::findControlByTag(alert, 1));
        });
-    EXPECT_EQ(custom->run("Pick one.", "Use", "Skip", nullptr), 1);
+    EXPECT_EQ(custom.run("Pick one.", "Use", "Skip", nullptr), 1);
     EXPECT_TRUE(contentInside);
     EXPECT_EQ(box(limits), box(FTypes::Rect(size.x, size.y, 2147483647, 2147483647)));
-    EXPECT_EQ(custom->getAlert(), nullptr);
+    EXPECT_EQ(custom.getAlert(), nullptr);
 
     // A template of a description text, bound to the custom alert's values.
-    CmRef<UCustomAlert> templated = CmRef<UCustomAlert>::adopt(
-        new UCustomAlert("<skin><templates><template name=\"extra\" size=\"0,0,220,40\">"
-                         "<checkbox name=\"remember\" title=\"Remember\" size=\"10,10,120,20\"/>"
-                         "</template></templates></skin>",
-                         "extra"));
-    UValue* remember = templated->addBoolValue(nullptr, 0, "remember");
+    UCustomAlert templated("<skin><templates><template name=\"extra\" size=\"0,0,220,40\">"
+                           "<checkbox name=\"remember\" title=\"Remember\" size=\"10,10,120,20\"/>"
+                           "</template></templates></skin>",
+                           "extra");
+    UValue* remember = templated.addBoolValue(nullptr, 0, "remember");
     UValue* bound = nullptr;
     at(20,
        [&]
        {
-           UAlertDialog* alert = templated->getAlert();
+           UAlertDialog* alert = templated.getAlert();
            ASSERT_NE(alert, nullptr);
            if (UCheckBox* box = findChild<UCheckBox>(alert))
                bound = box->getValue();
            click(UModalDialog::findControlByTag(alert, 2));
        });
-    EXPECT_EQ(templated->run("Keep?", "Yes", "No", nullptr), 2);
+    EXPECT_EQ(templated.run("Keep?", "Yes", "No", nullptr), 2);
     EXPECT_EQ(bound, remember);
 }
 

@@ -11,6 +11,7 @@
 #include "gui/progress/udialoghook.h"
 #include "gui/progress/unativeprogressbar.h"
 #include "gui/progress/uprogressdialog.h"
+#include "gui/progress/uprogresstext.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
 
 namespace

@@ -1,5 +1,7 @@
 #include "gui/filedialogs/uaddedwindow.h"
 
+#include "gui/windows/udesktop.h"
+
 #include "gui/schemes/uscheme.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/views/uview.h"
@@ -30,12 +32,15 @@ UAddedWindow::UAddedWindow(UView* content) : UWindow(frameOf(content), 0, kWindo
     setDeferDrawing(true);
     addStyleBits(kNoErase);
     currentWindow = this;
+    UDesktop::setAddedWindow(this);
 }
 
 UAddedWindow::~UAddedWindow()
 {
     if (currentWindow == this)
         currentWindow = nullptr;
+    if (UDesktop::getAddedWindow() == this)
+        UDesktop::setAddedWindow(nullptr);
     if (content != nullptr)
         content->release();
 }

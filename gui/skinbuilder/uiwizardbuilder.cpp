@@ -24,6 +24,8 @@
 #include "gui/controls/buttons/utextbutton.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/skin/attributes/fskinattributelist.h"
+#include "gui/bitmaps/ufilmstrip.h"
+#include "gui/overlays/useparatorview.h"
 #include "gui/skin/description/uidescription.h"
 #include "gui/skin/resources/fresourcenodes.h"
 #include "gui/skin/service/uguivalues.h"
@@ -37,6 +39,8 @@
 #include "gui/skin/views/ftemplatenode.h"
 #include "gui/skinbuilder/ubuttonbranches.h"
 #include "gui/skinbuilder/uiwizardbuilder.h"
+
+#include <vector>
 #include "gui/skinbuilder/skinfonts.h"
 #include "gui/skinbuilder/uskinclass.h"
 #include "gui/text/ulabel.h"
@@ -464,7 +468,40 @@ URowColumn* UIWizard::buildFrameLayout(UView* parent, FFrameNode* node, IControl
 
 void UIWizard::buildSeparated(UView* parent, FSeparatorViewNode* node, IController* controller)
 {
+    const int32_t first = parent ? parent->getChildCount() : 0;
     buildChildren(parent, node, controller);
+    if (!parent)
+        return;
+
+    // A splitter between each pair of neighbours the element built. They are
+    // all made before any is added, so the pairs are the built children only.
+    UFilmStrip* strip = nullptr;
+    if (*node->getBitmap() && description)
+        strip = cmCast<UFilmStrip>(description->getBitmap(node->getBitmap(), true));
+    std::vector<USeparatorView*> separators;
+    UView* previous = nullptr;
+    int32_t index = 0;
+    for (UView* child = parent->getFirstChild(); child; child = parent->getNextSibling(child), ++index)
+    {
+        if (index < first)
+            continue;
+        if (previous)
+        {
+            auto* separator = new USeparatorView(previous, child, static_cast<int32_t>(node->getStyle()), strip);
+            separator->setFirstLimit(node->getMinTopLeft());
+            separator->setSecondLimit(node->getMinBottomRight());
+            separators.push_back(separator);
+        }
+        previous = child;
+    }
+    for (USeparatorView* separator : separators)
+    {
+        UView* added = separator;
+        if (controller)
+            added = controller->viewCreated(separator, node);
+        if (added)
+            parent->addChild(added);
+    }
 }
 
 UView* UIWizard::instantiateTemplate(FTemplateNode* node, IController* controller, UView* target)

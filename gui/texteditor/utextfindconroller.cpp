@@ -15,7 +15,7 @@
 #include "gui/texteditor/utexteditorview.h"
 #include "gui/values/texts/ustringlistvalue.h"
 #include "gui/values/uvalue.h"
-#include "gui/text/utexteditcontroller.h"
+#include "gui/texteditor/utexteditcontroller.h"
 #include "gui/windows/uwindow.h"
 
 CM_DEFINE_CLASS_RECORD(UTextFindConroller, FController, nullptr, 0)

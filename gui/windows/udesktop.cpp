@@ -9,11 +9,13 @@
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmref.h"
 #include "platform/windows/platformscreens.h"
+#include "gui/windows/uwindow.h"
 #include "platform/windows/platformwindow.h"
 
 CM_DEFINE_CLASS_RECORD(UDesktop, UView, nullptr, 0)
 
 UDesktop* UDesktop::current = nullptr;
+UWindow* UDesktop::addedWindow = nullptr;
 
 namespace
 {
@@ -227,7 +229,10 @@ UView* UDesktop::findWindowByName(const char* name) const
 UView* UDesktop::findWindowAt(const FTypes::Point& where) const
 {
     PlatformWindow* native = nullptr;
-    if (PlatformWindow::findWindowAt(where.x, where.y, &native) < PlatformWindow::kInContent || !native)
+    const int32_t part = PlatformWindow::findWindowAt(where.x, where.y, &native);
+    if (native && addedWindow && addedWindow->isNativeWindow(native))
+        return addedWindow;
+    if (part < PlatformWindow::kInContent || !native)
         return nullptr;
     return findWindowByNativeWindow(native);
 }

@@ -21,6 +21,7 @@
 
 class CmContainer;
 class PlatformWindow;
+class UWindow;
 
 class UDesktop : public UView
 {
@@ -88,8 +89,13 @@ public:
     UView* findWindowByNativeWindow(const PlatformWindow* native) const;
     // Null means the empty name.
     UView* findWindowByName(const char* name) const;
-    // Null over no window, the desk or the menu bar.
+    // The accessory window of a running file dialog wraps the dialog's own
+    // native window and is in no plane: it answers first for that window.
+    // Otherwise null over no window, the desk or the menu bar.
     UView* findWindowAt(const FTypes::Point& where) const;
+    // At most one added window exists; null clears it.
+    static void setAddedWindow(UWindow* window) { addedWindow = window; }
+    static UWindow* getAddedWindow() { return addedWindow; }
     // Without a model: the first window of the class, or whose content view
     // (first child) is. With one: the first window (of the class, when given)
     // answering 1 to "ModelCompare" with the object "Model".
@@ -122,6 +128,7 @@ private:
     UView* findFirst(Test test) const;
 
     static UDesktop* current;
+    static UWindow* addedWindow;
     UWindowPlane* planes[kPlaneCount] = {};
     int32_t displayCount = 0;
 };

@@ -38,6 +38,7 @@ class UBitmapCollection;
 class UBitmapFont;
 class UColor;
 class UCursor;
+class UCustomViewSettings;
 class UScheme;
 class UView;
 
@@ -132,6 +133,17 @@ public:
     // skin folder or do not parse are skipped. Answers the count added;
     // nothing without a file system.
     int32_t loadPresets();
+    // New custom view settings (the caller's reference) built from the
+    // "customsettings" resource of that name; null when there is none.
+    // Defined with the custom views (gui/customviews/), above the skin.
+    UCustomViewSettings* createCustomViewSettings(const char* name) const;
+    // New settings from a "customsettings" node: the extended class for the
+    // style word "extended" (with its category), else the plain one; the
+    // node's style; its "customitem" children as items, or as variants for
+    // the style word "variant", and (extended only) its "customgroup"
+    // children as groups, in document order; then the commands registered.
+    // Null for a node of another element.
+    UCustomViewSettings* buildCustomViewSettings(FTagNode* node) const;
     FTagNode* findScriptNode(const char* name) const;
     // The compiled script of the "script" element of that name, compiled on
     // first request in the program's skin script context under the source

@@ -16,6 +16,8 @@
 #include "base/object/cmref.h"
 #include "base/settings/defaults/fdefaultpool.h"
 #include "base/text/cmstring.h"
+#include "platform/windows/platformwindow.h"
+#include "gui/windows/udesktop.h"
 #include "gui/filedialogs/uaddedwindow.h"
 #include "gui/geometry/upoint.h"
 #include "gui/filedialogs/ufileselector.h"
@@ -311,6 +313,26 @@ TEST_F(FileSelectorTest, AccessoryWindowBorrowsTheDialogsWindow)
     auto loose = CmRef<UAddedWindow>::adopt(new UAddedWindow(nullptr));
     EXPECT_FALSE(loose->show());
     EXPECT_FALSE(loose->setNativeWindow(nullptr));
+}
+
+TEST_F(FileSelectorTest, TheDesktopFindsTheAddedWindowOverItsNativeWindowFirst)
+{
+    PlatformScreens::set({{{0, 0, 800, 600}, {}}}, 22);
+    UController controller;
+    PlatformWindow* native = PlatformWindow::create(PlatformWindow::kPlainClass, 0, {0, 0, 400, 400});
+    ASSERT_NE(native, nullptr);
+    native->setVisible(true);
+    UDesktop* desktop = UDesktop::get();
+    ASSERT_NE(desktop, nullptr);
+    EXPECT_EQ(desktop->findWindowAt(FTypes::Point(100, 100)), nullptr);  // no toolkit window owns it
+    {
+        auto added = CmRef<UAddedWindow>::adopt(new UAddedWindow(nullptr));
+        ASSERT_TRUE(added->setNativeWindow(native));
+        EXPECT_EQ(desktop->findWindowAt(FTypes::Point(100, 100)), added.get());
+        EXPECT_EQ(desktop->findWindowAt(FTypes::Point(700, 500)), nullptr);  // the desk
+    }
+    EXPECT_EQ(desktop->findWindowAt(FTypes::Point(100, 100)), nullptr);
+    PlatformWindow::dispose(native);
 }
 
 TEST_F(FileSelectorTest, RememberedGeometryDropsALocationOffTheDesktop)

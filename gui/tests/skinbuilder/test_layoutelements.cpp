@@ -10,6 +10,7 @@
 
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "gui/overlays/useparatorview.h"
 #include "gui/containers/urowcolumn.h"
 #include "gui/controls/buttons/utextbutton.h"
 #include "gui/controls/ucustomcheckbox.h"
@@ -92,15 +93,38 @@ TEST_F(LayoutElementTest, RowsAndColumnsLineUpTheirChildrenAndKeepTheirMinimumSi
     EXPECT_EQ(column.bottom - column.top, 29) << "fitted around its content, above the element's height";
 }
 
-TEST_F(LayoutElementTest, SeparatedChildrenAreBuiltIntoTheEnclosingView)
+TEST_F(LayoutElementTest, SeparatedBuildsIntoTheEnclosingViewWithASplitterBetweenNeighbours)
 {
     UView* view = build("<view title=\"before\" size=\"0,0,10,10\"/>"
-                        "<separated style=\"vertical\"><view title=\"x\" size=\"0,20,10,10\"/>"
-                        "<view title=\"y\" size=\"0,40,10,10\"/></separated>");
+                        "<separated style=\"vertical|keep-tl\" min-topleft=\"12\" min-bottomright=\"7\">"
+                        "<view title=\"x\" size=\"0,20,10,10\"/><view title=\"y\" size=\"0,40,10,10\"/>"
+                        "<view title=\"z\" size=\"0,60,10,10\"/></separated>"
+                        "<separated><view title=\"alone\" size=\"0,80,10,10\"/></separated>");
     ASSERT_NE(view, nullptr);
-    ASSERT_EQ(view->getChildCount(), 3);
+    // The built children first, then one splitter per pair of neighbours;
+    // the view before the element and a lone child get none.
+    ASSERT_EQ(view->getChildCount(), 7);
     EXPECT_STREQ(childAt(view, 1)->getName().text(), "x");
     EXPECT_STREQ(childAt(view, 2)->getName().text(), "y");
+    EXPECT_STREQ(childAt(view, 3)->getName().text(), "z");
+    EXPECT_STREQ(childAt(view, 6)->getName().text(), "alone");
+    const struct
+    {
+        int32_t index;
+        const char* first;
+        const char* second;
+    } pairs[] = {{4, "x", "y"}, {5, "y", "z"}};
+    for (const auto& pair : pairs)
+    {
+        SCOPED_TRACE(pair.index);
+        auto* separator = cmCast<USeparatorView>(childAt(view, pair.index));
+        ASSERT_NE(separator, nullptr);
+        EXPECT_STREQ(separator->getFirstView(0)->getName().text(), pair.first);
+        EXPECT_STREQ(separator->getSecondView(0)->getName().text(), pair.second);
+        EXPECT_EQ(separator->getOptions() & 0xFF, USeparatorView::kStacked | USeparatorView::kKeepFirst);
+        EXPECT_EQ(separator->getFirstLimit(), 12);
+        EXPECT_EQ(separator->getSecondLimit(), 7);
+    }
 }
 
 TEST_F(LayoutElementTest, EveryElementSharesValueLookupFontsAndBackground)

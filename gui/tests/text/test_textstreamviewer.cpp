@@ -16,7 +16,7 @@
 #include "gui/tests/text/textsnapshothelpers.h"
 #include "gui/tests/text/texttesthelpers.h"
 #include "gui/text/ukeywordlist.h"
-#include "gui/text/utexteditcontroller.h"
+#include "gui/texteditor/utexteditcontroller.h"
 #include "gui/text/utextstreamviewer.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/paths/fnpath.h"

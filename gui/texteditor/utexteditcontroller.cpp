@@ -1,4 +1,4 @@
-#include "gui/text/utexteditcontroller.h"
+#include "gui/texteditor/utexteditcontroller.h"
 
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"

@@ -1,0 +1,77 @@
+// The skin description's custom view settings, built from the
+// "customsettings" resources. These sit above the settings classes, which
+// sit above the skin, so they are defined here rather than with the rest of
+// the description.
+
+#include <cstdlib>
+
+#include "gui/customviews/ucustomsettingsgroup.h"
+#include "gui/customviews/ucustomsettingsitem.h"
+#include "gui/customviews/uextcustomsettingsitem.h"
+#include "gui/customviews/uextcustomviewsettings.h"
+#include "gui/skin/description/uidescription.h"
+#include "gui/skin/settings/fcustomsettingsnodes.h"
+#include "gui/skin/tree/fskinnode.h"
+#include "gui/skin/tree/skinelementtable.h"
+
+UCustomViewSettings* UIDescription::createCustomViewSettings(const char* name) const
+{
+    FTagNode* resources = root->findSection(SkinElement::kResources);
+    FTagNode* node = resources ? resources->findSectionChild(name ? name : "", SkinElement::kCustomSettings) : nullptr;
+    return node ? buildCustomViewSettings(node) : nullptr;
+}
+
+UCustomViewSettings* UIDescription::buildCustomViewSettings(FTagNode* node) const
+{
+    auto* element = dynamic_cast<FCustomSettingsNode*>(node);
+    if (!element)
+        return nullptr;
+    const bool extended = (element->getStyle() & FCustomSettingsNode::kExtended) != 0;
+    UCustomViewSettings* settings = nullptr;
+    UExtCustomViewSettings* extSettings = nullptr;
+    if (extended)
+    {
+        extSettings = new UExtCustomViewSettings(element->getName(), element->getTitle());
+        extSettings->setCategory(element->getCategory());
+        settings = extSettings;
+    }
+    else
+        settings = new UCustomViewSettings(element->getName(), element->getTitle());
+    settings->setStyle(uint16_t(element->getStyle() & 0xFFFF));
+
+    for (int32_t i = 0; i < element->getChildCount(); ++i)
+    {
+        FTagNode* child = element->getChild(i);
+        if (auto* itemNode = dynamic_cast<FCustomItemNode*>(child))
+        {
+            const auto itemStyle = uint16_t(itemNode->getStyle() & 0xFFFF);
+            UCustomSettingsItem* item = nullptr;
+            if (extSettings)
+            {
+                auto* extItem = new UExtCustomSettingsItem(itemNode->getName(), itemNode->getTitle(), itemStyle,
+                                                           itemNode->getCondition());
+                extItem->setGroup(itemNode->getGroup());
+                extItem->setCommand(itemNode->getCommand());
+                extItem->setShortcut(itemNode->getShortcut());
+                item = extItem;
+            }
+            else
+            {
+                item = new UCustomSettingsItem(itemNode->getName(), itemNode->getTitle(), itemNode->getCondition(),
+                                               itemStyle);
+                item->setGroupNumber(int16_t(std::strtol(itemNode->getGroup(), nullptr, 10)));
+            }
+            item->setAlternative(itemNode->getAlternative());
+            if (itemStyle & UCustomSettingsItem::kVariant)
+                settings->addVariant(item);
+            else
+                settings->addItem(item);
+        }
+        else if (auto* groupNode = dynamic_cast<FCustomGroupNode*>(child); groupNode && extSettings)
+            extSettings->addGroup(new UCustomSettingsGroup(groupNode->getName(), groupNode->getParentName(),
+                                                           int16_t(groupNode->getStyle()),
+                                                           int32_t(groupNode->getAttach())));
+    }
+    settings->registerCommands();
+    return settings;
+}

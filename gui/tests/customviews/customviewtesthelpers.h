@@ -1,0 +1,61 @@
+#pragma once
+// Shared pieces of the custom view settings tests: settings made from a
+// short item list, the item order as text, and a guard that puts the
+// program-wide defaults pool back as the test found it.
+
+#include <sstream>
+#include <string>
+
+#include "base/containers/lists/cmlinkedlist.h"
+#include "base/settings/defaults/fdefaultpool.h"
+#include "gui/customviews/ucustomsettingsitem.h"
+#include "gui/customviews/ucustomviewsettings.h"
+#include "io/attributes/fattributes.h"
+
+namespace customviewtest
+{
+
+// Adds one item per word of layout: a trailing '*' makes it fixed, a trailing
+// '-' hidden ("a b* c-").
+inline void addItems(UCustomViewSettings& settings, const std::string& layout)
+{
+    std::istringstream words(layout);
+    std::string word;
+    while (words >> word)
+    {
+        uint16_t style = 0;
+        while (!word.empty() && (word.back() == '*' || word.back() == '-'))
+        {
+            style |= word.back() == '*' ? UCustomSettingsItem::kFixed : UCustomSettingsItem::kHidden;
+            word.pop_back();
+        }
+        settings.addItem(new UCustomSettingsItem(word.c_str(), ("Title " + word).c_str(), "", style));
+    }
+}
+
+// The items in list order, hidden ones marked with '-': "b a- c".
+inline std::string arrangement(const UCustomViewSettings& settings)
+{
+    std::string text;
+    for (const CmLinkedListNode* node = settings.getItems().getHead(); node; node = node->next)
+    {
+        auto* item = static_cast<UCustomSettingsItem*>(node->element);
+        text += (text.empty() ? "" : " ") + std::string(item->getNameText()) + (item->isHidden() ? "-" : "");
+    }
+    return text;
+}
+
+// Restores every group of the program-wide defaults pool when it goes.
+class ScopedDefaults
+{
+public:
+    ScopedDefaults() { FDefaultPool::get()->writeToAttributes(saved); }
+    ~ScopedDefaults() { FDefaultPool::get()->readFromAttributes(saved); }
+    ScopedDefaults(const ScopedDefaults&) = delete;
+    ScopedDefaults& operator=(const ScopedDefaults&) = delete;
+
+private:
+    FAttributes saved;
+};
+
+}  // namespace customviewtest

@@ -4,6 +4,7 @@
 
 #include "base/text/ulanguageinfo.h"
 #include "gui/alerts/stopnotification.h"
+#include "gui/alerts/ualertdialogs.h"
 #include "gui/alerts/ualertshell.h"
 #include "gui/alerts/uthreadui.h"
 #include "platform/dialogs/platformalerts.h"
@@ -83,8 +84,7 @@ int32_t runStandard(int32_t kind, const char* message, const char* first, const 
     if (first)
         alert.defaultButton = platform::kAlertDefaultItem;
     if (second)
-        alert.cancelButton =
-            sameText(third, translated("Cancel")) ? platform::kAlertOtherItem : platform::kAlertCancelItem;
+        alert.cancelButton = UAlert::getCancelAnswer(second, third);
     alert.checkBoxResult = checkBoxResult;
 
     if (shell)
@@ -114,7 +114,9 @@ int32_t runAlert(int32_t kind, const char* message, const char* first, const cha
         *checkBoxResult = false;
         if (shell)
             shell->enableIdle(false);
-        const int32_t result = runStandard(kind, message, first, second, third, checkBoxResult, shell);
+        UAlertDialogs* dialogs = shell ? UAlertDialogs::get() : nullptr;
+        const int32_t result = dialogs ? dialogs->runAlert(kind, message, first, second, third, checkBoxResult)
+                                       : runStandard(kind, message, first, second, third, checkBoxResult, shell);
         if (shell)
             shell->enableIdle(true);
         return result;
@@ -133,6 +135,8 @@ int32_t showAlert(int32_t kind, const char* message, const char* first, const ch
         if (shell.hasGuiLoop())
             return kind == UAlert::kNote ? UThreadUI::noteAlert(message, first, second, third, checkBoxResult)
                                          : UThreadUI::cautionAlert(message, first, second, third, checkBoxResult);
+        if (shell.hasGui())
+            return UAlert::getCancelAnswer(second, third);
         // As on the hand-off, a note alert from another thread has no box.
         return runAlert(kind, message, first, second, third, kind == UAlert::kNote ? nullptr : checkBoxResult, nullptr);
     }
@@ -141,6 +145,13 @@ int32_t showAlert(int32_t kind, const char* message, const char* first, const ch
 }
 
 }  // namespace
+
+int32_t UAlert::getCancelAnswer(const char* second, const char* third)
+{
+    if (!second)
+        return 1;
+    return sameText(third, translated("Cancel")) ? platform::kAlertOtherItem : platform::kAlertCancelItem;
+}
 
 int32_t UAlert::showNoteAlert(const char* message, const char* first, const char* second, const char* third,
                               bool* checkBoxResult)

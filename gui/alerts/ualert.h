@@ -10,10 +10,14 @@
 // translated "Don't Save" (and that has no check box) becomes the window
 // system's save-changes dialog: save 1, don't save 2, cancel 3.
 //
+// With a check box the toolkit's own alert dialog runs (once the dialog layer
+// registered it, UAlertDialogs), with the idle pass suspended.
+//
 // Callable from any thread: off the GUI thread the request is handed to the
-// GUI thread (UThreadUI) while a GUI loop runs; without one the headless
-// responder answers it at once on the calling thread, so that no worker
-// waits for a loop that never comes.
+// GUI thread (UThreadUI) while a GUI loop runs. When the program has a GUI
+// whose loop does not run, the caller gets the cancel answer at once; a
+// program without any GUI answers through the headless responder on the
+// calling thread. Either way no worker waits for a loop that never comes.
 
 #include <cstdint>
 
@@ -24,6 +28,11 @@ public:
                                  const char* third = nullptr, bool* checkBoxResult = nullptr);
     static int32_t showCautionAlert(const char* message, const char* first = nullptr, const char* second = nullptr,
                                     const char* third = nullptr, bool* checkBoxResult = nullptr);
+
+    // The button that cancels an alert with these texts, as the standard
+    // alert computes it: the third when it reads the translated "Cancel",
+    // else the second; 1 for an alert without a second button.
+    static int32_t getCancelAnswer(const char* second, const char* third);
 
     enum Kind : int32_t
     {

@@ -24,6 +24,11 @@ public:
     // True while a GUI loop flushes the messenger's posted messages, so that
     // a request handed to the GUI thread is answered.
     virtual bool hasGuiLoop() { return false; }
+    // True in a program that has a GUI, whether or not its loop runs now
+    // (an editor that was closed). A request from another thread while no
+    // loop runs then gets its cancel answer at once; a program without any
+    // GUI (false) answers it through the headless responder instead.
+    virtual bool hasGui() { return hasGuiLoop(); }
 
     virtual bool isBusyCursorShown() { return false; }
     virtual void showBusyCursor(bool show) { (void)show; }

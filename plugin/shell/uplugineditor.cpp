@@ -35,17 +35,19 @@ void UPluginEditor::getRect(FTypes::Rect& rect)
     rect = FTypes::Rect(0, 0, 0, 0);
 }
 
-bool UPluginEditor::open(PlatformWindow*)
+bool UPluginEditor::open(void*)
 {
     return false;
 }
 
-void UPluginEditor::setWindowView(UWindow* view)
+void UPluginEditor::setWindowView(UWindow* view, void* window)
 {
-    if (view == windowView)
-        return;
-    close();
-    windowView = view;
+    if (view != windowView)
+    {
+        close();
+        windowView = view;
+    }
+    openedIn = window;
 }
 
 void UPluginEditor::close()
@@ -104,7 +106,7 @@ UView* findWheelTarget(UView* view, FTypes::Point point)
     return view;
 }
 
-bool UPluginEditor::onWheel(float distance)
+bool UPluginEditor::onWheel(double distance)
 {
     if (!windowView)
         return false;
@@ -134,7 +136,7 @@ bool UPluginEditor::onMouseDown(const FTypes::Point& where)
 bool UPluginEditor::reloadSkin()
 {
     const bool wasOpen = windowView != nullptr;
-    PlatformWindow* window = openedIn;
+    void* window = openedIn;
     if (wasOpen)
         close();
     UIWizard* wizard = UIWizard::getInstance();

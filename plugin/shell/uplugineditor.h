@@ -13,7 +13,6 @@
 #include "base/geometry/ftypesrect.h"
 #include "base/object/cmobject.h"
 
-class PlatformWindow;
 class UKeyCode;
 class UView;
 class UWindow;
@@ -32,8 +31,11 @@ public:
 
     // Base: (0, 0, 0, 0).
     virtual void getRect(FTypes::Rect& rect);
-    // Base: false; subclasses build their window view in window.
-    virtual bool open(PlatformWindow* window);
+    // Base: false; subclasses build their window view in window (the
+    // host's system window). The opaque pointer and the double distance of
+    // onWheel keep these apart from the host-facing editor operations of
+    // the same names in a class that has both faces.
+    virtual bool open(void* window);
     virtual void close();
     // Runs the controller's idle pass (with the view's drawing deferred
     // meanwhile) when it is due within 5 ms; otherwise nothing.
@@ -42,7 +44,7 @@ public:
     virtual bool onKeyUp(const UKeyCode& key);
     // True when a view under the mouse or one of its parents took the
     // "Wheel" message ("Distance": distance truncated toward zero).
-    virtual bool onWheel(float distance);
+    virtual bool onWheel(double distance);
     virtual void draw(const FTypes::Rect& rect);
     // The window view's mouse-down handling; false without a view.
     virtual bool onMouseDown(const FTypes::Point& where);
@@ -54,11 +56,12 @@ public:
     UWindow* getWindowView() const { return windowView; }
 
 protected:
-    // Takes over the caller's reference; the previous view is closed.
-    void setWindowView(UWindow* view);
+    // Takes over the caller's reference to the view opened in window; the
+    // previous view is closed.
+    void setWindowView(UWindow* view, void* window);
 
     UWindow* windowView = nullptr;
-    PlatformWindow* openedIn = nullptr;
+    void* openedIn = nullptr;
 };
 
 // The deepest visible view under point (in view's coordinates) that does

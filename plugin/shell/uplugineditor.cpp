@@ -54,11 +54,9 @@ void UPluginEditor::close()
 {
     UWindow* view = windowView;
     windowView = nullptr;
+    // Closing gives back the creator's reference the editor holds.
     if (view)
-    {
         view->close();
-        view->release();
-    }
 }
 
 void UPluginEditor::idle()
@@ -124,8 +122,13 @@ bool UPluginEditor::onWheel(double distance)
 
 void UPluginEditor::draw(const FTypes::Rect& rect)
 {
-    if (windowView)
-        windowView->updateRect(rect);
+    if (!windowView)
+        return;
+    // The host asks for the drawing now, whatever the window defers.
+    const bool deferred = windowView->isDrawingDeferred();
+    windowView->setDeferDrawing(false);
+    windowView->redrawRect(rect);
+    windowView->setDeferDrawing(deferred);
 }
 
 bool UPluginEditor::onMouseDown(const FTypes::Point& where)

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/object/cmcast.h"
+#include "base/object/cmref.h"
 #include "gui/controls/knobs/uknob.h"
 #include "gui/events/ucarboneventhandler.h"
 #include "gui/plugviews/uchildwindow.h"
@@ -112,12 +113,13 @@ void VSTPluginEditor::drawRect(const ERect* rect)
         return;
     const FTypes::Rect area = rect ? FTypes::Rect(rect->left, rect->top, rect->right, rect->bottom)
                                    : FTypes::Rect(0, 0, window->getWidth(), window->getHeight());
-    UDrawDevice* device = nullptr;
+    CmRef<UDrawDevice> device;
     URect savedClip;
     if (window->isClass("UChildWindow"))
     {
         FTypes::Point offset;
-        device = cmCast<UDrawDevice>(window->getDrawDevice(offset));
+        CmRef<CmObject> found = CmRef<CmObject>::adopt(window->getDrawDevice(offset));
+        device = CmRef<UDrawDevice>::retain(cmCast<UDrawDevice>(found.get()));
         if (device)
         {
             device->getClipRect(savedClip);

@@ -39,6 +39,16 @@ URect ordered(const CRect& rect)
                  std::max(rect.top, rect.bottom));
 }
 
+// The context's brush copy: colour, mode and pattern kept, opaque and not
+// antialiased.
+UBrush brushCopy(const UBrush& brush)
+{
+    UBrush copy = UBrush::UBrushCopy(brush);
+    copy.setAlpha(1.0f);
+    copy.setAntialiased(false);
+    return copy;
+}
+
 UPolygon polygonOf(const UPoint* points, int32_t count)
 {
     UPolygon polygon(int16_t(std::clamp(count, 1, 0x7FFF)));
@@ -113,7 +123,7 @@ void CDrawContext::fillEllipse(const CRect& rect)
 
 void CDrawContext::drawPoint(const UPoint& point, const CRgbaColor& color)
 {
-    const UBrush saved = UBrush::UBrushCopy(device->getBrush());
+    const UBrush saved = brushCopy(device->getBrush());
     device->setBrush(UBrush::UBrushFromColor(color.toColor()));
     device->fillRect(URect(point.x, point.y, point.x + 1, point.y + 1));
     device->setBrush(saved);
@@ -145,7 +155,7 @@ int32_t CDrawContext::getLineWidth()
 
 void CDrawContext::setDrawMode(int32_t mode)
 {
-    UBrush brush = UBrush::UBrushCopy(device->getBrush());
+    UBrush brush = brushCopy(device->getBrush());
     brush.setMode(int16_t(mode));
     device->setBrush(brush);
     UPen pen = UPen::UPenCopy(device->getPen());
@@ -173,7 +183,7 @@ CRgbaColor CDrawContext::getFrameColor()
 
 void CDrawContext::setFillColor(const CRgbaColor& color)
 {
-    UBrush brush = UBrush::UBrushCopy(device->getBrush());
+    UBrush brush = brushCopy(device->getBrush());
     brush.getColor() = color.toColor();
     brush.setAlpha(color.alphaFactor());
     device->setBrush(brush);

@@ -1,6 +1,7 @@
 #include "plugin/adapters/coffscreencontext.h"
 
 #include "gui/bitmaps/ubitmap.h"
+#include "gui/bitmaps/udibitmap.h"
 #include "gui/bitmaps/uoffscreen.h"
 #include "gui/drawing/ubrush.h"
 
@@ -15,7 +16,7 @@ constexpr int32_t kCopyMode = 4;
 }  // namespace
 
 COffscreenContext::COffscreenContext(CFrame*, int32_t width, int32_t height, const CRgbaColor& background)
-    : bitmap(CmRef<UBitmap>::adopt(new UBitmap(UPoint(width, height))))
+    : bitmap(CmRef<UBitmap>::adopt(new UDIBitmap(UPoint(width, height), 32)))
 {
     device = CmRef<UDrawDevice>::adopt(new UOffscreen(bitmap.get()));
     device->setBrush(UBrush::UBrushFromColor(background.toColor()));

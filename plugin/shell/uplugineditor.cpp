@@ -19,7 +19,7 @@ constexpr int32_t kIdleLead = 5;
 }  // namespace
 
 UPluginEditor::UPluginEditor(const UPluginEditor& other)
-    : CmObject(other), windowView(other.windowView), openedIn(other.openedIn)
+    : CmObject(other), windowView(other.windowView), openedIn(other.openedIn), sharesWindow(other.windowView != nullptr)
 {
     if (windowView)
         windowView->addRef();
@@ -46,6 +46,7 @@ void UPluginEditor::setWindowView(UWindow* view, void* window)
     {
         close();
         windowView = view;
+        sharesWindow = false;
     }
     openedIn = window;
 }
@@ -54,9 +55,15 @@ void UPluginEditor::close()
 {
     UWindow* view = windowView;
     windowView = nullptr;
-    // Closing gives back the creator's reference the editor holds.
-    if (view)
+    if (!view)
+        return;
+    // Closing gives back the creator's reference the editor holds; a clone
+    // only gives back its own and leaves the window to the original.
+    if (sharesWindow)
+        view->release();
+    else
         view->close();
+    sharesWindow = false;
 }
 
 void UPluginEditor::idle()

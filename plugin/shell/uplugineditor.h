@@ -22,7 +22,8 @@ class UPluginEditor : public CmObject
     CM_DECLARE_CLASS_COMMON(UPluginEditor, CmObject)
 public:
     UPluginEditor() = default;
-    // Shares the source's window view.
+    // Shares the source's window view (with a reference of its own); only
+    // the original closes it.
     UPluginEditor(const UPluginEditor& other);
     UPluginEditor& operator=(const UPluginEditor&) = delete;
     // Closes a window view that is still open.
@@ -62,6 +63,7 @@ protected:
 
     UWindow* windowView = nullptr;
     void* openedIn = nullptr;
+    bool sharesWindow = false;
 };
 
 // The deepest visible view under point (in view's coordinates) that does

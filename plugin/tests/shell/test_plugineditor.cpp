@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/messaging/fmessage.h"
+#include "base/object/cmref.h"
 #include "gui/events/ucarboneventhandler.h"
 #include "gui/plugviews/uchildwindow.h"
 #include "gui/tests/plugviews/plugviewtesthelpers.h"
@@ -238,6 +239,20 @@ TEST_F(PluginEditorTest, MouseDownRecordsTheButtonsWithAControlClickAsTheSeconda
     }
     controller->setKeyModifiers(0);
     editor.close();
+}
+
+TEST_F(PluginEditorTest, ACloneSharesTheWindowAndLeavesClosingItToTheOriginal)
+{
+    TestEditor editor(&plugin);
+    openEditor(editor);
+    {
+        CmRef<UPluginEditor> copy = CmRef<UPluginEditor>::adopt(static_cast<UPluginEditor*>(editor.clone()));
+        EXPECT_EQ(copy->getWindowView(), editor.getWindowView());
+    }
+    ASSERT_NE(editor.getWindowView(), nullptr);
+    EXPECT_EQ(editor.taker->getWindow(), editor.getWindowView()) << "the clone's end left the window open";
+    editor.close();
+    EXPECT_EQ(editor.getWindowView(), nullptr);
 }
 
 TEST(VSTPluginApplicationList, RemovingAPlugInRegisteredTwiceRemovesTheFirstEntryOnly)

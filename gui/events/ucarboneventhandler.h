@@ -109,6 +109,13 @@ public:
     // for the event's own.
     void readMouseEvent(const PlatformEvent& event, bool clearButtons, FTypes::Point& where, uint16_t button = 0);
     uint16_t getEventMouseButtons() const { return eventMouseButtons; }
+    // A press the host reports itself (a plug-in editor's mouse-down): the
+    // buttons become the event mouse buttons and the click is judged anew.
+    void beginHostPress(uint16_t buttons)
+    {
+        eventMouseButtons = buttons;
+        clickQuery = -1;
+    }
     int32_t getClickCount() const { return clickCount; }
     // -1 until the double-click test has judged the current click (1
     // single, 2 double); every mouse-down resets it.

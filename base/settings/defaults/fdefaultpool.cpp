@@ -362,6 +362,10 @@ bool FDefaultPool::startUp()
     FDefaultPool* pool = get();
     if (!pool)
         return false;
+    // A toolkit started again in the same process (a plug-in re-opened)
+    // finds the pool closed by the previous shut-down.
+    pool->closed = false;
+    pool->loaded = false;
     const bool read = pool->readFile();
     pool->load();
     return read;

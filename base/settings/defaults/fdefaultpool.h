@@ -158,7 +158,8 @@ public:
     // ----- the program's start-up and shut-down ----------------------------------
     // Called by the application objects once their start-up sequence ran:
     // the program-wide pool reads "Defaults" and loads (auto-savers restored,
-    // load hooks run). Answers whether the file was read.
+    // load hooks run); a pool closed by an earlier shutDown is opened again.
+    // Answers whether the file was read.
     static bool startUp();
     // Called when the application object goes: the program-wide pool saves
     // with the save hooks, then closes. Answers whether the save succeeded.

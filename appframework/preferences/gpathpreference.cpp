@@ -3,7 +3,6 @@
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "base/settings/defaults/fdefaults.h"
-#include "gui/filedialogs/upathselectorview.h"
 #include "io/paths/fnpath.h"
 
 CM_DEFINE_CLASS(GPathPreference, GPreference)
@@ -16,7 +15,22 @@ FNPath* copyOf(const FNPath* path)
     return path ? cmCast<FNPath>(path->clone()) : nullptr;
 }
 
+GPathPreference::EditorHooks gEditorHooks;
+
+void refreshEditor(UView* view)
+{
+    if (view && gEditorHooks.refresh)
+        gEditorHooks.refresh(view);
+}
+
 }  // namespace
+
+GPathPreference::EditorHooks GPathPreference::setEditorHooks(const EditorHooks& hooks)
+{
+    EditorHooks previous = gEditorHooks;
+    gEditorHooks = hooks;
+    return previous;
+}
 
 GPathPreference::GPathPreference(const char* name, FNPath* path)
     : GPreference(name), path(path), defaultPath(copyOf(path))
@@ -26,16 +40,18 @@ GPathPreference::GPathPreference(const char* name, FNPath* path)
 }
 
 GPathPreference::GPathPreference(const GPathPreference& other)
-    : GPreference(other), path(other.path), defaultPath(other.defaultPath), editorView(other.editorView)
+    : GPreference(other), path(other.path), defaultPath(other.defaultPath), editPath(other.editPath),
+      editorView(other.editorView)
 {
-    if (path)
-        path->addRef();
-    if (defaultPath)
-        defaultPath->addRef();
+    for (FNPath* held : {path, defaultPath, editPath})
+        if (held)
+            held->addRef();
 }
 
 GPathPreference::~GPathPreference()
 {
+    if (editPath)
+        editPath->release();
     if (defaultPath)
         defaultPath->release();
     if (path)
@@ -44,7 +60,7 @@ GPathPreference::~GPathPreference()
 
 bool GPathPreference::writeToAttributes(FAttributes& attributes)
 {
-    FNPath* source = editorView ? editorView->getPath() : path;
+    FNPath* source = editPath ? editPath : path;
     if (source)
         source->writeToAttributes(attributes);
     return true;
@@ -52,10 +68,10 @@ bool GPathPreference::writeToAttributes(FAttributes& attributes)
 
 bool GPathPreference::readFromAttributes(FAttributes& attributes)
 {
-    if (editorView && editorView->getPath())
+    if (editPath)
     {
-        editorView->getPath()->readFromAttributes(attributes);
-        editorView->updateText();
+        editPath->readFromAttributes(attributes);
+        refreshEditor(editorView);
     }
     else if (path)
         path->readFromAttributes(attributes);
@@ -67,28 +83,40 @@ void GPathPreference::resetToDefaults()
     if (!path || !defaultPath)
         return;
     path->assign(*defaultPath);
-    if (editorView && editorView->getPath())
+    if (editPath)
     {
-        editorView->getPath()->assign(*defaultPath);
-        editorView->updateText();
+        editPath->assign(*defaultPath);
+        refreshEditor(editorView);
     }
 }
 
 void GPathPreference::apply()
 {
-    if (editorView && path && editorView->getPath())
-        path->assign(*editorView->getPath());
+    if (editPath && path)
+        path->assign(*editPath);
 }
 
 UView* GPathPreference::createEditor(const FTypes::Rect& rect)
 {
-    if (!path)
+    if (!path || !gEditorHooks.create)
         return nullptr;
-    CmRef<FNPath> working = CmRef<FNPath>::adopt(copyOf(path));
-    if (!working)
+    if (!editPath)
+        editPath = copyOf(path);
+    else
+        editPath->assign(*path);
+    if (!editPath)
         return nullptr;
-    editorView = new UPathSelectorView(rect, 0, working.get(), getName().text(), nullptr, nullptr);
+    editorView = gEditorHooks.create(rect, editPath, getName().text());
     return editorView;
+}
+
+void GPathPreference::closeEditor()
+{
+    // The page owns the view.
+    editorView = nullptr;
+    if (editPath)
+        editPath->release();
+    editPath = nullptr;
 }
 
 void GPathPreference::setDefaultsLocation(const char* group, const char* key)

@@ -15,7 +15,6 @@
 #include "base/object/cmcast.h"
 #include "base/settings/defaults/fdefaultpool.h"
 #include "gui/language/utranslator.h"
-#include "gui/overlays/upopupwindow.h"
 #include "gui/values/uvalue.h"
 #include "io/attributes/fattributes.h"
 
@@ -48,12 +47,7 @@ constexpr uint32_t kTreeFlags = GTree::kOwnData | GTree::kSorted;
 
 GPreferenceManager* gCurrent = nullptr;
 
-void showPopupNotice(const char* text, int32_t ms)
-{
-    UPopupWindow::showMessage(text, ms);
-}
-
-GPreferenceManager::NoticeDisplay gNoticeDisplay = &showPopupNotice;
+GPreferenceManager::NoticeDisplay gNoticeDisplay = nullptr;
 GPreferenceManager::EditorRunner gEditorRunner = nullptr;
 
 // Depth first in tree order, the entry itself first; stops when visit
@@ -174,7 +168,7 @@ GPreferenceManager* GPreferenceManager::setCurrent(GPreferenceManager* manager)
 GPreferenceManager::NoticeDisplay GPreferenceManager::setNoticeDisplay(NoticeDisplay display)
 {
     NoticeDisplay previous = gNoticeDisplay;
-    gNoticeDisplay = display ? display : &showPopupNotice;
+    gNoticeDisplay = display;
     return previous;
 }
 
@@ -358,7 +352,8 @@ bool GPreferenceManager::readFromAttributes(FAttributes& attributes)
 
 void GPreferenceManager::showNotice(const char* text)
 {
-    gNoticeDisplay(text, kNoticeTime);
+    if (gNoticeDisplay)
+        gNoticeDisplay(text, kNoticeTime);
 }
 
 int32_t GPreferenceManager::handleMessage(FMessage* message)

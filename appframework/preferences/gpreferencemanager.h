@@ -37,7 +37,9 @@ public:
     // Longest notice text in characters (a 1024-byte buffer).
     static constexpr int32_t kNoticeBufferSize = 1024;
 
-    // Shows text in a pop-up message for ms milliseconds.
+    // Shows text in a pop-up message for ms milliseconds. The pop-up window
+    // lives above this folder: the layer that creates the manager installs
+    // the display (UPopupWindow::showMessage); without one nothing is shown.
     using NoticeDisplay = void (*)(const char* text, int32_t ms);
     // Runs the preference editor on tree, focused on the entry of that index
     // in the editor's count (-1: the entry it remembers).
@@ -52,8 +54,7 @@ public:
     // reference is taken.
     static GPreferenceManager* get();
     static GPreferenceManager* setCurrent(GPreferenceManager* manager);
-    // Each returns the one it replaces; null restores the built-in one (the
-    // pop-up message, respectively no editor).
+    // Each returns the one it replaces; null: none.
     static NoticeDisplay setNoticeDisplay(NoticeDisplay display);
     static EditorRunner setEditorRunner(EditorRunner runner);
 

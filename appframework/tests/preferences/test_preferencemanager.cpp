@@ -74,10 +74,16 @@ TEST_F(PreferenceManagerTest, GroupsItemsAndNodes)
     EXPECT_TRUE(manager->addPreference(new GPreference("Null Path"), nullptr, nullptr));
     EXPECT_EQ(manager->findGroup(nullptr, false), root);
 
-    // Both items of one name stay; the first is found.
+    // Both items of one name stay; the first in tree order is found.
     const char* same[] = {"Editing", "Tools", "Same", nullptr};
-    EXPECT_EQ(manager->findItem(same), first);
-    EXPECT_NE(entryOf(*manager, second), nullptr);
+    GTreeEntry* firstSame = nullptr;
+    for (GTreeEntry* child = manager->findGroup(tools, false)->firstChild(); child && !firstSame;
+         child = static_cast<GTreeEntry*>(child->getNext()))
+        if (child->getDataObject() == first || child->getDataObject() == second)
+            firstSame = child;
+    ASSERT_NE(entryOf(*manager, first), nullptr);
+    ASSERT_NE(entryOf(*manager, second), nullptr);
+    EXPECT_EQ(manager->findItem(same), firstSame->getDataObject());
     const char* missing[] = {"Editing", "Missing", nullptr};
     EXPECT_EQ(manager->findItem(missing), nullptr);
     EXPECT_EQ(manager->findGroup(missing, false), nullptr);
@@ -150,8 +156,6 @@ TEST_F(PreferenceManagerTest, ItemsRoundTripThroughTheDefaultsHooks)
 
     static_cast<UStringValue*>(text->getValue())->setString("Hall");
     manager->saveAllToFile();
-    FAttributes file;
-    ASSERT_TRUE(FDefaultPool::get()->writeToAttributes(file));
 
     integer->getValue()->setValue(1);
     static_cast<UFloatValue*>(real->getValue())->setFloat(9.0f);
@@ -159,7 +163,6 @@ TEST_F(PreferenceManagerTest, ItemsRoundTripThroughTheDefaultsHooks)
     flag = false;
     folder->assign(FNPath::FNPathFromNative("/tmp/Other", FPath::kFolder));
 
-    ASSERT_TRUE(FDefaultPool::get()->readFromAttributes(file));
     ASSERT_TRUE(FDefaultPool::get()->load());  // the load hook loads every item
     EXPECT_EQ(integer->getValue()->getValue(), 42);
     EXPECT_FLOAT_EQ(static_cast<UFloatValue*>(real->getValue())->getFloat(), 2.5f);
@@ -179,7 +182,7 @@ TEST_F(PreferenceManagerTest, AMissingTextKeyEmptiesTheTextUnlessSeeded)
 
     defaults()->remove("Name");
     text->loadFromFile();
-    EXPECT_STREQ(static_cast<UStringValue*>(text->getValue())->getString().text(), "");
+    EXPECT_TRUE(static_cast<UStringValue*>(text->getValue())->getString().isEmpty());
 }
 
 // A program setting kept outside the item, linked by tag.

@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "appframework/preferences/crosshairsettings.h"
+#include "base/object/cmcast.h"
 #include "gui/drawing/ucolor.h"
 #include "gui/geometry/upoint.h"
 #include "gui/geometry/urect.h"
 #include "gui/views/udrawport.h"
 #include "gui/views/uview.h"
+#include "gui/windows/uwindow.h"
 
 CM_DEFINE_CLASS(UCrossHairCursor, CmObject)
 
@@ -102,7 +104,8 @@ void UCrossHairCursor::invalidate(uint32_t mode)
             continue;
         view->invalidateRect(areas[i]);
         if (!(mode & kLater))
-            view->updateRect(areas[i]);
+            if (UWindow* window = cmCast<UWindow>(view->getWindow()))
+                window->redraw();
     }
 }
 

@@ -63,8 +63,8 @@ public:
     // The areas a line and its band cover: horizontal (empty with
     // kVerticalOnly), then vertical, in the view's coordinates.
     virtual void getLineRects(FTypes::Rect& horizontal, FTypes::Rect& vertical);
-    // Invalidates the areas of the lines not named in mode, drawn at once
-    // unless mode has kLater.
+    // Invalidates the areas of the lines not named in mode; unless mode has
+    // kLater the view's window then runs its update pass at once.
     virtual void invalidate(uint32_t mode);
 
     const FTypes::Point& getPosition() const { return position; }

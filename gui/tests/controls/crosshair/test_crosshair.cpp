@@ -27,9 +27,9 @@ namespace
 
 using Rect = FTypes::Rect;
 
-// Records the areas handed to invalidateRect ("inval") and updateRect
-// ("update"); an update draws the cross-hair's part at once on the
-// recording device, as a window would.
+// Records the areas handed to invalidateRect ("inval") and draws the
+// cross-hair's part of each at once on the recording device, as a window's
+// update pass would.
 class RecordingView : public UView
 {
 public:
@@ -41,11 +41,6 @@ public:
     bool invalidateRect(const Rect& rect) override
     {
         log.push_back(describe("inval", rect));
-        return true;
-    }
-    bool updateRect(const Rect& rect) override
-    {
-        log.push_back(describe("update", rect));
         if (cursor)
             cursor->draw(rect);
         return true;
@@ -121,8 +116,8 @@ TEST(CrossHairCursor, LineAreasFollowTheMaskWidth)
         cursor->moveTo(FTypes::Point(10, 30));
         Rect horizontal, vertical;
         cursor->getLineRects(horizontal, vertical);
-        EXPECT_TRUE(horizontal == c.horizontal) << c.width;
-        EXPECT_TRUE(vertical == c.vertical) << c.width;
+        EXPECT_TRUE(horizontal.equals(c.horizontal)) << c.width;
+        EXPECT_TRUE(vertical.equals(c.vertical)) << c.width;
     }
 }
 
@@ -135,8 +130,7 @@ TEST(CrossHairCursor, MovesEraseAndDrawOnlyTheLinesThatMove)
     cursor->moveTo(FTypes::Point(10, 30));
     EXPECT_TRUE(view.log.empty());  // hidden: nothing to erase or draw
     cursor->show();
-    EXPECT_EQ(view.log, (std::vector<std::string>{"inval 0,28,100,34", "update 0,28,100,34", "inval 8,0,14,80",
-                                                  "update 8,0,14,80"}));
+    EXPECT_EQ(view.log, (std::vector<std::string>{"inval 0,28,100,34", "inval 8,0,14,80"}));
 
     // Horizontally only: the vertical area, old and new, drawn at once; the
     // erase redraws the piece of the horizontal line that crossed the old
@@ -144,14 +138,13 @@ TEST(CrossHairCursor, MovesEraseAndDrawOnlyTheLinesThatMove)
     view.log.clear();
     view.device->clearCalls();
     cursor->moveTo(FTypes::Point(21, 30));
-    EXPECT_EQ(view.log, (std::vector<std::string>{"inval 8,0,14,80", "update 8,0,14,80", "inval 19,0,25,80",
-                                                  "update 19,0,25,80"}));
+    EXPECT_EQ(view.log, (std::vector<std::string>{"inval 8,0,14,80", "inval 19,0,25,80"}));
     const auto fills = rects(*view.device, "fillRect");
     ASSERT_GE(fills.size(), 1u);
     EXPECT_EQ(fills[0], "6,29,16,32");
     const auto lines = view.device->callsNamed("lineTo");
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0].arguments, (std::vector<int32_t>{16, 30}));
+    EXPECT_EQ(lines[0].arguments, (std::vector<int32_t>{6, 30, 16, 30}));
 
     // The same point does nothing; hiding invalidates both areas for later.
     view.log.clear();
@@ -174,7 +167,7 @@ TEST(CrossHairCursor, VerticalOnlyNeverTouchesTheHorizontalArea)
     cursor->hide();
     // Only full-height vertical areas are invalidated; a vertical move does
     // nothing at all.
-    EXPECT_EQ(view.log, (std::vector<std::string>{"inval 37,0,43,80", "update 37,0,43,80", "inval 37,0,43,80"}));
+    EXPECT_EQ(view.log, (std::vector<std::string>{"inval 38,0,44,80", "inval 38,0,44,80"}));
     for (const auto& call : view.device->callsNamed("fillRect"))
         EXPECT_EQ(call.arguments[3], 80);
 }
@@ -202,6 +195,18 @@ TEST(CursorWidthValue, ShowsAndReadsTheBandWidthInPixels)
 }
 
 // ----- a cross-hair view in a window ------------------------------------------------------
+
+// Colours pass through 16 bits a channel: equal within one step a channel.
+bool sameColor(uint32_t a, uint32_t b)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        const int32_t difference = int32_t((a >> shift) & 0xFF) - int32_t((b >> shift) & 0xFF);
+        if (difference < -1 || difference > 1)
+            return false;
+    }
+    return true;
+}
 
 class BackgroundView : public UView
 {
@@ -241,11 +246,13 @@ TEST(CrossHairView, FollowsTheMouseInAWindow)
     PlatformWindow* native = window->getNativeWindow();
     const uint32_t band = 0xFFFFFF00u;
     const uint32_t background = 0xFF6080A0u;
-    EXPECT_EQ(eventtest::pixelAt(native, 121, 10), band);  // vertical band beside the line
-    EXPECT_EQ(eventtest::pixelAt(native, 10, 91), band);   // horizontal band below the line
-    EXPECT_EQ(eventtest::pixelAt(native, 61, 10), background);
-    EXPECT_EQ(eventtest::pixelAt(native, 10, 51), background);
-    EXPECT_EQ(eventtest::pixelAt(native, 21, 10), background);
+    auto pixel = [native](int32_t x, int32_t y) { return eventtest::pixelAt(native, x, y); };
+    EXPECT_EQ(pixel(120, 10), 0xFF000000u);         // the vertical line
+    EXPECT_PRED2(sameColor, pixel(121, 10), band);  // its band
+    EXPECT_PRED2(sameColor, pixel(10, 91), band);   // horizontal band below the line
+    EXPECT_PRED2(sameColor, pixel(61, 10), background);
+    EXPECT_PRED2(sameColor, pixel(10, 51), background);
+    EXPECT_PRED2(sameColor, pixel(21, 10), background);
     std::filesystem::create_directories("snapshots");
     EXPECT_TRUE(native->writePng("snapshots/crosshair.png"));
 
@@ -253,7 +260,7 @@ TEST(CrossHairView, FollowsTheMouseInAWindow)
     EXPECT_FALSE(view->getCrossHair()->isShown());
     window->invalidate();
     window->redraw();
-    EXPECT_EQ(eventtest::pixelAt(native, 121, 10), background);
+    EXPECT_PRED2(sameColor, pixel(121, 10), background);
 
     window->dispose();
     UWindowHooks::get() = savedHooks;

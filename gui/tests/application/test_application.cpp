@@ -450,7 +450,6 @@ TEST_F(ApplicationTest, OpenDocumentsWaitForTheStartAndForAFileDialogAndStopAtTh
 {
     auto* application = new RecordingApplication(0, nullptr, false);
     UController* controller = UController::get();
-    UController::FileDialogQuery previousQuery = UController::setFileDialogQuery(&isFileDialogOpen);
     std::vector<std::string> files;
     for (const char* name : {"one.orv", "two words.orv", "three.orv"})
     {
@@ -467,6 +466,9 @@ TEST_F(ApplicationTest, OpenDocumentsWaitForTheStartAndForAFileDialogAndStopAtTh
     EXPECT_EQ(controller->getPendingDocuments()->getCount(), 1);
     ASSERT_TRUE(application->startPlugin());
     EXPECT_EQ(application->opened, std::vector<std::string>{files[0]});
+    // The start-up lets the file selector answer whether a dialog runs.
+    UController::FileDialogQuery previousQuery = UController::setFileDialogQuery(&isFileDialogOpen);
+    EXPECT_EQ(previousQuery, &UFileSelector::isDialogRunning);
     EXPECT_EQ(controller->getPendingDocuments(), nullptr);
 
     // While a file dialog runs they wait, and go once it has ended.

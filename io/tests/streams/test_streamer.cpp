@@ -8,6 +8,7 @@
 
 #include "io/streams/cmbuffer.h"
 #include "io/streams/fmemorystream.h"
+#include "io/streams/streamers/fpointstream.h"
 #include "io/streams/streamers/fsizedblock.h"
 #include "io/streams/streamers/ibstreamer.h"
 #include "io/tests/streams/opaquestream.h"
@@ -354,6 +355,70 @@ TEST(Streamer, CopiesWriteOnlyWhatWasRead)
     whole.seek(5, 0);
     whole.writeUChar(8);
     EXPECT_FALSE(whole.isEqualContent(&source));
+}
+
+}  // namespace
+
+namespace
+{
+
+TEST(Streamer, PointIsXThenYAsTwoInt32InTheSwapFlagsOrder)
+{
+    struct Case
+    {
+        int16_t swapFlag;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {0, {0x01, 0x02, 0x00, 0x00, 0xFE, 0xFF, 0xFF, 0xFF}},
+        {1, {0x00, 0x00, 0x02, 0x01, 0xFF, 0xFF, 0xFF, 0xFE}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.swapFlag);
+        FMemoryStream stream;
+        stream.setSwapFlag(c.swapFlag);
+        ASSERT_TRUE(writePoint(stream, FTypes::Point(0x0201, -2)));
+        EXPECT_EQ(contentOf(stream), c.bytes);
+
+        stream.rewind();
+        FTypes::Point back(7, 7);
+        ASSERT_TRUE(readPoint(stream, back));
+        EXPECT_EQ(back.x, 0x0201);
+        EXPECT_EQ(back.y, -2);
+    }
+}
+
+TEST(Streamer, ShortPointReadIsFalseAndLeavesMissingCoordinatesZero)
+{
+    struct Case
+    {
+        Bytes bytes;
+        int32_t x;
+    };
+    const Case cases[] = {{{}, 0}, {{0x05, 0x00}, 0}, {{0x05, 0x00, 0x00, 0x00, 0x09}, 5}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.bytes.size());
+        FMemoryStream stream;
+        fill(stream, c.bytes);
+        FTypes::Point point(7, 7);
+        EXPECT_FALSE(readPoint(stream, point));
+        EXPECT_EQ(point.x, c.x);
+        EXPECT_EQ(point.y, 0);
+    }
+}
+
+TEST(Streamer, SingleByteReadAtTheEndIsFalse)
+{
+    FMemoryStream stream;
+    fill(stream, Bytes{0x41});
+    char value = 0;
+    ASSERT_TRUE(stream.readChar(value));
+    EXPECT_EQ(value, 'A');
+    EXPECT_FALSE(stream.readChar(value));
+    uint8_t unsignedValue = 0;
+    EXPECT_FALSE(stream.readUChar(unsignedValue));
 }
 
 }  // namespace

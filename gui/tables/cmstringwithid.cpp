@@ -1,0 +1,3 @@
+#include "gui/tables/cmstringwithid.h"
+
+CM_DEFINE_CLASS(CmStringWithId, CmString)

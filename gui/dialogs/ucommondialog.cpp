@@ -115,23 +115,23 @@ public:
 
 CommonLoginHook loginHook;
 
-bool registerLoginHook()
+FInitializer loginHookInitializer(&UCommonDialog::registerLoginHook, "UCommonDialog", nullptr);
+FTerminator loginHookTerminator(&UCommonDialog::unregisterLoginHook, "UCommonDialog");
+
+}  // namespace
+
+bool UCommonDialog::registerLoginHook()
 {
     FLoginHook::setHook(&loginHook);
     return true;
 }
 
-bool unregisterLoginHook()
+bool UCommonDialog::unregisterLoginHook()
 {
     if (FLoginHook::getHook() == &loginHook)
         FLoginHook::setHook(nullptr);
     return true;
 }
-
-FInitializer loginHookInitializer(&registerLoginHook, "UCommonDialog", nullptr);
-FTerminator loginHookTerminator(&unregisterLoginHook, "UCommonDialog");
-
-}  // namespace
 
 UCommonDialog::UCommonDialog(const FTypes::Rect& frame, const char* title, uint32_t style)
     : UModalDialog(frame, int32_t(style | kCommonStyle), title)

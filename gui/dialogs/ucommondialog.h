@@ -58,6 +58,11 @@ public:
     static bool runLoginDialog(const char* title, const char* label, const char* initialName,
                                const char* initialPassword, FTypes::String& outName, FTypes::String& outPassword);
 
+    // The I/O layer's login question answered by runLoginDialog; the
+    // start-up and shut-down hooks "UCommonDialog" run them. True.
+    static bool registerLoginHook();
+    static bool unregisterLoginHook();
+
 private:
     bool accepted = false;
 };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "base/messaging/fmessage.h"
@@ -15,9 +16,11 @@
 #include "gui/skin/service/uiwizard.h"
 #include "gui/skin/views/fviewnode.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
+#include "gui/tests/fonts/fixturefonts.h"
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/windows/udesktop.h"
 #include "gui/windows/udocwindow.h"
+#include "platform/windows/platformwindow.h"
 
 namespace
 {
@@ -96,6 +99,13 @@ protected:
                    seen.children++;
                if (UControl* button = dialog->getDefaultButton())
                    seen.defaultButton = button->getName().text() ? button->getName().text() : "";
+               if (snapshot)
+               {
+                   dialog->setDeferDrawing(false);
+                   dialog->redraw();
+                   std::filesystem::create_directories("snapshots");
+                   EXPECT_TRUE(dialog->getNativeWindow()->writePng("snapshots/skindialog.png"));
+               }
                dialog->setSize(FTypes::Point(10, 10));
                seen.widthAfterShrink = dialog->getWidth();
                dialogs.closeDialog();
@@ -103,6 +113,8 @@ protected:
         dialogs.run(style, title);
         return seen;
     }
+
+    bool snapshot = false;
 };
 
 TEST_F(DialogControllerTest, TheTemplateButtonsMakeRoomAndTheDefaultButtonFollowsTheTag)
@@ -137,6 +149,14 @@ TEST_F(DialogControllerTest, TheTemplateButtonsMakeRoomAndTheDefaultButtonFollow
         EXPECT_EQ(dialogs.getDialog(), nullptr);
         dialogs.closeDialog();
     }
+}
+
+TEST_F(DialogControllerTest, ASkinDialogWithOkCancelAndHelpIsWrittenToAPng)
+{
+    FixtureFonts fonts;
+    snapshot = true;
+    TestDialogController dialogs("full", 1);
+    EXPECT_EQ(run(dialogs, 0, "Skin").children, 4);
 }
 
 TEST_F(DialogControllerTest, TheTitleDefaultsToTheNameAndASizableDialogKeepsItsContent)

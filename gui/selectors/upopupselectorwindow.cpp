@@ -205,6 +205,9 @@ bool UPopupSelectorWindow::onMouseMove(const FTypes::Point& where)
         newRow = -1;
         newColumn = -1;
     }
+    // The lookup may have run anything, even closed this window.
+    if (!isPicking())
+        return true;
     if (newRow == *row && newColumn == *column)
         return true;
     if (*row != -1 || *column != -1)

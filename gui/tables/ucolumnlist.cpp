@@ -287,10 +287,18 @@ bool UColumnList::setColumnVisible(int32_t number, bool visible)
     UColumn* column = findColumnByNumber(number);
     if (!column)
         return false;
+    int32_t bits = kVisibilityChanged;
+    if (!applyVisible(column, visible, bits))
+        return false;
+    notifyWith(bits);
+    return true;
+}
+
+bool UColumnList::applyVisible(UColumn* column, bool visible, int32_t& bits)
+{
     const bool wanted = column->hasFlag(UColumn::kHideable) ? visible : true;
     if (wanted == column->isVisible())
         return false;
-    int32_t bits = kVisibilityChanged;
     if (wanted)
         column->setFlags(column->getFlags() | UColumn::kVisible);
     else
@@ -302,7 +310,6 @@ bool UColumnList::setColumnVisible(int32_t number, bool visible)
             bits |= kSortingChanged;
         }
     }
-    notifyWith(bits);
     return true;
 }
 
@@ -311,23 +318,8 @@ bool UColumnList::setVisibleColumns(const CmBitSet& numbers)
     bool any = false;
     int32_t bits = kVisibilityChanged;
     for (const CmRef<UColumn>& column : columns)
-    {
-        const bool wanted = !column->hasFlag(UColumn::kHideable) || numbers.getBit(column->getNumber()) != 0;
-        if (wanted == column->isVisible())
-            continue;
-        any = true;
-        if (wanted)
-            column->setFlags(column->getFlags() | UColumn::kVisible);
-        else
-        {
-            column->setFlags(column->getFlags() & ~UColumn::kVisible);
-            if (column->getNumber() == sortingColumn)
-            {
-                sortingColumn = 0;
-                bits |= kSortingChanged;
-            }
-        }
-    }
+        if (applyVisible(column.get(), numbers.getBit(column->getNumber()) != 0, bits))
+            any = true;
     if (any)
         notifyWith(bits);
     return true;

@@ -159,6 +159,10 @@ public:
 
 private:
     UColumn* makeColumn(int32_t width, const char* name, int32_t minWidth, int32_t exclusions);
+    // Shows or hides one column (a column that is not hideable stays
+    // visible), resetting a hidden sorting column and adding its bit to
+    // bits; true when the column changed.
+    bool applyVisible(UColumn* column, bool visible, int32_t& bits);
 
     std::vector<CmRef<UColumn>> columns;
     int16_t flags;

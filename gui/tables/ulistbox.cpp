@@ -67,7 +67,11 @@ void UListBox::rebuild()
     UValue* value = getValue();
     const int64_t row = int64_t(value->getValue()) - value->getMin();
     if (row >= 0 && row < count && matrix->getFirstSelected() != row)
+    {
+        // The box shows one value: the row of the old one goes.
+        matrix->deselectAll();
         matrix->selectRow(int32_t(row));
+    }
 
     UMatrixDef* def = matrix->getDefinition();
     UColumnList* columns = matrix->getColumns();

@@ -686,18 +686,23 @@ bool UMatrixClient::onDetached(UView* parent)
 
 // ----- drops --------------------------------------------------------------------------------------------
 
-bool UMatrixClient::onDragEnter(const FTypes::Point& where, UDragPack* drag)
+void UMatrixClient::findDropCell(const FTypes::Point& where, int32_t& column, int32_t& row)
 {
-    if (!(options() & UMatrixView::kAcceptDrops) || !definition())
-        return false;
-    int32_t column = -1;
-    int32_t row = -1;
     URect cell;
     if (!hitTest(where, column, row, cell))
     {
         column = -1;
         row = -1;
     }
+}
+
+bool UMatrixClient::onDragEnter(const FTypes::Point& where, UDragPack* drag)
+{
+    if (!(options() & UMatrixView::kAcceptDrops) || !definition())
+        return false;
+    int32_t column = -1;
+    int32_t row = -1;
+    findDropCell(where, column, row);
     dropAccepted = definition()->canAcceptDrop(drag, column, row);
     return dropAccepted;
 }
@@ -718,12 +723,7 @@ bool UMatrixClient::onDrop(const FTypes::Point& where, UDragPack* drag)
         return false;
     int32_t column = -1;
     int32_t row = -1;
-    URect cell;
-    if (!hitTest(where, column, row, cell))
-    {
-        column = -1;
-        row = -1;
-    }
+    findDropCell(where, column, row);
     definition()->acceptDrop(drag, column, row);
     return true;
 }

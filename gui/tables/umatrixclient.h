@@ -170,6 +170,8 @@ private:
     void drawRowContent(UDrawPort& port, const URect& row, int32_t index, const FTypes::Rect& update);
     void drawVerticalLines(UDrawPort& port, int32_t bottom, const FTypes::Rect& update, const URect* clip);
 
+    // The cell under a drag; -1, -1 beside every cell.
+    void findDropCell(const FTypes::Point& where, int32_t& column, int32_t& row);
     void closeEditor() { setEditView(nullptr, true); }
     // "ResetEditControl" to the client after the current event.
     void postReset();

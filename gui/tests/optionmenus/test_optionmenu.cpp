@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -107,6 +109,13 @@ public:
 class OptionMenuTest : public controltest::ControlWindow
 {
 protected:
+    void TearDown() override
+    {
+        // Closed pop-ups are released on the next idle pass.
+        controller->setNextIdleTime(UController::milliseconds());
+        controller->idle();
+        ControlWindow::TearDown();
+    }
     UOptionMenu* add(UOptionMenu* menu)
     {
         window->addChild(menu);
@@ -217,9 +226,6 @@ TEST_F(OptionMenuTest, PopupSelectShowsAListAndPicksARow)
         for (int32_t row = 0; row < list->getCount(); row++)
             rows.push_back(list->getString(row).text());
         selected = list->getSelectedIndex();
-        std::filesystem::create_directories("snapshots");
-        open->redraw();
-        EXPECT_TRUE(open->getNativeWindow()->writePng("snapshots/lists-popup.png"));
         list->deselectAll();
         list->selectRow(3);
         open->onKeyDown(UKeyCode(0, 4, 0));
@@ -383,9 +389,42 @@ TEST_F(OptionMenuTest, SnapshotOfAnOptionMenuAListBoxAndAStringList)
     list->selectRow(2);
     window->addChild(list);
 
+    // The option menu's list pops up over the window; both go into one
+    // picture.
+    CmRef<Driver> driver = CmRef<Driver>::adopt(new Driver);
+    bool written = false;
+    int32_t shownRows = 0;
+    driver->action = [&]
+    {
+        UPopupSelectorWindow* open = UPopupSelector::getOpenWindow();
+        ASSERT_NE(open, nullptr);
+        shownRows = cmCast<UStringList>(open->getContent())->getCount();
+        open->setDeferDrawing(false);
+        open->invalidate();
+        open->redraw();
+        cairo_surface_flush(open->getNativeWindow()->getSurface());
+        const URect frame = window->getRect();
+        const URect popup = open->getRect();
+        cairo_surface_t* picture =
+            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, frame.right - frame.left, frame.bottom - frame.top);
+        cairo_t* cr = cairo_create(picture);
+        cairo_set_source_surface(cr, window->getNativeWindow()->getSurface(), 0, 0);
+        cairo_paint(cr);
+        cairo_set_source_surface(cr, open->getNativeWindow()->getSurface(), popup.left - frame.left,
+                                 popup.top - frame.top);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        std::filesystem::create_directories("snapshots");
+        written = cairo_surface_write_to_png(picture, "snapshots/lists.png") == CAIRO_STATUS_SUCCESS;
+        cairo_surface_destroy(picture);
+        open->onKeyDown(UKeyCode(0, 6, 0));
+    };
     window->invalidate();
     window->redraw();
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(window->getNativeWindow()->writePng("snapshots/lists.png"));
-    EXPECT_GT(menu->getRect().right - menu->getRect().left, 80);
+    cairo_surface_flush(window->getNativeWindow()->getSurface());
+    FMessenger::getGlobal()->post(driver.get(), new FMessage("drive"));
+    EXPECT_TRUE(menu->onMouseDown(FTypes::Point(5, 5)));
+    EXPECT_TRUE(written);
+    EXPECT_EQ(shownRows, 3);
+    EXPECT_EQ(choice->getValue(), 1);
 }

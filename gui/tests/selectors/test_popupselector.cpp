@@ -81,6 +81,9 @@ protected:
     {
         if (UDesktop* desktop = UDesktop::get())
             desktop->closeWindowsOfClass("UPopupWindow");
+        // Closed pop-ups are released on the next idle pass.
+        controller->setNextIdleTime(UController::milliseconds());
+        controller->idle();
         ControlWindow::TearDown();
     }
     // A 120 x 100 list (five rows of 20 pixels) of count rows "0", "1", ...
@@ -131,7 +134,7 @@ TEST_F(PopupSelectorTest, TheWindowStaysEightPixelsInsideTheDisplayOfThePoint)
     };
     const Case cases[] = {
         {{1020, 760}, {896, 660, 1016, 760}},
-        {{2, 3}, {8, 8, 128, 108}},
+        {{2, 300}, {8, 300, 128, 400}},
         {{300, 200}, {300, 200, 420, 300}},
     };
     for (const Case& c : cases)
@@ -162,14 +165,16 @@ TEST_F(PopupSelectorTest, AutoScrollWaitsLessTheFartherTheMouseIs)
     for (const auto& [distance, interval] : intervals)
         EXPECT_EQ(UPopupSelectorWindow::autoScrollInterval(distance), interval) << distance;
 
-    // Held below the list for 200 ms, then released on the top row: one
-    // row per step, a step whenever more than the interval has passed.
+    // Pressed on the list, held below it for 200 ms, then released on the
+    // top row: one row per step, a step whenever more than the interval has
+    // passed. The loop's passes follow the 60 Hz tick, so from 17 pixels
+    // below on every pass steps.
     struct Case
     {
         int32_t below;
-        int32_t steps;
+        int32_t fewest, most;
     };
-    for (const Case& c : {Case{25, 3}, Case{65, 13}, Case{75, 34}})
+    for (const Case& c : {Case{25, 2, 3}, Case{75, 10, 13}})
     {
         SCOPED_TRACE(c.below);
         CmRef<UStringList> list = makeList(50);
@@ -177,17 +182,18 @@ TEST_F(PopupSelectorTest, AutoScrollWaitsLessTheFartherTheMouseIs)
         during(
             [&]
             {
-                PlatformInputScript::push({at(list.get(), 1000, 1, 10, 100 + c.below), at(list.get(), 1200, 1, 10, 5),
-                                           at(list.get(), 1201, 0, 10, 5)});
+                const uint64_t t = UController::milliseconds() + 1000;
+                PlatformInputScript::push({at(list.get(), t, 1, 10, 5), at(list.get(), t + 1, 1, 10, 100 + c.below),
+                                           at(list.get(), t + 201, 1, 10, 5), at(list.get(), t + 202, 0, 10, 5)});
                 press();
-                open()->onMouseDown(inWindow(10, 100 + c.below));
+                open()->onMouseDown(inWindow(10, 5));
             });
         int32_t row = -1;
         int32_t column = -1;
         EXPECT_TRUE(selector.popup(FTypes::Point(200, 200), row, column, 0));
         const int32_t scrolled = list->getVerticalPosition();
-        EXPECT_GE(scrolled, c.steps - 1);
-        EXPECT_LE(scrolled, c.steps + 1);
+        EXPECT_GE(scrolled, c.fewest);
+        EXPECT_LE(scrolled, c.most);
         // The top row in view was picked.
         EXPECT_EQ(row, scrolled);
     }

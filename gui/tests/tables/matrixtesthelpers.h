@@ -40,6 +40,12 @@ public:
         return true;
     }
     bool isRowSelected(int32_t row) override { return kept.count(row) != 0; }
+    bool canAcceptDrop(UDragPack*, int32_t column, int32_t row) override
+    {
+        drops.push_back({column, row});
+        return row >= 0;
+    }
+    void acceptDrop(UDragPack*, int32_t column, int32_t row) override { drops.push_back({column, row}); }
     bool onRowSelected(int32_t row) override
     {
         told.push_back(row);
@@ -66,7 +72,8 @@ public:
     std::set<std::pair<int32_t, int32_t>> accepted;  // opened for editing
     std::set<int32_t> kept;                          // the definition's own selection
     std::vector<std::pair<int32_t, int32_t>> activated;
-    std::vector<std::vector<int32_t>> current;  // row, column, by mouse
+    std::vector<std::pair<int32_t, int32_t>> drops;  // asked and dropped cells
+    std::vector<std::vector<int32_t>> current;       // row, column, by mouse
     std::vector<int32_t> told;
     std::vector<int32_t> drawn;
     std::vector<std::string> texts;

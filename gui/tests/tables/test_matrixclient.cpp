@@ -409,6 +409,33 @@ TEST_F(MatrixClientTest, TypeAheadSelectsTheNextMatchingRow)
     EXPECT_EQ(selected(), (std::vector<int32_t>{3}));
 }
 
+TEST_F(MatrixClientTest, DropsReachTheDefinitionOnlyWithTheOption)
+{
+    struct Case
+    {
+        uint32_t options;
+        int32_t y;
+        bool accepted;
+        std::vector<std::pair<int32_t, int32_t>> asked;
+    };
+    const Case cases[] = {
+        {UMatrixView::kAcceptDrops, 30, true, {{1, 1}, {1, 1}}},
+        {UMatrixView::kAcceptDrops, 200, false, {{-1, -1}, {-1, -1}}},
+        {0, 30, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.y);
+        make(c.options, 3);
+        const FTypes::Point where(70, c.y);
+        EXPECT_EQ(client->onDragEnter(where, nullptr), c.accepted);
+        EXPECT_EQ(client->onDragOver(where, nullptr), c.accepted);
+        EXPECT_EQ(client->onDrop(where, nullptr), c.options != 0);
+        EXPECT_EQ(def->drops, c.asked);
+        drop();
+    }
+}
+
 TEST_F(MatrixClientTest, ContextMenusReachTheDefinitionAndTheSelectAllView)
 {
     make(UMatrixView::kSelect, 3);

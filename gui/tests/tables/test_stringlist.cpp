@@ -247,6 +247,21 @@ TEST_F(StringListTest, ColumnZeroWidensToTheTextOnlyWithAHorizontalBar)
     }
 }
 
+TEST_F(StringListTest, ASkinRowHeightBelowOnePixelScrollsByOnePixelRows)
+{
+    for (const int32_t metric : {0, -5})
+    {
+        scheme.scheme->setMetric(UScheme::metricIndexFromName("listrowheight"), metric);
+        UStringList* list = make(0);
+        EXPECT_EQ(list->getRowHeight(), 1) << metric;
+        EXPECT_EQ(list->getVerticalUnit(), 1) << metric;
+        CmRef<UIntValue> value = CmRef<UIntValue>::adopt(new UIntValue(0, 3));
+        UListBox* box = new UListBox(FTypes::Rect(0, 0, 120, 100), 0, nullptr, value.get());
+        window->addChild(box);
+        EXPECT_EQ(box->getMatrix()->getRowHeight(), 1) << metric;
+    }
+}
+
 TEST_F(StringListTest, AListBoxShowsOneRowPerValueOfTheRange)
 {
     CmRef<UIntValue> value = CmRef<UIntValue>::adopt(new UIntValue(3, 7));
@@ -266,9 +281,13 @@ TEST_F(StringListTest, AListBoxShowsOneRowPerValueOfTheRange)
     EXPECT_EQ(value->getValue(), 5);
     EXPECT_EQ(recorder.announced, std::vector<int32_t>{5});
 
-    // A change from elsewhere moves the selection.
+    // A change from elsewhere moves the selection once the deferred change
+    // is delivered.
     value->setValueAndNotify(7);
+    controller->flushEvents();
     EXPECT_EQ(matrix->getFirstSelected(), 4);
+    EXPECT_FALSE(matrix->isRowSelected(2));
+    value->setController(nullptr, 0, false);
 
     // A string-list value lists its strings.
     const char* const texts[] = {"red", "green", "blue", nullptr};

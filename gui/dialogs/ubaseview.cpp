@@ -5,6 +5,7 @@
 #include "base/settings/defaults/fdefaultpool.h"
 #include "base/settings/defaults/fdefaults.h"
 #include "base/text/ulanguageinfo.h"
+#include "gui/dialogs/udialog.h"
 #include "gui/menus/ucommandmenuitem.h"
 #include "gui/menus/ucontextmenu.h"
 #include "gui/overlays/upopupwindow.h"
@@ -298,9 +299,10 @@ UWindow* UBaseView::makeWindow(int32_t kind)
             return new UPanel(frame, windowStyle, getName().text());
         case kPopupWindow:
             return new UPopupWindow(frame, windowStyle, getName().text());
+        case kDialogWindow:
+            return new UDialog(frame, windowStyle, getName().text());
         default:
-            // No modeless dialog window class in this toolkit, and no window
-            // for an unknown kind.
+            // No window for an unknown kind.
             return nullptr;
     }
 }

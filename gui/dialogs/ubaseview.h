@@ -6,9 +6,8 @@
 //   Top"), 3 pop-up window, 4 the kind stored as "State" in the view's
 //   defaults group (1 when none), 5 modeless dialog window.
 // Every windowize into a window writes "State" = kind into the defaults
-// group named by the storage name. A kind without a window class here (5,
-// and anything outside 0..5, also a stored one) creates, reuses and touches
-// no window and answers null.
+// group named by the storage name. A kind outside 0..5 (also a stored one)
+// creates, reuses and touches no window and answers null.
 //
 // While it is the only child of its window it stands for the window: title,
 // size limits, ideal rectangle, help topic, position and size act on the

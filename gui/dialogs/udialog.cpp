@@ -1,0 +1,67 @@
+#include "gui/dialogs/udialog.h"
+
+#include "base/messaging/fmessage.h"
+#include "gui/schemes/uscheme.h"
+#include "gui/shell/ucontroller.h"
+#include "gui/windows/udesktop.h"
+#include "gui/windows/uwindowplane.h"
+
+CM_DEFINE_CLASS_RECORD(UDialog, UWindow, nullptr, 0)
+
+UDialog::UDialog(const FTypes::Rect& frame, uint32_t style, const char* title)
+    : UWindow(frame, style | kDialogBit, title)
+{
+    createNativeWindow();
+    // The top plane takes the dialog as its front window, highlighted; the
+    // previous front window loses its highlight and its tool tip.
+    if (UDesktop* desktop = UDesktop::get())
+    {
+        UWindowPlane* plane = desktop->getTopPlane();
+        if (UView* previous = plane->getFrontWindow())
+            previous->setHilite(false);
+        plane->addChild(this);
+        setHilite(true);
+    }
+    updateFromPlatform();
+    updateSize();
+    UScheme::setCurrentScheme(UScheme::getDialogScheme());
+}
+
+UDialog::~UDialog()
+{
+    onDetached(this);
+}
+
+UScheme* UDialog::getScheme()
+{
+    return UScheme::getDialogScheme();
+}
+
+bool UDialog::makeActive()
+{
+    UDesktop* desktop = UDesktop::get();
+    if (desktop && desktop->getFrontWindowOfTopPlane() != this)
+    {
+        desktop->getTopPlane()->bringToFront(this);
+        if (UController* controller = UController::get())
+            controller->activateWindow(this);
+    }
+    return UWindow::makeActive();
+}
+
+bool UDialog::createNativeWindow()
+{
+    const bool made = UWindow::createNativeWindow();
+    updateFromPlatform();
+    return made;
+}
+
+int32_t UDialog::handleMessage(FMessage* message)
+{
+    if (const int32_t result = UWindow::handleMessage(message))
+        return result;
+    UWindow* owner = getParentWindow();
+    if (!message || !owner || owner->isKindOf("UDesktop") || message->isName("ContextMenu"))
+        return 0;
+    return owner->handleMessage(message);
+}

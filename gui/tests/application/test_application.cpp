@@ -465,9 +465,6 @@ TEST_F(ApplicationTest, OpenDocumentsWaitForTheStartAndForAFileDialogAndStopAtTh
     ASSERT_NE(controller->getPendingDocuments(), nullptr);
     EXPECT_EQ(controller->getPendingDocuments()->getCount(), 1);
     ASSERT_TRUE(application->startPlugin());
-    // Start-up runs the file selector's initializer, which installs its own
-    // query; this test answers for the dialogs itself.
-    UController::setFileDialogQuery(&isFileDialogOpen);
     EXPECT_EQ(application->opened, std::vector<std::string>{files[0]});
     // The start-up lets the file selector answer whether a dialog runs.
     UController::FileDialogQuery previousQuery = UController::setFileDialogQuery(&isFileDialogOpen);

@@ -200,26 +200,15 @@ void GPreferenceValue::closeEditor()
 void GPreferenceValue::setDefaultsLocation(const char* group, const char* key)
 {
     GPreference::setDefaultsLocation(group, key);
-    FDefaults* defaults = defaultsGroupObject();
-    if (!defaults || !value)
-        return;
-    loadFromProgram();
-    const char* name = getDefaultsKey().text();
-    switch (valueKind())
-    {
-        case Kind::kText:
-            defaults->setStringIfAbsent(name, static_cast<UStringValue*>(value)->getString().text());
-            break;
-        case Kind::kFloat:
-            defaults->setFloatIfAbsent(name, static_cast<UFloatValue*>(value)->getFloat());
-            break;
-        case Kind::kInteger:
-            defaults->setIntIfAbsent(name, value->getValue());
-            break;
-    }
+    storeProgramSetting(true);
 }
 
 void GPreferenceValue::saveToFile()
+{
+    storeProgramSetting(false);
+}
+
+void GPreferenceValue::storeProgramSetting(bool onlyWhenAbsent)
 {
     FDefaults* defaults = defaultsGroupObject();
     if (!defaults || !value)
@@ -229,13 +218,20 @@ void GPreferenceValue::saveToFile()
     switch (valueKind())
     {
         case Kind::kText:
-            defaults->setString(name, static_cast<UStringValue*>(value)->getString().text());
+        {
+            const char* text = static_cast<UStringValue*>(value)->getString().text();
+            onlyWhenAbsent ? defaults->setStringIfAbsent(name, text) : defaults->setString(name, text);
             break;
+        }
         case Kind::kFloat:
-            defaults->setFloat(name, double(static_cast<UFloatValue*>(value)->getFloat()));
+        {
+            const double number = static_cast<UFloatValue*>(value)->getFloat();
+            onlyWhenAbsent ? defaults->setFloatIfAbsent(name, number) : defaults->setFloat(name, number);
             break;
+        }
         case Kind::kInteger:
-            defaults->setInt(name, value->getValue());
+            onlyWhenAbsent ? defaults->setIntIfAbsent(name, value->getValue())
+                           : defaults->setInt(name, value->getValue());
             break;
     }
 }

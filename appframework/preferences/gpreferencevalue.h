@@ -106,6 +106,9 @@ private:
     };
     Kind valueKind() const;
     void takeDefaultSnapshot();
+    // Reads the program's setting and writes it into the defaults group,
+    // with onlyWhenAbsent only where the group has no entry yet.
+    void storeProgramSetting(bool onlyWhenAbsent);
 
     UValue* defaultValue = nullptr;
     UValue* value = nullptr;

@@ -5,6 +5,27 @@
 #include "io/paths/fpath.h"
 #include "plugin/adaptor/cplugin.h"
 
+namespace
+{
+
+// Runs one of the file system's selectors over the list. The file system
+// leaves a list it was given no longer owning its elements (they are the
+// caller's); the selector's list keeps its own mode for the next request.
+template<typename Run>
+FPath* runWithTypes(CmLinkedList* types, Run run)
+{
+    FNFileSystem* fileSystem = FNFileSystem::getNative();
+    if (!fileSystem)
+        return nullptr;
+    const int16_t ownership = types ? types->getOwnership() : int16_t(CmContainer::kNotOwned);
+    FPath* chosen = run(*fileSystem);
+    if (types)
+        types->setOwnership(ownership);
+    return chosen;
+}
+
+}  // namespace
+
 PlugInFileSelector::PlugInFileSelector(CPlugIn* plugIn, CmLinkedList* fileTypes)
     : plugIn(plugIn), fileTypes(CmRef<CmLinkedList>::retain(fileTypes))
 {
@@ -19,16 +40,16 @@ bool PlugInFileSelector::hasHostFileSelector() const
 
 FPath* PlugInFileSelector::chooseFileToOpen(const char* title, FPath* start, int16_t typeIndex)
 {
-    FNFileSystem* fileSystem = FNFileSystem::getNative();
-    if (!fileSystem)
-        return nullptr;
-    return fileSystem->chooseFileToOpenOfTypes(title, fileTypes.get(), typeIndex, start, nullptr, 0, nullptr);
+    return runWithTypes(
+        fileTypes.get(), [&](FNFileSystem& fileSystem)
+        { return fileSystem.chooseFileToOpenOfTypes(title, fileTypes.get(), typeIndex, start, nullptr, 0, nullptr); });
 }
 
 FPath* PlugInFileSelector::chooseFileToSave(const char* title, FPath* start, int16_t typeIndex)
 {
-    FNFileSystem* fileSystem = FNFileSystem::getNative();
-    if (!fileSystem)
-        return nullptr;
-    return fileSystem->chooseFileToSaveOfTypes(title, fileTypes.get(), typeIndex, start, nullptr, nullptr, 0, nullptr);
+    return runWithTypes(fileTypes.get(),
+                        [&](FNFileSystem& fileSystem) {
+                            return fileSystem.chooseFileToSaveOfTypes(title, fileTypes.get(), typeIndex, start, nullptr,
+                                                                      nullptr, 0, nullptr);
+                        });
 }

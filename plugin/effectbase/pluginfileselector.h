@@ -30,7 +30,8 @@ public:
     // "closeFileSelector".
     bool hasHostFileSelector() const;
     // The chosen file (a reference for the caller), or null when the user
-    // cancels or there is no program-wide file system. The dialog starts in
+    // cancels or there is no program-wide file system. The list keeps its
+    // ownership mode. The dialog starts in
     // start when given; typeIndex preselects a file type.
     FPath* chooseFileToOpen(const char* title, FPath* start = nullptr, int16_t typeIndex = 0);
     FPath* chooseFileToSave(const char* title, FPath* start = nullptr, int16_t typeIndex = 0);

@@ -137,9 +137,10 @@ public:
     // larger than the bytes left fails before anything is allocated for it.
     // Only a file that passes changes the effect: with program chunks
     // (kCPlugInFlag_ProgramChunks) its chunk goes to setStateChunk;
-    // otherwise each program takes the values the file holds for it (at
-    // most numParams, extra values skipped, missing ones left as they are)
-    // and the current program is selected again. False, nothing changed,
+    // otherwise each program that has a set takes the values the file holds
+    // for it (at most numParams, extra values skipped, missing ones left as
+    // they are; programs are found through their own byte sizes) and the
+    // current program is selected again. False, nothing changed,
     // for a file that fails.
     bool loadBank(FPath& path);
 

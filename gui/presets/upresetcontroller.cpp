@@ -15,8 +15,7 @@ CM_DEFINE_CLASS(UPresetController, FController)
 
 UPresetController::UPresetController(UPresetListValue* value) : value(value) {}
 
-UPresetController::UPresetController(const UPresetController& other)
-    : FController(other), value(other.value)
+UPresetController::UPresetController(const UPresetController& other) : FController(other), value(other.value)
 {
     if (value)
         value->addRef();

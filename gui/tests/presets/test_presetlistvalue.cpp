@@ -259,6 +259,18 @@ TEST_F(PresetListValueTest, ObjectModeReplacesTheTargetEverywhereAndReselectsByE
     EXPECT_NE(applied, root.getObject(1));  // a copy: the stored preset stays as it is
     EXPECT_EQ(other.getTarget(), applied);
 
+    // A clone points at the same target on its own behalf.
+    value->addHook(static_cast<IPresetValueHook*>(new UPresetControllerHook(value.get())));
+    CmRef<UPresetListValue> copy = CmRef<UPresetListValue>::adopt(cmCast<UPresetListValue>(value->clone()));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->getValue(), 1);
+    EXPECT_EQ(copy->getTarget(), applied);
+    EXPECT_EQ(copy->getMax(), value->getMax());
+    copy->setValue(0);
+    EXPECT_EQ(cmCast<PresetTestSetting>(value->getTarget())->level, 1);
+    // Told as an owner: its new target (a copy) equals no stored preset.
+    EXPECT_EQ(value->getValue(), -1);
+
     // A value made on a stored preset selects it; a change of its target
     // re-selects.
     CmRef<UPresetListValue> onPreset =

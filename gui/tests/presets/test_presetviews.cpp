@@ -19,6 +19,8 @@
 #include "base/notification/fdependencies.h"
 #include "base/text/cmstring.h"
 #include "gui/events/ucarboneventhandler.h"
+#include "gui/drawing/ubrush.h"
+#include "gui/drawing/ucolor.h"
 #include "gui/menus/umenu.h"
 #include "gui/presets/presetmenu.h"
 #include "gui/presets/uorganizepresetsdialog.h"
@@ -216,6 +218,9 @@ TEST_F(PresetViewTest, ThePresetViewStoresRenamesAndRemovesThroughThePool)
     FixtureFonts fonts;
     mainScheme->initColors();
     mainScheme->initFonts();
+    // The option menu's display: dark text on a light field.
+    constexpr int32_t kLedBackBrush = 38;
+    *mainScheme->getBrush(kLedBackBrush) = UBrush::UBrushFromColor(UColor::UColorNamed(UColor::kWhite));
     std::filesystem::create_directories("snapshots");
     const char* listName = "PresetViewTest";
     FPresetList* list = FPresetPool::instance().getPresetList(listName, 0, nullptr);
@@ -236,6 +241,7 @@ TEST_F(PresetViewTest, ThePresetViewStoresRenamesAndRemovesThroughThePool)
         FString shown;
         view->getOptionMenu()->getDisplayText(shown);
         texts.push_back(shown.text() ? shown.text() : "");
+        window->invalidate();
         window->redraw();
         EXPECT_TRUE(
             window->getNativeWindow()->writePng((std::string("snapshots/presetview-") + name + ".png").c_str()));

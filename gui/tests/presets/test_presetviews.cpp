@@ -420,4 +420,25 @@ TEST_F(OrganizeDialogTest, ReadOnlyPresetsStayAndNoListGivesAnEmptyDialog)
     empty->dispose();
 }
 
+// The same fixture for a value on a list kept as one file per preset.
+using FileListValueTest = OrganizeDialogTest;
+
+TEST_F(FileListValueTest, AValueStoresItsTargetAsAFileAndAppliesWhatItReads)
+{
+    CmRef<CmString> target = CmRef<CmString>::adopt(new CmString("live"));
+    CmRef<UPresetListValue> value =
+        CmRef<UPresetListValue>::adopt(new UPresetListValue(target.get(), files.get(), UPresetListValue::kObjectMode));
+    answerNameDialogs({"Saved"});
+    EXPECT_TRUE(value->store(nullptr));
+    EXPECT_EQ(namesOf(*files), (Names{"P0", "P1", "P2", "P3", "P4", "Saved"}));
+    EXPECT_EQ(value->getValue(), 5);
+    EXPECT_EQ(value->getTarget(), target.get());  // stored as it is, not replaced
+
+    value->setValue(2);
+    CmString* applied = cmCast<CmString>(value->getTarget());
+    ASSERT_NE(applied, nullptr);
+    EXPECT_NE(applied, target.get());
+    EXPECT_STREQ(applied->text(), "P2");
+}
+
 }  // namespace

@@ -302,6 +302,18 @@ TEST_F(PresetListValueTest, WithAStorageTheSubjectIsStoredAndRestored)
     storage.refuse = true;
     EXPECT_FALSE(value->store(nullptr));
     EXPECT_EQ(proposals.size(), 1u);
+
+    // Without a subject the deferred form makes the preset once the name is
+    // known: the dialog comes first.
+    CmRef<UPresetListValue> deferred = CmRef<UPresetListValue>::adopt(new UPresetListValue(nullptr, &root, &storage));
+    deferred->setDeferredCreation(true);
+    answerNameDialogs({"Later"});
+    EXPECT_FALSE(deferred->store(nullptr));
+    EXPECT_EQ(proposals.size(), 2u);
+    storage.refuse = false;
+    answerNameDialogs({"Later"});
+    EXPECT_TRUE(deferred->store(nullptr));
+    EXPECT_EQ(namesOf(root), (Names{"Loud", "Later"}));
 }
 
 TEST_F(PresetListValueTest, StoringAnExistingNameAsksWhetherToOverwrite)

@@ -72,6 +72,9 @@ public:
     static int32_t getDefaultGap() { return kDefaultGap; }
     int32_t getOptions() const { return options; }
     bool isStacked() const { return (options & kStacked) != 0; }
+    // Where the bar lies along its axis, in the parent's coordinates: the
+    // frame's top edge when stacked, else its left edge.
+    int32_t getPosition() const { return isStacked() ? getRect().top : getRect().left; }
 
     // The element at index, or null.
     UView* getFirstView(int32_t index) const;

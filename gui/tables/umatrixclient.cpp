@@ -1187,6 +1187,9 @@ bool UMatrixClient::navigateSelection(const UKeyCode& key, bool& handled)
         rangeOrigin = origin;
         anchorRow = target;
     }
+    // The selection callbacks above may have changed the definition.
+    if (UMatrixDef* current = definition())
+        current->selectionMovedByKey(target);
     return true;
 }
 

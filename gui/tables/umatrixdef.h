@@ -32,7 +32,9 @@ class UMatrixDef : public CmObject
     CM_DECLARE_CLASS(UMatrixDef, CmObject)
 public:
     UMatrixDef() = default;
-    UMatrixDef(const UMatrixDef& other) : CmObject(other) {}
+    // The copy refers to the same view (not owned, so nothing is taken);
+    // it is not installed there: the view keeps its own definition.
+    UMatrixDef(const UMatrixDef& other) : CmObject(other), view(other.view) {}
 
     // The cell view was attached to a shown window: recount the data and
     // call the view's setRowCount.
@@ -61,6 +63,9 @@ public:
     virtual bool isRowSelected(int32_t row);
     // Keys are about to select a row that is not selected.
     virtual void onRowWillBeSelected(int32_t row);
+    // Keyboard navigation has moved the selection to this row (the moving
+    // end of a range extended with Shift).
+    virtual void selectionMovedByKey(int32_t row) { (void)row; }
     // A drag enters the cell view / drops on it; -1, -1 outside the cells.
     virtual bool canAcceptDrop(UDragPack* drag, int32_t column, int32_t row);
     virtual void acceptDrop(UDragPack* drag, int32_t column, int32_t row);

@@ -426,6 +426,14 @@ bool UIWizard::isTemplate(const FTagNode* node) const
     return templates && node->getParent() == templates;
 }
 
+int32_t UIWizard::getDefineInt(const char* name, int32_t fallback) const
+{
+    int32_t value = fallback;
+    if (description && name)
+        description->getDefinition(name, &value);
+    return value;
+}
+
 // ----- skin dependents -----------------------------------------------------------------
 
 void UIWizard::addSkinDependent(ISkinDependent* dependent)

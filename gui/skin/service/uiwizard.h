@@ -105,6 +105,9 @@ public:
     const char* getErrorContext() const { return errorContext.text() ? errorContext.text() : ""; }
     // True for a direct child of the description's templates section.
     bool isTemplate(const FTagNode* node) const;
+    // The value of the description's "define" element of that name;
+    // fallback without a description or without such an element.
+    int32_t getDefineInt(const char* name, int32_t fallback) const;
 
     // ----- skin dependents ------------------------------------------------------------
     void addSkinDependent(ISkinDependent* dependent);

@@ -144,6 +144,8 @@ TEST(SeparatorConstruction, GapArithmeticAndAttachments)
         EXPECT_EQ(text(first->getRect()), text(c.firstAfter));
         EXPECT_EQ(text(second->getRect()), text(c.secondAfter));
         EXPECT_EQ(text(bar->getRect()), text(c.bar));
+        // The bar's place along its axis: its top when stacked, else its left.
+        EXPECT_EQ(bar->getPosition(), (c.options & 0x1) ? c.bar.top : c.bar.left);
         EXPECT_EQ(first->getAttachment(), c.firstAttach);
         EXPECT_EQ(second->getAttachment(), c.secondAttach);
         EXPECT_EQ(bar->getAttachment(), (c.options & 0x20) ? c.secondAttach : c.firstAttach);

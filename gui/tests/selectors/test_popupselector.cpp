@@ -14,6 +14,7 @@
 #include "gui/events/ucarboneventhandler.h"
 #include "gui/keys/ukeycode.h"
 #include "gui/overlays/upopupwindow.h"
+#include "gui/scroll/uscrollview.h"
 #include "gui/selectors/umatrixpopupselector.h"
 #include "gui/selectors/upopupselectorwindow.h"
 #include "gui/tables/ustringlist.h"
@@ -271,6 +272,74 @@ TEST_F(PopupSelectorTest, ReturnPicksTheSelectionAndEscapeCancels)
 
     during([] { key(kEscape); });
     EXPECT_FALSE(selector.popup(FTypes::Point(100, 400), row, column, 0));
+}
+
+TEST_F(PopupSelectorTest, TheWindowScrollsTheOneScrollViewInsideElseTheContentItself)
+{
+    // Content trees: 'S' a scroll view, 'V' a plain view; the children of
+    // a view follow in brackets. The expected scroll view is named by its
+    // path of child positions from the content ("" the content itself,
+    // "-" none).
+    struct Case
+    {
+        const char* tree;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"V", "-"}, {"V[V[S]]", "00"}, {"V[S S]", "-"}, {"V[S[S]]", "-"},
+        {"S", ""},  {"S[V[S]]", "00"}, {"S[S S]", ""},  {"V[V V[V[S]]]", "100"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.tree);
+        // Builds the tree of text from position i on.
+        std::function<UView*(size_t&)> build = [&](size_t& i) -> UView*
+        {
+            UView* view = c.tree[i++] == 'S' ? new UScrollView : new UView;
+            if (c.tree[i] != '[')
+                return view;
+            i++;
+            while (c.tree[i] != ']')
+            {
+                if (c.tree[i] == ' ')
+                {
+                    i++;
+                    continue;
+                }
+                view->addChild(build(i));  // takes over the new child's reference
+            }
+            i++;
+            return view;
+        };
+        size_t at = 0;
+        CmRef<UView> content = CmRef<UView>::adopt(build(at));
+        UView* expected = content.get();
+        if (c.expected[0] == '-')
+            expected = nullptr;
+        else
+            for (const char* step = c.expected; *step; step++)
+            {
+                UView* child = expected->getFirstChild();
+                for (int n = 0; n < *step - '0'; n++)
+                    child = expected->getNextSibling(child);
+                expected = child;
+            }
+
+        CmRef<UStringList> list = makeList(3);
+        list->selectRow(1);
+        UMatrixPopupSelector selector(list.get());
+        int32_t row = -1;
+        int32_t column = -1;
+        bool chosen = true;
+        CmRef<UPopupSelectorWindow> window = CmRef<UPopupSelectorWindow>::adopt(new UPopupSelectorWindow(
+            &selector, 0, content.get(), FTypes::Rect(0, 0, 120, 100), &row, &column, &chosen));
+        window->addRef();  // the window's own reference, given back when it closes
+        EXPECT_EQ(static_cast<UView*>(window->getScrollView()), expected);
+        EXPECT_EQ(content->getParent(), window.get());
+        EXPECT_FALSE(chosen) << "the chosen flag starts cleared";
+        EXPECT_EQ(row, 1) << "the selector's current choice is the starting highlight";
+        window->close();
+    }
 }
 
 TEST_F(PopupSelectorTest, OnlyOnePickRunsAtATime)

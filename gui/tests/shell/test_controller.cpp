@@ -18,6 +18,7 @@
 #include "gui/shell/imenurebuild.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/shell/utimer.h"
+#include "gui/shell/uwaitcursor.h"
 #include "gui/views/uview.h"
 #include "gui/windows/udesktop.h"
 #include "io/filesystem/shell/fdeferredworkhook.h"
@@ -217,6 +218,52 @@ TEST_F(ControllerTest, MouseMovesAreSynthesisedOnlyWhenNothingHoldsTheMouse)
     EXPECT_EQ(routedMoves.back().x, 11);
     EXPECT_EQ(routedMoves.back().y, 20);
     UController::setMouseMoveRoute(previous);
+}
+
+TEST_F(ControllerTest, WaitCursorScopesSwitchOnlyWhatDiffersAndRestoreIt)
+{
+    // Nested scopes: (wanted state, state inside, state after the inner
+    // scope ended), below an outer scope that wants the busy cursor.
+    struct Case
+    {
+        bool startsShown;
+        bool innerWanted;
+        bool inside;
+    };
+    for (const Case& c :
+         {Case{false, true, true}, Case{false, false, false}, Case{true, true, true}, Case{true, false, false}})
+    {
+        SCOPED_TRACE(std::string(c.startsShown ? "shown" : "hidden") + (c.innerWanted ? ", inner on" : ", inner off"));
+        controller->setWaitCursor(c.startsShown);
+        {
+            UWaitCursor outer(true);
+            EXPECT_TRUE(controller->isWaitCursor());
+            {
+                UWaitCursor inner(c.innerWanted);
+                EXPECT_EQ(controller->isWaitCursor(), c.inside);
+            }
+            EXPECT_TRUE(controller->isWaitCursor()) << "the inner scope put back what the outer one set";
+        }
+        EXPECT_EQ(controller->isWaitCursor(), c.startsShown);
+    }
+
+    // A worker's scope leaves the GUI thread's cursor alone, both ways.
+    controller->setWaitCursor(false);
+    std::thread([] { UWaitCursor busy(true); }).join();
+    EXPECT_FALSE(controller->isWaitCursor());
+    {
+        UWaitCursor busy(true);
+        std::thread([] { UWaitCursor idle(false); }).join();
+        EXPECT_TRUE(controller->isWaitCursor());
+    }
+    EXPECT_FALSE(controller->isWaitCursor());
+}
+
+TEST(ControllerWaitCursor, WithoutAControllerAScopeDoesNothing)
+{
+    ASSERT_EQ(UController::get(), nullptr);
+    UWaitCursor busy(true);
+    EXPECT_EQ(UController::get(), nullptr);
 }
 
 TEST(ControllerClock, MillisecondsAreTicksTimesThousandBySixtyInThirtyTwoBits)

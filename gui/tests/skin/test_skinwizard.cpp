@@ -187,6 +187,25 @@ TEST_F(SkinWizardTest, TextMergesIntoTheDescription)
     EXPECT_TRUE(wizard.isTemplate(description->findTemplate("two")));
 }
 
+TEST_F(SkinWizardTest, DefinesAnswerTheirValueElseTheFallback)
+{
+    UIWizard wizard;
+    EXPECT_EQ(wizard.getDefineInt("margin", 7), 7);
+    EXPECT_EQ(wizard.peekDescription(), nullptr) << "asking makes no description";
+
+    wizard.loadDescriptionText("<skin><definitions><define name=\"margin\" value=\"4\"/>"
+                               "<define name=\"below\" value=\"-3\"/><define name=\"zero\" value=\"0\"/>"
+                               "</definitions></skin>");
+    struct Case
+    {
+        const char* name;
+        int32_t expected;
+    };
+    for (const Case& c :
+         {Case{"margin", 4}, Case{"below", -3}, Case{"zero", 0}, Case{"missing", 7}, Case{"", 7}, Case{nullptr, 7}})
+        EXPECT_EQ(wizard.getDefineInt(c.name, 7), c.expected) << (c.name ? c.name : "null");
+}
+
 namespace
 {
 

@@ -51,6 +51,7 @@ public:
         told.push_back(row);
         return true;
     }
+    void selectionMovedByKey(int32_t row) override { movedByKey.push_back(row); }
     const char* getRowText(int32_t row) override
     {
         return row >= 0 && row < int32_t(texts.size()) ? texts[size_t(row)].c_str() : nullptr;
@@ -75,6 +76,7 @@ public:
     std::vector<std::pair<int32_t, int32_t>> drops;  // asked and dropped cells
     std::vector<std::vector<int32_t>> current;       // row, column, by mouse
     std::vector<int32_t> told;
+    std::vector<int32_t> movedByKey;
     std::vector<int32_t> drawn;
     std::vector<std::string> texts;
     std::vector<std::string> messages;

@@ -223,25 +223,30 @@ TEST_F(MatrixClientTest, ArrowKeysWalkAndExtendTheSelection)
         uint8_t key;
         uint8_t modifiers;
         std::vector<int32_t> expected;
+        // The row the definition is told the keys moved the selection to;
+        // -1: not told (the selection stayed).
+        int32_t moved;
     };
     const Step steps[] = {
-        {UMatrixClient::kKeyDown, 0, {0}},
-        {UMatrixClient::kKeyDown, 0, {1}},
-        {UMatrixClient::kKeyDown, kShiftKey, {1, 2}},
-        {UMatrixClient::kKeyDown, kShiftKey, {1, 2, 3}},
-        {UMatrixClient::kKeyUp, kShiftKey, {1, 2}},
-        {UMatrixClient::kKeyDown, 0, {3}},
-        {UMatrixClient::kKeyDown, 0, {4}},
-        {UMatrixClient::kKeyDown, 0, {4}},
-        {UMatrixClient::kKeyHome, 0, {0}},
-        {UMatrixClient::kKeyEnd, 0, {4}},
+        {UMatrixClient::kKeyDown, 0, {0}, 0},
+        {UMatrixClient::kKeyDown, 0, {1}, 1},
+        {UMatrixClient::kKeyDown, kShiftKey, {1, 2}, 2},
+        {UMatrixClient::kKeyDown, kShiftKey, {1, 2, 3}, 3},
+        {UMatrixClient::kKeyUp, kShiftKey, {1, 2}, 2},
+        {UMatrixClient::kKeyDown, 0, {3}, 3},
+        {UMatrixClient::kKeyDown, 0, {4}, 4},
+        {UMatrixClient::kKeyDown, 0, {4}, -1},
+        {UMatrixClient::kKeyHome, 0, {0}, 0},
+        {UMatrixClient::kKeyEnd, 0, {4}, 4},
     };
     int32_t index = 0;
     for (const Step& step : steps)
     {
         SCOPED_TRACE(index++);
+        def->movedByKey.clear();
         EXPECT_TRUE(client->onKeyDown(key(step.key, step.modifiers)));
         EXPECT_EQ(selected(), step.expected);
+        EXPECT_EQ(def->movedByKey, step.moved < 0 ? std::vector<int32_t>{} : std::vector<int32_t>{step.moved});
     }
     EXPECT_EQ(view->getSelectionAnchor(), 4);
 

@@ -221,6 +221,12 @@ TEST_F(MatrixViewTest, HeaderAndNameOfASingleColumn)
     EXPECT_EQ(def->getColor(UMatrixClient::kFocusColor).getRGB24(), 0x00AA00u);
     EXPECT_EQ(def->getColor(UMatrixClient::kTextColor).getRGB24(),
               scheme.scheme->getColor(UScheme::colorIndexFromName("listfore")).getRGB24());
+    // A copy refers to the same view and reaches its colours, but the view
+    // keeps its own definition.
+    CmRef<UMatrixDef> copy = CmRef<UMatrixDef>::adopt(static_cast<UMatrixDef*>(def->UMatrixDef::clone()));
+    EXPECT_EQ(copy->getView(), view.get());
+    EXPECT_EQ(copy->getColor(UMatrixClient::kSelectColor).getRGB24(), 0x123456u);
+    EXPECT_EQ(view->getDefinition(), def);
 
     // Options 0x40000000 switch on the vertical lines.
     CmRef<UMatrixView> lines = make(UMatrixView::kFullVerticalLines);

@@ -163,7 +163,15 @@ TEST_F(PreferenceManagerTest, ItemsRoundTripThroughTheDefaultsHooks)
     flag = false;
     folder->assign(FNPath::FNPathFromNative("/tmp/Other", FPath::kFolder));
 
-    ASSERT_TRUE(FDefaultPool::get()->load());  // the load hook loads every item
+    // The pool goes through its attribute form and back in this process (the
+    // tree borrows the pool's texts and objects), then the load hook loads
+    // every item.
+    {
+        FAttributes stored;
+        ASSERT_TRUE(FDefaultPool::get()->writeToAttributes(stored));
+        ASSERT_TRUE(FDefaultPool::get()->readFromAttributes(stored));
+    }
+    ASSERT_TRUE(FDefaultPool::get()->load());
     EXPECT_EQ(integer->getValue()->getValue(), 42);
     EXPECT_FLOAT_EQ(static_cast<UFloatValue*>(real->getValue())->getFloat(), 2.5f);
     EXPECT_STREQ(static_cast<UStringValue*>(text->getValue())->getString().text(), "Hall");

@@ -3,10 +3,12 @@
 // their registration hooks (the value boxes' mouse mode and the
 // user-interface language, each a choice item of the current preference
 // manager, nothing while there is none), the pop-up message of the step
-// commands and the path selector of path items.
+// commands, the path selector of path items and the edit-modifier page.
 
 #include <vector>
 
+#include "appframework/preferencelinks/geditmodifierview.h"
+#include "appframework/preferences/geditmodifierpreference.h"
 #include "appframework/preferences/gpathpreference.h"
 #include "appframework/preferences/gpreferencemanager.h"
 #include "appframework/preferences/gpreferencevalue.h"
@@ -98,8 +100,14 @@ void refreshPathSelector(UView* view)
         selector->updateText();
 }
 
+UView* createEditModifierView(const FTypes::Rect& rect, GEditModifierPool* pool)
+{
+    return new GEditModifierView(rect, pool);
+}
+
 void installRegistrations()
 {
+    GEditModifierPreference::setViewFactory(&createEditModifierView);
     GPreferenceManager::setNoticeDisplay(&showNotice);
     GPathPreference::EditorHooks hooks;
     hooks.create = &createPathSelector;

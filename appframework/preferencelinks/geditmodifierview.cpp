@@ -35,10 +35,11 @@ int32_t metric(int32_t index)
     return scheme ? scheme->getMetric(index) : 0;
 }
 
+// The user's text of an English one (the text itself without a
+// translation).
 const char* translated(const char* text)
 {
-    const char* translation = UTranslator::get().lookup(text);
-    return translation ? translation : text;
+    return UTranslator::get().lookup(text);
 }
 
 }  // namespace
@@ -117,7 +118,7 @@ GEditModifierView::~GEditModifierView()
     assignButton->setController(nullptr, 0);
 }
 
-void GEditModifierView::update(CmObject* subject, int32_t message)
+void GEditModifierView::update(CmObject* subject, int32_t)
 {
     if (UValue* value = cmCast<UValue>(subject))
     {
@@ -129,7 +130,6 @@ void GEditModifierView::update(CmObject* subject, int32_t message)
     }
     if (subject && subject == pool.get())
         table->invalidate();
-    (void)message;
 }
 
 void GEditModifierView::showGroup(int32_t index)

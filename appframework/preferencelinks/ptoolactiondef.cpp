@@ -10,10 +10,11 @@ CM_DEFINE_CLASS(PToolActionDef, UMatrixDef)
 namespace
 {
 
+// The user's text of an English one (the text itself without a
+// translation).
 const char* translated(const char* text)
 {
-    const char* translation = UTranslator::get().lookup(text);
-    return translation ? translation : text;
+    return UTranslator::get().lookup(text);
 }
 
 // Text inset of a cell, in pixels.

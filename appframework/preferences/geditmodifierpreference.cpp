@@ -21,10 +21,11 @@ CmRef<GEditModifierPool> gDefaults;
 
 FTerminator defaultsSnapshotRelease(&GEditModifierPreference::releaseDefaultsSnapshot, "GEditModifierPreference");
 
+// The user's text of an English one (the text itself without a
+// translation).
 const char* translated(const char* text)
 {
-    const char* translation = UTranslator::get().lookup(text);
-    return translation ? translation : text;
+    return UTranslator::get().lookup(text);
 }
 
 // The built-in defaults are what the process-wide pool holds before stored

@@ -16,6 +16,7 @@
 #include "gui/keys/ukeycode.h"
 #include "gui/tables/umatrixview.h"
 #include "gui/tables/ustringlist.h"
+#include "gui/tests/controls/controltesthelpers.h"
 #include "gui/tests/tables/tabletesthelpers.h"
 #include "gui/text/utextdisplay.h"
 #include "gui/values/uvalue.h"
@@ -194,6 +195,47 @@ TEST_F(EditModifierViewTest, ThePreferenceMakesThePageOnItsEditingCopy)
     EXPECT_EQ(shown->getPool()->getGroupCount(), GEditModifierPool::getGlobal().getGroupCount())
         << "the page keeps its pool after the preference let go";
     GEditModifierPreference::releaseDefaultsSnapshot();
+}
+
+// The page in a shown window: drawn through the table's cells, and on the
+// controller's idle pass while attached.
+class EditModifierPageWindowTest : public controltest::ControlWindow
+{
+protected:
+    ~EditModifierPageWindowTest() override { PlatformInput::set(savedInput); }
+
+    void holdAndIdle(uint32_t modifiers)
+    {
+        PlatformInputState state = savedInput;
+        state.modifiers = modifiers;
+        PlatformInput::set(state);
+        controller->setNextIdleTime(0);
+        controller->idle();
+    }
+
+    tabletest::TableScheme scheme;
+    PlatformInputState savedInput = PlatformInput::get();
+};
+
+TEST_F(EditModifierPageWindowTest, AnAttachedPageDrawsAndFollowsTheIdlePass)
+{
+    CmRef<GEditModifierPool> pool = CmRef<GEditModifierPool>::adopt(new GEditModifierPool);
+    auto* group = new GEditModifiers("Controls");
+    group->setModifiers("Reset to Default Value", UKeyCode::kCommand);
+    group->setModifiers("Fine", 0);
+    pool->add(group);
+    auto* page = new GEditModifierView(FTypes::Rect(0, 0, 300, 200), pool.get());
+    window->addChild(page);
+    window->redraw();
+
+    holdAndIdle(UKeyCode::kShift);
+    EXPECT_EQ(page->getShownFlags(), UKeyCode::kShift);
+
+    // Detached, the page leaves the idle pass.
+    CmRef<UView> removed = CmRef<UView>::adopt(window->removeChild(page) ? page : nullptr);
+    ASSERT_TRUE(removed);
+    holdAndIdle(UKeyCode::kControl);
+    EXPECT_EQ(page->getShownFlags(), UKeyCode::kShift);
 }
 
 }  // namespace

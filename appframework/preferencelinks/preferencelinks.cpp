@@ -3,18 +3,25 @@
 // their registration hooks (the value boxes' mouse mode and the
 // user-interface language, each a choice item of the current preference
 // manager, nothing while there is none), the pop-up message of the step
-// commands and the path selector of path items.
+// commands, the path selector of path items, the edit-modifier page and
+// the colour selector of the cross-hair page's colour cells.
 
 #include <vector>
 
+#include "appframework/preferencelinks/geditmodifierview.h"
+#include "appframework/preferences/geditmodifierpreference.h"
 #include "appframework/preferences/gpathpreference.h"
 #include "appframework/preferences/gpreferencemanager.h"
 #include "appframework/preferences/gpreferencevalue.h"
+#include "appframework/preferences/ucrosshairpreference.h"
 #include "base/object/cmcast.h"
+#include "gui/colors/ucolorcell.h"
+#include "gui/colors/ucolorselector.h"
 #include "gui/filedialogs/upathselectorview.h"
 #include "gui/language/utranslator.h"
 #include "gui/overlays/upopupwindow.h"
 #include "gui/valueboxes/uvaluebox.h"
+#include "gui/values/kinds/ucolorvalue.h"
 #include "gui/values/texts/ustringlistvalue.h"
 
 namespace
@@ -98,8 +105,29 @@ void refreshPathSelector(UView* view)
         selector->updateText();
 }
 
+UView* createEditModifierView(const FTypes::Rect& rect, GEditModifierPool* pool)
+{
+    return new GEditModifierView(rect, pool);
+}
+
+// The system picker (the selector's mode 1) on the cell's colour; a picked
+// colour goes into the cell's value.
+void chooseCellColor(CmObject* object)
+{
+    UColorCell* cell = cmCast<UColorCell>(object);
+    UColorValue* value = cell ? cmCast<UColorValue>(cell->getValue()) : nullptr;
+    UColor start;
+    if (!value || !value->getColor(start))
+        return;
+    CmRef<UColorSelector> selector = CmRef<UColorSelector>::adopt(new UColorSelector(start, true));
+    if (selector->run())
+        value->setColor(selector->getColor());
+}
+
 void installRegistrations()
 {
+    GEditModifierPreference::setViewFactory(&createEditModifierView);
+    UCrossHairPreference::setColorCellHandler(&chooseCellColor);
     GPreferenceManager::setNoticeDisplay(&showNotice);
     GPathPreference::EditorHooks hooks;
     hooks.create = &createPathSelector;

@@ -1,5 +1,6 @@
 #include "appframework/preferences/geditmodifierpool.h"
 
+#include "appframework/preferences/geditmodifierpreference.h"
 #include "io/attributes/fattributes.h"
 
 CM_DEFINE_CLASS(GEditModifierPool, CmObject)
@@ -30,8 +31,13 @@ GEditModifierPool& GEditModifierPool::getGlobal()
 
 void GEditModifierPool::add(GEditModifiers* group)
 {
-    if (group)
-        groups.push_back(CmRef<GEditModifiers>::adopt(group));
+    if (!group)
+        return;
+    // The first group of the process-wide pool brings the page that edits
+    // them, in programs that show it.
+    if (this == &getGlobal() && groups.empty() && GEditModifierPreference::isEditModifierPreferenceEnabled())
+        GEditModifierPreference::registerPreference();
+    groups.push_back(CmRef<GEditModifiers>::adopt(group));
 }
 
 GEditModifiers* GEditModifierPool::find(const char* name) const

@@ -28,6 +28,9 @@ public:
     static GEditModifierPool& getGlobal();
 
     // Appends the group, taking over the caller's reference; null is ignored.
+    // The first group added to the empty process-wide pool registers the
+    // edit-modifier page with the current preference manager when the page
+    // is enabled (GEditModifierPreference::enableEditModifierPreference).
     void add(GEditModifiers* group);
     // The first group of that name (default case mode), or null.
     GEditModifiers* find(const char* name) const;

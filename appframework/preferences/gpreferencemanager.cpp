@@ -88,11 +88,6 @@ const char* noticeFormat(const char* builtIn)
     return strings == 1 ? translated : builtIn;
 }
 
-void formatNotice(char (&buffer)[GPreferenceManager::kNoticeBufferSize], const char* builtIn, const char* argument)
-{
-    std::snprintf(buffer, sizeof(buffer), noticeFormat(builtIn), argument ? argument : "");
-}
-
 bool storeItem(FAttributes& attributes, GPreference* item)
 {
     FString key;
@@ -151,6 +146,11 @@ GPreferenceManager::~GPreferenceManager()
         informer->release();
     if (tree)
         tree->release();
+}
+
+void GPreferenceManager::formatTranslated(char (&buffer)[kNoticeBufferSize], const char* builtIn, const char* argument)
+{
+    std::snprintf(buffer, sizeof(buffer), noticeFormat(builtIn), argument ? argument : "");
 }
 
 GPreferenceManager* GPreferenceManager::get()
@@ -381,7 +381,7 @@ int32_t GPreferenceManager::handleMessage(FMessage* message)
     char notice[kNoticeBufferSize];
     if (!target)
     {
-        formatNotice(notice, "Changed: %s", title);
+        formatTranslated(notice, "Changed: %s", title);
         showNotice(notice);
         return 0;
     }
@@ -389,7 +389,7 @@ int32_t GPreferenceManager::handleMessage(FMessage* message)
     if (state < 0)
         return 1;
     if (target->getType() == GPreferenceValue::kCheckBox)
-        formatNotice(notice, state != 0 ? "Activated: %s" : "Deactivated: %s", title);
+        formatTranslated(notice, state != 0 ? "Activated: %s" : "Deactivated: %s", title);
     else
     {
         // The choice text is shown as it is, never used as a format.

@@ -60,6 +60,12 @@ public:
 
     GTree* getTree() const { return tree; }
 
+    // Formats the translation of builtIn with argument into buffer (at most
+    // kNoticeBufferSize - 1 characters). A translation is used as the format
+    // only when it holds exactly one "%s" and no other conversion; else
+    // builtIn is.
+    static void formatTranslated(char (&buffer)[kNoticeBufferSize], const char* builtIn, const char* argument);
+
     // path: group texts ended by a null pointer (null or empty: the root).
     // Takes over the caller's reference on item in both outcomes; false
     // (item released) when the group or the entry could not be made.

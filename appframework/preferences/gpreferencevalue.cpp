@@ -1,7 +1,9 @@
 #include "appframework/preferences/gpreferencevalue.h"
 
+#include "base/hooks/finitializer.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "base/text/ulanguageinfo.h"
 #include "base/settings/defaults/fdefaults.h"
 #include "gui/values/numbers/ufloatvalue.h"
 #include "gui/values/numbers/uintvalue.h"
@@ -33,7 +35,25 @@ UValue* cloneValue(UValue* source)
     return source ? cmCast<UValue>(source->clone()) : nullptr;
 }
 
+int32_t gLabelWidth = GPreferenceValue::kLabelWidth;
+
+FInitializer labelWidthInitializer(&GPreferenceValue::initLabelWidth, "GPreferenceValue", nullptr);
+
 }  // namespace
+
+int32_t GPreferenceValue::getLabelWidth()
+{
+    return gLabelWidth;
+}
+
+bool GPreferenceValue::initLabelWidth()
+{
+    // Each start chooses again: a process re-opened in another language
+    // gets that language's width.
+    gLabelWidth =
+        ULanguageInfo::isDoubleByteLanguage(ULanguageInfo::getLanguage()) ? kDoubleByteLabelWidth : kLabelWidth;
+    return true;
+}
 
 GPreferenceValue::GPreferenceValue(int32_t type, const char* name, UValue* value)
     : GPreference(name), value(value ? value : createValueForType(type, name)), type(type)

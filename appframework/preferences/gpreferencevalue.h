@@ -87,6 +87,16 @@ public:
     UValue* getDefaultValue() const { return defaultValue; }
     UValue* getEditValue() const { return editValue; }
 
+    // The width unit of the labels the preference editor sets before its
+    // controls, in pixels: 80, or 120 when the user-interface language
+    // writes with double-byte characters.
+    static constexpr int32_t kLabelWidth = 80;
+    static constexpr int32_t kDoubleByteLabelWidth = 120;
+    static int32_t getLabelWidth();
+    // The "GPreferenceValue" start-up hook: chooses the label width for the
+    // current language. True.
+    static bool initLabelWidth();
+
     // One step of a two-state or choice item (a choice at its last entry
     // wraps to the first), told to the program at once; answers the new
     // state, or -1 while the editor shows the item or for other types.

@@ -35,6 +35,8 @@ constexpr const char* kLineStyleAttribute = "LineStyle";
 constexpr const char* kMaskColorAttribute = "UserMaskColor";
 constexpr const char* kLineColorAttribute = "UserLineColor";
 
+UCrossHairPreference::ColorCellHandler gColorCellHandler = nullptr;
+
 bool isName(const char* name, const char* expected)
 {
     return FTypes::String(expected).compareCString(name, FTypes::String::getDefaultCaseMode()) == 0;
@@ -73,6 +75,13 @@ bool colorOf(UColorValue* value, uint32_t& rgb)
 }
 
 }  // namespace
+
+UCrossHairPreference::ColorCellHandler UCrossHairPreference::setColorCellHandler(ColorCellHandler handler)
+{
+    const ColorCellHandler previous = gColorCellHandler;
+    gColorCellHandler = handler;
+    return previous;
+}
 
 UCrossHairPreference::UCrossHairPreference() : GPreference(nullptr)
 {
@@ -229,6 +238,12 @@ bool UCrossHairPreference::readFromAttributes(FAttributes& attributes)
 
 int32_t UCrossHairPreference::handleMessage(FMessage* message)
 {
+    if (message && message->isName(kColorCellSelected))
+    {
+        if (gColorCellHandler)
+            gColorCellHandler(message->getObject("ColorCell"));
+        return 1;
+    }
     if (!message || (!message->isName("Interpret") && !message->isName("CanInterpret")))
         return 0;
     GAction* action = cmCast<GAction>(message->getObject("Action"));

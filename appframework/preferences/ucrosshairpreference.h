@@ -29,6 +29,17 @@ public:
     // The page's reset mask colour.
     static constexpr uint32_t kResetMaskColor = 0xAAFFAA;
 
+    // The message of a colour cell of the page that was clicked.
+    static constexpr const char* kColorCellSelected = "ColorCell Selected";
+
+    // Lets the user choose a new colour for the colour value of cell (the
+    // message's object "ColorCell"); a cell without a colour value changes
+    // nothing. Colour cells and the colour selector live above this folder:
+    // the layer that shows pages installs the handler.
+    using ColorCellHandler = void (*)(CmObject* cell);
+    // Answers the previous handler; null: colour cells open nothing.
+    static ColorCellHandler setColorCellHandler(ColorCellHandler handler);
+
     // Joins the command handlers when there is a command manager.
     UCrossHairPreference();
     UCrossHairPreference(const UCrossHairPreference&) = delete;
@@ -59,7 +70,8 @@ public:
     // ----- CmObject -----------------------------------------------------------------
     bool writeToAttributes(FAttributes& attributes) override;
     bool readFromAttributes(FAttributes& attributes) override;
-    // "CanInterpret" and "Interpret" of the toggle command.
+    // "CanInterpret" and "Interpret" of the toggle command; "ColorCell
+    // Selected" of the page's colour cells.
     int32_t handleMessage(FMessage* message) override;
 
     // ----- IController --------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "appframework/commands/gaction.h"
 #include "appframework/commands/gcommandmanager.h"
@@ -16,10 +17,13 @@
 #include "base/object/cmcast.h"
 #include "base/settings/defaults/fdefaultpool.h"
 #include "base/settings/defaults/fdefaults.h"
+#include "gui/colors/ucolorcell.h"
+#include "gui/colors/ucolorselector.h"
 #include "gui/drawing/ucolor.h"
 #include "gui/valueboxes/uvaluebox.h"
 #include "gui/values/kinds/ucolorvalue.h"
 #include "gui/values/kinds/valueboxmousemode.h"
+#include "gui/values/numbers/uintvalue.h"
 #include "gui/values/uvalue.h"
 #include "io/attributes/fattributes.h"
 
@@ -95,6 +99,50 @@ TEST_F(CrossHairPreferenceTest, PageValuesResetApplyAndShowTheSettings)
     EXPECT_EQ(CrossHairSettings::getLineColor(), 0x123456u);
     EXPECT_EQ(CrossHairSettings::getMaskWidth(), 1);
     EXPECT_EQ(CrossHairSettings::getLineStyle(), 1);  // the 0..1 value holds 2 as 1
+}
+
+// The system picker of the colour selector: records its start colour and
+// answers the scripted pick.
+std::vector<uint32_t> gPickerStarts;
+bool gPickerPicks = true;
+bool scriptedPicker(const UColor& start, UColor& chosen)
+{
+    gPickerStarts.push_back(start.getRGB24());
+    chosen = UColor::UColorFromRGB24(0x123456);
+    return gPickerPicks;
+}
+
+TEST_F(CrossHairPreferenceTest, AColourCellOfThePageOpensTheColourSelector)
+{
+    CmRef<UCrossHairPreference> page = CmRef<UCrossHairPreference>::adopt(new UCrossHairPreference);
+    const UColorSelector::SystemPicker previous = UColorSelector::setSystemPicker(&scriptedPicker);
+    UValue* mask = page->getValue("maskColor");
+    page->showSettings();
+    const struct
+    {
+        bool picks;
+        uint32_t color;
+    } cases[] = {{false, 0xFFFFFF}, {true, 0x123456}};
+    for (const auto& c : cases)
+    {
+        gPickerPicks = c.picks;
+        // The cell tells its value's controller, the page.
+        CmRef<UColorCell> cell = CmRef<UColorCell>::adopt(new UColorCell(FTypes::Rect(0, 0, 30, 15), mask, 0));
+        EXPECT_TRUE(cell->onMouseDown(FTypes::Point(5, 5)));
+        EXPECT_EQ(rgbOf(mask), c.color) << c.picks;
+    }
+    EXPECT_EQ(gPickerStarts, (std::vector<uint32_t>{0xFFFFFF, 0xFFFFFF}));
+    EXPECT_EQ(CrossHairSettings::getMaskColor(), 0xFFFFFFu) << "only apply changes the settings";
+
+    // A cell without a colour value opens nothing; the message is the page's
+    // in any case.
+    CmRef<UIntValue> number = CmRef<UIntValue>::adopt(new UIntValue(0, 10));
+    CmRef<UColorCell> plain = CmRef<UColorCell>::adopt(new UColorCell(FTypes::Rect(0, 0, 30, 15), number.get(), 0));
+    FMessage selected(UCrossHairPreference::kColorCellSelected);
+    selected.setObject("ColorCell", plain.get(), 0);
+    EXPECT_EQ(page->handleMessage(&selected), 1);
+    EXPECT_EQ(gPickerStarts.size(), 2u);
+    UColorSelector::setSystemPicker(previous);
 }
 
 TEST_F(CrossHairPreferenceTest, DefaultsAndPresetsCarryTheSettings)

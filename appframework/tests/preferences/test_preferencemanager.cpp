@@ -18,6 +18,7 @@
 #include "base/object/cmcast.h"
 #include "base/settings/defaults/fdefaultpool.h"
 #include "base/settings/defaults/fdefaults.h"
+#include "base/text/ulanguageinfo.h"
 #include "gui/language/utranslator.h"
 #include "gui/values/numbers/ufloatvalue.h"
 #include "gui/values/numbers/uintvalue.h"
@@ -163,7 +164,15 @@ TEST_F(PreferenceManagerTest, ItemsRoundTripThroughTheDefaultsHooks)
     flag = false;
     folder->assign(FNPath::FNPathFromNative("/tmp/Other", FPath::kFolder));
 
-    ASSERT_TRUE(FDefaultPool::get()->load());  // the load hook loads every item
+    // The pool goes through its attribute form and back in this process (the
+    // tree borrows the pool's texts and objects), then the load hook loads
+    // every item.
+    {
+        FAttributes stored;
+        ASSERT_TRUE(FDefaultPool::get()->writeToAttributes(stored));
+        ASSERT_TRUE(FDefaultPool::get()->readFromAttributes(stored));
+    }
+    ASSERT_TRUE(FDefaultPool::get()->load());
     EXPECT_EQ(integer->getValue()->getValue(), 42);
     EXPECT_FLOAT_EQ(static_cast<UFloatValue*>(real->getValue())->getFloat(), 2.5f);
     EXPECT_STREQ(static_cast<UStringValue*>(text->getValue())->getString().text(), "Hall");
@@ -366,6 +375,37 @@ TEST_F(PreferenceManagerTest, OpenEditorCountsNodesBelowTheRoot)
     ASSERT_EQ(ScopedPreferenceManager::editorIndexes.size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); i++)
         EXPECT_EQ(ScopedPreferenceManager::editorIndexes[i], cases[i].index) << (cases[i].focus ? cases[i].focus : "");
+}
+
+// A language service answering one language.
+class OneLanguage : public ILanguageService
+{
+public:
+    explicit OneLanguage(int32_t language) : language(language) {}
+    int32_t getLanguage() override { return language; }
+    int32_t detectSystemLanguage() override { return language; }
+    const char* lookupTranslation(const char* text) override { return text; }
+
+private:
+    int32_t language;
+};
+
+TEST(PreferenceLabelWidth, DoubleByteLanguagesGetWiderLabels)
+{
+    const struct
+    {
+        int32_t language;
+        int32_t width;
+    } cases[] = {{ULanguageInfo::kJapanese, 120}, {ULanguageInfo::kEnglish, 80}, {ULanguageInfo::kKorean, 120}};
+    for (const auto& c : cases)
+    {
+        OneLanguage service(c.language);
+        ILanguageService* previous = ULanguageInfo::setService(&service);
+        EXPECT_TRUE(GPreferenceValue::initLabelWidth());
+        EXPECT_EQ(GPreferenceValue::getLabelWidth(), c.width) << c.language;
+        ULanguageInfo::setService(previous);
+    }
+    GPreferenceValue::initLabelWidth();
 }
 
 }  // namespace

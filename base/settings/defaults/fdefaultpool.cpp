@@ -1,5 +1,8 @@
 #include "base/settings/defaults/fdefaultpool.h"
 
+#include <vector>
+
+#include "base/object/cmref.h"
 #include "base/settings/defaults/fdefaults.h"
 #include "io/archives/fxmlarchive.h"
 #include "io/attributes/fattributes.h"
@@ -339,18 +342,21 @@ bool FDefaultPool::writeToAttributes(FAttributes& tree)
 
 bool FDefaultPool::readFromAttributes(FAttributes& tree)
 {
-    groups.removeAll();
+    // A tree written by this pool borrows the texts and objects of its
+    // groups; the groups it replaces therefore stay alive until every value
+    // has been copied (texts) or referenced (objects) into the new ones.
+    std::vector<CmRef<FDefaults>> restored;
     tree.resetListCursor("Entries");
     for (;;)
     {
-        FDefaults* group = new FDefaults(nullptr, 0);
-        if (!tree.restoreNextSubObject("Entries", group))
-        {
-            group->release();
+        CmRef<FDefaults> group = CmRef<FDefaults>::adopt(new FDefaults(nullptr, 0));
+        if (!tree.restoreNextSubObject("Entries", group.get()))
             break;
-        }
-        groups.append(group);
+        restored.push_back(std::move(group));
     }
+    groups.removeAll();
+    for (CmRef<FDefaults>& group : restored)
+        groups.append(group.detach());
     setPendingAutoSaverState(tree.getSubAttributes("AutoSavers"));
     return true;
 }

@@ -223,6 +223,41 @@ TEST_F(DefaultsTest, ValuesSurviveSaveReadAndLoadInAFreshPool)
     EXPECT_STREQ(fresh.getString("GApplication", "Recent"), "Upright") << "a CmString reads as text";
 }
 
+TEST_F(DefaultsTest, APoolReadsBackTheTreeItWroteItself)
+{
+    // The written tree borrows the pool's texts and objects: reading it back
+    // into the same pool must copy or reference them before the old groups
+    // go, and the result must not depend on the tree afterwards.
+    FDefaultPool pool;
+    fillPool(pool);
+    CmObject* recentBefore = pool.getObject("GApplication", "Recent", "CmString", 0);
+    ASSERT_NE(recentBefore, nullptr);
+    {
+        FAttributes tree;
+        ASSERT_TRUE(pool.writeToAttributes(tree));
+        ASSERT_TRUE(pool.readFromAttributes(tree));
+    }
+    EXPECT_EQ(pool.getGroupCount(), 2);
+    FDefaults* window = pool.getGroup("Window", 1, false);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->getInt("Left"), -20);
+    EXPECT_EQ(window->getInt64("Frames"), int64_t(1) << 40);
+    EXPECT_EQ(window->getFloat("Zoom"), 0.1);
+    EXPECT_STREQ(pool.getString("GApplication", "Last Document"), "Grand <Piano> & \"Hall\"");
+    CmObject* recent = pool.getObject("GApplication", "Recent", "CmString", 0);
+    ASSERT_NE(recent, nullptr);
+    EXPECT_EQ(recent, recentBefore) << "the object is shared, not copied";
+    EXPECT_STREQ(static_cast<CmString*>(recent)->text(), "Upright");
+
+    // The restored pool saves and reads like any other.
+    ASSERT_TRUE(pool.load());
+    ASSERT_TRUE(pool.save(false));
+    FDefaultPool fresh;
+    ASSERT_TRUE(fresh.readFile());
+    EXPECT_STREQ(fresh.getString("GApplication", "Last Document"), "Grand <Piano> & \"Hall\"");
+    EXPECT_STREQ(fresh.getString("GApplication", "Recent"), "Upright");
+}
+
 TEST_F(DefaultsTest, AnotherVersionDiscardsTheStoredGroup)
 {
     FDefaultPool pool;

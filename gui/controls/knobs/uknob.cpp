@@ -8,6 +8,7 @@
 #include "gui/controls/sliders/uslider.h"
 #include "gui/drawing/upen.h"
 #include "gui/geometry/urect.h"
+#include "gui/skin/tree/skinhooks.h"
 #include "gui/keys/ukeycode.h"
 #include "gui/values/uvalue.h"
 #include "gui/views/udrawport.h"
@@ -46,9 +47,17 @@ void loadModeHook()
     UKnob::loadKnobMode();
 }
 
+// A skin's "knobmode" changes the mode for this run only: the user's
+// stored choice stays as it is.
+void setModeFromSkin(int16_t mode)
+{
+    knobMode = mode;
+}
+
 bool registerKnobModeHook()
 {
     FDefaultPool::addLoadHook(&loadModeHook);
+    setSkinKnobModeSetter(&setModeFromSkin);
     return true;
 }
 

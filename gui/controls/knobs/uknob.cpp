@@ -57,8 +57,7 @@ void setModeFromSkin(int16_t mode)
 bool registerKnobModeHook()
 {
     FDefaultPool::addLoadHook(&loadModeHook);
-    setSkinKnobModeSetter(&setModeFromSkin);
-    return true;
+    return UKnob::registerSkinModeSetter();
 }
 
 FInitializer knobModeInitializer(&registerKnobModeHook, "UKnob", nullptr);
@@ -87,6 +86,12 @@ CmObject* UKnob::clone() const
 }
 
 // ----- knob mode ----------------------------------------------------------------------
+
+bool UKnob::registerSkinModeSetter()
+{
+    setSkinKnobModeSetter(&setModeFromSkin);
+    return true;
+}
 
 int16_t UKnob::getKnobMode()
 {

@@ -154,7 +154,9 @@ TEST(ControlNodes, ElementTableMakesEveryClassOfItsId)
         EXPECT_TRUE(node->isKindOf(0));
         EXPECT_FALSE(node->isKindOf(SkinElement::kControl));
         if (c.alsoKindOf)
+        {
             EXPECT_TRUE(node->isKindOf(c.alsoKindOf));
+        }
         std::unique_ptr<FTagNode> fresh(node->newInstance());
         EXPECT_EQ(fresh->getElementId(), c.id);
     }

@@ -23,10 +23,12 @@
 #include "gui/controls/sliders/uribbonslider.h"
 #include "gui/controls/ubitmapscale.h"
 #include "gui/controls/uframe.h"
+#include "gui/drawing/ucolor.h"
 #include "gui/optionmenus/uoptionmenu.h"
 #include "gui/progress/unativeprogressbar.h"
 #include "gui/scroll/uscrollbar.h"
 #include "gui/skin/description/uidescription.h"
+#include "gui/skin/views/fviewnode.h"
 #include "gui/skin/tree/skinhooks.h"
 #include "gui/tables/ulistbox.h"
 #include "gui/tests/skinbuilder/buildertesthelpers.h"
@@ -37,11 +39,16 @@
 namespace
 {
 
-// Values of 0..10; a "listbox" named "custom" is the controller's own view.
+// Values of 0..10 but for the name "absent"; a "listbox" named "custom" is
+// the controller's own view.
 class BranchController : public buildertest::ValueController
 {
 public:
     BranchController() : ValueController(10) {}
+    UValue* getValue(const char* name) override
+    {
+        return std::string(name) == "absent" ? nullptr : ValueController::getValue(name);
+    }
     UView* createView(FViewNode* node, UIDescription*) override
     {
         if (node->getElementId() == SkinElement::kListBox && std::string(node->getName()) == "custom")
@@ -148,7 +155,9 @@ TEST_F(ControlBranchTest, SlidersKnobsAndScrollBarsFollowTheirFallBackChains)
     auto* handled = cmCast<UBitmapSlider>(built[1]);
     EXPECT_NE(handled->getHandleBitmap(), nullptr);
     EXPECT_EQ(handled->getBackgroundBitmap(), nullptr);
-    EXPECT_EQ(handled->getStripColor().getRed(), 0x1010);
+    UColor stripColor;
+    ASSERT_TRUE(UColor::fromString("#102030", stripColor));
+    EXPECT_EQ(handled->getStripColor().getRed(), stripColor.getRed());
     EXPECT_EQ(cmCast<USlider>(built[2])->getOptions(), USlider::kVertical);
 
     EXPECT_EQ(frameOf(built[3]), "0,0,10,12");
@@ -283,7 +292,7 @@ TEST_F(ControlBranchTest, ContainersGetTheirStyleSpacingAndValue)
 
     auto* rack = cmCast<URackView>(built[1]);
     EXPECT_EQ(rack->getLayouter().getOptions() & 0x3u, 0x2u) << "a rack stacks vertically";
-    EXPECT_STREQ(rack->getName().text(), "");
+    EXPECT_TRUE(rack->getName().isEmpty());
     EXPECT_EQ(rack->getLayouter().getMarginX(), 5);
 
     auto* tabs = cmCast<UTabView>(built[2]);
@@ -298,7 +307,9 @@ TEST_F(ControlBranchTest, ContainersGetTheirStyleSpacingAndValue)
     auto* frame = cmCast<UFrame>(built[4]);
     EXPECT_EQ(frame->getKind(), UFrame::kGroupFrame);
     EXPECT_STREQ(frame->getName().text(), "Group");
-    EXPECT_EQ(frame->getOwnBackground().getColor().getBlue(), 0x0101);
+    UColor background;
+    ASSERT_TRUE(UColor::fromString("#FF0001", background));
+    EXPECT_EQ(frame->getOwnBackground().getColor().getBlue(), background.getBlue());
     EXPECT_STREQ(cmCast<UExpandView>(built[5])->getIdentifier().text(), "more-1");
 }
 

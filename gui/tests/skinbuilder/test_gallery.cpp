@@ -16,7 +16,12 @@
 #include "base/object/cmref.h"
 #include "gui/bitmaps/umeasuringdevice.h"
 #include "gui/containers/umultipane.h"
+#include "gui/controls/buttons/utextbutton.h"
 #include "gui/controls/knobs/ujoypad.h"
+#include "gui/controls/radiogroups/uradiobutton.h"
+#include "gui/controls/sliders/uslider.h"
+#include "gui/controls/ucustomcheckbox.h"
+#include "gui/scroll/uscrollbar.h"
 #include "gui/controls/ucontrol.h"
 #include "gui/keys/ukeycode.h"
 #include "gui/skinbuilder/skintemplatewindow.h"
@@ -58,6 +63,8 @@ UView* findBound(UView* view, UValue* value)
             return child;
         if (UMultiPane* panes = cmCast<UMultiPane>(child); panes && panes->getValue() == value)
             return child;
+        if (UJoyPad* pad = cmCast<UJoyPad>(child); pad && pad->getXValue() == value)
+            return child;
         if (UView* found = findBound(child, value))
             return found;
     }
@@ -83,9 +90,19 @@ protected:
         application = new UController;
         UMeasuringDevice::startUp();
         UJoyPad::registerControlClass();
+        // The scheme's standard controls, as the start-up registers them.
+        for (int32_t kind = 0; kind < UScheme::kControlKindCount; ++kind)
+            savedCreators[kind] = UScheme::setControlCreator(kind, nullptr);
+        UTextButton::registerControlCreator();
+        UCheckBox::registerControlCreator();
+        URadioButton::registerControlCreator();
+        UScrollBar::registerControlCreator();
+        USlider::registerControlCreator();
     }
     void TearDown() override
     {
+        for (int32_t kind = 0; kind < UScheme::kControlKindCount; ++kind)
+            UScheme::setControlCreator(kind, savedCreators[kind]);
         if (window)
             window->dispose();
         UMeasuringDevice::shutDown();
@@ -124,11 +141,12 @@ protected:
         valuetest::deliverDeferred();
     }
     void click(UView* view, int32_t x, int32_t y) { drag(view, x, y, x, y); }
-    static void wheel(UView* view)
+    // Axis 1 turns the wheel, axis 2 tilts it sideways.
+    static void wheel(UView* view, int64_t axis)
     {
         CmRef<FMessage> message = CmRef<FMessage>::adopt(new FMessage("Wheel"));
         message->setInt("Distance", 1);
-        message->setInt("Axis", 1);
+        message->setInt("Axis", axis);
         view->handleMessage(message.get());
         valuetest::deliverDeferred();
     }
@@ -141,6 +159,7 @@ protected:
     GalleryController controller;  // outlives the window
     UDocWindow* window = nullptr;
     uint64_t now = 0;
+    UScheme::ControlCreator savedCreators[UScheme::kControlKindCount] = {};
 };
 
 }  // namespace
@@ -177,7 +196,10 @@ TEST_F(GalleryTest, EveryFamilyIsBuiltDrawnAndChangedByScriptedInput)
         kDrag,
         kWheel,
         kKeyDown,
+        kKeyUp,
         kType,
+        kTab,
+        kSideWheel,
     };
     // Clicks and drags start at x percent of the width and y pixels down
     // (-1: the middle).
@@ -188,12 +210,12 @@ TEST_F(GalleryTest, EveryFamilyIsBuiltDrawnAndChangedByScriptedInput)
         int32_t xPercent;
         int32_t y;
     } cases[] = {
-        {"button", kClick, 50, -1},   {"power", kClick, 50, -1}, {"check", kClick, 10, -1}, {"radio", kClick, 10, -1},
-        {"padX", kDrag, 50, -1},      {"slider", kDrag, 50, -1}, {"ribbon", kWheel, 0, 0},  {"handled", kWheel, 0, 0},
-        {"knob", kWheel, 0, 0},       {"wheel", kWheel, 0, 0},   {"bar", kWheel, 0, 0},     {"meter", kWheel, 0, 0},
-        {"valuebox", kKeyDown, 0, 0}, {"updown", kClick, 50, 4}, {"menu", kKeyDown, 0, 0},  {"toggle", kClick, 50, -1},
-        {"list", kClick, 30, 24},     {"edit", kType, 0, 0},     {"rowA", kClick, 50, -1},  {"tabs", kClick, 75, 8},
-        {"grouped", kClick, 10, -1},  {"notes", kType, 0, 0},
+        {"button", kClick, 50, -1},  {"power", kClick, 50, -1}, {"check", kClick, 10, -1}, {"radio", kClick, 10, -1},
+        {"padX", kDrag, 50, -1},     {"slider", kDrag, 50, -1}, {"ribbon", kWheel, 0, 0},  {"handled", kWheel, 0, 0},
+        {"knob", kWheel, 0, 0},      {"wheel", kWheel, 0, 0},   {"bar", kSideWheel, 0, 0}, {"meter", kClick, 50, 4},
+        {"valuebox", kKeyUp, 0, 0},  {"updown", kClick, 50, 4}, {"menu", kKeyDown, 0, 0},  {"toggle", kClick, 50, -1},
+        {"list", kClick, 30, 24},    {"edit", kType, 0, 0},     {"rowA", kClick, 50, -1},  {"tabs", kTab, 0, 0},
+        {"grouped", kClick, 10, -1}, {"notes", kType, 0, 0},
     };
     for (const auto& c : cases)
     {
@@ -201,7 +223,9 @@ TEST_F(GalleryTest, EveryFamilyIsBuiltDrawnAndChangedByScriptedInput)
         UValue* value = controller.values[c.name].get();
         ASSERT_NE(value, nullptr) << "the gallery binds it";
         UView* view = findBound(content, value);
-        ASSERT_NE(view, nullptr);
+        EXPECT_NE(view, nullptr);
+        if (!view)
+            continue;
         FString before;
         value->toString(before);
         const URect& frame = view->getRect();
@@ -218,12 +242,29 @@ TEST_F(GalleryTest, EveryFamilyIsBuiltDrawnAndChangedByScriptedInput)
                 drag(view, x, y, width - 2, 2);
                 break;
             case kWheel:
-                wheel(view);
+                wheel(view, 1);
+                break;
+            case kSideWheel:
+                wheel(view, 2);
                 break;
             case kKeyDown:
                 view->onKeyDown(UKeyCode(0, 14));  // down arrow
                 valuetest::deliverDeferred();
                 break;
+            case kKeyUp:
+                view->onKeyDown(UKeyCode(0, 12));  // up arrow
+                valuetest::deliverDeferred();
+                break;
+            case kTab:
+            {
+                // The middle of the second tab of the strip, which lies in
+                // the frame outside the client area: clicked in the parent.
+                auto* panes = cmCast<UMultiPane>(view);
+                const URect& strip = panes->getTabStrip();
+                click(view->getParent(), frame.left + strip.left + panes->getTabWidth() * 3 / 2,
+                      frame.top + (strip.top + strip.bottom) / 2);
+                break;
+            }
             case kType:
                 view->onFocus();
                 view->onKeyDown(UKeyCode('7'));

@@ -125,6 +125,47 @@ private:
     SkinKnobModeSetter previous;
 };
 
+// The view record every packed record starts with: name "n", data "d", 1,
+// 2, 30, 40, attach 0x100, title "T", tip "tip", cursor "c".
+const char* const kViewRecord = "020000006e0002000000640001000000020000001e000000280000000001000002000000540004000000"
+                                "74697000020000006300";
+
+// Each element's own fields after it, packed with struct.pack("<...").
+struct PackedRecord
+{
+    const char* element;
+    const char* own;
+};
+
+const PackedRecord kRecords[] = {
+    {"separated", "010000000c00000023000000050000006772697000"},
+    {"scrollbar", "01000000050000006261727300"},
+    {"slider", "810000000200000068000300000062670003000000fcffffff121234345656"},
+    {"knob", "0020000002000000680003000000626700060000007374726970000500000006000000"},
+    {"bitmapscale", "0100000004000000050000007065616b00040000006c69740006000000756e6c6974000700000008000000"},
+    {"text", "010200001200000001000000ffff000000005000000003000000644200"},
+    {"edit", "01800000000000000000000000000000020000007500"},
+    {"valuebox", "01800000000000000000000000000000020000007500"},
+    {"rationalbox", "01800000000000000000000000000000020000007500"},
+    {"optmenu", "000001000100000000000000ffffffff020000007800"},
+    {"opttoggle", "000001000100000000000000ffffffff020000007800"},
+    {"bitmaptext", "2000000002000000010000000100020003000c00000003000000487a00040000006c656400"},
+    {"updownbox", "81000000"},
+    {"image", "110000000400000070696300"},
+    {"label", "0100000022000000"},
+    {"textview", "02000000"},
+    {"bitmapdisplay", "070000006672616d657300"},
+    {"listbox", "02000480"},
+    {"progressbar", ""},
+    {"rowcol", "00000000020000000100000002000000030000000400000014000000"},
+    {"rack", "000000000100000005000000060000000700000008000000ffffffff"},
+    {"expandable", "03000000050000006d6f7265000400000069643100"},
+    {"multipane", "090000003c000000"},
+    {"decor", "feffffff0100000080800000ffff"},
+    {"extensible", "110000000500000062617365000400000065787400"},
+    {"scrolldisplay", "02000000050000001f000000050000006d6f646500"},
+};
+
 }  // namespace
 
 TEST(ControlNodes, ElementTableMakesEveryClassOfItsId)
@@ -385,46 +426,10 @@ TEST(ControlNodes, ScrollDisplayNumbersTakeHexadecimal)
 
 TEST(ControlNodes, CompiledRecordsMatchPackedBytes)
 {
-    // name "n", data "d", 1, 2, 30, 40, attach 0x100, title "T", tip "tip",
-    // cursor "c"; then each element's own fields.
-    const std::string view = "020000006e0002000000640001000000020000001e000000280000000001000002000000540004000000"
-                             "74697000020000006300";
-    const struct
-    {
-        const char* element;
-        const char* own;
-    } cases[] = {
-        {"separated", "010000000c00000023000000050000006772697000"},
-        {"scrollbar", "01000000050000006261727300"},
-        {"slider", "810000000200000068000300000062670003000000fcffffff121234345656"},
-        {"knob", "0020000002000000680003000000626700060000007374726970000500000006000000"},
-        {"bitmapscale", "0100000004000000050000007065616b00040000006c69740006000000756e6c6974000700000008000000"},
-        {"text", "010200001200000001000000ffff000000005000000003000000644200"},
-        {"edit", "01800000000000000000000000000000020000007500"},
-        {"valuebox", "01800000000000000000000000000000020000007500"},
-        {"rationalbox", "01800000000000000000000000000000020000007500"},
-        {"optmenu", "000001000100000000000000ffffffff020000007800"},
-        {"opttoggle", "000001000100000000000000ffffffff020000007800"},
-        {"bitmaptext", "2000000002000000010000000100020003000c00000003000000487a00040000006c656400"},
-        {"updownbox", "81000000"},
-        {"image", "110000000400000070696300"},
-        {"label", "0100000022000000"},
-        {"textview", "02000000"},
-        {"bitmapdisplay", "070000006672616d657300"},
-        {"listbox", "02000480"},
-        {"progressbar", ""},
-        {"rowcol", "00000000020000000100000002000000030000000400000014000000"},
-        {"rack", "000000000100000005000000060000000700000008000000ffffffff"},
-        {"expandable", "03000000050000006d6f7265000400000069643100"},
-        {"multipane", "090000003c000000"},
-        {"decor", "feffffff0100000080800000ffff"},
-        {"extensible", "110000000500000062617365000400000065787400"},
-        {"scrolldisplay", "02000000050000001f000000050000006d6f646500"},
-    };
-    for (const auto& c : cases)
+    for (const auto& c : kRecords)
     {
         SCOPED_TRACE(c.element);
-        const std::vector<uint8_t> golden = fromHex(view + c.own);
+        const std::vector<uint8_t> golden = fromHex(std::string(kViewRecord) + c.own);
         std::unique_ptr<FTagNode> node(createTagNode(findElementId(c.element)));
         ASSERT_NE(node, nullptr);
         CmRef<FMemoryStream> in = streamOf(golden);
@@ -445,36 +450,37 @@ TEST(ControlNodes, CompiledRecordsMatchPackedBytes)
 
 TEST(ControlNodes, CompiledRecordsPutEachFieldInItsPlace)
 {
-    const std::string view = "020000006e0002000000640001000000020000001e000000280000000001000002000000540004000000"
-                             "74697000020000006300";
-    auto load = [&](const char* element, const char* own)
+    auto load = [](const char* element)
     {
         std::unique_ptr<FTagNode> node(createTagNode(findElementId(element)));
-        CmRef<FMemoryStream> in = streamOf(fromHex(view + own));
-        EXPECT_TRUE(node->readBinary(*in));
+        for (const auto& record : kRecords)
+            if (std::string(record.element) == element)
+            {
+                CmRef<FMemoryStream> in = streamOf(fromHex(std::string(kViewRecord) + record.own));
+                EXPECT_TRUE(node->readBinary(*in));
+            }
         return node;
     };
-    auto slider = load("slider", "810000000200000068000300000062670003000000fcffffff121234345656");
+    auto slider = load("slider");
     EXPECT_EQ(as<FSliderNode>(slider)->getOffset().y, -4);
     EXPECT_EQ(as<FSliderNode>(slider)->getStripColor().getGreen(), 0x3434);
     EXPECT_STREQ(as<FSliderNode>(slider)->getBackground(), "bg");
-    auto scale =
-        load("bitmapscale", "0100000004000000050000007065616b00040000006c69740006000000756e6c6974000700000008000000");
+    auto scale = load("bitmapscale");
     EXPECT_EQ(as<FBitmapScaleNode>(scale)->getSegmentSize(), 4);
     EXPECT_STREQ(as<FBitmapScaleNode>(scale)->getMaximum(), "peak");
-    auto text = load("text", "010200001200000001000000ffff000000005000000003000000644200");
+    auto text = load("text");
     ASSERT_NE(as<FTextDisplayNode>(text)->getBackground(), nullptr);
     EXPECT_EQ(as<FTextDisplayNode>(text)->getBackground()->getColor().getRed(), 0xFFFF);
     EXPECT_EQ(as<FTextDisplayNode>(text)->getDisplayWidth(), 80);
     EXPECT_STREQ(as<FTextDisplayNode>(text)->getUnits(), "dB");
-    auto rowcol = load("rowcol", "00000000020000000100000002000000030000000400000014000000");
+    auto rowcol = load("rowcol");
     EXPECT_EQ(as<FRowColumnNode>(rowcol)->getGaps().x, 3);
     EXPECT_EQ(as<FRowColumnNode>(rowcol)->getCellSize(), 20);
-    auto decor = load("decor", "feffffff0100000080800000ffff");
+    auto decor = load("decor");
     EXPECT_EQ(as<FFrameDecorNode>(decor)->getFrameKind(), -2);
     ASSERT_NE(as<FFrameDecorNode>(decor)->getBackground(), nullptr);
     EXPECT_EQ(as<FFrameDecorNode>(decor)->getBackground()->getColor().getBlue(), 0xFFFF);
-    auto ticker = load("scrolldisplay", "02000000050000001f000000050000006d6f646500");
+    auto ticker = load("scrolldisplay");
     EXPECT_EQ(as<FScrollDisplayNode>(ticker)->getRate(), 31);
     EXPECT_STREQ(as<FScrollDisplayNode>(ticker)->getModeValue(), "mode");
 

@@ -39,6 +39,7 @@ public:
     int32_t getTabCount() const { return int32_t(tabs.size()); }
     // 0: automatic; takes effect at the next layout.
     void setTabWidth(int32_t width) { fixedTabWidth = width; }
+    uint32_t getOptions() const { return options; }
     int32_t getTabWidth() const { return tabWidth; }
     void getTabRect(int32_t index, URect& out) const;
     void setValue(UValue* value);

@@ -25,6 +25,7 @@
 #include "gui/skin/service/uiscript.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/skin/views/fbuttonnodes.h"
+#include "gui/skinbuilder/skincontrolparts.h"
 #include "gui/skinbuilder/skinfonts.h"
 #include "gui/skinevents/uanimationexecutor.h"
 #include "gui/skinevents/uieventcollection.h"
@@ -44,37 +45,6 @@ enum : int32_t
     kRadioButtonKind = 3,
     kSchemeSwitchKind = 7,
 };
-
-// A zero width or height takes the scheme's metric of that index.
-URect withDefaultSize(const URect& rect, int32_t widthMetric, int32_t heightMetric)
-{
-    URect sized = rect;
-    UScheme* scheme = UScheme::getCurrentScheme();
-    if (!scheme)
-        return sized;
-    if (rect.right <= rect.left)
-        sized.right = rect.left + scheme->getMetric(widthMetric);
-    if (rect.bottom <= rect.top)
-        sized.bottom = rect.top + scheme->getMetric(heightMetric);
-    return sized;
-}
-
-UView* schemeControl(int32_t kind, const URect& rect, int32_t options, UValue* value, const char* title)
-{
-    UScheme* scheme = UScheme::getCurrentScheme();
-    return scheme ? scheme->createControl(kind, rect, options, value, title) : nullptr;
-}
-
-UBitmap* bitmapNamed(UIWizard& wizard, const char* name, bool expand)
-{
-    UIDescription* description = wizard.peekDescription();
-    if (!description || !*name)
-        return nullptr;
-    if (!expand)
-        return description->getBitmap(name, true);
-    FString expanded(wizard.expandVariables(name));
-    return expanded.isEmpty() ? nullptr : description->getBitmap(expanded.text(), true);
-}
 
 UView* buildCheckBox(UIWizard& wizard, FCheckBoxNode* node, UValue* value)
 {

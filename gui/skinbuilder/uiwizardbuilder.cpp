@@ -34,10 +34,13 @@
 #include "gui/skin/structure/fconditionnodes.h"
 #include "gui/skin/settings/fframenodes.h"
 #include "gui/skin/structure/fforloopnode.h"
+#include "gui/skin/controls/ftextdisplaynodes.h"
 #include "gui/skin/views/fcontrolnode.h"
 #include "gui/skin/views/fseparatorviewnode.h"
 #include "gui/skin/views/ftemplatenode.h"
 #include "gui/skinbuilder/ubuttonbranches.h"
+#include "gui/skinbuilder/ucontrolbranches.h"
+#include "gui/skinbuilder/ulayoutbranches.h"
 #include "gui/skinbuilder/uiwizardbuilder.h"
 
 #include <vector>
@@ -114,6 +117,10 @@ void applyFontAndBackground(UView* view, FViewNode* node)
         if (auto* control = dynamic_cast<FControlNode*>(node);
             control && control->getAttributes() && getColorAttribute(*control->getAttributes(), "bgcolor", &color))
             display->setBrush(UBrush::UBrushFromColor(color));
+        // A bitmap text draws its own glyphs on no background of the skin.
+        if (auto* text = dynamic_cast<FTextDisplayNode*>(node);
+            text && text->getBackground() && text->getElementId() != SkinElement::kBitmapText)
+            display->setBrush(*text->getBackground());
     }
     if (!hasFont)
         return;
@@ -285,9 +292,13 @@ UView* UIWizard::buildView(UView* parent, FViewNode* node, IController* controll
     else if (id == SkinElement::kHelpButton)
         view = buildRegisteredElement("helpbutton", node, controller);
     else if (id == SkinElement::kTextEditor || id == SkinElement::kScrollDisplay)
-        view = buildTextElement(*this, node, controller);
+        view = buildTextElement(*this, node, value, controller);
     else if ((id >= SkinElement::kButton && id <= SkinElement::kRadioGroup) || id == SkinElement::kBitmapRadioButton)
         view = buildButtonElement(*this, parent, node, value, controller);
+    else if (isLayoutElement(id))
+        view = buildLayoutElement(*this, node, value, controller);
+    else
+        view = buildControlValueElement(*this, node, value, controller);
     if (!view)
         return nullptr;
 

@@ -8,6 +8,7 @@
 #include "gui/controls/sliders/uslider.h"
 #include "gui/drawing/upen.h"
 #include "gui/geometry/urect.h"
+#include "gui/skin/tree/skinhooks.h"
 #include "gui/keys/ukeycode.h"
 #include "gui/values/uvalue.h"
 #include "gui/views/udrawport.h"
@@ -46,10 +47,17 @@ void loadModeHook()
     UKnob::loadKnobMode();
 }
 
+// A skin's "knobmode" changes the mode for this run only: the user's
+// stored choice stays as it is.
+void setModeFromSkin(int16_t mode)
+{
+    knobMode = mode;
+}
+
 bool registerKnobModeHook()
 {
     FDefaultPool::addLoadHook(&loadModeHook);
-    return true;
+    return UKnob::registerSkinModeSetter();
 }
 
 FInitializer knobModeInitializer(&registerKnobModeHook, "UKnob", nullptr);
@@ -78,6 +86,12 @@ CmObject* UKnob::clone() const
 }
 
 // ----- knob mode ----------------------------------------------------------------------
+
+bool UKnob::registerSkinModeSetter()
+{
+    setSkinKnobModeSetter(&setModeFromSkin);
+    return true;
+}
 
 int16_t UKnob::getKnobMode()
 {

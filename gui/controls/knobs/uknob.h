@@ -62,6 +62,9 @@ public:
     // word ("relativ-circular" before "linear" before "circular"); 0 when
     // it holds none.
     static int16_t knobModeFromText(const char* text);
+    // Lets a skin's "knobmode" set the mode for this run, without storing
+    // it (the start-up does this).
+    static bool registerSkinModeSetter();
 
     // ----- geometry -------------------------------------------------------------------
     // The handle point for a normalized value.

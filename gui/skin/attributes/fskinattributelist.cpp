@@ -366,3 +366,18 @@ bool scanNumberList(const char* text, int32_t* values, int32_t count)
 }
 
 }  // namespace SkinText
+
+bool writeCompiledColor(FStream& stream, const UColor& color)
+{
+    return stream.writeInt16(int16_t(color.getRed())) && stream.writeInt16(int16_t(color.getGreen())) &&
+           stream.writeInt16(int16_t(color.getBlue()));
+}
+
+bool readCompiledColor(FStream& stream, UColor& out)
+{
+    int16_t rgb[3] = {};
+    if (!stream.readInt16(rgb[0]) || !stream.readInt16(rgb[1]) || !stream.readInt16(rgb[2]))
+        return false;
+    out = UColor::UColorRGB16(uint16_t(rgb[0]), uint16_t(rgb[1]), uint16_t(rgb[2]));
+    return true;
+}

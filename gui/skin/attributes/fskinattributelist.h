@@ -76,6 +76,11 @@ bool writeAttributeList(const CmArray& list, FStream& stream);
 // a count of 0 or less is an empty list. False at the first string that
 // fails.
 bool readAttributeList(FSkinAttributeList& list, FStream& stream);
+// The colour form of compiled records: red, green, blue as unsigned 16-bit
+// numbers through the stream's typed values. False (out unchanged) when a
+// channel cannot be read.
+bool writeCompiledColor(FStream& stream, const UColor& color);
+bool readCompiledColor(FStream& stream, UColor& out);
 
 // Text helpers shared by the skin readers.
 namespace SkinText

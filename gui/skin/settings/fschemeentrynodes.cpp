@@ -21,21 +21,6 @@ const SkinOptionWord kFontStyleWords[] = {
     {"extend", 0x20}, {"shadow", 0x40}, {"outline", 0x80},  {nullptr, 0},
 };
 
-bool readColor(FStream& stream, UColor& color)
-{
-    int16_t rgb[3] = {};
-    if (!stream.readInt16(rgb[0]) || !stream.readInt16(rgb[1]) || !stream.readInt16(rgb[2]))
-        return false;
-    color = UColor::UColorRGB16(uint16_t(rgb[0]), uint16_t(rgb[1]), uint16_t(rgb[2]));
-    return true;
-}
-
-bool writeColor(FStream& stream, const UColor& color)
-{
-    return stream.writeInt16(int16_t(color.getRed())) && stream.writeInt16(int16_t(color.getGreen())) &&
-           stream.writeInt16(int16_t(color.getBlue()));
-}
-
 }  // namespace
 
 // ----- color -----------------------------------------------------------------
@@ -54,12 +39,12 @@ void FColorNode::writeAttributes(FSkinAttributeList& attributes) const
 
 bool FColorNode::readBinary(FStream& stream)
 {
-    return FTagNode::readBinary(stream) && readColor(stream, value);
+    return FTagNode::readBinary(stream) && readCompiledColor(stream, value);
 }
 
 bool FColorNode::writeBinary(FStream& stream) const
 {
-    return FTagNode::writeBinary(stream) && writeColor(stream, value);
+    return FTagNode::writeBinary(stream) && writeCompiledColor(stream, value);
 }
 
 // ----- size ------------------------------------------------------------------
@@ -126,13 +111,13 @@ bool FFontNode::readBinary(FStream& stream)
         return false;
     // Integer fields are not checked; the colour decides.
     (void)(stream.readInt32(size) && stream.readInt16(style) && stream.readInt16(mode));
-    return readColor(stream, color);
+    return readCompiledColor(stream, color);
 }
 
 bool FFontNode::writeBinary(FStream& stream) const
 {
     return FTagNode::writeBinary(stream) && face.writeToStream(stream) && stream.writeInt32(size) &&
-           stream.writeInt16(style) && stream.writeInt16(mode) && writeColor(stream, color);
+           stream.writeInt16(style) && stream.writeInt16(mode) && writeCompiledColor(stream, color);
 }
 
 bool FFontNode::getEntryFont(UFont& out) const

@@ -5,6 +5,7 @@ namespace
 ISkinSchemeLookup* schemeLookup = nullptr;
 SkinConditionEvaluator conditionEvaluator = nullptr;
 SkinThemeBitmapFactory themeBitmapFactory = nullptr;
+SkinKnobModeSetter knobModeSetter = nullptr;
 }  // namespace
 
 ISkinSchemeLookup* setSkinSchemeLookup(ISkinSchemeLookup* lookup)
@@ -43,4 +44,16 @@ SkinThemeBitmapFactory setSkinThemeBitmapFactory(SkinThemeBitmapFactory factory)
 SkinThemeBitmapFactory getSkinThemeBitmapFactory()
 {
     return themeBitmapFactory;
+}
+
+SkinKnobModeSetter setSkinKnobModeSetter(SkinKnobModeSetter setter)
+{
+    SkinKnobModeSetter previous = knobModeSetter;
+    knobModeSetter = setter;
+    return previous;
+}
+
+SkinKnobModeSetter getSkinKnobModeSetter()
+{
+    return knobModeSetter;
 }

@@ -46,3 +46,11 @@ using SkinThemeBitmapFactory = UBitmap* (*)(UDIBitmap* source, const char* itemN
 // Answers the previous factory.
 SkinThemeBitmapFactory setSkinThemeBitmapFactory(SkinThemeBitmapFactory factory);
 SkinThemeBitmapFactory getSkinThemeBitmapFactory();
+
+// Sets the program-wide knob mode (0 circular, 1 relative circular, 2
+// linear) that a "knob" element's "knobmode" names. The knob class
+// registers it; without one the skin's mode is dropped.
+using SkinKnobModeSetter = void (*)(int16_t mode);
+// Answers the previous setter.
+SkinKnobModeSetter setSkinKnobModeSetter(SkinKnobModeSetter setter);
+SkinKnobModeSetter getSkinKnobModeSetter();

@@ -10,12 +10,12 @@ void FScrollDisplayNode::readAttributes(const CmArray& attributes)
     bitmapFont = font ? font : "";
     const char* mode = getAttribute(attributes, "modeval");
     modeValue = mode ? mode : "";
-    step = 1;
-    distance = 0;
-    rate = kDefaultRate;
-    readIntAttribute(attributes, "step", &step);
-    readIntAttribute(attributes, "distance", &distance);
-    readIntAttribute(attributes, "rate", &rate);
+    // Decimal or "#" and hexadecimal digits. A present text that is no
+    // number gives 1, 0 and 0; the display's own floor keeps a rate of 0
+    // from running a zero-period timer.
+    step = getIntAttribute(attributes, "step", 1);
+    distance = getIntAttribute(attributes, "distance", 0);
+    rate = getAttribute(attributes, "rate") ? getIntAttribute(attributes, "rate", 0) : kDefaultRate;
 }
 
 void FScrollDisplayNode::writeAttributes(FSkinAttributeList& attributes) const
@@ -24,18 +24,18 @@ void FScrollDisplayNode::writeAttributes(FSkinAttributeList& attributes) const
     setAttribute(attributes, "bitmapfont", getBitmapFont());
     setIntAttribute(attributes, "step", step);
     setIntAttribute(attributes, "distance", distance);
-    setIntAttribute(attributes, "rate", rate);
     setAttribute(attributes, "modeval", getModeValue());
+    setIntAttribute(attributes, "rate", rate);
 }
 
 bool FScrollDisplayNode::readBinary(FStream& stream)
 {
     return FViewNode::readBinary(stream) && stream.readInt32(step) && stream.readInt32(distance) &&
-           stream.readInt32(rate) && bitmapFont.readFromStream(stream) && modeValue.readFromStream(stream);
+           stream.readInt32(rate) && modeValue.readFromStream(stream);
 }
 
 bool FScrollDisplayNode::writeBinary(FStream& stream) const
 {
     return FViewNode::writeBinary(stream) && stream.writeInt32(step) && stream.writeInt32(distance) &&
-           stream.writeInt32(rate) && bitmapFont.writeToStream(stream) && modeValue.writeToStream(stream);
+           stream.writeInt32(rate) && modeValue.writeToStream(stream);
 }

@@ -5,7 +5,8 @@
 // after the text (0 when absent), "rate" the tick interval in milliseconds
 // (150 when absent) and "modeval" the controller's value that chooses the
 // mode. The compiled form adds step, distance and rate as int32s, then the
-// two names as texts.
+// mode value's name; the bitmap font is not part of it, so a node read from
+// it draws with the enclosing font.
 
 #include "base/text/fstring.h"
 #include "gui/skin/views/fviewnode.h"

@@ -86,7 +86,7 @@ TEST(TextElementNodes, ReadWriteAndCompileTheirAttributes)
     EXPECT_EQ(displayCopy->getDistance(), 5);
     EXPECT_EQ(displayCopy->getRate(), 40);
     EXPECT_STREQ(displayCopy->getModeValue(), "mode");
-    EXPECT_STREQ(displayCopy->getBitmapFont(), "led");
+    EXPECT_STREQ(displayCopy->getBitmapFont(), "") << "the compiled record holds no bitmap font";
 }
 
 class Values : public IController

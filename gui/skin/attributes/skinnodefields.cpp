@@ -1,0 +1,47 @@
+#include "gui/skin/attributes/skinnodefields.h"
+
+#include "base/text/fstring.h"
+#include "gui/skin/attributes/fskinattributelist.h"
+#include "gui/skin/attributes/skinoptionwords.h"
+#include "io/streams/fstream.h"
+
+void readTextAttribute(const CmArray& attributes, const char* name, FString& out)
+{
+    const char* text = getAttribute(attributes, name);
+    out = text ? text : "";
+}
+
+uint32_t readFlagAttribute(const CmArray& attributes, const char* name, const SkinOptionWord* table)
+{
+    const char* text = getAttribute(attributes, name);
+    return text ? parseOptionWords(text, table) : 0;
+}
+
+void setFlagAttribute(FSkinAttributeList& attributes, const char* name, uint32_t bits, const SkinOptionWord* table)
+{
+    FString words;
+    writeOptionWords(bits, table, words);
+    setAttribute(attributes, name, textOrEmpty(words));
+}
+
+void appendFlagAttribute(FSkinAttributeList& attributes, const char* name, uint32_t bits, const SkinOptionWord* table)
+{
+    FString words;
+    writeOptionWords(bits, table, words);
+    appendAttribute(attributes, name, textOrEmpty(words), '|');
+}
+
+const char* textOrEmpty(const FString& text)
+{
+    return text.text() ? text.text() : "";
+}
+
+bool readCompiledPoint(FStream& stream, UPoint& point)
+{
+    return stream.readInt32(point.x) && stream.readInt32(point.y);
+}
+
+bool writeCompiledPoint(FStream& stream, const UPoint& point)
+{
+    return stream.writeInt32(point.x) && stream.writeInt32(point.y);
+}

@@ -1,0 +1,280 @@
+// Milestone: the element gallery, one template with an element of every
+// family the skin language knows, loaded from its folder with its images,
+// built for a test controller in a headless document window and written to
+// snapshots/gallery-window.png; then a scripted click, drag, key or wheel
+// on each control changes the value it is bound to.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+
+#include "base/messaging/fmessage.h"
+#include "base/object/cmcast.h"
+#include "base/object/cmref.h"
+#include "gui/bitmaps/umeasuringdevice.h"
+#include "gui/containers/umultipane.h"
+#include "gui/controls/buttons/utextbutton.h"
+#include "gui/controls/knobs/ujoypad.h"
+#include "gui/controls/radiogroups/uradiobutton.h"
+#include "gui/controls/sliders/uslider.h"
+#include "gui/controls/ucustomcheckbox.h"
+#include "gui/scroll/uscrollbar.h"
+#include "gui/controls/ucontrol.h"
+#include "gui/keys/ukeycode.h"
+#include "gui/skinbuilder/skintemplatewindow.h"
+#include "gui/tests/controls/controltesthelpers.h"
+#include "gui/tests/fonts/fixturefonts.h"
+#include "gui/tests/skin/skinloadhelpers.h"
+#include "gui/tests/values/valuetesthelpers.h"
+#include "gui/texteditor/utexteditorvalue.h"
+#include "gui/texteditor/utexteditorview.h"
+#include "gui/values/interfaces/icontroller.h"
+#include "gui/values/numbers/uintvalue.h"
+#include "gui/windows/udocwindow.h"
+
+namespace
+{
+
+// An integer value 0..100 at 0 for every name, the text document of the
+// notes.
+class GalleryController : public IController
+{
+public:
+    UValue* getValue(const char* name) override
+    {
+        std::string key = name ? name : "";
+        CmRef<UValue>& value = values[key];
+        if (!value)
+            value = key == "notes" ? CmRef<UValue>::adopt(new UTextEditorValue)
+                                   : CmRef<UValue>::adopt(new UIntValue(0, 100));
+        return value.get();
+    }
+    std::map<std::string, CmRef<UValue>> values;
+};
+
+UView* findBound(UView* view, UValue* value)
+{
+    for (UView* child = view->getFirstChild(); child; child = view->getNextSibling(child))
+    {
+        if (UControl* control = cmCast<UControl>(child); control && control->getValue() == value)
+            return child;
+        if (UMultiPane* panes = cmCast<UMultiPane>(child); panes && panes->getValue() == value)
+            return child;
+        if (UJoyPad* pad = cmCast<UJoyPad>(child); pad && pad->getXValue() == value)
+            return child;
+        if (UView* found = findBound(child, value))
+            return found;
+    }
+    return nullptr;
+}
+
+void collectClasses(UView* view, std::set<std::string>& names)
+{
+    for (UView* child = view->getFirstChild(); child; child = view->getNextSibling(child))
+    {
+        names.insert(child->getClassName());
+        collectClasses(child, names);
+    }
+}
+
+class GalleryTest : public skinload::SkinImageTest
+{
+protected:
+    void SetUp() override
+    {
+        SkinImageTest::SetUp();
+        PlatformScreens::set({{{0, 0, 1280, 1024}, {}}}, 22);
+        application = new UController;
+        UMeasuringDevice::startUp();
+        UJoyPad::registerControlClass();
+        // The scheme's standard controls, as the start-up registers them.
+        for (int32_t kind = 0; kind < UScheme::kControlKindCount; ++kind)
+            savedCreators[kind] = UScheme::setControlCreator(kind, nullptr);
+        UTextButton::registerControlCreator();
+        UCheckBox::registerControlCreator();
+        URadioButton::registerControlCreator();
+        UScrollBar::registerControlCreator();
+        USlider::registerControlCreator();
+    }
+    void TearDown() override
+    {
+        for (int32_t kind = 0; kind < UScheme::kControlKindCount; ++kind)
+            UScheme::setControlCreator(kind, savedCreators[kind]);
+        if (window)
+            window->dispose();
+        UMeasuringDevice::shutDown();
+        UWindowHooks::get() = savedHooks;
+        delete application;
+        EXPECT_EQ(PlatformInputScript::getGuardTrips(), 0) << "a tracking loop ran out of script";
+        SkinImageTest::TearDown();
+    }
+
+    // The view's point (x, y) in window coordinates.
+    FTypes::Point inWindow(UView* view, int32_t x, int32_t y)
+    {
+        FTypes::Point point(x, y);
+        view->localToScreen(point);
+        window->screenToLocal(point);
+        return point;
+    }
+    static PlatformInputStep step(UView* view, uint64_t time, uint32_t buttons, int32_t x, int32_t y)
+    {
+        FTypes::Point point(x, y);
+        view->localToScreen(point);
+        return PlatformInputStep{time, buttons, point.x, point.y, 0};
+    }
+    // A press at (x, y) of the view, moved to (toX, toY) and released.
+    void drag(UView* view, int32_t x, int32_t y, int32_t toX, int32_t toY)
+    {
+        PlatformInputScript::push({step(view, now, 1, x, y), step(view, now + 20, 1, (x + toX) / 2, (y + toY) / 2),
+                                   step(view, now + 40, 1, toX, toY), step(view, now + 60, 0, toX, toY)});
+        now += 100;
+        const int32_t queued = PlatformInputScript::remaining();
+        while (PlatformInputScript::remaining() == queued)
+            PlatformInputScript::advance();
+        window->onMouseDown(inWindow(view, x, y));
+        while (PlatformInputScript::remaining() > 0)
+            PlatformInputScript::advance();
+        valuetest::deliverDeferred();
+    }
+    void click(UView* view, int32_t x, int32_t y) { drag(view, x, y, x, y); }
+    // Axis 1 turns the wheel, axis 2 tilts it sideways.
+    static void wheel(UView* view, int64_t axis)
+    {
+        CmRef<FMessage> message = CmRef<FMessage>::adopt(new FMessage("Wheel"));
+        message->setInt("Distance", 1);
+        message->setInt("Axis", axis);
+        view->handleMessage(message.get());
+        valuetest::deliverDeferred();
+    }
+
+    FixtureFonts fonts;
+    PlatformScreens::Scope screens;
+    UWindowHooks savedHooks = UWindowHooks::get();
+    PlatformInputScript::Scope script;
+    UController* application = nullptr;
+    GalleryController controller;  // outlives the window
+    UDocWindow* window = nullptr;
+    uint64_t now = 0;
+    UScheme::ControlCreator savedCreators[UScheme::kControlKindCount] = {};
+};
+
+}  // namespace
+
+TEST_F(GalleryTest, EveryFamilyIsBuiltDrawnAndChangedByScriptedInput)
+{
+    UIWizard wizard;
+    FNPath path = nativeFile(skinload::fixture("gallery/skin.xml"));
+    ASSERT_TRUE(wizard.loadFromPath(&path));
+    window = openTemplateWindow(wizard, "gallery", &controller);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->getWidth(), 640);
+    EXPECT_EQ(window->getHeight(), 420);
+    UView* content = window->getFirstChild();
+    ASSERT_NE(content, nullptr);
+
+    std::set<std::string> classes;
+    collectClasses(content, classes);
+    for (const char* expected :
+         {"UTextButton",    "UTextSwitch",   "UCheckBox",    "URadioButton",  "UJoyPad",         "USlider",
+          "URibbonSlider",  "UBitmapSlider", "UKnob",        "UAnimatedKnob", "UScrollBar",      "UBitmapScale",
+          "UBitmapDisplay", "UImage",        "UTextDisplay", "UTextEdit",     "UValueBox",       "UUpDownBox",
+          "UOptionMenu",    "UOptionToggle", "UListBox",     "ULabel",        "UProgressBar",    "UScrollDisplay",
+          "UTextView",      "URowColumn",    "UMultiPane",   "UFrame",        "UTextEditorView", "USeparatorView",
+          "UExpandView"})
+        EXPECT_EQ(classes.count(expected), 1u) << expected;
+
+    std::filesystem::create_directories("snapshots");
+    EXPECT_TRUE(writeWindowPng(window, "snapshots/gallery-window.png"));
+
+    enum Action
+    {
+        kClick,
+        kDrag,
+        kWheel,
+        kKeyDown,
+        kKeyUp,
+        kType,
+        kTab,
+        kSideWheel,
+    };
+    // Clicks and drags start at x percent of the width and y pixels down
+    // (-1: the middle).
+    const struct
+    {
+        const char* name;
+        Action action;
+        int32_t xPercent;
+        int32_t y;
+    } cases[] = {
+        {"button", kClick, 50, -1},  {"power", kClick, 50, -1}, {"check", kClick, 10, -1}, {"radio", kClick, 10, -1},
+        {"padX", kDrag, 50, -1},     {"slider", kDrag, 50, -1}, {"ribbon", kWheel, 0, 0},  {"handled", kWheel, 0, 0},
+        {"knob", kWheel, 0, 0},      {"wheel", kWheel, 0, 0},   {"bar", kSideWheel, 0, 0}, {"meter", kClick, 50, 4},
+        {"valuebox", kKeyUp, 0, 0},  {"updown", kClick, 50, 4}, {"menu", kKeyDown, 0, 0},  {"toggle", kClick, 50, -1},
+        {"list", kClick, 30, 24},    {"edit", kType, 0, 0},     {"rowA", kClick, 50, -1},  {"tabs", kTab, 0, 0},
+        {"grouped", kClick, 10, -1}, {"notes", kType, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        UValue* value = controller.values[c.name].get();
+        ASSERT_NE(value, nullptr) << "the gallery binds it";
+        UView* view = findBound(content, value);
+        EXPECT_NE(view, nullptr);
+        if (!view)
+            continue;
+        FString before;
+        value->toString(before);
+        const URect& frame = view->getRect();
+        const int32_t width = frame.right - frame.left;
+        const int32_t height = frame.bottom - frame.top;
+        const int32_t x = width * c.xPercent / 100;
+        const int32_t y = c.y < 0 ? height / 2 : c.y;
+        switch (c.action)
+        {
+            case kClick:
+                click(view, x, y);
+                break;
+            case kDrag:
+                drag(view, x, y, width - 2, 2);
+                break;
+            case kWheel:
+                wheel(view, 1);
+                break;
+            case kSideWheel:
+                wheel(view, 2);
+                break;
+            case kKeyDown:
+                view->onKeyDown(UKeyCode(0, 14));  // down arrow
+                valuetest::deliverDeferred();
+                break;
+            case kKeyUp:
+                view->onKeyDown(UKeyCode(0, 12));  // up arrow
+                valuetest::deliverDeferred();
+                break;
+            case kTab:
+            {
+                // The middle of the second tab of the strip, which lies in
+                // the frame outside the client area: clicked in the parent.
+                auto* panes = cmCast<UMultiPane>(view);
+                const URect& strip = panes->getTabStrip();
+                click(view->getParent(), frame.left + strip.left + panes->getTabWidth() * 3 / 2,
+                      frame.top + (strip.top + strip.bottom) / 2);
+                break;
+            }
+            case kType:
+                view->onFocus();
+                view->onKeyDown(UKeyCode('7'));
+                view->onLostFocus();
+                valuetest::deliverDeferred();
+                break;
+        }
+        FString after;
+        value->toString(after);
+        EXPECT_STRNE(after.text() ? after.text() : "", before.text() ? before.text() : "");
+    }
+    EXPECT_TRUE(writeWindowPng(window, "snapshots/gallery-used.png"));
+}

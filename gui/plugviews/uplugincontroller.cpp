@@ -6,12 +6,16 @@
 #include "base/object/casttoclass.h"
 #include "base/object/cmcast.h"
 #include "base/text/cmstring.h"
+#include "base/settings/presets/fpresetlist.h"
+#include "base/settings/presets/fpresetpool.h"
 #include "base/values/ipersistent.h"
 #include "gui/plugviews/fviewnodewrapper.h"
 #include "gui/plugviews/iplugeditor.h"
 #include "gui/plugviews/iplugview.h"
 #include "gui/plugviews/uplugview.h"
 #include "gui/plugviews/upluginvalue.h"
+#include "gui/presets/upresetcontroller.h"
+#include "gui/presets/upresetlistvalue.h"
 #include "gui/skin/views/fviewnode.h"
 #include "gui/values/interfaces/iplugcontroller.h"
 #include "gui/values/interfaces/ivalue.h"
@@ -227,5 +231,21 @@ bool UPluginController::applyPresetData(CmObject*, CmObject* preset)
 
 IController* UPluginController::getPresetController()
 {
-    return nullptr;
+    if (presetController)
+        return static_cast<UPresetController*>(presetController);
+    CmRef<IPersistent> state = component<IPersistent>();
+    uint8_t classId[16] = {};
+    if (!state || state->getClassID(classId) != kResultOk)
+        return nullptr;
+    char name[FUID::kHexStringSize] = {};
+    FUID(classId).toHexString(name);
+    FPresetList* list = FPresetPool::instance().getPresetList(name, 0, nullptr);
+    if (!list)
+        return nullptr;
+    // The value holds the list for use itself.
+    auto* value = new UPresetListValue(this, list, this);
+    list->releaseFromUse();
+    auto* controller = new UPresetController(value);
+    presetController = controller;
+    return controller;
 }

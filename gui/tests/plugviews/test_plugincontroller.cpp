@@ -15,6 +15,8 @@
 #include "gui/plugviews/uplugincontroller.h"
 #include "gui/plugviews/upluginvalue.h"
 #include "gui/plugviews/uplugview.h"
+#include "gui/presets/upresetcontroller.h"
+#include "gui/presets/upresetlistvalue.h"
 #include "gui/skin/description/uidescription.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/skin/views/fviewnode.h"
@@ -22,6 +24,7 @@
 #include "gui/tests/plugviews/plugcomponent.h"
 #include "gui/tests/plugviews/plugintesthelpers.h"
 #include "gui/values/numbers/uintvalue.h"
+#include "base/settings/presets/fpresetlist.h"
 #include "io/attributes/fattributes.h"
 #include "io/paths/fpath.h"
 #include "io/streams/fmemorystream.h"
@@ -152,6 +155,7 @@ TEST(UPluginController, KeepsPresetsOfTheComponentsSavedState)
     auto controller = CmRef<UPluginController>::adopt(
         new UPluginController(static_cast<IPlugController*>(holder.component), nullptr));
     EXPECT_EQ(controller->createPresetData(), nullptr) << "without IPersistent";
+    EXPECT_EQ(controller->getSubController("Preset"), nullptr);
 
     holder.component->offers = {"state"};
     holder.component->state = 42;
@@ -160,6 +164,23 @@ TEST(UPluginController, KeepsPresetsOfTheComponentsSavedState)
     holder.component->state = 0;
     EXPECT_TRUE(controller->applyPresetData(nullptr, preset.get()));
     EXPECT_EQ(holder.component->state, 42);
+
+    // "Preset" (exactly) is the preset controller over a list named by the
+    // component's class identifier, storing through this controller.
+    IController* presets = controller->getSubController("Preset");
+    ASSERT_NE(presets, nullptr);
+    EXPECT_EQ(controller->getSubController("Preset"), presets);
+    auto* presetController = cmCast<UPresetController>(presets->getObject());
+    ASSERT_NE(presetController, nullptr);
+    UPresetListValue* list = presetController->getPresetValue();
+    ASSERT_NE(list, nullptr);
+    EXPECT_STREQ(list->getRootList()->getListName().text(), "0123ABCD11112222333344445555AAAA");
+    ASSERT_EQ(list->getStorage(), static_cast<IPresetStorage*>(controller.get()));
+    holder.component->state = 9;
+    auto stored = CmRef<FAttributes>::adopt(list->getStorage()->createPresetData());
+    holder.component->state = 1;
+    EXPECT_TRUE(list->getStorage()->applyPresetData(nullptr, stored.get()));
+    EXPECT_EQ(holder.component->state, 9);
 
     auto empty = CmRef<FAttributes>::adopt(new FAttributes);
     EXPECT_FALSE(controller->applyPresetData(nullptr, empty.get())) << "the component refuses it";

@@ -6,6 +6,7 @@
 #include "gui/dialogs/ubaseview.h"
 #include "gui/plugviews/iplugeditor.h"
 #include "gui/plugviews/iplugview.h"
+#include "gui/plugviews/plugquery.h"
 #include "gui/plugviews/uplugfilesys.h"
 #include "gui/plugviews/uplugincontroller.h"
 #include "gui/plugviews/uplugview.h"
@@ -15,15 +16,6 @@
 
 namespace
 {
-template<typename Interface>
-CmRef<Interface> queryOf(FUnknown* object)
-{
-    void* face = nullptr;
-    if (!object || object->queryInterface(Interface::iid, &face) != kResultOk)
-        return nullptr;
-    return CmRef<Interface>::adopt(static_cast<Interface*>(face));
-}
-
 UView* buildFromSkin(IPlugSkinEditor& editor, int32_t index, IController* delegate)
 {
     char templateName[IPlugSkinEditor::kTemplateNameSize] = {};
@@ -50,7 +42,7 @@ UView* buildFromSkin(IPlugSkinEditor& editor, int32_t index, IController* delega
     wizard->loadDescriptionText(text.get());
     text.reset();
     UIDescription* description = wizard->getDescription();
-    CmRef<IPlugResourceReader> reader = queryOf<IPlugResourceReader>(&editor);
+    CmRef<IPlugResourceReader> reader = queryPlugInterface<IPlugResourceReader>(&editor);
     CmRef<UPlugFileSys> fileSystem = CmRef<UPlugFileSys>::adopt(new UPlugFileSys(reader.get()));
     description->setFileSystem(fileSystem.get(), nullptr);
 
@@ -87,9 +79,9 @@ UView* buildFromProvider(IPlugViewProvider& provider, int32_t index)
 
 UView* createPluginEditorView(FUnknown* component, int32_t index, IController* delegate)
 {
-    if (CmRef<IPlugSkinEditor> editor = queryOf<IPlugSkinEditor>(component))
+    if (CmRef<IPlugSkinEditor> editor = queryPlugInterface<IPlugSkinEditor>(component))
         return buildFromSkin(*editor, index, delegate);
-    if (CmRef<IPlugViewProvider> provider = queryOf<IPlugViewProvider>(component))
+    if (CmRef<IPlugViewProvider> provider = queryPlugInterface<IPlugViewProvider>(component))
         return buildFromProvider(*provider, index);
     return nullptr;
 }

@@ -1,5 +1,7 @@
 #include "gui/plugviews/uplugincontroller.h"
 
+#include <cstring>
+
 #include "appframework/commands/gaction.h"
 #include "base/containers/dictionaries/cmdictionary.h"
 #include "base/messaging/fmessage.h"
@@ -12,6 +14,7 @@
 #include "gui/plugviews/fviewnodewrapper.h"
 #include "gui/plugviews/iplugeditor.h"
 #include "gui/plugviews/iplugview.h"
+#include "gui/plugviews/plugquery.h"
 #include "gui/plugviews/uplugview.h"
 #include "gui/plugviews/upluginvalue.h"
 #include "gui/presets/upresetcontroller.h"
@@ -26,15 +29,6 @@ CM_DEFINE_CLASS(UPluginController, FController)
 
 namespace
 {
-template<typename Interface>
-CmRef<Interface> queryOf(FUnknown* object)
-{
-    void* face = nullptr;
-    if (!object || object->queryInterface(Interface::iid, &face) != kResultOk)
-        return nullptr;
-    return CmRef<Interface>::adopt(static_cast<Interface*>(face));
-}
-
 bool isExactly(const char* text, const char* expected)
 {
     return text && std::strcmp(text, expected) == 0;
@@ -44,7 +38,7 @@ bool isExactly(const char* text, const char* expected)
 template<typename Interface>
 CmRef<Interface> UPluginController::component() const
 {
-    return queryOf<Interface>(plugController.get());
+    return queryPlugInterface<Interface>(plugController.get());
 }
 
 UPluginController::UPluginController(FUnknown* plugController, FUnknown* owner)
@@ -171,7 +165,7 @@ UView* UPluginController::createView(FViewNode* node, UIDescription* description
             {
                 if (UView* view = cmCast<UView>(castToClass(object, "CmObject")))
                     return view;
-                plugView = queryOf<IPlugView>(object).detach();
+                plugView = queryPlugInterface<IPlugView>(object).detach();
                 object->release();
             }
         }

@@ -8,6 +8,7 @@
 #include "base/messaging/fmessenger.h"
 #include "base/notification/fplugdependencies.h"
 #include "gui/plugviews/iplugparameter.h"
+#include "gui/plugviews/plugquery.h"
 #include "gui/values/interfaces/ivalue.h"
 
 CM_DEFINE_CLASS(UPluginValue, UValue)
@@ -18,15 +19,6 @@ namespace
 // the prefix, so that waiting notices coalesce per value and code.
 constexpr char kNoticePrefix[] = "ParameterNotice ";
 constexpr char kNoticeCode[] = "Code";
-
-template<typename Interface>
-CmRef<Interface> queryOf(FUnknown* object)
-{
-    void* face = nullptr;
-    if (!object || object->queryInterface(Interface::iid, &face) != kResultOk)
-        return nullptr;
-    return CmRef<Interface>::adopt(static_cast<Interface*>(face));
-}
 }  // namespace
 
 UPluginValue::UPluginValue(IParameter* parameter, const char* name)
@@ -64,7 +56,7 @@ void UPluginValue::registerWithParameter()
         valueInterface = static_cast<IValue2*>(face);
         valueInterface->release();
     }
-    if (CmRef<IParameterListeners> listeners = queryOf<IParameterListeners>(parameter.get()))
+    if (CmRef<IParameterListeners> listeners = queryPlugInterface<IParameterListeners>(parameter.get()))
     {
         isListener = true;
         listeners->addListener(static_cast<IPlugController*>(this));
@@ -81,7 +73,7 @@ void UPluginValue::unregisterFromParameter()
         return;
     if (isListener)
     {
-        if (CmRef<IParameterListeners> listeners = queryOf<IParameterListeners>(parameter.get()))
+        if (CmRef<IParameterListeners> listeners = queryPlugInterface<IParameterListeners>(parameter.get()))
             listeners->removeListener(static_cast<IPlugController*>(this));
     }
     else if (FPlugDependencies* handler = FPlugDependencies::existingInstance())
@@ -233,7 +225,7 @@ void UPluginValue::setNotifying(bool state)
     UValue::setNotifying(state);
     if (valueInterface)
         valueInterface->setNotifyEnabled(state);
-    if (CmRef<IParameterFlags> flags = queryOf<IParameterFlags>(parameter.get()))
+    if (CmRef<IParameterFlags> flags = queryPlugInterface<IParameterFlags>(parameter.get()))
         flags->setFlag(IParameterFlags::kSendsNotices, state);
 }
 

@@ -12,7 +12,10 @@
 #include "base/hostclasses/fhostclasses.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "gui/bitmaps/udibitmap.h"
 #include "gui/controls/ucrossbox.h"
+#include "gui/geometry/upoint.h"
+#include "gui/skin/description/uidescription.h"
 #include "gui/plugviews/uhostplugview.h"
 #include "gui/plugviews/upluginvalue.h"
 #include "gui/skin/service/uiwizard.h"
@@ -113,6 +116,17 @@ TEST_F(GuiDescriptionTest, BuildsTemplatesAgainstTheComponentsController)
     host->release();
     EXPECT_EQ(service->createPlugView("missing", controllerObject(), &plugView), kResultFalse);
     EXPECT_EQ(plugView, nullptr);
+
+    // Bitmaps of the loaded skin, without a reference.
+    service->loadDescriptionText("<skin><resources><bitmap name=\"face\" path=\"face.png\"/></resources></skin>");
+    UIDescription* description = service->getWizard()->getDescription();
+    auto face = CmRef<UDIBitmap>::adopt(new UDIBitmap(UPoint(3, 3), 32));
+    description->replaceNodeBitmap(description->findBitmapNode("face"), face.get());
+    UBitmap* bitmap = nullptr;
+    EXPECT_EQ(service->getBitmap("face", &bitmap), kResultOk);
+    EXPECT_EQ(bitmap, face.get());
+    EXPECT_EQ(service->getBitmap("none", &bitmap), kResultFalse);
+    EXPECT_EQ(bitmap, nullptr);
 }
 
 TEST_F(GuiDescriptionTest, FollowsItsWindowsAndClosesOnlyThoseStillOpen)

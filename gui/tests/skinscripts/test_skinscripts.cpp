@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "base/components/registry/fcomponentregistry.h"
+#include "base/components/scripts/fscriptenginelist.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/casttoclass.h"
 #include "base/object/cmcast.h"
@@ -106,6 +108,26 @@ TEST_F(SkinScriptTest, TheContextRegistersItsGlobalsClassesAndFunction)
     EXPECT_EQ(classOf(global(log, "port"))->properties[0].id, ScriptClassInfo::kNoEntry);
     EXPECT_TRUE(UIScriptContext::create()) << "one context at a time";
     EXPECT_EQ(log.contextsMade, 1);
+
+    // Without the application object "theApp" answers nothing.
+    IScriptObject* application = global(log, "theApp");
+    FTaggedValue out;
+    EXPECT_EQ(application->getProperty(0, out), kResultFalse);
+    EXPECT_EQ(call(application, "command", {text("File"), text("Save"), integer(0)}, out), kResultFalse);
+}
+
+TEST(UIScriptContext, WithoutAScriptEngineNoContextIsMade)
+{
+    FComponentRegistry* previous = FComponentRegistry::getInstance();
+    auto* registry = new FComponentRegistry;
+    {
+        FScriptEngineList engines;
+        EXPECT_FALSE(UIScriptContext::create());
+        EXPECT_EQ(UIScriptContext::getCurrent(), nullptr);
+        EXPECT_EQ(UIScript::compile("paint()", -1, nullptr), nullptr);
+    }
+    delete registry;
+    FComponentRegistry::setInstance(previous);
 }
 
 TEST_F(SkinScriptTest, ThePortDrawsOnlyWhileAScriptRunsForAView)

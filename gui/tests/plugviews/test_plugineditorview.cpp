@@ -10,8 +10,11 @@
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "gui/controls/ucrossbox.h"
+#include "gui/dialogs/ubaseview.h"
 #include "gui/plugviews/plugineditorview.h"
 #include "gui/plugviews/upluginvalue.h"
+#include "gui/plugviews/uplugview.h"
+#include "gui/tests/plugviews/plugcomponent.h"
 #include "gui/tests/plugviews/plugintesthelpers.h"
 #include "gui/tests/skin/skinloadhelpers.h"
 #include "gui/views/uview.h"
@@ -100,6 +103,56 @@ TEST_F(SkinEditorViewTest, RefusesSkinSizesOutOfBoundsAndCutsTheTemplateName)
     component->offers.clear();
     EXPECT_EQ(createPluginEditorView(static_cast<IPlugController*>(component), 0, nullptr), nullptr)
         << "no editor interface";
+}
+
+// A component whose editor is a plug-in view of its own.
+class ViewProvider : public plugintest::Counted, public IPlugViewProvider
+{
+public:
+    int32_t queryInterface(const FUID& iid, void** object) override
+    {
+        if (iid != FUnknown::iid && iid != IPlugViewProvider::iid)
+        {
+            *object = nullptr;
+            return kNoInterface;
+        }
+        addRef();
+        *object = static_cast<IPlugViewProvider*>(this);
+        return kResultOk;
+    }
+    int32_t addRef() override { return addCount(); }
+    int32_t release() override { return dropCount(); }
+    int32_t getViewSize(int32_t, FTypes::Rect& rect) override
+    {
+        rect = FTypes::Rect(30, 40, 130, 90);
+        return sizeAnswer;
+    }
+    int32_t createView(int32_t, const FTypes::Rect&, IPlugView** view) override
+    {
+        *view = new plugviewtest::PlugComponent;
+        return kResultOk;
+    }
+    int32_t sizeAnswer = kResultOk;
+};
+
+TEST(PluginEditorViewProvider, EmbedsTheComponentsViewAtTheOriginOfABaseView)
+{
+    auto* provider = new ViewProvider;
+    auto view = CmRef<UView>::adopt(createPluginEditorView(static_cast<IPlugViewProvider*>(provider), 0, nullptr));
+    ASSERT_NE(cmCast<UBaseView>(view.get()), nullptr);
+    const URect& frame = view->getRect();
+    EXPECT_EQ((std::vector<int32_t>{frame.left, frame.top, frame.right, frame.bottom}),
+              (std::vector<int32_t>{30, 40, 130, 90}));
+    auto* embedded = cmCast<UPlugView>(view->getFirstChild());
+    ASSERT_NE(embedded, nullptr);
+    const URect& inner = embedded->getRect();
+    EXPECT_EQ((std::vector<int32_t>{inner.left, inner.top, inner.right, inner.bottom}),
+              (std::vector<int32_t>{0, 0, 100, 50}));
+    view = nullptr;
+
+    provider->sizeAnswer = kResultFalse;
+    EXPECT_EQ(createPluginEditorView(static_cast<IPlugViewProvider*>(provider), 0, nullptr), nullptr);
+    EXPECT_EQ(provider->release(), 0);
 }
 
 }  // namespace

@@ -48,6 +48,44 @@ protected:
     ~IScriptErrorHook() = default;
 };
 
+// The description of a script class that the system offers to scripts: its
+// name and how the engine makes an instance, and the ids and names of its
+// properties and methods (a class without properties or methods lists one
+// entry with id 0x80 and an empty name). One static record per class.
+struct FScriptPropertyInfo
+{
+    int32_t id;
+    const char* name;
+    int32_t flags;  // 0
+};
+
+struct FScriptMethodInfo
+{
+    int32_t id;
+    const char* name;
+    int32_t argumentCount;
+    int32_t flags;  // 0
+};
+
+struct ScriptClassInfo
+{
+    static constexpr int32_t kNameSize = 100;
+    // The id of the one placeholder entry of an empty list.
+    static constexpr int32_t kNoEntry = 0x80;
+
+    // A new instance (one reference for the engine), made from the script's
+    // arguments; context is the host context object of the engine context
+    // that creates it. Null when the arguments are refused.
+    using Create = IScriptObject* (*)(int32_t count, const FTaggedValue* arguments, FUnknown* context);
+
+    char name[kNameSize];
+    Create create;
+    int32_t propertyCount;
+    const FScriptPropertyInfo* properties;
+    int32_t methodCount;
+    const FScriptMethodInfo* methods;
+};
+
 // A global function offered to scripts: the arguments, their count and the
 // result to fill; 0 when it ran.
 using FScriptFunction = int32_t (*)(const FTaggedValue* arguments, int32_t count, FTaggedValue* result);
@@ -61,9 +99,11 @@ public:
     virtual int32_t setHostContext(FUnknown* object) = 0;
     virtual int32_t reservedSlot2() = 0;
     virtual int32_t setErrorHook(IScriptErrorHook* hook) = 0;
-    virtual int32_t reservedSlot4() = 0;
-    // Makes a script class known by name.
-    virtual int32_t registerClass(const char* className) = 0;
+    // Raises a script error with the message; flags 0.
+    virtual int32_t raiseError(const char* message, int32_t flags) = 0;
+    // Makes a script class known; the record stays valid for the program's
+    // life.
+    virtual int32_t registerClass(const ScriptClassInfo* info) = 0;
     // Makes an object visible to scripts under a global name.
     virtual int32_t addObject(const char* name, IScriptObject* object) = 0;
     // A global function taking argumentCount arguments; flags 0.
@@ -78,6 +118,10 @@ public:
     // Runs a compiled script; its value goes to result when one is given.
     virtual int32_t execute(uint32_t handle, FTaggedValue* result) = 0;
     virtual int32_t releaseScript(uint32_t handle) = 0;
+    // Calls a script function (a handle of a function value) with count
+    // arguments; object is the receiver or null; its value goes to result.
+    virtual int32_t callFunction(FUnknown* object, uint32_t function, const FTaggedValue* arguments, int32_t count,
+                                 FTaggedValue* result) = 0;
 
     // DEAA4017-D2E54291-859E2B71-28C570B1; contexts are handed over
     // directly, so nothing queries it.

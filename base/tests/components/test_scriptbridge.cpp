@@ -64,8 +64,8 @@ public:
         hook = newHook;
         return kResultOk;
     }
-    int32_t reservedSlot4() override { return kResultFalse; }
-    int32_t registerClass(const char*) override { return kResultOk; }
+    int32_t raiseError(const char*, int32_t) override { return kResultOk; }
+    int32_t registerClass(const ScriptClassInfo*) override { return kResultOk; }
     int32_t addObject(const char*, IScriptObject*) override { return kResultOk; }
     int32_t addFunction(const char*, FScriptFunction, int32_t, int32_t) override { return kResultOk; }
     int32_t reservedSlot8() override { return kResultFalse; }
@@ -93,6 +93,10 @@ public:
     {
         released.push_back(handle);
         return kResultOk;
+    }
+    int32_t callFunction(FUnknown*, uint32_t, const FTaggedValue*, int32_t, FTaggedValue*) override
+    {
+        return kResultFalse;
     }
 
     int32_t references = 1;

@@ -10,6 +10,7 @@
 #include "base/object/ftaggedvalue.h"
 #include "base/tests/components/test_component_helpers.h"
 #include "base/components/registry/cmdelegatingunknown.h"
+#include "testsupport/scripts/fakescriptengine.h"
 
 namespace
 {
@@ -18,119 +19,8 @@ using componenttest::ScopedRegistry;
 
 // ----- the engine component ------------------------------------------------------------
 
-// What the fake engine answers and what was asked of it.
-struct EngineLog
-{
-    int32_t initializeAnswer = kResultOk;
-    int32_t createAnswer = kResultOk;
-    int32_t made = 0;
-    int32_t live = 0;
-    int32_t initialized = 0;
-    FUnknown* initContext = nullptr;
-    int32_t contextsMade = 0;
-    int32_t contextsLive = 0;
-} engineLog;
-
-// A bare engine context: only its reference count matters here.
-class CountedContext : public IScriptEngineContext
-{
-public:
-    CountedContext() { engineLog.contextsLive++; }
-    int32_t queryInterface(const FUID&, void** object) override
-    {
-        *object = nullptr;
-        return kNoInterface;
-    }
-    int32_t addRef() override { return ++references; }
-    int32_t release() override
-    {
-        if (--references > 0)
-            return references;
-        engineLog.contextsLive--;
-        delete this;
-        return 0;
-    }
-    int32_t setHostContext(FUnknown*) override { return kResultOk; }
-    int32_t reservedSlot2() override { return kResultFalse; }
-    int32_t setErrorHook(IScriptErrorHook*) override { return kResultOk; }
-    int32_t reservedSlot4() override { return kResultFalse; }
-    int32_t registerClass(const char*) override { return kResultOk; }
-    int32_t addObject(const char*, IScriptObject*) override { return kResultOk; }
-    int32_t addFunction(const char*, FScriptFunction, int32_t, int32_t) override { return kResultOk; }
-    int32_t reservedSlot8() override { return kResultFalse; }
-    int32_t reservedSlot9() override { return kResultFalse; }
-    int32_t compile(uint32_t*, const char*, int32_t, int32_t, const void*) override { return kResultFalse; }
-    int32_t execute(uint32_t, FTaggedValue*) override { return kResultFalse; }
-    int32_t releaseScript(uint32_t) override { return kResultOk; }
-
-private:
-    virtual ~CountedContext() = default;
-    int32_t references = 1;
-};
-
-// The "ScriptEngine" component: a CmObject whose IScriptEngine face shares
-// its reference count.
-class FakeEngine : public CmObject
-{
-public:
-    explicit FakeEngine(bool offersEngine) : offersEngine(offersEngine)
-    {
-        engineLog.made++;
-        engineLog.live++;
-    }
-    ~FakeEngine() override { engineLog.live--; }
-
-    int32_t queryInterface(const FUID& iid, void** object) override
-    {
-        if (iid == IScriptEngine::iid && offersEngine)
-        {
-            addRef();
-            *object = static_cast<IScriptEngine*>(&face);
-            return kResultOk;
-        }
-        return CmObject::queryInterface(iid, object);
-    }
-
-private:
-    class Face : public IScriptEngine
-    {
-    public:
-        explicit Face(FakeEngine& owner) : owner(owner) {}
-        int32_t queryInterface(const FUID& iid, void** object) override { return owner.queryInterface(iid, object); }
-        int32_t addRef() override { return owner.addRef(); }
-        int32_t release() override { return owner.release(); }
-        int32_t initialize(FUnknown* context) override
-        {
-            engineLog.initialized++;
-            engineLog.initContext = context;
-            return engineLog.initializeAnswer;
-        }
-        int32_t reservedSlot2() override { return kResultFalse; }
-        int32_t createContext(IScriptEngineContext** context, int32_t flags) override
-        {
-            if (flags != 0 || engineLog.createAnswer != kResultOk)
-                return kResultFalse;
-            engineLog.contextsMade++;
-            *context = new CountedContext;
-            return kResultOk;
-        }
-
-    private:
-        FakeEngine& owner;
-    };
-
-    bool offersEngine;
-    Face face{*this};
-};
-
-CmObject* makeEngine(FUnknown*, FComponentDescription*)
-{
-    return new FakeEngine(true);
-}
-CmObject* makeNonEngine(FUnknown*, FComponentDescription*)
-{
-    return new FakeEngine(false);
-}
+using fakescript::createEngine;
+using fakescript::createNonEngine;
 
 struct ScopedHostContext
 {
@@ -143,9 +33,10 @@ struct ScopedHostContext
 TEST(ScriptEngineLoading, TheEngineIsLoadedOnceAndMakesAContextPerCall)
 {
     ScopedRegistry registry;
-    registry->registerComponent("ScriptEngine", "Fake", 1, &makeEngine, nullptr);
+    registry->registerComponent("ScriptEngine", "Fake", 1, &createEngine, nullptr);
     ScopedHostContext host;
-    engineLog = {};
+    fakescript::Log engineLog;
+    fakescript::ScopedLog scopedLog(engineLog);
     {
         FScriptEngineList engines;
         EXPECT_EQ(FScriptEngineList::getProgramList(), &engines);
@@ -178,11 +69,12 @@ TEST(ScriptEngineLoading, TheEngineIsLoadedOnceAndMakesAContextPerCall)
 TEST(ScriptEngineLoading, AFailedLoadGivesNullAndIsTriedAgain)
 {
     ScopedRegistry registry;
-    engineLog = {};
+    fakescript::Log engineLog;
+    fakescript::ScopedLog scopedLog(engineLog);
     FScriptEngineList engines;
     EXPECT_EQ(createScriptContext(engines), nullptr) << "no engine component";
 
-    registry->registerComponent("ScriptEngine", "Fake", 1, &makeEngine, nullptr);
+    registry->registerComponent("ScriptEngine", "Fake", 1, &createEngine, nullptr);
     engineLog.initializeAnswer = kResultFalse;
     EXPECT_EQ(createScriptContext(engines), nullptr);
     EXPECT_EQ(engineLog.initialized, 1);
@@ -199,8 +91,9 @@ TEST(ScriptEngineLoading, AFailedLoadGivesNullAndIsTriedAgain)
 TEST(ScriptEngineLoading, AComponentWithoutTheEngineInterfaceIsReleased)
 {
     ScopedRegistry registry;
-    registry->registerComponent("ScriptEngine", "NotAnEngine", 1, &makeNonEngine, nullptr);
-    engineLog = {};
+    registry->registerComponent("ScriptEngine", "NotAnEngine", 1, &createNonEngine, nullptr);
+    fakescript::Log engineLog;
+    fakescript::ScopedLog scopedLog(engineLog);
     FScriptEngineList engines;
     EXPECT_EQ(createScriptContext(engines), nullptr);
     EXPECT_EQ(engineLog.made, 1);

@@ -11,6 +11,7 @@ namespace
 // The program's reference to the open context.
 constinit FScriptContext* programContext = nullptr;
 constinit UView* currentView = nullptr;
+constinit const UIScript::Hooks* installedHooks = nullptr;
 
 // The toolkit's shut-down drops the program's reference to its context.
 bool closeProgramContext()
@@ -29,7 +30,8 @@ FScriptContext* UIScript::getContext()
         return programContext;
     FScriptEngineList* engines = FScriptEngineList::getProgramList();
     if (IScriptEngineContext* engineContext = engines ? createScriptContext(*engines) : nullptr)
-        programContext = new FScriptContext(engineContext);
+        programContext =
+            installedHooks ? installedHooks->makeContext(engineContext) : new FScriptContext(engineContext);
     return programContext;
 }
 
@@ -53,7 +55,12 @@ bool UIScript::runForView(UView* view)
 {
     UView* saved = currentView;
     currentView = view;
+    const bool binds = view && installedHooks;
+    if (binds)
+        installedHooks->bindView(view);
     bool ran = execute(nullptr);
+    if (binds)
+        installedHooks->bindView(nullptr);
     currentView = saved;
     return ran;
 }
@@ -61,4 +68,9 @@ bool UIScript::runForView(UView* view)
 UView* UIScript::getCurrentView()
 {
     return currentView;
+}
+
+void UIScript::setHooks(const Hooks* hooks)
+{
+    installedHooks = hooks;
 }

@@ -12,6 +12,7 @@
 #include "base/components/scripts/fscript.h"
 
 class FScriptContext;
+class IScriptEngineContext;
 class UView;
 
 class UIScript : public FScript
@@ -42,4 +43,17 @@ public:
     bool runForView(UView* view);
     // The view a script runs for now, else null.
     static UView* getCurrentView();
+
+    // What the layer that offers the toolkit to scripts plugs in: the
+    // context to make over a new engine context (taking over its reference;
+    // without hooks a plain FScriptContext), and the view a script run binds
+    // (the view, then null after the run; only runs for a view bind).
+    struct Hooks
+    {
+        FScriptContext* (*makeContext)(IScriptEngineContext* engineContext);
+        void (*bindView)(UView* view);
+    };
+    // Process-wide; the hooks stay valid for the program's life. Null
+    // removes them.
+    static void setHooks(const Hooks* hooks);
 };

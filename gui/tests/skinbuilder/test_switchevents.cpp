@@ -9,9 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "base/components/registry/fcomponentregistry.h"
 #include "base/components/scripts/fscriptenginelist.h"
-#include "base/components/scripts/iscriptengine.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "gui/bitmaps/udibitmap.h"
@@ -24,145 +22,28 @@
 #include "gui/skinevents/uiscriptexecutor.h"
 #include "gui/views/uview.h"
 #include "gui/views/uviewhooks.h"
+#include "testsupport/scripts/fakescriptengine.h"
 
 namespace
 {
 
 // What the fake engine compiled and, per run, the script's text and the
 // current view it saw.
-struct ScriptLog
+struct ScriptLog : fakescript::Log
 {
-    std::vector<std::string> compiled;
-    std::vector<std::string> sources;
-    std::vector<std::pair<std::string, UView*>> runs;
-    int32_t released = 0;
+    ScriptLog()
+    {
+        onExecute = [this](const std::string& text) { viewRuns.emplace_back(text, UIScript::getCurrentView()); };
+    }
+    std::vector<std::pair<std::string, UView*>> viewRuns;
 };
 
-// An engine context that compiles any text but "bad" into a handle that
-// indexes the compiled texts.
-class FakeContext : public IScriptEngineContext
+// The fake engine for the scope, and the skin script context closed again
+// at the end.
+class ScopedScriptEngine : public fakescript::ScopedEngine
 {
 public:
-    explicit FakeContext(ScriptLog& log) : log(log) {}
-    int32_t queryInterface(const FUID&, void** object) override
-    {
-        *object = nullptr;
-        return kNoInterface;
-    }
-    int32_t addRef() override { return ++references; }
-    int32_t release() override
-    {
-        if (--references > 0)
-            return references;
-        delete this;
-        return 0;
-    }
-    int32_t setHostContext(FUnknown*) override { return kResultOk; }
-    int32_t reservedSlot2() override { return kResultFalse; }
-    int32_t setErrorHook(IScriptErrorHook*) override { return kResultOk; }
-    int32_t reservedSlot4() override { return kResultFalse; }
-    int32_t registerClass(const char*) override { return kResultOk; }
-    int32_t addObject(const char*, IScriptObject*) override { return kResultOk; }
-    int32_t addFunction(const char*, FScriptFunction, int32_t, int32_t) override { return kResultOk; }
-    int32_t reservedSlot8() override { return kResultFalse; }
-    int32_t reservedSlot9() override { return kResultFalse; }
-    int32_t compile(uint32_t* handle, const char* text, int32_t, int32_t, const void* source) override
-    {
-        if (std::string(text) == "bad")
-            return kResultFalse;
-        log.compiled.push_back(text);
-        log.sources.push_back(source ? static_cast<const char*>(source) : "");
-        *handle = uint32_t(log.compiled.size());
-        return kResultOk;
-    }
-    int32_t execute(uint32_t handle, FTaggedValue*) override
-    {
-        log.runs.emplace_back(log.compiled.at(handle - 1), UIScript::getCurrentView());
-        return kResultOk;
-    }
-    int32_t releaseScript(uint32_t) override
-    {
-        log.released++;
-        return kResultOk;
-    }
-
-private:
-    virtual ~FakeContext() = default;
-    ScriptLog& log;
-    int32_t references = 1;
-};
-
-ScriptLog* activeLog = nullptr;
-
-// The "ScriptEngine" component; its IScriptEngine face shares its count.
-class FakeEngine : public CmObject
-{
-public:
-    int32_t queryInterface(const FUID& iid, void** object) override
-    {
-        if (iid == IScriptEngine::iid)
-        {
-            addRef();
-            *object = static_cast<IScriptEngine*>(&face);
-            return kResultOk;
-        }
-        return CmObject::queryInterface(iid, object);
-    }
-
-private:
-    class Face : public IScriptEngine
-    {
-    public:
-        explicit Face(FakeEngine& owner) : owner(owner) {}
-        int32_t queryInterface(const FUID& iid, void** object) override { return owner.queryInterface(iid, object); }
-        int32_t addRef() override { return owner.addRef(); }
-        int32_t release() override { return owner.release(); }
-        int32_t initialize(FUnknown*) override { return kResultOk; }
-        int32_t reservedSlot2() override { return kResultFalse; }
-        int32_t createContext(IScriptEngineContext** context, int32_t) override
-        {
-            *context = new FakeContext(*activeLog);
-            return kResultOk;
-        }
-
-    private:
-        FakeEngine& owner;
-    };
-    Face face{*this};
-};
-
-CmObject* makeEngine(FUnknown*, FComponentDescription*)
-{
-    return new FakeEngine;
-}
-
-// A registry of its own with the fake engine, the program's engine list,
-// and the skin script context closed again at the end.
-class ScopedScriptEngine
-{
-public:
-    explicit ScopedScriptEngine(ScriptLog& log) : previous(FComponentRegistry::getInstance())
-    {
-        activeLog = &log;
-        registry = new FComponentRegistry;
-        registry->registerComponent("ScriptEngine", "Fake", 1, &makeEngine, nullptr);
-        engines = std::make_unique<FScriptEngineList>();
-    }
-    ~ScopedScriptEngine()
-    {
-        UIScript::closeContext();
-        engines.reset();
-        delete registry;
-        FComponentRegistry::setInstance(previous);
-        activeLog = nullptr;
-    }
-    ScopedScriptEngine(const ScopedScriptEngine&) = delete;
-    ScopedScriptEngine& operator=(const ScopedScriptEngine&) = delete;
-
-private:
-    FComponentRegistry* previous;
-    FComponentRegistry* registry = nullptr;
-    std::unique_ptr<FScriptEngineList> engines;
+    explicit ScopedScriptEngine(ScriptLog& log) : fakescript::ScopedEngine(log, [] { UIScript::closeContext(); }) {}
 };
 
 const char* const kSkin = "<skin><resources><bitmap name=\"face\" path=\"face.png\"/></resources>"
@@ -249,7 +130,7 @@ TEST(SwitchEventHandlers, AScriptHandlerRunsWithTheSwitchAsCurrentView)
         EXPECT_TRUE(events.fire(skin.powerSwitch, UIEventCollection::kSwitchOn));
         EXPECT_TRUE(events.fire(skin.powerSwitch, UIEventCollection::kSwitchOn));
         using Run = std::pair<std::string, UView*>;
-        EXPECT_EQ(log.runs, (std::vector<Run>{{"turnOn()", skin.powerSwitch}, {"turnOn()", skin.powerSwitch}}));
+        EXPECT_EQ(log.viewRuns, (std::vector<Run>{{"turnOn()", skin.powerSwitch}, {"turnOn()", skin.powerSwitch}}));
         EXPECT_EQ(UIScript::getCurrentView(), nullptr) << "cleared after the run";
         EXPECT_EQ(skin.wizard.peekDescription()->getScript("go"),
                   static_cast<UIScriptExecutor*>(events.getHandler(skin.powerSwitch, UIEventCollection::kSwitchOn))

@@ -169,7 +169,8 @@ void GDragFeedback::drawLabel(UDrawPort& port)
         return;
     port.setFont(labelFont());
     port.setBrushNamedColor(UColor::kWhite);
-    port.setPenNamedColor(UColor::kBlack);
+    // A solid pen: the outline's dashed one may still be set.
+    port.setPen(UPen(UColor::kBlack));
     const URect rect(box);
     port.fillRect(rect);
     port.frameRect(rect);

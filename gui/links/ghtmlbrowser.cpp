@@ -17,6 +17,7 @@
 #include "io/url/furl.h"
 #include "platform/files/platformfolders.h"
 #include "platform/files/platformlaunch.h"
+#include "platform/text/cfstring.h"
 
 CM_DEFINE_CLASS_RECORD(GHTMLBrowser, CmObject, nullptr, 0)
 
@@ -60,6 +61,24 @@ bool hasSuffix(const std::string& text)
     return dot == std::string::npos || dot + 1 < text.size();
 }
 
+// The program text (in the string class's encoding) as UTF-8, the form in
+// which mail programs read percent-encoded fields; the bytes as they are
+// when the text does not convert.
+std::string toUTF8(const char* text)
+{
+    const FString part{FTypes::String(text ? text : "")};
+    CFStringRef converted = part.toCFString(FTypes::String::kDefaultEncodingCode);
+    if (!converted)
+        return text ? text : "";
+    CFIndex size = 0;
+    CFStringGetBytes(converted, kCFStringEncodingUTF8, 0, nullptr, 0, &size);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    CFStringGetBytes(converted, kCFStringEncodingUTF8, 0, reinterpret_cast<uint8_t*>(bytes.data()), size, &size);
+    CFRelease(converted);
+    bytes.resize(static_cast<std::size_t>(size));
+    return bytes;
+}
+
 }  // namespace
 
 GHTMLBrowser::GHTMLBrowser(int32_t mode) : mode(mode)
@@ -68,7 +87,7 @@ GHTMLBrowser::GHTMLBrowser(int32_t mode) : mode(mode)
 }
 
 GHTMLBrowser::GHTMLBrowser(const GHTMLBrowser& other)
-    : CmObject(other), mode(other.mode), folderPath(other.folderPath), text(other.text), urlHandler(other.urlHandler)
+    : CmObject(other), mode(other.mode), folderPath(other.folderPath), urlHandler(other.urlHandler)
 {
 }
 
@@ -119,7 +138,9 @@ bool GHTMLBrowser::isLaunchableURI(const char* candidate)
     for (const char* c = candidate; *c; ++c)
     {
         const unsigned char byte = static_cast<unsigned char>(*c);
-        if (byte <= ' ' || byte == 0x7F)
+        // A URL is ASCII: a program text character beyond it has no form in
+        // one.
+        if (byte <= ' ' || byte >= 0x7F)
             return false;
     }
     return true;
@@ -139,8 +160,9 @@ bool GHTMLBrowser::openURL(const char* address)
 void GHTMLBrowser::appendPercentEncoded(FTypes::String& out, const char* part)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
+    const std::string bytes = toUTF8(part);
     std::string encoded;
-    for (const char* c = part ? part : ""; *c; ++c)
+    for (const char* c = bytes.c_str(); *c; ++c)
     {
         const unsigned char byte = static_cast<unsigned char>(*c);
         if (isUnreserved(byte))

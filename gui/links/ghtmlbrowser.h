@@ -7,8 +7,8 @@
 //
 // Nothing from outside reaches a shell: the opener is started with the
 // address as its one argument, and a text that is not a URI (a scheme of
-// letters, digits, '+', '-' and '.' before ':', no space or control
-// character, no leading '-') is refused before anything starts.
+// letters, digits, '+', '-' and '.' before ':', no space, control or
+// non-ASCII character, no leading '-') is refused before anything starts.
 //
 // Library start-up makes the one instance (mode 0); the terminator
 // "GHTMLBrowser" deletes it. GUI thread only.
@@ -66,8 +66,8 @@ public:
     bool openURL(const char* address);
     // Opens "mailto:" + address (no second prefix when the address holds
     // one), with "?subject=" and "body=" (joined by "&") for those given.
-    // Subject and body are percent-encoded (all but A-Z a-z 0-9 - . _ ~);
-    // the address is taken as it is. False for a null address and when
+    // Subject and body are percent-encoded in UTF-8 (all but A-Z a-z 0-9 -
+    // . _ ~); the address is taken as it is. False for a null address and when
     // openURL refuses.
     bool mailTo(const char* address, const char* subject = nullptr, const char* body = nullptr);
     // "openURL" and "mailTo": opens a present, non-empty "address"; 1. Any
@@ -91,7 +91,8 @@ public:
     static bool isValidMailAddress(const char* text);
     // A URI the opener may be given (see above).
     static bool isLaunchableURI(const char* text);
-    // Percent-encoding of everything but the unreserved characters.
+    // Percent-encoding of everything but the unreserved characters, of the
+    // program text converted to UTF-8.
     static void appendPercentEncoded(FTypes::String& out, const char* text);
 
     // Post "openURL" / "mailTo" with "address" to receiver (no duplicate
@@ -105,6 +106,5 @@ public:
 private:
     int32_t mode = 0;
     FString folderPath;
-    FString text;
     IURLHandler* urlHandler = nullptr;
 };

@@ -117,7 +117,8 @@ TEST_F(LinkTest, MailToEncodesSubjectAndBodyAndAddsThePrefixOnce)
         // A space, "&" or "?" cannot end the field or add another.
         {"ann@example.org", "a b&c", "x?body=y", "mailto:ann@example.org?subject=a%20b%26c&body=x%3Fbody%3Dy"},
         {"mailto:ann@example.org", nullptr, nullptr, "mailto:ann@example.org"},
-        {"ann@example.org", "Caf\xC3\xA9~_.-", nullptr, "mailto:ann@example.org?subject=Caf%C3%A9~_.-"},
+        // The program's Mac Roman text goes out as UTF-8.
+        {"ann@example.org", "Caf\x8E~_.-", nullptr, "mailto:ann@example.org?subject=Caf%C3%A9~_.-"},
     };
     GHTMLBrowser browser;
     for (const Case& c : cases)
@@ -133,7 +134,7 @@ TEST_F(LinkTest, TextsThatAreNoURIAreRefusedBeforeAnythingStarts)
 {
     GHTMLBrowser browser;
     for (const char* text : {"http://a b.org", "-x", "--help", "no scheme here", ":nothing", "ht tp://x.org",
-                             "http://x.org/\x01", "", "mailto:a b@x.org"})
+                             "http://x.org/\x01", "http://x.org/caf\x8E", "", "mailto:a b@x.org"})
     {
         SCOPED_TRACE(text);
         EXPECT_FALSE(browser.openURL(text));

@@ -17,13 +17,10 @@
 #include "appframework/tools/gstringfeedbackmaniphook.h"
 #include "base/object/cmref.h"
 #include "gui/geometry/upoint.h"
-#include "gui/shell/ucontroller.h"
+#include "gui/tests/controls/controltesthelpers.h"
 #include "gui/tests/fonts/fixturefonts.h"
 #include "gui/views/udrawport.h"
-#include "gui/windows/udocwindow.h"
 #include "gui/windows/utransparentwindow.h"
-#include "gui/windows/uwindowhooks.h"
-#include "platform/windows/platformscreens.h"
 #include "platform/windows/platformwindow.h"
 
 using toolstest::TestViewer;
@@ -120,30 +117,17 @@ uint32_t pixelAt(PlatformWindow* native, int32_t x, int32_t y)
     return pixels[y * (cairo_image_surface_get_stride(surface) / 4) + x];
 }
 
-class ManipulatorTest : public ::testing::Test
+// The control tests' headless window (300 x 200) with a test viewer in it.
+class ManipulatorTest : public controltest::ControlWindow
 {
 protected:
     void SetUp() override
     {
-        PlatformScreens::set({{{0, 0, 1024, 768}, {}}}, 22);
-        controller = new UController;
-        window = new UDocWindow(FTypes::Rect(100, 100, 500, 400), 0, "edit");
-        window->show();
-        window->setDeferDrawing(false);
-        viewer = new TestViewer(FTypes::Rect(20, 30, 320, 250));
+        ControlWindow::SetUp();
+        viewer = new TestViewer(FTypes::Rect(20, 30, 280, 190));
         window->addChild(viewer);
     }
-    void TearDown() override
-    {
-        window->dispose();
-        UWindowHooks::get() = savedHooks;
-        delete controller;
-    }
 
-    PlatformScreens::Scope screens;
-    UWindowHooks savedHooks = UWindowHooks::get();
-    UController* controller = nullptr;
-    UDocWindow* window = nullptr;
     TestViewer* viewer = nullptr;
 };
 

@@ -54,7 +54,7 @@ public:
 
     void addDependent(IColorThemeDependent* dependent, int16_t priority);
     void removeDependent(IColorThemeDependent* dependent);
-    // The global scheme takes the theme's "scheme." colours, then every
+    // The global (main) scheme takes the theme's "scheme." colours, then every
     // dependent is told, under the busy cursor. Null theme: the current one.
     void notifyThemeChanged(UColorTheme* theme, UColorThemeItem* item);
 

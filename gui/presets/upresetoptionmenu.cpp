@@ -1,0 +1,58 @@
+#include "gui/presets/upresetoptionmenu.h"
+
+#include "base/object/cmcast.h"
+#include "base/object/cmref.h"
+#include "base/settings/presets/fpresetlist.h"
+#include "gui/menus/umenu.h"
+#include "gui/presets/presetmenu.h"
+#include "gui/presets/upresetlistvalue.h"
+#include "gui/tables/tabletracking.h"
+
+CM_DEFINE_CLASS_RECORD(
+    UPresetOptionMenu, UOptionMenu, []() -> CmObject* { return new UPresetOptionMenu; }, 0)
+
+UPresetOptionMenu::UPresetOptionMenu(const FTypes::Rect& frame, uint32_t options, UValue* value)
+    : UOptionMenu(frame, options | kPopupBelow, value, "", 0)
+{
+}
+
+CmObject* UPresetOptionMenu::clone() const
+{
+    UPresetOptionMenu* self = const_cast<UPresetOptionMenu*>(this);
+    UPresetOptionMenu* copy = new UPresetOptionMenu(getRect(), self->getOptions(), getValue());
+    copy->setAlignment(getAlignment());
+    copy->setUnit(getUnit().text());
+    copy->setTooltip(getTooltipText().text());
+    copy->setAttachment(getAttachment());
+    copy->setPopupRect(getPopupRect());
+    copy->setRect(getRect(), false);
+    copy->updateSize();
+    return copy;
+}
+
+bool UPresetOptionMenu::onMouseDown(const FTypes::Point& where)
+{
+    UPresetListValue* value = cmCast<UPresetListValue>(getValue());
+    if (!value)
+        return UOptionMenu::onMouseDown(where);
+    // The rename dialog or the menu may drop the control or its value.
+    CmRef<UPresetOptionMenu> self = CmRef<UPresetOptionMenu>::retain(this);
+    CmRef<UPresetListValue> held = CmRef<UPresetListValue>::retain(value);
+    if (hitTest(where) && value->isCurrentWritable() && tabletracking::isDoubleClick())
+    {
+        value->rename();
+        return true;
+    }
+    FPresetList* root = value->getRootList();
+    if (!root || root->getSubListCount() == 0 || !value->isEnabled())
+        return UOptionMenu::onMouseDown(where);
+    CmRef<UMenu> menu = CmRef<UMenu>::adopt(buildValueMenu(value));
+    if (!menu)
+        return true;
+    FTypes::Point corner(0, 0);
+    localToScreen(corner);
+    if (getOptions() & kPopupBelow)
+        corner.y += getHeight();
+    menu->popup(corner);
+    return true;
+}

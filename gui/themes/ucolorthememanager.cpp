@@ -167,6 +167,18 @@ bool UColorThemeManager::restorePreset(CmObject* object, CmObject* attributes)
     return true;
 }
 
+FAttributes* UColorThemeManager::createPresetData()
+{
+    return storePreset(getCurrentTheme());
+}
+
+bool UColorThemeManager::applyPresetData(CmObject* owner, CmObject* attributes)
+{
+    if (!cmCast<UColorTheme>(owner) || !cmCast<FAttributes>(attributes))
+        return false;
+    return restorePreset(owner, attributes);
+}
+
 UMenu* UColorThemeManager::buildThemeMenu()
 {
     auto* menu = new UMenu(getTranslatedText(kMenuTitle));

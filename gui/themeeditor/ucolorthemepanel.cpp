@@ -1,4 +1,4 @@
-#include "gui/themes/ucolorthemepanel.h"
+#include "gui/themeeditor/ucolorthemepanel.h"
 
 #include "base/hooks/finitializer.h"
 #include "base/hooks/fterminator.h"
@@ -7,7 +7,7 @@
 #include "gui/controls/ucontrol.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/themes/ucolorthememanager.h"
-#include "gui/themes/ucolorthemeview.h"
+#include "gui/themeeditor/ucolorthemeview.h"
 #include "gui/values/uvalue.h"
 
 CM_DEFINE_CLASS_RECORD(UColorThemePanel, UPanel, nullptr, 0)

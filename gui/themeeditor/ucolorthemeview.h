@@ -1,7 +1,8 @@
 #pragma once
 // UColorThemeView: the content of the colour theme editor: the item table
 // (a UMatrixView over a UThemeMatrixDef, first child) above the theme's
-// preset view. It listens to the theme manager: after any theme change the
+// preset view (a compact UPresetView, second child), which stores and
+// recalls the theme through the theme manager. It listens to the theme manager: after any theme change the
 // table takes the new row count and repaints at once, except for a change
 // of the item whose colour the table is editing, whose row the table
 // redraws itself.
@@ -15,6 +16,7 @@
 
 class UColorTheme;
 class UMatrixView;
+class UPresetView;
 class UThemeMatrixDef;
 
 class UColorThemeView : public UView, public IColorThemeDependent
@@ -40,4 +42,6 @@ public:
     // The item table, or null when the first child is not one.
     UMatrixView* getTable() const;
     UThemeMatrixDef* getDefinition() const;
+    // The preset view, or null when the second child is not one.
+    UPresetView* getPresetView() const;
 };

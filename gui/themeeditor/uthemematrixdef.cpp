@@ -1,4 +1,4 @@
-#include "gui/themes/uthemematrixdef.h"
+#include "gui/themeeditor/uthemematrixdef.h"
 
 #include <string>
 

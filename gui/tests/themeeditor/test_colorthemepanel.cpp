@@ -19,15 +19,19 @@
 #include "gui/controls/ucontrol.h"
 #include "gui/tests/colors/colordialoghelpers.h"
 #include "gui/skin/service/uiwizard.h"
+#include "base/settings/presets/fpresetlist.h"
+#include "gui/presets/upresetlistvalue.h"
+#include "gui/presets/upresetoptionmenu.h"
+#include "gui/presets/upresetview.h"
 #include "gui/tables/umatrixview.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
 #include "gui/tests/fonts/fixturefonts.h"
 #include "gui/text/utextedit.h"
 #include "gui/themes/icolorthemedependent.h"
 #include "gui/themes/ucolorthememanager.h"
-#include "gui/themes/ucolorthemepanel.h"
-#include "gui/themes/ucolorthemeview.h"
-#include "gui/themes/uthemematrixdef.h"
+#include "gui/themeeditor/ucolorthemepanel.h"
+#include "gui/themeeditor/ucolorthemeview.h"
+#include "gui/themeeditor/uthemematrixdef.h"
 #include "gui/values/kinds/ucolorvalue.h"
 #include "gui/values/texts/ustringlistvalue.h"
 #include "gui/windows/udesktop.h"
@@ -367,6 +371,38 @@ TEST_F(ColorThemePanelTest, SelectingAnotherThemeClosesThePanelBeforeItsThemeCan
     UColorThemePanel* panel = open();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(definition(panel)->getTheme(), manager().findTheme("Other", false));
+}
+
+TEST_F(ColorThemePanelTest, ThePresetViewStoresAndRecallsTheTheme)
+{
+    UColorThemeItem* accent = theme->findItem("accent", true);
+    accent->setRGB(1.0f, 0.0f, 0.0f);
+    UColorThemePanel* panel = open();
+    ASSERT_NE(panel, nullptr);
+    UPresetView* presets = panel->getThemeView()->getPresetView();
+    ASSERT_NE(presets, nullptr);
+    EXPECT_EQ(presets->getRect().top, table(panel)->getRect().bottom + kMargin);
+    EXPECT_LE(presets->getRect().bottom, panel->getThemeView()->getHeight()) << "the preset view fits under the table";
+
+    UControl* store = UModalDialog::findControlByTag(presets, UPresetView::kStoreTag);
+    ASSERT_NE(store, nullptr);
+    answerText("Warm");
+    store->getValue()->setValueAndNotify(1);
+    FPresetList* list = theme->getPresetList();
+    ASSERT_EQ(list->getCount(), 1);
+    EXPECT_STREQ(list->getName(0), "Warm");
+
+    // Recalling the preset restores the colour and tells the dependents.
+    accent->setRGB(0.0f, 0.0f, 1.0f);
+    Recorder recorder;
+    manager().addDependent(&recorder, 5);
+    auto* value = cmCast<UPresetListValue>(presets->getOptionMenu()->getValue());
+    ASSERT_NE(value, nullptr);
+    value->setValue(0);
+    manager().removeDependent(&recorder);
+    EXPECT_EQ(itemColor(accent), 0xFF0000u);
+    EXPECT_EQ(recorder.log, std::vector<std::string>{"-"});
+    list->remove(0);
 }
 
 TEST_F(ColorThemePanelTest, ThePanelBeforeAndAfterAColourEditIsWrittenToPng)

@@ -18,6 +18,7 @@
 #include "gui/bitmaps/udibitmap.h"
 #include "gui/controls/uscaledimage.h"
 #include "gui/filedialogs/uaddedwindow.h"
+#include "gui/filedialogs/ufileselector.h"
 #include "gui/imagedialogs/ugraphicsettingsdialog.h"
 #include "gui/imagedialogs/uimagepreview.h"
 #include "gui/images/ubitmapfilehandler.h"
@@ -58,8 +59,14 @@ CmRef<FNPath> nativePath(const std::string& text)
 class ImageDialogTest : public DialogFixture
 {
 protected:
+    void SetUp() override
+    {
+        DialogFixture::SetUp();
+        ASSERT_TRUE(UFileSelector::registerFactory());
+    }
     void TearDown() override
     {
+        UFileSelector::unregisterFactory();
         if (FDefaultPool* pool = FDefaultPool::get())
             pool->removeGroup("Default Paths", 0);
         DialogFixture::TearDown();
@@ -167,16 +174,17 @@ TEST_F(ImageDialogTest, TheSaveDialogOffersWritableTypesWithBmpPreselected)
 
 TEST_F(ImageDialogTest, TheOptionsDialogDecidesWhetherTheFileIsWritten)
 {
-    // A handler with a settings view for the type "opt".
+    // A handler with a settings view for the type "opt". The table keeps the
+    // handler to the end of the process; the view is the test's own.
     class OptionsHandler : public UBitmapFileHandler
     {
     public:
-        OptionsHandler() : view(CmRef<UView>::adopt(new UView(FTypes::Rect(0, 0, 120, 40)))) {}
-        CmObject* getSettingsView() override { return view.get(); }
-        CmRef<UView> view;
+        CmObject* getSettingsView() override { return view; }
+        UView* view = nullptr;
     };
+    CmRef<UView> settings = CmRef<UView>::adopt(new UView(FTypes::Rect(0, 0, 120, 40)));
     auto* handler = new OptionsHandler;
-    CmRef<UView> settings = handler->view;
+    handler->view = settings.get();
     ASSERT_TRUE(registerGraphicHandler(FFileType("Options", nullptr, "opt"), handler));
     const ImageOptionsDialog previous = setImageOptionsDialog(nullptr);
     UGraphicSettingsDialog::registerHook();
@@ -223,6 +231,7 @@ TEST_F(ImageDialogTest, TheOptionsDialogDecidesWhetherTheFileIsWritten)
         ++files;
     EXPECT_EQ(files, 1u);
 
+    handler->view = nullptr;
     UGraphicSettingsDialog::unregisterHook();
     setImageOptionsDialog(previous);
 }

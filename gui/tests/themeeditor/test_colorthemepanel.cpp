@@ -186,9 +186,8 @@ TEST_F(ColorThemePanelTest, TheEditorOpensOncePanelWithTheAddRowOnly)
     EXPECT_TRUE(device.getCalls().empty());
     definition(panel)->drawCell(device, URect(20, 0, 380, 16), 1, 0);
     std::vector<std::string> texts;
-    for (const RecordingDrawDevice::Call& call : device.getCalls())
-        if (!call.text.empty())
-            texts.push_back(call.text);
+    for (const RecordingDrawDevice::Call& call : device.callsNamed("drawText"))
+        texts.push_back(call.text);
     EXPECT_EQ(texts, std::vector<std::string>{"<Add Item...>"});
     EXPECT_EQ(device.getFont().getSize(), mainScheme->getFont(UThemeMatrixDef::kAddRowFont)->getSize());
     EXPECT_EQ(device.getFont().getColor().getRGB24(), UColor::UColorNamed(UThemeMatrixDef::kAddRowColor).getRGB24());

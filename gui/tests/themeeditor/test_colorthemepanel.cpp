@@ -74,6 +74,7 @@ protected:
         for (UScheme* scheme : {mainScheme.get(), dialogScheme.get()})
         {
             scheme->setMetric(3, 16);
+            scheme->initColors();
             scheme->initFonts();
         }
         savedOpener = UColorThemeManager::setEditorOpener(nullptr);

@@ -43,6 +43,28 @@ UColorThemeItem* UColorTheme::findItem(const char* itemName, bool create)
     return items.back().get();
 }
 
+bool UColorTheme::removeItem(UColorThemeItem* item)
+{
+    for (auto it = items.begin(); it != items.end(); ++it)
+        if (it->get() == item)
+        {
+            items.erase(it);
+            return true;
+        }
+    return false;
+}
+
+bool UColorTheme::renameItem(UColorThemeItem* item, const char* newName)
+{
+    if (!item || !newName || !newName[0])
+        return false;
+    UColorThemeItem* holder = findItemConst(newName);
+    if (holder && holder != item)
+        return false;
+    item->setName(newName);
+    return true;
+}
+
 bool UColorTheme::getItemColor(UColor& out, const char* itemName) const
 {
     UColorThemeItem* item = findItemConst(itemName);

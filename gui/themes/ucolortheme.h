@@ -47,6 +47,11 @@ public:
     // The item's colour, black without it.
     UColor getItemColorValue(const char* itemName) const;
     void removeAllItems() { items.clear(); }
+    // Deletes the item; false when it is not one of this theme's.
+    bool removeItem(UColorThemeItem* item);
+    // Gives the item a new non-empty name; false, the name kept, for an empty
+    // name or one that another item of the theme has.
+    bool renameItem(UColorThemeItem* item, const char* newName);
 
     // The defaults group of the theme: "UColorTheme\" + name.
     FString getStateGroup() const;

@@ -19,6 +19,9 @@ public:
     UColorThemeItem(const UColorThemeItem& other) = default;
 
     const char* getName() const { return name.text() ? name.text() : ""; }
+    // Only the theme renames its items (UColorTheme::renameItem), which keeps
+    // the names unique.
+    void setName(const char* newName) { name = newName; }
     float getRed() const { return red; }
     float getGreen() const { return green; }
     float getBlue() const { return blue; }

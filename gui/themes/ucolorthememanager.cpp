@@ -123,7 +123,12 @@ void UColorThemeManager::notifyThemeChanged(UColorTheme* theme, UColorThemeItem*
         theme = getCurrentTheme();
     UAlertShell& shell = UAlertShell::get();
     shell.showBusyCursor(true);
-    if (UScheme* scheme = UScheme::getCurrentScheme())
+    // The program's global scheme, even while a dialog has made its own
+    // scheme current (the colour selector runs as one while it edits).
+    UScheme* scheme = UScheme::getMainScheme();
+    if (!scheme)
+        scheme = UScheme::getCurrentScheme();
+    if (scheme)
     {
         std::vector<USchemeThemeColor> colors;
         for (int32_t i = 0; i < theme->getItemCount(); ++i)
@@ -160,6 +165,18 @@ bool UColorThemeManager::restorePreset(CmObject* object, CmObject* attributes)
     if (theme == getCurrentTheme())
         notifyThemeChanged(theme, nullptr);
     return true;
+}
+
+FAttributes* UColorThemeManager::createPresetData()
+{
+    return storePreset(getCurrentTheme());
+}
+
+bool UColorThemeManager::applyPresetData(CmObject* owner, CmObject* attributes)
+{
+    if (!cmCast<UColorTheme>(owner) || !cmCast<FAttributes>(attributes))
+        return false;
+    return restorePreset(owner, attributes);
 }
 
 UMenu* UColorThemeManager::buildThemeMenu()

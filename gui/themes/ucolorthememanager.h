@@ -17,13 +17,14 @@
 
 #include "base/object/cmobject.h"
 #include "base/object/cmref.h"
+#include "base/settings/presets/ipresetstorage.h"
 #include "gui/themes/ucolortheme.h"
 
 class FAttributes;
 class IColorThemeDependent;
 class UMenu;
 
-class UColorThemeManager : public CmObject
+class UColorThemeManager : public CmObject, public IPresetStorage
 {
     CM_DECLARE_CLASS(UColorThemeManager, CmObject)
 public:
@@ -54,7 +55,7 @@ public:
 
     void addDependent(IColorThemeDependent* dependent, int16_t priority);
     void removeDependent(IColorThemeDependent* dependent);
-    // The global scheme takes the theme's "scheme." colours, then every
+    // The global (main) scheme takes the theme's "scheme." colours, then every
     // dependent is told, under the busy cursor. Null theme: the current one.
     void notifyThemeChanged(UColorTheme* theme, UColorThemeItem* item);
 
@@ -64,6 +65,12 @@ public:
     // A theme reads the tree; the current theme then tells its dependents.
     // True.
     bool restorePreset(CmObject* object, CmObject* attributes);
+    // IPresetStorage for the theme editor's preset view, which always shows
+    // the current theme: its theme form, and restorePreset into the owner
+    // (false, nothing changed, unless the owner is a theme and the tree an
+    // attribute tree).
+    FAttributes* createPresetData() override;
+    bool applyPresetData(CmObject* owner, CmObject* attributes) override;
 
     // A new menu (the caller's reference): "Edit Theme..." then the presets.
     UMenu* buildThemeMenu();

@@ -17,6 +17,7 @@
 #include "gui/colors/ucolorselectordialog.h"
 #include "gui/controls/sliders/uslider.h"
 #include "gui/controls/ucontrol.h"
+#include "gui/tests/colors/colordialoghelpers.h"
 #include "gui/geometry/upoint.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
 #include "gui/tests/fonts/fixturefonts.h"
@@ -82,17 +83,7 @@ protected:
         return cmCast<UColorSelectorDialog>(UDesktop::get()->getFrontModalWindow());
     }
     // A press on the dialog's button of that title, as the button reports it.
-    static void press(UColorSelectorDialog* dialog, const char* title)
-    {
-        for (UView* child = dialog->getFirstChild(); child; child = dialog->getNextSibling(child))
-            if (UControl* control = cmCast<UControl>(child))
-                if (control->getName().text() && std::string(control->getName().text()) == title)
-                {
-                    control->getValue()->setValueAndNotify(1);
-                    return;
-                }
-        ADD_FAILURE() << "no button " << title;
-    }
+    static void press(UColorSelectorDialog* dialog, const char* title) { colortest::pressButton(dialog, title); }
 
     FixtureFonts fonts;
 };

@@ -96,6 +96,8 @@ public:
     void setDragRect(const FTypes::Rect& rect);
     const FTypes::Rect& getDragRect() const { return dragRect; }
     const FTypes::Point& getGrabOffset() const { return grabOffset; }
+    // Where the drag started, in the source view's coordinates.
+    const FTypes::Point& getStartPoint() const { return startLocal; }
     // Takes ownership; the previous callback is deleted.
     void setModifierCallback(IModifierCallback* callback);
     // Runs the drag; the drop target's result, 0 when nothing was dropped in

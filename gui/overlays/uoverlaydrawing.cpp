@@ -174,7 +174,7 @@ void UOverlayDrawing::drawBar(UDrawPort& port, const URect& rect)
     addDirty(port, wide);
 }
 
-void UOverlayDrawing::drawLabel(UDrawPort& port, const char* text, const UPoint& point)
+URect UOverlayDrawing::drawLabel(UDrawPort& port, const char* text, const UPoint& point)
 {
     if (!text)
         text = "";
@@ -196,4 +196,5 @@ void UOverlayDrawing::drawLabel(UDrawPort& port, const char* text, const UPoint&
     port.frameRect(box);
     port.drawTextInRect(text, box, 0, 0);
     addDirty(port, box);
+    return box;
 }

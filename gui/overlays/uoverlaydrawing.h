@@ -61,8 +61,9 @@ public:
     void drawFrame(UDrawPort& port, const URect& rect);
     // Mode 0: a white bar one pixel wider on each side under the black bar.
     void drawBar(UDrawPort& port, const URect& rect);
-    // A framed white box with the text, below and right of the point.
-    void drawLabel(UDrawPort& port, const char* text, const UPoint& point);
+    // A framed white box with the text, below and right of the point;
+    // answers the box (port coordinates).
+    URect drawLabel(UDrawPort& port, const char* text, const UPoint& point);
 
 private:
     int32_t mode = kOverlayWindow;

@@ -125,7 +125,10 @@ PlatformWindow::Part PlatformWindow::findWindowAt(int32_t x, int32_t y, Platform
         return kInMenuBar;
     for (PlatformWindow* candidate : windowList())
     {
-        if (!candidate->visible || !candidate->getStructureBounds().contains(x, y))
+        // Clicks and drags pass through a window that ignores clicks (an
+        // overlay), to the window below it.
+        if (!candidate->visible || (candidate->attributes & kIgnoreClicksAttribute) != 0 ||
+            !candidate->getStructureBounds().contains(x, y))
             continue;
         if (window)
             *window = candidate;

@@ -103,8 +103,9 @@ public:
 
     // The windows front to back.
     static const std::vector<PlatformWindow*>& all();
-    // The part under the point and, for a window part, the visible window;
-    // the menu bar covers the windows under it.
+    // The part under the point and, for a window part, the visible window
+    // (windows that ignore clicks are passed through); the menu bar covers
+    // the windows under it.
     static Part findWindowAt(int32_t x, int32_t y, PlatformWindow** window);
 
     uint32_t getClass() const { return windowClass; }

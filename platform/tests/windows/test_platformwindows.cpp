@@ -64,6 +64,14 @@ TEST(PlatformWindow, HitTestFindsTheFrontVisibleWindowAndTheMenuBar)
     PlatformWindow* found = nullptr;
     EXPECT_EQ(PlatformWindow::findWindowAt(150, 150, &found), PlatformWindow::kInContent);
     EXPECT_EQ(found, back);
+    // An overlay in front lets the pointer through to the window below.
+    PlatformWindow* overlay = PlatformWindow::create(PlatformWindow::kOverlayClass,
+                                                     PlatformWindow::kIgnoreClicksAttribute, {0, 10, 300, 300});
+    overlay->setVisible(true);
+    ASSERT_NE(overlay->getAttributes() & PlatformWindow::kIgnoreClicksAttribute, 0u);
+    EXPECT_EQ(PlatformWindow::findWindowAt(150, 150, &found), PlatformWindow::kInContent);
+    EXPECT_EQ(found, back);
+    PlatformWindow::dispose(overlay);
     PlatformWindow::dispose(front);
     PlatformWindow::dispose(back);
     EXPECT_TRUE(PlatformWindow::all().empty());

@@ -1,0 +1,20 @@
+#include "appframework/tools/iviewerservices.h"
+
+#include "gui/views/uview.h"
+
+IViewerServices* IViewerServices::fromView(UView* view)
+{
+    if (!view || !view->isKindOf(kViewerClassName))
+        return nullptr;
+    // The class test names the kind; the cast checks that the object really
+    // carries the interface.
+    return dynamic_cast<IViewerServices*>(view);
+}
+
+IViewerServices* IViewerServices::findEnclosingViewer(UView* view)
+{
+    for (UView* ancestor = view ? view->getParent() : nullptr; ancestor; ancestor = ancestor->getParent())
+        if (IViewerServices* viewer = fromView(ancestor))
+            return viewer;
+    return nullptr;
+}

@@ -238,7 +238,8 @@ void GApplication::runOpenOptionsDialog()
 {
     if (GOpenDocumentOptions::isOnScreen())
         return;
-    CmRef<GOpenDocumentOptions> dialog = CmRef<GOpenDocumentOptions>::adopt(new GOpenDocumentOptions);
+    // dispose gives up the creator's reference.
+    auto* dialog = new GOpenDocumentOptions;
     dialog->runModal();
     dialog->dispose();
 }
@@ -396,8 +397,11 @@ FPath* GApplication::chooseSavePath(GDocument* document, bool proposeOwnPath)
     }
     else
         hasProposal = document->getDefaultPath(proposed);
-    return files->chooseFileToSaveOfTypes(getTranslatedText(saveAsText), &types, 0, hasProposal ? &proposed : nullptr,
-                                          nullptr, nullptr, 0, nullptr);
+    FPath* chosen = files->chooseFileToSaveOfTypes(getTranslatedText(saveAsText), &types, 0,
+                                                   hasProposal ? &proposed : nullptr, nullptr, nullptr, 0, nullptr);
+    // The selector hands the types back to the caller: the list owns them again.
+    types.setOwnership(CmContainer::kOwned);
+    return chosen;
 }
 
 int32_t GApplication::saveCommand(bool newVersion, bool perform)
@@ -519,6 +523,7 @@ GDocument* GApplication::openDocument(FPath* path, bool reopen)
         collectFileTypes(1, types);
         chosen = CmRef<FPath>::adopt(files->chooseFileToOpenOfTypes(getTranslatedText(openText), &types, 0,
                                                                     hasStart ? &start : nullptr, nullptr, 0, nullptr));
+        types.setOwnership(CmContainer::kOwned);
         if (!chosen)
             return nullptr;
         if (pool)

@@ -122,7 +122,6 @@ GOpenDocumentOptions::GOpenDocumentOptions() : UModalDialog(FTypes::Rect(0, 0, k
             list->addString(path->getName() ? path->getName() : "");
     }
     addChild(list);
-    list->release();
     if (!paths.empty())
         list->setSelectedIndex(0);
 
@@ -135,7 +134,6 @@ GOpenDocumentOptions::GOpenDocumentOptions() : UModalDialog(FTypes::Rect(0, 0, k
         {
             made->setAttachment(kAttachRight | kAttachTop);
             addChild(made);
-            made->release();
         }
         top += margin + buttonHeight;
         return cmCast<UControl>(made);
@@ -160,7 +158,6 @@ GOpenDocumentOptions::GOpenDocumentOptions() : UModalDialog(FTypes::Rect(0, 0, k
     {
         quit->setAttachment(kAttachRight | kAttachBottom);
         addChild(quit);
-        quit->release();
     }
 
     const int32_t maxCount = GRecentDocumentPaths::getGlobal().getMaxCount();

@@ -21,9 +21,10 @@ std::string formatSpecifiers(const char* text)
         const char* end = at + 1;
         while (*end && std::strchr("-+ #0123456789.*hlLqjzt", *end))
             end++;
-        found.append(at, *end ? end + 1 : end);
+        // A lone '%' at the end converts nothing.
         if (!*end)
             break;
+        found.append(at, end + 1);
         at = end;
     }
     return found;

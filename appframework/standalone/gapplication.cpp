@@ -331,23 +331,25 @@ int32_t GApplication::interpretFile(const char* name, bool perform)
     }
     if (command == "Open")
     {
-        if (perform)
-        {
-            UController* controller = UController::get();
-            if (controller)
-                controller->setWaitCursor(true);
-            openDocument(nullptr, false);
-            if (controller)
-                controller->setWaitCursor(false);
-        }
+        if (!perform)
+            return 1;
+        UController* controller = UController::get();
+        if (controller)
+            controller->setWaitCursor(true);
+        openDocument(nullptr, false);
+        if (controller)
+            controller->setWaitCursor(false);
         return -1;
     }
     if (command == "Close")
     {
         UDesktop* desktop = UDesktop::get();
         auto* window = desktop ? cmCast<UWindow>(desktop->getFrontWindowOfTopPlane()) : nullptr;
-        if (window && perform)
-            window->close();
+        if (!window)
+            return -1;
+        if (!perform)
+            return 1;
+        window->close();
         return -1;
     }
     if (command == "Save" || command == "Save New Version")

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "appframework/commands/gcommand.h"
+#include "appframework/commands/gcommandmanager.h"
 #include "appframework/preferences/gpreferencemanager.h"
 #include "appframework/preferences/gpreferencevalue.h"
 #include "appframework/standalone/gmaxundovalue.h"
@@ -211,7 +213,11 @@ TEST_F(ApplicationSettingsTest, CountingMergesEqualCommandsStopsAtTheMaximumAndI
     fire(application, "Edit", "Undo", 2);
     EXPECT_TRUE(application->getUsageProfiles().isEmpty()) << "profiling is off";
     application->setUsageProfiling(true);
-    fire(application, "Edit", "Undo", 2);
+    // Fired commands are counted through the command framework.
+    GCommand* undoCommand = GCommandManager::instance()->findOrCreateCommand("Edit", "Undo", nullptr);
+    ASSERT_NE(undoCommand, nullptr);
+    undoCommand->fire(0);
+    fire(application, "Edit", "Undo", 1);
     ASSERT_EQ(application->getUsageProfiles().getCount(), 1);
     auto* undo = cmCast<UsageProfile>(application->getUsageProfiles().getHead()->element);
     EXPECT_EQ(undo->getCount(), 2);

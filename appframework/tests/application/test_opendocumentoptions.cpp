@@ -15,6 +15,7 @@
 #include "gui/controls/ucontrol.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/tables/ustringlist.h"
+#include "gui/tests/dialogs/dialogtesthelpers.h"
 #include "gui/values/uvalue.h"
 #include "gui/views/uscreen.h"
 #include "platform/windows/platformwindow.h"
@@ -24,14 +25,9 @@ using namespace apptest;
 namespace
 {
 
-constexpr int32_t kMargin = 10;
-constexpr int32_t kButtonHeight = 20;
+using dialogtest::kButtonHeight;
+using dialogtest::kMargin;
 constexpr int32_t kRowHeight = 16;
-
-UView* makeTextButton(const URect& rect, int32_t options, UValue* value, const char* title)
-{
-    return new UTextButton(rect, options, value, title);
-}
 
 class OpenDocumentOptionsTest : public ApplicationFixture
 {
@@ -42,14 +38,14 @@ protected:
     {
         scheme->setMetric(UScheme::kMetricMargin, kMargin);
         scheme->setMetric(1, kButtonHeight);
-        scheme->setMetric(2, 80);
+        scheme->setMetric(2, dialogtest::kButtonWidth);
         scheme->setMetric(7, kRowHeight);
         savedMain = UScheme::getMainScheme();
         if (savedMain)
             savedMain->addRef();
         UScheme::setDialogScheme(scheme.get());
         UScheme::setMainScheme(scheme.get());
-        savedCreator = UScheme::setControlCreator(0, &makeTextButton);
+        savedCreator = UScheme::setControlCreator(0, &dialogtest::makeTextButton);
         installed = true;
     }
     void restoreSchemes()

@@ -139,11 +139,12 @@ TEST_F(LinkTest, TextsThatAreNoURIAreRefusedBeforeAnythingStarts)
         EXPECT_FALSE(browser.openURL(text));
     }
     EXPECT_FALSE(browser.mailTo("a b@example.org"));
-    // The messages are handled, and launch nothing either.
+    // The messages are handled, and launch nothing either. The address is
+    // refused in both forms: "-x" alone would become the valid "mailto:-x".
     for (const char* name : {"openURL", "mailTo"})
     {
         CmRef<FMessage> message = CmRef<FMessage>::adopt(new FMessage(name));
-        message->setString("address", "-x");
+        message->setString("address", "-x y");
         EXPECT_EQ(browser.handleMessage(message.get()), 1);
         message->removeAttribute("address");
         EXPECT_EQ(browser.handleMessage(message.get()), 1) << "without an address: handled, nothing opens";

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "appframework/tools/gmanipulator.h"
 #include "appframework/tools/iviewertool.h"
 #include "appframework/viewers/gviewer.h"
+#include "appframework/viewers/ieditunit.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
@@ -205,7 +207,123 @@ protected:
     RecordingViewer* viewer = nullptr;
 };
 
+// Logs what the viewers ask of it; registering sets the viewer's unit as
+// the real unit does.
+class TestEditUnit : public IEditUnit, public IEditController
+{
+public:
+    void addViewer(GViewer* viewer) override
+    {
+        note("addViewer");
+        viewer->setEditUnit(this);
+    }
+    void removeViewer(GViewer* viewer) override
+    {
+        note("removeViewer");
+        viewer->setEditUnit(nullptr);
+    }
+    void activate() override { note("activate"); }
+    void makeCurrentViewer(GViewer*) override { note("makeCurrentViewer"); }
+    IEditController* getEditController() override { return this; }
+    void showCrossHairInOthers(const FTypes::Point&, UDataPackage*, GViewer*) override { note("showInOthers"); }
+    void moveCrossHairInOthers(const FTypes::Point&, UDataPackage*, GViewer*) override {}
+    void hideCrossHairInOthers(GViewer*) override { note("hideInOthers"); }
+    void setTracking(bool tracking) override { note(tracking ? "tracking on" : "tracking off"); }
+    void suspendAutoScroll() override {}
+};
+
+// A view of class "GEditFrame" that hands out its unit.
+class TestEditFrame : public UView, public IEditUnitOwner
+{
+public:
+    TestEditFrame(const FTypes::Rect& frame, IEditUnit* unit) : UView(frame), unit(unit) {}
+    bool isKindOf(const char* name) const override
+    {
+        return (name && std::strcmp(name, kEditFrameClassName) == 0) || UView::isKindOf(name);
+    }
+    IEditUnit* getEditUnit() override { return unit; }
+    IEditUnit* unit;
+};
+
+// A tool for one selection kind.
+class KindTool : public TestTool
+{
+public:
+    explicit KindTool(int32_t kinds) : kinds(kinds) {}
+    int32_t getSelectionKinds() override { return kinds; }
+    int32_t kinds;
+};
+
 }  // namespace
+
+TEST_F(ViewerTest, EditUnitMembershipFollowsAttachment)
+{
+    TestEditUnit unit;
+    TestEditFrame* frame = new TestEditFrame(FTypes::Rect(0, 0, 400, 300), &unit);
+    window->addChild(frame);
+    GViewer* member = new GViewer(FTypes::Rect(10, 10, 300, 200));
+    GViewer* nested = new GViewer(FTypes::Rect(5, 5, 50, 50));
+    member->addChild(nested);
+    log.clear();
+    frame->addChild(member);
+    EXPECT_EQ(member->getEditUnit(), &unit);
+    EXPECT_EQ(nested->getEditUnit(), &unit) << "the nested viewer shares its outer viewer's unit";
+    EXPECT_EQ(log, (std::vector<std::string>{"addViewer"})) << "only the outer viewer registers";
+
+    log.clear();
+    member->onFocus();
+    EXPECT_EQ(log, (std::vector<std::string>{"activate", "makeCurrentViewer"}));
+
+    // A manipulator with the bracket flag runs inside the controller's
+    // tracking notice.
+    CmRef<TestTool> tool = CmRef<TestTool>::adopt(new TestTool);
+    member->setTool(tool.get());
+    log.clear();
+    member->onMouseDown(FTypes::Point(100, 100));
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[0], "tracking on");
+    EXPECT_EQ(log[1], "track");
+    EXPECT_EQ(log[2], "tracking off");
+    member->setTool(nullptr);
+
+    log.clear();
+    frame->removeChild(member);
+    EXPECT_EQ(member->getEditUnit(), nullptr);
+    EXPECT_EQ(log.front(), "removeViewer");
+    member->release();
+}
+
+TEST_F(ViewerTest, NewToolEmptiesASelectionOfAnotherKind)
+{
+    CmRef<CmString> object = CmRef<CmString>::adopt(new CmString("x"));
+    const struct
+    {
+        const char* what;
+        int32_t kinds;
+        uint32_t viewerFlags;
+        bool kept;
+    } cases[] = {
+        {"the selection's kind", 1, 0, true},
+        {"any kind", 0, 0, true},
+        {"another kind", 2, 0, false},
+        {"another kind, viewer keeps its selection", 2, GViewer::kKeepsSelection, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        viewer->setViewerFlags(c.viewerFlags);
+        // Held, so that a new selection cannot take the old one's address.
+        CmRef<GSelection> before = CmRef<GSelection>::retain(viewer->getSelection());
+        before->add(object.get());
+        CmRef<KindTool> tool = CmRef<KindTool>::adopt(new KindTool(c.kinds));
+        viewer->setTool(tool.get());
+        GSelection* after = viewer->getSelection();
+        EXPECT_EQ(after == before.get(), c.kept);
+        EXPECT_EQ(after->getCount(), c.kept ? 1 : 0);
+        after->removeAll();
+        viewer->setTool(nullptr);
+    }
+}
 
 TEST_F(ViewerTest, PressRunsTrackThenPerformThenManipulatorFinished)
 {

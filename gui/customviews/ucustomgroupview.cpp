@@ -382,9 +382,15 @@ void UCustomGroupView::removeItem(UCustomSettingsItem* item)
     {
         const int32_t extent = axisExtent(view->getRect());
         ext->setView(nullptr);
+        // The layouter waits until the space is handed on: a stacking pass
+        // now would already shrink the group to its content.
+        UViewLayouter& rows = getLayouter();
+        const bool suspended = rows.isSuspended();
+        rows.setSuspended(true);
         if (removeChild(view))
             view->decrementRefCount();
         const int32_t given = distributeSize(extent);
+        rows.setSuspended(suspended);
         if (given < extent)
             resizeBy(given - extent);
         layout();

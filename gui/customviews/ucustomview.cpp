@@ -7,6 +7,8 @@
 #include "gui/customviews/customarrangement.h"
 #include "gui/customviews/ucustomgroupview.h"
 #include "gui/customviews/ucustomviewsettings.h"
+#include "gui/customviews/uextcustomsettingsitem.h"
+#include "gui/customviews/uextcustomviewsettings.h"
 #include "gui/menus/ucontextmenu.h"
 #include "gui/menus/umenu.h"
 #include "gui/shell/ucontroller.h"
@@ -48,6 +50,12 @@ UCustomView::~UCustomView()
     if (!settings)
         return;
     settings->saveSetup();
+    // The item views go with this view; shared settings outlive it.
+    if (cmCast<UExtCustomViewSettings>(settings))
+        for (const CmLinkedList* list : {&settings->getItems(), &settings->getVariants()})
+            for (const CmLinkedListNode* node = list->getHead(); node; node = node->next)
+                if (auto* item = cmCast<UExtCustomSettingsItem>(node->element))
+                    item->setView(nullptr);
     settings->attachView(nullptr, nullptr, nullptr);
     settings->decrementRefCount();
     settings = nullptr;

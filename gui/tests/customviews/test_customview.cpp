@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,9 @@ class TestWindow : public UWindow
 public:
     TestWindow() : UWindow(FTypes::Rect(100, 100, 500, 400), kSizable, "custom") {}
     CmObject* clone() const override { return nullptr; }
+    // This window has no platform window to size: it records the request.
+    void setSize(const FTypes::Point& size) override { requestedSize = size; }
+    FTypes::Point requestedSize{-1, -1};
 };
 
 // Answers every value and condition question with nothing.
@@ -208,8 +212,9 @@ TEST_F(CustomViewTest, TheLayouterSizesTheViewUnlessTheWindowIsSizedToTheItems)
     UCustomView* packed = open("packed");
     ASSERT_NE(packed, nullptr);
     EXPECT_EQ(packed->getHeight(), 10) << "no layouter pass";
-    EXPECT_EQ(window->getWidth(), 70);
-    EXPECT_EQ(window->getHeight(), 60);
+    const FTypes::Point requested = static_cast<TestWindow*>(window.get())->requestedSize;
+    EXPECT_EQ(requested.x, 70);
+    EXPECT_EQ(requested.y, 60);
 }
 
 TEST_F(CustomViewTest, ThePlainDirectionAndTheSecondaryClickFlagFollowTheSettings)
@@ -349,6 +354,7 @@ TEST_F(CustomViewTest, TheViewsOfEarlierParentlessGroupsAreDroppedWithoutDanglin
 TEST_F(CustomViewTest, DraggingASeparatorMovesTheBoundaryWithinTheNeighboursLimits)
 {
     PlatformInputScript::Scope script;
+    std::unique_ptr<UController> application = std::make_unique<UController>(0);
     UCustomView* view = open("tree");
     ASSERT_NE(view, nullptr);
     auto* settings = cmCast<UExtCustomViewSettings>(view->getSettings());
@@ -441,7 +447,7 @@ TEST_F(CustomViewTest, ASecondaryClickPopsTheMenuOfTheCustomViewUnderIt)
     UController* application = new UController(0);
     UCustomView* outer = open("rows", FTypes::Rect(0, 0, 300, 200));
     ASSERT_NE(outer, nullptr);
-    // A nested plain custom view with a single item, below the outer items.
+    // A nested plain custom view; the outer one lines it up after its items.
     auto* innerSettings = wizard.getDescription()->createCustomViewSettings("plain");
     auto* inner = new UCustomView(innerSettings, &controller, FTypes::Rect(0, 100, 80, 180));
     outer->addChild(inner);
@@ -456,7 +462,7 @@ TEST_F(CustomViewTest, ASecondaryClickPopsTheMenuOfTheCustomViewUnderIt)
         int32_t itemCount;
     } cases[] = {
         {4, 0, FTypes::Point(5, 5), 1, entryCount(outer)},
-        {4, 0, FTypes::Point(5, 105), 1, entryCount(inner)},
+        {4, 0, FTypes::Point(inner->getRect().left + 5, inner->getRect().top + 5), 1, entryCount(inner)},
         {4, 0x2 | 0x4, FTypes::Point(5, 5), 0, 0},
         {1, 0, FTypes::Point(5, 5), 0, 0},
     };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "base/object/cmcast.h"
@@ -34,13 +35,13 @@ std::string tagOf(FTagNode& node)
 }
 
 // The node written as a compiled record and read back.
-CmRef<FTagNode> compiledCopy(const FTagNode& node)
+std::unique_ptr<FTagNode> compiledCopy(const FTagNode& node)
 {
     FMemoryStream stream;
     if (!USkinNodeLists::writeNode(stream, node))
         return nullptr;
     stream.rewind();
-    return CmRef<FTagNode>::adopt(USkinNodeLists::readNode(stream));
+    return std::unique_ptr<FTagNode>(USkinNodeLists::readNode(stream));
 }
 
 }  // namespace
@@ -105,7 +106,7 @@ TEST_F(SpecialElementTest, OwnFieldsAreWrittenBackAndCompiledButTheSpacingIsNot)
     pad.readAttributes(*padAttributes);
     EXPECT_EQ(pad.getStyle(), 0x3u);
     EXPECT_NE(tagOf(pad).find("style=\"hesitate|modified\""), std::string::npos) << tagOf(pad);
-    CmRef<FTagNode> padCopy = compiledCopy(pad);
+    std::unique_ptr<FTagNode> padCopy = compiledCopy(pad);
     ASSERT_NE(dynamic_cast<FHoverPadNode*>(padCopy.get()), nullptr);
     EXPECT_EQ(static_cast<FHoverPadNode*>(padCopy.get())->getStyle(), 0x3u);
 
@@ -114,7 +115,7 @@ TEST_F(SpecialElementTest, OwnFieldsAreWrittenBackAndCompiledButTheSpacingIsNot)
     CmRef<FSkinAttributeList> linkAttributes = CmRef<FSkinAttributeList>::adopt(makeAttributes({{"href", "x.html"}}));
     link.readAttributes(*linkAttributes);
     EXPECT_TRUE(link.isValid());
-    CmRef<FTagNode> linkCopy = compiledCopy(link);
+    std::unique_ptr<FTagNode> linkCopy = compiledCopy(link);
     ASSERT_NE(dynamic_cast<FLinkViewNode*>(linkCopy.get()), nullptr);
     EXPECT_STREQ(static_cast<FLinkViewNode*>(linkCopy.get())->getTarget(), "x.html");
 
@@ -125,7 +126,7 @@ TEST_F(SpecialElementTest, OwnFieldsAreWrittenBackAndCompiledButTheSpacingIsNot)
     EXPECT_EQ(custom.getMargins().x, 1);
     EXPECT_EQ(custom.getGaps().y, 4);
     EXPECT_EQ(tagOf(custom).find("spacing"), std::string::npos);
-    CmRef<FTagNode> customCopy = compiledCopy(custom);
+    std::unique_ptr<FTagNode> customCopy = compiledCopy(custom);
     ASSERT_NE(dynamic_cast<FCustomViewNode*>(customCopy.get()), nullptr);
     EXPECT_EQ(static_cast<FCustomViewNode*>(customCopy.get())->getMargins().x, 0);
 

@@ -105,7 +105,7 @@ public:
     UValue* getValue(const char*) override { return nullptr; }
 };
 
-class CustomViewTest : public ::testing::Test
+class CustomViewArrangementTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -174,7 +174,7 @@ std::string text(const FTypes::Rect& r)
 
 // ----- the plain arrangement ----------------------------------------------------------------
 
-TEST_F(CustomViewTest, PlainItemsFollowOneAnotherAndSkipHiddenAndUnavailableItems)
+TEST_F(CustomViewArrangementTest, PlainItemsFollowOneAnotherAndSkipHiddenAndUnavailableItems)
 {
     const struct
     {
@@ -199,7 +199,7 @@ TEST_F(CustomViewTest, PlainItemsFollowOneAnotherAndSkipHiddenAndUnavailableItem
     }
 }
 
-TEST_F(CustomViewTest, TheLayouterSizesTheViewUnlessTheWindowIsSizedToTheItems)
+TEST_F(CustomViewArrangementTest, TheLayouterSizesTheViewUnlessTheWindowIsSizedToTheItems)
 {
     UCustomView* plain = open("plain");
     ASSERT_NE(plain, nullptr);
@@ -217,7 +217,7 @@ TEST_F(CustomViewTest, TheLayouterSizesTheViewUnlessTheWindowIsSizedToTheItems)
     EXPECT_EQ(requested.y, 60);
 }
 
-TEST_F(CustomViewTest, ThePlainDirectionAndTheSecondaryClickFlagFollowTheSettings)
+TEST_F(CustomViewArrangementTest, ThePlainDirectionAndTheSecondaryClickFlagFollowTheSettings)
 {
     UCustomView* plain = open("plain");
     UCustomView* rows = open("rows");
@@ -231,7 +231,7 @@ TEST_F(CustomViewTest, ThePlainDirectionAndTheSecondaryClickFlagFollowTheSetting
 
 // ----- the grouped arrangement --------------------------------------------------------------------
 
-TEST_F(CustomViewTest, WithoutAParentlessGroupARootHoldsTheOthers)
+TEST_F(CustomViewArrangementTest, WithoutAParentlessGroupARootHoldsTheOthers)
 {
     UCustomView* view = open("tree");
     ASSERT_NE(view, nullptr);
@@ -249,7 +249,7 @@ TEST_F(CustomViewTest, WithoutAParentlessGroupARootHoldsTheOthers)
     EXPECT_TRUE(item(settings, "Grow")->getVisibleValue()->getValue() != 0);
 }
 
-TEST_F(CustomViewTest, AColumnsLimitsTakeTheSumAlongAndTheTightestAcross)
+TEST_F(CustomViewArrangementTest, AColumnsLimitsTakeTheSumAlongAndTheTightestAcross)
 {
     UCustomView* view = open("tree");
     ASSERT_NE(view, nullptr);
@@ -267,7 +267,7 @@ TEST_F(CustomViewTest, AColumnsLimitsTakeTheSumAlongAndTheTightestAcross)
     EXPECT_EQ(text(UCustomGroupView(nullptr, false).getSizeLimits()), "0,0,0,0");
 }
 
-TEST_F(CustomViewTest, RemovingAnItemGivesItsSpaceToASizableMemberOrShrinksEverything)
+TEST_F(CustomViewArrangementTest, RemovingAnItemGivesItsSpaceToASizableMemberOrShrinksEverything)
 {
     {
         UCustomView* view = open("tree");
@@ -297,7 +297,7 @@ TEST_F(CustomViewTest, RemovingAnItemGivesItsSpaceToASizableMemberOrShrinksEvery
     EXPECT_EQ(window->getHeight(), windowBefore - 40);
 }
 
-TEST_F(CustomViewTest, HidingAnItemHidesTheItemsThatDependOnItAndShowingKeepsThemHidden)
+TEST_F(CustomViewArrangementTest, HidingAnItemHidesTheItemsThatDependOnItAndShowingKeepsThemHidden)
 {
     UCustomView* view = open("tree");
     ASSERT_NE(view, nullptr);
@@ -320,7 +320,7 @@ TEST_F(CustomViewTest, HidingAnItemHidesTheItemsThatDependOnItAndShowingKeepsThe
     EXPECT_EQ(forty->getVisibleValue()->getValue(), 1);
 }
 
-TEST_F(CustomViewTest, ShowingAnItemBeforeAnyArrangementSetsTheBitAndRebuilds)
+TEST_F(CustomViewArrangementTest, ShowingAnItemBeforeAnyArrangementSetsTheBitAndRebuilds)
 {
     CmRef<UCustomViewSettings> settings =
         CmRef<UCustomViewSettings>::adopt(wizard.getDescription()->createCustomViewSettings("tree"));
@@ -333,7 +333,7 @@ TEST_F(CustomViewTest, ShowingAnItemBeforeAnyArrangementSetsTheBitAndRebuilds)
     EXPECT_FALSE(forty->isHidden());
 }
 
-TEST_F(CustomViewTest, TheViewsOfEarlierParentlessGroupsAreDroppedWithoutDanglingItems)
+TEST_F(CustomViewArrangementTest, TheViewsOfEarlierParentlessGroupsAreDroppedWithoutDanglingItems)
 {
     UCustomView* view = open("tworoots");
     ASSERT_NE(view, nullptr);
@@ -351,7 +351,7 @@ TEST_F(CustomViewTest, TheViewsOfEarlierParentlessGroupsAreDroppedWithoutDanglin
 
 // ----- the separator drag ------------------------------------------------------------------------------
 
-TEST_F(CustomViewTest, DraggingASeparatorMovesTheBoundaryWithinTheNeighboursLimits)
+TEST_F(CustomViewArrangementTest, DraggingASeparatorMovesTheBoundaryWithinTheNeighboursLimits)
 {
     PlatformInputScript::Scope script;
     std::unique_ptr<UController> application = std::make_unique<UController>(0);
@@ -415,7 +415,7 @@ TEST_F(CustomViewTest, DraggingASeparatorMovesTheBoundaryWithinTheNeighboursLimi
 
 // ----- menus ----------------------------------------------------------------------------------------------
 
-TEST_F(CustomViewTest, ExtendedSettingsOfferTheirMenuInTheContextMenuUnlessNoMenu)
+TEST_F(CustomViewArrangementTest, ExtendedSettingsOfferTheirMenuInTheContextMenuUnlessNoMenu)
 {
     UCustomView* withMenu = open("menu");
     UCustomView* without = open("nomenu");
@@ -439,7 +439,7 @@ TEST_F(CustomViewTest, ExtendedSettingsOfferTheirMenuInTheContextMenuUnlessNoMen
     EXPECT_EQ(plain->handleMessage(&aware), 1);
 }
 
-TEST_F(CustomViewTest, ASecondaryClickPopsTheMenuOfTheCustomViewUnderIt)
+TEST_F(CustomViewArrangementTest, ASecondaryClickPopsTheMenuOfTheCustomViewUnderIt)
 {
     platform::PlatformMenus::Scope menus;
     PlatformInput::Scope input;
@@ -489,7 +489,7 @@ TEST_F(CustomViewTest, ASecondaryClickPopsTheMenuOfTheCustomViewUnderIt)
 
 // ----- the element ---------------------------------------------------------------------------------------
 
-TEST_F(CustomViewTest, TheElementBuildsACustomViewWithItsSpacingOrNothingWithoutSettings)
+TEST_F(CustomViewArrangementTest, TheElementBuildsACustomViewWithItsSpacingOrNothingWithoutSettings)
 {
     CmRef<UView> host = CmRef<UView>::adopt(wizard.createViewByName("host", &controller, nullptr));
     ASSERT_NE(host, nullptr);

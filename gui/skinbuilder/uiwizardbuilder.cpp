@@ -46,6 +46,7 @@
 #include <vector>
 #include "gui/skinbuilder/skinfonts.h"
 #include "gui/skinbuilder/uskinclass.h"
+#include "gui/skinbuilder/uspecialviewbranches.h"
 #include "gui/text/ulabel.h"
 #include "gui/text/utextdisplay.h"
 #include "gui/skinbuilder/utextbranches.h"
@@ -291,6 +292,8 @@ UView* UIWizard::buildView(UView* parent, FViewNode* node, IController* controll
         view = buildRegisteredElement("alternative", node, controller);
     else if (id == SkinElement::kHelpButton)
         view = buildRegisteredElement("helpbutton", node, controller);
+    else if (isSpecialViewElement(id))
+        view = buildSpecialViewElement(*this, node, value, controller);
     else if (id == SkinElement::kTextEditor || id == SkinElement::kScrollDisplay)
         view = buildTextElement(*this, node, value, controller);
     else if ((id >= SkinElement::kButton && id <= SkinElement::kRadioGroup) || id == SkinElement::kBitmapRadioButton)

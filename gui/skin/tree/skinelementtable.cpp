@@ -26,9 +26,11 @@
 #include "gui/skin/tree/fskinnode.h"
 #include "gui/skin/views/falignviewnode.h"
 #include "gui/skin/views/fseparatorviewnode.h"
+#include "gui/skin/views/fspecialviewnodes.h"
 #include "gui/skin/views/falternateviewnode.h"
 #include "gui/skin/views/fbuttonnodes.h"
 #include "gui/skin/views/fcontrolnode.h"
+#include "gui/skin/views/fcustomviewnode.h"
 #include "gui/skin/views/fscrolldisplaynode.h"
 #include "gui/skin/views/ftemplatenode.h"
 #include "gui/skin/views/ftexteditornode.h"
@@ -132,8 +134,8 @@ const SkinElementEntry skinElementTable[kSkinElementCount + 1] = {
     {"progressbar", make<FProgressBarNode>, kView},
     {"bitmapradiobutton", make<FBitmapRadioButtonNode>, kView},
     {"graphics", nullptr, kView},
-    {"a", nullptr, kView},
-    {"customview", nullptr, kView},
+    {"a", make<FLinkViewNode>, kView},
+    {"customview", make<FCustomViewNode>, kView},
     {"scrolldisplay", make<FScrollDisplayNode>, kView},
     {"texteditor", make<FTextEditorNode>, kView},
     {"pathselector", nullptr, kView},
@@ -141,8 +143,8 @@ const SkinElementEntry skinElementTable[kSkinElementCount + 1] = {
     {"columns", nullptr, kTag},
     {"column", nullptr, kTag},
     {"extensible", make<FExtensibleViewNode>, kView},
-    {"hoverpad", nullptr, kView},
-    {"sizehandle", nullptr, kView},
+    {"hoverpad", make<FHoverPadNode>, kView},
+    {"sizehandle", make<FSizeHandleNode>, kView},
     {nullptr, nullptr, kNone},
 };
 

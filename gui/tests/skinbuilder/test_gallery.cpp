@@ -11,11 +11,16 @@
 #include <set>
 #include <string>
 
+#include "base/containers/arrays/cmarray.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "gui/bitmaps/umeasuringdevice.h"
 #include "gui/containers/umultipane.h"
+#include "gui/customviews/ucustomgroupview.h"
+#include "gui/customviews/ucustomsettingsgroup.h"
+#include "gui/customviews/ucustomview.h"
+#include "gui/customviews/uextcustomviewsettings.h"
 #include "gui/controls/buttons/utextbutton.h"
 #include "gui/controls/knobs/ujoypad.h"
 #include "gui/controls/radiogroups/uradiobutton.h"
@@ -26,7 +31,9 @@
 #include "gui/keys/ukeycode.h"
 #include "gui/skinbuilder/skintemplatewindow.h"
 #include "gui/tests/controls/controltesthelpers.h"
+#include "gui/tests/customviews/customviewtesthelpers.h"
 #include "gui/tests/fonts/fixturefonts.h"
+#include "gui/tests/menus/menutesthelpers.h"
 #include "gui/tests/skin/skinloadhelpers.h"
 #include "gui/tests/values/valuetesthelpers.h"
 #include "gui/texteditor/utexteditorvalue.h"
@@ -277,4 +284,58 @@ TEST_F(GalleryTest, EveryFamilyIsBuiltDrawnAndChangedByScriptedInput)
         EXPECT_STRNE(after.text() ? after.text() : "", before.text() ? before.text() : "");
     }
     EXPECT_TRUE(writeWindowPng(window, "snapshots/gallery-used.png"));
+}
+
+TEST_F(GalleryTest, ACustomViewShowsItsItemsHidesOneByItsMenuAndMovesASeparator)
+{
+    customviewtest::ScopedDefaults defaults;
+    ScriptedMenuResponder responder;
+    UIWizard wizard;
+    UIWizard* previousWizard = UIWizard::currentWizard;
+    UIWizard::currentWizard = &wizard;
+    FNPath path = nativeFile(skinload::fixture("gallery/skin.xml"));
+    ASSERT_TRUE(wizard.loadFromPath(&path));
+    window = openTemplateWindow(wizard, "gallery.custom", &controller);
+    ASSERT_NE(window, nullptr);
+    CmArray found;
+    window->collectViewsOfClass("UCustomView", &found, true);
+    ASSERT_EQ(found.getCount(), 1);
+    auto* custom = cmCast<UCustomView>(found.at(0));
+    ASSERT_NE(custom, nullptr);
+    auto* settings = cmCast<UExtCustomViewSettings>(custom->getSettings());
+    ASSERT_NE(settings, nullptr);
+    auto* stack = cmCast<UCustomGroupView>(settings->findGroup("stack")->getView());
+    ASSERT_NE(stack, nullptr);
+    EXPECT_EQ(stack->getChildCount(), 3);
+    std::filesystem::create_directories("snapshots");
+    EXPECT_TRUE(writeWindowPng(window, "snapshots/customview-window.png"));
+
+    // "Two" is the second entry of the menu; choosing it hides the item and
+    // its 40 pixels go to the first sizable item.
+    UView* one = stack->getFirstChild();
+    const int32_t oneHeight = one->getHeight();
+    responder.choose(2);
+    EXPECT_TRUE(settings->popupMenu(FTypes::Point(10, 10)));
+    EXPECT_EQ(stack->getChildCount(), 2);
+    EXPECT_EQ(one->getHeight(), oneHeight + 40);
+    EXPECT_TRUE(writeWindowPng(window, "snapshots/customview-hidden.png"));
+
+    // The boundary between the two goes up by 30 pixels.
+    UView* three = stack->getLastChild();
+    const int32_t boundary = one->getRect().bottom;
+    const int32_t threeHeight = three->getHeight();
+    PlatformInputScript::push({step(stack, now, 1, 20, boundary), step(stack, now + 20, 1, 20, boundary - 30),
+                               step(stack, now + 40, 0, 20, boundary - 30)});
+    now += 100;
+    PlatformInputScript::advance();
+    window->onMouseDown(inWindow(stack, 20, boundary));
+    while (PlatformInputScript::remaining() > 0)
+        PlatformInputScript::advance();
+    EXPECT_EQ(one->getRect().bottom, boundary - 30);
+    EXPECT_EQ(three->getRect().top, boundary - 30);
+    EXPECT_EQ(three->getHeight(), threeHeight + 30);
+    EXPECT_TRUE(writeWindowPng(window, "snapshots/customview-dragged.png"));
+    window->dispose();
+    window = nullptr;
+    UIWizard::currentWizard = previousWizard;
 }

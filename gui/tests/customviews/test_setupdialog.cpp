@@ -22,6 +22,7 @@
 #include "gui/tests/customviews/customviewtesthelpers.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
 #include "io/attributes/fattributes.h"
+#include "testsupport/drawing/recordingdrawdevice.h"
 
 namespace
 {
@@ -174,4 +175,63 @@ TEST_F(SetupDialogTest, ASettingsChangeSuchAsAPresetRefreshesBothLists)
     UCustomSettingsDlgController controller("CustomViewSetup", &unnamed);
     EXPECT_EQ(controller.getSubController("Preset"), nullptr);
 }
+// Notes the font colour of every text drawn in a rectangle.
+class TextColourDevice : public RecordingDrawDevice
+{
+public:
+    void drawTextInRect(const char* text, const URect& rect, int32_t flags, int32_t inset) override
+    {
+        drawn.push_back({text ? text : "", getFont().getColor().getRGB24(), rect.left});
+        RecordingDrawDevice::drawTextInRect(text, rect, flags, inset);
+    }
+    struct Text
+    {
+        std::string text;
+        uint32_t rgb;
+        int32_t left;
+    };
+    std::vector<Text> drawn;
+};
+
+TEST(CustomItemsDef, AnUnavailableItemIsGreyOnlyWhenTheListFontIsBlack)
+{
+    // Without a current skin service a condition never holds.
+    UIWizard* savedWizard = UIWizard::currentWizard;
+    UIWizard::currentWizard = nullptr;
+    UCustomViewSettings settings("panel", "Panel");
+    settings.addItem(new UCustomSettingsItem("a", "Alpha", "", 0));
+    settings.addItem(new UCustomSettingsItem("f", "Fixed", "", UCustomSettingsItem::kFixed));
+    settings.addItem(new UCustomSettingsItem("b", "Beta", "never", 0));
+    UCustomItemsDef shown(&settings, false);
+    EXPECT_EQ(shown.refreshRows(true), 0);
+    struct Case
+    {
+        uint32_t fontRgb;
+        int32_t row;
+        const char* title;
+        uint32_t drawnRgb;
+    };
+    const Case cases[] = {
+        {0x000000, 0, "Alpha", 0x000000},
+        {0x000000, 1, "Beta", 0xA0A0A0},
+        {0x0000FF, 1, "Beta", 0x0000FF},
+    };
+    for (const Case& c : cases)
+    {
+        TextColourDevice device;
+        UFont font;
+        font.setColor(UColor::UColorFromRGB24(c.fontRgb));
+        device.setFont(font);
+        shown.drawCell(device, URect(10, 0, 100, 16), 0, c.row);
+        shown.drawCell(device, URect(100, 0, 200, 16), 1, c.row);
+        ASSERT_EQ(device.drawn.size(), 1u);
+        EXPECT_EQ(device.drawn[0].text, c.title);
+        EXPECT_EQ(device.drawn[0].rgb, c.drawnRgb);
+        EXPECT_EQ(device.drawn[0].left, 13);
+        EXPECT_EQ(device.getFont().getColor().getRGB24(), c.fontRgb);
+    }
+    EXPECT_EQ(shown.itemAtRow(2), nullptr);
+    UIWizard::currentWizard = savedWizard;
+}
+
 }  // namespace

@@ -43,6 +43,20 @@ UColumnList::UColumnList(const UColumnList& other)
 
 UColumnList::~UColumnList() = default;
 
+void UColumnList::assignFrom(const UColumnList& other)
+{
+    if (&other == this)
+        return;
+    std::vector<CmRef<UColumn>> copies;
+    copies.reserve(other.columns.size());
+    for (const CmRef<UColumn>& column : other.columns)
+        copies.push_back(CmRef<UColumn>::adopt(new UColumn(*column)));
+    columns.swap(copies);
+    flags = other.flags;
+    sortingColumn = other.sortingColumn;
+    widthProvider = other.widthProvider;
+}
+
 // ----- building --------------------------------------------------------------------------------
 
 UColumn* UColumnList::makeColumn(int32_t width, const char* name, int32_t minWidth, int32_t exclusions)

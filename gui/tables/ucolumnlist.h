@@ -70,6 +70,9 @@ public:
     // Flags and sorting column copied, every column cloned, no provider.
     UColumnList(const UColumnList& other);
     UColumnList& operator=(const UColumnList&) = delete;
+    // Becomes a copy of other: its columns cloned, its flags, sorting column
+    // and width provider; nobody is told.
+    void assignFrom(const UColumnList& other);
     ~UColumnList() override;
 
     bool readFromArchive(FArchive& archive) override;

@@ -30,3 +30,8 @@ bool IViewerServices::collectObjectsInRect(const FTypes::Rect&, CmContainer&)
 }
 
 void IViewerServices::onDirectManipulation(GManipulator*, const FTypes::Point&) {}
+
+CmObject* IViewerServices::findObjectAt(const FTypes::Point&)
+{
+    return nullptr;
+}

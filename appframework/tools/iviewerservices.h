@@ -56,6 +56,8 @@ public:
     // The rectangle an object covers; false when the viewer shows no such
     // object.
     virtual bool getObjectRect(CmObject* object, FTypes::Rect& out);
+    // The topmost object at point, or null.
+    virtual CmObject* findObjectAt(const FTypes::Point& point);
     // Adds to out (not owning) every object that lies in rect; false when
     // there is none.
     virtual bool collectObjectsInRect(const FTypes::Rect& rect, CmContainer& out);

@@ -150,6 +150,14 @@ bool TestViewer::getObjectRect(CmObject* object, FTypes::Rect& out)
     return false;
 }
 
+CmObject* TestViewer::findObjectAt(const FTypes::Point& point)
+{
+    for (auto shown = objects.rbegin(); shown != objects.rend(); ++shown)
+        if (shown->rect.pointInside(point))
+            return shown->object.get();
+    return nullptr;
+}
+
 bool TestViewer::collectObjectsInRect(const FTypes::Rect& rect, CmContainer& out)
 {
     bool any = false;

@@ -42,6 +42,8 @@ public:
     // The objects added with addObject: their rectangles, and those that
     // overlap a rectangle, in the order added.
     bool getObjectRect(CmObject* object, FTypes::Rect& out) override;
+    // The last added object whose rectangle holds point.
+    CmObject* findObjectAt(const FTypes::Point& point) override;
     bool collectObjectsInRect(const FTypes::Rect& rect, CmContainer& out) override;
     // Logs "direct <phase> x,y".
     void onDirectManipulation(GManipulator* manipulator, const FTypes::Point& point) override;

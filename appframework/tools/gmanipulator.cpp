@@ -8,7 +8,10 @@
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "gui/views/udrawport.h"
+#include "gui/shell/ucontroller.h"
 #include "gui/views/uview.h"
+#include "platform/events/platformeventloop.h"
+#include "platform/events/platforminput.h"
 
 CM_DEFINE_CLASS_RECORD(GManipulator, CmObject, nullptr, 0)
 
@@ -107,4 +110,30 @@ int32_t GManipulator::handOverAction(GAction* action, std::initializer_list<cons
     for (const char* key : borrowedKeys)
         held->removeAttribute(key);
     return answer;
+}
+
+bool GManipulator::continueTracking(PlatformInputScript::TrackingGuard& guard)
+{
+    if (UView::getMouseButtons() == 0 || !guard.pass())
+        return false;
+    if (UController* controller = UController::get())
+        controller->processEvents();
+    else
+        PlatformEventLoop::pump();
+    return true;
+}
+
+int32_t GManipulator::getModifierFlags()
+{
+    return int32_t(PlatformInput::get().modifiers);
+}
+
+bool GManipulator::isUserCancel()
+{
+    return PlatformInput::get().userCancel;
+}
+
+IViewerServices* GManipulator::getViewer() const
+{
+    return IViewerServices::fromView(getView());
 }

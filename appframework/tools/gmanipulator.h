@@ -27,10 +27,12 @@
 #include "gui/geometry/urect.h"
 #include "gui/overlays/uoverlaydrawing.h"
 #include "io/attributes/fattributelist.h"
+#include "platform/events/platforminputscript.h"
 
 class GAction;
 class GManipulationHook;
 class GSelection;
+class IViewerServices;
 class UDrawPort;
 class UView;
 
@@ -108,6 +110,16 @@ public:
     void setFlags(uint16_t value) { flags = value; }
 
 protected:
+    // The loop test of every tracking loop: a mouse button is held and one
+    // pass of the event pump (which also moves a scripted user) has run.
+    // The guard ends a scripted loop that never sees a release.
+    static bool continueTracking(PlatformInputScript::TrackingGuard& guard);
+    // Shift 1, option 2, command 4, control 8.
+    static int32_t getModifierFlags();
+    static bool isUserCancel();
+    // The viewer behind the view, or null.
+    IViewerServices* getViewer() const;
+
     UView* view = nullptr;
     GInterpreter* finishHandler = nullptr;
     GSelection* selection = nullptr;

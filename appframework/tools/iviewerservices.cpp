@@ -18,3 +18,20 @@ IViewerServices* IViewerServices::findEnclosingViewer(UView* view)
             return viewer;
     return nullptr;
 }
+
+bool IViewerServices::getObjectRect(CmObject*, FTypes::Rect&)
+{
+    return false;
+}
+
+bool IViewerServices::collectObjectsInRect(const FTypes::Rect&, CmContainer&)
+{
+    return false;
+}
+
+void IViewerServices::onDirectManipulation(GManipulator*, const FTypes::Point&) {}
+
+CmObject* IViewerServices::findObjectAt(const FTypes::Point&)
+{
+    return nullptr;
+}

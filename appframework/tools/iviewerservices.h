@@ -16,6 +16,7 @@
 #include "base/geometry/ftypesrect.h"
 #include "base/text/ftypesstring.h"
 
+class CmContainer;
 class CmObject;
 class GManipulator;
 class GSelection;
@@ -52,6 +53,16 @@ public:
     // Moves the point onto the viewer's grid; context is the manipulator or
     // the drag package asking. True when the point may be used.
     virtual bool snapPoint(FTypes::Point& point, CmObject* context) = 0;
+    // The rectangle an object covers; false when the viewer shows no such
+    // object.
+    virtual bool getObjectRect(CmObject* object, FTypes::Rect& out);
+    // The topmost object at point, or null.
+    virtual CmObject* findObjectAt(const FTypes::Point& point);
+    // Adds to out (not owning) every object that lies in rect; false when
+    // there is none.
+    virtual bool collectObjectsInRect(const FTypes::Rect& rect, CmContainer& out);
+    // A direct manipulation reached point (phase in the manipulator).
+    virtual void onDirectManipulation(GManipulator* manipulator, const FTypes::Point& point);
 
     // ----- dragging ----------------------------------------------------------
     // The rectangle the selection covers; false when the viewer cannot tell.

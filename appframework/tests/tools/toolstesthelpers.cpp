@@ -4,9 +4,11 @@
 
 #include "appframework/commands/gaction.h"
 #include "appframework/tools/gdragfeedback.h"
+#include "appframework/tools/gmanipulator.h"
 #include "base/messaging/fmessage.h"
 #include "gui/dataexchange/udragpack.h"
 #include "gui/geometry/upoint.h"
+#include "gui/geometry/urect.h"
 
 namespace toolstest
 {
@@ -118,6 +120,8 @@ int32_t TestViewer::handleMessage(FMessage* message)
         return UView::handleMessage(message);
     auto* action = static_cast<GAction*>(message->getObject("Action"));
     log.push_back(std::string("Interpret ") + (action ? action->getName().text() : "-"));
+    if (interpretHook)
+        interpretHook(action);
     if (action)
     {
         action->addRef();
@@ -126,6 +130,64 @@ int32_t TestViewer::handleMessage(FMessage* message)
         keptAction = action;
     }
     return 1;
+}
+
+void TestViewer::selectionDidChange(GSelection*)
+{
+    log.push_back("selectionDidChange");
+    if (selectionHook)
+        selectionHook();
+}
+
+bool TestViewer::getObjectRect(CmObject* object, FTypes::Rect& out)
+{
+    for (const ShownObject& shown : objects)
+        if (shown.object.get() == object)
+        {
+            out = shown.rect;
+            return true;
+        }
+    return false;
+}
+
+CmObject* TestViewer::findObjectAt(const FTypes::Point& point)
+{
+    for (auto shown = objects.rbegin(); shown != objects.rend(); ++shown)
+        if (shown->rect.pointInside(point))
+            return shown->object.get();
+    return nullptr;
+}
+
+bool TestViewer::collectObjectsInRect(const FTypes::Rect& rect, CmContainer& out)
+{
+    bool any = false;
+    for (const ShownObject& shown : objects)
+    {
+        FTypes::Rect common = shown.rect;
+        if (common.intersect(rect))
+        {
+            out.add(shown.object.get());
+            any = true;
+        }
+    }
+    return any;
+}
+
+void TestViewer::onDirectManipulation(GManipulator* manipulator, const FTypes::Point& point)
+{
+    log.push_back("direct " + std::to_string(manipulator->getPhase()) + " " + pointText(point));
+}
+
+CmObject* TestViewer::addObject(const FTypes::Rect& rect)
+{
+    objects.push_back({CmRef<CmObject>::adopt(new URect(rect)), rect});
+    return objects.back().object.get();
+}
+
+GSelectionList& TestViewer::useSelection()
+{
+    selection = CmRef<GSelectionList>::adopt(new GSelectionList);
+    return *selection;
 }
 
 std::vector<std::string> TestViewer::linesStarting(const char* prefix) const

@@ -10,9 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "appframework/application/gselectionlist.h"
 #include "appframework/tools/iviewerservices.h"
+#include "base/object/cmref.h"
 #include "base/text/fstring.h"
 #include "gui/views/uview.h"
+
+class GAction;
 
 namespace toolstest
 {
@@ -26,13 +30,23 @@ public:
 
     UView* getViewerView() override { return this; }
     uint32_t getViewerFlags() const override { return viewerFlags; }
-    GSelection* getSelection() override { return nullptr; }
+    // Null until the test gives the viewer a selection (useSelection).
+    GSelection* getSelection() override { return selection.get(); }
     void manipulatorMoved(GManipulator* manipulator, CmObject* object) override;
     void selectionWillChange(GSelection*) override { log.push_back("selectionWillChange"); }
-    void selectionDidChange(GSelection*) override { log.push_back("selectionDidChange"); }
+    // Logs and runs selectionHook (when set).
+    void selectionDidChange(GSelection*) override;
     void showObject(CmObject*) override { log.push_back("showObject"); }
     // Rounds down to the grid when one is set.
     bool snapPoint(FTypes::Point& point, CmObject* context) override;
+    // The objects added with addObject: their rectangles, and those that
+    // overlap a rectangle, in the order added.
+    bool getObjectRect(CmObject* object, FTypes::Rect& out) override;
+    // The last added object whose rectangle holds point.
+    CmObject* findObjectAt(const FTypes::Point& point) override;
+    bool collectObjectsInRect(const FTypes::Rect& rect, CmContainer& out) override;
+    // Logs "direct <phase> x,y".
+    void onDirectManipulation(GManipulator* manipulator, const FTypes::Point& point) override;
     bool getSelectionBounds(GSelection* selection, FTypes::Rect& out) override;
     void getDragOffset(const FTypes::Point& point, UDragPack* pack, FTypes::Point& out) override;
     bool getDragBounds(UDragPack* pack, FTypes::Rect& out) override;
@@ -47,10 +61,16 @@ public:
     bool onDragEnter(const FTypes::Point& where, UDragPack* drag) override;
     // Runs overHook (when set) and accepts.
     bool onDragOver(const FTypes::Point& where, UDragPack* drag) override;
-    // "Interpret": logs "Interpret <action name>" and keeps a reference of
-    // the action.
+    // "Interpret": logs "Interpret <action name>", runs interpretHook (when
+    // set) while the message is delivered and keeps a reference of the
+    // action.
     int32_t handleMessage(FMessage* message) override;
     ~TestViewer() override;
+
+    // A new object shown at rect (the viewer holds it).
+    CmObject* addObject(const FTypes::Rect& rect);
+    // Gives the viewer an empty selection and answers it.
+    GSelectionList& useSelection();
 
     // The lines starting with prefix.
     std::vector<std::string> linesStarting(const char* prefix) const;
@@ -69,6 +89,17 @@ public:
     uint8_t feedbackFlags = 0;
     CmObject* keptAction = nullptr;
     std::function<void()> overHook;
+    std::function<void()> selectionHook;
+    std::function<void(GAction*)> interpretHook;
+    struct ShownObject
+    {
+        CmRef<CmObject> object;
+        FTypes::Rect rect;
+    };
+    // Declared before the selection, which refers to them, so that they
+    // outlive it.
+    std::vector<ShownObject> objects;
+    CmRef<GSelectionList> selection;
 };
 
 std::string pointText(const FTypes::Point& point);

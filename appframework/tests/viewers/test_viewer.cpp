@@ -10,6 +10,8 @@
 
 #include "appframework/application/gselection.h"
 #include "appframework/commands/gaction.h"
+#include "appframework/preferences/geditmodifierpool.h"
+#include "appframework/tools/toolmodifiers.h"
 #include "appframework/tools/gmanipulator.h"
 #include "appframework/tools/iviewertool.h"
 #include "appframework/viewers/gviewer.h"
@@ -427,6 +429,36 @@ TEST_F(ViewerTest, OwnDropBuildsMoveOrDuplicateFromTheModifiers)
     holdModifiers(0);
     CmRef<UDragPack> foreign = CmRef<UDragPack>::adopt(new UDragPack(text.get(), nullptr, 0));
     EXPECT_EQ(viewer->dropDragged(FTypes::Point(60, 70), foreign.get()), 0);
+}
+
+// The program's "Drag & Drop" edit modifiers reach the viewer once the
+// group is registered: a user who copies with control gets a move with option.
+TEST_F(ViewerTest, OwnDropFollowsTheRegisteredDragModifiers)
+{
+    const GEditModifierPool saved(GEditModifierPool::getGlobal());
+    registerDragModifiers(UKeyCode::kControl, UKeyCode::kControl | UKeyCode::kShift, UKeyCode::kCommand);
+    const struct
+    {
+        uint32_t modifiers;
+        const char* name;
+        int64_t lightCopy;
+    } cases[] = {
+        {UKeyCode::kControl, "Duplicate", 0},
+        {UKeyCode::kControl | UKeyCode::kShift, "Duplicate", 1},
+        {UKeyCode::kOption, "Move", 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.modifiers);
+        CmRef<UDragPack> pack = ownDrag(20, 20);
+        holdModifiers(c.modifiers);
+        viewer->interpretAnswer = 1;
+        viewer->dropDragged(FTypes::Point(60, 70), pack.get());
+        EXPECT_EQ(viewer->name, c.name);
+        EXPECT_EQ(viewer->lightCopy, c.lightCopy);
+    }
+    holdModifiers(0);
+    GEditModifierPool::getGlobal().assign(saved);
 }
 
 TEST_F(ViewerTest, DropPointsLoseTheGrabOffsetAndStayInsideTheView)

@@ -79,13 +79,15 @@ int32_t AFileStreamer::run()
     threadRunning.store(1);
     for (;;)
     {
-        if (!restartRequest.load())
+        if (stopRequested.load() || !restartRequest.load())
             break;
         applyMode();
         const int32_t current = mode.load();
         restartRequest.store(0);
+        // A stop that came after the check above cleared serviceRunning
+        // before this store; stopRequested still ends the service.
         serviceRunning.store(1);
-        while (serviceRunning.load())
+        while (serviceRunning.load() && !stopRequested.load())
         {
             const int64_t passStart = nowMilliseconds();
             bool busy = false;
@@ -144,6 +146,7 @@ void AFileStreamer::startThread()
 
 void AFileStreamer::start()
 {
+    stopRequested.store(0);
     restartRequest.store(1);
     startThread();
 }
@@ -162,6 +165,7 @@ void AFileStreamer::stopThread()
 
 void AFileStreamer::stopAll()
 {
+    stopRequested.store(1);
     restartRequest.store(0);
     stopThread();
     for (int32_t i = 0; i < 50 && threadRunning.load(); ++i)

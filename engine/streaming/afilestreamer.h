@@ -132,6 +132,9 @@ private:
     uint8_t streamingEnabled;
     std::atomic<uint8_t> restartRequest{0};
     std::atomic<uint8_t> serviceRunning{0};
+    // Set by stopAll until the next start: unlike serviceRunning, the thread
+    // never writes it, so a stop that races the thread's start-up holds.
+    std::atomic<uint8_t> stopRequested{0};
     std::atomic<uint8_t> threadRunning{0};
     bool threadStarted = false;  // started and not yet joined
     IntFloatConverter* converter = nullptr;

@@ -126,6 +126,21 @@ TEST(AFileStreamer, SetModeIsIgnoredWhileARestartIsPendingAndTheThreadRestarts)
     EXPECT_TRUE(streamer->isThreadRunning());
 }
 
+// A stop issued while the thread is still starting its service must end it:
+// a lost stop leaves the thread running over a streamer being destroyed.
+TEST(AFileStreamer, AStopRightAfterAStartAlwaysEndsTheThread)
+{
+    for (int32_t round = 0; round < 100; ++round)
+    {
+        CmRef<AFileStreamer> streamer = makeStreamer(0.1, 4);
+        streamer->stopAll();
+        ASSERT_FALSE(streamer->isThreadRunning()) << "round " << round;
+        streamer->start();
+        streamer->stopAll();
+        ASSERT_FALSE(streamer->isThreadRunning()) << "round " << round << ", restarted";
+    }
+}
+
 TEST(AFsBufferPool, StartBuffersAreSharedByRegionAndRefusedBelowTheBudget)
 {
     orvtest::TempFolder folder;

@@ -2,6 +2,7 @@
 
 #include "base/text/fstring.h"
 #include "gui/skin/attributes/fskinattributelist.h"
+#include "gui/skin/attributes/positionexpression.h"
 #include "gui/skin/attributes/skinoptionwords.h"
 #include "io/streams/fstream.h"
 
@@ -44,4 +45,36 @@ bool readCompiledPoint(FStream& stream, UPoint& point)
 bool writeCompiledPoint(FStream& stream, const UPoint& point)
 {
     return stream.writeInt32(point.x) && stream.writeInt32(point.y);
+}
+
+void readSpacingAttribute(const CmArray& attributes, UPoint& margins, UPoint& gaps, FString& expression)
+{
+    margins = UPoint();
+    gaps = UPoint();
+    expression = "";
+    int32_t values[4];
+    if (const char* spacing = getAttribute(attributes, "spacing"))
+    {
+        if (SkinText::scanNumberList(spacing, values, 4))
+        {
+            margins = UPoint(values[0], values[1]);
+            gaps = UPoint(values[2], values[3]);
+        }
+        else
+            expression = spacing;
+    }
+}
+
+void resolveSpacing(FViewNode& node, FString& expression, UPoint& margins, UPoint& gaps)
+{
+    if (expression.isEmpty())
+        return;
+    URect rect;
+    if (evaluatePositionExpression(node, expression.text(), &rect, 0))
+    {
+        margins = UPoint(rect.left, rect.top);
+        gaps = UPoint(SkinText::saturatedClamp(int64_t(rect.right) - rect.left),
+                      SkinText::saturatedClamp(int64_t(rect.bottom) - rect.top));
+    }
+    expression = "";
 }

@@ -10,6 +10,7 @@
 class FSkinAttributeList;
 class FStream;
 class FString;
+class FViewNode;
 struct SkinOptionWord;
 
 // The attribute's text, or empty when it is absent.
@@ -26,3 +27,12 @@ const char* textOrEmpty(const FString& text);
 // A point as two int32s, x first.
 bool readCompiledPoint(FStream& stream, UPoint& point);
 bool writeCompiledPoint(FStream& stream, const UPoint& point);
+
+// "spacing": four numbers (left and top margins, column and row gaps) set
+// margins and gaps at once; any other text is kept as an expression that
+// resolveSpacing evaluates once the skin is resolved. Absent: all zero.
+void readSpacingAttribute(const CmArray& attributes, UPoint& margins, UPoint& gaps, FString& expression);
+// Evaluates a kept spacing expression against node: the margins from the
+// rectangle's left and top, the gaps from its width and height. The
+// expression is used up either way.
+void resolveSpacing(FViewNode& node, FString& expression, UPoint& margins, UPoint& gaps);

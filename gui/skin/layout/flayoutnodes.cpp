@@ -1,7 +1,6 @@
 #include "gui/skin/layout/flayoutnodes.h"
 
 #include "gui/skin/attributes/fskinattributelist.h"
-#include "gui/skin/attributes/positionexpression.h"
 #include "gui/skin/attributes/skinnodefields.h"
 #include "gui/skin/attributes/skinoptionwords.h"
 #include "io/streams/fstream.h"
@@ -66,20 +65,7 @@ void FRowColumnNode::readAttributes(const CmArray& attributes)
 {
     FViewNode::readAttributes(attributes);
     style = readFlagAttribute(attributes, "style", kRowColumnWords);
-    margins = UPoint();
-    gaps = UPoint();
-    spacingExpression = "";
-    int32_t values[4];
-    if (const char* spacing = getAttribute(attributes, "spacing"))
-    {
-        if (SkinText::scanNumberList(spacing, values, 4))
-        {
-            margins = UPoint(values[0], values[1]);
-            gaps = UPoint(values[2], values[3]);
-        }
-        else
-            spacingExpression = spacing;
-    }
+    readSpacingAttribute(attributes, margins, gaps, spacingExpression);
     readIntAttribute(attributes, (style & kVertical) ? "rowheight" : "colwidth", &cellSize);
 }
 
@@ -95,17 +81,7 @@ void FRowColumnNode::writeAttributes(FSkinAttributeList& attributes) const
 
 void FRowColumnNode::resolve()
 {
-    if (!spacingExpression.isEmpty())
-    {
-        URect rect;
-        if (evaluatePositionExpression(*this, spacingExpression.text(), &rect, 0))
-        {
-            margins = UPoint(rect.left, rect.top);
-            gaps = UPoint(SkinText::saturatedClamp(int64_t(rect.right) - rect.left),
-                          SkinText::saturatedClamp(int64_t(rect.bottom) - rect.top));
-        }
-        spacingExpression = "";
-    }
+    resolveSpacing(*this, spacingExpression, margins, gaps);
     FViewNode::resolve();
 }
 

@@ -215,6 +215,20 @@ bool UControl::renderWindowNow()
     return true;
 }
 
+bool UControl::redrawWholeThroughWindow(const FTypes::Rect& rect)
+{
+    if (!isVisible())
+        return true;
+    if (isDrawingDeferred())
+    {
+        invalidateRect(rect);
+        return true;
+    }
+    invalidateRect(getClientRect());
+    renderWindowNow();
+    return true;
+}
+
 int32_t UControl::handleMessage(FMessage* message)
 {
     if (!message || !message->isName("Wheel"))

@@ -120,6 +120,9 @@ protected:
     // Has the control's window draw what is invalid in it now; false
     // without a window.
     bool renderWindowNow();
+    // A redraw of the whole control at once through its window: nothing
+    // while hidden, only rect invalidated while drawing is deferred. True.
+    bool redrawWholeThroughWindow(const FTypes::Rect& rect);
 
 private:
     // Leaves the dependents of the bound value and binds a fresh 0..100

@@ -12,16 +12,8 @@ UDialog::UDialog(const FTypes::Rect& frame, uint32_t style, const char* title)
     : UWindow(frame, style | kDialogBit, title)
 {
     createNativeWindow();
-    // The top plane takes the dialog as its front window, highlighted; the
-    // previous front window loses its highlight and its tool tip.
-    if (UDesktop* desktop = UDesktop::get())
-    {
-        UWindowPlane* plane = desktop->getTopPlane();
-        if (UView* previous = plane->getFrontWindow())
-            previous->setHilite(false);
-        plane->addChild(this);
-        setHilite(true);
-    }
+    // The previous front window loses its highlight and with it its tool tip.
+    joinTopPlaneInFront();
     updateFromPlatform();
     updateSize();
     UScheme::setCurrentScheme(UScheme::getDialogScheme());

@@ -40,16 +40,7 @@ bool UBitmapTextDisplay::draw(const FTypes::Rect&)
 
 bool UBitmapTextDisplay::redrawRect(const FTypes::Rect& rect)
 {
-    if (!isVisible())
-        return true;
-    if (isDrawingDeferred())
-    {
-        invalidateRect(rect);
-        return true;
-    }
-    invalidateRect(getClientRect());
-    renderWindowNow();
-    return true;
+    return redrawWholeThroughWindow(rect);
 }
 
 void UBitmapTextDisplay::drawText(UDrawDevice& port, const URect& rect)

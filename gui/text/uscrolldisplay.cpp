@@ -197,16 +197,7 @@ int32_t UScrollDisplay::handleMessage(FMessage* message)
 
 bool UScrollDisplay::redrawRect(const FTypes::Rect& rect)
 {
-    if (!isVisible())
-        return true;
-    if (isDrawingDeferred())
-    {
-        invalidateRect(rect);
-        return true;
-    }
-    invalidateRect(getClientRect());
-    renderWindowNow();
-    return true;
+    return redrawWholeThroughWindow(rect);
 }
 
 bool UScrollDisplay::onMouseDown(const FTypes::Point&)

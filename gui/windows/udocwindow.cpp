@@ -27,16 +27,7 @@ UDocWindow::UDocWindow(const FTypes::Rect& frame, uint32_t style, const char* ti
     updateSize();
     if (UWindowHooks::DefaultScheme defaultScheme = UWindowHooks::get().defaultScheme)
         defaultScheme();
-    // The top plane takes the window as its front window, highlighted; the
-    // previous front window loses its highlight.
-    if (UDesktop* desktop = UDesktop::get())
-    {
-        UWindowPlane* plane = desktop->getTopPlane();
-        if (UView* previous = plane->getFrontWindow())
-            previous->setHilite(false);
-        plane->addChild(this);
-        setHilite(true);
-    }
+    joinTopPlaneInFront();
 }
 
 UDocWindow::~UDocWindow()

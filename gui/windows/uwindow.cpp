@@ -1516,3 +1516,15 @@ bool UWindow::onKeyUp(const UKeyCode& key)
         return content->onKeyUp(key);
     return UView::onKeyUp(key);
 }
+
+void UWindow::joinTopPlaneInFront()
+{
+    UDesktop* desktop = UDesktop::get();
+    if (!desktop)
+        return;
+    UWindowPlane* plane = desktop->getTopPlane();
+    if (UView* previous = plane->getFrontWindow())
+        previous->setHilite(false);
+    plane->addChild(this);
+    setHilite(true);
+}

@@ -312,6 +312,10 @@ public:
     static UWindow* getActiveWindow() { return activeWindow; }
 
 protected:
+    // The top plane of the desktop takes the window as its front window,
+    // highlighted; the previous front window loses its highlight. Nothing
+    // without a desktop.
+    void joinTopPlaneInFront();
     // Called on each overlay still counted when its owner window goes; the
     // overlay must not touch the owner afterwards.
     virtual void onOwnerWindowGone(UWindow* owner) { (void)owner; }

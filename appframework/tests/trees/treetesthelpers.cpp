@@ -4,6 +4,7 @@
 
 CM_DEFINE_CLASS(RecordingInformer, GTreeInformerBase)
 CM_DEFINE_CLASS(NoticeRecorder, CmObject)
+CM_DEFINE_CLASS(TableInformer, GTreeInformer)
 
 bool RecordingInformer::isFolderObject(CmObject* object, GTreeEntry*)
 {

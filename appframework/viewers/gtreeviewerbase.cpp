@@ -606,7 +606,7 @@ bool GTreeViewerBase::trackClick(const FTypes::Point& point)
             editedColumn = columns->getColumnNumberAt(mouse.x);
         if (band)
         {
-            if (!visible.contains(FTypes::Rect(mouse, mouse)))
+            if (!visible.pointInside(mouse))
             {
                 band->hide();
                 if (scrollPointIntoView(mouse))
@@ -615,7 +615,7 @@ bool GTreeViewerBase::trackClick(const FTypes::Point& point)
             }
             band->track(mouse);
         }
-        else if (!visible.contains(FTypes::Rect(mouse, mouse)))
+        else if (!visible.pointInside(mouse))
             scrollPointIntoView(mouse);
         if (hasOption(kClickWithoutTracking) || trackingStopped || !tabletracking::isButtonDown() || !guard.pass())
             break;
@@ -1356,10 +1356,17 @@ void GTreeViewerBase::columnsChanged()
 
 void GTreeViewerBase::update(CmObject* subject, int32_t message)
 {
-    if (subject && subject == getTree())
+    GTree* tree = getTree();
+    GTreeEntry* entry = cmCast<GTreeEntry>(subject);
+    if (subject && subject == tree)
         treeChanged();
     else if (subject && subject == columns.get())
         columnsChanged();
+    else if (entry && tree && (message & (GTreeInformer::kReloaded | GTreeInformer::kStructuralChange)) != 0 &&
+             entry->getTree() == tree)
+        // The informer's notice after a reload or a structural change: the
+        // entries that went are dropped before anything paints.
+        treeChanged();
     else if (subject != editControl.get())
         GViewer::update(subject, message);
 }

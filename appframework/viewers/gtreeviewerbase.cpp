@@ -514,6 +514,7 @@ bool GTreeViewerBase::trackClick(const FTypes::Point& point)
     { return row.index >= lo && row.index <= hi && (crossLevel || row.depth == anchorDepth); };
 
     PlatformInputScript::TrackingGuard guard;
+    bool ended = false;
     for (;;)
     {
         FTypes::Rect visible;
@@ -592,6 +593,8 @@ bool GTreeViewerBase::trackClick(const FTypes::Point& point)
             redrawRow(current, true, false);
         lastRow = current.index;
         lastColumn = editedColumn;
+        if (ended)
+            break;
 
         FTypes::Point mouse;
         getMousePosition(mouse);
@@ -617,16 +620,23 @@ bool GTreeViewerBase::trackClick(const FTypes::Point& point)
         }
         else if (!visible.pointInside(mouse))
             scrollPointIntoView(mouse);
-        if (hasOption(kClickWithoutTracking) || trackingStopped || !tabletracking::isButtonDown() || !guard.pass())
-            break;
+        ended = hasOption(kClickWithoutTracking) || trackingStopped || !tabletracking::isButtonDown() || !guard.pass();
+        if (ended)
+            continue;
         tabletracking::pump();
         if (!tabletracking::isButtonDown())
         {
+            // The release may come together with a last move: that row gets
+            // its pass before the loop ends.
+            ended = true;
             getMousePosition(mouse);
             GTreeRowRef last(getRowAt(mouse.y), 0, nullptr);
-            if (last.index >= 0 && findRow(last))
+            FTypes::Rect lastRect;
+            if (last.index >= 0 && findRowAndRect(last, lastRect))
+            {
                 current = last;
-            break;
+                rect = lastRect;
+            }
         }
     }
     if (band)
@@ -1314,10 +1324,11 @@ void GTreeViewerBase::treeChanged()
 {
     GTree* tree = getTree();
     GTreeSelection* selection = treeSelection();
-    std::vector<GTreeEntry*> left;
+    // Selected entries may be gone already: they are compared, never read.
+    std::vector<const CmObject*> left;
     if (selection)
         for (int32_t i = 0; i < selection->getEntries().getCount(); ++i)
-            left.push_back(static_cast<GTreeEntry*>(selection->getEntries().at(i)));
+            left.push_back(selection->getEntries().at(i));
     bool focusSeen = focusEntry == nullptr;
     if (tree)
     {

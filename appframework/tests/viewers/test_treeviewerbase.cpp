@@ -203,7 +203,7 @@ protected:
         ControlWindow::TearDown();
     }
 
-    // A hidden root "Arrow" with the named leaves, in a 200 x 160 viewer
+    // A hidden root "Arrow" with the named leaves (no folders), in a 200 x 160 viewer
     // (ten rows a page).
     RowViewer* make(const std::vector<std::string>& names, uint32_t options,
                     const std::vector<int32_t>& columnWidths = {})
@@ -211,7 +211,10 @@ protected:
         tree = CmRef<GTree>::adopt(new GTree("Arrow"));
         tree->getRoot()->setFlag(GTreeEntry::kExpanded, true);
         for (const std::string& name : names)
+        {
             entries.push_back(tree->insertEntry(tree->getRoot(), nullptr, name.c_str(), -1));
+            entries.back()->setFlag(GTreeEntry::kFolder, false);
+        }
         auto* hover = new HoverInformer(tree.get());
         hover->columnWidths = columnWidths;
         informer = CmRef<HoverInformer>::adopt(hover);
@@ -323,7 +326,9 @@ TEST_F(TreeViewerBaseTest, ClicksSelectTogglesExtendRangesAndFollowTheMouse)
         EXPECT_EQ(selectedRows(), c.after);
         EXPECT_EQ(answers->announced.size(), c.announced);
         if (c.announced)
+        {
             EXPECT_EQ(answers->announced[0], entries[c.row]);
+        }
         EXPECT_EQ(unread, c.unread);
         answers->removeChild(viewer);
         viewer->release();
@@ -549,7 +554,9 @@ TEST_F(TreeRowPaintingTest, RowWidthsCountTheIconAndTheMeasuredName)
         RecordingDrawDevice device;
         EXPECT_EQ(viewer->drawRow(&device, FTypes::Rect(0, 0, 200, kRow), c.entry, false, true), c.width);
         if (c.width == 0)
+        {
             EXPECT_TRUE(device.callsNamed("drawText").empty() && device.callsNamed("fillPolygon").empty());
+        }
     }
 }
 

@@ -134,6 +134,7 @@ public:
             lightCopy = action->getInt("LightCopy");
             origin = *cmCast<UPoint>(action->getObject("Origin"));
             destination = *cmCast<UPoint>(action->getObject("Destination"));
+            packFlags = UDragPack::getCurrent() ? UDragPack::getCurrent()->getFlags() : 0;
             return interpretAnswer;
         }
         note(message->getName());
@@ -148,6 +149,8 @@ public:
     int64_t lightCopy = 0;
     FTypes::Point origin;
     FTypes::Point destination;
+    // The flags of the drag in progress when the drop was interpreted.
+    uint32_t packFlags = 0;
 };
 
 class ViewerTest : public ::testing::Test
@@ -467,9 +470,10 @@ TEST_F(ViewerTest, ConstrainedOwnDropKeepsTheOriginsOtherCoordinate)
         steps.push_back(steps.back());
         steps.back().input.buttons = 0;
         scriptDragSteps(steps);
+        viewer->packFlags = 0;
         pack->trackDrag();
-        EXPECT_TRUE(pack->getFlags() & c.flag);
         ASSERT_EQ(viewer->name, "Move") << "command only constrains";
+        EXPECT_TRUE(viewer->packFlags & c.flag);
         if (c.keepsY)
         {
             EXPECT_EQ(viewer->destination.y, viewer->origin.y);

@@ -106,7 +106,7 @@ public:
     bool draw(const FTypes::Rect&) override
     {
         UDrawPort port(this);
-        port.setBrush(UBrush::UBrushNamed(0));
+        port.setBrush(UBrush::UBrushFromColor(UColor::UColorNamed(UColor::kWhite)));
         port.fillRect(URect(getClientRect()));
         std::unique_ptr<GTreeIterator> rows(newRowIterator());
         int32_t index = 0;

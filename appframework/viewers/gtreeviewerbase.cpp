@@ -508,7 +508,20 @@ bool GTreeViewerBase::trackClick(const FTypes::Point& point)
     auto rowAt = [&](int32_t index, GTreeRowRef& row, FTypes::Rect& rowRect)
     {
         row = GTreeRowRef(index, 0, nullptr);
-        return findRowAndRect(row, rowRect);
+        return index >= 0 && findRowAndRect(row, rowRect);
+    };
+    // The row under the mouse becomes the current row (it stays when there
+    // is none).
+    auto followMouse = [&](FTypes::Point& mouse)
+    {
+        getMousePosition(mouse);
+        GTreeRowRef next;
+        FTypes::Rect nextRect;
+        if (rowAt(getRowAt(mouse.y), next, nextRect))
+        {
+            current = next;
+            rect = nextRect;
+        }
     };
     auto inRange = [&](const GTreeRowRef& row, int32_t lo, int32_t hi)
     { return row.index >= lo && row.index <= hi && (crossLevel || row.depth == anchorDepth); };
@@ -597,14 +610,7 @@ bool GTreeViewerBase::trackClick(const FTypes::Point& point)
             break;
 
         FTypes::Point mouse;
-        getMousePosition(mouse);
-        GTreeRowRef next(getRowAt(mouse.y), 0, nullptr);
-        FTypes::Rect nextRect;
-        if (next.index >= 0 && findRowAndRect(next, nextRect))
-        {
-            current = next;
-            rect = nextRect;
-        }
+        followMouse(mouse);
         if (columns)
             editedColumn = columns->getColumnNumberAt(mouse.x);
         if (band)
@@ -629,14 +635,7 @@ bool GTreeViewerBase::trackClick(const FTypes::Point& point)
             // The release may come together with a last move: that row gets
             // its pass before the loop ends.
             ended = true;
-            getMousePosition(mouse);
-            GTreeRowRef last(getRowAt(mouse.y), 0, nullptr);
-            FTypes::Rect lastRect;
-            if (last.index >= 0 && findRowAndRect(last, lastRect))
-            {
-                current = last;
-                rect = lastRect;
-            }
+            followMouse(mouse);
         }
     }
     if (band)

@@ -17,6 +17,10 @@
 #include "appframework/trees/gtreeinformerbase.h"
 #include "base/object/cmref.h"
 
+// Adds the children the table lists for object; false when it lists none.
+bool addChildrenFromTable(const std::map<const CmObject*, std::vector<CmObject*>>& table, CmObject* object,
+                          CmContainer& list);
+
 // Answers from its tables: folders are the objects in `folders`, children
 // those listed in `children`; removal and moving are refused on request,
 // `rejected` entries fail acceptEntry, `substitutes` replace data objects in
@@ -54,12 +58,7 @@ public:
     bool isFolderObject(CmObject* object, GTreeEntry*) override { return children.count(object) > 0; }
     bool collectChildObjects(CmObject* object, CmContainer& list, int32_t&) override
     {
-        auto found = children.find(object);
-        if (found == children.end())
-            return false;
-        for (CmObject* child : found->second)
-            list.add(child);
-        return true;
+        return addChildrenFromTable(children, object, list);
     }
     int32_t hasChildObjects(CmObject* object, bool) override { return children.count(object) ? 1 : -1; }
     const char* getObjectName(CmObject* object) override

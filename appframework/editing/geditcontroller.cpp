@@ -8,6 +8,7 @@
 #include "appframework/commands/gactionprocessor.h"
 #include "appframework/editing/geditunitcontroller.h"
 #include "appframework/editing/gtoolpopup.h"
+#include "appframework/editing/messagerouting.h"
 #include "appframework/preferences/gprefboolvalue.h"
 #include "appframework/preferences/gpreferencemanager.h"
 #include "appframework/tools/gtool.h"
@@ -41,11 +42,6 @@ UTranslatableText kPopupToolboxText{"Popup Toolbox on right Click"};
 bool isText(const FTypes::String& text, const char* other)
 {
     return text.compareCString(other, FTypes::String::getDefaultCaseMode()) == 0;
-}
-
-bool isAnswer(int32_t answer)
-{
-    return answer == 1 || answer == -1;
 }
 
 // "Tool 1" to "Tool 10": the 0-based index; -1 for any other name.
@@ -286,22 +282,12 @@ int32_t GEditController::handleActionMessage(FMessage*, GAction* action, bool on
 
 int32_t GEditController::routeToUnits(FMessage* message)
 {
-    int32_t answer = currentUnit ? currentUnit->handleMessage(message) : 0;
-    if (isAnswer(answer))
-        return answer;
     // The list may change while the units handle the message.
     const std::vector<CmRef<GEditUnitController>> walk = units;
-    for (const CmRef<GEditUnitController>& unit : walk)
-    {
-        if (unit.get() == currentUnit)
-            continue;
-        const int32_t own = unit->handleMessage(message);
-        if (answer == 2)
-            continue;
-        answer = own;
-        if (isAnswer(answer))
-            return answer;
-    }
+    GEditUnitController* first = currentUnit;
+    const int32_t answer =
+        routeByAnswers(first ? first->handleMessage(message) : 0, walk, first,
+                       [message](GEditUnitController* unit) { return unit->handleMessage(message); });
     if (answer != 2)
         return answer;
     GAction* action = cmCast<GAction>(message->getObject("Action"));

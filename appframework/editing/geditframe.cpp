@@ -16,11 +16,7 @@ GEditFrame::GEditFrame(const GEditFrame& other) : UView(other.getRect()), IEditU
     setAttachment(other.getAttachment());
 }
 
-GEditFrame::~GEditFrame()
-{
-    if (unit && unit->getFrame() == this)
-        unit->setFrame(nullptr);
-}
+GEditFrame::~GEditFrame() = default;
 
 int32_t GEditFrame::handleMessage(FMessage* message)
 {

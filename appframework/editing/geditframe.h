@@ -4,8 +4,8 @@
 // the current unit before the press goes on to the children or the request
 // on to the parents. Viewers attached inside find their unit through it.
 //
-// The unit is not counted: the frame and its unit forget each other when
-// either goes. GUI thread only.
+// The unit is not counted; the unit holds its frame and makes the frame
+// forget it when the unit goes. GUI thread only.
 
 #include "appframework/viewers/ieditunit.h"
 #include "gui/views/uview.h"

@@ -1,6 +1,7 @@
 #include "appframework/editing/geditunitcontroller.h"
 
 #include "appframework/editing/geditframe.h"
+#include "appframework/editing/messagerouting.h"
 #include "appframework/tools/gtool.h"
 #include "appframework/viewers/gviewer.h"
 #include "base/messaging/fmessage.h"
@@ -11,11 +12,6 @@ CM_DEFINE_CLASS(GEditUnitController, CmObject)
 
 namespace
 {
-
-bool isAnswer(int32_t answer)
-{
-    return answer == 1 || answer == -1;
-}
 
 bool acceptsTools(GViewer* view)
 {
@@ -41,8 +37,9 @@ GEditUnitController::~GEditUnitController()
     for (const CmRef<GViewer>& view : views)
         if (view->getEditUnit() == this)
             view->setEditUnit(nullptr);
-    if (GEditFrame* own = cmCast<GEditFrame>(frame); own && own->getUnit() == this)
+    if (GEditFrame* own = cmCast<GEditFrame>(frame.get()); own && own->getUnit() == this)
         own->setUnit(nullptr);
+    frame = nullptr;
     tools.clear();
     views.clear();
 }
@@ -63,21 +60,8 @@ int32_t GEditUnitController::handleMessage(FMessage* message)
     // The viewers may change while they handle the message.
     const std::vector<CmRef<GViewer>> walk = views;
     GViewer* focusable = getFocusableView();
-    int32_t answer = focusable ? focusable->handleMessage(message) : 0;
-    if (isAnswer(answer))
-        return answer;
-    for (const CmRef<GViewer>& view : walk)
-    {
-        if (view.get() == focusable)
-            continue;
-        const int32_t own = view->handleMessage(message);
-        if (answer == 2)
-            continue;
-        answer = own;
-        if (isAnswer(answer))
-            break;
-    }
-    return answer;
+    return routeByAnswers(focusable ? focusable->handleMessage(message) : 0, walk, focusable,
+                          [message](GViewer* view) { return view->handleMessage(message); });
 }
 
 bool GEditUnitController::getMinimumSize(int32_t&, int32_t&)
@@ -193,36 +177,35 @@ bool GEditUnitController::invalidateViews()
     return true;
 }
 
-void GEditUnitController::showCrossHairs(const FTypes::Point& point, UDataPackage* package, GViewer* source)
+template<class Apply>
+void GEditUnitController::mirrorCrossHair(const FTypes::Point& point, GViewer* source, Apply apply)
 {
     if (!source)
         return;
-    FTypes::Point global = point;
-    source->localToWindow(global);
+    FTypes::Point inWindow = point;
+    source->localToWindow(inWindow);
     const std::vector<CmRef<GViewer>> walk = views;
     for (const CmRef<GViewer>& view : walk)
         if (view.get() != source)
         {
-            FTypes::Point local = global;
+            FTypes::Point local = inWindow;
             view->windowToLocal(local);
-            view->showCrossHair(local, package, true, true);
+            apply(view.get(), local);
         }
+}
+
+void GEditUnitController::showCrossHairs(const FTypes::Point& point, UDataPackage* package, GViewer* source)
+{
+    mirrorCrossHair(point, source,
+                    [package](GViewer* view, const FTypes::Point& local)
+                    { view->showCrossHair(local, package, true, true); });
 }
 
 void GEditUnitController::moveCrossHairs(const FTypes::Point& point, UDataPackage* package, GViewer* source)
 {
-    if (!source)
-        return;
-    FTypes::Point global = point;
-    source->localToWindow(global);
-    const std::vector<CmRef<GViewer>> walk = views;
-    for (const CmRef<GViewer>& view : walk)
-        if (view.get() != source)
-        {
-            FTypes::Point local = global;
-            view->windowToLocal(local);
-            view->moveCrossHair(local, package, true);
-        }
+    mirrorCrossHair(point, source,
+                    [package](GViewer* view, const FTypes::Point& local)
+                    { view->moveCrossHair(local, package, true); });
 }
 
 void GEditUnitController::removeCrossHairs(GViewer* source)

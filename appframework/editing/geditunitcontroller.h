@@ -8,9 +8,10 @@
 // about title, size and defaults name. Subclasses specialise it through the
 // virtual operations, which answer neutrally here.
 //
-// The edit controller and the frame are not counted: the edit controller
-// clears its pointer when it lets the unit go, and a frame and its unit
-// forget each other when either goes.
+// The edit controller is not counted: it clears its pointer when it lets
+// the unit go. The frame is held with a reference, so that the unit never
+// refers to a view that has gone; a GEditFrame and its unit forget each
+// other when either goes.
 //
 // Message answers: 1 handled, -1 handled with the answer no, 0 not handled,
 // 2 handled and the others may see it too. GUI thread only.
@@ -24,11 +25,11 @@
 #include "base/object/cmref.h"
 #include "base/text/fstring.h"
 #include "gui/controllers/fcontroller.h"
+#include "gui/views/uview.h"
 
 class GTool;
 class GViewer;
 class UValue;
-class UView;
 class UWindow;
 
 class GEditUnitController : public CmObject, public ICountedController, public IEditUnit
@@ -86,11 +87,12 @@ public:
     // The first viewer that takes the keyboard focus and is enabled.
     virtual GViewer* getFocusableView();
     virtual bool invalidateViews();
-    virtual UView* getFrame() { return frame; }
+    virtual UView* getFrame() { return frame.get(); }
     GEditController* getEditController() override { return editController; }
     virtual void setEditController(GEditController* controller) { editController = controller; }
-    // Not counted; a frame of class "GEditFrame" is told when the unit goes.
-    virtual void setFrame(UView* view) { frame = view; }
+    // A reference of the view is taken (null drops the frame); a frame of
+    // class "GEditFrame" forgets the unit when the unit goes.
+    virtual void setFrame(UView* view) { frame = CmRef<UView>::retain(view); }
     // The cross-hair of source mirrored in every other viewer (vertical
     // line only), which does not tell the unit again.
     virtual void showCrossHairs(const FTypes::Point& point, UDataPackage* package, GViewer* source);
@@ -141,9 +143,12 @@ protected:
 private:
     // Gives the viewer a clone of the current tool (or takes its tool away).
     void passToolTo(GViewer* view);
+    // apply(viewer, point in its coordinates) for every viewer but source.
+    template<class Apply>
+    void mirrorCrossHair(const FTypes::Point& point, GViewer* source, Apply apply);
 
     GEditController* editController = nullptr;
-    UView* frame = nullptr;
+    CmRef<UView> frame;
     std::vector<CmRef<GViewer>> views;
     std::vector<CmRef<GTool>> tools;
     CmRef<GTool> tool;

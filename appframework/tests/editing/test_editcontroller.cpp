@@ -418,3 +418,87 @@ TEST_F(EditingTest, AViewerJoinsTheUnitOfItsFrameTakesItsToolAndMakesItCurrent)
     window->dispose();
     EXPECT_EQ(second->countViews(), 0);
 }
+
+namespace
+{
+
+class PlainCrossHair : public IViewerCrossHair
+{
+public:
+    void show() override {}
+    void hide() override {}
+    void moveTo(const FTypes::Point& point) override { position = point; }
+    void draw(const FTypes::Rect&) override {}
+    FTypes::Point getPosition() const override { return position; }
+    FTypes::Point position;
+};
+
+IViewerCrossHair* makePlainCrossHair(UView*, bool)
+{
+    return new PlainCrossHair;
+}
+
+bool crossHairsOn()
+{
+    return true;
+}
+
+}  // namespace
+
+TEST(EditControllerUnits, UnitsGiveEveryViewerItsOwnToolAndMirrorTheCrossHair)
+{
+    const GViewer::CrossHairFactory previous = GViewer::setCrossHairHooks(&makePlainCrossHair, &crossHairsOn);
+    CmRef<UView> parent = CmRef<UView>::adopt(new UView(FTypes::Rect(0, 0, 400, 300)));
+    GViewer* first = new GViewer(FTypes::Rect(10, 10, 110, 110));
+    GViewer* second = new GViewer(FTypes::Rect(200, 50, 300, 150));
+    GViewer* fixed = new GViewer(FTypes::Rect(0, 200, 100, 300));
+    parent->addChild(first);
+    parent->addChild(second);
+    parent->addChild(fixed);
+    first->setViewerFlags(GViewer::kCopiesUnitTool);
+    second->setViewerFlags(GViewer::kCopiesUnitTool);
+    CmRef<GEditUnitController> unit = CmRef<GEditUnitController>::adopt(new GEditUnitController);
+    GTool* prototype = new EditToolA;
+    unit->addTool(prototype);
+    unit->setTool(prototype);
+    for (GViewer* view : {first, second, fixed})
+        unit->addView(view);
+
+    // Each viewer that accepts tools works with a clone of its own; adding
+    // a viewer again gives no second clone.
+    IViewerTool* firstTool = first->getTool();
+    ASSERT_NE(firstTool, nullptr);
+    EXPECT_NE(dynamic_cast<GTool*>(firstTool), prototype);
+    EXPECT_NE(second->getTool(), firstTool);
+    EXPECT_EQ(fixed->getTool(), nullptr);
+    unit->addView(first);
+    EXPECT_EQ(first->getTool(), firstTool);
+    EXPECT_EQ(unit->countViews(), 3);
+
+    // The cross-hair of one viewer shows in the others at the same window
+    // point; the source is never touched again.
+    first->showCrossHair(FTypes::Point(5, 5), nullptr, false, false);
+    FTypes::Point at;
+    ASSERT_TRUE(second->getCrossHairPosition(at));
+    EXPECT_EQ(at.x, 15 - 200);
+    EXPECT_EQ(at.y, 15 - 50);
+    ASSERT_TRUE(fixed->getCrossHairPosition(at));
+    EXPECT_EQ(at.y, 15 - 200);
+    first->moveCrossHair(FTypes::Point(25, 5), nullptr, false);
+    ASSERT_TRUE(second->getCrossHairPosition(at));
+    EXPECT_EQ(at.x, 35 - 200);
+    unit->removeCrossHairs(nullptr);
+    EXPECT_TRUE(second->getCrossHairPosition(at));
+    unit->removeCrossHairs(second);
+    EXPECT_FALSE(first->getCrossHairPosition(at));
+    EXPECT_TRUE(second->getCrossHairPosition(at));
+    second->hideCrossHair(false);
+
+    // No tool: every viewer that accepts tools loses its own.
+    unit->setTool(nullptr);
+    EXPECT_EQ(first->getTool(), nullptr);
+    EXPECT_EQ(second->getTool(), nullptr);
+    unit = nullptr;
+    EXPECT_EQ(first->getEditUnit(), nullptr);
+    GViewer::setCrossHairHooks(previous, nullptr);
+}

@@ -14,7 +14,10 @@
 #include "appframework/editing/geditframe.h"
 #include "appframework/editing/geditunitcontroller.h"
 #include "appframework/tests/commands/commandtesthelpers.h"
+#include "appframework/preferences/gprefboolvalue.h"
+#include "appframework/preferences/gpreferencemanager.h"
 #include "appframework/tests/editing/editingtesthelpers.h"
+#include "appframework/tests/preferences/preferencetesthelpers.h"
 #include "appframework/tools/gsizetool.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
@@ -501,4 +504,23 @@ TEST(EditControllerUnits, UnitsGiveEveryViewerItsOwnToolAndMirrorTheCrossHair)
     unit = nullptr;
     EXPECT_EQ(first->getEditUnit(), nullptr);
     GViewer::setCrossHairHooks(previous, nullptr);
+}
+
+TEST_F(EditingTest, ThePopupToolboxPreferenceDrivesTheRightClickSwitch)
+{
+    // Without a preference manager nothing is registered.
+    GPreferenceManager* previous = GPreferenceManager::setCurrent(nullptr);
+    GEditController::registerPopupToolboxPreference();
+    GPreferenceManager::setCurrent(previous);
+
+    ScopedPreferenceManager manager;
+    GEditController::registerPopupToolboxPreference();
+    const char* path[] = {"Editing", "Tools", "Popup Toolbox on right Click", nullptr};
+    GPrefBoolValue* preference = cmCast<GPrefBoolValue>(manager->findItem(path));
+    ASSERT_NE(preference, nullptr);
+    GEditController::setPopupToolbox(false);
+    preference->getValue()->setValueAndNotify(1);
+    EXPECT_TRUE(GEditController::isPopupToolboxOn());
+    preference->getValue()->setValueAndNotify(0);
+    EXPECT_FALSE(GEditController::isPopupToolboxOn());
 }

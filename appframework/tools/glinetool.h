@@ -22,6 +22,5 @@ public:
     }
     UBitmap* getIcon() override { return getSkinBitmap("bmLineIcon"); }
     const char* getDisplayName() override;
-    bool isOptionCycling() override { return false; }
     const char* getCommandName() override { return staticCommandName(); }
 };

@@ -1,7 +1,6 @@
 #include "appframework/tools/gsizemanipulator.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "appframework/application/gselection.h"
 #include "appframework/commands/gaction.h"
@@ -10,8 +9,6 @@
 #include "appframework/tools/gcrosshaircursormaniphook.h"
 #include "appframework/tools/iviewerservices.h"
 #include "appframework/tools/toolmodifiers.h"
-#include "base/object/cmref.h"
-#include "gui/overlays/urubberband.h"
 #include "gui/views/uview.h"
 
 CM_DEFINE_CLASS_RECORD(GSizeManipulator, GManipulator, nullptr, 0)
@@ -21,25 +18,6 @@ namespace
 
 // Pixels kept between the mouse and the visible edge before scrolling.
 constexpr int32_t kScrollMargin = 10;
-
-struct Band
-{
-    CmRef<URubberBand> band;
-    // Distance of this band's moving horizontal edge from the primary one.
-    int32_t offsetX = 0;
-};
-
-void showAll(std::vector<Band>& bands)
-{
-    for (Band& band : bands)
-        band.band->render();
-}
-
-void hideAll(std::vector<Band>& bands)
-{
-    for (Band& band : bands)
-        band.band->hide();
-}
 
 }  // namespace
 
@@ -51,6 +29,26 @@ GSizeManipulator::GSizeManipulator(UView* view, const FTypes::Point& point, int3
     additionalObjects.setOwnership(CmContainer::kNotOwned);
     if (CrossHairSettings::isEnabled())
         addHook(new GCrossHairCursorManipHook);
+}
+
+void GSizeManipulator::showBands()
+{
+    for (Band& band : bands)
+        band.band->render();
+}
+
+void GSizeManipulator::hideBands()
+{
+    for (Band& band : bands)
+        band.band->hide();
+}
+
+bool GSizeManipulator::getBandRect(int32_t index, FTypes::Rect& out) const
+{
+    if (index < 0 || index >= getBandCount())
+        return false;
+    bands[size_t(index)].band->getRect(out);
+    return true;
 }
 
 uint16_t GSizeManipulator::getBandMode() const
@@ -79,7 +77,7 @@ bool GSizeManipulator::track()
     const bool vertical = (mode & (URubberBand::kTop | URubberBand::kBottom)) != 0;
     const bool bothAxes = horizontal && vertical;
 
-    std::vector<Band> bands;
+    bands.clear();
     auto addBand = [&](const FTypes::Rect& rect, int32_t offsetX) {
         bands.push_back({CmRef<URubberBand>::adopt(new URubberBand(view, rect, sizeStart, mode)), offsetX});
     };
@@ -115,7 +113,7 @@ bool GSizeManipulator::track()
     FTypes::Rect visible;
     if (view)
         view->getVisibleRect(visible);
-    showAll(bands);
+    showBands();
     FTypes::Point cur = sizeStart;
     FTypes::Point last = cur;
     notifyHooks(cur, kPhaseBegin, true);
@@ -149,11 +147,11 @@ bool GSizeManipulator::track()
             if (!visible.contains(around))
             {
                 refreshTextFeedback(false, cur);
-                hideAll(bands);
+                hideBands();
                 inView = view->scrollRectIntoView(around);
                 if (inView)
                     view->getVisibleRect(visible);
-                showAll(bands);
+                showBands();
                 refreshTextFeedback(true, cur);
             }
             else
@@ -174,7 +172,7 @@ bool GSizeManipulator::track()
             writeEdges(cur);
         if (cur.x != last.x || cur.y != last.y || changed)
         {
-            hideAll(bands);
+            hideBands();
             notifyHooks(cur, kPhaseMove, true);
             for (size_t i = 0; i < bands.size(); ++i)
             {
@@ -185,8 +183,9 @@ bool GSizeManipulator::track()
             inView = true;
         }
     }
-    hideAll(bands);
+    hideBands();
     notifyHooks(cur, kPhaseEnd, true);
+    bands.clear();
     return !cancelled;
 }
 

@@ -7,7 +7,11 @@
 // Snapping and the "Common Position" placement follow the user's edit
 // modifiers of the group "Size Objects".
 
+#include <vector>
+
 #include "appframework/tools/gmanipulator.h"
+#include "base/object/cmref.h"
+#include "gui/overlays/urubberband.h"
 
 class GSizeManipulator : public GManipulator
 {
@@ -52,8 +56,23 @@ public:
     void getRect(FTypes::Rect& out) const { out = currentRect; }
     void getStartRect(FTypes::Rect& out) const { out = startRect; }
     int32_t getSizeFlags() const { return sizeFlags; }
+    // The feedback bands while track runs, the primary object's first;
+    // none before and after.
+    int32_t getBandCount() const { return int32_t(bands.size()); }
+    // A band's rectangle; false outside the bands.
+    bool getBandRect(int32_t index, FTypes::Rect& out) const;
 
 private:
+    struct Band
+    {
+        CmRef<URubberBand> band;
+        // Distance of this band's moving horizontal edge from the primary
+        // one.
+        int32_t offsetX = 0;
+    };
+
+    void showBands();
+    void hideBands();
     // Writes the point into the moving edges of the current rectangle.
     void writeEdges(const FTypes::Point& point);
     // The band mode of the moving edges.
@@ -67,4 +86,5 @@ private:
     URect alternativeLimit;
     CmObject* object;
     CmArray additionalObjects{0, 10};
+    std::vector<Band> bands;
 };

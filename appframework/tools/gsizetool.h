@@ -22,7 +22,6 @@ public:
     int32_t getCursorId(const FTypes::Point& point);
     UBitmap* getIcon() override { return getSkinBitmap("bmTrimIcon"); }
     const char* getDisplayName() override;
-    bool isOptionCycling() override { return false; }
     int32_t getHandleMask() const { return handleMask; }
 
 private:

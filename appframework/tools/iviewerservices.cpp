@@ -1,5 +1,6 @@
 #include "appframework/tools/iviewerservices.h"
 
+#include "gui/events/ucarboneventhandler.h"
 #include "gui/views/uview.h"
 
 IViewerServices* IViewerServices::fromView(UView* view)
@@ -34,4 +35,14 @@ void IViewerServices::onDirectManipulation(GManipulator*, const FTypes::Point&) 
 CmObject* IViewerServices::findObjectAt(const FTypes::Point&)
 {
     return nullptr;
+}
+
+bool IViewerServices::isDoubleClick()
+{
+    return UCarbonEventHandler::get()->getClickCount() >= 2;
+}
+
+bool IViewerServices::isDragStarting()
+{
+    return UCarbonEventHandler::get()->waitForDrag();
 }

@@ -64,6 +64,15 @@ public:
     // A direct manipulation reached point (phase in the manipulator).
     virtual void onDirectManipulation(GManipulator* manipulator, const FTypes::Point& point);
 
+    // ----- the press being handled ----------------------------------------------
+    // The press is the second click of a double click (the click count of
+    // the mouse event the event layer read last).
+    virtual bool isDoubleClick();
+    // The mouse, still held after the press, is dragged for longer than the
+    // drag delay; false when the button goes up (or is pressed again) first.
+    // May wait for the next mouse event.
+    virtual bool isDragStarting();
+
     // ----- dragging ----------------------------------------------------------
     // The rectangle the selection covers; false when the viewer cannot tell.
     virtual bool getSelectionBounds(GSelection* selection, FTypes::Rect& out) = 0;

@@ -358,7 +358,11 @@ bool GViewer::onMouseEnter(const FTypes::Point& where)
     if (!viewerTool)
         return true;
     viewerTool->setModifierState(currentModifiers());
-    setCursor(viewerTool->getCursor(where));
+    // The tool keeps its cursor; the controller takes over a reference.
+    CmObject* cursor = viewerTool->getCursor(where);
+    if (cursor)
+        cursor->addRef();
+    setCursor(cursor);
     if ((viewerTool->getToolFlags() & IViewerTool::kCrossHairTool) && isCrossHairEnabled())
         showCrossHair(where, nullptr, false, false);
     else
@@ -532,13 +536,15 @@ int32_t GViewer::dropDragged(const FTypes::Point& where, UDragPack* pack)
     action->setObject("Origin", origin, true);
     action->setObject("Destination", destination, true);
     action->setObject("Pack Size", &packSize, false);
+    if (CmObject* pressed = pack->getReferenceObject())
+        action->setObject("RefObject", pressed, false);
 
     CmRef<FMessage> interpret = CmRef<FMessage>::adopt(new FMessage("Interpret"));
     interpret->setObject("Action", action.get(), 0);
     if (handleMessage(interpret.get()) <= 0)
         result = 0;
     interpret = nullptr;
-    for (const char* key : {"Origin", "Destination", "Pack Size"})
+    for (const char* key : {"Origin", "Destination", "Pack Size", "RefObject"})
         action->removeAttribute(key);
     return result;
 }

@@ -100,6 +100,10 @@ public:
     const FTypes::Point& getStartPoint() const { return startLocal; }
     // Takes ownership; the previous callback is deleted.
     void setModifierCallback(IModifierCallback* callback);
+    // The item the drag was started from (the one pressed of several
+    // dragged objects); borrowed, it must outlive the drag. Null when none.
+    void setReferenceObject(CmObject* object) { referenceObject = object; }
+    CmObject* getReferenceObject() const { return referenceObject; }
     // Runs the drag; the drop target's result, 0 when nothing was dropped in
     // this program.
     int32_t trackDrag();
@@ -195,6 +199,7 @@ private:
     IDragFeedback* feedback = nullptr;
     IModifierCallback* modifierCallback = nullptr;
     IDragScroller* scroller = nullptr;
+    CmObject* referenceObject = nullptr;
     FTypes::Rect dragRect{0, 0, 20, 20};
     FTypes::Point lastMouse;
     FTypes::Point startMouse;

@@ -16,6 +16,7 @@
 #include "appframework/tools/gnullmanipulator.h"
 #include "appframework/tools/gselectmanipulator.h"
 #include "appframework/tools/gsizemanipulator.h"
+#include "base/object/cmcast.h"
 #include "gui/geometry/upoint.h"
 #include "gui/geometry/urect.h"
 #include "gui/tests/controls/controltesthelpers.h"
@@ -322,6 +323,47 @@ TEST_F(GestureTest, OnlyExactlyTheDisableSnappingModifiersTurnSnappingOff)
     }
     GSizeManipulator flagged(viewer, FTypes::Point(100, 60), 0x40, FTypes::Rect(), FTypes::Rect(), nullptr);
     EXPECT_FALSE(flagged.isSnappingEnabled());
+}
+
+TEST_F(GestureTest, HoldingCommonPositionMovesTheExtraBandsToThePrimaryEdgeUntilReleased)
+{
+    CmObject* primary = viewer->addObject(FTypes::Rect(40, 40, 100, 80));
+    CmObject* other = viewer->addObject(FTypes::Rect(40, 90, 130, 120));
+    CmObject* unknown = new URect(0, 0, 1, 1);
+    GSelectionList& selection = viewer->useSelection();
+    selection.add(primary);
+    selection.add(other);
+    // Not shown by the viewer: no band.
+    selection.add(unknown);
+    setSizeModifier("Common Position", 2);
+    // The bands' right edges each time the viewer hears of the gesture; a
+    // move is told before the bands follow it.
+    std::vector<std::string> rights;
+    viewer->movedHook = [&](GManipulator* manipulator)
+    {
+        auto* sizing = cmCast<GSizeManipulator>(manipulator);
+        ASSERT_NE(sizing, nullptr);
+        std::string line = std::to_string(sizing->getPhase());
+        FTypes::Rect band;
+        for (int32_t i = 0; sizing->getBandRect(i, band); ++i)
+            line += " " + std::to_string(band.right);
+        rights.push_back(line);
+    };
+    script({{100, 60}, {110, 60}, {110, 60, 2}, {110, 60}, {120, 60, 2}});
+    GSizeManipulator sizing(viewer, FTypes::Point(100, 60), 0x4 | 0x10, FTypes::Rect(40, 40, 100, 80),
+                            FTypes::Rect(0, 0, 260, 160), primary);
+    ASSERT_TRUE(sizing.track());
+    EXPECT_EQ(rights, (std::vector<std::string>{"1 100 130", "2 100 130",
+                                                // the other band keeps its offset of 30
+                                                "2 110 140",
+                                                // held: re-placed at once without a move
+                                                "2 110 110",
+                                                // released: the offset is back
+                                                "2 110 140", "3 120 120"}));
+    EXPECT_EQ(sizing.getBandCount(), 0) << "the bands exist only while tracking";
+    viewer->movedHook = nullptr;
+    selection.removeAll();
+    unknown->release();
 }
 
 // ----- lines ----------------------------------------------------------------------------------

@@ -29,10 +29,52 @@ bool TestViewer::isKindOf(const char* name) const
     return (name && std::strcmp(name, kViewerClassName) == 0) || UView::isKindOf(name);
 }
 
-void TestViewer::manipulatorMoved(GManipulator*, CmObject* object)
+CmObject* ShownObjects::add(const FTypes::Rect& rect)
+{
+    entries.push_back({CmRef<CmObject>::adopt(new URect(rect)), rect});
+    return entries.back().object.get();
+}
+
+bool ShownObjects::getRect(CmObject* object, FTypes::Rect& out) const
+{
+    for (const Entry& entry : entries)
+        if (entry.object.get() == object)
+        {
+            out = entry.rect;
+            return true;
+        }
+    return false;
+}
+
+CmObject* ShownObjects::findAt(const FTypes::Point& point) const
+{
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
+        if (entry->rect.pointInside(point))
+            return entry->object.get();
+    return nullptr;
+}
+
+bool ShownObjects::collectIn(const FTypes::Rect& rect, CmContainer& out) const
+{
+    bool any = false;
+    for (const Entry& entry : entries)
+    {
+        FTypes::Rect common = entry.rect;
+        if (common.intersect(rect))
+        {
+            out.add(entry.object.get());
+            any = true;
+        }
+    }
+    return any;
+}
+
+void TestViewer::manipulatorMoved(GManipulator* manipulator, CmObject* object)
 {
     const auto* point = static_cast<UPoint*>(object);
     log.push_back("manipulatorMoved " + (point ? pointText(*point) : std::string("-")));
+    if (movedHook)
+        movedHook(manipulator);
 }
 
 bool TestViewer::snapPoint(FTypes::Point& point, CmObject*)
@@ -141,36 +183,17 @@ void TestViewer::selectionDidChange(GSelection*)
 
 bool TestViewer::getObjectRect(CmObject* object, FTypes::Rect& out)
 {
-    for (const ShownObject& shown : objects)
-        if (shown.object.get() == object)
-        {
-            out = shown.rect;
-            return true;
-        }
-    return false;
+    return objects.getRect(object, out);
 }
 
 CmObject* TestViewer::findObjectAt(const FTypes::Point& point)
 {
-    for (auto shown = objects.rbegin(); shown != objects.rend(); ++shown)
-        if (shown->rect.pointInside(point))
-            return shown->object.get();
-    return nullptr;
+    return objects.findAt(point);
 }
 
 bool TestViewer::collectObjectsInRect(const FTypes::Rect& rect, CmContainer& out)
 {
-    bool any = false;
-    for (const ShownObject& shown : objects)
-    {
-        FTypes::Rect common = shown.rect;
-        if (common.intersect(rect))
-        {
-            out.add(shown.object.get());
-            any = true;
-        }
-    }
-    return any;
+    return objects.collectIn(rect, out);
 }
 
 void TestViewer::onDirectManipulation(GManipulator* manipulator, const FTypes::Point& point)
@@ -180,8 +203,7 @@ void TestViewer::onDirectManipulation(GManipulator* manipulator, const FTypes::P
 
 CmObject* TestViewer::addObject(const FTypes::Rect& rect)
 {
-    objects.push_back({CmRef<CmObject>::adopt(new URect(rect)), rect});
-    return objects.back().object.get();
+    return objects.add(rect);
 }
 
 GSelectionList& TestViewer::useSelection()

@@ -21,6 +21,37 @@ class GAction;
 namespace toolstest
 {
 
+// Objects shown as rectangles, in the order added (a later one lies above
+// an earlier one). The shelf holds the objects.
+class ShownObjects
+{
+public:
+    // A new object shown at rect.
+    CmObject* add(const FTypes::Rect& rect);
+    bool getRect(CmObject* object, FTypes::Rect& out) const;
+    // The topmost object whose rectangle holds point, or null.
+    CmObject* findAt(const FTypes::Point& point) const;
+    // Adds every object overlapping rect to out; false when none does.
+    bool collectIn(const FTypes::Rect& rect, CmContainer& out) const;
+
+private:
+    struct Entry
+    {
+        CmRef<CmObject> object;
+        FTypes::Rect rect;
+    };
+    std::vector<Entry> entries;
+};
+
+// What the press queries of a test viewer answer when the test scripts them
+// instead of the event layer.
+struct ScriptedPress
+{
+    bool active = false;
+    bool doubleClick = false;
+    bool dragStarting = false;
+};
+
 class TestViewer : public UView, public IViewerServices
 {
 public:
@@ -32,11 +63,16 @@ public:
     uint32_t getViewerFlags() const override { return viewerFlags; }
     // Null until the test gives the viewer a selection (useSelection).
     GSelection* getSelection() override { return selection.get(); }
+    // Logs and runs movedHook (when set).
     void manipulatorMoved(GManipulator* manipulator, CmObject* object) override;
     void selectionWillChange(GSelection*) override { log.push_back("selectionWillChange"); }
     // Logs and runs selectionHook (when set).
     void selectionDidChange(GSelection*) override;
-    void showObject(CmObject*) override { log.push_back("showObject"); }
+    void showObject(CmObject* object) override
+    {
+        log.push_back("showObject");
+        shownObject = object;
+    }
     // Rounds down to the grid when one is set.
     bool snapPoint(FTypes::Point& point, CmObject* context) override;
     // The objects added with addObject: their rectangles, and those that
@@ -47,6 +83,9 @@ public:
     bool collectObjectsInRect(const FTypes::Rect& rect, CmContainer& out) override;
     // Logs "direct <phase> x,y".
     void onDirectManipulation(GManipulator* manipulator, const FTypes::Point& point) override;
+    // The scripted answers while press.active, else the event layer's.
+    bool isDoubleClick() override { return press.active ? press.doubleClick : IViewerServices::isDoubleClick(); }
+    bool isDragStarting() override { return press.active ? press.dragStarting : IViewerServices::isDragStarting(); }
     bool getSelectionBounds(GSelection* selection, FTypes::Rect& out) override;
     void getDragOffset(const FTypes::Point& point, UDragPack* pack, FTypes::Point& out) override;
     bool getDragBounds(UDragPack* pack, FTypes::Rect& out) override;
@@ -91,14 +130,13 @@ public:
     std::function<void()> overHook;
     std::function<void()> selectionHook;
     std::function<void(GAction*)> interpretHook;
-    struct ShownObject
-    {
-        CmRef<CmObject> object;
-        FTypes::Rect rect;
-    };
+    std::function<void(GManipulator*)> movedHook;
+    ScriptedPress press;
+    // The object of the last showObject.
+    CmObject* shownObject = nullptr;
     // Declared before the selection, which refers to them, so that they
     // outlive it.
-    std::vector<ShownObject> objects;
+    ShownObjects objects;
     CmRef<GSelectionList> selection;
 };
 

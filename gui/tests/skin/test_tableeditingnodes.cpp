@@ -15,28 +15,12 @@
 #include "gui/skin/views/fmatrixnodes.h"
 #include "gui/skin/views/fspecialviewnodes.h"
 #include "gui/skin/views/ftexteditornode.h"
+#include "gui/tests/skin/skinnodehelpers.h"
 #include "gui/tests/skin/skintesthelpers.h"
 #include "io/streams/fmemorystream.h"
 
 namespace
 {
-
-template<class Node>
-std::unique_ptr<Node> readNode(std::initializer_list<std::pair<const char*, const char*>> pairs)
-{
-    CmRef<FSkinAttributeList> list = CmRef<FSkinAttributeList>::adopt(makeAttributes(pairs));
-    auto node = std::make_unique<Node>();
-    node->readAttributes(*list);
-    return node;
-}
-
-std::string written(const FTagNode& node, const char* name)
-{
-    FSkinAttributeList list;
-    node.writeAttributes(list);
-    const char* value = getAttribute(list, name);
-    return value ? value : "(absent)";
-}
 
 // The node written as a compiled record and read back; null when either
 // fails.
@@ -138,11 +122,11 @@ TEST(TableEditingNodes, AColumnReadsAndWritesItsJustificationStyleAndBitmap)
         EXPECT_EQ(column.getWidth(), 80);
         EXPECT_EQ(column.getMinWidth(), 20);
         EXPECT_STREQ(column.getTitle(), "Level");
-        EXPECT_EQ(written(column, "just"), c.writtenJust);
-        EXPECT_EQ(written(column, "style"), c.writtenStyle);
-        EXPECT_EQ(written(column, "bitmap"), c.writtenBitmap);
-        EXPECT_EQ(written(column, "data"), c.data);
-        EXPECT_EQ(written(column, "width"), "80");
+        EXPECT_EQ(writtenAttribute(column, "just"), c.writtenJust);
+        EXPECT_EQ(writtenAttribute(column, "style"), c.writtenStyle);
+        EXPECT_EQ(writtenAttribute(column, "bitmap"), c.writtenBitmap);
+        EXPECT_EQ(writtenAttribute(column, "data"), c.data);
+        EXPECT_EQ(writtenAttribute(column, "width"), "80");
 
         // Written back and read again, the column is the same.
         FSkinAttributeList again;
@@ -157,16 +141,16 @@ TEST(TableEditingNodes, AColumnReadsAndWritesItsJustificationStyleAndBitmap)
 
 TEST(TableEditingNodes, ColumnsAndColumnsCompileOnlyNameAndDataAndTheMatrixAsAListBox)
 {
-    auto columns = readNode<FColumnListNode>({{"name", "header"}, {"data", "d"}, {"style", "size|sort|hideable"}});
+    auto columns = readSkinNode<FColumnListNode>({{"name", "header"}, {"data", "d"}, {"style", "size|sort|hideable"}});
     EXPECT_EQ(columns->getFlags(), 0x1A);
-    EXPECT_EQ(written(*columns, "style"), "size|sort|hideable");
+    EXPECT_EQ(writtenAttribute(*columns, "style"), "size|sort|hideable");
     std::unique_ptr<FColumnListNode> columnsCopy = compiledCopy<FColumnListNode>(*columns);
     ASSERT_NE(columnsCopy, nullptr);
     EXPECT_STREQ(columnsCopy->getName(), "header");
     EXPECT_STREQ(columnsCopy->getData(), "d");
     EXPECT_EQ(columnsCopy->getFlags(), 0);
 
-    auto column = readNode<FColumnNode>(
+    auto column = readSkinNode<FColumnNode>(
         {{"name", "level"}, {"title", "Level"}, {"width", "80"}, {"style", "bitmap"}, {"bitmap", "knob"}});
     std::unique_ptr<FColumnNode> columnCopy = compiledCopy<FColumnNode>(*column);
     ASSERT_NE(columnCopy, nullptr);
@@ -176,11 +160,11 @@ TEST(TableEditingNodes, ColumnsAndColumnsCompileOnlyNameAndDataAndTheMatrixAsALi
     EXPECT_EQ(columnCopy->getWidth(), 0);
     EXPECT_EQ(columnCopy->getJustification(), 0);
 
-    auto matrix = readNode<FMatrixViewNode>({{"name", "table"}, {"size", "0,0,200,100"}, {"style", "border"}});
-    auto listBox = readNode<FListBoxNode>({{"name", "table"}, {"size", "0,0,200,100"}, {"style", "border"}});
+    auto matrix = readSkinNode<FMatrixViewNode>({{"name", "table"}, {"size", "0,0,200,100"}, {"style", "border"}});
+    auto listBox = readSkinNode<FListBoxNode>({{"name", "table"}, {"size", "0,0,200,100"}, {"style", "border"}});
     EXPECT_NE(matrix->getStyle(), 0u);
     EXPECT_EQ(matrix->getStyle(), listBox->getStyle());
-    EXPECT_EQ(written(*matrix, "style"), written(*listBox, "style"));
+    EXPECT_EQ(writtenAttribute(*matrix, "style"), writtenAttribute(*listBox, "style"));
     std::unique_ptr<FMatrixViewNode> matrixCopy = compiledCopy<FMatrixViewNode>(*matrix);
     ASSERT_NE(matrixCopy, nullptr);
     EXPECT_EQ(matrixCopy->getStyle(), matrix->getStyle());
@@ -222,7 +206,7 @@ TEST(TableEditingNodes, EditorAndPathSelectorKeepTheirStyleAndOwnColour)
         {
             EXPECT_EQ(node->getBackgroundColor()->getRGB24(), c.rgb);
         }
-        EXPECT_EQ(written(*node, "bgcolor"), c.writtenColor);
+        EXPECT_EQ(writtenAttribute(*node, "bgcolor"), c.writtenColor);
 
         FMemoryStream stream;
         ASSERT_TRUE(USkinNodeLists::writeNode(stream, *node));
@@ -257,9 +241,9 @@ TEST(TableEditingNodes, GraphicsNeedsAScriptNameAndCompilesIt)
 {
     FGraphicsViewNode empty;
     EXPECT_FALSE(empty.isValid());
-    auto graphics = readNode<FGraphicsViewNode>({{"title", "Meter"}, {"script", "paint"}});
+    auto graphics = readSkinNode<FGraphicsViewNode>({{"title", "Meter"}, {"script", "paint"}});
     EXPECT_TRUE(graphics->isValid());
-    EXPECT_EQ(written(*graphics, "script"), "paint");
+    EXPECT_EQ(writtenAttribute(*graphics, "script"), "paint");
     std::unique_ptr<FGraphicsViewNode> copy = compiledCopy<FGraphicsViewNode>(*graphics);
     ASSERT_NE(copy, nullptr);
     EXPECT_STREQ(copy->getScriptName(), "paint");

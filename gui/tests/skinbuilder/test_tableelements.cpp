@@ -99,6 +99,7 @@ TEST_F(TableElementTest, AMatrixShowsItsColumnsAndDescribesTheirCellsOnce)
 {
     // The first build fills the definition; reopening the window (a second
     // build over the same matrix value) must not add the cells again.
+    CmRef<UDIBitmap> firstKnob;
     for (int32_t build = 0; build < 2; ++build)
     {
         SCOPED_TRACE(build);
@@ -141,7 +142,12 @@ TEST_F(TableElementTest, AMatrixShowsItsColumnsAndDescribesTheirCellsOnce)
             EXPECT_EQ(cell->getAlignment(), e.justification);
             EXPECT_EQ(cell->getBitmap() != nullptr, e.strip);
         }
-        EXPECT_EQ(definition->getColumn(1)->getBitmap(), knob.get());
+        // The cells keep the film strip of the first build's skin.
+        if (build == 0)
+        {
+            firstKnob = knob;
+        }
+        EXPECT_EQ(definition->getColumn(1)->getBitmap(), firstKnob.get());
         EXPECT_EQ(columns->getColumn(2)->getMinWidth(), 60);
     }
 }

@@ -1,5 +1,6 @@
 #include "gui/skinbuilder/utextbranches.h"
 
+#include "base/object/cmcast.h"
 #include "gui/bitmaps/ubitmapfont.h"
 #include "gui/drawing/ucolor.h"
 #include "gui/fonts/ufont.h"
@@ -10,6 +11,7 @@
 #include "gui/skin/views/ftexteditornode.h"
 #include "gui/skinbuilder/skinfonts.h"
 #include "gui/text/uscrolldisplay.h"
+#include "gui/texteditor/utexteditorvalue.h"
 #include "gui/texteditor/utexteditorview.h"
 #include "gui/values/interfaces/icontroller.h"
 
@@ -24,14 +26,17 @@ UValue* valueNamed(IController* controller, const char* name)
     return controller && name && *name ? controller->getValue(name) : nullptr;
 }
 
-UView* buildTextEditor(UIWizard& wizard, FTextEditorNode* node, IController* controller)
+// Bound to the element's value when that is a text editor value, else to
+// one of its own; the element's colour and the enclosing font apply.
+UView* buildTextEditor(FTextEditorNode* node, UValue* value)
 {
     UTextEditorView* editor = UTextEditorView::UTextEditorViewWithValue(
-        node->getRect(), valueNamed(controller, node->getName()), static_cast<int32_t>(node->getStyle()));
-    UColor color;
-    if (UIDescription* description = wizard.peekDescription();
-        description && *node->getBackgroundColor() && description->getColor(node->getBackgroundColor(), &color))
-        editor->setBackgroundColor(color);
+        node->getRect(), cmCast<UTextEditorValue>(value), static_cast<int32_t>(node->getStyle()));
+    if (const UColor* color = node->getBackgroundColor())
+        editor->setBackgroundColor(*color);
+    UFont font;
+    if (getEnclosingFont(node, &font))
+        editor->setFont(font);
     return editor;
 }
 
@@ -77,7 +82,7 @@ UView* buildScrollDisplay(UIWizard& wizard, FScrollDisplayNode* node, UValue* va
 UView* buildTextElement(UIWizard& wizard, FViewNode* node, UValue* value, IController* controller)
 {
     if (FTextEditorNode* editor = dynamic_cast<FTextEditorNode*>(node))
-        return buildTextEditor(wizard, editor, controller);
+        return buildTextEditor(editor, value);
     if (FScrollDisplayNode* display = dynamic_cast<FScrollDisplayNode*>(node))
         return buildScrollDisplay(wizard, display, value, controller);
     return nullptr;

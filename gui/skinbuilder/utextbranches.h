@@ -1,8 +1,8 @@
 #pragma once
 // The builder branches of the text elements "texteditor" (a multi-line text
-// editor) and "scrolldisplay" (a ticker). The editor is bound to the
-// controller's value of the node's name (a value of its own without one),
-// the ticker to value, the builder's value of the name. Each makes the view
+// editor) and "scrolldisplay" (a ticker). Both are bound to value, the
+// builder's value of the node's name; the editor makes a value of its own
+// when that is not a text editor value. Each makes the view
 // for the node, or null for another element.
 
 class FViewNode;

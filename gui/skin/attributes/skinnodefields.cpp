@@ -1,15 +1,25 @@
 #include "gui/skin/attributes/skinnodefields.h"
 
 #include "base/text/fstring.h"
+#include "gui/language/utranslator.h"
 #include "gui/skin/attributes/fskinattributelist.h"
 #include "gui/skin/attributes/positionexpression.h"
 #include "gui/skin/attributes/skinoptionwords.h"
+#include "gui/skin/tree/skinoptions.h"
 #include "io/streams/fstream.h"
 
 void readTextAttribute(const CmArray& attributes, const char* name, FString& out)
 {
     const char* text = getAttribute(attributes, name);
     out = text ? text : "";
+}
+
+void readTranslatedAttribute(const CmArray& attributes, const char* name, FString& out)
+{
+    readTextAttribute(attributes, name, out);
+    if (!out.isEmpty() && (skinOptions & SkinOption::kTranslate))
+        if (const char* translation = UTranslator::get().lookup(out.text()))
+            out = translation;
 }
 
 uint32_t readFlagAttribute(const CmArray& attributes, const char* name, const SkinOptionWord* table)

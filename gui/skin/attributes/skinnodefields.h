@@ -15,6 +15,9 @@ struct SkinOptionWord;
 
 // The attribute's text, or empty when it is absent.
 void readTextAttribute(const CmArray& attributes, const char* name, FString& out);
+// The attribute's text translated while skin option 0x10 translates skin
+// texts (unchanged when the translator has no entry), or empty when absent.
+void readTranslatedAttribute(const CmArray& attributes, const char* name, FString& out);
 // The OR of the table's words in the attribute's text; 0 when absent.
 uint32_t readFlagAttribute(const CmArray& attributes, const char* name, const SkinOptionWord* table);
 // The set words of the table joined by '|' (an empty text when none).

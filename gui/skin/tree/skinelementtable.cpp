@@ -31,6 +31,7 @@
 #include "gui/skin/views/fbuttonnodes.h"
 #include "gui/skin/views/fcontrolnode.h"
 #include "gui/skin/views/fcustomviewnode.h"
+#include "gui/skin/views/fmatrixnodes.h"
 #include "gui/skin/views/fscrolldisplaynode.h"
 #include "gui/skin/views/ftemplatenode.h"
 #include "gui/skin/views/ftexteditornode.h"
@@ -133,15 +134,15 @@ const SkinElementEntry skinElementTable[kSkinElementCount + 1] = {
     {"listbox", make<FListBoxNode>, kView},
     {"progressbar", make<FProgressBarNode>, kView},
     {"bitmapradiobutton", make<FBitmapRadioButtonNode>, kView},
-    {"graphics", nullptr, kView},
+    {"graphics", make<FGraphicsViewNode>, kView},
     {"a", make<FLinkViewNode>, kView},
     {"customview", make<FCustomViewNode>, kView},
     {"scrolldisplay", make<FScrollDisplayNode>, kView},
     {"texteditor", make<FTextEditorNode>, kView},
-    {"pathselector", nullptr, kView},
-    {"matrix", nullptr, 77},
-    {"columns", nullptr, kTag},
-    {"column", nullptr, kTag},
+    {"pathselector", make<FPathSelectorNode>, kView},
+    {"matrix", make<FMatrixViewNode>, SkinElement::kListBox},
+    {"columns", make<FColumnListNode>, kTag},
+    {"column", make<FColumnNode>, kTag},
     {"extensible", make<FExtensibleViewNode>, kView},
     {"hoverpad", make<FHoverPadNode>, kView},
     {"sizehandle", make<FSizeHandleNode>, kView},

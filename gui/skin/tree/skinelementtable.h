@@ -98,10 +98,18 @@ enum : int32_t
     kListBox = 77,
     kProgressBar = 78,
     kBitmapRadioButton = 79,
+    kGraphics = 80,
+    kLink = 81,
     kCustomView = 82,
     kScrollDisplay = 83,
     kTextEditor = 84,
+    kPathSelector = 85,
+    kMatrix = 86,
+    kColumns = 87,
+    kColumn = 88,
     kExtensible = 89,
+    kHoverPad = 90,
+    kSizeHandle = 91,
 };
 }
 

@@ -1,10 +1,8 @@
 #include "gui/skin/views/fspecialviewnodes.h"
 
-#include "gui/language/utranslator.h"
 #include "gui/skin/attributes/fskinattributelist.h"
 #include "gui/skin/attributes/skinnodefields.h"
 #include "gui/skin/attributes/skinoptionwords.h"
-#include "gui/skin/tree/skinoptions.h"
 #include "io/streams/fstream.h"
 
 namespace
@@ -14,15 +12,36 @@ const SkinOptionWord kHoverPadWords[] = {{"hesitate", 0x1}, {"modified", 0x2}, {
 
 }  // namespace
 
+// ----- graphics ------------------------------------------------------------------------
+
+void FGraphicsViewNode::readAttributes(const CmArray& attributes)
+{
+    FViewNode::readAttributes(attributes);
+    readTextAttribute(attributes, "script", script);
+}
+
+void FGraphicsViewNode::writeAttributes(FSkinAttributeList& attributes) const
+{
+    FViewNode::writeAttributes(attributes);
+    setAttribute(attributes, "script", getScriptName());
+}
+
+bool FGraphicsViewNode::readBinary(FStream& stream)
+{
+    return FViewNode::readBinary(stream) && script.readFromStream(stream);
+}
+
+bool FGraphicsViewNode::writeBinary(FStream& stream) const
+{
+    return FViewNode::writeBinary(stream) && script.writeToStream(stream);
+}
+
 // ----- a -----------------------------------------------------------------------------
 
 void FLinkViewNode::readAttributes(const CmArray& attributes)
 {
     FViewNode::readAttributes(attributes);
-    readTextAttribute(attributes, "href", target);
-    if (!target.isEmpty() && (skinOptions & SkinOption::kTranslate))
-        if (const char* translation = UTranslator::get().lookup(target.text()))
-            target = translation;
+    readTranslatedAttribute(attributes, "href", target);
 }
 
 void FLinkViewNode::writeAttributes(FSkinAttributeList& attributes) const

@@ -1,47 +1,49 @@
 #include "gui/skin/views/ftexteditornode.h"
 
 #include "gui/skin/attributes/fskinattributelist.h"
+#include "gui/skin/attributes/skinnodefields.h"
 #include "gui/skin/attributes/skinoptionwords.h"
 #include "io/streams/fstream.h"
 
-namespace
-{
-
-const SkinOptionWord kTextEditorStyleWords[] = {
-    {"border", 0x1}, {"wordwrap", 0x2}, {"sync-on-detach", 0x4}, {"sync-on-focus", 0x8}, {nullptr, 0},
-};
-
-}  // namespace
-
-void FTextEditorNode::readAttributes(const CmArray& attributes)
+void FTextEditingNode::readAttributes(const CmArray& attributes)
 {
     FViewNode::readAttributes(attributes);
-    const char* words = getAttribute(attributes, "style");
-    style = words ? parseOptionWords(words, kTextEditorStyleWords) : 0;
-    const char* color = getAttribute(attributes, "bgcolor");
-    backgroundColor = color ? color : "";
+    style = readFlagAttribute(attributes, "style", kTextEditingWords);
+    background = nullptr;
+    UColor color;
+    if (getColorAttribute(attributes, "bgcolor", &color))
+        background = CmRef<UColor>::adopt(new UColor(color));
 }
 
-void FTextEditorNode::writeAttributes(FSkinAttributeList& attributes) const
+void FTextEditingNode::writeAttributes(FSkinAttributeList& attributes) const
 {
     FViewNode::writeAttributes(attributes);
-    FString words;
-    writeOptionWords(style, kTextEditorStyleWords, words);
-    setAttribute(attributes, "style", words.text() ? words.text() : "");
-    setAttribute(attributes, "bgcolor", getBackgroundColor());
+    setFlagAttribute(attributes, "style", style, kTextEditingWords);
+    if (background)
+        setColorAttribute(attributes, "bgcolor", *background);
+    else
+        setAttribute(attributes, "bgcolor", "");
 }
 
-bool FTextEditorNode::readBinary(FStream& stream)
+bool FTextEditingNode::readBinary(FStream& stream)
 {
     int32_t bits = 0;
-    if (!FViewNode::readBinary(stream) || !stream.readInt32(bits) || !backgroundColor.readFromStream(stream))
+    int32_t hasColor = 0;
+    if (!FViewNode::readBinary(stream) || !stream.readInt32(bits) || !stream.readInt32(hasColor))
         return false;
-    style = static_cast<uint32_t>(bits);
+    style = uint32_t(bits);
+    background = nullptr;
+    if (hasColor != 1)
+        return true;
+    UColor color;
+    if (!readCompiledColor(stream, color))
+        return false;
+    background = CmRef<UColor>::adopt(new UColor(color));
     return true;
 }
 
-bool FTextEditorNode::writeBinary(FStream& stream) const
+bool FTextEditingNode::writeBinary(FStream& stream) const
 {
-    return FViewNode::writeBinary(stream) && stream.writeInt32(static_cast<int32_t>(style)) &&
-           backgroundColor.writeToStream(stream);
+    return FViewNode::writeBinary(stream) && stream.writeInt32(int32_t(style)) &&
+           stream.writeInt32(background ? 1 : 0) && (!background || writeCompiledColor(stream, *background));
 }

@@ -22,31 +22,42 @@
 #include "gui/customviews/ucustomview.h"
 #include "gui/customviews/uextcustomviewsettings.h"
 #include "gui/controls/buttons/utextbutton.h"
+#include "gui/controls/hoverpad/uhoverpad.h"
 #include "gui/controls/knobs/ujoypad.h"
 #include "gui/controls/radiogroups/uradiobutton.h"
 #include "gui/controls/sliders/uslider.h"
 #include "gui/controls/ucustomcheckbox.h"
 #include "gui/scroll/uscrollbar.h"
 #include "gui/controls/ucontrol.h"
+#include "gui/filedialogs/upathselectorview.h"
+#include "gui/links/ulinkview.h"
+#include "gui/overlays/uwindowmover.h"
+#include "gui/plugviews/umatrixvalue.h"
+#include "gui/plugviews/uplugmatrixdef.h"
+#include "gui/tables/ucolumnlist.h"
+#include "gui/tables/umatrixclient.h"
+#include "gui/tables/umatrixview.h"
 #include "gui/keys/ukeycode.h"
 #include "gui/skinbuilder/skintemplatewindow.h"
 #include "gui/tests/controls/controltesthelpers.h"
 #include "gui/tests/customviews/customviewtesthelpers.h"
 #include "gui/tests/fonts/fixturefonts.h"
 #include "gui/tests/menus/menutesthelpers.h"
+#include "gui/tests/plugviews/matrixtesthelpers.h"
 #include "gui/tests/skin/skinloadhelpers.h"
 #include "gui/tests/values/valuetesthelpers.h"
 #include "gui/texteditor/utexteditorvalue.h"
 #include "gui/texteditor/utexteditorview.h"
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/values/numbers/uintvalue.h"
+#include "gui/values/texts/ustringvalue.h"
 #include "gui/windows/udocwindow.h"
 
 namespace
 {
 
 // An integer value 0..100 at 0 for every name, the text document of the
-// notes.
+// notes, the component's table and the folder's path.
 class GalleryController : public IController
 {
 public:
@@ -54,6 +65,10 @@ public:
     {
         std::string key = name ? name : "";
         CmRef<UValue>& value = values[key];
+        if (!value && key == "table")
+            value = CmRef<UValue>::adopt(new UMatrixValue);
+        if (!value && key == "folder")
+            value = CmRef<UValue>::adopt(new UStringValue("/tmp/gallery"));
         if (!value)
             value = key == "notes" ? CmRef<UValue>::adopt(new UTextEditorValue)
                                    : CmRef<UValue>::adopt(new UIntValue(0, 100));
@@ -338,4 +353,45 @@ TEST_F(GalleryTest, ACustomViewShowsItsItemsHidesOneByItsMenuAndMovesASeparator)
     window->dispose();
     window = nullptr;
     UIWizard::currentWizard = previousWizard;
+}
+
+TEST_F(GalleryTest, TheSpecialElementsShowALinkAPathATableAndNotes)
+{
+    matrixtest::DataSource source;
+    UIWizard wizard;
+    FNPath path = nativeFile(skinload::fixture("gallery/skin.xml"));
+    ASSERT_TRUE(wizard.loadFromPath(&path));
+    window = openTemplateWindow(wizard, "gallery.special", &controller);
+    ASSERT_NE(window, nullptr);
+    UView* content = window->getFirstChild();
+    ASSERT_NE(content, nullptr);
+    std::set<std::string> classes;
+    collectClasses(content, classes);
+    for (const char* expected :
+         {"ULinkView", "UPathSelectorView", "UMatrixView", "UTextEditorView", "UHoverPad", "USizeHandle"})
+        EXPECT_EQ(classes.count(expected), 1u) << expected;
+
+    auto* table = cmCast<UMatrixValue>(controller.values["table"].get());
+    ASSERT_NE(table, nullptr);
+    UMatrixView* matrix = nullptr;
+    for (UView* child = content->getFirstChild(); child && !matrix; child = content->getNextSibling(child))
+        matrix = cmCast<UMatrixView>(child);
+    ASSERT_NE(matrix, nullptr);
+    // The untitled zero-width column has neither a header nor cells.
+    ASSERT_EQ(matrix->getColumns()->getCount(), 2);
+    ASSERT_EQ(table->getDefinition()->getColumnCount(), 2);
+    table->setDataSource(&source);
+    table->setRowCount(3);
+    EXPECT_EQ(matrix->getRowCount(), 3);
+
+    // A click on the check box of the second row sets its flag.
+    URect cell;
+    ASSERT_TRUE(matrix->getCellRect(0, 1, cell));
+    click(matrix->getMatrixClient(), (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    EXPECT_EQ(source.flags[1], 1);
+    std::filesystem::create_directories("snapshots");
+    EXPECT_TRUE(writeWindowPng(window, "snapshots/special-elements.png"));
+    window->dispose();
+    window = nullptr;
+    table->setDataSource(nullptr);
 }

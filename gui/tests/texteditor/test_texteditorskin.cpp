@@ -63,12 +63,13 @@ TEST(TextElementNodes, ReadWriteAndCompileTheirAttributes)
     EXPECT_EQ(findElementId("scrolldisplay"), SkinElement::kScrollDisplay);
 
     auto editor =
-        readNode<FTextEditorNode>({{"name", "notes"}, {"style", "border|sync-on-focus"}, {"bgcolor", "paper"}});
+        readNode<FTextEditorNode>({{"name", "notes"}, {"style", "border|sync-on-focus"}, {"bgcolor", "#FFEEDD"}});
     EXPECT_EQ(editor->getStyle(), 0x9u);
     EXPECT_EQ(written(*editor, "style"), "border|sync-on-focus");
     std::unique_ptr<FTextEditorNode> editorCopy = roundTrip<FTextEditorNode>(*editor);
     EXPECT_EQ(editorCopy->getStyle(), 0x9u);
-    EXPECT_STREQ(editorCopy->getBackgroundColor(), "paper");
+    ASSERT_NE(editorCopy->getBackgroundColor(), nullptr);
+    EXPECT_EQ(editorCopy->getBackgroundColor()->getRGB24(), 0xFFEEDDu);
 
     auto plain = readNode<FScrollDisplayNode>({{"name", "ticker"}});
     EXPECT_EQ(plain->getStep(), 1);

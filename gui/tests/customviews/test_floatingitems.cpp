@@ -152,7 +152,9 @@ TEST_F(FloatingItemsTest, AFloatingItemOpensInAWindowNamedStyledAndPlacedByItsTe
         FTypes::Point where;
         window->getPosition(where);
         if (!c.centred)
+        {
             EXPECT_EQ(box(where), (std::vector<int32_t>{30, 40}));
+        }
     }
     // The panel with its content, for people.
     UWindow* tool = windowOf("tool");

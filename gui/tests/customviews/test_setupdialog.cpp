@@ -16,6 +16,7 @@
 #include "gui/customviews/ucustomsettingsdlgcontroller.h"
 #include "gui/customviews/ucustomsettingsitem.h"
 #include "gui/customviews/ucustomview.h"
+#include "gui/skin/description/uidescription.h"
 #include "gui/customviews/ucustomviewsettings.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/tables/umatrixview.h"

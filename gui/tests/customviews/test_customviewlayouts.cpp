@@ -57,6 +57,8 @@ public:
     TestWindow() : UWindow(FTypes::Rect(100, 100, 500, 400), kSizable, "layouts") {}
     CmObject* clone() const override { return nullptr; }
     void setSize(const FTypes::Point&) override {}
+    // Stands for a window on the screen: a layout switch builds at once.
+    bool isAttached() override { return true; }
 };
 
 class NullController : public IController
@@ -148,7 +150,8 @@ TEST_F(CustomViewLayoutsTest, TheDescriptionCollectsTheLayoutsOfAPrefixInOrder)
         entries.push_back(std::string(entry->getNameText()) + "/" + entry->getTitle() + "/" +
                           std::to_string(entry->getFlags()));
     }
-    EXPECT_EQ(entries, (std::vector<std::string>{"lay.small/Small/0", "lay.large/Large/2", "lay.plain/Plain/0"}));
+    // The skin keeps its resources ordered by name.
+    EXPECT_EQ(entries, (std::vector<std::string>{"lay.large/Large/2", "lay.plain/Plain/0", "lay.small/Small/0"}));
     EXPECT_EQ(wizard.getDescription()->getCustomViewLayouts("nothing."), nullptr);
 }
 
@@ -186,8 +189,10 @@ TEST_F(CustomViewLayoutsTest, ChoosingALayoutIsRememberedForTheNextView)
         CmRef<UMenu> menu = CmRef<UMenu>::adopt(view->getLayouts()->createMenu());
         ASSERT_EQ(menu->countItems(), 3);
         EXPECT_STREQ(menu->UMenuItem::getTitle(), "Layout");
-        EXPECT_FALSE(menu->getItem(0)->isChecked());
-        EXPECT_TRUE(menu->getItem(1)->isChecked());
+        std::vector<std::string> checked;
+        for (int32_t i = 0; i < menu->countItems(); ++i)
+            checked.push_back(std::string(menu->getItem(i)->getTitle()) + (menu->getItem(i)->isChecked() ? "*" : ""));
+        EXPECT_EQ(checked, (std::vector<std::string>{"Large*", "Plain", "Small"}));
     }
     choose("Small");
     EXPECT_EQ(current(), "lay.small");
@@ -212,7 +217,8 @@ TEST_F(CustomViewLayoutsTest, TheCurrentLayoutStaysWhenTheChoiceChangesNothingOr
     layouts->addLayout(new UCustomLayoutItem("lay.missing", "Missing", 0));
     UCustomViewSettings* before = view->getSettings();
     UView* firstChild = view->getFirstChild();
-    for (int64_t index : {1, 3, 7, -1})
+    // 0 is the current layout, 3 the one without an element.
+    for (int64_t index : {0, 3, 7, -1})
     {
         SCOPED_TRACE(index);
         FMessage choice("MenuSelect");

@@ -61,12 +61,6 @@ public:
     bool isAttached() override { return true; }
 };
 
-class NullController : public IController
-{
-public:
-    UValue* getValue(const char*) override { return nullptr; }
-};
-
 class CustomViewLayoutsTest : public ::testing::Test
 {
 protected:
@@ -132,7 +126,7 @@ protected:
     CustomViewHooks savedHooks;
     UIWizard wizard;
     UIWizard* previousWizard = nullptr;
-    NullController nothing;
+    customviewtest::NullController nothing;
     CmRef<UWindow> window;
     UExtCustomView* view = nullptr;
 };

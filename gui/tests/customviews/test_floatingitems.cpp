@@ -53,12 +53,6 @@ const char* const kSkin = "<skin><templates>"
                           "</customsettings>"
                           "</resources></skin>";
 
-class NullController : public IController
-{
-public:
-    UValue* getValue(const char*) override { return nullptr; }
-};
-
 class FloatingItemsTest : public DialogFixture
 {
 protected:
@@ -113,7 +107,7 @@ protected:
     CustomViewHooks savedHooks;
     UIWizard wizard;
     UIWizard* previousWizard = nullptr;
-    NullController nothing;
+    customviewtest::NullController nothing;
     UDocWindow* host = nullptr;
     UCustomView* view = nullptr;
     UExtCustomViewSettings* settings = nullptr;

@@ -198,12 +198,6 @@ const char* const kPanelSkin =
     "<customitem name=\"a\" title=\"Alpha\"/><customitem name=\"b\" title=\"Beta\" style=\"hidden\"/>"
     "<customitem name=\"c\" title=\"Gamma\" style=\"hidden\"/></customsettings></resources></skin>";
 
-class NoValues : public IController
-{
-public:
-    UValue* getValue(const char*) override { return nullptr; }
-};
-
 TEST_F(SetupDialogTest, ShowingItemsFromTheDialogRebuildsTheCustomViewWithThem)
 {
     customviewtest::ScopedDefaults defaults;
@@ -211,7 +205,7 @@ TEST_F(SetupDialogTest, ShowingItemsFromTheDialogRebuildsTheCustomViewWithThem)
     UIWizard::getInstance()->loadDescriptionText(kPanelSkin);
     UCustomViewSettings* panel = UIWizard::getInstance()->getDescription()->createCustomViewSettings("panel");
     ASSERT_NE(panel, nullptr);
-    NoValues nothing;
+    NullController nothing;
     UDocWindow* host = new UDocWindow(FTypes::Rect(400, 60, 600, 260), 0, "host");
     host->show();
     auto* view = new UCustomView(panel, &nothing, FTypes::Rect(0, 0, 10, 10));

@@ -194,11 +194,11 @@ void setItemVisible(UExtCustomViewSettings& settings, UCustomSettingsItem* item,
 {
     if (!item || visible == !item->isHidden())
         return;
-    // Floating items have no place in the view; their state is the bit.
+    // Floating items have no place in the view: they come and go with
+    // windows of their own.
     if (isFloating(item))
     {
-        item->setHidden(!visible);
-        settings.updateValues();
+        settings.showFloatingItem(item, visible);
         return;
     }
     UCustomSettingsGroup* fallback = nullptr;

@@ -4,15 +4,20 @@
 // the description.
 
 #include <cstdlib>
+#include <cstring>
 
 #include "gui/customviews/ucustomsettingsgroup.h"
 #include "gui/customviews/ucustomsettingsitem.h"
+#include "gui/customviews/ucustomviewlayouts.h"
 #include "gui/customviews/uextcustomsettingsitem.h"
 #include "gui/customviews/uextcustomviewsettings.h"
 #include "gui/skin/description/uidescription.h"
+#include "gui/language/utranslator.h"
 #include "gui/skin/settings/fcustomsettingsnodes.h"
+#include "gui/skin/settings/ucustomlayoutitem.h"
 #include "gui/skin/tree/fskinnode.h"
 #include "gui/skin/tree/skinelementtable.h"
+#include "gui/skin/tree/skinoptions.h"
 
 UCustomViewSettings* UIDescription::createCustomViewSettings(const char* name) const
 {
@@ -74,4 +79,31 @@ UCustomViewSettings* UIDescription::buildCustomViewSettings(FTagNode* node) cons
     }
     settings->registerCommands();
     return settings;
+}
+
+UCustomViewLayouts* UIDescription::getCustomViewLayouts(const char* prefix) const
+{
+    FTagNode* resources = root->findSection(SkinElement::kResources);
+    if (!resources)
+        return nullptr;
+    const char* wanted = prefix ? prefix : "";
+    const size_t length = std::strlen(wanted);
+    UCustomViewLayouts* layouts = nullptr;
+    for (int32_t i = 0; i < resources->getChildCount(); ++i)
+    {
+        auto* element = dynamic_cast<FCustomSettingsNode*>(resources->getChild(i));
+        if (!element || !element->isKindOf(SkinElement::kCustomSettings) ||
+            std::strncmp(element->getName(), wanted, length) != 0)
+            continue;
+        const char* title = element->getTitle();
+        if (skinOptions & SkinOption::kTranslate)
+            if (const char* translation = UTranslator::get().lookup(title))
+                title = translation;
+        if (!layouts)
+            layouts = new UCustomViewLayouts(wanted);
+        const bool isDefault = (element->getStyle() & FCustomSettingsNode::kDefault) != 0;
+        layouts->addLayout(
+            new UCustomLayoutItem(element->getName(), title, isDefault ? UCustomLayoutItem::kDefaultLayout : 0));
+    }
+    return layouts;
 }

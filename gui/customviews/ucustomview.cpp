@@ -9,6 +9,7 @@
 #include "gui/customviews/ucustomviewsettings.h"
 #include "gui/customviews/uextcustomsettingsitem.h"
 #include "gui/customviews/uextcustomviewsettings.h"
+#include "gui/customviews/ufloatingitemcontroller.h"
 #include "gui/menus/ucontextmenu.h"
 #include "gui/menus/umenu.h"
 #include "gui/shell/ucontroller.h"
@@ -36,6 +37,7 @@ UCustomView::UCustomView(UCustomViewSettings* settings, IController* controller,
     : UView(rect), settings(settings)
 {
     installCustomViewArrangement();
+    UFloatingItemController::installFloatingWindows();
     if (!settings)
         return;
     const bool vertical = (settings->getStyle() & UCustomViewSettings::kVertical) != 0;
@@ -59,6 +61,12 @@ UCustomView::~UCustomView()
     settings->attachView(nullptr, nullptr, nullptr);
     settings->decrementRefCount();
     settings = nullptr;
+}
+
+void UCustomView::replaceSettings(UCustomViewSettings* newSettings)
+{
+    settings = newSettings;
+    setFlag(kTakesSecondaryClick, settings && (settings->getStyle() & UCustomViewSettings::kExtended) == 0);
 }
 
 bool UCustomView::placeChild(UView* child, const FTypes::Rect& rect, bool redraw)

@@ -40,6 +40,12 @@ public:
     const UViewLayouter& getLayouter() const override { return layouter; }
     UViewLayouter& getLayouter() { return layouter; }
     int16_t getState() const { return state; }
+    // Takes over the reference to newSettings (null allowed) without
+    // touching the previous settings, which the caller detaches and
+    // releases; the secondary click follows the new settings' kind.
+    void replaceSettings(UCustomViewSettings* newSettings);
+    // The contents are built at the next attachment.
+    void setBuildPending() { state |= kBuildPending; }
 
     // Lays the children out again after a child was placed.
     bool placeChild(UView* child, const FTypes::Rect& rect, bool redraw) override;

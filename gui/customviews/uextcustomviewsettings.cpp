@@ -252,6 +252,24 @@ bool UExtCustomViewSettings::checkControllerCondition(const char* condition)
     return UCustomViewSettings::checkControllerCondition(condition);
 }
 
+int32_t UExtCustomViewSettings::handleControllerMessage(FMessage* message)
+{
+    if (message && message->isName("Before Close"))
+        if (UView* window = cmCast<UView>(message->getObject("Window")))
+            for (const CmLinkedListNode* node = getItems().getHead(); node; node = node->next)
+            {
+                auto* item = cmCast<UExtCustomSettingsItem>(node->element);
+                if (!item || !(item->getStyle() & UCustomSettingsItem::kFloating) || !item->getView() ||
+                    item->getView()->getWindow() != window)
+                    continue;
+                item->setView(nullptr);
+                item->setHidden(true);
+                updateValues();
+                break;
+            }
+    return UCustomViewSettings::handleControllerMessage(message);
+}
+
 // ----- changes and messages --------------------------------------------------------
 
 void UExtCustomViewSettings::update(CmObject* subject, int32_t message)

@@ -58,8 +58,20 @@ public:
     bool getItemKey(UCustomSettingsItem* item, UKeyCode& key) override;
     void updateValues() override;
 
+    // Opens the item's view in a window of its own, or closes that
+    // window. The window keeps its state in the defaults under
+    // "<settings>\<item>\Floating". Defined with the floating item
+    // controller.
+    void showFloatingItem(UCustomSettingsItem* item, bool visible);
+    // Closes the window of every floating item that has one; each close
+    // marks its item hidden ("Before Close").
+    void closeFloatingWindows();
+
     UValue* getControllerValue(const char* valueName) override;
     bool checkControllerCondition(const char* condition) override;
+    // "Before Close" of a floating item's window: the item forgets its view
+    // and is hidden. Every message then goes on to the controller.
+    int32_t handleControllerMessage(FMessage* message) override;
 
     // A user's change of a visible value (tag 10000).
     void update(CmObject* subject, int32_t message) override;

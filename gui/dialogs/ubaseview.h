@@ -69,6 +69,8 @@ public:
     void setWindowKind(int32_t kind) { windowKind = kind; }
     int32_t getWindowKind() const { return windowKind; }
     uint32_t getWindowStyle() const { return windowStyle; }
+    // The style of the windows made from now on.
+    void setWindowStyle(uint32_t style) { windowStyle = style; }
     uint32_t getOptions() const { return options; }
     void setScheme(UScheme* newScheme) { scheme = newScheme; }
     // The own scheme, else the current one.

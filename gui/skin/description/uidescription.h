@@ -38,6 +38,7 @@ class UBitmapCollection;
 class UBitmapFont;
 class UColor;
 class UCursor;
+class UCustomViewLayouts;
 class UCustomViewSettings;
 class UScheme;
 class UView;
@@ -144,6 +145,12 @@ public:
     // children as groups, in document order; then the commands registered.
     // Null for a node of another element.
     UCustomViewSettings* buildCustomViewSettings(FTagNode* node) const;
+    // New layouts (the caller's reference) named by the prefix, with one
+    // entry per "customsettings" resource whose name begins with it, in
+    // child order: its name, its title (translated when the skin says so)
+    // and the default flag for the style word "default". Null when no
+    // resource matches. Defined with the custom views as well.
+    UCustomViewLayouts* getCustomViewLayouts(const char* prefix) const;
     FTagNode* findScriptNode(const char* name) const;
     // The compiled script of the "script" element of that name, compiled on
     // first request in the program's skin script context under the source

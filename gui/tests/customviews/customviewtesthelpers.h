@@ -1,7 +1,8 @@
 #pragma once
 // Shared pieces of the custom view settings tests: settings made from a
-// short item list, the item order as text, and a guard that puts the
-// program-wide defaults pool back as the test found it.
+// short item list, the item order as text, a controller that answers
+// nothing, and a guard that puts the program-wide defaults pool back as
+// the test found it.
 
 #include <sstream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "base/settings/defaults/fdefaultpool.h"
 #include "gui/customviews/ucustomsettingsitem.h"
 #include "gui/customviews/ucustomviewsettings.h"
+#include "gui/values/interfaces/icontroller.h"
 #include "io/attributes/fattributes.h"
 
 namespace customviewtest
@@ -44,6 +46,13 @@ inline std::string arrangement(const UCustomViewSettings& settings)
     }
     return text;
 }
+
+// Answers every value and condition question with nothing.
+class NullController : public IController
+{
+public:
+    UValue* getValue(const char*) override { return nullptr; }
+};
 
 // Restores every group of the program-wide defaults pool when it goes.
 class ScopedDefaults

@@ -98,13 +98,6 @@ public:
     FTypes::Point requestedSize{-1, -1};
 };
 
-// Answers every value and condition question with nothing.
-class NullController : public IController
-{
-public:
-    UValue* getValue(const char*) override { return nullptr; }
-};
-
 class CustomViewArrangementTest : public ::testing::Test
 {
 protected:
@@ -154,7 +147,7 @@ protected:
     UIWizard wizard;
     UIWizard* previousWizard = nullptr;
     CustomViewHooks savedHooks = getCustomViewHooks();
-    NullController controller;
+    customviewtest::NullController controller;
     CmRef<UWindow> window;
 };
 

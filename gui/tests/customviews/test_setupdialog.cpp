@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,14 +15,19 @@
 #include "gui/customviews/ucustomitemsdef.h"
 #include "gui/customviews/ucustomsettingsdlgcontroller.h"
 #include "gui/customviews/ucustomsettingsitem.h"
+#include "gui/customviews/ucustomview.h"
+#include "gui/skin/description/uidescription.h"
 #include "gui/customviews/ucustomviewsettings.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/tables/umatrixview.h"
+#include "gui/values/interfaces/icontroller.h"
 #include "gui/windows/udesktop.h"
+#include "gui/windows/udocwindow.h"
 #include "gui/windows/uwindowplane.h"
 #include "gui/tests/customviews/customviewtesthelpers.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
 #include "io/attributes/fattributes.h"
+#include "platform/windows/platformwindow.h"
 #include "testsupport/drawing/recordingdrawdevice.h"
 
 namespace
@@ -175,6 +181,67 @@ TEST_F(SetupDialogTest, ASettingsChangeSuchAsAPresetRefreshesBothLists)
     UCustomSettingsDlgController controller("CustomViewSetup", &unnamed);
     EXPECT_EQ(controller.getSubController("Preset"), nullptr);
 }
+// A setup dialog with labels and buttons, and a plain custom view of three
+// items of heights 20, 30 and 40.
+const char* const kPanelSkin =
+    "<skin><templates><template name=\"CustomViewSetup\" size=\"0,0,330,200\">"
+    "<label title=\"Shown\" size=\"10,4,120,16\"/><label title=\"Hidden\" size=\"200,4,120,16\"/>"
+    "<view name=\"visibleItems\" size=\"10,22,120,150\"/><view name=\"hiddenItems\" size=\"200,22,120,150\"/>"
+    "<button name=\"hideItems\" title=\"Hide\" size=\"140,40,50,20\"/>"
+    "<button name=\"showItems\" title=\"Show\" size=\"140,70,50,20\"/>"
+    "<button name=\"moveUp\" title=\"Up\" size=\"140,110,50,20\"/>"
+    "<button name=\"moveDown\" title=\"Down\" size=\"140,140,50,20\"/></template>"
+    "<template name=\"a\" size=\"0,0,90,20\"><decor style=\"groupframe\" title=\"A\" size=\"0,0,90,20\"/></template>"
+    "<template name=\"b\" size=\"0,0,90,30\"><decor style=\"groupframe\" title=\"B\" size=\"0,0,90,30\"/></template>"
+    "<template name=\"c\" size=\"0,0,90,40\"><decor style=\"groupframe\" title=\"C\" size=\"0,0,90,40\"/></template>"
+    "</templates><resources><customsettings name=\"panel\" title=\"Panel\" style=\"vertical\">"
+    "<customitem name=\"a\" title=\"Alpha\"/><customitem name=\"b\" title=\"Beta\" style=\"hidden\"/>"
+    "<customitem name=\"c\" title=\"Gamma\" style=\"hidden\"/></customsettings></resources></skin>";
+
+TEST_F(SetupDialogTest, ShowingItemsFromTheDialogRebuildsTheCustomViewWithThem)
+{
+    customviewtest::ScopedDefaults defaults;
+    UIWizard::releaseInstance();
+    UIWizard::getInstance()->loadDescriptionText(kPanelSkin);
+    UCustomViewSettings* panel = UIWizard::getInstance()->getDescription()->createCustomViewSettings("panel");
+    ASSERT_NE(panel, nullptr);
+    NullController nothing;
+    UDocWindow* host = new UDocWindow(FTypes::Rect(400, 60, 600, 260), 0, "host");
+    host->show();
+    auto* view = new UCustomView(panel, &nothing, FTypes::Rect(0, 0, 10, 10));
+    host->addChild(view);
+    view->onAttached(host);
+    auto tops = [&]
+    {
+        std::vector<int32_t> out;
+        for (UView* child = view->getFirstChild(); child; child = view->getNextSibling(child))
+            out.push_back(child->getRect().top);
+        return out;
+    };
+    EXPECT_EQ(tops(), (std::vector<int32_t>{0}));
+
+    run(
+        [&](UCustomSettingsDlgController& c)
+        {
+            select(c.getHiddenList(), {0, 1});
+            UWindow* dialog = static_cast<UWindow*>(c.getShownList()->getView()->getWindow());
+            dialog->setDeferDrawing(false);
+            dialog->invalidate();
+            dialog->redraw();
+            std::filesystem::create_directories("snapshots");
+            EXPECT_TRUE(dialog->getNativeWindow()->writePng("snapshots/customview-setup.png"));
+            press(c, "showItems");
+            // The view is rebuilt while the dialog is still open.
+            EXPECT_EQ(tops(), (std::vector<int32_t>{0, 20, 50}));
+        },
+        panel);
+    EXPECT_EQ(arrangement(*panel), "a b c");
+    EXPECT_EQ(tops(), (std::vector<int32_t>{0, 20, 50}));
+    host->removeChild(view);
+    view->release();
+    host->dispose();
+}
+
 // Notes the font colour of every text drawn in a rectangle.
 class TextColourDevice : public RecordingDrawDevice
 {

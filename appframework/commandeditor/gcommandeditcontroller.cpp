@@ -198,6 +198,8 @@ void GCommandEditController::addValues()
 GCommandEditController::~GCommandEditController()
 {
     detachWatched();
+    if (keyList)
+        keyList->setController(nullptr, 0);
     if (modified && manager)
     {
         manager->updateMenuKeys();
@@ -256,7 +258,7 @@ void GCommandEditController::update(CmObject* subject, int32_t message)
         fillKeyList();
         return;
     }
-    if (keyInput && subject == keyInput)
+    if (keyInput && subject == keyInput.get())
     {
         showAssignedCommand();
         return;
@@ -502,31 +504,37 @@ UView* GCommandEditController::createView(FViewNode* node, UIDescription*)
     }
     if (CmObject::isSameName("keyList", name))
     {
-        keyList = new UStringList(node->getRect(), kListViewFlags, 0, translate("Keys"));
+        keyList = CmRef<UStringList>::adopt(new UStringList(node->getRect(), kListViewFlags, 0, translate("Keys")));
         keyList->setController(this, kKeyListSelection);
-        return keyList;
+        keyList->addRef();  // the builder's
+        return keyList.get();
     }
     if (CmObject::isSameName("keyInput", name))
     {
-        keyInput = new UKeyCodeEdit(node->getRect(), 0);
+        keyInput = CmRef<UKeyCodeEdit>::adopt(new UKeyCodeEdit(node->getRect(), 0));
         keyInput->addDependent(this);
-        return keyInput;
+        keyInput->addRef();  // the builder's
+        return keyInput.get();
     }
     if (CmObject::isSameName("altKeySetList", name))
     {
-        alternateSetList = new UStringList(node->getRect(), kListViewFlags, 0, translate("Alternative Key Sets"));
-        return alternateSetList;
+        alternateSetList = CmRef<UStringList>::adopt(
+            new UStringList(node->getRect(), kListViewFlags, 0, translate("Alternative Key Sets")));
+        alternateSetList->addRef();  // the builder's
+        return alternateSetList.get();
     }
     return nullptr;
 }
 
-UView* GCommandEditController::viewCreated(UView* view, FViewNode*)
+UView* GCommandEditController::viewCreated(UView* view, FViewNode* node)
 {
     if (!view)
         return view;
-    if (CmObject::isSameName("showMacros", view->getName().text()))
+    // A view is named by its element's name, else by its own.
+    const char* name = node && node->getName() && *node->getName() ? node->getName() : view->getName().text();
+    if (CmObject::isSameName("showMacros", name))
         showMacrosControl = view;
-    else if (CmObject::isSameName("macroControls", view->getName().text()))
+    else if (CmObject::isSameName("macroControls", name))
         macroControls = view;
     return view;
 }

@@ -20,11 +20,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "appframework/commandeditor/ukeycodeedit.h"
 #include "base/object/cmref.h"
 #include "base/settings/presets/ipresetstorage.h"
 #include "base/text/fstring.h"
 #include "gui/controllers/uvaluecontainer.h"
 #include "gui/dialogs/udialogcontroller.h"
+#include "gui/tables/ustringlist.h"
 
 class FAttributes;
 class FNPath;
@@ -128,9 +130,9 @@ public:
     void attachMacroViewer(ICommandEditViewer* viewer);
     GCommandInformer* getCommandInformer() const { return commandInformer.get(); }
     GMacroCommandInformer* getMacroInformer() const { return macroInformer.get(); }
-    UStringList* getKeyList() const { return keyList; }
-    UStringList* getAlternateSetList() const { return alternateSetList; }
-    UKeyCodeEdit* getKeyInput() const { return keyInput; }
+    UStringList* getKeyList() const { return keyList.get(); }
+    UStringList* getAlternateSetList() const { return alternateSetList.get(); }
+    UKeyCodeEdit* getKeyInput() const { return keyInput.get(); }
     UView* getMacroControls() const { return macroControls; }
     UValueContainer& getValues() { return values; }
     GCommandManager* getManager() const { return manager; }
@@ -202,9 +204,11 @@ private:
     UView* macroControls = nullptr;
     UView* macroControlsParent = nullptr;
     bool holdsMacroControls = false;
-    UStringList* keyList = nullptr;
-    UStringList* alternateSetList = nullptr;
-    UKeyCodeEdit* keyInput = nullptr;
+    // The views are held counted: the dialog's views go before the controller
+    // does, and the controller still stops watching them then.
+    CmRef<UStringList> keyList;
+    CmRef<UStringList> alternateSetList;
+    CmRef<UKeyCodeEdit> keyInput;
     UValueContainer values;
     CmRef<GMacroCommandInformer> macroInformer;
     CmRef<GCommandInformer> commandInformer;

@@ -652,6 +652,10 @@ void GCommandEditController::rebuildTrees()
             commandInformer->entryChanged(macros, true, true);
         else
             commandInformer->entryChanged(manager, true, true);
+        // Every command keeps an entry, as after opening: finding by key and
+        // the search look in all of them.
+        if (tree)
+            tree->loadAll();
     }
     if (commandViewer)
         commandViewer->redraw();

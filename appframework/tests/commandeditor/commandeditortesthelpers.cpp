@@ -62,6 +62,7 @@ FilledManager::FilledManager() : manager(*GCommandManager::instance())
     static FHookLists noHooks;
     const bool stop = false;
     runStartupSequence(stop, noHooks);
+    UKeyCode::initKeyNames();
     manager.setFlags(GCommandManager::kPersistent | GCommandManager::kMacrosEnabled);
     manager.removeAllCommands();
     const GCommandManager::TableRow rows[] = {
@@ -84,6 +85,7 @@ FilledManager::~FilledManager()
     FMessenger::getGlobal()->dispatchPosted();
     manager.setFlags(GCommandManager::kPersistent);
     manager.removeAllCommands();
+    UKeyCode::exitKeyNames();
 }
 
 GTreeEntry* commandEntry(GCommandEditController& editor, const char* category, const char* name)
@@ -107,6 +109,13 @@ std::vector<std::string> keysOf(const char* category, const char* name)
     return keys;
 }
 
+std::string display(const UKeyCode& key)
+{
+    FString text;
+    key.toString(text, true);
+    return text.text() ? text.text() : "";
+}
+
 UKeyCode keyOf(const char* text)
 {
     UKeyCode key;
@@ -128,6 +137,10 @@ void EditorFixture::SetUp()
 
 void EditorFixture::TearDown()
 {
+    // The built views go before their controller, as the dialog's do.
+    if (dialogView && window->removeChild(dialogView))
+        dialogView->release();
+    dialogView = nullptr;
     if (controller)
     {
         controller->attachCommandViewer(nullptr);
@@ -142,8 +155,9 @@ GCommandEditController& EditorFixture::editor()
 {
     controller = CmRef<GCommandEditController>::adopt(
         new GCommandEditController(GCommandManager::instance(), GCommandEditController::kDescriptionName));
-    if (UView* view = controller->createDialogView())
-        window->addChild(view);
+    dialogView = controller->createDialogView();
+    if (dialogView)
+        window->addChild(dialogView);
     controller->attachCommandViewer(&commandViewer);
     controller->attachMacroViewer(&macroViewer);
     FMessage open("Before Open");

@@ -69,6 +69,8 @@ public:
 GTreeEntry* commandEntry(GCommandEditController& editor, const char* category, const char* name);
 // The key texts (display form) bound to a command, in binding order.
 std::vector<std::string> keysOf(const char* category, const char* name);
+// The display form of a key stroke ("" for none).
+std::string display(const UKeyCode& key);
 // The key stroke of a key text in display form.
 UKeyCode keyOf(const char* text);
 
@@ -85,6 +87,7 @@ protected:
 
     FilledManager filled;
     CmRef<GCommandEditController> controller;
+    UView* dialogView = nullptr;
     FakeViewer commandViewer;
     FakeViewer macroViewer;
 };

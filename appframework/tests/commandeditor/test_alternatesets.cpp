@@ -111,9 +111,7 @@ TEST_F(AlternateSetTest, TheToggleCyclesThroughTheSetsInNameOrderAndAnnouncesEac
     {
         SCOPED_TRACE(step.set);
         EXPECT_TRUE(loadNextAlternateKeySet());
-        FString expected;
-        UKeyCode(0, step.key, 0).toString(expected, true);
-        EXPECT_EQ(pencilKey(), expected.text());
+        EXPECT_EQ(pencilKey(), display(UKeyCode(0, step.key, 0)));
         EXPECT_EQ(notice(), std::string("'") + step.set + "' Key Commands Loaded");
     }
     // The notice goes after 1400 ms.
@@ -167,7 +165,9 @@ TEST_F(AlternateSetTest, StoringReplacesASetOfTheSameNameAndKeepsEveryNameInside
         SCOPED_TRACE(c.typed);
         EXPECT_EQ(controller->storeAlternateSetNamed(c.typed), c.stored);
         if (c.file)
+        {
             EXPECT_TRUE(fs::is_regular_file(setFile(c.file)));
+        }
     }
     EXPECT_FALSE(fs::exists(folders.prefs("x.xml")));
     EXPECT_EQ(listed(), (std::vector<std::string>{".._x", "a_b_c", "alpha"}));
@@ -195,9 +195,7 @@ TEST_F(AlternateSetTest, TheEditorStoresByNameAndDeletesAndLoadsTheSelectedRow)
     list->setSelectedIndex(1);
     controller->getValues().getValue("loadAlternateSet")->setValueAndNotify(1);
     controller->getValues().getValue("loadAlternateSet")->setValueAndNotify(0);
-    FString beta;
-    UKeyCode(0, 41, 0).toString(beta, true);
-    EXPECT_EQ(pencilKey(), beta.text());
+    EXPECT_EQ(pencilKey(), display(UKeyCode(0, 41, 0)));
 
     struct Case
     {

@@ -182,15 +182,21 @@ TEST_F(CommandEditControllerTest, MacrosStartEmptyOnceRefuseUndoAndTakeStepsBefo
     ASSERT_NE(macroViewer.focus, nullptr);
     EXPECT_EQ(macroViewer.focus->getDataObject(), filled.manager.findCommand("Transport", "Play"));
 
-    // With steps in it, a second macro can be made; deleting a step selects
-    // its previous sibling.
+    // A macro with steps is no longer waiting: the next press finds it under
+    // its name again. Deleting a step selects its previous sibling.
     press("newMacro");
-    EXPECT_EQ(macros->getCommandCount(), 2);
+    EXPECT_EQ(macros->getCommandCount(), 1);
+    macroTree->loadAll();
     macroViewer.selectEntry(macroTree->findEntry(macro)->childAt(1));
     press("deleteMacro");
     EXPECT_EQ(stepsOf(macro), (std::vector<std::string>{"Save", "Stop"}));
     ASSERT_NE(macroViewer.focus, nullptr);
     EXPECT_EQ(macroViewer.focus->getDataObject(), filled.manager.findCommand("File", "Save"));
+
+    // Deleting the macro itself removes the command.
+    macroViewer.selectEntry(macroTree->findEntry(macro));
+    press("deleteMacro");
+    EXPECT_EQ(macros->getCommandCount(), 0);
 }
 
 TEST_F(CommandEditControllerTest, SearchFindsTitlesInAnyCaseFromTheSelectionAndWrapsOnce)

@@ -101,7 +101,9 @@ TEST_F(KeyCommandDialogTest, NothingOpensForAReservedCallOrWithoutTheTemplate)
 {
     EXPECT_EQ(GCommandManager::openKeyCommandEditor(&filled.manager, 1), 0);
     EXPECT_EQ(UDesktop::get()->getFrontModalWindow(), nullptr);
-    UIWizard::getInstance()->loadDescriptionText("<skin><templates/></skin>");
+    UIWizard::releaseInstance();
+    UIWizard::getInstance()->loadDescriptionText(
+        "<skin><templates><template name=\"Other\" size=\"0,0,10,10\"/></templates></skin>");
     EXPECT_EQ(GCommandManager::openKeyCommandEditor(&filled.manager, 0), 0);
     EXPECT_EQ(UDesktop::get()->getFrontModalWindow(), nullptr);
 }

@@ -31,6 +31,16 @@ public:
 class KeyEntryTest : public controltest::ControlWindow
 {
 protected:
+    void SetUp() override
+    {
+        ControlWindow::SetUp();
+        UKeyCode::initKeyNames();
+    }
+    void TearDown() override
+    {
+        UKeyCode::exitKeyNames();
+        ControlWindow::TearDown();
+    }
     std::string shown(UKeyCodeEdit& field)
     {
         FString text;
@@ -86,7 +96,7 @@ TEST_F(KeyEntryTest, TheFieldCapturesStrokesUpperCasedAndPassesOnTheDialogsNavig
         EXPECT_EQ(counter.notices - before, c.handled ? 1 : 0);
         FString expected;
         c.stored.toString(expected, true);
-        EXPECT_EQ(shown(*field), expected.text());
+        EXPECT_EQ(shown(*field), expected.text() ? expected.text() : "");
     }
     field->removeDependent(&counter);
 }
@@ -95,6 +105,10 @@ TEST_F(KeyEntryTest, FocusSwapsTextAndBackgroundColoursAndLosingItSwapsThemBack)
 {
     UKeyCodeEdit* field = new UKeyCodeEdit(FTypes::Rect(10, 10, 150, 30), 0);
     window->addChild(field);
+    UFont font = *field->getTextFont();
+    font.setColor(UColor::UColorNamed(UColor::kBlack));
+    field->setFont(font);
+    field->setBrush(UBrush::UBrushFromColor(UColor::UColorNamed(UColor::kWhite)));
     const UColor text = field->getTextFont()->getColor();
     const UColor back = field->getBackgroundBrush()->getColor();
     ASSERT_FALSE(text.equals(back));

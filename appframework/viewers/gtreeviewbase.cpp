@@ -1,5 +1,6 @@
 #include "appframework/viewers/gtreeviewbase.h"
 
+#include "appframework/trees/gtreeentry.h"
 #include "appframework/viewers/gfolderviewer.h"
 #include "appframework/viewers/gtreeviewer.h"
 #include "base/object/cmcast.h"

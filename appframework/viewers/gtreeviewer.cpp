@@ -256,7 +256,7 @@ void GTreeViewer::drawExpander(UDrawDevice* port, const FTypes::Point& point, bo
         for (int32_t i = 1; i < 3; ++i)
             shape.addPoint(FTypes::Point(int32_t(std::lround(corners[i].x)), int32_t(std::lround(corners[i].y))));
         shape.addPoint(FTypes::Point(int32_t(std::lround(corners[0].x)), int32_t(std::lround(corners[0].y))));
-        UBrush white(UColor::UColorNamed(UColor::kWhite));
+        UBrush white = UBrush::UBrushNamed(UColor::kWhite);
         white.setAntialiased(true);
         UPen outline(UColor::kWhite);
         outline.setAntialiased(true);

@@ -24,7 +24,7 @@
 #include "appframework/viewers/gtreeviewer.h"
 #include "appframework/viewers/gtreeviewerbase.h"
 #include "appframework/viewers/ieditunit.h"
-#include "base/containers/cmiterator.h"
+#include "base/containers/cmcontainer.h"
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
@@ -160,7 +160,7 @@ void GTreeViewerBase::setEditControl(UView* control)
                 display->setFont(*font);
         }
         editControl = CmRef<UView>::adopt(control);
-        control->retain();
+        control->addRef();
         addChild(control);
         if (UControl* asControl = cmCast<UControl>(control))
             asControl->setController(this, nextEditTag);

@@ -27,12 +27,11 @@ GExplorerView::GExplorerView(const FTypes::Rect& frame, GTreeInformer* informer,
     }
 
     const uint32_t viewerOptions = GTreeViewer::kHideLeavesArg | (columnTitle ? GTreeViewer::kColumnHeaderArg : 0);
-    treeView = new GTreeView(FTypes::Rect(0, 0, treeWidth, height), informer, viewerOptions, kTreeScrollOptions,
-                             headerHeight);
+    treeView =
+        new GTreeView(FTypes::Rect(0, 0, treeWidth, height), informer, viewerOptions, kTreeScrollOptions, headerHeight);
     if (columnTitle)
     {
-        CmRef<UColumnList> columns =
-            CmRef<UColumnList>::adopt(new UColumnList(GTreeViewerBase::kDefaultColumnFlags));
+        CmRef<UColumnList> columns = CmRef<UColumnList>::adopt(new UColumnList(GTreeViewerBase::kDefaultColumnFlags));
         columns->addColumn(kColumnWidth, columnTitle, -1, 0);
         treeView->setColumns(columns.get());
     }

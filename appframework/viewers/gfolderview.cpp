@@ -10,8 +10,7 @@ CM_DEFINE_CLASS(GFolderView, GTreeViewBase)
 GFolderView::GFolderView(const FTypes::Rect& frame, GTreeViewer* master, uint32_t options, int32_t headerHeight)
     : GTreeViewBase(frame, options, headerHeight)
 {
-    setTargetView(
-        new GFolderViewer(FTypes::Rect(0, 0, frame.right - frame.left, frame.bottom - frame.top), master));
+    setTargetView(new GFolderViewer(FTypes::Rect(0, 0, frame.right - frame.left, frame.bottom - frame.top), master));
     showColumnHeader((options & kTitle) != 0);
 }
 

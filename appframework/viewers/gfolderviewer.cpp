@@ -305,8 +305,7 @@ FTypes::Rect GFolderViewer::cellRect(const FTypes::Rect& rowRect, int32_t column
     return cell;
 }
 
-void GFolderViewer::drawFolderRow(UDrawDevice* port, GTreeEntry* entry, int32_t y, int32_t rightLimit,
-                                  bool noHilite)
+void GFolderViewer::drawFolderRow(UDrawDevice* port, GTreeEntry* entry, int32_t y, int32_t rightLimit, bool noHilite)
 {
     GTreeInformer* informer = getInformer();
     GTreeSelection* selection = treeSelection();

@@ -5,10 +5,9 @@
 
 CM_DEFINE_CLASS(GTreeView, GTreeViewBase)
 
-GTreeView::GTreeView(const FTypes::Rect& frame, GTreeInformer* informer, uint32_t viewerOptions,
-                     uint32_t scrollOptions, int32_t headerHeight)
-    : GTreeViewBase(frame, scrollOptions | ((viewerOptions & GTreeViewer::kColumnHeaderArg) ? kTitle : 0),
-                    headerHeight)
+GTreeView::GTreeView(const FTypes::Rect& frame, GTreeInformer* informer, uint32_t viewerOptions, uint32_t scrollOptions,
+                     int32_t headerHeight)
+    : GTreeViewBase(frame, scrollOptions | ((viewerOptions & GTreeViewer::kColumnHeaderArg) ? kTitle : 0), headerHeight)
 {
     const int32_t width = frame.right - frame.left;
     const int32_t height = frame.bottom - frame.top;

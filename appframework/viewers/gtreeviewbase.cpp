@@ -47,12 +47,12 @@ void GTreeViewBase::showColumnHeader(bool show)
         return;
     if (!viewer->getColumns())
     {
-        CmRef<UColumnList> list =
-            CmRef<UColumnList>::adopt(new UColumnList(GTreeViewerBase::kDefaultColumnFlags));
+        CmRef<UColumnList> list = CmRef<UColumnList>::adopt(new UColumnList(GTreeViewerBase::kDefaultColumnFlags));
         viewer->setColumns(list.get());
     }
     addOptions(kHeaderFollows);
-    UColumnView* header = new UColumnView(FTypes::Rect(0, 0, getWidth(), getHeaderHeight()), viewer->getColumns(), viewer);
+    UColumnView* header =
+        new UColumnView(FTypes::Rect(0, 0, getWidth(), getHeaderHeight()), viewer->getColumns(), viewer);
     if (!setHeaderView(header))
         header->release();
 }

@@ -24,9 +24,9 @@ public:
     // Option bits of the outline besides the base's (GTreeViewerBase::Options).
     enum OutlineOptions : uint32_t
     {
-        kShowLeaves = 0x1,     // leaves are rows; clear: folders only
-        kFlat = 0x8,           // the whole tree expanded, no triangles, no collapsing
-        kConnectors = 0x20,    // with kNoIcons: dotted connector lines
+        kShowLeaves = 0x1,       // leaves are rows; clear: folders only
+        kFlat = 0x8,             // the whole tree expanded, no triangles, no collapsing
+        kConnectors = 0x20,      // with kNoIcons: dotted connector lines
         kDragAnywhere = 0x2000,  // a press anywhere in a row may drag; other columns ask for cell edits
     };
     // Constructor argument bits that are not option bits: kHideLeavesArg

@@ -420,4 +420,3 @@ private:
     void commitRename(UValue* value);
     bool acceptsDropOn(GTreeEntry* entry, CmLinkedList& dragged);
 };
-

@@ -221,8 +221,7 @@ bool GTreeViewerBase::updateEditControl(CmObject* subject, int32_t message)
     UValue* value = valueOf(editControl.get());
     if (subject != value)
         return false;
-    if (message != kDestroyed && editRow == kRenameEditRow && informer &&
-        editedColumn == informer->getNameColumn())
+    if (message != kDestroyed && editRow == kRenameEditRow && informer && editedColumn == informer->getNameColumn())
         commitRename(value);
     return true;
 }

@@ -7,8 +7,7 @@
 namespace PlatformTheme
 {
 
-bool getDisclosureTriangleShape(bool expanded, float x, float y, float width, float height,
-                                DisclosurePoint (&out)[3])
+bool getDisclosureTriangleShape(bool expanded, float x, float y, float width, float height, DisclosurePoint (&out)[3])
 {
     if (width <= 0 || height <= 0)
         return false;

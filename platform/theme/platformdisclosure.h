@@ -31,8 +31,7 @@ struct DisclosurePoint
 // drawing order: right-pointing (collapsed) or down-pointing (expanded),
 // centred in the box and as large as the smaller side allows. False, and out
 // untouched, for an empty box.
-bool getDisclosureTriangleShape(bool expanded, float x, float y, float width, float height,
-                                DisclosurePoint (&out)[3]);
+bool getDisclosureTriangleShape(bool expanded, float x, float y, float width, float height, DisclosurePoint (&out)[3]);
 
 // Fills the triangle of getDisclosureTriangleShape: dark grey when active,
 // darker while pressed, light grey when inactive. Empty boxes draw nothing.

@@ -236,7 +236,7 @@ void GTreeViewer::getExpanderRect(const FTypes::Point& point, FTypes::Rect& out)
 {
     // The box centred in the kIconWidth x kRowHeight cell at the point
     // (integer halves), then moved 19 pixels left, before the row.
-    const int32_t left = point.x + (kIconWidth - kExpanderSize + 1) / 2 - 19;
+    const int32_t left = point.x + (kIconWidth - kExpanderSize) / 2 - 19;
     const int32_t top = point.y + (kRowHeight - kExpanderSize) / 2;
     out = FTypes::Rect(left, top, left + kExpanderSize, top + kExpanderSize);
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "appframework/commands/gaction.h"
 #include "appframework/trees/gtree.h"
@@ -77,21 +78,39 @@ bool hasLoadedChildren(CmObject* parent)
     return entry && entry->hasFlag(GTreeEntry::kLoaded);
 }
 
+// Objects listed for a drop or a paste; objects that the package converted
+// for the listing are held until the list goes.
+struct ListedObjects
+{
+    CmLinkedList list;
+    std::vector<CmRef<CmObject>> held;
+
+    // Takes over a reference (a package's getAs answer).
+    void adopt(CmObject* object)
+    {
+        if (!object)
+            return;
+        held.push_back(CmRef<CmObject>::adopt(object));
+        list.add(object);
+    }
+};
+
 // The objects a drag carries that is not the viewer's own: those of a
 // selection in it, else its items as objects, last item first.
-void collectDraggedObjects(UDragPack* pack, CmLinkedList& out)
+void collectDraggedObjects(UDragPack* pack, ListedObjects& out)
 {
-    if (GSelection* selection = cmCast<GSelection>(pack->getAs(0, "GSelection")))
+    CmRef<CmObject> first = CmRef<CmObject>::adopt(pack->getAs(0, "GSelection"));
+    if (GSelection* selection = cmCast<GSelection>(first.get()))
     {
         std::unique_ptr<CmIterator> objects(selection->newSelectionIterator());
         while (objects && !objects->isDone())
             if (CmObject* object = objects->next())
-                out.add(object);
+                out.list.add(object);
+        out.held.push_back(first);
         return;
     }
     for (int32_t i = pack->getCount() - 1; i >= 0; --i)
-        if (CmObject* object = pack->getAs(i, "CmObject"))
-            out.add(object);
+        out.adopt(pack->getAs(i, "CmObject"));
 }
 
 }  // namespace
@@ -468,21 +487,22 @@ int32_t GTreeViewerBase::paste(bool query)
     UClipboard* clipboard = UClipboard::get();
     if (!tree || !clipboard)
         return 0;
-    CmLinkedList droppable;
+    ListedObjects droppable;
     for (int32_t i = clipboard->getCount() - 1; i >= 0; --i)
     {
-        CmObject* object = clipboard->getAs(i, "CmObject");
-        if (object && tree->canDropOn(focusEntry, object))
+        CmRef<CmObject> object = CmRef<CmObject>::adopt(clipboard->getAs(i, "CmObject"));
+        if (object && tree->canDropOn(focusEntry, object.get()))
         {
             if (query)
                 return 1;
-            droppable.add(object);
+            droppable.adopt(object.get());
+            object->addRef();
         }
     }
-    if (query || droppable.getCount() == 0)
+    if (query || droppable.list.getCount() == 0)
         return 0;
     CmLinkedList copies;
-    const bool prepared = informer->prepareDroppedObjects(droppable, copies);
+    const bool prepared = informer->prepareDroppedObjects(droppable.list, copies);
     if (copies.getCount() == 0)
         return prepared ? 1 : 0;
     insertObjects(focusEntry, copies);
@@ -664,7 +684,8 @@ bool GTreeViewerBase::acceptsDrop(const FTypes::Point& where, UDragPack* pack)
     if (rowCount == 0)
         return false;
 
-    CmLinkedList dragged;
+    ListedObjects listed;
+    CmLinkedList& dragged = listed.list;
     if (pack->isSource(this))
     {
         if (GTreeSelection* selection = treeSelection())
@@ -676,7 +697,7 @@ bool GTreeViewerBase::acceptsDrop(const FTypes::Point& where, UDragPack* pack)
         }
     }
     else
-        collectDraggedObjects(pack, dragged);
+        collectDraggedObjects(pack, listed);
 
     GTreeEntry* target = nullptr;
     bool accepted = false;
@@ -808,12 +829,12 @@ int32_t GTreeViewerBase::dropOnTarget(const FTypes::Point& where, UDragPack* pac
         return 1;
     }
 
-    CmLinkedList dragged;
+    ListedObjects dragged;
     collectDraggedObjects(pack, dragged);
     CmLinkedList droppable;
-    for (int32_t i = 0; i < dragged.getCount(); ++i)
-        if (tree->canDropOn(target, dragged.at(i)))
-            droppable.add(dragged.at(i));
+    for (int32_t i = 0; i < dragged.list.getCount(); ++i)
+        if (tree->canDropOn(target, dragged.list.at(i)))
+            droppable.add(dragged.list.at(i));
     CmLinkedList copies;
     informer->prepareDroppedObjects(droppable, copies);
     if (copies.getCount() == 0)

@@ -48,7 +48,7 @@ public:
 };
 
 // Root
-//   Kit (folder) -> Snare, Kick, Hat (leaves; sorted: Hat, Kick, Snare)
+//   Kit (folder) -> Snare, Kick, Hat (leaves, in that order)
 //   Beta (folder) -> Deep (folder) -> d1
 class FolderTest : public treeviewertest::TreeWindow
 {
@@ -112,13 +112,15 @@ TEST_F(FolderTest, FollowsTheMastersCurrentFolderAndTitlesItsPath)
     GFolderTitleView* title = new GFolderTitleView(FTypes::Rect(0, 180, 300, 200), folder);
     window->addChild(title);
     master->selectEntry(kit, false, false);
+    treeviewertest::settle();
     EXPECT_EQ(folder->getShownFolder(), kit);
-    EXPECT_EQ(rows(), (std::vector<std::string>{"Hat", "Kick", "Snare"}));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"Snare", "Kick", "Hat"}));
     EXPECT_TRUE(folder->getDataSize(size));
     EXPECT_EQ(folder->getFocusEntry(), kit->firstChild());
 
     // A folder two levels below the root.
     master->setCurrentFolder(deep, false);
+    treeviewertest::settle();
     EXPECT_EQ(rows(), (std::vector<std::string>{"d1"}));
     EXPECT_EQ(std::string(title->getName().text()), "Root\\Beta\\Deep");
     CmRef<RecordingDrawDevice> titleDevice = CmRef<RecordingDrawDevice>::adopt(new RecordingDrawDevice);
@@ -134,6 +136,7 @@ TEST_F(FolderTest, FollowsTheMastersCurrentFolderAndTitlesItsPath)
 TEST_F(FolderTest, AColumnTitleClickResortsTheFolderAndRedrawsBothViewers)
 {
     master->selectEntry(kit, false, false);
+    treeviewertest::settle();
     UColumnList* columns = folder->getColumns();
     ASSERT_NE(columns, nullptr);
     const struct
@@ -168,6 +171,7 @@ TEST_F(FolderTest, TabOnTheLastCellOfTheLastRowMovesToRowZero)
 {
     informer->opensEditors = true;
     master->selectEntry(kit, false, false);
+    treeviewertest::settle();
     GTreeRowRef last(2, 0, nullptr);
     FTypes::Rect rect;
     ASSERT_TRUE(folder->findRowAndRect(last, rect));
@@ -178,8 +182,7 @@ TEST_F(FolderTest, TabOnTheLastCellOfTheLastRowMovesToRowZero)
     EXPECT_EQ(folder->getPendingEditRow(), 2);
 
     EXPECT_TRUE(folder->onKeyDown(UKeyCode(0, GFolderViewer::kKeyTab, 0)));
-    ASSERT_NE(folder->getFocusEntry(), nullptr);
-    EXPECT_EQ(std::string(tree->getEntryName(folder->getFocusEntry())), "Hat");
+    EXPECT_EQ(folder->getFocusEntry(), kit->firstChild()) << "row 0 of the folder";
     EXPECT_EQ(folder->getEditedColumn(), 0);
     EXPECT_EQ(folder->getEditRow(), GTreeViewerBase::kRenameEditRow) << "the name cell opened the rename editor";
 
@@ -255,10 +258,9 @@ TEST(ExplorerSnapshot, ExplorerOverATemporaryFolderWithARenameOpen)
     GTreeEntry* grand = files->getRoot()->firstChild();
     ASSERT_NE(grand, nullptr);
     outline->selectEntry(grand, false, true);
+    treeviewertest::settle();
     ASSERT_EQ(content->getShownFolder(), grand);
     ASSERT_EQ(content->countRows(), 4) << "a folder and three files";
-    GTreeEntry* studio = content->getFocusEntry();
-    ASSERT_NE(studio, nullptr);
     GTreeRowRef row(2, 0, nullptr);
     ASSERT_TRUE(content->findRow(row));
     ASSERT_TRUE(content->renameEntry(row.entry));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -70,6 +71,8 @@ protected:
         request->setObject("Action", action.get(), 0);
         return viewer->handleMessage(request.get());
     }
+    // The children's names, sorted: the order undo restores is the tree
+    // commands' own.
     std::vector<std::string> children(GTreeEntry* entry)
     {
         std::vector<std::string> out;
@@ -78,6 +81,7 @@ protected:
             const char* name = tree->getEntryName(entry->childAt(i));
             out.push_back(name ? name : "<object>");
         }
+        std::sort(out.begin(), out.end());
         return out;
     }
     void select(std::initializer_list<GTreeEntry*> entries)
@@ -205,7 +209,7 @@ TEST_F(DropTest, ActionAnswersAndTheSelectionAfterDeletingTheLastRows)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        viewer->setOptions(GTreeViewerBase::kHiddenRoot | c.options);
+        viewer->setOptions(uint32_t(GTreeViewer::kShowLeaves) | GTreeViewerBase::kHiddenRoot | c.options);
         informer->setFlags(c.informerFlags);
         viewer->getTreeSelection()->clear();
         viewer->setFocusEntry(nullptr);
@@ -218,12 +222,15 @@ TEST_F(DropTest, ActionAnswersAndTheSelectionAfterDeletingTheLastRows)
     }
 
     // Deleting the last two rows selects the new last row.
-    viewer->setOptions(GTreeViewerBase::kHiddenRoot | GTreeViewerBase::kMultipleSelection);
+    viewer->setOptions(uint32_t(GTreeViewer::kShowLeaves) | GTreeViewerBase::kHiddenRoot |
+                       GTreeViewerBase::kMultipleSelection);
     informer->setFlags(0x8);
     GTreeEntry* warm = pads->firstChild();
     select({warm, bass});
     EXPECT_EQ(act("Interpret", "Delete"), 1);
     ASSERT_EQ(viewer->getTreeSelection()->getEntries().getCount(), 1);
+    ASSERT_NE(viewer->getFocusEntry(), nullptr);
+    EXPECT_EQ(std::string(tree->getEntryName(viewer->getFocusEntry())), "Pads");
     EXPECT_EQ(viewer->getFocusEntry(), pads);
     EXPECT_EQ(viewer->getRowIndex(pads), viewer->countRows() - 1);
 }

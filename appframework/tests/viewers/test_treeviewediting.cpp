@@ -121,7 +121,8 @@ TEST_F(EditingTest, StaleResetLeavesTheNewControlOpenAndACurrentOneCloses)
     viewer->update(viewer->getEditControl(), 1);
     viewer->setEditControlAt(newField(), FTypes::Rect(0, 0, 80, 20), -1);
     UView* second = viewer->getEditControl();
-    ASSERT_NE(tagOf(second), first);
+    const int32_t secondTag = tagOf(second);
+    ASSERT_NE(secondTag, first);
 
     FMessenger::getGlobal()->dispatchPosted();
     EXPECT_EQ(viewer->getEditControl(), second) << "the stale reset changes nothing";
@@ -129,9 +130,9 @@ TEST_F(EditingTest, StaleResetLeavesTheNewControlOpenAndACurrentOneCloses)
     EXPECT_EQ(viewer->getEditControl(), second);
 
     // The current tag closes it; without a control the answer is still 1.
-    EXPECT_EQ(post(tagOf(second), false), 1);
+    EXPECT_EQ(post(secondTag, false), 1);
     EXPECT_EQ(viewer->getEditControl(), nullptr);
-    EXPECT_EQ(post(tagOf(second), false), 1);
+    EXPECT_EQ(post(secondTag, false), 1);
 }
 
 TEST_F(EditingTest, RenameCommitsIntoSortedPlaceAndRepaintsEveryViewer)

@@ -159,8 +159,13 @@ TEST_F(OutlineTest, TrianglesOnlyBelowTheRootAndNoneWhenFlat)
         CmRef<RecordingDrawDevice> device = CmRef<RecordingDrawDevice>::adopt(new RecordingDrawDevice);
         viewer->setDrawDevice(device.get());
         viewer->draw(viewer->getClientRect());
-        // Each triangle is laid on a white fill of its shape.
-        EXPECT_EQ(int32_t(device->callsNamed("fillPolygon").size()), c.triangles);
+        // Each triangle is laid on a white fill of its shape: a closed
+        // polygon of three corners (folder glyphs have more).
+        int32_t triangles = 0;
+        for (const auto& call : device->callsNamed("fillPolygon"))
+            if (call.arguments.size() == 4 || call.arguments.size() == 8)
+                ++triangles;
+        EXPECT_EQ(triangles, c.triangles);
         EXPECT_FALSE(viewer->hasExpander(tree->getRoot(), 0));
         viewer->setDrawDevice(nullptr);
         window->removeChild(viewer);

@@ -6,6 +6,8 @@
 
 #include "appframework/viewers/gtreeviewerbase.h"
 #include "base/containers/cmcontainer.h"
+#include "base/messaging/fmessenger.h"
+#include "base/notification/fdependencies.h"
 #include "base/object/cmcast.h"
 #include "gui/tables/ucolumnlist.h"
 #include "gui/text/utextedit.h"
@@ -35,6 +37,14 @@ bool TestInformer::setupColumns(int32_t, UColumnList* columns, int32_t)
     columns->addColumn(120, "Name");
     columns->addColumn(80, "Size");
     return true;
+}
+
+void settle()
+{
+    if (FDependencies* dependencies = FDependencies::getInstance())
+        dependencies->deliverDeferred(nullptr);
+    if (FMessenger* messenger = FMessenger::getGlobal())
+        messenger->dispatchPosted();
 }
 
 GTreeEntry* addLeaf(GTree& tree, GTreeEntry* parent, const char* name)

@@ -70,6 +70,10 @@ public:
     int32_t invalidations = 0;
 };
 
+// Delivers the deferred change notices and the posted messages, as the
+// idle pass would.
+void settle();
+
 // A shown window with fixed text measures.
 class TreeWindow : public controltest::ControlWindow
 {

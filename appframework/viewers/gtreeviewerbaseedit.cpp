@@ -336,6 +336,9 @@ bool GTreeViewerBase::beginRename(GTreeEntry* entry, const FTypes::Rect& rowRect
         editor.right = std::max(right, editor.left + kRenameMinWidth);
     }
     UTextEdit* field = new UTextEdit(editor, kRenameEditOptions, name, nullptr, 0);
+    // The field sizes itself to its text when made; the editor keeps its
+    // own rectangle.
+    field->setRect(editor, false);
     field->setAlignment(1);
     setEditControl(nullptr);
     sharedEditRect = editor;

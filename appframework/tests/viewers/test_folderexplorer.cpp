@@ -19,9 +19,12 @@
 #include "appframework/viewers/gtreeview.h"
 #include "appframework/viewers/gtreeviewer.h"
 #include "base/object/cmcast.h"
+#include "gui/bitmaps/umeasuringdevice.h"
 #include "gui/keys/ukeycode.h"
 #include "gui/overlays/useparatorview.h"
+#include "gui/schemes/uscheme.h"
 #include "gui/tables/ucolumnlist.h"
+#include "gui/text/utextedit.h"
 #include "gui/windows/udocwindow.h"
 #include "platform/windows/platformwindow.h"
 #include "testsupport/drawing/recordingdrawdevice.h"
@@ -243,6 +246,11 @@ TEST(ExplorerSnapshot, ExplorerOverATemporaryFolderWithARenameOpen)
 
     PlatformScreens::Scope screens;
     PlatformScreens::set({{{0, 0, 1024, 768}, {}}}, 22);
+    CmRef<UScheme> scheme = CmRef<UScheme>::adopt(new UScheme);
+    scheme->initColors();
+    UScheme* previousScheme = UScheme::setCurrentScheme(scheme.get());
+    // Names are measured as the program measures them.
+    UMeasuringDevice::startUp();
     UController* controller = new UController;
     UDocWindow* window = new UDocWindow(FTypes::Rect(100, 100, 620, 420), 0, "explorer");
     window->show();
@@ -262,15 +270,22 @@ TEST(ExplorerSnapshot, ExplorerOverATemporaryFolderWithARenameOpen)
     ASSERT_EQ(content->getShownFolder(), grand);
     ASSERT_EQ(content->countRows(), 4) << "a folder and three files";
     GTreeRowRef row(2, 0, nullptr);
-    ASSERT_TRUE(content->findRow(row));
+    FTypes::Rect rowRect;
+    ASSERT_TRUE(content->findRowAndRect(row, rowRect));
+    content->selectRow(row, rowRect, true);
     ASSERT_TRUE(content->renameEntry(row.entry));
-    ASSERT_NE(content->getEditControl(), nullptr);
+    UTextEdit* field = cmCast<UTextEdit>(content->getEditControl());
+    ASSERT_NE(field, nullptr);
+    field->setText("Notes (draft).txt");
     EXPECT_EQ(std::string(explorer->getTitleView()->getName().text()), "Library\\Grand Pianos");
 
-    window->updateRect(window->getClientRect());
+    window->invalidate();
+    window->redraw();
     std::filesystem::create_directories("snapshots");
     EXPECT_TRUE(window->getNativeWindow()->writePng("snapshots/explorer.png"));
     EXPECT_TRUE(std::filesystem::file_size("snapshots/explorer.png") > 0);
     window->dispose();
     delete controller;
+    UScheme::setCurrentScheme(previousScheme);
+    UMeasuringDevice::shutDown();
 }

@@ -51,12 +51,6 @@ ReloadMemory& reloadMemory()
     return memory;
 }
 
-int32_t measureName(GTreeStyle& style, const char* name)
-{
-    UFont* font = style.getFont();
-    return UFont::measureTextWidth(font ? *font : UFont(), name);
-}
-
 UWindow* windowOf(UView* view)
 {
     return cmCast<UWindow>(view->getWindow());
@@ -186,7 +180,7 @@ bool GFolderViewer::getDataSize(FTypes::Rect& out)
         GTreeEntry* entry = entries->next();
         int32_t w = getLeftMargin() + getIconWidth(entry);
         if (const char* name = tree->getEntryName(entry))
-            w += measureName(style(), name) + kTextGap;
+            w += measureNameWidth(name) + kTextGap;
         width = std::max(width, w);
     }
     out = FTypes::Rect(0, 0, width, height);
@@ -208,7 +202,7 @@ bool GFolderViewer::getRowRect(const GTreeRowRef& row, FTypes::Rect& out)
     GTree* tree = getTree();
     const char* name = tree && row.entry ? tree->getEntryName(row.entry) : nullptr;
     const int32_t icon = row.entry ? getIconWidth(row.entry) : 0;
-    const int32_t width = icon + (name ? measureName(style(), name) + kTextGap : 0);
+    const int32_t width = icon + (name ? measureNameWidth(name) + kTextGap : 0);
     out = FTypes::Rect(getLeftMargin(), top, getLeftMargin() + width, top + kRowHeight);
     return true;
 }
@@ -1007,16 +1001,5 @@ void GFolderViewer::entryNotice(GTreeEntry* entry, int32_t message)
             invalidate();
         return;
     }
-    const int32_t index = getRowIndex(entry);
-    if (index < 0)
-        return;
-    const bool loadedAnew = entry->hasFlag(GTreeEntry::kLoaded) && reloaded;
-    if (loadedAnew)
-        updateDataSize(true, true);
-    if (!structural)
-        return;
-    if (loadedAnew || entry->hasFlag(GTreeEntry::kMoved))
-        invalidate();
-    else
-        redrawEntry(entry, index, true, false);
+    followRowNotice(entry, message);
 }

@@ -55,12 +55,6 @@ void forEachEntry(GTreeIterator* iterator, Visit visit)
     }
 }
 
-int32_t measureName(GTreeStyle& style, const char* name)
-{
-    UFont* font = style.getFont();
-    return UFont::measureTextWidth(font ? *font : UFont(), name);
-}
-
 UWindow* windowOf(UView* view)
 {
     return cmCast<UWindow>(view->getWindow());
@@ -163,8 +157,7 @@ bool GTreeViewer::getRowRect(const GTreeRowRef& row, FTypes::Rect& out)
         return false;
     const int32_t left = getIndentX(row.depth);
     const int32_t top = getRowTop(row.index);
-    out = FTypes::Rect(left, top, left + getIconWidth(row.entry) + measureName(style(), name) + kTextGap,
-                       top + kRowHeight);
+    out = FTypes::Rect(left, top, left + getIconWidth(row.entry) + measureNameWidth(name) + kTextGap, top + kRowHeight);
     return true;
 }
 
@@ -178,7 +171,7 @@ bool GTreeViewer::getDataSize(FTypes::Rect& out)
                  {
                      int32_t w = getIndentX(entry->getDepth()) + getIconWidth(entry);
                      if (const char* name = tree->getEntryName(entry))
-                         w += measureName(style(), name) + kTextGap;
+                         w += measureNameWidth(name) + kTextGap;
                      width = std::max(width, w);
                      ++rows;
                      return true;
@@ -953,7 +946,6 @@ void GTreeViewer::entryNotice(GTreeEntry* entry, int32_t message)
         }
     }
     const bool structural = (message & GTreeInformer::kStructuralChange) != 0;
-    const bool reloaded = (message & GTreeInformer::kReloaded) != 0;
     GTree* tree = getTree();
     if (entry == tree->getRoot() && hasOption(kHiddenRoot))
     {
@@ -962,16 +954,5 @@ void GTreeViewer::entryNotice(GTreeEntry* entry, int32_t message)
             invalidate();
         return;
     }
-    const int32_t index = getRowIndex(entry);
-    if (index < 0)
-        return;
-    const bool loadedAnew = entry->hasFlag(GTreeEntry::kLoaded) && reloaded;
-    if (loadedAnew)
-        updateDataSize(true, true);
-    if (!structural)
-        return;
-    if (loadedAnew || entry->hasFlag(GTreeEntry::kMoved))
-        invalidate();
-    else
-        redrawEntry(entry, index, true, false);
+    followRowNotice(entry, message);
 }

@@ -413,6 +413,12 @@ protected:
     // Inserts through the tree into a loaded folder, else as one "Insert"
     // macro.
     void insertObjects(GTreeEntry* parent, CmContainer& objects);
+    // The row of an entry follows its change notice (GTreeInformer bits):
+    // the size after a reload of loaded children, and with the structural
+    // bit a redraw, whole when reloaded or moved, else of the row alone.
+    void followRowNotice(GTreeEntry* entry, int32_t message);
+    // The width of a display name in the style's font.
+    int32_t measureNameWidth(const char* name);
 
 private:
     int32_t interpretEditAction(GAction* action, bool query);

@@ -36,6 +36,7 @@
 #include "gui/dataexchange/udragpack.h"
 #include "gui/events/ucarboneventhandler.h"
 #include "gui/events/ukeytranslation.h"
+#include "gui/fonts/ufont.h"
 #include "gui/geometry/upoint.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/tables/ucolumnlist.h"
@@ -844,6 +845,30 @@ int32_t GTreeViewerBase::dropOnTarget(const FTypes::Point& where, UDragPack* pac
         return 0;
     insertObjects(target, copies);
     return 2;
+}
+
+// ----- shared by the concrete viewers ---------------------------------------------------
+
+void GTreeViewerBase::followRowNotice(GTreeEntry* entry, int32_t message)
+{
+    const int32_t index = getRowIndex(entry);
+    if (index < 0)
+        return;
+    const bool loadedAnew = entry->hasFlag(GTreeEntry::kLoaded) && (message & GTreeInformer::kReloaded) != 0;
+    if (loadedAnew)
+        updateDataSize(true, true);
+    if (!(message & GTreeInformer::kStructuralChange))
+        return;
+    if (loadedAnew || entry->hasFlag(GTreeEntry::kMoved))
+        invalidate();
+    else
+        redrawEntry(entry, index, true, false);
+}
+
+int32_t GTreeViewerBase::measureNameWidth(const char* name)
+{
+    UFont* font = style().getFont();
+    return UFont::measureTextWidth(font ? *font : UFont(), name);
 }
 
 // ----- options text ------------------------------------------------------------------------

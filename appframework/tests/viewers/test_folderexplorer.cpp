@@ -80,17 +80,6 @@ protected:
         tree = nullptr;
         TreeWindow::TearDown();
     }
-    std::vector<std::string> rows()
-    {
-        std::vector<std::string> names;
-        for (int32_t i = 0; i < folder->countRows(); ++i)
-        {
-            GTreeRowRef row(i, 0, nullptr);
-            names.push_back(folder->findRow(row) ? tree->getEntryName(row.entry) : "?");
-        }
-        return names;
-    }
-
     CmRef<GTree> tree;
     CmRef<TestInformer> informer;
     GTreeEntry* kit = nullptr;
@@ -117,14 +106,14 @@ TEST_F(FolderTest, FollowsTheMastersCurrentFolderAndTitlesItsPath)
     master->selectEntry(kit, false, false);
     treeviewertest::settle();
     EXPECT_EQ(folder->getShownFolder(), kit);
-    EXPECT_EQ(rows(), (std::vector<std::string>{"Snare", "Kick", "Hat"}));
+    EXPECT_EQ(treeviewertest::rowNames(*folder), (std::vector<std::string>{"Snare", "Kick", "Hat"}));
     EXPECT_TRUE(folder->getDataSize(size));
     EXPECT_EQ(folder->getFocusEntry(), kit->firstChild());
 
     // A folder two levels below the root.
     master->setCurrentFolder(deep, false);
     treeviewertest::settle();
-    EXPECT_EQ(rows(), (std::vector<std::string>{"d1"}));
+    EXPECT_EQ(treeviewertest::rowNames(*folder), (std::vector<std::string>{"d1"}));
     EXPECT_EQ(std::string(title->getName().text()), "Root\\Beta\\Deep");
     CmRef<RecordingDrawDevice> titleDevice = CmRef<RecordingDrawDevice>::adopt(new RecordingDrawDevice);
     title->setDrawDevice(titleDevice.get());
@@ -164,7 +153,7 @@ TEST_F(FolderTest, AColumnTitleClickResortsTheFolderAndRedrawsBothViewers)
         master->invalidations = 0;
         folder->invalidations = 0;
         columns->notifyWith(c.notice);
-        EXPECT_EQ(rows(), c.order);
+        EXPECT_EQ(treeviewertest::rowNames(*folder), c.order);
         EXPECT_GT(master->invalidations, 0);
         EXPECT_GT(folder->invalidations, 0);
     }

@@ -58,17 +58,6 @@ protected:
         window->addChild(viewer);
         return viewer;
     }
-    std::vector<std::string> rowNames(GTreeViewer* viewer)
-    {
-        std::vector<std::string> names;
-        for (int32_t i = 0; i < viewer->countRows(); ++i)
-        {
-            GTreeRowRef row(i, 0, nullptr);
-            names.push_back(viewer->findRow(row) ? tree->getEntryName(row.entry) : "?");
-        }
-        return names;
-    }
-
     CmRef<GTree> tree;
     CmRef<TestInformer> informer;
     GTreeEntry* alpha = nullptr;
@@ -102,7 +91,7 @@ TEST_F(OutlineTest, RowsFollowTheHiddenRootLeavesAndFlatOptions)
         SCOPED_TRACE(c.what);
         tree->expandAll(false);
         GTreeViewer* viewer = show(c.options);
-        EXPECT_EQ(rowNames(viewer), c.rows);
+        EXPECT_EQ(treeviewertest::rowNames(*viewer), c.rows);
         window->removeChild(viewer);
         viewer->release();
     }

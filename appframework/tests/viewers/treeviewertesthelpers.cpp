@@ -39,6 +39,19 @@ bool TestInformer::setupColumns(int32_t, UColumnList* columns, int32_t)
     return true;
 }
 
+std::vector<std::string> rowNames(GTreeViewerBase& viewer)
+{
+    std::vector<std::string> names;
+    GTree* tree = viewer.getTree();
+    for (int32_t i = 0; i < viewer.countRows(); ++i)
+    {
+        GTreeRowRef row(i, 0, nullptr);
+        const char* name = viewer.findRow(row) && tree ? tree->getEntryName(row.entry) : nullptr;
+        names.push_back(name ? name : "?");
+    }
+    return names;
+}
+
 void settle()
 {
     if (FDependencies* dependencies = FDependencies::getInstance())

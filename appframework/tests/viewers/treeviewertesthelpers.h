@@ -15,6 +15,7 @@
 #include "appframework/trees/gtreeentry.h"
 #include "appframework/trees/gtreeinformer.h"
 #include "appframework/viewers/gtreeviewer.h"
+#include "appframework/viewers/gtreeviewerbase.h"
 #include "base/object/cmref.h"
 #include "gui/tests/controls/controltesthelpers.h"
 #include "gui/tests/text/texttesthelpers.h"
@@ -69,6 +70,9 @@ public:
     int32_t rowCounts = 0;
     int32_t invalidations = 0;
 };
+
+// The display names of the viewer's rows, in row order.
+std::vector<std::string> rowNames(GTreeViewerBase& viewer);
 
 // Delivers the deferred change notices and the posted messages, as the
 // idle pass would.

@@ -490,12 +490,26 @@ bool GTreeViewerBase::trackClick(const FTypes::Point& point)
     auto rowAt = [&](int32_t index, GTreeRowRef& row, FTypes::Rect& rowRect)
     {
         row = GTreeRowRef(index, 0, nullptr);
-        return findRowAndRect(row, rowRect);
+        return index >= 0 && findRowAndRect(row, rowRect);
+    };
+    // The row under the mouse becomes the current row (it stays when there
+    // is none).
+    auto followMouse = [&](FTypes::Point& mouse)
+    {
+        getMousePosition(mouse);
+        GTreeRowRef next;
+        FTypes::Rect nextRect;
+        if (rowAt(getRowAt(mouse.y), next, nextRect))
+        {
+            current = next;
+            rect = nextRect;
+        }
     };
     auto inRange = [&](const GTreeRowRef& row, int32_t lo, int32_t hi)
     { return row.index >= lo && row.index <= hi && (crossLevel || row.depth == anchorDepth); };
 
     PlatformInputScript::TrackingGuard guard;
+    bool ended = false;
     for (;;)
     {
         FTypes::Rect visible;
@@ -574,21 +588,16 @@ bool GTreeViewerBase::trackClick(const FTypes::Point& point)
             redrawRow(current, true, false);
         lastRow = current.index;
         lastColumn = editedColumn;
+        if (ended)
+            break;
 
         FTypes::Point mouse;
-        getMousePosition(mouse);
-        GTreeRowRef next(getRowAt(mouse.y), 0, nullptr);
-        FTypes::Rect nextRect;
-        if (next.index >= 0 && findRowAndRect(next, nextRect))
-        {
-            current = next;
-            rect = nextRect;
-        }
+        followMouse(mouse);
         if (columns)
             editedColumn = columns->getColumnNumberAt(mouse.x);
         if (band)
         {
-            if (!visible.contains(FTypes::Rect(mouse, mouse)))
+            if (!visible.pointInside(mouse))
             {
                 band->hide();
                 if (scrollPointIntoView(mouse))
@@ -597,18 +606,18 @@ bool GTreeViewerBase::trackClick(const FTypes::Point& point)
             }
             band->track(mouse);
         }
-        else if (!visible.contains(FTypes::Rect(mouse, mouse)))
+        else if (!visible.pointInside(mouse))
             scrollPointIntoView(mouse);
-        if (hasOption(kClickWithoutTracking) || trackingStopped || !tabletracking::isButtonDown() || !guard.pass())
-            break;
+        ended = hasOption(kClickWithoutTracking) || trackingStopped || !tabletracking::isButtonDown() || !guard.pass();
+        if (ended)
+            continue;
         tabletracking::pump();
         if (!tabletracking::isButtonDown())
         {
-            getMousePosition(mouse);
-            GTreeRowRef last(getRowAt(mouse.y), 0, nullptr);
-            if (last.index >= 0 && findRow(last))
-                current = last;
-            break;
+            // The release may come together with a last move: that row gets
+            // its pass before the loop ends.
+            ended = true;
+            followMouse(mouse);
         }
     }
     if (band)
@@ -1296,10 +1305,11 @@ void GTreeViewerBase::treeChanged()
 {
     GTree* tree = getTree();
     GTreeSelection* selection = treeSelection();
-    std::vector<GTreeEntry*> left;
+    // Selected entries may be gone already: they are compared, never read.
+    std::vector<const CmObject*> left;
     if (selection)
         for (int32_t i = 0; i < selection->getEntries().getCount(); ++i)
-            left.push_back(static_cast<GTreeEntry*>(selection->getEntries().at(i)));
+            left.push_back(selection->getEntries().at(i));
     bool focusSeen = focusEntry == nullptr;
     if (tree)
     {
@@ -1338,10 +1348,17 @@ void GTreeViewerBase::columnsChanged()
 
 void GTreeViewerBase::update(CmObject* subject, int32_t message)
 {
-    if (subject && subject == getTree())
+    GTree* tree = getTree();
+    GTreeEntry* entry = cmCast<GTreeEntry>(subject);
+    if (subject && subject == tree)
         treeChanged();
     else if (subject && subject == columns.get())
         columnsChanged();
+    else if (entry && tree && (message & (GTreeInformer::kReloaded | GTreeInformer::kStructuralChange)) != 0 &&
+             entry->getTree() == tree)
+        // The informer's notice after a reload or a structural change: the
+        // entries that went are dropped before anything paints.
+        treeChanged();
     else if (subject != editControl.get())
         GViewer::update(subject, message);
 }

@@ -35,34 +35,6 @@ public:
 };
 CM_DEFINE_CLASS(FlagRecorder, CmObject)
 
-// Folders and children from a table, names through the GModel default.
-class TableInformer : public GTreeInformer
-{
-    CM_DECLARE_CLASS(TableInformer, GTreeInformer)
-public:
-    explicit TableInformer(GTree* tree = nullptr) : GTreeInformer(tree) {}
-    TableInformer(const TableInformer&) = default;
-    bool isFolderObject(CmObject* object, GTreeEntry*) override { return children.count(object) > 0; }
-    bool collectChildObjects(CmObject* object, CmContainer& list, int32_t&) override
-    {
-        auto found = children.find(object);
-        if (found == children.end())
-            return false;
-        for (CmObject* child : found->second)
-            list.add(child);
-        return true;
-    }
-    int32_t hasChildObjects(CmObject* object, bool) override { return children.count(object) ? 1 : -1; }
-    const char* getObjectName(CmObject* object) override
-    {
-        auto found = names.find(object);
-        return found == names.end() ? nullptr : found->second;
-    }
-    std::map<const CmObject*, std::vector<CmObject*>> children;
-    std::map<const CmObject*, const char*> names;
-};
-CM_DEFINE_CLASS(TableInformer, GTreeInformer)
-
 // A viewer stand-in that shows a selection of its own.
 class SelectingViewer : public CmObject, public ITreeSelectionOwner
 {

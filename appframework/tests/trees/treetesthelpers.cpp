@@ -4,6 +4,18 @@
 
 CM_DEFINE_CLASS(RecordingInformer, GTreeInformerBase)
 CM_DEFINE_CLASS(NoticeRecorder, CmObject)
+CM_DEFINE_CLASS(TableInformer, GTreeInformer)
+
+bool addChildrenFromTable(const std::map<const CmObject*, std::vector<CmObject*>>& table, CmObject* object,
+                          CmContainer& list)
+{
+    auto found = table.find(object);
+    if (found == table.end())
+        return false;
+    for (CmObject* child : found->second)
+        list.add(child);
+    return true;
+}
 
 bool RecordingInformer::isFolderObject(CmObject* object, GTreeEntry*)
 {
@@ -18,12 +30,7 @@ bool RecordingInformer::acceptEntry(GTreeEntry* entry)
 bool RecordingInformer::collectChildObjects(CmObject* object, CmContainer& list, int32_t&)
 {
     log.push_back("load");
-    auto found = children.find(object);
-    if (found == children.end())
-        return false;
-    for (CmObject* child : found->second)
-        list.add(child);
-    return true;
+    return addChildrenFromTable(children, object, list);
 }
 
 bool RecordingInformer::removeObjects(CmContainer&, CmObject*)

@@ -13,8 +13,13 @@
 #include "appframework/application/gmodel.h"
 #include "appframework/trees/gtree.h"
 #include "appframework/trees/gtreeentry.h"
+#include "appframework/trees/gtreeinformer.h"
 #include "appframework/trees/gtreeinformerbase.h"
 #include "base/object/cmref.h"
+
+// Adds the children the table lists for object; false when it lists none.
+bool addChildrenFromTable(const std::map<const CmObject*, std::vector<CmObject*>>& table, CmObject* object,
+                          CmContainer& list);
 
 // Answers from its tables: folders are the objects in `folders`, children
 // those listed in `children`; removal and moving are refused on request,
@@ -41,6 +46,28 @@ public:
     bool refuseRemove = false;
     bool refuseMove = false;
     std::vector<std::string> log;
+};
+
+// Folders and children from a table, names through the GModel default.
+class TableInformer : public GTreeInformer
+{
+    CM_DECLARE_CLASS(TableInformer, GTreeInformer)
+public:
+    explicit TableInformer(GTree* tree = nullptr) : GTreeInformer(tree) {}
+    TableInformer(const TableInformer&) = default;
+    bool isFolderObject(CmObject* object, GTreeEntry*) override { return children.count(object) > 0; }
+    bool collectChildObjects(CmObject* object, CmContainer& list, int32_t&) override
+    {
+        return addChildrenFromTable(children, object, list);
+    }
+    int32_t hasChildObjects(CmObject* object, bool) override { return children.count(object) ? 1 : -1; }
+    const char* getObjectName(CmObject* object) override
+    {
+        auto found = names.find(object);
+        return found == names.end() ? nullptr : found->second;
+    }
+    std::map<const CmObject*, std::vector<CmObject*>> children;
+    std::map<const CmObject*, const char*> names;
 };
 
 // Keeps (subject, message) of every update it receives.

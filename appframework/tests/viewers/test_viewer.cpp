@@ -27,6 +27,7 @@
 #include "gui/keys/ukeycode.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/windows/udocwindow.h"
+#include "platform/drag/platformdrag.h"
 #include "platform/events/platformclock.h"
 #include "platform/events/platforminput.h"
 #include "platform/windows/platformscreens.h"
@@ -133,6 +134,7 @@ public:
             lightCopy = action->getInt("LightCopy");
             origin = *cmCast<UPoint>(action->getObject("Origin"));
             destination = *cmCast<UPoint>(action->getObject("Destination"));
+            packFlags = UDragPack::getCurrent() ? UDragPack::getCurrent()->getFlags() : 0;
             return interpretAnswer;
         }
         note(message->getName());
@@ -147,6 +149,8 @@ public:
     int64_t lightCopy = 0;
     FTypes::Point origin;
     FTypes::Point destination;
+    // The flags of the drag in progress when the drop was interpreted.
+    uint32_t packFlags = 0;
 };
 
 class ViewerTest : public ::testing::Test
@@ -181,12 +185,12 @@ protected:
         PlatformInput::set(state);
     }
     // A drag of the viewer's own, started at (x, y) of the viewer.
-    CmRef<UDragPack> ownDrag(int32_t x, int32_t y)
+    CmRef<UDragPack> ownDrag(int32_t x, int32_t y, uint16_t options = 0)
     {
         FTypes::Point point(x, y);
         viewer->localToScreen(point);
         controller->setLastMousePosition(point);
-        CmRef<UDragPack> pack = CmRef<UDragPack>::adopt(new UDragPack(text.get(), viewer, 0));
+        CmRef<UDragPack> pack = CmRef<UDragPack>::adopt(new UDragPack(text.get(), viewer, options));
         return pack;
     }
     int32_t canInterpret(const char* category, const char* name)
@@ -429,6 +433,59 @@ TEST_F(ViewerTest, OwnDropBuildsMoveOrDuplicateFromTheModifiers)
     holdModifiers(0);
     CmRef<UDragPack> foreign = CmRef<UDragPack>::adopt(new UDragPack(text.get(), nullptr, 0));
     EXPECT_EQ(viewer->dropDragged(FTypes::Point(60, 70), foreign.get()), 0);
+}
+
+// A constrained drag of the viewer's own objects, dropped on the viewer:
+// the direction the drag settled on keeps the origin's other coordinate.
+TEST_F(ViewerTest, ConstrainedOwnDropKeepsTheOriginsOtherCoordinate)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<FTypes::Point> path;
+        uint32_t flag;
+        bool keepsY;
+    } cases[] = {
+        {"sideways", {{50, 42}, {90, 46}, {150, 52}}, UDragPack::kConstrainedHorizontal, true},
+        {"downwards", {{32, 70}, {36, 110}, {40, 160}}, UDragPack::kConstrainedVertical, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        viewer->name.clear();
+        viewer->interpretAnswer = 1;
+        CmRef<UDragPack> pack = ownDrag(30, 40, UDragPack::kOptionConstrain);
+        std::vector<DragStep> steps;
+        for (const FTypes::Point& p : c.path)
+        {
+            DragStep step;
+            FTypes::Point point = p;
+            viewer->localToScreen(point);
+            step.input.x = point.x;
+            step.input.y = point.y;
+            step.input.buttons = 1;
+            step.input.modifiers = UKeyCode::kCommand;
+            steps.push_back(step);
+        }
+        steps.push_back(steps.back());
+        steps.back().input.buttons = 0;
+        scriptDragSteps(steps);
+        viewer->packFlags = 0;
+        pack->trackDrag();
+        ASSERT_EQ(viewer->name, "Move") << "command only constrains";
+        EXPECT_TRUE(viewer->packFlags & c.flag);
+        if (c.keepsY)
+        {
+            EXPECT_EQ(viewer->destination.y, viewer->origin.y);
+            EXPECT_NE(viewer->destination.x, viewer->origin.x);
+        }
+        else
+        {
+            EXPECT_EQ(viewer->destination.x, viewer->origin.x);
+            EXPECT_NE(viewer->destination.y, viewer->origin.y);
+        }
+    }
+    holdModifiers(0);
 }
 
 // The program's "Drag & Drop" edit modifiers reach the viewer once the

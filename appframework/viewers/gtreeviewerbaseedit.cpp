@@ -159,7 +159,9 @@ void GTreeViewerBase::setEditControl(UView* control)
         old->removeDependent(this);
         if (editRow == kRenameEditRow)
             editRow = kInformerEditRow;
-        if (UController* controller = UController::get())
+        // A viewer that left its window (one being destroyed, too) never
+        // takes the focus.
+        if (UController* controller = UController::get(); controller && isAttached())
             controller->setFocusView(this);
     }
     if (control)

@@ -582,7 +582,7 @@ bool GFolderViewer::onMouseDown(const FTypes::Point& where)
             }
         }
     }
-    if (renameAllowed && !hot && editAllowed && rect.pointInside(where) && selected)
+    if (renameAllowed && !hot && editAllowed && rect.pointInside(where))
         if (beginRename(entry, rect))
             return true;
     if (doubleEdit && entry->hasFlag(GTreeEntry::kFolder))

@@ -1217,9 +1217,10 @@ bool GTreeViewerBase::makeColumnVisible(int32_t columnIndex)
         if (UScrollView* scroller = cmCast<UScrollView>(parent ? parent->getParent() : nullptr))
             if (UValue* value = scroller->getHorizontalScrollValue())
             {
-                value->setValue(left);
+                const int32_t unit = std::max(1, scroller->getHorizontalUnit());
+                value->setValue(left / unit);
                 if (FDependencies* table = FDependencies::getInstance())
-                    table->deliverDeferred(nullptr);
+                    table->deliverDeferred(value);
                 getVisibleRect(visible);
             }
     }
@@ -1255,16 +1256,20 @@ bool GTreeViewerBase::scrollRowIntoView(int32_t rowIndex)
     UValue* value = static_cast<UScrollView*>(scroller)->getVerticalScrollValue();
     if (!value || (band.top >= visible.top && band.bottom <= visible.bottom))
         return false;
+    // The value counts units of the scroll view's vertical step.
+    const int32_t unit = std::max(1, static_cast<UScrollView*>(scroller)->getVerticalUnit());
     const int32_t before = int32_t(value->getValue());
     int32_t target = before;
     if (band.top < visible.top)
-        target = before - (visible.top - band.top);
+        target = before - (visible.top - band.top + unit - 1) / unit;
     else
-        target = before + (band.bottom - visible.bottom);
+        target = before + (band.bottom - visible.bottom + unit - 1) / unit;
     value->setValue(target);
     const int32_t after = int32_t(value->getValue());
     if (after == before)
         return false;
+    if (FDependencies* table = FDependencies::getInstance())
+        table->deliverDeferred(value);
     if (!isDrawingDeferred())
         tabletracking::pump();
     return true;

@@ -18,11 +18,13 @@
 #include "appframework/trees/gtreeselection.h"
 #include "appframework/viewers/gtreeviewerbase.h"
 #include "base/messaging/fmessage.h"
+#include "base/notification/fdependencies.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "gui/drawing/ucolor.h"
 #include "gui/keys/ukeycode.h"
 #include "gui/keys/ukeyselector.h"
+#include "gui/scroll/uscrollview.h"
 #include "gui/tables/ucolumnlist.h"
 #include "gui/tests/controls/controltesthelpers.h"
 #include "gui/tests/fonts/fixturefonts.h"
@@ -103,11 +105,11 @@ public:
         getTreeSelection()->remove(row.entry);
         invalidateRect(rect);
     }
-    bool draw(const FTypes::Rect&) override
+    bool draw(const FTypes::Rect& update) override
     {
         UDrawPort port(this);
         port.setBrush(UBrush::UBrushFromColor(UColor::UColorNamed(UColor::kWhite)));
-        port.fillRect(URect(getClientRect()));
+        port.fillRect(URect(update));
         std::unique_ptr<GTreeIterator> rows(newRowIterator());
         int32_t index = 0;
         while (GTreeEntry* entry = rows ? rows->next() : nullptr)
@@ -115,7 +117,10 @@ public:
             const GTreeRowRef row(index++, entry->getDepth(), entry);
             FTypes::Rect rect;
             getRowRect(row, rect);
-            drawRow(&port, rect, entry, false, true);
+            if (rect.top >= update.bottom)
+                break;
+            if (rect.bottom > update.top)
+                drawRow(&port, rect, entry, false, true);
             GTreeStyle::setSelectedText(false);
         }
         return true;
@@ -493,6 +498,32 @@ TEST_F(TreeViewerBaseTest, HoverNoticesNameTheRowAndColumnUnderTheMouseAndEndOnL
     viewer->setOptions(viewer->getOptions() & ~uint32_t(GTreeViewerBase::kHoverNotices));
     viewer->onMouseMove(FTypes::Point(60, 3));
     EXPECT_TRUE(informer->cells.empty());
+}
+
+TEST_F(TreeViewerBaseTest, RowsAndEntriesScrollIntoViewInsideAScrollView)
+{
+    make(200, 0);
+    answers->removeChild(viewer);
+    // The scroll view takes over the viewer's reference.
+    answers->addChild(new UScrollView(FTypes::Rect(0, 0, 220, 160), 0, viewer, 0));
+    FDependencies::getInstance()->deliverDeferred(nullptr);
+    ASSERT_EQ(viewer->getHeight(), 200 * kRow) << "sized to its rows when attached";
+    const auto shows = [&](int32_t row)
+    {
+        FDependencies::getInstance()->deliverDeferred(nullptr);
+        FTypes::Rect visible;
+        viewer->getVisibleRect(visible);
+        return visible.top <= row * kRow && (row + 1) * kRow <= visible.bottom;
+    };
+    ASSERT_TRUE(shows(0));
+    EXPECT_TRUE(viewer->scrollRowIntoView(50));
+    EXPECT_TRUE(shows(50));
+    EXPECT_FALSE(viewer->scrollRowIntoView(50)) << "already in view";
+    viewer->showEntry(entries[120], false);
+    EXPECT_TRUE(shows(120));
+    viewer->makeRowVisible(3);
+    EXPECT_TRUE(shows(3));
+    EXPECT_FALSE(shows(120));
 }
 
 TEST_F(TreeViewerBaseTest, DestroyingTheViewerLeavesTheInformerTheTreeAndTheColumns)

@@ -951,6 +951,12 @@ void GFolderViewer::entryNotice(GTreeEntry* entry, int32_t message)
         }
         return;
     }
+    if (message & (GTreeInformer::kReloaded | GTreeInformer::kStructuralChange))
+    {
+        // Entries that went leave the editor, focus and selection first.
+        closeEditorOfRemovedEntry();
+        GTreeViewerBase::update(entry, message);
+    }
     if (memory.folder)
     {
         GTreeEntry* folder = memory.folder;

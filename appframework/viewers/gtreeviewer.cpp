@@ -933,6 +933,12 @@ void GTreeViewer::entryNotice(GTreeEntry* entry, int32_t message)
         }
         return;
     }
+    if (message & (GTreeInformer::kReloaded | GTreeInformer::kStructuralChange))
+    {
+        // Entries that went leave the editor, focus and selection first.
+        closeEditorOfRemovedEntry();
+        GTreeViewerBase::update(entry, message);
+    }
     if (pendingCurrentFolder)
     {
         GTreeEntry* folder = pendingCurrentFolder;

@@ -223,24 +223,6 @@ void GTreeViewerBase::setCanDrag(bool on)
         informer->setFlags(on ? informer->getFlags() & ~kInformerNoDrag : informer->getFlags() | kInformerNoDrag);
 }
 
-void GTreeViewerBase::setEditControl(UView* control)
-{
-    if (editControl)
-    {
-        CmRef<UView> old = editControl;
-        editControl = nullptr;
-        old->removeDependent(this);
-        if (old->getParent() == this && removeChild(old.get()))
-            old->release();
-    }
-    if (!control)
-        return;
-    editControl = CmRef<UView>::adopt(control);
-    editControl->addDependent(this);
-    editControl->addRef();
-    addChild(editControl.get());
-}
-
 // ----- rows ----------------------------------------------------------------------------------
 
 bool GTreeViewerBase::findRow(GTreeRowRef& row)

@@ -31,6 +31,12 @@
 #include "gui/keys/ikeyselector.h"
 
 class CmContainer;
+class CmLinkedList;
+class FMessage;
+class GAction;
+class GActionProcessorBase;
+class UDragPack;
+class UValue;
 class GTree;
 class GTreeEntry;
 class GTreeEntryPredicate;
@@ -342,4 +348,81 @@ private:
     int32_t topMargin = kDefaultMargin;
     // The row iterator of a type-ahead search between first() and select().
     std::unique_ptr<GTreeIterator> keyIterator;
+
+    // ===== editing, edit actions and drops (gtreeviewerbaseedit.cpp) ===================
+public:
+    // Edit controls' value tags run from kFirstEditTag down to kEndEditTag + 1,
+    // then start again.
+    static constexpr int32_t kFirstEditTag = -1000;
+    static constexpr int32_t kEndEditTag = -10000;
+    // A rename editor is at least this wide and reaches this far past the
+    // name on an outline.
+    static constexpr int32_t kRenameMinWidth = 60;
+    static constexpr int32_t kRenameExtra = 5;
+    // Text-field options of the rename editor.
+    static constexpr uint32_t kRenameEditOptions = 3;
+    // Informer flags: cells are not edited by clicks or "Open"; the
+    // clipboard actions are offered.
+    static constexpr int32_t kInformerNoCellClicks = 0x4;
+    static constexpr int32_t kInformerClipboard = 0x8;
+
+    // "Interpret" and "CanInterpret" of the "Edit" actions, the posted
+    // "ResetEditControl", the right-click selection before "ContextMenu";
+    // everything else as GViewer.
+    int32_t handleMessage(FMessage* message) override;
+    // The "Delete" action; true when handled (also when refused).
+    bool deleteSelection(GAction* action, bool queryOnly);
+    // A "New Folder" entry under the parent, selected and opened for renaming.
+    void createFolder(GTreeEntry* parent);
+    // The informer's drop target follows the drag (the nearest accepting
+    // row at or above the pointer; the root below the rows).
+    bool acceptsDrop(const FTypes::Point& where, UDragPack* pack) override;
+    void clearDropHighlight(UDragPack* pack);
+    bool onDragLeave(const FTypes::Point& where, UDragPack* pack) override;
+    // True when dropOnTarget answered above 0.
+    bool onDrop(const FTypes::Point& where, UDragPack* pack) override;
+    // 1 own entries moved, 2 objects copied in, 0 refused.
+    int32_t dropOnTarget(const FTypes::Point& where, UDragPack* pack);
+    // Opens the rename editor over the row; false when the entry may not be
+    // renamed.
+    bool beginRename(GTreeEntry* entry, const FTypes::Rect& rowRect);
+    bool renameEntry(GTreeEntry* entry);
+    void setEditControlAt(UView* control, const FTypes::Rect& rect, int32_t row);
+    // Closes the edit control without committing it.
+    void cancelEditControl();
+    // options with the bits of the keywords found in text ("transparent",
+    // "hideLeaves", "hideRoot", "multiSelect", "rubberSelect").
+    static int32_t parseOptions(const char* text, int32_t options);
+    // The tag the next edit control gets.
+    static int32_t getNextEditTag();
+    // The rectangle of the last rename editor.
+    static FTypes::Rect& getSharedEditRect();
+
+protected:
+    // The notices of the edit control (a posted "ResetEditControl") and of
+    // its value (the rename commit); true when the subject was one of them.
+    bool updateEditControl(CmObject* subject, int32_t message);
+    // The editor closes without commit when its entry left the tree, or
+    // when the reloading entry is or holds it.
+    void closeEditorOfRemovedEntry();
+    void closeEditorForReload(GTreeEntry* entry);
+    // Whether the press under way turns into a drag.
+    bool isDragStart();
+    // The edit controller's processor, null for the default one.
+    GActionProcessorBase* getActionProcessor() const;
+    // Inserts through the tree into a loaded folder, else as one "Insert"
+    // macro.
+    void insertObjects(GTreeEntry* parent, CmContainer& objects);
+    // The row of an entry follows its change notice (GTreeInformer bits):
+    // the size after a reload of loaded children, and with the structural
+    // bit a redraw, whole when reloaded or moved, else of the row alone.
+    void followRowNotice(GTreeEntry* entry, int32_t message);
+    // The width of a display name in the style's font.
+    int32_t measureNameWidth(const char* name);
+
+private:
+    int32_t interpretEditAction(GAction* action, bool query);
+    int32_t paste(bool query);
+    void commitRename(UValue* value);
+    bool acceptsDropOn(GTreeEntry* entry, CmLinkedList& dragged);
 };

@@ -1,5 +1,7 @@
 #include "appframework/actionhistory/ustackview.h"
 
+#include <algorithm>
+
 #include "appframework/actionhistory/gactionstackdef.h"
 #include "base/object/cmcast.h"
 #include "gui/keys/ukeycode.h"
@@ -28,11 +30,13 @@ int32_t UStackView::positionAt(const FTypes::Point& where)
 {
     UScale* scale = getRowScale();
     const int32_t last = getRowCount() - 1;
+    if (!scale || last < 0)
+        return -1;
+    // The scale answers whether an entry of its own lies further on; the
+    // row is found either way.
     int32_t row = 0;
-    if (!scale || !scale->getRowAt(where.y, row) || row > last)
-        row = where.y < 0 ? 0 : last;
-    if (row < 0)
-        row = 0;
+    scale->getRowAt(std::max(0, where.y), row);
+    row = std::max(0, std::min(row, last));
     int32_t top = 0;
     int32_t nextTop = 0;
     scale->getPosition(row, top);
@@ -53,8 +57,9 @@ void UStackView::trackLine()
         const int32_t position = positionAt(mouse);
         // The rows around the pointer come into view.
         int32_t row = 0;
-        if (getRowScale() && getRowScale()->getRowAt(mouse.y, row))
+        if (getRowScale())
         {
+            getRowScale()->getRowAt(std::max(0, mouse.y), row);
             scrollCellIntoView(0, row - 1);
             scrollCellIntoView(0, row + 1);
         }

@@ -45,8 +45,7 @@ protected:
         resetManager();
         manager.addCategory("Searchcat Tools");
         manager.addCategory("Searchcat View");
-        const UKeyCode keyT('t', 0, UKeyCode::kCommand);
-        manager.createCommand("Searchcat Tools", "Pencil", &keyT, "Pencil");
+        manager.addCommand("Searchcat Tools", "Pencil", UKeyCode('t', 0, UKeyCode::kCommand));
         manager.createCommand("Searchcat Tools", "Eraser", nullptr, "Eraser");
         manager.createCommand("Searchcat View", "Zoom In", nullptr, "Zoom In");
         manager.createCommand("Searchcat View", "Show Werkzeugkasten", nullptr, "Show WERKZEUGkasten");
@@ -115,7 +114,7 @@ TEST_F(CommandSearchDialogTest, ATextListsACategoryByItsTranslatedNameAndOtherCo
         {"nothing like it", {}},
         {"", {}},
     };
-    UCommandSearchDialog dialog(&manager);
+    UCommandSearchDialog& dialog = *new UCommandSearchDialog(&manager);
     EXPECT_STREQ(dialog.getName().text(), "Search Key Command");
     EXPECT_EQ(dialog.getStyle() & UCommandSearchDialog::kStyle, UCommandSearchDialog::kStyle);
     for (const Case& c : cases)
@@ -158,14 +157,16 @@ TEST_F(CommandSearchDialogTest, ColumnsComeFromTheListGroupOnlyWhenTheStoredObje
             c.stored = stored;
         }
         columnsGroup()->setObject(keylistcolumns::kKey, c.stored);
-        UCommandSearchDialog dialog(&manager);
+        UCommandSearchDialog& dialog = *new UCommandSearchDialog(&manager);
         UColumnList* columns = dialog.getTable()->getColumns();
         std::vector<int32_t> widths;
         for (int32_t i = 0; i < columns->getCount(); i++)
             widths.push_back(columns->getColumn(i)->getWidth());
         EXPECT_EQ(widths, c.widths);
         if (c.stored && c.widths.size() == 2)
+        {
             EXPECT_NE(columns, c.stored) << "the dialog works on a copy";
+        }
         dialog.dispose();
     }
 }

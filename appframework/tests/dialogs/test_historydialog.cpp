@@ -128,7 +128,7 @@ TEST_F(HistoryDialogTest, RowsShowRedoThenUndoStackNewestFirstShadedAroundOneBlu
             EXPECT_EQ(uint32_t(pens[0].arguments[2]), 0x0000FFu) << "blue";
             ASSERT_EQ(lines.size(), 1u);
             EXPECT_EQ(device.callsNamed("moveTo")[0].arguments, (std::vector<int32_t>{column * 100, c.lineY}));
-            EXPECT_EQ(lines[0].arguments, (std::vector<int32_t>{column * 100 + 100, c.lineY}));
+            EXPECT_EQ(lines[0].arguments, (std::vector<int32_t>{column * 100, c.lineY, column * 100 + 100, c.lineY}));
         }
     }
     // The title goes in column 0; a missing row or another column draws nothing.
@@ -152,7 +152,7 @@ TEST_F(HistoryDialogTest, KeysMoveTheLineAndUndoOrRedoOnlyAsFarAsTheRowsGo)
         int32_t position;
         Log log;
     } cases[] = {
-        {"PgDown with four rows below undoes four", 6, 1, UMatrixClient::kKeyPageDown, 5, {"uf", "ue", "ud", "uc"}},
+        {"PgDown with four rows below undoes four", 5, 1, UMatrixClient::kKeyPageDown, 4, {"ud", "uc", "ub", "ua"}},
         {"PgUp redoes at most what is undone", 6, 4, UMatrixClient::kKeyPageUp, -1, {"rc", "rd", "re", "rf"}},
         {"End undoes everything", 3, 0, UMatrixClient::kKeyEnd, 2, {"uc", "ub", "ua"}},
         {"Home redoes everything", 3, 2, UMatrixClient::kKeyHome, -1, {"rb", "rc"}},
@@ -203,15 +203,16 @@ TEST_F(HistoryDialogTest, DraggingTheLineUndoesOrRedoesExactlyTheRowsPassedInOrd
     {
         const char* name;
         int32_t undone;
-        int32_t pressY, dragY;  // in the cells, rows of 20 pixels
+        // In the cells, in row heights: 2.75 is the lower part of row 2.
+        double pressY, dragY;
         int32_t position;
         Log log;
     } cases[] = {
         // From below the third row to above the first: three redos.
-        {"up over three rows", 3, 2 * 20 + 15, 3, -1, {"rb", "rc", "rd"}},
+        {"up over three rows", 3, 2.75, 0.2, -1, {"rb", "rc", "rd"}},
         // From the top of row 0 to the lower half of row 2: undo three.
-        {"down over three rows", 0, 2, 2 * 20 + 15, 2, {"ud", "uc", "ub"}},
-        {"a press without move snaps to the nearer edge", 0, 1 * 20 + 12, 1 * 20 + 12, 1, {"ud", "uc"}},
+        {"down over three rows", 0, 0.1, 2.75, 2, {"ud", "uc", "ub"}},
+        {"a press without move snaps to the nearer edge", 0, 1.6, 1.6, 1, {"ud", "uc"}},
     };
     for (const Case& c : cases)
     {
@@ -221,9 +222,10 @@ TEST_F(HistoryDialogTest, DraggingTheLineUndoesOrRedoesExactlyTheRowsPassedInOrd
         GActionStackDialog* dialog = shownDialog();
         UStackView* table = dialog->getStackView()->getTable();
         UMatrixClient* client = table->getMatrixClient();
-        const auto screenOf = [client](int32_t y)
+        const double rowHeight = table->getRowHeight();
+        const auto screenOf = [client, rowHeight](double rows)
         {
-            FTypes::Point point(30, y);
+            FTypes::Point point(30, int32_t(rows * rowHeight));
             client->localToScreen(point);
             return point;
         };
@@ -234,8 +236,7 @@ TEST_F(HistoryDialogTest, DraggingTheLineUndoesOrRedoesExactlyTheRowsPassedInOrd
             {{now + 1, 1, start.x, start.y, 0}, {now + 20, 1, end.x, end.y, 0}, {now + 40, 0, end.x, end.y, 0}});
         while (PlatformInputScript::remaining() == 3)
             PlatformInputScript::advance();
-        FTypes::Point local(30, c.pressY);
-        client->localToScreen(local);
+        FTypes::Point local = start;
         table->screenToLocal(local);
         table->onMouseDown(local);
         EXPECT_EQ(defOf(dialog).getPosition(), c.position);
@@ -292,6 +293,7 @@ TEST_F(HistoryDialogTest, TheProcessorOpensTheDialogByNameAndTheHistoryCommandOr
                if (c.byCommand)
                {
                    std::filesystem::create_directories("snapshots");
+                   seen->setDeferDrawing(false);
                    seen->invalidate();
                    seen->redraw();
                    EXPECT_TRUE(seen->getNativeWindow()->writePng("snapshots/history.png"));

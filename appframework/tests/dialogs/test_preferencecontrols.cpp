@@ -166,6 +166,12 @@ protected:
             value->setFlag(GTreeEntry::kFolder, false);
         informer = CmRef<GTreePrefInformer>::adopt(new GTreePrefInformer(tree.get()));
     }
+    static void setModifiers(uint32_t bits)
+    {
+        PlatformInputState state = PlatformInput::get();
+        state.modifiers = bits;
+        PlatformInput::set(state);
+    }
     std::vector<bool> marks() const
     {
         std::vector<bool> out;
@@ -199,11 +205,11 @@ TEST_F(PreferenceStoreColumnTest, AStoreClickMarksTheGroupAndShownEntriesBelowOr
     {
         SCOPED_TRACE(c.name);
         GTreeEntry* clicked = std::string(c.clicked) == "A" ? a : std::string(c.clicked) == "B1" ? b1 : a1;
-        PlatformInput::get().modifiers = c.modifiers;
+        setModifiers(c.modifiers);
         EXPECT_TRUE(informer->clickCell(clicked, 0, GTreePrefInformer::kStoreColumn, nullptr, 0));
         EXPECT_EQ(marks(), c.marks);
     }
-    PlatformInput::get().modifiers = 0;
+    setModifiers(0);
     // Value items keep their own marks.
     v2->setFlag(GTreeEntry::kMarked, true);
     informer->clickCell(a, 0, GTreePrefInformer::kStoreColumn, nullptr, 0);

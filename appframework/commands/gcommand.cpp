@@ -77,6 +77,13 @@ GCommand& GCommand::getLastFired()
     return lastFired;
 }
 
+void GCommand::setLastFired(const GCommand& command)
+{
+    GCommand& last = getLastFired();
+    if (&last != &command)
+        last.copyFrom(command);
+}
+
 int32_t GCommand::fire(int32_t keyCode)
 {
     if (!isSameCommandText(category, "File") && !isSameCommandText(name, "Key Commands"))

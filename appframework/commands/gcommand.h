@@ -79,6 +79,10 @@ public:
     // command fires). Commands of the "File" category and commands named
     // "Key Commands" never become it.
     static GCommand& getLastFired();
+    // The last fired record becomes a copy of the command (category, name,
+    // title, key codes and flags); the key-command editor remembers its
+    // selection there.
+    static void setLastFired(const GCommand& command);
 
 private:
     void copyFrom(const GCommand& other);

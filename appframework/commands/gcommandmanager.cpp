@@ -18,6 +18,8 @@
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "base/object/fclassregistry.h"
+#include "gui/language/utranslator.h"
 #include "gui/menus/umenu.h"
 #include "gui/shell/imenurebuild.h"
 #include "gui/shell/ucontroller.h"
@@ -683,6 +685,23 @@ GCommandManager::AlternateSetSwitcher GCommandManager::setAlternateSetSwitcher(A
     const AlternateSetSwitcher previous = alternateSetSwitcher;
     alternateSetSwitcher = switcher;
     return previous;
+}
+
+int32_t GCommandManager::openKeyCommandEditor(GCommandManager* manager, int32_t reserved)
+{
+    if (reserved != 0 || !manager)
+        return 0;
+    FClassRegistry* registry = FClassRegistry::getInstance();
+    CmRef<CmObject> editor =
+        CmRef<CmObject>::adopt(registry ? registry->createInstance(kEditorControllerClass) : nullptr);
+    if (!editor)
+        return 0;
+    // The editor checks the skin for its template and runs the dialog.
+    FMessage open(kOpenEditorMessage);
+    open.setInt("Flags", kEditorDialogFlags);
+    open.setString("Title", UTranslator::get().lookup("Key Commands"));
+    editor->handleMessage(&open);
+    return 0;
 }
 
 // ----- IActionManager --------------------------------------------------------------

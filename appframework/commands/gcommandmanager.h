@@ -181,6 +181,21 @@ public:
 
     static AlternateSetSwitcher setAlternateSetSwitcher(AlternateSetSwitcher switcher);
 
+    // ----- the key-command editor ------------------------------------------------------
+    // Name of the skin template and of the editor's controller class.
+    static constexpr const char* kEditorTemplate = "KeyCommands";
+    static constexpr const char* kEditorControllerClass = "GCommandEditController";
+    // Dialog flags of the editor.
+    static constexpr int32_t kEditorDialogFlags = 0x3001;
+    // The message that asks the editor made by name to run: "Flags" and
+    // "Title"; it answers 1 when it ran, 0 when the skin lacks its template.
+    static constexpr const char* kOpenEditorMessage = "Open Key Command Editor";
+    // Nothing when reserved is not 0. Otherwise makes the editor controller
+    // registered under kEditorControllerClass (it edits the process-wide
+    // manager), asks it to run as a dialog with the flags 0x3001 and the
+    // translated title "Key Commands" and releases it afterwards. Answers 0.
+    static int32_t openKeyCommandEditor(GCommandManager* manager, int32_t reserved);
+
     // ----- macros ----------------------------------------------------------------
     // The macro operations do nothing (null, false) while macros are
     // disabled, which they are after construction; the creating ones also
@@ -238,6 +253,9 @@ public:
     bool readFromArchive(FArchive& archive) override;
     // Saves the manager safely as the settings file "Key Commands".
     static bool saveKeyCommands(GCommandManager* manager);
+    // The bindings of (category, name) as the "Key" value(s) of a command's
+    // entry in the stored layout; a set of marked commands is written with it.
+    void writeCommandKeys(FAttributes& entry, const char* category, const char* name) const;
     // The settings store's load and save hooks for the process-wide manager
     // (nothing while its persistent flag is clear). Loading reads the XML
     // file, else "Key Commands.bin" of the bundle's "Contents" folder, which
@@ -274,7 +292,6 @@ private:
     // Takes the command out of every macro's steps.
     void stripFromMacros(GCommand* command);
     void writeCategories(FAttributes& tree) const;
-    void writeCommandKeys(FAttributes& entry, const char* category, const char* name) const;
     // False when an entry without "Name" stopped the reading.
     bool readKeyCommands(FAttributes& tree);
 

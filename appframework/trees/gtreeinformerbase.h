@@ -47,6 +47,7 @@ public:
 
     GTree* getTree() const { return tree; }
     int32_t getFlags() const { return flags; }
+    void setFlags(int32_t bits) { flags = bits; }
 
     // Display name of a data object: a GModel's name, else null.
     virtual const char* getObjectName(CmObject* object);

@@ -9,6 +9,7 @@
 #include "base/geometry/ftypespoint.h"
 
 class CmObject;
+class GActionProcessorBase;
 class GViewer;
 class UDataPackage;
 class UView;
@@ -21,6 +22,9 @@ public:
     virtual void setTracking(bool tracking) = 0;
     // The controller's "SuspendAutoScroll" message: a drag scrolled the view.
     virtual void suspendAutoScroll() = 0;
+    // The processor that runs the unit's undoable edits; null: the
+    // program's default processor.
+    virtual GActionProcessorBase* getActionProcessor() { return nullptr; }
 };
 
 class IEditUnit

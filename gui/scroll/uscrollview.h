@@ -78,6 +78,7 @@ public:
     UView* getHeaderView() const { return header; }
     bool setHeaderView(UView* view);
     void setHeaderHeight(int32_t pixels);
+    int32_t getHeaderHeight() const { return headerHeight; }
     UScrollClient* getClient() const { return client; }
     UView* getHorizontalBar() const { return horizontalBar; }
     UView* getVerticalBar() const { return verticalBar; }

@@ -24,6 +24,7 @@
 #include "appframework/commands/gcommandmanager.h"
 #include "appframework/commands/gkeycommand.h"
 #include "appframework/commands/macros/gmacrocommand.h"
+#include "appframework/tests/dialogs/keycommanddialogtesthelpers.h"
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
 #include "base/notification/fdependencies.h"
@@ -93,13 +94,12 @@ void collectMenus(CmContainer& menus)
         menus.addAll(*gMenus);
 }
 
-class CommandEditorTest : public DialogFixture
+class CommandEditorTest : public KeyCommandDialogFixture
 {
 protected:
     void SetUp() override
     {
-        DialogFixture::SetUp();
-        resetManager();
+        KeyCommandDialogFixture::SetUp();
         manager.addCategory("Edit");
         manager.addCategory("View");
         manager.findOrCreateCommand("Edit", "Copy", "Copy");
@@ -112,25 +112,14 @@ protected:
         menus.append(menu.get());
         gMenus = &menus;
         previousCollector = GCommandManager::setMenuBarCollector(&collectMenus);
-        columnsBefore = CmRef<CmObject>::retain(keylistcolumns::group()->getObject(keylistcolumns::kKey));
     }
     void TearDown() override
     {
-        keylistcolumns::group()->setObject(keylistcolumns::kKey, columnsBefore ? columnsBefore->clone() : nullptr);
-        columnsBefore = nullptr;
         GCommandManager::setMenuBarCollector(previousCollector);
         gMenus = nullptr;
         menus.removeAll();
         menu = nullptr;
-        FMessenger::getGlobal()->dispatchPosted();
-        resetManager();
-        DialogFixture::TearDown();
-    }
-    static void resetManager()
-    {
-        GCommandManager& global = *GCommandManager::instance();
-        global.setFlags(GCommandManager::kPersistent);
-        global.removeAllCommands();
+        KeyCommandDialogFixture::TearDown();
     }
     CmRef<GCommandEditorView> makeView()
     {
@@ -171,13 +160,11 @@ protected:
         return GKeyCommand::normalizedCode(a) == GKeyCommand::normalizedCode(b);
     }
 
-    GCommandManager& manager = *GCommandManager::instance();
     CmRef<UMenu> menu;
     UCommandMenuItem* copyItem = nullptr;
     UCommandMenuItem* pasteItem = nullptr;
     CmLinkedList menus;
     GCommandManager::MenuBarCollector previousCollector = nullptr;
-    CmRef<CmObject> columnsBefore;
 };
 
 TEST_F(CommandEditorTest, AssigningMovesAHeldKeyToTheEndAndTakesAnotherCommandsKeyOnlyWhenAgreed)

@@ -14,6 +14,7 @@
 #include "appframework/commandeditor/ucommandsearchdialog.h"
 #include "appframework/commands/gcommandmanager.h"
 #include "appframework/commands/gkeycommand.h"
+#include "appframework/tests/dialogs/keycommanddialogtesthelpers.h"
 #include "base/hooks/fhooklists.h"
 #include "base/messaging/fmessenger.h"
 #include "base/settings/defaults/fdefaults.h"
@@ -22,7 +23,6 @@
 #include "gui/language/utranslator.h"
 #include "gui/tables/ucolumnlist.h"
 #include "gui/tables/umatrixview.h"
-#include "gui/tests/dialogs/dialogtesthelpers.h"
 #include "gui/values/texts/ustringvalue.h"
 #include "testsupport/drawing/recordingdrawdevice.h"
 
@@ -31,18 +31,17 @@ namespace
 
 using namespace dialogtest;
 
-class CommandSearchDialogTest : public DialogFixture
+class CommandSearchDialogTest : public KeyCommandDialogFixture
 {
 protected:
     void SetUp() override
     {
-        DialogFixture::SetUp();
+        KeyCommandDialogFixture::SetUp();
         // Keys of their own: the translator keeps what it loads.
         const std::string table = "<StringTable>"
                                   "<String Key=\"Searchcat Tools\"><us>Werkzeuge</us></String>"
                                   "</StringTable>";
         ASSERT_EQ(UTranslator::get().loadTranslations(table.data(), int32_t(table.size()), nullptr), 0);
-        resetManager();
         manager.addCategory("Searchcat Tools");
         manager.addCategory("Searchcat View");
         manager.addCommand("Searchcat Tools", "Pencil", UKeyCode('t', 0, UKeyCode::kCommand));
@@ -50,24 +49,6 @@ protected:
         manager.createCommand("Searchcat View", "Zoom In", nullptr, "Zoom In");
         manager.createCommand("Searchcat View", "Show Werkzeugkasten", nullptr, "Show WERKZEUGkasten");
         manager.createCommand("Searchcat View", "Grid", nullptr, "Grid");
-        columnsBefore = CmRef<CmObject>::retain(columnsGroup()->getObject(keylistcolumns::kKey));
-    }
-    void TearDown() override
-    {
-        if (columnsBefore)
-            columnsGroup()->setObject(keylistcolumns::kKey, columnsBefore->clone());
-        else
-            columnsGroup()->setObject(keylistcolumns::kKey, nullptr);
-        columnsBefore = nullptr;
-        FMessenger::getGlobal()->dispatchPosted();
-        resetManager();
-        DialogFixture::TearDown();
-    }
-    static void resetManager()
-    {
-        GCommandManager& global = *GCommandManager::instance();
-        global.setFlags(GCommandManager::kPersistent);
-        global.removeAllCommands();
     }
     static FDefaults* columnsGroup() { return keylistcolumns::group(); }
     // "category | command | key" per result row.
@@ -88,9 +69,6 @@ protected:
         }
         return out;
     }
-
-    GCommandManager& manager = *GCommandManager::instance();
-    CmRef<CmObject> columnsBefore;
 };
 
 TEST_F(CommandSearchDialogTest, ATextListsACategoryByItsTranslatedNameAndOtherCommandsByTitleInAnyCase)

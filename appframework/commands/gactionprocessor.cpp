@@ -3,6 +3,8 @@
 #include "appframework/commands/gaction.h"
 #include "appframework/commands/gactionfilter.h"
 #include "appframework/commands/gapplicationhook.h"
+#include "appframework/commands/iactionhistorydialog.h"
+#include "base/object/fclassregistry.h"
 #include "base/hooks/fterminator.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmref.h"
@@ -255,4 +257,18 @@ GAction* GActionProcessor::getUndoAction()
 GAction* GActionProcessor::getRedoAction()
 {
     return static_cast<GAction*>(redoStack.top());
+}
+
+void GActionProcessor::showHistory()
+{
+    if (undoStack.isEmpty() && redoStack.isEmpty())
+        return;
+    FClassRegistry* registry = FClassRegistry::getInstance();
+    CmObject* made = registry ? registry->createInstance(IActionHistoryDialog::kClassName) : nullptr;
+    if (!made)
+        return;
+    if (auto* dialog = dynamic_cast<IActionHistoryDialog*>(made))
+        dialog->runHistory(this);
+    else
+        made->release();
 }

@@ -56,6 +56,10 @@ public:
     CmStack& getRedoStack() { return redoStack; }
     uint32_t getLastActionTime() const { return lastActionTime; }
 
+    // The history dialog on this processor, run modally; nothing when both
+    // stacks are empty or the dialog's class is not registered.
+    void showHistory();
+
     // The default processor, made on first use.
     static GActionProcessor* getDefaultProcessor();
     // The default processor, or null when none was made since the last

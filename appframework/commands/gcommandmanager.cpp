@@ -700,7 +700,13 @@ int32_t GCommandManager::openKeyCommandEditor(GCommandManager* manager, int32_t 
     FMessage open(kOpenEditorMessage);
     open.setInt("Flags", kEditorDialogFlags);
     open.setString("Title", UTranslator::get().lookup("Key Commands"));
-    editor->handleMessage(&open);
+    if (editor->handleMessage(&open) != 0)
+        return 0;
+    // Without the skin's template the code-built editor runs; it disposes of
+    // itself after its run.
+    if (CmObject* codeBuilt = registry->createInstance(kCodeBuiltEditorClass))
+        if (codeBuilt->handleMessage(&open) == 0)
+            codeBuilt->release();
     return 0;
 }
 

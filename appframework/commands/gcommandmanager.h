@@ -185,6 +185,9 @@ public:
     // Name of the skin template and of the editor's controller class.
     static constexpr const char* kEditorTemplate = "KeyCommands";
     static constexpr const char* kEditorControllerClass = "GCommandEditController";
+    // The editor built in code, run with the same message when the skin
+    // has no template.
+    static constexpr const char* kCodeBuiltEditorClass = "GCommandEditor";
     // Dialog flags of the editor.
     static constexpr int32_t kEditorDialogFlags = 0x3001;
     // The message that asks the editor made by name to run: "Flags" and

@@ -20,6 +20,7 @@
 #include "gui/filedialogs/upathselectorview.h"
 #include "gui/language/utranslator.h"
 #include "gui/overlays/upopupwindow.h"
+#include "gui/schemes/uscheme.h"
 #include "gui/valueboxes/uvaluebox.h"
 #include "gui/values/kinds/ucolorvalue.h"
 #include "gui/values/texts/ustringlistvalue.h"
@@ -94,9 +95,18 @@ void showNotice(const char* text, int32_t ms)
     UPopupWindow::showMessage(text, ms);
 }
 
+// A folder selector with its label above the field, two control heights
+// high, and a browse button.
 UView* createPathSelector(const FTypes::Rect& rect, FNPath* workingPath, const char* label)
 {
-    return new UPathSelectorView(rect, 0, workingPath, label, nullptr, nullptr);
+    constexpr uint32_t kOptions = UPathSelectorView::kLabelAbove | 0x20;
+    constexpr int32_t kMetricControlHeight = 1;
+    FTypes::Rect place = rect;
+    if (UScheme* scheme = UScheme::getCurrentScheme())
+        place.bottom = place.top + 2 * scheme->getMetric(kMetricControlHeight);
+    auto* selector = new UPathSelectorView(place, kOptions, workingPath, label, translated("Browse..."), nullptr);
+    selector->updateText();
+    return selector;
 }
 
 void refreshPathSelector(UView* view)

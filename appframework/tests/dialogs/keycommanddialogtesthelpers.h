@@ -1,0 +1,39 @@
+#pragma once
+// The fixture of the key-command dialog tests: the dialog fixture with the
+// process-wide command manager emptied before and after each test and the
+// listing columns of the defaults store put back as they were.
+
+#include "appframework/commandeditor/keylistcolumns.h"
+#include "appframework/commands/gcommandmanager.h"
+#include "base/messaging/fmessenger.h"
+#include "base/object/cmref.h"
+#include "base/settings/defaults/fdefaults.h"
+#include "gui/tests/dialogs/dialogtesthelpers.h"
+
+class KeyCommandDialogFixture : public dialogtest::DialogFixture
+{
+protected:
+    void SetUp() override
+    {
+        DialogFixture::SetUp();
+        resetManager();
+        columnsBefore = CmRef<CmObject>::retain(keylistcolumns::group()->getObject(keylistcolumns::kKey));
+    }
+    void TearDown() override
+    {
+        keylistcolumns::group()->setObject(keylistcolumns::kKey, columnsBefore ? columnsBefore->clone() : nullptr);
+        columnsBefore = nullptr;
+        FMessenger::getGlobal()->dispatchPosted();
+        resetManager();
+        DialogFixture::TearDown();
+    }
+    static void resetManager()
+    {
+        GCommandManager& global = *GCommandManager::instance();
+        global.setFlags(GCommandManager::kPersistent);
+        global.removeAllCommands();
+    }
+
+    GCommandManager& manager = *GCommandManager::instance();
+    CmRef<CmObject> columnsBefore;
+};

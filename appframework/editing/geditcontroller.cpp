@@ -15,7 +15,6 @@
 #include "appframework/viewers/gviewer.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
-#include "base/object/fclassregistry.h"
 #include "base/settings/defaults/fdefaultpool.h"
 #include "base/text/ulanguageinfo.h"
 #include "gui/menus/ucontextmenu.h"
@@ -441,17 +440,10 @@ bool GEditController::activate(bool active)
 
 void GEditController::showActionHistory(GActionProcessorBase* processor)
 {
-    GActionProcessor* history = cmCast<GActionProcessor>(processor);
-    if (!history || (history->getUndoStack().getCount() == 0 && history->getRedoStack().getCount() == 0))
-        return;
-    FClassRegistry* registry = FClassRegistry::getInstance();
-    CmRef<CmObject> dialog = CmRef<CmObject>::adopt(registry ? registry->createInstance(kHistoryDialogClass) : nullptr);
-    if (!dialog)
-        return;
-    // The dialog shows the processor's stacks and runs until it is closed.
-    FMessage show("ShowHistory");
-    show.setObject("Processor", history, 0);
-    dialog->handleMessage(&show);
+    // The processor runs its history dialog modally; without stacks or without
+    // the dialog's class nothing opens.
+    if (GActionProcessor* history = cmCast<GActionProcessor>(processor))
+        history->showHistory();
 }
 
 // ----- tools ---------------------------------------------------------------------------------------

@@ -66,8 +66,6 @@ public:
     // Where the pop-up tool box switch is kept.
     static constexpr const char* kPopupToolboxGroup = "GEditor";
     static constexpr const char* kPopupToolboxKey = "Popup Toolbox";
-    // The class of the undo history dialog, made by name.
-    static constexpr const char* kHistoryDialogClass = "GActionStackDialog";
 
     GEditController();
     // The same flags, a window controller of its own, the action processor

@@ -21,10 +21,10 @@
 #include "appframework/tools/gsizetool.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
-#include "base/object/fclassregistry.h"
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/windows/udocwindow.h"
 #include "io/attributes/fattributes.h"
+#include "platform/events/platforminputscript.h"
 
 using namespace editingtest;
 
@@ -191,10 +191,12 @@ TEST(EditControllerCommands, UndoRedoAndHistoryOnTheActionProcessor)
     EXPECT_EQ(send(*controller, "Interpret", "Edit", "Redo"), 1);
     EXPECT_EQ(log, (Log{"xa", "ua", "ra"}));
 
-    // Without a registered history dialog the command is taken and shows
-    // nothing.
-    ASSERT_EQ(FClassRegistry::getInstance()->findClass(GEditController::kHistoryDialogClass), nullptr);
+    // With both stacks empty the command is still taken, and the processor
+    // opens no dialog (a modal run here would trip the input guard).
+    processor->clear();
+    EXPECT_EQ(log, (Log{"xa", "ua", "ra", "~a"}));
     EXPECT_EQ(send(*controller, "Interpret", "Edit", "History"), 1);
+    EXPECT_EQ(PlatformInputScript::getGuardTrips(), 0);
 
     // A processor that keeps no history, and no processor at all.
     controller->setActionProcessor(new GActionProcessorBase);
@@ -203,7 +205,7 @@ TEST(EditControllerCommands, UndoRedoAndHistoryOnTheActionProcessor)
     EXPECT_EQ(controller->getActionProcessor(), nullptr);
     EXPECT_EQ(send(*controller, "Interpret", "Edit", "Undo"), -1);
     EXPECT_EQ(send(*controller, "CanInterpret", "Edit", "History"), 0);
-    // Nothing more was performed; the replaced processor let its action go.
+    // Nothing more was performed.
     EXPECT_EQ(log, (Log{"xa", "ua", "ra", "~a"}));
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "appframework/commandeditor/gcommandeditcontroller.h"
+#include "appframework/commandeditor/gcommandeditor.h"
 #include "appframework/commandeditor/gcommandinformer.h"
 #include "appframework/commandeditor/gcommandtreeviewadapter.h"
 #include "appframework/commandeditor/ukeycodeedit.h"
@@ -21,6 +22,7 @@
 #include "appframework/tests/commands/keycommandtesthelpers.h"
 #include "appframework/viewers/gtreeview.h"
 #include "appframework/viewers/gtreeviewer.h"
+#include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "gui/tables/ucolumnlist.h"
@@ -166,15 +168,27 @@ TEST_F(KeyCommandDialogTest, TheManagerOpensTheSkinEditorWhoseOkSavesTheAssigned
     EXPECT_NE(saved.find("Command+Y"), std::string::npos);
 }
 
-TEST_F(KeyCommandDialogTest, NothingOpensForAReservedCallOrWithoutTheTemplate)
+TEST_F(KeyCommandDialogTest, NothingOpensForAReservedCallAndWithoutTheTemplateTheCodeBuiltEditorRuns)
 {
     EXPECT_EQ(GCommandManager::openKeyCommandEditor(&filled.manager, 1), 0);
     EXPECT_EQ(UDesktop::get()->getFrontModalWindow(), nullptr);
     UIWizard::releaseInstance();
     UIWizard::getInstance()->loadDescriptionText(
         "<skin><templates><template name=\"Other\" size=\"0,0,10,10\"/></templates></skin>");
+    bool codeBuilt = false;
+    at(PlatformClock::nowNanos() / 1000000 + 20,
+       [&]
+       {
+           GCommandEditor* editor = cmCast<GCommandEditor>(UDesktop::get()->getFrontModalWindow());
+           ASSERT_NE(editor, nullptr);
+           codeBuilt = true;
+           editor->onKeyDown(UKeyCode(27, UModalDialog::kEscapeKey, 0));
+       });
     EXPECT_EQ(GCommandManager::openKeyCommandEditor(&filled.manager, 0), 0);
+    EXPECT_TRUE(codeBuilt);
     EXPECT_EQ(UDesktop::get()->getFrontModalWindow(), nullptr);
+    // The code-built editor disposes of itself through a posted message.
+    FMessenger::getGlobal()->dispatchPosted();
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "appframework/trees/gtree.h"
 #include "appframework/trees/gtreeentry.h"
 #include "appframework/trees/gtreeiterator.h"
+#include "appframework/viewers/gtreeview.h"
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/hooks/finitializer.h"
 #include "base/messaging/fmessage.h"
@@ -40,6 +41,7 @@
 #include "gui/tables/ucolumnlist.h"
 #include "gui/tables/ustringlist.h"
 #include "gui/values/uvalue.h"
+#include "gui/windows/udeferdrawingscope.h"
 #include "io/archives/fxmlarchive.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/filesystem/fnfilesystem.h"
@@ -54,6 +56,11 @@ namespace
 {
 
 constexpr uint32_t kListViewFlags = 0xC0012;
+// Both tree views: the root row hidden and a column header, inside a
+// bordered scroll view with both bars and a 16-pixel header.
+constexpr uint32_t kTreeViewerOptions = 0x6;
+constexpr uint32_t kTreeScrollOptions = 0x13;
+constexpr int32_t kTreeHeaderHeight = 16;
 constexpr int32_t kReadFlags = 1;
 // Vertical and forwards: shown macro controls push the views below them down.
 constexpr int32_t kMacroControlsDirection = 3;
@@ -210,6 +217,8 @@ GCommandEditController::~GCommandEditController()
     macroControls = nullptr;
     attachCommandViewer(nullptr);
     attachMacroViewer(nullptr);
+    commandTreeView.reset();
+    macroTreeView.reset();
     if (macroInformer)
         macroInformer->setController(nullptr);
     presetController = nullptr;
@@ -494,13 +503,21 @@ UView* GCommandEditController::createView(FViewNode* node, UIDescription*)
     const char* name = node->getName();
     if (CmObject::isSameName("commandTree", name))
     {
-        createCommandTree();
-        return nullptr;
+        GTreeView* view = new GTreeView(node->getRect(), createCommandTree(), kTreeViewerOptions, kTreeScrollOptions,
+                                        kTreeHeaderHeight);
+        commandTreeView = std::make_unique<GCommandTreeViewAdapter>(view, GCommandTreeViewAdapter::Selection::kEntry);
+        attachCommandViewer(commandTreeView.get());
+        return view;  // the builder's reference
     }
     if (CmObject::isSameName("macroView", name))
     {
-        createMacroTree();
-        return nullptr;
+        GTreeView* view = new GTreeView(node->getRect(), createMacroTree(), kTreeViewerOptions, kTreeScrollOptions,
+                                        kTreeHeaderHeight);
+        view->setName(translate("Macros"));
+        macroTreeView =
+            std::make_unique<GCommandTreeViewAdapter>(view, GCommandTreeViewAdapter::Selection::kCurrentFolder);
+        attachMacroViewer(macroTreeView.get());
+        return view;  // the builder's reference
     }
     if (CmObject::isSameName("keyList", name))
     {
@@ -642,6 +659,7 @@ void GCommandEditController::refresh(bool rebuild)
 void GCommandEditController::rebuildTrees()
 {
     modified = true;
+    const UDeferDrawingScope deferred(commandViewer ? commandViewer->getView() : nullptr);
     if (macroInformer)
         macroInformer->entryChanged(manager, true, true);
     if (commandInformer)
@@ -912,6 +930,7 @@ void GCommandEditController::setStorageFilter(bool on)
 {
     if (!commandViewer || !commandInformer)
         return;
+    const UDeferDrawingScope deferred(commandViewer->getView());
     commandInformer->setStoreColumnHidden(!on);
     UColumnList* columns = new UColumnList(UColumnList::kMove | UColumnList::kSize);
     commandInformer->setupColumns(0, columns, 0);

@@ -18,8 +18,10 @@
 // GUI thread only.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "appframework/commandeditor/gcommandtreeviewadapter.h"
 #include "appframework/commandeditor/ukeycodeedit.h"
 #include "base/object/cmref.h"
 #include "base/settings/presets/ipresetstorage.h"
@@ -100,8 +102,9 @@ public:
     // (GCommandManager::kOpenEditorMessage: 0 when the skin has no template
     // of the description name).
     int32_t handleMessage(FMessage* message) override;
-    // "commandTree" and "macroView" make the trees and their informers (the
-    // viewers are attached with attachCommandViewer / attachMacroViewer);
+    // "commandTree" and "macroView" make the trees, their informers and a
+    // GTreeView on each (the macro view titled "Macros"), whose viewers are
+    // attached as the command and the macro viewer;
     // "keyList", "keyInput" and "altKeySetList" make their views.
     UView* createView(FViewNode* node, UIDescription* description) override;
     UView* viewCreated(UView* view, FViewNode* node) override;
@@ -129,6 +132,9 @@ public:
     void attachCommandViewer(ICommandEditViewer* viewer);
     void attachMacroViewer(ICommandEditViewer* viewer);
     GCommandInformer* getCommandInformer() const { return commandInformer.get(); }
+    // The tree views made for "commandTree" and "macroView", or null.
+    GCommandTreeViewAdapter* getCommandTreeView() const { return commandTreeView.get(); }
+    GCommandTreeViewAdapter* getMacroTreeView() const { return macroTreeView.get(); }
     GMacroCommandInformer* getMacroInformer() const { return macroInformer.get(); }
     UStringList* getKeyList() const { return keyList.get(); }
     UStringList* getAlternateSetList() const { return alternateSetList.get(); }
@@ -214,6 +220,9 @@ private:
     CmRef<GCommandInformer> commandInformer;
     ICommandEditViewer* commandViewer = nullptr;
     ICommandEditViewer* macroViewer = nullptr;
+    // The tree views made by createView; they go before the informers.
+    std::unique_ptr<GCommandTreeViewAdapter> commandTreeView;
+    std::unique_ptr<GCommandTreeViewAdapter> macroTreeView;
     bool modified = false;
 };
 

@@ -12,6 +12,7 @@
 class CmObject;
 class GTreeEntry;
 class UColumnList;
+class UView;
 
 class ICommandEditViewer
 {
@@ -23,6 +24,9 @@ public:
 
     virtual ~ICommandEditViewer() = default;
     virtual CmObject* getViewerObject() = 0;
+    // The view whose window draws the viewer (drawing is deferred on that
+    // window while the trees change), or null.
+    virtual UView* getView() { return nullptr; }
     // The entry with the keyboard focus, or null.
     virtual GTreeEntry* getFocusEntry() = 0;
     // Makes entry the current, focused and only selected entry and scrolls

@@ -39,7 +39,7 @@ UTextEdit* newField()
     return new UTextEdit(FTypes::Rect(0, 0, 80, 20), 3, "text", nullptr, 0);
 }
 
-class EditingTest : public treeviewertest::TreeWindow
+class TreeEditingTest : public treeviewertest::TreeWindow
 {
 protected:
     void SetUp() override
@@ -94,7 +94,7 @@ protected:
 
 }  // namespace
 
-TEST_F(EditingTest, EditControlTagsCountDownAndWrapAfterMinus9999)
+TEST_F(TreeEditingTest, EditControlTagsCountDownAndWrapAfterMinus9999)
 {
     ASSERT_EQ(GTreeViewerBase::getNextEditTag(), GTreeViewerBase::kFirstEditTag) << "a fresh process starts at -1000";
     std::vector<int32_t> tags;
@@ -113,7 +113,7 @@ TEST_F(EditingTest, EditControlTagsCountDownAndWrapAfterMinus9999)
     EXPECT_EQ(viewer->getChildCount(), 0);
 }
 
-TEST_F(EditingTest, StaleResetLeavesTheNewControlOpenAndACurrentOneCloses)
+TEST_F(TreeEditingTest, StaleResetLeavesTheNewControlOpenAndACurrentOneCloses)
 {
     viewer->setEditControlAt(newField(), FTypes::Rect(0, 0, 80, 20), -1);
     const int32_t first = tagOf(viewer->getEditControl());
@@ -135,7 +135,7 @@ TEST_F(EditingTest, StaleResetLeavesTheNewControlOpenAndACurrentOneCloses)
     EXPECT_EQ(post(secondTag, false), 1);
 }
 
-TEST_F(EditingTest, RenameCommitsIntoSortedPlaceAndRepaintsEveryViewer)
+TEST_F(TreeEditingTest, RenameCommitsIntoSortedPlaceAndRepaintsEveryViewer)
 {
     const struct
     {
@@ -172,7 +172,7 @@ TEST_F(EditingTest, RenameCommitsIntoSortedPlaceAndRepaintsEveryViewer)
     }
 }
 
-TEST_F(EditingTest, ReloadingTheEditedEntrysFolderClosesTheEditorWithoutCommit)
+TEST_F(TreeEditingTest, ReloadingTheEditedEntrysFolderClosesTheEditorWithoutCommit)
 {
     orvtest::TempFolder folder("orv_rename_");
     ASSERT_TRUE(folder.isValid());

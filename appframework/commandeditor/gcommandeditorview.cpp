@@ -19,6 +19,7 @@
 #include "gui/controls/ucontrol.h"
 #include "gui/geometry/urect.h"
 #include "gui/language/utranslator.h"
+#include "gui/overlays/useparatorview.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/tables/ustringlist.h"
 #include "gui/text/ulabel.h"
@@ -80,6 +81,12 @@ GCommandEditorView::GCommandEditorView(const FTypes::Rect& frame, GCommandManage
     commandList->setAttachment(kAttachMask);
     commandList->setController(this, kCommandList);
     addChild(commandList);
+    // The bar between the lists moves their facing edges; each list keeps at
+    // least half its width.
+    auto* listSeparator = new USeparatorView(categoryList, commandList, 0, nullptr);
+    listSeparator->setFirstLimit(listWidth / 2);
+    listSeparator->setSecondLimit(listWidth / 2);
+    addChild(listSeparator);
 
     // The "Keyboard" box: keys, the key input and the buttons.
     const int32_t boxLeft = commandsLeft + listWidth + m0;

@@ -13,6 +13,7 @@
 #include "gui/controls/ucontrol.h"
 #include "gui/geometry/urect.h"
 #include "gui/language/utranslator.h"
+#include "gui/overlays/useparatorview.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/tables/umatrixview.h"
 #include "gui/values/uvalue.h"
@@ -64,6 +65,11 @@ GMacroCommandView::GMacroCommandView(const FTypes::Rect& frame, GCommandEditorVi
     stepTable->setName("Commands");
     stepTable->setAttachment(kAttachMask);
     addChild(stepTable);
+    // The bar between the tables moves their facing edges.
+    auto* tableSeparator = new USeparatorView(macroTable, stepTable, 0, nullptr);
+    tableSeparator->setFirstLimit(w / 2);
+    tableSeparator->setSecondLimit((w - kTableShortening) / 2);
+    addChild(tableSeparator);
 
     UScheme* scheme = UScheme::getCurrentScheme();
     const int32_t buttonLeft = stepLeft + w + m0;

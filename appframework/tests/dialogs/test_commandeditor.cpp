@@ -36,6 +36,7 @@
 #include "gui/language/utranslator.h"
 #include "gui/menus/ucommandmenuitem.h"
 #include "gui/menus/umenu.h"
+#include "gui/overlays/useparatorview.h"
 #include "gui/tables/ucolumnlist.h"
 #include "gui/tables/umatrixview.h"
 #include "gui/tables/ustringlist.h"
@@ -224,6 +225,29 @@ TEST_F(CommandEditorTest, AssigningMovesAHeldKeyToTheEndAndTakesAnotherCommandsK
                                               "to reassign this existing key command?");
         }
     }
+}
+
+TEST_F(CommandEditorTest, ABarBetweenTheListsMovesTheirFacingEdgesWithinHalfTheirWidths)
+{
+    CmRef<GCommandEditorView> view = makeView();
+    USeparatorView* bar = nullptr;
+    for (UView* child = view->getFirstChild(); child && !bar; child = view->getNextSibling(child))
+        bar = cmCast<USeparatorView>(child);
+    ASSERT_NE(bar, nullptr);
+    UStringList* categories = view->getCategoryList();
+    UStringList* commands = view->getCommandList();
+    // Half the width the lists were made with (the bar's gap may have taken
+    // a few pixels of each since).
+    EXPECT_EQ(bar->getFirstLimit(), bar->getSecondLimit());
+    EXPECT_NEAR(bar->getFirstLimit(), categories->getWidth() / 2, 3);
+    EXPECT_GE(bar->getRect().left, categories->getRect().right);
+    EXPECT_LE(bar->getRect().right, commands->getRect().left);
+
+    const int32_t categoriesRight = categories->getRect().right;
+    const int32_t commandsLeft = commands->getRect().left;
+    bar->moveBy(20, false);
+    EXPECT_EQ(categories->getRect().right, categoriesRight + 20);
+    EXPECT_EQ(commands->getRect().left, commandsLeft + 20);
 }
 
 TEST_F(CommandEditorTest, RemovingTheLastRowShowsThePreviousKeyAndTheOnlyRowLeavesNoKey)

@@ -14,31 +14,32 @@
 
 CM_DEFINE_CLASS(VSTParamStructure, CmObject)
 
-namespace
+namespace VSTXmlNodes
 {
 
-// A reference to a group variable: the text of a leaf that begins with a
-// letter. Evaluated with the structure as context.
-class VariableNode : public FDataNode<CmVariant>
-{
-public:
-    explicit VariableNode(const char* name) : name(name) { getValue().setString(this->name.c_str(), false); }
-    CmVariant evaluate(void* context) const override
-    {
-        if (!context)
-            return CmVariant(int32_t(0));
-        return static_cast<VSTParamStructure*>(context)->getVariableValue(name.c_str());
-    }
-    FExpressionNode<CmVariant>* clone() const override { return new VariableNode(name.c_str()); }
-
-private:
-    std::string name;
-};
-
-// The expression parser of parameter ids and variable values.
+// The expression parser of parameter ids and variable values: a leaf that
+// begins with a letter refers to a group variable.
 class ExpressionParser : public CmVariantExprParser
 {
 public:
+    // A reference to a group variable, evaluated with the structure as
+    // context.
+    class VariableNode : public FDataNode<CmVariant>
+    {
+    public:
+        explicit VariableNode(const char* name) : name(name) { getValue().setString(this->name.c_str(), false); }
+        CmVariant evaluate(void* context) const override
+        {
+            if (!context)
+                return CmVariant(int32_t(0));
+            return static_cast<VSTParamStructure*>(context)->getVariableValue(name.c_str());
+        }
+        FExpressionNode<CmVariant>* clone() const override { return new VariableNode(name.c_str()); }
+
+    private:
+        std::string name;
+    };
+
     FExpressionNode<CmVariant>* createOperand(const char* token) override
     {
         const char first = token ? token[0] : 0;
@@ -48,9 +49,14 @@ public:
     }
 };
 
+}  // namespace VSTXmlNodes
+
+namespace
+{
+
 std::unique_ptr<FExpressionNode<CmVariant>> parseExpression(const char* text)
 {
-    ExpressionParser parser;
+    VSTXmlNodes::ExpressionParser parser;
     const char* cursor = text ? text : "";
     return std::unique_ptr<FExpressionNode<CmVariant>>(parser.parse(&cursor));
 }

@@ -20,6 +20,7 @@
 #include "product/paramstructure/vstparamstructure.h"
 #include "product/paramstructure/vstvaluetype.h"
 #include "product/paramstructure/vstxmlnodes.h"
+#include "testsupport/commalocale.h"
 
 namespace
 {
@@ -177,6 +178,22 @@ TEST_F(ParamStructureTest, ReadsTheAttributesOfEveryKind)
     EXPECT_EQ(extra->getChildCount(), 1);
     EXPECT_NE(structure.findNode("below", kParam), nullptr);
     EXPECT_EQ(structure.findNode("Volume", kGroup), nullptr);
+}
+
+TEST_F(ParamStructureTest, NumbersAreReadInTheCLocale)
+{
+    orvtest::CommaLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << "no comma-decimal locale";
+    CmRef<FMemoryStream> stream = streamOf("<VSTParametersStructure><Param name=\"p\" defaultValue=\"0.75\"/>"
+                                           "<Entry name=\"e\" value=\"0.25,0.5[\"/></VSTParametersStructure>");
+    VSTParamStructure structure;
+    ASSERT_TRUE(structure.load(stream.get()));
+    EXPECT_FLOAT_EQ(static_cast<Param*>(structure.findNode("p", kParam))->getDefaultValue(), 0.75f);
+    const VSTValueRange& range = static_cast<ValueEntry*>(structure.findNode("e", kEntry))->getRange();
+    EXPECT_FLOAT_EQ(range.low, 0.25f);
+    EXPECT_FLOAT_EQ(range.high, 0.5f);
+    EXPECT_FALSE(range.inclusive);
 }
 
 TEST_F(ParamStructureTest, ShortNameFitting)

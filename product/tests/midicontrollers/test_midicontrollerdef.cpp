@@ -371,6 +371,42 @@ TEST_F(MidiControllerTableTest, PopupOpensBelowTheClickedCell)
     EXPECT_EQ(at.y, expected.y);
 }
 
+TEST_F(MidiControllerTableTest, AMouseClickOnAControllerCellOpensThePopup)
+{
+    map.assignController(7, 10);
+    CmRef<Driver> driver = CmRef<Driver>::adopt(new Driver);
+    driver->action = [&]
+    {
+        // The click's own tracking loop delivers the message first: wait
+        // for the pop-up.
+        UPopupSelectorWindow* open = UPopupSelector::getOpenWindow();
+        if (!open)
+        {
+            FMessenger::getGlobal()->post(driver.get(), new FMessage("drive"));
+            return;
+        }
+        UStringList* list = cmCast<UStringList>(open->getContent());
+        ASSERT_NE(list, nullptr);
+        list->deselectAll();
+        list->selectRow(65);
+        open->onKeyDown(UKeyCode(0, kReturn, 0));
+    };
+    FMessenger::getGlobal()->post(driver.get(), new FMessage("drive"));
+    // A press on row 1 of the "Midi CC" column, let go at once.
+    UMatrixClient* client = view->getMatrixClient();
+    const int32_t x = 125 + 20;
+    const int32_t y = 1 * 20 + 10;
+    PlatformInputScript::push(at(client, 0, 1, x, y));
+    PlatformInputScript::push(at(client, 20, 0, x, y));
+    press();
+    client->onMouseDown(FTypes::Point(x, y));
+    while (PlatformInputScript::remaining() > 0)
+        PlatformInputScript::advance();
+    EXPECT_GE(driver->runs, 1);
+    EXPECT_EQ(text(1, 1), "64. Damper Ped");
+    EXPECT_EQ(map.getTarget(10), -1);
+}
+
 TEST(MidiControllerDefTest, OwnsItsReceiverAndFollowsTheProcessMap)
 {
     bool deleted = false;

@@ -1,11 +1,10 @@
-# Sources that cannot share a unity batch (ORV_UNITY) and are compiled alone,
-# each with the reason. Paths are relative to the checkout root. Prefer giving
-# a clashing name of a file's own a unique name to adding it here.
-# The sources below define, at file scope, a name that a source batched
-# before them defines too (helpers and constants in anonymous namespaces,
-# file-level type aliases, macros), or that a header of a batch neighbour
-# declares; the comment names the clashing names. Giving such a name a unique
-# name lets the source join its batch again: then drop it from here.
+# Sources that cannot share a unity batch (ORV_UNITY) and are compiled alone.
+# Each defines, at file scope, a name that a source batched before it defines
+# too (a helper or constant in an anonymous namespace, a file-level type alias
+# or macro), overloads a neighbour's helper, or meets a neighbour's
+# file-level using-directive; the comment names the clashing names. Paths are
+# relative to the checkout root. Giving such a name a unique name lets the
+# source join its batch again: then drop it from here.
 set(ORV_UNITY_ALONE
   appframework/commandeditor/gcommandeditorview.cpp  # kFirstButton translated
   appframework/commandeditor/gmacrocommandview.cpp  # kMetricButtonWidth kMetricControlHeight kTextButtonKind
@@ -23,8 +22,15 @@ set(ORV_UNITY_ALONE
   appframework/preferencelinks/ptoolactiondef.cpp  # translated
   appframework/preferences/geditmodifierpreference.cpp  # translated
   appframework/standalone/gapplicationusage.cpp  # textOf (as gapplication.cpp)
+  appframework/tests/application/test_applicationobject.cpp  # using namespace apptest, seen by the batch after it
+  appframework/tests/application/test_applicationsettings.cpp  # using namespace apptest, seen by the batch after it
+  appframework/tests/application/test_opendocumentoptions.cpp  # using namespace apptest, seen by the batch after it
+  appframework/tests/commands/commandtesthelpers.cpp  # TestApplication activations active
+  appframework/tests/commands/test_actionprocessors.cpp  # TestApplication application
   appframework/tests/commands/test_keycommandstorage.cpp  # Bindings (as test_keycommandfiles.cpp)
   appframework/tests/editing/test_editcontroller.cpp  # send (as test_executors.cpp)
+  appframework/tests/preferencelinks/test_editmodifierview.cpp  # ScriptedAlerts
+  appframework/tests/tools/test_gesturemanipulators.cpp  # rectText (as editingtesthelpers.h)
   appframework/tests/tools/test_manipulators.cpp  # pixelAt (as test_dragfeedback.cpp)
   appframework/tests/tools/test_tools.cpp  # Dependent (as test_selecttool.cpp)
   appframework/tools/glinetool.cpp  # displayName
@@ -60,6 +66,7 @@ set(ORV_UNITY_ALONE
   effects/ambience/parameters/ambienceparametertext.cpp  # maps P (as ambience.cpp)
   effects/ambience/parameters/ambienceprogram.cpp  # kNames
   effects/fx/filter/fx_wah.cpp  # kTwoPi
+  effects/fx/randombipolar.cpp  # randomState (as randombipolar.cpp)
   effects/tests/fx/test_dynamics.cpp  # kRate (as test_distortion.cpp)
   effects/vst/audioeffectx.cpp  # answer
   engine/filters/multimodefilter.cpp  # clipUnit
@@ -70,6 +77,8 @@ set(ORV_UNITY_ALONE
   engine/sampler/vstsamplerclipboard.cpp  # isSelected (as vstsamplerpatch.cpp)
   engine/samplervoices/vstsamplervoicesnotes.cpp  # kPlaying
   engine/samples/wavefilehandler.cpp  # kInst
+  engine/tests/convert/test_intfloatconvertergeneric.cpp  # Bytes (as kernelrig.h)
+  engine/tests/kernels/test_nchannelfilterkernels.cpp  # kBlock Reference (as test_monokernels.cpp)
   engine/tests/kernels/test_nchannelkernels.cpp  # Policy (as test_monokernels.cpp)
   engine/tests/kernels/test_stereokernels.cpp  # Reference kBlock referenceOf (as test_monokernels.cpp)
   engine/tests/modulation/test_stepenvelope.cpp  # writeRecord (as test_multipointenvelope.cpp)
@@ -78,6 +87,8 @@ set(ORV_UNITY_ALONE
   engine/tests/programs/test_pitchpattern.cpp  # bytesOf (as test_multipointenvelope.cpp)
   engine/tests/programs/test_vsuserparamset.cpp  # bytesOf (as test_multipointenvelope.cpp)
   engine/tests/sampler/test_samplerfiles.cpp  # int32At kFixtures (as test_fxpformat.cpp)
+  engine/tests/sampler/test_vstsampler.cpp  # TestSampler (a neighbour's using namespace patchtest)
+  engine/tests/zones/test_vstsamplechunk.cpp  # Bytes (as kernelrig.h)
   gui/bitmaps/udibitmap.cpp  # high
   gui/containers/umultipane.cpp  # DeferredDrawing
   gui/controls/buttons/utransparentbutton.cpp  # kLabelColor kLabelInactiveColor
@@ -110,14 +121,17 @@ set(ORV_UNITY_ALONE
   gui/tables/umatrixview.cpp  # kListFont
   gui/tables/ustringlist.cpp  # kNamedColumnFlags kNamedColumnWidth kTextPadding
   gui/tests/bitmaps/test_bitmapfonts.cpp  # makeStrip (as test_animations.cpp)
+  gui/tests/colors/test_colorsetpopup.cpp  # edges (overloads skintesthelpers.h)
   gui/tests/controls/knobs/test_knobsliderwindow.cpp  # solid (as test_containersnapshots.cpp)
   gui/tests/controls/test_bitmapmeters.cpp  # makeValue (as test_joypad.cpp)
   gui/tests/controls/test_bitmapmetersnapshot.cpp  # filled (as test_customimage.cpp)
   gui/tests/controls/test_checkboxes.cpp  # makeValue (as test_bitmapmeters.cpp)
   gui/tests/controls/test_control.cpp  # makeValue (as test_bitmapmeters.cpp)
+  gui/tests/controls/test_radiogroups.cpp  # edges (overloads skintesthelpers.h)
   gui/tests/customviews/test_customviewlayouts.cpp  # TestWindow kSkin (as test_customview.cpp)
   gui/tests/customviews/test_customviewmenu.cpp  # kSkin (as test_customview.cpp)
   gui/tests/customviews/test_floatingitems.cpp  # kSkin (as test_customview.cpp)
+  gui/tests/drawing/test_colors.cpp  # bytesOf (overloads a neighbour's)
   gui/tests/drawing/test_pens.cpp  # stateOf (as test_brushes.cpp)
   gui/tests/hostcontext/test_hostapplication.cpp  # nativeOf (as test_pathselector.cpp)
   gui/tests/imagedialogs/test_imagedialogs.cpp  # nativePath (as test_icondict.cpp)
@@ -126,18 +140,25 @@ set(ORV_UNITY_ALONE
   gui/tests/overlays/test_rubberband.cpp  # pixelAt (as test_overlaydrawing.cpp)
   gui/tests/presets/test_presetviews.cpp  # Names (as test_presetlistvalue.cpp)
   gui/tests/progress/test_progressdialog.cpp  # textOf (as test_plugprogress.cpp)
+  gui/tests/scroll/test_scrollbar.cpp  # edges (overloads skintesthelpers.h)
   gui/tests/skin/test_controlnodes.cpp  # Pairs (as test_buttonnodes.cpp)
+  gui/tests/skin/test_derivedbitmaps.cpp
+  gui/tests/skin/test_positionexpression.cpp  # edges (overloads a neighbour's)
   gui/tests/skin/test_skinnodes.cpp  # readNode roundTrip Pairs (as test_buttonnodes.cpp)
   gui/tests/skin/test_skinsettings.cpp  # written (as test_skinnodes.cpp)
   gui/tests/skin/test_skinwriting.cpp  # written (as test_skinnodes.cpp)
   gui/tests/skinbuilder/test_controlbranches.cpp  # frameOf (as test_buttonbranches.cpp)
   gui/tests/skinbuilder/test_specialelements.cpp  # compiledCopy (as test_tableeditingnodes.cpp)
   gui/tests/skinscripts/test_guidescription.cpp  # kSkin (as test_switchevents.cpp)
+  gui/tests/tables/test_matrixview.cpp  # edges (overloads skintesthelpers.h)
   gui/tests/text/test_textedit.cpp  # textOf (as test_patternvalue.cpp)
   gui/tests/text/test_textstreamviewer.cpp  # TextRecorder (as test_matrixclient.cpp)
   gui/tests/texteditor/test_texteditor.cpp  # textOf (as test_patternvalue.cpp)
   gui/tests/texteditor/test_textview.cpp  # MessageLog (as test_textdisplay.cpp)
   gui/tests/themes/test_colorthemes.cpp  # Recorder (as test_colorthemepanel.cpp)
+  gui/tests/values/test_kinds.cpp
+  gui/tests/values/test_numbers.cpp
+  gui/tests/values/test_texts.cpp  # textOf (overloads a neighbour's)
   gui/tests/views/test_viewgeometry.cpp  # BorderedView (as test_viewdrawing.cpp)
   gui/text/utextdisplay.cpp  # kLabelColor
   gui/texteditor/utexteditorview.cpp  # kEditCursor
@@ -176,7 +197,10 @@ set(ORV_UNITY_ALONE
   io/tests/url/test_urlfile.cpp  # str
   io/tests/url/test_urlhttp.cpp  # str
   io/tests/xml/test_xml_writer.cpp  # escaped
+  io/url/furl.cpp  # assignText escapeDigit findEntry (as furl.cpp)
+  io/url/furlfilehandler.cpp  # fileHandlerInitializer kOpenFileForReading (as furlfilehandler.cpp)
   io/url/furlhttphandler.cpp  # textOf
+  io/xml/fxmlentities.cpp  # digitValue kEntities kNone (as fxmlentities.cpp)
   io/xml/fxmlparser.cpp  # textOf (as furl.cpp)
   io/xml/fxmlwriter.cpp  # isSpaceChar textOf
   platform/dialogs/platformhelpviewer.cpp  # BuiltInHelpViewer installed

@@ -8,12 +8,6 @@ set(ORV_TEST_WARNINGS ${ORV_WARNINGS})
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   list(APPEND ORV_TEST_WARNINGS -Wno-self-assign-overloaded -Wno-self-move)
 endif()
-# In a unity batch a test's fixture in an anonymous namespace sits in an
-# included file, and GCC then warns that the test class derived from it has
-# internal linkage, which is what the fixture wants.
-if(ORV_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  list(APPEND ORV_TEST_WARNINGS -Wno-subobject-linkage)
-endif()
 
 # orv_add_layer_library(<name> DIRS <folder>... [EXCLUDE <folder>...])
 # Every .cpp/.c below the folders, except those in tests/ folders and in the

@@ -67,9 +67,16 @@ function(orv_add_layer_tests name)
   # Only the sources that use it get the definition: it holds the checkout's
   # absolute path, and a compile command that differs per checkout keeps the
   # compiler cache from sharing objects between checkouts.
-  orv_find_source_dir_users(users ${sources})
-  set_property(SOURCE ${users} TARGET_DIRECTORY ${name} APPEND PROPERTY COMPILE_DEFINITIONS
-                                                          ORV_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  # In unity batches (one CI checkout, batches named by absolute path anyway)
+  # the whole executable gets it: a source with definitions of its own would
+  # be left out of its batch.
+  if(ORV_UNITY)
+    target_compile_definitions(${name} PRIVATE ORV_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  else()
+    orv_find_source_dir_users(users ${sources})
+    set_property(SOURCE ${users} TARGET_DIRECTORY ${name} APPEND PROPERTY COMPILE_DEFINITIONS
+                                                            ORV_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
 endfunction()
 

@@ -3,10 +3,23 @@
 # UndefinedBehaviorSanitizer (benchmarks are built, not run) and runs every
 # test case through CTest. Exits non-zero on any failure. ORV_BENCH=OFF leaves
 # the benchmark programs out of a local build to save disk space.
+# ORV_UNITY=ON compiles in unity batches and ORV_LINE_TABLES_ONLY=ON with -g1
+# (both ON by default when CI is set, as in .ci/run): much faster from a cold
+# compiler cache, slower after a one-file edit. ORV_JOBS=<n> limits the jobs.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
+
+# stage <name> <command>...: runs the command and notes how long it took
+# (also in $ORV_STAGE_LOG when .ci/run collects the stages).
+stage()
+{
+    local name=$1 start=$SECONDS
+    shift
+    "$@"
+    printf '%-18s %6d s\n' "$name" $((SECONDS - start)) | tee -a "${ORV_STAGE_LOG:-/dev/null}"
+}
 
 bash scripts/setup.sh
 
@@ -14,12 +27,19 @@ export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 jobs=${ORV_JOBS:-$(nproc)}
+ci_default=OFF
+[ -n "${CI:-}" ] && ci_default=ON
 
 build="$root/build/test"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE=ON \
-      -DORV_BUILD_TESTS=ON -DORV_BUILD_BENCH=${ORV_BENCH:-ON}
-cmake --build "$build" -j "$jobs"
+sanitizer_build()
+{
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE=ON \
+          -DORV_BUILD_TESTS=ON -DORV_BUILD_BENCH=${ORV_BENCH:-ON} -DORV_UNITY=${ORV_UNITY:-$ci_default} \
+          -DORV_LINE_TABLES_ONLY=${ORV_LINE_TABLES_ONLY:-$ci_default}
+    cmake --build "$build" -j "$jobs"
+}
+stage "sanitizer build" sanitizer_build
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
+stage tests ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300

@@ -45,7 +45,7 @@ bool isFolder(const std::string& path)
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-std::string homeFolder()
+std::string bundleHomeFolder()
 {
     const char* home = std::getenv("HOME");
     if (home && home[0] == '/')
@@ -227,7 +227,7 @@ std::string getApplicationSupportFolder(int32_t domain)
     const char* data = std::getenv("XDG_DATA_HOME");
     if (data && data[0] == '/')
         return withoutTrailingSlashes(data);
-    std::string home = withoutTrailingSlashes(homeFolder());
+    std::string home = withoutTrailingSlashes(bundleHomeFolder());
     return (home == "/" ? std::string() : home) + "/.local/share";
 }
 

@@ -79,7 +79,7 @@ bool isAbsolute(const char* path)
     return path && path[0] == '/';
 }
 
-std::string homeFolder()
+std::string userHomeFolder()
 {
     const char* home = std::getenv("HOME");
     if (isAbsolute(home))
@@ -145,7 +145,7 @@ bool PlatformUser::getFolder(int32_t kind, std::string& result)
     static const char* const names[] = {nullptr, "Music", "Documents", "Videos", "Pictures"};
     if (kind < kHome || kind > kPictures)
         return false;
-    const std::string home = homeFolder();
+    const std::string home = userHomeFolder();
     if (home.empty())
         return false;
     std::string path = home;

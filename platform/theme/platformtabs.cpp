@@ -23,7 +23,7 @@ void fill(PlatformGraphicsContext& context, Grey grey, float x, float y, float w
 constexpr float kFront = 0.98f;
 constexpr float kBack = 0.80f;
 constexpr float kEdge = 0.45f;
-constexpr float kSeparator = 0.60f;
+constexpr float kSeparatorShade = 0.60f;
 constexpr float kPane = 0.93f;
 constexpr float kCornerRadius = 4;
 
@@ -78,7 +78,7 @@ void drawTab(PlatformGraphicsContext& context, const TabDrawInfo& info, float x,
         fill(context, Grey{edge}, x, y, 1, height);
     if (roundTrailing)
         fill(context, Grey{edge}, x + width - 1, y, 1, height);
-    const float separator = dim(kSeparator, inactive);
+    const float separator = dim(kSeparatorShade, inactive);
     if (info.adornment & kTabLeadingSeparator)
         fill(context, Grey{separator}, x, y, 1, height);
     if (info.adornment & kTabTrailingSeparator)

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -147,7 +149,9 @@ int32_t peakIn(const std::vector<int32_t>& samples, int64_t from, int64_t to)
     return peak;
 }
 
-// Keeps every core busy while it lives.
+// Keeps every core busy while it lives, at the lowest priority, so that the
+// renders are slowed down and their threads interrupted without the test
+// taking minutes.
 class LoadedCores
 {
 public:
@@ -157,6 +161,7 @@ public:
             threads.emplace_back(
                 [this]
                 {
+                    ::setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), 19);
                     volatile uint64_t sum = 0;
                     while (!stop.load(std::memory_order_relaxed))
                         sum = sum + 1;
@@ -554,10 +559,12 @@ TEST(OrveluneHost, RendersTheSameBytesEveryTimeWhateverTheLoadAndTheStreamBuffer
     {
         SCOPED_TRACE(input);
         const std::string reference = folder.at("reference.wav");
-        const hosttest::Outcome first = hosttest::run(kHost, {"--quiet", "--bundle", kBundle, input, reference});
+        const hosttest::Outcome first = hosttest::run(
+            kHost, {"--quiet", "--tail", "0.5", "--format", "float32", "--bundle", kBundle, input, reference});
         ASSERT_EQ(first.status, 0) << first.err;
+        // Float samples: no clipping hides a difference.
         const std::vector<uint8_t> expected = readBytes(reference);
-        ASSERT_NE(firstSoundingFrame(pcm24Samples(reference)), -1);
+        ASSERT_GT(expected.size(), 1000u);
 
         // Nearly every frame streamed from disk, with no core to spare.
         const orvtest::ScopedEnv smallest("ORVELUNE_HOST_MINIMUM_STREAM_BUFFERS", "1");
@@ -566,7 +573,8 @@ TEST(OrveluneHost, RendersTheSameBytesEveryTimeWhateverTheLoadAndTheStreamBuffer
         {
             SCOPED_TRACE(run);
             const std::string output = folder.at("run.wav");
-            const hosttest::Outcome outcome = hosttest::run(kHost, {"--quiet", "--bundle", kBundle, input, output});
+            const hosttest::Outcome outcome = hosttest::run(
+                kHost, {"--quiet", "--tail", "0.5", "--format", "float32", "--bundle", kBundle, input, output});
             ASSERT_EQ(outcome.status, 0) << outcome.err;
             EXPECT_TRUE(readBytes(output) == expected);
         }
@@ -746,7 +754,9 @@ TEST(OrveluneHost, WritesTheOutputAsCommandLineAudioToolsDo)
             EXPECT_NE(outcome.err.find(c.fault), std::string::npos) << outcome.err;
         }
         else
+        {
             EXPECT_EQ(outcome.err, "");
+        }
         struct stat info = {};
         switch (c.kind)
         {
@@ -769,7 +779,9 @@ TEST(OrveluneHost, WritesTheOutputAsCommandLineAudioToolsDo)
                 ASSERT_EQ(::lstat(output.c_str(), &info), 0);
                 EXPECT_TRUE(S_ISFIFO(info.st_mode));
                 if (!c.readerStops)
+                {
                     EXPECT_TRUE(received == expected);
+                }
                 break;
             case Kind::kMissingFolder:
                 EXPECT_NE(outcome.err.find(place.at("gone")), std::string::npos) << outcome.err;

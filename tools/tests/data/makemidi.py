@@ -10,8 +10,8 @@ NAME is one of:
   timing   480 ticks per quarter, tempo 120, then 60 from tick 960, one note
            at tick 1440
   regions  two notes, one below key 64 and one from 64 up, a second apart
-  dense    60 overlapping notes over five octaves at 150 beats per minute,
-           with the sustain pedal pressed and released every bar
+  dense    60 overlapping notes over five octaves in 3.2 seconds, with the
+           sustain pedal pressed and released every half second
   held     key 60 held for exactly 4 seconds from 0.5 s
 """
 import struct
@@ -90,9 +90,9 @@ def build(name):
         events = [tempo(0, 150)]
         for index in range(60):
             key = 36 + (index * 7) % 60
-            events += note(index * 120, 600 + (index % 4) * 240, key, 40 + (index * 13) % 80)
-        for bar in range(8):
-            events += [(bar * 960, bytes([0xB0, 64, 127])), (bar * 960 + 840, bytes([0xB0, 64, 0]))]
+            events += note(index * 48, 240 + (index % 4) * 120, key, 16 + (index * 13) % 40)
+        for half in range(6):
+            events += [(half * 480 + 24, bytes([0xB0, 64, 127])), (half * 480 + 420, bytes([0xB0, 64, 0]))]
         return midi_file(0, 480, [track(sorted(events, key=lambda e: e[0]))])
     if name == "held":
         return midi_file(0, 480, [track([tempo(0, 120)] + note(480, 3840, 60))])

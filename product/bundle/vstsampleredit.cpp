@@ -33,6 +33,14 @@ bool isPrivateProperty(AudioUnitPropertyID id)
     return id >= kVstSamplerEditProperty_BankFile && id <= kVstSamplerEditProperty_MissingSamples;
 }
 
+// The private properties live in global scope, element 0.
+OSStatus checkPrivateAddress(AudioUnitScope scope, AudioUnitElement element)
+{
+    if (scope != kAudioUnitScope_Global)
+        return kAudioUnitErr_InvalidScope;
+    return element != 0 ? kAudioUnitErr_InvalidElement : noErr;
+}
+
 }  // namespace
 
 OSStatus VstSamplerEdit::SetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
@@ -40,10 +48,8 @@ OSStatus VstSamplerEdit::SetProperty(AudioUnitPropertyID id, AudioUnitScope scop
 {
     if (!isPrivateProperty(id))
         return VstSampler::SetProperty(id, scope, element, data, dataSize);
-    if (scope != kAudioUnitScope_Global)
-        return kAudioUnitErr_InvalidScope;
-    if (element != 0)
-        return kAudioUnitErr_InvalidElement;
+    if (const OSStatus address = checkPrivateAddress(scope, element); address != noErr)
+        return address;
     if (id == kVstSamplerEditProperty_MissingSamples)
         return kAudioUnitErr_PropertyNotWritable;
     if (id == kVstSamplerEditProperty_ProcessLevel || id == kVstSamplerEditProperty_MinimumStreamBuffers)
@@ -100,10 +106,8 @@ OSStatus VstSamplerEdit::GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope 
 {
     if (!isPrivateProperty(id))
         return VstSampler::GetPropertyInfo(id, scope, element, dataSize, writable);
-    if (scope != kAudioUnitScope_Global)
-        return kAudioUnitErr_InvalidScope;
-    if (element != 0)
-        return kAudioUnitErr_InvalidElement;
+    if (const OSStatus address = checkPrivateAddress(scope, element); address != noErr)
+        return address;
     if (id != kVstSamplerEditProperty_MissingSamples)
     {
         dataSize = id == kVstSamplerEditProperty_ProcessLevel || id == kVstSamplerEditProperty_MinimumStreamBuffers
@@ -121,10 +125,8 @@ OSStatus VstSamplerEdit::GetProperty(AudioUnitPropertyID id, AudioUnitScope scop
 {
     if (!isPrivateProperty(id))
         return VstSampler::GetProperty(id, scope, element, data);
-    if (scope != kAudioUnitScope_Global)
-        return kAudioUnitErr_InvalidScope;
-    if (element != 0)
-        return kAudioUnitErr_InvalidElement;
+    if (const OSStatus address = checkPrivateAddress(scope, element); address != noErr)
+        return address;
     if (id != kVstSamplerEditProperty_MissingSamples)
         return kAudioUnitErr_InvalidProperty;
     // The list cannot change between the size asked for and this call: both

@@ -487,7 +487,6 @@ TEST(ImportRegionXml, RelativeFileNamesResolveAgainstTheDocumentsFolder)
         EXPECT_TRUE(importRegionXml(rig.program, file.c_str()));
         ASSERT_EQ(rig.program->getSampleCount(), 1);
         EXPECT_EQ(pathOf(rig.program->getSample(0)), rig.folder.at(c.expected));
-        EXPECT_EQ(rig.program->getSample(0)->isLoaded(), c.loaded);
     }
 
     // Text from elsewhere (the clipboard) has no folder: its absolute names

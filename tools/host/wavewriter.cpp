@@ -159,33 +159,34 @@ bool WaveWriter::begin(const char* path, WaveSampleFormat sampleFormat, uint32_t
 
 bool WaveWriter::open(const std::string& path, std::string& error)
 {
-    targetPath = followLinks(path);
     keptMode = -1;
     writeError = 0;
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
+    {
+        // A device or a FIFO takes the bytes as they come; a FIFO waits here
+        // for its reader. The path itself is opened, so that the system's
+        // own links (/dev/stdout) lead where they should.
+        descriptor = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (descriptor < 0)
+        {
+            error = std::string("cannot open the output: ") + std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+    targetPath = followLinks(path);
     if (targetPath.empty())
     {
         error = std::strerror(ELOOP);
         return false;
     }
-    struct stat info;
     if (::stat(targetPath.c_str(), &info) == 0)
     {
         if (S_ISDIR(info.st_mode))
         {
             error = "is a folder";
             return false;
-        }
-        if (!S_ISREG(info.st_mode))
-        {
-            // A device or a FIFO takes the bytes as they come; a FIFO waits
-            // here for its reader.
-            descriptor = ::open(targetPath.c_str(), O_WRONLY | O_CLOEXEC);
-            if (descriptor < 0)
-            {
-                error = std::string("cannot open the output: ") + std::strerror(errno);
-                return false;
-            }
-            return true;
         }
         // Write protection holds for the superuser too, as rm asks before
         // removing such a file.

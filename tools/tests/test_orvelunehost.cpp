@@ -1,6 +1,8 @@
 // orvelune-host end to end: the built program renders python-written MIDI
-// files through the built bundle; soxi reads what it wrote. Errors leave no
-// new or changed output.
+// files through the built bundle; soxi reads what it wrote. Renders repeat
+// byte for byte under load, paths may be relative, the output is written as
+// command-line audio tools write theirs, and errors (missing sample files
+// among them) leave no new or changed output.
 
 #include <gtest/gtest.h>
 

@@ -437,9 +437,25 @@ int32_t VstSamplerXMLParser::keyFromPitch(float pitch)
     return octave * 12 + (quarter + 1) / 2;
 }
 
+std::string VstSamplerXMLParser::resolveFileName(const char* name) const
+{
+    // The path's own classification: the classic-record form is what a text
+    // that is no absolute path, URL or Windows path falls to; here it is a
+    // relative path.
+    if (documentFolder.empty() || !name || !name[0] || VstPath().classify(name) != VstPath::kFileSpecForm)
+        return name ? name : "";
+    std::string relative = name;
+    while (relative.rfind("./", 0) == 0)
+        relative.erase(0, 2);
+    return documentFolder + relative;
+}
+
 void VstSamplerXMLParser::completeRegion()
 {
-    VstPath path(fileName);
+    const std::string resolved = resolveFileName(fileName);
+    if (resolved.size() > size_t(VstPath::kMaxLength))
+        return;
+    VstPath path(resolved.c_str());
     VstSamplerPatch* target = currentPatch ? currentPatch : rootPatch;
     if (!target)
         return;
@@ -599,6 +615,10 @@ bool importRegionXml(VstSamplerPatch* patch, const char* path)
     if (!read || std::strncmp(text.data(), "<?xml", 5) != 0)
         return false;
     VstSamplerXMLParser reader(patch, text.data(), int32_t(size), nullptr, true);
+    const std::string document = path;
+    const size_t slash = document.rfind('/');
+    if (slash != std::string::npos)
+        reader.setDocumentFolder(document.substr(0, slash + 1));
     const bool parsed = reader.parseContent(nullptr);
     if (reader.hasCreatedZone())
     {

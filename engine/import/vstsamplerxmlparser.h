@@ -120,6 +120,14 @@ public:
     // folder name stay.
     void resetRegion();
 
+    // The folder (ending with '/') of the document being read: a region's
+    // relative file name, one that is neither absolute, nor a URL, nor a
+    // Windows form, is taken below it. Without one (clipboard and dropped
+    // text) file names are taken as they are.
+    void setDocumentFolder(const std::string& folder) { documentFolder = folder; }
+    // The path a region's file name stands for.
+    std::string resolveFileName(const char* name) const;
+
     bool hasCreatedZone() const { return zoneCreated; }
     // The paste range, moved up one key per completed region.
     const KeyVelocityRangeStore& getPasteRange() const { return pasteRange; }
@@ -138,6 +146,7 @@ private:
     void applySettings(VstSample* zone);
 
     VstSamplerPatch* rootPatch;
+    std::string documentFolder;
     char regionName[kNameSize] = {};
     char folderName[kNameSize] = {};
     char fileName[kFileNameSize] = {};
@@ -178,6 +187,7 @@ private:
 
 // Builds program 1 of a command-line run from a document of region elements:
 // reads the file at path and imports its regions into patch, each region
-// keeping the keys its file or its elements give. False when the file cannot be read, is no region XML or
+// keeping the keys its file or its elements give; relative file names are
+// taken below the document's folder. False when the file cannot be read, is no region XML or
 // is damaged; the regions read before the damage stay.
 bool importRegionXml(VstSamplerPatch* patch, const char* path);

@@ -1,11 +1,13 @@
 #pragma once
-// The instrument's private file properties, shared with hosts that reach the
-// bundle only through its entry (orvelune-host): global scope, element 0,
-// write-only. The value is a file's absolute path as NUL-terminated UTF-8
-// text, the size counting the NUL. VstSamplerEdit answers noErr when the
-// engine read the file, kAudioUnitErr_Uninitialized before the engine exists
-// and kAudioUnitErr_InvalidPropertyValue for a path that is not such a text
-// or a file the engine refused.
+// The instrument's private properties, shared with hosts that reach the
+// bundle only through its entry (orvelune-host), all in global scope,
+// element 0.
+//
+// The file properties are write-only. The value is a file's absolute path as
+// NUL-terminated UTF-8 text, the size counting the NUL. VstSamplerEdit
+// answers noErr when the engine read the file, kAudioUnitErr_Uninitialized
+// before the engine exists and kAudioUnitErr_InvalidPropertyValue for a path
+// that is not such a text or a file the engine refused.
 
 #include <cstdint>
 
@@ -15,3 +17,23 @@ inline constexpr uint32_t kVstSamplerEditProperty_BankFile = 64100;
 inline constexpr uint32_t kVstSamplerEditProperty_ProgramFile = 64101;
 // A region document that replaces the first program slot's zones.
 inline constexpr uint32_t kVstSamplerEditProperty_RegionFile = 64102;
+
+// The sampler's process level, write-only: an int32, 0 (live) or 4
+// (offline, the options page's "Mixdown" level). Offline, every block waits
+// for the disk streamer, so that a render does not depend on the machine's
+// load. Other values answer kAudioUnitErr_InvalidPropertyValue.
+inline constexpr uint32_t kVstSamplerEditProperty_ProcessLevel = 64103;
+inline constexpr int32_t kVstSamplerEditProcessLevel_Live = 0;
+inline constexpr int32_t kVstSamplerEditProcessLevel_Offline = 4;
+
+// Test hook, write-only: an int32 1 sets the disk streamer's preload time
+// and buffers to their minimum, so that nearly every frame of a sample is
+// streamed. Other values answer kAudioUnitErr_InvalidPropertyValue.
+inline constexpr uint32_t kVstSamplerEditProperty_MinimumStreamBuffers = 64104;
+// The smallest stream buffer the hook sets, in bytes.
+inline constexpr int32_t kVstSamplerEditMinimumStreamBufferBytes = 4096;
+
+// The sample files of the current program that could not be opened,
+// read-only: each file's path followed by a NUL, then one more NUL (a list
+// of one NUL when every sample file is open).
+inline constexpr uint32_t kVstSamplerEditProperty_MissingSamples = 64105;

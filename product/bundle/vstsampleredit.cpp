@@ -1,10 +1,15 @@
 #include "product/bundle/vstsampleredit.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/import/vstsamplerxmlparser.h"
 #include "engine/samplervoices/vstsamplervoices.h"
+#include "engine/programs/patchsampleiterator.h"
 #include "engine/programs/vstsamplerpatch.h"
+#include "engine/samplepool/vstsamplespool.h"
+#include "engine/zones/vstsample.h"
 #include "engine/sampler/ivseditor.h"
 #include "plugin/streams/vstpath.h"
 
@@ -20,16 +25,64 @@ bool VstSamplerEdit::open()
     return opened;
 }
 
+namespace
+{
+
+bool isPrivateProperty(AudioUnitPropertyID id)
+{
+    return id >= kVstSamplerEditProperty_BankFile && id <= kVstSamplerEditProperty_MissingSamples;
+}
+
+// The private properties live in global scope, element 0.
+OSStatus checkPrivateAddress(AudioUnitScope scope, AudioUnitElement element)
+{
+    if (scope != kAudioUnitScope_Global)
+        return kAudioUnitErr_InvalidScope;
+    return element != 0 ? kAudioUnitErr_InvalidElement : noErr;
+}
+
+}  // namespace
+
 OSStatus VstSamplerEdit::SetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
                                      const void* data, uint32_t dataSize)
 {
-    if (id != kVstSamplerEditProperty_BankFile && id != kVstSamplerEditProperty_ProgramFile &&
-        id != kVstSamplerEditProperty_RegionFile)
+    if (!isPrivateProperty(id))
         return VstSampler::SetProperty(id, scope, element, data, dataSize);
-    if (scope != kAudioUnitScope_Global)
-        return kAudioUnitErr_InvalidScope;
-    if (element != 0)
-        return kAudioUnitErr_InvalidElement;
+    if (const OSStatus address = checkPrivateAddress(scope, element); address != noErr)
+        return address;
+    if (id == kVstSamplerEditProperty_MissingSamples)
+        return kAudioUnitErr_PropertyNotWritable;
+    if (id == kVstSamplerEditProperty_ProcessLevel || id == kVstSamplerEditProperty_MinimumStreamBuffers)
+        return setNumberProperty(id, data, dataSize);
+    return setFileProperty(id, data, dataSize);
+}
+
+OSStatus VstSamplerEdit::setNumberProperty(AudioUnitPropertyID id, const void* data, uint32_t dataSize)
+{
+    if (!data || dataSize != sizeof(int32_t))
+        return kAudioUnitErr_InvalidPropertyValue;
+    int32_t value = 0;
+    std::memcpy(&value, data, sizeof value);
+    if (id == kVstSamplerEditProperty_ProcessLevel)
+    {
+        if (value != kVstSamplerEditProcessLevel_Live && value != kVstSamplerEditProcessLevel_Offline)
+            return kAudioUnitErr_InvalidPropertyValue;
+        // Read by the render thread at the start of each block.
+        processLevel = value;
+        return noErr;
+    }
+    if (value != 1)
+        return kAudioUnitErr_InvalidPropertyValue;
+    VstSamplesPool* pool = getSamplesPool();
+    if (!pool)
+        return kAudioUnitErr_Uninitialized;
+    pool->setPreloadTime(0.0, true);
+    pool->setBufferSize(kVstSamplerEditMinimumStreamBufferBytes);
+    return noErr;
+}
+
+OSStatus VstSamplerEdit::setFileProperty(AudioUnitPropertyID id, const void* data, uint32_t dataSize)
+{
     // The text must end with its NUL inside the data and fit a path.
     const auto* text = static_cast<const char*>(data);
     if (!text || dataSize < 2 || dataSize > uint32_t(VstPath::kMaxLength) + 1 || text[dataSize - 1] != 0 ||
@@ -46,6 +99,63 @@ OSStatus VstSamplerEdit::SetProperty(AudioUnitPropertyID id, AudioUnitScope scop
     else if (VstSamplerPatch* slot = getProgramPatch(0))
         loaded = loadProgramFile(path, slot, false);
     return loaded ? noErr : kAudioUnitErr_InvalidPropertyValue;
+}
+
+OSStatus VstSamplerEdit::GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
+                                         uint32_t& dataSize, bool& writable)
+{
+    if (!isPrivateProperty(id))
+        return VstSampler::GetPropertyInfo(id, scope, element, dataSize, writable);
+    if (const OSStatus address = checkPrivateAddress(scope, element); address != noErr)
+        return address;
+    if (id != kVstSamplerEditProperty_MissingSamples)
+    {
+        dataSize = id == kVstSamplerEditProperty_ProcessLevel || id == kVstSamplerEditProperty_MinimumStreamBuffers
+                       ? uint32_t(sizeof(int32_t))
+                       : uint32_t(VstPath::kMaxLength) + 1;
+        writable = true;
+        return noErr;
+    }
+    dataSize = uint32_t(missingSampleList().size());
+    writable = false;
+    return noErr;
+}
+
+OSStatus VstSamplerEdit::GetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element, void* data)
+{
+    if (!isPrivateProperty(id))
+        return VstSampler::GetProperty(id, scope, element, data);
+    if (const OSStatus address = checkPrivateAddress(scope, element); address != noErr)
+        return address;
+    if (id != kVstSamplerEditProperty_MissingSamples)
+        return kAudioUnitErr_InvalidProperty;
+    // The list cannot change between the size asked for and this call: both
+    // run on the host's thread.
+    const std::string list = missingSampleList();
+    std::memcpy(data, list.data(), list.size());
+    return noErr;
+}
+
+std::string VstSamplerEdit::missingSampleList()
+{
+    std::vector<std::string> files;
+    if (VstSamplerPatch* program = getCurrentPatch())
+    {
+        PatchSampleIterator zones(program);
+        while (VstSample* zone = zones.next())
+        {
+            const VstPath* file = zone->getSamplePath();
+            const char* text = file ? file->getString() : nullptr;
+            // A file named by several zones is listed once.
+            if (text && text[0] && !zone->isLoaded() && std::find(files.begin(), files.end(), text) == files.end())
+                files.emplace_back(text);
+        }
+    }
+    std::string list;
+    for (const std::string& file : files)
+        list.append(file).push_back('\0');
+    list.push_back('\0');
+    return list;
 }
 
 bool VstSamplerEdit::loadRegionFile(const char* path)

@@ -6,7 +6,10 @@
 // shows its generic view. When its engine is first made it loads the default
 // bank. Its private file properties (bundleproperties.h) let a host that
 // shares no object with the bundle load program and bank files and region
-// documents through the engine's own functions.
+// documents through the engine's own functions, render offline and name
+// the sample files that could not be opened.
+
+#include <string>
 
 #include "engine/sampler/vstsampler.h"
 #include "product/bundle/bundleproperties.h"
@@ -23,10 +26,18 @@ public:
 
     OSStatus SetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element, const void* data,
                          uint32_t dataSize) override;
+    OSStatus GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element, uint32_t& dataSize,
+                             bool& writable) override;
+    OSStatus GetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element, void* data) override;
     // The sampler's open; the first one then loads the default bank.
     bool open() override;
 
 private:
+    // The file and level properties; the checks of scope and element done.
+    OSStatus setFileProperty(AudioUnitPropertyID id, const void* data, uint32_t dataSize);
+    OSStatus setNumberProperty(AudioUnitPropertyID id, const void* data, uint32_t dataSize);
+    // The missing-samples list (bundleproperties.h) of the current program.
+    std::string missingSampleList();
     // Empties the first program slot and reads the region document at path
     // into it, then has the engine play the new zones as after a program
     // load. False for a file the region reader refuses; the slot then keeps

@@ -3,22 +3,36 @@
 // key and velocity on a sample file, saved by the engine as a bank file and,
 // when asked, as a program file.
 //
-//     orvelune-content SAMPLE.wav BANK.fxb [PROGRAM.fxp]
+//     orvelune-content [--root-key KEY] [--loop START END] SAMPLE.wav BANK.fxb [PROGRAM.fxp]
+//
+// --root-key: the key at which the sample sounds at its own pitch (default
+// the engine's 36). --loop: a sustain loop from frame START up to, not
+// including, frame END, played until the key is released. Paths are taken
+// against the current folder.
 //
 // Exit status 0 when every file was written, 1 otherwise, 2 for a usage
 // error.
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/sampler/vstsampler.h"
 #include "engine/samplepool/vstsamplespool.h"
 #include "engine/zones/vstsample.h"
+#include "engine/zones/vstsampleloop.h"
 #include "plugin/streams/vstpath.h"
 
 namespace
 {
+
+constexpr const char* kUsage =
+    "usage: orvelune-content [--root-key KEY] [--loop START END] SAMPLE.wav BANK.fxb [PROGRAM.fxp]\n";
 
 // The engine without a host: made and taken down here.
 class ContentSampler : public VstSampler
@@ -28,17 +42,76 @@ public:
     ~ContentSampler() override { destroyEngine(); }
 };
 
+// The engine takes a text that does not start with '/' for a classic file
+// record, so every path is made absolute first.
+std::string absolutePath(const std::string& path)
+{
+    std::error_code failure;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, failure);
+    return failure ? path : absolute.string();
+}
+
+// A whole number in [low, high]; false for anything else.
+bool parseNumber(const char* text, long low, long high, long& value)
+{
+    if (!text || !*text)
+        return false;
+    char* end = nullptr;
+    value = std::strtol(text, &end, 10);
+    return *end == 0 && value >= low && value <= high;
+}
+
+struct ContentOptions
+{
+    long rootKey = -1;
+    long loopStart = -1;
+    long loopEnd = -1;
+    std::vector<std::string> files;
+};
+
+bool parseOptions(int argc, char** argv, ContentOptions& options)
+{
+    for (int index = 1; index < argc; ++index)
+    {
+        const std::string argument = argv[index];
+        if (argument == "--root-key")
+        {
+            if (index + 1 >= argc || !parseNumber(argv[++index], 0, 127, options.rootKey))
+                return false;
+        }
+        else if (argument == "--loop")
+        {
+            if (index + 2 >= argc || !parseNumber(argv[index + 1], 0, 1L << 30, options.loopStart) ||
+                !parseNumber(argv[index + 2], 0, 1L << 30, options.loopEnd) || options.loopEnd <= options.loopStart)
+                return false;
+            index += 2;
+        }
+        else if (argument.rfind("--", 0) == 0 || argument.empty())
+            return false;
+        else
+            options.files.push_back(absolutePath(argument));
+    }
+    return options.files.size() == 2 || options.files.size() == 3;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 3 || argc > 4)
+    ContentOptions options;
+    if (!parseOptions(argc, argv, options))
     {
-        std::fputs("usage: orvelune-content SAMPLE.wav BANK.fxb [PROGRAM.fxp]\n", stderr);
+        std::fputs(kUsage, stderr);
         return 2;
     }
-    const VstPath sample(argv[1]);
-    const VstPath bank(argv[2]);
+    struct stat info;
+    if (::stat(options.files[0].c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        std::fprintf(stderr, "orvelune-content: %s: sample file not found\n", options.files[0].c_str());
+        return 1;
+    }
+    const VstPath sample(options.files[0].c_str());
+    const VstPath bank(options.files[1].c_str());
     ContentSampler sampler;
     VstSamplerPatch* program = sampler.getProgramPatch(0);
     VstSamplesPool* pool = sampler.getSamplesPool();
@@ -56,15 +129,23 @@ int main(int argc, char** argv)
     }
     zone->setSampleFile(&sample);
     zone->setRange(KeyVelocityRange(0, 127, 0, 127));
+    if (options.rootKey >= 0)
+        zone->rootKey = int32_t(options.rootKey);
+    if (options.loopEnd > 0)
+    {
+        zone->setLoopMode(0, VstSampleLoop::kLoopUntilRelease);
+        zone->setLoopStart(0, double(options.loopStart));
+        zone->setLoopEnd(0, double(options.loopEnd));
+    }
     program->addSample(zone);
     if (!sampler.saveBankFile(bank, nullptr))
     {
-        std::fprintf(stderr, "orvelune-content: %s: cannot write the bank\n", argv[2]);
+        std::fprintf(stderr, "orvelune-content: %s: cannot write the bank\n", options.files[1].c_str());
         return 1;
     }
-    if (argc == 4 && !sampler.saveProgramFile(VstPath(argv[3]), program))
+    if (options.files.size() == 3 && !sampler.saveProgramFile(VstPath(options.files[2].c_str()), program))
     {
-        std::fprintf(stderr, "orvelune-content: %s: cannot write the program\n", argv[3]);
+        std::fprintf(stderr, "orvelune-content: %s: cannot write the program\n", options.files[2].c_str());
         return 1;
     }
     return 0;

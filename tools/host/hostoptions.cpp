@@ -1,6 +1,7 @@
 #include "tools/host/hostoptions.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace
@@ -51,6 +52,15 @@ bool parseSeconds(const std::string& text, double high, double& value)
 
 }  // namespace
 
+std::string absolutePath(const std::string& path)
+{
+    if (path.empty() || path[0] == '/')
+        return path;
+    std::error_code failure;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, failure);
+    return failure ? path : absolute.string();
+}
+
 const char* hostUsage()
 {
     return "usage: orvelune-host [options] INPUT.mid OUTPUT.wav\n"
@@ -65,7 +75,7 @@ const char* hostUsage()
            "  --regions FILE.xml  build the first program from this document of region elements\n"
            "  --format FORMAT     pcm16, pcm24 or float32 (default pcm24)\n"
            "  --tail SECONDS      audio kept after the last event, 0 to 600 (default 2)\n"
-           "  --quiet             no progress bar\n"
+           "  --quiet             no progress bar and no notices of the engine\n"
            "  --help              show this text and exit\n"
            "  --version           show the version and exit\n";
 }
@@ -164,6 +174,11 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
     if (files.size() != 2)
     {
         error = files.size() < 2 ? "missing INPUT.mid or OUTPUT.wav" : "too many arguments";
+        return false;
+    }
+    if (files[0].empty() || files[1].empty())
+    {
+        error = files[0].empty() ? "the input file name is empty" : "the output file name is empty";
         return false;
     }
     options.input = files[0];

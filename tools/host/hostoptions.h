@@ -42,3 +42,7 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
 
 // The usage text, ending with a newline.
 const char* hostUsage();
+
+// path taken against the current folder when it is relative; an empty path
+// stays empty.
+std::string absolutePath(const std::string& path);

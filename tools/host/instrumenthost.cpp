@@ -3,8 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -86,16 +91,6 @@ OSStatus transportState(void* userData, bool* isPlaying, bool* transportStateCha
 std::string statusText(OSStatus status)
 {
     return " (status " + std::to_string(status) + ")";
-}
-
-std::string absolutePath(const std::string& path)
-{
-    if (path.empty() || path[0] == '/')
-        return path;
-    std::vector<char> folder(4096);
-    if (!::getcwd(folder.data(), folder.size()))
-        return path;
-    return std::string(folder.data()) + "/" + path;
 }
 
 bool isFolder(const std::string& path)
@@ -182,6 +177,63 @@ private:
     ComponentInstance instance = nullptr;
 };
 
+// Standard error goes to /dev/null while it lives (the engine's notices
+// under --quiet).
+class SilencedErrors
+{
+public:
+    explicit SilencedErrors(bool silence)
+    {
+        if (!silence)
+            return;
+        std::fflush(stderr);
+        saved = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved >= 0 && null >= 0)
+            ::dup2(null, STDERR_FILENO);
+        if (null >= 0)
+            ::close(null);
+    }
+    ~SilencedErrors()
+    {
+        if (saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
+    }
+    SilencedErrors(const SilencedErrors&) = delete;
+    SilencedErrors& operator=(const SilencedErrors&) = delete;
+
+private:
+    int saved = -1;
+};
+
+// The instrument's list of sample files it could not open, as lines
+// "<file>: <why>"; empty when every sample file is open.
+std::string missingSamples(ComponentInstance unit)
+{
+    uint32_t size = 0;
+    if (AudioUnitGetPropertyInfo(unit, kVstSamplerEditProperty_MissingSamples, kAudioUnitScope_Global, 0, &size,
+                                 nullptr) != noErr ||
+        size == 0)
+        return {};
+    std::vector<char> list(size + 1, 0);
+    if (AudioUnitGetProperty(unit, kVstSamplerEditProperty_MissingSamples, kAudioUnitScope_Global, 0, list.data(),
+                             &size) != noErr)
+        return {};
+    std::string lines;
+    for (const char* file = list.data(); *file; file += std::strlen(file) + 1)
+    {
+        if (!lines.empty())
+            lines += '\n';
+        struct stat info;
+        lines += std::string(file) +
+                 (::stat(file, &info) == 0 ? ": cannot open the sample file" : ": sample file not found");
+    }
+    return lines;
+}
+
 // One MIDI event at its output frame.
 struct TimedEvent
 {
@@ -196,9 +248,17 @@ struct TimedEvent
 HostResult renderMidiFile(const HostOptions& options, const std::string& defaultBundle, UProgressHook* progress,
                           const volatile std::sig_atomic_t& stop, std::string& error)
 {
+    // Every path typed is taken against the current folder here: the
+    // engine takes a text that does not start with '/' for other forms.
+    const std::string input = absolutePath(options.input);
+    if (isFolder(input))
+    {
+        error = options.input + ": is a folder";
+        return HostResult::kFailed;
+    }
     MidiFile midi;
     std::string what;
-    if (!midi.load(options.input.c_str(), what))
+    if (!midi.load(input.c_str(), what))
     {
         error = options.input + ": " + what;
         return HostResult::kFailed;
@@ -207,8 +267,11 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
     const double rate = options.rate;
 
     const std::string bundleFolder = options.bundle.empty() ? defaultBundle : options.bundle;
+    // The engine's notices while it starts and reads content are not shown
+    // under --quiet; the host's own messages come after.
+    auto silenced = std::make_unique<SilencedErrors>(options.quiet);
     LoadedInstrument instrument;
-    if (!instrument.load(bundleFolder, error))
+    if (!instrument.load(absolutePath(bundleFolder), error))
         return HostResult::kFailed;
     ComponentInstance unit = instrument.get();
 
@@ -252,6 +315,16 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
         return HostResult::kFailed;
     }
 
+    // Offline: every block waits for the disk streamer, so that the render
+    // is the same whatever the machine's load.
+    const int32_t level = kVstSamplerEditProcessLevel_Offline;
+    status = AudioUnitSetProperty(unit, kVstSamplerEditProperty_ProcessLevel, kAudioUnitScope_Global, 0, &level,
+                                  sizeof level);
+    if (status != noErr)
+    {
+        error = bundleFolder + ": the instrument cannot render offline" + statusText(status);
+        return HostResult::kFailed;
+    }
     // Content files, read by the engine itself in this order: a program or a
     // region document given with a bank replaces the bank's first program.
     const struct
@@ -266,12 +339,17 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
     {
         if (content.file.empty())
             continue;
-        if (!isFile(content.file))
+        const std::string path = absolutePath(content.file);
+        if (isFolder(path))
+        {
+            error = content.file + ": is a folder";
+            return HostResult::kFailed;
+        }
+        if (!isFile(path))
         {
             error = content.file + ": cannot read the file";
             return HostResult::kFailed;
         }
-        const std::string path = absolutePath(content.file);
         status = AudioUnitSetProperty(unit, content.property, kAudioUnitScope_Global, 0, path.c_str(),
                                       uint32_t(path.size() + 1));
         if (status != noErr)
@@ -280,6 +358,27 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
             return HostResult::kFailed;
         }
     }
+
+    // Test hook: the smallest stream buffers, for the repeatability tests;
+    // set after the content, whose bank may bring its own preload time.
+    if (const char* hook = std::getenv(kMinimumStreamBuffersVariable); hook && std::strcmp(hook, "1") == 0)
+    {
+        const int32_t on = 1;
+        status = AudioUnitSetProperty(unit, kVstSamplerEditProperty_MinimumStreamBuffers, kAudioUnitScope_Global, 0,
+                                      &on, sizeof on);
+        if (status != noErr)
+        {
+            error = bundleFolder + ": the instrument refused the stream buffers" + statusText(status);
+            return HostResult::kFailed;
+        }
+    }
+
+    // A program that misses sample files would render silence where they
+    // should sound: each is named, and nothing is written.
+    error = missingSamples(unit);
+    if (!error.empty())
+        return HostResult::kFailed;
+    silenced.reset();
 
     // Everything the block loop needs, made before it starts.
     const double lastSeconds = tempoMap.secondsAtTick(midi.getLastTick());
@@ -365,8 +464,8 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
         }
         if (!writer.write(channels, frames))
         {
+            error = options.output + ": " + writer.failure();
             writer.abort();
-            error = options.output + ": cannot write the output file";
             return HostResult::kFailed;
         }
         if (progress)

@@ -12,9 +12,14 @@
 // channel buffers and the file's conversion buffer are made before the first
 // block.
 //
+// The instrument renders offline (process level 4): each block waits for
+// the disk streamer, so the same input always gives the same bytes. Paths
+// are taken against the current folder. A program whose sample files cannot
+// be opened is not rendered.
+//
 // The WAVE file appears only when the whole render succeeded; an error, an
 // error status from the instrument or a stop request leaves no new file and
-// an existing one unchanged.
+// an existing one unchanged (see WaveWriter for devices and FIFOs).
 
 #include <csignal>
 #include <cstdint>
@@ -27,9 +32,13 @@ class UProgressHook;
 enum class HostResult
 {
     kDone,
-    kFailed,       // error holds "<file>: <what>"
+    kFailed,       // error holds "<file>: <what>", one line per fault
     kInterrupted,  // the stop flag was raised
 };
+
+// Test hook: with this variable set to "1" the host has the instrument use
+// its smallest disk-stream buffers.
+inline constexpr const char* kMinimumStreamBuffersVariable = "ORVELUNE_HOST_MINIMUM_STREAM_BUFFERS";
 
 // The component the bundle's instrument entry is registered as.
 inline constexpr const char* kInstrumentEntryName = "VstSamplerEditEntry";

@@ -30,6 +30,8 @@ void installStopHandlers()
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // A FIFO or pipe whose reader went away is a write error, not the end.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 }  // namespace
@@ -69,6 +71,13 @@ int main(int argc, char** argv)
         case HostResult::kFailed:
             break;
     }
-    std::fprintf(stderr, "orvelune-host: %s\n", error.c_str());
+    // One line per fault (several missing sample files, for one).
+    size_t start = 0;
+    do
+    {
+        const size_t end = error.find('\n', start);
+        std::fprintf(stderr, "orvelune-host: %s\n", error.substr(start, end - start).c_str());
+        start = end == std::string::npos ? end : end + 1;
+    } while (start != std::string::npos);
     return 1;
 }

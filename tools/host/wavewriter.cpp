@@ -1,5 +1,10 @@
 #include "tools/host/wavewriter.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -49,6 +54,28 @@ int32_t toPcm(float sample, double fullScale)
     return int32_t(value);
 }
 
+// The item path finally names: symbolic links are followed, a dangling one
+// to the file it would create. Empty after too many links (a loop).
+std::string followLinks(std::string path)
+{
+    constexpr int kMaxLinks = 40;
+    for (int hops = 0; hops < kMaxLinks; ++hops)
+    {
+        struct stat info;
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        std::vector<char> text(4096);
+        const ssize_t length = ::readlink(path.c_str(), text.data(), text.size() - 1);
+        if (length <= 0)
+            return path;
+        std::string target(text.data(), size_t(length));
+        if (target[0] != '/')
+            target = path.substr(0, path.rfind('/') + 1) + target;
+        path = target;
+    }
+    return {};
+}
+
 }  // namespace
 
 WaveWriter::WaveWriter() = default;
@@ -92,15 +119,8 @@ bool WaveWriter::begin(const char* path, WaveSampleFormat sampleFormat, uint32_t
     }
     const uint32_t dataSize = uint32_t(frames * frameBytes);
 
-    FNPath target = FNPath::FNPathFromNative(path, FPath::kFile);
-    int32_t number = 0;
-    stream = save.begin(target, &number);
-    if (!stream)
-    {
-        error =
-            std::string("cannot create the output file") + (number ? std::string(": ") + std::strerror(number) : "");
+    if (!open(path, error))
         return false;
-    }
     format = sampleFormat;
     channelCount = channels;
     maxBlock = maxBlockFrames;
@@ -132,15 +152,115 @@ bool WaveWriter::begin(const char* path, WaveSampleFormat sampleFormat, uint32_t
     }
     putTag(out, "data");
     putLittle32(out, dataSize);
-    int32_t written = 0;
-    if (stream->write(bytes.data(), int32_t(headerSize), &written) != 0 || written != int32_t(headerSize))
+    if (!put(bytes.data(), headerSize))
         failed = true;
     return true;
 }
 
+bool WaveWriter::open(const std::string& path, std::string& error)
+{
+    keptMode = -1;
+    writeError = 0;
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
+    {
+        // A device or a FIFO takes the bytes as they come; a FIFO waits here
+        // for its reader. The path itself is opened, so that the system's
+        // own links (/dev/stdout) lead where they should.
+        descriptor = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (descriptor < 0)
+        {
+            error = std::string("cannot open the output: ") + std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+    targetPath = followLinks(path);
+    if (targetPath.empty())
+    {
+        error = std::strerror(ELOOP);
+        return false;
+    }
+    if (::stat(targetPath.c_str(), &info) == 0)
+    {
+        if (S_ISDIR(info.st_mode))
+        {
+            error = "is a folder";
+            return false;
+        }
+        // Write protection holds for the superuser too, as rm asks before
+        // removing such a file.
+        if (::access(targetPath.c_str(), W_OK) != 0 || (info.st_mode & 0222) == 0)
+        {
+            error = std::strerror(EACCES);
+            return false;
+        }
+        keptMode = int(info.st_mode & 07777);
+    }
+    else if (errno != ENOENT)
+    {
+        error = std::strerror(errno);
+        return false;
+    }
+    else
+    {
+        const std::string folder = targetPath.substr(0, targetPath.rfind('/'));
+        struct stat folderInfo;
+        if (!folder.empty() && (::stat(folder.c_str(), &folderInfo) != 0 || !S_ISDIR(folderInfo.st_mode)))
+        {
+            error = "no such folder: " + folder;
+            return false;
+        }
+    }
+    // The temporary file is made with the replaced file's permissions, so
+    // that its content is never readable by more users than before.
+    const mode_t mask = keptMode >= 0 ? ::umask(mode_t(~keptMode & 0777)) : 0;
+    FNPath target = FNPath::FNPathFromNative(targetPath.c_str(), FPath::kFile);
+    int32_t number = 0;
+    stream = save.begin(target, &number);
+    if (keptMode >= 0)
+        ::umask(mask);
+    if (!stream)
+    {
+        error =
+            std::string("cannot create the output file") + (number ? std::string(": ") + std::strerror(number) : "");
+        return false;
+    }
+    return true;
+}
+
+bool WaveWriter::put(const uint8_t* data, size_t count)
+{
+    if (stream)
+    {
+        int32_t written = 0;
+        return stream->write(data, int32_t(count), &written) == 0 && written == int32_t(count);
+    }
+    while (descriptor >= 0 && count > 0)
+    {
+        const ssize_t written = ::write(descriptor, data, count);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+        {
+            writeError = written < 0 ? errno : EIO;
+            return false;
+        }
+        data += written;
+        count -= size_t(written);
+    }
+    return descriptor >= 0;
+}
+
+std::string WaveWriter::failure() const
+{
+    return std::string("cannot write the output file") +
+           (writeError ? std::string(": ") + std::strerror(writeError) : std::string());
+}
+
 bool WaveWriter::write(const float* const* channels, uint32_t frames)
 {
-    if (!stream || failed || frames > maxBlock || framesWritten + frames > framesAnnounced)
+    if ((!stream && descriptor < 0) || failed || frames > maxBlock || framesWritten + frames > framesAnnounced)
     {
         failed = true;
         return false;
@@ -175,9 +295,7 @@ bool WaveWriter::write(const float* const* channels, uint32_t frames)
             }
         }
     }
-    const int32_t count = int32_t(out - bytes.data());
-    int32_t written = 0;
-    if (stream->write(bytes.data(), count, &written) != 0 || written != count)
+    if (!put(bytes.data(), size_t(out - bytes.data())))
     {
         failed = true;
         return false;
@@ -188,7 +306,7 @@ bool WaveWriter::write(const float* const* channels, uint32_t frames)
 
 bool WaveWriter::commit(std::string& error)
 {
-    if (!stream)
+    if (!stream && descriptor < 0)
     {
         error = "no output file was started";
         return false;
@@ -198,21 +316,31 @@ bool WaveWriter::commit(std::string& error)
     if (ok && (dataSize & 1))
     {
         const uint8_t pad = 0;
-        int32_t written = 0;
-        ok = stream->write(&pad, 1, &written) == 0 && written == 1;
+        ok = put(&pad, 1);
+    }
+    if (descriptor >= 0)
+    {
+        ok = ::close(descriptor) == 0 && ok;
+        descriptor = -1;
+        if (!ok)
+            error = failure();
+        return ok;
     }
     stream = nullptr;
     if (!ok)
     {
         save.abort();
-        error = "cannot write the output file";
+        error = failure();
         return false;
     }
     if (!save.commit())
     {
-        error = "cannot write the output file";
+        error = failure();
         return false;
     }
+    // Bits the creation mask cannot give (execute, set-id) come back here.
+    if (keptMode >= 0)
+        ::chmod(targetPath.c_str(), mode_t(keptMode));
     return true;
 }
 
@@ -221,4 +349,9 @@ void WaveWriter::abort()
     stream = nullptr;
     if (save.isRunning())
         save.abort();
+    if (descriptor >= 0)
+    {
+        ::close(descriptor);
+        descriptor = -1;
+    }
 }

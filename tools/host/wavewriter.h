@@ -1,8 +1,17 @@
 #pragma once
-// WaveWriter: writes rendered audio as a WAVE file through the safe save:
-// the file is built beside the target and replaces it only when every byte
-// is written (commit); abort, a failed write or the writer going away leave
-// an existing file byte-identical and no new one.
+// WaveWriter: writes rendered audio as a WAVE file, as command-line audio
+// tools do:
+// - a new file or an existing regular file goes through the safe save: the
+//   file is built beside the target and replaces it only when every byte is
+//   written (commit); abort, a failed write or the writer going away leave
+//   an existing file byte-identical and no new one. The new file keeps the
+//   old one's permissions; a file the user may not write, and one without
+//   any write permission even for the superuser, is refused;
+// - a symbolic link is followed: its target is written, the link stays;
+// - any other existing item that is no folder (a device, a FIFO) is opened
+//   and written straight through; a failed write is an error naming the
+//   system's reason.
+// A missing folder is an error that names it; no folder is created.
 //
 // Samples arrive as non-interleaved floats, one block at a time; PCM is
 // rounded to the nearest step and clipped to the format's range. The
@@ -35,12 +44,14 @@ public:
     // Starts the file at path (absolute) for frames frames of channels
     // channels; blocks of at most maxBlockFrames follow. False with error set
     // when the file cannot be started or would pass the 4 GB a WAVE file can
-    // hold.
+    // hold. A FIFO blocks here until a reader opens it.
     bool begin(const char* path, WaveSampleFormat format, uint32_t rate, uint16_t channels, uint64_t frames,
                uint32_t maxBlockFrames, std::string& error);
     // Appends frames frames (at most maxBlockFrames) from one buffer per
-    // channel; false when the write failed.
+    // channel; false when the write failed (failure() says why).
     bool write(const float* const* channels, uint32_t frames);
+    // "cannot write the output file", with the system's reason when known.
+    std::string failure() const;
     // Puts the file in place; false with error set when any write, the
     // flush or the rename failed or fewer frames than announced were written.
     bool commit(std::string& error);
@@ -49,8 +60,21 @@ public:
     static uint32_t bytesPerSample(WaveSampleFormat format);
 
 private:
+    // Opens the sink for the resolved target; false with error set.
+    bool open(const std::string& target, std::string& error);
+    // Writes count bytes to the sink; false (the reason kept) when not all
+    // were written.
+    bool put(const uint8_t* data, size_t count);
+
     FSafeSave save;
     FStream* stream = nullptr;
+    // The item written straight through (a device or a FIFO), else -1.
+    int descriptor = -1;
+    // The replaced file's permissions, given back after the rename; -1 for
+    // a new file.
+    int keptMode = -1;
+    std::string targetPath;
+    int writeError = 0;
     WaveSampleFormat format = WaveSampleFormat::kPcm24;
     uint16_t channelCount = 0;
     uint32_t maxBlock = 0;

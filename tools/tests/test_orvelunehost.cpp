@@ -1,19 +1,30 @@
 // orvelune-host end to end: the built program renders python-written MIDI
-// files through the built bundle; soxi reads what it wrote. Errors leave no
-// new or changed output.
+// files through the built bundle; soxi reads what it wrote. Renders repeat
+// byte for byte under load, paths may be relative, the output is written as
+// command-line audio tools write theirs, and errors (missing sample files
+// among them) leave no new or changed output.
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "testsupport/scopedcurrentfolder.h"
+#include "testsupport/scopedenv.h"
 #include "testsupport/tempfolder.h"
 #include "tools/tests/hostprocess.h"
 
@@ -119,6 +130,78 @@ double crossingFrequency(const std::vector<int32_t>& samples, int64_t from, int6
     return crossings < 2 ? 0.0 : double(crossings - 1) * rate / double(last - first);
 }
 
+// The last frame whose left or right sample passes threshold in size; -1
+// for none.
+int64_t lastFrameAbove(const std::vector<int32_t>& samples, int32_t threshold)
+{
+    for (size_t index = samples.size(); index-- > 0;)
+    {
+        if (std::abs(samples[index]) > threshold)
+            return int64_t(index / 2);
+    }
+    return -1;
+}
+
+// The largest left or right sample size in frames [from, to).
+int32_t peakIn(const std::vector<int32_t>& samples, int64_t from, int64_t to)
+{
+    int32_t peak = 0;
+    for (int64_t index = 2 * from; index < 2 * to && size_t(index) < samples.size(); ++index)
+        peak = std::max(peak, std::abs(samples[size_t(index)]));
+    return peak;
+}
+
+// Keeps every core busy while it lives, at the lowest priority, so that the
+// renders are slowed down and their threads interrupted without the test
+// taking minutes.
+class LoadedCores
+{
+public:
+    LoadedCores()
+    {
+        for (unsigned count = std::max(1u, std::thread::hardware_concurrency()); count > 0; --count)
+            threads.emplace_back(
+                [this]
+                {
+                    ::setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), 19);
+                    volatile uint64_t sum = 0;
+                    while (!stop.load(std::memory_order_relaxed))
+                        sum = sum + 1;
+                });
+    }
+    ~LoadedCores()
+    {
+        stop = true;
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+
+private:
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+};
+
+// A sine of frequency Hz, 3 s at 44100 Hz, made by sox.
+void makeSine(const std::string& path, int frequency)
+{
+    const std::string command =
+        "sox -q -n -r 44100 -b 16 -c 1 '" + path + "' synth 3 sine " + std::to_string(frequency) + " vol 0.5";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+void writeText(const std::string& path, const std::string& text)
+{
+    writeBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+// A region document of one region over every key on file, sounding at its
+// own pitch on key 60.
+std::string regionDocument(const std::string& file)
+{
+    return "<?xml version=\"1.0\"?>\n<vst-xml>\n<region id=\"1\" name=\"tone\">\n<filename>" + file +
+           "</filename>\n<startKey>0</startKey><endKey>127</endKey><rootKey>60</rootKey>\n</region>\n</vst-xml>\n";
+}
+
 }  // namespace
 
 TEST(OrveluneHost, FormatZeroAndOneFilesOfTheSameMusicRenderTheSameWave)
@@ -218,7 +301,9 @@ TEST(OrveluneHost, ProgramAndBankFilesRenderLikeTheDefaultBank)
     const std::string sine = kBundle + "/Contents/Linux/Sine.wav";
     const std::string bank = folder.at("copy.fxb");
     const std::string program = folder.at("copy.fxp");
-    ASSERT_EQ(hosttest::run(ORV_CONTENT_PROGRAM, {sine, bank, program}).status, 0);
+    ASSERT_EQ(hosttest::run(ORV_CONTENT_PROGRAM, {"--root-key", "69", "--loop", "44100", "130095", sine, bank, program})
+                  .status,
+              0);
 
     std::vector<std::vector<uint8_t>> renders;
     for (const std::vector<std::string>& options :
@@ -467,4 +552,320 @@ TEST(OrveluneBundle, ExportsExactlyTheTwoEntries)
     EXPECT_TRUE(fs::exists(kBundle + "/Contents/Info.plist"));
     EXPECT_TRUE(fs::is_directory(kBundle + "/Contents/Resources"));
     EXPECT_EQ(hosttest::commandLine("xmllint --noout '" + kBundle + "/Contents/Info.plist' 2>&1; echo $?"), "0");
+}
+
+TEST(OrveluneHost, RendersTheSameBytesEveryTimeWhateverTheLoadAndTheStreamBuffers)
+{
+    orvtest::TempFolder folder;
+    for (const std::string& input : {std::string(ORV_SOURCE_DIR) + "/tools/demo/demo.mid", makeMidi(folder, "dense")})
+    {
+        SCOPED_TRACE(input);
+        const std::string reference = folder.at("reference.wav");
+        const hosttest::Outcome first = hosttest::run(
+            kHost, {"--quiet", "--tail", "0.5", "--format", "float32", "--bundle", kBundle, input, reference});
+        ASSERT_EQ(first.status, 0) << first.err;
+        // Float samples: no clipping hides a difference.
+        const std::vector<uint8_t> expected = readBytes(reference);
+        ASSERT_GT(expected.size(), 1000u);
+
+        // Nearly every frame streamed from disk, with no core to spare.
+        const orvtest::ScopedEnv smallest("ORVELUNE_HOST_MINIMUM_STREAM_BUFFERS", "1");
+        const LoadedCores load;
+        for (int run = 0; run < 5; ++run)
+        {
+            SCOPED_TRACE(run);
+            const std::string output = folder.at("run.wav");
+            const hosttest::Outcome outcome = hosttest::run(
+                kHost, {"--quiet", "--tail", "0.5", "--format", "float32", "--bundle", kBundle, input, output});
+            ASSERT_EQ(outcome.status, 0) << outcome.err;
+            EXPECT_TRUE(readBytes(output) == expected);
+        }
+    }
+}
+
+TEST(OrveluneHost, TheDefaultSineIsInTuneAndHoldsAsLongAsTheKey)
+{
+    orvtest::TempFolder folder;
+    // Key 60 from 0.5 s to 4.5 s on the 3-second sine of the default bank.
+    const std::string output = folder.at("held.wav");
+    const hosttest::Outcome outcome = hosttest::run(kHost, {"--bundle", kBundle, makeMidi(folder, "held"), output});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const std::vector<int32_t> samples = pcm24Samples(output);
+    const int64_t on = 22050;
+    const int64_t off = on + 4 * 44100;
+    const int64_t first = firstSoundingFrame(samples);
+    EXPECT_GE(first, on);
+    EXPECT_LT(first, on + 64);
+    // In tune over the whole hold, past the sample's own 3 seconds.
+    EXPECT_NEAR(crossingFrequency(samples, on + 4410, off - 4410, 44100.0), 261.63, 261.63 * 0.01);
+    EXPECT_NEAR(crossingFrequency(samples, off - 44100, off - 4410, 44100.0), 261.63, 261.63 * 0.01);
+    // As loud at the end of the hold as after the attack, then gone within
+    // the release.
+    const int32_t early = peakIn(samples, on + 22050, on + 44100);
+    ASSERT_GT(early, 100000);
+    EXPECT_GT(peakIn(samples, off - 22050, off), early * 9 / 10);
+    const int64_t last = lastFrameAbove(samples, early / 1000);
+    EXPECT_GE(last, off);
+    EXPECT_LT(last, off + 44100);
+}
+
+TEST(OrveluneHost, RelativePathsGiveTheSameOutputAsAbsoluteOnes)
+{
+    orvtest::TempFolder folder;
+    const fs::path work = fs::path(folder.at("work"));
+    fs::create_directories(work / "docs");
+    makeSine((work / "docs" / "tone.wav").string(), 330);
+    const std::string input = makeMidi(folder, "timing");
+    // The region document names its sample relative to its own folder.
+    writeText((work / "docs" / "regions.xml").string(), regionDocument("tone.wav"));
+
+    const orvtest::ScopedCurrentFolder inside(work);
+    const std::string sine = kBundle + "/Contents/Linux/Sine.wav";
+    const std::string relativeBundle = fs::relative(kBundle, work).string();
+    // The content tool with relative arguments writes where it was asked.
+    const hosttest::Outcome content =
+        hosttest::run(ORV_CONTENT_PROGRAM, {"--root-key", "69", "--loop", "44100", "130095",
+                                            fs::relative(sine, work).string(), "copy.fxb", "docs/copy.fxp"});
+    ASSERT_EQ(content.status, 0) << content.err;
+    EXPECT_TRUE(fs::is_regular_file(work / "copy.fxb"));
+    EXPECT_TRUE(fs::is_regular_file(work / "docs" / "copy.fxp"));
+    EXPECT_FALSE(fs::exists("/fxb"));
+    EXPECT_FALSE(fs::exists("/copy.fxb"));
+
+    const std::string relativeInput = fs::relative(input, work).string();
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> relative;
+        std::vector<std::string> absolute;
+    } cases[] = {
+        {"input, output and bundle",
+         {"--bundle", relativeBundle, relativeInput, "out.wav"},
+         {"--bundle", kBundle, input, (work / "abs.wav").string()}},
+        {"bank",
+         {"--bank", "copy.fxb", "--bundle", kBundle, input, "out.wav"},
+         {"--bank", (work / "copy.fxb").string(), "--bundle", kBundle, input, (work / "abs.wav").string()}},
+        {"program",
+         {"--program", "./docs/copy.fxp", "--bundle", kBundle, input, "docs/../out.wav"},
+         {"--program", (work / "docs" / "copy.fxp").string(), "--bundle", kBundle, input, (work / "abs.wav").string()}},
+        {"regions",
+         {"--regions", "docs/regions.xml", "--bundle", kBundle, input, "out.wav"},
+         {"--regions", (work / "docs" / "regions.xml").string(), "--bundle", kBundle, input,
+          (work / "abs.wav").string()}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const hosttest::Outcome relative = hosttest::run(kHost, c.relative);
+        ASSERT_EQ(relative.status, 0) << relative.err;
+        const hosttest::Outcome absolute = hosttest::run(kHost, c.absolute);
+        ASSERT_EQ(absolute.status, 0) << absolute.err;
+        EXPECT_TRUE(readBytes((work / "out.wav").string()) == readBytes((work / "abs.wav").string()));
+        EXPECT_NE(firstSoundingFrame(pcm24Samples((work / "out.wav").string())), -1);
+    }
+    // The region's relative sample sounds: key 60 from 2 s, at 330 Hz.
+    const std::vector<int32_t> samples = pcm24Samples((work / "out.wav").string());
+    EXPECT_NEAR(crossingFrequency(samples, 88200 + 2205, 88200 + 19845, 44100.0), 330.0, 330.0 * 0.01);
+}
+
+TEST(OrveluneHost, WritesTheOutputAsCommandLineAudioToolsDo)
+{
+    orvtest::TempFolder folder;
+    const std::string input = makeMidi(folder, "timing");
+    const std::string reference = folder.at("reference.wav");
+    ASSERT_EQ(hosttest::run(kHost, {"--quiet", "--bundle", kBundle, input, reference}).status, 0);
+    const std::vector<uint8_t> expected = readBytes(reference);
+    const std::vector<uint8_t> old = {'o', 'l', 'd'};
+
+    enum class Kind
+    {
+        kNew,
+        kFile,
+        kLink,
+        kFifo,
+        kMissingFolder,
+    };
+    struct Case
+    {
+        const char* name;
+        Kind kind;
+        mode_t mode;
+        // The FIFO's reader stops after this many bytes (0: reads all).
+        size_t readerStops;
+        int status;
+        const char* fault;  // in the message, for a failure
+    } cases[] = {
+        {"new file", Kind::kNew, 0, 0, 0, nullptr},
+        {"existing file", Kind::kFile, 0640, 0, 0, nullptr},
+        {"read-only file", Kind::kFile, 0444, 0, 1, "Permission denied"},
+        {"symbolic link", Kind::kLink, 0600, 0, 0, nullptr},
+        {"FIFO read whole", Kind::kFifo, 0, 0, 0, nullptr},
+        {"FIFO closed early", Kind::kFifo, 0, 100, 1, "Broken pipe"},
+        {"missing folder", Kind::kMissingFolder, 0, 0, 1, "no such folder"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const orvtest::TempFolder place;
+        std::string output = place.at("out.wav");
+        const std::string target = place.at("target.wav");
+        switch (c.kind)
+        {
+            case Kind::kNew:
+                break;
+            case Kind::kFile:
+                writeBytes(output, old);
+                ::chmod(output.c_str(), c.mode);
+                break;
+            case Kind::kLink:
+                writeBytes(target, old);
+                ::chmod(target.c_str(), c.mode);
+                fs::create_symlink("target.wav", output);
+                break;
+            case Kind::kFifo:
+                ASSERT_EQ(::mkfifo(output.c_str(), 0600), 0);
+                break;
+            case Kind::kMissingFolder:
+                output = place.at("gone/out.wav");
+                break;
+        }
+        std::vector<uint8_t> received;
+        std::thread reader;
+        if (c.kind == Kind::kFifo)
+            reader = std::thread(
+                [&]
+                {
+                    const int fd = ::open(output.c_str(), O_RDONLY);
+                    uint8_t buffer[4096];
+                    ssize_t count;
+                    while ((count = ::read(fd, buffer, c.readerStops ? c.readerStops : sizeof buffer)) > 0)
+                    {
+                        received.insert(received.end(), buffer, buffer + count);
+                        if (c.readerStops)
+                            break;
+                    }
+                    ::close(fd);
+                });
+        const hosttest::Outcome outcome = hosttest::run(kHost, {"--quiet", "--bundle", kBundle, input, output});
+        if (reader.joinable())
+            reader.join();
+        EXPECT_EQ(outcome.status, c.status) << outcome.err;
+        if (c.fault)
+        {
+            EXPECT_EQ(outcome.err.rfind("orvelune-host: " + output + ": ", 0), 0u) << outcome.err;
+            EXPECT_NE(outcome.err.find(c.fault), std::string::npos) << outcome.err;
+        }
+        else
+        {
+            EXPECT_EQ(outcome.err, "");
+        }
+        struct stat info = {};
+        switch (c.kind)
+        {
+            case Kind::kNew:
+                EXPECT_TRUE(readBytes(output) == expected);
+                break;
+            case Kind::kFile:
+                EXPECT_TRUE(readBytes(output) == (c.status == 0 ? expected : old));
+                ASSERT_EQ(::lstat(output.c_str(), &info), 0);
+                EXPECT_EQ(info.st_mode & 07777, c.mode);
+                break;
+            case Kind::kLink:
+                ASSERT_EQ(::lstat(output.c_str(), &info), 0);
+                EXPECT_TRUE(S_ISLNK(info.st_mode));
+                EXPECT_TRUE(readBytes(target) == expected);
+                ASSERT_EQ(::stat(target.c_str(), &info), 0);
+                EXPECT_EQ(info.st_mode & 07777, c.mode);
+                break;
+            case Kind::kFifo:
+                ASSERT_EQ(::lstat(output.c_str(), &info), 0);
+                EXPECT_TRUE(S_ISFIFO(info.st_mode));
+                if (!c.readerStops)
+                {
+                    EXPECT_TRUE(received == expected);
+                }
+                break;
+            case Kind::kMissingFolder:
+                EXPECT_NE(outcome.err.find(place.at("gone")), std::string::npos) << outcome.err;
+                break;
+        }
+        // Nothing is left beside the output, and no folder was made.
+        const size_t entries = c.kind == Kind::kLink ? 2 : c.kind == Kind::kMissingFolder ? 0 : 1;
+        EXPECT_EQ(entriesOf(place.path()).size(), entries);
+    }
+}
+
+TEST(OrveluneHost, NamesEachSampleFileThatCannotBeOpenedAndWritesNothing)
+{
+    orvtest::TempFolder folder;
+    const std::string input = makeMidi(folder, "music0");
+    const std::string output = folder.at("out.wav");
+    // A program whose sample went away after it was saved.
+    const std::string gone = folder.at("gone.wav");
+    makeSine(gone, 440);
+    ASSERT_EQ(hosttest::run(ORV_CONTENT_PROGRAM, {gone, folder.at("gone.fxb"), folder.at("gone.fxp")}).status, 0);
+    fs::remove(gone);
+    // A region document naming two missing samples, one relative to it.
+    writeText(folder.at("two.xml"),
+              "<?xml version=\"1.0\"?>\n<vst-xml>\n<region><filename>lost.wav</filename>"
+              "<startKey>0</startKey><endKey>59</endKey></region>\n<region><filename>" +
+                  folder.at("nowhere/far.wav") +
+                  "</filename><startKey>60</startKey><endKey>127</endKey></region>\n</vst-xml>\n");
+    struct Case
+    {
+        const char* option;
+        std::string file;
+        std::vector<std::string> missing;
+    } cases[] = {
+        {"--program", folder.at("gone.fxp"), {gone}},
+        {"--bank", folder.at("gone.fxb"), {gone}},
+        {"--regions", folder.at("two.xml"), {folder.at("lost.wav"), folder.at("nowhere/far.wav")}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.option);
+        const hosttest::Outcome outcome = hosttest::run(kHost, {c.option, c.file, "--bundle", kBundle, input, output});
+        EXPECT_EQ(outcome.status, 1);
+        std::string expected;
+        for (const std::string& file : c.missing)
+            expected += "orvelune-host: " + file + ": sample file not found\n";
+        EXPECT_EQ(withoutEngineLog(outcome.err), expected);
+        EXPECT_FALSE(fs::exists(output));
+    }
+}
+
+TEST(OrveluneHost, SmallMistakesAreNamed)
+{
+    orvtest::TempFolder folder;
+    const std::string input = makeMidi(folder, "timing");
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        int status;
+        std::string message;  // the first line of the error stream
+    } cases[] = {
+        {{folder.path().string(), folder.at("out.wav")},
+         1,
+         "orvelune-host: " + folder.path().string() + ": is a folder"},
+        {{input, ""}, 2, "orvelune-host: the output file name is empty"},
+        {{"", folder.at("out.wav")}, 2, "orvelune-host: the input file name is empty"},
+        {{input, folder.path().string()}, 1, "orvelune-host: " + folder.path().string() + ": is a folder"},
+        {{"--regions", folder.path().string(), input, folder.at("out.wav")},
+         1,
+         "orvelune-host: " + folder.path().string() + ": is a folder"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        std::vector<std::string> arguments = {"--quiet", "--bundle", kBundle};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const hosttest::Outcome outcome = hosttest::run(kHost, arguments);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n')), c.message) << outcome.err;
+        EXPECT_FALSE(fs::exists(folder.at("out.wav")));
+    }
+    // Under --quiet the engine's notices stay away too.
+    const hosttest::Outcome quiet = hosttest::run(kHost, {"--quiet", "--bundle", kBundle, input, folder.at("q.wav")});
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -451,4 +452,50 @@ TEST(VstSamplerXMLParser, ReadsBackWhatTheRegionWriterWrote)
         EXPECT_EQ(zone.getLoop(k)->fade, source->getLoop(k)->fade);
     }
     rig.sampler.pool->destroySample(source);
+}
+
+TEST(ImportRegionXml, RelativeFileNamesResolveAgainstTheDocumentsFolder)
+{
+    // The document lies in a subfolder "docs" of the rig's folder; the rig's
+    // sample a.wav lies beside that subfolder.
+    struct Case
+    {
+        const char* name;
+        std::string fileName;
+        std::string expected;  // the zone's path below the rig's folder
+        bool loaded;
+    };
+    const Case cases[] = {
+        {"bare name", "b.wav", "docs/b.wav", true},          {"dot slash", "./b.wav", "docs/b.wav", true},
+        {"sub folder", "sub/c.wav", "docs/sub/c.wav", true}, {"parent folder", "../a.wav", "docs/../a.wav", true},
+        {"missing", "gone.wav", "docs/gone.wav", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ImportRig rig;
+        const std::string docs = rig.folder.at("docs");
+        std::filesystem::create_directories(docs + "/sub");
+        zonetest::writeWave(docs + "/b.wav", 1000, 1);
+        zonetest::writeWave(docs + "/sub/c.wav", 1000, 1);
+        const std::string file = docs + "/regions.xml";
+        const std::string text = document(region(c.fileName, ""));
+        FILE* out = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(text.data(), 1, text.size(), out);
+        std::fclose(out);
+        EXPECT_TRUE(importRegionXml(rig.program, file.c_str()));
+        ASSERT_EQ(rig.program->getSampleCount(), 1);
+        EXPECT_EQ(pathOf(rig.program->getSample(0)), rig.folder.at(c.expected));
+    }
+
+    // Text from elsewhere (the clipboard) has no folder: its absolute names
+    // stay as they are, and so do absolute names in a document.
+    ImportRig rig;
+    EXPECT_EQ(VstSamplerXMLParser(rig.program, "", 0, nullptr, false).resolveFileName("b.wav"), "b.wav");
+    VstSamplerXMLParser reader(rig.program, "", 0, nullptr, false);
+    reader.setDocumentFolder("/docs/");
+    EXPECT_EQ(reader.resolveFileName(rig.wave.c_str()), rig.wave);
+    EXPECT_EQ(reader.resolveFileName("archive://bank/a.wav"), "archive://bank/a.wav");
+    EXPECT_EQ(reader.resolveFileName("b.wav"), "/docs/b.wav");
 }

@@ -15,6 +15,7 @@
 #include "plugin/adaptor/cplugin.h"
 #include "plugin/memory/countedallocators.h"
 #include "product/bundle/componententries.h"
+#include "engine/samplepool/vstsamplespool.h"
 #include "product/bundle/vstsampleredit.h"
 
 namespace
@@ -149,5 +150,75 @@ TEST_F(ComponentEntriesTest, TheFilePropertiesTakeOnlyAnAbsolutePathOnceTheEngin
     for (const Case& c : cases)
         EXPECT_EQ(set(c.id, c.scope, c.data, c.size), c.status) << c.id << " " << c.size;
     EXPECT_EQ(first->getChildCount(), children);
+    EXPECT_EQ(CloseComponent(unit), noErr);
+}
+
+TEST_F(ComponentEntriesTest, TheLevelAndBufferPropertiesTakeOnlyTheirValues)
+{
+    ComponentInstance unit = nullptr;
+    ASSERT_EQ(OpenAComponent(instrument, &unit), noErr);
+    ASSERT_EQ(AudioUnitInitialize(unit), noErr);
+    CPlugIn* stored = nullptr;
+    uint32_t storedSize = sizeof stored;
+    ASSERT_EQ(AudioUnitGetProperty(unit, kCPlugInProperty_PlugIn, kAudioUnitScope_Global, 0, &stored, &storedSize),
+              noErr);
+    auto* edit = dynamic_cast<VstSamplerEdit*>(stored);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(edit->getSamplesPool(), nullptr);
+
+    const int16_t shortValue = 4;
+    struct Case
+    {
+        uint32_t id;
+        AudioUnitScope scope;
+        AudioUnitElement element;
+        int32_t value;
+        const void* data;  // null: the value
+        uint32_t size;
+        OSStatus status;
+        int32_t level;  // the sampler's process level afterwards
+    } cases[] = {
+        {kVstSamplerEditProperty_ProcessLevel, kAudioUnitScope_Global, 0, 4, nullptr, 4, noErr, 4},
+        {kVstSamplerEditProperty_ProcessLevel, kAudioUnitScope_Global, 0, 3, nullptr, 4,
+         kAudioUnitErr_InvalidPropertyValue, 4},
+        {kVstSamplerEditProperty_ProcessLevel, kAudioUnitScope_Global, 0, 0, &shortValue, sizeof shortValue,
+         kAudioUnitErr_InvalidPropertyValue, 4},
+        {kVstSamplerEditProperty_ProcessLevel, kAudioUnitScope_Output, 0, 0, nullptr, 4, kAudioUnitErr_InvalidScope, 4},
+        {kVstSamplerEditProperty_ProcessLevel, kAudioUnitScope_Global, 1, 0, nullptr, 4, kAudioUnitErr_InvalidElement,
+         4},
+        {kVstSamplerEditProperty_ProcessLevel, kAudioUnitScope_Global, 0, 0, nullptr, 4, noErr, 0},
+        {kVstSamplerEditProperty_MinimumStreamBuffers, kAudioUnitScope_Global, 0, 2, nullptr, 4,
+         kAudioUnitErr_InvalidPropertyValue, 0},
+        {kVstSamplerEditProperty_MissingSamples, kAudioUnitScope_Global, 0, 0, nullptr, 4,
+         kAudioUnitErr_PropertyNotWritable, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(AudioUnitSetProperty(unit, c.id, c.scope, c.element, c.data ? c.data : &c.value, c.size), c.status);
+        EXPECT_EQ(edit->processLevel, c.level);
+    }
+
+    // The test hook leaves the smallest buffers.
+    const int32_t on = 1;
+    EXPECT_EQ(AudioUnitSetProperty(unit, kVstSamplerEditProperty_MinimumStreamBuffers, kAudioUnitScope_Global, 0, &on,
+                                   sizeof on),
+              noErr);
+    EXPECT_EQ(edit->getSamplesPool()->getBufferSize(), kVstSamplerEditMinimumStreamBufferBytes);
+
+    // With no sample file missing the list is one NUL.
+    uint32_t size = 0;
+    bool writable = true;
+    ASSERT_EQ(AudioUnitGetPropertyInfo(unit, kVstSamplerEditProperty_MissingSamples, kAudioUnitScope_Global, 0, &size,
+                                       &writable),
+              noErr);
+    EXPECT_FALSE(writable);
+    char list[8] = {'x', 'x'};
+    ASSERT_LE(size, sizeof list);
+    EXPECT_EQ(
+        AudioUnitGetProperty(unit, kVstSamplerEditProperty_MissingSamples, kAudioUnitScope_Global, 0, list, &size),
+        noErr);
+    EXPECT_EQ(size, 1u);
+    EXPECT_EQ(list[0], 0);
     EXPECT_EQ(CloseComponent(unit), noErr);
 }

@@ -10,6 +10,9 @@ NAME is one of:
   timing   480 ticks per quarter, tempo 120, then 60 from tick 960, one note
            at tick 1440
   regions  two notes, one below key 64 and one from 64 up, a second apart
+  dense    60 overlapping notes over five octaves in 3.2 seconds, with the
+           sustain pedal pressed and released every half second
+  held     key 60 held for exactly 4 seconds from 0.5 s
 """
 import struct
 import sys
@@ -83,6 +86,16 @@ def build(name):
         return midi_file(1, 480, [track([tempo(0, 120), tempo(960, 60)]), track(note(1440, 240, 60))])
     if name == "regions":
         return midi_file(0, 480, [track([tempo(0, 120)] + note(0, 480, 40) + note(960, 480, 90))])
+    if name == "dense":
+        events = [tempo(0, 150)]
+        for index in range(60):
+            key = 36 + (index * 7) % 60
+            events += note(index * 48, 240 + (index % 4) * 120, key, 16 + (index * 13) % 40)
+        for half in range(6):
+            events += [(half * 480 + 24, bytes([0xB0, 64, 127])), (half * 480 + 420, bytes([0xB0, 64, 0]))]
+        return midi_file(0, 480, [track(sorted(events, key=lambda e: e[0]))])
+    if name == "held":
+        return midi_file(0, 480, [track([tempo(0, 120)] + note(480, 3840, 60))])
     raise SystemExit("makemidi.py: unknown file " + name)
 
 

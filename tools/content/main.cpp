@@ -5,6 +5,9 @@
 //
 //     orvelune-content SAMPLE.wav BANK.fxb [PROGRAM.fxp]
 //
+// With --soundfont FILE OUTDIR it writes the piano's content archives made
+// from a sound font instead (pianocontentwriter.h).
+//
 // Exit status 0 when every file was written, 1 otherwise, 2 for a usage
 // error.
 
@@ -16,6 +19,7 @@
 #include "engine/samplepool/vstsamplespool.h"
 #include "engine/zones/vstsample.h"
 #include "plugin/streams/vstpath.h"
+#include "tools/content/pianocontentwriter.h"
 
 namespace
 {
@@ -32,6 +36,15 @@ public:
 
 int main(int argc, char** argv)
 {
+    if (argc >= 2 && std::string(argv[1]) == "--soundfont")
+    {
+        if (argc != 4)
+        {
+            std::fputs("usage: orvelune-content --soundfont FILE OUTDIR\n", stderr);
+            return 2;
+        }
+        return PianoContentWriter::convert(argv[2], argv[3]);
+    }
     if (argc < 3 || argc > 4)
     {
         std::fputs("usage: orvelune-content SAMPLE.wav BANK.fxb [PROGRAM.fxp]\n", stderr);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <clocale>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -355,7 +356,8 @@ bool PianoContentWriter::write(const SoundFontReader& font, const std::string& o
         info->setValue("Comment", "Piano samples from the FluidR3 General MIDI sound font (MIT licence)");
         info->setValue("GUID", registryGuid(piano::kModelArchiveIds[model]).c_str());
         if (!archive->buildFromFolder(stagedFolder, FResourceArchive::kIncludeSubfolders, nullptr, nullptr) ||
-            !archive->open() || !info->saveToArchive(archive.get()) || !archive->save(0, nullptr, nullptr))
+            !archive->close() || !archive->open() || !info->saveToArchive(archive.get()) ||
+            !archive->save(0, nullptr, nullptr))
             failWith(target.string() + ": the content archive cannot be written");
         archive->close();
     }
@@ -371,6 +373,9 @@ bool PianoContentWriter::write(const SoundFontReader& font, const std::string& o
 int PianoContentWriter::convert(const char* file, const char* outDir)
 {
     std::setlocale(LC_ALL, "C");
+    // The program chunks pad their headers with std::rand bytes: one seed,
+    // the same files on every run.
+    std::srand(1);
     SoundFontReader reader;
     if (!reader.read(file, 0, 0))
     {

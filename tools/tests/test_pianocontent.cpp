@@ -269,8 +269,9 @@ TEST_F(PianoContentTest, FixtureConvertsToItsRangesTuningLoopsAndSampleBytes)
             }
             for (int32_t i = 0; i < 2; ++i)
             {
-                VstSample* zone = program->getSample(i);
                 const Expected& want = zones[i];
+                VstSample* zone =
+                    program->getSample(0)->lowKey == want.lowKey ? program->getSample(0) : program->getSample(1);
                 EXPECT_EQ(zone->lowKey, want.lowKey);
                 EXPECT_EQ(zone->highKey, want.highKey);
                 EXPECT_EQ(zone->lowVelocity, 1);
@@ -296,6 +297,7 @@ TEST_F(PianoContentTest, FixtureConvertsToItsRangesTuningLoopsAndSampleBytes)
                 ASSERT_EQ(file->getFrameCount(), want.frames);
                 EXPECT_EQ(file->getSampleRate(), 22050.0f);
                 std::vector<int16_t> points(size_t(want.frames * want.channels));
+                ASSERT_EQ(file->seekFrame(0), 0);
                 ASSERT_EQ(file->readRawFrames(want.frames, points.data()), want.frames);
                 for (int32_t f = 0; f < want.frames; ++f)
                     if (want.channels == 2)

@@ -9,7 +9,7 @@ packages=(
   zlib1g-dev uuid-dev
   libicu-dev tzdata
   clang libclang-rt-14-dev
-  sox icoutils
+  sox icoutils fluid-soundfont-gm
   libcairo2-dev libpango1.0-dev libfontconfig-dev libfreetype-dev
   libpng-dev libjpeg62-turbo-dev
   fonts-dejavu-core fonts-liberation2 fonts-ipafont-gothic

@@ -10,6 +10,9 @@
 // including, frame END, played until the key is released. Paths are taken
 // against the current folder.
 //
+// With --soundfont FILE OUTDIR it writes the piano's content archives made
+// from a sound font instead (pianocontentwriter.h).
+//
 // Exit status 0 when every file was written, 1 otherwise, 2 for a usage
 // error.
 
@@ -27,6 +30,7 @@
 #include "engine/zones/vstsample.h"
 #include "engine/zones/vstsampleloop.h"
 #include "plugin/streams/vstpath.h"
+#include "tools/content/pianocontentwriter.h"
 
 namespace
 {
@@ -98,6 +102,15 @@ bool parseOptions(int argc, char** argv, ContentOptions& options)
 
 int main(int argc, char** argv)
 {
+    if (argc >= 2 && std::string(argv[1]) == "--soundfont")
+    {
+        if (argc != 4)
+        {
+            std::fputs("usage: orvelune-content --soundfont FILE OUTDIR\n", stderr);
+            return 2;
+        }
+        return PianoContentWriter::convert(absolutePath(argv[2]).c_str(), absolutePath(argv[3]).c_str());
+    }
     ContentOptions options;
     if (!parseOptions(argc, argv, options))
     {

@@ -1,0 +1,392 @@
+#include "tools/content/pianocontentwriter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <clocale>
+#include <cstdlib>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "base/object/cmref.h"
+#include "engine/programs/vstsamplerpatch.h"
+#include "engine/sampler/vstsampler.h"
+#include "engine/samplepool/vstsamplespool.h"
+#include "engine/samples/audiofile.h"
+#include "engine/samples/wavefilehandler.h"
+#include "engine/zones/vstsample.h"
+#include "engine/zones/vstsampleloop.h"
+#include "io/paths/fnpath.h"
+#include "io/resources/fresourcearchive.h"
+#include "plugin/archives/archiveinfo.h"
+#include "plugin/streams/vstpath.h"
+#include "product/piano/pianomodels.h"
+#include "tools/content/soundfontreader.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// The engine without a host: made and taken down here.
+class ConverterSampler : public VstSampler
+{
+public:
+    ConverterSampler() : VstSampler(nullptr, 1, 0) { createEngine(); }
+    ~ConverterSampler() override { destroyEngine(); }
+};
+
+constexpr const char* kLicenseText = "The piano samples of this content come from the sound font \"FluidR3_GM.sf2\"\n"
+                                     "(Debian package fluid-soundfont-gm), preset \"%s\".\n"
+                                     "\n"
+                                     "Copyright (c) 2000-2002, 2008 Frank Wen\n"
+                                     "Copyright (c) 2008 Toby Smithe\n"
+                                     "\n"
+                                     "Fluid is released under the MIT license:\n"
+                                     "\n"
+                                     "Permission is hereby granted, free of charge, to any person obtaining a copy\n"
+                                     "of this software and associated documentation files (the \"Software\"), to deal\n"
+                                     "in the Software without restriction, including without limitation the rights\n"
+                                     "to use, copy, modify, merge, publish, distribute, sublicense, and/or sell\n"
+                                     "copies of the Software, and to permit persons to whom the Software is\n"
+                                     "furnished to do so, subject to the following conditions:\n"
+                                     "\n"
+                                     "The above copyright notice and this permission notice shall be included in\n"
+                                     "all copies or substantial portions of the Software.\n"
+                                     "\n"
+                                     "THE SOFTWARE IS PROVIDED \"AS IS\", WITHOUT WARRANTY OF ANY KIND, EXPRESS OR\n"
+                                     "IMPLIED, INCLUDING BUT NOT LIMITED TO THE WARRANTIES OF MERCHANTABILITY,\n"
+                                     "FITNESS FOR A PARTICULAR PURPOSE AND NONINFRINGEMENT. IN NO EVENT SHALL THE\n"
+                                     "AUTHORS OR COPYRIGHT HOLDERS BE LIABLE FOR ANY CLAIM, DAMAGES OR OTHER\n"
+                                     "LIABILITY, WHETHER IN AN ACTION OF CONTRACT, TORT OR OTHERWISE, ARISING FROM,\n"
+                                     "OUT OF OR IN CONNECTION WITH THE SOFTWARE OR THE USE OR OTHER DEALINGS IN THE\n"
+                                     "SOFTWARE.\n";
+
+constexpr const char* kLicenseEntry = "License.txt";
+constexpr const char* kSamplesFolder = "Samples";
+
+// Zone parameter ids the characters set.
+constexpr uint32_t kVelocityAmount = 3;
+constexpr uint32_t kCutoff = 7;
+constexpr uint32_t kFilterVelocity = 10;
+constexpr uint32_t kVoices = 21;
+constexpr uint32_t kAmplifierRelease = 240;
+
+// The program parameters of one character of one model (normalised).
+struct Character
+{
+    float cutoff;
+    float filterVelocity;
+    float velocityAmount;
+};
+constexpr Character kCharacters[piano::kCharacterCount] = {
+    {0.80f, 0.35f, 0.60f},  // Natural
+    {0.92f, 0.25f, 0.50f},  // Bright
+    {0.62f, 0.45f, 0.70f},  // Soft
+    {0.88f, 0.40f, 0.40f},  // Hard
+};
+// Per model: added to each character's cutoff, and the release.
+constexpr float kModelBrightness[piano::kModelCount] = {0.0f, 0.08f};
+constexpr float kModelRelease[piano::kModelCount] = {0.45f, 0.60f};
+
+// One sample file: a left/right pair (right -1 for a mono sample).
+struct SampleFile
+{
+    std::string name;
+    int32_t left = -1;
+    int32_t right = -1;
+    uint32_t frames = 0;
+};
+
+// The zone of one key and velocity range over one file.
+struct ProgramZone
+{
+    SoundFontZone zone;
+    size_t file = 0;
+};
+
+std::string fileNameFor(int32_t index, const std::string& sampleName)
+{
+    std::string name;
+    for (char c : sampleName)
+        name += (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') ? c : '_';
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "%03d ", index);
+    return prefix + name + ".wav";
+}
+
+std::string registryGuid(const char* hex)
+{
+    const std::string h(hex);
+    return "{" + h.substr(0, 8) + "-" + h.substr(8, 4) + "-" + h.substr(12, 4) + "-" + h.substr(16, 4) + "-" +
+           h.substr(20, 12) + "}";
+}
+
+bool writeText(const fs::path& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return bool(out.flush());
+}
+
+FNPath nativePath(const fs::path& path, int32_t kind)
+{
+    FNPath result(kind);
+    result.fromNative(path.string().c_str());
+    return result;
+}
+
+}  // namespace
+
+bool PianoContentWriter::write(const SoundFontReader& font, const std::string& outDir)
+{
+    error.clear();
+    const fs::path root = fs::path(outDir) / piano::kContentFolderName;
+    const fs::path staging = fs::path(outDir) / ".staging";
+    std::error_code code;
+    fs::remove_all(staging, code);
+    fs::create_directories(root, code);
+    fs::create_directories(staging / kSamplesFolder, code);
+    if (code)
+        return error = outDir + ": the folders cannot be made", false;
+    bool ok = true;
+    auto failWith = [&](const std::string& message)
+    {
+        error = message;
+        ok = false;
+        return false;
+    };
+    const std::vector<SoundFontSample>& samples = font.getSamples();
+    const std::vector<int16_t>& data = font.getData();
+
+    // Sample files: each pair and each lone sample once, in the order the
+    // zones first name them.
+    std::vector<SampleFile> files;
+    std::map<std::pair<int32_t, int32_t>, size_t> fileOf;
+    std::vector<ProgramZone> programZones;
+    std::map<std::tuple<int, int, int, int, size_t>, bool> seen;
+    for (const SoundFontZone& zone : font.getZones())
+    {
+        int32_t left = zone.sample, right = zone.partner;
+        if (right >= 0 && (samples[size_t(left)].type & 0x7FFF) == SoundFontReader::kRight)
+            std::swap(left, right);
+        const auto key = std::make_pair(left, right);
+        auto found = fileOf.find(key);
+        if (found == fileOf.end())
+        {
+            SampleFile file;
+            file.left = left;
+            file.right = right;
+            file.name = fileNameFor(int32_t(files.size()), samples[size_t(left)].name);
+            const SoundFontSample& l = samples[size_t(left)];
+            file.frames = l.end - l.start;
+            if (right >= 0)
+                file.frames = std::max(file.frames, samples[size_t(right)].end - samples[size_t(right)].start);
+            found = fileOf.emplace(key, files.size()).first;
+            files.push_back(file);
+        }
+        const auto rangeKey = std::make_tuple(int(zone.lowKey), int(zone.highKey), int(zone.lowVelocity),
+                                              int(zone.highVelocity), found->second);
+        if (seen.count(rangeKey))
+            continue;
+        seen[rangeKey] = true;
+        // The left channel's zone carries the range's tuning and loop.
+        ProgramZone programZone{zone, found->second};
+        if (zone.sample != left)
+            for (const SoundFontZone& other : font.getZones())
+                if (other.sample == left && other.lowKey == zone.lowKey && other.highKey == zone.highKey &&
+                    other.lowVelocity == zone.lowVelocity && other.highVelocity == zone.highVelocity)
+                    programZone.zone = other;
+        programZones.push_back(programZone);
+    }
+
+    for (const SampleFile& file : files)
+    {
+        const SoundFontSample& l = samples[size_t(file.left)];
+        const int32_t channels = file.right >= 0 ? 2 : 1;
+        std::vector<int16_t> frames(size_t(file.frames) * size_t(channels), 0);
+        for (uint32_t i = 0; i < l.end - l.start; ++i)
+            frames[size_t(i) * size_t(channels)] = data[l.start + i];
+        if (file.right >= 0)
+        {
+            const SoundFontSample& r = samples[size_t(file.right)];
+            for (uint32_t i = 0; i < r.end - r.start; ++i)
+                frames[size_t(i) * 2 + 1] = data[r.start + i];
+        }
+        const fs::path path = staging / kSamplesFolder / file.name;
+        CmRef<AudioFile> audio = CmRef<AudioFile>::adopt(new AudioFile(VstPath(path.string().c_str())));
+        audio->setHandler(new WaveFileHandler(audio.get()));
+        audio->setChannelCount(int16_t(channels));
+        audio->setBitsPerSample(16);
+        audio->setSampleType(AudioFile::kSignedInteger);
+        audio->setBytesPerFrame(int16_t(2 * channels));
+        audio->setSampleRate(float(l.sampleRate));
+        AudioInstrumentData* instrument = audio->getInstrumentData();
+        instrument->rootKey = l.originalPitch <= 127 ? l.originalPitch : 60;
+        instrument->fineTune = l.pitchCorrection;
+        const bool looped = l.loopEnd > l.loopStart && l.loopStart >= l.start && l.loopEnd <= l.end;
+        if (looped)
+        {
+            instrument->loop1.mode = 1;
+            instrument->loop1.start = int32_t(l.loopStart - l.start);
+            instrument->loop1.end = int32_t(l.loopEnd - l.start);
+            instrument->writeLoops = 1;
+        }
+        if (!audio->create() || audio->writeFrames(file.frames, frames.data()) != int64_t(file.frames) ||
+            !audio->close())
+        {
+            failWith(path.string() + ": the sample file cannot be written");
+            break;
+        }
+    }
+
+    const std::string license = [&]
+    {
+        std::vector<char> text(4096);
+        std::snprintf(text.data(), text.size(), kLicenseText, font.getPresetName().c_str());
+        return std::string(text.data());
+    }();
+    if (ok && !writeText(fs::path(outDir) / kLicenseFileName, license))
+        failWith(outDir + ": the licence notice cannot be written");
+
+    ConverterSampler sampler;
+    VstSamplesPool* pool = sampler.getSamplesPool();
+    for (int32_t model = 0; ok && model < piano::kModelCount; ++model)
+    {
+        const fs::path folder = staging / piano::kModelArchiveIds[model];
+        fs::create_directories(folder, code);
+        fs::copy(staging / kSamplesFolder, folder / kSamplesFolder, code);
+        if (code || !writeText(folder / kLicenseEntry, license))
+        {
+            failWith(folder.string() + ": the archive's files cannot be staged");
+            break;
+        }
+        for (int32_t character = 0; ok && character < piano::kCharacterCount; ++character)
+        {
+            VstSamplerPatch* program = sampler.getProgramPatch(character);
+            if (!program || !pool)
+            {
+                failWith("the engine has no program slot");
+                break;
+            }
+            program->removeAll(false);
+            program->setName(piano::kCharacterNames[character]);
+            const Character& values = kCharacters[character];
+            for (const ProgramZone& programZone : programZones)
+            {
+                const SoundFontZone& z = programZone.zone;
+                const SampleFile& file = files[programZone.file];
+                const uint32_t first = samples[size_t(file.left)].start;
+                VstSample* zone = pool->createSample(program);
+                if (!zone)
+                {
+                    failWith("the engine cannot make a zone");
+                    break;
+                }
+                const std::string url =
+                    std::string("archive://") + piano::kModelArchiveIds[model] + "/" + kSamplesFolder + "/" + file.name;
+                const VstPath samplePath(url.c_str());
+                zone->setSampleFile(&samplePath);
+                zone->setName(samples[size_t(z.sample)].name.c_str());
+                zone->setRange(KeyVelocityRange(z.lowKey, z.highKey, std::max<int>(z.lowVelocity, 1), z.highVelocity));
+                zone->setSampleRange(double(z.start - first), double(z.end - first) - 1.0, 0);
+                if (z.loopMode != 0)
+                {
+                    zone->setLoopStart(0, double(z.loopStart - first));
+                    zone->setLoopEnd(0, double(z.loopEnd - first));
+                    zone->setLoopMode(0, VstSampleLoop::kLoopUntilRelease);
+                    if (z.loopMode == 1)
+                    {
+                        zone->setLoopStart(1, double(z.loopStart - first));
+                        zone->setLoopEnd(1, double(z.loopEnd - first));
+                        zone->setLoopMode(1, 1);
+                    }
+                }
+                // Whole semitones of the fine tune go to the coarse tune;
+                // whole octaves of that to the octave.
+                int32_t semitones = z.coarseTune + z.fineTune / 100;
+                const int32_t cents = z.fineTune % 100;
+                int32_t octaves = 0;
+                while (semitones > 11)
+                    semitones -= 12, ++octaves;
+                while (semitones < -11)
+                    semitones += 12, --octaves;
+                zone->rootKey = z.rootKey;
+                zone->tuneCoarse = semitones;
+                zone->octave = std::clamp(5 + octaves, 0, 10);
+                zone->tuneFine = float(cents) / 200.0f + 0.5f;
+                program->addSample(zone);
+                zone->setParameter(kVoices, 1.0f);
+                zone->setParameter(kCutoff, std::min(1.0f, values.cutoff + kModelBrightness[model]));
+                zone->setParameter(kFilterVelocity, values.filterVelocity);
+                zone->setParameter(kVelocityAmount, values.velocityAmount);
+                zone->setParameter(kAmplifierRelease, kModelRelease[model]);
+            }
+            for (const char* layer : piano::kLayerNames)
+            {
+                VstSamplerPatch* child = ok ? program->addChildFolder() : nullptr;
+                if (child)
+                    child->setName(layer);
+                else
+                    failWith("the engine cannot make a layer sub-program");
+            }
+            const fs::path programFile = folder / (std::string(piano::kCharacterNames[character]) + ".fxp");
+            if (ok && !sampler.saveProgramFile(VstPath(programFile.string().c_str()), program))
+                failWith(programFile.string() + ": the program cannot be written");
+        }
+        if (!ok)
+            break;
+
+        // The archive: the staged files, then its description.
+        const fs::path target = root / (std::string(piano::kModelArchiveNames[model]) + piano::kArchiveExtension);
+        fs::remove(target, code);
+        FNPath stagedFolder = nativePath(folder, FPath::kFolder);
+        FNPath archivePath = nativePath(target, FPath::kFile);
+        FNPath cache = nativePath(staging / ("cache" + std::to_string(model)), FPath::kFolder);
+        fs::create_directories(staging / ("cache" + std::to_string(model)), code);
+        auto archive = CmRef<FResourceArchive>::adopt(new FResourceArchive(&archivePath));
+        archive->setLocalCacheFolder(&cache);
+        auto info = CmRef<ArchiveInfo>::adopt(new ArchiveInfo(&archivePath));
+        info->setValue("FriendlyName", piano::kModelArchiveNames[model]);
+        info->setValue("ShortName", piano::kModelArchiveNames[model]);
+        info->setValue("Manufacturer", "Morvalden");
+        info->setValue("Comment", "Piano samples from the FluidR3 General MIDI sound font (MIT licence)");
+        info->setValue("GUID", registryGuid(piano::kModelArchiveIds[model]).c_str());
+        if (!archive->buildFromFolder(stagedFolder, FResourceArchive::kIncludeSubfolders, nullptr, nullptr) ||
+            !archive->close() || !archive->open() || !info->saveToArchive(archive.get()) ||
+            !archive->save(0, nullptr, nullptr))
+            failWith(target.string() + ": the content archive cannot be written");
+        archive->close();
+    }
+    fs::remove_all(staging, code);
+    if (!ok)
+    {
+        fs::remove_all(root, code);
+        fs::remove(fs::path(outDir) / kLicenseFileName, code);
+    }
+    return ok;
+}
+
+int PianoContentWriter::convert(const char* file, const char* outDir)
+{
+    std::setlocale(LC_ALL, "C");
+    // The program chunks pad their headers with std::rand bytes: one seed,
+    // the same files on every run.
+    std::srand(1);
+    SoundFontReader reader;
+    if (!reader.read(file, 0, 0))
+    {
+        std::fprintf(stderr, "orvelune-content: %s: %s\n", file, reader.getError().c_str());
+        return 1;
+    }
+    PianoContentWriter writer;
+    if (!writer.write(reader, outDir))
+    {
+        std::fprintf(stderr, "orvelune-content: %s\n", writer.getError().c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// PianoContentWriter: turns the preset a SoundFontReader resolved into the
+// piano's content: per model one content archive
+// "<OUTDIR>/Orvelune Content/<name>.zov" holding archive.xml (the model's
+// identifier), the licence notice, the samples (each stereo pair one 16-bit
+// stereo file, a lone sample a mono file, its loop in the file) and the four
+// character programs, whose zones point at the samples by archive URL.
+// The notice is also written as "<OUTDIR>/Sound Font License.txt" for the
+// bundle's resources. The same input gives the same bytes.
+
+#include <string>
+
+class SoundFontReader;
+
+class PianoContentWriter
+{
+public:
+    static constexpr const char* kLicenseFileName = "Sound Font License.txt";
+
+    // False with the message in getError; what was half made is removed.
+    bool write(const SoundFontReader& font, const std::string& outDir);
+    const std::string& getError() const { return error; }
+
+    // The whole conversion of the content tool: reads bank 0, program 0 of
+    // file and writes the content into outDir. The exit status: 0 done, 1
+    // refused (the message on standard error, nothing written).
+    static int convert(const char* file, const char* outDir);
+
+private:
+    std::string error;
+};

@@ -215,6 +215,8 @@ TEST_F(MidiControllers, EditorEditsAndQuickControlsRunBesideBlocksThatApplyContr
         zones.push_back(played);
     }
     sampler.patchChanged(program, true);
+    sampler.setSelectedSample(zone);
+    ASSERT_EQ(sampler.getSelectedSample(), zone);
     // Quick control 1 edits Cutoff relatively, 2 Volume absolutely; the
     // audio thread drives both through controllers 30 and 31, and Cutoff
     // itself through 74.

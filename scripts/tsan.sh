@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Builds the tests with ThreadSanitizer in build/tsan and runs the cases that
 # use threads (threads and workers, conditions and locks, notification in a
-# thread, the messenger, sockets, socket streams and HTTP). Any race report
-# fails the run. Extra arguments go to ctest (e.g. -R FWorkerThread).
+# thread, the messenger, sockets, socket streams and HTTP) and every engine
+# class used from more than one thread (the disk streamer and its buffer
+# pool, the voice pool with edits beside its blocks, the effect racks and
+# the reverb, the sampler's parameter, quick-control and zone-command paths,
+# the MIDI controller map). Any race report fails the run. Extra arguments
+# go to ctest (e.g. -R FWorkerThread).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -16,7 +20,7 @@ jobs=${ORV_JOBS:-$(nproc)}
 build="$root/build/tsan"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE=OFF -DORV_SANITIZE_THREAD=ON \
       -DORV_BUILD_TESTS=ON -DORV_BUILD_BENCH=OFF
-cmake --build "$build" -j "$jobs" --target orv_core_tests orv_platform_tests
+cmake --build "$build" -j "$jobs" --target orv_core_tests orv_platform_tests orv_plugin_tests orv_engine_tests
 
 suites=(
   # threads, workers and their synchronisation
@@ -27,6 +31,15 @@ suites=(
   Dependencies NotifyInThread PlugDependencies Messenger MessengerThreads
   # sockets and HTTP
   NSocket NStreamTest NStreamNotReady NStreamStartUp HttpHandler
+  # the plug-in layer's threads
+  AThread
+  # disk streaming: the streamer's thread, its accessors and buffer pool
+  AFileStreamTest AFileStreamer AFsBufferPool
+  # the voice pool and the sampler: blocks beside edits, zone commands,
+  # parameters and quick controls, mapped MIDI controllers
+  SamplerVoices Clipboard SamplerParameters MidiControllers MidiControllerMapLife ControllerMapTest
+  # effect racks, the effect wrapper and the reverb
+  RackTest VstFxWrapper AmbienceProcess
 )
 pattern="^($(IFS='|'; echo "${suites[*]}"))\\."
 

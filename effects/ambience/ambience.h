@@ -32,6 +32,7 @@
 #include "effects/ambience/parameters/ambienceprogram.h"
 #include "effects/ambience/clickfreeplanner.h"
 #include "effects/ambience/envfollower.h"
+#include "effects/ambience/ffxmutex.h"
 #include "effects/ambience/ffxtolvaronepoleonezerocoeffs.h"
 #include "effects/ambience/ffxtolvaronepoleonezerocoeffssmoother.h"
 #include "effects/ambience/ffxtolvaronepoleonezerostate.h"
@@ -174,6 +175,8 @@ protected:
 
     Routine selectedRoutine = Routine::stereo;
     std::string chunkText;
+    // Never locked: see the threads note above.
+    FFXMutex mutex;
     bool needsRebuild = false;
 
     // Processing state, owned by the audio thread once made.

@@ -170,7 +170,7 @@ void VstSampler::getParameterLabel(int32_t index, char* text)
             std::strcpy(text, "dB");
             return;
         case 1:
-            std::strcpy(text, referencePitch != 0.0f ? "Hz" : "Cent");
+            std::strcpy(text, referencePitch > 0.0f ? "Hz" : "Cent");
             return;
         case 2:
             std::strcpy(text, "%");
@@ -205,7 +205,7 @@ void VstSampler::getParameterDisplay(int32_t index, char* text)
         case 1:
         {
             const float v = getParameter(1);
-            if (referencePitch != 0.0f)
+            if (referencePitch > 0.0f)
                 std::snprintf(text, kRoom, "%.1f", double(referencePitch) * std::pow(2.0, (2.0 * v - 1.0) / 12.0));
             else
                 std::snprintf(text, kRoom, "%d", int32_t(std::lround((double(v) - 0.5) * 400.0)));

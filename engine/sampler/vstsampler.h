@@ -416,6 +416,8 @@ public:
     bool endEdit(int32_t index) override;
     void beginParameterEdit(int32_t id, VstSamplerPatch* patch);
     void setParameterOnTree(VstSamplerPatch* patch, int32_t id, float value);
+    // With the editor's current mode: relative while its relative gesture
+    // runs, on the selected zones only when that option is on.
     void applyZoneParameter(VstSamplerPatch* patch, int32_t id, float value);
     // values: 128 cents for kTuningUser.
     void setTuningTable(int32_t type, const double* values);
@@ -429,7 +431,7 @@ public:
     void setCrossfadeTree(VstSamplerPatch* patch, const XFadeEnvelope& curve, int32_t index, bool flag);
     void setOneShotOnTree(VstSamplerPatch* patch, bool oneShot);
     void setRelativeEditMode(bool on) { relativeEditMode = on; }
-    void setSelectedZonesOnly(bool on) { selectedZonesOnly = on; }
+    void setSelectedZonesOnly(bool on) { selectedZonesOnly.store(on, std::memory_order_relaxed); }
     double getEditReference() const { return editReference; }
 
     // --- IVoiceHost: the engine's channel, tuning and option answers.
@@ -595,9 +597,37 @@ private:
         kProportional,
     };
     static EditClass editClassOf(int32_t id);
+    // How one multi-zone edit runs. Each edit gets its own mode, so an edit
+    // on the audio thread (a mapped controller's quick control) changes no
+    // state the editor's edits read.
+    struct ZoneEditMode
+    {
+        bool relative = false;
+        bool selectedOnly = false;
+    };
+    void applyZoneParameter(VstSamplerPatch* patch, int32_t id, float value, const ZoneEditMode& mode);
     void applyToZone(VstSample* zone, int32_t id, float value);
     void updateVoicesAfter(VstSample* zone, int32_t id);
-    bool zoneIsEdited(const VstSample* zone) const;
+    bool zoneIsEdited(const VstSample* zone, bool selectedOnly) const;
+    bool zoneIsEdited(const VstSample* zone) const
+    {
+        return zoneIsEdited(zone, selectedZonesOnly.load(std::memory_order_relaxed));
+    }
+    // Holds the voice pool's edit gate for a zone edit, so no block renders
+    // or applies a controller while the main thread changes or reads zones.
+    // The controller road runs on the audio thread with the gate already
+    // held: there the gate is only entered again, never waited for.
+    class ZoneEditGate
+    {
+    public:
+        explicit ZoneEditGate(VstSampler& sampler);
+        ~ZoneEditGate();
+        ZoneEditGate(const ZoneEditGate&) = delete;
+        ZoneEditGate& operator=(const ZoneEditGate&) = delete;
+
+    private:
+        VstSamplerVoices* pool = nullptr;
+    };
 
     char bankName[kNameSize] = {};
     double editReference = 0.0;
@@ -647,7 +677,9 @@ private:
     static constexpr uint32_t kPedalPending = 1u << 31;
     std::atomic<uint32_t> pendingPedal{0};
     bool relativeEditMode = false;
-    bool selectedZonesOnly = true;
+    // The editor's option; read by edits on either thread.
+    std::atomic<bool> selectedZonesOnly{true};
+    // Main thread: the editor's relative gesture runs.
     bool relativeEdit = false;
     bool editBegun = false;
     bool envelopeEdit = false;

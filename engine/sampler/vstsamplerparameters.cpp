@@ -106,6 +106,23 @@ double timeMeasure(double t)
 
 }  // namespace
 
+// --- The edit gate of zone edits.
+
+VstSampler::ZoneEditGate::ZoneEditGate(VstSampler& sampler)
+{
+    if (sampler.voices)
+    {
+        pool = sampler.voices.get();
+        pool->lockEdits();
+    }
+}
+
+VstSampler::ZoneEditGate::~ZoneEditGate()
+{
+    if (pool)
+        pool->unlockEdits();
+}
+
 // --- Host parameters.
 
 void VstSampler::setParameter(int32_t index, float value)
@@ -135,7 +152,10 @@ void VstSampler::setParameter(int32_t index, float value)
                 if (index >= kFirstChannelParameter + kChannelParameterCount)
                     return;
                 if (VstSamplerPatch* program = getProgramPatch(channelProgram[0]))
+                {
+                    ZoneEditGate gate(*this);
                     setParameterOnTree(program, index - kFirstChannelParameter, value);
+                }
             }
             break;
     }
@@ -161,6 +181,7 @@ float VstSampler::getParameter(int32_t index)
     VstSamplerPatch* program = getProgramPatch(channelProgram[0]);
     if (!program)
         return 0.0f;
+    ZoneEditGate gate(*this);
     const uint32_t id = uint32_t(index - kFirstChannelParameter);
     auto firstZoneValue = [id](const VstSamplerPatch* patch)
     {
@@ -270,20 +291,25 @@ void VstSampler::beginParameterEdit(int32_t id, VstSamplerPatch* patch)
         *envelopeSnapshot = MultiPointEnvelope(MultiPointEnvelope::kCapacity);
 }
 
-bool VstSampler::zoneIsEdited(const VstSample* zone) const
+bool VstSampler::zoneIsEdited(const VstSample* zone, bool selectedOnly) const
 {
-    return !selectedZonesOnly || zone == selectedZone || (zone->zoneFlags & VstSampleParameters::kSelected) != 0;
+    return !selectedOnly || zone == selectedZone || (zone->zoneFlags & VstSampleParameters::kSelected) != 0;
 }
 
 void VstSampler::applyZoneParameter(VstSamplerPatch* patch, int32_t id, float value)
+{
+    applyZoneParameter(patch, id, value, ZoneEditMode{relativeEdit, selectedZonesOnly.load(std::memory_order_relaxed)});
+}
+
+void VstSampler::applyZoneParameter(VstSamplerPatch* patch, int32_t id, float value, const ZoneEditMode& edit)
 {
     if (!patch)
         return;
     // 1.
     for (int32_t i = 0; i < patch->getChildCount(); ++i)
-        applyZoneParameter(patch->getChild(i), id, value);
+        applyZoneParameter(patch->getChild(i), id, value, edit);
     // 2.
-    const EditClass mode = relativeEdit ? editClassOf(id) : kAbsolute;
+    const EditClass mode = edit.relative ? editClassOf(id) : kAbsolute;
     double x = value;
     double factor = editReference > 0.0 ? x / editReference : 10000.0;
     // 3. Envelope edits measure against the snapshot's point.
@@ -328,7 +354,7 @@ void VstSampler::applyZoneParameter(VstSamplerPatch* patch, int32_t id, float va
     for (int32_t i = 0; i < patch->getSampleCount(); ++i)
     {
         VstSample* zone = patch->getSample(i);
-        if (!zone || !zoneIsEdited(zone))
+        if (!zone || !zoneIsEdited(zone, edit.selectedOnly))
             continue;
         double result = x;
         if (mode != kAbsolute && !(value == 0.0f || value == 1.0f))
@@ -399,6 +425,7 @@ void VstSampler::setEditSampleParameter(int32_t id, float value, bool fromEditor
 {
     if (id < 0 || id > kLastEditorZoneId || !selectedZone)
         return;
+    ZoneEditGate gate(*this);
     if (editBegun)
     {
         if (relativeEditMode)
@@ -423,6 +450,7 @@ float VstSampler::getEditSampleParameter(int32_t id)
 {
     if (id < 0 || id > kLastEditorZoneId || !selectedZone)
         return 0.0f;
+    ZoneEditGate gate(*this);
     return selectedZone->getParameter(uint32_t(id));
 }
 
@@ -430,32 +458,27 @@ void VstSampler::setPatchSampleParameter(VstSamplerPatch* patch, int32_t id, flo
 {
     if (id < 0 || id > kLastPatchZoneId || !patch)
         return;
-    const bool savedSelectedOnly = selectedZonesOnly;
-    const bool savedRelative = relativeEdit;
-    selectedZonesOnly = false;
-    relativeEdit = relative;
+    ZoneEditGate gate(*this);
     // A controller's quick control leaves the host's or editor's gesture
-    // to them (its start allocates the zones' start values).
-    if (editBegun && !applyingMappedController.load(std::memory_order_relaxed))
+    // to them (its start allocates the zones' start values, and the
+    // gesture is the main thread's).
+    if (!applyingMappedController.load(std::memory_order_relaxed) && editBegun)
     {
         const bool envelopeEditorBegins = id == 138 || id == 139 || id == 154 || id == 155 || id == 240 || id == 242;
         if (relative && !envelopeEditorBegins)
             beginParameterEdit(id, patch);
         editBegun = false;
     }
-    applyZoneParameter(patch, id, value);
-    selectedZonesOnly = savedSelectedOnly;
-    relativeEdit = savedRelative;
+    applyZoneParameter(patch, id, value, ZoneEditMode{relative, false});
 }
 
 void VstSampler::setChannelSampleParameter(int32_t channel, int32_t id, float value, bool /*fromEditorOnly*/)
 {
     if (id < 0 || id > kLastChannelZoneId || channel != 0)
         return;
-    const bool savedRelative = relativeEdit;
-    relativeEdit = false;
-    applyZoneParameter(getProgramPatch(channelProgram[0]), id, value);
-    relativeEdit = savedRelative;
+    ZoneEditGate gate(*this);
+    applyZoneParameter(getProgramPatch(channelProgram[0]), id, value,
+                       ZoneEditMode{false, selectedZonesOnly.load(std::memory_order_relaxed)});
 }
 
 void VstSampler::setQuickControl(int32_t channel, int32_t id, float value, bool fromEditorOnly)
@@ -551,6 +574,7 @@ void VstSampler::copyStepEnvelopeToTree(VstSamplerPatch* patch, const StepEnvelo
 {
     if (!patch)
         return;
+    ZoneEditGate gate(*this);
     for (int32_t i = 0; i < patch->getChildCount(); ++i)
         copyStepEnvelopeToTree(patch->getChild(i), envelope);
     for (int32_t i = 0; i < patch->getSampleCount(); ++i)
@@ -570,6 +594,7 @@ void VstSampler::copyEnvelopeToTree(VstSamplerPatch* patch, const MultiPointEnve
 {
     if (!patch || kind < 0 || kind > 3)
         return;
+    ZoneEditGate gate(*this);
     for (int32_t i = 0; i < patch->getChildCount(); ++i)
         copyEnvelopeToTree(patch->getChild(i), envelope, kind);
     for (int32_t i = 0; i < patch->getSampleCount(); ++i)
@@ -596,6 +621,7 @@ void VstSampler::setCrossfadeTree(VstSamplerPatch* patch, const XFadeEnvelope& c
 {
     if (!patch)
         return;
+    ZoneEditGate gate(*this);
     for (int32_t i = 0; i < patch->getChildCount(); ++i)
         setCrossfadeTree(patch->getChild(i), curve, index, flag);
     for (int32_t i = 0; i < patch->getSampleCount(); ++i)
@@ -616,6 +642,7 @@ void VstSampler::setOneShotOnTree(VstSamplerPatch* patch, bool oneShot)
 {
     if (!patch)
         return;
+    ZoneEditGate gate(*this);
     for (int32_t i = 0; i < patch->getChildCount(); ++i)
         setOneShotOnTree(patch->getChild(i), oneShot);
     for (int32_t i = 0; i < patch->getSampleCount(); ++i)

@@ -221,7 +221,11 @@ bool VstSampler::setSelectedSample(VstSample* zone)
     if (zone == selectedZone)
         return false;
     VstSample* previous = selectedZone;
-    selectedZone = zone;
+    {
+        // Edits on the controller road read the selection.
+        ZoneEditGate gate(*this);
+        selectedZone = zone;
+    }
     if (zone && rootPatch)
     {
         // The zone's program becomes the edited one.
@@ -232,7 +236,10 @@ bool VstSampler::setSelectedSample(VstSample* zone)
         // A program switch selects the program's first zone: the zone asked
         // for stays the selected one.
         if (patchContainsSample(currentPatch, zone))
+        {
+            ZoneEditGate gate(*this);
             selectedZone = zone;
+        }
     }
     if (IVsEditor* editorInterface = getEditorInterface())
     {
@@ -248,7 +255,11 @@ bool VstSampler::setSelectedSample(VstSample* zone)
 
 bool VstSampler::setSampleSelected(VstSample* zone, bool selected, bool notify)
 {
-    const bool changed = IVstSampler::setSampleSelected(zone, selected, notify);
+    bool changed = false;
+    {
+        ZoneEditGate gate(*this);
+        changed = IVstSampler::setSampleSelected(zone, selected, notify);
+    }
     if (notify && changed)
         notifyEditor(IVsEditor::kZoneSelectionBitChanged);
     return changed;

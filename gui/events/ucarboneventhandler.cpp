@@ -8,6 +8,7 @@
 #include "base/object/cmcast.h"
 #include "gui/events/uhiview.h"
 #include "gui/events/ukeytranslation.h"
+#include "gui/geometry/umacgeometry.h"
 #include "gui/keys/ukeycode.h"
 #include "gui/shell/ishellapplication.h"
 #include "gui/shell/ucontroller.h"
@@ -341,7 +342,7 @@ void UCarbonEventHandler::readMouseEvent(const PlatformEvent& event, bool clearB
 {
     currentEvent = &event;
     const HIPoint location = event.get<HIPoint>(kMouseLocationParam, kPointType, HIPoint{0.0f, 0.0f});
-    where = FTypes::Point(int32_t(location.x), int32_t(location.y));
+    where = UMacPoint::fromHIPoint(location);
     const uint8_t modifiers =
         ukeytranslation::convertKeyModifiers(event.get<uint32_t>(kKeyModifiersParam, kUInt32Type));
     UController* controller = UController::get();

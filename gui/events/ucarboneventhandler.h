@@ -16,6 +16,7 @@
 
 #include "base/geometry/ftypespoint.h"
 #include "platform/events/platformeventtarget.h"
+#include "platform/events/platformgeometry.h"
 
 class FMessage;
 class UKeyCode;
@@ -83,11 +84,7 @@ public:
     // The drag delay when no preference says otherwise, in milliseconds.
     static constexpr int32_t kDefaultDragDelay = 200;
 
-    struct HIPoint
-    {
-        float x;
-        float y;
-    };
+    using HIPoint = CarbonHIPoint;
 
     // The button number of the secondary (right) button.
     static constexpr uint16_t kSecondaryButton = 2;

@@ -11,6 +11,7 @@
 #include "base/object/cmref.h"
 #include "gui/events/ucarboneventhandler.h"
 #include "gui/events/uhiview.h"
+#include "gui/geometry/umacgeometry.h"
 #include "gui/geometry/urect.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/values/interfaces/icontroller.h"
@@ -283,7 +284,7 @@ int32_t UCarbonEventHandler::onWindowMouse(PlatformHandlerCall& call, PlatformEv
             if (answer != kPlatformEventNotHandled)
                 return answer;
             const HIPoint location = event.get<HIPoint>(kMouseLocationParam, kPointType, HIPoint{0.0f, 0.0f});
-            const FTypes::Point where(int32_t(location.x), int32_t(location.y));
+            const FTypes::Point where = UMacPoint::fromHIPoint(location);
             FMessage message("Wheel");
             message.setInt("Distance", event.get<int32_t>(UHIView::kWheelDeltaParam, UHIView::kLongType));
             return offerWheel(window, message, where) ? kPlatformEventNoErr : kPlatformEventNotHandled;

@@ -24,6 +24,7 @@
 #include "base/geometry/ftypesrect.h"
 #include "base/object/cmobject.h"
 #include "platform/events/platformeventtarget.h"
+#include "platform/events/platformgeometry.h"
 
 class PlatformView;
 class PlatformWindow;
@@ -60,11 +61,7 @@ public:
     // The smallest size a window is answered.
     static constexpr int16_t kMinimumSide = 10;
 
-    struct QDPoint
-    {
-        int16_t v;
-        int16_t h;
-    };
+    using QDPoint = CarbonPoint;
 
     // Builds the window's root view and embeds it in the window's content
     // view (the root control of a non-compositing window); null when the

@@ -2,11 +2,15 @@
 // controller map drives channel parameters and quick controls, unmapped
 // controllers and a switched-off reception change nothing, MIDI learn
 // reports to the editor instead, a quick control that sends a mapped
-// controller does not re-enter the map, and a range edit leaves the zone
-// tables to the main thread.
+// controller does not re-enter the map, a range edit leaves the zone
+// tables to the main thread, and the editor's zone and quick-control edits
+// run beside blocks that apply mapped controllers.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/controllers/vsmidicontrollermap.h"
@@ -15,7 +19,9 @@
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/programs/vsuserparamset.h"
 #include "engine/tests/sampler/samplerfixtures.h"
+#include "engine/tests/zones/zonefixtures.h"
 #include "plugin/util/numericroutines.h"
+#include "testsupport/tempfolder.h"
 
 namespace
 {
@@ -191,6 +197,95 @@ TEST_F(MidiControllers, LearnReportsTheControllerAndAnAssignmentThenDrivesIt)
     sendController(74, 127);
     EXPECT_EQ(zone->getParameter(kCutoff), 1.0f);
     EXPECT_EQ(editor.learned.size(), 1u);
+}
+
+TEST_F(MidiControllers, EditorEditsAndQuickControlsRunBesideBlocksThatApplyControllers)
+{
+    // The recording editor is not made for two threads.
+    sampler.editorInterface = nullptr;
+    sampler.setBlockSize(64);
+    orvtest::TempFolder folder;
+    const std::string wave = folder.at("tone.wav");
+    zonetest::writeWave(wave, 4000, 1);
+    std::vector<VstSample*> zones{zone};
+    for (int32_t k = 0; k < 4; ++k)
+    {
+        VstSample* played = sampler.addFileZone(program, wave);
+        played->setRange(KeyVelocityRange(40 + 10 * k, 49 + 10 * k, 0, 127));
+        zones.push_back(played);
+    }
+    sampler.patchChanged(program, true);
+    sampler.setSelectedSample(zone);
+    ASSERT_EQ(sampler.getSelectedSample(), zone);
+    // Quick control 1 edits Cutoff relatively, 2 Volume absolutely; the
+    // audio thread drives both through controllers 30 and 31, and Cutoff
+    // itself through 74.
+    bindQuickControl(kCutoff, 0x0201);
+    VsUserParam* second = program->getUserParamSet(true)->getEntry(1);
+    second->target = kVolume;
+    second->slot = 0x0001;
+    second->patch = nullptr;
+    map->assignController(10000, 30);
+    map->assignController(10001, 31);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int32_t> blocks{0};
+    std::thread audio(
+        [&]
+        {
+            std::vector<float> left(64), right(64);
+            float* outputs[2] = {left.data(), right.data()};
+            OneEvent event(0x90, 40, 100);
+            const uint8_t controllers[3] = {30, 31, 74};
+            for (int32_t i = 0; !stop.load() || i < 50; ++i)
+            {
+                if (i % 4 < 2)
+                {
+                    event.event.midiData[0] = (i & 1) ? 0x80 : 0x90;
+                    event.event.midiData[1] = uint8_t(40 + (i * 7) % 40);
+                    event.event.midiData[2] = 100;
+                }
+                else
+                {
+                    event.event.midiData[0] = 0xB0;
+                    event.event.midiData[1] = controllers[i % 3];
+                    event.event.midiData[2] = uint8_t((i * 13) % 128);
+                }
+                sampler.processEvents(&event.list);
+                sampler.clearAndProcess(outputs, 64);
+                blocks.fetch_add(1);
+            }
+        });
+    for (int32_t round = 0; round < 300; ++round)
+    {
+        const float v = float(round % 10) / 10.0f;
+        sampler.setRelativeEditMode(round % 3 == 0);
+        sampler.setSelectedZonesOnly(round % 2 == 0);
+        sampler.setEditGesture(true);
+        sampler.setEditSampleParameter(kCutoff, v, true);
+        sampler.setEditSampleParameter(kCutoff, 1.0f - v, true);
+        sampler.setEditGesture(false);
+        sampler.setQuickControl(0, VstSampler::kFirstQuickControl + round % 2, v, true);
+        sampler.setPatchSampleParameter(program, kVolume, v, round % 4 == 0);
+        sampler.setChannelSampleParameter(0, kCutoff, v, true);
+        sampler.setParameter(VstSampler::kFirstChannelParameter + kVolume, v);
+        EXPECT_GE(sampler.getEditSampleParameter(kCutoff), 0.0f);
+        map->assignController(10000, round % 2 ? 30 : 32);
+    }
+    stop.store(true);
+    audio.join();
+    EXPECT_GE(blocks.load(), 50);
+
+    // The audio thread's quick controls left the editor's modes as set: an
+    // absolute edit with the selection option reaches the selected zone only.
+    sampler.setRelativeEditMode(false);
+    sampler.setSelectedZonesOnly(true);
+    for (VstSample* each : zones)
+        each->setParameter(kCutoff, 0.5f);
+    sampler.setEditSampleParameter(kCutoff, 0.75f, true);
+    EXPECT_EQ(zone->getParameter(kCutoff), 0.75f);
+    for (size_t i = 1; i < zones.size(); ++i)
+        EXPECT_EQ(zones[i]->getParameter(kCutoff), 0.5f) << i;
 }
 
 TEST(MidiControllerMapLife, EnginesShareOneMapMadeByTheFirstAndDeletedByTheLast)

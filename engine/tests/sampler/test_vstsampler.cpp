@@ -292,6 +292,8 @@ TEST_F(VstSamplerTest, GlobalAndChannelParameterTexts)
         {1, 1, 0.0f, 0, 0, "M. Tune", "Cent", "-200"},
         {1, 1, 0.50125f, 0, 0, "M. Tune", "Cent", "1"},
         {1, 1, 1.0f, 0, 440.0f, "M. Tune", "Hz", "466.2"},
+        // Only a positive reference pitch is a frequency.
+        {1, 1, 1.0f, 0, -440.0f, "M. Tune", "Cent", "200"},
         {2, 1, 0, 0.996f, 0, "Volume Sensitivity", "%", "100"},
         {2, 1, 0, 0.334f, 0, "Volume Sensitivity", "%", "33"},
         {50, 1, 0, 0, 0, "", "", "?"},

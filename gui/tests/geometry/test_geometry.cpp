@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "base/object/cmref.h"
 #include "base/tests/object/testarchive.h"
 #include "gui/geometry/int16pair.h"
+#include "gui/geometry/umacgeometry.h"
 #include "gui/geometry/upoint.h"
 #include "gui/geometry/upolygon.h"
 #include "gui/geometry/urect.h"
@@ -88,6 +91,45 @@ TEST(URect, ConstructorsKeepCornersAsGivenAndIdentifyAsURect)
     EXPECT_EQ(ltrb(*static_cast<URect*>(clone.get())), ltrb(inverted));
     EXPECT_STREQ(UPolygon().getClassName(), "UPolygon");
     EXPECT_STREQ(UPoint().getClassName(), "UPoint");
+}
+
+TEST(UMacGeometry, CarbonRecordsBecomeToolkitCoordinatesAndCloneAsTheBase)
+{
+    const UMacPoint quickDraw(CarbonPoint{-7, 12});
+    EXPECT_EQ(quickDraw.x, 12);
+    EXPECT_EQ(quickDraw.y, -7);
+    const UMacRect rect(CarbonRect{10, 20, 30, 40});
+    EXPECT_EQ(ltrb(rect), (std::vector<int32_t>{20, 10, 40, 30}));
+
+    const float huge = 1e20f;
+    const struct
+    {
+        CarbonHIPoint point;
+        int32_t x, y;
+    } cases[] = {
+        {{12.9f, -3.7f}, 12, -3},
+        {{-0.99f, 0.99f}, 0, 0},
+        {{-2.5f, 2.5f}, -2, 2},
+        {{huge, -huge}, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()},
+        {{std::nanf(""), 5.0f}, 0, 5},
+    };
+    for (const auto& c : cases)
+    {
+        const UMacPoint point(c.point);
+        EXPECT_EQ(point.x, c.x) << c.point.x;
+        EXPECT_EQ(point.y, c.y) << c.point.y;
+    }
+
+    EXPECT_STREQ(quickDraw.getClassName(), "UMacPoint");
+    EXPECT_TRUE(quickDraw.isKindOf("UPoint"));
+    EXPECT_STREQ(rect.getClassName(), "UMacRect");
+    EXPECT_TRUE(rect.isKindOf("URect"));
+    CmRef<CmObject> pointClone = CmRef<CmObject>::adopt(quickDraw.clone());
+    EXPECT_STREQ(pointClone->getClassName(), "UPoint");
+    EXPECT_EQ(static_cast<UPoint*>(pointClone.get())->x, 12);
+    CmRef<CmObject> rectClone = CmRef<CmObject>::adopt(rect.clone());
+    EXPECT_STREQ(rectClone->getClassName(), "URect");
+    EXPECT_EQ(ltrb(*static_cast<URect*>(rectClone.get())), ltrb(rect));
 }
 
 TEST(URect, ArchiveStoresTopLeftBottomRightAndReadsThemBack)

@@ -602,6 +602,42 @@ void VstSampler::learnMidiController(int32_t controller, float value)
         editorInterface->midiLearnController(0, controller, value);
 }
 
+void VstSampler::displayNoteOn(int32_t key, int32_t velocity)
+{
+    if (IVsEditor* editorInterface = editorToNotify())
+        editorInterface->keyPressed(0, key, velocity, true);
+}
+
+void VstSampler::displayNoteOff(int32_t key)
+{
+    if (IVsEditor* editorInterface = editorToNotify())
+        editorInterface->keyReleased(0, key, 0, false);
+}
+
+void VstSampler::displayPitchBend(int32_t channel, double position)
+{
+    if (IVsEditor* editorInterface = editorToNotify())
+        editorInterface->pitchBendChanged(channel, position);
+}
+
+void VstSampler::displayModWheel(int32_t channel, double value)
+{
+    if (IVsEditor* editorInterface = editorToNotify())
+        editorInterface->modWheelChanged(channel, value);
+}
+
+void VstSampler::displayPedal(int32_t pedal, bool down)
+{
+    if (IVsEditor* editorInterface = editorToNotify())
+        editorInterface->pedalChanged(0, pedal, down);
+}
+
+void VstSampler::displayAllNotesOff()
+{
+    if (IVsEditor* editorInterface = editorToNotify())
+        editorInterface->allNotesOff();
+}
+
 void VstSampler::applyMappedController(int32_t controller, float value)
 {
     if (!controllerMap || applyingMappedController.load(std::memory_order_relaxed))

@@ -76,19 +76,21 @@ TEST(EditorDisplays, MidiReachesTheEditorsDisplays)
         {0xB0, 123, 0, {"allNotesOff"}},
         {0xB0, 74, 10, {}},
     };
+    // One engine for the whole table: each message is shown whatever the
+    // state the ones before it left.
+    EngineSampler sampler;
+    DisplayEditor editor;
+    sampler.editorInterface = &editor;
+    sampler.createEngine();
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.status) + " " + std::to_string(c.data1) + " " + std::to_string(c.data2));
-        EngineSampler sampler;
-        DisplayEditor editor;
-        sampler.editorInterface = &editor;
-        sampler.createEngine();
         editor.calls.clear();
         OneEvent event(c.status, c.data1, c.data2);
         sampler.processEvents(&event.list);
         EXPECT_EQ(editor.calls, c.expected);
-        sampler.editorInterface = nullptr;
     }
+    sampler.editorInterface = nullptr;
 }
 
 TEST(EditorDisplays, NotesTheChannelRefusesAreNotShown)

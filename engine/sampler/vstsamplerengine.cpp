@@ -90,6 +90,22 @@ private:
     VstSampler* sampler;
 };
 
+// The sampler whose destroyEngine runs on this thread: what its voices
+// report then reaches no editor, which may already be gone.
+thread_local const VstSampler* closingSampler = nullptr;
+
+class ClosingScope
+{
+public:
+    explicit ClosingScope(const VstSampler* sampler) : previous(closingSampler) { closingSampler = sampler; }
+    ~ClosingScope() { closingSampler = previous; }
+    ClosingScope(const ClosingScope&) = delete;
+    ClosingScope& operator=(const ClosingScope&) = delete;
+
+private:
+    const VstSampler* previous;
+};
+
 }  // namespace
 
 // --- Creation and destruction.
@@ -224,6 +240,9 @@ void VstSampler::destroyEngine()
     // nothing may rebuild tables or reopen files meanwhile.
     loadingPatch = true;
     loadingBank = true;
+    // Nor does the editor hear of it (the voices' all notes off): it may
+    // already be gone.
+    const ClosingScope closing(this);
     if (voices)
     {
         VstSamplerVoices::EditScope gate(*voices);
@@ -634,6 +653,8 @@ void VstSampler::displayPedal(int32_t pedal, bool down)
 
 void VstSampler::displayAllNotesOff()
 {
+    if (closingSampler == this)
+        return;
     if (IVsEditor* editorInterface = editorToNotify())
         editorInterface->allNotesOff();
 }

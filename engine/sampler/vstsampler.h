@@ -456,6 +456,16 @@ public:
     // while this sampler applies one (a quick control that sends a MIDI
     // controller) is ignored.
     void applyMappedController(int32_t controller, float value) override;
+    // What the voices received, passed to the editor (when there is one) on
+    // the caller's thread: keyPressed (0, key, velocity, true), keyReleased
+    // (0, key, 0, false), pitchBendChanged, modWheelChanged, pedalChanged
+    // (0, pedal, down), allNotesOff.
+    void displayNoteOn(int32_t key, int32_t velocity) override;
+    void displayNoteOff(int32_t key) override;
+    void displayPitchBend(int32_t channel, double position) override;
+    void displayModWheel(int32_t channel, double value) override;
+    void displayPedal(int32_t pedal, bool down) override;
+    void displayAllNotesOff() override;
     // The MIDI controller map every engine of the process reads: made with
     // the default assignments by the first createEngine, deleted by the
     // last destroyEngine; null while no engine exists. Main thread.

@@ -90,6 +90,22 @@ private:
     VstSampler* sampler;
 };
 
+// The sampler whose destroyEngine runs on this thread: what its voices
+// report then reaches no editor, which may already be gone.
+thread_local const VstSampler* closingSampler = nullptr;
+
+class ClosingScope
+{
+public:
+    explicit ClosingScope(const VstSampler* sampler) : previous(closingSampler) { closingSampler = sampler; }
+    ~ClosingScope() { closingSampler = previous; }
+    ClosingScope(const ClosingScope&) = delete;
+    ClosingScope& operator=(const ClosingScope&) = delete;
+
+private:
+    const VstSampler* previous;
+};
+
 }  // namespace
 
 // --- Creation and destruction.
@@ -224,6 +240,9 @@ void VstSampler::destroyEngine()
     // nothing may rebuild tables or reopen files meanwhile.
     loadingPatch = true;
     loadingBank = true;
+    // Nor does the editor hear of it (the voices' all notes off): it may
+    // already be gone.
+    const ClosingScope closing(this);
     if (voices)
     {
         VstSamplerVoices::EditScope gate(*voices);
@@ -600,6 +619,44 @@ void VstSampler::learnMidiController(int32_t controller, float value)
 {
     if (IVsEditor* editorInterface = editorToNotify())
         editorInterface->midiLearnController(0, controller, value);
+}
+
+void VstSampler::displayNoteOn(int32_t key, int32_t velocity)
+{
+    if (IVsEditor* editorInterface = editorToNotify())
+        editorInterface->keyPressed(0, key, velocity, true);
+}
+
+void VstSampler::displayNoteOff(int32_t key)
+{
+    if (IVsEditor* editorInterface = editorToNotify())
+        editorInterface->keyReleased(0, key, 0, false);
+}
+
+void VstSampler::displayPitchBend(int32_t channel, double position)
+{
+    if (IVsEditor* editorInterface = editorToNotify())
+        editorInterface->pitchBendChanged(channel, position);
+}
+
+void VstSampler::displayModWheel(int32_t channel, double value)
+{
+    if (IVsEditor* editorInterface = editorToNotify())
+        editorInterface->modWheelChanged(channel, value);
+}
+
+void VstSampler::displayPedal(int32_t pedal, bool down)
+{
+    if (IVsEditor* editorInterface = editorToNotify())
+        editorInterface->pedalChanged(0, pedal, down);
+}
+
+void VstSampler::displayAllNotesOff()
+{
+    if (closingSampler == this)
+        return;
+    if (IVsEditor* editorInterface = editorToNotify())
+        editorInterface->allNotesOff();
 }
 
 void VstSampler::applyMappedController(int32_t controller, float value)

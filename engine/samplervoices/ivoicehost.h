@@ -3,7 +3,8 @@
 // engine that owns them: per-channel output, volume and pan, the master
 // volume, the velocity sensitivity of note levels, the key tuning, the
 // output buses, the streamer's overload state, the program values the
-// voice start reads, the effect racks' rate and the controller options.
+// voice start reads, the effect racks' rate and the controller options; and
+// it hears what the pool received, for the editor's displays.
 // The engine object implements it; every answer here is the value of an
 // engine without settings, so a bare host serves tests.
 
@@ -96,4 +97,34 @@ public:
     }
     // "noteOffVeloToNoteOne" changed on the pool.
     virtual void noteOffVelocityToNoteOnChanged(bool on) { (void)on; }
+
+    // What the pool received, for the editor's displays; called on the
+    // thread that processes MIDI (allNotesOff also wherever the pool is
+    // stopped). A note-on or note-off the channel accepted (the key after
+    // transposition).
+    virtual void displayNoteOn(int32_t key, int32_t velocity)
+    {
+        (void)key;
+        (void)velocity;
+    }
+    virtual void displayNoteOff(int32_t key) { (void)key; }
+    // position: 1 - (14-bit bend / 16384), 0.5 at the centre.
+    virtual void displayPitchBend(int32_t channel, double position)
+    {
+        (void)channel;
+        (void)position;
+    }
+    // value: the pool's normalised wheel value.
+    virtual void displayModWheel(int32_t channel, double value)
+    {
+        (void)channel;
+        (void)value;
+    }
+    // pedal 0 sustain, 1 sostenuto, 2 soft.
+    virtual void displayPedal(int32_t pedal, bool down)
+    {
+        (void)pedal;
+        (void)down;
+    }
+    virtual void displayAllNotesOff() {}
 };

@@ -192,6 +192,8 @@ void VstSamplerVoices::allNotesOff()
     Voicer::allNotesOff();
     std::fill(std::begin(keyNoteCount), std::end(keyNoteCount), 0);
     std::fill(std::begin(releasingSustain), std::end(releasingSustain), uint8_t(0));
+    if (host != nullptr)
+        host->displayAllNotesOff();
 }
 
 void VstSamplerVoices::setChannelMidiChannel(int index, int midiChannel)
@@ -299,6 +301,34 @@ void VstSamplerVoices::channelPan(int16_t channel, int16_t value)
 {
     Voicer::channelPan(channel, value);
     controllerChanged = 0;
+}
+
+void VstSamplerVoices::sostenutoPedal(int16_t /*channel*/, int16_t value, int offset)
+{
+    if (host != nullptr)
+        host->displayPedal(1, value >= 64);
+    Voicer::sostenutoPedal(0, value, offset);
+}
+
+void VstSamplerVoices::softPedal(int16_t /*channel*/, int16_t value, int offset)
+{
+    if (host != nullptr)
+        host->displayPedal(2, value >= 64);
+    Voicer::softPedal(0, value, offset);
+}
+
+void VstSamplerVoices::pitchBend(int16_t channel, int16_t lsb, int16_t msb)
+{
+    Voicer::pitchBend(0, lsb, msb);
+    if (host != nullptr)
+        host->displayPitchBend(channel, 1.0 - (msb * 128 + lsb) / 16384.0);
+}
+
+void VstSamplerVoices::modWheel(int16_t channel, int16_t value)
+{
+    Voicer::modWheel(0, value);
+    if (host != nullptr && value >= 0 && value <= 127)
+        host->displayModWheel(channel, unitTable[value]);
 }
 
 void VstSamplerVoices::controllerChange(int16_t /*channel*/, int16_t controller, int16_t value, int offset)

@@ -90,6 +90,12 @@ public:
     void channelPan(int16_t channel, int16_t value) override;
     void programChange(int16_t channel, int16_t program) override;
     void sustainPedal(int16_t channel, int16_t value, int sampleOffset) override;
+    // The editor's pedal display, then the base on channel 0.
+    void sostenutoPedal(int16_t channel, int16_t value, int sampleOffset) override;
+    void softPedal(int16_t channel, int16_t value, int sampleOffset) override;
+    // The base, then the editor's bend or wheel display.
+    void pitchBend(int16_t channel, int16_t lsb, int16_t msb) override;
+    void modWheel(int16_t channel, int16_t value) override;
     // The base for channel 0, then the host's controller options: with
     // "midiLearn" the editor learns the controller, else the controller
     // map sets its target.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/samplervoices/ivoicehost.h"
 #include "engine/samplervoices/vstsamplervoice.h"
 #include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/modulation/mpeprocessor.h"
@@ -161,6 +162,9 @@ void VstSamplerVoices::noteOn(int16_t /*channel*/, int16_t key, int16_t velocity
         if (velocity < ch->velocityLow || velocity > ch->velocityHigh)
             return;
     }
+    // 3.
+    if (host != nullptr)
+        host->displayNoteOn(key, velocity);
     // 4.
     bool alreadySounding = false;
     for (Voice* voice = activeTail; voice != nullptr && !alreadySounding; voice = voice->prev)
@@ -234,6 +238,8 @@ void VstSamplerVoices::noteOff(int16_t /*channel*/, int16_t key, int offset, boo
         if (stored < ch->velocityLow || stored > ch->velocityHigh)
             return;
     }
+    if (host != nullptr)
+        host->displayNoteOff(key);
     v = releaseVelocity > 0 && !noteOffVelocityToNoteOn ? int(releaseVelocity * 127.0) : noteVelocity[0][key];
     v = std::clamp(v, 0, 127);
     if (sustainDown[0] && sustainEnabled[0])
@@ -454,6 +460,8 @@ void VstSamplerVoices::sustainPedal(int16_t /*channel*/, int16_t value, int offs
 {
     if (value < 0 || value > 127)
         return;
+    if (host != nullptr)
+        host->displayPedal(0, value > 63);
     const bool wasDown = sustainDown[0] != 0;
     const bool down = value > 63;
     if (down && wasDown)

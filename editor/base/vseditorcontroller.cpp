@@ -1,0 +1,30 @@
+#include "editor/base/vseditorcontroller.h"
+
+#include "gui/controllers/fcontrollerlist.h"
+
+CM_DEFINE_CLASS(VsEditorController, CmObject)
+
+VsEditorController::VsEditorController(VstSamplerEditor* editor) : editor(editor) {}
+
+VsEditorController::VsEditorController(const VsEditorController& other)
+    : CmObject(other), CountedValueContainer(other), CControlListener(), editor(other.editor)
+{
+}
+
+VsEditorController::~VsEditorController() = default;
+
+VsEditorController* VsEditorController::registerPage(FControllerList& list, const char* name, VsEditorController* page)
+{
+    if (!page)
+        return nullptr;
+    list.addController(name, page);
+    page->decrementRefCount();
+    return page;
+}
+
+bool VsEditorController::interpretCommand(const char* /*category*/, const char* /*name*/)
+{
+    return false;
+}
+
+void VsEditorController::valueChanged(CControl* /*control*/) {}

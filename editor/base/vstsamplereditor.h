@@ -1,0 +1,118 @@
+#pragma once
+// VstSamplerEditor: the abstract base of every editor of the sampler
+// engine. It is the plug-in's editor (VSTPluginEditor), the receiver of the
+// engine's notifications (IVsEditor), the skin's controller (IController;
+// getValue is left to the derived editor) and the player behind the
+// on-screen keyboard (IKeyboardPlayer).
+//
+// The host mode (IVsEditor::getEditorState) is 2, or 3 when the plug-in
+// answers the host capability "MorvaldenRewireSlaveMode" at construction;
+// the sampler then ignores the stored output counts.
+//
+// What the voices report on the thread that processes MIDI (keyPressed,
+// keyReleased, pitchBendChanged, modWheelChanged, pedalChanged, allNotesOff,
+// midiLearnController) is only recorded here: a record goes into a
+// wait-free queue, the last note and the last MIDI-learn controller into
+// atomic words. drainNotifications, run by every idle pass on the main
+// thread, takes them over: the last note and controller into the fields
+// below, and each record, oldest first, to applyNotification, where a
+// derived editor updates its views. Derived editors react there rather than
+// overriding those slots.
+//
+// Main thread, except for the recording slots above.
+
+#include <atomic>
+#include <cstdint>
+
+#include "editor/base/editornotificationqueue.h"
+#include "editor/base/ikeyboardplayer.h"
+#include "engine/sampler/ivseditor.h"
+#include "gui/values/interfaces/icontroller.h"
+#include "plugin/shell/vstplugineditor.h"
+
+class CPlugIn;
+class KeyboardView;
+class UValue;
+
+class VstSamplerEditor : public VSTPluginEditor, public IVsEditor, public IController, public IKeyboardPlayer
+{
+    CM_DECLARE_ABSTRACT_CLASS(VstSamplerEditor, VSTPluginEditor)
+public:
+    static constexpr int32_t kHostModeNormal = 2;
+    static constexpr int32_t kHostModeRewireSlave = 3;
+    static constexpr const char* kRewireSlaveCapability = "MorvaldenRewireSlaveMode";
+
+    explicit VstSamplerEditor(CPlugIn* plugin);
+    ~VstSamplerEditor() override;
+    VstSamplerEditor(const VstSamplerEditor&) = delete;
+    VstSamplerEditor& operator=(const VstSamplerEditor&) = delete;
+
+    // The names several bases share.
+    using CmObject::release;
+    using IVsEditor::update;
+    using PluginGUIEditor::update;
+    using UPluginEditor::update;
+
+    // The value object of the engine parameter with the tag; null here.
+    virtual UValue* getParameterValue(int32_t tag);
+
+    // --- IVsEditor: the host mode.
+    int32_t getEditorState() const override { return hostMode; }
+    void setEditorState(int32_t state) override { hostMode = state; }
+
+    // --- IVsEditor: what the voices report, recorded for the idle pass.
+    void keyPressed(int32_t channel, int32_t key, int32_t velocity, bool on) override;
+    void keyReleased(int32_t channel, int32_t key, int32_t velocity, bool on) override;
+    void pitchBendChanged(int32_t channel, double value) override;
+    void modWheelChanged(int32_t channel, double value) override;
+    void pedalChanged(int32_t channel, int32_t pedal, bool down) override;
+    void allNotesOff() override;
+    void midiLearnController(int32_t channel, int32_t controller, float value) override;
+
+    // --- IController.
+    CmObject* getObject() override { return this; }
+    // Reached through either base: the object's message handling.
+    int32_t handleMessage(FMessage* message) override;
+
+    // The object of the sub-controller with the name, when it has one and,
+    // with a class name (not null or empty), that object is of that kind;
+    // otherwise null.
+    CmObject* findSubController(const char* name, const char* className);
+
+    // Takes over what the voices reported, then the base's idle pass.
+    void idle() override;
+    // Main thread: the last note and MIDI-learn controller into their
+    // fields, then applyNotification for each queued record, oldest first.
+    // Returns the number of records applied.
+    int32_t drainNotifications();
+
+    KeyboardView* getKeyboardView() const { return keyboardView; }
+    // The last note the voices reported (-1 each when none, or after
+    // clearLastNote) and the last MIDI-learn controller (-1 when none).
+    int32_t getLastChannel() const { return lastChannel; }
+    int32_t getLastKey() const { return lastKey; }
+    int32_t getLastVelocity() const { return lastVelocity; }
+    void clearLastNote();
+    int32_t getLastMidiLearnController() const { return lastMidiLearnController; }
+    void clearLastMidiLearnController() { lastMidiLearnController = -1; }
+    uint64_t getDroppedNotificationCount() const { return notifications.getDroppedCount(); }
+
+protected:
+    // Main thread, from drainNotifications; nothing here.
+    virtual void applyNotification(const EditorNotification& notification);
+    // Not owned: the view tree owns the keyboard.
+    void setKeyboardView(KeyboardView* view) { keyboardView = view; }
+
+private:
+    KeyboardView* keyboardView = nullptr;
+    int32_t hostMode = kHostModeNormal;
+
+    EditorNotificationQueue notifications;
+    // 0, or kNoteWritten | channel << 16 | key << 8 | velocity.
+    std::atomic<uint32_t> pendingNote{0};
+    std::atomic<int32_t> pendingLearnController{-1};
+    int32_t lastChannel = -1;
+    int32_t lastKey = -1;
+    int32_t lastVelocity = -1;
+    int32_t lastMidiLearnController = -1;
+};

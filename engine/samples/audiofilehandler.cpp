@@ -20,6 +20,20 @@ int64_t AudioFileHandler::fileSize()
     return stream ? stream->getSize() : 0;
 }
 
+int64_t AudioFileHandler::nextChunkPosition(int64_t body, int64_t size)
+{
+    const int64_t next = body + size;
+    if (size % 2 == 0 || !stream || stream->seek(next + 1, 0) < 0)
+        return next;
+    uint8_t id[4] = {};
+    if (!stream->readExact(id, sizeof id))
+        return next;
+    for (uint8_t c : id)
+        if (c < 0x20 || c > 0x7E)
+            return next;
+    return next + 1;
+}
+
 bool AudioFileHandler::openForReading(int32_t mode)
 {
     if (!makeStream())

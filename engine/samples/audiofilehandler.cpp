@@ -23,15 +23,19 @@ int64_t AudioFileHandler::fileSize()
 int64_t AudioFileHandler::nextChunkPosition(int64_t body, int64_t size)
 {
     const int64_t next = body + size;
-    if (size % 2 == 0 || !stream || stream->seek(next + 1, 0) < 0)
+    uint8_t bytes[5] = {};
+    if (size % 2 == 0 || !stream || stream->seek(next, 0) < 0 || !stream->readExact(bytes, sizeof bytes))
         return next;
-    uint8_t id[4] = {};
-    if (!stream->readExact(id, sizeof id))
-        return next;
-    for (uint8_t c : id)
-        if (c < 0x20 || c > 0x7E)
-            return next;
-    return next + 1;
+    auto isId = [](const uint8_t* id)
+    {
+        for (int32_t k = 0; k < 4; ++k)
+            if (id[k] < 0x20 || id[k] > 0x7E)
+                return false;
+        return true;
+    };
+    // A pad byte is no character of an id: a header right after the body
+    // means an unpadded file, one a byte later a padded one.
+    return !isId(bytes) && isId(bytes + 1) ? next + 1 : next;
 }
 
 bool AudioFileHandler::openForReading(int32_t mode)

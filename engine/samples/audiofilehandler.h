@@ -46,9 +46,9 @@ protected:
     // Where the chunk after one of size bytes whose body starts at body
     // begins. Files written under the RIFF/IFF rule follow an odd-sized
     // chunk with a pad byte, older ones do not: after an odd chunk the pad
-    // byte is taken when a chunk header (four characters of printable
-    // ASCII) follows it, else the next chunk starts right after the body.
-    // Moves the stream.
+    // byte is taken when a chunk header (an id of four printable ASCII
+    // characters) follows it and none starts right after the body; else
+    // the next chunk starts right after the body. Moves the stream.
     int64_t nextChunkPosition(int64_t body, int64_t size);
 
     AudioFile* owner;

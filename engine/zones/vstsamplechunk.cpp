@@ -295,8 +295,11 @@ void VstSample::fitReadFields()
     octave = fitted(octave, 0, 10);
     tuneCoarse = fitted(tuneCoarse, -11, 11);
     tuneFine = fitted(tuneFine, 0.0f, 1.0f, 0.5f);
-    for (int32_t* key : {&lowKey, &highKey, &lowVelocity, &highVelocity})
-        *key = fitted(*key, 0, 127);
+    // -1 is the key of a zone not yet placed on the keyboard.
+    lowKey = fitted(lowKey, -1, 127);
+    highKey = fitted(highKey, -1, 127);
+    lowVelocity = fitted(lowVelocity, 0, 127);
+    highVelocity = fitted(highVelocity, 0, 127);
     for (int32_t k = 0; k < kConditionCount; ++k)
     {
         conditionLow[k] = fitted(conditionLow[k], 0.0f, 1.0f, 0.0f);

@@ -401,7 +401,7 @@ TEST(VstSampleChunk, StoredNumbersAreHeldToTheirRanges)
              EXPECT_EQ(z.tuneFine, 1.0f);
          }},
         {"keys", keys, 0, be32s({uint32_t(-5), 500, 0x80000000u, 128}),
-         [](const VstSample& z) { EXPECT_EQ(z.getRange(), KeyVelocityRange(0, 127, 0, 127)); }},
+         [](const VstSample& z) { EXPECT_EQ(z.getRange(), KeyVelocityRange(-1, 127, 0, 127)); }},
         {"trigger range", condition, 0, be32s({bitsOf(std::nanf("")), bitsOf(7.0f)}),
          [](const VstSample& z)
          {

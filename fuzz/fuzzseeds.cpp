@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -17,6 +18,12 @@
 #include <vector>
 
 #include "base/containers/arrays/cmarray.h"
+#include "effects/ambience/parameters/ambiencechunk.h"
+#include "engine/programs/ivstsampler.h"
+#include "engine/programs/vstsamplerpatch.h"
+#include "engine/samplepool/vstsamplespool.h"
+#include "engine/voices/voicegroupnodepool.h"
+#include "engine/zones/vstsample.h"
 #include "base/object/cmref.h"
 #include "base/settings/defaults/fdefaultpool.h"
 #include "base/settings/defaults/fdefaults.h"
@@ -33,7 +40,10 @@
 #include "io/streams/compression/fcompressionstream.h"
 #include "io/streams/compression/pzlibengine.h"
 #include "io/streams/fmemorystream.h"
+#include "platform/images/platformimagecodecs.h"
 #include "platform/preferences/plistvalue.h"
+#include "plugin/streams/vstmemorystream.h"
+#include "plugin/streams/vstpath.h"
 
 namespace
 {
@@ -61,12 +71,40 @@ std::string contentOf(FMemoryStream& stream)
     return std::string(reinterpret_cast<const char*>(stream.getData()), size_t(stream.getSize()));
 }
 
-std::string fixture(const std::string& name)
+std::string fileContent(const std::string& path)
 {
-    std::ifstream in(std::string(ORV_SOURCE_DIR) + "/io/tests/data/" + name, std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     std::stringstream content;
     content << in.rdbuf();
     return content.str();
+}
+
+std::string fixture(const std::string& name)
+{
+    return fileContent(std::string(ORV_SOURCE_DIR) + "/io/tests/data/" + name);
+}
+
+// Every file of a fixture folder (below the source folder) whose name ends
+// in one of the extensions, behind the selector byte when choice is given.
+void folderSeeds(const std::string& target, const std::string& folder, std::initializer_list<const char*> extensions,
+                 int choice = -1)
+{
+    const fs::path root = fs::path(ORV_SOURCE_DIR) / folder;
+    if (!fs::is_directory(root))
+        return;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+    {
+        if (!entry.is_regular_file())
+            continue;
+        const std::string name = entry.path().filename().string();
+        for (const char* extension : extensions)
+            if (name.size() > std::strlen(extension) &&
+                name.compare(name.size() - std::strlen(extension), std::string::npos, extension) == 0)
+            {
+                const std::string bytes = fileContent(entry.path().string());
+                seed(target, name, choice < 0 ? bytes : selector(unsigned(choice)) + bytes);
+            }
+    }
 }
 
 // A tree with a value of every kind the attribute forms store (object mode
@@ -259,6 +297,148 @@ void packedSeeds()
         seed("resourcefile", name, fixture(name));
 }
 
+std::string le(uint32_t value, int bytes)
+{
+    std::string out;
+    for (int i = 0; i < bytes; ++i)
+        out += char(value >> (8 * i));
+    return out;
+}
+
+std::string be(uint32_t value, int bytes)
+{
+    std::string out;
+    for (int i = bytes - 1; i >= 0; --i)
+        out += char(value >> (8 * i));
+    return out;
+}
+
+// Small sample files: WAVE with an odd "inst" chunk and a loop, AIFF and
+// AIFC with markers and an instrument chunk.
+void sampleSeeds()
+{
+    std::string samples;
+    for (int i = 0; i < 64; ++i)
+        samples += le(uint32_t(i * 500), 2);
+    std::string wave = "WAVE" + std::string("fmt ") + le(16, 4) + le(1, 2) + le(1, 2) + le(44100, 4) + le(88200, 4) +
+                       le(2, 2) + le(16, 2);
+    wave += "inst" + le(7, 4) + std::string("\x3c\0\0\x30\x48\x01\x7f", 7) + '\0';
+    wave += "smpl" + le(60, 4) + le(0, 4 * 3) + le(60, 4) + le(0, 4 * 3) + le(1, 4) + le(0, 4) + le(0, 4) + le(0, 4) +
+            le(8, 4) + le(40, 4) + le(0, 4 * 2);
+    wave += "data" + le(uint32_t(samples.size()), 4) + samples;
+    seed("samplefile", "loop.wav", "RIFF" + le(uint32_t(wave.size()), 4) + wave);
+
+    std::string big;
+    for (int i = 0; i < 64; ++i)
+        big += be(uint32_t(i * 500), 2);
+    const std::string rate("\x40\x0e\xac\x44\0\0\0\0\0\0", 10);
+    const std::string comm = be(1, 2) + be(64, 4) + be(16, 2) + rate;
+    const std::string markers = be(2, 2) + be(1, 2) + be(8, 4) + '\x01' + 'a' + be(2, 2) + be(40, 4) + '\x01' + 'b';
+    const std::string inst =
+        std::string("\x3c\0\x30\x48\x01\x7f", 6) + be(0, 2) + be(1, 2) + be(1, 2) + be(2, 2) + be(0, 2 * 3);
+    const std::string ssnd = "SSND" + be(uint32_t(8 + big.size()), 4) + be(0, 8) + big;
+    std::string aiff = "AIFF" + std::string("COMM") + be(18, 4) + comm + "MARK" + be(uint32_t(markers.size()), 4) +
+                       markers + "INST" + be(20, 4) + inst + ssnd;
+    seed("samplefile", "loop.aif", "FORM" + be(uint32_t(aiff.size()), 4) + aiff);
+    std::string aifc = "AIFC" + std::string("COMM") + be(27, 4) + comm + "NONE" + '\x04' + "none" + '\0' + ssnd;
+    seed("samplefile", "odd.aifc", "FORM" + be(uint32_t(aifc.size()), 4) + aifc);
+    folderSeeds("samplefile", "engine/tests/data/import", {".rx2", ".rex"});
+}
+
+// The program tree's engine hooks the writers need: a store for zones.
+struct SeedSampler : IVstSampler
+{
+    CmRef<VstSamplesPool> pool = CmRef<VstSamplesPool>::adopt(new VstSamplesPool(nullptr, nullptr));
+    VoiceGroupNodePool nodes;
+    IVstSampleStore* getSampleStore() const override { return pool.get(); }
+    VoiceGroupNodePool* getVoiceGroupNodePool() const override { return const_cast<VoiceGroupNodePool*>(&nodes); }
+    int32_t getTotalOutputCount() const override { return 0; }
+};
+
+std::string memoryContent(VstMemoryStream& stream)
+{
+    return std::string(reinterpret_cast<const char*>(stream.getBuffer()), size_t(stream.getDataSize()));
+}
+
+void zoneSeeds()
+{
+    SeedSampler sampler;
+    CmRef<VstSamplerPatch> root = CmRef<VstSamplerPatch>::adopt(new VstSamplerPatch(&sampler, nullptr, "ROOT PATCH"));
+    VstSamplerPatch* program = root->addChildFolder();
+    program->setRoot(root.get());
+    program->setName("Seed");
+    const VstPath wave("/tmp/seed.wav");
+    for (int k = 0; k < 2; ++k)
+    {
+        VstSample* zone = sampler.pool->createSample(program);
+        zone->setName(k == 0 ? "low" : "high");
+        zone->setSampleFile(&wave);
+        zone->setRange(KeyVelocityRange(k * 60, k * 60 + 59, 1, 127));
+        zone->setSampleRange(10, 60, 0);
+        zone->getLoop(0)->start = 20;
+        zone->getLoop(0)->end = 40;
+        zone->getLoop(0)->mode = 1;
+        zone->sortIndex = VstSamplerPatch::kMaxSamples;
+        program->addSample(zone);
+    }
+    VstSample* first = program->getSample(0);
+    VstMemoryStream zoneChunk;
+    zoneChunk.setSwapBytes(1);
+    first->writeChunk(&zoneChunk);
+    seed("zonechunk", "zone", selector(0) + memoryContent(zoneChunk));
+    VstMemoryStream patchChunk;
+    patchChunk.setSwapBytes(1);
+    program->writeChunk(&patchChunk);
+    seed("zonechunk", "patch", selector(2) + memoryContent(patchChunk));
+
+    char region[4 * VstSample::kRegionLineSize] = {};
+    first->writeRegionXml(region, sizeof region, 1);
+    seed("import", "regions.xml",
+         selector(0) + "<?xml version=\"1.0\"?>\r<vst-xml>\r<originator>Orvelune</originator>\r" + region +
+             "</vst-xml>\r");
+    seed("import", "program.txt",
+         selector(1) + "vst samples,default,.,x,\r\n1,0,100,60,low,a.wav,1,127,0,59,1,1,0,4,\r\n"
+                       "2,10,50,72,high,b.wav,1,127,60,127,1,1,1,2,\r\n");
+    root = CmRef<VstSamplerPatch>();
+}
+
+void programSeeds()
+{
+    for (const char* name : {"clamps.fxb", "old4105.fxb", "refused4104.fxb"})
+        seed("programfile", name,
+             selector(2) + fileContent(std::string(ORV_SOURCE_DIR) + "/engine/tests/data/fxpfiles/" + name));
+    for (const char* name : {"empty.fxp", "foreign.fxp", "truncated.fxp"})
+        seed("programfile", name,
+             selector(0) + fileContent(std::string(ORV_SOURCE_DIR) + "/engine/tests/data/fxpfiles/" + name));
+    folderSeeds("import", "engine/tests/data/import", {".rx2", ".rex"}, 2);
+    folderSeeds("import", "engine/tests/data/import", {".zgr"}, 3);
+
+    AmbienceProgram programs[kAmbienceProgramCount];
+    seed("reverbchunk", "program", selector(0) + AmbienceChunk::programText(programs[0]));
+    seed("reverbchunk", "bank", selector(1) + AmbienceChunk::bankText(programs, 1, true));
+}
+
+void guiSeeds()
+{
+    folderSeeds("images", "gui/tests/data/images", {".png"}, 0);
+    folderSeeds("images", "gui/tests/data/images", {".png"}, 2);
+    folderSeeds("images", "gui/tests/data/images", {".bmp"}, 3);
+    const uint32_t pixels[4] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFFFFFFFFu};
+    std::vector<uint8_t> jpeg;
+    if (PlatformImageCodecs::encode("public.jpeg", reinterpret_cast<const uint8_t*>(pixels), 2, 2, 8, jpeg))
+    {
+        const std::string bytes(jpeg.begin(), jpeg.end());
+        seed("images", "quadrants.jpg", selector(1) + bytes);
+        seed("images", "quadrants-handler.jpg", selector(2) + bytes);
+    }
+    folderSeeds("skin", "gui/tests/data/skins", {".xml"});
+    folderSeeds("translation", "gui/tests/data/language", {".xml"}, 0);
+    folderSeeds("translation", "gui/tests/data/language", {".xml"}, 1);
+    folderSeeds("keycommands", "appframework/tests/data/keycommands", {".key", ".xml"}, 0);
+    folderSeeds("keycommands", "appframework/tests/data/keycommands", {".mac"}, 1);
+    folderSeeds("midifile", "tools/demo", {".mid"});
+}
+
 }  // namespace
 
 // The libraries carry the fuzzer's coverage hooks, so this program is built
@@ -277,6 +457,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     settingsSeeds();
     textSeeds();
     packedSeeds();
+    sampleSeeds();
+    zoneSeeds();
+    programSeeds();
+    guiSeeds();
     std::printf("%d seeds in %s\n", written, corpus.c_str());
     std::exit(0);
 }

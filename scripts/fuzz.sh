@@ -4,7 +4,8 @@
 # build/fuzz, writes their seed corpora from the project's own writers and
 # fixtures, and runs every target for the given seconds (default 60), as many
 # at once as ORV_JOBS allows. Inputs that crash, leak, time out (10 s) or
-# allocate too much land in build/fuzz/findings/<target>/; the run fails when
+# allocate too much (over 1 GiB at once, 2 GiB in all) land in
+# build/fuzz/findings/<target>/; the run fails when
 # any target found something. The corpora grow in build/fuzz/corpus/.
 #
 # usage: scripts/fuzz.sh [seconds] [target...]   (targets: fuzz_xmlparser ...)
@@ -39,7 +40,7 @@ fi
 run() {
   local target=$1 name=${1#fuzz_}
   mkdir -p "$corpus/$name" "$findings/$name"
-  if "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
+  if "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 -max_len=16384 \
        -artifact_prefix="$findings/$name/" -print_final_stats=1 "$corpus/$name" \
        > "$findings/$name.log" 2>&1; then
     echo "fuzz: $target: no finding ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$findings/$name.log" | grep -o '[0-9]*$') runs)"

@@ -84,6 +84,8 @@ public:
     static std::string cacheFilePath(const char* token);
 
 private:
+    // The object model's archive reader stays visible beside this one.
+    using CmObject::readFromArchive;
     bool readFromArchive(FFileArchive* archive);
     bool readFromBytes(const std::vector<uint8_t>& bytes);
     bool writeFile(FPath& target) const;

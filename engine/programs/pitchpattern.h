@@ -19,6 +19,7 @@ class VstFileStream;
 class PitchPattern
 {
 public:
+    virtual ~PitchPattern() = default;
     static constexpr int32_t kSlotCount = 4;
     static constexpr int32_t kHeldNoteCount = 128;
     static constexpr int32_t kChunkVersion = 1;

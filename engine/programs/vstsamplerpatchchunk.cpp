@@ -6,6 +6,7 @@
 // the end of the stream, nesting is bounded, and a block end that lies
 // behind what was read or past the stream is refused.
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -267,7 +268,12 @@ bool VstSamplerPatch::readChunkAt(VstFileStream* stream, int32_t depth)
     {
         double values[4] = {0.0, 0.0, 1.0, 1.0};
         for (double& value : values)
+        {
+            const double fallback = value;
             zonestream::readF64(stream, &value);
+            if (!std::isfinite(value))
+                value = fallback;
+        }
         if (k < kViewStateCount)
             viewStates[k] = ViewState{values[0], values[1], values[2], values[3]};
     }
@@ -308,7 +314,12 @@ bool VstSamplerPatch::readChunkAt(VstFileStream* stream, int32_t depth)
             }
         }
         if (header.version >= kFirstVolumeVersion)
+        {
+            // A non-finite volume is refused: the program plays at unity.
             zonestream::readF32(stream, &volume);
+            if (!std::isfinite(volume))
+                volume = 1.0f;
+        }
     }
     if (header.version >= kFirstSizedVersion)
     {

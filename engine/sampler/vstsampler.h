@@ -364,8 +364,8 @@ public:
     void setCurrentProgramPatch(VstSamplerPatch* patch);
     void validateCurrentPatch();
     void selectChannel(int32_t channel);
-    bool setSampleSelected(VstSample* zone, bool selected, bool notify);
-    void selectFirstSampleIfOutside();
+    bool setSampleSelected(VstSample* zone, bool selected, bool notify) override;
+    void selectFirstSampleIfOutside() override;
     static VstSample* findSelectedSample(VstSamplerPatch* patch);
     static VstSample* findFirstSample(VstSamplerPatch* patch);
     static bool patchContainsSample(VstSamplerPatch* patch, const VstSample* zone);
@@ -381,11 +381,11 @@ public:
     VstSamplerPatch* insertProgramSlot(int32_t slot);
     void deselectAllPrograms();
     void setProgramSlotName(int32_t slot, const char* name);
-    void renameSample(VstSample* zone, const char* name);
+    void renameSample(VstSample* zone, const char* name) override;
     void setChannelOutput(int32_t channel, int32_t output);
     void resetProgramKeyTable(VstSamplerPatch* patch) override;
     void notifyEditorRefresh() override;
-    void notifyEditorReload();
+    void notifyEditorReload() override;
     int32_t matchesStateId(const PatchChunkInfo* record) override;
     int32_t getChannelProgram(int32_t channel) const { return channel == 0 ? channelProgram[0] : 0; }
     int32_t getSelectedChannel() const { return selectedChannel; }

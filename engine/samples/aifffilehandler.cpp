@@ -19,8 +19,6 @@ constexpr uint32_t kAppl = audioFourCC("APPL");
 constexpr uint32_t kRex = audioFourCC("REX ");
 constexpr uint32_t kCvst = audioFourCC("Cvst");
 constexpr uint32_t kCVst = audioFourCC("CVst");
-constexpr uint32_t kBasc = audioFourCC("basc");
-constexpr uint32_t kTrns = audioFourCC("trns");
 constexpr uint32_t kFl32 = audioFourCC("fl32");
 constexpr uint32_t kFL32 = audioFourCC("FL32");
 constexpr uint32_t kNone = audioFourCC("NONE");
@@ -260,9 +258,7 @@ bool AIFFFileHandler::readHeader()
                 }
             }
         }
-        else if (code != kBasc && code != kTrns)
-            step += step & 1;
-        position += 8 + step;
+        position = code == kForm ? position + 8 + step : nextChunkPosition(position + 8, step);
         if (comm && ssnd && mark && inst)
             break;
     }

@@ -20,6 +20,24 @@ int64_t AudioFileHandler::fileSize()
     return stream ? stream->getSize() : 0;
 }
 
+int64_t AudioFileHandler::nextChunkPosition(int64_t body, int64_t size)
+{
+    const int64_t next = body + size;
+    uint8_t bytes[5] = {};
+    if (size % 2 == 0 || !stream || stream->seek(next, 0) < 0 || !stream->readExact(bytes, sizeof bytes))
+        return next;
+    auto isId = [](const uint8_t* id)
+    {
+        for (int32_t k = 0; k < 4; ++k)
+            if (id[k] < 0x20 || id[k] > 0x7E)
+                return false;
+        return true;
+    };
+    // A pad byte is no character of an id: a header right after the body
+    // means an unpadded file, one a byte later a padded one.
+    return !isId(bytes) && isId(bytes + 1) ? next + 1 : next;
+}
+
 bool AudioFileHandler::openForReading(int32_t mode)
 {
     if (!makeStream())

@@ -43,6 +43,13 @@ public:
 protected:
     // Size of the open file in bytes; 0 without a stream.
     int64_t fileSize();
+    // Where the chunk after one of size bytes whose body starts at body
+    // begins. Files written under the RIFF/IFF rule follow an odd-sized
+    // chunk with a pad byte, older ones do not: after an odd chunk the pad
+    // byte is taken when a chunk header (an id of four printable ASCII
+    // characters) follows it and none starts right after the body; else
+    // the next chunk starts right after the body. Moves the stream.
+    int64_t nextChunkPosition(int64_t body, int64_t size);
 
     AudioFile* owner;
     CmRef<VstFileStream> stream;

@@ -194,9 +194,7 @@ bool WaveFileHandler::readHeader()
         }
         else if (id == 0 && chunkSize == 0)
             break;
-        else
-            step += step & 1;
-        position += 8 + step;
+        position = id == kRiff ? position + 8 + step : nextChunkPosition(position + 8, step);
         if (fmt && dataSeen && smpl && inst)
             break;
     }

@@ -8,6 +8,7 @@
 #include "engine/streaming/afilestream.h"
 #include "engine/voices/voicegroup.h"
 #include "engine/zones/ivstsamplestore.h"
+#include "engine/zones/zonestreamvalues.h"
 #include "plugin/memory/countedallocators.h"
 #include "plugin/streams/vstmemorystream.h"
 #include "plugin/streams/vstpath.h"
@@ -205,12 +206,13 @@ bool VstSample::openSampleFile(bool force)
     if (ok)
     {
         channelCount = stream->getChannelCount();
+        // Written so that NaN fails every check and takes the whole file.
         const double n = double(stream->getFrameCount());
-        if (sampleStart >= n - 1)
+        if (!(sampleStart >= 0 && sampleStart < n - 1))
             sampleStart = 0;
-        if (sampleEnd >= n)
+        if (!(sampleEnd < n))
             sampleEnd = n - 1;
-        if (sampleStart >= sampleEnd || sampleEnd >= n)
+        if (!(sampleStart < sampleEnd && sampleEnd < n))
         {
             sampleStart = 0;
             sampleEnd = n - 1;
@@ -221,11 +223,11 @@ bool VstSample::openSampleFile(bool force)
         flags2 &= ~kReverseLoop;
         for (VstSampleLoop& loop : loops)
         {
-            if (loop.start >= n)
+            if (!(loop.start >= 0 && loop.start < n))
                 loop.start = 0;
-            if (loop.end >= n - 1)
+            if (!(loop.end < n - 1))
                 loop.end = n - 1;
-            if (loop.end < loop.start)
+            if (!(loop.end >= loop.start))
                 loop.end = loop.start;
         }
         if (loops[2 * loopSet].mode == VstSampleLoop::kPlayReverse)
@@ -273,6 +275,8 @@ void VstSample::tellStreamLoop(int32_t k)
 
 void VstSample::setSampleRange(double start, double end, int32_t range)
 {
+    start = zonestream::fittedPosition(start);
+    end = zonestream::fittedPosition(end);
     if ((start == sampleStart && end == sampleEnd && range == startRange) || !stream)
     {
         sampleStart = start;

@@ -190,7 +190,8 @@ public:
     // sample binding, name, keys, velocities, loops and range.
     void copyFrom(VstSample* source, bool settingsOnly);
     // A new zone of the same store (no owner patch) copied in full; null
-    // without a store or memory.
+    // without a store or memory. The object model's clone stays visible.
+    using VstSampleParameters::clone;
     VstSample* clone();
 
     // The chunk of the current layout; false only when the tag could not be
@@ -259,6 +260,9 @@ private:
     void convertStartRange(int32_t stored);
     // Fields 4 on of the current layout; false when a count reaches past end.
     bool readCurrentFields(VstFileStream* stream, int32_t version, bool settingsOnly, int64_t end);
+    // Holds the tuning, keys, root and trigger ranges read from a chunk to
+    // their parameters' ranges (a non-finite value takes the default).
+    void fitReadFields();
     void readOutput(uint32_t stored);
     void readFadeRanges(const uint32_t values[4]);
 };

@@ -12,6 +12,8 @@
 #include "plugin/streams/vstpath.h"
 #include "plugin/streams/vstsizedblock.h"
 
+using zonestream::fitted;
+using zonestream::fittedPosition;
 using zonestream::readF32;
 using zonestream::readF64;
 using zonestream::writeF32;
@@ -287,6 +289,24 @@ void VstSample::readOutput(uint32_t stored)
     outputIndex = index;
 }
 
+void VstSample::fitReadFields()
+{
+    rootKey = fitted(rootKey, 0, 127);
+    octave = fitted(octave, 0, 10);
+    tuneCoarse = fitted(tuneCoarse, -11, 11);
+    tuneFine = fitted(tuneFine, 0.0f, 1.0f, 0.5f);
+    // -1 is the key of a zone not yet placed on the keyboard.
+    lowKey = fitted(lowKey, -1, 127);
+    highKey = fitted(highKey, -1, 127);
+    lowVelocity = fitted(lowVelocity, 0, 127);
+    highVelocity = fitted(highVelocity, 0, 127);
+    for (int32_t k = 0; k < kConditionCount; ++k)
+    {
+        conditionLow[k] = fitted(conditionLow[k], 0.0f, 1.0f, 0.0f);
+        conditionHigh[k] = fitted(conditionHigh[k], 0.0f, 1.0f, 1.0f);
+    }
+}
+
 void VstSample::readFadeRanges(const uint32_t values[4])
 {
     const uint8_t fade[4] = {uint8_t(values[0] & 0xFF), uint8_t(values[1] & 0xFF), uint8_t(values[2] & 0xFF),
@@ -322,7 +342,9 @@ bool VstSample::readChunk(VstFileStream* in, bool settingsOnly)
         readChunkOld(in, settingsOnly);
         return false;
     }
-    if (!readCurrentFields(in, version, settingsOnly, block.getPosition()))
+    const bool complete = readCurrentFields(in, version, settingsOnly, block.getPosition());
+    fitReadFields();
+    if (!complete)
         return false;
     updateDerivedGain();
     setFatness(fatness);
@@ -445,8 +467,8 @@ bool VstSample::readCurrentFields(VstFileStream* in, int32_t version, bool setti
     const int32_t storedRange = int32_t(r.u32());
     if (!settingsOnly)
     {
-        sampleStart = storedStart;
-        sampleEnd = storedEnd;
+        sampleStart = fittedPosition(storedStart);
+        sampleEnd = fittedPosition(storedEnd);
         fitLoopsToRange();
         int32_t range = storedRange;
         if (version <= kStartRangeAsRow)
@@ -776,14 +798,15 @@ void VstSample::readChunkOld(VstFileStream* in, bool settingsOnly)
         highKey = keys[1];
         lowVelocity = keys[2];
         highVelocity = keys[3];
-        sampleStart = storedStart;
-        sampleEnd = storedEnd;
+        sampleStart = fittedPosition(storedStart);
+        sampleEnd = fittedPosition(storedEnd);
         fitLoopsToRange();
         convertStartRange(storedRange);
         setSampleRange(sampleStart, sampleEnd, std::min(startRange, kMaxStartRange));
     }
     if (version == kOldestChunkVersion)
         in->seek(start + kFixedRecordSize, 0);
+    fitReadFields();
     reloadSampleFile();
     setLfoBypass(false);
     updateDerivedGain();

@@ -1,5 +1,7 @@
 #include "engine/zones/vstsampleloop.h"
 
+#include <limits>
+
 #include "engine/zones/zonestreamvalues.h"
 
 void VstSampleLoop::reset()
@@ -18,12 +20,10 @@ bool VstSampleLoop::read(VstFileStream* stream)
     bool ok = readF64(stream, &start) && readF64(stream, &end) && readF64(stream, &tune) && readF64(stream, &spare) &&
               stream->readInt32(&spareValue1) && stream->readInt32(&spareValue2) && stream->readInt32(&fade) &&
               stream->readInt32(&mode);
-    if (start < 0)
-        start = 0;
-    if (end < 0)
-        end = 0;
-    if (spare < 0)
-        spare = 0;
+    start = zonestream::fittedPosition(start);
+    end = zonestream::fittedPosition(end);
+    tune = zonestream::fitted(tune, -100.0, 100.0, 0.0);
+    spare = zonestream::fitted(spare, 0.0, std::numeric_limits<double>::max(), 0.0);
     if (spareValue2 < 0)
         spareValue2 = 0;
     return ok;

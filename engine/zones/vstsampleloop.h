@@ -31,7 +31,8 @@ public:
     virtual void reset();
     virtual int32_t getStreamSize() const { return kStreamSize; }
     // The four doubles, then the four 32-bit values, through the typed
-    // readers: a negative start, end or spare double and a negative second
+    // readers: start and end are held to 0..INT32_MAX and tune to -100..100;
+    // a non-finite double, a negative spare double and a negative second
     // spare value read as 0. False when a value could not be read.
     virtual bool read(VstFileStream* stream);
     virtual bool write(VstFileStream* stream) const;

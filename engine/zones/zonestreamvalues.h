@@ -1,10 +1,16 @@
 #pragma once
 // Typed float and double transfers of the zone chunk over the plug-in
 // stream's integer readers and writers (the stream's byte order applies).
-// A failed read leaves the value as it was.
+// A failed read leaves the value as it was. The chunk is outside input: the
+// fit helpers refuse non-finite values (the fallback is taken) and hold the
+// rest to a field's range, so no stored number reaches an integer
+// conversion out of range.
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "plugin/streams/vstfilestream.h"
 
@@ -36,5 +42,23 @@ inline bool readF64(VstFileStream* stream, double* value)
         return false;
     *value = std::bit_cast<double>(bits);
     return true;
+}
+
+// A value held to low..high; NaN and infinities give fallback.
+template<class T>
+T fitted(T value, T low, T high, T fallback)
+{
+    return std::isfinite(value) ? std::clamp(value, low, high) : fallback;
+}
+
+inline int32_t fitted(int32_t value, int32_t low, int32_t high)
+{
+    return std::clamp(value, low, high);
+}
+
+// A frame position (sample range, loop points): 0..INT32_MAX, non-finite 0.
+inline double fittedPosition(double value)
+{
+    return fitted(value, 0.0, double(std::numeric_limits<int32_t>::max()), 0.0);
 }
 }  // namespace zonestream

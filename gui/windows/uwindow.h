@@ -176,7 +176,8 @@ public:
     virtual void minimize(bool state);
     virtual void maximize(bool state);
     // Restores a window minimised without native collapse, then asks the
-    // platform controller to select it.
+    // platform controller to select it. The view's child form stays visible.
+    using UView::bringToFront;
     virtual void bringToFront();
     // The window is the front window of its plane.
     bool isActive();

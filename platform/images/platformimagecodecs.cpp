@@ -39,6 +39,14 @@ uint8_t unpremultiplied(uint8_t component, uint8_t alpha)
     return uint8_t(value > 255 ? 255 : value);
 }
 
+// A size from a file's header that may be decoded: each side 1..kMaxSide
+// and at most kMaxPixels pixels, counted in 64 bits.
+bool acceptedSize(uint64_t width, uint64_t height)
+{
+    return width > 0 && height > 0 && width <= uint64_t(kMaxSide) && height <= uint64_t(kMaxSide) &&
+           width * height <= uint64_t(kMaxPixels);
+}
+
 bool decodePng(const uint8_t* data, size_t size, Image& image)
 {
     png_image png;
@@ -46,14 +54,15 @@ bool decodePng(const uint8_t* data, size_t size, Image& image)
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&png, data, size))
         return false;
-    if (png.width == 0 || png.height == 0 || png.width > uint32_t(kMaxSide) || png.height > uint32_t(kMaxSide))
+    if (!acceptedSize(png.width, png.height))
     {
         png_image_free(&png);
         return false;
     }
     png.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> rgba(size_t(PNG_IMAGE_SIZE(png)));
-    if (!png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr))
+    // The buffer size in 64 bits: libpng's own size macro counts in 32.
+    std::vector<uint8_t> rgba(size_t(uint64_t(png.width) * png.height * 4));
+    if (!png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr) || PNG_IMAGE_FAILED(png))
     {
         png_image_free(&png);
         return false;
@@ -114,10 +123,13 @@ bool encodePng(const uint8_t* pixels, int32_t width, int32_t height, int32_t row
 
 // libjpeg reports fatal errors through error_exit, which must not return:
 // it jumps back to the call that started the work.
+// Warnings (corrupt data, a premature end of the data, ...) are counted:
+// the decoder then fails what libjpeg would patch over.
 struct JpegError
 {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
+    bool warned = false;
 };
 
 void jpegErrorExit(j_common_ptr info)
@@ -125,7 +137,11 @@ void jpegErrorExit(j_common_ptr info)
     std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
 }
 
-void jpegQuiet(j_common_ptr, int) {}
+void jpegQuiet(j_common_ptr info, int level)
+{
+    if (level < 0)
+        reinterpret_cast<JpegError*>(info->err)->warned = true;
+}
 
 jpeg_error_mgr* quietErrors(JpegError& error)
 {
@@ -149,8 +165,8 @@ bool decodeJpegInto(const uint8_t* data, size_t size, std::vector<uint8_t>& rgb,
     }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data, (unsigned long)size);
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || info.image_width == 0 || info.image_height == 0 ||
-        info.image_width > uint32_t(kMaxSide) || info.image_height > uint32_t(kMaxSide))
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || error.warned ||
+        !acceptedSize(info.image_width, info.image_height))
     {
         jpeg_destroy_decompress(&info);
         return false;
@@ -159,20 +175,27 @@ bool decodeJpegInto(const uint8_t* data, size_t size, std::vector<uint8_t>& rgb,
     jpeg_start_decompress(&info);
     width = info.output_width;
     height = info.output_height;
-    if (info.output_components != 3)
+    if (info.output_components != 3 || error.warned || !acceptedSize(width, height))
     {
         jpeg_destroy_decompress(&info);
         return false;
     }
-    rgb.resize(size_t(width) * height * 3);
-    while (info.output_scanline < info.output_height)
+    // The buffer grows with the rows decoded: a header that claims more than
+    // the data holds fails at its first warning, not after a large allocation.
+    const size_t stride = size_t(width) * 3;
+    while (info.output_scanline < info.output_height && !error.warned)
     {
-        JSAMPROW row = rgb.data() + size_t(info.output_scanline) * width * 3;
-        jpeg_read_scanlines(&info, &row, 1);
+        const size_t at = size_t(info.output_scanline) * stride;
+        rgb.resize(at + stride);
+        JSAMPROW row = rgb.data() + at;
+        if (jpeg_read_scanlines(&info, &row, 1) != 1)
+            break;
     }
-    jpeg_finish_decompress(&info);
+    bool complete = info.output_scanline == info.output_height && !error.warned;
+    if (complete)
+        complete = jpeg_finish_decompress(&info) && !error.warned;
     jpeg_destroy_decompress(&info);
-    return true;
+    return complete;
 }
 
 bool decodeJpeg(const uint8_t* data, size_t size, Image& image)
@@ -185,7 +208,7 @@ bool decodeJpeg(const uint8_t* data, size_t size, Image& image)
     Image decoded;
     decoded.width = int32_t(width);
     decoded.height = int32_t(height);
-    decoded.pixels.resize(size_t(width) * height);
+    decoded.pixels.resize(size_t(uint64_t(width) * height));
     for (size_t i = 0; i < decoded.pixels.size(); ++i)
         decoded.pixels[i] = PlatformPixels::make(255, rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]);
     image = std::move(decoded);

@@ -4,7 +4,9 @@
 // type, Mac type code, a description and whether it reads and writes).
 // Decoding produces premultiplied ARGB32 pixels (platformpixels.h) and
 // encoding takes them; both work on memory, so the callers decide where the
-// bytes come from. Images wider or taller than kMaxSide are refused.
+// bytes come from. Images wider or taller than kMaxSide, or of more than
+// kMaxPixels pixels, are refused from their header, before any pixel buffer
+// is allocated: a file of a few bytes cannot ask for gigabytes.
 //
 // There are no picture ('PICT') codecs on this platform.
 
@@ -16,6 +18,8 @@ namespace PlatformImageCodecs
 {
 
 constexpr int32_t kMaxSide = 32768;
+// 8192 x 8192: a decoded image takes at most 256 MiB (four bytes a pixel).
+constexpr int64_t kMaxPixels = int64_t(8192) * 8192;
 
 struct Codec
 {
@@ -43,7 +47,9 @@ struct Image
 };
 
 // Decodes data with the codec of typeIdentifier; false (image left alone)
-// for an unknown codec, a malformed or truncated file or a refused size.
+// for an unknown codec, a malformed or truncated file (any libpng error and
+// any libjpeg warning, such as corrupt data or a premature end) or a
+// refused size.
 bool decode(const char* typeIdentifier, const uint8_t* data, size_t size, Image& image);
 // Encodes width x height pixels (rows of rowBytes bytes) into out; false
 // when the codec cannot write or encoding fails. JPEG drops alpha.

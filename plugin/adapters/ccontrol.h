@@ -35,14 +35,48 @@ public:
     virtual void clampValue();
 
     void setBackground(CBitmap* bitmap);
-    CBitmap* getBackground() const { return background.get(); }
-    CControlListener* getListener() const { return listener; }
-    void setListener(CControlListener* newListener) { listener = newListener; }
-    int32_t getTag() const { return tag; }
-    void setMin(float newMinimum) { minimum = newMinimum; }
-    void setMax(float newMaximum) { maximum = newMaximum; }
-    float getMin() const { return minimum; }
-    float getMax() const { return maximum; }
+    // The bitmap form hides the view's brush form on purpose: a control's
+    // callers mean its bitmap (bringing the brush form in would change which
+    // one a non-const call picks).
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
+    CBitmap* getBackground() const
+    {
+        return background.get();
+    }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
+    CControlListener* getListener() const
+    {
+        return listener;
+    }
+    void setListener(CControlListener* newListener)
+    {
+        listener = newListener;
+    }
+    int32_t getTag() const
+    {
+        return tag;
+    }
+    void setMin(float newMinimum)
+    {
+        minimum = newMinimum;
+    }
+    void setMax(float newMaximum)
+    {
+        maximum = newMaximum;
+    }
+    float getMin() const
+    {
+        return minimum;
+    }
+    float getMax() const
+    {
+        return maximum;
+    }
 
 protected:
     CControlListener* listener;  // not owned

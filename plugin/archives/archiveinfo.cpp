@@ -34,7 +34,7 @@ constexpr const char* kPathKey = "Path";
 constexpr const char* kModifiedKey = "modifiedTime";
 constexpr const char* kCategoriesKey = "categories";
 constexpr const char* kResourcesKey = "resources";
-constexpr const char* kPictureFiles[] = {"archive-image.png", "archive-icon.png"};
+[[maybe_unused]] constexpr const char* kPictureFiles[] = {"archive-image.png", "archive-icon.png"};
 // Open flags of the archive file systems.
 constexpr int32_t kCreateForWriting = 2;
 

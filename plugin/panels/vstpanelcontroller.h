@@ -49,7 +49,7 @@ private:
     IController* contents;
     UView* openView = nullptr;  // not owned
     uint32_t style;
-    VstPanelController* owner;
+    [[maybe_unused]] VstPanelController* owner;
 };
 
 class VstPanelController : public FController

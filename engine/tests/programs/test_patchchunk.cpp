@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -81,6 +82,8 @@ struct Built
     // Unknown bytes inside the block after everything the reader knows.
     bool trailing = false;
     int32_t stealMode = 0;
+    // View record 3 and the volume stored as NaN and infinities.
+    bool nonFinite = false;
 };
 
 void writeBuilt(VstMemoryStream& s, const Built& c)
@@ -104,9 +107,10 @@ void writeBuilt(VstMemoryStream& s, const Built& c)
     s.writeInt16(5);  // category
     s.writeInt16(6);  // sub-category
     s.writeInt32(0);  // key-switch step
+    const double poison[4] = {std::nan(""), HUGE_VAL, -HUGE_VAL, std::nan("")};
     for (int32_t r = 0; r < records; ++r)
         for (int32_t v = 0; v < 4; ++v)
-            zonestream::writeF64(&s, r + v * 0.25);
+            zonestream::writeF64(&s, c.nonFinite && r == 3 ? poison[v] : r + v * 0.25);
     for (int32_t g = 0; g < groups; ++g)
         s.writeInt32(g == 0 ? c.firstLimit : c.limit);
     char name[64] = {};
@@ -131,7 +135,7 @@ void writeBuilt(VstMemoryStream& s, const Built& c)
         if (c.version >= 4115)
             VsUserParamSet().write(&s);
         if (c.version >= 4119)
-            zonestream::writeF32(&s, 0.25f);
+            zonestream::writeF32(&s, c.nonFinite ? std::nanf("") : 0.25f);
     }
     if (c.trailing)
         s.writeInt32(-1);
@@ -321,6 +325,27 @@ TEST(PatchChunk, ReaderVersionsAndStoredValues)
         ASSERT_TRUE(s.readInt32(&next));
         EXPECT_EQ(next, b.trailing && b.version < 4116 ? -1 : kSentinel);
     }
+}
+
+// Non-finite view values and volume are refused: the view keeps its
+// defaults and the program plays at unity.
+TEST(PatchChunk, NonFiniteStoredValuesAreRefused)
+{
+    Built poisoned;
+    poisoned.nonFinite = true;
+    TestSampler sampler;
+    VstSamplerPatch* program = sampler.addProgram("Old");
+    VstMemoryStream s;
+    s.setSwapBytes(1);
+    writeBuilt(s, poisoned);
+    s.rewind();
+    ASSERT_TRUE(program->readChunk(&s));
+    EXPECT_EQ(program->viewStates[3].positionX, 0.0);
+    EXPECT_EQ(program->viewStates[3].positionY, 0.0);
+    EXPECT_EQ(program->viewStates[3].zoomX, 1.0);
+    EXPECT_EQ(program->viewStates[3].zoomY, 1.0);
+    EXPECT_EQ(program->viewStates[4].positionX, 4.0);
+    EXPECT_EQ(program->volume, 1.0f);
 }
 
 TEST(PatchChunk, ForgedAndDamagedChunksFailWithoutOverrun)

@@ -317,3 +317,32 @@ TEST(AIFFFileHandler, WrittenSlicesReadBack)
 }
 
 }  // namespace
+
+namespace
+{
+
+// An AIFC COMM of odd size (a compression name not padded inside the
+// chunk), followed by the pad byte of the IFF rule or, as older files
+// have it, by the next chunk at once.
+TEST(AIFFFileHandler, OddCommChunkReadsPaddedAndUnpadded)
+{
+    orvtest::TempFolder folder;
+    for (bool padded : {true, false})
+    {
+        SCOPED_TRACE(padded ? "padded" : "unpadded");
+        Bytes chunks = Bytes().chunk("COMM", comm(2, 6, 16).text("NONE").u8(4).text("none"), true);
+        ASSERT_EQ(chunks.size() % 2, 1u);
+        if (padded)
+            chunks.u8(0);
+        chunks.append(ssndChunk(6 * 4));
+        const std::string path = folder.at(padded ? "padded.aif" : "unpadded.aif");
+        writeFile(path, form("AIFC", chunks).data);
+        CmRef<AudioFile> file = openAudio(path);
+        ASSERT_EQ(file->getFormat(), AudioFile::kFormatAiff);
+        EXPECT_EQ(file->getChannelCount(), 2);
+        EXPECT_EQ(file->getFrameCount(), 6);
+        EXPECT_EQ(file->getDataOffset(), int64_t(12 + chunks.size() - 6 * 4));
+    }
+}
+
+}  // namespace

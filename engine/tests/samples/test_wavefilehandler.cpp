@@ -246,3 +246,39 @@ TEST(WaveFileHandler, WriterEmptyFileAndLoopsRoundTrip)
 }
 
 }  // namespace
+
+namespace
+{
+
+// A 7-byte "inst" chunk as other programs write it (with the pad byte of the
+// RIFF rule) and as older files hold it (without): both layouts give the
+// instrument data, the loop that follows and the sample data.
+TEST(WaveFileHandler, OddInstrumentChunkReadsPaddedAndUnpadded)
+{
+    orvtest::TempFolder folder;
+    for (bool padded : {true, false})
+    {
+        SCOPED_TRACE(padded ? "padded" : "unpadded");
+        Bytes inst = Bytes().chunk("inst", Bytes().u8(60).u8(0).u8(0).u8(50).u8(70).u8(10).u8(120), false);
+        if (padded)
+            inst.u8(0);
+        Bytes body = Bytes().chunk("fmt ", waveFormat(1, 1, 44100, 2, 16), false);
+        body.append(inst).append(smpl(64, 0, {{0, 10, 19}})).append(dataChunk(100 * 2));
+        const std::string path = folder.at(padded ? "padded.wav" : "unpadded.wav");
+        writeFile(path, riff(body).data);
+        CmRef<AudioFile> file = openAudio(path);
+        ASSERT_EQ(file->getFormat(), AudioFile::kFormatWave);
+        EXPECT_EQ(file->getFrameCount(), 100);
+        EXPECT_EQ(file->getDataOffset(), int64_t(body.size() + 12 - 100 * 2));
+        const AudioInstrumentData& d = *file->getInstrumentData();
+        EXPECT_EQ(d.rootKey, 64);
+        EXPECT_EQ(d.lowKey, 50);
+        EXPECT_EQ(d.highKey, 70);
+        EXPECT_EQ(d.highVelocity, 120);
+        EXPECT_EQ(d.loop1.mode, 1);
+        EXPECT_EQ(d.loop1.start, 10);
+        EXPECT_EQ(d.loop1.end, 20);
+    }
+}
+
+}  // namespace

@@ -6,7 +6,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
+#include <functional>
+#include <initializer_list>
+#include <limits>
 #include <vector>
 
 #include "engine/tests/zones/zonefixtures.h"
@@ -311,6 +315,143 @@ TEST(VstSampleChunk, Version4105RecordIsFollowedAt4096Bytes)
         EXPECT_STREQ(following->name(), next->name()) << storedLength;
         EXPECT_EQ(stream.tell(), int64_t(bytes.size())) << storedLength;
     }
+}
+
+}  // namespace
+
+namespace
+{
+
+Bytes be32s(std::initializer_list<uint32_t> values)
+{
+    Bytes out;
+    for (uint32_t v : values)
+        for (int i = 0; i < 4; ++i)
+            out.push_back(uint8_t(v >> (24 - 8 * i)));
+    return out;
+}
+
+Bytes firstDouble(double value)
+{
+    Bytes out = doubles(value, 0);
+    out.resize(8);
+    return out;
+}
+
+uint32_t bitsOf(float value)
+{
+    return std::bit_cast<uint32_t>(value);
+}
+
+// Numbers a chunk holds are outside input: each case overwrites stored
+// values of the changed zone's chunk (found by the bytes around them) and
+// checks what the zone keeps. No value that does not fit its field reaches
+// a conversion; NaN and infinities are refused.
+TEST(VstSampleChunk, StoredNumbersAreHeldToTheirRanges)
+{
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    constexpr double kMaxPosition = double(std::numeric_limits<int32_t>::max());
+    const Bytes tuning = be32s({0xFFFFFFFFu, 61, 6, uint32_t(-3), bitsOf(0.7f)});
+    const Bytes keys = be32s({40, 70, 20, 110});
+    const Bytes condition = be32s({bitsOf(0.2f), bitsOf(1.0f), 2});
+    struct Case
+    {
+        const char* what;
+        Bytes pattern;
+        size_t at;
+        Bytes value;
+        std::function<void(const VstSample&)> check;
+    };
+    const Case cases[] = {
+        {"NaN start", doubles(50, 400), 0, firstDouble(kNaN),
+         [](const VstSample& z) { EXPECT_EQ(z.getSampleStart(), 0.0); }},
+        {"huge range", doubles(50, 400), 0, doubles(-1e300, 1e300),
+         [&](const VstSample& z)
+         {
+             EXPECT_EQ(z.getSampleStart(), 0.0);
+             EXPECT_EQ(z.getSampleEnd(), kMaxPosition);
+         }},
+        // An end read as 0 takes the loops' end, as a stored 0 does.
+        {"infinite end", doubles(50, 400), 0, doubles(50, -kInf),
+         [](const VstSample& z) { EXPECT_EQ(z.getSampleEnd(), 203.0); }},
+        // Loop points are then fitted to the range 50..400.
+        {"loop points", doubles(100, 200), 0, doubles(kNaN, 1e300),
+         [](const VstSample& z)
+         {
+             EXPECT_EQ(z.getLoop(0)->start, 50.0);
+             EXPECT_EQ(z.getLoop(0)->end, 400.0);
+         }},
+        {"loop tune", doubles(100, 200), 16, firstDouble(kInf),
+         [](const VstSample& z) { EXPECT_EQ(z.getLoop(0)->tune, 0.0); }},
+        {"tuning", tuning, 4, be32s({300, 0x80000000u, 1000, bitsOf(std::nanf(""))}),
+         [](const VstSample& z)
+         {
+             EXPECT_EQ(z.rootKey, 127);
+             EXPECT_EQ(z.octave, 0);
+             EXPECT_EQ(z.tuneCoarse, 11);
+             EXPECT_EQ(z.tuneFine, 0.5f);
+         }},
+        {"tuning high", tuning, 4, be32s({uint32_t(-7), 0x7FFFFFFFu, uint32_t(-50), bitsOf(9.0f)}),
+         [](const VstSample& z)
+         {
+             EXPECT_EQ(z.rootKey, 0);
+             EXPECT_EQ(z.octave, 10);
+             EXPECT_EQ(z.tuneCoarse, -11);
+             EXPECT_EQ(z.tuneFine, 1.0f);
+         }},
+        {"keys", keys, 0, be32s({uint32_t(-5), 500, 0x80000000u, 128}),
+         [](const VstSample& z) { EXPECT_EQ(z.getRange(), KeyVelocityRange(-1, 127, 0, 127)); }},
+        {"trigger range", condition, 0, be32s({bitsOf(std::nanf("")), bitsOf(7.0f)}),
+         [](const VstSample& z)
+         {
+             EXPECT_EQ(z.conditionLow[1], 0.0f);
+             EXPECT_EQ(z.conditionHigh[1], 1.0f);
+         }},
+    };
+    CmRef<VstSample> source = changedZone();
+    const Bytes good = chunkOf(*source);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Bytes bytes = good;
+        const size_t at = find(bytes, c.pattern) + c.at;
+        std::copy(c.value.begin(), c.value.end(), bytes.begin() + std::ptrdiff_t(at));
+        CmRef<VstSample> copy = CmRef<VstSample>::adopt(new VstSample(nullptr, 44100, 1024));
+        EXPECT_TRUE(readInto(*copy, bytes).first);
+        c.check(*copy);
+        // The region export of what was read stays within its numbers.
+        char buffer[4 * VstSample::kRegionLineSize] = {};
+        copy->writeRegionXml(buffer, sizeof buffer, 1);
+    }
+}
+
+// A program whose zone holds a NaN sample start: on load the zone takes
+// the whole file, and its loops stay inside it.
+TEST(VstSampleChunk, NaNStartTakesTheWholeFileOnOpen)
+{
+    orvtest::TempFolder folder;
+    writeWave(folder.at("a.wav"), 1000, 1);
+    CmRef<VstSamplesPool> pool = makePool();
+    CmRef<VstSample> source = CmRef<VstSample>::adopt(zoneOn(pool.get(), folder.at("a.wav")));
+    source->setSampleRange(50, 400, 0);
+    source->getLoop(0)->start = 100;
+    source->getLoop(0)->end = 200;
+    Bytes bytes = chunkOf(*source);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const size_t range = find(bytes, doubles(50, 400));
+    const Bytes poisoned = doubles(nan, nan);
+    std::copy(poisoned.begin(), poisoned.end(), bytes.begin() + std::ptrdiff_t(range));
+    const size_t loop = find(bytes, doubles(100, 200));
+    std::copy(poisoned.begin(), poisoned.end(), bytes.begin() + std::ptrdiff_t(loop));
+
+    CmRef<VstSample> copy = CmRef<VstSample>::adopt(zoneOn(pool.get(), folder.at("a.wav")));
+    EXPECT_TRUE(readInto(*copy, bytes).first);
+    ASSERT_TRUE(copy->openSampleFile(true));
+    EXPECT_EQ(copy->getSampleStart(), 0.0);
+    EXPECT_EQ(copy->getSampleEnd(), 999.0);
+    EXPECT_EQ(copy->getLoop(0)->start, 0.0);
+    EXPECT_EQ(copy->getLoop(0)->end, 0.0);
 }
 
 }  // namespace

@@ -444,7 +444,7 @@ void USwitchBase::showFocus(bool focused)
         return;
     }
     UDrawPort port(this);
-    UPen pen(int32_t(UColor::kBlack));
+    UPen pen{int32_t(UColor::kBlack)};
     pen.setStyle(UPen::kDotted);
     port.setPen(pen);
     URect r(3, 3, getWidth() - 4, getHeight() - 4);

@@ -135,3 +135,91 @@ TEST(ImageCodecs, BadInputFailsAndLeavesTheImage)
     EXPECT_FALSE(
         PlatformImageCodecs::encode("public.png", reinterpret_cast<const uint8_t*>(pixels.data()), 4, 4, 8, out));
 }
+
+namespace
+{
+
+uint32_t crc32Of(const uint8_t* bytes, size_t count)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < count; ++i)
+    {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+void put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + size_t(i)] = uint8_t(value >> (24 - 8 * i));
+}
+
+// The fixture with the header's size replaced (and its check sum mended).
+std::vector<uint8_t> pngSized(uint32_t width, uint32_t height)
+{
+    std::vector<uint8_t> png = pngFixture();
+    put32(png, 16, width);
+    put32(png, 20, height);
+    put32(png, 29, crc32Of(png.data() + 12, 17));
+    return png;
+}
+
+// The encoded quadrants with the frame header's size replaced.
+std::vector<uint8_t> jpegSized(const std::vector<uint8_t>& jpeg, uint16_t width, uint16_t height)
+{
+    std::vector<uint8_t> bytes = jpeg;
+    for (size_t i = 0; i + 9 < bytes.size(); ++i)
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0)
+        {
+            bytes[i + 5] = uint8_t(height >> 8);
+            bytes[i + 6] = uint8_t(height);
+            bytes[i + 7] = uint8_t(width >> 8);
+            bytes[i + 8] = uint8_t(width);
+            break;
+        }
+    return bytes;
+}
+
+}  // namespace
+
+// Headers that ask for more than the data holds or than the pixel cap
+// allows, and data libjpeg only warns about, fail before or while decoding
+// and leave the image as it was.
+TEST(ImageCodecs, OversizedHeadersAndDamagedDataFail)
+{
+    const std::vector<uint32_t> pixels = quadrants();
+    std::vector<uint8_t> jpeg;
+    ASSERT_TRUE(
+        PlatformImageCodecs::encode("public.jpeg", reinterpret_cast<const uint8_t*>(pixels.data()), 4, 4, 16, jpeg));
+    ASSERT_GT(jpeg.size(), 40u);
+    struct Case
+    {
+        const char* what;
+        const char* type;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        // 32768 x 32768 x 4 bytes wraps to 0 in 32 bits.
+        {"png at the largest side", "public.png", pngSized(32768, 32768)},
+        {"png over the pixel cap", "public.png", pngSized(9000, 9000)},
+        {"png claiming a large size", "public.png", pngSized(4000, 3000)},
+        {"jpeg cut short", "public.jpeg", std::vector<uint8_t>(jpeg.begin(), jpeg.end() - 12)},
+        {"jpeg claiming a large size", "public.jpeg", jpegSized(jpeg, 16633, 2560)},
+        {"jpeg over the pixel cap", "public.jpeg", jpegSized(jpeg, 30000, 30000)},
+    };
+    for (const Case& c : cases)
+    {
+        PlatformImageCodecs::Image image;
+        image.width = 7;
+        image.pixels.assign(3, 1u);
+        EXPECT_FALSE(PlatformImageCodecs::decode(c.type, c.bytes.data(), c.bytes.size(), image)) << c.what;
+        EXPECT_EQ(image.width, 7) << c.what;
+        EXPECT_EQ(image.pixels, std::vector<uint32_t>(3, 1u)) << c.what;
+    }
+    // The check sum mend keeps a true size readable.
+    PlatformImageCodecs::Image image;
+    const std::vector<uint8_t> same = pngSized(3, 2);
+    EXPECT_TRUE(PlatformImageCodecs::decode("public.png", same.data(), same.size(), image));
+}

@@ -1,0 +1,53 @@
+// fuzz-links: orv_engine
+// The import formats a program is built from: region documents (XML), text
+// programs, REX slices (sliced AIFF-C) and Zero-X grooves, each read from a
+// file into a program slot of a sampler without an engine.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/import/rexsliceimport.h"
+#include "engine/import/textprogram.h"
+#include "engine/import/vstsamplerxmlparser.h"
+#include "engine/import/zeroxfile.h"
+#include "engine/tests/programs/patchfixtures.h"
+#include "engine/zones/keyvelocityrangestore.h"
+#include "fuzz/fuzzinput.h"
+#include "io/paths/fnpath.h"
+#include "plugin/streams/vstpath.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const fuzzinput::Selected input = fuzzinput::select(data, size, 4);
+    const std::string path = fuzzinput::scratchFolder() + "/import";
+    if (!fuzzinput::writeFile(path, input.data, input.size))
+        return 0;
+    patchtest::TestSampler sampler;
+    VstSamplerPatch* program = sampler.addProgram("Program");
+    switch (input.choice)
+    {
+        case 0:
+            importRegionXml(program, path.c_str());
+            break;
+        case 1:
+        {
+            char scratch[kTextProgramScratchSize] = {};
+            readTextProgram(scratch, VstPath(path.c_str()), program, &sampler, false, true);
+            break;
+        }
+        case 2:
+        {
+            KeyVelocityRangeStore range;
+            importRexSlices(VstPath(path.c_str()), program, &sampler, range, false);
+            break;
+        }
+        default:
+        {
+            CmRef<ZeroXFile> groove = CmRef<ZeroXFile>::adopt(new ZeroXFile);
+            CmRef<FNPath> file = CmRef<FNPath>::adopt(new FNPath(FNPath::FNPathFromNative(path.c_str(), FPath::kFile)));
+            groove->load(file.get());
+            break;
+        }
+    }
+    return 0;
+}

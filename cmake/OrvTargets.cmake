@@ -3,6 +3,13 @@
 # a new file in a topic folder needs no edit here.
 
 set(ORV_WARNINGS -Wall -Wextra -Werror)
+# clang's -Wall also warns when a member hides a base class's virtual
+# overload; several views deliberately give a name their own meaning
+# (a knob's film-strip background, a matrix's cell hit test, a theme's own
+# dependents), and GCC's -Wall, which the main builds use, does not warn.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  list(APPEND ORV_WARNINGS -Wno-overloaded-virtual)
+endif()
 # Tests assign and move objects to themselves on purpose; clang warns on that.
 set(ORV_TEST_WARNINGS ${ORV_WARNINGS})
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")

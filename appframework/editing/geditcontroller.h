@@ -134,7 +134,7 @@ public:
 
     // ----- action processor -------------------------------------------------------------
     // Null with kNoActionProcessor; else the own one, else the global one.
-    virtual GActionProcessorBase* getActionProcessor();
+    GActionProcessorBase* getActionProcessor() override;
     // Takes over the caller's reference (null drops the own one).
     virtual GActionProcessorBase* setActionProcessor(GActionProcessorBase* processor);
     // Hook: a bracketed manipulation begins (true) or ends (false).

@@ -104,7 +104,7 @@ public:
     virtual bool performManipulation(GManipulator* manipulator);
     void manipulatorMoved(GManipulator*, CmObject*) override {}
     bool snapPoint(FTypes::Point&, CmObject*) override { return true; }
-    virtual bool collectObjectsInRect(const FTypes::Rect& rect, CmContainer& list);
+    bool collectObjectsInRect(const FTypes::Rect& rect, CmContainer& list) override;
     bool getDragBounds(UDragPack*, FTypes::Rect&) override { return false; }
     bool getSelectionBounds(GSelection*, FTypes::Rect&) override { return false; }
     // Scrolls the enclosing scroll view so that the top-left corner of the

@@ -151,7 +151,7 @@ private:
 
     bool active = false;
     bool failed = false;
-    bool startOption;
+    [[maybe_unused]] bool startOption;
     std::atomic<int32_t> skinLoadStatus{kNoBackgroundLoad};
     UMenu* applicationMenu = nullptr;
     UMenu* editMenu = nullptr;

@@ -22,7 +22,7 @@ CM_DEFINE_CLASS_RECORD(UColorSelectorDialog, UModalDialog, nullptr, 0)
 namespace
 {
 
-constexpr int32_t kDialogStyle = 0xD2;
+[[maybe_unused]] constexpr int32_t kDialogStyle = 0xD2;
 constexpr int32_t kFrameKind = 3;
 constexpr uint32_t kLabelAlignment = 1;
 constexpr uint32_t kLabelOptions = ULabel::kAutoWidth;

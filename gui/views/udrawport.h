@@ -135,6 +135,6 @@ private:
     URect clipLimit;
     UTransform2D transform;
     UDrawDevice* device = nullptr;
-    URect* blitRect = nullptr;
-    int16_t blitValue = 0;
+    [[maybe_unused]] URect* blitRect = nullptr;
+    [[maybe_unused]] int16_t blitValue = 0;
 };

@@ -17,6 +17,8 @@
 #include "engine/sampler/ivseditor.h"
 #include "engine/sampler/programfileprobes.h"
 #include "platform/audiounit/audiounittypes.h"
+#include "platform/windows/platformscreens.h"
+#include "plugin/shell/vstpluginapplication.h"
 #include "plugin/streams/vstpath.h"
 #include "product/instrument/vexora.h"
 #include "product/instrument/vexorasamplerid.h"
@@ -304,6 +306,21 @@ TEST_F(VexoraTest, TheFileProbesAcceptTheProductsIds)
     EXPECT_TRUE(isProgramFile(VstPath(scratch.at("drums.fxp").c_str())));
     EXPECT_FALSE(isProgramFile(VstPath(scratch.at("other.fxp").c_str())));
     EXPECT_TRUE(isBankFile(VstPath(scratch.at("bank.fxb").c_str())));
+}
+
+TEST_F(VexoraTest, InstancesRegisterWithTheApplication)
+{
+    PlatformScreens::Scope screens;
+    PlatformScreens::set({{{0, 0, 1024, 768}, {}}}, 22);
+    auto* application = new VSTPluginApplication("Orvelune");
+    {
+        HostedVexora first;
+        HostedVexora second;
+        EXPECT_EQ(Vexora::getInstanceCount(), 2);
+        EXPECT_EQ(application->getPlugIns(), (std::vector<CPlugIn*>{&first, &second}));
+    }
+    EXPECT_TRUE(application->getPlugIns().empty());
+    application->release();
 }
 
 // Instances with a bundle folder of their own and an editor.

@@ -158,8 +158,9 @@ void Vexora::setUpSharedState()
         {
             importPresetFolder(table, *folder, kPresetFile);
             releasePath(userPresetPath);
-            userPresetPath = new VstPath(*folder);
-            userPresetPath->append(kPresetFile);
+            userPresetPath = new VstPath(*folder);  // null when memory ran out
+            if (userPresetPath)
+                userPresetPath->append(kPresetFile);
         }
     }
 
@@ -172,6 +173,8 @@ void Vexora::setUpSharedState()
         return;
     releasePath(controllerMapPath);
     controllerMapPath = new VstPath(*folder);
+    if (!controllerMapPath)
+        return;
     controllerMapPath->append(kControllerFile);
     // The file lists the assigned controllers only: what it leaves out is
     // unassigned, also where the built-in defaults would assign it.

@@ -114,6 +114,9 @@ public:
         (void)value;
     }
     virtual void programWillChange() {}
+    // The instrument finished an initialisation; first on its first one,
+    // when the editor rebuilds its values.
+    virtual void instrumentStarted(bool first) { (void)first; }
     // The key selected in the key-zone view, where foreign zones are
     // pasted; -1 for none.
     virtual int32_t getPasteKey() const { return -1; }

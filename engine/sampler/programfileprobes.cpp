@@ -15,6 +15,13 @@ namespace
 constexpr int64_t kCategoryOffset = 40;
 
 std::atomic<const VsPatchCategoryCache*> categoryCache{nullptr};
+std::atomic<ProgramFileIdCheck> idCheck{nullptr};
+
+bool isAcceptedId(uint32_t id)
+{
+    const ProgramFileIdCheck check = idCheck.load();
+    return check ? check(id) : VstSamplerID().isOwnPluginID(id);
+}
 
 // Opens path big-endian and reads the common head up to the plug-in id;
 // true when the magics match fxMagic and the id is this plug-in's.
@@ -30,7 +37,7 @@ bool readHead(VstFileStream& stream, uint32_t fxMagic, int32_t mode)
     uint32_t id = 0;
     return stream.readFourCC(&magic) && magic == FxpHeader::kChunkMagic && stream.readInt32(&size) &&
            stream.readFourCC(&fx) && fx == fxMagic && stream.readInt32(&version) && stream.readUInt32(&id) &&
-           VstSamplerID().isOwnPluginID(id);
+           isAcceptedId(id);
 }
 
 bool probe(const VstPath& path, uint32_t fxMagic)
@@ -50,6 +57,11 @@ bool isProgramFile(const VstPath& path)
 bool isBankFile(const VstPath& path)
 {
     return probe(path, FxbHeader::kBankMagic);
+}
+
+void setProgramFileIdCheck(ProgramFileIdCheck check)
+{
+    idCheck.store(check);
 }
 
 void setProgramCategoryCache(const VsPatchCategoryCache* cache)

@@ -15,6 +15,10 @@ class VstPath;
 bool isProgramFile(const VstPath& path);
 // The same for an opaque-chunk bank ('FBCh').
 bool isBankFile(const VstPath& path);
+// The product's test of the plug-in id in those heads (null: the plain
+// sampler's own id alone); set once at start-up on the main thread.
+using ProgramFileIdCheck = bool (*)(uint32_t id);
+void setProgramFileIdCheck(ProgramFileIdCheck check);
 // Reads (write false) or writes the program's category and sub-category,
 // the two int16 values 40 bytes into its patch chunk. A read of an archive
 // URL is answered from the category cache when it knows the program; the

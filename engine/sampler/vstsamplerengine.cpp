@@ -174,6 +174,8 @@ void VstSampler::createEngine()
 
     // 5.
     spareSample = samplesPool->createSample(nullptr);
+    // The spare zone names, labels and parses the channel parameters.
+    defaultZone = spareSample;
     std::memset(bankName, 0, sizeof bankName);
     std::memcpy(bankName, kDefaultBankName, std::strlen(kDefaultBankName));
     voiceGroupCount = kVoiceGroupsPerProgram;
@@ -254,6 +256,7 @@ void VstSampler::destroyEngine()
         samplesPool->destroySample(spareSample);
         spareSample = nullptr;
     }
+    defaultZone = nullptr;
     dropPreviewBuffer();
     previewPosition.store(0);
     envelopeSnapshot.reset();

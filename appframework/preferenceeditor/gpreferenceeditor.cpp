@@ -65,7 +65,7 @@ constexpr int32_t kTitleFont = 6;
 constexpr int32_t kTitleColor = 3;
 // Labels aligned left and top, sized to their text.
 constexpr uint32_t kLabelAlignment = 0x11;
-constexpr int32_t kTextButtonKind = 0;
+[[maybe_unused]] constexpr int32_t kTextButtonKind = 0;
 constexpr uint32_t kPresetMenuOptions = 0x10003;
 constexpr int32_t kPresetMenuWidth = 110;
 constexpr uint32_t kPresetListKind = 2;

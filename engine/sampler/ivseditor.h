@@ -200,7 +200,6 @@ public:
     }
     virtual void showAbout() {}
     virtual void showManual() {}
-    virtual void instrumentStarted(bool first) { (void)first; }
     // Channel parameter id of patch changed to value.
     virtual void quickControlTargetChanged(VstSamplerPatch* patch, int32_t id, float value)
     {

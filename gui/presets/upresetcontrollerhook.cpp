@@ -10,7 +10,7 @@ namespace
 
 UTranslatableText storeText = {"Store Preset"};
 UTranslatableText removeText = {"Remove Preset"};
-UTranslatableText renameText = {"Rename Preset"};
+UTranslatableText renamePresetText = {"Rename Preset"};
 
 }  // namespace
 
@@ -34,7 +34,7 @@ const char* UPresetControllerHook::getEntryName(int32_t index)
         case 1:
             return getTranslatedText(removeText);
         case 2:
-            return getTranslatedText(renameText);
+            return getTranslatedText(renamePresetText);
         default:
             return nullptr;
     }

@@ -30,8 +30,8 @@ UTranslatableText invalidText = {"Preset is invalid!"};
 UTranslatableText okText = {"OK"};
 UTranslatableText cancelText = {"Cancel"};
 UTranslatableText overwriteText = {"Overwrite"};
-UTranslatableText nameTitleText = {"Type In Preset Name"};
-UTranslatableText namePromptText = {"Name"};
+UTranslatableText presetNameTitleText = {"Type In Preset Name"};
+UTranslatableText presetNamePromptText = {"Name"};
 UTranslatableText overwriteQuestion = {"There already is a preset named\n\"%s\"!\nDo you want to overwrite it?"};
 UTranslatableText readOnlyQuestion = {
     "There already is a preset named\n\"%s\"!\nIt is read only. You can not overwrite it!"};
@@ -435,7 +435,8 @@ bool UPresetListValue::rename()
     for (;;)
     {
         FTypes::String entered;
-        if (!UCommonDialog::runInputDialog(getTranslatedText(nameTitleText), getTranslatedText(namePromptText),
+        if (!UCommonDialog::runInputDialog(getTranslatedText(presetNameTitleText),
+                                           getTranslatedText(presetNamePromptText),
                                            oldName.text() ? oldName.text() : "", entered, false))
             return false;
         if (isSamePresetName(entered.text(), oldName.text()))
@@ -503,9 +504,9 @@ bool UPresetListValue::store(const char* title)
     int32_t answer = kAskAgain;
     while (answer == kAskAgain)
     {
-        if (!UCommonDialog::runInputDialog(title ? title : getTranslatedText(nameTitleText),
-                                           getTranslatedText(namePromptText), proposal.text() ? proposal.text() : "",
-                                           entered, false))
+        if (!UCommonDialog::runInputDialog(title ? title : getTranslatedText(presetNameTitleText),
+                                           getTranslatedText(presetNamePromptText),
+                                           proposal.text() ? proposal.text() : "", entered, false))
             return false;
         answer = checkName(list, entered.text(), true);
         if (answer == kNameCancelled)

@@ -22,7 +22,7 @@ UColorThemeManager::EditorHook editorCloser = nullptr;
 UTranslatableText kMenuTitle = {"Color Theme"};
 UTranslatableText kEditTheme = {"Edit Theme..."};
 
-constexpr const char* kSchemePrefix = "scheme.";
+[[maybe_unused]] constexpr const char* kSchemePrefix = "scheme.";
 
 void saveCurrentThemeHook()
 {

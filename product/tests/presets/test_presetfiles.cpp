@@ -31,7 +31,7 @@ namespace
 
 namespace fs = std::filesystem;
 
-const std::string kFixtures = ORV_SOURCE_DIR "/product/tests/data/presets/";
+const std::string kPresetFixtures = ORV_SOURCE_DIR "/product/tests/data/presets/";
 
 enum Row : int32_t
 {
@@ -40,7 +40,7 @@ enum Row : int32_t
     kEffects = 4,
 };
 
-std::string readBytes(const std::string& path)
+std::string readPresetBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
@@ -48,7 +48,7 @@ std::string readBytes(const std::string& path)
     return text.str();
 }
 
-void writeBytes(const std::string& path, const std::string& bytes)
+void writePresetBytes(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -94,7 +94,10 @@ protected:
     }
 
     VstPath at(const std::string& name) const { return VstPath(scratch.at(name).c_str()); }
-    bool read(const std::string& fixture) { return readPresetFile(table, VstPath((kFixtures + fixture).c_str())); }
+    bool read(const std::string& fixture)
+    {
+        return readPresetFile(table, VstPath((kPresetFixtures + fixture).c_str()));
+    }
     std::vector<std::string> names(int32_t row) const
     {
         std::vector<std::string> found;
@@ -182,7 +185,7 @@ TEST_F(PresetFilesTest, WritesTheTabIndentedLayout)
         only.setCategory(1, "", &VsMegatriggPreset::create);  // a row without name is not written
         c.fill(only);
         ASSERT_TRUE(writePresetFile(only, at("out.xml"))) << c.what;
-        EXPECT_EQ(readBytes(scratch.at("out.xml")),
+        EXPECT_EQ(readPresetBytes(scratch.at("out.xml")),
                   std::string("<Orvelune_Presets>\n") + c.rows + "</Orvelune_Presets>\n")
             << c.what;
     }
@@ -192,7 +195,7 @@ TEST_F(PresetFilesTest, WritesTheMegatriggerElements)
 {
     table.addPreset(kMegatrigg, "Rules", new VsMegatriggPreset);
     ASSERT_TRUE(writePresetFile(table, at("out.xml")));
-    const std::string text = readBytes(scratch.at("out.xml"));
+    const std::string text = readPresetBytes(scratch.at("out.xml"));
     const std::string expected = "\t\t<Preset name=\"Rules\">\n"
                                  "\t\t\t<VsMegatriggPreset>\n"
                                  "\t\t\t\t<Condition cond=\"0\" min=\"0\" max=\"127\"/>\n"
@@ -211,21 +214,21 @@ TEST_F(PresetFilesTest, ReplacesTheOldFileWholeOrNotAtAll)
     const std::string path = scratch.at("user/Presets.xml");
     fs::create_directories(scratch.at("user"));
     const std::string old(5000, 'o');
-    writeBytes(path, old);
+    writePresetBytes(path, old);
     table.addPreset(0, "Short", nullptr);
     ASSERT_TRUE(writePresetFile(table, VstPath(path.c_str())));
-    const std::string written = readBytes(path);
+    const std::string written = readPresetBytes(path);
     EXPECT_EQ(written.substr(0, 19), "<Orvelune_Presets>\n");
     EXPECT_LT(written.size(), old.size()) << "nothing of the longer old file is left";
     EXPECT_EQ(written.substr(written.size() - 20), "</Orvelune_Presets>\n");
 
-    writeBytes(path, old);
+    writePresetBytes(path, old);
     ASSERT_TRUE(producttest::FullDiskFileSystem::isAvailable());
     {
         producttest::FullDiskFileSystem fullDisk;
         EXPECT_FALSE(writePresetFile(table, VstPath(path.c_str())));
     }
-    EXPECT_EQ(readBytes(path), old);
+    EXPECT_EQ(readPresetBytes(path), old);
     EXPECT_EQ(std::distance(fs::directory_iterator(scratch.at("user")), fs::directory_iterator()), 1)
         << "no temporary file is left";
 
@@ -246,7 +249,7 @@ TEST_F(PresetFilesTest, WriteReadWriteIsByteIdentical)
     table.addPreset(kEffects, "Wide", effect);
     table.addPreset(kMegatrigg, "Rules", new VsMegatriggPreset);
     ASSERT_TRUE(writePresetFile(table, at("first.xml")));
-    const std::string first = readBytes(scratch.at("first.xml"));
+    const std::string first = readPresetBytes(scratch.at("first.xml"));
 
     size_t entries = 0, wide = 0;
     for (size_t at = first.find("<Entry "); at != std::string::npos; at = first.find("<Entry ", at + 1))
@@ -272,7 +275,7 @@ TEST_F(PresetFilesTest, WriteReadWriteIsByteIdentical)
     EXPECT_FALSE(again.isModified()) << "reading never marks the table modified";
     EXPECT_STREQ(again.getPreset(kModulation, 1)->getName(), "a&b");
     ASSERT_TRUE(writePresetFile(again, at("second.xml")));
-    EXPECT_EQ(readBytes(scratch.at("second.xml")), first);
+    EXPECT_EQ(readPresetBytes(scratch.at("second.xml")), first);
 
     const std::string lint = "xmllint --noout '" + scratch.at("first.xml") + "' 2>/dev/null";
     if (std::system("xmllint --version >/dev/null 2>&1") == 0)
@@ -325,18 +328,18 @@ TEST_F(PresetFilesTest, ABadFileFailsKeepingWhatCameBefore)
         EXPECT_FALSE(table.isModified()) << c.fixture;
     }
 
-    writeBytes(scratch.at("empty.xml"), "");
+    writePresetBytes(scratch.at("empty.xml"), "");
     EXPECT_FALSE(readPresetFile(table, at("empty.xml")));
     std::string deep = "<Orvelune_Presets><PresetList category=\"Modulation\"><Preset><VsModulationPreset>";
     for (int i = 0; i < 100; ++i)
         deep += "<n>";
-    writeBytes(scratch.at("deep.xml"), deep);
+    writePresetBytes(scratch.at("deep.xml"), deep);
     EXPECT_FALSE(readPresetFile(table, at("deep.xml"))) << "nesting is bounded";
 }
 
 TEST_F(PresetFilesTest, ReadsFactoryPresetsAsFactory)
 {
-    ASSERT_TRUE(readFactoryPresetFile(table, VstPath((kFixtures + "extra.XML").c_str())));
+    ASSERT_TRUE(readFactoryPresetFile(table, VstPath((kPresetFixtures + "extra.XML").c_str())));
     ASSERT_EQ(table.getPresetCount(kMegatrigg), 1);
     EXPECT_TRUE(table.getPreset(kMegatrigg, 0)->isFactory());
     EXPECT_FALSE(table.isReadingFactory());
@@ -362,8 +365,8 @@ TEST_F(PresetFilesTest, ImportsAdditionalFilesOnlyWhenTheUserAgrees)
         main.setCategory(kMegatrigg, "Megatrigg", &VsMegatriggPreset::create);
         main.addPreset(kMegatrigg, "kept", nullptr);
         ASSERT_TRUE(writePresetFile(main, VstPath(folder.at("Orvelune Presets.xml").c_str())));
-        fs::copy_file(kFixtures + "extra.XML", folder.at("extra.XML"));
-        writeBytes(folder.at("notes.txt"), "not a preset file");
+        fs::copy_file(kPresetFixtures + "extra.XML", folder.at("extra.XML"));
+        writePresetBytes(folder.at("notes.txt"), "not a preset file");
 
         ScriptedAlerts alerts(c.answer);
         table.setModified(false);
@@ -386,7 +389,7 @@ TEST_F(PresetFilesTest, ImportsAdditionalFilesOnlyWhenTheUserAgrees)
 TEST_F(PresetFilesTest, AFileThatFailsIsNotDeleted)
 {
     orvtest::TempFolder folder;
-    fs::copy_file(kFixtures + "mismatch.xml", folder.at("broken.xml"));
+    fs::copy_file(kPresetFixtures + "mismatch.xml", folder.at("broken.xml"));
     ScriptedAlerts alerts(1);
     EXPECT_FALSE(importPresetFolder(table, VstPath((folder.path().string() + "/").c_str()), "Orvelune Presets.xml"))
         << "no main file";

@@ -297,11 +297,12 @@ void packedSeeds()
         seed("resourcefile", name, fixture(name));
 }
 
+// Bytes past the fourth are zero.
 std::string le(uint32_t value, int bytes)
 {
     std::string out;
     for (int i = 0; i < bytes; ++i)
-        out += char(value >> (8 * i));
+        out += char(i < 4 ? value >> (8 * i) : 0);
     return out;
 }
 
@@ -309,7 +310,7 @@ std::string be(uint32_t value, int bytes)
 {
     std::string out;
     for (int i = bytes - 1; i >= 0; --i)
-        out += char(value >> (8 * i));
+        out += char(i < 4 ? value >> (8 * i) : 0);
     return out;
 }
 

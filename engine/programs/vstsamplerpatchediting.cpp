@@ -47,8 +47,9 @@ bool selectZone(IVstSampler* sampler, VstSample* zone, bool on, bool notify)
     return before != zone->zoneFlags;
 }
 
-// One user command on the zone tables: the undo snapshot of the program,
-// the engine's edit gate held until the end, then the zone lists rebuilt
+// One user command on the zone tables: the engine's edit gate held from
+// before the undo snapshot of the program (the audio side writes zone
+// state while it plays) until the end, then the zone lists rebuilt
 // (patchChanged) before the gate opens. Inactive for the children's calls.
 class ZoneCommand
 {
@@ -58,9 +59,9 @@ public:
     {
         if (!sampler)
             return;
+        sampler->lockZoneEdits();
         if (snapshot)
             sampler->takeUndoSnapshot(patch);
-        sampler->lockZoneEdits();
     }
     ~ZoneCommand()
     {

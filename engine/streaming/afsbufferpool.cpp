@@ -108,7 +108,11 @@ void AFsBufferPool::returnBuffer(AFsBuffer* buffer)
 
 bool AFsBufferPool::canGiveBuffer() const
 {
-    return targetStreams > servedStreams || (targetStreams == servedStreams && freeList != nullptr);
+    // The free count stands for the free list, which only the streamer
+    // walks.
+    const int32_t target = targetStreams.load(std::memory_order_relaxed);
+    const int32_t served = servedStreams.load(std::memory_order_relaxed);
+    return target > served || (target == served && freeCount.load(std::memory_order_relaxed) > 0);
 }
 
 AFsStartBuffer* AFsBufferPool::getStartBuffer(AFileStream* file, int64_t frames, int64_t offset)

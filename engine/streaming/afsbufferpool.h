@@ -73,8 +73,10 @@ private:
     AFsStartBuffer* startBuffers = nullptr;
     std::atomic<int64_t> startBufferBytes{0};
     std::atomic<int32_t> allocated{0};
-    int32_t targetStreams = 0;
-    int32_t servedStreams = 0;
+    // Read by the render and main threads (canGiveBuffer) while the
+    // streamer resizes the pool.
+    std::atomic<int32_t> targetStreams{0};
+    std::atomic<int32_t> servedStreams{0};
     std::atomic<int32_t> startBufferCount{0};
     std::atomic<int32_t> freeCount{0};
     std::atomic<uint8_t> shortage{0};

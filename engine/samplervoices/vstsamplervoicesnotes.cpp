@@ -186,7 +186,10 @@ void VstSamplerVoices::noteOn(int16_t /*channel*/, int16_t key, int16_t velocity
                 ch->addToUsedList(zone);
             if (zone == nullptr || !evaluateTriggerConditions(zone, 0, key, 1, alreadySounding))
                 continue;
-            zone->flags2 &= ~VstSamplerVoice::kLegatoStartBit;
+            // The zone's flags are read by the editor's copies and undo
+            // snapshots: the start bit is written only where it changes.
+            if ((zone->flags2 & VstSamplerVoice::kLegatoStartBit) != 0)
+                zone->flags2 &= ~VstSamplerVoice::kLegatoStartBit;
             VstSamplerVoice* source = nullptr;
             if (zone->legato > 0)
                 for (Voice* voice = activeHead; voice != nullptr && source == nullptr; voice = voice->next)

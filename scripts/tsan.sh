@@ -18,8 +18,13 @@ export CCACHE_NOHASHDIR=1
 jobs=${ORV_JOBS:-$(nproc)}
 
 build="$root/build/tsan"
+# Unity batches keep the cold build short. GCC 12 misreads three warnings in
+# the instrumented, inlined test code (an operator new paired with free in the
+# allocation counter, a copy into a zero-sized area, a -1 table index that no
+# path reaches): they stay warnings here instead of errors.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE=OFF -DORV_SANITIZE_THREAD=ON \
-      -DORV_BUILD_TESTS=ON -DORV_BUILD_BENCH=OFF
+      -DORV_BUILD_TESTS=ON -DORV_BUILD_BENCH=OFF -DORV_UNITY=ON -DORV_LINE_TABLES_ONLY=ON \
+      "-DCMAKE_CXX_FLAGS=-Wno-error=mismatched-new-delete -Wno-error=stringop-overflow -Wno-error=array-bounds"
 cmake --build "$build" -j "$jobs" --target orv_core_tests orv_platform_tests orv_plugin_tests orv_engine_tests
 
 suites=(

@@ -30,6 +30,7 @@
 #include "engine/zones/vstsample.h"
 #include "engine/zones/vstsampleloop.h"
 #include "plugin/streams/vstpath.h"
+#include "tools/content/contentsampler.h"
 #include "tools/content/pianocontentwriter.h"
 
 namespace
@@ -37,14 +38,6 @@ namespace
 
 constexpr const char* kUsage =
     "usage: orvelune-content [--root-key KEY] [--loop START END] SAMPLE.wav BANK.fxb [PROGRAM.fxp]\n";
-
-// The engine without a host: made and taken down here.
-class ContentSampler : public VstSampler
-{
-public:
-    ContentSampler() : VstSampler(nullptr, 1, 0) { createEngine(); }
-    ~ContentSampler() override { destroyEngine(); }
-};
 
 // The engine takes a text that does not start with '/' for a classic file
 // record, so every path is made absolute first.

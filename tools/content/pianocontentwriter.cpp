@@ -24,20 +24,13 @@
 #include "plugin/archives/archiveinfo.h"
 #include "plugin/streams/vstpath.h"
 #include "product/piano/pianomodels.h"
+#include "tools/content/contentsampler.h"
 #include "tools/content/soundfontreader.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
-
-// The engine without a host: made and taken down here.
-class ConverterSampler : public VstSampler
-{
-public:
-    ConverterSampler() : VstSampler(nullptr, 1, 0) { createEngine(); }
-    ~ConverterSampler() override { destroyEngine(); }
-};
 
 constexpr const char* kLicenseText = "The piano samples of this content come from the sound font \"FluidR3_GM.sf2\"\n"
                                      "(Debian package fluid-soundfont-gm), preset \"%s\".\n"
@@ -252,7 +245,7 @@ bool PianoContentWriter::write(const SoundFontReader& font, const std::string& o
     if (ok && !writeText(fs::path(outDir) / kLicenseFileName, license))
         failWith(outDir + ": the licence notice cannot be written");
 
-    ConverterSampler sampler;
+    ContentSampler sampler;
     VstSamplesPool* pool = sampler.getSamplesPool();
     for (int32_t model = 0; ok && model < piano::kModelCount; ++model)
     {

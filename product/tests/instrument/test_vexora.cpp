@@ -24,6 +24,7 @@
 #include "product/instrument/vexorasamplerid.h"
 #include "product/presets/presettable.h"
 #include "product/tests/fulldiskfilesystem.h"
+#include "testsupport/filebytes.h"
 #include "testsupport/scopedenv.h"
 #include "testsupport/tempfolder.h"
 
@@ -31,19 +32,6 @@ namespace
 {
 
 namespace fs = std::filesystem;
-
-std::string readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // Hears of the instrument's initialisations.
 class StartEditor : public IVsEditor
@@ -299,9 +287,9 @@ TEST_F(VexoraTest, TheFileProbesAcceptTheProductsIds)
         bytes += id;
         return bytes + std::string(32, '\0');
     };
-    writeBytes(scratch.at("drums.fxp"), head("FPCh", "RZ92"));
-    writeBytes(scratch.at("other.fxp"), head("FPCh", "Vexo"));
-    writeBytes(scratch.at("bank.fxb"), head("FBCh", "QtN2"));
+    testsupport::writeFileBytes(scratch.at("drums.fxp"), head("FPCh", "RZ92"));
+    testsupport::writeFileBytes(scratch.at("other.fxp"), head("FPCh", "Vexo"));
+    testsupport::writeFileBytes(scratch.at("bank.fxb"), head("FBCh", "QtN2"));
     HostedVexora vexora;  // registers the product's check
     EXPECT_TRUE(isProgramFile(VstPath(scratch.at("drums.fxp").c_str())));
     EXPECT_FALSE(isProgramFile(VstPath(scratch.at("other.fxp").c_str())));
@@ -348,9 +336,10 @@ protected:
 
 TEST_F(VexoraSharedStateTest, TheFirstInstanceSetsUpAndTheLastSaves)
 {
-    writeBytes(scratch.at("Contents/Resources/Orvelune Presets.xml"),
-               "<Vexora_Presets>\n\t<PresetList category=\"Megatrigg\">\n\t\t<Preset name=\"Factory\">\n"
-               "\t\t</Preset>\n\t</PresetList>\n</Vexora_Presets>\n");
+    testsupport::writeFileBytes(
+        scratch.at("Contents/Resources/Orvelune Presets.xml"),
+        "<Vexora_Presets>\n\t<PresetList category=\"Megatrigg\">\n\t\t<Preset name=\"Factory\">\n"
+        "\t\t</Preset>\n\t</PresetList>\n</Vexora_Presets>\n");
     std::unique_ptr<HostedVexora> first = open();
     EXPECT_EQ(editor.started, std::vector<bool>{true});
     PresetTable& table = PresetTable::instance();
@@ -369,7 +358,7 @@ TEST_F(VexoraSharedStateTest, TheFirstInstanceSetsUpAndTheLastSaves)
     EXPECT_STREQ(Vexora::getUserPresetPath()->getString(), presetFile().c_str());
 
     // No controllers.ini: the defaults, written at once.
-    const std::string controllers = readBytes(support("controllers.ini"));
+    const std::string controllers = testsupport::readFileBytes(support("controllers.ini"));
     size_t lines = 0;
     for (char c : controllers)
         lines += c == '\r' ? 1 : 0;
@@ -378,11 +367,11 @@ TEST_F(VexoraSharedStateTest, TheFirstInstanceSetsUpAndTheLastSaves)
     EXPECT_NE(controllers.find("019:Pan\r"), std::string::npos) << controllers;
 
     // The second instance reads nothing.
-    writeBytes(support("controllers.ini"), "001:Pan\r");
-    writeBytes(support("Orvelune Presets/Orvelune Presets.xml"),
-               "<Vexora_Presets>\n\t<PresetList category=\"Megatrigg\">\n\t\t<Preset name=\"User\">\n"
-               "\t\t</Preset>\n\t</PresetList>\n</Vexora_Presets>\n");
-    const std::string userFile = readBytes(presetFile());
+    testsupport::writeFileBytes(support("controllers.ini"), "001:Pan\r");
+    testsupport::writeFileBytes(support("Orvelune Presets/Orvelune Presets.xml"),
+                                "<Vexora_Presets>\n\t<PresetList category=\"Megatrigg\">\n\t\t<Preset name=\"User\">\n"
+                                "\t\t</Preset>\n\t</PresetList>\n</Vexora_Presets>\n");
+    const std::string userFile = testsupport::readFileBytes(presetFile());
     std::unique_ptr<HostedVexora> second = open();
     EXPECT_EQ(editor.started, (std::vector<bool>{true, true}));
     EXPECT_EQ(table.getPresetCount(3), 1);
@@ -396,15 +385,15 @@ TEST_F(VexoraSharedStateTest, TheFirstInstanceSetsUpAndTheLastSaves)
     table.addPreset(3, "Mine", nullptr);
     VstSampler::getControllerMap()->assignController(7, 75);
     first.reset();
-    EXPECT_EQ(readBytes(support("controllers.ini")), "001:Pan\r");
-    EXPECT_EQ(readBytes(presetFile()), userFile);
+    EXPECT_EQ(testsupport::readFileBytes(support("controllers.ini")), "001:Pan\r");
+    EXPECT_EQ(testsupport::readFileBytes(presetFile()), userFile);
 
     // Closing the last saves both, the factory preset left out.
     second.reset();
-    const std::string saved = readBytes(presetFile());
+    const std::string saved = testsupport::readFileBytes(presetFile());
     EXPECT_NE(saved.find("<Preset name=\"Mine\">"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("Factory"), std::string::npos) << saved;
-    EXPECT_NE(readBytes(support("controllers.ini")).find("075:Cutoff\r"), std::string::npos);
+    EXPECT_NE(testsupport::readFileBytes(support("controllers.ini")).find("075:Cutoff\r"), std::string::npos);
     EXPECT_FALSE(table.isModified());
     EXPECT_EQ(table.getPresetCount(3), 0);
     EXPECT_EQ(Vexora::getUserPresetPath(), nullptr);
@@ -414,7 +403,7 @@ TEST_F(VexoraSharedStateTest, TheFirstInstanceSetsUpAndTheLastSaves)
 TEST_F(VexoraSharedStateTest, TheControllerFileReplacesTheDefaults)
 {
     fs::create_directories(support(""));
-    writeBytes(support("controllers.ini"), "001:Pan\r");
+    testsupport::writeFileBytes(support("controllers.ini"), "001:Pan\r");
     std::unique_ptr<HostedVexora> only = open();
     VsMidiControllerMap* map = VstSampler::getControllerMap();
     ASSERT_NE(map, nullptr);
@@ -422,14 +411,15 @@ TEST_F(VexoraSharedStateTest, TheControllerFileReplacesTheDefaults)
     EXPECT_EQ(map->getTarget(74), -1) << "a default the file leaves out stays unassigned";
     EXPECT_EQ(map->getTarget(19), -1);
     only.reset();
-    EXPECT_EQ(readBytes(support("controllers.ini")), "001:Pan\r") << "nothing changed, nothing written";
+    EXPECT_EQ(testsupport::readFileBytes(support("controllers.ini")), "001:Pan\r")
+        << "nothing changed, nothing written";
     EXPECT_FALSE(fs::exists(presetFile())) << "an unmodified table is not written";
 
     // A file without a valid line gives the defaults, written at once.
-    writeBytes(support("controllers.ini"), "garbage\r999:Pan\r");
+    testsupport::writeFileBytes(support("controllers.ini"), "garbage\r999:Pan\r");
     only = open();
     EXPECT_EQ(VstSampler::getControllerMap()->getTarget(74), 7);
-    EXPECT_NE(readBytes(support("controllers.ini")).find("074:Cutoff\r"), std::string::npos);
+    EXPECT_NE(testsupport::readFileBytes(support("controllers.ini")).find("074:Cutoff\r"), std::string::npos);
     only.reset();
 }
 
@@ -438,7 +428,7 @@ TEST_F(VexoraSharedStateTest, AFailedPresetSaveKeepsTheFlagAndTheOldFile)
     ASSERT_TRUE(producttest::FullDiskFileSystem::isAvailable());
     fs::create_directories(support("Orvelune Presets"));
     const std::string old = "<Vexora_Presets>\n</Vexora_Presets>\n";
-    writeBytes(presetFile(), old);
+    testsupport::writeFileBytes(presetFile(), old);
     std::unique_ptr<HostedVexora> only = open();
     PresetTable& table = PresetTable::instance();
     table.addPreset(1, "Lost?", nullptr);
@@ -447,7 +437,7 @@ TEST_F(VexoraSharedStateTest, AFailedPresetSaveKeepsTheFlagAndTheOldFile)
         only.reset();
     }
     EXPECT_TRUE(table.isModified());
-    EXPECT_EQ(readBytes(presetFile()), old);
+    EXPECT_EQ(testsupport::readFileBytes(presetFile()), old);
     table.setModified(false);
 }
 

@@ -24,6 +24,7 @@
 #include "product/presets/vsmegatriggpreset.h"
 #include "product/presets/vsmodulationpreset.h"
 #include "product/tests/fulldiskfilesystem.h"
+#include "testsupport/filebytes.h"
 #include "testsupport/tempfolder.h"
 
 namespace
@@ -39,19 +40,6 @@ enum Row : int32_t
     kMegatrigg = 3,
     kEffects = 4,
 };
-
-std::string readPresetBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writePresetBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 CPresetObject* createEffectPreset(const char*)
 {
@@ -185,7 +173,7 @@ TEST_F(PresetFilesTest, WritesTheTabIndentedLayout)
         only.setCategory(1, "", &VsMegatriggPreset::create);  // a row without name is not written
         c.fill(only);
         ASSERT_TRUE(writePresetFile(only, at("out.xml"))) << c.what;
-        EXPECT_EQ(readPresetBytes(scratch.at("out.xml")),
+        EXPECT_EQ(testsupport::readFileBytes(scratch.at("out.xml")),
                   std::string("<Orvelune_Presets>\n") + c.rows + "</Orvelune_Presets>\n")
             << c.what;
     }
@@ -195,7 +183,7 @@ TEST_F(PresetFilesTest, WritesTheMegatriggerElements)
 {
     table.addPreset(kMegatrigg, "Rules", new VsMegatriggPreset);
     ASSERT_TRUE(writePresetFile(table, at("out.xml")));
-    const std::string text = readPresetBytes(scratch.at("out.xml"));
+    const std::string text = testsupport::readFileBytes(scratch.at("out.xml"));
     const std::string expected = "\t\t<Preset name=\"Rules\">\n"
                                  "\t\t\t<VsMegatriggPreset>\n"
                                  "\t\t\t\t<Condition cond=\"0\" min=\"0\" max=\"127\"/>\n"
@@ -214,21 +202,21 @@ TEST_F(PresetFilesTest, ReplacesTheOldFileWholeOrNotAtAll)
     const std::string path = scratch.at("user/Presets.xml");
     fs::create_directories(scratch.at("user"));
     const std::string old(5000, 'o');
-    writePresetBytes(path, old);
+    testsupport::writeFileBytes(path, old);
     table.addPreset(0, "Short", nullptr);
     ASSERT_TRUE(writePresetFile(table, VstPath(path.c_str())));
-    const std::string written = readPresetBytes(path);
+    const std::string written = testsupport::readFileBytes(path);
     EXPECT_EQ(written.substr(0, 19), "<Orvelune_Presets>\n");
     EXPECT_LT(written.size(), old.size()) << "nothing of the longer old file is left";
     EXPECT_EQ(written.substr(written.size() - 20), "</Orvelune_Presets>\n");
 
-    writePresetBytes(path, old);
+    testsupport::writeFileBytes(path, old);
     ASSERT_TRUE(producttest::FullDiskFileSystem::isAvailable());
     {
         producttest::FullDiskFileSystem fullDisk;
         EXPECT_FALSE(writePresetFile(table, VstPath(path.c_str())));
     }
-    EXPECT_EQ(readPresetBytes(path), old);
+    EXPECT_EQ(testsupport::readFileBytes(path), old);
     EXPECT_EQ(std::distance(fs::directory_iterator(scratch.at("user")), fs::directory_iterator()), 1)
         << "no temporary file is left";
 
@@ -249,7 +237,7 @@ TEST_F(PresetFilesTest, WriteReadWriteIsByteIdentical)
     table.addPreset(kEffects, "Wide", effect);
     table.addPreset(kMegatrigg, "Rules", new VsMegatriggPreset);
     ASSERT_TRUE(writePresetFile(table, at("first.xml")));
-    const std::string first = readPresetBytes(scratch.at("first.xml"));
+    const std::string first = testsupport::readFileBytes(scratch.at("first.xml"));
 
     size_t entries = 0, wide = 0;
     for (size_t at = first.find("<Entry "); at != std::string::npos; at = first.find("<Entry ", at + 1))
@@ -275,7 +263,7 @@ TEST_F(PresetFilesTest, WriteReadWriteIsByteIdentical)
     EXPECT_FALSE(again.isModified()) << "reading never marks the table modified";
     EXPECT_STREQ(again.getPreset(kModulation, 1)->getName(), "a&b");
     ASSERT_TRUE(writePresetFile(again, at("second.xml")));
-    EXPECT_EQ(readPresetBytes(scratch.at("second.xml")), first);
+    EXPECT_EQ(testsupport::readFileBytes(scratch.at("second.xml")), first);
 
     const std::string lint = "xmllint --noout '" + scratch.at("first.xml") + "' 2>/dev/null";
     if (std::system("xmllint --version >/dev/null 2>&1") == 0)
@@ -328,12 +316,12 @@ TEST_F(PresetFilesTest, ABadFileFailsKeepingWhatCameBefore)
         EXPECT_FALSE(table.isModified()) << c.fixture;
     }
 
-    writePresetBytes(scratch.at("empty.xml"), "");
+    testsupport::writeFileBytes(scratch.at("empty.xml"), "");
     EXPECT_FALSE(readPresetFile(table, at("empty.xml")));
     std::string deep = "<Orvelune_Presets><PresetList category=\"Modulation\"><Preset><VsModulationPreset>";
     for (int i = 0; i < 100; ++i)
         deep += "<n>";
-    writePresetBytes(scratch.at("deep.xml"), deep);
+    testsupport::writeFileBytes(scratch.at("deep.xml"), deep);
     EXPECT_FALSE(readPresetFile(table, at("deep.xml"))) << "nesting is bounded";
 }
 
@@ -366,7 +354,7 @@ TEST_F(PresetFilesTest, ImportsAdditionalFilesOnlyWhenTheUserAgrees)
         main.addPreset(kMegatrigg, "kept", nullptr);
         ASSERT_TRUE(writePresetFile(main, VstPath(folder.at("Orvelune Presets.xml").c_str())));
         fs::copy_file(kPresetFixtures + "extra.XML", folder.at("extra.XML"));
-        writePresetBytes(folder.at("notes.txt"), "not a preset file");
+        testsupport::writeFileBytes(folder.at("notes.txt"), "not a preset file");
 
         ScriptedAlerts alerts(c.answer);
         table.setModified(false);

@@ -16,7 +16,7 @@ void CDrag::draw(CDrawContext* context, const UPoint& p)
     context->setFrameColor(colorBlack);
     context->setFontColor(colorBlack);
     context->setFont(CDrawContext::kDefaultFontId, 12, 0);
-    const bool copying = (getMouseButtons() & kClassicOption) != 0;
+    const bool copying = (::getMouseButtons() & kClassicOption) != 0;
     for (int32_t i = 0; i < std::min(count, 3); ++i)
     {
         const CRect box(p.x + 2 + 2 * i, p.y + 18 + 2 * i, p.x + 12 + 2 * i, p.y + 26 + 2 * i);

@@ -139,7 +139,7 @@ void COffsetZoomControl::handleMouseDown(CDrawContext* context, UPoint& where)
     UPoint previous = press;
 
     PlatformInputScript::TrackingGuard guard;
-    int32_t buttons = getMouseButtons();
+    int32_t buttons = ::getMouseButtons();
     while ((buttons & kClassicLeftButton) != 0 && guard.pass())
     {
         UPoint pointer = where;
@@ -178,14 +178,14 @@ void COffsetZoomControl::handleMouseDown(CDrawContext* context, UPoint& where)
         }
         previous = p;
         classicTrackingRound(*this);
-        buttons = getMouseButtons();
+        buttons = ::getMouseButtons();
     }
 }
 
 bool COffsetZoomControl::handleWheel(CDrawContext* context, const UPoint&, float distance)
 {
     float change = distance > 0.0f ? zoomStep : -zoomStep;
-    if (context && (getMouseButtons() & kClassicShift))
+    if (context && (::getMouseButtons() & kClassicShift))
         change *= 0.1f;
     const float next = std::clamp(zoom + change, 0.0f, 1.0f);
     if (next != zoom)

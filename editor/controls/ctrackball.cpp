@@ -51,7 +51,9 @@ void CTrackBall::drawWithContext(CDrawContext* context)
 
 void CTrackBall::handleMouseDown(CDrawContext* context, UPoint& where)
 {
-    int32_t buttons = getMouseButtons();
+    // The classic word with the modifier bits (the view's own getMouseButtons
+    // has the buttons alone).
+    int32_t buttons = ::getMouseButtons();
     dx = dy = 0.0;
     secondActive = false;
     if (!positionMode)
@@ -94,7 +96,7 @@ void CTrackBall::handleMouseDown(CDrawContext* context, UPoint& where)
             markDirty(true);
         }
         classicTrackingRound(*this);
-        buttons = getMouseButtons();
+        buttons = ::getMouseButtons();
         queryMouseLocation(context, pointer);
     }
     if (centreReturn)
@@ -108,7 +110,7 @@ void CTrackBall::handleMouseDown(CDrawContext* context, UPoint& where)
 
 bool CTrackBall::handleWheel(CDrawContext* context, const UPoint&, float distance)
 {
-    const int32_t buttons = context ? getMouseButtons() : 0;
+    const int32_t buttons = context ? ::getMouseButtons() : 0;
     const bool option = (buttons & kClassicOption) != 0;
     dx = dy = 0.0;
     if (centreReturn)

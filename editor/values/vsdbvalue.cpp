@@ -17,6 +17,14 @@ float dbValueGainOf(double db)
     return float(std::pow(10.0, db * 0.05));
 }
 
+// Below a step threshold. Levels reached by whole decibel steps land a
+// rounding error off their exact gain (-20 dB may come out as 0.099999994):
+// they count as on the threshold.
+bool dbValueBelow(float gain, float threshold)
+{
+    return gain < threshold * 0.99999f;
+}
+
 }  // namespace
 
 VsDbValue::VsDbValue(float fullScale) : UFloatDefValue(0.0f, 100.0f, 50.0f), fullScale(fullScale) {}
@@ -45,19 +53,19 @@ void VsDbValue::increment()
     float gain = getNormalized() * fullScale;
     if (gain < 1e-5f)
         gain = 1e-5f;
-    const double step = gain < 0.05f ? 10.0 : gain >= 0.1f ? 0.1 : 1.0;
+    const double step = dbValueBelow(gain, 0.05f) ? 10.0 : !dbValueBelow(gain, 0.1f) ? 0.1 : 1.0;
     setGain(dbValueGainOf(20.0 * std::log10(double(gain)) + step));
 }
 
 void VsDbValue::decrement()
 {
     const float gain = getNormalized() * fullScale;
-    if (gain < 1e-4f)
+    if (dbValueBelow(gain, 1e-4f))
     {
         setGain(0.0f);
         return;
     }
-    const double step = gain < 0.05f ? 10.0 : gain > 0.101f ? 0.1 : 1.0;
+    const double step = dbValueBelow(gain, 0.05f) ? 10.0 : gain > 0.101f / 0.99999f ? 0.1 : 1.0;
     setGain(dbValueGainOf(20.0 * std::log10(double(gain)) - step));
 }
 

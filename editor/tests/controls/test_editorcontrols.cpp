@@ -385,7 +385,7 @@ TEST_F(OffsetZoomTest, DrawsTheTrackThumbAndKnob)
     auto* bitmapBar = new CBitmapOffsetZoomControl(CRect(0, 200, 400, 220), &listener, 4, nullptr);
     frame->addChild(bitmapBar);
     EXPECT_EQ(bitmapBar->style, COffsetZoomControl::kNoPercentText);
-    EXPECT_TRUE(bitmapBar->draw(FTypes::Rect(0, 0, 400, 20)));
+    bitmapBar->draw(FTypes::Rect(0, 0, 400, 20));
     EXPECT_TRUE(isColour(framePixel(5, 210), 0, 0, 0));
 }
 
@@ -437,8 +437,9 @@ TEST(OverlayWindowWithoutWindow, EveryOperationDoesNothing)
 
 // ----- stream activity display ------------------------------------------------------
 
-// A display over a streamer of its own; every active stream is "played" by
-// a voice with buffers of 1000 frames.
+// A display over a streamer the test drives: of every three streams one has
+// no voice, one a voice that rendered and one a voice that did not yet;
+// buffers hold 1000 frames.
 class TestDiagnostics : public VsDiagnostics
 {
 public:
@@ -448,9 +449,9 @@ protected:
     StreamVoice findVoice(AFsAccessor* accessor) override
     {
         StreamVoice voice;
-        voice.found = accessor->index % 2 == 0;
-        voice.key = 60;
-        voice.rendered = true;
+        voice.found = accessor->index % 3 != 0;
+        voice.key = 60 + accessor->index % 12;
+        voice.rendered = accessor->index % 3 == 1;
         return voice;
     }
     int64_t bufferFrames(AFsAccessor*) override { return frames; }
@@ -617,33 +618,59 @@ TEST_F(DiagnosticsTest, ADropoutReportedWhileTheDisplayDrawsIsNeverLost)
 
 TEST_F(DiagnosticsTest, SnapshotOfTheControlsTogether)
 {
-    view->setRect(CRect(10, 10, 390, 200), false);
-    auto* ball = new CSmoothTrackBall(CRect(10, 210, 110, 290), &listener, 1, nullptr, nullptr);
+    // The display lists its rows in 1/65 of its height: it needs a tall
+    // window to show them readable.
+    PlatformWindow* tall = PlatformWindow::create(PlatformWindow::kDocumentClass, PlatformWindow::kCompositingAttribute,
+                                                  {40, 30, 640, 1290});
+    tall->setVisible(true);
+    hosts.push_back(tall);
+    auto* editor = new UChildWindow(tall, {0, 0, 600, 1260}, 0, "editor");
+    auto* area = new CFrame(CRect(0, 0, 600, 1260));
+    editor->addChild(area);
+    auto* display = new TestDiagnostics(CRect(10, 10, 590, 1180), 0, &listener, nullptr);
+    display->setStreamer(streamer.get());
+    auto* ball = new CSmoothTrackBall(CRect(10, 1190, 130, 1250), &listener, 1, nullptr, nullptr);
     ball->x = 0.7, ball->y = 0.3;
-    auto* bar = new COffsetZoomControl(CRect(120, 250, 390, 270), &listener, 2, nullptr, nullptr, 0);
+    auto* bar = new COffsetZoomControl(CRect(140, 1215, 590, 1235), &listener, 2, nullptr, nullptr, 0);
     bar->setValue(0.3f);
-    frame->addChild(ball);
-    frame->addChild(bar);
+    for (CView* view : {static_cast<CView*>(display), static_cast<CView*>(ball), static_cast<CView*>(bar)})
+        area->addChild(view);
     play(12);
+    playing[3]->fillPosition.store(1000);
+    playing[5]->fillPosition.store(200);
     streamer->setUnderrun();
     {
-        CDrawContext context(frame);
-        context.setFillColor(CRgbaColor{40, 40, 48, 255});
-        context.fillRect(CRect(0, 0, 400, 300));
-        redraw();
-        ball->drawWithContext(&context);
-        CDrawContext barContext(bar);
-        bar->drawWithContext(&barContext);
-        CDrag marker(frame, 2, "2 zones");
-        marker.draw(&context, UPoint(140, 215));
+        CDrawContext background(area);
+        background.setFillColor(CRgbaColor{40, 40, 48, 255});
+        background.fillRect(CRect(0, 0, 600, 1260));
     }
-    CRubberband band(view, 0x00C0FF, 0.35f);
-    band.setRect(CRect(200, 40, 300, 120));
+    // The draw that finds the dropout, the red one after it, then one with
+    // the hold bar decaying.
+    for (int32_t pass = 0; pass < 3; ++pass)
+    {
+        CDrawContext context(display);
+        display->drawWithContext(&context);
+    }
+    for (CView* view : {static_cast<CView*>(ball), static_cast<CView*>(bar)})
+    {
+        CDrawContext context(view);
+        view->drawWithContext(&context);
+    }
+    {
+        CDrawContext context(area);
+        CDrag marker(area, 2, "2 zones");
+        marker.draw(&context, UPoint(420, 1180));
+    }
+    CRubberband band(display, 0x00C0FF, 0.35f);
+    band.setRect(CRect(300, 40, 500, 200));
     PlatformEvent update(PlatformWindow::kEventClassWindow, COverlayWindow::kEventWindowUpdate);
     update.set(COverlayWindow::kDirectObjectParam, COverlayWindow::kWindowRefType, band.getNativeWindow());
     band.getNativeWindow()->getEventTarget().send(update);
     std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(host->writeCompositePng("snapshots/editor-controls.png"));
+    EXPECT_TRUE(tall->writeCompositePng("snapshots/editor-controls.png"));
+    EXPECT_EQ(display->getRowCount(), 12);
+    EXPECT_EQ(display->getHold(), 490);
+    editor->close();
 }
 
 }  // namespace

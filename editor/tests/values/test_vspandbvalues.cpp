@@ -143,7 +143,7 @@ TEST(DbValue, DecrementStepsDownAndFallsToSilenceBelowMinus80)
     {
         const char* from;
         double to;
-    } cases[] = {{"-10", -10.1}, {"-20", -21.0}, {"-19.9", -20.0}, {"-30", -40.0}, {"-70", -80.0}};
+    } cases[] = {{"-10", -10.1}, {"-20", -21.0}, {"-19.9", -20.0}, {"-30", -40.0}, {"-70", -80.0}, {"-80", -90.0}};
     for (const auto& c : cases)
     {
         VsDbValue db(2.0f);

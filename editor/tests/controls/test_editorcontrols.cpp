@@ -133,14 +133,14 @@ protected:
     EditorControlsListener listener;
 };
 
-bool isColour(uint32_t pixel, int32_t red, int32_t green, int32_t blue)
+bool editorControlsColour(uint32_t pixel, int32_t red, int32_t green, int32_t blue)
 {
     return std::abs(int32_t(PlatformPixels::redOf(pixel)) - red) < 8 &&
            std::abs(int32_t(PlatformPixels::greenOf(pixel)) - green) < 8 &&
            std::abs(int32_t(PlatformPixels::blueOf(pixel)) - blue) < 8;
 }
 
-bool sameRect(const CRect& a, const CRect& b)
+bool editorControlsSameRect(const CRect& a, const CRect& b)
 {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
@@ -262,7 +262,7 @@ TEST_F(TrackBallTest, DrawsAGreenKnobAtThePositionWithoutABitmap)
     ball->markDirty(true);
     ball->drawWithContext(&context);
     EXPECT_FALSE(ball->isDirty());
-    EXPECT_TRUE(isColour(framePixel(215, 35), 0, 255, 0));
+    EXPECT_TRUE(editorControlsColour(framePixel(215, 35), 0, 255, 0));
 }
 
 // ----- offset-zoom bar ------------------------------------------------------------
@@ -380,13 +380,13 @@ TEST_F(OffsetZoomTest, DrawsTheTrackThumbAndKnob)
     bar->setValue(0.5f);
     CDrawContext context(bar);
     bar->drawWithContext(&context);
-    EXPECT_TRUE(isColour(framePixel(5, 110), 0, 0, 0)) << "the track";
-    EXPECT_TRUE(isColour(framePixel(100, 110), 127, 127, 127)) << "the thumb";
+    EXPECT_TRUE(editorControlsColour(framePixel(5, 110), 0, 0, 0)) << "the track";
+    EXPECT_TRUE(editorControlsColour(framePixel(100, 110), 127, 127, 127)) << "the thumb";
     auto* bitmapBar = new CBitmapOffsetZoomControl(CRect(0, 200, 400, 220), &listener, 4, nullptr);
     frame->addChild(bitmapBar);
     EXPECT_EQ(bitmapBar->style, COffsetZoomControl::kNoPercentText);
     bitmapBar->draw(FTypes::Rect(0, 0, 400, 20));
-    EXPECT_TRUE(isColour(framePixel(5, 210), 0, 0, 0));
+    EXPECT_TRUE(editorControlsColour(framePixel(5, 210), 0, 0, 0));
 }
 
 // ----- overlay window and rubber band ---------------------------------------------
@@ -401,7 +401,7 @@ TEST_F(EditorControlsTest, AnOverlaySetsEachRectangleOnceNormalisedAndDrawsOnIts
     EXPECT_EQ(overlay->getGroup(), host->getGroup());
 
     band.setRect(CRect(60, 50, 10, 20));
-    EXPECT_TRUE(sameRect(band.getRect(), CRect(10, 20, 60, 50)));
+    EXPECT_TRUE(editorControlsSameRect(band.getRect(), CRect(10, 20, 60, 50)));
     EXPECT_TRUE(overlay->isVisible());
     const FTypes::Point corner = onScreen(10, 20);
     EXPECT_EQ(overlay->getContentBounds().left, corner.x);
@@ -431,7 +431,7 @@ TEST(OverlayWindowWithoutWindow, EveryOperationDoesNothing)
     CRubberband band(&loose, 0xFFFFFF, 1.0f);
     EXPECT_EQ(band.getNativeWindow(), nullptr);
     band.setRect(CRect(1, 2, 3, 4));
-    EXPECT_TRUE(sameRect(band.getRect(), CRect()));
+    EXPECT_TRUE(editorControlsSameRect(band.getRect(), CRect()));
     band.draw();
 }
 
@@ -521,7 +521,7 @@ TEST_F(DiagnosticsTest, ListsAtMost63StreamsAndNothingWithoutOne)
         redraw();
         EXPECT_EQ(view->getRowCount(), c.rows) << c.streams;
     }
-    EXPECT_TRUE(isColour(framePixel(200, 150), 0, 0, 0)) << "a black panel";
+    EXPECT_TRUE(editorControlsColour(framePixel(200, 150), 0, 0, 0)) << "a black panel";
     // A finished stream does not count.
     play(2);
     playing[0]->ended.store(1);
@@ -536,14 +536,14 @@ TEST_F(DiagnosticsTest, ADropoutTurnsTheNextDrawRedAndItsBarDecays)
     redraw();
     EXPECT_TRUE(view->hasDropout());
     EXPECT_EQ(view->getHold(), 500);
-    EXPECT_TRUE(isColour(framePixel(200, 280), 0, 0, 0)) << "the draw that finds it is still black";
+    EXPECT_TRUE(editorControlsColour(framePixel(200, 280), 0, 0, 0)) << "the draw that finds it is still black";
     redraw();
     EXPECT_FALSE(view->hasDropout());
     EXPECT_EQ(view->getHold(), 495);
-    EXPECT_TRUE(isColour(framePixel(200, 280), 255, 0, 0)) << "the next one is red";
+    EXPECT_TRUE(editorControlsColour(framePixel(200, 280), 255, 0, 0)) << "the next one is red";
     redraw();
     EXPECT_EQ(view->getHold(), 490);
-    EXPECT_TRUE(isColour(framePixel(200, 280), 0, 0, 0));
+    EXPECT_TRUE(editorControlsColour(framePixel(200, 280), 0, 0, 0));
 
     stopAll();
     redraw();
@@ -568,7 +568,7 @@ TEST_F(DiagnosticsTest, AClickTogglesTheContents)
     view->onMouseDown({5, 5});
     EXPECT_FALSE(view->isHidden());
     redraw();
-    EXPECT_TRUE(isColour(framePixel(200, 280), 0, 0, 0));
+    EXPECT_TRUE(editorControlsColour(framePixel(200, 280), 0, 0, 0));
 }
 
 TEST_F(DiagnosticsTest, EverySecondIdlePassOfAnyDisplayRedraws)

@@ -84,7 +84,7 @@ function(orv_add_layer_tests name)
     set_property(SOURCE ${users} TARGET_DIRECTORY ${name} APPEND PROPERTY COMPILE_DEFINITIONS
                                                             ORV_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
+  orv_add_gtests(${name})
 endfunction()
 
 # orv_find_source_dir_users(<out> <source>...)

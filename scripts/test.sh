@@ -5,7 +5,9 @@
 # the benchmark programs out of a local build to save disk space.
 # ORV_UNITY=ON compiles in unity batches and ORV_LINE_TABLES_ONLY=ON with -g1
 # (both ON by default when CI is set, as in .ci/run): much faster from a cold
-# compiler cache, slower after a one-file edit. ORV_JOBS=<n> limits the jobs.
+# compiler cache, slower after a one-file edit. ORV_TESTS_PER_SUITE=ON (also ON
+# under CI) runs each test suite in one process instead of each case in its
+# own. ORV_JOBS=<n> limits the jobs.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -35,7 +37,8 @@ sanitizer_build()
 {
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE=ON \
           -DORV_BUILD_TESTS=ON -DORV_BUILD_BENCH=${ORV_BENCH:-ON} -DORV_UNITY=${ORV_UNITY:-$ci_default} \
-          -DORV_LINE_TABLES_ONLY=${ORV_LINE_TABLES_ONLY:-$ci_default}
+          -DORV_LINE_TABLES_ONLY=${ORV_LINE_TABLES_ONLY:-$ci_default} \
+          -DORV_TESTS_PER_SUITE=${ORV_TESTS_PER_SUITE:-$ci_default}
     cmake --build "$build" -j "$jobs"
 }
 stage "sanitizer build" sanitizer_build
@@ -43,3 +46,8 @@ stage "sanitizer build" sanitizer_build
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 stage tests ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
+if grep -q '^ORV_TESTS_PER_SUITE:BOOL=ON' "$build/CMakeCache.txt"; then
+    # One CTest test per suite: say how many cases the suites held.
+    cases=$(find "$build" -name '*_suites.cmake' -exec sed -n 's/^# .*: cases //p' {} + | awk '{n += $1} END {print n + 0}')
+    echo "test cases run: $cases"
+fi

@@ -123,6 +123,10 @@ UController::~UController()
     if (eventLayerShutdown)
         eventLayerShutdown();
     PlatformEventLoop::reset();
+    // Messages posted to the controller and not yet delivered would reach
+    // freed memory at the next dispatch pass.
+    if (FMessenger* messenger = FMessenger::getGlobal())
+        messenger->cancelPostedForObject(static_cast<CmObject*>(this));
     current = nullptr;
 }
 

@@ -261,6 +261,9 @@ TEST_F(CommandManagerTest, TheActionManagerIsAHostClass)
     IActionManager* actions = hostActionManager();
     ASSERT_EQ(actions, static_cast<IActionManager*>(&manager));
 
+    // The last fired command is process-wide: start from none, as a fresh
+    // process does, whatever the cases before this one fired.
+    GCommand::setLastFired(GCommand());
     const char* category = nullptr;
     const char* name = nullptr;
     EXPECT_EQ(actions->getLastCommand(&category, &name), 1);  // nothing fired yet

@@ -334,6 +334,19 @@ TEST_F(ControllerTest, DeferredReleaseHappensOnTheGuiThreadAtTheNextPass)
     EXPECT_TRUE(pthread_equal(releasedOn, pthread_self()));
 }
 
+TEST(ControllerMessages, MessagesPostedToAControllerDieWithIt)
+{
+    FMessenger* messenger = FMessenger::getGlobal();
+    ASSERT_NE(messenger, nullptr);
+    auto* controller = new UController;
+    messenger->post(static_cast<CmObject*>(controller), new FMessage("Late"));
+    EXPECT_TRUE(messenger->hasPostedMessages(static_cast<CmObject*>(controller)));
+    delete controller;
+    // Under AddressSanitizer a message left queued for the freed controller
+    // would be a use after free here.
+    messenger->dispatchPosted();
+}
+
 TEST_F(ControllerTest, MenusAreRebuiltOnceInProcessDeferred)
 {
     Menu menu, bar;

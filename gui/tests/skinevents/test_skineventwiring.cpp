@@ -54,8 +54,10 @@ protected:
         UIEventCollection::uninstallHooks();
         USwitchBase::setFireEventHook(previousFire);
         USwitchBase::setSleepHook(previousSleep);
-        ControlWindow::TearDown();
+        // Before the controller goes: the saved hooks name its view forgetter,
+        // which it takes back out when it is destroyed.
         UViewHooks::get() = savedViewHooks;
+        ControlWindow::TearDown();
     }
 
     UViewHooks savedViewHooks = UViewHooks::get();

@@ -18,7 +18,7 @@ set(ORV_SUITES_PER_CASE_FILE ${CMAKE_CURRENT_LIST_DIR}/OrvSuitesPerCase.txt)
 function(orv_add_gtests target)
   # A test program is started thousands of times; linked position-dependent it
   # has no relative relocations to apply at each start (two million in the
-  # biggest), which halves its start-up time. ThreadSanitizer builds stay
+  # biggest), which cuts its start-up by about 40 %. ThreadSanitizer builds stay
   # position-independent, the layout its shadow memory expects.
   if(NOT ORV_SANITIZE_THREAD)
     target_link_options(${target} PRIVATE -no-pie)

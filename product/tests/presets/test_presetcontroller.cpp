@@ -116,8 +116,8 @@ void PrintTo(const Shown& shown, std::ostream* out)
 
 Shown shownBy(CPresetController& controller)
 {
-    Shown shown{
-        {}, controller.getPresetListValue()->getIntValue(), controller.getPresetNameValue()->getString().text()};
+    const char* name = controller.getPresetNameValue()->getString().text();
+    Shown shown{{}, controller.getPresetListValue()->getIntValue(), name ? name : ""};
     UStringListValue* list = controller.getPresetListValue();
     for (int32_t i = 0; i < list->getCount(); ++i)
         shown.list.push_back(list->getStringAt(i));

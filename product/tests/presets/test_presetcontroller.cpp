@@ -190,6 +190,14 @@ TEST_F(PresetControllerTest, OffersFourValuesAndStartsWithNoPreset)
 TEST_F(PresetControllerTest, StoresUnderTheTypedName)
 {
     const std::string longName(300, 'n');
+    const std::string cut = longName.substr(0, 255);
+    const std::vector<std::string> before = {"Soft", "Mine", "Yours"};
+    const auto plus = [&before](const std::string& name)
+    {
+        std::vector<std::string> after = before;
+        after.push_back(name);
+        return after;
+    };
     struct Case
     {
         std::string typed;
@@ -202,32 +210,18 @@ TEST_F(PresetControllerTest, StoresUnderTheTypedName)
         int32_t storedLevel;
     };
     const Case cases[] = {
-        {"-", true, {"Soft", "Mine", "Yours"}, -1, "-", {}, 0, -1},
-        {"", true, {"Soft", "Mine", "Yours"}, -1, "", {}, 0, -1},
-        {"a<b>", true, {"Soft", "Mine", "Yours", "a_b_"}, 3, "a_b_", {{1, "a_b_", kPageCategory}}, 1, 5},
-        {"say \"hi\"",
-         true,
-         {"Soft", "Mine", "Yours", "say _hi_"},
-         3,
-         "say _hi_",
-         {{1, "say _hi_", kPageCategory}},
-         1,
-         5},
+        {"-", true, before, -1, "-", {}, 0, -1},
+        {"", true, before, -1, "", {}, 0, -1},
+        {"a<b>", true, plus("a_b_"), 3, "a_b_", {{1, "a_b_", kPageCategory}}, 1, 5},
+        {"say \"hi\"", true, plus("say _hi_"), 3, "say _hi_", {{1, "say _hi_", kPageCategory}}, 1, 5},
         // Over a user preset: in place, marked modified.
-        {"Mine", true, {"Soft", "Mine", "Yours"}, 1, "Mine", {{1, "Mine", kPageCategory}}, 1, 5},
+        {"Mine", true, before, 1, "Mine", {{1, "Mine", kPageCategory}}, 1, 5},
         // Over a factory preset: nothing but the list refresh.
-        {"Soft", true, {"Soft", "Mine", "Yours"}, -1, "Soft", {}, 0, 10},
-        // A page that fails leaves no empty entry behind.
-        {"New", false, {"Soft", "Mine", "Yours"}, -1, "New", {{1, "New", kPageCategory}}, -1, -1},
-        {"Mine", false, {"Soft", "Mine", "Yours"}, -1, "Mine", {{1, "Mine", kPageCategory}}, 1, 20},
-        {longName,
-         true,
-         {"Soft", "Mine", "Yours", longName.substr(0, 255)},
-         3,
-         longName.substr(0, 255),
-         {{1, longName.substr(0, 255), kPageCategory}},
-         1,
-         5},
+        {"Soft", true, before, -1, "Soft", {}, 0, 10},
+        // A page that fails leaves no empty entry behind, nor a changed one.
+        {"New", false, before, -1, "New", {{1, "New", kPageCategory}}, -1, -1},
+        {"Mine", false, before, -1, "Mine", {{1, "Mine", kPageCategory}}, 1, 20},
+        {longName, true, plus(cut), 3, cut, {{1, cut, kPageCategory}}, 1, 5},
     };
     for (const Case& c : cases)
     {

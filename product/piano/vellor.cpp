@@ -28,14 +28,14 @@ namespace
 constexpr float kVellorVolumeSensitivity = 0.25f;
 constexpr float kVellorTuningReference = 440.0f;
 
-CPresetObject* createVelocityCurvePreset(const char*)
+CPresetObject* createVellorCurvePreset(const char*)
 {
     return new VlVelocityCurve;
 }
 
 // The ambience page's preset class lives with that page; it is made by its
 // registered class name, so the table needs nothing of it here.
-CPresetObject* createAmbiencePreset(const char*)
+CPresetObject* createVellorAmbiencePreset(const char*)
 {
     FClassRegistry* registry = FClassRegistry::getInstance();
     CmObject* object = registry ? registry->createInstance("VlAmbiencePreset") : nullptr;
@@ -45,7 +45,7 @@ CPresetObject* createAmbiencePreset(const char*)
     return preset;
 }
 
-bool isXmlBlank(char c)
+bool isVellorXmlBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
@@ -57,7 +57,7 @@ bool isPianoStateDocument(const uint8_t* data, size_t size)
 {
     const char* text = reinterpret_cast<const char*>(data);
     const char* end = text + size;
-    while (end > text && isXmlBlank(end[-1]))
+    while (end > text && isVellorXmlBlank(end[-1]))
         --end;
     const std::string name = Vellor::kChunkElement;
     const std::string closing = "</" + name + ">";
@@ -74,7 +74,7 @@ bool isPianoStateDocument(const uint8_t* data, size_t size)
         const char after = p[1 + name.size()];
         if (after == '/')
             return end[-1] == '>' && end - p == std::ptrdiff_t(name.size() + 3);
-        return closed && (after == '>' || isXmlBlank(after));
+        return closed && (after == '>' || isVellorXmlBlank(after));
     }
     return false;
 }
@@ -220,8 +220,8 @@ void Vellor::registerPresetCategories()
     Vexora::registerPresetCategories();
     PresetTable& table = PresetTable::instance();
     table.setRootName(kPresetRoot);
-    table.setCategory(kVelocityCurvesCategory, "VelocityCurves", &createVelocityCurvePreset);
-    table.setCategory(kAmbiencePresetsCategory, "AmbiencePresets", &createAmbiencePreset);
+    table.setCategory(kVelocityCurvesCategory, "VelocityCurves", &createVellorCurvePreset);
+    table.setCategory(kAmbiencePresetsCategory, "AmbiencePresets", &createVellorAmbiencePreset);
 }
 
 void Vellor::applyVelocityCurve()

@@ -14,18 +14,18 @@ namespace
 {
 
 // The zone parameter a layer's level sets.
-constexpr int32_t kDcaAmount = 2;
+constexpr int32_t kPianoLayerDcaAmount = 2;
 
-VstSamplerPatch* soundProgram(Vellor& piano)
+VstSamplerPatch* pianoSoundProgram(Vellor& piano)
 {
     VstSamplerPatch* program = piano.getCurrentPatch();
     return program ? program : piano.getProgramPatch(0);
 }
 
 // The program cleared to an empty default, away from any block.
-VstSamplerPatch* emptiedSoundProgram(Vellor& piano)
+VstSamplerPatch* emptiedPianoSoundProgram(Vellor& piano)
 {
-    VstSamplerPatch* program = soundProgram(piano);
+    VstSamplerPatch* program = pianoSoundProgram(piano);
     VstSamplerVoices* voices = piano.getVoices();
     if (!program || !voices)
         return nullptr;
@@ -107,20 +107,20 @@ std::string makeSoundPath(int32_t model, int32_t character)
 
 bool loadSound(Vellor& piano, const char* url)
 {
-    VstSamplerPatch* program = emptiedSoundProgram(piano);
+    VstSamplerPatch* program = emptiedPianoSoundProgram(piano);
     if (!program || !url || !*url)
         return false;
     const VstPath path(url);
     const bool loaded = path.exists() && piano.loadProgramFile(path, program, false);
     if (!loaded)
-        emptiedSoundProgram(piano);
+        emptiedPianoSoundProgram(piano);
     piano.applyVelocityCurve();
     return loaded;
 }
 
 bool loadSoundChunk(Vellor& piano, const void* data, uint32_t size)
 {
-    VstSamplerPatch* program = emptiedSoundProgram(piano);
+    VstSamplerPatch* program = emptiedPianoSoundProgram(piano);
     if (!program || !data || size == 0)
         return false;
     CmRef<VstMemoryStream> stream =
@@ -130,14 +130,14 @@ bool loadSoundChunk(Vellor& piano, const void* data, uint32_t size)
     stream->setSwapBytes(1);
     const bool loaded = piano.readProgramChunk(stream.get(), program, false);
     if (!loaded)
-        emptiedSoundProgram(piano);
+        emptiedPianoSoundProgram(piano);
     piano.applyVelocityCurve();
     return loaded;
 }
 
 void applySoundParams(Vellor& piano, const VlSoundParams& params, int32_t mode, bool restoring)
 {
-    VstSamplerPatch* program = soundProgram(piano);
+    VstSamplerPatch* program = pianoSoundProgram(piano);
     VstSamplerVoices* voices = piano.getVoices();
     if (program && voices)
     {
@@ -151,7 +151,7 @@ void applySoundParams(Vellor& piano, const VlSoundParams& params, int32_t mode, 
                 VstSamplerVoices::EditScope gate(*voices);
                 part->setSamplesMuted(!active, false);
             }
-            piano.setProgramParameter(part, kDcaAmount, layerAmount(layer, params.levels[layer]));
+            piano.setProgramParameter(part, kPianoLayerDcaAmount, layerAmount(layer, params.levels[layer]));
             if (active)
                 part->openSampleFiles(!restoring, false);
             else

@@ -14,8 +14,8 @@ const float kVelocityCurvePresets[VlVelocityCurve::kPresetCount][VlVelocityCurve
     {0.5f, 0.0f, 0.5f, 1.0f, 0.4f, -0.4f},
 };
 
-constexpr float kPositionScale = 127.0f;
-constexpr float kLevelScale = 65535.0f;
+constexpr float kCurvePositionScale = 127.0f;
+constexpr float kCurveLevelScale = 65535.0f;
 
 int32_t velocityCurveUnits(float value, float scale, int32_t high)
 {
@@ -64,10 +64,10 @@ void VlVelocityCurve::setPoint(int32_t index, int32_t position, int32_t level)
 
 void VlVelocityCurve::getParameters(float values[kParameterCount]) const
 {
-    values[0] = float(x[1]) / kPositionScale;
-    values[1] = float(y[0]) / kLevelScale;
-    values[2] = float(y[1]) / kLevelScale;
-    values[3] = float(y[3]) / kLevelScale;
+    values[0] = float(x[1]) / kCurvePositionScale;
+    values[1] = float(y[0]) / kCurveLevelScale;
+    values[2] = float(y[1]) / kCurveLevelScale;
+    values[3] = float(y[3]) / kCurveLevelScale;
     values[4] = curveIn;
     values[5] = curveOut;
 }
@@ -76,10 +76,10 @@ void VlVelocityCurve::setParameters(const float values[kParameterCount])
 {
     x[0] = 0;
     x[3] = 127;
-    x[1] = x[2] = uint8_t(velocityCurveUnits(values[0], kPositionScale, 127));
-    y[0] = uint16_t(velocityCurveUnits(values[1], kLevelScale, 65535));
-    y[1] = y[2] = uint16_t(velocityCurveUnits(values[2], kLevelScale, 65535));
-    y[3] = uint16_t(velocityCurveUnits(values[3], kLevelScale, 65535));
+    x[1] = x[2] = uint8_t(velocityCurveUnits(values[0], kCurvePositionScale, 127));
+    y[0] = uint16_t(velocityCurveUnits(values[1], kCurveLevelScale, 65535));
+    y[1] = y[2] = uint16_t(velocityCurveUnits(values[2], kCurveLevelScale, 65535));
+    y[3] = uint16_t(velocityCurveUnits(values[3], kCurveLevelScale, 65535));
     curveIn = values[4];
     curveOut = values[5];
 }

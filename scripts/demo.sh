@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds the optimised bundle and orvelune-host, makes
-# the demo content (a sine program as the bundle's default bank) and renders
-# tools/demo/demo.mid to demo.wav, showing the progress bar.
+# Sets up the machine, builds the optimised bundle, orvelune-host and the
+# piano's content archives, records the archives in a configuration folder
+# of the build tree's own (so the user's settings are neither read nor
+# changed) and renders tools/demo/demo.mid with the piano to demo.wav,
+# showing the progress bar.
 #
 # usage: scripts/demo.sh [OUTPUT.wav]   (default: demo.wav in the checkout)
 set -euo pipefail
@@ -19,7 +21,23 @@ jobs=${ORV_JOBS:-$(nproc)}
 build="$root/build/release"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORV_SANITIZE=OFF -DORV_BUILD_TESTS=OFF \
       -DORV_BUILD_BENCH=ON
-cmake --build "$build" -j "$jobs" --target orvelune-host orvelune_content
+cmake --build "$build" -j "$jobs" --target orvelune-host orvelune_piano_content
 
-"$build/tools/orvelune-host" --bundle "$build/Orvelune.component" tools/demo/demo.mid "$output"
+# The instrument finds its content archives where the content installer
+# records them: one key per archive in the preference domain of the content,
+# "com.morvalden.orvelune_content", under XDG_CONFIG_HOME.
+config="$build/DemoConfig"
+mkdir -p "$config"
+{
+    printf '<?xml version="1.0" encoding="UTF-8"?>\n'
+    printf '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">\n'
+    printf '<plist version="1.0">\n<dict>\n'
+    for archive in "$build/PianoContent/Orvelune Content/"*.zov; do
+        printf '\t<key>%s</key>\n\t<string>%s</string>\n' "$archive" "$archive"
+    done
+    printf '</dict>\n</plist>\n'
+} > "$config/com.morvalden.orvelune_content.plist"
+
+XDG_CONFIG_HOME="$config" "$build/tools/orvelune-host" --bundle "$build/Orvelune.component" tools/demo/demo.mid \
+    "$output"
 echo "demo: wrote $output"

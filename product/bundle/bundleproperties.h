@@ -11,7 +11,8 @@
 
 #include <cstdint>
 
-// A bank file that replaces every program.
+// A piano bank file: the piano state it carries replaces the sound. A bank
+// that carries none (one in the engine's own format) is refused.
 inline constexpr uint32_t kVstSamplerEditProperty_BankFile = 64100;
 // A program file that replaces the first program slot.
 inline constexpr uint32_t kVstSamplerEditProperty_ProgramFile = 64101;

@@ -4,6 +4,7 @@
 
 #include "base/hooks/fstartup.h"
 #include "platform/audiounit/componentbase.h"
+#include "plugin/filesystem/fvstfilesystem.h"
 #include "plugin/view/cauview.h"
 #include "product/bundle/vstsampleredit.h"
 
@@ -11,7 +12,9 @@ namespace
 {
 
 // The process-wide start-up runs once, on the thread that opens the first
-// instance (the host's main thread).
+// instance (the host's main thread). It also makes the plug-in file system
+// in which the content archives are mounted under their identifiers; it
+// lives as long as the process.
 void startLibraryOnce()
 {
     static std::once_flag once;
@@ -20,6 +23,13 @@ void startLibraryOnce()
                    {
                        static const bool stopRequested = false;
                        runStartupSequence(stopRequested);
+                       if (!FVstFileSystem::getGlobal())
+                       {
+                           static FVstFileSystem* const contentFileSystem = new FVstFileSystem;
+                           contentFileSystem->setFlags(FVstFileSystem::kReadInfoOnMount);
+                           FVstFileSystem::setGlobal(contentFileSystem);
+                           setActiveFileSystem(contentFileSystem);
+                       }
                    });
 }
 

@@ -13,17 +13,9 @@
 #include "engine/sampler/ivseditor.h"
 #include "plugin/streams/vstpath.h"
 
-VstSamplerEdit::VstSamplerEdit(ComponentInstance instance) : VstSampler(instance, kHostPrograms, kHostParameters) {}
+VstSamplerEdit::VstSamplerEdit(ComponentInstance instance) : Vellor(instance) {}
 
 VstSamplerEdit::~VstSamplerEdit() = default;
-
-bool VstSamplerEdit::open()
-{
-    const bool opened = VstSampler::open();
-    if (isFirstOpen())
-        loadDefaultBank();
-    return opened;
-}
 
 namespace
 {
@@ -47,7 +39,7 @@ OSStatus VstSamplerEdit::SetProperty(AudioUnitPropertyID id, AudioUnitScope scop
                                      const void* data, uint32_t dataSize)
 {
     if (!isPrivateProperty(id))
-        return VstSampler::SetProperty(id, scope, element, data, dataSize);
+        return Vellor::SetProperty(id, scope, element, data, dataSize);
     if (const OSStatus address = checkPrivateAddress(scope, element); address != noErr)
         return address;
     if (id == kVstSamplerEditProperty_MissingSamples)
@@ -93,7 +85,12 @@ OSStatus VstSamplerEdit::setFileProperty(AudioUnitPropertyID id, const void* dat
     const VstPath path(text);
     bool loaded = false;
     if (id == kVstSamplerEditProperty_BankFile)
-        loaded = loadBankFile(path, nullptr);
+    {
+        // A piano bank holds the piano state; a bank of the engine's own
+        // format carries none and is refused.
+        takeStateApplied();
+        loaded = loadBankFile(path, nullptr) && takeStateApplied();
+    }
     else if (id == kVstSamplerEditProperty_RegionFile)
         loaded = loadRegionFile(text);
     else if (VstSamplerPatch* slot = getProgramPatch(0))
@@ -105,7 +102,7 @@ OSStatus VstSamplerEdit::GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope 
                                          uint32_t& dataSize, bool& writable)
 {
     if (!isPrivateProperty(id))
-        return VstSampler::GetPropertyInfo(id, scope, element, dataSize, writable);
+        return Vellor::GetPropertyInfo(id, scope, element, dataSize, writable);
     if (const OSStatus address = checkPrivateAddress(scope, element); address != noErr)
         return address;
     if (id != kVstSamplerEditProperty_MissingSamples)
@@ -124,7 +121,7 @@ OSStatus VstSamplerEdit::GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope 
 OSStatus VstSamplerEdit::GetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element, void* data)
 {
     if (!isPrivateProperty(id))
-        return VstSampler::GetProperty(id, scope, element, data);
+        return Vellor::GetProperty(id, scope, element, data);
     if (const OSStatus address = checkPrivateAddress(scope, element); address != noErr)
         return address;
     if (id != kVstSamplerEditProperty_MissingSamples)

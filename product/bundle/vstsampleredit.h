@@ -1,26 +1,22 @@
 #pragma once
 // VstSamplerEdit: the final instrument class, the object that the
-// instrument's component entry creates for each instance. It adds no fields
-// of its own and is allocated through the engine objects' counted operators.
-// It makes no editor yet, so the view component finds none and the host
-// shows its generic view. When its engine is first made it loads the default
-// bank. Its private file properties (bundleproperties.h) let a host that
+// instrument's component entry creates for each instance: the piano product
+// class with the bundle's own properties. It adds no fields of its own and
+// is allocated through the engine objects' counted operators. It makes no
+// editor yet, so the view component finds none and the host shows its
+// generic view. Its private file properties (bundleproperties.h) let a host that
 // shares no object with the bundle load program and bank files and region
 // documents through the engine's own functions, render offline and name
 // the sample files that could not be opened.
 
 #include <string>
 
-#include "engine/sampler/vstsampler.h"
 #include "product/bundle/bundleproperties.h"
+#include "product/piano/vellor.h"
 
-class VstSamplerEdit : public VstSampler
+class VstSamplerEdit : public Vellor
 {
 public:
-    // One program, no host parameters: the piano product's declaration.
-    static constexpr int32_t kHostPrograms = 1;
-    static constexpr int32_t kHostParameters = 0;
-
     explicit VstSamplerEdit(ComponentInstance instance);
     ~VstSamplerEdit() override;
 
@@ -29,8 +25,6 @@ public:
     OSStatus GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element, uint32_t& dataSize,
                              bool& writable) override;
     OSStatus GetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element, void* data) override;
-    // The sampler's open; the first one then loads the default bank.
-    bool open() override;
 
 private:
     // The file and level properties; the checks of scope and element done.

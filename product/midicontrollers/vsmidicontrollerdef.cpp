@@ -1,5 +1,7 @@
 #include "product/midicontrollers/vsmidicontrollerdef.h"
 
+#include <utility>
+
 #include "base/geometry/ftypesrect.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
@@ -69,12 +71,10 @@ bool VsMidiControllerDef::getCellText(int32_t column, int32_t row, std::string& 
     {
         VsMidiControllerMap* controllers = getMap();
         const int32_t controller = controllers ? controllers->findControllerForTarget(target) : -1;
-        text = formatMidiController(controller);
-        if (text.empty())
-        {
-            text = kNoController;
-            centred = true;
-        }
+        std::string formatted = formatMidiController(controller);
+        // An unassigned target shows the centred placeholder.
+        centred = formatted.empty();
+        text = centred ? std::string(kNoController) : std::move(formatted);
     }
     return true;
 }

@@ -13,6 +13,11 @@
 // With --soundfont FILE OUTDIR it writes the piano's content archives made
 // from a sound font instead (pianocontentwriter.h).
 //
+// With --piano-bank BANK.fxb [PROGRAM.fxp] it writes the bank of a piano
+// instance without a host: its default sound from the content archives
+// recorded for the user (or the program file, when one is given), saved as
+// the piano saves its state.
+//
 // Exit status 0 when every file was written, 1 otherwise, 2 for a usage
 // error.
 
@@ -21,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,9 +35,11 @@
 #include "engine/samplepool/vstsamplespool.h"
 #include "engine/zones/vstsample.h"
 #include "engine/zones/vstsampleloop.h"
+#include "plugin/filesystem/fvstfilesystem.h"
 #include "plugin/streams/vstpath.h"
 #include "tools/content/contentsampler.h"
 #include "tools/content/pianocontentwriter.h"
+#include "product/piano/vellor.h"
 
 namespace
 {
@@ -91,10 +99,59 @@ bool parseOptions(int argc, char** argv, ContentOptions& options)
     return options.files.size() == 2 || options.files.size() == 3;
 }
 
+// The piano without a host and without a bundle folder.
+class ContentPiano : public Vellor
+{
+public:
+    ContentPiano() : Vellor(nullptr) {}
+    bool getPluginFolder(VstPath&) override { return false; }
+};
+
+int writePianoBank(const std::string& bankFile, const std::string& programFile)
+{
+    FVstFileSystem fileSystem;
+    fileSystem.setFlags(FVstFileSystem::kReadInfoOnMount);
+    FVstFileSystem::setGlobal(&fileSystem);
+    setActiveFileSystem(&fileSystem);
+    int status = 0;
+    {
+        std::unique_ptr<ContentPiano> piano(new ContentPiano);
+        piano->onInitialize();
+        VstSamplerPatch* program = piano->getCurrentPatch();
+        if (!programFile.empty() && !piano::loadSound(*piano, programFile.c_str()))
+        {
+            std::fprintf(stderr, "orvelune-content: %s: cannot read the program\n", programFile.c_str());
+            status = 1;
+        }
+        else if (!program || program->getTotalSampleCount() == 0)
+        {
+            std::fputs("orvelune-content: the piano has no sound to save\n", stderr);
+            status = 1;
+        }
+        else if (!piano->saveBankFile(VstPath(bankFile.c_str()), nullptr))
+        {
+            std::fprintf(stderr, "orvelune-content: %s: cannot write the bank\n", bankFile.c_str());
+            status = 1;
+        }
+    }
+    setActiveFileSystem(nullptr);
+    FVstFileSystem::setGlobal(nullptr);
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc >= 2 && std::string(argv[1]) == "--piano-bank")
+    {
+        if (argc != 3 && argc != 4)
+        {
+            std::fputs("usage: orvelune-content --piano-bank BANK.fxb [PROGRAM.fxp]\n", stderr);
+            return 2;
+        }
+        return writePianoBank(absolutePath(argv[2]), argc == 4 ? absolutePath(argv[3]) : std::string());
+    }
     if (argc >= 2 && std::string(argv[1]) == "--soundfont")
     {
         if (argc != 4)

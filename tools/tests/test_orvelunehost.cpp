@@ -1,5 +1,7 @@
 // orvelune-host end to end: the built program renders python-written MIDI
-// files through the built bundle; soxi reads what it wrote. Renders repeat
+// files through the built bundle, which plays the piano from the built
+// content archives, recorded in a configuration folder of the tests' own;
+// soxi reads what it wrote. Renders repeat
 // byte for byte under load, paths may be relative, the output is written as
 // command-line audio tools write theirs, and errors (missing sample files
 // among them) leave no new or changed output.
@@ -19,10 +21,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/preferences/preferencestore.h"
+#include "product/piano/pianomodels.h"
 #include "testsupport/scopedcurrentfolder.h"
 #include "testsupport/scopedenv.h"
 #include "testsupport/tempfolder.h"
@@ -35,6 +40,46 @@ namespace
 
 const std::string kHost = ORV_HOST_PROGRAM;
 const std::string kBundle = ORV_PLUGIN_BUNDLE;
+
+// Records the built content archives in config as the content installer
+// records them for the user.
+void recordPianoContent(const std::string& config)
+{
+    const std::string domain = "com.morvalden.orvelune_content";
+    orv::PreferenceStore store(config);
+    for (const char* name : piano::kModelArchiveNames)
+    {
+        const std::string archive =
+            std::string(ORV_PIANO_CONTENT) + "/" + piano::kContentFolderName + "/" + name + piano::kArchiveExtension;
+        ASSERT_EQ(store.setValue(archive, archive, domain, orv::PreferenceUser::Any, orv::PreferenceHost::Current), 0);
+    }
+    ASSERT_EQ(store.synchronize(domain, orv::PreferenceUser::Any, orv::PreferenceHost::Current), 0);
+}
+
+// Every program these tests run finds the piano's content in a private
+// configuration folder, and leaves the user's alone.
+class PianoContentRecorded : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        folder = std::make_unique<orvtest::TempFolder>();
+        recordPianoContent(folder->path().string());
+        config = std::make_unique<orvtest::ScopedEnv>("XDG_CONFIG_HOME", folder->path().c_str());
+    }
+    void TearDown() override
+    {
+        config.reset();
+        folder.reset();
+    }
+
+private:
+    std::unique_ptr<orvtest::TempFolder> folder;
+    std::unique_ptr<orvtest::ScopedEnv> config;
+};
+
+[[maybe_unused]] testing::Environment* const pianoContentRecorded =
+    testing::AddGlobalTestEnvironment(new PianoContentRecorded);
 
 std::string makeMidi(const orvtest::TempFolder& folder, const std::string& name)
 {
@@ -292,36 +337,48 @@ TEST(OrveluneHost, NotesSoundFromTheFrameOfTheirTick)
     }
 }
 
-TEST(OrveluneHost, ProgramAndBankFilesRenderLikeTheDefaultBank)
+TEST(OrveluneHost, PianoBankRendersLikeThePianoAndProgramsPlayTheirSine)
 {
     orvtest::TempFolder folder;
-    const std::string input = makeMidi(folder, "music0");
-    // The default bank's program, saved again by the engine as a bank and a
-    // program file.
-    const std::string sine = kBundle + "/Contents/Linux/Sine.wav";
-    const std::string bank = folder.at("copy.fxb");
-    const std::string program = folder.at("copy.fxp");
-    ASSERT_EQ(hosttest::run(ORV_CONTENT_PROGRAM, {"--root-key", "69", "--loop", "44100", "130095", sine, bank, program})
-                  .status,
-              0);
+    const std::string input = makeMidi(folder, "held");
+    // A piano bank saved by an instance without a host, and a program of
+    // one zone on a 440 Hz sine that sounds at key 60 and holds on a loop
+    // (2205 frames are 22 periods), with the engine's own bank of it.
+    const std::string pianoBank = folder.at("piano.fxb");
+    const hosttest::Outcome saved = hosttest::run(ORV_CONTENT_PROGRAM, {"--piano-bank", pianoBank});
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    EXPECT_EQ(withoutEngineLog(saved.err), "");
+    const std::string sine = folder.at("sine.wav");
+    makeSine(sine, 440);
+    const std::string engineBank = folder.at("engine.fxb");
+    const std::string program = folder.at("sine.fxp");
+    ASSERT_EQ(
+        hosttest::run(ORV_CONTENT_PROGRAM, {"--root-key", "60", "--loop", "44100", "130095", sine, engineBank, program})
+            .status,
+        0);
 
     std::vector<std::vector<uint8_t>> renders;
     for (const std::vector<std::string>& options :
-         {std::vector<std::string>{}, {"--program", program}, {"--bank", bank}})
+         {std::vector<std::string>{}, {"--bank", pianoBank}, {"--program", program}})
     {
         const std::string output = folder.at("render.wav");
         std::vector<std::string> arguments = options;
         arguments.insert(arguments.end(), {"--bundle", kBundle, input, output});
         const hosttest::Outcome outcome = hosttest::run(kHost, arguments);
         ASSERT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(withoutEngineLog(outcome.err), "");
         renders.push_back(readBytes(output));
     }
-    EXPECT_NE(firstSoundingFrame(pcm24Samples(folder.at("render.wav"))), -1);
     EXPECT_EQ(renders[1], renders[0]);
-    EXPECT_EQ(renders[2], renders[0]);
+    EXPECT_NE(renders[2], renders[0]);
+    const std::vector<int32_t> samples = pcm24Samples(folder.at("render.wav"));
+    const int64_t on = 22050;
+    const int64_t off = on + 4 * 44100;
+    EXPECT_NEAR(crossingFrequency(samples, on + 4410, off - 4410, 44100.0), 440.0, 440.0 * 0.01);
 
-    // Damaged files: cut short, and a program given as the bank.
-    const std::vector<uint8_t> bankBytes = readBytes(bank);
+    // Damaged files, a program given as the bank, and a bank in the
+    // engine's own format, which holds no piano state.
+    const std::vector<uint8_t> bankBytes = readBytes(pianoBank);
     const std::vector<uint8_t> programBytes = readBytes(program);
     writeBytes(folder.at("short.fxb"), std::vector<uint8_t>(bankBytes.begin(), bankBytes.begin() + 100));
     writeBytes(folder.at("short.fxp"), std::vector<uint8_t>(programBytes.begin(), programBytes.begin() + 60));
@@ -329,6 +386,7 @@ TEST(OrveluneHost, ProgramAndBankFilesRenderLikeTheDefaultBank)
     for (const auto& [option, file] : {std::pair<std::string, std::string>{"--bank", folder.at("short.fxb")},
                                        {"--program", folder.at("short.fxp")},
                                        {"--bank", program},
+                                       {"--bank", engineBank},
                                        {"--program", folder.at("missing.fxp")}})
     {
         SCOPED_TRACE(file);
@@ -583,30 +641,68 @@ TEST(OrveluneHost, RendersTheSameBytesEveryTimeWhateverTheLoadAndTheStreamBuffer
     }
 }
 
-TEST(OrveluneHost, TheDefaultSineIsInTuneAndHoldsAsLongAsTheKey)
+// The magnitude of frames [from, from + count) of the left channel at hz.
+double magnitudeAt(const std::vector<int32_t>& samples, int64_t from, int64_t count, double hz, double rate)
+{
+    double re = 0, im = 0;
+    for (int64_t i = 0; i < count && size_t(2 * (from + i)) < samples.size(); ++i)
+    {
+        const double phase = 2.0 * M_PI * hz * double(i) / rate;
+        const double window = 0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / double(count));
+        const double x = window * samples[size_t(2 * (from + i))];
+        re += x * std::cos(phase);
+        im -= x * std::sin(phase);
+    }
+    return std::hypot(re, im);
+}
+
+TEST(OrveluneHost, TheDefaultPianoPlaysAnA4InTuneAndNothingWithoutContent)
 {
     orvtest::TempFolder folder;
-    // Key 60 from 0.5 s to 4.5 s on the 3-second sine of the default bank.
-    const std::string output = folder.at("held.wav");
-    const hosttest::Outcome outcome = hosttest::run(kHost, {"--bundle", kBundle, makeMidi(folder, "held"), output});
+    const std::string input = makeMidi(folder, "a4");
+    const std::string output = folder.at("a4.wav");
+    const hosttest::Outcome outcome = hosttest::run(kHost, {"--bundle", kBundle, input, output});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(withoutEngineLog(outcome.err), "");
     const std::vector<int32_t> samples = pcm24Samples(output);
-    const int64_t on = 22050;
-    const int64_t off = on + 4 * 44100;
+    const int64_t on = 11025;
     const int64_t first = firstSoundingFrame(samples);
     EXPECT_GE(first, on);
     EXPECT_LT(first, on + 64);
-    // In tune over the whole hold, past the sample's own 3 seconds.
-    EXPECT_NEAR(crossingFrequency(samples, on + 4410, off - 4410, 44100.0), 261.63, 261.63 * 0.01);
-    EXPECT_NEAR(crossingFrequency(samples, off - 44100, off - 4410, 44100.0), 261.63, 261.63 * 0.01);
-    // As loud at the end of the hold as after the attack, then gone within
-    // the release.
-    const int32_t early = peakIn(samples, on + 22050, on + 44100);
-    ASSERT_GT(early, 100000);
-    EXPECT_GT(peakIn(samples, off - 22050, off), early * 9 / 10);
-    const int64_t last = lastFrameAbove(samples, early / 1000);
-    EXPECT_GE(last, off);
-    EXPECT_LT(last, off + 44100);
+    // Over 0.37 s of the note after its attack: the strongest partial
+    // between 50 Hz and 4 kHz, and the strongest within 1 % of 440 Hz.
+    const int64_t from = on + 2205;
+    const int64_t count = 16384;
+    double strongest = 0;
+    for (double hz = 50; hz <= 4000; hz += 2)
+        strongest = std::max(strongest, magnitudeAt(samples, from, count, hz, 44100.0));
+    double near440 = 0;
+    double peakHz = 0;
+    for (double hz = 440 * 0.99; hz <= 440 * 1.01; hz += 0.25)
+    {
+        const double magnitude = magnitudeAt(samples, from, count, hz, 44100.0);
+        if (magnitude > near440)
+            near440 = magnitude, peakHz = hz;
+    }
+    ASSERT_GT(strongest, 0.0);
+    EXPECT_GT(20 * std::log10(near440 / strongest), -10.0) << "peak near 440 Hz at " << peakHz;
+    EXPECT_GT(peakHz, 440 * 0.99 + 0.25);
+    EXPECT_LT(peakHz, 440 * 1.01 - 0.25);
+    // The note fades after its release, and nothing clips.
+    const int32_t attack = peakIn(samples, on, on + 44100);
+    EXPECT_LT(peakIn(samples, on + 2 * 44100, on + 3 * 44100), attack);
+    EXPECT_GE(lastFrameAbove(samples, attack / 1000), on + 66150) << "sounds while the key is held";
+    EXPECT_LT(peakIn(samples, 0, int64_t(samples.size() / 2)), (1 << 23) - 1);
+
+    // Without recorded content: silence, and one line that says so.
+    fs::create_directories(folder.at("empty"));
+    const orvtest::ScopedEnv empty("XDG_CONFIG_HOME", folder.at("empty").c_str());
+    const std::string silent = folder.at("silent.wav");
+    const hosttest::Outcome without = hosttest::run(kHost, {"--bundle", kBundle, input, silent});
+    ASSERT_EQ(without.status, 0) << without.err;
+    const std::string err = withoutEngineLog(without.err);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(firstSoundingFrame(pcm24Samples(silent)), -1);
 }
 
 TEST(OrveluneHost, RelativePathsGiveTheSameOutputAsAbsoluteOnes)
@@ -619,16 +715,20 @@ TEST(OrveluneHost, RelativePathsGiveTheSameOutputAsAbsoluteOnes)
     // The region document names its sample relative to its own folder.
     writeText((work / "docs" / "regions.xml").string(), regionDocument("tone.wav"));
 
+    const std::string sine = folder.at("sine.wav");
+    makeSine(sine, 440);
     const orvtest::ScopedCurrentFolder inside(work);
-    const std::string sine = kBundle + "/Contents/Linux/Sine.wav";
     const std::string relativeBundle = fs::relative(kBundle, work).string();
     // The content tool with relative arguments writes where it was asked.
     const hosttest::Outcome content =
         hosttest::run(ORV_CONTENT_PROGRAM, {"--root-key", "69", "--loop", "44100", "130095",
                                             fs::relative(sine, work).string(), "copy.fxb", "docs/copy.fxp"});
     ASSERT_EQ(content.status, 0) << content.err;
+    const hosttest::Outcome pianoBank = hosttest::run(ORV_CONTENT_PROGRAM, {"--piano-bank", "docs/../piano.fxb"});
+    ASSERT_EQ(pianoBank.status, 0) << pianoBank.err;
     EXPECT_TRUE(fs::is_regular_file(work / "copy.fxb"));
     EXPECT_TRUE(fs::is_regular_file(work / "docs" / "copy.fxp"));
+    EXPECT_TRUE(fs::is_regular_file(work / "piano.fxb"));
     EXPECT_FALSE(fs::exists("/fxb"));
     EXPECT_FALSE(fs::exists("/copy.fxb"));
 
@@ -643,8 +743,8 @@ TEST(OrveluneHost, RelativePathsGiveTheSameOutputAsAbsoluteOnes)
          {"--bundle", relativeBundle, relativeInput, "out.wav"},
          {"--bundle", kBundle, input, (work / "abs.wav").string()}},
         {"bank",
-         {"--bank", "copy.fxb", "--bundle", kBundle, input, "out.wav"},
-         {"--bank", (work / "copy.fxb").string(), "--bundle", kBundle, input, (work / "abs.wav").string()}},
+         {"--bank", "piano.fxb", "--bundle", kBundle, input, "out.wav"},
+         {"--bank", (work / "piano.fxb").string(), "--bundle", kBundle, input, (work / "abs.wav").string()}},
         {"program",
          {"--program", "./docs/copy.fxp", "--bundle", kBundle, input, "docs/../out.wav"},
          {"--program", (work / "docs" / "copy.fxp").string(), "--bundle", kBundle, input, (work / "abs.wav").string()}},
@@ -803,7 +903,9 @@ TEST(OrveluneHost, NamesEachSampleFileThatCannotBeOpenedAndWritesNothing)
     // A program whose sample went away after it was saved.
     const std::string gone = folder.at("gone.wav");
     makeSine(gone, 440);
-    ASSERT_EQ(hosttest::run(ORV_CONTENT_PROGRAM, {gone, folder.at("gone.fxb"), folder.at("gone.fxp")}).status, 0);
+    ASSERT_EQ(hosttest::run(ORV_CONTENT_PROGRAM, {gone, folder.at("engine.fxb"), folder.at("gone.fxp")}).status, 0);
+    ASSERT_EQ(hosttest::run(ORV_CONTENT_PROGRAM, {"--piano-bank", folder.at("gone.fxb"), folder.at("gone.fxp")}).status,
+              0);
     fs::remove(gone);
     // A region document naming two missing samples, one relative to it.
     writeText(folder.at("two.xml"),

@@ -96,6 +96,9 @@ def build(name):
         return midi_file(0, 480, [track(sorted(events, key=lambda e: e[0]))])
     if name == "held":
         return midi_file(0, 480, [track([tempo(0, 120)] + note(480, 3840, 60))])
+    if name == "a4":
+        # One A4 from 0.25 s, held for 1.5 s.
+        return midi_file(0, 480, [track([tempo(0, 120)] + note(240, 1440, 69))])
     raise SystemExit("makemidi.py: unknown file " + name)
 
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,16 @@ public:
         call.snapshotSlot = board ? board->getSnapshotSlot() : -1;
         log.push_back(call);
         VstSampler::setEditSampleParameter(id, value, fromEditorOnly);
+    }
+    // As the product converts zone text: here a key or percentage number
+    // out of 127, written into the edited zones; anything else is refused.
+    bool textToParameter(int32_t index, const char* text) override
+    {
+        float number = 0.0f;
+        if (index < 128 || !text || std::sscanf(text, "%f", &number) != 1)
+            return false;
+        setEditSampleParameter(index - 128, number / 127.0f, false);
+        return true;
     }
     bool beginEdit(int32_t index) override
     {
@@ -394,6 +405,50 @@ TEST_F(SamplerParameterProxy, ValuesAreClampedSameValuesAndMutedProxiesWriteNoth
     EXPECT_EQ(cutoff->getValue(), 20);
     EXPECT_FLOAT_EQ(edited->getParameter(7), 0.5f);
     cutoff->setNotifying(true);
+}
+
+TEST_F(SamplerParameterProxy, TypedTextKeepsTheRangesUndoCopyFirstAndTellsTheEditorWhenTaken)
+{
+    VstSamplerClipboard* board = sampler->getClipboard();
+    ASSERT_NE(board, nullptr);
+    const float keyBefore = edited->getParameter(76);
+    const struct
+    {
+        int32_t tag;
+        const char* typed;
+        bool taken;
+        int32_t undoSlot;
+    } cases[] = {{135, "50", true, -1}, {204, "40", true, 0}, {205, "wide", false, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        sampler->log.clear();
+        editorLog.clear();
+        VstSamplerParameter* value = proxy(c.tag);
+        value->fromString(c.typed);
+        EXPECT_EQ(board->getSnapshotSlot(), c.undoSlot);
+        if (!c.taken)
+        {
+            EXPECT_TRUE(sampler->log.empty());
+            EXPECT_TRUE(editorLog.empty()) << "a refused text is no edit";
+            continue;
+        }
+        ASSERT_FALSE(sampler->log.empty());
+        EXPECT_EQ(sampler->log[0].what, "edit");
+        // The copy was there before the text was converted and written.
+        EXPECT_EQ(sampler->log[0].snapshotSlot, c.undoSlot);
+        ASSERT_EQ(editorLog.size(), 1u);
+        EXPECT_EQ(editorLog[0].what, "edited");
+        EXPECT_EQ(editorLog[0].index, c.tag);
+        EXPECT_FLOAT_EQ(editorLog[0].value, value->getNormalized());
+        EXPECT_EQ(value->getCachedValue(), value->getNormalized());
+        if (c.undoSlot < 0)
+            continue;
+        // Undo gets the key the zone had before the text.
+        ASSERT_NE(board->getSnapshot(), nullptr);
+        EXPECT_EQ(board->getSnapshot()->getSample(0)->getParameter(76), keyBefore);
+        EXPECT_NE(edited->getParameter(76), keyBefore);
+    }
 }
 
 TEST_F(SamplerParameterProxy, SteppersAreBracketedAsAHostGesture)

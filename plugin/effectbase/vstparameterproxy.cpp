@@ -53,9 +53,8 @@ void VSTParameterProxy::setNormalized(float value)
         cachedValue = value;
         if (!hasFlag(kMuted) && plugIn)
         {
-            plugIn->setParameterAutomated(getTag(), value);
-            cachedValue = getNormalized();
-            changed(kChanged);
+            writeParameter(value);
+            readBack();
         }
     }
     busy = false;
@@ -124,9 +123,19 @@ bool VSTParameterProxy::applyText(const char* text)
 {
     if (!plugIn || !text || !plugIn->textToParameter(getTag(), text))
         return false;
+    readBack();
+    return true;
+}
+
+void VSTParameterProxy::writeParameter(float value)
+{
+    plugIn->setParameterAutomated(getTag(), value);
+}
+
+void VSTParameterProxy::readBack()
+{
     cachedValue = getNormalized();
     changed(kChanged);
-    return true;
 }
 
 bool VSTParameterProxy::getDefault(int32_t& value)

@@ -89,6 +89,15 @@ public:
     CPlugIn* getPlugIn() const { return plugIn; }
     float getCachedValue() const { return cachedValue; }
 
+protected:
+    // Hands a new value (0..1) to the plug-in: setNormalized calls it for a
+    // value other than the cached one while not muted, then reads back.
+    // Here the plug-in's setParameterAutomated for the tag; a proxy whose
+    // plug-in wants the value written another way replaces it.
+    virtual void writeParameter(float value);
+    // Reads the value back into the cache and announces the change.
+    void readBack();
+
 private:
     CPlugIn* plugIn;  // not owned
     int32_t steps = kDefaultSteps;

@@ -238,6 +238,17 @@ int32_t FFileType::countRegistrations(const FFileType* type)
     return count;
 }
 
+int32_t FFileType::getRegisteredCount()
+{
+    return knownTypes().getCount();
+}
+
+const FFileType* FFileType::getRegisteredAt(int32_t index)
+{
+    const CmTArray<const FFileType*>& list = knownTypes();
+    return index >= 0 && index < list.getCount() ? *list.at(index) : nullptr;
+}
+
 int32_t FFileType::countRegistrations(Detector detector)
 {
     const CmTArray<Detector>& list = detectors();

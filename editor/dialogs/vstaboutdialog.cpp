@@ -14,6 +14,8 @@
 #include "gui/values/texts/ustringvalue.h"
 #include "gui/values/uvalue.h"
 
+CM_DEFINE_CLASS_RECORD(VstAboutDialog, UModalDialog, nullptr, 0)
+
 namespace
 {
 

@@ -8,6 +8,7 @@
 #include "gui/skin/resources/uskinbitmap.h"
 #include "gui/skin/resources/uskinbitmapcollection.h"
 #include "io/filetypes/ffiletype.h"
+#include "io/filetypes/filetyperegistry.h"
 
 namespace
 {
@@ -121,9 +122,9 @@ void registerFileTypeIcons()
     UIconDict* dictionary = UIconDict::getInstance();
     if (!dictionary)
         return;
-    for (int32_t i = 0; i < FFileType::getRegisteredCount(); ++i)
+    for (int32_t i = 0; i < getRegisteredFileTypeCount(); ++i)
     {
-        const FFileType* type = FFileType::getRegisteredAt(i);
+        const FFileType* type = getRegisteredFileType(i);
         if (!type || type->getExtension().isEmpty())
             continue;
         const std::string name = std::string("icon.") + type->getExtension().text();

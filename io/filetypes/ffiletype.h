@@ -98,10 +98,6 @@ public:
     // hooks register each once.
     static int32_t countRegistrations(const FFileType* type);
     static int32_t countRegistrations(Detector detector);
-    // The known types in registration order (a record registered twice is
-    // listed twice); null outside 0 ... count - 1.
-    static int32_t getRegisteredCount();
-    static const FFileType* getRegisteredAt(int32_t index);
     // The first known type that matches a probe whose Mac type is built from
     // text as it is and whose extensions and MIME type are the lower-cased
     // text; null when none does.

@@ -31,7 +31,14 @@ public:
 class ImportDialogTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { FDefaultPool::get()->removeGroup(VstImportDialog::kDefaultsGroup, 0); }
+    void SetUp() override
+    {
+        // A plug-in application that ran earlier in this process has closed
+        // the store; it is opened again as the next plug-in start would.
+        if (FDefaultPool::get()->isClosed())
+            FDefaultPool::startUp();
+        FDefaultPool::get()->removeGroup(VstImportDialog::kDefaultsGroup, 0);
+    }
     void TearDown() override { FDefaultPool::get()->removeGroup(VstImportDialog::kDefaultsGroup, 0); }
 
     static int32_t stored(const char* key)

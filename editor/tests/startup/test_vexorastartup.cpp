@@ -28,6 +28,7 @@
 #include "gui/text/utextdisplay.h"
 #include "gui/values/texts/ustringvalue.h"
 #include "io/filetypes/ffiletype.h"
+#include "io/filetypes/filetyperegistry.h"
 
 namespace
 {
@@ -247,8 +248,8 @@ TEST_F(VexoraStartupSkinTest, LoadHookEntersEveryFileTypesSkinIcon)
     for (const FFileType* type : {&programType, &otherType, &nameless})
         if (FFileType::countRegistrations(type) == 0)
             FFileType::registerFileType(type);
-    EXPECT_EQ(FFileType::getRegisteredAt(-1), nullptr);
-    EXPECT_EQ(FFileType::getRegisteredAt(FFileType::getRegisteredCount()), nullptr);
+    EXPECT_EQ(getRegisteredFileType(-1), nullptr);
+    EXPECT_EQ(getRegisteredFileType(getRegisteredFileTypeCount()), nullptr);
 
     VexoraSkinResources::registerFileTypeIcons();  // no dictionary: nothing
     ASSERT_TRUE(loadSkin());

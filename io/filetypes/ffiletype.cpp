@@ -5,6 +5,7 @@
 #include "base/containers/arrays/cmtarray.h"
 #include "base/text/fstring.h"
 #include "io/attributes/fattributes.h"
+#include "io/filetypes/filetyperegistry.h"
 #include "io/streams/farchive.h"
 #include "io/streams/fstream.h"
 
@@ -236,6 +237,17 @@ int32_t FFileType::countRegistrations(const FFileType* type)
         if (*list.at(i) == type)
             ++count;
     return count;
+}
+
+int32_t getRegisteredFileTypeCount()
+{
+    return knownTypes().getCount();
+}
+
+const FFileType* getRegisteredFileType(int32_t index)
+{
+    const CmTArray<const FFileType*>& list = knownTypes();
+    return index >= 0 && index < list.getCount() ? *list.at(index) : nullptr;
 }
 
 int32_t FFileType::countRegistrations(Detector detector)

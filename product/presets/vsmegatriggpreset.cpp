@@ -9,7 +9,7 @@
 namespace
 {
 
-constexpr int32_t kNumberSize = 48;
+constexpr int32_t kMegaTriggerNumberSize = 48;
 const char* const kPlayIfNames[] = {"playif0", "playif1", "playif2", "playif3"};
 const char* const kBoolNames[] = {"bool0", "bool1", "bool2"};
 
@@ -22,10 +22,10 @@ void readInteger(IPresetRestoreCallback* reader, const char* name, int32_t& fiel
 void writeIntegers(IPresetStoreCallback* writer, const char* element, int32_t count, const char* const* names,
                    const int32_t* fields)
 {
-    char numbers[4][kNumberSize];
+    char numbers[4][kMegaTriggerNumberSize];
     const char* values[4];
     for (int32_t i = 0; i < count; ++i)
-        values[i] = formatPresetInteger(fields[i], numbers[i], kNumberSize);
+        values[i] = formatPresetInteger(fields[i], numbers[i], kMegaTriggerNumberSize);
     writer->writeElement(element, count, names, values);
 }
 

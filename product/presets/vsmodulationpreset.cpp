@@ -11,7 +11,7 @@
 namespace
 {
 
-constexpr int32_t kNumberSize = 48;
+constexpr int32_t kModulationNumberSize = 48;
 constexpr int32_t kMaxValues = 7;
 
 // The values of one element, formatted into buffers of its own.
@@ -20,12 +20,12 @@ class ElementValues
 public:
     void add(int32_t value)
     {
-        values[count] = formatPresetInteger(value, numbers[count], kNumberSize);
+        values[count] = formatPresetInteger(value, numbers[count], kModulationNumberSize);
         ++count;
     }
     void add(float value)
     {
-        values[count] = formatPresetReal(double(value), numbers[count], kNumberSize);
+        values[count] = formatPresetReal(double(value), numbers[count], kModulationNumberSize);
         ++count;
     }
     void write(IPresetStoreCallback* writer, const char* element, const char* const* names) const
@@ -34,7 +34,7 @@ public:
     }
 
 private:
-    char numbers[kMaxValues][kNumberSize];
+    char numbers[kMaxValues][kModulationNumberSize];
     const char* values[kMaxValues] = {};
     int32_t count = 0;
 };

@@ -86,10 +86,10 @@ public:
 
     // The piano state as attributes: without an editor the "SoundSettings"
     // of the loaded sound. True.
-    virtual bool writeToAttributes(FAttributes& attributes);
+    bool writeToAttributes(FAttributes& attributes) override;
     // Without an editor: keeps the list for a later editor and applies its
     // "SoundSettings". True.
-    virtual bool readFromAttributes(FAttributes& attributes);
+    bool readFromAttributes(FAttributes& attributes) override;
 
     // The velocity curve's table installed as the voices' custom table.
     void applyVelocityCurve();

@@ -5,7 +5,7 @@
 # class used from more than one thread (the disk streamer and its buffer
 # pool, the voice pool with edits beside its blocks, the effect racks and
 # the reverb, the sampler's parameter, quick-control and zone-command paths,
-# the MIDI controller map). Any race report fails the run. Extra arguments
+# the MIDI controller map, the piano, the editor's stream display). Any race report fails the run. Extra arguments
 # go to ctest (e.g. -R FWorkerThread).
 set -euo pipefail
 
@@ -25,7 +25,8 @@ build="$root/build/tsan"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE=OFF -DORV_SANITIZE_THREAD=ON \
       -DORV_BUILD_TESTS=ON -DORV_BUILD_BENCH=OFF -DORV_UNITY=ON -DORV_LINE_TABLES_ONLY=ON \
       "-DCMAKE_CXX_FLAGS=-Wno-error=mismatched-new-delete -Wno-error=stringop-overflow -Wno-error=array-bounds"
-cmake --build "$build" -j "$jobs" --target orv_core_tests orv_platform_tests orv_plugin_tests orv_engine_tests
+cmake --build "$build" -j "$jobs" --target orv_core_tests orv_platform_tests orv_plugin_tests orv_engine_tests \
+      orv_instrument_tests
 
 suites=(
   # threads, workers and their synchronisation
@@ -45,6 +46,8 @@ suites=(
   SamplerVoices Clipboard SamplerParameters MidiControllers MidiControllerMapLife ControllerMapTest
   # effect racks, the effect wrapper and the reverb
   RackTest VstFxWrapper AmbienceProcess
+  # the piano beside its audio thread, the editor's stream display
+  VellorTest DiagnosticsTest
 )
 pattern="^($(IFS='|'; echo "${suites[*]}"))\\."
 

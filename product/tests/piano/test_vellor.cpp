@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "effects/base/vseffect.h"
@@ -486,6 +488,43 @@ TEST_F(VellorTest, ReverbOnsetFollowsThePreDelayAtEveryRate)
         EXPECT_GE(ms, 50.0);
         EXPECT_LE(ms, 60.0);
     }
+}
+
+// The editor's changes (velocity curve, layer levels) arrive on the main
+// thread while the audio thread renders with the reverb on; both go through
+// the voice pool's edit gate.
+TEST_F(VellorTest, CurveAndLayerChangesBesideTheAudioThread)
+{
+    std::unique_ptr<HostedVellor> piano = open(48000.0f);
+    fillProgram(*piano, true);
+    ASSERT_NE(piano->getAmbience(), nullptr);
+    piano->getAmbience()->setActive(true);
+    std::atomic<bool> done{false};
+    std::thread audio(
+        [&]
+        {
+            std::vector<std::vector<float>> buffers(4, std::vector<float>(kBlock));
+            float* outputs[4] = {buffers[0].data(), buffers[1].data(), buffers[2].data(), buffers[3].data()};
+            for (int32_t block = 0; block < 400; ++block)
+            {
+                if (block % 40 == 0)
+                    piano->queueNote(0, 60 + block / 40, 90, true);
+                piano->clearAndProcess(outputs, kBlock);
+                for (float x : buffers[0])
+                    ASSERT_TRUE(std::isfinite(x));
+            }
+            done = true;
+        });
+    VstSamplerPatch* program = piano->getCurrentPatch();
+    for (int32_t round = 0; !done; ++round)
+    {
+        piano->getVelocityCurve().setPreset(round % 7);
+        piano->applyVelocityCurve();
+        if (VstSamplerPatch* layer = program->getChild(round % piano::kLayerCount))
+            piano->setProgramParameter(layer, 2, piano::layerAmount(round % piano::kLayerCount, 0.25f * (round % 5)));
+        std::this_thread::yield();
+    }
+    audio.join();
 }
 
 }  // namespace

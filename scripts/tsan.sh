@@ -5,8 +5,8 @@
 # class used from more than one thread (the disk streamer and its buffer
 # pool, the voice pool with edits beside its blocks, the effect racks and
 # the reverb, the sampler's parameter, quick-control and zone-command paths,
-# the MIDI controller map, the piano, the editor's stream display). Any race report fails the run. Extra arguments
-# go to ctest (e.g. -R FWorkerThread).
+# the MIDI controller map, the piano, the editor's stream display). Any race
+# report fails the run. Extra arguments go to ctest (e.g. -R FWorkerThread).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

@@ -5,8 +5,9 @@
 # class used from more than one thread (the disk streamer and its buffer
 # pool, the voice pool with edits beside its blocks, the effect racks and
 # the reverb, the sampler's parameter, quick-control and zone-command paths,
-# the MIDI controller map, the piano, the editor's stream display). Any race
-# report fails the run. Extra arguments go to ctest (e.g. -R FWorkerThread).
+# the MIDI controller map, the piano, the editor's report queue and stream
+# display). Any race report fails the run. Extra arguments go to ctest (e.g.
+# -R FWorkerThread).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -47,7 +48,7 @@ suites=(
   # effect racks, the effect wrapper and the reverb
   RackTest VstFxWrapper AmbienceProcess
   # the piano beside its audio thread, the editor's stream display
-  VellorTest DiagnosticsTest
+  VellorTest DiagnosticsTest SamplerEditorBase
 )
 pattern="^($(IFS='|'; echo "${suites[*]}"))\\."
 

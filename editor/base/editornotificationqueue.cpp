@@ -28,10 +28,12 @@ void EditorNotificationQueue::push(const EditorNotification& record)
 {
     const uint64_t position = head.fetch_add(1, std::memory_order_acq_rel);
     Slot& slot = slots[position % kCapacity];
-    slot.stamp.store(2 * position + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    slot.bits.store(pack(record), std::memory_order_relaxed);
-    slot.stamp.store(2 * position + 2, std::memory_order_release);
+    // Sequentially consistent, so that a reader that sees these bits also
+    // sees the odd stamp stored before them (a sequence lock without fences,
+    // which ThreadSanitizer cannot follow).
+    slot.stamp.store(2 * position + 1, std::memory_order_seq_cst);
+    slot.bits.store(pack(record), std::memory_order_seq_cst);
+    slot.stamp.store(2 * position + 2, std::memory_order_seq_cst);
 }
 
 bool EditorNotificationQueue::pop(EditorNotification& record)
@@ -57,9 +59,8 @@ bool EditorNotificationQueue::pop(EditorNotification& record)
         bool intact = before == complete;
         if (intact)
         {
-            bits = slot.bits.load(std::memory_order_relaxed);
-            std::atomic_thread_fence(std::memory_order_acquire);
-            intact = slot.stamp.load(std::memory_order_relaxed) == before;
+            bits = slot.bits.load(std::memory_order_seq_cst);
+            intact = slot.stamp.load(std::memory_order_seq_cst) == before;
         }
         ++tail;
         if (!intact)

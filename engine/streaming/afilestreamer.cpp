@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "engine/convert/optintfloatconvfactory.h"
 #include "engine/convert/sharedconverter.h"
@@ -372,7 +373,12 @@ void AFileStreamer::waitForStreaming(int32_t milliseconds)
     {
         if (!isStreamingPending())
             return;
-        FThread::sleep(1);
+        // The thread is woken from its pause between passes (a signal it
+        // has not yet taken stays pending), and the streams are looked at
+        // again within a fraction of a millisecond: an offline render waits
+        // for the refills it needs, not for the thread's clock.
+        FCondition::signal();
+        std::this_thread::sleep_for(std::chrono::microseconds(kPendingPollMicroseconds));
     }
     FThread::sleep(20);
 }

@@ -97,7 +97,12 @@ public:
     void returnStreamNode(AFsStream* node);
 
     bool isStreamingPending() const;
+    // Offline render thread: waits (at least `milliseconds`, or the time the
+    // refill threshold lasts) until no stream needs data, waking the thread
+    // and looking again every kPendingPollMicroseconds; past the limit it
+    // sleeps 20 ms more and returns.
     void waitForStreaming(int32_t milliseconds);
+    static constexpr int32_t kPendingPollMicroseconds = 50;
 
     AFsBufferPool* getBufferPool() const { return pool; }
     IntFloatConverter* getConverter() const { return converter; }

@@ -9,8 +9,13 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-cd "$root"
+# A relative OUTPUT is taken from the folder the script was started in.
 output=${1:-$root/demo.wav}
+case $output in
+    /*) ;;
+    *) output=$PWD/$output ;;
+esac
+cd "$root"
 
 bash scripts/setup.sh
 

@@ -4,6 +4,7 @@
 
 #include "gui/values/texts/ustringlistvalue.h"
 #include "gui/values/uvalue.h"
+#include "product/keyboard/keyboardgeometry.h"
 
 namespace
 {
@@ -12,21 +13,6 @@ constexpr const char* kMappingNoteNames[] = {"C", "C#", "D", "D#", "E", "F", "F#
 constexpr const char* kMappingOctaves[] = {"-2", "-1", "0", "1", "2", "3", "4", "5", "6", "7", "8", nullptr};
 constexpr const char* kMappingModeNames[] = {"chroma",    "noteName", "noteNumber", "whiteKeys",
                                              "blackKeys", "stack",    "velocity"};
-
-bool isBlackMappingKey(int32_t key)
-{
-    switch (key % 12)
-    {
-        case 1:
-        case 3:
-        case 6:
-        case 8:
-        case 10:
-            return true;
-        default:
-            return false;
-    }
-}
 
 }  // namespace
 
@@ -110,9 +96,9 @@ void VstMappingDialog::applyRange(const KeyVelocityRangeStore& newRange)
     range = newRange;
     const int32_t mode = getMappingMode();
     const int32_t start = range.lowKey();
-    if (mode == kWhiteKeys && isBlackMappingKey(start))
+    if (mode == kWhiteKeys && isBlackKey(start))
         range.shiftKeys(-1, KeyVelocityRange::kSemitones);
-    if (mode == kBlackKeys && !isBlackMappingKey(start))
+    if (mode == kBlackKeys && !isBlackKey(start))
     {
         range.shiftKeys(1, KeyVelocityRange::kSemitones);
         // From E and B the next key up is white again.

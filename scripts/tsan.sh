@@ -37,7 +37,7 @@ suites=(
   # notification, messaging
   Dependencies NotifyInThread PlugDependencies Messenger MessengerThreads
   # sockets and HTTP
-  NSocket NStreamTest NStreamNotReady NStreamStartUp HttpHandler
+  NSocket NStreamTest NStreamNotReady NStreamStartUp HttpHandler NServerTest NBroadcastStreamTest
   # the plug-in layer's threads
   AThread
   # disk streaming: the streamer's thread, its accessors and buffer pool

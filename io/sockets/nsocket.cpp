@@ -394,3 +394,61 @@ NSocket* NSocket::accept(sockaddr* address, int* addressLength, bool retry)
         connection->applyNonBlocking(true);
     return connection;
 }
+
+bool NSocket::bindTo(const sockaddr_in& address)
+{
+    const Use use(*this);
+    return use && descriptor != -1 &&
+           ::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+}
+
+bool NSocket::listenFor(int backlog)
+{
+    const Use use(*this);
+    return use && descriptor != -1 && ::listen(descriptor, backlog) == 0;
+}
+
+bool NSocket::setOption(int level, int name, int value)
+{
+    const Use use(*this);
+    return use && descriptor != -1 && ::setsockopt(descriptor, level, name, &value, sizeof(value)) == 0;
+}
+
+int NSocket::sendTo(const void* data, int length, const sockaddr_in& address)
+{
+    if (length < 0 || (data == nullptr && length > 0))
+        return -1;
+    const Use use(*this);
+    if (!use || descriptor == -1)
+        return -1;
+    ssize_t result;
+    do
+    {
+        result = ::sendto(descriptor, data, size_t(length), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&address),
+                          sizeof(address));
+    } while (result == -1 && errno == EINTR);
+    return int(result);
+}
+
+int NSocket::receiveFrom(void* buffer, int length, sockaddr_in* from)
+{
+    if (length < 0 || (buffer == nullptr && length > 0))
+        return -1;
+    const Use use(*this);
+    if (!use || descriptor == -1)
+        return -1;
+    sockaddr_in source{};
+    socklen_t sourceLength = sizeof(source);
+    ssize_t result;
+    do
+    {
+        result = ::recvfrom(descriptor, buffer, size_t(length), 0, reinterpret_cast<sockaddr*>(&source), &sourceLength);
+    } while (result == -1 && errno == EINTR);
+    if (from)
+    {
+        if (result < 0 || source.sin_family != AF_INET || sourceLength < socklen_t(sizeof(source)))
+            source = sockaddr_in{};
+        *from = source;
+    }
+    return int(result);
+}

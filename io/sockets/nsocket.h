@@ -134,6 +134,20 @@ public:
     // is closed is closed and not returned.
     NSocket* accept(sockaddr* address, int* addressLength, bool retry);
 
+    // bind() to an IPv4 address; false on a closed socket or a failed bind.
+    bool bindTo(const sockaddr_in& address);
+    // listen() with a backlog; false on a closed socket or failure.
+    bool listenFor(int backlog);
+    // setsockopt() of one int value; false on a closed socket or failure.
+    bool setOption(int level, int name, int value);
+    // One sendto() of a datagram (MSG_NOSIGNAL): bytes sent, or -1.
+    int sendTo(const void* data, int length, const sockaddr_in& address);
+    // One recvfrom() into at most `length` bytes (the rest of a longer
+    // datagram is lost): bytes received, or -1 on error, a closed socket or a
+    // negative length. `from` (may be null) receives an IPv4 sender; it is
+    // zeroed when the sender is of another family.
+    int receiveFrom(void* buffer, int length, sockaddr_in* from);
+
 private:
     // One call on the descriptor: counted while it runs, so that close()
     // leaves the number to the last call to give back. Converts to false,

@@ -144,14 +144,11 @@ void NStream::flush() {}
 
 bool NStream::connect(const char* host, uint16_t port, int protocol)
 {
-    if (!networkReady.load(std::memory_order_acquire))
-        return false;
-    // The old connection goes with its socket, whatever becomes of the new one.
-    connected = false;
-    // The new socket is made before it is handed over, so that an abort on
-    // another thread finds it complete.
-    auto* fresh = new NSocket;
-    const bool created = fresh->create(AF_INET, SOCK_STREAM, protocol) == NSocket::kOk;
+    return connectSocket(host, port, SOCK_STREAM, protocol);
+}
+
+void NStream::attachSocket(NSocket* fresh)
+{
     NSocket* previous = nullptr;
     {
         std::lock_guard<std::mutex> guard(socketLock);
@@ -159,6 +156,37 @@ bool NStream::connect(const char* host, uint16_t port, int protocol)
     }
     if (previous)
         previous->release();
+}
+
+bool NStream::takeOwnSocketCopy()
+{
+    NSocket* shared = holdSocket();
+    if (!shared)
+        return true;
+    auto* own = new NSocket(*shared);
+    const bool usable = own->isValid() || !shared->isValid();
+    shared->release();
+    attachSocket(own);
+    return usable;
+}
+
+void NStream::setPeer(const char* address, uint16_t port)
+{
+    peerAddress.assignCString(address);
+    peerPort = port;
+}
+
+bool NStream::connectSocket(const char* host, uint16_t port, int type, int protocol)
+{
+    if (!networkReady.load(std::memory_order_acquire))
+        return false;
+    // The old connection goes with its socket, whatever becomes of the new one.
+    connected = false;
+    // The new socket is made before it is handed over, so that an abort on
+    // another thread finds it complete.
+    auto* fresh = new NSocket;
+    const bool created = fresh->create(AF_INET, type, protocol) == NSocket::kOk;
+    attachSocket(fresh);
     if (!created)
         return false;
 

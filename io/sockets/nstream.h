@@ -121,6 +121,20 @@ public:
     uint16_t getLocalPort() const { return localPort; }
     int64_t getReceived() const { return received; }
 
+protected:
+    // connect() with a socket of the given type (SOCK_STREAM, SOCK_DGRAM).
+    bool connectSocket(const char* host, uint16_t port, int type, int protocol);
+    // Hands `fresh` (its one reference passes to the stream; may be null) in
+    // place of the socket held before, which is released.
+    void attachSocket(NSocket* fresh);
+    // Replaces a socket shared with the stream this one was copied from by
+    // a copy of its own (its own duplicate of the descriptor), so that each
+    // stream closes only what it owns. False when an open descriptor could
+    // not be duplicated. True without a socket.
+    bool takeOwnSocketCopy();
+    // Records the far end of the last datagram.
+    void setPeer(const char* address, uint16_t port);
+
 private:
     void copyToLog(const void* data, int64_t size);
     // The socket with a reference of the caller's, taken under the socket

@@ -27,7 +27,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE
       -DORV_BUILD_TESTS=ON -DORV_BUILD_BENCH=OFF -DORV_UNITY=ON -DORV_LINE_TABLES_ONLY=ON \
       "-DCMAKE_CXX_FLAGS=-Wno-error=mismatched-new-delete -Wno-error=stringop-overflow -Wno-error=array-bounds"
 cmake --build "$build" -j "$jobs" --target orv_core_tests orv_platform_tests orv_plugin_tests orv_engine_tests \
-      orv_instrument_tests
+      orv_instrument_tests orv_net_tests
 
 suites=(
   # threads, workers and their synchronisation

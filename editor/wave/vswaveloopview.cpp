@@ -908,11 +908,11 @@ void VsWaveLoopView::hover(const UPoint& point, int32_t modifierFlags)
     setCursor(cursor);
 }
 
-bool VsWaveLoopView::handleWheel(CDrawContext* context, const UPoint&, float distance)
+bool VsWaveLoopView::handleWheel(CDrawContext*, const UPoint&, float distance)
 {
     if (!hasData())
         return false;
-    const int32_t buttons = context ? ::getMouseButtons() : 0;
+    const int32_t buttons = ::getMouseButtons();
     int32_t s = int32_t(distance * 2000.0f);
     int32_t endStep = (buttons & (kClassicCommand | kClassicRightButton)) ? -s : s;
     if (buttons & kClassicShift)

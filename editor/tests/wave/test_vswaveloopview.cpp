@@ -320,4 +320,188 @@ TEST(WaveLoopToolTip, NamesLengthSizeChannelsRateAndBits)
     EXPECT_EQ(VsWaveFileSource::open(folder.at("missing.wav").c_str()), nullptr);
 }
 
+// ----- the mouse and the wheel --------------------------------------------------------------
+
+constexpr uint32_t kWaveLoopScriptShift = 1;
+constexpr uint32_t kWaveLoopScriptOption = 2;
+constexpr uint32_t kWaveLoopScriptCommand = 4;
+constexpr uint32_t kWaveLoopScriptControl = 8;
+
+// A 441 Hz sine at 44100 Hz, half a frame late: frames 0..49 of each 100
+// positive, 50..99 negative.
+float waveLoopSine(int32_t, int64_t frame)
+{
+    return 0.8f * float(std::sin(2.0 * M_PI * (double(frame) + 0.5) / 100.0));
+}
+
+// The view at (10, 10, 410, 210) of a frame in a host window, 400 frames
+// visible (one per pixel), offsets 20 and 380, loop 1 at 150..249.
+class WaveLoopMouseTest : public plugviewtest::HostWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        HostWindowTest::SetUp();
+        host = makeHost(true);
+        window = new UChildWindow(host, {0, 0, 420, 220}, 0, "editor");
+        frame = new CFrame(CRect(0, 0, 420, 220));
+        window->addChild(frame);
+        view = new VsWaveLoopView(CRect(10, 10, 410, 210), &page.values, nullptr);
+        view->setSource(&source);
+        frame->addChild(view);
+        page.set("waveVisibleLeft", 0);
+        page.set("waveVisibleRight", 400);
+        page.set("endOffset", 380);
+        page.set("startOffset", 20);
+        page.set("startLoop1", 150);
+        page.set("endLoop1", 249);
+        page.set("startLoop2", 300);
+        page.set("endLoop2", 340);
+        RecordingDrawDevice recorder;
+        WaveLoopRecordingContext context(&recorder);
+        view->drawWithContext(&context);  // fills the buffers
+    }
+    void TearDown() override
+    {
+        window->close();
+        PlatformInput::set({});
+        HostWindowTest::TearDown();
+    }
+    FTypes::Point onScreen(int32_t x, int32_t y)
+    {
+        FTypes::Point point(x, y);
+        frame->localToScreen(point);
+        return point;
+    }
+    // The scripted user presses at (x, y) of the frame with the buttons and
+    // modifiers, moves to each x in turn on the same row and lets go.
+    void drag(int32_t x, int32_t y, uint32_t buttons, uint32_t modifiers, const std::vector<int32_t>& moves)
+    {
+        const FTypes::Point at = onScreen(x, y);
+        PlatformInput::set({buttons, modifiers, at.x, at.y});
+        controller->updateModifierFlags();
+        uint64_t time = 5;
+        for (int32_t move : moves)
+        {
+            const FTypes::Point p = onScreen(move, y);
+            PlatformInputScript::push({time, buttons, p.x, p.y, modifiers});
+            time += 5;
+        }
+        const FTypes::Point last = onScreen(moves.empty() ? x : moves.back(), y);
+        PlatformInputScript::push({time, 0, last.x, last.y, 0});
+        EXPECT_TRUE(view->onMouseDown({x - 10, y - 10}));
+        EXPECT_EQ(PlatformInputScript::getGuardTrips(), 0);
+        PlatformInput::set({});
+        controller->updateModifierFlags();
+    }
+
+    PlatformInputScript::Scope script;
+    WaveLoopFakePage page;
+    WaveLoopFakeSource source{2, 100000, waveLoopSine};
+    PlatformWindow* host = nullptr;
+    UChildWindow* window = nullptr;
+    CFrame* frame = nullptr;
+    VsWaveLoopView* view = nullptr;
+};
+
+TEST_F(WaveLoopMouseTest, MarkersStopOneFrameShortOfEachOther)
+{
+    // The start box spans frame x 30..50 at the top, the end box 371..391.
+    // Unsnapped, so that the pointer alone decides where the marker goes.
+    view->setSnap(false);
+    drag(35, 15, 1, 0, {200, 395});
+    EXPECT_EQ(page.get("startOffset"), 379) << "the start stops before the end offset";
+    page.set("startOffset", 20);
+    drag(385, 15, 1, 0, {200, 12});
+    EXPECT_EQ(page.get("endOffset"), 21) << "the end stops after the start offset";
+}
+
+TEST_F(WaveLoopMouseTest, LoopDragsMoveTheLoopOrSetItsCrossfade)
+{
+    const struct
+    {
+        const char* name;
+        int32_t x, y;
+        uint32_t buttons, modifiers;
+        std::vector<int32_t> moves;
+        int32_t start, end, fade;
+        std::vector<int32_t> menu;
+    } cases[] = {
+        // Option outside the loop: the distance from it, while below the
+        // loop's length (99): 81, then 141 is refused.
+        {"option drag", 310, 150, 1, kWaveLoopScriptOption, {340, 400}, 150, 249, 81, {}},
+        // Shift inside: the whole loop, its ends snapped beside crossings
+        // (press snapped to 199, pointer at 250).
+        {"shift drag", 210, 150, 1, kWaveLoopScriptShift, {260}, 200, 299, 0, {}},
+        {"shift-command drag", 210, 150, 1, kWaveLoopScriptShift | kWaveLoopScriptCommand, {260}, 201, 300, 0, {}},
+        // Command outside the loop moves the nearer edge to the pointer.
+        {"command drag", 130, 50, 1, kWaveLoopScriptCommand, {110}, 100, 249, 0, {}},
+        // A plain click outside a non-empty loop changes nothing.
+        {"plain click outside", 120, 50, 1, 0, {100}, 150, 249, 0, {}},
+        // Right and control clicks in the loop's middle open the menu.
+        {"right click", 210, 50, 4, 0, {}, 150, 249, 0, {12}},
+        {"control click", 210, 50, 1, kWaveLoopScriptControl, {}, 150, 249, 0, {12}},
+    };
+    for (const auto& c : cases)
+    {
+        page.set("startLoop1", 150);
+        page.set("endLoop1", 249);
+        page.set("fadeLoop1", 0);
+        page.edits.clear();
+        drag(c.x, c.y, c.buttons, c.modifiers, c.moves);
+        EXPECT_EQ(page.get("startLoop1"), c.start) << c.name;
+        EXPECT_EQ(page.get("endLoop1"), c.end) << c.name;
+        EXPECT_EQ(page.get("fadeLoop1"), c.fade) << c.name;
+        std::vector<int32_t> menu;
+        for (int32_t tag : page.edits)
+            if (tag == 12)
+                menu.push_back(tag);
+        EXPECT_EQ(menu, c.menu) << c.name;
+    }
+}
+
+TEST_F(WaveLoopMouseTest, TheWheelScrollsOrZoomsByTwoThousandFramesAUnit)
+{
+    const struct
+    {
+        float distance;
+        uint32_t modifiers;
+        int32_t first, end;
+        int32_t fromFirst = 1000, fromEnd = 5000;
+    } cases[] = {
+        {1.0f, 0, 3000, 7000},
+        {1.0f, kWaveLoopScriptShift, 1200, 5200},
+        {-1.0f, kWaveLoopScriptShift, 800, 4800},
+        {-1.0f, kWaveLoopScriptCommand, 0, 7000},
+        {-1.0f, kWaveLoopScriptCommand | kWaveLoopScriptShift, 800, 5200},
+        {1.0f, kWaveLoopScriptCommand, 3000, 3001},
+        {1.0f, 0, 99999, 100000, 99000, 100000},
+    };
+    for (const auto& c : cases)
+    {
+        page.set("waveVisibleLeft", c.fromFirst);
+        page.set("waveVisibleRight", c.fromEnd);
+        PlatformInput::set({0, c.modifiers, 0, 0});
+        controller->updateModifierFlags();
+        EXPECT_TRUE(view->handleWheel(nullptr, UPoint(0, 0), c.distance));
+        EXPECT_EQ(page.get("waveVisibleLeft"), c.first) << c.distance << " " << c.modifiers;
+        EXPECT_EQ(page.get("waveVisibleRight"), c.end) << c.distance << " " << c.modifiers;
+    }
+    view->setSource(nullptr);
+    EXPECT_FALSE(view->handleWheel(nullptr, UPoint(0, 0), 1.0f));
+}
+
+TEST_F(WaveLoopMouseTest, SnapshotOfALoopedSine)
+{
+    page.set("fadeLoop1", 40);
+    page.set("rangeStart", 60);
+    view->setVerticalGain(1.0f);
+    {
+        CDrawContext context(view);
+        view->drawWithContext(&context);
+    }
+    std::filesystem::create_directories("snapshots");
+    EXPECT_TRUE(host->writeCompositePng("snapshots/wave-loop.png"));
+}
+
 }  // namespace

@@ -720,21 +720,28 @@ void VsWaveLoopView::dragMarker(CDrawContext* context, int32_t kind)
     }
 }
 
-void VsWaveLoopView::handleMouseDown(CDrawContext* context, UPoint& where)
+int32_t VsWaveLoopView::markerAt(const UPoint& point)
 {
-    if (!hasData())
-        return;
     const int32_t kinds[] = {kMarkerStart, kMarkerEnd, kMarkerRange};
     const int32_t frames[] = {startOffset, endOffset, rangePosition};
     for (int32_t i = 0; i < 3; i++)
     {
         CRect box;
-        if (markerRect(frames[i], box, nullptr, kinds[i]) && where.x >= box.left && where.x < box.right &&
-            where.y >= box.top && where.y < box.bottom)
-        {
-            dragMarker(context, kinds[i]);
-            return;
-        }
+        if (markerRect(frames[i], box, nullptr, kinds[i]) && point.x >= box.left && point.x < box.right &&
+            point.y >= box.top && point.y < box.bottom)
+            return kinds[i];
+    }
+    return -1;
+}
+
+void VsWaveLoopView::handleMouseDown(CDrawContext* context, UPoint& where)
+{
+    if (!hasData())
+        return;
+    if (const int32_t kind = markerAt(where); kind >= 0)
+    {
+        dragMarker(context, kind);
+        return;
     }
     const int32_t pos = std::max(0, firstVisible + int32_t(double(where.x - rect.left) * framesPerPixel));
     int32_t buttons = ::getMouseButtons();
@@ -870,20 +877,10 @@ void VsWaveLoopView::hover(const UPoint& point, int32_t modifierFlags)
 {
     if (!hasData())
         return;
-    const int32_t kinds[] = {kMarkerStart, kMarkerEnd, kMarkerRange};
-    const int32_t frames[] = {startOffset, endOffset, rangePosition};
-    for (int32_t i = 0; i < 3; i++)
+    if (markerAt(UPoint(point.x + rect.left, point.y + rect.top)) >= 0)
     {
-        CRect box;
-        if (markerRect(frames[i], box, nullptr, kinds[i]))
-        {
-            const int32_t x = point.x + rect.left, y = point.y + rect.top;
-            if (x >= box.left && x < box.right && y >= box.top && y < box.bottom)
-            {
-                setCursor(kWaveLoopCursorResize);
-                return;
-            }
-        }
+        setCursor(kWaveLoopCursorResize);
+        return;
     }
     const int32_t pos = std::max(0, firstVisible + int32_t(double(point.x) * framesPerPixel));
     const int32_t s = loopStart(selectedLoop), e = loopEnd(selectedLoop);

@@ -143,6 +143,8 @@ private:
     void drawLoops(CDrawContext* context);
     void drawWaveform(CDrawContext* context, int32_t channels);
     void autoScroll(UPoint& point);
+    // The kind of marker whose box holds the point (parent coordinates), or -1.
+    int32_t markerAt(const UPoint& point);
     void dragMarker(CDrawContext* context, int32_t kind);
     void setCursor(int32_t cursor);
 

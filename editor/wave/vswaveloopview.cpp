@@ -13,6 +13,7 @@
 #include "gui/drawing/ulinesegmentbatch.h"
 #include "gui/drawing/upen.h"
 #include "gui/drawing/ushadow.h"
+#include "gui/shell/ucontroller.h"
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/values/uvalue.h"
 #include "platform/events/platforminputscript.h"
@@ -929,6 +930,25 @@ bool VsWaveLoopView::handleWheel(CDrawContext*, const UPoint&, float distance)
     markDirty(true);
     setBound(kVisibleLeft, first);
     setBound(kVisibleRight, end);
+    return true;
+}
+
+bool VsWaveLoopView::onMouseMove(const FTypes::Point& where)
+{
+    UController* shell = UController::get();
+    hover(UPoint(where.x, where.y), shell ? shell->getKeyModifiers() : 0);
+    return true;
+}
+
+bool VsWaveLoopView::onMouseLeave(const FTypes::Point&)
+{
+    setCursor(kWaveLoopCursorArrow);
+    return true;
+}
+
+bool VsWaveLoopView::getTooltip(FTypes::String& out, const FTypes::Point&)
+{
+    out.assignCString(tooltipText().c_str());
     return true;
 }
 

@@ -88,6 +88,13 @@ public:
     bool handleWheel(CDrawContext* context, const UPoint& where, float distance) override;
     bool onAttachedTo(CView* parent) override;
     bool onRemovedFrom(CView* parent) override;
+    // Hovering sets the cursor (where relative to the view); leaving sets
+    // the arrow.
+    bool onMouseMove(const FTypes::Point& where) override;
+    bool onMouseEnter(const FTypes::Point&) override { return true; }
+    bool onMouseLeave(const FTypes::Point& where) override;
+    bool getTooltip(FTypes::String& out, const FTypes::Point& where) override;
+    bool hasTooltip() override { return true; }
     // Point relative to the view: sets the cursor for what a press would do.
     void hover(const UPoint& point, int32_t modifierFlags);
     // "%.2fs - %s\n%s - %d Hz - %d bits", or "No Sample".

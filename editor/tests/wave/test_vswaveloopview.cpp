@@ -16,6 +16,7 @@
 #include "editor/wave/vswaveloopview.h"
 #include "engine/tests/samples/samplefilebytes.h"
 #include "gui/controllers/uvaluecontainer.h"
+#include "gui/cursors/ucursor.h"
 #include "gui/plugviews/uchildwindow.h"
 #include "gui/tests/plugviews/plugviewtesthelpers.h"
 #include "gui/values/uvalue.h"
@@ -457,6 +458,35 @@ TEST_F(WaveLoopMouseTest, LoopDragsMoveTheLoopOrSetItsCrossfade)
             if (tag == 12)
                 menu.push_back(tag);
         EXPECT_EQ(menu, c.menu) << c.name;
+    }
+}
+
+TEST_F(WaveLoopMouseTest, HoveringShowsWhatAPressWouldDo)
+{
+    // Points relative to the view; loop 150..249, start box at x 20..40.
+    // Cursors: 0 arrow, 5 left-right resize, 9 move.
+    const struct
+    {
+        int32_t x, y, modifiers;
+        uint32_t cursor;
+    } cases[] = {
+        {25, 5, 0, 5},                       // over the start marker
+        {200, 50, 0, 9},                     // the loop's middle: move
+        {160, 150, 0, 5},                    // its lower first quarter: the start edge
+        {100, 50, 0, 0},                     // outside the loop
+        {100, 50, kWaveLoopScriptShift, 9},  // shift: move
+        {100, 50, kWaveLoopScriptCommand, 5},
+    };
+    for (const auto& c : cases)
+    {
+        PlatformInput::set({0, uint32_t(c.modifiers), 0, 0});
+        controller->updateModifierFlags();
+        EXPECT_TRUE(view->onMouseMove({c.x, c.y}));
+        auto* cursor = dynamic_cast<UCursor*>(controller->getCurrentCursor());
+        ASSERT_NE(cursor, nullptr) << c.x;
+        // Compared as the platform sees them (move and arrow share a look).
+        EXPECT_EQ(cursor->getThemeCursor(), UCursor(UCursor::kThemeIndex, int32_t(c.cursor)).getThemeCursor())
+            << c.x << " " << c.modifiers;
     }
 }
 

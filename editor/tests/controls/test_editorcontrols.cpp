@@ -28,6 +28,7 @@
 #include "engine/streaming/afsaccessor.h"
 #include "gui/plugviews/uchildwindow.h"
 #include "gui/tests/plugviews/plugviewtesthelpers.h"
+#include "plugin/tests/adapters/framewindowtest.h"
 #include "platform/events/platforminput.h"
 #include "platform/events/platforminputscript.h"
 #include "platform/graphics/platformpixels.h"
@@ -62,30 +63,9 @@ public:
     std::vector<Seen> log;
 };
 
-class EditorControlsTest : public plugviewtest::HostWindowTest
+class EditorControlsTest : public plugviewtest::FrameWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        HostWindowTest::SetUp();
-        host = makeHost(true);
-        window = new UChildWindow(host, {0, 0, 400, 300}, 0, "editor");
-        frame = new CFrame(CRect(0, 0, 400, 300));
-        window->addChild(frame);
-    }
-    void TearDown() override
-    {
-        window->close();
-        PlatformInput::set({});
-        HostWindowTest::TearDown();
-    }
-    // A point of the frame (the controls' parent) on the screen.
-    FTypes::Point onScreen(int32_t x, int32_t y)
-    {
-        FTypes::Point point(x, y);
-        frame->localToScreen(point);
-        return point;
-    }
     // The scripted user presses at (x, y) of the frame, then goes through
     // the moves (each one round apart, 5 ms) and lets go.
     struct Move
@@ -127,9 +107,6 @@ protected:
     }
 
     PlatformInputScript::Scope script;
-    PlatformWindow* host = nullptr;
-    UChildWindow* window = nullptr;
-    CFrame* frame = nullptr;
     EditorControlsListener listener;
 };
 

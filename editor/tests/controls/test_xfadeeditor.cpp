@@ -15,6 +15,7 @@
 #include "engine/modulation/xfadeenvelope.h"
 #include "gui/plugviews/uchildwindow.h"
 #include "gui/tests/plugviews/plugviewtesthelpers.h"
+#include "plugin/tests/adapters/framewindowtest.h"
 #include "platform/events/platforminput.h"
 #include "platform/events/platforminputscript.h"
 #include "plugin/adapters/cdrawcontext.h"
@@ -67,35 +68,19 @@ public:
 // The editor is 200 x 100 at (20, 30) of a 400 x 300 frame; with the text
 // row its value area is 190 x 77 from (5, 5). Kind 5 puts the handles at
 // left/top 30/77, 105/39, 111/39 and 177/77.
-class XFadeEditorTest : public plugviewtest::HostWindowTest
+class XFadeEditorTest : public plugviewtest::FrameWindowTest
 {
 protected:
     void SetUp() override
     {
-        HostWindowTest::SetUp();
-        host = makeHost(true);
-        window = new UChildWindow(host, {0, 0, 400, 300}, 0, "editor");
-        frame = new CFrame(CRect(0, 0, 400, 300));
-        window->addChild(frame);
+        FrameWindowTest::SetUp();
         curve.reset(5);
-    }
-    void TearDown() override
-    {
-        window->close();
-        PlatformInput::set({});
-        HostWindowTest::TearDown();
     }
     XFadeEditor* makeEditor(int32_t style, const CRect& rect = CRect(20, 30, 220, 130))
     {
         auto* editor = new XFadeEditor(rect, &listener, 106, &curve, nullptr, style);
         frame->addChild(editor);
         return editor;
-    }
-    FTypes::Point onScreen(int32_t x, int32_t y)
-    {
-        FTypes::Point point(x, y);
-        frame->localToScreen(point);
-        return point;
     }
     // The scripted user presses at (x, y) of the editor (view-local), goes
     // through the moves (also view-local, each one round apart) and lets go.
@@ -132,9 +117,6 @@ protected:
     }
 
     PlatformInputScript::Scope script;
-    PlatformWindow* host = nullptr;
-    UChildWindow* window = nullptr;
-    CFrame* frame = nullptr;
     XFadeEnvelope curve;
     XFadeEditorListener listener;
 };

@@ -15,6 +15,7 @@
 #include "gui/dataexchange/udragpack.h"
 #include "gui/plugviews/uchildwindow.h"
 #include "gui/tests/plugviews/plugviewtesthelpers.h"
+#include "plugin/tests/adapters/framewindowtest.h"
 #include "io/paths/fnpath.h"
 #include "platform/events/platforminput.h"
 #include "platform/graphics/platformpixels.h"
@@ -59,24 +60,14 @@ public:
     std::vector<float> wheels;
 };
 
-class CViewTest : public plugviewtest::HostWindowTest
+class CViewTest : public plugviewtest::FrameWindowTest
 {
 protected:
     void SetUp() override
     {
-        HostWindowTest::SetUp();
-        host = makeHost(true);
-        window = new UChildWindow(host, {0, 0, 400, 300}, 0, "editor");
-        frame = new CFrame(CRect(0, 0, 400, 300));
+        FrameWindowTest::SetUp();
         probe = new ProbeView(CRect(100, 50, 200, 80));
-        window->addChild(frame);
         frame->addChild(probe);
-    }
-    void TearDown() override
-    {
-        window->close();
-        PlatformInput::set({});
-        HostWindowTest::TearDown();
     }
     uint32_t hostPixel(int32_t x, int32_t y)
     {
@@ -86,9 +77,6 @@ protected:
         return PlatformPixels::read(row, x);
     }
 
-    PlatformWindow* host = nullptr;
-    UChildWindow* window = nullptr;
-    CFrame* frame = nullptr;
     ProbeView* probe = nullptr;
 };
 

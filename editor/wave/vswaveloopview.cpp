@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "editor/controls/ctrackinground.h"
+#include "editor/wave/vswavecommon.h"
 #include "engine/samples/audiofile.h"
 #include "gui/drawing/udrawdevice.h"
 #include "gui/drawing/ulinesegmentbatch.h"
@@ -69,6 +70,10 @@ bool VsWaveFileSource::seek(int64_t frame)
 int64_t VsWaveFileSource::readChannel(int64_t frames, float* buffer, int32_t channel)
 {
     return file->readChannelFrames(frames, buffer, channel);
+}
+bool VsWaveFileSource::readPeaks(uint8_t* lower, uint8_t* upper, int32_t columns)
+{
+    return file->computeOverview(lower, upper, columns, -1);
 }
 
 // ----- VsWaveLoopView ----------------------------------------------------------------
@@ -473,15 +478,8 @@ void VsWaveLoopView::drawWaveform(CDrawContext* context, int32_t channels)
     auto k = [&](float v) { return std::clamp(int32_t(v * a + 0.5f), -limit, limit); };
     UShadow glow(UPoint(3, 3), colors[1].toColor(), 2.0f, 0.333f);
     UShadow dark(UPoint(3, 3), colorBlack.toColor(), 1.0f, 0.333f);
-    auto penOf = [&](const CRgbaColor& color)
-    {
-        UPen pen = device->getPen();
-        pen.setColor(color.toColor());
-        pen.setAlpha(color.alphaFactor());
-        return pen;
-    };
-    const UPen outsidePen = penOf(kWaveLoopOutsideColor);
-    const UPen insidePen = penOf(colors[1]);
+    const UPen outsidePen = vsWavePen(device, kWaveLoopOutsideColor);
+    const UPen insidePen = vsWavePen(device, colors[1]);
     for (int32_t c = 0; c < channels; c++)
     {
         const float* data = buffers[shownChannel >= 0 ? 0 : c].get();
@@ -640,7 +638,7 @@ void VsWaveLoopView::autoScroll(UPoint& point)
     point.x -= rect.left;
     point.y -= rect.top;
     const int32_t span = endVisible - firstVisible;
-    const int32_t frames = source ? int32_t(std::min<int64_t>(source->getFrameCount(), INT32_MAX)) : 0;
+    const int32_t frames = vsWaveFrameCount(source);
     if (point.x <= scrollMarks.left && firstVisible != 0)
     {
         scrollMarks.left = point.x;
@@ -910,21 +908,8 @@ bool VsWaveLoopView::handleWheel(CDrawContext*, const UPoint&, float distance)
 {
     if (!hasData())
         return false;
-    const int32_t buttons = ::getMouseButtons();
-    int32_t s = int32_t(distance * 2000.0f);
-    int32_t endStep = (buttons & (kClassicCommand | kClassicRightButton)) ? -s : s;
-    if (buttons & kClassicShift)
-    {
-        s /= 10;
-        endStep /= 10;
-    }
-    const int32_t frames = int32_t(std::min<int64_t>(source->getFrameCount(), INT32_MAX));
-    int32_t first = std::max(firstVisible + s, 0);
-    if (first > frames)
-        first = std::max(frames - 1, 0);
-    int32_t end = std::min(endVisible + endStep, frames);
-    if (first >= end)
-        end = first + 1;
+    int32_t first = firstVisible, end = endVisible;
+    vsWaveWheelWindow(first, end, vsWaveFrameCount(source), distance, ::getMouseButtons());
     firstVisible = first;
     endVisible = end;
     markDirty(true);

@@ -31,18 +31,19 @@ bool waveOverviewHasSox()
     return std::system("sox --version > /dev/null 2>&1") == 0;
 }
 
+// A 100-frame mono sine (the rate before -n makes sox count the frames at
+// 44100 Hz, not at its default rate).
+bool waveOverviewMakeTinyFile(const std::string& path)
+{
+    return samplefiletest::runSox("-r 44100 -n -r 44100 -c 1 -b 16 '" + path + "' synth 100s sine 441");
+}
+
 // ----- the ruler ---------------------------------------------------------------------------
 
 struct WaveRulerTick
 {
     int32_t x, length;
-    bool operator==(const WaveRulerTick&) const = default;
 };
-
-std::ostream& operator<<(std::ostream& out, const WaveRulerTick& tick)
-{
-    return out << tick.x << "/" << tick.length;
-}
 
 // The ruler's ticks (each a line down from the top edge, at 0) and its
 // labels, in drawing order.
@@ -190,7 +191,7 @@ TEST(WaveOverviewPeaks, ColumnsAreLimitedSoThatEveryChannelFitsTheArrays)
     const std::string stereo = folder.at("stereo.wav");
     ASSERT_TRUE(samplefiletest::runSox("-n -r 44100 -c 2 -b 16 '" + stereo + "' synth 1 sine 441"));
     const std::string tiny = folder.at("tiny.wav");
-    ASSERT_TRUE(samplefiletest::runSox("-n -r 44100 -c 1 -b 16 '" + tiny + "' synth 100s sine 441"));
+    ASSERT_TRUE(waveOverviewMakeTinyFile(tiny));
     const struct
     {
         std::string file;
@@ -212,7 +213,10 @@ TEST(WaveOverviewPeaks, ColumnsAreLimitedSoThatEveryChannelFitsTheArrays)
         ASSERT_TRUE(overview.isValid()) << c.file;
         EXPECT_EQ(overview.getColumnCount(), c.columns) << c.file;
         EXPECT_DOUBLE_EQ(overview.getFramesPerColumn(), double(source->getFrameCount()) / c.columns) << c.file;
-        // Each channel's block holds its own peaks.
+        // Each channel's block holds its own peaks: the six-channel file's
+        // levels fall with the volumes it was mixed at, every other file's
+        // channels are alike (sox's sine peaks near 0.7 of full scale).
+        std::vector<double> levels;
         for (int32_t channel = 0; channel < c.channels; channel++)
         {
             int32_t highest = 0, deepest = 0;
@@ -221,9 +225,14 @@ TEST(WaveOverviewPeaks, ColumnsAreLimitedSoThatEveryChannelFitsTheArrays)
                 highest = std::max<int32_t>(highest, overview.getUpperPeaks()[channel * c.columns + k]);
                 deepest = std::max<int32_t>(deepest, overview.getLowerPeaks()[channel * c.columns + k]);
             }
-            const double expected = c.channels == 6 ? 255.0 * (0.9 - 0.15 * channel) : 255.0;
-            EXPECT_NEAR(highest, expected, 8.0) << c.file << " channel " << channel;
-            EXPECT_NEAR(deepest, expected, 8.0) << c.file << " channel " << channel;
+            EXPECT_NEAR(highest, deepest, 2) << c.file << " channel " << channel;
+            levels.push_back(highest);
+        }
+        ASSERT_GT(levels[0], 100.0) << c.file;
+        for (int32_t channel = 1; channel < c.channels; channel++)
+        {
+            const double volume = c.channels == 6 ? (0.9 - 0.15 * channel) / 0.9 : 1.0;
+            EXPECT_NEAR(levels[size_t(channel)] / levels[0], volume, 0.02) << c.file << " channel " << channel;
         }
     }
 }
@@ -250,7 +259,7 @@ TEST(WaveOverviewPeaks, AShortFileDrawsOneColumnPerFrame)
         GTEST_SKIP() << "sox is not installed";
     orvtest::TempFolder folder;
     const std::string tiny = folder.at("tiny.wav");
-    ASSERT_TRUE(samplefiletest::runSox("-n -r 44100 -c 1 -b 16 '" + tiny + "' synth 100s sine 441"));
+    ASSERT_TRUE(waveOverviewMakeTinyFile(tiny));
     std::unique_ptr<VsWaveFileSource> source = VsWaveFileSource::open(tiny.c_str());
     ASSERT_NE(source, nullptr);
     WaveLoopFakePage page;

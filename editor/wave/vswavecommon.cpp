@@ -6,6 +6,8 @@
 #include "editor/controls/ctrackinground.h"
 #include "editor/wave/vswaveloopview.h"
 #include "gui/drawing/udrawdevice.h"
+#include "plugin/adapters/cbitmap.h"
+#include "plugin/adapters/cdrawcontext.h"
 
 UPen vsWavePen(UDrawDevice* device, const CRgbaColor& color)
 {
@@ -13,6 +15,17 @@ UPen vsWavePen(UDrawDevice* device, const CRgbaColor& color)
     pen.setColor(color.toColor());
     pen.setAlpha(color.alphaFactor());
     return pen;
+}
+
+void vsWaveDrawBackground(CControl& view, CDrawContext* context, const CRgbaColor& color)
+{
+    if (CBitmap* bitmap = view.getBackground())
+        bitmap->draw(context, view.getCRect(), UPoint(0, 0));
+    else
+    {
+        context->setFillColor(color);
+        context->fillRect(view.getCRect());
+    }
 }
 
 int32_t vsWaveFrameCount(const VsWaveSource* source)

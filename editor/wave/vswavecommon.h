@@ -10,8 +10,22 @@
 #include "gui/drawing/upen.h"
 #include "plugin/adapters/crgbacolor.h"
 
+class CControl;
+class CDrawContext;
 class UDrawDevice;
 class VsWaveSource;
+
+// The cursors the wave views show (theme cursor indexes).
+enum VsWaveCursor : int32_t
+{
+    kVsWaveCursorArrow = 0,
+    kVsWaveCursorResize = 5,
+    kVsWaveCursorMove = 9,
+};
+
+// The view's background: its bitmap over the view when it has one, else
+// the view filled with color.
+void vsWaveDrawBackground(CControl& view, CDrawContext* context, const CRgbaColor& color);
 
 // A copy of the device's pen in that colour and its alpha.
 UPen vsWavePen(UDrawDevice* device, const CRgbaColor& color);

@@ -88,9 +88,6 @@ constexpr CRgbaColor kWaveLoopOutsideColor{110, 110, 110, 255};
 constexpr CRgbaColor kWaveLoopMarkerColor{153, 193, 255, 255};
 constexpr CRgbaColor kWaveLoopLabelColor{0, 0, 0, 255};
 constexpr CRgbaColor kWaveLoopMessageColor{127, 127, 127, 255};
-constexpr int32_t kWaveLoopCursorArrow = 0;
-constexpr int32_t kWaveLoopCursorResize = 5;
-constexpr int32_t kWaveLoopCursorMove = 9;
 constexpr int32_t kWaveLoopModShift = 1;
 constexpr int32_t kWaveLoopModOption = 2;
 constexpr int32_t kWaveLoopModCommand = 4;
@@ -794,7 +791,7 @@ void VsWaveLoopView::handleMouseDown(CDrawContext* context, UPoint& where)
             keptEnd = sp;
         }
     }
-    setCursor(zone == 1 ? kWaveLoopCursorMove : kWaveLoopCursorResize);
+    setCursor(zone == 1 ? kVsWaveCursorMove : kVsWaveCursorResize);
     markDirty(true);
     runIdle();
     scrollMarks = CRect(-1, -1, rect.width() + 1, rect.height() + 1);
@@ -869,7 +866,7 @@ void VsWaveLoopView::handleMouseDown(CDrawContext* context, UPoint& where)
         classicTrackingRound(*this);
         buttons = ::getMouseButtons();
     }
-    setCursor(kWaveLoopCursorArrow);
+    setCursor(kVsWaveCursorArrow);
 }
 
 void VsWaveLoopView::hover(const UPoint& point, int32_t modifierFlags)
@@ -878,7 +875,7 @@ void VsWaveLoopView::hover(const UPoint& point, int32_t modifierFlags)
         return;
     if (markerAt(UPoint(point.x + rect.left, point.y + rect.top)) >= 0)
     {
-        setCursor(kWaveLoopCursorResize);
+        setCursor(kVsWaveCursorResize);
         return;
     }
     const int32_t pos = std::max(0, firstVisible + int32_t(double(point.x) * framesPerPixel));
@@ -894,13 +891,13 @@ void VsWaveLoopView::hover(const UPoint& point, int32_t modifierFlags)
     else if (pos < s + (e - s) / 4 && lower)
         zone = 0;
     const int32_t sp = snapToZeroCrossing(pos, zone == 0);
-    int32_t cursor = zone == 1 ? kWaveLoopCursorMove : zone == -1 ? kWaveLoopCursorArrow : kWaveLoopCursorResize;
+    int32_t cursor = zone == 1 ? kVsWaveCursorMove : zone == -1 ? kVsWaveCursorArrow : kVsWaveCursorResize;
     if (s == e)
-        cursor = kWaveLoopCursorArrow;
+        cursor = kVsWaveCursorArrow;
     else if ((modifierFlags & (kWaveLoopModOption | kWaveLoopModCommand)) && sp != s + (e - s) / 2)
-        cursor = kWaveLoopCursorResize;
+        cursor = kVsWaveCursorResize;
     else if (modifierFlags & kWaveLoopModShift)
-        cursor = kWaveLoopCursorMove;
+        cursor = kVsWaveCursorMove;
     setCursor(cursor);
 }
 
@@ -927,7 +924,7 @@ bool VsWaveLoopView::onMouseMove(const FTypes::Point& where)
 
 bool VsWaveLoopView::onMouseLeave(const FTypes::Point&)
 {
-    setCursor(kWaveLoopCursorArrow);
+    setCursor(kVsWaveCursorArrow);
     return true;
 }
 

@@ -13,7 +13,6 @@
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/values/uvalue.h"
 #include "platform/events/platforminputscript.h"
-#include "plugin/adapters/cbitmap.h"
 #include "plugin/adapters/cdrawcontext.h"
 #include "plugin/adapters/cviewhelpers.h"
 
@@ -26,9 +25,6 @@ constexpr CRgbaColor kOverviewWindowWaveColor{120, 215, 250, 255};
 constexpr CRgbaColor kOverviewOffsetColor{255, 0, 0, 255};
 constexpr int32_t kOverviewSegments = 512;
 constexpr int32_t kOverviewEdgeWidth = 6;
-constexpr int32_t kOverviewCursorArrow = 0;
-constexpr int32_t kOverviewCursorResize = 5;
-constexpr int32_t kOverviewCursorMove = 9;
 }  // namespace
 
 VsWaveOverview::VsWaveOverview(const CRect& rect, IController* controller, CBitmap* background)
@@ -190,13 +186,7 @@ void VsWaveOverview::drawWithContext(CDrawContext* context)
 {
     if (!context || !context->getDevice())
         return;
-    if (background)
-        background->draw(context, rect, UPoint(0, 0));
-    else
-    {
-        context->setFillColor(backgroundColor);
-        context->fillRect(rect);
-    }
+    vsWaveDrawBackground(*this, context, backgroundColor);
     markDirty(false);
     if (!valid)
         computePeaks();
@@ -268,12 +258,31 @@ void VsWaveOverview::handleMouseDown(CDrawContext* context, UPoint& where)
         moveAndZoom(context, where);
     else
         dragEdge(context, where, zone == kRightEdge);
-    setCursor(kOverviewCursorArrow);
+    setCursor(kVsWaveCursorArrow);
+}
+
+void VsWaveOverview::track(CDrawContext* context, const UPoint& where, bool acrossOnly,
+                           const std::function<void(const UPoint&, int32_t)>& onMove)
+{
+    UPoint last = where;
+    PlatformInputScript::TrackingGuard guard;
+    for (int32_t buttons = ::getMouseButtons(); (buttons & kClassicLeftButton) != 0 && guard.pass();
+         buttons = ::getMouseButtons())
+    {
+        UPoint point;
+        queryMouseLocation(context, point);
+        if (point.x != last.x || (!acrossOnly && point.y != last.y))
+        {
+            last = point;
+            onMove(point, buttons);
+        }
+        classicTrackingRound(*this);
+    }
 }
 
 void VsWaveOverview::drawNewWindow(CDrawContext* context, const UPoint& where, int32_t buttons)
 {
-    setCursor(kOverviewCursorResize);
+    setCursor(kVsWaveCursorResize);
     const int32_t pressX = where.x - rect.left;
     bool followRight = true;
     if (buttons == (kClassicLeftButton | kClassicShift))
@@ -291,130 +300,102 @@ void VsWaveOverview::drawNewWindow(CDrawContext* context, const UPoint& where, i
         markDirty(true);
         publishWindow(false);
     }
-    int32_t lastX = where.x;
-    PlatformInputScript::TrackingGuard guard;
-    while ((::getMouseButtons() & kClassicLeftButton) != 0 && guard.pass())
-    {
-        UPoint point;
-        queryMouseLocation(context, point);
-        if (point.x != lastX)
-        {
-            lastX = point.x;
-            const int32_t x = std::clamp(point.x, int32_t(rect.left), int32_t(rect.right)) - rect.left;
-            (followRight ? windowEnd : windowFirst) = int32_t(double(x) * framesPerColumn);
-            // The window never becomes empty: crossing edges swap roles.
-            if (windowFirst >= windowEnd)
-            {
-                std::swap(windowFirst, windowEnd);
-                followRight = !followRight;
-                if (windowFirst == windowEnd)
-                    windowEnd = windowFirst + 1;
-            }
-            markDirty(true);
-            publishWindow(false);
-        }
-        classicTrackingRound(*this);
-    }
+    track(context, where, true,
+          [&](const UPoint& point, int32_t)
+          {
+              const int32_t x = std::clamp(point.x, int32_t(rect.left), int32_t(rect.right)) - rect.left;
+              (followRight ? windowEnd : windowFirst) = int32_t(double(x) * framesPerColumn);
+              // The window never becomes empty: crossing edges swap roles.
+              if (windowFirst >= windowEnd)
+              {
+                  std::swap(windowFirst, windowEnd);
+                  followRight = !followRight;
+                  if (windowFirst == windowEnd)
+                      windowEnd = windowFirst + 1;
+              }
+              markDirty(true);
+              publishWindow(false);
+          });
 }
 
 void VsWaveOverview::dragEdge(CDrawContext* context, const UPoint& where, bool rightEdge)
 {
-    setCursor(kOverviewCursorResize);
+    setCursor(kVsWaveCursorResize);
     const int32_t frames = vsWaveFrameCount(source);
-    int32_t lastX = where.x;
-    PlatformInputScript::TrackingGuard guard;
-    while ((::getMouseButtons() & kClassicLeftButton) != 0 && guard.pass())
-    {
-        UPoint point;
-        queryMouseLocation(context, point);
-        if (point.x != lastX)
-        {
-            lastX = point.x;
-            const int32_t x = std::clamp(point.x, int32_t(rect.left), int32_t(rect.right));
-            const int32_t f = int32_t(double(x - rect.left) * framesPerColumn);
-            if (rightEdge)
-            {
-                const int32_t end = std::min(frames, f) > windowFirst ? std::min(frames, f) : windowFirst + 1;
-                if (end != windowEnd)
-                {
-                    windowEnd = end;
-                    markDirty(true);
-                    if (rightValue)
-                        rightValue->setValueAndNotify(windowEnd);
-                    // The page takes its navigation from both edges.
-                    if (leftValue)
-                        leftValue->notifyController();
-                }
-            }
-            else
-            {
-                const int32_t first = std::clamp(f, 0, std::max(windowEnd - 1, 0));
-                if (first != windowFirst)
-                {
-                    windowFirst = first;
-                    markDirty(true);
-                    if (leftValue)
-                        leftValue->setValueAndNotify(windowFirst);
-                }
-            }
-        }
-        classicTrackingRound(*this);
-    }
+    track(context, where, true,
+          [&](const UPoint& point, int32_t)
+          {
+              const int32_t x = std::clamp(point.x, int32_t(rect.left), int32_t(rect.right));
+              const int32_t f = int32_t(double(x - rect.left) * framesPerColumn);
+              if (rightEdge)
+              {
+                  const int32_t end = std::min(frames, f) > windowFirst ? std::min(frames, f) : windowFirst + 1;
+                  if (end == windowEnd)
+                      return;
+                  windowEnd = end;
+                  markDirty(true);
+                  if (rightValue)
+                      rightValue->setValueAndNotify(windowEnd);
+                  // The page takes its navigation from both edges.
+                  if (leftValue)
+                      leftValue->notifyController();
+              }
+              else
+              {
+                  const int32_t first = std::clamp(f, 0, std::max(windowEnd - 1, 0));
+                  if (first == windowFirst)
+                      return;
+                  windowFirst = first;
+                  markDirty(true);
+                  if (leftValue)
+                      leftValue->setValueAndNotify(windowFirst);
+              }
+          });
 }
 
 void VsWaveOverview::moveAndZoom(CDrawContext* context, const UPoint& where)
 {
-    setCursor(kOverviewCursorMove);
+    setCursor(kVsWaveCursorMove);
     const int32_t frames = vsWaveFrameCount(source);
     int32_t grab = where.x - windowRect(true).left;
     int32_t lastY = rect.top;
-    UPoint last = where;
-    PlatformInputScript::TrackingGuard guard;
-    int32_t buttons = ::getMouseButtons();
-    while ((buttons & kClassicLeftButton) != 0 && guard.pass())
-    {
-        UPoint point;
-        queryMouseLocation(context, point);
-        if (point.x != last.x || point.y != last.y)
-        {
-            last = point;
-            // Moving: the grabbed column follows the pointer; the window
-            // stops at the file's ends and keeps its span.
-            if (point.x - grab < rect.left)
-                grab = std::max(point.x - rect.left, 0);
-            const int32_t x = std::clamp(point.x - grab, int32_t(rect.left), int32_t(rect.right) - 1);
-            const int32_t span = windowEnd - windowFirst;
-            int32_t f = int32_t(double(x - rect.left) * framesPerColumn);
-            if (int64_t(f) + span >= frames)
-                f = frames - span;
-            windowFirst = std::max(f, 0);
-            windowEnd = windowFirst + span;
-            // Zooming: moving down outside the strip narrows the window by
-            // kZoomColumns columns' worth of frames on each side, moving up
-            // widens it, up to the maximum span.
-            if ((point.y < rect.top || point.y > rect.bottom) && point.y != lastY)
-            {
-                int32_t step = int32_t((point.y > lastY ? 1.0 : -1.0) * kZoomColumns * framesPerColumn);
-                if (buttons & kClassicShift)
-                    step /= 2;
-                while (windowFirst + step >= windowEnd - step && step > kSmallestZoomStep)
-                    step--;
-                if (windowFirst + step < windowEnd - step)
-                {
-                    if (maximumSpan > 0 && int64_t(windowEnd) - windowFirst - 2 * int64_t(step) > maximumSpan)
-                        step = (windowEnd - windowFirst - maximumSpan) / 2;
-                    windowFirst = std::max(windowFirst + step, 0);
-                    windowEnd = std::min(frames, windowEnd - step);
-                    grab -= int32_t(double(step) / framesPerColumn);
-                }
-            }
-            lastY = point.y;
-            markDirty(true);
-            publishWindow(false);
-        }
-        classicTrackingRound(*this);
-        buttons = ::getMouseButtons();
-    }
+    track(context, where, false,
+          [&](const UPoint& point, int32_t buttons)
+          {
+              // Moving: the grabbed column follows the pointer; the window
+              // stops at the file's ends and keeps its span.
+              if (point.x - grab < rect.left)
+                  grab = std::max(point.x - rect.left, 0);
+              const int32_t x = std::clamp(point.x - grab, int32_t(rect.left), int32_t(rect.right) - 1);
+              const int32_t span = windowEnd - windowFirst;
+              int32_t f = int32_t(double(x - rect.left) * framesPerColumn);
+              if (int64_t(f) + span >= frames)
+                  f = frames - span;
+              windowFirst = std::max(f, 0);
+              windowEnd = windowFirst + span;
+              // Zooming: moving down outside the strip narrows the window by
+              // kZoomColumns columns' worth of frames on each side, moving up
+              // widens it, up to the maximum span.
+              if ((point.y < rect.top || point.y > rect.bottom) && point.y != lastY)
+              {
+                  int32_t step = int32_t((point.y > lastY ? 1.0 : -1.0) * kZoomColumns * framesPerColumn);
+                  if (buttons & kClassicShift)
+                      step /= 2;
+                  while (windowFirst + step >= windowEnd - step && step > kSmallestZoomStep)
+                      step--;
+                  if (windowFirst + step < windowEnd - step)
+                  {
+                      if (maximumSpan > 0 && int64_t(windowEnd) - windowFirst - 2 * int64_t(step) > maximumSpan)
+                          step = (windowEnd - windowFirst - maximumSpan) / 2;
+                      windowFirst = std::max(windowFirst + step, 0);
+                      windowEnd = std::min(frames, windowEnd - step);
+                      grab -= int32_t(double(step) / framesPerColumn);
+                  }
+              }
+              lastY = point.y;
+              markDirty(true);
+              publishWindow(false);
+          });
 }
 
 bool VsWaveOverview::handleWheel(CDrawContext*, const UPoint&, float distance)
@@ -432,12 +413,12 @@ bool VsWaveOverview::onMouseMove(const FTypes::Point& where)
     if (!source)
         return true;
     const Zone zone = zoneAt(UPoint(where.x + rect.left, where.y + rect.top));
-    setCursor(zone == kOutside ? kOverviewCursorArrow : zone == kInside ? kOverviewCursorMove : kOverviewCursorResize);
+    setCursor(zone == kOutside ? kVsWaveCursorArrow : zone == kInside ? kVsWaveCursorMove : kVsWaveCursorResize);
     return true;
 }
 
 bool VsWaveOverview::onMouseLeave(const FTypes::Point&)
 {
-    setCursor(kOverviewCursorArrow);
+    setCursor(kVsWaveCursorArrow);
     return true;
 }

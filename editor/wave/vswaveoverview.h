@@ -17,6 +17,7 @@
 // GUI thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "plugin/adapters/ccontrol.h"
@@ -91,6 +92,12 @@ private:
     // Sets the window edges on their values, left first: every edge, or
     // only those that differ from their value.
     void publishWindow(bool every);
+    // The drag loop: while the left button is held, onMove(point, buttons)
+    // runs whenever the pointer (parent coordinates) has moved from where
+    // (across only, with acrossOnly), then one tracking round, which
+    // redraws what is dirty.
+    void track(CDrawContext* context, const UPoint& where, bool acrossOnly,
+               const std::function<void(const UPoint&, int32_t)>& onMove);
     void drawNewWindow(CDrawContext* context, const UPoint& where, int32_t buttons);
     void dragEdge(CDrawContext* context, const UPoint& where, bool rightEdge);
     void moveAndZoom(CDrawContext* context, const UPoint& where);

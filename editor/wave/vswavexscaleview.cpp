@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "plugin/adapters/cbitmap.h"
+#include "editor/wave/vswavecommon.h"
 #include "plugin/adapters/cdrawcontext.h"
 
 namespace
@@ -44,13 +44,7 @@ void VsWaveXScaleView::drawWithContext(CDrawContext* context)
 {
     if (!context || !context->getDevice())
         return;
-    if (background)
-        background->draw(context, rect, UPoint(0, 0));
-    else
-    {
-        context->setFillColor(backgroundColor);
-        context->fillRect(rect);
-    }
+    vsWaveDrawBackground(*this, context, backgroundColor);
     markDirty(false);
     const int32_t span = visibleEnd - visibleFirst;
     const int32_t width = rect.width();

@@ -47,7 +47,7 @@ struct WaveRulerTick
 
 // The ruler's ticks (each a line down from the top edge, at 0) and its
 // labels, in drawing order.
-void drawRuler(VsWaveXScaleView& ruler, std::vector<WaveRulerTick>& ticks, std::vector<std::string>& labels)
+void waveRulerDraw(VsWaveXScaleView& ruler, std::vector<WaveRulerTick>& ticks, std::vector<std::string>& labels)
 {
     RecordingDrawDevice recorder;
     WaveLoopRecordingContext context(&recorder);
@@ -144,7 +144,7 @@ TEST(WaveXScale, TicksAndLabelsFollowThePixelsPerSecond)
         ruler.setSampleRate(float(rate));
         std::vector<WaveRulerTick> ticks;
         std::vector<std::string> labels;
-        drawRuler(ruler, ticks, labels);
+        waveRulerDraw(ruler, ticks, labels);
         EXPECT_EQ(labels, c.labels) << c.name;
         ASSERT_GE(ticks.size(), c.tickXs.size()) << c.name;
         for (size_t i = 0; i < c.tickXs.size(); i++)

@@ -79,12 +79,26 @@ void VsWaveOverview::setStream(VsWaveSource* newSource)
     markDirty(true);
 }
 
+void VsWaveOverview::setSampleRange(int32_t start, int32_t end)
+{
+    sampleStart = start;
+    sampleEnd = end;
+    markDirty(true);
+}
+
 void VsWaveOverview::setLoop(int32_t loop, int32_t start, int32_t end)
 {
     if (loop < 0 || loop > 1)
         return;
     loopStarts[loop] = start;
     loopEnds[loop] = end;
+    markDirty(true);
+}
+
+void VsWaveOverview::setMaximumSpan(int32_t span)
+{
+    maximumSpan = span;
+    markDirty(true);
 }
 
 void VsWaveOverview::computePeaks()

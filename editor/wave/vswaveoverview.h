@@ -56,16 +56,13 @@ public:
     // (Re)reads the peak picture from the source.
     void computePeaks();
 
-    // Set by the page, which then marks the view dirty.
-    void setSampleRange(int32_t start, int32_t end)
-    {
-        sampleStart = start;
-        sampleEnd = end;
-    }
+    // Set by the page; each marks the view dirty. The zone's start and end
+    // offsets:
+    void setSampleRange(int32_t start, int32_t end);
     // 0 and 0: the loop is not shown.
     void setLoop(int32_t loop, int32_t start, int32_t end);
     // Largest span the zoom may produce; 0 or below: none.
-    void setMaximumSpan(int32_t span) { maximumSpan = span; }
+    void setMaximumSpan(int32_t span);
 
     bool isValid() const { return valid; }
     int32_t getColumnCount() const { return columnCount; }

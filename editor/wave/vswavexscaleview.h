@@ -29,16 +29,25 @@ public:
 
     void drawWithContext(CDrawContext* context) override;
 
-    // Set by the page, which then marks the ruler dirty: the frames the
-    // waveform view shows, time 0 (the zone's start offset) and the frames
-    // per second.
+    // Set by the page; each marks the ruler dirty: the frames the waveform
+    // view shows, time 0 (the zone's start offset) and the frames per
+    // second.
     void setVisible(int32_t first, int32_t end)
     {
         visibleFirst = first;
         visibleEnd = end;
+        markDirty(true);
     }
-    void setSampleStart(int32_t frame) { sampleStart = frame; }
-    void setSampleRate(float rate) { sampleRate = rate; }
+    void setSampleStart(int32_t frame)
+    {
+        sampleStart = frame;
+        markDirty(true);
+    }
+    void setSampleRate(float rate)
+    {
+        sampleRate = rate;
+        markDirty(true);
+    }
 
     // The label of a whole second on the whole-second ruler: "%d" up to 60,
     // then minutes, a colon and two-digit seconds ("1:01").

@@ -309,6 +309,22 @@ TEST(WaveOverviewPeaks, WithoutPeaksOnlyTheBackgroundIsDrawnAndTheNextDrawTriesA
     EXPECT_FALSE(overview.handleWheel(nullptr, UPoint(0, 0), 1.0f));
 }
 
+TEST(WaveOverviewPeaks, FollowsTheWindowValuesUntilTheyGo)
+{
+    auto page = std::make_unique<WaveLoopFakePage>();
+    WaveLoopFakeSource source(1, 10000, [](int32_t, int64_t) { return 0.5f; });
+    VsWaveOverview overview(CRect(0, 0, 100, 40), &page->values, nullptr);
+    overview.setStream(&source);
+    page->set("waveVisibleLeft", 300);
+    page->set("waveVisibleRight", 700);
+    EXPECT_EQ(overview.getWindowFirst(), 300);
+    EXPECT_EQ(overview.getWindowEnd(), 700);
+    page.reset();
+    // The values are gone: the wheel moves the window and sets nothing.
+    EXPECT_TRUE(overview.handleWheel(nullptr, UPoint(0, 0), 1.0f));
+    EXPECT_EQ(overview.getWindowFirst(), 2300);
+}
+
 TEST(WaveOverviewPeaks, TheWindowIsDrawnBrightAndFramedBetweenTheOffsets)
 {
     WaveLoopFakePage page;

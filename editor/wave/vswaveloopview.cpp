@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "editor/controls/ctrackinground.h"
+#include "editor/wave/vswavecommon.h"
 #include "engine/samples/audiofile.h"
 #include "gui/drawing/udrawdevice.h"
 #include "gui/drawing/ulinesegmentbatch.h"
@@ -70,6 +71,10 @@ int64_t VsWaveFileSource::readChannel(int64_t frames, float* buffer, int32_t cha
 {
     return file->readChannelFrames(frames, buffer, channel);
 }
+bool VsWaveFileSource::readPeaks(uint8_t* lower, uint8_t* upper, int32_t columns)
+{
+    return file->computeOverview(lower, upper, columns, -1);
+}
 
 // ----- VsWaveLoopView ----------------------------------------------------------------
 
@@ -83,9 +88,6 @@ constexpr CRgbaColor kWaveLoopOutsideColor{110, 110, 110, 255};
 constexpr CRgbaColor kWaveLoopMarkerColor{153, 193, 255, 255};
 constexpr CRgbaColor kWaveLoopLabelColor{0, 0, 0, 255};
 constexpr CRgbaColor kWaveLoopMessageColor{127, 127, 127, 255};
-constexpr int32_t kWaveLoopCursorArrow = 0;
-constexpr int32_t kWaveLoopCursorResize = 5;
-constexpr int32_t kWaveLoopCursorMove = 9;
 constexpr int32_t kWaveLoopModShift = 1;
 constexpr int32_t kWaveLoopModOption = 2;
 constexpr int32_t kWaveLoopModCommand = 4;
@@ -473,15 +475,8 @@ void VsWaveLoopView::drawWaveform(CDrawContext* context, int32_t channels)
     auto k = [&](float v) { return std::clamp(int32_t(v * a + 0.5f), -limit, limit); };
     UShadow glow(UPoint(3, 3), colors[1].toColor(), 2.0f, 0.333f);
     UShadow dark(UPoint(3, 3), colorBlack.toColor(), 1.0f, 0.333f);
-    auto penOf = [&](const CRgbaColor& color)
-    {
-        UPen pen = device->getPen();
-        pen.setColor(color.toColor());
-        pen.setAlpha(color.alphaFactor());
-        return pen;
-    };
-    const UPen outsidePen = penOf(kWaveLoopOutsideColor);
-    const UPen insidePen = penOf(colors[1]);
+    const UPen outsidePen = vsWavePen(device, kWaveLoopOutsideColor);
+    const UPen insidePen = vsWavePen(device, colors[1]);
     for (int32_t c = 0; c < channels; c++)
     {
         const float* data = buffers[shownChannel >= 0 ? 0 : c].get();
@@ -640,7 +635,7 @@ void VsWaveLoopView::autoScroll(UPoint& point)
     point.x -= rect.left;
     point.y -= rect.top;
     const int32_t span = endVisible - firstVisible;
-    const int32_t frames = source ? int32_t(std::min<int64_t>(source->getFrameCount(), INT32_MAX)) : 0;
+    const int32_t frames = vsWaveFrameCount(source);
     if (point.x <= scrollMarks.left && firstVisible != 0)
     {
         scrollMarks.left = point.x;
@@ -796,7 +791,7 @@ void VsWaveLoopView::handleMouseDown(CDrawContext* context, UPoint& where)
             keptEnd = sp;
         }
     }
-    setCursor(zone == 1 ? kWaveLoopCursorMove : kWaveLoopCursorResize);
+    setCursor(zone == 1 ? kVsWaveCursorMove : kVsWaveCursorResize);
     markDirty(true);
     runIdle();
     scrollMarks = CRect(-1, -1, rect.width() + 1, rect.height() + 1);
@@ -871,7 +866,7 @@ void VsWaveLoopView::handleMouseDown(CDrawContext* context, UPoint& where)
         classicTrackingRound(*this);
         buttons = ::getMouseButtons();
     }
-    setCursor(kWaveLoopCursorArrow);
+    setCursor(kVsWaveCursorArrow);
 }
 
 void VsWaveLoopView::hover(const UPoint& point, int32_t modifierFlags)
@@ -880,7 +875,7 @@ void VsWaveLoopView::hover(const UPoint& point, int32_t modifierFlags)
         return;
     if (markerAt(UPoint(point.x + rect.left, point.y + rect.top)) >= 0)
     {
-        setCursor(kWaveLoopCursorResize);
+        setCursor(kVsWaveCursorResize);
         return;
     }
     const int32_t pos = std::max(0, firstVisible + int32_t(double(point.x) * framesPerPixel));
@@ -896,13 +891,13 @@ void VsWaveLoopView::hover(const UPoint& point, int32_t modifierFlags)
     else if (pos < s + (e - s) / 4 && lower)
         zone = 0;
     const int32_t sp = snapToZeroCrossing(pos, zone == 0);
-    int32_t cursor = zone == 1 ? kWaveLoopCursorMove : zone == -1 ? kWaveLoopCursorArrow : kWaveLoopCursorResize;
+    int32_t cursor = zone == 1 ? kVsWaveCursorMove : zone == -1 ? kVsWaveCursorArrow : kVsWaveCursorResize;
     if (s == e)
-        cursor = kWaveLoopCursorArrow;
+        cursor = kVsWaveCursorArrow;
     else if ((modifierFlags & (kWaveLoopModOption | kWaveLoopModCommand)) && sp != s + (e - s) / 2)
-        cursor = kWaveLoopCursorResize;
+        cursor = kVsWaveCursorResize;
     else if (modifierFlags & kWaveLoopModShift)
-        cursor = kWaveLoopCursorMove;
+        cursor = kVsWaveCursorMove;
     setCursor(cursor);
 }
 
@@ -910,21 +905,8 @@ bool VsWaveLoopView::handleWheel(CDrawContext*, const UPoint&, float distance)
 {
     if (!hasData())
         return false;
-    const int32_t buttons = ::getMouseButtons();
-    int32_t s = int32_t(distance * 2000.0f);
-    int32_t endStep = (buttons & (kClassicCommand | kClassicRightButton)) ? -s : s;
-    if (buttons & kClassicShift)
-    {
-        s /= 10;
-        endStep /= 10;
-    }
-    const int32_t frames = int32_t(std::min<int64_t>(source->getFrameCount(), INT32_MAX));
-    int32_t first = std::max(firstVisible + s, 0);
-    if (first > frames)
-        first = std::max(frames - 1, 0);
-    int32_t end = std::min(endVisible + endStep, frames);
-    if (first >= end)
-        end = first + 1;
+    int32_t first = firstVisible, end = endVisible;
+    vsWaveWheelWindow(first, end, vsWaveFrameCount(source), distance, ::getMouseButtons());
     firstVisible = first;
     endVisible = end;
     markDirty(true);
@@ -942,7 +924,7 @@ bool VsWaveLoopView::onMouseMove(const FTypes::Point& where)
 
 bool VsWaveLoopView::onMouseLeave(const FTypes::Point&)
 {
-    setCursor(kWaveLoopCursorArrow);
+    setCursor(kVsWaveCursorArrow);
     return true;
 }
 

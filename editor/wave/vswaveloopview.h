@@ -45,6 +45,12 @@ public:
     virtual bool seek(int64_t frame) = 0;
     // Up to frames samples of one channel; the count read, or below 0.
     virtual int64_t readChannel(int64_t frames, float* buffer, int32_t channel) = 0;
+    // The peak picture of the whole file in columns columns: for each
+    // channel in turn, columns bytes into each array, the magnitude of each
+    // column's negative peak into lower and its positive peak into upper
+    // (0..255). The arrays hold columns x channel count bytes. False when
+    // the source has none.
+    virtual bool readPeaks(uint8_t*, uint8_t*, int32_t) { return false; }
 };
 
 // A VsWaveSource on a sample file of its own, opened read-only.
@@ -62,6 +68,9 @@ public:
     int32_t getBytesPerFrame() const override;
     bool seek(int64_t frame) override;
     int64_t readChannel(int64_t frames, float* buffer, int32_t channel) override;
+    // The file's own peak reader (its peak image beside the file when one
+    // is current, else computed and cached there).
+    bool readPeaks(uint8_t* lower, uint8_t* upper, int32_t columns) override;
 
 private:
     explicit VsWaveFileSource(CmRef<AudioFile> file);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/object/cmref.h"
+#include "editor/tests/wave/wavetestfakes.h"
 #include "editor/wave/vswaveloopview.h"
 #include "engine/tests/samples/samplefilebytes.h"
 #include "gui/controllers/uvaluecontainer.h"
@@ -29,88 +30,6 @@
 
 namespace
 {
-
-// An in-memory sample source that counts what is read.
-class WaveLoopFakeSource : public VsWaveSource
-{
-public:
-    WaveLoopFakeSource(int32_t channels, int64_t frames, std::function<float(int32_t, int64_t)> sample)
-        : channels(channels), frames(frames), sample(std::move(sample))
-    {
-    }
-    int32_t getChannelCount() const override { return channels; }
-    int64_t getFrameCount() const override { return frames; }
-    float getSampleRate() const override { return 44100.0f; }
-    int32_t getBitsPerSample() const override { return 16; }
-    int32_t getBytesPerFrame() const override { return 2 * channels; }
-    bool seek(int64_t frame) override
-    {
-        position = frame;
-        return true;
-    }
-    int64_t readChannel(int64_t count, float* buffer, int32_t channel) override
-    {
-        reads.push_back({channel, position, count});
-        if (failReads)
-            return -1;
-        for (int64_t i = 0; i < count; i++)
-            buffer[i] = sample(channel, position + i);
-        position += count;
-        return count;
-    }
-    struct Read
-    {
-        int32_t channel;
-        int64_t first, count;
-        bool operator==(const Read&) const = default;
-    };
-    std::vector<Read> reads;
-    bool failReads = false;
-
-private:
-    int32_t channels;
-    int64_t frames;
-    std::function<float(int32_t, int64_t)> sample;
-    int64_t position = 0;
-};
-
-std::ostream& operator<<(std::ostream& out, const WaveLoopFakeSource::Read& r)
-{
-    return out << "ch" << r.channel << "@" << r.first << "+" << r.count;
-}
-
-// The wave-loop page as far as the view sees it: its named values, which
-// notify at once, and a log of the edits that reach the page.
-class WaveLoopFakePage : public CmObject
-{
-public:
-    WaveLoopFakePage()
-    {
-        const char* names[] = {"waveVisibleLeft", "waveVisibleRight", "startOffset", "endOffset",
-                               "rangeStart",      "startLoop1",       "endLoop1",    "fadeLoop1",
-                               "startLoop2",      "endLoop2",         "fadeLoop2",   "openContextMenu"};
-        int32_t tag = 1;
-        for (const char* name : names)
-            values.addIntValue(-1, 100000000, this, tag++, name)->setSyncNotify(true);
-    }
-    void update(CmObject* subject, int32_t message) override
-    {
-        if (auto* value = dynamic_cast<UValue*>(subject); value && message == UValue::kChanged)
-            edits.push_back(value->getTag());
-    }
-    UValue* value(const char* name) { return values.getValue(name); }
-    void set(const char* name, int32_t v) { value(name)->setValue(v); }
-    int32_t get(const char* name) { return value(name)->getValue(); }
-
-    UValueContainer values;
-    std::vector<int32_t> edits;
-};
-
-class WaveLoopRecordingContext : public CDrawContext
-{
-public:
-    explicit WaveLoopRecordingContext(RecordingDrawDevice* recorder) { device = CmRef<UDrawDevice>::retain(recorder); }
-};
 
 // ----- snapping ------------------------------------------------------------------------
 
@@ -455,7 +374,7 @@ TEST_F(WaveLoopMouseTest, LoopDragsMoveTheLoopOrSetItsCrossfade)
         EXPECT_EQ(page.get("fadeLoop1"), c.fade) << c.name;
         std::vector<int32_t> menu;
         for (int32_t tag : page.edits)
-            if (tag == 12)
+            if (tag == WaveLoopFakePage::kContextMenuTag)
                 menu.push_back(tag);
         EXPECT_EQ(menu, c.menu) << c.name;
     }

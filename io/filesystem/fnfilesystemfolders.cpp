@@ -297,6 +297,9 @@ bool FNFileSystem::isHidden(FPath* path)
         return true;
     if (!path->isKindOf("FNPath"))
         return false;
+    // What the platform hides: items whose name starts with '.'.
+    if (path->getName()[0] == '.')
+        return true;
     FSRef ref;
     if (!static_cast<FNPath*>(path)->getFSRef(&ref))
         return true;

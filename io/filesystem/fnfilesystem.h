@@ -228,7 +228,7 @@ public:
     // to others; false inside an archive and when it cannot be read.
     virtual bool isWritable(FPath& path);
     virtual bool isLocked(FPath& path);
-    // The invisible bit is set or the name starts with '.' (true for null).
+    // The invisible bit is set (true for null).
     virtual bool isHidden(FPath* path);
     // The stream of the URL's handler once it opened; null when the URL has
     // no handler or it cannot open. The stream is given back through

@@ -297,7 +297,8 @@ bool FNFileSystem::isHidden(FPath* path)
         return true;
     if (!path->isKindOf("FNPath"))
         return false;
-    // What the platform hides: items whose name starts with '.'.
+    // Besides the invisible bit, what the platform hides: items whose name
+    // starts with '.'.
     if (path->getName()[0] == '.')
         return true;
     FSRef ref;

@@ -104,7 +104,8 @@ public:
     virtual bool addOwnMenuItems(UMenu* menu);
     // Deletes what it can of the nodes in selected: the deleted ones go to
     // deleted, the ones this node leaves alone to remaining. The base leaves
-    // every node to the others.
+    // every node to the others. The lists do not own their nodes (mode 0 or
+    // 2).
     virtual void deleteNodes(CmContainer& selected, CmContainer& deleted, CmContainer& remaining);
     // filter.accepts (this).
     virtual bool isAcceptedBy(BrowserNodeFilter& filter);

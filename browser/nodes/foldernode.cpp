@@ -197,6 +197,8 @@ bool FolderNode::acceptDrop(CmContainer* objects)
             continue;
         FNPath to(*static_cast<FNPath*>(target));
         to.descend(from->getName(), from->getType());
+        // The same name, so the same kind of file (descend kept the folder's).
+        to.setFileType(from->getFileType());
         bool done = false;
         if (filenode::isPlainName(from->getName()) && !fileSystem->fileExists(to) &&
             !folderNodeIsWithin(*target, *from))

@@ -194,6 +194,7 @@ TEST_F(FileCommandsTest, RenameChangesNameAndPathOrSaysWhyNot)
 
 TEST_F(FileCommandsTest, DeleteAsksOnceThenTrashes)
 {
+    fs::create_directories(scratch.at("home/data"));
     orvtest::ScopedEnv data("XDG_DATA_HOME", scratch.at("home/data"));
     DriveNode drive(&root, nativePath(folderText(), FPath::kFolder), nullptr);
     CmArray selected;

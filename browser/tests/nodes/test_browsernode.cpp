@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -261,7 +262,7 @@ TEST(BrowserNodeTest, SampleFramesAreClampedToThirtyTwoBits)
     EXPECT_EQ(SampleInfo::toFrame(-5.0), 0u);
     EXPECT_EQ(SampleInfo::toFrame(12345.75), 12345u);
     EXPECT_EQ(SampleInfo::toFrame(1e12), 4294967295u);
-    EXPECT_EQ(SampleInfo::toFrame(0.0 / 0.0), 0u);
+    EXPECT_EQ(SampleInfo::toFrame(std::numeric_limits<double>::quiet_NaN()), 0u);
 }
 
 TEST(BrowserNodeTest, StartUpHooksRunInTheirListedOrder)

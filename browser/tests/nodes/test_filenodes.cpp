@@ -15,6 +15,8 @@
 #include "browser/nodes/drivenode.h"
 #include "browser/nodes/foldernode.h"
 #include "browser/tests/nodes/browsertesthelpers.h"
+#include "gui/icons/uicondict.h"
+#include "gui/skin/resources/uskinbitmap.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filetypes/ffiletype.h"
 #include "testsupport/filebytes.h"
@@ -193,6 +195,20 @@ TEST_F(FileNodesTest, TypeNamesAndRootNames)
     FTypes::String volume;
     ASSERT_TRUE(FNFileSystem::getNative()->getVolumeName(probe, volume));
     EXPECT_EQ(nameOf(&root), std::string(volume.isEmpty() ? "/" : volume.text()));
+}
+
+TEST_F(FileNodesTest, TypeIconsAreTheSkinBitmapsOfTheExtensions)
+{
+    UIconDict icons;
+    if (UIconDict::getInstance() != &icons)
+        GTEST_SKIP() << "another icon dictionary is the process-wide one";
+    FileNode::registerTypeIcons();
+    for (const FFileType* type : {&fileNodesTestWave, &fileNodesTestProgram})
+    {
+        USkinBitmap* bitmap = cmCast<USkinBitmap>(icons.getIconForKey(*type, 0));
+        ASSERT_NE(bitmap, nullptr) << type->getExtension().text();
+        EXPECT_EQ(std::string(bitmap->getName()), std::string("icon.") + type->getExtension().text());
+    }
 }
 
 TEST_F(FileNodesTest, NamesStartingWithADotAreHidden)

@@ -20,7 +20,8 @@
 // release; not atomic, starts at 1) and CmObject's own count
 // (incrementRefCount, decrementRefCount). The node is destroyed when either
 // runs out. Interface users balance every query with a release, so in normal
-// use the interface count stays at 1.
+// use the interface count stays at 1 and the object count, which creators,
+// lists and the window's tree hold (NodeRef), decides the node's life.
 //
 // The parent is not counted: a node must not outlive it (the tree removes
 // children before their parents). Main (GUI) thread only.

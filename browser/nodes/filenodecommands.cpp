@@ -13,6 +13,7 @@
 #include "browser/nodes/drivenode.h"
 #include "browser/nodes/foldernode.h"
 #include "browser/nodes/iimporthost.h"
+#include "browser/nodes/noderef.h"
 #include "gui/alerts/ualert.h"
 #include "gui/dialogs/ucommondialog.h"
 #include "gui/format/unittext.h"
@@ -101,7 +102,7 @@ void fileNodeNewFolder(BrowserNode& node, FPath* path)
     folder.makeUnique();
     if (!fileSystem->createFolder(folder))
         return;
-    CmRef<FolderNode> created = CmRef<FolderNode>::adopt(new FolderNode(parent, new FNPath(folder)));
+    NodeRef<FolderNode> created = NodeRef<FolderNode>::adopt(new FolderNode(parent, new FNPath(folder)));
     controller->insertNode(parent, created.get(), true);
 }
 
@@ -263,14 +264,14 @@ int32_t handleMenuCommand(BrowserNode& node, FPath* path, FMessage* message)
 
 void deleteNodes(CmContainer& selected, CmContainer& deleted, CmContainer& remaining)
 {
-    std::vector<CmRef<BrowserNode>> collected;
+    std::vector<NodeRef<BrowserNode>> collected;
     for (int32_t i = 0; i < selected.getCount(); i++)
     {
         CmObject* object = selected.at(i);
         BrowserNode* node = cmCast<BrowserNode>(object);
         FPath* path = node ? node->getPath() : nullptr;
         if (isNativePath(path) && !isProtected(*node, *path))
-            collected.push_back(CmRef<BrowserNode>::retain(node));
+            collected.push_back(NodeRef<BrowserNode>::retain(node));
         else if (object)
             remaining.add(object);
     }
@@ -286,7 +287,7 @@ void deleteNodes(CmContainer& selected, CmContainer& deleted, CmContainer& remai
     if (UAlert::showCautionAlert(question.text(), getTranslatedText(fileNodeRemoveButton),
                                  getTranslatedText(fileNodeCancelButton)) != 1)
         return;
-    for (const CmRef<BrowserNode>& node : collected)
+    for (const NodeRef<BrowserNode>& node : collected)
         if (fileNodeRemove(*fileSystem, *node, *node->getPath()))
             deleted.add(node.get());
 }

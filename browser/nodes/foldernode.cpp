@@ -9,6 +9,7 @@
 #include "base/settings/defaults/fdefaults.h"
 #include "base/text/ulanguageinfo.h"
 #include "browser/nodes/iimporthost.h"
+#include "browser/nodes/noderef.h"
 #include "gui/alerts/ualert.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filesystem/iterators/ffileiterator.h"
@@ -104,7 +105,7 @@ void FolderNode::createChildren(CmContainer& children)
             continue;
         children.add(node);
         if (children.getOwnership() == CmContainer::kShared)
-            node->release();
+            node->decrementRefCount();
     }
     iterator->release();
 }
@@ -148,14 +149,14 @@ bool FolderNode::acceptDrop(CmContainer* objects)
 
     // 1. The dragged file nodes; a source on another volume makes it a copy.
     CmRef<FPath> targetVolume = CmRef<FPath>::adopt(fileSystem->getVolumeRoot(target));
-    std::vector<CmRef<BrowserNode>> sources;
+    std::vector<NodeRef<BrowserNode>> sources;
     bool copy = false;
     for (int32_t i = 0; i < objects->getCount(); i++)
     {
         BrowserNode* node = cmCast<BrowserNode>(objects->at(i));
         if (!node || !filenode::isNativePath(node->getPath()))
             continue;
-        sources.push_back(CmRef<BrowserNode>::retain(node));
+        sources.push_back(NodeRef<BrowserNode>::retain(node));
         CmRef<FPath> volume = CmRef<FPath>::adopt(fileSystem->getVolumeRoot(node->getPath()));
         if (volume && targetVolume && !volume->isEqual(*targetVolume))
             copy = true;
@@ -173,7 +174,7 @@ bool FolderNode::acceptDrop(CmContainer* objects)
     {
         FString question;
         question.printf(getTranslatedText(copy ? folderDropCopyQuestion : folderDropMoveQuestion), targetText.text());
-        for (const CmRef<BrowserNode>& node : sources)
+        for (const NodeRef<BrowserNode>& node : sources)
             question.appendString(folderNodeFullText(*node->getPath())).appendCString("\n");
         bool dontAskAgain = false;
         const int32_t answer = UAlert::showCautionAlert(
@@ -190,7 +191,7 @@ bool FolderNode::acceptDrop(CmContainer* objects)
     // is never replaced, and a folder never goes into itself.
     const bool hadChildren = controller->hasChildEntries(this);
     FString failed;
-    for (const CmRef<BrowserNode>& node : sources)
+    for (const NodeRef<BrowserNode>& node : sources)
     {
         FPath* from = node->getPath();
         if (!fileSystem->fileExists(*from))
@@ -222,13 +223,10 @@ bool FolderNode::acceptDrop(CmContainer* objects)
                 }
                 if (done)
                 {
-                    BrowserNode* copied =
-                        to.isFolder() ? new FolderNode(this, new FNPath(to)) : FileNode::createNodeForPath(this, to);
+                    NodeRef<BrowserNode> copied = NodeRef<BrowserNode>::adopt(
+                        to.isFolder() ? new FolderNode(this, new FNPath(to)) : FileNode::createNodeForPath(this, to));
                     if (copied)
-                    {
-                        controller->insertNode(this, copied, false);
-                        copied->release();
-                    }
+                        controller->insertNode(this, copied.get(), false);
                 }
             }
             else if (fileSystem->move(*from, to, true))

@@ -31,8 +31,9 @@ public:
 
     // ----- the tree's window controller ------------------------------------------
     // Adds node under parent's entry (selected when select is set) and makes
-    // parent the node's parent. The tree takes a reference of its own when it
-    // keeps the node; the caller keeps (and releases) its own.
+    // parent the node's parent. The tree takes a count of its own on the
+    // node's object count (incrementRefCount) when it keeps the node; the
+    // caller keeps (and releases) its own.
     virtual bool insertNode(BrowserNode* parent, BrowserNode* node, bool select) = 0;
     // Takes the node's entry out of the tree; the disk is not touched.
     virtual bool removeNode(BrowserNode* node) = 0;

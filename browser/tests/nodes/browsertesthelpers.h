@@ -13,6 +13,7 @@
 #include "browser/nodes/browsernode.h"
 #include "browser/nodes/filenode.h"
 #include "browser/nodes/iimporthost.h"
+#include "browser/nodes/noderef.h"
 #include "io/paths/fnpath.h"
 
 namespace browsertest
@@ -50,7 +51,7 @@ public:
     bool insertNode(BrowserNode* parent, BrowserNode* node, bool select) override
     {
         node->setParent(parent);
-        inserted.push_back(CmRef<BrowserNode>::retain(node));
+        inserted.push_back(NodeRef<BrowserNode>::retain(node));
         selected.push_back(select);
         return true;
     }
@@ -62,7 +63,7 @@ public:
     void refreshNode(BrowserNode* node) override { refreshed.push_back(nameOf(node)); }
     bool hasChildEntries(BrowserNode*) override { return childEntries; }
 
-    std::vector<CmRef<BrowserNode>> inserted;
+    std::vector<NodeRef<BrowserNode>> inserted;
     std::vector<bool> selected;
     std::vector<std::string> removed;
     std::vector<std::string> refreshed;

@@ -86,11 +86,12 @@ const FFileType browserTestAiff("AIFF File", "AIFF", "aif", "aiff", "audio/aiff"
 
 TEST(BrowserNodeTest, FoldersSortFirstThenNamesIgnoringCase)
 {
-    CmRef<BrowserNode> beta = CmRef<BrowserNode>::adopt(new FolderNode(nullptr, nativePath("/x/beta", 1), nullptr));
-    CmRef<BrowserNode> alpha = CmRef<BrowserNode>::adopt(new FolderNode(nullptr, nativePath("/x/Alpha", 1), nullptr));
-    CmRef<BrowserNode> file =
-        CmRef<BrowserNode>::adopt(new FileNode(nullptr, nativePath("/x/aardvark.wav", 0), nullptr));
-    CmRef<BrowserNode> plain = CmRef<BrowserNode>::adopt(new BrowserNode(nullptr, "Zebra"));
+    NodeRef<BrowserNode> beta = NodeRef<BrowserNode>::adopt(new FolderNode(nullptr, nativePath("/x/beta", 1), nullptr));
+    NodeRef<BrowserNode> alpha =
+        NodeRef<BrowserNode>::adopt(new FolderNode(nullptr, nativePath("/x/Alpha", 1), nullptr));
+    NodeRef<BrowserNode> file =
+        NodeRef<BrowserNode>::adopt(new FileNode(nullptr, nativePath("/x/aardvark.wav", 0), nullptr));
+    NodeRef<BrowserNode> plain = NodeRef<BrowserNode>::adopt(new BrowserNode(nullptr, "Zebra"));
     std::vector<BrowserNode*> nodes{plain.get(), file.get(), beta.get(), alpha.get()};
     std::sort(nodes.begin(), nodes.end(), [](BrowserNode* a, BrowserNode* b) { return a->compare(*b) < 0; });
     std::vector<std::string> names;
@@ -155,9 +156,10 @@ TEST(BrowserNodeTest, ChildDepthAnswersTheChildQueries)
 TEST(BrowserNodeTest, FilterHidesPlainFilesOfOtherTypes)
 {
     BrowserNodeFilter filter;
-    CmRef<BrowserNode> wave = CmRef<BrowserNode>::adopt(new FileNode(nullptr, nativePath("/x/a.wav", 0), nullptr));
-    CmRef<BrowserNode> aiff = CmRef<BrowserNode>::adopt(new FileNode(nullptr, nativePath("/x/b.aif", 0), nullptr));
-    CmRef<BrowserNode> folder = CmRef<BrowserNode>::adopt(new FolderNode(nullptr, nativePath("/x/c.wav", 1), nullptr));
+    NodeRef<BrowserNode> wave = NodeRef<BrowserNode>::adopt(new FileNode(nullptr, nativePath("/x/a.wav", 0), nullptr));
+    NodeRef<BrowserNode> aiff = NodeRef<BrowserNode>::adopt(new FileNode(nullptr, nativePath("/x/b.aif", 0), nullptr));
+    NodeRef<BrowserNode> folder =
+        NodeRef<BrowserNode>::adopt(new FolderNode(nullptr, nativePath("/x/c.wav", 1), nullptr));
     BrowserNode pathless(nullptr, "d");
 
     EXPECT_FALSE(wave->isAcceptedBy(filter)) << "no types: every plain file is hidden";
@@ -230,7 +232,7 @@ TEST(BrowserNodeTest, RootBroadcastsToTopLevelNodesOnly)
     EXPECT_EQ(below.getWindowController(), nullptr);
 
     // A copy keeps name, owner and attributes.
-    CmRef<RootNode> copy = CmRef<RootNode>::adopt(static_cast<RootNode*>(root.clone()));
+    NodeRef<RootNode> copy = NodeRef<RootNode>::adopt(static_cast<RootNode*>(root.clone()));
     EXPECT_EQ(nameOf(copy.get()), "root");
     EXPECT_EQ(copy->getOwner(), &controller);
     EXPECT_EQ(copy->getObject("GTree"), &tree);
@@ -244,7 +246,7 @@ TEST(BrowserNodeTest, CategoryQueryTakesAnInterfaceReference)
     BrowserNode plain(nullptr, "plain");
     EXPECT_EQ(queryCategoryNode(&plain), nullptr);
 
-    CmRef<CategoryProbeNode> node = CmRef<CategoryProbeNode>::adopt(new CategoryProbeNode);
+    NodeRef<CategoryProbeNode> node = NodeRef<CategoryProbeNode>::adopt(new CategoryProbeNode);
     ICategoryNode* category = queryCategoryNode(node.get());
     ASSERT_NE(category, nullptr);
     EXPECT_EQ(node->getInterfaceCount(), 2);

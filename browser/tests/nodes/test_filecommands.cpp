@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+// The preset helpers read the name field through a complete UValue.
+#include "gui/values/uvalue.h"
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -52,7 +55,7 @@ protected:
         PresetFixture::SetUp();
         ASSERT_TRUE(scratch.isValid());
         fs::create_directories(scratch.at("home"));
-        top = CmRef<FolderNode>::adopt(new FolderNode(&root, nativePath(folderText(), FPath::kFolder), nullptr));
+        top = NodeRef<FolderNode>::adopt(new FolderNode(&root, nativePath(folderText(), FPath::kFolder), nullptr));
         // No toolkit alert dialog: alerts with a check box go to the responder too.
         savedDialogs = UAlertDialogs::set(nullptr);
     }
@@ -64,10 +67,10 @@ protected:
 
     std::string folderText() const { return scratch.path().string(); }
     // A file node under the scratch folder's node for a new file.
-    CmRef<FileNode> file(const std::string& name, const std::string& bytes = "x")
+    NodeRef<FileNode> file(const std::string& name, const std::string& bytes = "x")
     {
         testsupport::writeFileBytes(scratch.at(name), bytes);
-        return CmRef<FileNode>::adopt(new FileNode(top.get(), nativePath(scratch.at(name), 0), nullptr));
+        return NodeRef<FileNode>::adopt(new FileNode(top.get(), nativePath(scratch.at(name), 0), nullptr));
     }
     static int32_t select(BrowserNode& node, int32_t tag)
     {
@@ -90,7 +93,7 @@ protected:
     orvtest::ScopedEnv home{"HOME", scratch.at("home")};
     FakeWindowController controller;
     RootNode root{&controller, "root"};
-    CmRef<FolderNode> top;
+    NodeRef<FolderNode> top;
     UAlertDialogs* savedDialogs = nullptr;
 };
 
@@ -121,7 +124,7 @@ TEST_F(FileCommandsTest, MenuLeavesRootsDrivesAndHomeAlone)
 TEST_F(FileCommandsTest, NewFolderGoesBesideAFileWithAUniqueName)
 {
     fs::create_directories(scratch.at("New Folder"));
-    CmRef<FileNode> take = file("take.wav");
+    NodeRef<FileNode> take = file("take.wav");
     answerNameDialogs({"Takes"});
     EXPECT_EQ(select(*take, 101), 1);
     EXPECT_EQ(proposals, (std::vector<std::string>{"New Folder-01"}));
@@ -143,7 +146,7 @@ TEST_F(FileCommandsTest, NewFolderGoesBesideAFileWithAUniqueName)
 
 TEST_F(FileCommandsTest, TypedNamesMustStayOnePlainName)
 {
-    CmRef<FileNode> take = file("take.wav");
+    NodeRef<FileNode> take = file("take.wav");
     const std::vector<const char*> names{"..", "../escaped", "a/b", "."};
     for (size_t i = 0; i < names.size(); i++)
         responder.answerAlert(1);
@@ -164,12 +167,12 @@ TEST_F(FileCommandsTest, TypedNamesMustStayOnePlainName)
 
 TEST_F(FileCommandsTest, RenameChangesNameAndPathOrSaysWhyNot)
 {
-    CmRef<FileNode> take = file("take.wav");
+    NodeRef<FileNode> take = file("take.wav");
     file("taken.wav", "keep");
     fs::create_directories(scratch.at("Kit"));
     fs::create_directories(scratch.at("Drums"));
-    CmRef<FolderNode> kit =
-        CmRef<FolderNode>::adopt(new FolderNode(top.get(), nativePath(scratch.at("Kit"), 1), nullptr));
+    NodeRef<FolderNode> kit =
+        NodeRef<FolderNode>::adopt(new FolderNode(top.get(), nativePath(scratch.at("Kit"), 1), nullptr));
 
     responder.answerAlert(1);
     responder.answerAlert(1);
@@ -230,8 +233,10 @@ TEST_F(FileCommandsTest, DeleteAsksOnceThenTrashes)
 
 TEST_F(FileCommandsTest, RefusedTrashDeletesOnlyAfterASecondYes)
 {
-    testsupport::writeFileBytes(scratch.at("blocker"), "not a folder");
-    orvtest::ScopedEnv data("XDG_DATA_HOME", scratch.at("blocker"));
+    // The home trash's place is taken by a file: no trash can be made there.
+    fs::create_directories(scratch.at("home/data"));
+    testsupport::writeFileBytes(scratch.at("home/data/Trash"), "not a folder");
+    orvtest::ScopedEnv data("XDG_DATA_HOME", scratch.at("home/data"));
     CmArray selected;
     CmArray deleted;
     CmArray remaining;
@@ -270,7 +275,7 @@ protected:
         state.modifiers = 1;
         PlatformInput::set(state);
         fs::create_directories(scratch.at("target"));
-        target = CmRef<FolderNode>::adopt(new FolderNode(top.get(), nativePath(scratch.at("target"), 1), nullptr));
+        target = NodeRef<FolderNode>::adopt(new FolderNode(top.get(), nativePath(scratch.at("target"), 1), nullptr));
     }
     void TearDown() override
     {
@@ -292,12 +297,12 @@ protected:
     FDefaults* settings = nullptr;
     int32_t savedSetting = 0;
     bool hadSetting = false;
-    CmRef<FolderNode> target;
+    NodeRef<FolderNode> target;
 };
 
 TEST_F(FolderDropTest, OnlyShiftDropsOfFileNodesAreAccepted)
 {
-    CmRef<FileNode> take = file("take.wav");
+    NodeRef<FileNode> take = file("take.wav");
     BrowserNode pathless(nullptr, "pathless");
     EXPECT_TRUE(target->canAcceptDrop(nullptr));
     EXPECT_TRUE(target->canAcceptDrop(take.get()));
@@ -314,7 +319,7 @@ TEST_F(FolderDropTest, OnlyShiftDropsOfFileNodesAreAccepted)
 
 TEST_F(FolderDropTest, MoveWithinOneFileSystemChangesThePath)
 {
-    CmRef<FileNode> take = file("take.wav");
+    NodeRef<FileNode> take = file("take.wav");
     controller.childEntries = false;
     EXPECT_TRUE(drop(take.get()));
     EXPECT_TRUE(responder.alerts.empty()) << "\"DontAskForMove\" is 1";
@@ -334,7 +339,7 @@ TEST_F(FolderDropTest, MoveWithinOneFileSystemChangesThePath)
 TEST_F(FolderDropTest, ExistingDestinationIsNeverReplaced)
 {
     testsupport::writeFileBytes(scratch.at("target/take.wav"), "old");
-    CmRef<FileNode> take = file("take.wav", "new");
+    NodeRef<FileNode> take = file("take.wav", "new");
     responder.answerAlert(1);
     responder.answerAlert(1);
     EXPECT_TRUE(drop(take.get()));
@@ -351,7 +356,7 @@ TEST_F(FolderDropTest, ExistingDestinationIsNeverReplaced)
 TEST_F(FolderDropTest, AskingFirstUnlessToldNotTo)
 {
     settings->remove("DontAskForMove");
-    CmRef<FileNode> take = file("take.wav");
+    NodeRef<FileNode> take = file("take.wav");
     responder.answerAlert(2);
     EXPECT_FALSE(drop(take.get()));
     ASSERT_EQ(responder.alerts.size(), 1u);
@@ -381,8 +386,8 @@ TEST_F(FolderDropTest, FromAnotherVolumeItCopies)
     testsupport::writeFileBytes(shared->at("loop.wav"), "loop");
     NodeTypeScope registrations;
     FileNode::registerNodeType(&folderDropTestWave, &makeFolderDropTestNode, nullptr);
-    CmRef<FileNode> loop =
-        CmRef<FileNode>::adopt(new FileNode(nullptr, nativePath(shared->at("loop.wav"), 0), nullptr));
+    NodeRef<FileNode> loop =
+        NodeRef<FileNode>::adopt(new FileNode(nullptr, nativePath(shared->at("loop.wav"), 0), nullptr));
     const bool dropped = drop(loop.get());
     PlatformVolumes::setMountTableOverride(nullptr);
 

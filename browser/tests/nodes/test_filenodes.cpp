@@ -128,8 +128,8 @@ TEST_F(FileNodesTest, RegistryAsksTheFirstMatchingEntry)
     CmRef<FPath> unknown = CmRef<FPath>::adopt(nativePath(scratch.at("text.xyz"), 0));
 
     EXPECT_EQ(FileNode::createNodeForPath(nullptr, *program), nullptr) << "its acceptance test refuses it";
-    CmRef<BrowserNode> unchecked = CmRef<BrowserNode>::adopt(FileNode::createNodeUnchecked(nullptr, *program));
-    ASSERT_NE(unchecked, nullptr);
+    NodeRef<BrowserNode> unchecked = NodeRef<BrowserNode>::adopt(FileNode::createNodeUnchecked(nullptr, *program));
+    ASSERT_NE(unchecked.get(), nullptr);
     EXPECT_EQ(nameOf(unchecked.get()), "patch.fxp");
     EXPECT_NE(unchecked->getPath(), program.get()) << "the node holds a copy of the path";
     EXPECT_EQ(FileNode::createNodeForPath(nullptr, *unknown), nullptr);

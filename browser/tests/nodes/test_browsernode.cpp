@@ -73,6 +73,20 @@ public:
     bool setCategory(int16_t, int16_t) override { return false; }
 };
 
+// An import window's controller: answers IImportHost through a face.
+class ImportControllerObject final : public CmObject
+{
+public:
+    int32_t queryInterface(const FUID& iid, void** object) override
+    {
+        if (iid != IImportHost::iid)
+            return CmObject::queryInterface(iid, object);
+        *object = static_cast<IImportHost*>(&host);
+        return kResultOk;
+    }
+    FakeWindowController host;
+};
+
 // Counts the change notices it receives.
 class ChangeRecorder final : public CmObject
 {
@@ -238,6 +252,13 @@ TEST(BrowserNodeTest, RootBroadcastsToTopLevelNodesOnly)
     EXPECT_EQ(copy->getObject("GTree"), &tree);
     root.setObject("GTree", nullptr, 0);
     copy->setObject("GTree", nullptr, 0);
+
+    // Import browsers keep the import window's controller under a name.
+    EXPECT_FALSE(root.queryImportController());
+    ImportControllerObject importController;
+    root.setObject("ImportController", &importController, 0);
+    EXPECT_EQ(root.queryImportController().get(), &importController.host);
+    root.setObject("ImportController", nullptr, 0);
 }
 
 TEST(BrowserNodeTest, CategoryQueryTakesAnInterfaceReference)

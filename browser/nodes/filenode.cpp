@@ -92,7 +92,7 @@ void FileNode::registerTypeIcons()
     for (int32_t i = 0; i < registry.getCount(); i++)
     {
         const FFileType* type = static_cast<const FileTypeDesc*>(registry.at(i))->getFileType();
-        if (!type)
+        if (!type || type->getExtension().isEmpty())
             continue;
         FString name("icon.");
         name.appendString(type->getExtension());

@@ -47,8 +47,9 @@ public:
     // Appends the registered record of every entry, in order, duplicates
     // included; the container must not own them (mode 0).
     static void collectFileTypes(CmContainer& types);
-    // Registers in the icon dictionary, for every entry's type, the skin
-    // bitmap "icon." + the type's extension (when the editor's scheme loads).
+    // Registers in the icon dictionary, for every entry's type that has an
+    // extension, the skin bitmap "icon." + the extension (when the editor's
+    // scheme loads).
     static void registerTypeIcons();
     // The registry's entries, in order.
     static CmArray& getNodeTypes();

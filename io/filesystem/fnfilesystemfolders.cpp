@@ -297,6 +297,10 @@ bool FNFileSystem::isHidden(FPath* path)
         return true;
     if (!path->isKindOf("FNPath"))
         return false;
+    // Besides the invisible bit, what the platform hides: items whose name
+    // starts with '.'.
+    if (path->getName()[0] == '.')
+        return true;
     FSRef ref;
     if (!static_cast<FNPath*>(path)->getFSRef(&ref))
         return true;

@@ -1,0 +1,10 @@
+#include "browser/nodes/drivenode.h"
+
+CM_DEFINE_CLASS(DriveNode, FolderNode)
+
+void DriveNode::createChildren(CmContainer& children)
+{
+    FolderNode::createChildren(children);
+    updateDisplayName();
+    updateIcon();
+}

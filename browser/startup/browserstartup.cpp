@@ -1,0 +1,25 @@
+#include "browser/startup/browserstartup.h"
+
+#include <iterator>
+
+#include "base/hooks/finitializer.h"
+#include "browser/nodes/filenode.h"
+#include "browser/nodes/foldernode.h"
+
+namespace
+{
+
+// Array elements are made in order, so the hooks join the program's
+// initializer list in this order, and none names a predecessor.
+FInitializer browserInitializers[] = {
+    {&FolderNode::startUp, "FolderNode", nullptr},  // the paths folder listings never show
+    {&FileNode::startUp, "FileNode", nullptr},      // the node-type registry owns its entries
+};
+
+}  // namespace
+
+const FInitializer* getBrowserInitializers(int32_t& count)
+{
+    count = int32_t(std::size(browserInitializers));
+    return browserInitializers;
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include "base/object/cmcast.h"
 #include "editor/controls/ctrackinground.h"
@@ -471,19 +472,39 @@ void MPEEditor::drawEnvelopes(CDrawContext* context)
     drawEnvelope(context, true);
 }
 
-void MPEEditor::strokePiece(CDrawContext* context, const UPoint& from, const UPoint& to, const CRgbaColor& colour,
-                            const MPEColourSet& set)
+void MPEEditor::strokeSegment(CDrawContext* context, const UPoint& from, const UPoint& to, double curve)
 {
-    if (set.shadow)
+    const int32_t width = rect.width();
+    const int32_t dx = to.x - from.x;
+    const int32_t dy = to.y - from.y;
+    auto piece = [this, context](const UPoint& a, const UPoint& b)
     {
-        const int32_t d = set.lineWidth;
-        context->setFrameColor(set.shadowColour);
-        context->moveTo(at(from.x + d, from.y + d));
-        context->lineTo(at(to.x + d, to.y + d));
+        context->moveTo(at(a.x, a.y));
+        context->lineTo(at(b.x, b.y));
+    };
+    if (std::abs(dx) <= 3 || std::abs(dy) <= 3)
+    {
+        piece(from, to);
+        return;
     }
-    context->setFrameColor(colour);
-    context->moveTo(at(from.x, from.y));
-    context->lineTo(at(to.x, to.y));
+    const double amount = std::abs(curve);
+    const float* shape = curve >= 0 ? MultiPointEnvelope::bendUpTable() : MultiPointEnvelope::bendDownTable();
+    UPoint previous = from;
+    for (int32_t k = 0; k < dx; ++k)
+    {
+        const int32_t x = from.x + k;
+        if (x >= width)
+            break;
+        const double t = double(k) / double(dx);
+        const int32_t entry = int32_t(int64_t(k) * MultiPointEnvelope::kBendTableSize / dx);
+        const double s = shape[std::clamp(entry, 0, MultiPointEnvelope::kBendTableSize - 1)];
+        const UPoint next(x, from.y + int32_t((t * (1.0 - amount) + s * amount) * double(dy)));
+        if (x >= 0 && k > 0)
+            piece(previous, next);
+        previous = next;
+    }
+    if (to.x < width)
+        piece(previous, to);
 }
 
 void MPEEditor::drawEnvelope(CDrawContext* context, bool withHandles)
@@ -496,7 +517,6 @@ void MPEEditor::drawEnvelope(CDrawContext* context, bool withHandles)
     const bool wasAntialiased = mpeSetAntialiased(context, true);
     context->setLineStyle(0);
     context->setLineWidth(set.lineWidth);
-    const int32_t width = rect.width();
     const int32_t sustain = envelope->sustainIndex;
     for (int32_t i = 1; i < n; ++i)
     {
@@ -522,32 +542,17 @@ void MPEEditor::drawEnvelope(CDrawContext* context, bool withHandles)
         }
         if (from.x < 0 && to.x < 0)
             continue;
-        const int32_t dx = to.x - from.x;
-        const int32_t dy = to.y - from.y;
-        if (std::abs(dx) <= 3 || std::abs(dy) <= 3)
-        {
-            strokePiece(context, from, to, colour, set);
-            continue;
-        }
         const double curve = std::clamp(envelope->points[i - 1].bend, -1.0, 1.0);
-        const double amount = std::abs(curve);
-        const float* shape = curve >= 0 ? MultiPointEnvelope::bendUpTable() : MultiPointEnvelope::bendDownTable();
-        UPoint previous = from;
-        for (int32_t k = 0; k < dx; ++k)
+        // The shadow of the whole segment first, so that its pieces never
+        // cover the line's.
+        if (set.shadow)
         {
-            const int32_t x = from.x + k;
-            if (x >= width)
-                break;
-            const double t = double(k) / double(dx);
-            const int32_t entry = int32_t(int64_t(k) * MultiPointEnvelope::kBendTableSize / dx);
-            const double s = shape[std::clamp(entry, 0, MultiPointEnvelope::kBendTableSize - 1)];
-            const UPoint next(x, from.y + int32_t((t * (1.0 - amount) + s * amount) * double(dy)));
-            if (x >= 0 && k > 0)
-                strokePiece(context, previous, next, colour, set);
-            previous = next;
+            const int32_t d = set.lineWidth;
+            context->setFrameColor(set.shadowColour);
+            strokeSegment(context, UPoint(from.x + d, from.y + d), UPoint(to.x + d, to.y + d), curve);
         }
-        if (to.x < width)
-            strokePiece(context, previous, to, colour, set);
+        context->setFrameColor(colour);
+        strokeSegment(context, from, to, curve);
     }
     mpeSetAntialiased(context, wasAntialiased);
     context->setLineWidth(1);
@@ -689,7 +694,7 @@ void MPEEditor::drawLevelScale(CDrawContext* context)
     }
 }
 
-void MPEEditor::drawTimeRuler(CDrawContext* context)
+void MPEEditor::drawGuideBase(CDrawContext* context)
 {
     const MPEColourSet& set = getColourSet();
     context->setFrameColor(set.guideColour);
@@ -699,10 +704,14 @@ void MPEEditor::drawTimeRuler(CDrawContext* context)
     context->setFont(kMpeSmallFont, 0, 0);
     if ((style & kLevelScale) != 0)
         drawLevelScale(context);
+    context->moveTo(at(getStartX(), baseline()));
+    context->lineTo(at(rect.width(), baseline()));
+}
+
+void MPEEditor::drawTimeRuler(CDrawContext* context)
+{
+    drawGuideBase(context);
     const int32_t y = baseline();
-    const int32_t width = rect.width();
-    context->moveTo(at(getStartX(), y));
-    context->lineTo(at(width, y));
 
     const double p = getPixelsPerUnit();
     if (p <= 0)
@@ -720,59 +729,31 @@ void MPEEditor::drawTimeRuler(CDrawContext* context)
     while (double(every) * step * p < 30.0)
         ++every;
     const char* format = decade <= 1 ? "%.3lf" : decade == 2 ? "%.1lf" : "%.0lf";
-    const int32_t n = shownPoints();
-    const double sustainTime = envelope->getTimeAt(envelope->sustainIndex);
-    const double left = double(getLeftEdge());
-    // The two series: up to the sustain point, then again from 0 after the
-    // release gap.
-    const struct
-    {
-        double zeroX, last;
-    } series[] = {{left - offset * p, sustainTime},
-                  {left + (sustainTime - offset) * p + double(releaseGap), double(n - 1)}};
     char text[32];
-    for (const auto& s : series)
-    {
-        const int64_t first = std::max<int64_t>(0, int64_t(std::floor(-s.zeroX / (step * p))));
-        for (int64_t k = first; double(k) * step <= s.last + 1e-12; ++k)
-        {
-            const double fx = s.zeroX + double(k) * step * p;
-            if (fx >= double(width))
-                break;
-            const int32_t x = int32_t(std::floor(fx + 0.5));
-            const bool labelled = k % every == 0;
-            context->moveTo(at(x, y));
-            context->lineTo(at(x, y - (labelled ? 4 : 2)));
-            if (labelled)
-            {
-                std::snprintf(text, sizeof(text), format, double(k) * step * 10.0);
-                context->drawString(text, at(CRect(x - 20, y + 2, x + 20, y + 10)), 0, 0);
-            }
-        }
-    }
+    forEachTick(step,
+                [&](int32_t x, int64_t k)
+                {
+                    const bool labelled = k % every == 0;
+                    context->moveTo(at(x, y));
+                    context->lineTo(at(x, y - (labelled ? 4 : 2)));
+                    if (labelled)
+                    {
+                        std::snprintf(text, sizeof(text), format, double(k) * step * 10.0);
+                        context->drawString(text, at(CRect(x - 20, y + 2, x + 20, y + 10)), 0, 0);
+                    }
+                });
 }
 
-void MPEEditor::drawSyncGrid(CDrawContext* context)
+void MPEEditor::forEachTick(double step, const std::function<void(int32_t x, int64_t index)>& visit) const
 {
-    updateGrid();
-    const MPEColourSet& set = getColourSet();
-    context->setFrameColor(set.guideColour);
-    context->setFontColor(set.guideColour);
-    context->setLineWidth(1);
-    context->setLineStyle(0);
-    context->setFont(kMpeSmallFont, 0, 0);
-    if ((style & kLevelScale) != 0)
-        drawLevelScale(context);
-    const int32_t y = baseline();
-    const int32_t width = rect.width();
-    context->moveTo(at(getStartX(), y));
-    context->lineTo(at(width, y));
     const double p = getPixelsPerUnit();
-    if (p <= 0 || grid.stepsPerUnit <= 0)
+    if (p <= 0 || step <= 0)
         return;
-    const double step = 1.0 / grid.stepsPerUnit;
     const double sustainTime = envelope->getTimeAt(envelope->sustainIndex);
     const double left = double(getLeftEdge());
+    const double width = double(rect.width());
+    // Up to the sustain point, then again from 0 after the release gap over
+    // as many units as the envelope can last.
     const struct
     {
         double zeroX, last;
@@ -784,11 +765,20 @@ void MPEEditor::drawSyncGrid(CDrawContext* context)
         for (int64_t k = first; double(k) * step <= s.last + 1e-12; ++k)
         {
             const double fx = s.zeroX + double(k) * step * p;
-            if (fx >= double(width))
+            if (fx >= width)
                 break;
-            drawGridLine(context, int32_t(std::floor(fx + 0.5)), int32_t(k));
+            visit(int32_t(std::floor(fx + 0.5)), k);
         }
     }
+}
+
+void MPEEditor::drawSyncGrid(CDrawContext* context)
+{
+    updateGrid();
+    drawGuideBase(context);
+    if (grid.stepsPerUnit <= 0)
+        return;
+    forEachTick(1.0 / grid.stepsPerUnit, [&](int32_t x, int64_t k) { drawGridLine(context, x, int32_t(k)); });
 }
 
 void MPEEditor::drawGridLine(CDrawContext* context, int32_t x, int32_t index)

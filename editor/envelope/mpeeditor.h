@@ -23,6 +23,7 @@
 // only.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "base/object/cmref.h"
@@ -237,6 +238,13 @@ protected:
     int32_t guideBottom() const;
     int32_t baseline() const;
     bool isSynced() const;
+    // Guide colour, width 1, the small font, the level scale (style
+    // kLevelScale) and the baseline of the ruler and the grid.
+    void drawGuideBase(CDrawContext* context);
+    // Calls visit with the x and index of each tick step units apart that
+    // lies on the control: from time 0 to the sustain point, then from 0
+    // again after the release gap.
+    void forEachTick(double step, const std::function<void(int32_t x, int64_t index)>& visit) const;
     bool isLooping() const;
     // Background: the bitmap or the plain fill.
     virtual void drawBackground(CDrawContext* context);
@@ -254,8 +262,10 @@ protected:
     void insertAt(const UPoint& press);
     bool deletePoint(int32_t i);
     void drawHandles(CDrawContext* context);
-    void strokePiece(CDrawContext* context, const UPoint& from, const UPoint& to, const CRgbaColor& colour,
-                     const MPEColourSet& set);
+    // One segment at the current pen: one piece per pixel column through
+    // the curve's shape table, or a straight line when its ends lie within
+    // 3 pixels of each other in either direction.
+    void strokeSegment(CDrawContext* context, const UPoint& from, const UPoint& to, double curve);
 
     double zoom = 0.55;
     double offset = 0;

@@ -69,6 +69,19 @@ public:
     float zoom = 0.5f;
 };
 
+// A parent view that keeps the notifications of its children.
+class MpeNotifiedParent : public CView
+{
+public:
+    MpeNotifiedParent() : CView(CRect(0, 0, 400, 300)) {}
+    int32_t sendNotification(CView*, const char* message) override
+    {
+        messages.push_back(message);
+        return 1;
+    }
+    std::vector<std::string> messages;
+};
+
 // Five points with sustain 2 and the loop 1..2: a rise from silence, a
 // fall to half level, the held point, a release in two steps.
 void makeMpeFixture(MultiPointEnvelope& envelope)
@@ -138,6 +151,9 @@ protected:
         // clean.
         while (PlatformInputScript::remaining() > 0)
             PlatformInputScript::advance();
+        // The next gesture comes a second later: never a double click
+        // unless a test sets the clock itself.
+        setClock(PlatformClock::manualNanos() / 1000000u + 1000);
     }
     void click(MPEEditor* editor, const Move& press) { drag(editor, press, {}); }
     void setClock(uint64_t ms) { PlatformClock::setManualNanos(ms * 1000000u); }
@@ -377,6 +393,35 @@ TEST_F(MpeEditorTest, TheSecondEnvelopeIsGreyWithoutHandlesBehindTheActiveOne)
     EXPECT_EQ(editor->getActiveIndex(), 0);
     EXPECT_EQ(editor->getEnvelope(), &other);
     EXPECT_EQ(editor->getPointCount(), 5);
+}
+
+TEST_F(MpeEditorTest, TheParentHearsOfGridAndEnvelopeChanges)
+{
+    auto* parent = new MpeNotifiedParent;
+    frame->addChild(parent);
+    auto* editor = new MultiMPEEditor(CRect(20, 20, 320, 220), &listener, 8, 5, nullptr, MPEEditor::kMultiSelect);
+    parent->addChild(editor);
+    EXPECT_EQ(editor->getEnvelopeCount(), 2);
+    MultiPointEnvelope other;
+    other.pointCount = 2;
+    editor->assignEnvelope(0, &other, "Filter");
+    editor->assignEnvelope(1, &envelope, "Amp");
+    editor->setPixelsPerUnit(1000);
+    parent->messages.clear();
+    editor->setGridDenominator(4);
+    EXPECT_EQ(parent->messages, (std::vector<std::string>{"Grid Changed"}));
+    editor->setGridDenominator(4);
+    EXPECT_EQ(parent->messages.size(), 1u) << "no change, no message";
+
+    // Point 3 is selected; the two-point envelope has no point 3.
+    editor->setSelectedPoint(3);
+    editor->selectEnvelope(0);
+    EXPECT_EQ(parent->messages.back(), "Select Envelope");
+    EXPECT_EQ(editor->getSelectedPoint(), 0);
+    EXPECT_TRUE(editor->isFlagged(0));
+    EXPECT_EQ(editor->getEnvelope(), &other);
+    editor->selectEnvelope(2);
+    EXPECT_EQ(editor->getActiveIndex(), 0) << "no third envelope";
 }
 
 // ----- double clicks ---------------------------------------------------------------------------

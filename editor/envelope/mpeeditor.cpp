@@ -429,7 +429,7 @@ void MPEEditor::drawWithContext(CDrawContext* context)
     CView::drawWithContext(context);
 }
 
-void MPEEditor::drawBackground(CDrawContext* context)
+void MPEEditor::paintBackground(CDrawContext* context)
 {
     const CRect whole = at(CRect(0, 0, rect.width(), rect.height()));
     if (background)
@@ -444,7 +444,7 @@ void MPEEditor::drawBackground(CDrawContext* context)
 void MPEEditor::paint(CDrawContext* context, const UPoint& where)
 {
     origin = where;
-    drawBackground(context);
+    paintBackground(context);
     if (shownPoints() == 0)
         return;
     if (isLooping())

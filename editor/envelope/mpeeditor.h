@@ -247,7 +247,7 @@ protected:
     void forEachTick(double step, const std::function<void(int32_t x, int64_t index)>& visit) const;
     bool isLooping() const;
     // Background: the bitmap or the plain fill.
-    virtual void drawBackground(CDrawContext* context);
+    virtual void paintBackground(CDrawContext* context);
     // Between the loop region and the grid; nothing here.
     virtual void drawBehind(CDrawContext*) {}
     // The envelope line and handles of the whole control (MultiMPEEditor

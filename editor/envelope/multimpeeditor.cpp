@@ -118,7 +118,7 @@ void MultiMPEEditor::onLostFocus()
     markDirty(true);
 }
 
-void MultiMPEEditor::drawBackground(CDrawContext* context)
+void MultiMPEEditor::paintBackground(CDrawContext* context)
 {
     const CRect whole = at(CRect(0, 0, rect.width(), rect.height()));
     if (background)

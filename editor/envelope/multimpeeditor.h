@@ -39,7 +39,7 @@ public:
     MPEColourSet& editInactiveColourSet() { return inactiveColours; }
 
 protected:
-    void drawBackground(CDrawContext* context) override;
+    void paintBackground(CDrawContext* context) override;
     void drawEnvelopes(CDrawContext* context) override;
     void drawOverlay(CDrawContext* context) override;
 

@@ -26,6 +26,7 @@
 #include "plugin/adapters/cdrawcontext.h"
 #include "plugin/adapters/cframe.h"
 #include "plugin/tests/adapters/framewindowtest.h"
+#include "plugin/tests/adapters/recordingdrawcontext.h"
 #include "testsupport/drawing/recordingdrawdevice.h"
 
 namespace
@@ -34,12 +35,6 @@ namespace
 constexpr uint32_t kMpeScriptShift = 1;
 constexpr uint32_t kMpeScriptOption = 2;
 constexpr uint32_t kMpeScriptCommand = 4;
-
-class MpeRecordingContext : public CDrawContext
-{
-public:
-    explicit MpeRecordingContext(RecordingDrawDevice* recorder) { device = CmRef<UDrawDevice>::retain(recorder); }
-};
 
 // Keeps the last-change kind and the drag-ended flag of every call.
 class MpeListener : public CControlListener
@@ -313,7 +308,7 @@ TEST_F(MpeEditorTest, CurvedSegmentsTakeOnePiecePerColumnFlatOnesOneLine)
         { return editor->handleCentre(i).x - editor->handleCentre(i - 1).x - gap; };
         const int32_t expected = dx(1, 0) + (c.secondCurved ? dx(2, 0) : 1) + 1 + dx(3, 45) + dx(4, 0);
         RecordingDrawDevice recorder;
-        MpeRecordingContext context(&recorder);
+        RecordingDrawContext context(&recorder);
         editor->drawEnvelope(&context, false);
         const auto lines = recorder.callsNamed("lineTo");
         EXPECT_EQ(int32_t(lines.size()), expected);
@@ -341,7 +336,7 @@ TEST_F(MpeEditorTest, WithoutAnEnvelopeOnlyTheBackgroundIsDrawnAndNothingIsHandl
     MPEEditor* editor = makeEditor();
     editor->setEnvelope(nullptr);
     RecordingDrawDevice recorder;
-    MpeRecordingContext context(&recorder);
+    RecordingDrawContext context(&recorder);
     editor->paint(&context, UPoint(20, 20));
     EXPECT_EQ(recorder.callsNamed("fillRect").size(), 1u);
     EXPECT_TRUE(recorder.callsNamed("lineTo").empty());
@@ -361,7 +356,7 @@ TEST_F(MpeEditorTest, TheSecondEnvelopeIsGreyWithoutHandlesBehindTheActiveOne)
     EXPECT_EQ(editor->getEnvelope(), &envelope);
     editor->setPixelsPerUnit(1000);
     RecordingDrawDevice recorder;
-    MpeRecordingContext context(&recorder);
+    RecordingDrawContext context(&recorder);
     editor->paint(&context, UPoint(20, 20));
 
     // The pen colour in force at each line piece.

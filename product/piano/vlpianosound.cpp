@@ -55,6 +55,9 @@ bool isReadablePianoChunk(Vellor& piano, const void* data, uint32_t size)
     if (!stream || !scratch)
         return false;
     stream->setSwapBytes(1);
+    // The reader ends by telling the sampler of the changed program, which
+    // updates what the audio thread reads of the effects.
+    PianoSoundGate gate(piano);
     piano.setReadingProgramChunk(true);
     const bool readable = scratch->readChunk(stream.get());
     piano.setReadingProgramChunk(false);

@@ -29,11 +29,11 @@
 #include "gui/controllers/fcontrollerlist.h"
 #include "gui/menus/umenu.h"
 #include "gui/shell/ucontroller.h"
+#include "gui/tests/shell/alertrecorder.h"
 #include "gui/values/uvalue.h"
 #include "io/attributes/fattributes.h"
 #include "io/paths/fnpath.h"
 #include "io/resources/fresourcearchive.h"
-#include "platform/dialogs/platformalerts.h"
 #include "platform/events/platforminput.h"
 #include "plugin/archives/archiveinfo.h"
 #include "plugin/filesystem/fvstfilesystem.h"
@@ -118,31 +118,6 @@ public:
     FControllerList controllers;
     UValueContainer values;
     ActivityValue* activity = nullptr;
-};
-
-// Answers every alert with its default button and keeps the messages.
-class RecordedSoundAlerts final : public platform::DialogResponder
-{
-public:
-    RecordedSoundAlerts() : previous(platform::setDialogResponder(this)) {}
-    ~RecordedSoundAlerts() override { platform::setDialogResponder(previous); }
-    RecordedSoundAlerts(const RecordedSoundAlerts&) = delete;
-    RecordedSoundAlerts& operator=(const RecordedSoundAlerts&) = delete;
-
-    int32_t answerStandardAlert(const platform::StandardAlert& alert) override
-    {
-        messages.push_back(alert.message ? alert.message : "");
-        return platform::kAlertDefaultItem;
-    }
-    platform::SaveChangesAction answerSaveChanges(const platform::SaveChangesDialog&) override
-    {
-        return platform::SaveChangesAction::kCancel;
-    }
-
-    std::vector<std::string> messages;
-
-private:
-    platform::DialogResponder* previous;
 };
 
 std::string programName(Vellor& piano)
@@ -311,7 +286,7 @@ TEST_F(VlSoundManagerTest, LoadsCharactersFromTheContentArchiveAndAlertsWhenItIs
     EXPECT_EQ(piano::makeSoundPath(2, 0), "");
 
     controller = std::make_unique<UController>();
-    RecordedSoundAlerts alerts;
+    AlertRecorder alerts;
     VlSoundManager* manager = openManager(true);
     EXPECT_EQ(manager->getModel(), 1);
     EXPECT_EQ(manager->getCharacter(), -1);

@@ -205,6 +205,7 @@ protected:
             auto archive = CmRef<FResourceArchive>::adopt(new FResourceArchive(&archivePath));
             archive->setLocalCacheFolder(&cache);
             auto info = CmRef<ArchiveInfo>::adopt(new ArchiveInfo(&archivePath));
+            info->setValue("FriendlyName", piano::kModelArchiveNames[model]);
             info->setValue("ShortName", piano::kModelArchiveNames[model]);
             const std::string guid = "{" + id.substr(0, 8) + "-" + id.substr(8, 4) + "-" + id.substr(12, 4) + "-" +
                                      id.substr(16, 4) + "-" + id.substr(20, 12) + "}";
@@ -297,6 +298,7 @@ TEST_F(VlSoundManagerTest, LoadsCharactersFromTheContentArchiveAndAlertsWhenItIs
     ASSERT_EQ(alerts.messages.size(), 1u);
     EXPECT_EQ(alerts.messages[0], "Content File(s) not found! Please select \"Locate Content\" in Context Menu.");
     EXPECT_FALSE(manager->setModel(0));
+    EXPECT_EQ(alerts.messages.size(), 2u);
     EXPECT_EQ(manager->getModel(), 1);
     EXPECT_EQ(manager->getValueByName("pianoModel"), 1);
     EXPECT_EQ(piano->getCurrentPatch()->getTotalSampleCount(), 0);
@@ -336,7 +338,7 @@ TEST_F(VlSoundManagerTest, LoadsCharactersFromTheContentArchiveAndAlertsWhenItIs
     EXPECT_FALSE(manager->selectSound(4, true));
     EXPECT_FALSE(manager->setModel(2));
     EXPECT_EQ(manager->getCharacter(), 2);
-    EXPECT_EQ(alerts.messages.size(), 1u);
+    EXPECT_EQ(alerts.messages.size(), 2u) << "content found from then on";
 }
 
 TEST_F(VlSoundManagerTest, WithoutGuiLoopTheMissingContentIsLogged)
@@ -554,11 +556,11 @@ TEST_F(VlSoundManagerTest, StateCarriesTheProgramAndRestoresIt)
 
 TEST_F(VlSoundManagerTest, ConstructionTakesDefaultsThePianosSoundAndTheOptionKey)
 {
+    controller = std::make_unique<UController>();
     FDefaultPool* defaults = FDefaultPool::get();
     defaults->setInt("Sound", "Piano Model", 0);
     defaults->setInt("Sound", "Character", 2);
     defaults->setInt("Sound", "Mode", 0);
-    controller = std::make_unique<UController>();
     PlatformInput::Scope input;
     {
         VlSoundManager* manager = openManager(false);

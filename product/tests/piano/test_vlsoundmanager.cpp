@@ -52,7 +52,7 @@ namespace fs = std::filesystem;
 using pianotest::HostedVellor;
 
 constexpr int32_t kManagerBlock = 256;
-constexpr int32_t kLayerZones = 2;
+constexpr int32_t kFixtureLayerZones = 2;
 
 // The editor's activity display: every state it is set to, in order.
 class ActivityValue : public UValue
@@ -120,7 +120,7 @@ public:
     ActivityValue* activity = nullptr;
 };
 
-std::string programName(Vellor& piano)
+std::string soundProgramName(Vellor& piano)
 {
     return piano.getCurrentPatch() ? piano.getCurrentPatch()->getNameText() : "";
 }
@@ -165,7 +165,7 @@ protected:
 
     // Both models' archives in folder "content": in each, a tone and the
     // four character programs, named "<model>/<character>", each with a
-    // keyboard zone on the tone and kLayerZones zones in every layer
+    // keyboard zone on the tone and kFixtureLayerZones zones in every layer
     // sub-program.
     void buildContent()
     {
@@ -192,7 +192,7 @@ protected:
                     VstSamplerPatch* child = program->addChildFolder();
                     ASSERT_NE(child, nullptr);
                     child->setName(layer);
-                    for (int32_t zone = 0; zone < kLayerZones; ++zone)
+                    for (int32_t zone = 0; zone < kFixtureLayerZones; ++zone)
                         ASSERT_NE(pianotest::addKeyboardZone(*writer, child, tone), nullptr);
                 }
                 const fs::path file = staged / (std::string(piano::kCharacterNames[character]) + ".fxp");
@@ -308,8 +308,8 @@ TEST_F(VlSoundManagerTest, LoadsCharactersFromTheContentArchiveAndAlertsWhenItIs
     options->heard.clear();
     EXPECT_TRUE(manager->ensureSoundLoaded(false));
     EXPECT_EQ(manager->getCharacter(), 0);
-    EXPECT_EQ(programName(*piano), "1/Natural");
-    EXPECT_EQ(piano->getCurrentPatch()->getTotalSampleCount(), 1 + piano::kLayerCount * kLayerZones);
+    EXPECT_EQ(soundProgramName(*piano), "1/Natural");
+    EXPECT_EQ(piano->getCurrentPatch()->getTotalSampleCount(), 1 + piano::kLayerCount * kFixtureLayerZones);
     EXPECT_EQ(manager->getValueByName("soundNatural"), 1);
     EXPECT_EQ(manager->getValueByName("soundBright"), 0);
     EXPECT_EQ(editor->activity->states.front(), 1);
@@ -324,10 +324,10 @@ TEST_F(VlSoundManagerTest, LoadsCharactersFromTheContentArchiveAndAlertsWhenItIs
     // its program; the same one again loads nothing but re-applies the
     // tempered scale.
     EXPECT_TRUE(manager->setModel(0));
-    EXPECT_EQ(programName(*piano), "0/Natural");
+    EXPECT_EQ(soundProgramName(*piano), "0/Natural");
     EXPECT_EQ(manager->getValueByName("pianoModel"), 0);
     EXPECT_TRUE(manager->selectSound(2, false));
-    EXPECT_EQ(programName(*piano), "0/Soft");
+    EXPECT_EQ(soundProgramName(*piano), "0/Soft");
     EXPECT_EQ(manager->getValueByName("soundSoft"), 1);
     const VstSample* zone = piano->getCurrentPatch()->getSample(0);
     options->value("temperedScale")->setValue(3);
@@ -371,8 +371,8 @@ TEST_F(VlSoundManagerTest, LayersTakeTheirLevelsAndMuteOnEveryZone)
         SCOPED_TRACE(testing::Message() << c.layer << " " << c.level);
         manager->setLayerLevel(c.layer, c.level);
         VstSamplerPatch* part = layer(c.acted);
-        ASSERT_EQ(part->getSampleCount(), kLayerZones);
-        for (int32_t k = 0; k < kLayerZones; ++k)
+        ASSERT_EQ(part->getSampleCount(), kFixtureLayerZones);
+        for (int32_t k = 0; k < kFixtureLayerZones; ++k)
             EXPECT_NEAR(part->getSample(k)->getParameter(piano::kLayerAmountParameter), c.amount, 1e-6f);
         EXPECT_NEAR(manager->getSoundParams(0).levels[c.acted], std::clamp(c.level, 0.0f, 1.0f), 1e-6f);
     }
@@ -417,7 +417,7 @@ TEST_F(VlSoundManagerTest, EcoModeSwapsTheModeSettingsWithTheOptionsPage)
         EXPECT_EQ(manager->getValueByName(("soundParamOn" + std::to_string(index + 1)).c_str()), 0);
     }
     EXPECT_EQ(manager->getValueByName("ecoMode"), 1);
-    EXPECT_EQ(programName(*piano), "1/Natural") << "the program is not reloaded";
+    EXPECT_EQ(soundProgramName(*piano), "1/Natural") << "the program is not reloaded";
 
     options->value("voice")->setValue(8);
     manager->setEcoMode(0);
@@ -451,7 +451,7 @@ TEST_F(VlSoundManagerTest, MenuMessagesAndValueEditsReachTheManager)
         EXPECT_TRUE(item->updateEnabled());
     }
     EXPECT_EQ(sub->getItem(3)->select(), 1);
-    EXPECT_EQ(programName(*piano), "1/Hard");
+    EXPECT_EQ(soundProgramName(*piano), "1/Hard");
 
     // Tags other than the characters' and other messages are refused.
     for (const int64_t tag : {101, 106, 0})
@@ -473,10 +473,10 @@ TEST_F(VlSoundManagerTest, MenuMessagesAndValueEditsReachTheManager)
         edited->setValueAndNotify(value);
     };
     edit("soundBright", 1);
-    EXPECT_EQ(programName(*piano), "1/Bright");
+    EXPECT_EQ(soundProgramName(*piano), "1/Bright");
     EXPECT_EQ(manager->getValueByName("soundHard"), 0);
     edit("pianoModel", 0);
-    EXPECT_EQ(programName(*piano), "0/Bright");
+    EXPECT_EQ(soundProgramName(*piano), "0/Bright");
     edit("soundParamOn4", 0);
     EXPECT_TRUE(allMuted(3));
     UValue* level = manager->getValue("soundParam5");
@@ -518,8 +518,8 @@ TEST_F(VlSoundManagerTest, StateCarriesTheProgramAndRestoresIt)
     EXPECT_TRUE(restored->readFromAttributes(saved));
     EXPECT_EQ(restored->getModel(), 1);
     EXPECT_EQ(restored->getCharacter(), 1);
-    EXPECT_EQ(programName(*piano), "1/Bright");
-    EXPECT_EQ(piano->getCurrentPatch()->getTotalSampleCount(), 1 + piano::kLayerCount * kLayerZones);
+    EXPECT_EQ(soundProgramName(*piano), "1/Bright");
+    EXPECT_EQ(piano->getCurrentPatch()->getTotalSampleCount(), 1 + piano::kLayerCount * kFixtureLayerZones);
     EXPECT_NEAR(layer(2)->getSample(0)->getParameter(piano::kLayerAmountParameter), 0.25f, 1e-6f);
     EXPECT_EQ(options->value("voice")->getValue(), 24);
     EXPECT_EQ(restored->getValueByName("soundBright"), 1);
@@ -536,8 +536,8 @@ TEST_F(VlSoundManagerTest, StateCarriesTheProgramAndRestoresIt)
         bad.setBinaryData("currentFXP", copy.data(), uint32_t(copy.size()), true);
         EXPECT_FALSE(restored->readFromAttributes(bad));
         EXPECT_EQ(restored->getCharacter(), -1);
-        EXPECT_EQ(programName(*piano), "1/Bright");
-        EXPECT_EQ(piano->getCurrentPatch()->getTotalSampleCount(), 1 + piano::kLayerCount * kLayerZones);
+        EXPECT_EQ(soundProgramName(*piano), "1/Bright");
+        EXPECT_EQ(piano->getCurrentPatch()->getTotalSampleCount(), 1 + piano::kLayerCount * kFixtureLayerZones);
     }
 
     // Indices out of range are held to theirs; without a program the
@@ -550,7 +550,7 @@ TEST_F(VlSoundManagerTest, StateCarriesTheProgramAndRestoresIt)
     EXPECT_EQ(restored->getModel(), 1);
     EXPECT_EQ(restored->getCharacter(), 0);
     EXPECT_EQ(restored->getMode(), 1);
-    EXPECT_EQ(programName(*piano), "1/Natural");
+    EXPECT_EQ(soundProgramName(*piano), "1/Natural");
     EXPECT_EQ(piano->getInterpolation(), 0);
 }
 
@@ -592,7 +592,7 @@ TEST_F(VlSoundManagerTest, ConstructionTakesDefaultsThePianosSoundAndTheOptionKe
     EXPECT_TRUE(takenOver->hasLoaded());
     EXPECT_EQ(takenOver->getValueByName("soundHard"), 1);
     EXPECT_FALSE(takenOver->ensureSoundLoaded(false));
-    EXPECT_EQ(programName(*piano), "0/Hard");
+    EXPECT_EQ(soundProgramName(*piano), "0/Hard");
 }
 
 // The audio thread renders while the manager switches model and character:

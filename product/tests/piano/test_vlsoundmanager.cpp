@@ -486,6 +486,15 @@ TEST_F(VlSoundManagerTest, MenuMessagesAndValueEditsReachTheManager)
     edit("ecoMode", 1);
     EXPECT_EQ(manager->getMode(), 1);
     EXPECT_EQ(piano->getInterpolation(), 0);
+
+    // A value of someone else's with one of the tags, or no value, is not
+    // an edit of the manager's.
+    CmRef<UValue> foreign = CmRef<UValue>::adopt(new UValue);
+    foreign->setController(manager, VlSoundManager::kFirstSoundTag + 2, false);
+    foreign->setValueAndNotify(1);
+    CmRef<FAttributes> notValue = CmRef<FAttributes>::adopt(new FAttributes);
+    manager->update(notValue.get(), UValue::kChanged);
+    EXPECT_EQ(soundProgramName(*piano), "0/Bright");
 }
 
 TEST_F(VlSoundManagerTest, StateCarriesTheProgramAndRestoresIt)

@@ -286,62 +286,39 @@ bool Vellor::loadDefaultSound()
 
 bool Vellor::applySoundSettings(FAttributes& settings)
 {
-    int32_t readModel = 0, readCharacter = 0, readMode = 0;
-    settings.getInt32("currentModel", &readModel);
-    settings.getInt32("currentCharacter", &readCharacter);
-    settings.getInt32("currentMode", &readMode);
-    readModel = std::clamp(readModel, 0, piano::kModelCount - 1);
-    readCharacter = std::clamp(readCharacter, 0, piano::kCharacterCount - 1);
-    readMode = std::clamp(readMode, 0, 1);
-    if (FAttributes* normal = settings.getSubAttributes("normalMode"))
-        normalParams.readFromAttributes(*normal);
-    if (FAttributes* economy = settings.getSubAttributes("ecoMode"))
-        economyParams.readFromAttributes(*economy);
-    mode = readMode;
-    const uint32_t size = settings.getBinarySize("currentFXP");
-    if (const void* program = size > 0 ? settings.getBinaryDataPointer("currentFXP") : nullptr)
+    const piano::StoredSound stored = piano::readSoundSettings(settings, normalParams, economyParams);
+    mode = stored.mode;
+    if (stored.program)
     {
-        if (!piano::loadSoundChunk(*this, program, size))
+        if (!piano::loadSoundChunk(*this, stored.program, stored.programSize))
         {
             character = -1;
             return false;
         }
-        model = readModel;
-        character = readCharacter;
+        model = stored.model;
+        character = stored.character;
         piano::applySoundParams(*this, getSoundParams(mode), mode, true);
         return true;
     }
-    return selectSound(readModel, readCharacter);
+    return selectSound(stored.model, stored.character);
 }
 
 bool Vellor::writeToAttributes(FAttributes& attributes)
 {
     auto* sound = new FAttributes;
-    sound->setInt32("currentModel", model);
-    sound->setInt32("currentCharacter", character);
-    sound->setInt32("currentMode", mode);
-    const VlSoundParams* params[2] = {&normalParams, &economyParams};
-    const char* names[2] = {"normalMode", "ecoMode"};
-    for (int32_t i = 0; i < 2; ++i)
-    {
-        auto* list = new FAttributes;
-        params[i]->writeToAttributes(*list);
-        sound->setObject(names[i], list, 1);
-    }
-    VstSamplerPatch* program = getCurrentPatch() ? getCurrentPatch() : getProgramPatch(0);
-    if (program && program->getTotalSampleCount() > 0)
-    {
-        CmRef<VstMemoryStream> stream = CmRef<VstMemoryStream>::adopt(new VstMemoryStream());
-        if (stream)
-        {
-            stream->setSwapBytes(1);
-            if (writeProgramChunk(stream.get(), program) && stream->isOpen() && stream->getDataSize() > 0 &&
-                stream->getDataSize() <= INT32_MAX)
-                sound->setBinaryData("currentFXP", stream->getBuffer(), uint32_t(stream->getDataSize()), true);
-        }
-    }
+    piano::writeSoundSettings(this, *sound, model, character, mode, normalParams, economyParams);
     attributes.setObject(kSoundSettings, sound, 1);
     return true;
+}
+
+void Vellor::takeSoundState(int32_t newModel, int32_t newCharacter, int32_t newMode, const VlSoundParams& normal,
+                            const VlSoundParams& economy)
+{
+    model = std::clamp(newModel, 0, piano::kModelCount - 1);
+    character = std::clamp(newCharacter, -1, piano::kCharacterCount - 1);
+    mode = std::clamp(newMode, 0, 1);
+    normalParams = normal;
+    economyParams = economy;
 }
 
 bool Vellor::readFromAttributes(FAttributes& attributes)

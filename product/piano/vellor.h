@@ -46,6 +46,7 @@ public:
     static constexpr const char* kSoundGroup = "Sound";
     static constexpr const char* kModelKey = "Piano Model";
     static constexpr const char* kCharacterKey = "Character";
+    static constexpr const char* kModeKey = "Mode";
     static constexpr int32_t kDefaultModel = 1;
     static constexpr int32_t kDefaultCharacter = 0;
     // The reverb's output arrangement with four outputs.
@@ -113,6 +114,10 @@ public:
     int32_t getCharacter() const { return character; }
     int32_t getMode() const { return mode; }
     VlSoundParams& getSoundParams(int32_t forMode) { return forMode == 1 ? economyParams : normalParams; }
+    // The sound an editor chose, kept for the time without an editor (held
+    // to the index ranges; character -1: none loaded).
+    void takeSoundState(int32_t newModel, int32_t newCharacter, int32_t newMode, const VlSoundParams& normal,
+                        const VlSoundParams& economy);
     // Non-zero only while a chunk is applied: the host's is-preset argument.
     int32_t getApplyingPreset() const { return applyingPreset; }
     // The piano state last applied without an editor (null: none).

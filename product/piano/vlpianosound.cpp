@@ -1,8 +1,10 @@
 #include "product/piano/vlpianosound.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
+#include "base/object/cmref.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/samplervoices/vstsamplervoices.h"
 #include "io/attributes/fattributes.h"
@@ -10,11 +12,10 @@
 #include "plugin/streams/vstpath.h"
 #include "product/piano/vellor.h"
 
+CM_DEFINE_CLASS(VlSoundParams, CmObject)
+
 namespace
 {
-
-// The zone parameter a layer's level sets.
-constexpr int32_t kPianoLayerDcaAmount = 2;
 
 VstSamplerPatch* pianoSoundProgram(Vellor& piano)
 {
@@ -22,16 +23,45 @@ VstSamplerPatch* pianoSoundProgram(Vellor& piano)
     return program ? program : piano.getProgramPatch(0);
 }
 
-// The program cleared to an empty default, away from any block.
-VstSamplerPatch* emptiedPianoSoundProgram(Vellor& piano)
+// The voice pool's edit gate for a scope that spans several engine calls
+// (the gate nests); nothing without a voice pool.
+class PianoSoundGate
 {
-    VstSamplerPatch* program = pianoSoundProgram(piano);
-    VstSamplerVoices* voices = piano.getVoices();
-    if (!program || !voices)
-        return nullptr;
-    VstSamplerVoices::EditScope gate(*voices);
-    program->clear(false);
-    return program;
+public:
+    explicit PianoSoundGate(Vellor& piano) : voices(piano.getVoices())
+    {
+        if (voices)
+            voices->lockEdits();
+    }
+    ~PianoSoundGate()
+    {
+        if (voices)
+            voices->unlockEdits();
+    }
+    PianoSoundGate(const PianoSoundGate&) = delete;
+    PianoSoundGate& operator=(const PianoSoundGate&) = delete;
+
+private:
+    VstSamplerVoices* voices;
+};
+
+// Whether the engine's reader takes the chunk: read into a program of its
+// own, as a program duplicate is, so the current program is not touched.
+bool isReadablePianoChunk(Vellor& piano, const void* data, uint32_t size)
+{
+    CmRef<VstMemoryStream> stream =
+        CmRef<VstMemoryStream>::adopt(new VstMemoryStream(const_cast<void*>(data), int64_t(size)));
+    CmRef<VstSamplerPatch> scratch = CmRef<VstSamplerPatch>::adopt(new VstSamplerPatch(&piano, nullptr, nullptr));
+    if (!stream || !scratch)
+        return false;
+    stream->setSwapBytes(1);
+    // The reader ends by telling the sampler of the changed program, which
+    // updates what the audio thread reads of the effects.
+    PianoSoundGate gate(piano);
+    piano.setReadingProgramChunk(true);
+    const bool readable = scratch->readChunk(stream.get());
+    piano.setReadingProgramChunk(false);
+    return readable;
 }
 
 }  // namespace
@@ -44,7 +74,7 @@ VlSoundParams VlSoundParams::economy()
     return params;
 }
 
-bool VlSoundParams::writeToAttributes(FAttributes& attributes) const
+bool VlSoundParams::writeToAttributes(FAttributes& attributes)
 {
     for (int32_t layer = 0; layer < piano::kLayerCount; ++layer)
     {
@@ -107,58 +137,135 @@ std::string makeSoundPath(int32_t model, int32_t character)
 
 bool loadSound(Vellor& piano, const char* url)
 {
-    VstSamplerPatch* program = emptiedPianoSoundProgram(piano);
-    if (!program || !url || !*url)
+    VstSamplerPatch* program = pianoSoundProgram(piano);
+    if (!program || !piano.getVoices())
         return false;
-    const VstPath path(url);
-    const bool loaded = path.exists() && piano.loadProgramFile(path, program, false);
-    if (!loaded)
-        emptiedPianoSoundProgram(piano);
+    bool loaded = false;
+    {
+        PianoSoundGate gate(piano);
+        program->clear(false);
+        if (url && *url)
+        {
+            const VstPath path(url);
+            loaded = path.exists() && piano.loadProgramFile(path, program, false);
+        }
+        if (!loaded)
+            program->clear(false);
+    }
     piano.applyVelocityCurve();
     return loaded;
 }
 
 bool loadSoundChunk(Vellor& piano, const void* data, uint32_t size)
 {
-    VstSamplerPatch* program = emptiedPianoSoundProgram(piano);
-    if (!program || !data || size == 0)
+    VstSamplerPatch* program = pianoSoundProgram(piano);
+    if (!program || !piano.getVoices() || !data || size == 0 || !isReadablePianoChunk(piano, data, size))
         return false;
     CmRef<VstMemoryStream> stream =
         CmRef<VstMemoryStream>::adopt(new VstMemoryStream(const_cast<void*>(data), int64_t(size)));
     if (!stream)
         return false;
     stream->setSwapBytes(1);
-    const bool loaded = piano.readProgramChunk(stream.get(), program, false);
-    if (!loaded)
-        emptiedPianoSoundProgram(piano);
+    bool loaded = false;
+    {
+        PianoSoundGate gate(piano);
+        program->clear(false);
+        loaded = piano.readProgramChunk(stream.get(), program, false);
+        if (!loaded)
+            program->clear(false);
+    }
     piano.applyVelocityCurve();
     return loaded;
 }
 
-void applySoundParams(Vellor& piano, const VlSoundParams& params, int32_t mode, bool restoring)
+VstSamplerPatch* findLayerProgram(Vellor& piano, int32_t layer)
 {
     VstSamplerPatch* program = pianoSoundProgram(piano);
-    VstSamplerVoices* voices = piano.getVoices();
-    if (program && voices)
+    if (!program || layer < 0 || layer >= kLayerCount)
+        return nullptr;
+    return program->findChildByName(kLayerNames[layer]);
+}
+
+bool setLayerLevel(Vellor& piano, int32_t layer, float level)
+{
+    layer = std::clamp(layer, 0, kLayerCount - 1);
+    VstSamplerPatch* part = findLayerProgram(piano, layer);
+    if (!part)
+        return false;
+    piano.setProgramParameter(part, kLayerAmountParameter, layerAmount(layer, level));
+    return true;
+}
+
+bool setLayerActive(Vellor& piano, int32_t layer, bool active, bool reload)
+{
+    VstSamplerPatch* part = findLayerProgram(piano, layer);
+    if (!part || !piano.getVoices())
+        return false;
+    PianoSoundGate gate(piano);
+    part->setSamplesMuted(!active, false);
+    if (active)
+        part->openSampleFiles(reload, false);
+    else
+        part->closeSampleFiles(false, true);
+    return true;
+}
+
+void applySoundParams(Vellor& piano, const VlSoundParams& params, int32_t mode, bool restoring)
+{
+    if (!pianoSoundProgram(piano) || !piano.getVoices())
+        return;
+    for (int32_t layer = 0; layer < kLayerCount; ++layer)
     {
-        for (int32_t layer = 0; layer < kLayerCount; ++layer)
-        {
-            VstSamplerPatch* part = program->findChildByName(kLayerNames[layer]);
-            if (!part)
-                continue;
-            const bool active = params.active[layer];
-            {
-                VstSamplerVoices::EditScope gate(*voices);
-                part->setSamplesMuted(!active, false);
-            }
-            piano.setProgramParameter(part, kPianoLayerDcaAmount, layerAmount(layer, params.levels[layer]));
-            if (active)
-                part->openSampleFiles(!restoring, false);
-            else
-                part->closeSampleFiles(false, true);
-        }
+        if (!setLayerActive(piano, layer, params.active[layer], !restoring))
+            continue;
+        setLayerLevel(piano, layer, params.levels[layer]);
     }
     piano.setInterpolation(mode == 0 ? 1 : 0);
+}
+
+void writeSoundSettings(Vellor* piano, FAttributes& attributes, int32_t model, int32_t character, int32_t mode,
+                        VlSoundParams& normal, VlSoundParams& economy)
+{
+    attributes.setInt32(kModelAttribute, model);
+    attributes.setInt32(kCharacterAttribute, character);
+    attributes.setInt32(kModeAttribute, mode);
+    VlSoundParams* params[2] = {&normal, &economy};
+    const char* names[2] = {kNormalModeAttribute, kEcoModeAttribute};
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        auto* list = new FAttributes;
+        params[i]->writeToAttributes(*list);
+        attributes.setObject(names[i], list, 1);
+    }
+    VstSamplerPatch* program = piano ? pianoSoundProgram(*piano) : nullptr;
+    if (!program || program->getTotalSampleCount() <= 0)
+        return;
+    CmRef<VstMemoryStream> stream = CmRef<VstMemoryStream>::adopt(new VstMemoryStream());
+    if (!stream)
+        return;
+    stream->setSwapBytes(1);
+    if (piano->writeProgramChunk(stream.get(), program) && stream->isOpen() && stream->getDataSize() > 0 &&
+        stream->getDataSize() <= INT32_MAX)
+        attributes.setBinaryData(kProgramAttribute, stream->getBuffer(), uint32_t(stream->getDataSize()), true);
+}
+
+StoredSound readSoundSettings(FAttributes& attributes, VlSoundParams& normal, VlSoundParams& economy)
+{
+    StoredSound stored;
+    attributes.getInt32(kModelAttribute, &stored.model);
+    attributes.getInt32(kCharacterAttribute, &stored.character);
+    attributes.getInt32(kModeAttribute, &stored.mode);
+    stored.model = std::clamp(stored.model, 0, kModelCount - 1);
+    stored.character = std::clamp(stored.character, 0, kCharacterCount - 1);
+    stored.mode = std::clamp(stored.mode, 0, 1);
+    if (FAttributes* list = attributes.getSubAttributes(kNormalModeAttribute))
+        normal.readFromAttributes(*list);
+    if (FAttributes* list = attributes.getSubAttributes(kEcoModeAttribute))
+        economy.readFromAttributes(*list);
+    const uint32_t size = attributes.getBinarySize(kProgramAttribute);
+    stored.program = size > 0 ? attributes.getBinaryDataPointer(kProgramAttribute) : nullptr;
+    stored.programSize = stored.program ? size : 0;
+    return stored;
 }
 
 }  // namespace piano

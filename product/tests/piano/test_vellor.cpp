@@ -29,9 +29,11 @@
 #include "product/piano/vlpianosound.h"
 #include "product/piano/vlvelocitycurve.h"
 #include "product/presets/presettable.h"
+#include "product/tests/piano/hostedvellor.h"
 #include "testsupport/allocationcounter.h"
 #include "testsupport/filebytes.h"
 #include "testsupport/scopedenv.h"
+#include "testsupport/sinewave.h"
 #include "testsupport/tempfolder.h"
 
 namespace
@@ -39,13 +41,7 @@ namespace
 
 namespace fs = std::filesystem;
 
-// The piano as a host holds it: no bundle folder, so no default bank.
-class HostedVellor : public Vellor
-{
-public:
-    HostedVellor() : Vellor(nullptr) {}
-    bool getPluginFolder(VstPath&) override { return false; }
-};
+using pianotest::HostedVellor;
 
 // The engine alone, whose banks carry its own chunk.
 class VellorEngineOnly : public VstSampler
@@ -55,37 +51,6 @@ public:
     ~VellorEngineOnly() override { destroyEngine(); }
 };
 
-// A 16-bit mono WAVE file of a sine at hz, rate 48000.
-void writeVellorSine(const std::string& path, double hz, int32_t frames)
-{
-    std::string bytes;
-    auto put32 = [&](uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(char((v >> (8 * i)) & 0xFF));
-    };
-    auto put16 = [&](uint16_t v)
-    {
-        bytes.push_back(char(v & 0xFF));
-        bytes.push_back(char(v >> 8));
-    };
-    bytes += "RIFF";
-    put32(36 + uint32_t(frames) * 2);
-    bytes += "WAVEfmt ";
-    put32(16);
-    put16(1);
-    put16(1);
-    put32(48000);
-    put32(96000);
-    put16(2);
-    put16(16);
-    bytes += "data";
-    put32(uint32_t(frames) * 2);
-    for (int32_t i = 0; i < frames; ++i)
-        put16(uint16_t(int16_t(std::lround(12000.0 * std::sin(2.0 * M_PI * hz * i / 48000.0)))));
-    testsupport::writeFileBytes(path, bytes);
-}
-
 class VellorTest : public testing::Test
 {
 protected:
@@ -94,32 +59,17 @@ protected:
         ASSERT_TRUE(scratch.isValid());
         fs::create_directories(scratch.at("data"));
         fs::create_directories(scratch.at("config"));
-        writeVellorSine(scratch.at("a4.wav"), 440.0, 24000);
+        testsupport::writeSineWave(scratch.at("a4.wav"), 440.0, 24000);
     }
 
     // A first-initialised instance at rate with blocks of kBlock frames;
     // without content its program stays empty.
     std::unique_ptr<HostedVellor> open(float rate = 48000.0f)
     {
-        auto piano = std::make_unique<HostedVellor>();
-        setFormat(*piano, rate);
-        testing::internal::CaptureStderr();
-        piano->onInitialize();
-        lastLog = testing::internal::GetCapturedStderr();
-        piano->processLevel = VstSampler::kOfflineLevel;
-        return piano;
+        return pianotest::openHostedVellor(rate, kBlock, &lastLog);
     }
 
-    // The host's output format and block size, as before an initialisation.
-    static void setFormat(Vellor& piano, float rate)
-    {
-        AUStreamFormat format;
-        format.sampleRate = rate;
-        EXPECT_EQ(piano.SetProperty(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, &format, sizeof format),
-                  noErr);
-        piano.setSampleRate(rate);
-        piano.setBlockSize(kBlock);
-    }
+    static void setFormat(Vellor& piano, float rate) { pianotest::setHostFormat(piano, rate, kBlock); }
 
     // One zone over the keyboard on the test sine at key 69 in program,
     // and one in each of the five layer programs below it.
@@ -129,14 +79,7 @@ protected:
         ASSERT_NE(program, nullptr);
         const VstPath sample(scratch.at("a4.wav").c_str());
         auto addZone = [&](VstSamplerPatch* patch)
-        {
-            VstSample* zone = piano.getSamplesPool()->createSample(patch);
-            ASSERT_NE(zone, nullptr);
-            zone->setSampleFile(&sample);
-            zone->setRange(KeyVelocityRange(0, 127, 0, 127));
-            zone->rootKey = 69;
-            patch->addSample(zone);
-        };
+        { ASSERT_NE(pianotest::addKeyboardZone(piano, patch, sample), nullptr); };
         addZone(program);
         for (int32_t layer = 0; layers && layer < piano::kLayerCount; ++layer)
         {

@@ -31,7 +31,7 @@ TEST(RandomSource, StartsOnTheRawTableTheNoiseReadersShare)
     EXPECT_EQ(source.table, reader.table);
 }
 
-TEST(RandomSource, TablesHoldNoiseInMinusOneToOneAndTheFilteredOneFollowsTheRaw)
+TEST(RandomSource, RawNoiseLiesInMinusOneToOneAndTheFilteredTableFollowsIt)
 {
     RandomSource source;
     const float* raw = NoiseTableReader::sharedTable();
@@ -43,8 +43,9 @@ TEST(RandomSource, TablesHoldNoiseInMinusOneToOneAndTheFilteredOneFollowsTheRaw)
     {
         ASSERT_GE(raw[i], -1.0f) << i;
         ASSERT_LE(raw[i], 1.0f) << i;
-        ASSERT_GE(filtered[i], -1.0f) << i;
-        ASSERT_LE(filtered[i], 1.0f) << i;
+        // The low pass has a gain of 0.45 / (1 - 0.75) = 1.8 at rest.
+        ASSERT_GE(filtered[i], -1.8f) << i;
+        ASSERT_LE(filtered[i], 1.8f) << i;
         // The low pass in single precision, from 0 before the first entry.
         const float expected = previous * 0.75f + raw[i] * 0.45f;
         ASSERT_EQ(filtered[i], expected) << i;

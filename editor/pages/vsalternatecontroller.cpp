@@ -75,7 +75,7 @@ bool alternateKeySwitchKey(const VstSample* zone, int32_t& key)
     return false;
 }
 
-int32_t toolkitModifiers()
+int32_t alternatePageModifiers()
 {
     UController* controller = UController::get();
     return controller ? controller->getKeyModifiers() : 0;
@@ -493,7 +493,7 @@ void VsAlternateController::scanFolder(VstSamplerPatch* folder, Alternate* alter
 
 void VsAlternateController::editList(int32_t tag, Alternate* alternate)
 {
-    const bool command = (toolkitModifiers() & kCommandModifier) != 0;
+    const bool command = (alternatePageModifiers() & kCommandModifier) != 0;
     const int32_t last = alternate->getStepCount() - 1;
     if ((tag == kMoveUp && currentStep <= 0) || (tag == kMoveDown && currentStep >= last))
         return;

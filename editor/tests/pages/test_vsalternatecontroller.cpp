@@ -53,6 +53,7 @@ public:
     explicit AlternateEditor(CPlugIn* plugin) : VstSamplerEditor(plugin) {}
     CmObject* clone() const override { return nullptr; }
     UValue* getValue(const char*) override { return nullptr; }
+    using VstSamplerEditor::update;
     void update(int32_t code) override { changed(code); }
 };
 

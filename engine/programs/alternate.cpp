@@ -205,6 +205,12 @@ int32_t Alternate::getCurrentValue(int32_t key) const
     return valueAt(perKey ? getCurrentStepOfKey(key) : currentStep);
 }
 
+void Alternate::selectStep(int32_t index)
+{
+    if (index >= 0 && index < stepCount)
+        currentStep = nextStep = index;
+}
+
 bool Alternate::selectStepByKey(int32_t key)
 {
     int32_t index = 0;

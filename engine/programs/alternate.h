@@ -88,6 +88,10 @@ public:
     // every per-key position follow.
     void reset();
 
+    // Makes the step at index current and next, as the editor selects it;
+    // nothing for an index without a step. Per-key positions stay.
+    void selectStep(int32_t index);
+
     // Key switch of the step next (current) played by key; -1 without one.
     int32_t getNextValue(int32_t key) const;
     int32_t getCurrentValue(int32_t key) const;

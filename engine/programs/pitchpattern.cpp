@@ -1,5 +1,7 @@
 #include "engine/programs/pitchpattern.h"
 
+#include <algorithm>
+
 #include "plugin/streams/vstfilestream.h"
 
 void PitchPattern::reset()
@@ -58,7 +60,7 @@ bool PitchPattern::readChunk(VstFileStream& stream)
         slotStart[i] = slots[4 * i + 2];
         slotEnd[i] = slots[4 * i + 3];
     }
-    updateFromCurrentSlot();
+    selectPattern();
     return true;
 }
 
@@ -74,7 +76,7 @@ bool PitchPattern::selectSlotByKey(int8_t key)
         if (slotKey[i] == key)
         {
             currentSlot = int8_t(i);
-            updateFromCurrentSlot();
+            selectPattern();
             return true;
         }
     }
@@ -92,7 +94,7 @@ void PitchPattern::setStart(int32_t slot, int8_t value)
     if (slot < 0 || slot >= kSlotCount)
         return;
     slotStart[slot] = value;
-    updateFromCurrentSlot();
+    selectPattern();
 }
 
 void PitchPattern::setEnd(int32_t slot, int8_t value)
@@ -100,7 +102,7 @@ void PitchPattern::setEnd(int32_t slot, int8_t value)
     if (slot < 0 || slot >= kSlotCount)
         return;
     slotEnd[slot] = value;
-    updateFromCurrentSlot();
+    selectPattern();
 }
 
 int8_t PitchPattern::releaseNote(int8_t key)
@@ -119,7 +121,37 @@ int8_t PitchPattern::releaseNote(int8_t key)
     return key;
 }
 
-void PitchPattern::updateFromCurrentSlot()
+void PitchPattern::setStepOffset(int32_t step, int32_t offset)
+{
+    if (step >= 0 && step < kSlotCount)
+        slotOption[step] = int8_t(offset);
+}
+
+int32_t PitchPattern::mapNoteOn(int32_t key)
+{
+    if (key < 0 || key >= kHeldNoteCount)
+        return key;
+    const int32_t slot = currentSlot & 3;
+    const int32_t transposed = std::clamp(key + slotOption[currentValue & 3], 0, kHeldNoteCount - 1);
+    const int32_t next = currentValue + direction;
+    if ((direction > 0 && next > slotEnd[slot]) || (direction < 0 && next < slotEnd[slot]))
+        currentValue = slotStart[slot];
+    else
+        currentValue = int8_t(next);
+    for (HeldNote& note : heldNotes)
+    {
+        if (note.key == -1)
+        {
+            note = {int8_t(key), int8_t(transposed)};
+            heldNoteCount++;
+            return transposed;
+        }
+    }
+    // No pair left: a transposed note could never be ended.
+    return key;
+}
+
+void PitchPattern::selectPattern()
 {
     const int32_t slot = currentSlot & 3;
     currentValue = slotStart[slot];

@@ -1,16 +1,22 @@
 #pragma once
-// PitchPattern: a small per-program record of four selectable slots, each
-// with a selector key and a start and end value, a current slot chosen by
-// key, and a table of up to 128 held notes with a value each.
+// PitchPattern: a small per-program record that transposes incoming notes
+// step by step. Four steps carry a semitone offset each (slotOption); four
+// slots (patterns) each have a selector key and a start and an end step; the
+// current slot is chosen by key. currentValue is the step the next note
+// plays and direction the way it moves (-1, 0, +1). Each note-on's key and
+// the note it played are remembered in one of 128 pairs, so that the key's
+// note-off ends the note that was played.
 //
 // Program chunks may hold one as a versioned record of 22 bytes: version
 // (int32, 1), enabled (int16, 0 or 1), then per slot its option, key, start
-// and end byte; multi-byte values in the stream's byte order. The option
-// byte is stored and loaded, not interpreted.
+// and end byte; multi-byte values in the stream's byte order.
 //
 // currentValue and direction always come from currentSlot: currentValue is
 // the slot's start, direction the sign (-1, 0, +1) of end - start computed
 // in signed 8-bit arithmetic.
+//
+// mapNoteOn and releaseNote run on the audio thread: no allocation, no lock,
+// one pass over the pairs at most.
 
 #include <cstdint>
 
@@ -65,10 +71,20 @@ public:
     void setStart(int32_t slot, int8_t value);
     void setEnd(int32_t slot, int8_t value);
 
+    // Semitone offset of a step (0..3; others are ignored).
+    void setStepOffset(int32_t step, int32_t offset);
+    // currentValue and direction from the current slot: its start step, and
+    // the sign of end - start.
+    void selectPattern();
+
+    // The note a key 0..127 plays: the key plus the current step's offset,
+    // held to 0..127; the step then moves on (past the slot's end step it
+    // starts again at the start step) and the pair (key, note) is
+    // remembered. When all pairs are in use the key plays untransposed and
+    // is not remembered, so its note-off, which answers the key itself,
+    // still ends it. A key outside 0..127 is answered unchanged.
+    int32_t mapNoteOn(int32_t key);
     // Frees the first held note with that key and answers its value; the key
     // itself when it is not held.
     int8_t releaseNote(int8_t key);
-
-private:
-    void updateFromCurrentSlot();
 };

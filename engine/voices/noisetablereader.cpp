@@ -7,20 +7,33 @@ namespace
 {
 
 float noiseTable[kNoiseTableSize];
+float filteredNoiseTable[kNoiseTableSize];
 std::once_flag noiseTableFilled;
 
-void fillNoiseTable()
+void fillNoiseTables()
 {
-    for (float& entry : noiseTable)
-        entry = float(std::rand() * 9.313225750491594e-10 - 1.0);
+    float filtered = 0.0f;
+    for (int32_t i = 0; i < kNoiseTableSize; ++i)
+    {
+        const float raw = float(std::rand() * 9.313225750491594e-10 - 1.0);
+        noiseTable[i] = raw;
+        filtered = filtered * 0.75f + raw * 0.45f;
+        filteredNoiseTable[i] = filtered;
+    }
 }
 
 }  // namespace
 
 const float* NoiseTableReader::sharedTable()
 {
-    std::call_once(noiseTableFilled, fillNoiseTable);
+    std::call_once(noiseTableFilled, fillNoiseTables);
     return noiseTable;
+}
+
+const float* NoiseTableReader::sharedFilteredTable()
+{
+    std::call_once(noiseTableFilled, fillNoiseTables);
+    return filteredNoiseTable;
 }
 
 NoiseTableReader::NoiseTableReader() : table(sharedTable()) {}

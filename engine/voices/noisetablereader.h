@@ -1,7 +1,11 @@
 #pragma once
-// The shared noise table: 16384 values uniform in -1..1 from the C library's
-// unseeded rand(), filled once by the first reader. Each voice reads it
-// through its own reader, which walks the table down, then up, and so on.
+// The shared noise tables, 16384 floats each, filled together once by the
+// first reader (NoiseTableReader or RandomSource, both made when the engine
+// starts, never on the audio thread): the raw table, values uniform in -1..1
+// from the C library's unseeded rand(), and the filtered table, a one-pole
+// low pass of it (s = 0.75 s + 0.45 r in single precision, from s = 0).
+// Each voice reads the raw table through its own reader, which walks the
+// table down, then up, and so on.
 
 #include <cstdint>
 
@@ -28,5 +32,7 @@ struct NoiseTableReader
         return value;
     }
 
+    // The raw and the filtered table; the first call fills both.
     static const float* sharedTable();
+    static const float* sharedFilteredTable();
 };

@@ -1,5 +1,6 @@
 // The pitch-pattern record: its 22-byte chunk round trip, refusal of bad
-// records without moving the stream, slot selection by key and the setters.
+// records without moving the stream, slot selection by key and the setters,
+// and the note mapping: steps walked per pattern, held pairs, a full table.
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,80 @@ TEST(PitchPattern, ReleaseNoteFreesTheFirstHeldEntryOrAnswersTheKey)
     EXPECT_EQ(pattern.releaseNote(60), 8);
     EXPECT_EQ(pattern.releaseNote(60), 60);
     EXPECT_EQ(pattern.heldNoteCount, 0);
+}
+
+// Step offsets 0 and 12, the slot selected and its pattern taken up.
+PitchPattern octavePattern(int8_t slot)
+{
+    PitchPattern pattern = resetPattern();
+    pattern.setStepOffset(0, 0);
+    pattern.setStepOffset(1, 12);
+    pattern.currentSlot = slot;
+    pattern.selectPattern();
+    return pattern;
+}
+
+TEST(PitchPattern, NoteOnsWalkTheSelectedPatternsSteps)
+{
+    struct Case
+    {
+        int8_t slot;
+        std::vector<int32_t> played;
+    };
+    // Slot 0 runs 0 -> 1 and wraps, 1 stays on step 0, 2 on step 1, 3 runs
+    // 1 -> 0 and wraps.
+    const Case cases[] = {
+        {0, {60, 72, 60, 72, 60}},
+        {1, {60, 60, 60}},
+        {2, {72, 72, 72}},
+        {3, {72, 60, 72, 60}},
+    };
+    for (const Case& c : cases)
+    {
+        PitchPattern pattern = octavePattern(c.slot);
+        std::vector<int32_t> played;
+        for (size_t i = 0; i < c.played.size(); ++i)
+            played.push_back(pattern.mapNoteOn(60));
+        EXPECT_EQ(played, c.played) << "slot " << int(c.slot);
+        EXPECT_EQ(pattern.heldNoteCount, int32_t(c.played.size()));
+        // Each note-off ends what its note-on played, oldest first.
+        for (int32_t note : c.played)
+            EXPECT_EQ(pattern.releaseNote(60), note) << "slot " << int(c.slot);
+        EXPECT_EQ(pattern.heldNoteCount, 0);
+        EXPECT_EQ(pattern.releaseNote(60), 60);
+    }
+
+    // Notes are held to the keyboard; the offset byte is signed.
+    PitchPattern pattern = octavePattern(2);
+    EXPECT_EQ(pattern.mapNoteOn(120), 127);
+    pattern.setStepOffset(1, -12);
+    EXPECT_EQ(pattern.mapNoteOn(5), 0);
+    pattern.setStepOffset(4, 99);
+    EXPECT_EQ(pattern.slotOption[1], -12) << "steps outside 0..3 are ignored";
+    EXPECT_EQ(pattern.releaseNote(120), 127);
+    EXPECT_EQ(pattern.releaseNote(5), 0);
+}
+
+TEST(PitchPattern, WithEveryPairHeldANoteOnPlaysItsOwnKeySoItsNoteOffEndsIt)
+{
+    PitchPattern pattern = octavePattern(2);
+    for (int32_t i = 0; i < PitchPattern::kHeldNoteCount; ++i)
+        ASSERT_EQ(pattern.mapNoteOn(61), 73);
+    EXPECT_EQ(pattern.heldNoteCount, PitchPattern::kHeldNoteCount);
+
+    EXPECT_EQ(pattern.mapNoteOn(60), 60);
+    EXPECT_EQ(pattern.heldNoteCount, PitchPattern::kHeldNoteCount);
+    EXPECT_EQ(pattern.releaseNote(60), 60);
+
+    // A freed pair is used again.
+    EXPECT_EQ(pattern.releaseNote(61), 73);
+    EXPECT_EQ(pattern.mapNoteOn(60), 72);
+    EXPECT_EQ(pattern.releaseNote(60), 72);
+
+    // Keys outside the keyboard are never remembered: key -1 marks a free pair.
+    EXPECT_EQ(pattern.mapNoteOn(-1), -1);
+    EXPECT_EQ(pattern.mapNoteOn(128), 128);
+    EXPECT_EQ(pattern.heldNoteCount, PitchPattern::kHeldNoteCount - 1);
 }
 
 }  // namespace

@@ -195,6 +195,9 @@ void VexoraEditor::close()
                     dialog->close();
                 }
         }
+        // No modal window is left that would keep the editor's window from
+        // closing; each loop puts back its outer state when it returns.
+        controller->setModalWindow(nullptr);
         window->incrementRefCount();
         deferred = true;
     }

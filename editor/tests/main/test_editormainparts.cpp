@@ -20,6 +20,7 @@
 #include "engine/categories/vspatchcategoryindex.h"
 #include "engine/sampler/ivseditor.h"
 #include "gui/controls/ucontrol.h"
+#include "gui/dialogs/ubaseview.h"
 #include "gui/keys/ukeycode.h"
 #include "gui/menus/umenu.h"
 #include "gui/menus/umenuvalue.h"
@@ -45,8 +46,7 @@ CmRef<UControl> tippedControl(const char* tip, UValue* value)
 std::string shownTip(UView* view)
 {
     VsToolTipDisplay display;
-    display.showFor(nullptr, FTypes::Point(5, 5), view);
-    display.showText(FTypes::Point(5, 5));
+    display.showFor(view, FTypes::Point(5, 5), view);
     const char* text = display.getTipValue()->getString().text();
     std::string shown = text ? text : "";
     display.detach();
@@ -66,16 +66,18 @@ TEST(EditorToolTips, ValueTextJoinsTheTipExceptForMenusAndPlainValues)
     CmRef<UView> notAControl = CmRef<UView>::adopt(new UView(FTypes::Rect(0, 0, 40, 40), nullptr));
     notAControl->setTooltip("Background");
 
+    CmRef<UControl> knob = tippedControl("Cutoff", frequency.get());
+    CmRef<UControl> option = tippedControl("Mode", menu.get());
+    CmRef<UControl> power = tippedControl("Power", plain.get());
+    CmRef<UControl> name = tippedControl("Name", empty.get());
     const struct
     {
         const char* label;
         UView* view;
         const char* expected;
     } cases[] = {
-        {"knob", tippedControl("Cutoff", frequency.get()).get(), "Cutoff [1200 Hz]"},
-        {"option menu", tippedControl("Mode", menu.get()).get(), "Mode"},
-        {"plain value", tippedControl("Power", plain.get()).get(), "Power"},
-        {"empty value text", tippedControl("Name", empty.get()).get(), "Name"},
+        {"knob", knob.get(), "Cutoff [1200 Hz]"},        {"option menu", option.get(), "Mode"},
+        {"plain value", power.get(), "Power"},           {"empty value text", name.get(), "Name"},
         {"no control", notAControl.get(), "Background"},
     };
     for (const auto& c : cases)
@@ -162,7 +164,6 @@ TEST_F(TopEditorTest, ForwardsValuesAndFocusesTheRememberedRangeViews)
     EXPECT_EQ(top->getView(VsTopEditor::kNoteLow), nullptr);
     controller->setFocusView(UController::kNoFocus);
     window->dispose();
-    window->release();
 }
 
 // ----- the category index filler ----------------------------------------------------------------
@@ -249,11 +250,11 @@ public:
     bool busy = false;
 };
 
-// A view that takes every key it is given.
-class KeyTaker : public UView
+// The window's content: it takes every key the window passes on.
+class KeyTaker : public UBaseView
 {
 public:
-    using UView::UView;
+    using UBaseView::UBaseView;
     bool onKeyDown(const UKeyCode& key) override
     {
         keys.push_back(key);
@@ -274,17 +275,15 @@ TEST_F(EditorChildWindowTest, KeyCommandsComeFirstAndBusyRedrawsAreDeferred)
     EXPECT_TRUE(window->isClass("VexoraChildWindow"));
     EXPECT_TRUE(window->isKindOf("UChildWindow"));
     EXPECT_EQ(window->getEditor(), &editor);
-    auto* taker = new KeyTaker(FTypes::Rect(0, 0, 50, 50), nullptr);
-    taker->setWantsFocus(true);
+    auto* taker = new KeyTaker(FTypes::Rect(0, 0, 200, 100), 0, nullptr);
     window->addChild(taker);
     window->show();
-    controller->setFocusView(taker);
 
     GCommandManager* commands = GCommandManager::instance();
     ASSERT_NE(commands, nullptr);
     ASSERT_TRUE(commands->addKeyCommand("MainEditorTest", "Bound", UKeyCode('j', 0, 4)));
     // The bound stroke is taken by the command manager, its virtual key
-    // dropped first; an unbound one reaches the window's focus view without
+    // dropped first; an unbound one reaches the window's content without
     // its virtual key.
     EXPECT_TRUE(window->onKeyDown(UKeyCode('j', 38, 4)));
     EXPECT_TRUE(taker->keys.empty());
@@ -302,7 +301,6 @@ TEST_F(EditorChildWindowTest, KeyCommandsComeFirstAndBusyRedrawsAreDeferred)
     window->setDeferDrawing(false);
     window->redraw();
     EXPECT_FALSE(window->isDrawingDeferred());
-    controller->setFocusView(UController::kNoFocus);
     window->close();
 }
 

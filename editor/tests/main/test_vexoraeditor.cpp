@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <array>
 #include <filesystem>
 #include <string>
@@ -25,7 +27,11 @@
 #include "editor/main/vstopeditor.h"
 #include "editor/params/vstsamplerparameter.h"
 #include "editor/tests/startup/vexoraskinfixture.h"
+#include "engine/programs/vstsamplerpatch.h"
+#include "engine/samplepool/vstsamplespool.h"
 #include "engine/sampler/vstsampler.h"
+#include "engine/zones/keyvelocityrange.h"
+#include "engine/zones/vstsample.h"
 #include "gui/bitmaps/umeasuringdevice.h"
 #include "gui/menus/ucommandmenuitem.h"
 #include "gui/menus/umenu.h"
@@ -36,6 +42,7 @@
 #include "gui/windows/udocwindow.h"
 #include "gui/windows/uwindowplane.h"
 #include "platform/audiounit/hostapplication.h"
+#include "platform/graphics/platformpixels.h"
 #include "platform/windows/platformscreens.h"
 #include "platform/windows/platformwindow.h"
 #include "plugin/adapters/cview.h"
@@ -43,13 +50,14 @@
 namespace
 {
 
-// The engine opened without a host: its parameter names come from the
+// The engine made without a host: its parameter names come from the
 // default zone.
 class MainEditorSampler : public VstSampler
 {
 public:
-    MainEditorSampler() : VstSampler(nullptr, 1, 0) {}
+    MainEditorSampler() : VstSampler(nullptr, 1, 0) { setNumOutputs(2); }
     ~MainEditorSampler() override { destroyEngine(); }
+    using VstSampler::createEngine;
     IVsEditor* getEditorInterface() override { return editor; }
     void setOutputs(int32_t stereo, int32_t mono, int32_t surround)
     {
@@ -150,7 +158,7 @@ protected:
         UMeasuringDevice::startUp();
         ASSERT_TRUE(loadSkin()) << UIWizard::getInstance()->getErrorText();
         sampler = new MainEditorSampler;
-        ASSERT_TRUE(sampler->open());
+        sampler->createEngine();
         editor = new ProbeEditor(sampler);
         sampler->editor = editor;
         host = PlatformWindow::create(PlatformWindow::kDocumentClass, PlatformWindow::kCompositingAttribute,
@@ -576,6 +584,14 @@ TEST_F(MainEditorTest, TheOpenEditorOnTheTestSkin)
     ASSERT_NE(editor->getSubController("tipDisplay"), nullptr);
     ASSERT_NE(editor->getSubController("topEditor"), nullptr);
     EXPECT_EQ(editor->getSubController("nothing"), nullptr);
+    // A zone selected for editing, so that the zone parameters show values.
+    VstSamplerPatch* program = sampler->getProgramPatch(0);
+    ASSERT_NE(program, nullptr);
+    VstSample* zone = sampler->getSamplesPool()->createSample(program);
+    zone->setRange(KeyVelocityRange(36, 72, 0, 127));
+    program->addSample(zone);
+    sampler->setCurrentProgramPatch(program);
+    sampler->setSelectedSample(zone);
     editor->setPage(VexoraEditor::kSoundPage);
     ASSERT_TRUE(openEditor());
     UWindow* window = editor->getWindowView();
@@ -607,7 +623,15 @@ TEST_F(MainEditorTest, TheOpenEditorOnTheTestSkin)
     EXPECT_FALSE(editor->startTrackBallAnimation());
 
     FMessenger::getGlobal()->dispatchPosted();
-    window->redraw();
+    editor->drawRect(nullptr);
+    // The trackball's knob (x 0.7, y 0.5 of the pad at 596, 36, 176 x 176)
+    // shows green in the host's pane.
+    cairo_surface_t* surface = host->getSurface();
+    cairo_surface_flush(surface);
+    const uint8_t* row = cairo_image_surface_get_data(surface) + 124 * cairo_image_surface_get_stride(surface);
+    const uint32_t knob = PlatformPixels::read(row, 596 + int32_t(0.7 * 176));
+    EXPECT_GT(PlatformPixels::greenOf(knob), 200);
+    EXPECT_LT(PlatformPixels::redOf(knob), 50);
     std::filesystem::create_directories("snapshots");
     EXPECT_TRUE(host->writePng("snapshots/editor-main.png"));
 
@@ -648,8 +672,7 @@ TEST_F(MainEditorTest, ClosingDuringAModalDialogReleasesTheWindowAfterTheLoop)
 
     auto* dialog = new UDocWindow(FTypes::Rect(200, 200, 400, 300), 0, "dialog");
     FMessenger::getGlobal()->post(&closer, new FMessage("closeEditor"));
-    controller->runModal(dialog);
-    dialog->release();
+    controller->runModal(dialog);  // closing the editor closed the dialog too
     EXPECT_TRUE(closer.modalWhenClosing);
     EXPECT_TRUE(closer.windowAliveAfterClose) << "the window outlives the dialog's current event";
     EXPECT_EQ(editor->getWindowView(), nullptr);

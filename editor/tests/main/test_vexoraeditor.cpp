@@ -26,6 +26,7 @@
 #include "editor/main/vstooltipdisplay.h"
 #include "editor/main/vstopeditor.h"
 #include "editor/params/vstsamplerparameter.h"
+#include "gui/controllers/fcontroller.h"
 #include "editor/tests/startup/vexoraskinfixture.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/samplepool/vstsamplespool.h"
@@ -138,6 +139,30 @@ std::array<int32_t, 4> sidesOf(const FTypes::Rect& rect)
 {
     return {rect.left, rect.top, rect.right, rect.bottom};
 }
+
+// The "panels" controller's switch of the import browser window, which
+// records what it was set to.
+class BrowserSwitch : public UValue
+{
+public:
+    void setValueAndNotify(int32_t value) override
+    {
+        settings.push_back(value);
+        UValue::setValueAndNotify(value);
+    }
+    std::vector<int32_t> settings;
+};
+
+class PanelsDouble : public FController
+{
+public:
+    CmObject* clone() const override { return nullptr; }
+    UValue* getValue(const char* name) override
+    {
+        return name && std::string(name) == "importBrowserWindow" ? browser.get() : nullptr;
+    }
+    CmRef<BrowserSwitch> browser = CmRef<BrowserSwitch>::adopt(new BrowserSwitch);
+};
 
 // Hears a view's end.
 class EndWatcher : public CmObject
@@ -528,6 +553,22 @@ TEST_F(MainEditorTest, MessagesSwitchPagesRouteCommandsAndRightClicks)
     EXPECT_EQ(editor->getCurrentPage(), VexoraEditor::kSoundPage);
     EXPECT_EQ(editor->getEditorValues().getValueByName("soundEditor"), 1);
     EXPECT_EQ(editor->getEditorValues().getValueByName("macroEditor"), 0);
+
+    // The import page with the command key held opens the import browser
+    // as a window instead, when the panels offer it.
+    auto* panels = new PanelsDouble;
+    editor->getSubControllers().addController("panels", panels);
+    panels->release();
+    controller->setKeyModifiers(4);
+    FMessage import("setEditor");
+    import.setInt("select", VexoraEditor::kImportPage);
+    EXPECT_EQ(editor->handleMessage(&import), 1);
+    EXPECT_EQ(panels->browser->settings, (std::vector<int32_t>{1, 0}));
+    EXPECT_EQ(editor->getCurrentPage(), VexoraEditor::kSoundPage);
+    controller->setKeyModifiers(0);
+    EXPECT_EQ(editor->handleMessage(&import), 1);
+    EXPECT_EQ(editor->getCurrentPage(), VexoraEditor::kImportPage);
+    EXPECT_EQ(panels->browser->settings.size(), 2u);
 
     FMessage noItem("MenuSelect");
     EXPECT_EQ(editor->handleMessage(&noItem), -1);

@@ -195,15 +195,17 @@ void VexoraEditor::close()
                     dialog->close();
                 }
         }
-        // No modal window is left that would keep the editor's window from
-        // closing; each loop puts back its outer state when it returns.
-        controller->setModalWindow(nullptr);
         window->incrementRefCount();
         deferred = true;
     }
     if (auto* panels = cmCast<VstPanelController>(findSubController("panels", "VstPanelController")))
         panels->closeAllPanels(false);
+    // The host takes its pane away whatever runs: the window closes even
+    // while a modal window (a loop's dialog, a progress window) is up.
+    const bool closeInModal = UWindow::getAllowCloseInModal();
+    UWindow::setAllowCloseInModal(true);
     VSTPluginEditor::close();
+    UWindow::setAllowCloseInModal(closeInModal);
     clearViewReferences();
     if (auto* tips = cmCast<UToolTipDisplay>(findSubController("tipDisplay", "UToolTipDisplay")))
     {

@@ -1,9 +1,9 @@
 // The main editor on the fixture skin in a headless host window: opening
-// and closing (also during a modal dialog), the rectangle and window style
-// by page and host, the skin's conditions and "param:" values, the status
-// refresh with the disk and dropout levels, the output menu's tags, the
-// messages it takes, and the picture of the open editor
-// (snapshots/editor-main.png).
+// and closing (also during a modal dialog or under a progress window), the
+// rectangle and window style by page and host, the skin's conditions and
+// "param:" values, the status refresh with the disk and dropout levels, the
+// output menu's tags, the messages it takes, and the picture of the open
+// editor (snapshots/editor-main.png).
 
 #include <gtest/gtest.h>
 
@@ -722,6 +722,21 @@ TEST_F(MainEditorTest, ClosingDuringAModalDialogReleasesTheWindowAfterTheLoop)
     if (!watcher.ended)
         controller->idle();  // the deferred release
     EXPECT_TRUE(watcher.ended);
+}
+
+TEST_F(MainEditorTest, ClosingWhileAProgressWindowIsUpStillClosesTheWindow)
+{
+    editor->setUpEditor();
+    ASSERT_TRUE(openEditor());
+    EndWatcher watcher;
+    editor->getWindowView()->addDependent(&watcher);
+    auto* progress = new UDocWindow(FTypes::Rect(200, 200, 400, 300), 0, "progress");
+    controller->beginModalWindow(progress);
+    editor->close();
+    EXPECT_TRUE(watcher.ended);
+    EXPECT_FALSE(UWindow::getAllowCloseInModal());
+    controller->endModalWindow(progress);
+    progress->close();
 }
 
 }  // namespace

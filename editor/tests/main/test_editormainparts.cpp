@@ -46,6 +46,7 @@ CmRef<UControl> tippedControl(const char* tip, UValue* value)
 std::string shownTip(UView* view)
 {
     VsToolTipDisplay display;
+    EXPECT_TRUE(display.isKindOf("UToolTipDisplay"));
     display.showFor(view, FTypes::Point(5, 5), view);
     const char* text = display.getTipValue()->getString().text();
     std::string shown = text ? text : "";
@@ -115,6 +116,9 @@ TEST_F(TopEditorTest, ForwardsValuesAndFocusesTheRememberedRangeViews)
 {
     TopEditorOwner owner;
     CmRef<VsTopEditor> top = CmRef<VsTopEditor>::adopt(new VsTopEditor(&owner));
+    EXPECT_TRUE(top->isClass("VsTopEditor"));
+    EXPECT_TRUE(top->isKindOf("FController"));
+    EXPECT_FALSE(top->isClass("FController"));
     EXPECT_EQ(top->getValue("param:Cutoff"), owner.value.get());
     EXPECT_EQ(top->getValue("other"), nullptr);
 

@@ -576,6 +576,28 @@ TEST_F(MainEditorTest, MessagesSwitchPagesRouteCommandsAndRightClicks)
     FMessage choice("MenuSelect");
     choice.setObject("MenuItem", item.get(), 0);
     EXPECT_EQ(editor->handleMessage(&choice), 1) << "no target program: answered, nothing written";
+    // With a target program the choice (tag 10000 + channel) goes into the
+    // output of its selected zones: o = channel + 10 of 0 .. channels + 9.
+    sampler->setOutputs(1, 0, 0);
+    VstSamplerPatch* program = sampler->getProgramPatch(0);
+    ASSERT_NE(program, nullptr);
+    VstSample* chosen = sampler->getSamplesPool()->createSample(program);
+    VstSample* other = sampler->getSamplesPool()->createSample(program);
+    program->addSample(chosen);
+    program->addSample(other);
+    sampler->setSampleSelected(chosen, true, false);
+    sampler->setSampleSelected(other, false, false);
+    const float otherBefore = other->getParameter(5);
+    editor->setCommandTargetPatch(program);
+    CmRef<UCommandMenuItem> second = CmRef<UCommandMenuItem>::adopt(new UCommandMenuItem("Stereo 1 R", 10001));
+    choice.setObject("MenuItem", second.get(), 0);
+    EXPECT_EQ(editor->handleMessage(&choice), 1);
+    EXPECT_NEAR(chosen->getParameter(5), 11.0f / 11.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(other->getParameter(5), otherBefore);
+    choice.setObject("MenuItem", item.get(), 0);
+    EXPECT_EQ(editor->handleMessage(&choice), 1);
+    EXPECT_NEAR(chosen->getParameter(5), 10.0f / 11.0f, 1e-5f);
+    editor->setCommandTargetPatch(nullptr);
 
     // Key commands arrive as "Interpret" with the action; a command from
     // outside the context menus is marked so while it runs.

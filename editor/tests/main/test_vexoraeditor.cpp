@@ -19,6 +19,8 @@
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "base/settings/defaults/fdefaultpool.h"
+#include "base/settings/defaults/fdefaults.h"
 #include "editor/controls/ctrackball.h"
 #include "editor/main/trackballanimation.h"
 #include "editor/main/vexorachildwindow.h"
@@ -28,6 +30,7 @@
 #include "editor/params/vstsamplerparameter.h"
 #include "gui/controllers/fcontroller.h"
 #include "editor/tests/startup/vexoraskinfixture.h"
+#include "engine/categories/patchcategorynames.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/samplepool/vstsamplespool.h"
 #include "engine/sampler/vstsampler.h"
@@ -759,6 +762,38 @@ TEST_F(MainEditorTest, ClosingWhileAProgressWindowIsUpStillClosesTheWindow)
     EXPECT_FALSE(UWindow::getAllowCloseInModal());
     controller->endModalWindow(progress);
     progress->close();
+}
+
+TEST_F(MainEditorTest, SetUpReadsTheKeyboardRangeSwitchAndTheFavouriteNames)
+{
+    if (FDefaultPool::get()->isClosed())
+        FDefaultPool::startUp();
+    FDefaultPool* pool = FDefaultPool::get();
+    // The keys go again at the end, whatever the test finds.
+    struct Cleanup
+    {
+        ~Cleanup()
+        {
+            if (FDefaults* general = FDefaultPool::get()->getGroup("General", 0, false))
+                general->remove("Show Samples Range on Keyboard");
+            if (FDefaults* favourites = FDefaultPool::get()->getGroup("Favorites", 0, false))
+                favourites->remove("Fav2");
+            setUserSubCategoryName(1, "");
+        }
+    } cleanup;
+    ASSERT_TRUE(pool->setInt("General", "Show Samples Range on Keyboard", 0));
+    ASSERT_TRUE(pool->setString("Favorites", "Fav2", "Ballads"));
+    EXPECT_TRUE(editor->getShowSampleRange());
+    editor->setUpEditor();
+    EXPECT_FALSE(editor->getShowSampleRange());
+    EXPECT_STREQ(getSubCategoryName(CategoryPair{1, 3}, false), "Ballads");
+    EXPECT_STREQ(getSubCategoryName(CategoryPair{1, 2}, false), "Fav 1") << "no name stored for Fav1";
+    // The values and sub-controllers of the set-up.
+    for (const char* name : {"RelativeEditMode", "SelectEditMode", "SelectionStatus", "VoicesAllocatedMax",
+                             "VoicesAllocatedMaxReset", "globalEditor", "macroEditor"})
+        EXPECT_NE(editor->getValue(name), nullptr) << name;
+    EXPECT_EQ(editor->getEditorValues().getValueByName("macroEditor"), 1);
+    EXPECT_NE(editor->getSubController("macroEditorViewSettings"), nullptr) << "from the skin";
 }
 
 }  // namespace

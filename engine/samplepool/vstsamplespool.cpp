@@ -237,6 +237,11 @@ bool VstSamplesPool::takeBusySeen()
     return streamer && streamer->takeBusySeen();
 }
 
+bool VstSamplesPool::takeDiskRead()
+{
+    return streamer && streamer->takeDiskRead();
+}
+
 bool VstSamplesPool::takeUnderrun()
 {
     return streamer && streamer->takeUnderrun();

@@ -113,6 +113,8 @@ public:
     int64_t getStreamBufferBytes() const;
     bool takeBusySeen();
     bool takeUnderrun();
+    // Whether the streamer read from disk since the last question.
+    bool takeDiskRead();
     // No stream requests are ever queued.
     int32_t getPendingStreamRequests() const { return 0; }
     void waitForStreaming(int32_t milliseconds);

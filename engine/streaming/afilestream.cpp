@@ -78,7 +78,11 @@ int64_t AFileStream::readIntoBuffer(int64_t start, int64_t frames, uint8_t* byte
     if (seekFrame(start) >= 0)
         read = std::max<int64_t>(0, readBytes(count * bytesPerFrame, bytes));
     if (streamer)
+    {
+        if (read > 0)
+            streamer->noteDiskRead();
         streamer->setBusy(false);
+    }
     return read;
 }
 

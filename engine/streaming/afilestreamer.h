@@ -80,6 +80,10 @@ public:
     bool takeBusySeen() { return busySeen.exchange(0) != 0; }
     void setUnderrun() { underrun.store(1, std::memory_order_relaxed); }
     bool takeUnderrun() { return underrun.exchange(0) != 0; }
+    // A stream read sample data from its file; the editor's disk lamp asks
+    // (and clears) it.
+    void noteDiskRead() { diskReadSeen.store(1, std::memory_order_relaxed); }
+    bool takeDiskRead() { return diskReadSeen.exchange(0) != 0; }
     void setRenderBusy(bool on) { renderBusy.store(on ? 1 : 0, std::memory_order_relaxed); }
     bool isThreadRunning() const { return threadRunning.load() != 0; }
 
@@ -133,6 +137,7 @@ private:
     int32_t bufferSize = kDefaultBufferSize;
     int32_t refillThreshold = kDefaultBufferSize;
     std::atomic<uint8_t> underrun{0};
+    std::atomic<uint8_t> diskReadSeen{0};
     std::atomic<uint8_t> renderBusy{0};
     uint8_t streamingEnabled;
     std::atomic<uint8_t> restartRequest{0};

@@ -188,6 +188,9 @@ TEST_F(AFileStreamTest, ReleaseInASustainLoopContinuesIntoTheReleasePart)
     streamer->stopAll();
     CmRef<AFileStream> stream = open("release.wav", 400000, 2);
     ASSERT_TRUE(stream->setRange(0, 399999, 0, true));
+    // The preload read the file, which the disk report tells once.
+    EXPECT_TRUE(streamer->takeDiskRead());
+    EXPECT_FALSE(streamer->takeDiskRead());
     const AFsLoopInfo sustain{100000, 110000, 0, 0, AFsLoop::kForward};
     ASSERT_TRUE(stream->setLoop(&sustain, 0));
     ASSERT_NE(stream->getView(AFileStream::kReleaseView)->data, nullptr);
@@ -197,6 +200,7 @@ TEST_F(AFileStreamTest, ReleaseInASustainLoopContinuesIntoTheReleasePart)
     // Two passes through the loop, then a release in the middle of the third.
     const int64_t before = 100000 + 2 * 10000 + 5000;
     std::vector<float> looped = play(stream.get(), node, 0, before, 512);
+    EXPECT_TRUE(streamer->takeDiskRead()) << "the refills read beyond the preload";
     for (int64_t v : {int64_t(99999), int64_t(100000), int64_t(109999), int64_t(110000), int64_t(124999)})
     {
         const int64_t file = v < 110000 ? v : (v - 100000) % 10000 + 100000;

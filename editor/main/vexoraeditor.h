@@ -1,0 +1,285 @@
+#pragma once
+// VexoraEditor: the sampler's main editor, the object behind the window the
+// host shows for the instrument. The instrument makes it once and keeps it
+// for its whole life; the host opens and closes its window any number of
+// times meanwhile. It owns the editor's named values, the parameter proxies
+// (made on demand, dropped at every close), the named sub-controllers (the
+// pages, "tipDisplay", "topEditor", ...) and the trackball animation, and
+// builds its views from the skin into a VexoraChildWindow in the host's
+// window: the template "macroEditor" on the Macro page, "editor" on every
+// other.
+//
+// The skin asks it for values ("param:<name>" finds the proxy of the first
+// host parameter of that name), sub-controllers, conditions and the custom
+// views "editorFrame", "trackBall" and "keyboard" (the keyboard through a
+// maker the keyboard's own code registers). It takes the toolkit's "Idle"
+// pass (the engine's housekeeping, the voices' reports, every 32nd pass the
+// status refresh, the trackball animation), the page requests "setEditor",
+// menu choices, right clicks and key commands ("Interpret").
+//
+// What the later parts of the editor fill in are virtual operations with
+// plain answers here (false, nothing): the page switch keeps only the page
+// number, the menus, actions, command interpretation, file loading, the
+// missing-sample search and the external editor lookup do nothing.
+//
+// Host identity: a host whose bundle identifier starts with "Stravo" and
+// whose version word is at most 6999 gets the window style 0x3000300, every
+// other 0x2000300. The hosts that cannot resize the editor are a list of
+// bundle identifiers (empty unless set): the first of them resizes from
+// version bytes 6.0x44 on, the others never; an unknown host resizes.
+//
+// Main thread only; the voices' reports reach the editor through the base's
+// atomic words and queue and are taken over on the idle pass.
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "editor/base/vstsamplereditor.h"
+#include "gui/controllers/fcontrollerlist.h"
+#include "gui/controllers/uvaluecontainer.h"
+#include "plugin/adapters/ccontrol.h"
+
+class CTrackBall;
+class GAction;
+class UMenu;
+class UMenuItem;
+class UView;
+class UWindow;
+class VexoraChildWindow;
+class VsTopEditor;
+class VstSampler;
+class VstSample;
+class VstSamplerPatch;
+struct TrackBallAnimation;
+
+class VexoraEditor : public VstSamplerEditor, public CControlListener
+{
+    CM_DECLARE_CLASS_COMMON(VexoraEditor, VstSamplerEditor)
+public:
+    // The page table's indexes (the pages themselves are switched by
+    // setPage).
+    enum Page : int32_t
+    {
+        kGlobalPage = 0,
+        kKeyzonesPage = 1,
+        kLoopPage = 2,
+        kSoundPage = 3,
+        kImportPage = 4,
+        kOptionsPage = 5,
+        kMacroPage = 6,
+        kPageCount = 7,
+    };
+    static constexpr int32_t kFirstPageTag = 100;
+    static constexpr int32_t kWidth = 800;
+    static constexpr int32_t kMacroHeight = 400;
+    static constexpr int32_t kFullHeight = 580;
+    static constexpr uint32_t kOldHostStyle = 0x3000300;
+    static constexpr uint32_t kWindowStyle = 0x2000300;
+    static constexpr const char* kOldHostPrefix = "Stravo";
+    static constexpr int32_t kOldHostLastVersion = 6999;
+    // 128 global parameters and 16 channels of 237.
+    static constexpr int32_t kHostParameterCount = 3920;
+    static constexpr int32_t kParameterNameSize = 100;
+    // The status refresh runs when the counter was above this.
+    static constexpr int32_t kStatusInterval = 30;
+    static constexpr int16_t kDefaultKeySwitchKey = 36;
+    static constexpr const char* kParameterPrefix = "param:";
+    static constexpr const char* kMemoryWarning =
+        "Out of Ram Memory and Disk-Swapping will be used!\nPlease reduce the 'Preload into Ram' value in the Options "
+        "Page.";
+
+    // Makes the on-screen keyboard for the "keyboard" custom view; the
+    // keyboard's code registers it. Answers the view (the caller's
+    // reference) or null, and the keyboard in *keyboard.
+    using KeyboardMaker = UView* (*)(VexoraEditor& editor, const FTypes::Rect& rect, KeyboardView** keyboard);
+    static KeyboardMaker setKeyboardMaker(KeyboardMaker maker);
+
+    // The hosts that cannot resize the editor (see above); returns the list
+    // it replaces.
+    static std::vector<std::string> setNonResizingHosts(std::vector<std::string> bundleIdentifiers);
+
+    // sampler: the instrument (not owned; it deletes the editor).
+    explicit VexoraEditor(VstSampler* sampler);
+    ~VexoraEditor() override;
+    // A window, its tool-tip display and controller lists are not copied.
+    CmObject* clone() const override { return nullptr; }
+
+    // ----- the host's side --------------------------------------------------------------
+    using VSTPluginEditor::getRect;
+    using VSTPluginEditor::open;
+    // (0, 0, 800, 400) on the Macro page of a resizing host, else
+    // (0, 0, 800, 580).
+    void getRect(FTypes::Rect& rect) override;
+    bool hostSupportsResize() const;
+    // The window style for the current host.
+    uint32_t getWindowStyle() const;
+    // window: the host's PlatformWindow. False when the window is open.
+    bool open(void* window) override;
+    void close() override;
+
+    // ----- set-up and the views ------------------------------------------------------------
+    // Once, at the instrument's first start.
+    virtual bool setUpEditor();
+    // Empties the window and builds the page's template into it.
+    void buildRootView();
+    virtual void clearViewReferences();
+    // The skin conditions of the plug-in and the skin pack
+    // "Contents/Resources/skin.kbw" of the bundle (once per process).
+    bool loadSkin();
+
+    // ----- IVsEditor --------------------------------------------------------------------
+    void update(int32_t code) override { changed(code); }
+    using VstSamplerEditor::update;
+    bool setBusy(bool state) override;
+    bool isBusy() const override { return busy; }
+    void instrumentStarted(bool first) override;
+    int32_t getViewState() const override { return viewState; }
+
+    // ----- IController ------------------------------------------------------------------
+    UValue* getValue(const char* name) override;
+    bool checkCondition(const char* name) override;
+    IController* getSubController(const char* name) override;
+    UView* createView(FViewNode* node, UIDescription* description) override;
+    // Both faces: the editor's own messages ("Idle", "setEditor",
+    // "MenuSelect", "ForceUpdate"), then the controller messages
+    // ("RightMouseClick", "Interpret"), then the sub-controllers, then the
+    // base.
+    int32_t handleMessage(FMessage* message) override;
+
+    // ----- parameter proxies --------------------------------------------------------------
+    UValue* getParameterValue(int32_t tag) override;
+    virtual UValue* createParameterValue(int32_t tag);
+
+    // ----- the later parts' hooks (plain answers here) ------------------------------------
+    virtual bool createCoreValues() { return true; }
+    virtual bool afterSetUp() { return true; }
+    // Keeps the page number (0..6); true.
+    virtual bool setPage(int32_t page);
+    virtual bool interpretCommand(const char* category, const char* name);
+    virtual bool showGlobalMenu() { return false; }
+    virtual bool showProgramMenu(VstSamplerPatch* patch);
+    virtual bool showZoneMenu(VstSample* zone);
+    virtual bool showWaveMenu(VstSample* zone);
+    virtual bool performProgramAction(const char* name);
+    virtual bool performGlobalAction(const char* name);
+    virtual bool performSampleAction(const char* name);
+    virtual bool performLoopAction(const char* name);
+    virtual bool loadFile(const char* path);
+    virtual bool askSearchMissingSamples() { return false; }
+    virtual bool findExternalEditor() { return false; }
+    // The keys a MIDI keyboard played since the last pass, on the keyboard.
+    virtual void applyPlayedKeys() {}
+    // Menu choices sent to the editor ("MenuSelect"); true.
+    virtual bool menuSelected(UMenuItem* item);
+
+    // ----- status -----------------------------------------------------------------------
+    virtual void updateStatus();
+    void updateDiskStatus();
+
+    // Fills menu with the output choices (kind 0 zones, 1 a channel, other
+    // kinds the outputs alone), tags from base, every item aimed at target.
+    // False without menu or sampler.
+    bool buildOutputMenu(UMenu* menu, int32_t kind, int32_t base, CmObject* target);
+
+    // ----- CControlListener: the trackball; nothing here -----------------------------------
+    void valueChanged(CControl* control) override;
+
+    // ----- fields -------------------------------------------------------------------------
+    VstSampler* getSampler() const { return sampler; }
+    VexoraChildWindow* getWindow() const;
+    int32_t getCurrentPage() const { return currentPage; }
+    int32_t getRequestedPage() const { return requestedPage; }
+    int32_t getIdleCounter() const { return idleCounter; }
+    UView* getPageFrame() const { return pageFrame; }
+    CTrackBall* getTrackBall() const { return trackBall; }
+    TrackBallAnimation* getTrackBallAnimation() const { return animation; }
+    // Starts the trackball's spiral (once per editor); false when it did not.
+    bool startTrackBallAnimation();
+    UValueContainer& getEditorValues() { return editorValues; }
+    UValueContainer& getParameterValues() { return parameterValues; }
+    FControllerList& getSubControllers() { return subControllers; }
+    FControllerList& getViewSettings() { return viewSettings; }
+    int16_t getKeySwitchKey() const { return keySwitchKey; }
+    bool getShowSampleRange() const { return showSampleRange; }
+    bool getSavedSelectMode() const { return savedSelectMode; }
+    int32_t getDiskActivityCountdown() const { return diskActivityCountdown; }
+    int32_t getDropoutCountdown() const { return dropoutCountdown; }
+    // The value "diskStatusReset" clears it.
+    void resetDropoutCountdown() { dropoutCountdown = 0; }
+    void setCommandTargetPatch(VstSamplerPatch* patch) { commandTargetPatch = patch; }
+    VstSamplerPatch* getCommandTargetPatch() const { return commandTargetPatch; }
+    void setCommandTargetZone(VstSample* zone) { commandTargetZone = zone; }
+    bool isOutsideCommand() const { return outsideCommand; }
+    bool isContextMenuOpen() const { return contextMenuOpen; }
+    void setContextMenuOpen(bool state) { contextMenuOpen = state; }
+    // Whether the memory warning was shown in this process; tests put it back.
+    static bool wasMemoryWarningShown();
+    static void setMemoryWarningShown(bool state);
+
+protected:
+    // What the disk streaming reports since the last question.
+    struct StreamerReport
+    {
+        bool readFromDisk = false;
+        int32_t pendingRequests = 0;
+        bool dropout = false;
+    };
+    // The engine's load figures of a status refresh.
+    struct EngineLoad
+    {
+        int32_t allocatedVoices = 0;
+        bool effectsUsed = false;
+        // The load peak since the last refresh, 0..1.
+        double performancePeak = 0.0;
+        bool channelOneSounding = false;
+        bool outOfMemory = false;
+    };
+    // From the sample pool's streamer: its dropout flag and whether streams
+    // wait for data (one request). Taking clears what it reports.
+    virtual StreamerReport takeStreamerReport();
+    // From the voice pool and the sampler.
+    virtual EngineLoad takeEngineLoad();
+    // The message the memory warning goes through; a note alert.
+    virtual void showMemoryWarning();
+
+    // The name -> index map of the host parameters (first of a name wins),
+    // made on first use after each open.
+    int32_t findHostParameter(const char* name);
+    void showPageValue(int32_t page);
+
+private:
+    int32_t handleControllerMessage(FMessage* message);
+    int32_t handleRightMouseClick(FMessage* message);
+    void setEditorPage(int32_t select);
+    void setIdleReceivers(bool add);
+
+    VstSampler* sampler;
+    char* externalEditor = nullptr;
+    int32_t diskActivityCountdown = 0;
+    int32_t dropoutCountdown = 0;
+    UView* pageFrame = nullptr;
+    CTrackBall* trackBall = nullptr;
+    int32_t currentPage = kMacroPage;
+    int32_t requestedPage = kMacroPage;
+    int32_t comparedPage = 0;
+    VstSample* commandTargetZone = nullptr;
+    VstSamplerPatch* commandTargetPatch = nullptr;
+    int16_t keySwitchKey = kDefaultKeySwitchKey;
+    int32_t idleCounter = 0;
+    int32_t viewState = 0;
+    bool showSampleRange = true;
+    bool savedSelectMode = true;
+    bool outsideCommand = false;
+    bool contextMenuOpen = false;
+    bool busy = false;
+    bool idleReceiver = false;
+    UValueContainer editorValues;
+    UValueContainer parameterValues;
+    FControllerList subControllers;
+    FControllerList viewSettings;
+    TrackBallAnimation* animation = nullptr;
+    std::unordered_map<std::string, int32_t> hostParameters;
+    bool hostParametersKnown = false;
+};

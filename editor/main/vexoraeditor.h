@@ -263,7 +263,7 @@ private:
     CTrackBall* trackBall = nullptr;
     int32_t currentPage = kMacroPage;
     int32_t requestedPage = kMacroPage;
-    int32_t comparedPage = 0;
+    [[maybe_unused]] int32_t comparedPage = 0;  // kept in the record, read by no code yet
     VstSample* commandTargetZone = nullptr;
     VstSamplerPatch* commandTargetPatch = nullptr;
     int16_t keySwitchKey = kDefaultKeySwitchKey;

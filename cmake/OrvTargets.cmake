@@ -69,7 +69,7 @@ function(orv_add_layer_tests name)
   # an object file that nothing references must still be linked in.
   orv_link_whole(${name} ${ARG_LIBRARY})
   target_link_libraries(${name} PRIVATE orv_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_options(${name} PRIVATE ${ORV_TEST_WARNINGS})
+  target_compile_options(${name} PRIVATE ${ORV_TEST_WARNINGS} ${ORV_TEST_OPTIMIZE})
   # Fixtures live in <layer>/tests/data/ and are found through ORV_SOURCE_DIR.
   # Only the sources that use it get the definition: it holds the checkout's
   # absolute path, and a compile command that differs per checkout keeps the

@@ -27,6 +27,7 @@
 #include "io/resources/fresourcearchive.h"
 #include "io/streams/fmemorystream.h"
 #include "io/xml/fxmlparser.h"
+#include "platform/files/platformfolders.h"
 #include "testsupport/tempfolder.h"
 
 namespace skinload
@@ -138,6 +139,32 @@ protected:
         UIWizard::releaseInstance();
         SkinLoadTest::TearDown();
     }
+};
+
+// The preferences folder (where the compiled-skin cache lies) moved to a
+// folder of the test for the scope's life; the platform started for it when
+// it was not.
+class ScopedPreferencesFolder
+{
+public:
+    explicit ScopedPreferencesFolder(const std::string& folder) : started(!PlatformFolders::isStarted())
+    {
+        if (started)
+            PlatformFolders::start("OrveluneTests");
+        fs::create_directories(folder);
+        PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, folder.c_str());
+    }
+    ~ScopedPreferencesFolder()
+    {
+        PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, nullptr);
+        if (started)
+            PlatformFolders::stop();
+    }
+    ScopedPreferencesFolder(const ScopedPreferencesFolder&) = delete;
+    ScopedPreferencesFolder& operator=(const ScopedPreferencesFolder&) = delete;
+
+private:
+    bool started;
 };
 
 }  // namespace skinload

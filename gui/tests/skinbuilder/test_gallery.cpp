@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <filesystem>
 #include <map>
 #include <set>
@@ -38,6 +40,7 @@
 #include "gui/tables/umatrixclient.h"
 #include "gui/tables/umatrixview.h"
 #include "gui/keys/ukeycode.h"
+#include "gui/skin/description/compiledskincache.h"
 #include "gui/skinbuilder/skintemplatewindow.h"
 #include "gui/tests/controls/controltesthelpers.h"
 #include "gui/tests/customviews/customviewtesthelpers.h"
@@ -52,6 +55,7 @@
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/values/texts/ustringvalue.h"
 #include "gui/windows/udocwindow.h"
+#include "platform/windows/platformwindow.h"
 
 namespace
 {
@@ -100,6 +104,29 @@ void collectClasses(UView* view, std::set<std::string>& names)
         names.insert(child->getClassName());
         collectClasses(child, names);
     }
+}
+
+// Each view below view, depth first: its class and frame.
+void describeViews(UView* view, std::string& out)
+{
+    for (UView* child = view->getFirstChild(); child; child = view->getNextSibling(child))
+    {
+        const URect& frame = child->getRect();
+        out += std::string(child->getClassName()) + " " + std::to_string(frame.left) + "," + std::to_string(frame.top) +
+               "," + std::to_string(frame.right) + "," + std::to_string(frame.bottom) + " (";
+        describeViews(child, out);
+        out += ")\n";
+    }
+}
+
+// The window's content as drawn: its surface's rows.
+std::string surfaceBytes(UDocWindow* window)
+{
+    cairo_surface_t* surface = window->getNativeWindow()->getSurface();
+    cairo_surface_flush(surface);
+    const auto* data = reinterpret_cast<const char*>(cairo_image_surface_get_data(surface));
+    return std::string(data, size_t(cairo_image_surface_get_stride(surface)) *
+                                 size_t(cairo_image_surface_get_height(surface)));
 }
 
 class GalleryTest : public skinload::SkinImageTest
@@ -394,4 +421,38 @@ TEST_F(GalleryTest, TheSpecialElementsShowALinkAPathATableAndNotes)
     window->dispose();
     window = nullptr;
     table->setDataSource(nullptr);
+}
+
+// The gallery read back from its compiled cache (with the image files gone)
+// builds the windows the XML builds: the same views with the same frames,
+// drawn pixel for pixel alike.
+TEST_F(GalleryTest, TheGalleryFromItsCompiledCacheBuildsTheSameWindows)
+{
+    skinload::ScopedPreferencesFolder preferences(scratch.at("prefs"));
+    FNPath path = nativeFile(copySkin("gallery") + "/skin.xml");
+    UIWizard fromXml;
+    ASSERT_TRUE(fromXml.loadFromPath(&path));
+    ASSERT_TRUE(writeCompiledSkin(*fromXml.getDescription(), path));
+    std::filesystem::remove_all(scratch.at("gallery/images"));
+    UIWizard fromCache;
+    ASSERT_TRUE(fromCache.loadFromCompiledCache(&path));
+
+    for (const char* name : {"gallery", "gallery.special"})
+    {
+        SCOPED_TRACE(name);
+        window = openTemplateWindow(fromXml, name, &controller);
+        UDocWindow* cached = openTemplateWindow(fromCache, name, &controller);
+        ASSERT_TRUE(window && cached);
+        std::string expected;
+        std::string actual;
+        describeViews(window, expected);
+        describeViews(cached, actual);
+        EXPECT_EQ(actual, expected);
+        window->redraw();
+        cached->redraw();
+        EXPECT_TRUE(surfaceBytes(cached) == surfaceBytes(window)) << "the windows differ in their pixels";
+        cached->dispose();
+        window->dispose();
+        window = nullptr;
+    }
 }

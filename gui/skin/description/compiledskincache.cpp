@@ -80,7 +80,9 @@ uint32_t compiledSkinFolderHash(const char* folderText)
 FNPath* compiledSkinPath(const FPath& skinPath)
 {
     char prefix[16];
-    std::snprintf(prefix, sizeof prefix, "%08X_", compiledSkinFolderHash(compiledSkinFolderOf(skinPath).c_str()));
+    FTypes::String folder;
+    skinPath.getFolderText(folder);
+    std::snprintf(prefix, sizeof prefix, "%08X_", compiledSkinFolderHash(folder.text()));
     const std::string name =
         prefix + std::string(skinPath.getName() ? skinPath.getName() : "") + kCompiledSkinExtension;
     CmRef<FNPath> path = CmRef<FNPath>::adopt(new FNPath(FPath::kFile));

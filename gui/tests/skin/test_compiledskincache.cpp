@@ -32,28 +32,6 @@ std::string compiledBytesOf(FMemoryStream& stream)
     return std::string(reinterpret_cast<const char*>(stream.getData()), static_cast<size_t>(stream.getSize()));
 }
 
-std::string fileBytes(const std::string& path)
-{
-    std::string text;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return text;
-    char block[4096];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
-        text.append(block, got);
-    std::fclose(file);
-    return text;
-}
-
-std::string cacheLe32(int32_t value)
-{
-    std::string bytes(4, '\0');
-    for (int i = 0; i < 4; i++)
-        bytes[static_cast<size_t>(i)] = static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
-    return bytes;
-}
-
 // The node's compiled form (own fields and tail) and its XML tag.
 std::string compiledFormOf(const FTagNode& node)
 {
@@ -62,7 +40,7 @@ std::string compiledFormOf(const FTagNode& node)
     return compiledBytesOf(stream);
 }
 
-std::string tagOf(const FTagNode& node)
+std::string cachedNodeTagOf(const FTagNode& node)
 {
     FString tag;
     USkinXmlWriter::writeNodeTag(node, tag);
@@ -71,15 +49,16 @@ std::string tagOf(const FTagNode& node)
 
 // Node by node: element, attributes as the XML writer writes them, compiled
 // form and children.
-void expectSameTree(const FTagNode& expected, const FTagNode& actual, const std::string& where)
+void expectSameCompiledTree(const FTagNode& expected, const FTagNode& actual, const std::string& where)
 {
     SCOPED_TRACE(where);
     ASSERT_EQ(expected.getElementId(), actual.getElementId());
-    EXPECT_EQ(tagOf(expected), tagOf(actual));
+    EXPECT_EQ(cachedNodeTagOf(expected), cachedNodeTagOf(actual));
     EXPECT_EQ(compiledFormOf(expected), compiledFormOf(actual));
     ASSERT_EQ(expected.getChildCount(), actual.getChildCount());
     for (int32_t i = 0; i < expected.getChildCount(); i++)
-        expectSameTree(*expected.getChild(i), *actual.getChild(i), where + "/" + tagOf(*expected.getChild(i)));
+        expectSameCompiledTree(*expected.getChild(i), *actual.getChild(i),
+                               where + "/" + cachedNodeTagOf(*expected.getChild(i)));
 }
 
 void expectSameSections(UIDescription& expected, UIDescription& actual)
@@ -96,12 +75,12 @@ void expectSameSections(UIDescription& expected, UIDescription& actual)
         }
         EXPECT_NE(back, nullptr) << section;
         if (back)
-            expectSameTree(*from, *back, getElementName(section));
+            expectSameCompiledTree(*from, *back, getElementName(section));
     }
 }
 
 // A language code other than the current one.
-std::string otherLanguage()
+std::string otherLanguageThanCurrent()
 {
     const char* current = UTranslator::get().getLanguageCode();
     return current && std::strcmp(current, "de") == 0 ? "fr" : "de";
@@ -174,22 +153,23 @@ TEST_F(CompiledSkinCacheTest, OnlyAWholeCacheOfThisVersionAndLanguageIsUsed)
     ASSERT_TRUE(wizard.loadFromPath(&skin));
     ASSERT_TRUE(writeCompiledSkin(*wizard.getDescription(), skin));
     const std::string cache = cacheFileOf(skin);
-    const std::string good = fileBytes(cache);
+    const std::string good = readFileBytes(cache);
     ASSERT_EQ(good.substr(0, 8), std::string("UIDC\x0C\x10\x00\x00", 8));
 
     FMemoryStream foreign;
-    ASSERT_TRUE(USkinNodeLists::writeDescription(foreign, *wizard.getDescription(), otherLanguage().c_str()));
+    ASSERT_TRUE(
+        USkinNodeLists::writeDescription(foreign, *wizard.getDescription(), otherLanguageThanCurrent().c_str()));
     std::string noFactory = good;
-    const size_t firstTemplate = noFactory.find("NODE" + cacheLe32(SkinElement::kTemplate));
+    const size_t firstTemplate = noFactory.find("NODE" + littleEndian32(SkinElement::kTemplate));
     ASSERT_NE(firstTemplate, std::string::npos);
-    noFactory.replace(firstTemplate + 4, 4, cacheLe32(16));  // "fontresource" has no node class
+    noFactory.replace(firstTemplate + 4, 4, littleEndian32(16));  // "fontresource" has no node class
     const struct
     {
         const char* what;
         std::string bytes;
     } cases[] = {
-        {"version 4107", good.substr(0, 4) + cacheLe32(4107) + good.substr(8)},
-        {"version 4106", good.substr(0, 4) + cacheLe32(4106) + good.substr(8)},
+        {"version 4107", good.substr(0, 4) + littleEndian32(4107) + good.substr(8)},
+        {"version 4106", good.substr(0, 4) + littleEndian32(4106) + good.substr(8)},
         {"written under another language", compiledBytesOf(foreign)},
         {"cut in half", good.substr(0, good.size() / 2)},
         {"cut before the last byte", good.substr(0, good.size() - 1)},
@@ -202,7 +182,7 @@ TEST_F(CompiledSkinCacheTest, OnlyAWholeCacheOfThisVersionAndLanguageIsUsed)
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(writeText(cache, c.bytes));
         EXPECT_EQ(readCompiledSkin(skin, false), nullptr);
-        EXPECT_EQ(fileBytes(cache), c.bytes) << "a rejected cache is left alone";
+        EXPECT_EQ(readFileBytes(cache), c.bytes) << "a rejected cache is left alone";
     }
     ASSERT_TRUE(writeText(cache, good));
     CmRef<UIDescription> read = CmRef<UIDescription>::adopt(readCompiledSkin(skin, false));
@@ -348,7 +328,7 @@ TEST_F(CompiledSkinCacheTest, BitmapRecordsRoundTripRawAndPacked)
         ASSERT_TRUE(stream.writeInt32(-7));  // records sit anywhere in a stream
         ASSERT_TRUE(writeBitmapRecord(stream, *bitmap, c.level));
         const std::string bytes = compiledBytesOf(stream);
-        EXPECT_EQ(bytes.substr(4, 12), cacheLe32(5) + cacheLe32(3) + cacheLe32(32));
+        EXPECT_EQ(bytes.substr(4, 12), littleEndian32(5) + littleEndian32(3) + littleEndian32(32));
         int32_t size = 0;
         std::memcpy(&size, bytes.data() + 16, 4);
         EXPECT_EQ(size_t(size), bytes.size() - 21) << "the size counts the bytes after the flag";
@@ -392,8 +372,8 @@ TEST_F(CompiledSkinCacheTest, DamagedBitmapRecordsReadAsNull)
         source.seek(0, 0);
         FMemoryStream packedPixels;
         EXPECT_TRUE(compressStream(&source, &packedPixels, nullptr, 1.0f));
-        return cacheLe32(width) + cacheLe32(height) + cacheLe32(32) + cacheLe32(int32_t(packedPixels.getSize())) +
-               std::string(1, '\1') + compiledBytesOf(packedPixels);
+        return littleEndian32(width) + littleEndian32(height) + littleEndian32(32) +
+               littleEndian32(int32_t(packedPixels.getSize())) + std::string(1, '\1') + compiledBytesOf(packedPixels);
     };
     const int32_t rowBytes = bitmap->getRowBytes();
     const struct
@@ -401,18 +381,18 @@ TEST_F(CompiledSkinCacheTest, DamagedBitmapRecordsReadAsNull)
         const char* what;
         std::string bytes;
     } cases[] = {
-        {"width 0", cacheLe32(0) + raw.substr(4)},
-        {"negative height", raw.substr(0, 4) + cacheLe32(-3) + raw.substr(8)},
-        {"side above the limit", cacheLe32(100000) + raw.substr(4)},
-        {"depth 0", raw.substr(0, 8) + cacheLe32(0) + raw.substr(12)},
-        {"raw size not the pixel memory's", raw.substr(0, 12) + cacheLe32(rowBytes * 10 - 1) + raw.substr(16)},
+        {"width 0", littleEndian32(0) + raw.substr(4)},
+        {"negative height", raw.substr(0, 4) + littleEndian32(-3) + raw.substr(8)},
+        {"side above the limit", littleEndian32(100000) + raw.substr(4)},
+        {"depth 0", raw.substr(0, 8) + littleEndian32(0) + raw.substr(12)},
+        {"raw size not the pixel memory's", raw.substr(0, 12) + littleEndian32(rowBytes * 10 - 1) + raw.substr(16)},
         {"raw cut short", raw.substr(0, raw.size() - 1)},
         {"packed flag 2", raw.substr(0, 16) + "\2" + raw.substr(17)},
         {"packed with a payload byte flipped", flipped(packed, packed.size() - 6)},
         {"packed with its first payload byte flipped", flipped(packed, 21)},
         {"packed cut short", packed.substr(0, packed.size() - 3)},
-        {"packed size beyond the stream", packed.substr(0, 12) + cacheLe32(1 << 20) + packed.substr(16)},
-        {"packed size 0", packed.substr(0, 12) + cacheLe32(0) + packed.substr(16)},
+        {"packed size beyond the stream", packed.substr(0, 12) + littleEndian32(1 << 20) + packed.substr(16)},
+        {"packed size 0", packed.substr(0, 12) + littleEndian32(0) + packed.substr(16)},
         {"packed pixels one row short", packedOf(std::string(size_t(rowBytes) * 9, 'a'), 20, 10)},
         {"packed pixels one byte too many", packedOf(std::string(size_t(rowBytes) * 10 + 1, 'a'), 20, 10)},
         {"a huge bitmap from a few packed bytes", packedOf(std::string(64, 'a'), 16384, 16384)},

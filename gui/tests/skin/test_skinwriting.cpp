@@ -44,18 +44,11 @@ FMemoryStream* streamOf(const std::string& bytes)
     return stream;
 }
 
-std::string le32(int32_t value)
-{
-    std::string bytes(4, '\0');
-    for (int i = 0; i < 4; i++)
-        bytes[static_cast<size_t>(i)] = static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
-    return bytes;
-}
-
 // A node record with name "n" and empty data, claiming count children.
 std::string record(int32_t id, int32_t count)
 {
-    return "NODE" + le32(id) + le32(2) + std::string("n\0", 2) + le32(0) + le32(count);
+    return "NODE" + littleEndian32(id) + littleEndian32(2) + std::string("n\0", 2) + littleEndian32(0) +
+           littleEndian32(count);
 }
 
 class SkinWritingTest : public SkinLoadTest
@@ -165,7 +158,8 @@ TEST_F(SkinWritingTest, CompiledListsRoundTripUnderTheirLanguageOnly)
     UIDescription empty;
     FMemoryStream emptyStream;
     ASSERT_TRUE(USkinNodeLists::writeDescription(emptyStream, empty, "en"));
-    EXPECT_EQ(streamBytes(emptyStream).substr(12), std::string("en\0", 3) + le32(0) + le32(0) + le32(0) + le32(0));
+    EXPECT_EQ(streamBytes(emptyStream).substr(12),
+              std::string("en\0", 3) + littleEndian32(0) + littleEndian32(0) + littleEndian32(0) + littleEndian32(0));
 }
 
 // A compiled loop keeps its range, offset, step, condition and style; lists
@@ -206,7 +200,7 @@ TEST_F(SkinWritingTest, LoopRecordsKeepTheirFieldsAndOtherVersionsDoNotRead)
     {
         SCOPED_TRACE(version);
         std::string other = bytes;
-        other.replace(4, 4, le32(version));
+        other.replace(4, 4, littleEndian32(version));
         CmRef<FMemoryStream> refused = CmRef<FMemoryStream>::adopt(streamOf(other));
         EXPECT_EQ(USkinNodeLists::readDescription(*refused, "en", false), nullptr);
     }
@@ -229,10 +223,11 @@ TEST_F(SkinWritingTest, MalformedRecordsFailAndLeaveNothing)
         {"100 levels deep", nested},
         {"negative child count", record(SkinElement::kController, -1)},
         {"more children than bytes", record(SkinElement::kController, 0x7FFFFFFF)},
-        {"negative string length", "NODE" + le32(SkinElement::kController) + le32(-5)},
-        {"string above 50000 bytes", "NODE" + le32(SkinElement::kController) + le32(50001) + std::string(50001, 'x')},
+        {"negative string length", "NODE" + littleEndian32(SkinElement::kController) + littleEndian32(-5)},
+        {"string above 50000 bytes",
+         "NODE" + littleEndian32(SkinElement::kController) + littleEndian32(50001) + std::string(50001, 'x')},
         {"truncated", record(SkinElement::kController, 1).substr(0, 18)},
-        {"wrong marker", "EDON" + le32(SkinElement::kController)},
+        {"wrong marker", "EDON" + littleEndian32(SkinElement::kController)},
     };
     for (const auto& c : cases)
     {

@@ -107,20 +107,20 @@ void collectClasses(UView* view, std::set<std::string>& names)
 }
 
 // Each view below view, depth first: its class and frame.
-void describeViews(UView* view, std::string& out)
+void describeGalleryViews(UView* view, std::string& out)
 {
     for (UView* child = view->getFirstChild(); child; child = view->getNextSibling(child))
     {
         const URect& frame = child->getRect();
         out += std::string(child->getClassName()) + " " + std::to_string(frame.left) + "," + std::to_string(frame.top) +
                "," + std::to_string(frame.right) + "," + std::to_string(frame.bottom) + " (";
-        describeViews(child, out);
+        describeGalleryViews(child, out);
         out += ")\n";
     }
 }
 
 // The window's content as drawn: its surface's rows.
-std::string surfaceBytes(UDocWindow* window)
+std::string galleryWindowPixels(UDocWindow* window)
 {
     cairo_surface_t* surface = window->getNativeWindow()->getSurface();
     cairo_surface_flush(surface);
@@ -437,22 +437,29 @@ TEST_F(GalleryTest, TheGalleryFromItsCompiledCacheBuildsTheSameWindows)
     UIWizard fromCache;
     ASSERT_TRUE(fromCache.loadFromCompiledCache(&path));
 
+    // Each window alone on the screen, so that both are drawn in the same
+    // state (active, focus).
+    auto shown = [&](UIWizard& wizard, const char* name, std::string& views, std::string& pixels)
+    {
+        window = openTemplateWindow(wizard, name, &controller);
+        ASSERT_NE(window, nullptr);
+        describeGalleryViews(window, views);
+        window->redraw();
+        pixels = galleryWindowPixels(window);
+        window->dispose();
+        window = nullptr;
+    };
     for (const char* name : {"gallery", "gallery.special"})
     {
         SCOPED_TRACE(name);
-        window = openTemplateWindow(fromXml, name, &controller);
-        UDocWindow* cached = openTemplateWindow(fromCache, name, &controller);
-        ASSERT_TRUE(window && cached);
-        std::string expected;
-        std::string actual;
-        describeViews(window, expected);
-        describeViews(cached, actual);
-        EXPECT_EQ(actual, expected);
-        window->redraw();
-        cached->redraw();
-        EXPECT_TRUE(surfaceBytes(cached) == surfaceBytes(window)) << "the windows differ in their pixels";
-        cached->dispose();
-        window->dispose();
-        window = nullptr;
+        std::string expectedViews;
+        std::string expectedPixels;
+        std::string views;
+        std::string pixels;
+        shown(fromXml, name, expectedViews, expectedPixels);
+        shown(fromCache, name, views, pixels);
+        EXPECT_FALSE(expectedViews.empty());
+        EXPECT_EQ(views, expectedViews);
+        EXPECT_TRUE(pixels == expectedPixels) << "the windows differ in their pixels";
     }
 }

@@ -20,6 +20,7 @@
 #include "gui/skin/views/fcustomviewnode.h"
 #include "gui/language/utranslator.h"
 #include "gui/tests/skin/skinloadhelpers.h"
+#include "io/streams/compression/fcompressionstream.h"
 #include "io/streams/compression/pzlibengine.h"
 
 using namespace skinload;
@@ -224,10 +225,12 @@ TEST_F(CompiledSkinCacheTest, ACacheOlderThanTheSkinOrAnIncludedFileIsNotUsed)
         {"the skin file", folder + "/skin.xml"},
         {"the included file", folder + "/parts/more.xml"},
     };
+    touch(cache, -100);
+    for (const auto& c : newer)
+        touch(c.file, -200);
     for (const auto& c : newer)
     {
         SCOPED_TRACE(c.what);
-        touch(cache, -100);
         touch(c.file, -50);
         EXPECT_EQ(readCompiledSkin(skin, false), nullptr);
         EXPECT_EQ(readCompiledSkin(skin, true), nullptr);
@@ -334,7 +337,9 @@ TEST_F(CompiledSkinCacheTest, BitmapRecordsRoundTripRawAndPacked)
         EXPECT_EQ(size_t(size), bytes.size() - 21) << "the size counts the bytes after the flag";
         EXPECT_EQ(uint8_t(bytes[20]), c.packedFlag);
         if (c.packedFlag == 0)
+        {
             EXPECT_EQ(size, memory) << "row length x height";
+        }
 
         stream.seek(4, 0);
         CmRef<UDIBitmap> read = CmRef<UDIBitmap>::adopt(readBitmapRecord(stream));

@@ -39,6 +39,11 @@
 #include "io/attributes/fattributes.h"
 #include "io/streams/compression/fcompressionstream.h"
 #include "io/streams/compression/pzlibengine.h"
+#include "gui/bitmaps/udibitmap.h"
+#include "gui/skin/description/uidescription.h"
+#include "gui/skin/description/uiparser.h"
+#include "gui/skin/description/uskinnodelists.h"
+#include "gui/skin/resources/bitmaprecord.h"
 #include "io/streams/fmemorystream.h"
 #include "platform/images/platformimagecodecs.h"
 #include "platform/preferences/plistvalue.h"
@@ -297,6 +302,35 @@ void packedSeeds()
         seed("resourcefile", name, fixture(name));
 }
 
+// Compiled-skin caches: the lists of a small skin (whole and read for the
+// header alone), and bitmap records raw and packed.
+void compiledSkinSeeds()
+{
+    registerZlibCompressor();
+    const std::string text = "<skin><header><info name=\"Skin-Name\" value=\"Seed\"/><include file=\"a.xml\" "
+                             "condition=\"x\"/></header><resources><bitmap name=\"b\" path=\"b.png\"/>"
+                             "</resources><scheme><color name=\"c\" value=\"#102030\"/></scheme><templates>"
+                             "<template name=\"t\" size=\"0,0,20,20\" sizelimit=\"1,2,3,4\"><view focus=\"no\"/>"
+                             "<slider name=\"s\" bitmap=\"b\"/><optmenu name=\"m\" popup-size=\"1,2,3,4\"/>"
+                             "</template></templates></skin>";
+    UIParser parser(text.c_str(), int32_t(text.size()));
+    if (parser.parse(nullptr))
+    {
+        CmRef<UIDescription> description = CmRef<UIDescription>::adopt(parser.takeDescription(true));
+        CmRef<FMemoryStream> lists = CmRef<FMemoryStream>::adopt(new FMemoryStream);
+        USkinNodeLists::writeDescription(*lists, *description, "en");
+        seed("compiledskin", "lists", selector(0) + contentOf(*lists));
+        seed("compiledskin", "header", selector(1) + contentOf(*lists));
+    }
+    CmRef<UDIBitmap> bitmap = CmRef<UDIBitmap>::adopt(new UDIBitmap(UPoint(3, 2), 32));
+    for (float level : {0.0f, 1.0f})
+    {
+        CmRef<FMemoryStream> record = CmRef<FMemoryStream>::adopt(new FMemoryStream);
+        writeBitmapRecord(*record, *bitmap, level);
+        seed("compiledskin", level > 0 ? "bitmap-packed" : "bitmap-raw", selector(2) + contentOf(*record));
+    }
+}
+
 // Bytes past the fourth are zero.
 std::string le(uint32_t value, int bytes)
 {
@@ -458,6 +492,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     settingsSeeds();
     textSeeds();
     packedSeeds();
+    compiledSkinSeeds();
     sampleSeeds();
     zoneSeeds();
     programSeeds();

@@ -34,6 +34,7 @@
 #include "gui/overlays/uwindowmover.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/shell/ucontroller.h"
+#include "gui/skin/description/compiledskincache.h"
 #include "gui/skin/description/uidescription.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/themes/ucolorthememanager.h"
@@ -409,7 +410,10 @@ bool UApplication::loadSkinFile(FPath& path, bool showErrors)
             return false;
         }
     }
-    if (!wizard->loadFromPath(&path))
+    // A valid compiled cache saves parsing the skin and decoding its images;
+    // a skin read from its source refreshes the cache.
+    const bool fromCache = wizard->loadFromCompiledCache(&path);
+    if (!fromCache && !wizard->loadFromPath(&path))
     {
         if (showErrors)
         {
@@ -425,6 +429,8 @@ bool UApplication::loadSkinFile(FPath& path, bool showErrors)
     }
     // Every skin has its colour theme, named by the skin.
     UIDescription* description = wizard->getDescription();
+    if (!fromCache && description)
+        writeCompiledSkin(*description, path);
     FString skinName;
     if (description)
         description->getInfo("Skin-Name", &skinName);

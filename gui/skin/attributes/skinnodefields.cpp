@@ -57,6 +57,18 @@ bool writeCompiledPoint(FStream& stream, const UPoint& point)
     return stream.writeInt32(point.x) && stream.writeInt32(point.y);
 }
 
+bool readCompiledRect(FStream& stream, URect& rect)
+{
+    return stream.readInt32(rect.left) && stream.readInt32(rect.top) && stream.readInt32(rect.right) &&
+           stream.readInt32(rect.bottom);
+}
+
+bool writeCompiledRect(FStream& stream, const URect& rect)
+{
+    return stream.writeInt32(rect.left) && stream.writeInt32(rect.top) && stream.writeInt32(rect.right) &&
+           stream.writeInt32(rect.bottom);
+}
+
 void readSpacingAttribute(const CmArray& attributes, UPoint& margins, UPoint& gaps, FString& expression)
 {
     margins = UPoint();

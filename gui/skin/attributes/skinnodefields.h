@@ -1,11 +1,12 @@
 #pragma once
 // Field helpers that the control and container element nodes share: text
-// and option-word attributes, and the point form of compiled records.
+// and option-word attributes, and the point and rectangle forms of compiled records.
 
 #include <cstdint>
 
 #include "base/containers/arrays/cmarray.h"
 #include "gui/geometry/upoint.h"
+#include "gui/geometry/urect.h"
 
 class FSkinAttributeList;
 class FStream;
@@ -30,6 +31,9 @@ const char* textOrEmpty(const FString& text);
 // A point as two int32s, x first.
 bool readCompiledPoint(FStream& stream, UPoint& point);
 bool writeCompiledPoint(FStream& stream, const UPoint& point);
+// A rectangle as four int32s: left, top, right, bottom.
+bool readCompiledRect(FStream& stream, URect& rect);
+bool writeCompiledRect(FStream& stream, const URect& rect);
 
 // "spacing": four numbers (left and top margins, column and row gaps) set
 // margins and gaps at once; any other text is kept as an expression that

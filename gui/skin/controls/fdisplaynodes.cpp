@@ -199,3 +199,13 @@ void FProgressBarNode::writeAttributes(FSkinAttributeList& attributes) const
     FViewNode::writeAttributes(attributes);
     setFlagAttribute(attributes, "style", uint32_t(style), kProgressBarWords);
 }
+
+bool FProgressBarNode::readCompiledTail(FStream& stream)
+{
+    return FViewNode::readCompiledTail(stream) && stream.readInt32(style);
+}
+
+bool FProgressBarNode::writeCompiledTail(FStream& stream) const
+{
+    return FViewNode::writeCompiledTail(stream) && stream.writeInt32(style);
+}

@@ -111,13 +111,15 @@ private:
 };
 
 // "style" ("border" 0x1, "nodigits" 0x2). The compiled record holds nothing
-// of its own, so a node read from it has style 0.
+// of its own; its tail holds the style.
 class FProgressBarNode : public FViewNode
 {
 public:
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(FSkinAttributeList& attributes) const override;
     bool isValid() const override { return true; }
+    bool readCompiledTail(FStream& stream) override;
+    bool writeCompiledTail(FStream& stream) const override;
     FTagNode* newInstance() const override { return new FProgressBarNode; }
     int32_t getElementId() const override { return SkinElement::kProgressBar; }
 

@@ -220,3 +220,13 @@ bool FBitmapScaleNode::writeBinary(FStream& stream) const
            maximum.writeToStream(stream) && bitmap.writeToStream(stream) && background.writeToStream(stream) &&
            writeCompiledPoint(stream, offset);
 }
+
+bool FSliderNode::readCompiledTail(FStream& stream)
+{
+    return FViewNode::readCompiledTail(stream) && bitmap.readFromStream(stream);
+}
+
+bool FSliderNode::writeCompiledTail(FStream& stream) const
+{
+    return FViewNode::writeCompiledTail(stream) && bitmap.writeToStream(stream);
+}

@@ -32,8 +32,8 @@ private:
 // "style" (orientation words, then option words, one bit vocabulary),
 // "handle" and "background" bitmaps, "bitmap" (a film strip for the ribbon
 // form), "offset" of the handle and "stripcolor". Compiled: style, handle,
-// background, offset x, offset y, strip colour; the film strip's name is
-// neither written back nor compiled.
+// background, offset x, offset y, strip colour, and in the tail the film
+// strip's name, which is not written back.
 class FSliderNode : public FViewNode
 {
 public:
@@ -54,6 +54,8 @@ public:
     void writeAttributes(FSkinAttributeList& attributes) const override;
     bool readBinary(FStream& stream) override;
     bool writeBinary(FStream& stream) const override;
+    bool readCompiledTail(FStream& stream) override;
+    bool writeCompiledTail(FStream& stream) const override;
     FTagNode* newInstance() const override { return new FSliderNode; }
     int32_t getElementId() const override { return SkinElement::kSlider; }
 

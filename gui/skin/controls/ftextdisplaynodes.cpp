@@ -248,3 +248,13 @@ bool FUpDownBoxNode::writeBinary(FStream& stream) const
 {
     return FViewNode::writeBinary(stream) && stream.writeInt32(style);
 }
+
+bool FOptionMenuNode::readCompiledTail(FStream& stream)
+{
+    return FTextDisplayNode::readCompiledTail(stream) && readCompiledRect(stream, popupRect);
+}
+
+bool FOptionMenuNode::writeCompiledTail(FStream& stream) const
+{
+    return FTextDisplayNode::writeCompiledTail(stream) && writeCompiledRect(stream, popupRect);
+}

@@ -8,7 +8,7 @@
 // "displaywidth" and "units". Compiled: style, justification, a brush flag
 // (1 when a background brush follows), the brush colour, display width and
 // units; the bitmap text adds its bitmap font. The option menu's pop-up
-// rectangle is not part of the compiled record.
+// rectangle follows in the record's tail.
 
 #include "base/object/cmref.h"
 #include "base/text/fstring.h"
@@ -99,6 +99,8 @@ public:
     FOptionMenuNode() { justification = 1; }
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(FSkinAttributeList& attributes) const override;
+    bool readCompiledTail(FStream& stream) override;
+    bool writeCompiledTail(FStream& stream) const override;
     FTagNode* newInstance() const override { return new FOptionMenuNode; }
     int32_t getElementId() const override { return SkinElement::kOptionMenu; }
     int32_t getDefaultJustification() const override { return 1; }

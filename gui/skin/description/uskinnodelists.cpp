@@ -49,7 +49,7 @@ bool plausibleCount(FStream& stream, int32_t count)
 bool writeRecord(FStream& stream, const FTagNode& node)
 {
     if (!stream.writeInt32(kNodeTag) || !stream.writeInt32(node.getElementId()) || !node.writeBinary(stream) ||
-        !stream.writeInt32(node.getChildCount()))
+        !node.writeCompiledTail(stream) || !stream.writeInt32(node.getChildCount()))
         return false;
     for (int32_t i = 0; i < node.getChildCount(); i++)
     {
@@ -59,9 +59,7 @@ bool writeRecord(FStream& stream, const FTagNode& node)
     return true;
 }
 
-// Version kVersion; kNameDataLoopVersion lists store a loop's name and data
-// only, so their loops read as the base record and keep the defaults.
-FTagNode* readRecord(FStream& stream, int32_t depth, int32_t version)
+FTagNode* readRecord(FStream& stream, int32_t depth)
 {
     if (depth >= USkinNodeLists::kMaxNesting)
         return nullptr;
@@ -73,17 +71,15 @@ FTagNode* readRecord(FStream& stream, int32_t depth, int32_t version)
     if (!node)
         return nullptr;
     int32_t count = 0;
-    bool read = version == USkinNodeLists::kNameDataLoopVersion && id == SkinElement::kFor
-                    ? node->FTagNode::readBinary(stream)
-                    : node->readBinary(stream);
-    if (!read || !stream.readInt32(count) || !plausibleCount(stream, count))
+    if (!node->readBinary(stream) || !node->readCompiledTail(stream) || !stream.readInt32(count) ||
+        !plausibleCount(stream, count))
     {
         delete node;
         return nullptr;
     }
     for (int32_t i = 0; i < count; i++)
     {
-        FTagNode* child = readRecord(stream, depth + 1, version);
+        FTagNode* child = readRecord(stream, depth + 1);
         if (!child || !node->addChild(child))
         {
             delete child;
@@ -116,14 +112,14 @@ bool writeSectionChildren(FStream& stream, int32_t sectionTag, FTagNode* section
 }
 
 // A count and that many records, each inserted into section in name order.
-bool readSectionChildren(FStream& stream, FTagNode* section, int32_t version)
+bool readSectionChildren(FStream& stream, FTagNode* section)
 {
     int32_t count = 0;
     if (!stream.readInt32(count) || !plausibleCount(stream, count))
         return false;
     for (int32_t i = 0; i < count; i++)
     {
-        FTagNode* node = readRecord(stream, 1, version);
+        FTagNode* node = readRecord(stream, 1);
         if (!node)
             return false;
         if (!section->addChildSorted(node))
@@ -146,7 +142,7 @@ bool USkinNodeLists::writeNode(FStream& stream, const FTagNode& node)
 FTagNode* USkinNodeLists::readNode(FStream& stream)
 {
     LittleEndian order(stream);
-    return readRecord(stream, 0, kVersion);
+    return readRecord(stream, 0);
 }
 
 bool USkinNodeLists::writeDescription(FStream& stream, UIDescription& description, const char* language)
@@ -167,8 +163,8 @@ UIDescription* USkinNodeLists::readDescription(FStream& stream, const char* lang
     int32_t magic = 0;
     int32_t version = 0;
     FString storedLanguage;
-    if (!stream.readInt32(magic) || magic != kMagic || !stream.readInt32(version) ||
-        (version != kVersion && version != kNameDataLoopVersion) || !storedLanguage.readFromStream(stream))
+    if (!stream.readInt32(magic) || magic != kMagic || !stream.readInt32(version) || version != kVersion ||
+        !storedLanguage.readFromStream(stream))
         return nullptr;
     const char* stored = storedLanguage.text() ? storedLanguage.text() : "";
     if (std::strcmp(stored, language ? language : "") != 0)
@@ -181,7 +177,7 @@ UIDescription* USkinNodeLists::readDescription(FStream& stream, const char* lang
         return nullptr;
     if (sectionTag == kHeaderTag)
     {
-        FTagNode* header = readRecord(stream, 0, version);
+        FTagNode* header = readRecord(stream, 0);
         if (!header || header->getElementId() != SkinElement::kHeader)
         {
             delete header;
@@ -194,13 +190,13 @@ UIDescription* USkinNodeLists::readDescription(FStream& stream, const char* lang
 
     if (!stream.readInt32(sectionTag))
         return nullptr;
-    if (sectionTag == kResourcesTag && !readSectionChildren(stream, root->getResources(), version))
+    if (sectionTag == kResourcesTag && !readSectionChildren(stream, root->getResources()))
         return nullptr;
     if (!stream.readInt32(sectionTag))
         return nullptr;
     if (sectionTag == kSchemeTag)
     {
-        FTagNode* scheme = readRecord(stream, 0, version);
+        FTagNode* scheme = readRecord(stream, 0);
         if (!scheme || scheme->getElementId() != SkinElement::kScheme)
         {
             delete scheme;
@@ -217,7 +213,7 @@ UIDescription* USkinNodeLists::readDescription(FStream& stream, const char* lang
     }
     if (!stream.readInt32(sectionTag))
         return nullptr;
-    if (sectionTag == kTemplatesTag && !readSectionChildren(stream, root->getTemplates(), version))
+    if (sectionTag == kTemplatesTag && !readSectionChildren(stream, root->getTemplates()))
         return nullptr;
     return description.detach();
 }

@@ -3,15 +3,15 @@
 // cache stores it. Every value is little-endian; a string is an int32
 // length counting the terminating zero (0 for an empty string) and the bytes.
 //
-// Node record: "NODE", the element id, the class's own fields (writeBinary),
-// the child count, the children's records.
+// Node record: "NODE", the element id, the class's own fields (writeBinary,
+// then writeCompiledTail), the child count, the children's records.
 //
-// Compiled lists: "UIDC", version 4107, the language code, then "SHDR" and
+// Compiled lists: "UIDC", version 4108, the language code, then "SHDR" and
 // the header's record, "RSRC" with a count and the resources' records,
 // "SCHM" and the scheme section's record, "TMPL" with a count and the
 // templates' records; a section without children is an int32 0 instead.
-// Scripts and definitions are not part of it. Lists of version 4106, whose
-// loop records hold name and data only, still read.
+// Scripts and definitions are not part of it. Lists of any other version
+// (the earlier ones lack the record tails) do not read.
 //
 // The records are outside input: nesting is capped at kMaxNesting levels,
 // a string above 50000 bytes, a negative length, or a count beyond what the
@@ -26,8 +26,7 @@ class UIDescription;
 class USkinNodeLists
 {
 public:
-    static constexpr int32_t kVersion = 4107;
-    static constexpr int32_t kNameDataLoopVersion = 4106;
+    static constexpr int32_t kVersion = 4108;
     static constexpr int32_t kMaxNesting = 64;
     // The tags as the int32 whose little-endian bytes spell them.
     static constexpr int32_t tag(const char (&letters)[5])

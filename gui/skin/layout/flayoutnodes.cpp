@@ -231,3 +231,13 @@ bool FExtensibleViewNode::writeBinary(FStream& stream) const
     return FViewNode::writeBinary(stream) && stream.writeInt32(int32_t(style)) && base.writeToStream(stream) &&
            extension.writeToStream(stream);
 }
+
+bool FRowColumnNode::readCompiledTail(FStream& stream)
+{
+    return FViewNode::readCompiledTail(stream) && spacingExpression.readFromStream(stream);
+}
+
+bool FRowColumnNode::writeCompiledTail(FStream& stream) const
+{
+    return FViewNode::writeCompiledTail(stream) && spacingExpression.writeToStream(stream);
+}

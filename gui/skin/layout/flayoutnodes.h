@@ -13,7 +13,8 @@
 // horizontal gap, vertical gap, or a position expression that gives them as
 // a rectangle once the skin is resolved) and the cell size: "rowheight" in
 // a vertical node, else "colwidth"; -1 lets every child keep its own size.
-// Compiled: a reserved word (0), style, margins, gaps, cell size.
+// Compiled: a reserved word (0), style, margins, gaps, cell size; the tail
+// a spacing expression not yet evaluated.
 class FRowColumnNode : public FViewNode
 {
 public:
@@ -31,6 +32,8 @@ public:
     void resolve() override;
     bool readBinary(FStream& stream) override;
     bool writeBinary(FStream& stream) const override;
+    bool readCompiledTail(FStream& stream) override;
+    bool writeCompiledTail(FStream& stream) const override;
     FTagNode* newInstance() const override { return new FRowColumnNode; }
     int32_t getElementId() const override { return SkinElement::kRowColumn; }
 

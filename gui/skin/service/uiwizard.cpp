@@ -10,6 +10,7 @@
 #include "gui/alerts/ualert.h"
 #include "gui/language/utranslator.h"
 #include "gui/resources/uresource.h"
+#include "gui/skin/description/compiledskincache.h"
 #include "gui/skin/description/uidescription.h"
 #include "gui/skin/description/uiparser.h"
 #include "gui/skin/service/iskindependent.h"
@@ -293,6 +294,26 @@ bool UIWizard::loadFromPath(FPath* path)
     UIDescription* loaded = loadFile(system, &relative, 0);
     if (loaded)
     {
+        setDescription(loaded);
+        loaded->release();
+    }
+    system->release();
+    return scheme.keep(loaded != nullptr);
+}
+
+bool UIWizard::loadFromCompiledCache(FPath* path)
+{
+    FPath relative;
+    FVFileSystem* system = openSkinLocation(path, &relative);
+    if (!system)
+        return false;
+    SchemeGuard scheme;
+    UIDescription* loaded = readCompiledSkin(*path, false);
+    if (loaded)
+    {
+        loaded->setFileSystem(system, &relative);
+        loaded->loadTranslations();
+        loaded->resolveTemplates();
         setDescription(loaded);
         loaded->release();
     }

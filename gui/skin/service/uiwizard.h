@@ -79,6 +79,11 @@ public:
     // "skin.xml" is read). False with errorText "Invalid Skin File!" when the
     // path is neither.
     bool loadFromPath(FPath* path);
+    // The skin at path from its compiled cache (compiledskincache.h), set up
+    // as loadFromPath sets up a parsed one: the skin's folder or pack
+    // mounted for the files it names, its translations loaded. False, with
+    // everything as it was, when the skin has no valid cache.
+    bool loadFromCompiledCache(FPath* path);
     // A resource file held as a resource: its "skin.xml" with includes.
     bool loadFromResourceArchive(UResource* resource);
     // A data resource parsed as skin XML: replaces the description, or with

@@ -173,3 +173,27 @@ bool FCustomGroupNode::writeBinary(FStream& stream) const
 {
     return FTagNode::writeBinary(stream) && stream.writeInt32(int32_t(style)) && parent.writeToStream(stream);
 }
+
+bool FCustomItemNode::readCompiledTail(FStream& stream)
+{
+    int32_t keys = 0;
+    if (!alternative.readFromStream(stream) || !command.readFromStream(stream) || !stream.readInt32(keys))
+        return false;
+    shortcut.fromInt32(keys);
+    return true;
+}
+
+bool FCustomItemNode::writeCompiledTail(FStream& stream) const
+{
+    return alternative.writeToStream(stream) && command.writeToStream(stream) && stream.writeInt32(shortcut.toInt32());
+}
+
+bool FCustomGroupNode::readCompiledTail(FStream& stream)
+{
+    return stream.readUInt32(attach);
+}
+
+bool FCustomGroupNode::writeCompiledTail(FStream& stream) const
+{
+    return stream.writeUInt32(attach);
+}

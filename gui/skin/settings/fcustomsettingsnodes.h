@@ -60,10 +60,12 @@ public:
     // "shortcut" (a key stroke text; absent is the empty text).
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(FSkinAttributeList& attributes) const override;
-    // name, data; int32 style; title, group, condition (alternative, command
-    // and shortcut are not stored).
+    // name, data; int32 style; title, group, condition. Tail: alternative,
+    // command, the shortcut as int32 (UKeyCode::toInt32).
     bool readBinary(FStream& stream) override;
     bool writeBinary(FStream& stream) const override;
+    bool readCompiledTail(FStream& stream) override;
+    bool writeCompiledTail(FStream& stream) const override;
     FTagNode* newInstance() const override { return new FCustomItemNode; }
     int32_t getElementId() const override { return 32; }
 
@@ -95,9 +97,11 @@ public:
     // name, data, "parent", "style" word (absent 0), "attach".
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(FSkinAttributeList& attributes) const override;
-    // name, data; int32 style; parent (attach bits are not stored).
+    // name, data; int32 style; parent. Tail: the attach bits.
     bool readBinary(FStream& stream) override;
     bool writeBinary(FStream& stream) const override;
+    bool readCompiledTail(FStream& stream) override;
+    bool writeCompiledTail(FStream& stream) const override;
     FTagNode* newInstance() const override { return new FCustomGroupNode; }
     int32_t getElementId() const override { return 33; }
 

@@ -88,3 +88,13 @@ bool FFrameNode::writeBinary(FStream& stream) const
     return FTagNode::writeBinary(stream) && stream.writeInt32(width) && stream.writeInt32(height) &&
            stream.writeInt32(margin) && stream.writeInt32(spacing) && stream.writeInt32(int32_t(style));
 }
+
+bool FFrameNode::readCompiledTail(FStream& stream)
+{
+    return stream.readUInt32(attach) && title.readFromStream(stream);
+}
+
+bool FFrameNode::writeCompiledTail(FStream& stream) const
+{
+    return stream.writeUInt32(attach) && title.writeToStream(stream);
+}

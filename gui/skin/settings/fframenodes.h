@@ -31,10 +31,12 @@ public:
     // the skin's texts are.
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(FSkinAttributeList& attributes) const override;
-    // name, data; int32 width, height, margin, spacing, style (attach bits
-    // and title are not stored).
+    // name, data; int32 width, height, margin, spacing, style. Tail: the
+    // attach bits, the title.
     bool readBinary(FStream& stream) override;
     bool writeBinary(FStream& stream) const override;
+    bool readCompiledTail(FStream& stream) override;
+    bool writeCompiledTail(FStream& stream) const override;
     FTagNode* newInstance() const override { return new FFrameNode; }
     int32_t getElementId() const override { return 35; }
 

@@ -1,6 +1,7 @@
 #include "gui/skin/structure/fincludenode.h"
 
 #include "gui/skin/attributes/fskinattributelist.h"
+#include "io/streams/fstream.h"
 
 void FIncludeNode::readAttributes(const CmArray& attributes)
 {
@@ -15,4 +16,14 @@ void FIncludeNode::writeAttributes(FSkinAttributeList& attributes) const
     file.replaceChar('/', '\\');
     setAttribute(attributes, "file", file.text() ? file.text() : "");
     setAttribute(attributes, "condition", getCondition());
+}
+
+bool FIncludeNode::readCompiledTail(FStream& stream)
+{
+    return condition.readFromStream(stream);
+}
+
+bool FIncludeNode::writeCompiledTail(FStream& stream) const
+{
+    return condition.writeToStream(stream);
 }

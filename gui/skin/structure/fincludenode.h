@@ -1,8 +1,8 @@
 #pragma once
 // FIncludeNode: a skin file the header includes ("include", id 5), merged
 // when its condition is empty or true. The file path is the name, held with
-// "/" and written with "\". The compiled form is name and data only: the
-// condition is not part of it.
+// "/" and written with "\". The compiled form is name and data, with the
+// condition in its tail.
 //
 // FTranslationsNode ("translations", id 26): a translation file the header
 // names; read and written like an include.
@@ -18,6 +18,8 @@ public:
     // "file" (every "\" taken as "/") and "condition".
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(FSkinAttributeList& attributes) const override;
+    bool readCompiledTail(FStream& stream) override;
+    bool writeCompiledTail(FStream& stream) const override;
     FTagNode* newInstance() const override { return new FIncludeNode; }
     int32_t getElementId() const override { return SkinElement::kInclude; }
 

@@ -54,6 +54,16 @@ bool FTagNode::writeBinary(FStream& stream) const
     return name.writeToStream(stream) && data.writeToStream(stream);
 }
 
+bool FTagNode::readCompiledTail(FStream&)
+{
+    return true;
+}
+
+bool FTagNode::writeCompiledTail(FStream&) const
+{
+    return true;
+}
+
 FTagNode* FTagNode::newInstance() const
 {
     return new FTagNode;

@@ -52,6 +52,12 @@ public:
     // The node's own fields in the compiled form: name, then data.
     virtual bool readBinary(FStream& stream);
     virtual bool writeBinary(FStream& stream) const;
+    // The fields the form above leaves out, stored right after it in the
+    // current compiled lists, so that a node read back builds what the node
+    // read from XML builds. A class with such fields writes its base class's
+    // tail first, then its own. Nothing in the base.
+    virtual bool readCompiledTail(FStream& stream);
+    virtual bool writeCompiledTail(FStream& stream) const;
     // A new empty node of the same class.
     virtual FTagNode* newInstance() const;
     virtual int32_t getElementId() const { return 0; }

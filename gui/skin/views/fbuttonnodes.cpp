@@ -3,6 +3,7 @@
 #include "gui/skin/attributes/fskinattributelist.h"
 #include "gui/skin/attributes/skinoptionwords.h"
 #include "io/streams/fstream.h"
+#include "gui/skin/attributes/skinnodefields.h"
 
 namespace
 {
@@ -222,4 +223,14 @@ bool FRadioGroupNode::writeBinary(FStream& stream) const
 {
     return FViewNode::writeBinary(stream) && stream.writeInt32(alignment) && stream.writeInt32(spacing) &&
            writeUnsigned(stream, style) && bitmaps.writeToStream(stream);
+}
+
+bool FSwitchNode::readCompiledTail(FStream& stream)
+{
+    return FViewNode::readCompiledTail(stream) && readCompiledPoint(stream, offset);
+}
+
+bool FSwitchNode::writeCompiledTail(FStream& stream) const
+{
+    return FViewNode::writeCompiledTail(stream) && writeCompiledPoint(stream, offset);
 }

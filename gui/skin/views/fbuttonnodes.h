@@ -49,7 +49,7 @@ private:
 // "style" (kind in the low byte, option flags above), "just", "bitmap",
 // "icon", "blink", "offset" and the six event handler texts. Compiled:
 // style, justification, bitmap, icon, blink, a handler flag and, only when
-// it is 1, the six handlers; the offset is not part of it.
+// it is 1, the six handlers; the offset follows in the tail.
 class FSwitchNode : public FViewNode
 {
 public:
@@ -77,6 +77,8 @@ public:
     void writeAttributes(FSkinAttributeList& attributes) const override;
     bool readBinary(FStream& stream) override;
     bool writeBinary(FStream& stream) const override;
+    bool readCompiledTail(FStream& stream) override;
+    bool writeCompiledTail(FStream& stream) const override;
     FTagNode* newInstance() const override { return new FSwitchNode; }
     int32_t getElementId() const override { return SkinElement::kSwitch; }
 

@@ -2,6 +2,7 @@
 
 #include "gui/skin/attributes/fskinattributelist.h"
 #include "gui/skin/attributes/skinnodefields.h"
+#include "io/streams/fstream.h"
 
 void FCustomViewNode::readAttributes(const CmArray& attributes)
 {
@@ -13,4 +14,16 @@ void FCustomViewNode::resolve()
 {
     resolveSpacing(*this, spacingExpression, margins, gaps);
     FViewNode::resolve();
+}
+
+bool FCustomViewNode::readCompiledTail(FStream& stream)
+{
+    return FViewNode::readCompiledTail(stream) && readCompiledPoint(stream, margins) &&
+           readCompiledPoint(stream, gaps) && spacingExpression.readFromStream(stream);
+}
+
+bool FCustomViewNode::writeCompiledTail(FStream& stream) const
+{
+    return FViewNode::writeCompiledTail(stream) && writeCompiledPoint(stream, margins) &&
+           writeCompiledPoint(stream, gaps) && spacingExpression.writeToStream(stream);
 }

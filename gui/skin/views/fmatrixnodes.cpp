@@ -5,6 +5,7 @@
 #include "gui/skin/attributes/fskinattributelist.h"
 #include "gui/skin/attributes/skinnodefields.h"
 #include "gui/skin/attributes/skinoptionwords.h"
+#include "io/streams/fstream.h"
 
 namespace
 {
@@ -77,4 +78,26 @@ void FColumnNode::writeAttributes(FSkinAttributeList& attributes) const
     appendFlagAttribute(attributes, "style", uint32_t(style), kCellFlagWords);
     if (isBitmapColumn())
         setAttribute(attributes, "bitmap", getData());
+}
+
+bool FColumnListNode::readCompiledTail(FStream& stream)
+{
+    return stream.readInt32(flags);
+}
+
+bool FColumnListNode::writeCompiledTail(FStream& stream) const
+{
+    return stream.writeInt32(flags);
+}
+
+bool FColumnNode::readCompiledTail(FStream& stream)
+{
+    return title.readFromStream(stream) && stream.readInt32(width) && stream.readInt32(minWidth) &&
+           stream.readInt32(style) && stream.readInt32(justification);
+}
+
+bool FColumnNode::writeCompiledTail(FStream& stream) const
+{
+    return title.writeToStream(stream) && stream.writeInt32(width) && stream.writeInt32(minWidth) &&
+           stream.writeInt32(style) && stream.writeInt32(justification);
 }

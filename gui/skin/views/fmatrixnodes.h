@@ -2,9 +2,9 @@
 // The table elements: "matrix" (86), a table view over a component's matrix
 // value, with "columns" (87) and "column" (88) children that describe its
 // header and cells. "matrix" reads, writes and compiles exactly what
-// "listbox" does. "columns" and "column" are plain tag nodes in the
-// compiled form (name and data only); the builder builds nothing where they
-// stand, the matrix reads them itself.
+// "listbox" does. "columns" and "column" write name and data as plain tag
+// nodes, their own fields in the compiled tail; the builder builds nothing
+// where they stand, the matrix reads them itself.
 
 #include <cstdint>
 
@@ -26,6 +26,8 @@ class FColumnListNode : public FTagNode
 public:
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(FSkinAttributeList& attributes) const override;
+    bool readCompiledTail(FStream& stream) override;
+    bool writeCompiledTail(FStream& stream) const override;
     FTagNode* newInstance() const override { return new FColumnListNode; }
     int32_t getElementId() const override { return SkinElement::kColumns; }
 
@@ -52,6 +54,8 @@ public:
 
     void readAttributes(const CmArray& attributes) override;
     void writeAttributes(FSkinAttributeList& attributes) const override;
+    bool readCompiledTail(FStream& stream) override;
+    bool writeCompiledTail(FStream& stream) const override;
     FTagNode* newInstance() const override { return new FColumnNode; }
     int32_t getElementId() const override { return SkinElement::kColumn; }
 

@@ -39,3 +39,13 @@ bool FScrollDisplayNode::writeBinary(FStream& stream) const
     return FViewNode::writeBinary(stream) && stream.writeInt32(step) && stream.writeInt32(distance) &&
            stream.writeInt32(rate) && modeValue.writeToStream(stream);
 }
+
+bool FScrollDisplayNode::readCompiledTail(FStream& stream)
+{
+    return FViewNode::readCompiledTail(stream) && bitmapFont.readFromStream(stream);
+}
+
+bool FScrollDisplayNode::writeCompiledTail(FStream& stream) const
+{
+    return FViewNode::writeCompiledTail(stream) && bitmapFont.writeToStream(stream);
+}

@@ -5,8 +5,7 @@
 // after the text (0 when absent), "rate" the tick interval in milliseconds
 // (150 when absent) and "modeval" the controller's value that chooses the
 // mode. The compiled form adds step, distance and rate as int32s, then the
-// mode value's name; the bitmap font is not part of it, so a node read from
-// it draws with the enclosing font.
+// mode value's name; the bitmap font follows in the tail.
 
 #include "base/text/fstring.h"
 #include "gui/skin/views/fviewnode.h"
@@ -20,6 +19,8 @@ public:
     void writeAttributes(FSkinAttributeList& attributes) const override;
     bool readBinary(FStream& stream) override;
     bool writeBinary(FStream& stream) const override;
+    bool readCompiledTail(FStream& stream) override;
+    bool writeCompiledTail(FStream& stream) const override;
     FTagNode* newInstance() const override { return new FScrollDisplayNode; }
     int32_t getElementId() const override { return SkinElement::kScrollDisplay; }
 

@@ -3,6 +3,7 @@
 #include "gui/skin/attributes/fskinattributelist.h"
 #include "gui/skin/attributes/skinoptionwords.h"
 #include "io/streams/fstream.h"
+#include "gui/skin/attributes/skinnodefields.h"
 
 namespace
 {
@@ -85,4 +86,16 @@ bool FTemplateNode::writeBinary(FStream& stream) const
     return FViewNode::writeBinary(stream) && background.writeToStream(stream) && shapeName.writeToStream(stream) &&
            stream.writeUChar(buttons) && stream.writeInt32(static_cast<int32_t>(windowStyle)) &&
            help.writeToStream(stream);
+}
+
+bool FTemplateNode::readCompiledTail(FStream& stream)
+{
+    return FViewNode::readCompiledTail(stream) && stream.readUInt32(stylePreset) &&
+           stream.readUInt32(backgroundStyle) && readCompiledRect(stream, sizeLimit);
+}
+
+bool FTemplateNode::writeCompiledTail(FStream& stream) const
+{
+    return FViewNode::writeCompiledTail(stream) && stream.writeUInt32(stylePreset) &&
+           stream.writeUInt32(backgroundStyle) && writeCompiledRect(stream, sizeLimit);
 }

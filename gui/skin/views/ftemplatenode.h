@@ -1,8 +1,8 @@
 #pragma once
 // FTemplateNode: the "template" element (id 46), a named, reusable view tree
 // with window properties. Its compiled form adds background, shape name,
-// buttons (one byte), window style and help; the style preset, background
-// style and size limit are not part of it.
+// buttons (one byte), window style and help; its tail the style preset,
+// background style and size limit.
 
 #include "base/object/cmref.h"
 #include "gui/skin/views/fviewnode.h"
@@ -24,6 +24,8 @@ public:
     void writeAttributes(FSkinAttributeList& attributes) const override;
     bool readBinary(FStream& stream) override;
     bool writeBinary(FStream& stream) const override;
+    bool readCompiledTail(FStream& stream) override;
+    bool writeCompiledTail(FStream& stream) const override;
     FTagNode* newInstance() const override { return new FTemplateNode; }
     int32_t getElementId() const override { return SkinElement::kTemplate; }
     FTagNode* getTemplate() const override { return const_cast<FTemplateNode*>(this); }

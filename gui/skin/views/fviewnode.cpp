@@ -120,3 +120,17 @@ void FViewNode::setPosition(int32_t x, int32_t y, int32_t newWidth, int32_t newH
     width = newWidth;
     height = newHeight;
 }
+
+bool FViewNode::readCompiledTail(FStream& stream)
+{
+    uint8_t focus = 0;
+    if (!positionExpression.readFromStream(stream) || !stream.readUChar(focus))
+        return false;
+    noFocus = focus != 0;
+    return true;
+}
+
+bool FViewNode::writeCompiledTail(FStream& stream) const
+{
+    return positionExpression.writeToStream(stream) && stream.writeUChar(noFocus ? 1 : 0);
+}

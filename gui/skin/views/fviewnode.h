@@ -5,8 +5,8 @@
 // title, tool tip, cursor name and the no-focus flag.
 //
 // The compiled form stores name, data, x, y, width, height, attachment,
-// title, tip and cursor; the position expression and the no-focus flag are
-// not part of it.
+// title, tip and cursor; its tail the position expression (empty once
+// resolved) and the no-focus flag (one byte).
 
 #include "gui/geometry/upoint.h"
 #include "gui/skin/tree/ftagnode.h"
@@ -26,6 +26,8 @@ public:
     void resolve() override;
     bool readBinary(FStream& stream) override;
     bool writeBinary(FStream& stream) const override;
+    bool readCompiledTail(FStream& stream) override;
+    bool writeCompiledTail(FStream& stream) const override;
     FTagNode* newInstance() const override { return new FViewNode; }
     int32_t getElementId() const override { return SkinElement::kView; }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,6 +21,7 @@
 #include "base/settings/defaults/fdefaultpool.h"
 #include "base/text/cmstring.h"
 #include "gui/application/iskinmanager.h"
+#include "gui/skin/description/compiledskincache.h"
 #include "gui/application/uapplication.h"
 #include "gui/bitmaps/ubitmap.h"
 #include "gui/dialogs/uaboutdialog.h"
@@ -312,6 +314,65 @@ TEST_F(ApplicationTest, LoadSkinFileAlertsForMissingAndBrokenSkinsAndRemembersAG
     FNPath goodPath = nativeFile(good);
     EXPECT_TRUE(application->loadSkinFile(goodPath, true));
     EXPECT_EQ(lastSkinDefault(), good);
+    application->release();
+}
+
+// A skin read from its source leaves its compiled cache; a later load takes
+// a valid cache instead of the source, and any other cache is passed over
+// and written anew. A skin with definitions, which the cache cannot hold,
+// leaves none.
+TEST_F(ApplicationTest, LoadSkinFileUsesAValidCompiledCacheAndRefreshesAnyOther)
+{
+    skinload::ScopedPreferencesFolder preferences(scratch.at("prefs"));
+    auto* application = new UApplication(UController::kPluginMode, nullptr, false);
+    std::filesystem::create_directories(scratch.at("cached"));
+    std::ofstream(scratch.at("cached/skin.xml"))
+        << "<skin><header><info name=\"Skin-Name\" value=\"Source\"/></header><templates>"
+           "<template name=\"main\" size=\"0,0,240,120\"/></templates></skin>";
+    FNPath skin = nativeFile(scratch.at("cached/skin.xml"));
+    CmRef<FNPath> cachePath = CmRef<FNPath>::adopt(compiledSkinPath(skin));
+    ASSERT_TRUE(cachePath);
+    char cache[FNPath::kNativeSize];
+    cachePath->toNative(cache);
+    auto skinName = []
+    {
+        FString name;
+        UIWizard::getInstance()->getDescription()->getInfo("Skin-Name", &name);
+        return std::string(name.text() ? name.text() : "");
+    };
+    auto inTheFuture = [&] {
+        std::filesystem::last_write_time(cache,
+                                         std::filesystem::file_time_type::clock::now() + std::chrono::seconds(100));
+    };
+
+    ASSERT_TRUE(application->loadSkinFile(skin, false));
+    ASSERT_TRUE(std::filesystem::exists(cache));
+    EXPECT_EQ(skinName(), "Source");
+
+    // A cache that says otherwise than the source shows that it is used.
+    UIWizard::getInstance()->getDescription()->setInfo("Skin-Name", "Cache", false);
+    ASSERT_TRUE(writeCompiledSkin(*UIWizard::getInstance()->getDescription(), skin));
+    inTheFuture();
+    ASSERT_TRUE(application->loadSkinFile(skin, false));
+    EXPECT_EQ(skinName(), "Cache");
+    EXPECT_NE(UIWizard::getInstance()->getDescription()->findTemplate("main"), nullptr);
+
+    std::ofstream(cache, std::ios::binary | std::ios::trunc) << "UIDC broken";
+    inTheFuture();
+    ASSERT_TRUE(application->loadSkinFile(skin, false));
+    EXPECT_EQ(skinName(), "Source");
+    std::ifstream rewritten(cache, std::ios::binary);
+    std::string magic(4, '\0');
+    rewritten.read(magic.data(), 4);
+    EXPECT_EQ(std::string(magic, 0, 4), "UIDC");
+    EXPECT_GT(std::filesystem::file_size(cache), 20u) << "written anew";
+
+    FNPath withDefinitions = nativeFile(copySkin("application") + "/skin.xml");
+    ASSERT_TRUE(application->loadSkinFile(withDefinitions, false));
+    CmRef<FNPath> noCache = CmRef<FNPath>::adopt(compiledSkinPath(withDefinitions));
+    char uncached[FNPath::kNativeSize];
+    noCache->toNative(uncached);
+    EXPECT_FALSE(std::filesystem::exists(uncached));
     application->release();
 }
 

@@ -27,6 +27,7 @@
 #include "io/resources/fresourcearchive.h"
 #include "io/streams/fmemorystream.h"
 #include "io/xml/fxmlparser.h"
+#include "platform/files/platformfolders.h"
 #include "testsupport/tempfolder.h"
 
 namespace skinload
@@ -39,10 +40,11 @@ inline std::string fixture(const std::string& name)
     return std::string(ORV_SOURCE_DIR) + "/gui/tests/data/skins/" + name;
 }
 
-inline std::string readFixture(const std::string& name)
+// The whole file's bytes; empty when it cannot be read.
+inline std::string readFileBytes(const std::string& path)
 {
     std::string text;
-    FILE* file = std::fopen(fixture(name).c_str(), "rb");
+    FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         return text;
     char block[4096];
@@ -51,6 +53,21 @@ inline std::string readFixture(const std::string& name)
         text.append(block, got);
     std::fclose(file);
     return text;
+}
+
+inline std::string readFixture(const std::string& name)
+{
+    return readFileBytes(fixture(name));
+}
+
+// The four bytes of value, least significant first (the compiled lists'
+// byte order).
+inline std::string littleEndian32(int32_t value)
+{
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; i++)
+        bytes[static_cast<size_t>(i)] = static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
+    return bytes;
 }
 
 inline bool writeText(const std::string& path, const std::string& text)
@@ -138,6 +155,32 @@ protected:
         UIWizard::releaseInstance();
         SkinLoadTest::TearDown();
     }
+};
+
+// The preferences folder (where the compiled-skin cache lies) moved to a
+// folder of the test for the scope's life; the platform started for it when
+// it was not.
+class ScopedPreferencesFolder
+{
+public:
+    explicit ScopedPreferencesFolder(const std::string& folder) : started(!PlatformFolders::isStarted())
+    {
+        if (started)
+            PlatformFolders::start("OrveluneTests");
+        fs::create_directories(folder);
+        PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, folder.c_str());
+    }
+    ~ScopedPreferencesFolder()
+    {
+        PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, nullptr);
+        if (started)
+            PlatformFolders::stop();
+    }
+    ScopedPreferencesFolder(const ScopedPreferencesFolder&) = delete;
+    ScopedPreferencesFolder& operator=(const ScopedPreferencesFolder&) = delete;
+
+private:
+    bool started;
 };
 
 }  // namespace skinload

@@ -484,13 +484,18 @@ TEST(ControlNodes, CompiledRecordsPutEachFieldInItsPlace)
     EXPECT_EQ(as<FScrollDisplayNode>(ticker)->getRate(), 31);
     EXPECT_STREQ(as<FScrollDisplayNode>(ticker)->getModeValue(), "mode");
 
-    // The progress bar's style is not compiled: a cached skin builds it with 0.
+    // The progress bar's own record holds no style; the record's tail does.
     auto bar = readElement("progressbar", {{"name", "p"}, {"style", "border"}});
     EXPECT_EQ(writtenValue(*bar, "style"), "border");
     CmRef<FMemoryStream> stream = CmRef<FMemoryStream>::adopt(new FMemoryStream);
     ASSERT_TRUE(bar->writeBinary(*stream));
+    const int64_t recordSize = stream->tell();
+    ASSERT_TRUE(bar->writeCompiledTail(*stream));
     stream->seek(0, 0);
     FProgressBarNode back;
     ASSERT_TRUE(back.readBinary(*stream));
+    EXPECT_EQ(stream->tell(), recordSize);
     EXPECT_EQ(back.getStyle(), 0);
+    ASSERT_TRUE(back.readCompiledTail(*stream));
+    EXPECT_EQ(back.getStyle(), as<FProgressBarNode>(bar)->getStyle());
 }

@@ -44,18 +44,11 @@ FMemoryStream* streamOf(const std::string& bytes)
     return stream;
 }
 
-std::string le32(int32_t value)
-{
-    std::string bytes(4, '\0');
-    for (int i = 0; i < 4; i++)
-        bytes[static_cast<size_t>(i)] = static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
-    return bytes;
-}
-
 // A node record with name "n" and empty data, claiming count children.
 std::string record(int32_t id, int32_t count)
 {
-    return "NODE" + le32(id) + le32(2) + std::string("n\0", 2) + le32(0) + le32(count);
+    return "NODE" + littleEndian32(id) + littleEndian32(2) + std::string("n\0", 2) + littleEndian32(0) +
+           littleEndian32(count);
 }
 
 class SkinWritingTest : public SkinLoadTest
@@ -145,7 +138,7 @@ TEST_F(SkinWritingTest, CompiledListsRoundTripUnderTheirLanguageOnly)
     FMemoryStream stream;
     ASSERT_TRUE(USkinNodeLists::writeDescription(stream, *parsed.description, "de"));
     const std::string bytes = streamBytes(stream);
-    EXPECT_EQ(bytes.substr(0, 8), std::string("UIDC\x0B\x10\x00\x00", 8));
+    EXPECT_EQ(bytes.substr(0, 8), std::string("UIDC\x0C\x10\x00\x00", 8));
 
     CmRef<FMemoryStream> english = CmRef<FMemoryStream>::adopt(streamOf(bytes));
     EXPECT_EQ(USkinNodeLists::readDescription(*english, "en", false), nullptr);
@@ -165,13 +158,13 @@ TEST_F(SkinWritingTest, CompiledListsRoundTripUnderTheirLanguageOnly)
     UIDescription empty;
     FMemoryStream emptyStream;
     ASSERT_TRUE(USkinNodeLists::writeDescription(emptyStream, empty, "en"));
-    EXPECT_EQ(streamBytes(emptyStream).substr(12), std::string("en\0", 3) + le32(0) + le32(0) + le32(0) + le32(0));
+    EXPECT_EQ(streamBytes(emptyStream).substr(12),
+              std::string("en\0", 3) + littleEndian32(0) + littleEndian32(0) + littleEndian32(0) + littleEndian32(0));
 }
 
-// A compiled loop keeps its range, offset, step, condition and style; a list
-// of the older version, whose loop records end after name and data, still
-// reads with the loop at its defaults.
-TEST_F(SkinWritingTest, LoopRecordsKeepTheirFieldsAndOlderListsStillRead)
+// A compiled loop keeps its range, offset, step, condition and style; lists
+// of other versions do not read.
+TEST_F(SkinWritingTest, LoopRecordsKeepTheirFieldsAndOtherVersionsDoNotRead)
 {
     ParseResult parsed = parseSkin("<skin><templates><template name=\"t\">"
                                    "<for variable=\"$i\" range=\"10,1\" offset=\"0,20\" step=\"3\" "
@@ -201,29 +194,16 @@ TEST_F(SkinWritingTest, LoopRecordsKeepTheirFieldsAndOlderListsStillRead)
     EXPECT_EQ(loop->getStyle(), FForLoopNode::kFailSpace);
     EXPECT_EQ(loop->getChildCount(), 1);
 
-    // The same list as the older version wrote it: the loop's record without
-    // range, offset, step (5 int32), condition "w" (int32 2, "w\0") and style.
-    std::string older = bytes;
-    older.replace(4, 4, le32(USkinNodeLists::kNameDataLoopVersion));
-    size_t at = older.find("NODE" + le32(SkinElement::kFor));
-    ASSERT_NE(at, std::string::npos);
-    const size_t nameData = 8 + 4 + 3 + 4;  // marker, id, "$i\0", empty data
-    older.erase(at + nameData, 5 * 4 + 4 + 2 + 4);
-    CmRef<FMemoryStream> old = CmRef<FMemoryStream>::adopt(streamOf(older));
-    CmRef<UIDescription> readOld = CmRef<UIDescription>::adopt(USkinNodeLists::readDescription(*old, "en", false));
-    ASSERT_TRUE(readOld);
-    loop = loopOf(*readOld);
-    ASSERT_NE(loop, nullptr);
-    EXPECT_EQ(loop->getRange().y, 0);
-    EXPECT_EQ(loop->getStep(), 1);
-    EXPECT_EQ(loop->getChildCount(), 1);
-    EXPECT_EQ(old->tell(), static_cast<int64_t>(older.size()));
-
-    // Any other version is refused.
-    std::string future = bytes;
-    future.replace(4, 4, le32(USkinNodeLists::kVersion + 1));
-    CmRef<FMemoryStream> refused = CmRef<FMemoryStream>::adopt(streamOf(future));
-    EXPECT_EQ(USkinNodeLists::readDescription(*refused, "en", false), nullptr);
+    // Lists of any other version, the earlier ones without record tails
+    // among them, are refused.
+    for (int32_t version : {4106, 4107, USkinNodeLists::kVersion + 1})
+    {
+        SCOPED_TRACE(version);
+        std::string other = bytes;
+        other.replace(4, 4, littleEndian32(version));
+        CmRef<FMemoryStream> refused = CmRef<FMemoryStream>::adopt(streamOf(other));
+        EXPECT_EQ(USkinNodeLists::readDescription(*refused, "en", false), nullptr);
+    }
 }
 
 TEST_F(SkinWritingTest, MalformedRecordsFailAndLeaveNothing)
@@ -243,10 +223,11 @@ TEST_F(SkinWritingTest, MalformedRecordsFailAndLeaveNothing)
         {"100 levels deep", nested},
         {"negative child count", record(SkinElement::kController, -1)},
         {"more children than bytes", record(SkinElement::kController, 0x7FFFFFFF)},
-        {"negative string length", "NODE" + le32(SkinElement::kController) + le32(-5)},
-        {"string above 50000 bytes", "NODE" + le32(SkinElement::kController) + le32(50001) + std::string(50001, 'x')},
+        {"negative string length", "NODE" + littleEndian32(SkinElement::kController) + littleEndian32(-5)},
+        {"string above 50000 bytes",
+         "NODE" + littleEndian32(SkinElement::kController) + littleEndian32(50001) + std::string(50001, 'x')},
         {"truncated", record(SkinElement::kController, 1).substr(0, 18)},
-        {"wrong marker", "EDON" + le32(SkinElement::kController)},
+        {"wrong marker", "EDON" + littleEndian32(SkinElement::kController)},
     };
     for (const auto& c : cases)
     {

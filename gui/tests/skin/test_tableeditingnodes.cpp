@@ -139,7 +139,7 @@ TEST(TableEditingNodes, AColumnReadsAndWritesItsJustificationStyleAndBitmap)
     }
 }
 
-TEST(TableEditingNodes, ColumnsAndColumnsCompileOnlyNameAndDataAndTheMatrixAsAListBox)
+TEST(TableEditingNodes, ColumnsAndColumnsCompileAllTheirFieldsAndTheMatrixAsAListBox)
 {
     auto columns = readSkinNode<FColumnListNode>({{"name", "header"}, {"data", "d"}, {"style", "size|sort|hideable"}});
     EXPECT_EQ(columns->getFlags(), 0x1A);
@@ -148,7 +148,7 @@ TEST(TableEditingNodes, ColumnsAndColumnsCompileOnlyNameAndDataAndTheMatrixAsALi
     ASSERT_NE(columnsCopy, nullptr);
     EXPECT_STREQ(columnsCopy->getName(), "header");
     EXPECT_STREQ(columnsCopy->getData(), "d");
-    EXPECT_EQ(columnsCopy->getFlags(), 0);
+    EXPECT_EQ(columnsCopy->getFlags(), 0x1A);
 
     auto column = readSkinNode<FColumnNode>(
         {{"name", "level"}, {"title", "Level"}, {"width", "80"}, {"style", "bitmap"}, {"bitmap", "knob"}});
@@ -156,9 +156,10 @@ TEST(TableEditingNodes, ColumnsAndColumnsCompileOnlyNameAndDataAndTheMatrixAsALi
     ASSERT_NE(columnCopy, nullptr);
     EXPECT_STREQ(columnCopy->getName(), "level");
     EXPECT_STREQ(columnCopy->getData(), "knob");
-    EXPECT_STREQ(columnCopy->getTitle(), "");
-    EXPECT_EQ(columnCopy->getWidth(), 0);
-    EXPECT_EQ(columnCopy->getJustification(), 0);
+    EXPECT_STREQ(columnCopy->getTitle(), "Level");
+    EXPECT_EQ(columnCopy->getWidth(), 80);
+    EXPECT_EQ(columnCopy->getStyle(), column->getStyle());
+    EXPECT_EQ(columnCopy->getJustification(), column->getJustification());
 
     auto matrix = readSkinNode<FMatrixViewNode>({{"name", "table"}, {"size", "0,0,200,100"}, {"style", "border"}});
     auto listBox = readSkinNode<FListBoxNode>({{"name", "table"}, {"size", "0,0,200,100"}, {"style", "border"}});

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <filesystem>
 #include <map>
 #include <set>
@@ -38,6 +40,7 @@
 #include "gui/tables/umatrixclient.h"
 #include "gui/tables/umatrixview.h"
 #include "gui/keys/ukeycode.h"
+#include "gui/skin/description/compiledskincache.h"
 #include "gui/skinbuilder/skintemplatewindow.h"
 #include "gui/tests/controls/controltesthelpers.h"
 #include "gui/tests/customviews/customviewtesthelpers.h"
@@ -52,6 +55,7 @@
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/values/texts/ustringvalue.h"
 #include "gui/windows/udocwindow.h"
+#include "platform/windows/platformwindow.h"
 
 namespace
 {
@@ -100,6 +104,29 @@ void collectClasses(UView* view, std::set<std::string>& names)
         names.insert(child->getClassName());
         collectClasses(child, names);
     }
+}
+
+// Each view below view, depth first: its class and frame.
+void describeGalleryViews(UView* view, std::string& out)
+{
+    for (UView* child = view->getFirstChild(); child; child = view->getNextSibling(child))
+    {
+        const URect& frame = child->getRect();
+        out += std::string(child->getClassName()) + " " + std::to_string(frame.left) + "," + std::to_string(frame.top) +
+               "," + std::to_string(frame.right) + "," + std::to_string(frame.bottom) + " (";
+        describeGalleryViews(child, out);
+        out += ")\n";
+    }
+}
+
+// The window's content as drawn: its surface's rows.
+std::string galleryWindowPixels(UDocWindow* window)
+{
+    cairo_surface_t* surface = window->getNativeWindow()->getSurface();
+    cairo_surface_flush(surface);
+    const auto* data = reinterpret_cast<const char*>(cairo_image_surface_get_data(surface));
+    return std::string(data, size_t(cairo_image_surface_get_stride(surface)) *
+                                 size_t(cairo_image_surface_get_height(surface)));
 }
 
 class GalleryTest : public skinload::SkinImageTest
@@ -394,4 +421,45 @@ TEST_F(GalleryTest, TheSpecialElementsShowALinkAPathATableAndNotes)
     window->dispose();
     window = nullptr;
     table->setDataSource(nullptr);
+}
+
+// The gallery read back from its compiled cache (with the image files gone)
+// builds the windows the XML builds: the same views with the same frames,
+// drawn pixel for pixel alike.
+TEST_F(GalleryTest, TheGalleryFromItsCompiledCacheBuildsTheSameWindows)
+{
+    skinload::ScopedPreferencesFolder preferences(scratch.at("prefs"));
+    FNPath path = nativeFile(copySkin("gallery") + "/skin.xml");
+    UIWizard fromXml;
+    ASSERT_TRUE(fromXml.loadFromPath(&path));
+    ASSERT_TRUE(writeCompiledSkin(*fromXml.getDescription(), path));
+    std::filesystem::remove_all(scratch.at("gallery/images"));
+    UIWizard fromCache;
+    ASSERT_TRUE(fromCache.loadFromCompiledCache(&path));
+
+    // Each window alone on the screen, so that both are drawn in the same
+    // state (active, focus).
+    auto shown = [&](UIWizard& wizard, const char* name, std::string& views, std::string& pixels)
+    {
+        window = openTemplateWindow(wizard, name, &controller);
+        ASSERT_NE(window, nullptr);
+        describeGalleryViews(window, views);
+        window->redraw();
+        pixels = galleryWindowPixels(window);
+        window->dispose();
+        window = nullptr;
+    };
+    for (const char* name : {"gallery", "gallery.special"})
+    {
+        SCOPED_TRACE(name);
+        std::string expectedViews;
+        std::string expectedPixels;
+        std::string views;
+        std::string pixels;
+        shown(fromXml, name, expectedViews, expectedPixels);
+        shown(fromCache, name, views, pixels);
+        EXPECT_FALSE(expectedViews.empty());
+        EXPECT_EQ(views, expectedViews);
+        EXPECT_TRUE(pixels == expectedPixels) << "the windows differ in their pixels";
+    }
 }

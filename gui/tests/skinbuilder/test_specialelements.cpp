@@ -98,7 +98,7 @@ TEST_F(SpecialElementTest, HoverPadAndSizeHandleReportTheirIdsAndBuildTheirViews
     EXPECT_STREQ(skinElementTable[91].name, "sizehandle");
 }
 
-TEST_F(SpecialElementTest, OwnFieldsAreWrittenBackAndCompiledButTheSpacingIsNot)
+TEST_F(SpecialElementTest, OwnFieldsAreWrittenBackAndCompiledButTheSpacingIsOnlyCompiled)
 {
     FHoverPadNode pad;
     CmRef<FSkinAttributeList> padAttributes =
@@ -128,7 +128,8 @@ TEST_F(SpecialElementTest, OwnFieldsAreWrittenBackAndCompiledButTheSpacingIsNot)
     EXPECT_EQ(tagOf(custom).find("spacing"), std::string::npos);
     std::unique_ptr<FTagNode> customCopy = compiledCopy(custom);
     ASSERT_NE(dynamic_cast<FCustomViewNode*>(customCopy.get()), nullptr);
-    EXPECT_EQ(static_cast<FCustomViewNode*>(customCopy.get())->getMargins().x, 0);
+    EXPECT_EQ(static_cast<FCustomViewNode*>(customCopy.get())->getMargins().x, 1);
+    EXPECT_EQ(static_cast<FCustomViewNode*>(customCopy.get())->getGaps().y, 4);
 
     // An expression that does not evaluate leaves margins and gaps at 0.
     FCustomViewNode broken;

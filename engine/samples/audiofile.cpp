@@ -553,10 +553,12 @@ bool AudioFile::readPeakCache(const VstPath& cache, uint8_t* outMin, uint8_t* ou
         return false;
     int32_t storedChannels = loadInt32(header + 12, false);
     int32_t storedPoints = loadInt32(header + 16, false);
-    if (storedChannels < 1 || storedChannels > kPeakMaxChannels || storedPoints <= 0)
+    // Only a cache of this file's channels at the asked resolution is used: one
+    // written for another width would show the file squeezed or cut off.
+    if (storedChannels != channelCount || storedChannels > kPeakMaxChannels || storedPoints != points)
         return false;
-    const int32_t last = channel < 0 ? std::min<int32_t>(channelCount, storedChannels) - 1 : channel;
-    const int32_t count = std::min(points, storedPoints);
+    const int32_t last = channel < 0 ? channelCount - 1 : channel;
+    const int32_t count = points;
     uint8_t* pairs = countedNewByteArray(2 * count);
     if (!pairs)
         return false;
@@ -565,7 +567,7 @@ bool AudioFile::readPeakCache(const VstPath& cache, uint8_t* outMin, uint8_t* ou
     for (int32_t c = 0; c <= last && complete; ++c)
     {
         // A cache claiming more points than any overview asks is not trusted.
-        if (total + count >= kPeakMaxTotalPoints ||
+        if (total + count > kPeakMaxTotalPoints ||
             stream->seek(kPeakHeaderSize + int64_t(c) * 2 * storedPoints, 0) < 0 ||
             !stream->readExact(pairs, 2 * count))
         {

@@ -325,6 +325,33 @@ TEST(AudioFile, OverviewCacheIsWrittenUsedAndRenewed)
     EXPECT_NE(readFile(cache)[64 + 2 * 5 + 1], 77);
 }
 
+TEST(AudioFile, OverviewCacheOfAnotherWidthIsRecomputedAndAFullOneIsRead)
+{
+    orvtest::TempFolder folder;
+    std::string path = makeRamp(folder, "wide.wav", 16384, 2);
+    const std::string cache = folder.at("Images/wide.wav.peak");
+    CmRef<AudioFile> file = openAudio(path);
+    std::vector<uint8_t> lo(2 * 8192), hi(2 * 8192);
+    ASSERT_TRUE(file->computeOverview(lo.data(), hi.data(), 100, -1));
+
+    // Asked at another width the 100-point cache is not used for it (its
+    // points would fill only the start): the overview is computed anew, up to
+    // the ramp's top, and the cache rewritten at the new width.
+    const auto now = std::filesystem::last_write_time(path);
+    std::filesystem::last_write_time(cache, now + std::chrono::seconds(10));
+    ASSERT_TRUE(file->computeOverview(lo.data(), hi.data(), 8192, -1));
+    EXPECT_GT(hi[8191], 240);
+    EXPECT_EQ(le32At(readFile(cache), 16), 8192);
+
+    // A cache holding the most points (2 x 8192) is read back, not redone.
+    std::vector<uint8_t> bytes = readFile(cache);
+    bytes[64 + 2 * 8192 + 2 * 7 + 1] = 77;  // channel 1, point 7, maximum
+    writeFile(cache, bytes);
+    std::filesystem::last_write_time(cache, now + std::chrono::seconds(10));
+    ASSERT_TRUE(file->computeOverview(lo.data(), hi.data(), 8192, -1));
+    EXPECT_EQ(hi[8192 + 7], 77);
+}
+
 TEST(AudioFile, OverviewWithoutWritableCacheFolderIsStillComputed)
 {
     orvtest::TempFolder folder;

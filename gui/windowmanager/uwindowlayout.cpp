@@ -21,8 +21,8 @@ namespace
 // What a restore or a re-open works with; the windows are held for the
 // time they are used, so a window a factory closes meanwhile stays valid.
 UWindowLayout* layoutBeingRestored = nullptr;
-CmRef<UWindow> pendingWindow;
-UWindowState* pendingState = nullptr;
+CmRef<UWindow> pendingReopenWindow;
+UWindowState* pendingReopenState = nullptr;
 
 // Smallest stored sizes, used to bound counts by what a stream still holds.
 constexpr int64_t kLayoutMinStateTreeBytes = 4;
@@ -49,28 +49,11 @@ bool heldByManagedPlane(UWindow* window)
            (desktop->getTopPlane()->containsWindow(window) || desktop->getPanelPlane()->containsWindow(window));
 }
 
-bool fitsStream(FStream& stream, int64_t count, int64_t unit)
+bool layoutCountFitsStream(FStream& stream, int64_t count, int64_t unit)
 {
     const int64_t remaining = stream.getRemainingBytes();
     return remaining == FStream::kUnknownRemaining || count <= remaining / unit;
 }
-
-// Sets a flag of the manager for one scope.
-class ManagerFlagScope
-{
-public:
-    ManagerFlagScope(UWindowManager& manager, uint16_t flag) : manager(manager), flag(flag)
-    {
-        manager.setFlag(flag, true);
-    }
-    ~ManagerFlagScope() { manager.setFlag(flag, false); }
-    ManagerFlagScope(const ManagerFlagScope&) = delete;
-    ManagerFlagScope& operator=(const ManagerFlagScope&) = delete;
-
-private:
-    UWindowManager& manager;
-    uint16_t flag;
-};
 
 }  // namespace
 
@@ -114,12 +97,12 @@ UWindowLayout* UWindowLayout::getLayoutBeingRestored()
 
 UWindow* UWindowLayout::getPendingWindow()
 {
-    return pendingWindow.get();
+    return pendingReopenWindow.get();
 }
 
 UWindowState* UWindowLayout::getPendingState()
 {
-    return pendingState;
+    return pendingReopenState;
 }
 
 // ----- capture and restore -------------------------------------------------------------------
@@ -230,7 +213,7 @@ bool UWindowLayout::restore(int32_t argument)
     std::vector<CmRef<UWindow>> closeList;
     for (CmRef<UWindow>& window : managedPlaneWindows())
     {
-        if (window.get() == pendingWindow.get())
+        if (window.get() == pendingReopenWindow.get())
             continue;
         UWindowFactory* factory = manager->findFactoryForWindow(window.get());
         if (!factory || !factory->isManaged(window.get(), argument))
@@ -243,15 +226,15 @@ bool UWindowLayout::restore(int32_t argument)
     std::vector<CmRef<UWindow>> restored(states.size());
     UWindow* toActivate = nullptr;
     {
-        ManagerFlagScope restoring(*manager, UWindowManager::kRestoring);
+        UWindowManager::FlagScope restoring(*manager, UWindowManager::kRestoring);
         for (size_t index = 0; index < states.size(); ++index)
         {
             UWindowState* state = states[index].get();
             CmRef<UWindow> window;
-            if (state == pendingState && pendingWindow)
+            if (state == pendingReopenState && pendingReopenWindow)
             {
-                window = std::move(pendingWindow);
-                pendingState = nullptr;
+                window = std::move(pendingReopenWindow);
+                pendingReopenState = nullptr;
             }
             else
                 window = CmRef<UWindow>::retain(state->restore(argument));
@@ -339,20 +322,20 @@ bool UWindowLayout::reopenWindow(int32_t argument, UWindow* window)
         return false;
 
     UWindowLayout* previousLayout = std::exchange(layoutBeingRestored, this);
-    CmRef<UWindow> previousWindow = std::exchange(pendingWindow, CmRef<UWindow>::retain(window));
-    UWindowState* previousState = std::exchange(pendingState, found);
+    CmRef<UWindow> previousWindow = std::exchange(pendingReopenWindow, CmRef<UWindow>::retain(window));
+    UWindowState* previousState = std::exchange(pendingReopenState, found);
     CmRef<UWindowState> holdState = CmRef<UWindowState>::retain(found);
     CmRef<UWindow> reopened;
     {
-        ManagerFlagScope restoring(*manager, UWindowManager::kRestoring);
+        UWindowManager::FlagScope restoring(*manager, UWindowManager::kRestoring);
         reopened = CmRef<UWindow>::retain(found->restore(argument));
         if (reopened && !reopened->isMinimized())
             reopened->bringToFront();
     }
     // The pending values end with the re-open whether or not a restore
     // took them, so no window stays held past it.
-    pendingWindow = std::move(previousWindow);
-    pendingState = previousState;
+    pendingReopenWindow = std::move(previousWindow);
+    pendingReopenState = previousState;
     layoutBeingRestored = previousLayout;
     return reopened && reopened.get() == window;
 }
@@ -461,7 +444,7 @@ bool UWindowLayout::readLegacyStates(FArchive& archive, int32_t count, int16_t b
 bool UWindowLayout::readZOrder(FStream& stream)
 {
     int32_t count = 0;
-    if (!stream.readInt32(count) || count < 0 || count > getStateCount() || !fitsStream(stream, count, 4))
+    if (!stream.readInt32(count) || count < 0 || count > getStateCount() || !layoutCountFitsStream(stream, count, 4))
         return false;
     std::vector<int32_t> order(size_t(count), 0);
     for (int32_t& index : order)
@@ -490,10 +473,11 @@ bool UWindowLayout::readFromArchive(FArchive& archive)
         return false;
     if (version == 3)
     {
-        if (!fitsStream(*stream, count, kLayoutMinLegacyStateBytes) || !readLegacyStates(archive, count, byteOrder))
+        if (!layoutCountFitsStream(*stream, count, kLayoutMinLegacyStateBytes) ||
+            !readLegacyStates(archive, count, byteOrder))
             return false;
     }
-    else if (!fitsStream(*stream, count, kLayoutMinStateTreeBytes) || !readStatesFromTrees(archive, count))
+    else if (!layoutCountFitsStream(*stream, count, kLayoutMinStateTreeBytes) || !readStatesFromTrees(archive, count))
         return false;
     int16_t newFlags = 0;
     if (!readZOrder(*stream) || !stream->readInt16(newFlags))

@@ -25,7 +25,7 @@ UWindowManager::NameDialog layoutNameDialog = nullptr;
 UWindowManager::OrganizerFactory organizerFactory = nullptr;
 UWindowManager::MenuUpdate windowManagerMenuUpdate = nullptr;
 
-UTranslatableText notFoundText{"Not found"};
+UTranslatableText layoutNotFoundText{"Not found"};
 UTranslatableText workspaceNumberText{"Workspace %d"};
 UTranslatableText newWindowLayoutText{"New Window Layout"};
 UTranslatableText recaptureLayoutText{"Recapture Layout"};
@@ -53,7 +53,7 @@ bool askLayoutName(UWindowLayout& layout, UTranslatableText& title)
 
 // The text with its first "%d" replaced by the number. The text may come
 // from a translation, so it is never used as a format.
-std::string numberedName(const char* text, int32_t number)
+std::string numberedLayoutName(const char* text, int32_t number)
 {
     std::string name = text ? text : "";
     const size_t mark = name.find("%d");
@@ -66,19 +66,6 @@ UWindowLayout* layoutIn(const UWindowManager::Layouts& list, int32_t index)
 {
     return index >= 0 && size_t(index) < list.size() ? list[size_t(index)].get() : nullptr;
 }
-
-// Sets the manager's screen-size flag for one scope.
-class ScreenSizeScope
-{
-public:
-    explicit ScreenSizeScope(UWindowManager& manager) : manager(manager) { manager.recordScreenSize(true); }
-    ~ScreenSizeScope() { manager.recordScreenSize(false); }
-    ScreenSizeScope(const ScreenSizeScope&) = delete;
-    ScreenSizeScope& operator=(const ScreenSizeScope&) = delete;
-
-private:
-    UWindowManager& manager;
-};
 
 }  // namespace
 
@@ -211,13 +198,14 @@ bool UWindowManager::isCurrentLayout(int32_t index) const
 const char* UWindowManager::getLayoutName(int32_t index) const
 {
     UWindowLayout* layout = getLayoutAt(index);
-    return layout ? layout->getName().text() ? layout->getName().text() : "" : getTranslatedText(notFoundText);
+    return layout ? layout->getName().text() ? layout->getName().text() : "" : getTranslatedText(layoutNotFoundText);
 }
 
 const char* UWindowManager::getWorkspaceName(int32_t index) const
 {
     UWindowLayout* workspace = getWorkspace(index);
-    return workspace ? workspace->getName().text() ? workspace->getName().text() : "" : getTranslatedText(notFoundText);
+    return workspace ? workspace->getName().text() ? workspace->getName().text() : ""
+                     : getTranslatedText(layoutNotFoundText);
 }
 
 bool UWindowManager::setLayoutName(int32_t index, const char* text)
@@ -384,7 +372,7 @@ UWindowFactory* UWindowManager::findFactoryForWindow(UWindow* window) const
 
 int32_t UWindowManager::captureNewLayout(bool askName)
 {
-    const std::string name = numberedName("Layout %d", getLayoutCount() + 1);
+    const std::string name = numberedLayoutName("Layout %d", getLayoutCount() + 1);
     CmRef<UWindowLayout> layout = CmRef<UWindowLayout>::adopt(new UWindowLayout(name.c_str()));
     if (!layout->capture(factoryArgument))
         return -1;
@@ -399,7 +387,7 @@ int32_t UWindowManager::captureNewLayout(bool askName)
 
 UWindowLayout* UWindowManager::captureLayout(int32_t argument)
 {
-    ScreenSizeScope screenSize(*this);
+    FlagScope screenSize(*this, kScreenSize);
     CmRef<UWindowLayout> layout = CmRef<UWindowLayout>::adopt(new UWindowLayout);
     if (!layout->capture(argument))
         return nullptr;
@@ -444,7 +432,7 @@ bool UWindowManager::restoreLayout(int32_t argument, CmObject* layout)
     if (!found)
         return false;
     CmRef<UWindowLayout> hold = CmRef<UWindowLayout>::retain(found);
-    ScreenSizeScope screenSize(*this);
+    FlagScope screenSize(*this, kScreenSize);
     return found->restore(argument);
 }
 
@@ -505,7 +493,7 @@ bool UWindowManager::workspaceToLayout(int32_t index)
 
 int32_t UWindowManager::newWorkspace(bool askName)
 {
-    const std::string name = numberedName(getTranslatedText(workspaceNumberText), getWorkspaceCount() + 1);
+    const std::string name = numberedLayoutName(getTranslatedText(workspaceNumberText), getWorkspaceCount() + 1);
     CmRef<UWindowLayout> workspace =
         CmRef<UWindowLayout>::adopt(new UWindowLayout(name.c_str(), UWindowLayout::kWorkspace));
     if (askName && !askLayoutName(*workspace, newWorkspaceText))
@@ -524,7 +512,7 @@ bool UWindowManager::activateWorkspace(int32_t index)
         return false;
     if (chosen.get() == activeWorkspace && !chosen->hasFlag(UWindowLayout::kLocked))
         return false;
-    ScreenSizeScope screenSize(*this);
+    FlagScope screenSize(*this, kScreenSize);
     if (activeWorkspace && activeWorkspace != chosen.get() && !activeWorkspace->hasFlag(UWindowLayout::kLocked))
     {
         // The workspace left keeps the windows as they are now.
@@ -560,7 +548,7 @@ bool UWindowManager::toggleWorkspaceLock(int32_t index)
         workspace->setFlag(UWindowLayout::kLocked, false);
     else if (workspace == activeWorkspace)
     {
-        ScreenSizeScope screenSize(*this);
+        FlagScope screenSize(*this, kScreenSize);
         CmRef<UWindowLayout> locked = CmRef<UWindowLayout>::adopt(new UWindowLayout(
             workspace->getName().text(), uint16_t(UWindowLayout::kLocked | UWindowLayout::kWorkspace)));
         locked->setId(workspace->getId());
@@ -585,7 +573,7 @@ bool UWindowManager::reopenWindow(UWindow* window, int32_t argument, CmObject* l
         CmRef<UWindowLayout> holdLayout = CmRef<UWindowLayout>::retain(found);
         bool reopened = false;
         {
-            ScreenSizeScope screenSize(*this);
+            FlagScope screenSize(*this, kScreenSize);
             reopened = found->reopenWindow(argument, window);
         }
         if (reopened)

@@ -69,6 +69,26 @@ public:
     // Brings the manager's menus up to date.
     using MenuUpdate = void (*)(UWindowManager& manager);
 
+    // Sets a flag for one scope, then puts its previous state back (a
+    // restore nested in a re-open leaves the restoring flag set).
+    class FlagScope
+    {
+    public:
+        FlagScope(UWindowManager& manager, uint16_t flag)
+            : manager(manager), flag(flag), previous((manager.getFlags() & flag) != 0)
+        {
+            manager.setFlag(flag, true);
+        }
+        ~FlagScope() { manager.setFlag(flag, previous); }
+        FlagScope(const FlagScope&) = delete;
+        FlagScope& operator=(const FlagScope&) = delete;
+
+    private:
+        UWindowManager& manager;
+        uint16_t flag;
+        bool previous;
+    };
+
     UWindowManager();
     UWindowManager(const UWindowManager&) = delete;
     UWindowManager& operator=(const UWindowManager&) = delete;

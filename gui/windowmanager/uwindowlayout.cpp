@@ -348,7 +348,8 @@ bool UWindowLayout::writeToAttributes(FAttributes& attributes)
     for (const CmRef<UWindowState>& state : states)
     {
         CmRef<FAttributes> tree = CmRef<FAttributes>::adopt(new FAttributes);
-        state->writeToAttributes(*tree);
+        if (!state->writeToAttributes(*tree))
+            return false;
         attributes.appendSubAttributes("Window States", tree.detach());
     }
     for (int32_t index : zOrder)

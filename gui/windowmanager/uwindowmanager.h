@@ -234,7 +234,8 @@ private:
     // A copy with the Workspace flag set or cleared.
     static CmRef<UWindowLayout> copyMarkedLayout(const UWindowLayout& layout, bool workspace);
     static void readLayoutTrees(FAttributes& tree, Layouts& list);
-    static void writeLayoutTrees(FAttributes& tree, const Layouts& list);
+    // False at the first layout that refuses to write itself.
+    static bool writeLayoutTrees(FAttributes& tree, const Layouts& list);
 
     uint16_t flags = kAutoInstantiate;
     int16_t reserved = -1;

@@ -43,14 +43,16 @@ void readStoredFlag(FAttributes& tree, const char* name, UWindowManager& manager
 
 // ----- attribute form ----------------------------------------------------------------------------
 
-void UWindowManager::writeLayoutTrees(FAttributes& tree, const Layouts& list)
+bool UWindowManager::writeLayoutTrees(FAttributes& tree, const Layouts& list)
 {
     for (const CmRef<UWindowLayout>& layout : list)
     {
         CmRef<FAttributes> entry = CmRef<FAttributes>::adopt(new FAttributes);
-        layout->writeToAttributes(*entry);
+        if (!layout->writeToAttributes(*entry))
+            return false;
         tree.appendSubAttributes("Layouts", entry.detach());
     }
+    return true;
 }
 
 void UWindowManager::readLayoutTrees(FAttributes& tree, Layouts& list)
@@ -67,7 +69,10 @@ void UWindowManager::readLayoutTrees(FAttributes& tree, Layouts& list)
 
 bool UWindowManager::writeToAttributes(FAttributes& attributes)
 {
-    writeLayoutTrees(attributes, globalLayouts);
+    // A layout that cannot be written fails the whole form, so that a save
+    // never replaces the file with a partial one.
+    if (!writeLayoutTrees(attributes, globalLayouts))
+        return false;
     attributes.setInt32("UseLayoutIDs", (flags & kUseLayoutIds) ? 1 : 0);
     attributes.setInt32("UseProjectLayouts", (flags & kUseProjectLayouts) ? 1 : 0);
     attributes.setInt32("AutoInstantiate", (flags & kAutoInstantiate) ? 1 : 0);

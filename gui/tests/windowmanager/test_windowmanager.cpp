@@ -129,8 +129,21 @@ TEST_F(WindowManagerTest, CaptureKeepsParentsFirstAndRestoreStacksWithoutMinimis
     startDesktop(1920, 1080);
     CmRef<DocFactory> docs = CmRef<DocFactory>::adopt(new DocFactory("doc"));
     CmRef<DocFactory> tools = CmRef<DocFactory>::adopt(new DocFactory("tool"));
-    CmRef<DocFactory> notes =
-        CmRef<DocFactory>::adopt(new DocFactory("note", UWindow::kSizable | UWindow::kMinimizeBox));
+    // Gives a window back minimised when its state says so (a window shows
+    // itself minimised only through its factory).
+    class MinimisingFactory : public DocFactory
+    {
+    public:
+        MinimisingFactory() : DocFactory("note") {}
+        UWindow* restoreWindow(FAttributes& state, int32_t argument) override
+        {
+            UWindow* window = DocFactory::restoreWindow(state, argument);
+            if (window && state.getInt64("Minimized"))
+                window->minimize(true);
+            return window;
+        }
+    };
+    CmRef<DocFactory> notes = CmRef<DocFactory>::adopt(new MinimisingFactory);
     UWindow* note = notes->open(FTypes::Rect(300, 300, 500, 400));
     UWindow* parent = docs->open(FTypes::Rect(100, 100, 500, 400));
     UWindow* child = tools->open(FTypes::Rect(150, 150, 300, 250));

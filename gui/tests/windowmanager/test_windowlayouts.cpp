@@ -22,18 +22,18 @@
 namespace
 {
 
-std::string readBytes(const std::string& path)
+std::string layoutFileBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string fixture(const char* name)
+std::string layoutFixture(const char* name)
 {
-    return readBytes(std::string(ORV_SOURCE_DIR) + "/gui/tests/data/windowlayouts/" + name);
+    return layoutFileBytes(std::string(ORV_SOURCE_DIR) + "/gui/tests/data/windowlayouts/" + name);
 }
 
-CmRef<FMemoryStream> streamOf(const std::string& bytes)
+CmRef<FMemoryStream> layoutStreamOf(const std::string& bytes)
 {
     CmRef<FMemoryStream> stream = CmRef<FMemoryStream>::adopt(new FMemoryStream);
     stream->write(bytes.data(), int64_t(bytes.size()));
@@ -54,7 +54,7 @@ std::string archiveOf(UWindowManager& manager)
 // Reads the bytes into the manager; its answer.
 bool readArchive(UWindowManager& manager, const std::string& bytes)
 {
-    CmRef<FMemoryStream> stream = streamOf(bytes);
+    CmRef<FMemoryStream> stream = layoutStreamOf(bytes);
     FNewArchive archive(stream.get(), false);
     return manager.readFromArchive(archive);
 }
@@ -138,7 +138,7 @@ TEST_F(WindowLayoutsFileTest, TwoLayoutsSurviveTheFileAndItIsValidXml)
     UWindowManager::saveLayoutsFile();
     ASSERT_TRUE(std::filesystem::exists(file()));
     EXPECT_EQ(std::system(("xmllint --noout '" + file() + "'").c_str()), 0);
-    const std::string written = readBytes(file());
+    const std::string written = layoutFileBytes(file());
     EXPECT_EQ(written.rfind("<Layouts>", 0), 0u) << written.substr(0, 40);
 
     UWindowManager::deleteInstance();
@@ -156,7 +156,7 @@ TEST_F(WindowLayoutsFileTest, TwoLayoutsSurviveTheFileAndItIsValidXml)
 
     // Read back equal: written again, the same bytes.
     ASSERT_TRUE(manager().saveLayouts());
-    EXPECT_EQ(readBytes(file()), written);
+    EXPECT_EQ(layoutFileBytes(file()), written);
 }
 
 TEST_F(WindowLayoutsFileTest, MissingFlagsKeepTheirValuesAndABrokenFileChangesNothing)
@@ -182,7 +182,7 @@ TEST_F(WindowLayoutsFileTest, AFailedSaveLeavesThePreviousFileByteIdentical)
     UWindowManager::setEnabled(true);
     addTwoLayouts(manager());
     ASSERT_TRUE(manager().saveLayouts());
-    const std::string before = readBytes(file());
+    const std::string before = layoutFileBytes(file());
 
     // A window state that refuses to write itself fails the save as a whole.
     class RefusingState : public UWindowState
@@ -193,7 +193,7 @@ TEST_F(WindowLayoutsFileTest, AFailedSaveLeavesThePreviousFileByteIdentical)
     CmRef<UWindowState> state = CmRef<UWindowState>::adopt(new RefusingState);
     manager().getLayoutAt(1)->addState(state.get());
     EXPECT_FALSE(manager().saveLayouts());
-    EXPECT_EQ(readBytes(file()), before);
+    EXPECT_EQ(layoutFileBytes(file()), before);
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(scratch.at("Prefs")))
         names.push_back(entry.path().filename().string());
@@ -236,7 +236,7 @@ TEST_F(WindowLayoutsFileTest, ArchiveVersion5RoundTripsAndOlderVersionsRead)
 
     // Versions 3 and 4: the raw state bytes, no screen size.
     UWindowManager old;
-    ASSERT_TRUE(readArchive(old, fixture("readable-v3-v4.bin")));
+    ASSERT_TRUE(readArchive(old, layoutFixture("readable-v3-v4.bin")));
     ASSERT_EQ(layoutNames(old), (std::vector<std::string>{"Good", "Old", "Four"}));
     UWindowLayout* v3 = old.getLayouts()[1].get();
     ASSERT_EQ(v3->getStateCount(), 1);
@@ -264,14 +264,14 @@ TEST_F(WindowLayoutsFileTest, BadLayoutRecordsFailCleanlyAfterTheGoodOnes)
     for (const char* name : {"states-1001.bin", "states-negative.bin", "zorder-too-long.bin", "v3-block-1mib.bin",
                              "v3-block-negative.bin", "version-2.bin"})
     {
-        const std::string bytes = fixture(name);
+        const std::string bytes = layoutFixture(name);
         ASSERT_FALSE(bytes.empty()) << name;
         UWindowManager reader;
         EXPECT_TRUE(readArchive(reader, bytes)) << name;
         EXPECT_EQ(layoutNames(reader), std::vector<std::string>{"Good"}) << name;
 
         // The list alone reports the failure.
-        CmRef<FMemoryStream> stream = streamOf(bytes.substr(6));
+        CmRef<FMemoryStream> stream = layoutStreamOf(bytes.substr(6));
         FNewArchive archive(stream.get(), false);
         UWindowManager::Layouts list;
         EXPECT_FALSE(UWindowManager::readLayoutList(archive, list)) << name;

@@ -25,23 +25,23 @@
 namespace
 {
 
-using XY = std::pair<int32_t, int32_t>;
+using WindowXY = std::pair<int32_t, int32_t>;
 
-XY positionOf(UWindow* window)
+WindowXY managedWindowPosition(UWindow* window)
 {
     FTypes::Point point;
     window->getPosition(point);
     return {point.x, point.y};
 }
 
-XY sizeOf(UWindow* window)
+WindowXY managedWindowSize(UWindow* window)
 {
     FTypes::Point point;
     window->getSize(point);
     return {point.x, point.y};
 }
 
-UWindow* frontWindow()
+UWindow* frontManagedWindow()
 {
     return cmCast<UWindow>(UDesktop::get()->getFrontWindowOfTopPlane());
 }
@@ -85,7 +85,7 @@ TEST_F(WindowManagerTest, RestoreScalesToASmallerDesktopOnly)
     struct Case
     {
         int32_t recordedWidth, recordedHeight, desktopWidth, desktopHeight;
-        XY recordedPosition, position, size;
+        WindowXY recordedPosition, position, size;
     };
     // The window was 400 x 300 on the recorded desktop.
     const Case cases[] = {
@@ -112,10 +112,10 @@ TEST_F(WindowManagerTest, RestoreScalesToASmallerDesktopOnly)
         ASSERT_TRUE(manager().restoreLayout(0, layout.get()));
         EXPECT_FALSE(UWindowHooks::get().isRestoring()) << "false again after the restore";
         EXPECT_EQ(factory->madeWhileRestoring, std::vector<bool>{true});
-        UWindow* restored = frontWindow();
+        UWindow* restored = frontManagedWindow();
         ASSERT_NE(restored, nullptr);
-        EXPECT_EQ(positionOf(restored), test.position) << test.desktopWidth;
-        EXPECT_EQ(sizeOf(restored), test.size) << test.desktopWidth;
+        EXPECT_EQ(managedWindowPosition(restored), test.position) << test.desktopWidth;
+        EXPECT_EQ(managedWindowSize(restored), test.size) << test.desktopWidth;
 
         UDesktop::get()->closeAllWindows();
         delete controller;
@@ -169,7 +169,7 @@ TEST_F(WindowManagerTest, CaptureKeepsParentsFirstAndRestoreStacksWithoutMinimis
     // brought forward by the stacking.
     ASSERT_TRUE(manager().restoreLayout(0, layout.get()));
     EXPECT_EQ(topWindows().size(), 4u);
-    UWindow* front = frontWindow();
+    UWindow* front = frontManagedWindow();
     ASSERT_NE(front, nullptr);
     EXPECT_TRUE(front->hasName("tool")) << topWindows()[0];
     for (UView* view : UDesktop::get()->getTopPlane()->getWindows())
@@ -210,7 +210,7 @@ TEST_F(WindowManagerTest, AReopenReusesThePendingWindowAndNeverClosesIt)
     EXPECT_TRUE(manager().reopenWindow(window, 0, layout.get()));
     EXPECT_TRUE(factory->madeWhileRestoring.empty()) << "no new window made";
     EXPECT_EQ(topWindows(), std::vector<std::string>{"doc"});
-    EXPECT_EQ(frontWindow(), window);
+    EXPECT_EQ(frontManagedWindow(), window);
     EXPECT_EQ(UWindowLayout::getPendingWindow(), nullptr);
     EXPECT_EQ(UWindowLayout::getLayoutBeingRestored(), nullptr);
 

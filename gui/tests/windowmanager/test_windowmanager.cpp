@@ -12,12 +12,13 @@
 
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "base/hostclasses/fhostclasses.h"
 #include "gui/application/uapplication.h"
+#include "gui/hostcontext/uplugincontext.h"
 #include "gui/tests/windowmanager/windowmanagertesthelpers.h"
 #include "gui/windowmanager/iplugwindowfactory.h"
 #include "gui/windowmanager/iwindowmanager.h"
 #include "gui/windowmanager/uplugwindowfactory.h"
-#include "gui/windowmanager/uplugwindowmanager.h"
 #include "gui/windowmanager/uwindowlayout.h"
 #include "gui/windowmanager/uwindowstate.h"
 #include "io/attributes/fattributes.h"
@@ -321,10 +322,14 @@ TEST_F(WindowManagerTest, NamesComeFromTheDialogAndACancelAddsNothing)
 TEST_F(WindowManagerTest, ComponentFactoriesThroughIWindowManager)
 {
     startDesktop(1600, 900);
-    CmRef<UPlugWindowManager> host = CmRef<UPlugWindowManager>::adopt(new UPlugWindowManager);
+    // The host classes make the interface for a component.
+    FHostClasses::runRegistrations();
+    FUnknown* made = nullptr;
+    ASSERT_EQ(UPluginContext::get().createInstance(IWindowManager::iid.getBytes(), &made), kResultOk);
+    CmRef<IWindowManager> host = CmRef<IWindowManager>::adopt(static_cast<IWindowManager*>(made));
     void* face = nullptr;
     ASSERT_EQ(host->queryInterface(IWindowManager::iid, &face), kResultOk);
-    EXPECT_EQ(face, static_cast<IWindowManager*>(host.get()));
+    EXPECT_EQ(face, host.get());
     static_cast<IWindowManager*>(face)->release();
     EXPECT_EQ(host->queryInterface(IWindowManager::secondIid, &face), kNoInterface);
 

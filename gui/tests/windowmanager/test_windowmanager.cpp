@@ -21,6 +21,7 @@
 #include "gui/windowmanager/uplugwindowfactory.h"
 #include "gui/windowmanager/uwindowlayout.h"
 #include "gui/windowmanager/uwindowstate.h"
+#include "gui/windows/upanel.h"
 #include "io/attributes/fattributes.h"
 
 namespace
@@ -314,7 +315,37 @@ TEST_F(WindowManagerTest, NamesComeFromTheDialogAndACancelAddsNothing)
     EXPECT_STREQ(manager().getLayoutName(0), "Chosen");
     EXPECT_TRUE(manager().recaptureLayout());
     UWindowManager::setNameDialog(previous);
+}
+
+TEST_F(WindowManagerTest, TheOrganizerOpensOnceAndIsBroughtBack)
+{
+    startDesktop(1600, 900);
     EXPECT_FALSE(manager().showOrganizer()) << "no organizer registered";
+    // Passes for the organizer panel by its class.
+    class OrganizerPanel : public UPanel
+    {
+    public:
+        OrganizerPanel() : UPanel(FTypes::Rect(20, 20, 220, 220), 0, "Organizer") {}
+        bool isKindOf(const char* name) const override
+        {
+            return CmObject::isSameName("UWindowManagerPanel", name) || UPanel::isKindOf(name);
+        }
+    };
+    static int32_t made = 0;
+    UWindowManager::OrganizerFactory previous = UWindowManager::setOrganizerFactory(
+        []() -> UWindow*
+        {
+            ++made;
+            return new OrganizerPanel;
+        });
+    ASSERT_TRUE(manager().showOrganizer());
+    UView* panel = UDesktop::get()->getFrontPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    ASSERT_TRUE(manager().showOrganizer());
+    EXPECT_EQ(made, 1) << "the open organizer is selected, not made again";
+    EXPECT_EQ(UDesktop::get()->getPanelPlane()->countWindows(), 1);
+    UWindowManager::setOrganizerFactory(previous);
 }
 
 // ----- factories --------------------------------------------------------------------------------

@@ -33,6 +33,8 @@
 #include "base/text/cmregularexpression.h"
 #include "base/text/cmstring.h"
 #include "base/text/ftypesstring.h"
+#include "gui/windowmanager/uwindowlayout.h"
+#include "gui/windowmanager/uwindowmanager.h"
 #include "io/archives/fnewarchive.h"
 #include "io/archives/fsimplearchive.h"
 #include "io/archives/fxmlarchive.h"
@@ -471,6 +473,24 @@ void guiSeeds()
     folderSeeds("translation", "gui/tests/data/language", {".xml"}, 1);
     folderSeeds("keycommands", "appframework/tests/data/keycommands", {".key", ".xml"}, 0);
     folderSeeds("keycommands", "appframework/tests/data/keycommands", {".mac"}, 1);
+    folderSeeds("windowlayouts", "gui/tests/data/windowlayouts", {".bin"}, 1);
+    {
+        // The settings file as the window manager writes it.
+        CmRef<UWindowManager> manager = CmRef<UWindowManager>::adopt(new UWindowManager);
+        FAttributes layouts;
+        for (const char* name : {"Desk", "Mixer"})
+        {
+            FAttributes* layout = new FAttributes;
+            UWindowLayout(name, UWindowLayout::kLocked).writeToAttributes(*layout);
+            layouts.appendSubAttributes("Layouts", layout);
+        }
+        manager->readFromAttributes(layouts);
+        FAttributes tree;
+        manager->writeToAttributes(tree);
+        CmRef<FMemoryStream> xml = CmRef<FMemoryStream>::adopt(new FMemoryStream);
+        FXmlArchive(xml.get(), true).writeAttributes(UWindowManager::kRootName, &tree);
+        seed("windowlayouts", "layouts.xml", selector(0) + contentOf(*xml));
+    }
     folderSeeds("midifile", "tools/demo", {".mid"});
 }
 

@@ -77,6 +77,7 @@ constexpr const char* kLastSkinKey = "LastSkinfile";
 constexpr uint8_t kDeleteKey = 22;
 
 UApplication::ShutdownHook messengerShutdown = nullptr;
+UApplication::ShutdownHook windowManagerShutdown = nullptr;
 UApplication::Wait customWait = nullptr;
 
 // The start-up chains as the process registered them, kept from the first
@@ -206,6 +207,8 @@ UApplication::~UApplication()
         clipboard->clear();
     if (messengerShutdown)
         messengerShutdown();
+    if (windowManagerShutdown)
+        windowManagerShutdown();
     UIWizard::releaseInstance();
     delete UWindowMover::get();
     if (controller)
@@ -694,6 +697,11 @@ uint32_t UApplication::getUniqueMilliseconds()
 UApplication::ShutdownHook UApplication::setMessengerShutdown(ShutdownHook hook)
 {
     return std::exchange(messengerShutdown, hook);
+}
+
+UApplication::ShutdownHook UApplication::setWindowManagerShutdown(ShutdownHook hook)
+{
+    return std::exchange(windowManagerShutdown, hook);
 }
 
 UApplication::Wait UApplication::setWait(Wait waitFunction)

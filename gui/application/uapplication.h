@@ -138,6 +138,8 @@ public:
 
     // The LAN messenger's stop at shut-down (none registered: nothing).
     static ShutdownHook setMessengerShutdown(ShutdownHook hook);
+    // Deletes the window manager when it exists (none registered: nothing).
+    static ShutdownHook setWindowManagerShutdown(ShutdownHook hook);
     static Wait setWait(Wait wait);
 
 private:

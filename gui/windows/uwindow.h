@@ -247,6 +247,9 @@ public:
     bool isMinimized() const;
     bool isMaximized() const { return (state & kMaximized) != 0; }
     void setDeferDrawing(bool deferred) { setStateBit(kDrawingDeferred, deferred); }
+    // Marks the window as placed already (state 0x20): its first show applies
+    // no remembered size or position and a modal dialog is not centred.
+    void setPositioned() { state |= kPositioned; }
     void setZoomable(bool zoomable);
     void setUserFlag(bool value) { setStateBit(kUserFlag, value); }
     // Posts "closeWindow" to the window; it closes on a later pass. True.

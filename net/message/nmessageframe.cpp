@@ -20,6 +20,8 @@ constexpr const char* kFrameObjectClasses[] = {"CmString"};
 
 bool isFrameObjectClass(const char* name)
 {
+    if (!name)
+        return false;
     for (const char* allowed : kFrameObjectClasses)
         if (std::strcmp(allowed, name) == 0)
             return true;

@@ -25,7 +25,8 @@ using FrameBytes = std::vector<uint8_t>;
 // builds with Python's struct module: "<name> <hex>" per line.
 const std::map<std::string, FrameBytes>& pythonFrames()
 {
-    static const std::map<std::string, FrameBytes> frames = [] {
+    static const std::map<std::string, FrameBytes> frames = []
+    {
         std::map<std::string, FrameBytes> loaded;
         std::ifstream file(ORV_SOURCE_DIR "/net/tests/data/message/frames.txt");
         std::string line;
@@ -63,8 +64,7 @@ FrameBytes writtenFrame(const char* receiver, FMessage& message)
 CmRef<FMessage> readFrame(const FrameBytes& bytes, FString& receiver)
 {
     FrameBytes copy = bytes;
-    CmRef<FMemoryStream> stream =
-        CmRef<FMemoryStream>::adopt(new FMemoryStream(copy.data(), int32_t(copy.size())));
+    CmRef<FMemoryStream> stream = CmRef<FMemoryStream>::adopt(new FMemoryStream(copy.data(), int32_t(copy.size())));
     stream->setSwapFlag(1);
     return NMessageFrame::read(*stream, receiver);
 }
@@ -120,7 +120,7 @@ TEST(NMessageFrame, ReaderTakesOrDropsEachFrameByTheRules)
         {"emptyname", true, 0},        {"negativename", false, 0},   {"hugeclassname", false, 0},
         {"classnotallowed", false, 0}, {"cutinteger", false, 0},     {"cutdouble", false, 0},
         {"countlies", false, 0},       {"backreftoclass", false, 0}, {"interface", false, 0},
-        {"nokind", false, 0},
+        {"nokind", false, 0},          {"emptyclassname", false, 0},
     };
     for (const Case& c : cases)
     {

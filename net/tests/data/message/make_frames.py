@@ -48,6 +48,9 @@ frames["hugeclassname"] = header("R", "M", 1) + text("b") + struct.pack(">H", 0x
     text("C" * 59999) + struct.pack(">h", 0) + text("x")
 frames["classnotallowed"] = header("R", "M", 1) + text("o") + struct.pack(">H", 0x0012) + struct.pack(">i", -1) + \
     text("FMessage") + struct.pack(">h", 0) + text("x") + struct.pack(">i", 0)
+# A class name of one zero byte names no class.
+frames["emptyclassname"] = header("R", "M", 1) + text("o") + struct.pack(">H", 0x0012) + struct.pack(">i", -1) + \
+    struct.pack(">i", 1) + b"\0" + struct.pack(">h", 0) + text("x")
 frames["cutinteger"] = (header("R", "M", 1) + int_record("a", 5))[:-3]
 frames["cutdouble"] = (header("R", "M", 1) + text("d") + struct.pack(">Hd", 0x0004, 1.5))[:-1]
 frames["countlies"] = header("R", "M", 1000000) + int_record("a", 5)

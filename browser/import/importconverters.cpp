@@ -20,11 +20,13 @@ CM_DEFINE_CLASS(XMLToImportItems, UObjectFilter)
 namespace
 {
 
-// A new plain list holding object with the one count the caller made.
-ImportItems* plainImportListOf(CmObject* object)
+// A new owning list holding object in place of the count the caller made.
+ImportItems* importListHolding(CmObject* object)
 {
-    auto* list = new ImportItems;
-    list->add(object);
+    CmLinkedList one;
+    one.append(object);
+    ImportItems* list = ImportItems::ImportItemsFromObjects(one);
+    object->decrementRefCount();
     return list;
 }
 
@@ -119,7 +121,7 @@ CmObject* SamplesPackToImportItems::convert(CmObject* object)
     if (!pack)
         return nullptr;
     pack->incrementRefCount();
-    return plainImportListOf(pack);
+    return importListHolding(pack);
 }
 
 bool XMLToImportItems::canConvert(CmObject* object)
@@ -135,5 +137,5 @@ CmObject* XMLToImportItems::convert(CmObject* object)
     if (!text || !sampler)
         return nullptr;
     VstSamplesPack* pack = VstSamplesPack::createFromXml(text->text(), sampler);
-    return pack ? plainImportListOf(pack) : nullptr;
+    return pack ? importListHolding(pack) : nullptr;
 }

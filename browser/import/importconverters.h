@@ -31,7 +31,7 @@ public:
     CmObject* convert(CmObject* object) override;
 };
 
-// A zone pack: a plain list holding the pack.
+// A zone pack: an owning list holding the pack.
 class SamplesPackToImportItems : public UObjectFilter
 {
     CM_DECLARE_CLASS(SamplesPackToImportItems, UObjectFilter)
@@ -42,7 +42,7 @@ public:
     CmObject* convert(CmObject* object) override;
 };
 
-// Region XML text (beginning with "<?xml"): a plain list holding the pack
+// Region XML text (beginning with "<?xml"): an owning list holding the pack
 // read on the sampler last given to ImportItems::fromDataPackage.
 class XMLToImportItems : public UObjectFilter
 {

@@ -31,7 +31,7 @@ ImportItems* importListHolding(CmObject* object)
 }
 
 // The selection's elements in a plain list.
-void collectSelectionElements(GSelection& selection, CmLinkedList& elements)
+void collectImportSelectionElements(GSelection& selection, CmLinkedList& elements)
 {
     std::unique_ptr<CmIterator> iterator(selection.newSelectionIterator());
     while (iterator && !iterator->isDone())
@@ -47,7 +47,7 @@ bool PSelectionToImportItems::canConvert(CmObject* object)
     if (!selection)
         return false;
     CmLinkedList elements;
-    collectSelectionElements(*selection, elements);
+    collectImportSelectionElements(*selection, elements);
     for (auto* node = elements.getHead(); node; node = node->next)
     {
         if (node->element->isKindOf("FolderNode"))
@@ -67,7 +67,7 @@ CmObject* PSelectionToImportItems::convert(CmObject* object)
     if (!selection)
         return nullptr;
     CmLinkedList elements;
-    collectSelectionElements(*selection, elements);
+    collectImportSelectionElements(*selection, elements);
     ImportItems* list = ImportItems::ImportItemsFromObjects(elements);
     if (list->getItems().isEmpty())
     {

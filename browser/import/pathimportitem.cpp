@@ -18,7 +18,7 @@ namespace
 BrowserNode* pathImportNodeParent = nullptr;
 
 // Appends a counted copy of every file directly inside folder.
-void collectFolderFiles(FPath& folder, CmContainer& paths)
+void collectPathImportFolderFiles(FPath& folder, CmContainer& paths)
 {
     FFileSystem* fileSystem = FFileSystem::instance;
     if (!fileSystem)
@@ -72,7 +72,7 @@ bool PathImportItem::importItems(CmContainer& remaining, CmContainer& passedOn, 
         if (!itemPath)
             continue;
         if (itemPath->isFolder())
-            collectFolderFiles(*itemPath, paths);
+            collectPathImportFolderFiles(*itemPath, paths);
         else
             paths.add(itemPath);
     }

@@ -123,7 +123,7 @@ BrowserNode* makeRecordingWaveNode(BrowserNode* parent, FPath* path)
 
 const FFileType importTestWave("Wave File", "WAVE", "wav", "wav", "audio/wav", "audio/x-wav");
 
-std::string regionDocument(const std::vector<std::string>& waves)
+std::string importTestRegionDocument(const std::vector<std::string>& waves)
 {
     std::string text = "<?xml version=\"1.0\"?>\r<vst-xml>\r";
     for (const std::string& wave : waves)
@@ -294,7 +294,7 @@ TEST_F(ImportItemsTest, RegionXmlBecomesAnOwningPack)
     PSelectionToImportItems::registerFilters();
 
     UDataPackage package;
-    auto* text = new CmString(regionDocument({a, b}).c_str());
+    auto* text = new CmString(importTestRegionDocument({a, b}).c_str());
     package.add(text);
     text->decrementRefCount();
     ImportItems* list = ImportItems::fromDataPackage(&package, &sampler);
@@ -307,11 +307,11 @@ TEST_F(ImportItemsTest, RegionXmlBecomesAnOwningPack)
 
     // Upper case, or no sampler: nothing.
     UDataPackage upper;
-    auto* shouted = new CmString(("<?XML" + regionDocument({a}).substr(5)).c_str());
+    auto* shouted = new CmString(("<?XML" + importTestRegionDocument({a}).substr(5)).c_str());
     upper.add(shouted);
     shouted->decrementRefCount();
     EXPECT_EQ(ImportItems::fromDataPackage(&upper, &sampler), nullptr);
-    EXPECT_EQ(VstSamplesPack::createFromXml(regionDocument({a}).c_str(), nullptr), nullptr);
+    EXPECT_EQ(VstSamplesPack::createFromXml(importTestRegionDocument({a}).c_str(), nullptr), nullptr);
     EXPECT_EQ(VstSamplesPack::createFromXml("<?xml version=\"1.0\"?><vst-xml></vst-xml>", &sampler), nullptr);
 }
 

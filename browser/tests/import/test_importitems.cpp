@@ -382,3 +382,32 @@ TEST(ImportItemFace, QueriesAreBalanced)
     face->release();  // and the last face reference frees it (checked under ASan)
     EXPECT_EQ(queryImportItem(nullptr), nullptr);
 }
+
+TEST(ImportItemsList, RemovesItemsWithoutTheInterfaceAndCountsSamples)
+{
+    CmLinkedList objects;
+    auto* item = new KindImportItem("a", "A", false);
+    auto* text = new CmString("no item");
+    objects.append(item);
+    objects.append(text);
+    ImportItems* owning = ImportItems::ImportItemsFromObjects(objects);
+    EXPECT_EQ(owning->getItems().getCount(), 1);
+
+    // A plain list keeps what it is given until removeItemsWithout drops it.
+    ImportItems plain;
+    plain.add(item);
+    plain.add(text);
+    plain.removeItemsWithout(IImportItem::iid);
+    EXPECT_EQ(plain.getItems().getCount(), 1);
+    EXPECT_EQ(plain.getSampleCount(), 1);
+
+    // Appending an owning list takes counts of its own.
+    ImportItems* copy = ImportItems::ImportItemsFromObjects(CmLinkedList());
+    copy->appendAll(*owning);
+    owning->decrementRefCount();
+    item->decrementRefCount();
+    text->decrementRefCount();
+    EXPECT_EQ(copy->getSampleCount(), 1);
+    plain.getItems().removeAll();
+    copy->decrementRefCount();
+}

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "base/hooks/finitializer.h"
+#include "browser/import/importconverters.h"
 #include "browser/nodes/filenode.h"
 #include "browser/nodes/foldernode.h"
 
@@ -14,6 +15,7 @@ namespace
 FInitializer browserInitializers[] = {
     {&FolderNode::startUp, "FolderNode", nullptr},  // the paths folder listings never show
     {&FileNode::startUp, "FileNode", nullptr},      // the node-type registry owns its entries
+    {&PSelectionToImportItems::registerFilters, "PSelectionToImportItems", nullptr},  // drops become import items
 };
 
 }  // namespace

@@ -130,8 +130,27 @@ public:
     bool loadSkin();
 
     // ----- IVsEditor --------------------------------------------------------------------
-    void update(int32_t code) override { changed(code); }
+    // The update codes 1000..1005 (see vexoraeditorvalues.cpp); any other
+    // code is only announced.
+    void update(int32_t code) override;
     using VstSamplerEditor::update;
+    // A change of one of the editor's own values (tags 100..106, 200..255);
+    // other subjects and tags are ignored.
+    void update(CmObject* subject, int32_t message) override;
+    // Only a note on the current channel is recorded and shown.
+    void keyPressed(int32_t channel, int32_t key, int32_t velocity, bool on) override;
+    void keyReleased(int32_t channel, int32_t key, int32_t velocity, bool on) override;
+    // Queues the note for the engine's next block on the current channel.
+    void playEditorNote(int32_t key, int32_t velocity, bool on) override;
+    void playKey(int32_t key, int32_t velocity, bool on) override { playEditorNote(key, velocity, on); }
+    // The alive tick of long operations: the running light over the sixteen
+    // "midiActivity%d" lamps moves on when more than 250 ms have passed
+    // since its last move, then one pending draw event is dispatched.
+    void refreshValues() override;
+    // A parameter changed outside the editor: its proxy announces a change
+    // unless a control edits it, then as parameterEdited.
+    void parameterChanged(int32_t id, float value, float rawValue, bool fromEditorOnly) override;
+    void parameterEdited(int32_t tag, float value) override;
     bool setBusy(bool state) override;
     bool isBusy() const override { return busy; }
     void instrumentStarted(bool first) override;
@@ -153,7 +172,9 @@ public:
     virtual UValue* createParameterValue(int32_t tag);
 
     // ----- the later parts' hooks (plain answers here) ------------------------------------
-    virtual bool createCoreValues() { return true; }
+    // The editor's own values 203..255 and the sub-controllers (see
+    // vexoraeditorvalues.cpp).
+    virtual bool createCoreValues();
     virtual bool afterSetUp() { return true; }
     // Keeps the page number (0..6); true.
     virtual bool setPage(int32_t page);
@@ -182,6 +203,16 @@ public:
     // kinds the outputs alone), tags from base, every item aimed at target.
     // False without menu or sampler.
     bool buildOutputMenu(UMenu* menu, int32_t kind, int32_t base, CmObject* target);
+
+    // "SelectionStatus": 2 without select-edit, else 3 without program, else
+    // 0 for one selected zone, 1 for more, 3 for none.
+    void refreshSelectionStatus();
+    // The first "midiSelected%d" lamp: whether the sampler's channel listens
+    // on the first MIDI channel.
+    void refreshChannelState();
+    // The lamp of the running light that is on (0..15), kept for the process.
+    static int32_t getActivityLight();
+    static void setActivityLight(int32_t light);
 
     // ----- CControlListener: the trackball; nothing here -----------------------------------
     void valueChanged(CControl* control) override;
@@ -249,7 +280,20 @@ protected:
     int32_t findHostParameter(const char* name);
     void showPageValue(int32_t page);
 
+    // Main thread: the trackball and the pedal lamps of what the voices
+    // reported.
+    void applyNotification(const EditorNotification& notification) override;
+    // The sampler's current channel (0 without sampler).
+    int32_t currentChannel() const;
+
 private:
+    void handleOutputValue(int32_t value);
+    void handleCategoryValue(int32_t category);
+    void handleSubCategoryValue(int32_t subCategory);
+    void handleMidiSelectedLamp(UValue* lamp, int32_t channel);
+    void exchangeTrackBallBitmaps(bool selectEdit);
+    void refreshSelectedZone();
+    void refreshCurrentProgram();
     int32_t handleControllerMessage(FMessage* message);
     int32_t handleRightMouseClick(FMessage* message);
     void setEditorPage(int32_t select);

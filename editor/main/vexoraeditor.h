@@ -210,6 +210,25 @@ public:
     // The first "midiSelected%d" lamp: whether the sampler's channel listens
     // on the first MIDI channel.
     void refreshChannelState();
+    // The program menu: slot i has tag i and the text "0n. name" (n = i + 1
+    // up to 9) or "n. name", with " [m]" after the first channel's program
+    // (m its MIDI channel, 1..16). Answers the first slot of the current
+    // program (-1 for none) and does nothing without menu or sampler.
+    int32_t buildProgramMenu(UMenu* menu);
+    // Appends folder's zones to menu: each sub-folder first as a sub-menu
+    // (depth first), then its own zones "k. name" numbered from 1; tags run
+    // on through the tree from running. Answers the tag of selected's item
+    // (checked), or -1.
+    static int32_t buildSampleMenu(VstSamplerPatch* folder, UMenu* menu, VstSample* selected, int32_t& running);
+    // The user's name for favourite sub-category value (2..6): trimmed, cut
+    // to 127 bytes at a character boundary, stored in favourite slot
+    // value - 2 and under the defaults key "Fav<value - 1>" of "Favorites".
+    void storeFavouriteName(int32_t value, const char* text);
+    // The program and zone menus popped up at the mouse; the choice is
+    // applied. False when nothing popped up.
+    bool showProgramList();
+    bool showSampleList();
+
     // The lamp of the running light that is on (0..15), kept for the process.
     static int32_t getActivityLight();
     static void setActivityLight(int32_t light);

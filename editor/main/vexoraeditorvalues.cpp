@@ -19,7 +19,9 @@
 #include "engine/sampler/vstsampler.h"
 #include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/zones/vstsample.h"
+#include "engine/categories/patchcategorynames.h"
 #include "gui/controllers/fcontroller.h"
+#include "gui/dialogs/ucommondialog.h"
 #include "gui/menus/umenu.h"
 #include "gui/menus/umenuvalue.h"
 #include "gui/shell/ucontroller.h"
@@ -243,6 +245,14 @@ void VexoraEditor::update(CmObject* subject, int32_t message)
             changed(tag == 245 ? kCurrentProgramChanged : kSelectedZoneChanged);
             break;
         }
+        case 247:
+            if (on)
+                showProgramList();
+            break;
+        case 248:
+            if (on)
+                showSampleList();
+            break;
         case 249:
             handleOutputValue(value->getValue());
             break;
@@ -321,8 +331,25 @@ void VexoraEditor::handleCategoryValue(int32_t category)
 
 void VexoraEditor::handleSubCategoryValue(int32_t subCategory)
 {
-    if (VstSamplerPatch* patch = sampler ? sampler->getCurrentPatch() : nullptr)
-        patch->subCategory = int16_t(subCategory);
+    VstSamplerPatch* patch = sampler ? sampler->getCurrentPatch() : nullptr;
+    if (!patch)
+        return;
+    patch->subCategory = int16_t(subCategory);
+    UController* controller = UController::get();
+    if (patch->category != 1 || subCategory < 2 || !controller ||
+        (controller->getKeyModifiers() & kVexoraCommandModifier) == 0)
+        return;
+    // A command-click on a favourite renames it.
+    const char* current = getSubCategoryName(CategoryPair{patch->category, int16_t(subCategory)}, false);
+    FTypes::String text;
+    if (!UCommonDialog::runInputDialog("Rename", "Favorites SubCategory", current ? current : "", text, false))
+        return;
+    storeFavouriteName(subCategory, text.text());
+    if (auto* sub = cmCast<UMenuValue>(editorValues.findValueByTag(251)))
+    {
+        buildSubCategoryMenu(sub->getMenuObject(), patch->category, nullptr, 0, false);
+        sub->updateRange();
+    }
 }
 
 // ----- notifications ---------------------------------------------------------------------

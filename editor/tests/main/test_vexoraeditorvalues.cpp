@@ -9,6 +9,13 @@
 
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmref.h"
+#include "base/settings/defaults/fdefaultpool.h"
+#include "base/settings/defaults/fdefaults.h"
+#include "engine/categories/patchcategorynames.h"
+#include "engine/programs/vstsamplerpatch.h"
+#include "engine/zones/vstsample.h"
+#include "gui/menus/umenu.h"
+#include "gui/menus/umenuitem.h"
 #include "editor/main/vexoraeditor.h"
 #include "engine/programs/vstsamplerchannel.h"
 #include "engine/sampler/vstsampler.h"
@@ -235,4 +242,80 @@ TEST_F(EditorValuesTest, EditingLfoSyncRedrawsTheLfoFrequency)
     editor->parameterEdited(128 + 26, 1.0f);
     frequency->removeDependent(counter.get());
     EXPECT_FALSE(counter->messages.empty());
+}
+
+TEST_F(EditorValuesTest, ProgramMenuNumbersSlotsWithALeadingZeroUpToNine)
+{
+    CmRef<UMenu> menu = CmRef<UMenu>::adopt(new UMenu("p"));
+    editor->buildProgramMenu(menu.get());
+    ASSERT_EQ(menu->countItems(), 128);
+    struct Case
+    {
+        int32_t slot;
+        const char* prefix;
+    };
+    for (const Case& c : {Case{4, "05. "}, Case{11, "12. "}, Case{127, "128. "}})
+    {
+        UMenuItem* item = menu->getItem(c.slot);
+        EXPECT_EQ(item->getTag(), c.slot);
+        EXPECT_EQ(std::string(item->getTitle()).rfind(c.prefix, 0), 0u) << item->getTitle();
+    }
+}
+
+TEST_F(EditorValuesTest, ZoneMenuTagsRunThroughSubFoldersFirst)
+{
+    VstSamplerPatch* program = sampler->getCurrentPatch();
+    ASSERT_NE(program, nullptr);
+    VstSamplerPatch* folder = program->addChildFolder();
+    ASSERT_NE(folder, nullptr);
+    // The folders take the zones.
+    for (int32_t i = 0; i < 2; ++i)
+        folder->addSample(new VstSample(nullptr, 44100, 1024));
+    for (int32_t i = 0; i < 3; ++i)
+        program->addSample(new VstSample(nullptr, 44100, 1024));
+    ASSERT_EQ(folder->getSampleCount(), 2);
+    ASSERT_EQ(program->getSampleCount(), 3);
+    VstSample* selected = program->getSample(1);
+    CmRef<UMenu> menu = CmRef<UMenu>::adopt(new UMenu("z"));
+    int32_t running = 0;
+    const int32_t found = VexoraEditor::buildSampleMenu(program, menu.get(), selected, running);
+    EXPECT_EQ(found, 3);
+    EXPECT_EQ(running, 5);
+    ASSERT_EQ(menu->countItems(), 4);
+    UMenu* sub = menu->getItem(0)->getSubMenu();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->getItem(0)->getTag(), 0);
+    EXPECT_EQ(sub->getItem(1)->getTag(), 1);
+    for (int32_t k = 0; k < 3; ++k)
+    {
+        UMenuItem* item = menu->getItem(k + 1);
+        EXPECT_EQ(item->getTag(), k + 2);
+        EXPECT_EQ(std::string(item->getTitle()).rfind(std::to_string(k + 1) + ". ", 0), 0u) << item->getTitle();
+    }
+    int32_t index = 3;
+    EXPECT_EQ(program->getSampleInTree(index), selected);
+}
+
+TEST_F(EditorValuesTest, FavouriteNamesGoToTheirSlotAndTheDefaultsCut)
+{
+    if (FDefaultPool::get()->isClosed())
+        FDefaultPool::startUp();
+    FDefaultPool& pool = *FDefaultPool::get();
+    editor->storeFavouriteName(3, "  Warm  ");
+    EXPECT_STREQ(getSubCategoryName(CategoryPair{1, 3}, false), "Warm");
+    ASSERT_NE(pool.getString("Favorites", "Fav2"), nullptr);
+    EXPECT_STREQ(pool.getString("Favorites", "Fav2"), "Warm");
+    editor->storeFavouriteName(2, std::string(300, 'x').c_str());
+    EXPECT_EQ(std::string(getSubCategoryName(CategoryPair{1, 2}, false)), std::string(127, 'x'));
+    EXPECT_EQ(std::string(pool.getString("Favorites", "Fav1")), std::string(127, 'x'));
+    // A two-byte character across the limit is left out whole.
+    editor->storeFavouriteName(2, (std::string(126, 'y') + "\xC3\xA9").c_str());
+    EXPECT_EQ(std::string(getSubCategoryName(CategoryPair{1, 2}, false)), std::string(126, 'y'));
+    setUserSubCategoryName(0, "");
+    setUserSubCategoryName(1, "");
+    if (FDefaults* favourites = pool.getGroup("Favorites", 0, false))
+    {
+        favourites->remove("Fav1");
+        favourites->remove("Fav2");
+    }
 }

@@ -229,6 +229,16 @@ public:
     bool showProgramList();
     bool showSampleList();
 
+    // RAMSave: on, the voices start recording the zones that play (a run
+    // under way starts afresh); off, they stop, and on "Apply" every zone of
+    // the first channel's program that did not play is unloaded.
+    void setRamSaveLearning(bool on);
+    static constexpr const char* kRamSaveApplyQuestion =
+        "Are you sure you want to apply the RAMSave process? (This will unload any unused samples from RAM. You can "
+        "reload these samples using the \"Reload Samples (from RAMSave)\" option in the context menu.)";
+    static constexpr const char* kRamSaveReloadQuestion =
+        "Do you want to reload all samples (unloaded by the RAMSave)?";
+
     // The lamp of the running light that is on (0..15), kept for the process.
     static int32_t getActivityLight();
     static void setActivityLight(int32_t light);
@@ -307,6 +317,7 @@ protected:
 
 private:
     void handleOutputValue(int32_t value);
+    void handleLearnValue(UValue* learn);
     void handleCategoryValue(int32_t category);
     void handleSubCategoryValue(int32_t subCategory);
     void handleMidiSelectedLamp(UValue* lamp, int32_t channel);

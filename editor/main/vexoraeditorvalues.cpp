@@ -20,6 +20,7 @@
 #include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/zones/vstsample.h"
 #include "engine/categories/patchcategorynames.h"
+#include "gui/alerts/ualert.h"
 #include "gui/controllers/fcontroller.h"
 #include "gui/dialogs/ucommondialog.h"
 #include "gui/menus/umenu.h"
@@ -214,6 +215,9 @@ void VexoraEditor::update(CmObject* subject, int32_t message)
             refreshSelectionStatus();
             exchangeTrackBallBitmaps(on);
             break;
+        case 203:
+            handleLearnValue(value);
+            break;
         case 205:
             if (on && sampler)
             {
@@ -275,6 +279,45 @@ void VexoraEditor::update(CmObject* subject, int32_t message)
         default:
             break;
     }
+}
+
+void VexoraEditor::handleLearnValue(UValue* learn)
+{
+    UController* controller = UController::get();
+    const bool commandHeld = controller && (controller->getKeyModifiers() & kVexoraCommandModifier) != 0;
+    if (editorValues.getValueByName("Learning") != 0 && commandHeld)
+    {
+        learn->setValue(0);
+        if (UAlert::showCautionAlert(kRamSaveReloadQuestion, "Reload", "Cancel") != 1)
+            return;
+        VstSamplerVoices* voices = sampler ? sampler->getVoices() : nullptr;
+        VstSamplerChannel* first = voices ? voices->getChannel() : nullptr;
+        if (VstSamplerPatch* program = first ? voices->getChannelPatch(false) : nullptr)
+            program->openSampleFiles(true, false);
+        changed(kCurrentProgramChanged);
+        return;
+    }
+    const bool on = learn->getValue() != 0;
+    editorValues.setValueByName("Learning", on ? 0 : 1);
+    setRamSaveLearning(on);
+    if (!on)
+        changed(kCurrentProgramChanged);
+}
+
+void VexoraEditor::setRamSaveLearning(bool on)
+{
+    VstSamplerVoices* voices = sampler ? sampler->getVoices() : nullptr;
+    if (!voices)
+        return;
+    if (on)
+    {
+        voices->clearPlayedZones();
+        voices->beginRecordingPlayedZones();
+        return;
+    }
+    voices->endRecordingPlayedZones();
+    if (UAlert::showCautionAlert(kRamSaveApplyQuestion, "Apply", "Cancel") == 1)
+        voices->applyPlayedZones();
 }
 
 void VexoraEditor::handleMidiSelectedLamp(UValue* lamp, int32_t channel)

@@ -22,6 +22,8 @@
 #include "engine/samplervoices/vstsamplervoices.h"
 #include "gui/values/texts/ustringvalue.h"
 #include "gui/values/uvalue.h"
+#include "gui/shell/ucontroller.h"
+#include "platform/dialogs/platformalerts.h"
 #include "platform/events/platformclock.h"
 #include "plugin/util/numericroutines.h"
 
@@ -318,4 +320,55 @@ TEST_F(EditorValuesTest, FavouriteNamesGoToTheirSlotAndTheDefaultsCut)
         favourites->remove("Fav1");
         favourites->remove("Fav2");
     }
+}
+
+namespace
+{
+
+// Answers the alerts from a script and keeps their messages.
+class RamSaveAlertScript final : public platform::DialogResponder
+{
+public:
+    RamSaveAlertScript() : previous(platform::setDialogResponder(this)) {}
+    RamSaveAlertScript(const RamSaveAlertScript&) = delete;
+    RamSaveAlertScript& operator=(const RamSaveAlertScript&) = delete;
+    ~RamSaveAlertScript() override { platform::setDialogResponder(previous); }
+    int32_t answerStandardAlert(const platform::StandardAlert& alert) override
+    {
+        asked.push_back(std::string(alert.message ? alert.message : "") + "|" +
+                        (alert.defaultText ? alert.defaultText : ""));
+        return answer;
+    }
+    platform::SaveChangesAction answerSaveChanges(const platform::SaveChangesDialog&) override
+    {
+        return platform::SaveChangesAction::kCancel;
+    }
+    std::vector<std::string> asked;
+    int32_t answer = 2;
+
+private:
+    platform::DialogResponder* previous;
+};
+
+}  // namespace
+
+TEST_F(EditorValuesTest, LearnSwitchesLearningAndAsksBeforeApplyingOrReloading)
+{
+    UController controller;
+    RamSaveAlertScript alerts;
+    EXPECT_EQ(value("Learning")->getValue(), 0);
+    value("Learn")->setValueAndNotify(1);
+    EXPECT_EQ(value("Learning")->getValue(), 0);
+    EXPECT_TRUE(alerts.asked.empty());
+    value("Learn")->setValueAndNotify(0);
+    EXPECT_EQ(value("Learning")->getValue(), 1);
+    ASSERT_EQ(alerts.asked.size(), 1u);
+    EXPECT_EQ(alerts.asked[0], std::string(VexoraEditor::kRamSaveApplyQuestion) + "|Apply");
+    // A command-click now offers the reload and leaves "Learn" off.
+    controller.setKeyModifiers(4);
+    value("Learn")->setValueAndNotify(1);
+    controller.setKeyModifiers(0);
+    EXPECT_EQ(value("Learn")->getValue(), 0);
+    ASSERT_EQ(alerts.asked.size(), 2u);
+    EXPECT_EQ(alerts.asked[1], std::string(VexoraEditor::kRamSaveReloadQuestion) + "|Reload");
 }

@@ -31,6 +31,7 @@
 // Main thread only; the voices' reports reach the editor through the base's
 // atomic words and queue and are taken over on the idle pass.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -355,5 +356,8 @@ private:
     FControllerList viewSettings;
     TrackBallAnimation* animation = nullptr;
     std::unordered_map<std::string, int32_t> hostParameters;
+    // The current channel as the thread that processes MIDI reads it; the
+    // main thread writes it on every update code.
+    std::atomic<int32_t> notedChannel{0};
     bool hostParametersKnown = false;
 };

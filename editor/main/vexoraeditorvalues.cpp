@@ -399,13 +399,13 @@ void VexoraEditor::handleSubCategoryValue(int32_t subCategory)
 
 void VexoraEditor::keyPressed(int32_t channel, int32_t key, int32_t velocity, bool on)
 {
-    if (channel == currentChannel())
+    if (channel == notedChannel.load(std::memory_order_relaxed))
         VstSamplerEditor::keyPressed(channel, key, velocity, on);
 }
 
 void VexoraEditor::keyReleased(int32_t channel, int32_t key, int32_t velocity, bool on)
 {
-    if (channel == currentChannel())
+    if (channel == notedChannel.load(std::memory_order_relaxed))
         VstSamplerEditor::keyReleased(channel, key, velocity, on);
 }
 
@@ -545,6 +545,7 @@ void VexoraEditor::refreshCurrentProgram()
 
 void VexoraEditor::update(int32_t code)
 {
+    notedChannel.store(currentChannel(), std::memory_order_relaxed);
     switch (code)
     {
         case kSelectedZoneChanged:

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "editor/main/vexoraeditor.h"
@@ -55,6 +57,37 @@ TEST(VexoraEditorNote, AnEditorNoteSoundsFromTheNextBlock)
     editor->playEditorNote(60, 100, true);
     EXPECT_GT(vexoraNoteBlockLevel(sampler, 256), 0.0);
 
+    sampler.editorInterface = nullptr;
+    editor->release();
+}
+
+TEST(VexoraEditorNote, MidiThreadReportsWhileTheMainThreadDrains)
+{
+    samplertest::EngineSampler sampler;
+    sampler.createEngine();
+    auto* editor = new VexoraEditor(&sampler);
+    sampler.editorInterface = editor;
+    std::atomic<bool> done{false};
+    std::thread midi(
+        [&]
+        {
+            for (int32_t i = 0; i < 2000; ++i)
+            {
+                editor->keyPressed(i % 2, 60, 100, true);
+                editor->keyReleased(i % 2, 60, 0, false);
+                editor->pedalChanged(0, i % 3, (i & 1) != 0);
+            }
+            done = true;
+        });
+    while (!done)
+    {
+        editor->update(IVsEditor::kSelectedChannelChanged);
+        editor->drainNotifications();
+    }
+    midi.join();
+    editor->drainNotifications();
+    EXPECT_EQ(editor->getLastKey(), 60);
+    EXPECT_EQ(editor->getLastChannel(), 0);
     sampler.editorInterface = nullptr;
     editor->release();
 }

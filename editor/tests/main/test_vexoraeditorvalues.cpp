@@ -32,11 +32,11 @@ namespace
 
 // The engine without a host; it records the zone parameters the editor
 // writes.
-class ValuesSampler : public VstSampler
+class EditorValuesSampler : public VstSampler
 {
 public:
-    ValuesSampler() : VstSampler(nullptr, 1, 0) { setNumOutputs(2); }
-    ~ValuesSampler() override { destroyEngine(); }
+    EditorValuesSampler() : VstSampler(nullptr, 1, 0) { setNumOutputs(2); }
+    ~EditorValuesSampler() override { destroyEngine(); }
     using VstSampler::createEngine;
     using VstSampler::getQueuedEditorEventCount;
     using VstSampler::getVoices;
@@ -57,7 +57,7 @@ public:
 };
 
 // Counts the change messages an object announces.
-class ChangeCounter : public CmObject
+class EditorValuesChangeCounter : public CmObject
 {
 public:
     void update(CmObject*, int32_t message) override { messages.push_back(message); }
@@ -69,7 +69,7 @@ class EditorValuesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        sampler = new ValuesSampler;
+        sampler = new EditorValuesSampler;
         sampler->createEngine();
         editor = new VexoraEditor(sampler);
         sampler->editor = editor;
@@ -86,7 +86,7 @@ protected:
     }
     UValue* value(const char* name) { return editor->getEditorValues().getValue(name); }
 
-    ValuesSampler* sampler = nullptr;
+    EditorValuesSampler* sampler = nullptr;
     VexoraEditor* editor = nullptr;
 };
 
@@ -177,7 +177,7 @@ TEST_F(EditorValuesTest, SixteenTicksApartBringTheRunningLightBack)
 
 TEST_F(EditorValuesTest, UpdateCodesRefreshNamesAndABankLoadSilencesTheZoneCode)
 {
-    CmRef<ChangeCounter> counter = CmRef<ChangeCounter>::adopt(new ChangeCounter);
+    CmRef<EditorValuesChangeCounter> counter = CmRef<EditorValuesChangeCounter>::adopt(new EditorValuesChangeCounter);
     editor->addDependent(counter.get());
     sampler->setLoadingBank(true);
     editor->update(IVsEditor::kSelectedZoneChanged);
@@ -238,7 +238,7 @@ TEST_F(EditorValuesTest, EditingLfoSyncRedrawsTheLfoFrequency)
 {
     UValue* frequency = editor->getParameterValue(152);
     ASSERT_NE(frequency, nullptr);
-    CmRef<ChangeCounter> counter = CmRef<ChangeCounter>::adopt(new ChangeCounter);
+    CmRef<EditorValuesChangeCounter> counter = CmRef<EditorValuesChangeCounter>::adopt(new EditorValuesChangeCounter);
     frequency->addDependent(counter.get());
     frequency->setSyncNotify(true);
     editor->parameterEdited(128 + 26, 1.0f);

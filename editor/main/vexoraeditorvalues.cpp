@@ -553,7 +553,9 @@ void VexoraEditor::update(int32_t code)
                 return;
             refreshSelectedZone();
             changed(code);
-            if (UController* controller = UController::get())
+            // The idle pass redraws the open window at once; with the
+            // window closed there is nothing to redraw.
+            if (UController* controller = getWindowView() ? UController::get() : nullptr)
                 controller->idle();
             return;
         case kCurrentProgramChanged:

@@ -3,6 +3,7 @@
 // notifications and update codes.
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -559,8 +560,18 @@ void VexoraEditor::update(int32_t code)
                 controller->idle();
             return;
         case kCurrentProgramChanged:
+        {
             refreshCurrentProgram();
+            // The sustain lamp follows the voices' pedal state, through the
+            // same report as the pedal itself.
+            const int32_t channel = currentChannel();
+            VstSamplerVoices* voices = sampler ? sampler->getVoices() : nullptr;
+            bool down = false;
+            if (voices && channel >= 0 && channel < Voicer::kChannels)
+                down = std::atomic_ref<uint8_t>(voices->sustainDown[channel]).load(std::memory_order_relaxed) != 0;
+            pedalChanged(channel, 0, down);
             break;
+        }
         case kSelectedChannelChanged:
             refreshChannelState();
             break;

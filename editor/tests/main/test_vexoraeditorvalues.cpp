@@ -227,6 +227,18 @@ TEST_F(EditorValuesTest, PedalReportsLightTheirLamps)
     }
 }
 
+TEST_F(EditorValuesTest, AProgramChangeBringsTheSustainLampInLineWithTheVoices)
+{
+    sampler->getVoices()->sustainDown[0] = 1;
+    editor->update(IVsEditor::kCurrentProgramChanged);
+    editor->drainNotifications();
+    EXPECT_EQ(value("sustainPedal")->getValue(), 1);
+    sampler->getVoices()->sustainDown[0] = 0;
+    editor->update(IVsEditor::kCurrentProgramChanged);
+    editor->drainNotifications();
+    EXPECT_EQ(value("sustainPedal")->getValue(), 0);
+}
+
 TEST_F(EditorValuesTest, EditorNotesQueueAtMost128PerBlock)
 {
     for (int32_t i = 0; i < 129; ++i)

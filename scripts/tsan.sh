@@ -51,6 +51,8 @@ suites=(
   # the piano and its sound manager beside the audio thread, the editor's
   # stream display
   VellorTest VlSoundManagerTest DiagnosticsTest SamplerEditorBase
+  # the main editor taking the voices' reports beside its own update codes
+  VexoraEditorNote
 )
 pattern="^($(IFS='|'; echo "${suites[*]}"))\\."
 

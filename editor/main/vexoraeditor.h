@@ -31,6 +31,7 @@
 // Main thread only; the voices' reports reach the editor through the base's
 // atomic words and queue and are taken over on the idle pass.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -130,8 +131,27 @@ public:
     bool loadSkin();
 
     // ----- IVsEditor --------------------------------------------------------------------
-    void update(int32_t code) override { changed(code); }
+    // The update codes 1000..1005 (see vexoraeditorvalues.cpp); any other
+    // code is only announced.
+    void update(int32_t code) override;
     using VstSamplerEditor::update;
+    // A change of one of the editor's own values (tags 100..106, 200..255);
+    // other subjects and tags are ignored.
+    void update(CmObject* subject, int32_t message) override;
+    // Only a note on the current channel is recorded and shown.
+    void keyPressed(int32_t channel, int32_t key, int32_t velocity, bool on) override;
+    void keyReleased(int32_t channel, int32_t key, int32_t velocity, bool on) override;
+    // Queues the note for the engine's next block on the current channel.
+    void playEditorNote(int32_t key, int32_t velocity, bool on) override;
+    void playKey(int32_t key, int32_t velocity, bool on) override { playEditorNote(key, velocity, on); }
+    // The alive tick of long operations: the running light over the sixteen
+    // "midiActivity%d" lamps moves on when more than 250 ms have passed
+    // since its last move, then one pending draw event is dispatched.
+    void refreshValues() override;
+    // A parameter changed outside the editor: its proxy announces a change
+    // unless a control edits it, then as parameterEdited.
+    void parameterChanged(int32_t id, float value, float rawValue, bool fromEditorOnly) override;
+    void parameterEdited(int32_t tag, float value) override;
     bool setBusy(bool state) override;
     bool isBusy() const override { return busy; }
     void instrumentStarted(bool first) override;
@@ -153,7 +173,9 @@ public:
     virtual UValue* createParameterValue(int32_t tag);
 
     // ----- the later parts' hooks (plain answers here) ------------------------------------
-    virtual bool createCoreValues() { return true; }
+    // The editor's own values 203..255 and the sub-controllers (see
+    // vexoraeditorvalues.cpp).
+    virtual bool createCoreValues();
     virtual bool afterSetUp() { return true; }
     // Keeps the page number (0..6); true.
     virtual bool setPage(int32_t page);
@@ -182,6 +204,45 @@ public:
     // kinds the outputs alone), tags from base, every item aimed at target.
     // False without menu or sampler.
     bool buildOutputMenu(UMenu* menu, int32_t kind, int32_t base, CmObject* target);
+
+    // "SelectionStatus": 2 without select-edit, else 3 without program, else
+    // 0 for one selected zone, 1 for more, 3 for none.
+    void refreshSelectionStatus();
+    // The first "midiSelected%d" lamp: whether the sampler's channel listens
+    // on the first MIDI channel.
+    void refreshChannelState();
+    // The program menu: slot i has tag i and the text "0n. name" (n = i + 1
+    // up to 9) or "n. name", with " [m]" after the first channel's program
+    // (m its MIDI channel, 1..16). Answers the first slot of the current
+    // program (-1 for none) and does nothing without menu or sampler.
+    int32_t buildProgramMenu(UMenu* menu);
+    // Appends folder's zones to menu: each sub-folder first as a sub-menu
+    // (depth first), then its own zones "k. name" numbered from 1; tags run
+    // on through the tree from running. Answers the tag of selected's item
+    // (checked), or -1.
+    static int32_t buildSampleMenu(VstSamplerPatch* folder, UMenu* menu, VstSample* selected, int32_t& running);
+    // The user's name for favourite sub-category value (2..6): trimmed, cut
+    // to 127 bytes at a character boundary, stored in favourite slot
+    // value - 2 and under the defaults key "Fav<value - 1>" of "Favorites".
+    void storeFavouriteName(int32_t value, const char* text);
+    // The program and zone menus popped up at the mouse; the choice is
+    // applied. False when nothing popped up.
+    bool showProgramList();
+    bool showSampleList();
+
+    // RAMSave: on, the voices start recording the zones that play (a run
+    // under way starts afresh); off, they stop, and on "Apply" every zone of
+    // the first channel's program that did not play is unloaded.
+    void setRamSaveLearning(bool on);
+    static constexpr const char* kRamSaveApplyQuestion =
+        "Are you sure you want to apply the RAMSave process? (This will unload any unused samples from RAM. You can "
+        "reload these samples using the \"Reload Samples (from RAMSave)\" option in the context menu.)";
+    static constexpr const char* kRamSaveReloadQuestion =
+        "Do you want to reload all samples (unloaded by the RAMSave)?";
+
+    // The lamp of the running light that is on (0..15), kept for the process.
+    static int32_t getActivityLight();
+    static void setActivityLight(int32_t light);
 
     // ----- CControlListener: the trackball; nothing here -----------------------------------
     void valueChanged(CControl* control) override;
@@ -249,7 +310,21 @@ protected:
     int32_t findHostParameter(const char* name);
     void showPageValue(int32_t page);
 
+    // Main thread: the trackball and the pedal lamps of what the voices
+    // reported.
+    void applyNotification(const EditorNotification& notification) override;
+    // The sampler's current channel (0 without sampler).
+    int32_t currentChannel() const;
+
 private:
+    void handleOutputValue(int32_t value);
+    void handleLearnValue(UValue* learn);
+    void handleCategoryValue(int32_t category);
+    void handleSubCategoryValue(int32_t subCategory);
+    void handleMidiSelectedLamp(UValue* lamp, int32_t channel);
+    void exchangeTrackBallBitmaps(bool selectEdit);
+    void refreshSelectedZone();
+    void refreshCurrentProgram();
     int32_t handleControllerMessage(FMessage* message);
     int32_t handleRightMouseClick(FMessage* message);
     void setEditorPage(int32_t select);
@@ -281,5 +356,8 @@ private:
     FControllerList viewSettings;
     TrackBallAnimation* animation = nullptr;
     std::unordered_map<std::string, int32_t> hostParameters;
+    // The current channel as the thread that processes MIDI reads it; the
+    // main thread writes it on every update code.
+    std::atomic<int32_t> notedChannel{0};
     bool hostParametersKnown = false;
 };

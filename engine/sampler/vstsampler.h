@@ -345,6 +345,7 @@ public:
     // read updateLoadedPrograms.
     void setLoadingPatch(bool on) { loadingPatch = on; }
     void setLoadingBank(bool on) { loadingBank = on; }
+    bool isLoadingBank() const { return loadingBank; }
 
     // --- Preview player (vstsamplerpreview.cpp); main thread.
     // A buffer of size floats for the caller to fill; null on failure.

@@ -1,0 +1,587 @@
+// VexoraEditor's own values: their creation, the handling of every change a
+// control makes to them, and the editor's reactions to the engine's
+// notifications and update codes.
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
+#include "base/messaging/fmessage.h"
+#include "base/messaging/fmessenger.h"
+#include "base/object/cmcast.h"
+#include "base/object/cmref.h"
+#include "base/object/fclassregistry.h"
+#include "browser/categories/categorymenus.h"
+#include "editor/controls/ctrackball.h"
+#include "editor/main/vexoraeditor.h"
+#include "engine/programs/vstsamplerchannel.h"
+#include "engine/programs/vstsamplerpatch.h"
+#include "engine/sampler/vstsampler.h"
+#include "engine/samplervoices/vstsamplervoices.h"
+#include "engine/zones/vstsample.h"
+#include "engine/categories/patchcategorynames.h"
+#include "gui/alerts/ualert.h"
+#include "gui/controllers/fcontroller.h"
+#include "gui/dialogs/ucommondialog.h"
+#include "gui/menus/umenu.h"
+#include "gui/menus/umenuvalue.h"
+#include "gui/shell/ucontroller.h"
+#include "gui/values/texts/ustringvalue.h"
+#include "gui/values/uvalue.h"
+#include "platform/events/platformclock.h"
+#include "plugin/adapters/cbitmap.h"
+#include "plugin/util/numericroutines.h"
+
+namespace
+{
+
+constexpr int32_t kVexoraLampCount = 16;
+constexpr int32_t kVexoraActivityFirstTag = 207;
+constexpr int32_t kVexoraSelectedFirstTag = 224;
+constexpr int32_t kVexoraCommandModifier = 4;
+constexpr int32_t kVexoraZoneOutputParameter = 5;
+constexpr uint64_t kVexoraActivityIntervalNanos = 250000000ull;
+constexpr int32_t kVexoraFirstParameterTag = 128;
+
+// The running light of long operations: which lamp is on and when it last
+// moved; one for the whole process, whichever editor ticks.
+int32_t vexoraActivityLight = 0;
+bool vexoraActivityTicked = false;
+uint64_t vexoraActivityLastNanos = 0;
+
+// The sub-controllers made by class name; a class the program does not
+// register is left out.
+struct VexoraSubControllerClass
+{
+    const char* name;
+    const char* className;
+};
+constexpr VexoraSubControllerClass kVexoraSubControllerClasses[] = {
+    {"keyzones", "VsKeyZonesController"}, {"insertFx", "VsEffectsController"},        {"sendFx", "VsEffectsController"},
+    {"programFx", "VsEffectsController"}, {"quickControls", "VsQuickControlsEditor"},
+};
+
+UMenuValue* vexoraAddMenuValue(UValueContainer& values, VexoraEditor* editor, int32_t tag, const char* name)
+{
+    CmRef<UMenu> menu = CmRef<UMenu>::adopt(new UMenu(name));
+    if (tag == 249)
+        editor->buildOutputMenu(menu.get(), 0, 0, nullptr);
+    else if (tag == 250)
+        buildCategoryMenu(menu.get(), nullptr, false, false);
+    auto* value = new UMenuValue(menu.get(), true);
+    if (tag != 251)
+        value->updateRange();
+    values.addValue(value, editor, tag, name);
+    value->setValue(0);
+    return value;
+}
+
+}  // namespace
+
+int32_t VexoraEditor::getActivityLight()
+{
+    return vexoraActivityLight;
+}
+
+void VexoraEditor::setActivityLight(int32_t light)
+{
+    vexoraActivityLight = ((light % kVexoraLampCount) + kVexoraLampCount) % kVexoraLampCount;
+    vexoraActivityTicked = false;
+}
+
+int32_t VexoraEditor::currentChannel() const
+{
+    return sampler ? sampler->getSelectedChannel() : 0;
+}
+
+// ----- creation --------------------------------------------------------------------------
+
+bool VexoraEditor::createCoreValues()
+{
+    UValueContainer& values = editorValues;
+    values.addBoolValue(this, 255, "about");
+    char name[32];
+    for (int32_t n = 1; n <= kVexoraLampCount; ++n)
+    {
+        std::snprintf(name, sizeof name, "midiActivity%d", n);
+        values.addBoolValue(this, kVexoraActivityFirstTag + n - 1, name);
+        std::snprintf(name, sizeof name, "midiSelected%d", n);
+        values.addBoolValue(this, kVexoraSelectedFirstTag + n - 1, name);
+    }
+    values.addIntValue(0, 1024, this, 240, "VoicesAllocated");
+    values.addFloatValue(0.0f, 100.0f, this, 243, "PerformancePeak");
+    values.addBoolValue(this, 244, "KeyzoneLocked");
+    values.addIntValue(0, 4, this, 223, "diskStatus");
+    values.addBoolValue(this, 205, "FxUsed");
+    values.addBoolValue(this, 206, "diskStatusReset");
+    values.addValue(new UStringValue, this, 245, "currentProgramName");
+    values.addValue(new UStringValue, this, 246, "currentSampleName");
+    values.addBoolValue(this, 247, "programList");
+    values.addBoolValue(this, 248, "sampleList");
+    vexoraAddMenuValue(values, this, 249, "sampleOutput");
+    vexoraAddMenuValue(values, this, 250, "progCategory");
+    vexoraAddMenuValue(values, this, 251, "progSubCategory");
+
+    subControllers.setPathLookup(true);
+    if (FClassRegistry* registry = FClassRegistry::getInstance())
+        for (const VexoraSubControllerClass& entry : kVexoraSubControllerClasses)
+        {
+            if (subControllers.getSubController(entry.name))
+                continue;
+            CmObject* made = registry->createInstance(entry.className);
+            if (!made)
+                continue;
+            // The list keeps its own reference.
+            if (auto* controller = cmCast<FController>(made))
+                subControllers.addController(entry.name, controller);
+            made->release();
+        }
+
+    values.addBoolValue(this, 252, "sustenutoPedal");
+    values.addBoolValue(this, 253, "softPedal");
+    values.addBoolValue(this, 254, "sustainPedal");
+    values.addBoolValue(this, 203, "Learn");
+    values.addBoolValue(this, 204, "Learning");
+    return true;
+}
+
+void VexoraEditor::refreshSelectionStatus()
+{
+    if (!editorValues.findValueByTag(202))
+        return;
+    int32_t status = 2;
+    if (sampler && (sampler->getOptionBits() & VstSampler::kOptionEditor) != 0)
+    {
+        VstSamplerPatch* patch = sampler->getCurrentPatch();
+        const int32_t selected = patch ? patch->countSelectedSamples() : 0;
+        status = !patch || selected == 0 ? 3 : (selected == 1 ? 0 : 1);
+    }
+    editorValues.setValueByTag(202, status);
+}
+
+void VexoraEditor::refreshChannelState()
+{
+    if (!editorValues.findValueByTag(kVexoraSelectedFirstTag))
+        return;
+    VstSamplerVoices* voices = sampler ? sampler->getVoices() : nullptr;
+    VstSamplerChannel* first = voices ? voices->getChannel() : nullptr;
+    editorValues.setValueByTag(kVexoraSelectedFirstTag, first && first->midiChannel == 0 ? 1 : 0);
+}
+
+// ----- value changes ---------------------------------------------------------------------
+
+void VexoraEditor::update(CmObject* subject, int32_t message)
+{
+    auto* value = cmCast<UValue>(subject);
+    if (!value || editorValues.indexOf(value) < 0)
+    {
+        VstSamplerEditor::update(subject, message);
+        return;
+    }
+    const int32_t tag = value->getTag();
+    const bool on = value->getValue() != 0;
+    if (tag >= kFirstPageTag && tag < kFirstPageTag + kPageCount)
+    {
+        FMessenger* messenger = FMessenger::getGlobal();
+        if (on && messenger)
+        {
+            auto* post = new FMessage("setEditor");
+            post->setInt("select", tag - kFirstPageTag);
+            messenger->post(static_cast<CmObject*>(this), post);
+        }
+        return;
+    }
+    if (tag >= kVexoraActivityFirstTag && tag < kVexoraActivityFirstTag + kVexoraLampCount)
+    {
+        if (sampler)
+            sampler->selectChannel(tag - kVexoraActivityFirstTag);
+        return;
+    }
+    if (tag >= kVexoraSelectedFirstTag && tag < kVexoraSelectedFirstTag + kVexoraLampCount)
+    {
+        handleMidiSelectedLamp(value, tag - kVexoraSelectedFirstTag);
+        return;
+    }
+    switch (tag)
+    {
+        case 200:
+            if (sampler)
+                sampler->setRelativeEditMode(on);
+            break;
+        case 201:
+            if (sampler)
+                sampler->setOptionBits(uint8_t(on ? sampler->getOptionBits() | VstSampler::kOptionEditor
+                                                  : sampler->getOptionBits() & ~VstSampler::kOptionEditor));
+            refreshSelectionStatus();
+            exchangeTrackBallBitmaps(on);
+            break;
+        case 203:
+            handleLearnValue(value);
+            break;
+        case 205:
+            if (on && sampler)
+            {
+                sampler->updateSendEffectState();
+                sampler->updateInsertEffectFlag();
+            }
+            break;
+        case 206:
+            if (on)
+            {
+                resetDropoutCountdown();
+                value->setValue(0);
+            }
+            break;
+        case 242:
+            editorValues.setValueByName("VoicesAllocatedMax", 0);
+            break;
+        case 245:
+        case 246:
+        {
+            auto* text = cmCast<UStringValue>(value);
+            if (text && sampler)
+            {
+                if (tag == 245)
+                    sampler->renamePatch(sampler->getCurrentPatch(), text->getString().text());
+                else
+                    sampler->renameSample(sampler->getSelectedSample(), text->getString().text());
+            }
+            changed(tag == 245 ? kCurrentProgramChanged : kSelectedZoneChanged);
+            break;
+        }
+        case 247:
+            if (on)
+                showProgramList();
+            break;
+        case 248:
+            if (on)
+                showSampleList();
+            break;
+        case 249:
+            handleOutputValue(value->getValue());
+            break;
+        case 250:
+            handleCategoryValue(value->getValue());
+            break;
+        case 251:
+            handleSubCategoryValue(value->getValue());
+            break;
+        case 252:
+        case 253:
+        case 254:
+            if (sampler)
+                sampler->queuePedal(currentChannel(), tag == 252 ? 1 : (tag == 253 ? 2 : 0), on);
+            break;
+        case 255:
+            if (on)
+                showAbout();
+            break;
+        default:
+            break;
+    }
+}
+
+void VexoraEditor::handleLearnValue(UValue* learn)
+{
+    UController* controller = UController::get();
+    const bool commandHeld = controller && (controller->getKeyModifiers() & kVexoraCommandModifier) != 0;
+    if (editorValues.getValueByName("Learning") != 0 && commandHeld)
+    {
+        learn->setValue(0);
+        if (UAlert::showCautionAlert(kRamSaveReloadQuestion, "Reload", "Cancel") != 1)
+            return;
+        VstSamplerVoices* voices = sampler ? sampler->getVoices() : nullptr;
+        VstSamplerChannel* first = voices ? voices->getChannel() : nullptr;
+        if (VstSamplerPatch* program = first ? voices->getChannelPatch(false) : nullptr)
+            program->openSampleFiles(true, false);
+        changed(kCurrentProgramChanged);
+        return;
+    }
+    const bool on = learn->getValue() != 0;
+    editorValues.setValueByName("Learning", on ? 0 : 1);
+    setRamSaveLearning(on);
+    if (!on)
+        changed(kCurrentProgramChanged);
+}
+
+void VexoraEditor::setRamSaveLearning(bool on)
+{
+    VstSamplerVoices* voices = sampler ? sampler->getVoices() : nullptr;
+    if (!voices)
+        return;
+    if (on)
+    {
+        voices->clearPlayedZones();
+        voices->beginRecordingPlayedZones();
+        return;
+    }
+    voices->endRecordingPlayedZones();
+    if (UAlert::showCautionAlert(kRamSaveApplyQuestion, "Apply", "Cancel") == 1)
+        voices->applyPlayedZones();
+}
+
+void VexoraEditor::handleMidiSelectedLamp(UValue* lamp, int32_t channel)
+{
+    // A click never leaves a lamp in a state the engine does not have.
+    if (lamp->getValue() == 0)
+    {
+        lamp->setValue(1);
+        return;
+    }
+    VstSamplerVoices* voices = sampler ? sampler->getVoices() : nullptr;
+    VstSamplerChannel* first = voices ? voices->getChannel() : nullptr;
+    if (first && first->midiChannel == channel)
+        sampler->selectChannel(0);
+    else
+        lamp->setValue(0);
+}
+
+void VexoraEditor::exchangeTrackBallBitmaps(bool selectEdit)
+{
+    if (!trackBall)
+        return;
+    CmRef<CBitmap> knob = CmRef<CBitmap>::adopt(CBitmap::create(selectEdit ? "bmTrackBallGlow" : "bmTrackBallGlow2"));
+    CmRef<CBitmap> background =
+        selectEdit ? CmRef<CBitmap>() : CmRef<CBitmap>::adopt(CBitmap::create("bmTrackBallRedBack"));
+    trackBall->setKnobBitmap(knob.get());
+    trackBall->setBackground(background.get());
+}
+
+void VexoraEditor::handleOutputValue(int32_t value)
+{
+    if (!sampler)
+        return;
+    const int32_t total = sampler->getOutputCount(VstSampler::kAllChannels);
+    sampler->setEditSampleParameter(kVexoraZoneOutputParameter, rangeToNormalized(value + 10, 0, total + 9), false);
+    sampler->updateSendEffectState();
+}
+
+void VexoraEditor::handleCategoryValue(int32_t category)
+{
+    auto* sub = cmCast<UMenuValue>(editorValues.findValueByTag(251));
+    if (sub)
+    {
+        buildSubCategoryMenu(sub->getMenuObject(), category, nullptr, 0, false);
+        sub->updateRange();
+    }
+    if (VstSamplerPatch* patch = sampler ? sampler->getCurrentPatch() : nullptr)
+    {
+        patch->category = int16_t(category);
+        patch->subCategory = 0;
+        editorValues.setValueByTag(251, 0);
+    }
+}
+
+void VexoraEditor::handleSubCategoryValue(int32_t subCategory)
+{
+    VstSamplerPatch* patch = sampler ? sampler->getCurrentPatch() : nullptr;
+    if (!patch)
+        return;
+    patch->subCategory = int16_t(subCategory);
+    UController* controller = UController::get();
+    if (patch->category != 1 || subCategory < 2 || !controller ||
+        (controller->getKeyModifiers() & kVexoraCommandModifier) == 0)
+        return;
+    // A command-click on a favourite renames it.
+    const char* current = getSubCategoryName(CategoryPair{patch->category, int16_t(subCategory)}, false);
+    FTypes::String text;
+    if (!UCommonDialog::runInputDialog("Rename", "Favorites SubCategory", current ? current : "", text, false))
+        return;
+    storeFavouriteName(subCategory, text.text());
+    if (auto* sub = cmCast<UMenuValue>(editorValues.findValueByTag(251)))
+    {
+        buildSubCategoryMenu(sub->getMenuObject(), patch->category, nullptr, 0, false);
+        sub->updateRange();
+    }
+}
+
+// ----- notifications ---------------------------------------------------------------------
+
+void VexoraEditor::keyPressed(int32_t channel, int32_t key, int32_t velocity, bool on)
+{
+    if (channel == notedChannel.load(std::memory_order_relaxed))
+        VstSamplerEditor::keyPressed(channel, key, velocity, on);
+}
+
+void VexoraEditor::keyReleased(int32_t channel, int32_t key, int32_t velocity, bool on)
+{
+    if (channel == notedChannel.load(std::memory_order_relaxed))
+        VstSamplerEditor::keyReleased(channel, key, velocity, on);
+}
+
+void VexoraEditor::applyNotification(const EditorNotification& notification)
+{
+    if (int32_t(notification.channel) != currentChannel() && notification.kind != EditorNotification::kAllNotesOff)
+        return;
+    switch (notification.kind)
+    {
+        case EditorNotification::kPitchBend:
+        case EditorNotification::kModWheel:
+            if (trackBall)
+            {
+                if (notification.kind == EditorNotification::kPitchBend)
+                    trackBall->x = 1.0 - double(notification.value);
+                else
+                    trackBall->y = 1.0 - double(notification.value);
+                trackBall->markDirty(true);
+            }
+            break;
+        case EditorNotification::kPedal:
+        {
+            const int32_t tag = notification.key == 1 ? 252 : (notification.key == 2 ? 253 : 254);
+            editorValues.setValueByTag(tag, notification.velocity != 0 ? 1 : 0);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void VexoraEditor::playEditorNote(int32_t key, int32_t velocity, bool on)
+{
+    if (!sampler)
+        return;
+    sampler->queueNote(currentChannel(), key, velocity, on);
+}
+
+void VexoraEditor::refreshValues()
+{
+    const uint64_t now = PlatformClock::nowNanos();
+    if (!vexoraActivityTicked || now - vexoraActivityLastNanos > kVexoraActivityIntervalNanos)
+    {
+        editorValues.setValueByTag(kVexoraActivityFirstTag + vexoraActivityLight, 0);
+        vexoraActivityLight = (vexoraActivityLight + 1) % kVexoraLampCount;
+        editorValues.setValueByTag(kVexoraActivityFirstTag + vexoraActivityLight, 1);
+        vexoraActivityLastNanos = now;
+        vexoraActivityTicked = true;
+    }
+    // Lets the window redraw while the engine works.
+    if (UController* controller = UController::get())
+        if (controller->hasPendingEvents())
+            controller->processDeferred();
+}
+
+void VexoraEditor::parameterChanged(int32_t id, float value, float /*rawValue*/, bool /*fromEditorOnly*/)
+{
+    if (UValue* proxy = parameterValues.findValueByTag(id))
+        if (!proxy->isEditing())
+            proxy->changed(0);
+    parameterEdited(id, value);
+}
+
+void VexoraEditor::parameterEdited(int32_t tag, float value)
+{
+    if (tag < kVexoraFirstParameterTag)
+        return;
+    const int32_t number = tag - kVexoraFirstParameterTag;
+    if (number == 26 || number == 30)
+        if (UValue* frequency = parameterValues.findValueByTag(number == 26 ? 152 : 156))
+            frequency->changed(0);
+    if (number == 138 || number == 139 || number == 140 || number == 148 || number == 154 || number == 155 ||
+        number == 156 || number == 164 || (number >= 239 && number <= 242))
+        for (const char* name : {"sound", "macro"})
+            if (IController* sub = subControllers.getSubController(name))
+            {
+                FMessage message("updateEnvelopes");
+                sub->handleMessage(&message);
+            }
+    quickControlTargetChanged(sampler ? sampler->getCurrentPatch() : nullptr, number, value);
+}
+
+// ----- update codes ------------------------------------------------------------------------
+
+void VexoraEditor::refreshSelectedZone()
+{
+    VstSample* zone = sampler ? sampler->getSelectedSample() : nullptr;
+    for (int32_t i = 0; i < parameterValues.getCount(); ++i)
+    {
+        UValue* proxy = parameterValues.getValueAt(i);
+        if (!proxy || proxy->getTag() < kVexoraFirstParameterTag || proxy->isEditing())
+            continue;
+        proxy->setEnabled(zone != nullptr);
+        proxy->changed(0);
+    }
+    refreshSelectionStatus();
+    if (auto* name = cmCast<UStringValue>(editorValues.findValueByTag(246)))
+    {
+        char text[256] = "No Sample";
+        if (zone)
+            zone->getName(text);
+        name->setString(text);
+    }
+    if (UValue* output = editorValues.findValueByTag(249))
+    {
+        if (zone && sampler)
+        {
+            const int32_t total = sampler->getOutputCount(VstSampler::kAllChannels);
+            output->setValue(
+                normalizedToRange(sampler->getEditSampleParameter(kVexoraZoneOutputParameter), 0, total + 9) - 10);
+        }
+        else
+            output->setValue(0);
+        output->setEnabled(zone != nullptr);
+    }
+}
+
+void VexoraEditor::refreshCurrentProgram()
+{
+    VstSamplerPatch* patch = sampler ? sampler->getCurrentPatch() : nullptr;
+    if (auto* name = cmCast<UStringValue>(editorValues.findValueByTag(245)))
+    {
+        char text[256] = "No Program";
+        if (patch)
+            patch->getName(text);
+        name->setString(text);
+    }
+    if (auto* sub = cmCast<UMenuValue>(editorValues.findValueByTag(251)))
+    {
+        const int32_t category = patch ? patch->category : 0;
+        editorValues.setValueByTag(250, category);
+        buildSubCategoryMenu(sub->getMenuObject(), category, nullptr, 0, false);
+        sub->updateRange();
+        sub->setValue(patch ? patch->subCategory : 0);
+    }
+}
+
+void VexoraEditor::update(int32_t code)
+{
+    notedChannel.store(currentChannel(), std::memory_order_relaxed);
+    switch (code)
+    {
+        case kSelectedZoneChanged:
+            if (sampler && sampler->isLoadingBank())
+                return;
+            refreshSelectedZone();
+            changed(code);
+            // The idle pass redraws the open window at once; with the
+            // window closed there is nothing to redraw.
+            if (UController* controller = getWindowView() ? UController::get() : nullptr)
+                controller->idle();
+            return;
+        case kCurrentProgramChanged:
+        {
+            refreshCurrentProgram();
+            // The sustain lamp follows the voices' pedal state, through the
+            // same report as the pedal itself.
+            const int32_t channel = currentChannel();
+            VstSamplerVoices* voices = sampler ? sampler->getVoices() : nullptr;
+            bool down = false;
+            if (voices && channel >= 0 && channel < Voicer::kChannels)
+                down = std::atomic_ref<uint8_t>(voices->sustainDown[channel]).load(std::memory_order_relaxed) != 0;
+            pedalChanged(channel, 0, down);
+            break;
+        }
+        case kSelectedChannelChanged:
+            refreshChannelState();
+            break;
+        case kKeyMarksChanged:
+            return;
+        case kZoneSelectionBitChanged:
+            refreshSelectionStatus();
+            break;
+        default:
+            break;
+    }
+    changed(code);
+}

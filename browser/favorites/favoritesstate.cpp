@@ -4,7 +4,6 @@
 #include "appframework/trees/gtreeentry.h"
 #include "appframework/viewers/gtreeviewerbase.h"
 #include "base/object/cmcast.h"
-#include "base/object/cmref.h"
 #include "browser/favorites/favorite.h"
 #include "browser/favorites/favoritesinformer.h"
 #include "gui/menus/ucommandmenuitem.h"
@@ -14,17 +13,28 @@
 
 namespace
 {
+// Plain pointers: a program that never saves its favourites leaves them to
+// the end of the process, where the menu must not outlive the menu
+// framework's own statics.
 struct FavoritesState
 {
-    CmRef<GTree> tree;
-    CmRef<FavoritesInformer> informer;
-    CmRef<UMenu> menu;
+    GTree* tree = nullptr;
+    FavoritesInformer* informer = nullptr;
+    UMenu* menu = nullptr;
 };
 
 FavoritesState& favoritesState()
 {
     static FavoritesState state;
     return state;
+}
+
+template<typename T>
+void releaseFavoritesObject(T*& object)
+{
+    if (object)
+        object->release();
+    object = nullptr;
 }
 
 // Tree flag: new entries own the favourite handed to them.
@@ -38,16 +48,16 @@ void ensureFavorites()
     FavoritesState& state = favoritesState();
     if (state.tree)
         return;
-    state.tree = CmRef<GTree>::adopt(new GTree(favorites::kRootName, nullptr, kFavoritesTreeFlags));
-    state.informer = CmRef<FavoritesInformer>::adopt(new FavoritesInformer(state.tree.get()));
-    if (!FXmlArchive::loadObjectFromFile(favorites::kSettingsName, favorites::kSettingsRoot, state.tree.get()))
+    state.tree = new GTree(favorites::kRootName, nullptr, kFavoritesTreeFlags);
+    state.informer = new FavoritesInformer(state.tree);
+    if (!FXmlArchive::loadObjectFromFile(favorites::kSettingsName, favorites::kSettingsRoot, state.tree))
     {
         GTreeEntry* root = state.tree->getRoot();
         state.tree->insertFolder(root, "Samples", -1);
         state.tree->insertFolder(root, "Instruments", -1);
     }
     if (!state.menu)
-        state.menu = CmRef<UMenu>::adopt(new UMenu(favorites::kMenuTitle, kFavoritesMenuFlags));
+        state.menu = new UMenu(favorites::kMenuTitle, kFavoritesMenuFlags);
 }
 
 bool releaseFavoritesTree()
@@ -56,13 +66,12 @@ bool releaseFavoritesTree()
     bool saved = true;
     if (state.tree)
     {
-        saved =
-            FXmlArchive::saveObjectToFile(favorites::kSettingsName, favorites::kSettingsRoot, state.tree.get(), false);
+        saved = FXmlArchive::saveObjectToFile(favorites::kSettingsName, favorites::kSettingsRoot, state.tree, false);
         // The informer holds the tree: it goes first.
-        state.informer.reset();
-        state.tree.reset();
+        releaseFavoritesObject(state.informer);
+        releaseFavoritesObject(state.tree);
     }
-    state.menu.reset();
+    releaseFavoritesObject(state.menu);
     return saved;
 }
 
@@ -83,17 +92,17 @@ UMenuItem* addFavorite(CmObject* target, FPath* path)
 
 GTree* getFavoritesTree()
 {
-    return favoritesState().tree.get();
+    return favoritesState().tree;
 }
 
 FavoritesInformer* getFavoritesInformer()
 {
-    return favoritesState().informer.get();
+    return favoritesState().informer;
 }
 
 UMenu* getFavoritesMenu()
 {
-    return favoritesState().menu.get();
+    return favoritesState().menu;
 }
 
 GTreeEntry* getFavoritesFocusEntry()

@@ -23,6 +23,8 @@
 #include "gui/skin/description/uidescription.h"
 #include "gui/skin/tree/ftagnode.h"
 #include "gui/skinbuilder/uiwizardbuilder.h"
+#include "gui/text/utextedit.h"
+#include "gui/values/uvalue.h"
 #include "gui/windows/udocwindow.h"
 #include "io/paths/fnpath.h"
 #include "platform/files/platformfolders.h"
@@ -94,6 +96,7 @@ TEST(FavoritesDialogSnapshot, TwoFoldersAndThreeFavouritesOneFolderExpanded)
         ASSERT_NE(viewer, nullptr);
         EXPECT_NE(viewer->getEditUnit(), nullptr);
         viewer->selectEntry(samples->childAt(1), false, true);
+        viewer->setFocusEntry(samples->childAt(1));
 
         UDocWindow* window = new UDocWindow(FTypes::Rect(100, 100, 400, 340), 0, "Organize Favorites");
         window->show();
@@ -104,6 +107,23 @@ TEST(FavoritesDialogSnapshot, TwoFoldersAndThreeFavouritesOneFolderExpanded)
         std::filesystem::create_directories("snapshots");
         EXPECT_TRUE(window->getNativeWindow()->writePng("snapshots/favorites-dialog.png"));
         EXPECT_TRUE(std::filesystem::file_size("snapshots/favorites-dialog.png") > 0);
+
+        // "New Folder" beside the focused favourite opens its name for
+        // editing; a name that is no plain name is refused, a plain one taken.
+        controller->getValue("createFolder")->setValueAndNotify(1);
+        GTreeEntry* created = samples->lastChild();
+        ASSERT_NE(created, nullptr);
+        EXPECT_STREQ(tree->getEntryName(created), "New Folder");
+        for (const char* typed : {"a/b", "..", "Loops"})
+        {
+            SCOPED_TRACE(typed);
+            ASSERT_TRUE(viewer->getEditControl() || viewer->renameEntry(created));
+            auto* field = cmCast<UTextEdit>(viewer->getEditControl());
+            ASSERT_NE(field, nullptr);
+            field->getValue()->fromString(typed);
+            EXPECT_STREQ(tree->getEntryName(created), std::string(typed) == "Loops" ? "Loops" : "New Folder");
+            viewer->setEditControl(nullptr);
+        }
         window->dispose();
         controllerHold.reset();
         releaseFavoritesTree();

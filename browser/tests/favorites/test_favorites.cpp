@@ -25,9 +25,7 @@
 #include "gui/menus/umenu.h"
 #include "gui/values/uvalue.h"
 #include "io/paths/fnpath.h"
-#include "platform/files/platformfolders.h"
-#include "testsupport/scopedenv.h"
-#include "testsupport/tempfolder.h"
+#include "testsupport/settingsfolderscope.h"
 
 namespace fs = std::filesystem;
 
@@ -99,26 +97,17 @@ const char* const kFavoritesFixedItems = "Add to Favorites|Organize Favorites ..
 class FavoritesTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(scratch.isValid());
-        fs::create_directories(scratch.at("Prefs"));
-        fs::create_directories(scratch.at("config"));
-        ASSERT_TRUE(PlatformFolders::start("OrveluneTests"));
-        PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, scratch.at("Prefs").c_str());
-    }
+    void SetUp() override { ASSERT_TRUE(settings.isValid()); }
     void TearDown() override
     {
         controllerHold.reset();
         releaseFavoritesTree();
-        PlatformFolders::stop();
-        PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, nullptr);
     }
 
     // The settings file that the favourites are saved to.
     std::string settingsFile() const
     {
-        for (const auto& item : fs::recursive_directory_iterator(scratch.path()))
+        for (const auto& item : fs::recursive_directory_iterator(settings.folder().path()))
             if (item.path().filename().string().rfind("favorites", 0) == 0)
                 return item.path().string();
         return {};
@@ -131,8 +120,7 @@ protected:
     void choose(int32_t command) { controller->getValue("favoritesMenu")->setValueAndNotify(command); }
     GTreeEntry* root() { return getFavoritesTree()->getRoot(); }
 
-    orvtest::TempFolder scratch;
-    orvtest::ScopedEnv config{"XDG_CONFIG_HOME", scratch.at("config").c_str()};
+    orvtest::SettingsFolderScope settings{"orv_favorites_"};
     FavoritesTestOwner owner;
     // The controller is both a counted object and a value container: it is
     // held as the object.

@@ -27,11 +27,9 @@
 #include "gui/values/uvalue.h"
 #include "gui/windows/udocwindow.h"
 #include "io/paths/fnpath.h"
-#include "platform/files/platformfolders.h"
 #include "platform/windows/platformscreens.h"
 #include "platform/windows/platformwindow.h"
-#include "testsupport/scopedenv.h"
-#include "testsupport/tempfolder.h"
+#include "testsupport/settingsfolderscope.h"
 
 namespace
 {
@@ -58,13 +56,8 @@ void addFavoriteUnder(GTree& tree, GTreeEntry* parent, const char* path)
 
 TEST(FavoritesDialogSnapshot, TwoFoldersAndThreeFavouritesOneFolderExpanded)
 {
-    orvtest::TempFolder scratch("orv_favorites_");
-    ASSERT_TRUE(scratch.isValid());
-    std::filesystem::create_directories(scratch.at("Prefs"));
-    std::filesystem::create_directories(scratch.at("config"));
-    orvtest::ScopedEnv config{"XDG_CONFIG_HOME", scratch.at("config").c_str()};
-    ASSERT_TRUE(PlatformFolders::start("OrveluneTests"));
-    PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, scratch.at("Prefs").c_str());
+    orvtest::SettingsFolderScope settings("orv_favorites_");
+    ASSERT_TRUE(settings.isValid());
 
     PlatformScreens::Scope screens;
     PlatformScreens::set({{{0, 0, 1024, 768}, {}}}, 22);
@@ -133,6 +126,4 @@ TEST(FavoritesDialogSnapshot, TwoFoldersAndThreeFavouritesOneFolderExpanded)
     uninstallSkinBuilderHooks();
     UScheme::setCurrentScheme(previousScheme);
     UMeasuringDevice::shutDown();
-    PlatformFolders::stop();
-    PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, nullptr);
 }

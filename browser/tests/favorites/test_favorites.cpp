@@ -22,10 +22,10 @@
 #include "browser/favorites/favoritescontroller.h"
 #include "browser/favorites/favoritesinformer.h"
 #include "browser/favorites/favoritesstate.h"
+#include "browser/tests/favorites/favoritestesthelpers.h"
 #include "gui/menus/umenu.h"
 #include "gui/values/uvalue.h"
 #include "io/paths/fnpath.h"
-#include "testsupport/settingsfolderscope.h"
 
 namespace fs = std::filesystem;
 
@@ -120,7 +120,7 @@ protected:
     void choose(int32_t command) { controller->getValue("favoritesMenu")->setValueAndNotify(command); }
     GTreeEntry* root() { return getFavoritesTree()->getRoot(); }
 
-    orvtest::SettingsFolderScope settings{"orv_favorites_"};
+    favoritestest::SettingsFolderScope settings{"orv_favorites_"};
     FavoritesTestOwner owner;
     // The controller is both a counted object and a value container: it is
     // held as the object.

@@ -15,6 +15,7 @@
 #include "browser/favorites/favoritescontroller.h"
 #include "browser/favorites/favoritesinformer.h"
 #include "browser/favorites/favoritesstate.h"
+#include "browser/tests/favorites/favoritestesthelpers.h"
 #include "gui/bitmaps/umeasuringdevice.h"
 #include "gui/controls/buttons/utextbutton.h"
 #include "gui/schemes/uscheme.h"
@@ -29,7 +30,6 @@
 #include "io/paths/fnpath.h"
 #include "platform/windows/platformscreens.h"
 #include "platform/windows/platformwindow.h"
-#include "testsupport/settingsfolderscope.h"
 
 namespace
 {
@@ -56,7 +56,7 @@ void addFavoriteUnder(GTree& tree, GTreeEntry* parent, const char* path)
 
 TEST(FavoritesDialogSnapshot, TwoFoldersAndThreeFavouritesOneFolderExpanded)
 {
-    orvtest::SettingsFolderScope settings("orv_favorites_");
+    favoritestest::SettingsFolderScope settings("orv_favorites_");
     ASSERT_TRUE(settings.isValid());
 
     PlatformScreens::Scope screens;

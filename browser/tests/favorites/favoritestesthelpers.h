@@ -2,8 +2,8 @@
 // A settings folder of a test's own: a scratch folder whose "Prefs" stands
 // for the program's preferences folder and whose "config" for the user's
 // configuration home, with the platform folders started for the test
-// program. Everything is put back when the scope ends. Header only: the
-// tests that use it link the platform layer themselves.
+// program. Everything is put back when the scope ends. The favourites tests
+// read and write their settings file there.
 
 #include <filesystem>
 #include <string>
@@ -12,7 +12,7 @@
 #include "testsupport/scopedenv.h"
 #include "testsupport/tempfolder.h"
 
-namespace orvtest
+namespace favoritestest
 {
 
 class SettingsFolderScope
@@ -38,12 +38,12 @@ public:
 
     // The scratch folder was made and the platform folders started.
     bool isValid() const { return scratch.isValid() && started; }
-    const TempFolder& folder() const { return scratch; }
+    const orvtest::TempFolder& folder() const { return scratch; }
 
 private:
-    TempFolder scratch;
-    ScopedEnv config;
+    orvtest::TempFolder scratch;
+    orvtest::ScopedEnv config;
     bool started = false;
 };
 
-}  // namespace orvtest
+}  // namespace favoritestest

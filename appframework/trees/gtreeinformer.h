@@ -80,6 +80,8 @@ public:
 
     // ----- what the viewers ask ------------------------------------------------------
     virtual bool renameEntry(GTreeEntry* entry, const char* text);
+    // Whether a name typed for the entry may replace its name; true.
+    virtual bool acceptsEntryName(GTreeEntry*, const char*) { return true; }
     // A GModel's icon; out null and false for anything else.
     virtual bool getObjectIcon(CmObject* object, bool open, UBitmap*& out);
     virtual bool getEntryIcon(GTreeEntry* entry, bool open, UBitmap*& out);

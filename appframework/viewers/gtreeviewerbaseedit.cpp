@@ -261,6 +261,8 @@ void GTreeViewerBase::commitRename(UValue* value)
     value->toString(newName);
     if (!newName.text() || !*newName.text() || (oldName && std::strcmp(oldName, newName.text()) == 0))
         return;
+    if (!informer->acceptsEntryName(entry, newName.text()))
+        return;
     if (entry->getDataObject() && !informer->renameEntry(entry, newName.text()))
         return;
     entry->setName(newName.text());

@@ -17,6 +17,9 @@
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "base/settings/defaults/applicationname.h"
+#include "base/settings/defaults/fdefaultpool.h"
+#include "gui/application/uapplication.h"
+#include "gui/shell/ucontroller.h"
 #include "gui/menus/umenu.h"
 #include "gui/skin/description/compiledskincache.h"
 #include "gui/skinmanager/fskinmanager.h"
@@ -404,6 +407,44 @@ TEST_F(SkinManagerTest, ValidationTakesTheHeaderOfAValidCompiledCacheOnly)
     FSkinPack changed(&skin);
     ASSERT_TRUE(manager.validatePack(&changed, false));
     EXPECT_STREQ(changed.getSkinName().text(), "Source");
+}
+
+}  // namespace
+
+namespace
+{
+
+// The application's skin loading asks the registered manager: a skin not in
+// its list is refused with the "no valid skin file" alert, a listed one
+// loads and becomes the current pack, and choosing takes the preferred skin.
+TEST_F(SkinManagerTest, TheApplicationLoadsOnlyListedSkinsAndMakesTheLoadedOneCurrent)
+{
+    const std::string skins = bundle + "/Contents/Skins";
+    writeSkin(skins + "/One.xml", "One");
+    writeSkin(skins + "/Two.xml", "Two");
+    const std::string outside = scratch.at("outside/skin.xml");
+    writeSkin(outside, "Outside");
+    auto* application = new UApplication(UController::kPluginMode, "Orvelune", false);
+    {
+        FSkinManager manager;
+        ASSERT_EQ(manager.scanSkins("Two"), 2);
+        FSkinManager::setInstance(&manager);
+        AlertRecorder alerts;
+        FNPath unlisted = nativeFile(outside);
+        EXPECT_FALSE(application->loadSkinFile(unlisted, true));
+        EXPECT_EQ(alerts.messages, std::vector<std::string>{"'skin.xml' is no valid skin file for this application!"});
+        EXPECT_EQ(manager.getCurrentPack(), nullptr);
+
+        EXPECT_TRUE(application->chooseAndLoadSkin(true));
+        ASSERT_NE(manager.getCurrentPack(), nullptr);
+        EXPECT_STREQ(manager.getCurrentPack()->getSkinName().text(), "Two");
+        EXPECT_EQ(manager.getSkinCount(), 2);
+    }
+    EXPECT_EQ(ISkinManager::get(), nullptr);
+    if (FDefaultPool* pool = FDefaultPool::get())
+        pool->removeGroup("UApplication", 0);
+    UIWizard::releaseInstance();
+    application->release();
 }
 
 }  // namespace

@@ -57,5 +57,7 @@ suites=(
 pattern="^($(IFS='|'; echo "${suites[*]}"))\\."
 
 # halt_on_error makes a race fail its case; the report names both accesses.
-export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+# scripts/tsan.supp leaves out what the uninstrumented system libraries (font
+# matching) do among their own threads.
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp}
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 -R "$pattern" "$@"

@@ -150,16 +150,8 @@ void COffsetZoomControl::handleMouseDown(CDrawContext* context, UPoint& where)
         {
             if (p.y != previous.y)
             {
-                float change = p.y > previous.y ? zoomStep : -zoomStep;
-                if (shift)
-                    change *= 0.1f;
-                const float next = std::clamp(zoom + change, 0.0f, 1.0f);
-                if (next != zoom)
-                {
-                    zoom = next;
-                    markDirty(true);
-                    tellListener();
-                }
+                const float change = p.y > previous.y ? zoomStep : -zoomStep;
+                stepZoom(shift ? change * 0.1f : change);
             }
         }
         // A track no wider than the thumb leaves nothing to scroll.
@@ -184,9 +176,13 @@ void COffsetZoomControl::handleMouseDown(CDrawContext* context, UPoint& where)
 
 bool COffsetZoomControl::handleWheel(CDrawContext* context, const UPoint&, float distance)
 {
-    float change = distance > 0.0f ? zoomStep : -zoomStep;
-    if (context && (::getMouseButtons() & kClassicShift))
-        change *= 0.1f;
+    const float change = distance > 0.0f ? zoomStep : -zoomStep;
+    stepZoom(context && (::getMouseButtons() & kClassicShift) ? change * 0.1f : change);
+    return true;
+}
+
+void COffsetZoomControl::stepZoom(float change)
+{
     const float next = std::clamp(zoom + change, 0.0f, 1.0f);
     if (next != zoom)
     {
@@ -194,7 +190,6 @@ bool COffsetZoomControl::handleWheel(CDrawContext* context, const UPoint&, float
         markDirty(true);
         tellListener();
     }
-    return true;
 }
 
 void COffsetZoomControl::drawWithContext(CDrawContext* context)

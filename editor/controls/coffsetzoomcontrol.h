@@ -68,6 +68,9 @@ public:
 
 protected:
     void tellListener();
+    // Moves the zoom by change, held to 0..1; redraws and tells the listener
+    // only when it moved.
+    void stepZoom(float change);
     // The rectangle moved from the control's corner into the parent's
     // coordinates.
     CRect toParent(const CRect& local) const;

@@ -18,13 +18,12 @@
 #include "engine/tests/samples/samplefilebytes.h"
 #include "gui/controllers/uvaluecontainer.h"
 #include "gui/cursors/ucursor.h"
-#include "gui/plugviews/uchildwindow.h"
-#include "gui/tests/plugviews/plugviewtesthelpers.h"
 #include "gui/values/uvalue.h"
 #include "platform/events/platforminput.h"
 #include "platform/events/platforminputscript.h"
 #include "plugin/adapters/cdrawcontext.h"
 #include "plugin/adapters/cframe.h"
+#include "plugin/tests/adapters/framewindowtest.h"
 #include "testsupport/drawing/recordingdrawdevice.h"
 #include "testsupport/tempfolder.h"
 
@@ -256,16 +255,17 @@ float waveLoopSine(int32_t, int64_t frame)
 
 // The view at (10, 10, 410, 210) of a frame in a host window, 400 frames
 // visible (one per pixel), offsets 20 and 380, loop 1 at 150..249.
-class WaveLoopMouseTest : public plugviewtest::HostWindowTest
+class WaveLoopMouseTest : public plugviewtest::FrameWindowTest
 {
 protected:
+    WaveLoopMouseTest()
+    {
+        frameWidth = 420;
+        frameHeight = 220;
+    }
     void SetUp() override
     {
-        HostWindowTest::SetUp();
-        host = makeHost(true);
-        window = new UChildWindow(host, {0, 0, 420, 220}, 0, "editor");
-        frame = new CFrame(CRect(0, 0, 420, 220));
-        window->addChild(frame);
+        FrameWindowTest::SetUp();
         view = new VsWaveLoopView(CRect(10, 10, 410, 210), &page.values, nullptr);
         view->setSource(&source);
         frame->addChild(view);
@@ -280,18 +280,6 @@ protected:
         RecordingDrawDevice recorder;
         WaveLoopRecordingContext context(&recorder);
         view->drawWithContext(&context);  // fills the buffers
-    }
-    void TearDown() override
-    {
-        window->close();
-        PlatformInput::set({});
-        HostWindowTest::TearDown();
-    }
-    FTypes::Point onScreen(int32_t x, int32_t y)
-    {
-        FTypes::Point point(x, y);
-        frame->localToScreen(point);
-        return point;
     }
     // The scripted user presses at (x, y) of the frame with the buttons and
     // modifiers, moves to each x in turn on the same row and lets go.
@@ -318,9 +306,6 @@ protected:
     PlatformInputScript::Scope script;
     WaveLoopFakePage page;
     WaveLoopFakeSource source{2, 100000, waveLoopSine};
-    PlatformWindow* host = nullptr;
-    UChildWindow* window = nullptr;
-    CFrame* frame = nullptr;
     VsWaveLoopView* view = nullptr;
 };
 

@@ -1,8 +1,9 @@
 #pragma once
 
-// A plug-in view's frame, 400 x 300, in a child window of a shown host
-// window: the fixture of the tests that drive classic views and controls
-// with the scripted mouse.
+// A plug-in view's frame (400 x 300 unless a test sets frameWidth and
+// frameHeight in its constructor) in a child window of a shown host window:
+// the fixture of the tests that drive classic views and controls with the
+// scripted mouse.
 
 #include "gui/plugviews/uchildwindow.h"
 #include "gui/tests/plugviews/plugviewtesthelpers.h"
@@ -19,8 +20,8 @@ protected:
     {
         HostWindowTest::SetUp();
         host = makeHost(true);
-        window = new UChildWindow(host, {0, 0, 400, 300}, 0, "editor");
-        frame = new CFrame(CRect(0, 0, 400, 300));
+        window = new UChildWindow(host, {0, 0, frameWidth, frameHeight}, 0, "editor");
+        frame = new CFrame(CRect(0, 0, frameWidth, frameHeight));
         window->addChild(frame);
     }
     void TearDown() override
@@ -37,6 +38,8 @@ protected:
         return point;
     }
 
+    int32_t frameWidth = 400;
+    int32_t frameHeight = 300;
     PlatformWindow* host = nullptr;
     UChildWindow* window = nullptr;
     CFrame* frame = nullptr;

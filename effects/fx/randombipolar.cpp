@@ -1,4 +1,5 @@
 #include "effects/fx/randombipolar.h"
+#include "base/runtime/staticthreadlocal.h"
 
 #include <cstdint>
 
@@ -6,7 +7,7 @@ namespace
 {
 
 // Linear congruential generator; its upper 31 bits give 0 ... 2^31 - 1.
-thread_local uint32_t randomState = 0x2545F491u;
+ORV_STATIC_THREAD_LOCAL uint32_t randomState = 0x2545F491u;
 
 }  // namespace
 

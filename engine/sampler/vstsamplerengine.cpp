@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "base/settings/defaults/fdefaultpool.h"
+#include "base/runtime/staticthreadlocal.h"
 #include "effects/racks/vseffectslots.h"
 #include "engine/controllers/vsmidicontrollermap.h"
 #include "engine/samplervoices/vstsamplervoices.h"
@@ -92,7 +93,7 @@ private:
 
 // The sampler whose destroyEngine runs on this thread: what its voices
 // report then reaches no editor, which may already be gone.
-thread_local const VstSampler* closingSampler = nullptr;
+ORV_STATIC_THREAD_LOCAL const VstSampler* closingSampler = nullptr;
 
 class ClosingScope
 {

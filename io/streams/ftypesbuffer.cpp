@@ -1,4 +1,5 @@
 #include "io/streams/ftypesbuffer.h"
+#include "base/runtime/staticthreadlocal.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -162,7 +163,7 @@ uint8_t* Buffer::byteAt(uint32_t index)
     if (index < size)
         return data + index;
     // Out of range reads see 0 and writes land nowhere that matters.
-    static thread_local uint8_t scratch;
+    static ORV_STATIC_THREAD_LOCAL uint8_t scratch;
     scratch = 0;
     return &scratch;
 }

@@ -87,7 +87,7 @@ int64_t NBroadcastStream::write(const void* data, int64_t size)
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_BROADCAST);
+    address.sin_addr.s_addr = htonl(destination);
     return socket->sendTo(data, int(size), address);
 }
 

@@ -5,7 +5,8 @@
 #include "io/sockets/nstream.h"
 
 // A datagram stream in one of two roles, fixed at construction: a sender
-// broadcasts each write() as one datagram to 255.255.255.255 at its port; a
+// broadcasts each write() as one datagram to 255.255.255.255 (or to the
+// address given with setDestination) at its port; a
 // receiver, bound to its port on every local address, delivers one datagram
 // per read() and records where it came from (peer address and port).
 //
@@ -56,12 +57,18 @@ public:
     using NStream::readLine;
     using NStream::write;
 
+    // Sender only: where write() sends, host byte order; 255.255.255.255
+    // unless set.
+    void setDestination(uint32_t address) { destination = address; }
+    uint32_t getDestination() const { return destination; }
+
     uint16_t getPort() const { return port; }
     int16_t getMode() const { return mode; }
     bool isOpen() const { return opened; }
 
 private:
     uint16_t port = 0;
+    uint32_t destination = 0xFFFFFFFFu;  // INADDR_BROADCAST
     int16_t mode;
     bool opened = false;
 };

@@ -18,7 +18,7 @@ NServer::NServer(uint16_t port, int protocol) : port(port), protocol(protocol), 
 
 NServer::NServer(const NServer& other)
     : CmObject(other), hostName(other.hostName), hostAddress(other.hostAddress), port(other.port),
-      protocol(other.protocol), socket(other.socket), status(other.getStatus())
+      protocol(other.protocol), bindAddress(other.bindAddress), socket(other.socket), status(other.getStatus())
 {
 }
 
@@ -55,7 +55,7 @@ bool NServer::listen(int backlog)
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_addr.s_addr = htonl(bindAddress);
     if (!socket.bindTo(address))
     {
         socket.close();

@@ -10,7 +10,7 @@
 class NStream;
 
 // The listening end of a TCP connection: binds one socket to a port on every
-// local address, listens, and hands each accepted connection out as an
+// local address (or on the one address given with setBindAddress), listens, and hands each accepted connection out as an
 // NStream. It runs no thread of its own: its user calls accept() in a loop,
 // and another thread may call close() to end an accept() that is blocked.
 // Everything else is called by one thread at a time.
@@ -55,6 +55,11 @@ public:
     // nothing more.
     void close();
 
+    // The local address listen() binds to, host byte order; every local
+    // address (INADDR_ANY) unless set.
+    void setBindAddress(uint32_t address) { bindAddress = address; }
+    uint32_t getBindAddress() const { return bindAddress; }
+
     // The bound port (the system's choice for port 0), stored in the port
     // field; 0 when it cannot be read.
     uint16_t getPort();
@@ -74,6 +79,7 @@ private:
     FString hostAddress;
     uint16_t port;
     int protocol;
+    uint32_t bindAddress = 0;  // INADDR_ANY
     NSocket socket;
     // written by the user's thread and by close() on another
     std::atomic<int32_t> status;

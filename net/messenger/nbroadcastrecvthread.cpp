@@ -1,0 +1,64 @@
+#include "net/messenger/nbroadcastrecvthread.h"
+
+#include <chrono>
+#include <memory>
+
+#include "net/datagrams/nbroadcaststream.h"
+#include "net/messenger/nmessenger.h"
+
+NBroadcastRecvThread::NBroadcastRecvThread(NMessenger& owner, uint16_t port) : owner(owner), port(port) {}
+
+NBroadcastRecvThread::~NBroadcastRecvThread() = default;
+
+int32_t NBroadcastRecvThread::run()
+{
+    owner.broadcastHello();
+    CmRef<NBroadcastStream> stream;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (!stopRequested.load(std::memory_order_acquire))
+        {
+            endpoint = CmRef<NBroadcastStream>::adopt(new NBroadcastStream(NBroadcastStream::kReceiver));
+            stream = endpoint;
+        }
+    }
+    if (stream && stream->open(port))
+        boundPort.store(stream->getPort(), std::memory_order_release);
+
+    auto buffer = std::make_unique<char[]>(size_t(kDatagramBytes));
+    while (!stopRequested.load(std::memory_order_acquire))
+    {
+        const int64_t got = stream && stream->isOpen() ? stream->read(buffer.get(), kDatagramBytes) : 0;
+        if (stopRequested.load(std::memory_order_acquire))
+            break;
+        if (got > 0)
+        {
+            owner.handlePresence(buffer.get(), got, stream->getPeerAddress());
+            continue;
+        }
+        // Nothing to read (an empty datagram, a failed receive, or no port
+        // at all): wait a moment, or until the stop, rather than spin.
+        std::unique_lock<std::mutex> guard(lock);
+        const auto pause = stream && stream->isOpen() ? std::chrono::milliseconds(5) : std::chrono::hours(1);
+        stopSignal.wait_for(guard, pause, [this] { return stopRequested.load(std::memory_order_acquire); });
+    }
+
+    owner.broadcastBye();
+    std::lock_guard<std::mutex> guard(lock);
+    if (endpoint)
+        endpoint->abort();
+    endpoint = nullptr;
+    return 0;
+}
+
+bool NBroadcastRecvThread::stop(int32_t milliseconds)
+{
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        stopRequested.store(true, std::memory_order_release);
+        if (endpoint)
+            endpoint->abort();
+    }
+    stopSignal.notify_all();
+    return join(milliseconds);
+}

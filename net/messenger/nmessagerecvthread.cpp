@@ -1,0 +1,107 @@
+#include "net/messenger/nmessagerecvthread.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "base/messaging/fmessage.h"
+#include "base/messaging/fmessenger.h"
+#include "io/sockets/nsocket.h"
+#include "io/sockets/nstream.h"
+#include "net/message/nmessageframe.h"
+#include "net/messenger/nmessenger.h"
+#include "net/server/nserver.h"
+
+NMessageRecvThread::NMessageRecvThread(NMessenger& owner, uint16_t port, uint32_t address)
+    : owner(owner), port(port), address(address)
+{
+}
+
+NMessageRecvThread::~NMessageRecvThread() = default;
+
+int32_t NMessageRecvThread::run()
+{
+    CmRef<NServer> server;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (!stopRequested.load(std::memory_order_acquire))
+        {
+            endpoint = CmRef<NServer>::adopt(new NServer(port, IPPROTO_TCP));
+            endpoint->setBindAddress(address);
+            server = endpoint;
+        }
+    }
+    // A stop() meanwhile closes the server, which makes listen() fail.
+    if (!server || !server->listen(5))
+    {
+        owner.publishPort(NMessenger::kFailedPort);
+        std::lock_guard<std::mutex> guard(lock);
+        endpoint = nullptr;
+        return -1;
+    }
+    owner.publishPort(port != 0 ? port : server->getPort());
+
+    while (!stopRequested.load(std::memory_order_acquire))
+    {
+        CmRef<NStream> stream = CmRef<NStream>::adopt(server->accept());
+        if (!stream)
+        {
+            if (server->getStatus() == NServer::kClosed)
+                break;
+            continue;
+        }
+        // A peer that connects and stays silent must not hold the server.
+        if (NSocket* socket = stream->getSocket())
+        {
+            timeval limit{NMessenger::kReceiveTimeoutMs / 1000, (NMessenger::kReceiveTimeoutMs % 1000) * 1000};
+            ::setsockopt(socket->getDescriptor(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
+        }
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            if (stopRequested.load(std::memory_order_acquire))
+                break;
+            connection = stream;
+        }
+        receiveMessage(*stream);
+        std::lock_guard<std::mutex> guard(lock);
+        connection = nullptr;
+    }
+    std::lock_guard<std::mutex> guard(lock);
+    endpoint = nullptr;
+    connection = nullptr;
+    return 4321;
+}
+
+void NMessageRecvThread::receiveMessage(NStream& stream)
+{
+    FString receiver;
+    CmRef<FMessage> message = NMessageFrame::receive(stream, owner.readTicks(), receiver);
+    FMessenger* messenger = FMessenger::getGlobal();
+    if (!message || stopRequested.load(std::memory_order_acquire) || !messenger)
+        return;
+    // Only the messenger itself is reachable from the network.
+    if (std::strcmp(receiver.text() ? receiver.text() : "", NMessenger::kName) != 0)
+    {
+        std::fprintf(stderr, "NMessenger: dropped a frame from %s for receiver \"%.64s\"\n",
+                     stream.getPeerAddress().text() ? stream.getPeerAddress().text() : "?",
+                     receiver.text() ? receiver.text() : "");
+        return;
+    }
+    messenger->post(&owner, message.detach());
+}
+
+bool NMessageRecvThread::stop(int32_t milliseconds)
+{
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        stopRequested.store(true, std::memory_order_release);
+        if (endpoint)
+            endpoint->close();
+        if (connection)
+            connection->abort();
+    }
+    return join(milliseconds);
+}

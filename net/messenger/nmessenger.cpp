@@ -1,0 +1,392 @@
+#include "net/messenger/nmessenger.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include "base/hooks/fterminator.h"
+#include "base/messaging/fmessage.h"
+#include "base/messaging/fmessenger.h"
+#include "base/object/cmcast.h"
+#include "base/settings/defaults/fdefaultpool.h"
+#include "base/settings/defaults/fdefaults.h"
+#include "base/text/cmstring.h"
+#include "base/threads/workers/fworkerthread.h"
+#include "io/url/furl.h"
+#include "net/lookup/nhostaddresses.h"
+#include "net/messenger/nbroadcastrecvthread.h"
+#include "net/messenger/netmessagework.h"
+#include "net/messenger/netnamework.h"
+#include "net/messenger/nmessagerecvthread.h"
+#include "net/messenger/npeertable.h"
+#include "net/messenger/nsendgate.h"
+
+CM_DEFINE_CLASS_RECORD(
+    NMessenger, CmObject, []() -> CmObject* { return NMessenger::createInstance(); }, 0)
+
+NMessenger* NMessenger::instance = nullptr;
+std::mutex NMessenger::instanceLock;
+
+namespace
+{
+
+FTerminator netMessengerTerminator(&NMessenger::deleteInstance, "NMessenger");
+
+// Sends waiting for a free "Send Message" thread beyond this are dropped.
+constexpr size_t kMaxQueuedSends = 256;
+// How long a start waits for the message server to publish its port; it
+// comes as soon as listen() answered.
+constexpr int32_t kStartPortWaitMs = 10000;
+
+// The listening interface the settings name: a dotted address, or "any";
+// loopback when unset or unreadable.
+uint32_t messengerListenAddressFromSettings()
+{
+    FDefaultPool* pool = FDefaultPool::get();
+    FDefaults* group = pool ? pool->getGroup(NMessenger::kSettingsGroup, 0, false) : nullptr;
+    const char* text = group ? group->getString(NMessenger::kInterfaceKey) : nullptr;
+    if (!text)
+        return INADDR_LOOPBACK;
+    if (strcasecmp(text, "any") == 0)
+        return INADDR_ANY;
+    in_addr parsed{};
+    if (::inet_pton(AF_INET, text, &parsed) != 1)
+        return INADDR_LOOPBACK;
+    return ntohl(parsed.s_addr);
+}
+
+}  // namespace
+
+NMessenger::NMessenger()
+    : peers(std::make_shared<NPeerTable>(kMaxPeers)),
+      sendGate(std::make_shared<NSendGate>(kMaxSendThreads, kMaxQueuedSends)),
+      listenAddress(messengerListenAddressFromSettings()), localHostLookup(&getLocalHostAddresses)
+{
+    {
+        std::lock_guard<std::mutex> guard(instanceLock);
+        if (!instance)
+            instance = this;
+    }
+    if (FMessenger* messenger = FMessenger::getGlobal())
+    {
+        ownsName = messenger->registerName(kName, this);
+        receiverId = messenger->createId();
+        messenger->addToId(receiverId, this);
+        if (!FMessenger::getForwarder())
+            FMessenger::setForwarder(this);
+    }
+}
+
+NMessenger::~NMessenger()
+{
+    stop();
+    if (FMessenger::getForwarder() == this)
+        FMessenger::setForwarder(nullptr);
+    if (FMessenger* messenger = FMessenger::getGlobal())
+    {
+        if (ownsName)
+            messenger->unregisterName(kName);
+        messenger->removeFromId(receiverId, this);
+        messenger->removeId(receiverId);
+        messenger->cancelPostedForObject(this);
+    }
+    {
+        std::lock_guard<std::mutex> guard(instanceLock);
+        if (instance == this)
+            instance = nullptr;
+    }
+    sendGate->close();
+    peers->clear();
+    if (nameWorker)
+        nameWorker->terminate();
+}
+
+NMessenger* NMessenger::getInstance()
+{
+    std::lock_guard<std::mutex> guard(instanceLock);
+    return instance;
+}
+
+void NMessenger::stopInstance()
+{
+    if (NMessenger* messenger = getInstance())
+        messenger->stop();
+}
+
+bool NMessenger::deleteInstance()
+{
+    NMessenger* messenger = getInstance();
+    if (messenger)
+    {
+        messenger->stop();
+        // The reference the program made it with; others keep it alive.
+        messenger->release();
+    }
+    return true;
+}
+
+void NMessenger::setApplicationIdentity(const char* name, const char* version)
+{
+    applicationName = name ? name : "";
+    applicationVersion = version ? version : "";
+}
+
+void NMessenger::setPresenceTarget(uint32_t address, uint16_t targetPort)
+{
+    presenceTargetAddress = address;
+    presenceTargetPort = targetPort;
+}
+
+// ----- life -------------------------------------------------------------------------------
+
+bool NMessenger::start()
+{
+    if (messageThread)
+        return true;
+    {
+        std::lock_guard<std::mutex> guard(portLock);
+        port = 0;
+    }
+    FMessenger* messenger = FMessenger::getGlobal();
+    if (messenger && !ownsName)
+        ownsName = messenger->registerName(kName, this);
+    messageThread = new NMessageRecvThread(*this, messagePort, listenAddress);
+    broadcastThread = new NBroadcastRecvThread(*this, presencePort);
+    messageThread->setPriority(1);
+    messageThread->start("Network Message Receiver");
+    broadcastThread->setPriority(1);
+    broadcastThread->start("Network Broadcast Receiver");
+    const uint16_t published = waitForPort(kStartPortWaitMs);
+    return published != 0 && published != kFailedPort;
+}
+
+void NMessenger::stop()
+{
+    // A thread that does not end in time is left to finish on its own rather
+    // than destroyed under its feet; it holds nothing the messenger frees.
+    if (messageThread)
+    {
+        if (messageThread->stop(kJoinLimitMs))
+            delete messageThread;
+        else
+            std::fprintf(stderr, "NMessenger: the message receiver did not end in time\n");
+        messageThread = nullptr;
+    }
+    if (broadcastThread)
+    {
+        if (broadcastThread->stop(kJoinLimitMs))
+            delete broadcastThread;
+        else
+            std::fprintf(stderr, "NMessenger: the broadcast receiver did not end in time\n");
+        broadcastThread = nullptr;
+    }
+    if (ownsName)
+    {
+        if (FMessenger* messenger = FMessenger::getGlobal())
+            messenger->unregisterName(kName);
+        ownsName = false;
+    }
+}
+
+bool NMessenger::isStarted() const
+{
+    return messageThread != nullptr;
+}
+
+uint16_t NMessenger::getPort() const
+{
+    std::lock_guard<std::mutex> guard(portLock);
+    return port;
+}
+
+void NMessenger::publishPort(uint16_t value)
+{
+    {
+        std::lock_guard<std::mutex> guard(portLock);
+        port = value;
+    }
+    portPublished.notify_all();
+}
+
+uint16_t NMessenger::waitForPort(int32_t milliseconds) const
+{
+    std::unique_lock<std::mutex> guard(portLock);
+    if (milliseconds < 0)
+        portPublished.wait(guard, [this] { return port != 0; });
+    else
+        portPublished.wait_for(guard, std::chrono::milliseconds(milliseconds), [this] { return port != 0; });
+    return port;
+}
+
+// ----- peers ------------------------------------------------------------------------------
+
+bool NMessenger::addPeer(const char* host, uint16_t peerPort)
+{
+    return peers->add(host, peerPort);
+}
+
+void NMessenger::removePeer(const char* host, uint16_t peerPort)
+{
+    peers->remove(host, peerPort);
+}
+
+bool NMessenger::hasPeer(const char* host, uint16_t peerPort) const
+{
+    return peers->contains(host, peerPort);
+}
+
+size_t NMessenger::getPeerCount() const
+{
+    return peers->size();
+}
+
+// ----- sending ----------------------------------------------------------------------------
+
+void NMessenger::sendToUrl(FUrl* url, const char* receiverName, FMessage* message)
+{
+    if (!url || !message || !url->findHandler() || !url->getHandler())
+        return;
+    sendGate->submit(new NetMessageWork(*url, receiverName, *message, peers, sendGate, getTimeSourceRef()));
+}
+
+void NMessenger::sendToAllPeers(const char* receiverName, FMessage* message)
+{
+    for (const CmRef<FUrl>& url : peers->snapshot())
+        sendToUrl(url.get(), receiverName, message);
+}
+
+// ----- protocol ---------------------------------------------------------------------------
+
+namespace
+{
+
+// The text of the message's "kMsgRemoteIPAddr" object; "" when it has none.
+const char* remoteAddressOf(FMessage& message)
+{
+    auto* text = cmCast<CmString>(message.getObject("kMsgRemoteIPAddr"));
+    return text && text->text() ? text->text() : "";
+}
+
+}  // namespace
+
+int32_t NMessenger::handleMessage(FMessage* message)
+{
+    if (!message)
+        return 0;
+    if (message->isName(kAvailableMessage))
+    {
+        const char* address = remoteAddressOf(*message);
+        const uint16_t peerPort = uint16_t(message->getInt("kMsgRemotePort") & 0xFFFF);
+        // A full table takes no more peers, and those are not answered.
+        if (addPeer(address, peerPort))
+        {
+            CmRef<FMessage> hallo = CmRef<FMessage>::adopt(new FMessage(kHalloMessage));
+            hallo->setInt(kHalloPort, getPort());
+            FUrl url("stmp", address, peerPort, "", nullptr, nullptr);
+            sendToUrl(&url, kName, hallo.get());
+        }
+        return 1;
+    }
+    if (message->isName(kByeMessage))
+    {
+        removePeer(remoteAddressOf(*message), uint16_t(message->getInt("kMsgRemotePort") & 0xFFFF));
+        return 1;
+    }
+    if (message->isName(kHalloMessage))
+    {
+        addPeer(remoteAddressOf(*message), uint16_t(message->getInt(kHalloPort) & 0xFFFF));
+        return 1;
+    }
+    return 0;
+}
+
+bool NMessenger::addListener(CmObject* receiver)
+{
+    FMessenger* messenger = FMessenger::getGlobal();
+    return messenger && receiver && messenger->addToId(receiverId, receiver);
+}
+
+bool NMessenger::removeListener(CmObject* receiver)
+{
+    FMessenger* messenger = FMessenger::getGlobal();
+    return messenger && receiver && messenger->removeFromId(receiverId, receiver);
+}
+
+void NMessenger::setTimeSource(NTickSource* source)
+{
+    std::lock_guard<std::mutex> guard(timeSourceLock);
+    timeSource = CmRef<NTickSource>::retain(source);
+}
+
+NTickSource* NMessenger::getTimeSource() const
+{
+    std::lock_guard<std::mutex> guard(timeSourceLock);
+    return timeSource.get();
+}
+
+CmRef<NTickSource> NMessenger::getTimeSourceRef() const
+{
+    std::lock_guard<std::mutex> guard(timeSourceLock);
+    return timeSource;
+}
+
+int64_t NMessenger::readTicks() const
+{
+    CmRef<NTickSource> source = getTimeSourceRef();
+    int64_t ticks = 0;
+    if (!source || !source->readTicks(&ticks))
+        return 0;
+    return ticks;
+}
+
+// ----- host names -------------------------------------------------------------------------
+
+const FString& NMessenger::getLocalHostName()
+{
+    if (localHostName.isEmpty())
+    {
+        char buffer[1024] = {};
+        if (::gethostname(buffer, sizeof(buffer) - 1) == 0)
+        {
+            for (char* c = buffer; *c; c++)
+                if (*c >= 'a' && *c <= 'z')
+                    *c = char(*c - 'a' + 'A');
+            localHostName = buffer;
+        }
+    }
+    return localHostName;
+}
+
+bool NMessenger::addressToHostName(const char* address, FString& out)
+{
+    out = address ? address : "";
+    in_addr parsed{};
+    if (!address || ::inet_pton(AF_INET, address, &parsed) != 1)
+        return false;
+    sockaddr_in name{};
+    name.sin_family = AF_INET;
+    name.sin_addr = parsed;
+    char host[NI_MAXHOST] = {};
+    if (::getnameinfo(reinterpret_cast<const sockaddr*>(&name), sizeof(name), host, sizeof(host), nullptr, 0,
+                      NI_NAMEREQD) != 0)
+        return false;
+    out = host;
+    return true;
+}
+
+int32_t NMessenger::requestHostName(const char* address, CmObject* receiver)
+{
+    if (!receiver)
+        return 0;
+    if (!nameWorker)
+        nameWorker = new FWorkerThread("Name Server", 1);
+    nameWorker->addJob(new NetNameWork(address, receiver), 0);
+    return 0;
+}

@@ -1,0 +1,386 @@
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+
+#include <cctype>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/containers/lists/cmlinkedlist.h"
+#include "base/messaging/fmessage.h"
+#include "base/messaging/fmessenger.h"
+#include "base/object/cmcast.h"
+#include "base/text/cmstring.h"
+#include "io/sockets/nsocket.h"
+#include "io/sockets/nstream.h"
+#include "io/tests/sockets/test_nsocket_loopback.h"
+#include "io/url/furl.h"
+#include "net/message/nmessageframe.h"
+#include "net/messenger/netnamework.h"
+#include "net/messenger/nmessagerecvthread.h"
+#include "net/messenger/nmessenger.h"
+#include "net/urls/nurlmsghandler.h"
+
+namespace
+{
+
+// Records every message it is handed.
+class MessengerProbe : public CmObject
+{
+public:
+    int32_t handleMessage(FMessage* message) override
+    {
+        received.push_back(CmRef<FMessage>::retain(message));
+        return 1;
+    }
+    std::vector<CmRef<FMessage>> received;
+};
+
+// Host "box" with the one address 10.0.0.2.
+bool boxHostLookup(CmLinkedList& addresses, FString& hostName)
+{
+    addresses.setOwnership(1);
+    addresses.append(new CmString("10.0.0.2"));
+    hostName = "box";
+    return true;
+}
+
+bool failingHostLookup(CmLinkedList&, FString&)
+{
+    return false;
+}
+
+std::string objectText(const FMessage& message, const char* name)
+{
+    auto* text = cmCast<CmString>(message.getObject(name));
+    return text && text->text() ? text->text() : "";
+}
+
+// A UDP socket on 127.0.0.1 that the messenger's hello and bye are aimed at.
+class PresenceSink
+{
+public:
+    PresenceSink()
+    {
+        descriptor = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in name = loopback::address(0);
+        socklen_t length = sizeof(name);
+        timeval limit{3, 0};
+        if (descriptor != -1 && ::bind(descriptor, reinterpret_cast<sockaddr*>(&name), sizeof(name)) == 0 &&
+            ::getsockname(descriptor, reinterpret_cast<sockaddr*>(&name), &length) == 0)
+            port = ntohs(name.sin_port);
+        ::setsockopt(descriptor, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
+    }
+    PresenceSink(const PresenceSink&) = delete;
+    PresenceSink& operator=(const PresenceSink&) = delete;
+    ~PresenceSink() { ::close(descriptor); }
+
+    // One datagram with every byte, or "" after 3 s.
+    std::string receive() const
+    {
+        char bytes[2048];
+        const ssize_t got = ::recv(descriptor, bytes, sizeof(bytes), 0);
+        return got > 0 ? std::string(bytes, size_t(got)) : std::string();
+    }
+    uint16_t port = 0;
+
+private:
+    int descriptor = -1;
+};
+
+class NMessengerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        previousReady = NStream::networkReady.exchange(true);
+        FUrl probe("stmp", "127.0.0.1", 0, nullptr, nullptr, nullptr);
+        if (!probe.findHandler())
+        {
+            ASSERT_TRUE(NUrlMsgHandler::registerScheme());
+        }
+        messenger = new NMessenger;
+        messenger->setMessagePort(0);
+        messenger->setPresencePort(0);
+        messenger->setPresenceTarget(INADDR_LOOPBACK, sink.port);
+        messenger->setLocalHostLookup(&boxHostLookup);
+        messenger->setApplicationIdentity("My App", "1.0 b");
+        messenger->addListener(&listener);
+    }
+    void TearDown() override
+    {
+        messenger->removeListener(&listener);
+        messenger->release();
+        FMessenger::getGlobal()->dispatchPosted();
+        NStream::networkReady = previousReady;
+    }
+
+    // Delivers posted messages until `done` holds or 5 s passed.
+    static bool pumpUntil(const std::function<bool()>& done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            FMessenger::getGlobal()->dispatchPosted();
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    // Writes one frame to the started messenger over a fresh connection.
+    void sendFrame(const char* receiver, FMessage& message)
+    {
+        CmRef<NStream> stream = CmRef<NStream>::adopt(NStream::createInstance());
+        ASSERT_TRUE(stream->connect("127.0.0.1", messenger->getPort(), IPPROTO_TCP));
+        ASSERT_TRUE(NMessageFrame::write(*stream, receiver, message));
+        stream->close();
+    }
+
+    PresenceSink sink;
+    MessengerProbe listener;
+    NMessenger* messenger = nullptr;
+
+private:
+    bool previousReady = false;
+};
+
+TEST_F(NMessengerTest, PresenceTextNamesTheInstanceWithBlanksAsUnderscores)
+{
+    messenger->setPort(6991);
+    FString hello("pock...pock...MORVALDEN ");
+    messenger->appendPresenceText(hello);
+    EXPECT_STREQ(hello.text(), "pock...pock...MORVALDEN My_App 1.0_b 6991 box 10.0.0.2");
+
+    messenger->setLocalHostLookup(&failingHostLookup);
+    FString bye("bye bye");
+    messenger->appendPresenceText(bye);
+    EXPECT_STREQ(bye.text(), "bye byeMy_App 1.0_b 6991 unknown");
+}
+
+TEST_F(NMessengerTest, HandlePresenceTakesValidDatagramsFromTheirSourceOnly)
+{
+    std::string ownHost = messenger->getLocalHostName().text() ? messenger->getLocalHostName().text() : "";
+    for (char& c : ownHost)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    struct Case
+    {
+        std::string datagram;
+        const char* name;  // null: ignored
+        int64_t port;
+        const char* sender;
+        const char* programName;
+    };
+    const std::string hello = "pock...pock...MORVALDEN ";
+    const std::vector<Case> cases = {
+        {hello + "My_App 1.0_b 7001 box 10.0.0.2", "kNetAvailableMessage", 7001, "box", "My App"},
+        {hello + "My_App 1.0_b 0 box", nullptr, 0, nullptr, nullptr},
+        {hello + "My_App 1.0_b -5 box", nullptr, 0, nullptr, nullptr},
+        {hello + "My_App 1.0_b abc box", nullptr, 0, nullptr, nullptr},
+        {hello + "My_App 1.0_b 70000 box", "kNetAvailableMessage", 4464, "box", "My App"},
+        {hello + "My_App 1.0_b 7001", nullptr, 0, nullptr, nullptr},
+        {hello + "My_App 1.0_b 7001 " + ownHost, nullptr, 0, nullptr, nullptr},
+        {hello + "My_App 1.0_b 7001 box 10.0.0.2 10.0.0.3", "kNetAvailableMessage", 7001, "box", "My App"},
+        {hello + "My_App  1.0_b 7001 box", "kNetAvailableMessage", 1, "7001", "My App"},
+        {"bye byeMy_App 1.0_b 7002 box", "kNetByeByeMessage", 7002, "box", "My App"},
+        {"  \tbye byeA B 7002 box\n", "kNetByeByeMessage", 7002, "box", "A"},
+        {"Pock...pock...MORVALDEN A B 7002 box", nullptr, 0, nullptr, nullptr},
+        {"", nullptr, 0, nullptr, nullptr},
+    };
+    for (size_t i = 0; i < cases.size(); i++)
+    {
+        SCOPED_TRACE(cases[i].datagram);
+        const FString source(("127.0.0." + std::to_string(100 + i)).c_str());
+        listener.received.clear();
+        messenger->handlePresence(cases[i].datagram.c_str(), int64_t(cases[i].datagram.size()) + 1, source);
+        FMessenger::getGlobal()->dispatchPosted();
+        if (!cases[i].name)
+        {
+            EXPECT_TRUE(listener.received.empty());
+            continue;
+        }
+        ASSERT_EQ(listener.received.size(), 1u);
+        const FMessage& message = *listener.received[0];
+        EXPECT_STREQ(message.getName(), cases[i].name);
+        EXPECT_EQ(message.getInt("kMsgRemotePort"), cases[i].port);
+        EXPECT_EQ(objectText(message, "kMsgRemoteIPAddr"), source.text());
+        EXPECT_EQ(objectText(message, "Sender"), cases[i].sender);
+        EXPECT_EQ(objectText(message, "kNetProgramName"), cases[i].programName);
+    }
+
+    // More than ten datagrams a second from one host: the rest of the second
+    // is ignored (the count restarts with the next second, so allow one).
+    listener.received.clear();
+    const std::string datagram = hello + "A B 7001 box";
+    for (int i = 0; i < 30; i++)
+        messenger->handlePresence(datagram.c_str(), int64_t(datagram.size()), FString("127.0.0.99"));
+    FMessenger::getGlobal()->dispatchPosted();
+    EXPECT_GE(listener.received.size(), 10u);
+    EXPECT_LE(listener.received.size(), 20u);
+}
+
+TEST_F(NMessengerTest, PeerTableKeepsOneEntryPerHostTextAndPortUpToItsCapacity)
+{
+    EXPECT_TRUE(messenger->addPeer("10.0.0.2", 7000));
+    EXPECT_TRUE(messenger->addPeer("10.0.0.2", 7000));
+    EXPECT_TRUE(messenger->addPeer("Box", 7000));
+    EXPECT_TRUE(messenger->addPeer("box", 7000));
+    EXPECT_TRUE(messenger->addPeer("10.0.0.2", 7001));
+    EXPECT_FALSE(messenger->addPeer(nullptr, 7000));
+    EXPECT_FALSE(messenger->addPeer("10.0.0.3", 0));
+    EXPECT_EQ(messenger->getPeerCount(), 4u);
+
+    // A bye for a peer nobody knows changes nothing; a known one goes.
+    CmRef<FMessage> bye = CmRef<FMessage>::adopt(new FMessage(NMessenger::kByeMessage));
+    bye->setObject("kMsgRemoteIPAddr", new CmString("10.0.0.9"), 1);
+    bye->setInt("kMsgRemotePort", 7000);
+    EXPECT_EQ(messenger->handleMessage(bye.get()), 1);
+    EXPECT_EQ(messenger->getPeerCount(), 4u);
+    bye->setObject("kMsgRemoteIPAddr", new CmString("box"), 1);
+    messenger->handleMessage(bye.get());
+    EXPECT_FALSE(messenger->hasPeer("box", 7000));
+    EXPECT_TRUE(messenger->hasPeer("Box", 7000));
+
+    for (int i = 0; i < 100; i++)
+        messenger->addPeer(("10.1.0." + std::to_string(i)).c_str(), 7000);
+    EXPECT_EQ(messenger->getPeerCount(), NMessenger::kMaxPeers);
+}
+
+TEST_F(NMessengerTest, AvailableMessageAddsThePeerAndSendsExactlyOneHallo)
+{
+    uint16_t port = 0;
+    CmRef<NSocket> peer = CmRef<NSocket>::adopt(loopback::makeListener(&port));
+    ASSERT_TRUE(peer);
+    messenger->setPort(7777);
+    CmRef<FMessage> available = CmRef<FMessage>::adopt(new FMessage(NMessenger::kAvailableMessage));
+    available->setObject("kMsgRemoteIPAddr", new CmString("127.0.0.1"), 1);
+    available->setInt("kMsgRemotePort", int64_t(port) + 65536);
+    EXPECT_EQ(messenger->handleMessage(available.get()), 1);
+    EXPECT_TRUE(messenger->hasPeer("127.0.0.1", port));
+
+    CmRef<NStream> connection = CmRef<NStream>::adopt(NStream::NStreamOnSocket(peer->accept(nullptr, nullptr, false)));
+    FString receiver;
+    CmRef<FMessage> hallo = NMessageFrame::read(*connection, receiver);
+    ASSERT_TRUE(hallo);
+    EXPECT_STREQ(receiver.text(), NMessenger::kName);
+    EXPECT_TRUE(hallo->isName(NMessenger::kHalloMessage));
+    EXPECT_EQ(hallo->getInt(NMessenger::kHalloPort), 7777);
+
+    pollfd second{peer->getDescriptor(), POLLIN, 0};
+    EXPECT_EQ(::poll(&second, 1, 300), 0);
+}
+
+TEST_F(NMessengerTest, SendingToARefusingPeerRemovesExactlyThatPeer)
+{
+    uint16_t open = 0;
+    CmRef<NSocket> reachable = CmRef<NSocket>::adopt(loopback::makeListener(&open));
+    uint16_t refused = 0;
+    CmRef<NSocket> closed = CmRef<NSocket>::adopt(loopback::makeListener(&refused));
+    ASSERT_TRUE(reachable && closed);
+    closed->close();
+    messenger->addPeer("127.0.0.1", refused);
+    messenger->addPeer("127.0.0.1", open);
+
+    CmRef<FMessage> message = CmRef<FMessage>::adopt(new FMessage("Note"));
+    messenger->sendToAllPeers("Someone", message.get());
+    CmRef<NStream> connection =
+        CmRef<NStream>::adopt(NStream::NStreamOnSocket(reachable->accept(nullptr, nullptr, false)));
+    FString receiver;
+    CmRef<FMessage> arrived = NMessageFrame::read(*connection, receiver);
+    ASSERT_TRUE(arrived);
+    EXPECT_TRUE(arrived->isName("Note"));
+    EXPECT_STREQ(receiver.text(), "Someone");
+
+    EXPECT_TRUE(pumpUntil([&] { return messenger->getPeerCount() == 1; }));
+    EXPECT_TRUE(messenger->hasPeer("127.0.0.1", open));
+}
+
+TEST_F(NMessengerTest, ServerTakesFramesForTheMessengerOnly)
+{
+    MessengerProbe other;
+    ASSERT_TRUE(FMessenger::getGlobal()->registerName("NMessengerTestOther", &other));
+    ASSERT_TRUE(messenger->start());
+
+    FMessage stray("kSendHalloMsg");
+    stray.setInt(NMessenger::kHalloPort, 7001);
+    sendFrame("NMessengerTestOther", stray);
+    FMessage hallo(NMessenger::kHalloMessage);
+    hallo.setInt(NMessenger::kHalloPort, 7000);
+    sendFrame(NMessenger::kName, hallo);
+
+    // Frames are read one after another: once the second has arrived, the
+    // first has been dealt with.
+    EXPECT_TRUE(pumpUntil([&] { return messenger->hasPeer("127.0.0.1", 7000); }));
+    FMessenger::getGlobal()->dispatchPosted();
+    EXPECT_TRUE(other.received.empty());
+    EXPECT_FALSE(messenger->hasPeer("127.0.0.1", 7001));
+    FMessenger::getGlobal()->unregisterName("NMessengerTestOther");
+}
+
+TEST_F(NMessengerTest, StartTwiceKeepsTheThreadsAndStartAfterStopMakesNewOnes)
+{
+    EXPECT_EQ(NMessenger::getInstance(), messenger);
+    ASSERT_TRUE(messenger->start());
+    const NMessageRecvThread* first = messenger->getMessageThread();
+    const uint16_t port = messenger->getPort();
+    EXPECT_NE(port, 0);
+    EXPECT_NE(port, NMessenger::kFailedPort);
+    EXPECT_TRUE(messenger->start());
+    EXPECT_EQ(messenger->getMessageThread(), first);
+
+    NMessenger::stopInstance();
+    EXPECT_FALSE(messenger->isStarted());
+    ASSERT_TRUE(messenger->start());
+    EXPECT_TRUE(messenger->isStarted());
+    FMessage hallo(NMessenger::kHalloMessage);
+    hallo.setInt(NMessenger::kHalloPort, 7003);
+    sendFrame(NMessenger::kName, hallo);
+    EXPECT_TRUE(pumpUntil([&] { return messenger->hasPeer("127.0.0.1", 7003); }));
+}
+
+TEST_F(NMessengerTest, StopEndsASilentConnectionAndSaysByeBye)
+{
+    ASSERT_TRUE(messenger->start());
+    const std::string hello = sink.receive();
+    const std::string text =
+        "pock...pock...MORVALDEN My_App 1.0_b " + std::to_string(messenger->getPort()) + " box 10.0.0.2";
+    EXPECT_EQ(hello, text + std::string(1, '\0'));
+
+    CmRef<NSocket> silent = CmRef<NSocket>::adopt(loopback::connectTo(messenger->getPort()));
+    ASSERT_TRUE(silent);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+    const auto begin = std::chrono::steady_clock::now();
+    messenger->stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(6));
+    EXPECT_FALSE(messenger->isStarted());
+    const std::string bye = sink.receive();
+    EXPECT_EQ(bye.rfind("bye byeMy_App 1.0_b ", 0), 0u) << bye;
+}
+
+TEST_F(NMessengerTest, HostNameAnswersOnlyARequesterStillHeld)
+{
+    auto* gone = new MessengerProbe;
+    auto* job = new NetNameWork("not.an.address", gone);
+    gone->release();
+    FMessenger::getGlobal()->dispatchPosted();
+    job->run(0);
+    job->release();
+    EXPECT_FALSE(FMessenger::getGlobal()->hasPosted(nullptr));
+
+    MessengerProbe requester;
+    messenger->requestHostName("not.an.address", &requester);
+    ASSERT_TRUE(pumpUntil([&] { return !requester.received.empty(); }));
+    const FMessage& result = *requester.received[0];
+    EXPECT_TRUE(result.isName(NMessenger::kNameResult));
+    EXPECT_STREQ(result.getString("IP"), "not.an.address");
+    EXPECT_STREQ(result.getString("Host"), "not.an.address");
+}
+
+}  // namespace

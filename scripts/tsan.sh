@@ -38,7 +38,7 @@ suites=(
   Dependencies NotifyInThread PlugDependencies Messenger MessengerThreads
   # sockets and HTTP
   NSocket NStreamTest NStreamNotReady NStreamStartUp HttpHandler NServerTest NBroadcastStreamTest
-  NImportantMessageThread
+  NImportantMessageThread NMessengerTest
   # the plug-in layer's threads
   AThread
   # disk streaming: the streamer's thread, its accessors and buffer pool

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 #include "base/hooks/fterminator.h"
 #include "base/messaging/fmessage.h"
@@ -40,10 +41,10 @@ namespace
 FTerminator netMessengerTerminator(&NMessenger::deleteInstance, "NMessenger");
 
 // Sends waiting for a free "Send Message" thread beyond this are dropped.
-constexpr size_t kMaxQueuedSends = 256;
+constexpr size_t kMessengerMaxQueuedSends = 256;
 // How long a start waits for the message server to publish its port; it
 // comes as soon as listen() answered.
-constexpr int32_t kStartPortWaitMs = 10000;
+constexpr int32_t kMessengerStartPortWaitMs = 10000;
 
 // The listening interface the settings name: a dotted address, or "any";
 // loopback when unset or unreadable.
@@ -66,7 +67,7 @@ uint32_t messengerListenAddressFromSettings()
 
 NMessenger::NMessenger()
     : peers(std::make_shared<NPeerTable>(kMaxPeers)),
-      sendGate(std::make_shared<NSendGate>(kMaxSendThreads, kMaxQueuedSends)),
+      sendGate(std::make_shared<NSendGate>(kMaxSendThreads, kMessengerMaxQueuedSends)),
       listenAddress(messengerListenAddressFromSettings()), localHostLookup(&getLocalHostAddresses)
 {
     {
@@ -163,7 +164,7 @@ bool NMessenger::start()
     messageThread->start("Network Message Receiver");
     broadcastThread->setPriority(1);
     broadcastThread->start("Network Broadcast Receiver");
-    const uint16_t published = waitForPort(kStartPortWaitMs);
+    const uint16_t published = waitForPort(kMessengerStartPortWaitMs);
     return published != 0 && published != kFailedPort;
 }
 
@@ -268,7 +269,7 @@ namespace
 {
 
 // The text of the message's "kMsgRemoteIPAddr" object; "" when it has none.
-const char* remoteAddressOf(FMessage& message)
+const char* messengerRemoteAddressOf(FMessage& message)
 {
     auto* text = cmCast<CmString>(message.getObject("kMsgRemoteIPAddr"));
     return text && text->text() ? text->text() : "";
@@ -282,7 +283,7 @@ int32_t NMessenger::handleMessage(FMessage* message)
         return 0;
     if (message->isName(kAvailableMessage))
     {
-        const char* address = remoteAddressOf(*message);
+        const char* address = messengerRemoteAddressOf(*message);
         const uint16_t peerPort = uint16_t(message->getInt("kMsgRemotePort") & 0xFFFF);
         // A full table takes no more peers, and those are not answered.
         if (addPeer(address, peerPort))
@@ -296,12 +297,12 @@ int32_t NMessenger::handleMessage(FMessage* message)
     }
     if (message->isName(kByeMessage))
     {
-        removePeer(remoteAddressOf(*message), uint16_t(message->getInt("kMsgRemotePort") & 0xFFFF));
+        removePeer(messengerRemoteAddressOf(*message), uint16_t(message->getInt("kMsgRemotePort") & 0xFFFF));
         return 1;
     }
     if (message->isName(kHalloMessage))
     {
-        addPeer(remoteAddressOf(*message), uint16_t(message->getInt(kHalloPort) & 0xFFFF));
+        addPeer(messengerRemoteAddressOf(*message), uint16_t(message->getInt(kHalloPort) & 0xFFFF));
         return 1;
     }
     return 0;

@@ -14,6 +14,7 @@
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
+#include "base/object/fclassregistry.h"
 #include "base/object/cmcast.h"
 #include "base/text/cmstring.h"
 #include "io/sockets/nsocket.h"
@@ -39,6 +40,17 @@ public:
         return 1;
     }
     std::vector<CmRef<FMessage>> received;
+};
+
+// Ticks that never change.
+class FixedTicks : public NTickSource
+{
+public:
+    bool readTicks(int64_t* ticks) override
+    {
+        *ticks = 42;
+        return true;
+    }
 };
 
 // Host "box" with the one address 10.0.0.2.
@@ -258,6 +270,8 @@ TEST_F(NMessengerTest, AvailableMessageAddsThePeerAndSendsExactlyOneHallo)
     CmRef<NSocket> peer = CmRef<NSocket>::adopt(loopback::makeListener(&port));
     ASSERT_TRUE(peer);
     messenger->setPort(7777);
+    CmRef<FixedTicks> ticks = CmRef<FixedTicks>::adopt(new FixedTicks);
+    messenger->setTimeSource(ticks.get());
     CmRef<FMessage> available = CmRef<FMessage>::adopt(new FMessage(NMessenger::kAvailableMessage));
     available->setObject("kMsgRemoteIPAddr", new CmString("127.0.0.1"), 1);
     available->setInt("kMsgRemotePort", int64_t(port) + 65536);
@@ -271,6 +285,7 @@ TEST_F(NMessengerTest, AvailableMessageAddsThePeerAndSendsExactlyOneHallo)
     EXPECT_STREQ(receiver.text(), NMessenger::kName);
     EXPECT_TRUE(hallo->isName(NMessenger::kHalloMessage));
     EXPECT_EQ(hallo->getInt(NMessenger::kHalloPort), 7777);
+    EXPECT_EQ(hallo->getInt(NMessageFrame::kSendTick), 42);
 
     pollfd second{peer->getDescriptor(), POLLIN, 0};
     EXPECT_EQ(::poll(&second, 1, 300), 0);
@@ -342,6 +357,19 @@ TEST_F(NMessengerTest, StartTwiceKeepsTheThreadsAndStartAfterStopMakesNewOnes)
     hallo.setInt(NMessenger::kHalloPort, 7003);
     sendFrame(NMessenger::kName, hallo);
     EXPECT_TRUE(pumpUntil([&] { return messenger->hasPeer("127.0.0.1", 7003); }));
+
+    // The shut-down hook stops the instance and gives up one reference only.
+    messenger->addRef();
+    EXPECT_TRUE(NMessenger::deleteInstance());
+    EXPECT_EQ(messenger->getRefCount(), 1);
+    EXPECT_FALSE(messenger->isStarted());
+}
+
+TEST_F(NMessengerTest, ClassRegistryMakesAMessengerThatIsNotTheInstance)
+{
+    CmRef<CmObject> made = CmRef<CmObject>::adopt(FClassRegistry::getInstance()->createInstance("NMessenger"));
+    ASSERT_TRUE(cmCast<NMessenger>(made.get()));
+    EXPECT_EQ(NMessenger::getInstance(), messenger);
 }
 
 TEST_F(NMessengerTest, StopEndsASilentConnectionAndSaysByeBye)

@@ -24,25 +24,30 @@ NMessageRecvThread::~NMessageRecvThread() = default;
 
 int32_t NMessageRecvThread::run()
 {
-    CmRef<NServer> server;
+    // The server listens before stop() can see it: a close must not meet the
+    // socket while it is being bound.
+    CmRef<NServer> server = CmRef<NServer>::adopt(new NServer(port, IPPROTO_TCP));
+    server->setBindAddress(address);
+    bool listening = server->listen(5);
+    const uint16_t boundPort = listening && port == 0 ? server->getPort() : port;
     {
         std::lock_guard<std::mutex> guard(lock);
-        if (!stopRequested.load(std::memory_order_acquire))
+        if (stopRequested.load(std::memory_order_acquire))
         {
-            endpoint = CmRef<NServer>::adopt(new NServer(port, IPPROTO_TCP));
-            endpoint->setBindAddress(address);
-            server = endpoint;
+            server->close();
+            listening = false;
+        }
+        else if (listening)
+        {
+            endpoint = server;
         }
     }
-    // A stop() meanwhile closes the server, which makes listen() fail.
-    if (!server || !server->listen(5))
+    if (!listening)
     {
         owner.publishPort(NMessenger::kFailedPort);
-        std::lock_guard<std::mutex> guard(lock);
-        endpoint = nullptr;
         return -1;
     }
-    owner.publishPort(port != 0 ? port : server->getPort());
+    owner.publishPort(boundPort);
 
     while (!stopRequested.load(std::memory_order_acquire))
     {

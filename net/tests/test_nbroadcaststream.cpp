@@ -18,50 +18,10 @@
 #include "io/tests/sockets/test_nsocket_loopback.h"
 #include "net/datagrams/nbroadcaststream.h"
 #include "net/datagrams/nudpstream.h"
+#include "net/tests/datagrampeer.h"
 
 namespace
 {
-
-// A plain UDP socket bound to 127.0.0.1 on a port the system chooses.
-class DatagramPeer
-{
-public:
-    DatagramPeer()
-    {
-        descriptor = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_in name = loopback::address(0);
-        socklen_t length = sizeof(name);
-        if (descriptor == -1 || ::bind(descriptor, reinterpret_cast<sockaddr*>(&name), sizeof(name)) != 0 ||
-            ::getsockname(descriptor, reinterpret_cast<sockaddr*>(&name), &length) != 0)
-            return;
-        port = ntohs(name.sin_port);
-    }
-    DatagramPeer(const DatagramPeer&) = delete;
-    DatagramPeer& operator=(const DatagramPeer&) = delete;
-    ~DatagramPeer()
-    {
-        if (descriptor != -1)
-            ::close(descriptor);
-    }
-
-    bool sendTo(uint16_t to, const std::vector<uint8_t>& bytes) const
-    {
-        sockaddr_in name = loopback::address(to);
-        return ::sendto(descriptor, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&name), sizeof(name)) ==
-               ssize_t(bytes.size());
-    }
-    // One datagram, at most 2048 bytes.
-    std::vector<uint8_t> receive() const
-    {
-        std::vector<uint8_t> bytes(2048);
-        const ssize_t n = ::recv(descriptor, bytes.data(), bytes.size(), 0);
-        bytes.resize(n > 0 ? size_t(n) : 0);
-        return bytes;
-    }
-
-    int descriptor = -1;
-    uint16_t port = 0;
-};
 
 std::vector<uint8_t> datagramBytes(size_t size, uint8_t seed)
 {

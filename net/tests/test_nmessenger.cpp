@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 
 #include <cctype>
 #include <chrono>
@@ -25,6 +24,7 @@
 #include "net/messenger/netnamework.h"
 #include "net/messenger/nmessagerecvthread.h"
 #include "net/messenger/nmessenger.h"
+#include "net/tests/datagrampeer.h"
 #include "net/urls/nurlmsghandler.h"
 
 namespace
@@ -73,37 +73,12 @@ std::string objectText(const FMessage& message, const char* name)
     return text && text->text() ? text->text() : "";
 }
 
-// A UDP socket on 127.0.0.1 that the messenger's hello and bye are aimed at.
-class PresenceSink
+// One datagram of the sink as text, every byte kept; "" when none came.
+std::string presenceDatagramText(const DatagramPeer& sink)
 {
-public:
-    PresenceSink()
-    {
-        descriptor = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_in name = loopback::address(0);
-        socklen_t length = sizeof(name);
-        timeval limit{3, 0};
-        if (descriptor != -1 && ::bind(descriptor, reinterpret_cast<sockaddr*>(&name), sizeof(name)) == 0 &&
-            ::getsockname(descriptor, reinterpret_cast<sockaddr*>(&name), &length) == 0)
-            port = ntohs(name.sin_port);
-        ::setsockopt(descriptor, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
-    }
-    PresenceSink(const PresenceSink&) = delete;
-    PresenceSink& operator=(const PresenceSink&) = delete;
-    ~PresenceSink() { ::close(descriptor); }
-
-    // One datagram with every byte, or "" after 3 s.
-    std::string receive() const
-    {
-        char bytes[2048];
-        const ssize_t got = ::recv(descriptor, bytes, sizeof(bytes), 0);
-        return got > 0 ? std::string(bytes, size_t(got)) : std::string();
-    }
-    uint16_t port = 0;
-
-private:
-    int descriptor = -1;
-};
+    const std::vector<uint8_t> bytes = sink.receive();
+    return std::string(bytes.begin(), bytes.end());
+}
 
 class NMessengerTest : public ::testing::Test
 {
@@ -155,7 +130,8 @@ protected:
         stream->close();
     }
 
-    PresenceSink sink;
+    // Where the messenger's hello and bye go.
+    DatagramPeer sink;
     MessengerProbe listener;
     NMessenger* messenger = nullptr;
 
@@ -375,7 +351,7 @@ TEST_F(NMessengerTest, ClassRegistryMakesAMessengerThatIsNotTheInstance)
 TEST_F(NMessengerTest, StopEndsASilentConnectionAndSaysByeBye)
 {
     ASSERT_TRUE(messenger->start());
-    const std::string hello = sink.receive();
+    const std::string hello = presenceDatagramText(sink);
     const std::string text =
         "pock...pock...MORVALDEN My_App 1.0_b " + std::to_string(messenger->getPort()) + " box 10.0.0.2";
     EXPECT_EQ(hello, text + std::string(1, '\0'));
@@ -388,7 +364,7 @@ TEST_F(NMessengerTest, StopEndsASilentConnectionAndSaysByeBye)
     messenger->stop();
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(6));
     EXPECT_FALSE(messenger->isStarted());
-    const std::string bye = sink.receive();
+    const std::string bye = presenceDatagramText(sink);
     EXPECT_EQ(bye.rfind("bye byeMy_App 1.0_b ", 0), 0u) << bye;
 }
 

@@ -145,7 +145,7 @@ public:
 
     // ----- peers -----------------------------------------------------------
     // Adds ("stmp", host, port) unless the same host text (case-sensitive)
-    // and port are there; false when host is null, port is 0 or the table is
+    // and port are there; false when host is null or empty, port is 0 or the table is
     // full. True when the peer is (now) in the table.
     bool addPeer(const char* host, uint16_t port);
     // Removes the first peer with that host text and port.

@@ -15,7 +15,7 @@ ptrdiff_t NPeerTable::find(const char* host, uint16_t port) const
 
 bool NPeerTable::add(const char* host, uint16_t port)
 {
-    if (!host || port == 0)
+    if (!host || !*host || port == 0)
         return false;
     std::lock_guard<std::mutex> guard(lock);
     if (find(host, port) >= 0)

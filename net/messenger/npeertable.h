@@ -17,8 +17,8 @@ class NPeerTable
 public:
     explicit NPeerTable(size_t capacity) : capacity(capacity) {}
 
-    // True when (host, port) is in the table afterwards; false for a null
-    // host, port 0 or a full table.
+    // True when (host, port) is in the table afterwards; false for a null or
+    // empty host, port 0 or a full table.
     bool add(const char* host, uint16_t port);
     // Removes the first entry with that host text and port.
     void remove(const char* host, uint16_t port);

@@ -14,6 +14,8 @@
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
 #include "base/object/fclassregistry.h"
+#include "base/settings/defaults/fdefaultpool.h"
+#include "base/settings/defaults/fdefaults.h"
 #include "base/object/cmcast.h"
 #include "base/text/cmstring.h"
 #include "io/sockets/nsocket.h"
@@ -221,6 +223,7 @@ TEST_F(NMessengerTest, PeerTableKeepsOneEntryPerHostTextAndPortUpToItsCapacity)
     EXPECT_TRUE(messenger->addPeer("box", 7000));
     EXPECT_TRUE(messenger->addPeer("10.0.0.2", 7001));
     EXPECT_FALSE(messenger->addPeer(nullptr, 7000));
+    EXPECT_FALSE(messenger->addPeer("", 7000));
     EXPECT_FALSE(messenger->addPeer("10.0.0.3", 0));
     EXPECT_EQ(messenger->getPeerCount(), 4u);
 
@@ -385,6 +388,36 @@ TEST_F(NMessengerTest, HostNameAnswersOnlyARequesterStillHeld)
     EXPECT_TRUE(result.isName(NMessenger::kNameResult));
     EXPECT_STREQ(result.getString("IP"), "not.an.address");
     EXPECT_STREQ(result.getString("Host"), "not.an.address");
+}
+
+TEST_F(NMessengerTest, ServerListensOnLoopbackUnlessTheSettingNamesAnInterface)
+{
+    FDefaultPool* pool = FDefaultPool::get();
+    ASSERT_TRUE(pool);
+    const bool existed = pool->getGroup(NMessenger::kSettingsGroup, 0, false) != nullptr;
+    FDefaults* group = pool->getGroup(NMessenger::kSettingsGroup, 0, true);
+    ASSERT_TRUE(group);
+    const struct
+    {
+        const char* setting;  // null: unset
+        uint32_t address;
+    } cases[] = {
+        {nullptr, INADDR_LOOPBACK}, {"ANY", INADDR_ANY},         {"any", INADDR_ANY},
+        {"10.0.0.2", 0x0A000002u},  {"10.0.0", INADDR_LOOPBACK}, {"", INADDR_LOOPBACK},
+    };
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.setting ? entry.setting : "(unset)");
+        if (entry.setting)
+            group->setString(NMessenger::kInterfaceKey, entry.setting);
+        else
+            group->remove(NMessenger::kInterfaceKey);
+        CmRef<NMessenger> made = CmRef<NMessenger>::adopt(new NMessenger);
+        EXPECT_EQ(made->getListenAddress(), entry.address);
+    }
+    group->remove(NMessenger::kInterfaceKey);
+    if (!existed)
+        pool->removeGroup(NMessenger::kSettingsGroup, 0);
 }
 
 }  // namespace

@@ -365,6 +365,28 @@ const FString& NMessenger::getLocalHostName()
     return localHostName;
 }
 
+bool NMessenger::hostNameToAddress(const char* name, FString& out)
+{
+    if (!name || !*name)
+        return false;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(name, nullptr, &hints, &found) != 0)
+        return false;
+    bool resolved = false;
+    for (const addrinfo* entry = found; entry && !resolved; entry = entry->ai_next)
+    {
+        if (entry->ai_family != AF_INET || !entry->ai_addr || entry->ai_addrlen < socklen_t(sizeof(sockaddr_in)))
+            continue;
+        formatIPv4Address(reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr.s_addr, out);
+        resolved = true;
+    }
+    ::freeaddrinfo(found);
+    return resolved;
+}
+
 bool NMessenger::addressToHostName(const char* address, FString& out)
 {
     out = address ? address : "";

@@ -189,6 +189,9 @@ public:
     const FString& getLocalHostName();
 
     // ----- host names ------------------------------------------------------
+    // The first IPv4 address of a host name as "a.b.c.d"; false (out
+    // unchanged) when the name does not resolve.
+    static bool hostNameToAddress(const char* name, FString& out);
     // Official name of a dotted address; false (out = the address) when none.
     static bool addressToHostName(const char* address, FString& out);
     // Queues a lookup on the "Name Server" worker; the receiver gets

@@ -371,7 +371,7 @@ TEST_F(NMessengerTest, StopEndsASilentConnectionAndSaysByeBye)
     EXPECT_EQ(bye.rfind("bye byeMy_App 1.0_b ", 0), 0u) << bye;
 }
 
-TEST_F(NMessengerTest, HostNameAnswersOnlyARequesterStillHeld)
+TEST_F(NMessengerTest, HostNamesAnswerOnlyARequesterStillHeld)
 {
     auto* gone = new MessengerProbe;
     auto* job = new NetNameWork("not.an.address", gone);
@@ -388,6 +388,14 @@ TEST_F(NMessengerTest, HostNameAnswersOnlyARequesterStillHeld)
     EXPECT_TRUE(result.isName(NMessenger::kNameResult));
     EXPECT_STREQ(result.getString("IP"), "not.an.address");
     EXPECT_STREQ(result.getString("Host"), "not.an.address");
+
+    FString address("kept");
+    EXPECT_FALSE(NMessenger::hostNameToAddress("", address));
+    EXPECT_STREQ(address.text(), "kept");
+    EXPECT_TRUE(NMessenger::hostNameToAddress("127.0.0.1", address));
+    EXPECT_STREQ(address.text(), "127.0.0.1");
+    EXPECT_TRUE(NMessenger::hostNameToAddress("localhost", address));
+    EXPECT_STREQ(address.text(), "127.0.0.1");
 }
 
 TEST_F(NMessengerTest, ServerListensOnLoopbackUnlessTheSettingNamesAnInterface)

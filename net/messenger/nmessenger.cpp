@@ -168,26 +168,29 @@ bool NMessenger::start()
     return published != 0 && published != kFailedPort;
 }
 
+namespace
+{
+
+// Stops one receive thread and deletes it. A thread that does not end in
+// time is left to finish on its own rather than destroyed under its feet.
+template<typename ReceiveThread>
+void stopMessengerThread(ReceiveThread*& thread, int32_t milliseconds)
+{
+    if (!thread)
+        return;
+    if (thread->stop(milliseconds))
+        delete thread;
+    else
+        std::fprintf(stderr, "NMessenger: the %s did not end in time\n", thread->getName());
+    thread = nullptr;
+}
+
+}  // namespace
+
 void NMessenger::stop()
 {
-    // A thread that does not end in time is left to finish on its own rather
-    // than destroyed under its feet; it holds nothing the messenger frees.
-    if (messageThread)
-    {
-        if (messageThread->stop(kJoinLimitMs))
-            delete messageThread;
-        else
-            std::fprintf(stderr, "NMessenger: the message receiver did not end in time\n");
-        messageThread = nullptr;
-    }
-    if (broadcastThread)
-    {
-        if (broadcastThread->stop(kJoinLimitMs))
-            delete broadcastThread;
-        else
-            std::fprintf(stderr, "NMessenger: the broadcast receiver did not end in time\n");
-        broadcastThread = nullptr;
-    }
+    stopMessengerThread(messageThread, kJoinLimitMs);
+    stopMessengerThread(broadcastThread, kJoinLimitMs);
     if (ownsName)
     {
         if (FMessenger* messenger = FMessenger::getGlobal())

@@ -24,16 +24,11 @@ AudioFileNode::~AudioFileNode()
 
 int32_t AudioFileNode::queryInterface(const FUID& iid, void** object)
 {
-    void* face = nullptr;
-    if (iid == ISampleNode::iid)
-        face = static_cast<ISampleNode*>(this);
-    else if (iid == IImportItem::iid)
-        face = static_cast<IImportItem*>(this);
-    if (!face || !object)
-        return FileNode::queryInterface(iid, object);
-    addRef();
-    *object = face;
-    return kResultOk;
+    if (contentnode::answerNodeFace(*this, iid, object,
+                                    {{&ISampleNode::iid, static_cast<ISampleNode*>(this)},
+                                     {&IImportItem::iid, static_cast<IImportItem*>(this)}}))
+        return kResultOk;
+    return FileNode::queryInterface(iid, object);
 }
 
 VstSample* AudioFileNode::getPreviewZone()

@@ -21,6 +21,20 @@ VstSampler* importSampler(BrowserNode& node)
     return controller ? controller->getSampler() : nullptr;
 }
 
+bool answerNodeFace(BrowserNode& node, const FUID& iid, void** object, std::initializer_list<NodeFace> faces)
+{
+    if (!object)
+        return false;
+    for (const NodeFace& entry : faces)
+        if (entry.face && *entry.iid == iid)
+        {
+            node.addRef();
+            *object = entry.face;
+            return true;
+        }
+    return false;
+}
+
 void addChild(CmContainer& children, BrowserNode* node)
 {
     if (!node)

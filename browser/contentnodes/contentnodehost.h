@@ -5,7 +5,10 @@
 //
 // Main (GUI) thread only.
 
+#include <initializer_list>
+
 #include "base/object/cmref.h"
+#include "base/object/funknown.h"
 
 class BrowserNode;
 class CmContainer;
@@ -21,6 +24,17 @@ namespace contentnode
 CmRef<IImportHost> importController(BrowserNode& node);
 // That controller's sampler, or null.
 VstSampler* importSampler(BrowserNode& node);
+// One interface a node answers: its identifier and the node's face for it
+// (null: not answered now).
+struct NodeFace
+{
+    const FUID* iid;
+    void* face;
+};
+// When iid names one of faces, *object becomes that face with an interface
+// reference added to node, and true; false otherwise (the caller then asks
+// its base).
+bool answerNodeFace(BrowserNode& node, const FUID& iid, void** object, std::initializer_list<NodeFace> faces);
 // Appends a new node (the caller's count) to children, which takes the
 // count over (a sharing container gets it released after adding).
 void addChild(CmContainer& children, BrowserNode* node);

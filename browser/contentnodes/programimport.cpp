@@ -47,23 +47,6 @@ VstSamplerPatch* programImportFirstZoneTaker(VstSamplerPatch* patch, int32_t dep
     return nullptr;
 }
 
-// The elements of remaining of kind T, in order; the others go to passedOn.
-template<class T>
-std::vector<T*> programImportCollect(CmContainer& remaining, CmContainer& passedOn)
-{
-    std::vector<T*> found;
-    std::unique_ptr<CmIterator> items(remaining.newIterator());
-    while (items && !items->isDone())
-    {
-        CmObject* item = items->next();
-        if (T* node = cmCast<T>(item))
-            found.push_back(node);
-        else if (item)
-            passedOn.add(item);
-    }
-    return found;
-}
-
 VstSamplerPatch* programImportTopOf(VstSamplerPatch* patch)
 {
     for (int32_t depth = 0; patch && patch->getParent() && depth < VstSamplerPatch::kMaxChunkDepth; ++depth)
@@ -120,7 +103,7 @@ namespace programimport
 
 bool loadProgramsIntoSlots(CmContainer& remaining, CmContainer& passedOn, ImportOptions& options)
 {
-    const std::vector<VstPatchNode*> items = programImportCollect<VstPatchNode>(remaining, passedOn);
+    const std::vector<VstPatchNode*> items = programimport::collect<VstPatchNode>(remaining, passedOn);
     auto* sampler = dynamic_cast<VstSampler*>(options.sampler);
     VstSamplerPatch* current = sampler ? sampler->getCurrentPatch() : nullptr;
 

@@ -6,11 +6,34 @@
 //
 // Main (GUI) thread only.
 
-class CmContainer;
+#include <memory>
+#include <vector>
+
+#include "base/containers/cmcontainer.h"
+#include "base/object/cmcast.h"
+
 class ImportOptions;
 
 namespace programimport
 {
+
+// The elements of remaining of kind T, in order; the others go to
+// passedOn.
+template<class T>
+std::vector<T*> collect(CmContainer& remaining, CmContainer& passedOn)
+{
+    std::vector<T*> found;
+    std::unique_ptr<CmIterator> items(remaining.newIterator());
+    while (items && !items->isDone())
+    {
+        CmObject* item = items->next();
+        if (T* node = cmCast<T>(item))
+            found.push_back(node);
+        else if (item)
+            passedOn.add(item);
+    }
+    return found;
+}
 
 // Program-family items of remaining are loaded, one after the other, into
 // the target program and the slots that follow it (or into new folders);

@@ -128,20 +128,13 @@ VstPatchNode::VstPatchNode(const VstPatchNode& other)
 
 int32_t VstPatchNode::queryInterface(const FUID& iid, void** object)
 {
-    if (!object)
-        return BrowserNode::queryInterface(iid, object);
-    void* face = nullptr;
-    if (iid == IImportItem::iid)
-        face = static_cast<IImportItem*>(this);
-    else if (iid == IProgramItem::iid)
-        face = static_cast<IProgramItem*>(this);
-    else if (iid == ICategoryNode::iid && answersCategory())
-        face = static_cast<ICategoryNode*>(this);
-    if (!face)
-        return BrowserNode::queryInterface(iid, object);
-    addRef();
-    *object = face;
-    return kResultOk;
+    if (contentnode::answerNodeFace(
+            *this, iid, object,
+            {{&IImportItem::iid, static_cast<IImportItem*>(this)},
+             {&IProgramItem::iid, static_cast<IProgramItem*>(this)},
+             {&ICategoryNode::iid, answersCategory() ? static_cast<ICategoryNode*>(this) : nullptr}}))
+        return kResultOk;
+    return BrowserNode::queryInterface(iid, object);
 }
 
 void VstPatchNode::createChildren(CmContainer& children)

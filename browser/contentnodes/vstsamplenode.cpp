@@ -1,12 +1,12 @@
 #include "browser/contentnodes/vstsamplenode.h"
 
-#include <memory>
+#include <vector>
 
-#include "base/containers/arrays/cmarray.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/text/ulanguageinfo.h"
 #include "browser/contentnodes/contentnodehost.h"
+#include "browser/contentnodes/programimport.h"
 #include "browser/contentnodes/samplepreview.h"
 #include "browser/contentnodes/vstpatchnode.h"
 #include "browser/import/iimporteditor.h"
@@ -52,16 +52,11 @@ VstSampleNode::VstSampleNode(const VstSampleNode& other)
 
 int32_t VstSampleNode::queryInterface(const FUID& iid, void** object)
 {
-    void* face = nullptr;
-    if (iid == ISampleNode::iid)
-        face = static_cast<ISampleNode*>(this);
-    else if (iid == IImportItem::iid)
-        face = static_cast<IImportItem*>(this);
-    if (!face || !object)
-        return BrowserNode::queryInterface(iid, object);
-    addRef();
-    *object = face;
-    return kResultOk;
+    if (contentnode::answerNodeFace(*this, iid, object,
+                                    {{&ISampleNode::iid, static_cast<ISampleNode*>(this)},
+                                     {&IImportItem::iid, static_cast<IImportItem*>(this)}}))
+        return kResultOk;
+    return BrowserNode::queryInterface(iid, object);
 }
 
 VstSample* VstSampleNode::getZone()
@@ -130,24 +125,14 @@ bool VstSampleNode::startPreview(VstSampler* sampler, double start, float volume
 
 bool VstSampleNode::importItems(CmContainer& remaining, CmContainer& passedOn, ImportOptions& options)
 {
-    CmArray nodes;
-    nodes.setOwnership(CmContainer::kShared);
-    std::unique_ptr<CmIterator> items(remaining.newIterator());
-    while (items && !items->isDone())
-    {
-        CmObject* item = items->next();
-        if (auto* node = cmCast<VstSampleNode>(item))
-            nodes.add(node);
-        else if (item)
-            passedOn.add(item);
-    }
+    const std::vector<VstSampleNode*> nodes = programimport::collect<VstSampleNode>(remaining, passedOn);
     VstSamplerPatch* target = options.getTargetProgram();
     IVstSampler* sampler = target ? target->getSampler() : nullptr;
     if (!sampler)
         return false;
-    for (int32_t k = 0; k < nodes.getCount(); ++k)
+    for (VstSampleNode* node : nodes)
     {
-        VstSample* zone = static_cast<VstSampleNode*>(nodes.at(k))->getZone();
+        VstSample* zone = node->getZone();
         VstSample* copy = zone ? zone->clone() : nullptr;
         if (!copy)
             continue;

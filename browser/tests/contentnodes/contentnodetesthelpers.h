@@ -148,9 +148,10 @@ inline Bytes programChunk(int32_t version, const std::string& name, const std::v
     else
         body.be32(0);
     body.zeros((16 + 8 * 8) * 4 + 8);
-    Bytes field;
-    field.text(name).zeros(64 - name.size());
-    body.append(field).zeros(2048 - 8 - body.size());
+    // The name field holds 64 bytes; the head ends 2048 bytes from the tag.
+    const std::string field = (name + std::string(64, '\0')).substr(0, 64);
+    body.text(field);
+    body.zeros(body.size() < 2040 ? 2040 - body.size() : 0);
     for (const Bytes& zone : zones)
         body.append(zone);
     for (const Bytes& child : children)

@@ -14,6 +14,8 @@
 #include "browser/contentnodes/vstfilenode.h"
 #include "browser/contentnodes/vstsamplenode.h"
 #include "browser/filetypes/browserfiletypes.h"
+#include "browser/import/importoptions.h"
+#include "engine/categories/patchcategorynames.h"
 #include "browser/tests/contentnodes/contentnodetesthelpers.h"
 #include "browser/tests/nodes/browsertesthelpers.h"
 #include "gui/bitmaps/ubitmap.h"
@@ -115,7 +117,8 @@ TEST_F(ProgramNodesTest, ChunkScansReadEachVersionAndStopAtDamage)
 {
     const std::vector<Bytes> zones = {sampleChunk("s2"), sampleChunk("s1"), sampleChunk("s0")};
     Bytes truncated = fxpFile(programChunk(4110, "P", zones, {}));
-    truncated.data.resize(truncated.size() - 40 - 10);
+    // Cut inside the last zone chunk, which the scan reads last.
+    truncated.data.erase(truncated.data.end() - 50, truncated.data.end());
     struct Case
     {
         const char* name;
@@ -270,6 +273,78 @@ TEST_F(ProgramNodesTest, StartUpRegistersTheNineTypesInOrderOnce)
     // An ".aif" file is an AIFF file first.
     FNPath aif = FNPath::FNPathFromNative(folder.at("x.aif").c_str(), 0);
     EXPECT_TRUE(browserfiletypes::aiffFile().matches(aif.getFileType()));
+}
+
+TEST_F(ProgramNodesTest, CategoriesAreCachedReadAndWrittenInTheFile)
+{
+    contentnodetest::ContentSampler sampler;
+    VstSamplerPatch* program = sampler.getProgramPatch(0);
+    sampler.addZone(program, 0, 127);
+    program->category = 13;
+    program->subCategory = 0;
+    const std::string path = folder.at("cat.fxp");
+    ASSERT_TRUE(sampler.saveProgramFile(VstPath(path.c_str()), program));
+
+    VstProgramNode node(nullptr, nativePath(path, 0));
+    ICategoryNode* face = queryCategoryNode(&node);
+    ASSERT_NE(face, nullptr);
+    int16_t category = 0;
+    int16_t subCategory = 0;
+    EXPECT_TRUE(face->getCategory(category, subCategory));
+    EXPECT_EQ(category, 13);
+    EXPECT_TRUE(face->setCategory(3, 0));
+    face->release();
+    VstProgramNode reread(nullptr, nativePath(path, 0));
+    EXPECT_TRUE(reread.getCategory(category, subCategory));
+    EXPECT_EQ(category, 3);
+    FString info;
+    EXPECT_TRUE(reread.getInfoText(info));
+    const CategoryPair pair{3, 0};
+    ASSERT_NE(getSubCategoryName(pair, false), nullptr);
+    EXPECT_NE(
+        std::string(info.text())
+            .find(std::string("\nCategory: ") + getCategoryName(pair, false) + " - " + getSubCategoryName(pair, false)),
+        std::string::npos)
+        << info.text();
+    // Plain program nodes do not answer the category interface.
+    VstPatchNode inner(&node, "inner");
+    EXPECT_EQ(queryCategoryNode(&inner), nullptr);
+    EXPECT_FALSE(inner.getCategory(category, subCategory));
+}
+
+TEST_F(ProgramNodesTest, ScriptsAndBanksLoadIntoTheImportWindowsSampler)
+{
+    contentnodetest::ContentSampler sampler;
+    contentnodetest::ImportRoot window(&sampler);
+    const std::string text = folder.at("Kit.txt");
+    samplefiletest::writeFile(
+        text, Bytes().text("vst samples,Kit,samples,x,\n1,0,0,60,Kick,kick.wav,0,0,0,0,1,1,0,0,\n").data);
+    RZ9ScriptNode script(&window.root, nativePath(text, 0));
+    EXPECT_EQ(childNames(script), std::vector<std::string>{"Kick"});
+    ASSERT_NE(script.getProgram(), nullptr);
+    EXPECT_STREQ(script.getProgram()->getSample(0)->name(), "Kick");
+    EXPECT_FALSE(script.openChunkStream());
+    // Outside the import window nothing is loaded.
+    RZ9ScriptNode outside(nullptr, nativePath(text, 0));
+    EXPECT_TRUE(childNames(outside).empty());
+
+    // A bank written by the sampler loads as the sampler's bank.
+    sampler.getProgramPatch(0)->setName("Banked");
+    sampler.addZone(sampler.getProgramPatch(0), 0, 127);
+    const std::string bankPath = folder.at("all.fxb");
+    ASSERT_TRUE(sampler.saveBankFile(VstPath(bankPath.c_str()), nullptr));
+    contentnodetest::ContentSampler other;
+    VstBankNode bank(&window.root, nativePath(bankPath, 0));
+    EXPECT_EQ(childNames(bank).at(0), "Banked");
+    CmArray items;
+    items.setOwnership(CmContainer::kShared);
+    items.add(&bank);
+    CmArray passedOn;
+    ImportOptions options(&other);
+    EXPECT_TRUE(bank.importItems(items, passedOn, options));
+    items.removeAll();
+    EXPECT_STREQ(other.getProgramPatch(0)->getNameText(), "Banked");
+    EXPECT_FALSE(bank.importItems(items, passedOn, options));
 }
 
 }  // namespace

@@ -20,7 +20,9 @@
 #include "engine/samplepool/vstsamplespool.h"
 #include "engine/tests/zones/zonefixtures.h"
 #include "engine/zones/vstsample.h"
+#include "base/messaging/fmessage.h"
 #include "gui/menus/umenu.h"
+#include "gui/menus/umenuitem.h"
 #include "testsupport/tempfolder.h"
 
 using browsertest::nativePath;
@@ -186,6 +188,47 @@ TEST_F(SampleNodesTest, InformationShowsTheFilesLoopOrTheZonesLoop)
     EXPECT_FALSE(orphan.startPreview(&sampler, 0.0, 1.0f, false));
     orphan.buildContextMenu(&menu);
     EXPECT_EQ(menu.countItems(), 0);
+}
+
+TEST_F(SampleNodesTest, MissingSampleMenuLocatesOrSearchesThroughTheEditor)
+{
+    VstSamplerPatch* program = sampler.getProgramPatch(0);
+    sampler.addFileZone(program, folder.at("gone.wav"))->setName("gone");
+    const std::string path = folder.at("missing.fxp");
+    ASSERT_TRUE(sampler.saveProgramFile(VstPath(path.c_str()), program));
+    contentnodetest::RecordingEditor editor(&sampler);
+    VstProgramNode file(&window.root, nativePath(path, 0));
+    VstSampleNode sample(&file, "gone", 0);
+    ASSERT_NE(sample.getZone(), nullptr);
+    EXPECT_FALSE(sample.getZone()->openSampleFile(false));
+
+    UMenu menu("context");
+    sample.buildContextMenu(&menu);
+    ASSERT_EQ(menu.countItems(), 2);
+    EXPECT_STREQ(menu.getItem(0)->getTitle(), "Locate...");
+    EXPECT_STREQ(menu.getItem(1)->getTitle(), "Search in Directories...");
+    struct Case
+    {
+        int32_t tag;
+        int32_t result;
+        int32_t locates;
+        int32_t searches;
+    };
+    for (const Case& test : {Case{100, 1, 1, 0}, Case{101, 1, 1, 1}, Case{7, 0, 1, 1}})
+    {
+        FMessage message("MenuSelect");
+        message.setInt("Tag", test.tag);
+        EXPECT_EQ(sample.handleMessage(&message), test.result) << test.tag;
+        EXPECT_EQ(editor.locates, test.locates);
+        EXPECT_EQ(editor.searches, test.searches);
+    }
+    EXPECT_EQ(editor.updates, (std::vector<int32_t>{IImportEditor::kRefresh, IImportEditor::kRefresh}));
+    EXPECT_EQ(window.host.face.infoRefreshes, 2);
+    // Without the zone the commands are refused.
+    VstSampleNode pastTheEnd(&file, "none", 5);
+    FMessage locate("MenuSelect");
+    locate.setInt("Tag", 100);
+    EXPECT_EQ(pastTheEnd.handleMessage(&locate), -1);
 }
 
 }  // namespace

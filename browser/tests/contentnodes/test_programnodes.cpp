@@ -335,7 +335,19 @@ TEST_F(ProgramNodesTest, ScriptsAndBanksLoadIntoTheImportWindowsSampler)
     ASSERT_TRUE(sampler.saveBankFile(VstPath(bankPath.c_str()), nullptr));
     contentnodetest::ContentSampler other;
     VstBankNode bank(&window.root, nativePath(bankPath, 0));
-    EXPECT_EQ(childNames(bank).at(0), "Banked");
+    CmArray programs;
+    programs.setOwnership(CmContainer::kOwned);
+    bank.createChildren(programs);
+    ASSERT_GE(programs.getCount(), 1);
+    auto* banked = cmCast<VstPatchProgramNode>(programs.at(0));
+    ASSERT_NE(banked, nullptr);
+    EXPECT_EQ(browsertest::nameOf(banked), "Banked");
+    // Its program is read from the bank on demand, once.
+    VstSamplerPatch* loaded = banked->loadProgram();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_STREQ(loaded->getNameText(), "Banked");
+    EXPECT_EQ(loaded->getSampleCount(), 1);
+    EXPECT_EQ(banked->loadProgram(), loaded);
     CmArray items;
     items.setOwnership(CmContainer::kShared);
     items.add(&bank);

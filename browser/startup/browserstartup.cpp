@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "base/hooks/finitializer.h"
+#include "browser/filetypes/browserfiletypes.h"
 #include "browser/import/importconverters.h"
 #include "browser/nodes/filenode.h"
 #include "browser/nodes/foldernode.h"
@@ -13,8 +14,9 @@ namespace
 // Array elements are made in order, so the hooks join the program's
 // initializer list in this order, and none names a predecessor.
 FInitializer browserInitializers[] = {
-    {&FolderNode::startUp, "FolderNode", nullptr},  // the paths folder listings never show
-    {&FileNode::startUp, "FileNode", nullptr},      // the node-type registry owns its entries
+    {&browserfiletypes::startUp, "VstFileNode", nullptr},  // file types and node types 1 to 9
+    {&FolderNode::startUp, "FolderNode", nullptr},         // the paths folder listings never show
+    {&FileNode::startUp, "FileNode", nullptr},             // the node-type registry owns its entries
     {&PSelectionToImportItems::registerFilters, "PSelectionToImportItems", nullptr},  // drops become import items
 };
 

@@ -522,6 +522,9 @@ public:
     virtual bool getHostFileSpec(VstPath& path);
     // The file last read or written (or the host's document).
     const VstPath& getFilePath() const { return filePath; }
+    // The content root the next program's sample paths are resolved
+    // against (the browser sets it before it checks a program's samples).
+    void setFilePath(const VstPath& path) { filePath = path; }
 
 protected:
     VstPath filePath;

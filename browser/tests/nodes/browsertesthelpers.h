@@ -70,22 +70,38 @@ public:
     bool childEntries = true;
 };
 
-// Registrations made while it lives are taken out again.
+// The node-type registry starts empty while it lives (what the program's
+// start-up registered is set aside), and is put back afterwards.
 class NodeTypeScope
 {
 public:
-    NodeTypeScope() : count(FileNode::getNodeTypes().getCount()) {}
+    NodeTypeScope()
+    {
+        CmArray& types = FileNode::getNodeTypes();
+        saved.setOwnership(CmContainer::kShared);
+        for (int32_t i = 0; i < types.getCount(); i++)
+            saved.add(types.at(i));
+        while (types.getCount() > 0)
+            types.removeAt(types.getCount() - 1);
+    }
     ~NodeTypeScope()
     {
         CmArray& types = FileNode::getNodeTypes();
-        while (types.getCount() > count)
+        while (types.getCount() > 0)
             types.removeAt(types.getCount() - 1);
+        for (int32_t i = 0; i < saved.getCount(); i++)
+        {
+            // An owning registry takes over a count of its own.
+            if (types.getOwnership() == CmContainer::kOwned)
+                saved.at(i)->incrementRefCount();
+            types.add(saved.at(i));
+        }
     }
     NodeTypeScope(const NodeTypeScope&) = delete;
     NodeTypeScope& operator=(const NodeTypeScope&) = delete;
 
 private:
-    int32_t count;
+    CmArray saved;
 };
 
 // The names of the nodes in a container, in order.

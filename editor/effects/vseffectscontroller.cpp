@@ -155,9 +155,7 @@ VsEffectsController::~VsEffectsController()
     }
     for (int32_t slot = 0; slot < kSlotCount; ++slot)
     {
-        for (int32_t p = 0; p < kParamsPerSlot; ++p)
-            if (auto* alias = cmCast<UAliasValue>(findValueByTag(kSlotParamTag + kParamsPerSlot * slot + p)))
-                alias->setTarget(nullptr);
+        pointParamAliases(slot, nullptr);
         if (paramControllers[slot])
             paramControllers[slot]->release();
     }
@@ -322,9 +320,7 @@ void VsEffectsController::refreshSlot(int32_t slot)
         enableValueByTag(tag + slot, effect != nullptr);
 
     // The aliases let go of the old controller's values before it goes.
-    for (int32_t p = 0; p < kParamsPerSlot; ++p)
-        if (auto* alias = cmCast<UAliasValue>(findValueByTag(kSlotParamTag + kParamsPerSlot * slot + p)))
-            alias->setTarget(nullptr);
+    pointParamAliases(slot, nullptr);
     if (paramControllers[slot])
         paramControllers[slot]->release();
     paramControllers[slot] = nullptr;
@@ -355,12 +351,11 @@ void VsEffectsController::refreshSlot(int32_t slot)
     if (kind == kSendFx || (kind == kProgramFx && slot == 0))
         setValueByTag(kOutputTag + slot,
                       rack && slot < rack->getSlotCount() ? rack->getOutputAssignment(slot) : VsEffectSlots::kNoOutput);
-    pointParamAliases(slot);
+    pointParamAliases(slot, paramControllers[slot]);
 }
 
-void VsEffectsController::pointParamAliases(int32_t slot)
+void VsEffectsController::pointParamAliases(int32_t slot, VsEffectParamController* params)
 {
-    VsEffectParamController* params = paramControllers[slot];
     for (int32_t p = 0; p < kParamsPerSlot; ++p)
         if (auto* alias = cmCast<UAliasValue>(findValueByTag(kSlotParamTag + kParamsPerSlot * slot + p)))
             alias->setTarget(params ? params->findValueByTag(VsEffectParamController::kFirstParamTag + p) : nullptr);

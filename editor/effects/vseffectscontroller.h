@@ -110,7 +110,9 @@ private:
     void showSlot(int32_t slot);
     int32_t shownSlot() const;
     void refreshSlot(int32_t slot);
-    void pointParamAliases(int32_t slot);
+    // The slot's twelve parameter aliases onto the controller's values
+    // (none for null or beyond its parameter count).
+    void pointParamAliases(int32_t slot, VsEffectParamController* params);
     void setActive(int32_t slot, bool on);
     void chooseEffect(int32_t slot, int32_t id);
     void routeProgramToEffects();

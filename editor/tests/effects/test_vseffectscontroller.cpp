@@ -34,6 +34,7 @@
 #include "gui/controllers/fcontrollerlist.h"
 #include "gui/menus/umenu.h"
 #include "gui/menus/umenuitem.h"
+#include "gui/scroll/uscrollview.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/values/proxies/ualiasvalue.h"
@@ -45,8 +46,7 @@
 namespace
 {
 
-using effecttest::TestEffect;
-using Page = VsEffectsController;
+using FxPage = VsEffectsController;
 
 constexpr int32_t kEffectPresetRow = 4;
 
@@ -103,7 +103,7 @@ public:
 };
 
 // Counts a value's announcements.
-class ChangeCounter : public CmObject
+class EffectValueChangeCounter : public CmObject
 {
 public:
     void update(CmObject*, int32_t message) override { changes += message == UValue::kChanged; }
@@ -152,21 +152,21 @@ protected:
         preset->values[1] = values[1];
         table.addPreset(kEffectPresetRow, name, preset);
     }
-    Page* makePage(int32_t kind)
+    FxPage* makePage(int32_t kind)
     {
-        pages.push_back(CmRef<Page>::adopt(new Page(editor.get(), kind, registry, table)));
+        pages.push_back(CmRef<FxPage>::adopt(new FxPage(editor.get(), kind, registry, table)));
         return pages.back().get();
     }
     // The page's parameter area, built from the skin.
-    CmRef<UView> buildArea(Page* page)
+    CmRef<UView> buildArea(FxPage* page)
     {
         return CmRef<UView>::adopt(UIWizard::getInstance()->createViewByName("fxPage", page, nullptr));
     }
-    static void choose(Page* page, int32_t slot, int32_t id)
+    static void choose(FxPage* page, int32_t slot, int32_t id)
     {
-        page->setValueAndNotifyByTag(Page::kMenuTag + slot, id);
+        page->setValueAndNotifyByTag(FxPage::kMenuTag + slot, id);
     }
-    static UValue* aliasTarget(Page* page, const char* name)
+    static UValue* aliasTarget(FxPage* page, const char* name)
     {
         auto* alias = cmCast<UAliasValue>(page->getValue(name));
         return alias ? alias->getTarget() : nullptr;
@@ -184,20 +184,20 @@ protected:
     VsEffectRegistry registry;
     CmRef<QuickControlsProbe> quick = CmRef<QuickControlsProbe>::adopt(new QuickControlsProbe);
     std::unique_ptr<EffectPageEditor> editor;
-    std::vector<CmRef<Page>> pages;
+    std::vector<CmRef<FxPage>> pages;
 };
 
 TEST_F(EffectPageTest, EffectMenuListsEveryEffectWithItsPresetsAndSeparatesTheGroups)
 {
-    makePage(Page::kInsertFx);
-    UMenu* menu = Page::getEffectMenu();
+    makePage(FxPage::kInsertFx);
+    UMenu* menu = FxPage::getEffectMenu();
     ASSERT_NE(menu, nullptr);
     // "No Effect", separator, Gain, Echo, separator, Chorus, Crusher, Broken.
     std::vector<std::string> titles;
     for (int32_t i = 0; i < menu->countItems(); ++i)
         titles.push_back(menu->getItem(i)->isSeparator() ? "-" : menu->getItem(i)->getTitle());
     EXPECT_EQ(titles, (std::vector<std::string>{"No Effect", "-", "Gain", "Echo", "-", "Chorus", "Crusher", "Broken"}));
-    EXPECT_EQ(menu->getItem(0)->getTag(), Page::kNoEffectId);
+    EXPECT_EQ(menu->getItem(0)->getTag(), FxPage::kNoEffectId);
 
     UMenu* gain = menu->getItem(2)->getSubMenu();
     ASSERT_NE(gain, nullptr);
@@ -212,16 +212,16 @@ TEST_F(EffectPageTest, EffectMenuListsEveryEffectWithItsPresetsAndSeparatesTheGr
     EXPECT_EQ(crusher->getItem(1)->getTag(), (1 << 16) | 3);
 
     // The menu is the process's: a second page shares it, the last one frees it.
-    Page* second = makePage(Page::kSendFx);
-    EXPECT_EQ(Page::getEffectMenu(), menu);
+    FxPage* second = makePage(FxPage::kSendFx);
+    EXPECT_EQ(FxPage::getEffectMenu(), menu);
     EXPECT_EQ(cmCast<UMenuValue>(second->getValue("fxMenu1"))->getMenuObject(), menu);
     pages.clear();
-    EXPECT_EQ(Page::getEffectMenu(), nullptr);
+    EXPECT_EQ(FxPage::getEffectMenu(), nullptr);
 }
 
 TEST_F(EffectPageTest, ChoosingAnEffectInstallsItSwitchedOnSelectedAndShown)
 {
-    Page* page = makePage(Page::kInsertFx);
+    FxPage* page = makePage(FxPage::kInsertFx);
     VsEffectSlots* rack = page->getRack();
     ASSERT_NE(rack, nullptr);
     EXPECT_EQ(text(*page, "fxName2"), "No Effect");
@@ -261,17 +261,30 @@ TEST_F(EffectPageTest, ChoosingAnEffectInstallsItSwitchedOnSelectedAndShown)
     choose(page, 3, (7 << 16) | 3);
     ASSERT_NE(rack->getSlot(3), nullptr);
     EXPECT_FLOAT_EQ(rack->getSlot(3)->getParameter(0), 0.0f);
+
+    // Switching on in an unselected slot selects it; switching off keeps
+    // the selection.
+    page->setValueAndNotifyByName("fxActive2", 0);
+    EXPECT_FALSE(gain->isActive());
+    EXPECT_EQ(page->getValueByName("fxSelect4"), 1);
+    page->setValueAndNotifyByName("fxActive2", 1);
+    EXPECT_TRUE(gain->isActive());
+    EXPECT_EQ(page->getValueByName("fxSelect2"), 1);
+    EXPECT_EQ(page->getValueByName("fxSelect4"), 0);
 }
 
 TEST_F(EffectPageTest, NoEffectInTheShownSlotEmptiesTheAreaAndDisablesTheSlot)
 {
-    Page* page = makePage(Page::kInsertFx);
+    FxPage* page = makePage(FxPage::kInsertFx);
     CmRef<UView> area = buildArea(page);
     ASSERT_NE(page->getParamView(), nullptr);
     choose(page, 0, 3);
-    EXPECT_EQ(page->getParamView()->getChildCount(), 1);
+    ASSERT_EQ(page->getParamView()->getChildCount(), 1);
+    // The parameter container is taller than its place: it scrolls.
+    UView* shown = page->getParamView()->getFirstChild();
+    EXPECT_NE(cmCast<UScrollView>(shown->getFirstChild()), nullptr);
 
-    choose(page, 0, Page::kNoEffectId);
+    choose(page, 0, FxPage::kNoEffectId);
     EXPECT_EQ(page->getRack()->getSlot(0), nullptr);
     EXPECT_EQ(page->getParamView()->getChildCount(), 0);
     EXPECT_EQ(text(*page, "fxName1"), "No Effect");
@@ -284,10 +297,10 @@ TEST_F(EffectPageTest, NoEffectInTheShownSlotEmptiesTheAreaAndDisablesTheSlot)
 
 TEST_F(EffectPageTest, FailedCreationLeavesTheSlotAndTheMenuShowingWhatItHolds)
 {
-    Page* page = makePage(Page::kSendFx);
+    FxPage* page = makePage(FxPage::kSendFx);
     choose(page, 0, 4);
     EXPECT_EQ(page->getRack()->getSlot(0), nullptr);
-    EXPECT_EQ(page->getValueByName("fxMenu1"), Page::kNoEffectId);
+    EXPECT_EQ(page->getValueByName("fxMenu1"), FxPage::kNoEffectId);
 
     choose(page, 0, 1);
     VsEffect* echo = page->getRack()->getSlot(0);
@@ -300,7 +313,7 @@ TEST_F(EffectPageTest, FailedCreationLeavesTheSlotAndTheMenuShowingWhatItHolds)
 
 TEST_F(EffectPageTest, ConditionsFollowTheKind)
 {
-    Page* kinds[] = {makePage(Page::kInsertFx), makePage(Page::kProgramFx), makePage(Page::kSendFx)};
+    FxPage* kinds[] = {makePage(FxPage::kInsertFx), makePage(FxPage::kProgramFx), makePage(FxPage::kSendFx)};
     struct Case
     {
         const char* name;
@@ -327,7 +340,7 @@ TEST_F(EffectPageTest, ConditionsFollowTheKind)
 
 TEST_F(EffectPageTest, SendLevelsSetOrRecomputeTheGlobalSendFlag)
 {
-    Page* page = makePage(Page::kProgramFx);
+    FxPage* page = makePage(FxPage::kProgramFx);
     VsEffectSlots* rack = page->getRack();
     ASSERT_NE(rack, nullptr);
     ASSERT_EQ(rack->getSendCount(), 4);
@@ -358,7 +371,7 @@ TEST_F(EffectPageTest, InstallingInTheFirstProgramSlotRoutesTheZonesUnlessSwitch
         ASSERT_GT(unrouted, 0.0f);
         editor->codes.clear();
         pool->setInt("General", "Route automatically to Prog-FX", automatic ? 1 : 0);
-        Page* page = makePage(Page::kProgramFx);
+        FxPage* page = makePage(FxPage::kProgramFx);
         const int32_t before = quick->effectsChanged;
         choose(page, 0, 0);
         EXPECT_FLOAT_EQ(zone->getParameter(5), automatic ? 0.0f : unrouted);
@@ -371,13 +384,13 @@ TEST_F(EffectPageTest, InstallingInTheFirstProgramSlotRoutesTheZonesUnlessSwitch
 
 TEST_F(EffectPageTest, ClearAllSlotsEmptiesTheRackAndResetsTheValues)
 {
-    Page* page = makePage(Page::kProgramFx);
+    FxPage* page = makePage(FxPage::kProgramFx);
     choose(page, 0, 0);
     choose(page, 3, 1);
     page->setValueByName("sendLevel1", 40);
     page->clearAllSlots();
     EXPECT_EQ(page->getRack()->getOccupiedCount(), 0);
-    EXPECT_EQ(page->getValueByName("fxMenu4"), Page::kNoEffectId);
+    EXPECT_EQ(page->getValueByName("fxMenu4"), FxPage::kNoEffectId);
     EXPECT_EQ(page->getValueByName("sendLevel1"), 0);
     EXPECT_EQ(page->getValueByName("fxOutput1"), VsEffectSlots::kNoOutput);
 }
@@ -386,7 +399,7 @@ TEST_F(EffectPageTest, ClearAllSlotsEmptiesTheRackAndResetsTheValues)
 
 TEST_F(EffectPageTest, ParameterPageServesTheEffectsParametersAndItsEdits)
 {
-    CmRef<TestEffect> effect = CmRef<TestEffect>::adopt(new TestEffect(3));
+    CmRef<effecttest::TestEffect> effect = CmRef<effecttest::TestEffect>::adopt(new effecttest::TestEffect(3));
     effect->values = {0.1f, 0.2f, 0.3f};
     auto params = CmRef<VsEffectParamController>::adopt(
         new VsEffectParamController(effect.get(), nullptr, false, table, registry));
@@ -396,7 +409,7 @@ TEST_F(EffectPageTest, ParameterPageServesTheEffectsParametersAndItsEdits)
     EXPECT_EQ(effect->editor, static_cast<IVsEffectEditor*>(params.get()));
 
     // Moving the second re-announces the third.
-    CmRef<ChangeCounter> third = CmRef<ChangeCounter>::adopt(new ChangeCounter);
+    CmRef<EffectValueChangeCounter> third = CmRef<EffectValueChangeCounter>::adopt(new EffectValueChangeCounter);
     params->findValueByTag(102)->addDependent(third.get());
     params->findValueByTag(101)->setNormalized(0.8f);
     params->findValueByTag(101)->notifyController();
@@ -453,8 +466,8 @@ TEST_F(EffectPageTest, PresetsOfTheEffectApplyAndThoseOfAnotherTypeDoNot)
 
 TEST_F(EffectPageTest, StoringAPresetRefillsTheSharedPresetMenuOfBothPages)
 {
-    Page* inserts = makePage(Page::kInsertFx);
-    Page* sends = makePage(Page::kSendFx);
+    FxPage* inserts = makePage(FxPage::kInsertFx);
+    FxPage* sends = makePage(FxPage::kSendFx);
     CmRef<UView> insertArea = buildArea(inserts);
     CmRef<UView> sendArea = buildArea(sends);
     choose(inserts, 0, 3);
@@ -475,7 +488,7 @@ TEST_F(EffectPageTest, StoringAPresetRefillsTheSharedPresetMenuOfBothPages)
     EXPECT_EQ(insertMenu->getMenuObject()->countItems(), 3);
     EXPECT_EQ(insertMenu->getMax(), 2);
     EXPECT_EQ(sendMenu->getMax(), 2);
-    UMenu* crusher = Page::getEffectMenu()->getItem(6)->getSubMenu();
+    UMenu* crusher = FxPage::getEffectMenu()->getItem(6)->getSubMenu();
     ASSERT_EQ(crusher->countItems(), 3);
     EXPECT_EQ(crusher->getItem(2)->getTag(), (2 << 16) | 3);
 
@@ -486,7 +499,7 @@ TEST_F(EffectPageTest, StoringAPresetRefillsTheSharedPresetMenuOfBothPages)
 
 // ----- made by class name ---------------------------------------------------------------
 
-class ClassNameEditor : public VexoraEditor
+class EffectPagesMainEditor : public VexoraEditor
 {
 public:
     using VexoraEditor::createCoreValues;
@@ -495,18 +508,18 @@ public:
 
 TEST_F(EffectPageTest, TheMainEditorMakesTheThreePagesByClassName)
 {
-    auto* main = new ClassNameEditor(&sampler);
+    auto* main = new EffectPagesMainEditor(&sampler);
     main->createCoreValues();
     const struct
     {
         const char* name;
         int32_t kind;
-    } expected[] = {{"insertFx", Page::kInsertFx}, {"programFx", Page::kProgramFx}, {"sendFx", Page::kSendFx}};
+    } expected[] = {{"insertFx", FxPage::kInsertFx}, {"programFx", FxPage::kProgramFx}, {"sendFx", FxPage::kSendFx}};
     for (const auto& e : expected)
     {
         IController* sub = main->getSubController(e.name);
         ASSERT_NE(sub, nullptr) << e.name;
-        auto* page = cmCast<Page>(sub->getObject());
+        auto* page = cmCast<FxPage>(sub->getObject());
         ASSERT_NE(page, nullptr) << e.name;
         EXPECT_EQ(page->getKind(), e.kind) << e.name;
         EXPECT_EQ(page->getEditor(), main);
@@ -517,9 +530,14 @@ TEST_F(EffectPageTest, TheMainEditorMakesTheThreePagesByClassName)
 
 // ----- beside the audio thread ----------------------------------------------------------
 
-TEST_F(EffectPageTest, EffectPageAudioReadsFlagsAndLevelsWhileThePageWritesThem)
+// Its own suite, so that the ThreadSanitizer run picks it alone.
+class EffectPageAudioTest : public EffectPageTest
 {
-    Page* page = makePage(Page::kProgramFx);
+};
+
+TEST_F(EffectPageAudioTest, ReadsFlagsAndLevelsWhileThePageWritesThem)
+{
+    FxPage* page = makePage(FxPage::kProgramFx);
     VsEffectSlots* rack = page->getRack();
     std::atomic<bool> done{false};
     std::atomic<int32_t> reads{0};
@@ -542,7 +560,7 @@ TEST_F(EffectPageTest, EffectPageAudioReadsFlagsAndLevelsWhileThePageWritesThem)
         page->setValueAndNotifyByName("sendLevel1", round % 101);
         page->setValueAndNotifyByName("fxOutput1", round % 2 ? 0 : 2);
         if (round % 50 == 0)
-            choose(page, 1, round % 100 == 0 ? 0 : Page::kNoEffectId);
+            choose(page, 1, round % 100 == 0 ? 0 : FxPage::kNoEffectId);
     }
     while (reads.load() == 0)
         std::this_thread::yield();

@@ -53,6 +53,8 @@ suites=(
   VellorTest VlSoundManagerTest DiagnosticsTest SamplerEditorBase
   # the main editor taking the voices' reports beside its own update codes
   VexoraEditorNote
+  # the effect pages writing send levels, routings and effect flags
+  EffectPageAudioTest
 )
 pattern="^($(IFS='|'; echo "${suites[*]}"))\\."
 

@@ -22,6 +22,11 @@ VsEditorController* VsEditorController::registerPage(FControllerList& list, cons
     return page;
 }
 
+void VsEditorController::attachEditor(VstSamplerEditor* newEditor, const char* /*name*/)
+{
+    editor = newEditor;
+}
+
 bool VsEditorController::interpretCommand(const char* /*category*/, const char* /*name*/)
 {
     return false;

@@ -53,6 +53,10 @@ public:
     // list holds the only one; returns page.
     static VsEditorController* registerPage(FControllerList& list, const char* name, VsEditorController* page);
 
+    // A page made by class name (without editor) learns its editor and the
+    // name it is registered under; here only the editor is kept.
+    virtual void attachEditor(VstSamplerEditor* newEditor, const char* name);
+
     // A key command of the page; false: not handled here.
     virtual bool interpretCommand(const char* category, const char* name);
 

@@ -15,6 +15,7 @@
 #include "browser/categories/categorymenus.h"
 #include "editor/controls/ctrackball.h"
 #include "editor/main/vexoraeditor.h"
+#include "editor/base/vseditorcontroller.h"
 #include "engine/programs/vstsamplerchannel.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/sampler/vstsampler.h"
@@ -132,8 +133,14 @@ bool VexoraEditor::createCoreValues()
             CmObject* made = registry->createInstance(entry.className);
             if (!made)
                 continue;
-            // The list keeps its own reference.
-            if (auto* controller = cmCast<FController>(made))
+            // The list keeps its own reference; a page learns its editor
+            // and name first.
+            if (auto* page = cmCast<VsEditorController>(made))
+            {
+                page->attachEditor(this, entry.name);
+                subControllers.addController(entry.name, page);
+            }
+            else if (auto* controller = cmCast<FController>(made))
                 subControllers.addController(entry.name, controller);
             made->release();
         }

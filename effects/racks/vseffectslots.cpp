@@ -79,16 +79,49 @@ void VsEffectSlots::emptyAll()
 {
     for (int32_t i = 0; i < kMaxSlots; ++i)
         putSlot(i, nullptr);
-    anyActive = false;
+    anyActive.store(false, std::memory_order_relaxed);
 }
 
 bool VsEffectSlots::updateAnyActive()
 {
-    anyActive = false;
+    bool active = false;
     for (int32_t i = 0; i < slotCount; ++i)
         if (slots[i] && slots[i]->isActive())
-            anyActive = true;
-    return anyActive;
+            active = true;
+    anyActive.store(active, std::memory_order_relaxed);
+    return active;
+}
+
+float VsEffectSlots::getSendLevel(int32_t index) const
+{
+    return index >= 0 && index < kMaxSends ? sendLevels[index].load(std::memory_order_relaxed) : 0.0f;
+}
+
+void VsEffectSlots::setSendLevel(int32_t index, float level)
+{
+    if (index >= 0 && index < kMaxSends)
+        sendLevels[index].store(level, std::memory_order_relaxed);
+}
+
+int32_t VsEffectSlots::getOutputAssignment(int32_t index) const
+{
+    return index >= 0 && index < kMaxSlots ? outputAssignment[index].load(std::memory_order_relaxed) : kNoOutput;
+}
+
+void VsEffectSlots::setOutputAssignment(int32_t index, int32_t output)
+{
+    if (index >= 0 && index < kMaxSlots)
+        outputAssignment[index].store(output, std::memory_order_relaxed);
+}
+
+bool VsEffectSlots::updateSendsInUse()
+{
+    bool inUse = false;
+    for (int32_t i = 0; i < sendCount; ++i)
+        if (getSendLevel(i) > 0.0f)
+            inUse = true;
+    setSendsInUse(inUse);
+    return inUse;
 }
 
 bool VsEffectSlots::setSlot(int32_t index, VsEffect* effect)
@@ -193,11 +226,11 @@ bool VsEffectSlots::writeState(VstFileStream* stream)
             ok = stream->writeString(name, true) == static_cast<int64_t>(std::strlen(name)) + 1 &&
                  stream->writeInt32(effect->isActive() ? 1 : 0) && preset.writeRecord(stream);
         }
-        ok = ok && stream->writeInt32(outputAssignment[i]);
+        ok = ok && stream->writeInt32(getOutputAssignment(i));
     }
     ok = ok && stream->writeInt32(reservedValue) && stream->writeInt32(0) && stream->writeInt32(sendCount);
     for (int32_t i = 0; ok && i < sendCount; ++i)
-        ok = writeFloat(stream, sendLevels[i]) && stream->writeInt32(0);
+        ok = writeFloat(stream, getSendLevel(i)) && stream->writeInt32(0);
     if (!ok)
         return false;
     // The size counts every byte after its own field.
@@ -263,7 +296,7 @@ bool VsEffectSlots::readState(VstFileStream* stream)
         if (!reader.readInt32(&assignment))
             return fail();
         if (i < slotCount)
-            outputAssignment[i] = assignment;
+            setOutputAssignment(i, assignment);
     }
     int32_t unused = 0;
     int32_t storedSends = 0;
@@ -276,12 +309,9 @@ bool VsEffectSlots::readState(VstFileStream* stream)
         if (!reader.readFloat(&level) || !reader.readInt32(&unused))
             return fail();
         if (i < sendCount)
-            sendLevels[i] = level;
+            setSendLevel(i, level);
     }
-    sendsInUse = false;
-    for (int32_t i = 0; i < sendCount; ++i)
-        if (sendLevels[i] > 0.0f)
-            sendsInUse = true;
+    updateSendsInUse();
     stream->seek(reader.getEnd(), 0);
     updateAnyActive();
     endChange();

@@ -10,8 +10,10 @@
 // way they clear `processing` and return without touching the audio. Slot
 // changes (setSlot, clear, readState, the destructor) set `changing`, wait
 // until `processing` is clear, change the slots and clear `changing`, so no
-// effect is released while it is processed. Parameters, send levels and
-// output assignments are plain stores.
+// effect is released while it is processed. Parameters are plain stores;
+// send levels, output assignments and the two rack flags are relaxed atomics
+// behind their accessors, so the audio side never reads a torn value while
+// the editor writes one.
 
 #include <atomic>
 #include <cstdint>
@@ -72,14 +74,22 @@ public:
     int32_t getSlotCount() const { return slotCount; }
     int32_t getSendCount() const { return sendCount; }
     int32_t getOccupiedCount() const { return occupiedCount; }
-    bool isAnyActive() const { return anyActive; }
-    bool areSendsInUse() const { return sendsInUse; }
+    bool isAnyActive() const { return anyActive.load(std::memory_order_relaxed); }
 
-    float sendLevels[kMaxSends] = {};
-    int32_t outputAssignment[kMaxSlots] = {kNoOutput, kNoOutput, kNoOutput, kNoOutput};
+    // 0 ... 1; reads 0 and ignores writes outside 0 ... kMaxSends - 1.
+    float getSendLevel(int32_t index) const;
+    void setSendLevel(int32_t index, float level);
+    // kNoOutput: not routed. Reads kNoOutput and ignores writes outside
+    // 0 ... kMaxSlots - 1.
+    int32_t getOutputAssignment(int32_t index) const;
+    void setOutputAssignment(int32_t index, int32_t output);
+    // Whether some send level within the send count is above 0; kept by
+    // readState and by the editor through updateSendsInUse.
+    bool areSendsInUse() const { return sendsInUse.load(std::memory_order_relaxed); }
+    void setSendsInUse(bool inUse) { sendsInUse.store(inUse, std::memory_order_relaxed); }
+    bool updateSendsInUse();
+
     int32_t reservedValue = 0;
-    // Set by the editor when it changes a send level.
-    bool sendsInUse = false;
 
 private:
     // Callers hold the change side (beginChange).
@@ -97,7 +107,10 @@ private:
     int32_t blockSize = 1024;
     VsEffect* slots[kMaxSlots] = {};
     int32_t sendCount;
-    bool anyActive = false;
+    std::atomic<bool> anyActive{false};
+    std::atomic<float> sendLevels[kMaxSends] = {};
+    std::atomic<int32_t> outputAssignment[kMaxSlots] = {kNoOutput, kNoOutput, kNoOutput, kNoOutput};
+    std::atomic<bool> sendsInUse{false};
     std::atomic<bool> processing{false};
     std::atomic<bool> changing{false};
 };

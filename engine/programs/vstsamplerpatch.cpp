@@ -600,7 +600,7 @@ VsEffectSlots* VstSamplerPatch::getInsertEffectSlots(bool create, bool force)
     {
         insertEffects.reset(makeRack(VsEffectSlots::kMaxSends));
         if (insertEffects && insertEffects->getSlotCount() > 0)
-            insertEffects->outputAssignment[0] = 0;
+            insertEffects->setOutputAssignment(0, 0);
     }
     return insertEffects.get();
 }

@@ -37,7 +37,7 @@ void VstSamplerPatch::setEffectParameter(int32_t id, float value)
             effect->setParameter(parameter, value);
     }
     else if (id < kFirstActiveParameter)
-        rack->sendLevels[id - kFirstSendLevelParameter] = value;
+        rack->setSendLevel(id - kFirstSendLevelParameter, value);
     else if (VsEffect* effect = rack->getSlot(id - kFirstActiveParameter))
     {
         effect->setActive(value >= 0.5f);

@@ -573,7 +573,7 @@ int32_t VstSampler::getEffectOutputBus(VstSamplerPatch* program, int32_t effect,
         if (send != nullptr && send->isActive())
             return -1;
     }
-    return inserts->outputAssignment[0];
+    return inserts->getOutputAssignment(0);
 }
 
 void VstSampler::setEffectRackRate(double rate)

@@ -390,8 +390,15 @@ public:
     int32_t matchesStateId(const PatchChunkInfo* record) override;
     int32_t getChannelProgram(int32_t channel) const { return channel == 0 ? channelProgram[0] : 0; }
     int32_t getSelectedChannel() const { return selectedChannel; }
-    bool areInsertEffectsInUse() const { return insertEffectsInUse; }
-    bool areSendEffectsInUse() const { return sendEffectsInUse; }
+    // The effect-use flags are relaxed atomics: the editor sets them while
+    // the audio side reads them. Insert: the global send rack; send: the
+    // current program's two racks; the send-rack flag: the program's insert
+    // rack has an effect switched on.
+    bool areInsertEffectsInUse() const { return insertEffectsInUse.load(std::memory_order_relaxed); }
+    bool areSendEffectsInUse() const { return sendEffectsInUse.load(std::memory_order_relaxed); }
+    bool isSendRackActive() const { return sendRackActive.load(std::memory_order_relaxed); }
+    void setInsertEffectsInUse(bool inUse) { insertEffectsInUse.store(inUse, std::memory_order_relaxed); }
+    void setSendEffectsInUse(bool inUse) { sendEffectsInUse.store(inUse, std::memory_order_relaxed); }
 
     // --- The clipboard and the edit gate of zone commands
     // (vstsampleredits.cpp).
@@ -707,9 +714,9 @@ private:
     bool controllerOption = false;
     bool loadingPatch = false;
     bool loadingBank = false;
-    bool insertEffectsInUse = false;
-    bool sendEffectsInUse = false;
-    bool sendRackActive = false;
+    std::atomic<bool> insertEffectsInUse{false};
+    std::atomic<bool> sendEffectsInUse{false};
+    std::atomic<bool> sendRackActive{false};
     uint8_t hostOption = 0;
     bool outputsUserChange = false;
     int32_t automatingParameter = -1;

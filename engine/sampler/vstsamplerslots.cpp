@@ -377,7 +377,7 @@ bool VstSampler::updateInsertEffectFlag()
             inUse = inserts && (inserts->getOccupiedCount() > 0 || program->hasEffectSends());
         }
     }
-    insertEffectsInUse = inUse;
+    setInsertEffectsInUse(inUse);
     return inUse;
 }
 
@@ -387,11 +387,11 @@ bool VstSampler::updateSendEffectState()
     VsEffectSlots* sends = program ? program->getSendEffectSlots(false) : nullptr;
     if (sends && sends->isAnyActive())
     {
-        sendEffectsInUse = true;
-        sendRackActive = true;
+        setSendEffectsInUse(true);
+        setSendEffectsFlag(true);
         return true;
     }
-    sendRackActive = false;
+    setSendEffectsFlag(false);
     bool inUse = false;
     if (program)
     {
@@ -399,13 +399,13 @@ bool VstSampler::updateSendEffectState()
         inUse =
             (inserts && (inserts->isAnyActive() || inserts->getOccupiedCount() > 0)) || program->hasRackRoutedSamples();
     }
-    sendEffectsInUse = inUse;
+    setSendEffectsInUse(inUse);
     return inUse;
 }
 
 void VstSampler::setSendEffectsFlag(bool flag)
 {
-    sendRackActive = flag;
+    sendRackActive.store(flag, std::memory_order_relaxed);
 }
 
 // --- MIDI program changes and the edit state.

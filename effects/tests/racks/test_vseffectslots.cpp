@@ -132,8 +132,10 @@ TEST_F(RackTest, WrittenStateReadsBackFieldByField)
     rack.updateAnyActive();
     const int32_t assignments[] = {0, 3, -9999, 1};
     const float sends[] = {0.0f, 0.25f, 1.0f, 0.5f};
-    std::memcpy(rack.outputAssignment, assignments, sizeof(assignments));
-    std::memcpy(rack.sendLevels, sends, sizeof(sends));
+    for (int32_t i = 0; i < VsEffectSlots::kMaxSlots; ++i)
+        rack.setOutputAssignment(i, assignments[i]);
+    for (int32_t i = 0; i < VsEffectSlots::kMaxSends; ++i)
+        rack.setSendLevel(i, sends[i]);
     rack.reservedValue = 7;
 
     VstMemoryStream stream;
@@ -153,8 +155,10 @@ TEST_F(RackTest, WrittenStateReadsBackFieldByField)
     EXPECT_EQ(copy.getSendCount(), 4);
     EXPECT_TRUE(copy.areSendsInUse());
     EXPECT_EQ(copy.reservedValue, 7);
-    EXPECT_EQ(0, std::memcmp(copy.outputAssignment, assignments, sizeof(assignments)));
-    EXPECT_EQ(0, std::memcmp(copy.sendLevels, sends, sizeof(sends)));
+    for (int32_t i = 0; i < VsEffectSlots::kMaxSlots; ++i)
+        EXPECT_EQ(copy.getOutputAssignment(i), assignments[i]) << i;
+    for (int32_t i = 0; i < VsEffectSlots::kMaxSends; ++i)
+        EXPECT_EQ(copy.getSendLevel(i), sends[i]) << i;
 }
 
 TEST_F(RackTest, ReadsDamagedStatesWithinTheBlock)

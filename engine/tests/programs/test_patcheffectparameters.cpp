@@ -123,8 +123,8 @@ TEST(PatchEffectParameters, SettingReachesTheInsertRackOnly)
     }
     program->setEffectParameter(404, 0.5f);
     program->setEffectParameter(407, 0.75f);
-    EXPECT_EQ(rack->sendLevels[0], 0.5f);
-    EXPECT_EQ(rack->sendLevels[3], 0.75f);
+    EXPECT_EQ(rack->getSendLevel(0), 0.5f);
+    EXPECT_EQ(rack->getSendLevel(3), 0.75f);
 
     program->setEffectParameter(409, 0.5f);
     EXPECT_TRUE(effects[1]->isActive());
@@ -142,7 +142,7 @@ TEST(PatchEffectParameters, SettingReachesTheInsertRackOnly)
     for (TestEffect* effect : effects)
         after += effect->parameterSets;
     EXPECT_EQ(after, sets);
-    EXPECT_EQ(rack->sendLevels[1], 0.0f);
+    EXPECT_EQ(rack->getSendLevel(1), 0.0f);
 }
 
 TEST(PatchEffectParameters, SendsOfTheSubtree)

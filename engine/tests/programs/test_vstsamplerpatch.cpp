@@ -219,8 +219,8 @@ TEST(VstSamplerPatch, FlagsAndRacksMadeOnDemand)
     ASSERT_NE(inserts, nullptr);
     EXPECT_EQ(inserts->getSlotCount(), 4);
     EXPECT_EQ(inserts->getSendCount(), 4);
-    EXPECT_EQ(inserts->outputAssignment[0], 0);
-    EXPECT_EQ(inserts->outputAssignment[1], VsEffectSlots::kNoOutput);
+    EXPECT_EQ(inserts->getOutputAssignment(0), 0);
+    EXPECT_EQ(inserts->getOutputAssignment(1), VsEffectSlots::kNoOutput);
     EXPECT_EQ(folder->getInsertEffectSlots(false, false), nullptr);
     EXPECT_EQ(folder->getInsertEffectSlots(false, true), inserts);
     sampler.addZone(folder, "z");
@@ -260,7 +260,7 @@ TEST(VstSamplerPatch, ClearAndDeleteZonesKeepOrResetWhatTheySay)
 
     // Deleting everything of a slot names it after its position.
     sampler.addZone(program, "z");
-    program->getInsertEffectSlots(true, false)->sendLevels[0] = 0.5f;
+    program->getInsertEffectSlots(true, false)->setSendLevel(0, 0.5f);
     program->deleteZones(false);
     EXPECT_STREQ(program->getNameText(), "Program 3");
     EXPECT_EQ(sampler.renames, std::vector<std::string>{"Program 3"});

@@ -68,7 +68,7 @@ TEST(SamplerVoiceHost, EffectBusComesFromTheProgramsRacksAndRatesReachThem)
     } cases[] = {{3, 0, false, 3}, {3, 7, true, 3}, {VsEffectSlots::kNoOutput, 2, false, VsEffectSlots::kNoOutput}};
     for (const auto& c : cases)
     {
-        inserts->outputAssignment[0] = c.assignment;
+        inserts->setOutputAssignment(0, c.assignment);
         EXPECT_EQ(host.getEffectOutputBus(program, c.effect, c.rawPlay, 0), c.bus) << c.effect;
     }
     // Empty racks take the rate without effects to tell.

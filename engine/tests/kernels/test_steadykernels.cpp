@@ -11,6 +11,7 @@
 
 #include "engine/kernels/stereotablekernelpolicy.h"
 #include "engine/tests/kernels/kernelrig.h"
+#include "engine/zones/vstsample.h"
 
 namespace
 {
@@ -107,6 +108,11 @@ TEST(SteadyKernels, SteadyBlocksRenderAsTheGeneralLoop)
                 voices[n] = rigs[n]->play(rigs[n]->zone->rootKey + 3, c.layout, 0);
                 ASSERT_NE(voices[n], nullptr);
             }
+            // The first voice meets the steady form's conditions: no noise,
+            // LFO, pitch or step envelope source, no glide, no shaper.
+            ASSERT_EQ(voices[0]->zoneOptions & 0x8f, 0);
+            ASSERT_EQ(voices[0]->glideStep, 0.0f);
+            ASSERT_LE(steady.zone->fatness, VstSampleParameters::kShaperThreshold);
             voices[1]->zoneOptions |= 0x8;
             for (int round = 0; round < 6; ++round)
                 for (int frames : blocks)

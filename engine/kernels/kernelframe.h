@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 #include "engine/samplervoices/ivoicehost.h"
@@ -215,7 +216,25 @@ public:
         const int32_t mode = pool.interpolationMode;
         const float denormal = v.antiDenormal;
         const bool pitchModulated = (options & kOptionPitch) != 0;
-        for (int j = 0; j < frames; ++j)
+        // Frames left to the general loop: none after a steady block.
+        int loopFrames = frames;
+        if constexpr (kSteadyForm)
+        {
+            if (frames > 0 && !shaper && (options & kPerSampleOptions) == 0 && v.glideStep == 0.0f)
+            {
+                const float* amp = (flags & VstSamplerVoice::kAmpEnvelope) != 0 ? ampEnvelope : nullptr;
+                if (mode == 0)
+                    position = steadyLoop<0>(v, left, right, frames, position, amp, history, denormal);
+                else if (mode == 2)
+                    position = steadyLoop<2>(v, left, right, frames, position, amp, history, denormal);
+                else
+                    position = steadyLoop<1>(v, left, right, frames, position, amp, history, denormal);
+                if ((flags & VstSamplerVoice::kFilterEnvelope) != 0)
+                    v.sources[12] = filterEnvelope[frames - 1];
+                loopFrames = 0;
+            }
+        }
+        for (int j = 0; j < loopFrames; ++j)
         {
             if (position >= v.blockLength)
             {
@@ -303,6 +322,139 @@ private:
     static constexpr int32_t kOptionNoise = 0x4;
     static constexpr int32_t kOptionPitch = 0x8;
     static constexpr int32_t kOptionStepEnvelope = 0x80;
+    // The options whose values change from sample to sample.
+    static constexpr int32_t kPerSampleOptions =
+        kOptionLfo1 | kOptionLfo2 | kOptionNoise | kOptionPitch | kOptionStepEnvelope;
+
+    // A kernel without rows and without filter plays most blocks of a plain
+    // zone with nothing changing per sample but the amplitude envelope, the
+    // gain slew and the read position: steadyLoop renders those blocks.
+    static constexpr bool kSteadyForm = Rows == 0 && std::is_same_v<Stage, PlainStage> && !Layout::kChannelLoop;
+    // Two-channel frames whose level is measured on every frame go two at a
+    // time through the policy's two-frame interpolation, where it has one.
+    static constexpr bool kSteadyPairs = Layout::kChannels == 2 && Layout::kFloatsPerFrame == 2 &&
+                                         Policy::kLevelEveryFrame && Policy::kInterpolatesPairs;
+
+    // The sample loop of a steady block (no shaper, no glide, no per-sample
+    // source): the same arithmetic in the same order as the general loop,
+    // with the voice's per-sample values kept in locals (the stores into the
+    // buses would otherwise make the compiler reload them on every frame)
+    // and the interpolation mode fixed at compile time. The voice's fields
+    // end the block as the general loop leaves them. amp is the amplitude
+    // envelope's block, or null when the voice has none (a gain of 1).
+    template<int Mode>
+    static float steadyLoop(VstSamplerVoice& v, float* left, float* right, int frames, float position, const float* amp,
+                            int32_t history, float denormal)
+    {
+        constexpr int stride = Layout::kFloatsPerFrame;
+        v.sources[1] = 0.0f;
+        v.sources[2] = 0.0f;
+        v.volume2Mod = 0.0f;
+        v.volumeMod = 0.0f;
+        v.pitchMod = 0.0f;
+        targetGains(v);
+        const float targetLeft = v.targetGainLeft;
+        const float targetRight = v.targetGainRight;
+        const float fadeStep = v.fadeStep;
+        const float blockLength = v.blockLength;
+        const float increment = v.blockIncrement;
+        float slewedLeft = v.slewedGainLeft;
+        float slewedRight = v.slewedGainRight;
+        float gainLeft = targetLeft, gainRight = targetRight, fraction = v.fraction, y0 = v.sampleValue;
+        double level = v.level;
+        uint8_t counter = v.controlCounter;
+        const float* buffer = v.readBuffer;
+        for (int j = 0; j < frames; ++j)
+        {
+            if constexpr (kSteadyPairs)
+            {
+                // Two frames at once where neither needs a refill: left and
+                // right of frame A, then of frame B.
+                const float second = position + increment;
+                if (j + 1 < frames && position < blockLength && second < blockLength)
+                {
+                    const int32_t iA = int32_t(position);
+                    const int32_t iB = int32_t(second);
+                    const float tA = position - float(iA);
+                    const float tB = second - float(iB);
+                    float gains[4];
+                    float y[4];
+                    for (int f = 0; f < 2; ++f)
+                    {
+                        slewedLeft = Policy::slew(targetLeft, slewedLeft, fadeStep);
+                        slewedRight = Policy::slew(targetRight, slewedRight, fadeStep);
+                        const float a = amp != nullptr ? amp[j + f] : 1.0f;
+                        gains[2 * f] = slewedLeft * a;
+                        gains[2 * f + 1] = slewedRight * a;
+                    }
+                    Policy::template interpolatePair<Mode>(buffer + iA * stride, buffer + iB * stride, tA, tB, denormal,
+                                                           y);
+                    for (int k = 0; k < 4; ++k)
+                    {
+                        const float out = y[k] * gains[k];
+                        if (double(out) > level)
+                            level = out;
+                        (k % 2 == 0 ? left : right)[j + k / 2] += out;
+                    }
+                    y0 = y[2];
+                    fraction = tB;
+                    gainLeft = gains[2];
+                    gainRight = gains[3];
+                    position = second + increment;
+                    ++j;
+                    continue;
+                }
+            }
+            if (position >= blockLength)
+            {
+                refill(v, history, Layout::kChannels);
+                buffer = v.readBuffer;
+                position -= blockLength;
+            }
+            const int32_t i = int32_t(position);
+            slewedLeft = Policy::slew(targetLeft, slewedLeft, fadeStep);
+            slewedRight = Policy::slew(targetRight, slewedRight, fadeStep);
+            const float a = amp != nullptr ? amp[j] : 1.0f;
+            gainLeft = slewedLeft * a;
+            gainRight = slewedRight * a;
+            fraction = position - float(i);
+            const float* p = buffer + i * stride;
+            y0 = Policy::interpolate(Mode, fraction, p[0], p[stride], p[2 * stride], p[3 * stride], denormal);
+            float y1 = y0;
+            if constexpr (Layout::kChannels == 2)
+                y1 = Policy::interpolate(Mode, fraction, p[1], p[stride + 1], p[2 * stride + 1], p[3 * stride + 1],
+                                         denormal);
+            const float outLeft = y0 * gainLeft;
+            const float outRight = y1 * gainRight;
+            if constexpr (Policy::kLevelEveryFrame)
+            {
+                if (double(outLeft) > level)
+                    level = outLeft;
+                if (double(outRight) > level)
+                    level = outRight;
+            }
+            else if (Policy::tick(counter))
+            {
+                level = std::max(level, double(outLeft));
+                level = std::max(level, double(outRight));
+            }
+            left[j] += outLeft;
+            right[j] += outRight;
+            position += increment;
+        }
+        if (amp != nullptr)
+            v.sources[13] = amp[frames - 1];
+        v.slewedGainLeft = slewedLeft;
+        v.slewedGainRight = slewedRight;
+        v.targetGainLeft = gainLeft;
+        v.targetGainRight = gainRight;
+        v.fraction = fraction;
+        v.sampleValue = y0;
+        v.sources[11] = y0;
+        v.level = level;
+        v.controlCounter = counter;
+        return position;
+    }
 
     // The loop refills at most once per sample and reads up to 3 frames past
     // the position: an advance of more than blockFrames - 4 frames would

@@ -24,6 +24,8 @@ struct MonoTableKernelPolicy
     static constexpr uint8_t kControlPeriod = 32;
     // The voice's level is measured on the control ticks only.
     static constexpr bool kLevelEveryFrame = false;
+    // No two-frame interpolation (see StereoTableKernelPolicy).
+    static constexpr bool kInterpolatesPairs = false;
 
     // The pan factors of the left and right gain targets for the "Pan"
     // destination, formed in single precision.

@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "engine/kernels/monotablekernelpolicy.h"
+#include "engine/kernels/stereointerpolationlanes.h"
 
 struct StereoTableKernelPolicy : MonoTableKernelPolicy
 {
@@ -75,6 +76,18 @@ struct StereoTableKernelPolicy : MonoTableKernelPolicy
         }
         const float c = b * a;
         return c * x0 + (a * x2 - b * x1) * t + dc;
+    }
+
+    // Whether interpolatePair computes two frames in one go (with SSE2).
+    static constexpr bool kInterpolatesPairs = kStereoInterpolationLanes;
+
+    // interpolate for two frames of the interleaved buffer at once, pA and
+    // pB at the first point of each window: y receives left and right of
+    // frame A, then of frame B.
+    template<int Mode>
+    static void interpolatePair(const float* pA, const float* pB, float tA, float tB, float dc, float* y)
+    {
+        stereoInterpolateLanes<Mode>(pA, pB, tA, tB, dc, y);
     }
 
     static float filterFloor(float x) { return x < 0.0f ? 0.0f : x; }

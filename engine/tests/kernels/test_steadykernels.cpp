@@ -1,0 +1,141 @@
+// The steady form of the plain kernels without rows (locals instead of the
+// voice's fields, two-channel frames two at a time through four lanes):
+// the lanes against the one-frame formula, and whole renders against the
+// general sample loop, bit for bit.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "engine/kernels/stereotablekernelpolicy.h"
+#include "engine/tests/kernels/kernelrig.h"
+#include "engine/zones/vstsample.h"
+
+namespace
+{
+
+uint32_t steadyBits(float x)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
+template<int Mode>
+void expectLanesMatchOneFrame(const float* window, float tA, float tB, float dc)
+{
+    float lanes[4];
+    StereoTableKernelPolicy::interpolatePair<Mode>(window, window + 2, tA, tB, dc, lanes);
+    for (int k = 0; k < 4; ++k)
+    {
+        const float* x = window + 2 * (k / 2) + k % 2;
+        const float one = StereoTableKernelPolicy::interpolate(Mode, k < 2 ? tA : tB, x[0], x[2], x[4], x[6], dc);
+        ASSERT_EQ(steadyBits(lanes[k]), steadyBits(one)) << "mode " << Mode << ", lane " << k << ", t " << tA;
+    }
+}
+
+TEST(SteadyKernels, InterpolationLanesEqualTheOneFrameFormula)
+{
+    if (!StereoTableKernelPolicy::kInterpolatesPairs)
+        GTEST_SKIP() << "no four-lane interpolation on this processor";
+    // Five interleaved frames: frame B's window starts one frame after A's.
+    uint32_t random = 99;
+    std::vector<float> window(10);
+    const float fractions[] = {0.0f, 1e-7f, 0.25f, 0.5f, 0.7f, 0.99999994f};
+    const float offsets[] = {0.0f, 1e-18f, -1e-18f};
+    for (int round = 0; round < 200; ++round)
+    {
+        for (float& x : window)
+        {
+            random = random * 1664525u + 1013904223u;
+            x = float(int32_t(random) >> 8) * (round % 3 == 0 ? 1e-38f : 1.0f / 8388608.0f);
+        }
+        for (float tA : fractions)
+            for (float dc : offsets)
+            {
+                random = random * 1664525u + 1013904223u;
+                const float tB = float(random >> 8) / 16777216.0f;
+                expectLanesMatchOneFrame<0>(window.data(), tA, tB, dc);
+                expectLanesMatchOneFrame<1>(window.data(), tA, tB, dc);
+                expectLanesMatchOneFrame<2>(window.data(), tA, tB, dc);
+            }
+    }
+}
+
+// What a block leaves in the voice.
+struct SteadyVoiceState
+{
+    float values[17];
+    double level;
+    uint8_t counter;
+
+    explicit SteadyVoiceState(const VstSamplerVoice& v)
+        : values{v.slewedGainLeft, v.slewedGainRight, v.targetGainLeft, v.targetGainRight, v.sampleValue, v.fraction,
+                 v.readPosition,   v.sources[1],      v.sources[2],     v.sources[11],     v.sources[12], v.sources[13],
+                 v.volumeMod,      v.volume2Mod,      v.volumeFactor,   v.pitchMod,        v.sources[16]},
+          level(v.level), counter(v.controlCounter)
+    {
+    }
+};
+
+// The pitch option sends a voice through the general loop; with no pitch
+// row its position moves by the same increment, so both voices must render
+// the same bits. Blocks of odd lengths, a refill every few blocks, gain
+// changes that the slew follows and a release mid-way.
+TEST(SteadyKernels, SteadyBlocksRenderAsTheGeneralLoop)
+{
+    const struct
+    {
+        int layout, channels;
+        bool ampEnvelope;
+    } cases[] = {{0, 1, false}, {0, 1, true}, {3, 2, false}, {3, 2, true}};
+    const int blocks[] = {VstSamplerVoice::kBlockFrames, 57, 1, 100, VstSamplerVoice::kBlockFrames, 2, 127};
+    for (const auto& c : cases)
+        for (int mode : {0, 1, 2})
+        {
+            SCOPED_TRACE(testing::Message()
+                         << "layout " << c.layout << ", envelope " << c.ampEnvelope << ", mode " << mode);
+            voicetest::KernelRig steady(20000, uint16_t(c.channels)), general(20000, uint16_t(c.channels));
+            VstSamplerVoice* voices[2] = {};
+            voicetest::KernelRig* rigs[2] = {&steady, &general};
+            for (int n = 0; n < 2; ++n)
+            {
+                rigs[n]->zone->pan = 0.3f;
+                rigs[n]->open(4, c.ampEnvelope);
+                rigs[n]->voices->setInterpolation(mode);
+                voices[n] = rigs[n]->play(rigs[n]->zone->rootKey + 3, c.layout, 0);
+                ASSERT_NE(voices[n], nullptr);
+            }
+            // The first voice meets the steady form's conditions: no noise,
+            // LFO, pitch or step envelope source, no glide, no shaper.
+            ASSERT_EQ(voices[0]->zoneOptions & 0x8f, 0);
+            ASSERT_EQ(voices[0]->glideStep, 0.0f);
+            ASSERT_LE(steady.zone->fatness, VstSampleParameters::kShaperThreshold);
+            voices[1]->zoneOptions |= 0x8;
+            for (int round = 0; round < 6; ++round)
+                for (int frames : blocks)
+                {
+                    if (round == 2 && frames == 1)
+                        for (VstSamplerVoice* v : voices)
+                            v->levelScale *= 0.25f;
+                    if (round == 4 && frames == 1)
+                    {
+                        ASSERT_TRUE(voices[0]->release());
+                        ASSERT_TRUE(voices[1]->release());
+                    }
+                    steady.render(voices[0], frames);
+                    general.render(voices[1], frames);
+                    ASSERT_EQ(std::memcmp(steady.left.data(), general.left.data(), sizeof(float) * size_t(frames)), 0);
+                    ASSERT_EQ(std::memcmp(steady.right.data(), general.right.data(), sizeof(float) * size_t(frames)),
+                              0);
+                    const SteadyVoiceState a(*voices[0]), b(*voices[1]);
+                    ASSERT_EQ(std::memcmp(a.values, b.values, sizeof a.values), 0) << "round " << round;
+                    ASSERT_EQ(a.level, b.level);
+                    ASSERT_EQ(a.counter, b.counter);
+                }
+        }
+}
+
+}  // namespace

@@ -118,18 +118,6 @@ VsOptionsEditorController::~VsOptionsEditorController()
 
 // ----- access ------------------------------------------------------------------------------
 
-VstSampler* VsOptionsEditorController::getSampler() const
-{
-    VstSamplerEditor* editor = getEditor();
-    return editor ? dynamic_cast<VstSampler*>(editor->getPlugIn()) : nullptr;
-}
-
-VstSamplerVoices* VsOptionsEditorController::getVoices() const
-{
-    VstSampler* sampler = getSampler();
-    return sampler ? sampler->getVoices() : nullptr;
-}
-
 VstSamplesPool* VsOptionsEditorController::getPool() const
 {
     VstSampler* sampler = getSampler();

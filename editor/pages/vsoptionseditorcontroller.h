@@ -180,8 +180,6 @@ protected:
     void openTuningEditor();
 
 private:
-    VstSampler* getSampler() const;
-    VstSamplerVoices* getVoices() const;
     VstSamplesPool* getPool() const;
     uint32_t now() const;
     void createValues();

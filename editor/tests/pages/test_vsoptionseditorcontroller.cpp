@@ -47,7 +47,7 @@
 namespace
 {
 
-using Options = VsOptionsEditorController;
+using OptionsPageClass = VsOptionsEditorController;
 
 constexpr const char* kOptionsSkin = "<skin><templates>"
                                      "<template name=\"optionsPage\" size=\"0,0,300,300\">"
@@ -99,10 +99,10 @@ public:
 
 // The page with scripted tuning dialog edits: each step acts on the running
 // dialog.
-class ScriptedOptions : public Options
+class ScriptedTuningOptionsPage : public OptionsPageClass
 {
 public:
-    using Options::Options;
+    using VsOptionsEditorController::VsOptionsEditorController;
     std::vector<std::function<void(VstTuningDialog&)>> dialogSteps;
     int32_t dialogRuns = 0;
 
@@ -152,13 +152,13 @@ protected:
         controller = new UController;
         UIWizard::getInstance()->loadDescriptionText(kOptionsSkin);
         writeMemInfo(1000000, 250000, 500000);
-        Options::setMemoryStatisticsPath(folder.at("meminfo").c_str());
+        OptionsPageClass::setMemoryStatisticsPath(folder.at("meminfo").c_str());
         editor = std::make_unique<OptionsEditor>(&sampler);
-        page = CmRef<ScriptedOptions>::adopt(new ScriptedOptions(editor.get()));
+        page = CmRef<ScriptedTuningOptionsPage>::adopt(new ScriptedTuningOptionsPage(editor.get()));
     }
     void TearDown() override
     {
-        page = CmRef<ScriptedOptions>();
+        page = CmRef<ScriptedTuningOptionsPage>();
         editor.reset();
         if (VsMidiControllerMap* map = VstSampler::getControllerMap())
         {
@@ -167,7 +167,7 @@ protected:
         }
         UIWizard::releaseInstance();
         delete controller;
-        Options::setMemoryStatisticsPath(nullptr);
+        OptionsPageClass::setMemoryStatisticsPath(nullptr);
         setValueBoxMouseMode(savedValueBoxMode);
         for (const auto& key : kOptionsTouchedKeys)
             if (FDefaults* group = FDefaultPool::get()->getGroup(key[0], 0, false))
@@ -213,7 +213,7 @@ protected:
     samplertest::EngineSampler sampler;
     UController* controller = nullptr;
     std::unique_ptr<OptionsEditor> editor;
-    CmRef<ScriptedOptions> page;
+    CmRef<ScriptedTuningOptionsPage> page;
     int32_t savedValueBoxMode = 0;
 };
 
@@ -397,7 +397,7 @@ TEST_F(OptionsPageTest, PresetsCopyTheControllerMapBothWays)
     ASSERT_NE(map, nullptr);
     map->assignController(5, 70);
     PresetEntry entry("mine", nullptr, 0);
-    EXPECT_TRUE(page->handlePreset(IPresetTarget::kStore, &entry, Options::kPresetCategory));
+    EXPECT_TRUE(page->handlePreset(IPresetTarget::kStore, &entry, OptionsPageClass::kPresetCategory));
     auto* stored = dynamic_cast<VsMidiControllerPreset*>(entry.getObject());
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->getTarget(70), 5);
@@ -405,7 +405,7 @@ TEST_F(OptionsPageTest, PresetsCopyTheControllerMapBothWays)
     set("resetMidiControllers", 1);
     EXPECT_NE(map->getTarget(70), 5);
     map->setModified(false);
-    EXPECT_TRUE(page->handlePreset(IPresetTarget::kApply, &entry, Options::kPresetCategory));
+    EXPECT_TRUE(page->handlePreset(IPresetTarget::kApply, &entry, OptionsPageClass::kPresetCategory));
     EXPECT_EQ(map->getTarget(70), 5);
     EXPECT_TRUE(map->isModified());
     EXPECT_EQ(page->getSubController("presets"), static_cast<IController*>(page->getPresetController()));
@@ -437,7 +437,7 @@ TEST_F(OptionsPageTest, TuningEditorEditsLiveKeepsTheMenuAndExportsUnlessCancell
                              EXPECT_DOUBLE_EQ(table[60], double(50.0f / 1200.0f));
                          },
                          [](VstTuningDialog& dialog) { dialog.getValue("ok")->setValueAndNotify(1); }};
-    set("tuningScale", Options::kOpenTuningEditorItem);
+    set("tuningScale", OptionsPageClass::kOpenTuningEditorItem);
     EXPECT_EQ(page->dialogRuns, 1);
     EXPECT_EQ(valueOf("tuningScale"), 1);
     EXPECT_EQ(ScriptedSaveSelector::titles, std::vector<std::string>{"Save Tuning Scale"});
@@ -448,7 +448,7 @@ TEST_F(OptionsPageTest, TuningEditorEditsLiveKeepsTheMenuAndExportsUnlessCancell
     // Cancel keeps the live edit and asks for no file.
     page->dialogSteps = {[](VstTuningDialog& dialog) { dialog.getValue("tune61")->setFloatValue(-20.0f, true); },
                          [](VstTuningDialog& dialog) { dialog.getValue("cancel")->setValueAndNotify(1); }};
-    set("tuningScale", Options::kOpenTuningEditorItem);
+    set("tuningScale", OptionsPageClass::kOpenTuningEditorItem);
     EXPECT_DOUBLE_EQ(table[61], double(-20.0f / 1200.0f));
     EXPECT_EQ(ScriptedSaveSelector::titles.size(), 1u);
     EXPECT_EQ(sampler.getTuningType(), VstSampler::kTuningConcert);

@@ -28,6 +28,8 @@
 #include "engine/streaming/afilestreamer.h"
 #include "engine/streaming/afsbufferpool.h"
 #include "engine/tests/sampler/samplerfixtures.h"
+#include "engine/tests/zones/zonefixtures.h"
+#include "engine/zones/vstsample.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/tables/umatrixview.h"
@@ -221,6 +223,14 @@ protected:
 
 TEST_F(OptionsPageTest, DraggingTheStreamCountAppliesItOnceASecondAfterTheLastStep)
 {
+    // A sounding voice, which only the applied change may stop.
+    zonetest::writeWave(folder.at("a.wav"), 20000, 1);
+    VstSamplerPatch* program = sampler.getProgramPatch(0);
+    ASSERT_TRUE(sampler.addFileZone(program, folder.at("a.wav"))->openSampleFile(false));
+    voices()->setChannelPatch(false, program, true);
+    voices()->noteOn(0, 60, 100, 0);
+    ASSERT_EQ(voices()->activeCount, 1);
+
     ASSERT_EQ(pool()->getStreamCount(), 160);
     ASSERT_EQ(valueOf("voiceBuffer"), 160);
     uint32_t time = 5000;
@@ -235,6 +245,7 @@ TEST_F(OptionsPageTest, DraggingTheStreamCountAppliesItOnceASecondAfterTheLastSt
     const uint32_t lastStep = time - 200;
     idleAt(lastStep + 999);
     EXPECT_EQ(pool()->getStreamCount(), 160);
+    EXPECT_EQ(voices()->activeCount, 1);
     idleAt(lastStep + 1000);
     EXPECT_EQ(pool()->getStreamCount(), 200);
     EXPECT_EQ(voices()->activeCount, 0);

@@ -1,5 +1,7 @@
 #include "editor/base/vseditorcontroller.h"
 
+#include "editor/base/vstsamplereditor.h"
+#include "engine/sampler/vstsampler.h"
 #include "gui/controllers/fcontrollerlist.h"
 
 CM_DEFINE_CLASS(VsEditorController, CmObject)
@@ -25,6 +27,17 @@ VsEditorController* VsEditorController::registerPage(FControllerList& list, cons
 void VsEditorController::attachEditor(VstSamplerEditor* newEditor, const char* /*name*/)
 {
     editor = newEditor;
+}
+
+VstSampler* VsEditorController::getSampler() const
+{
+    return editor ? dynamic_cast<VstSampler*>(editor->getPlugIn()) : nullptr;
+}
+
+VstSamplerVoices* VsEditorController::getVoices() const
+{
+    VstSampler* sampler = getSampler();
+    return sampler ? sampler->getVoices() : nullptr;
 }
 
 bool VsEditorController::interpretCommand(const char* /*category*/, const char* /*name*/)

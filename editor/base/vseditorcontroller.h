@@ -21,7 +21,9 @@
 #include "plugin/adapters/ccontrol.h"
 
 class FControllerList;
+class VstSampler;
 class VstSamplerEditor;
+class VstSamplerVoices;
 
 // The value container with its controller release reached through
 // releaseController: a class that is a CmObject too cannot declare a release
@@ -71,6 +73,9 @@ public:
     void valueChanged(CControl* control) override;
 
     VstSamplerEditor* getEditor() const { return editor; }
+    // The editor's sampler and its voice pool; null without either.
+    VstSampler* getSampler() const;
+    VstSamplerVoices* getVoices() const;
 
 protected:
     void releaseController() override { decrementRefCount(); }

@@ -95,7 +95,23 @@ public:
     void clearLastNote();
     int32_t getLastMidiLearnController() const { return lastMidiLearnController; }
     void clearLastMidiLearnController() { lastMidiLearnController = -1; }
+    // The last MIDI-learn controller, handed over once: the next call
+    // answers -1 until the voices report another.
+    int32_t takeMidiLearnController()
+    {
+        const int32_t controller = lastMidiLearnController;
+        lastMidiLearnController = -1;
+        return controller;
+    }
     uint64_t getDroppedNotificationCount() const { return notifications.getDroppedCount(); }
+
+    // The editor services the options page calls. Whether the keyboard
+    // marks the keys that zones cover; false and nothing here.
+    virtual bool getShowSampleRange() const { return false; }
+    virtual void setShowSampleRange(bool /*show*/) {}
+    // Asks for mono, stereo and 5.1 output bus counts; false when the
+    // editor refuses (here always).
+    virtual bool configureOutputs(int32_t /*mono*/, int32_t /*stereo*/, int32_t /*surround*/) { return false; }
 
 protected:
     // Main thread, from drainNotifications; nothing here.

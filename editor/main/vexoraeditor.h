@@ -155,6 +155,9 @@ public:
     bool setBusy(bool state) override;
     bool isBusy() const override { return busy; }
     void instrumentStarted(bool first) override;
+    // A bank restored the stream count: the options page ("options")
+    // reads the engine again; the count itself is not used.
+    void setStreamCount(int32_t count) override;
     int32_t getViewState() const override { return viewState; }
 
     // ----- IController ------------------------------------------------------------------
@@ -263,7 +266,10 @@ public:
     FControllerList& getSubControllers() { return subControllers; }
     FControllerList& getViewSettings() { return viewSettings; }
     int16_t getKeySwitchKey() const { return keySwitchKey; }
-    bool getShowSampleRange() const { return showSampleRange; }
+    bool getShowSampleRange() const override { return showSampleRange; }
+    // Stores the choice under "General" / "Show Samples Range on Keyboard"
+    // and redraws the keyboard.
+    void setShowSampleRange(bool show) override;
     bool getSavedSelectMode() const { return savedSelectMode; }
     int32_t getDiskActivityCountdown() const { return diskActivityCountdown; }
     int32_t getDropoutCountdown() const { return dropoutCountdown; }

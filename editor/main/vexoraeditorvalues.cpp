@@ -12,10 +12,12 @@
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "base/object/fclassregistry.h"
+#include "base/settings/defaults/fdefaultpool.h"
 #include "browser/categories/categorymenus.h"
 #include "editor/controls/ctrackball.h"
 #include "editor/main/vexoraeditor.h"
 #include "editor/base/vseditorcontroller.h"
+#include "editor/pages/vsoptionseditorcontroller.h"
 #include "engine/programs/vstsamplerchannel.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/sampler/vstsampler.h"
@@ -30,6 +32,7 @@
 #include "gui/shell/ucontroller.h"
 #include "gui/values/texts/ustringvalue.h"
 #include "gui/values/uvalue.h"
+#include "gui/windows/uwindow.h"
 #include "platform/events/platformclock.h"
 #include "plugin/adapters/cbitmap.h"
 #include "plugin/util/numericroutines.h"
@@ -591,4 +594,20 @@ void VexoraEditor::update(int32_t code)
             break;
     }
     changed(code);
+}
+
+void VexoraEditor::setStreamCount(int32_t /*count*/)
+{
+    if (auto* options = cmCast<VsOptionsEditorController>(findSubController("options", "VsOptionsEditorController")))
+        options->refreshValues();
+}
+
+void VexoraEditor::setShowSampleRange(bool show)
+{
+    showSampleRange = show;
+    if (FDefaultPool* pool = FDefaultPool::get())
+        pool->setInt("General", "Show Samples Range on Keyboard", show ? 1 : 0);
+    // The keyboard draws the ranges: the open window redraws.
+    if (UWindow* window = getWindowView())
+        window->invalidate();
 }

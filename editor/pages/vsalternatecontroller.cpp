@@ -136,18 +136,6 @@ UScrollView* VsAlternateController::getSlotList(int32_t index) const
     return index >= 0 && index < kMaxSlotLists ? slotLists[index] : nullptr;
 }
 
-VstSampler* VsAlternateController::getSampler() const
-{
-    VstSamplerEditor* editor = getEditor();
-    return editor ? dynamic_cast<VstSampler*>(editor->getPlugIn()) : nullptr;
-}
-
-VstSamplerVoices* VsAlternateController::getVoices() const
-{
-    VstSampler* sampler = getSampler();
-    return sampler ? sampler->getVoices() : nullptr;
-}
-
 VstSamplerPatch* VsAlternateController::getCurrentPatch() const
 {
     VstSampler* sampler = getSampler();

@@ -140,8 +140,6 @@ private:
         VstSamplerVoices* voices;
     };
 
-    VstSampler* getSampler() const;
-    VstSamplerVoices* getVoices() const;
     VstSamplerPatch* getCurrentPatch() const;
     Alternate* getAlternate(bool create) const;
     void valueEdited(UValue* value);

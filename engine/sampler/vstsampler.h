@@ -430,6 +430,9 @@ public:
     // values: 128 cents for kTuningUser.
     void setTuningTable(int32_t type, const double* values);
     int32_t getTuningType() const { return tuningType; }
+    // The 128 per-key offsets in octaves that notes read when they start;
+    // the tuning editor changes them in place.
+    double* getTuningTable() { return tuning; }
     void copyStepEnvelopeToCurrent(const StepEnvelope& envelope);
     void copyStepEnvelopeToTree(VstSamplerPatch* patch, const StepEnvelope& envelope);
     // kind 0/1: envelope 1/2 copies envelope; 2/3: only its bends.

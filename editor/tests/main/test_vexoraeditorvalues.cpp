@@ -17,10 +17,14 @@
 #include "gui/menus/umenu.h"
 #include "gui/menus/umenuitem.h"
 #include "editor/main/vexoraeditor.h"
+#include "editor/base/vseditorcontroller.h"
+#include "editor/pages/vsoptionseditorcontroller.h"
+#include "engine/samplepool/vstsamplespool.h"
 #include "engine/programs/vstsamplerchannel.h"
 #include "engine/sampler/vstsampler.h"
 #include "engine/samplervoices/vstsamplervoices.h"
 #include "gui/values/texts/ustringvalue.h"
+#include "gui/values/kinds/valueboxmousemode.h"
 #include "gui/values/uvalue.h"
 #include "gui/shell/ucontroller.h"
 #include "platform/dialogs/platformalerts.h"
@@ -383,4 +387,20 @@ TEST_F(EditorValuesTest, LearnSwitchesLearningAndAsksBeforeApplyingOrReloading)
     EXPECT_EQ(value("Learn")->getValue(), 0);
     ASSERT_EQ(alerts.asked.size(), 2u);
     EXPECT_EQ(alerts.asked[1], std::string(VexoraEditor::kRamSaveReloadQuestion) + "|Reload");
+}
+
+TEST_F(EditorValuesTest, RestoredStreamCountMakesTheOptionsPageReadTheEngineAgain)
+{
+    // The page sets the process-wide value-box mode from the defaults.
+    const int32_t valueBoxMode = getValueBoxMouseMode();
+    auto* options = static_cast<VsOptionsEditorController*>(VsEditorController::registerPage(
+        editor->getSubControllers(), "options", new VsOptionsEditorController(editor)));
+    VstSamplesPool* pool = sampler->getSamplesPool();
+    ASSERT_NE(pool, nullptr);
+    pool->setStreamCount(300, false);
+    EXPECT_NE(options->getValue("voiceBuffer")->getValue(), 300);
+    // The count handed over is not used: the page reads the pool.
+    editor->setStreamCount(17);
+    EXPECT_EQ(options->getValue("voiceBuffer")->getValue(), 300);
+    setValueBoxMouseMode(valueBoxMode);
 }

@@ -30,6 +30,8 @@
 #include "gui/menus/umenu.h"
 #include "gui/menus/umenuvalue.h"
 #include "gui/shell/ucontroller.h"
+#include "gui/skin/description/uidescription.h"
+#include "gui/skin/service/uiwizard.h"
 #include "gui/values/texts/ustringvalue.h"
 #include "gui/values/uvalue.h"
 #include "gui/windows/uwindow.h"
@@ -151,6 +153,12 @@ bool VexoraEditor::createCoreValues()
     values.addBoolValue(this, 252, "sustenutoPedal");
     values.addBoolValue(this, 253, "softPedal");
     values.addBoolValue(this, 254, "sustainPedal");
+    // The skin may hide the zones' key ranges on the keyboard; the user's
+    // setting, read later in the set-up, has the last word.
+    int32_t showRange = 1;
+    if (UIDescription* description = UIWizard::getInstance()->peekDescription())
+        description->getDefinition("ShowSampleRangeKeyboard", &showRange);
+    showSampleRange = showRange != 0;
     values.addBoolValue(this, 203, "Learn");
     values.addBoolValue(this, 204, "Learning");
     return true;
@@ -245,6 +253,10 @@ void VexoraEditor::update(CmObject* subject, int32_t message)
             break;
         case 242:
             editorValues.setValueByName("VoicesAllocatedMax", 0);
+            break;
+        case 244:
+            if (VstSamplerPatch* program = sampler ? sampler->getCurrentPatch() : nullptr)
+                program->setKeyzoneLocked(on, true);
             break;
         case 245:
         case 246:
@@ -452,7 +464,13 @@ void VexoraEditor::playEditorNote(int32_t key, int32_t velocity, bool on)
 {
     if (!sampler)
         return;
-    sampler->queueNote(currentChannel(), key, velocity, on);
+    const int32_t channel = currentChannel();
+    // The channel's velocity map shapes the on-screen keyboard's notes as it
+    // does those of a MIDI keyboard.
+    if (VstSamplerVoices* voices = sampler->getVoices())
+        if (channel >= 0 && channel < Voicer::kChannels && velocity >= 0 && velocity < 128)
+            velocity = voices->velocityMap[channel][velocity];
+    sampler->queueNote(channel, key, velocity, on);
 }
 
 void VexoraEditor::refreshValues()
@@ -552,6 +570,8 @@ void VexoraEditor::refreshCurrentProgram()
         sub->updateRange();
         sub->setValue(patch ? patch->subCategory : 0);
     }
+    if (UValue* locked = editorValues.findValueByTag(244))
+        locked->setValue(patch && patch->isKeyzoneLocked() ? 1 : 0);
 }
 
 void VexoraEditor::update(int32_t code)

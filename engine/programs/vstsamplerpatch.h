@@ -140,6 +140,10 @@ public:
     virtual bool isExpanded() const { return (viewFlags & kExpandedFlag) != 0; }
     virtual void setZoneViewFlag(bool on, bool recursive);
     virtual bool getZoneViewFlag() const { return (viewFlags & kZoneViewFlag) != 0; }
+    // The key-zone lock of a program is its key-zone view flag: the editor
+    // refuses drags of its zones in the key-zone map while it is set.
+    void setKeyzoneLocked(bool on, bool recursive) { setZoneViewFlag(on, recursive); }
+    bool isKeyzoneLocked() const { return getZoneViewFlag(); }
 
     // --- Child table.
     // A new child "Folder %d" (the count before the call + 1) that takes the

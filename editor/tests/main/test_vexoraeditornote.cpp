@@ -38,27 +38,57 @@ double vexoraNoteBlockLevel(samplertest::EngineSampler& sampler, int32_t frames)
     return level;
 }
 
+// One sampler with a one-zone program and its main editor; the channel
+// velocity curve is set before the editor note.
+struct VexoraEditorNoteRig
+{
+    explicit VexoraEditorNoteRig(int32_t velocityCurve)
+    {
+        zonetest::writeWave(folder.at("a.wav"), 20000, 2);
+        sampler.open();
+        sampler.setBlockSize(256);
+        zone = sampler.addFileZone(sampler.getProgramPatch(0), folder.at("a.wav"));
+        sampler.patchChanged(sampler.getProgramPatch(0), true);
+        sampler.getVoices()->setChannelVelocityCurve(0, velocityCurve, nullptr);
+        editor = new VexoraEditor(&sampler);
+        sampler.editorInterface = editor;
+    }
+    ~VexoraEditorNoteRig()
+    {
+        sampler.editorInterface = nullptr;
+        editor->release();
+    }
+    orvtest::TempFolder folder;
+    samplertest::EngineSampler sampler;
+    VstSample* zone = nullptr;
+    VexoraEditor* editor = nullptr;
+};
+
 }  // namespace
 
 TEST(VexoraEditorNote, AnEditorNoteSoundsFromTheNextBlock)
 {
-    orvtest::TempFolder folder;
-    zonetest::writeWave(folder.at("a.wav"), 20000, 2);
-    samplertest::EngineSampler sampler;
-    sampler.open();
-    sampler.setBlockSize(256);
-    VstSample* zone = sampler.addFileZone(sampler.getProgramPatch(0), folder.at("a.wav"));
-    sampler.patchChanged(sampler.getProgramPatch(0), true);
-    ASSERT_TRUE(zone->isLoaded());
-    auto* editor = new VexoraEditor(&sampler);
-    sampler.editorInterface = editor;
+    VexoraEditorNoteRig rig(0);
+    ASSERT_TRUE(rig.zone->isLoaded());
+    EXPECT_EQ(vexoraNoteBlockLevel(rig.sampler, 256), 0.0);
+    rig.editor->playEditorNote(60, 100, true);
+    EXPECT_GT(vexoraNoteBlockLevel(rig.sampler, 256), 0.0);
+}
 
-    EXPECT_EQ(vexoraNoteBlockLevel(sampler, 256), 0.0);
-    editor->playEditorNote(60, 100, true);
-    EXPECT_GT(vexoraNoteBlockLevel(sampler, 256), 0.0);
-
-    sampler.editorInterface = nullptr;
-    editor->release();
+TEST(VexoraEditorNote, EditorNotesGoThroughTheChannelVelocityMap)
+{
+    // Curve 3 plays every velocity at 127: a soft editor note is as loud as
+    // a full one without the curve, and louder than the same soft note.
+    auto levelOf = [](int32_t curve, int32_t velocity)
+    {
+        VexoraEditorNoteRig rig(curve);
+        rig.editor->playEditorNote(60, velocity, true);
+        return vexoraNoteBlockLevel(rig.sampler, 256);
+    };
+    const double mapped = levelOf(3, 10);
+    EXPECT_GT(mapped, 0.0);
+    EXPECT_EQ(mapped, levelOf(0, 127));
+    EXPECT_GT(mapped, levelOf(0, 10));
 }
 
 TEST(VexoraEditorNote, MidiThreadReportsWhileTheMainThreadDrains)

@@ -27,6 +27,10 @@
 #include "gui/values/kinds/valueboxmousemode.h"
 #include "gui/values/uvalue.h"
 #include "gui/shell/ucontroller.h"
+#include "gui/skin/description/uidescription.h"
+#include "gui/skin/service/uiwizard.h"
+#include "gui/skin/structure/fdefinitionnode.h"
+#include "gui/skin/tree/fskinnode.h"
 #include "platform/dialogs/platformalerts.h"
 #include "platform/events/platformclock.h"
 #include "plugin/util/numericroutines.h"
@@ -403,4 +407,51 @@ TEST_F(EditorValuesTest, RestoredStreamCountMakesTheOptionsPageReadTheEngineAgai
     editor->setStreamCount(17);
     EXPECT_EQ(options->getValue("voiceBuffer")->getValue(), 300);
     setValueBoxMouseMode(valueBoxMode);
+}
+
+TEST_F(EditorValuesTest, KeyzoneLockLocksTheProgramTreeAndFollowsTheCurrentProgram)
+{
+    VstSamplerPatch* program = sampler->getCurrentPatch();
+    ASSERT_NE(program, nullptr);
+    VstSamplerPatch* folder = program->addChildFolder();
+    ASSERT_NE(folder, nullptr);
+    value("KeyzoneLocked")->setValueAndNotify(1);
+    EXPECT_TRUE(program->isKeyzoneLocked());
+    EXPECT_TRUE(folder->isKeyzoneLocked());
+    value("KeyzoneLocked")->setValueAndNotify(0);
+    EXPECT_FALSE(folder->isKeyzoneLocked());
+    // A program locked elsewhere shows its lock after the program update.
+    program->setKeyzoneLocked(true, false);
+    editor->update(IVsEditor::kCurrentProgramChanged);
+    EXPECT_EQ(value("KeyzoneLocked")->getValue(), 1);
+    program->setKeyzoneLocked(false, false);
+    editor->update(IVsEditor::kCurrentProgramChanged);
+    EXPECT_EQ(value("KeyzoneLocked")->getValue(), 0);
+}
+
+TEST_F(EditorValuesTest, TheSkinDecidesWhetherTheKeyboardShowsZoneRanges)
+{
+    struct Case
+    {
+        bool define;
+        int32_t skinValue;
+        bool shown;
+    };
+    UIWizard* wizard = UIWizard::getInstance();
+    CmRef<UIDescription> previous = CmRef<UIDescription>::retain(wizard->peekDescription());
+    for (const Case& c : {Case{false, 0, true}, Case{true, 0, false}, Case{true, 2, true}})
+    {
+        CmRef<UIDescription> description = CmRef<UIDescription>::adopt(new UIDescription);
+        if (c.define)
+        {
+            auto* node = new FDefinitionNode;
+            node->setName("ShowSampleRangeKeyboard");
+            node->setValue(c.skinValue);
+            ASSERT_TRUE(description->getRoot()->getDefinitions()->addChild(node));
+        }
+        wizard->setDescription(description.get());
+        editor->createCoreValues();
+        EXPECT_EQ(editor->getShowSampleRange(), c.shown) << c.define << " " << c.skinValue;
+    }
+    wizard->setDescription(previous.get());
 }

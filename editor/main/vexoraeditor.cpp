@@ -362,16 +362,6 @@ bool VexoraEditor::setBusy(bool state)
     return std::exchange(busy, state);
 }
 
-bool VexoraEditor::setPage(int32_t page)
-{
-    requestedPage = page;
-    if (page < 0 || page >= kPageCount)
-        return false;
-    currentPage = page;
-    showPageValue(page);
-    return true;
-}
-
 void VexoraEditor::showPageValue(int32_t page)
 {
     for (int32_t i = 0; i < kPageCount; ++i)
@@ -626,11 +616,6 @@ bool VexoraEditor::menuSelected(UMenuItem* item)
 
 // ----- the later parts' hooks -------------------------------------------------------------------
 
-bool VexoraEditor::interpretCommand(const char*, const char*)
-{
-    return false;
-}
-
 bool VexoraEditor::showProgramMenu(VstSamplerPatch*)
 {
     return false;
@@ -646,22 +631,22 @@ bool VexoraEditor::showWaveMenu(VstSample*)
     return false;
 }
 
-bool VexoraEditor::performProgramAction(const char*)
+bool VexoraEditor::performProgramAction(VstSamplerPatch*, const char*, const char*)
 {
     return false;
 }
 
-bool VexoraEditor::performGlobalAction(const char*)
+bool VexoraEditor::performGlobalAction(const char*, const char*)
 {
     return false;
 }
 
-bool VexoraEditor::performSampleAction(const char*)
+bool VexoraEditor::performSampleAction(VstSample*, const char*, const char*)
 {
     return false;
 }
 
-bool VexoraEditor::performLoopAction(const char*)
+bool VexoraEditor::performLoopAction(VstSample*, const char*, const char*)
 {
     return false;
 }

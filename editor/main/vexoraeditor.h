@@ -365,6 +365,8 @@ private:
     bool savedSelectMode = true;
     bool outsideCommand = false;
     bool contextMenuOpen = false;
+    // The spiral plays on the first switch to a page other than Macro only.
+    bool trackBallPlayed = false;
     bool busy = false;
     bool idleReceiver = false;
     UValueContainer editorValues;

@@ -10,7 +10,6 @@
 #include "base/settings/defaults/fdefaultpool.h"
 #include "base/text/ftypesstring.h"
 #include "editor/base/vseditorcontroller.h"
-#include "editor/main/trackballanimation.h"
 #include "editor/main/vexoraeditor.h"
 #include "editor/pages/vskeyzonespage.h"
 #include "editor/pages/vsnavigation.h"
@@ -166,8 +165,8 @@ void VexoraEditor::switchPage(int32_t oldPage, int32_t page)
     getRect(rect);
     if (auto* child = cmCast<UChildWindow>(getWindowView()))
         child->setContentSize(rect.right - rect.left, rect.bottom - rect.top);
-    if (!animation->done && currentPage != kMacroPage)
-        startTrackBallAnimation();
+    if (!trackBallPlayed && currentPage != kMacroPage)
+        trackBallPlayed = startTrackBallAnimation();
 }
 
 // ----- commands ---------------------------------------------------------------------------

@@ -25,6 +25,7 @@
 #include "editor/main/vexoraeditor.h"
 #include "editor/pages/vskeyzonespage.h"
 #include "editor/pages/vsnavigation.h"
+#include "editor/tests/main/hostlesseditorsampler.h"
 #include "editor/tests/startup/vexoraskinfixture.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/samplepool/vstsamplespool.h"
@@ -34,29 +35,25 @@
 #include "gui/controllers/fcontroller.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/tests/fonts/fixturefonts.h"
+#include "gui/tests/shell/alertrecorder.h"
 #include "gui/values/uvalue.h"
 #include "gui/views/uview.h"
 #include "gui/windows/uwindow.h"
-#include "platform/dialogs/platformalerts.h"
 #include "platform/windows/platformscreens.h"
 #include "platform/windows/platformwindow.h"
 
 namespace
 {
 
-class PagesSampler : public VstSampler
+// Records the programs it is told changed.
+class PagesSampler : public HostlessEditorSampler
 {
 public:
-    PagesSampler() : VstSampler(nullptr, 1, 0) { setNumOutputs(2); }
-    ~PagesSampler() override { destroyEngine(); }
-    using VstSampler::createEngine;
-    IVsEditor* getEditorInterface() override { return editor; }
     void patchChanged(VstSamplerPatch* patch, bool reload) override
     {
         changedPatches.push_back(patch);
         VstSampler::patchChanged(patch, reload);
     }
-    IVsEditor* editor = nullptr;
     std::vector<VstSamplerPatch*> changedPatches;
 };
 
@@ -132,35 +129,6 @@ public:
     }
     UValueContainer values;
     std::vector<std::pair<std::string, CmRef<StandInSettings>>> children;
-};
-
-// Answers the alerts with a fixed button and check-box state.
-class DeleteAlertScript final : public platform::DialogResponder
-{
-public:
-    DeleteAlertScript() : previous(platform::setDialogResponder(this)) {}
-    DeleteAlertScript(const DeleteAlertScript&) = delete;
-    DeleteAlertScript& operator=(const DeleteAlertScript&) = delete;
-    ~DeleteAlertScript() override { platform::setDialogResponder(previous); }
-    int32_t answerStandardAlert(const platform::StandardAlert& alert) override
-    {
-        asked.push_back(std::string(alert.message ? alert.message : "") + "|" +
-                        (alert.defaultText ? alert.defaultText : "") + "|" +
-                        (alert.cancelText ? alert.cancelText : ""));
-        if (alert.checkBoxResult)
-            *alert.checkBoxResult = checkBox;
-        return answer;
-    }
-    platform::SaveChangesAction answerSaveChanges(const platform::SaveChangesDialog&) override
-    {
-        return platform::SaveChangesAction::kCancel;
-    }
-    std::vector<std::string> asked;
-    int32_t answer = 1;
-    bool checkBox = false;
-
-private:
-    platform::DialogResponder* previous;
 };
 
 constexpr const char* kPageTemplates =
@@ -519,15 +487,16 @@ TEST_F(EditorPagesTest, DeleteAsksUnlessTheUserSaidNotTo)
         }
     } cleanup;
     const std::vector<VstSample*> zones = fillProgram(4);
-    DeleteAlertScript alerts;
-    const std::string question = "Are you sure you want to delete selected Programs/Samples?|Delete|Cancel";
+    AlertRecorder alerts;
+    const std::vector<std::string> question = {"Are you sure you want to delete selected Programs/Samples?"};
 
     // Cancel deletes nothing and stores nothing.
     sampler->setSampleSelected(zones[3], true, false);
     alerts.answer = 2;
     alerts.checkBox = true;
     EXPECT_TRUE(command("Edit", "Delete"));
-    EXPECT_EQ(alerts.asked, std::vector<std::string>{question});
+    EXPECT_EQ(alerts.messages, question);
+    EXPECT_EQ(alerts.buttons, std::vector<std::string>{"Delete|Cancel"});
     EXPECT_EQ(program->getSampleCount(), 4);
     EXPECT_EQ(program->indexOfSample(zones[3]), 3);
     int32_t stored = -1;
@@ -536,7 +505,7 @@ TEST_F(EditorPagesTest, DeleteAsksUnlessTheUserSaidNotTo)
     // "Delete" deletes and keeps the check box.
     alerts.answer = 1;
     EXPECT_TRUE(command("Edit", "Delete"));
-    EXPECT_EQ(alerts.asked.size(), 2u);
+    EXPECT_EQ(alerts.messages.size(), 2u);
     EXPECT_EQ(program->getSampleCount(), 3);
     EXPECT_EQ(program->indexOfSample(zones[3]), -1);
     ASSERT_TRUE(FDefaultPool::get()->getInt("edit", "DontAskForDelete", &stored));
@@ -545,7 +514,7 @@ TEST_F(EditorPagesTest, DeleteAsksUnlessTheUserSaidNotTo)
     // From now on no question.
     sampler->setSampleSelected(zones[2], true, false);
     EXPECT_TRUE(command("Edit", "Delete"));
-    EXPECT_EQ(alerts.asked.size(), 2u);
+    EXPECT_EQ(alerts.messages.size(), 2u);
     EXPECT_EQ(program->getSampleCount(), 2);
     EXPECT_EQ(program->indexOfSample(zones[1]), 1);
 }

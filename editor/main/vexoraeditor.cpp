@@ -74,6 +74,11 @@ bool vexoraHostIdentifier(CPlugIn* plugin, char (&text)[64])
 
 }  // namespace
 
+const char* VexoraEditor::getPageName(int32_t page)
+{
+    return page >= 0 && page < kPageCount ? kVexoraPageValueNames[page] : nullptr;
+}
+
 VexoraEditor::KeyboardMaker VexoraEditor::setKeyboardMaker(KeyboardMaker maker)
 {
     return std::exchange(vexoraKeyboardMaker, maker);

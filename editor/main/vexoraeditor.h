@@ -73,6 +73,8 @@ public:
         kPageCount = 7,
     };
     static constexpr int32_t kFirstPageTag = 100;
+    // The skin view and page value name of page 0..6; null for another.
+    static const char* getPageName(int32_t page);
     static constexpr int32_t kWidth = 800;
     static constexpr int32_t kMacroHeight = 400;
     static constexpr int32_t kFullHeight = 580;

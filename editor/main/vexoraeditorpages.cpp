@@ -29,10 +29,6 @@
 namespace
 {
 
-// The skin view of each page, which is also the name of its page value.
-constexpr const char* kVexoraPageViews[VexoraEditor::kPageCount] = {
-    "globalEditor", "keyzonesEditor", "loopEditor", "soundEditor", "importEditor", "optionsEditor", "macroEditor",
-};
 // The "Page" commands that switch to the page of the same index.
 constexpr const char* kVexoraPageCommands[VexoraEditor::kPageCount] = {
     "Global", "Keyzone", "Loop", "Sound", "Browser", "Options", "Macro",
@@ -136,7 +132,7 @@ void VexoraEditor::switchPage(int32_t oldPage, int32_t page)
         if (pageFrame)
         {
             pageFrame->removeAll();
-            if (UView* view = UIWizard::getInstance()->createViewByName(kVexoraPageViews[page],
+            if (UView* view = UIWizard::getInstance()->createViewByName(getPageName(page),
                                                                         static_cast<IController*>(this), nullptr))
                 pageFrame->addChild(view);
         }

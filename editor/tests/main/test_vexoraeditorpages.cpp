@@ -556,4 +556,23 @@ TEST_F(EditorPagesTest, ContextMenuCommandsKeepTheirTargetAndKeyStrokesTakeTheCu
     EXPECT_FALSE(isSelected(zones[1]));
 }
 
+TEST_F(EditorPagesTest, KeyStrokePasteGoesIntoTheSelectedSubFolderAndUndoTakesItBack)
+{
+    const std::vector<VstSample*> zones = fillProgram(2);
+    VstSamplerPatch* folder = program->addChildFolder();
+    ASSERT_NE(folder, nullptr);
+    sampler->setSampleSelected(zones[1], true, false);
+    EXPECT_TRUE(command("Edit", "Copy"));
+    folder->setFolderSelected(true);
+    EXPECT_TRUE(command("Edit", "Paste"));
+    EXPECT_EQ(folder->getSampleCount(), 1);
+    EXPECT_EQ(program->getSampleCount(), 2);
+    // Undo puts the program back as it was before the paste.
+    EXPECT_TRUE(command("Edit", "Undo"));
+    VstSamplerPatch* restored = sampler->getProgramPatch(0);
+    ASSERT_NE(restored, nullptr);
+    ASSERT_EQ(restored->getChildCount(), 1);
+    EXPECT_EQ(restored->getChild(0)->getSampleCount(), 0);
+}
+
 }  // namespace

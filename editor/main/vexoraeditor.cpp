@@ -74,6 +74,11 @@ bool vexoraHostIdentifier(CPlugIn* plugin, char (&text)[64])
 
 }  // namespace
 
+const char* VexoraEditor::getPageName(int32_t page)
+{
+    return page >= 0 && page < kPageCount ? kVexoraPageValueNames[page] : nullptr;
+}
+
 VexoraEditor::KeyboardMaker VexoraEditor::setKeyboardMaker(KeyboardMaker maker)
 {
     return std::exchange(vexoraKeyboardMaker, maker);
@@ -362,16 +367,6 @@ bool VexoraEditor::setBusy(bool state)
     return std::exchange(busy, state);
 }
 
-bool VexoraEditor::setPage(int32_t page)
-{
-    requestedPage = page;
-    if (page < 0 || page >= kPageCount)
-        return false;
-    currentPage = page;
-    showPageValue(page);
-    return true;
-}
-
 void VexoraEditor::showPageValue(int32_t page)
 {
     for (int32_t i = 0; i < kPageCount; ++i)
@@ -626,11 +621,6 @@ bool VexoraEditor::menuSelected(UMenuItem* item)
 
 // ----- the later parts' hooks -------------------------------------------------------------------
 
-bool VexoraEditor::interpretCommand(const char*, const char*)
-{
-    return false;
-}
-
 bool VexoraEditor::showProgramMenu(VstSamplerPatch*)
 {
     return false;
@@ -646,22 +636,22 @@ bool VexoraEditor::showWaveMenu(VstSample*)
     return false;
 }
 
-bool VexoraEditor::performProgramAction(const char*)
+bool VexoraEditor::performProgramAction(VstSamplerPatch*, const char*, const char*)
 {
     return false;
 }
 
-bool VexoraEditor::performGlobalAction(const char*)
+bool VexoraEditor::performGlobalAction(const char*, const char*)
 {
     return false;
 }
 
-bool VexoraEditor::performSampleAction(const char*)
+bool VexoraEditor::performSampleAction(VstSample*, const char*, const char*)
 {
     return false;
 }
 
-bool VexoraEditor::performLoopAction(const char*)
+bool VexoraEditor::performLoopAction(VstSample*, const char*, const char*)
 {
     return false;
 }

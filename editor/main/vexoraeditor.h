@@ -73,6 +73,8 @@ public:
         kPageCount = 7,
     };
     static constexpr int32_t kFirstPageTag = 100;
+    // The skin view and page value name of page 0..6; null for another.
+    static const char* getPageName(int32_t page);
     static constexpr int32_t kWidth = 800;
     static constexpr int32_t kMacroHeight = 400;
     static constexpr int32_t kFullHeight = 580;
@@ -180,17 +182,22 @@ public:
     // vexoraeditorvalues.cpp).
     virtual bool createCoreValues();
     virtual bool afterSetUp() { return true; }
-    // Keeps the page number (0..6); true.
+    // Shows page 0..6 (see vexoraeditorpages.cpp); another number is only
+    // kept as the requested page (false).
     virtual bool setPage(int32_t page);
+    // Every editor command, from key strokes, the menu bar and the context
+    // menus; true when handled (see vexoraeditorpages.cpp).
     virtual bool interpretCommand(const char* category, const char* name);
     virtual bool showGlobalMenu() { return false; }
     virtual bool showProgramMenu(VstSamplerPatch* patch);
     virtual bool showZoneMenu(VstSample* zone);
     virtual bool showWaveMenu(VstSample* zone);
-    virtual bool performProgramAction(const char* name);
-    virtual bool performGlobalAction(const char* name);
-    virtual bool performSampleAction(const char* name);
-    virtual bool performLoopAction(const char* name);
+    // The actions on a program or folder, the whole engine, a zone and a
+    // zone's loop; true when handled.
+    virtual bool performProgramAction(VstSamplerPatch* patch, const char* category, const char* name);
+    virtual bool performGlobalAction(const char* category, const char* name);
+    virtual bool performSampleAction(VstSample* zone, const char* category, const char* name);
+    virtual bool performLoopAction(VstSample* zone, const char* category, const char* name);
     virtual bool loadFile(const char* path);
     virtual bool askSearchMissingSamples() { return false; }
     virtual bool findExternalEditor() { return false; }
@@ -278,6 +285,7 @@ public:
     void setCommandTargetPatch(VstSamplerPatch* patch) { commandTargetPatch = patch; }
     VstSamplerPatch* getCommandTargetPatch() const { return commandTargetPatch; }
     void setCommandTargetZone(VstSample* zone) { commandTargetZone = zone; }
+    VstSample* getCommandTargetZone() const { return commandTargetZone; }
     bool isOutsideCommand() const { return outsideCommand; }
     bool isContextMenuOpen() const { return contextMenuOpen; }
     void setContextMenuOpen(bool state) { contextMenuOpen = state; }
@@ -334,6 +342,17 @@ private:
     int32_t handleControllerMessage(FMessage* message);
     int32_t handleRightMouseClick(FMessage* message);
     void setEditorPage(int32_t select);
+    // The steps of interpretCommand (vexoraeditorpages.cpp).
+    void switchPage(int32_t oldPage, int32_t page);
+    bool interpretPageCommand(const char* name);
+    bool interpretEditCommand(const char* name);
+    bool deleteSelection(VstSamplerPatch* program);
+    bool interpretNavigateCommand(const char* name);
+    bool selectNeighbourZone(bool next);
+    bool interpretKeyzonesCommand(const char* category, const char* name);
+    bool interpretLoopPageCommand(const char* category, const char* name);
+    // The target zone, else the selected zone.
+    VstSample* commandZone() const;
     void setIdleReceivers(bool add);
 
     VstSampler* sampler;
@@ -354,6 +373,8 @@ private:
     bool savedSelectMode = true;
     bool outsideCommand = false;
     bool contextMenuOpen = false;
+    // The spiral plays on the first switch to a page other than Macro only.
+    bool trackBallPlayed = false;
     bool busy = false;
     bool idleReceiver = false;
     UValueContainer editorValues;

@@ -29,6 +29,7 @@
 #include "editor/main/vstopeditor.h"
 #include "editor/params/vstsamplerparameter.h"
 #include "gui/controllers/fcontroller.h"
+#include "editor/tests/main/hostlesseditorsampler.h"
 #include "editor/tests/startup/vexoraskinfixture.h"
 #include "engine/categories/patchcategorynames.h"
 #include "engine/programs/vstsamplerpatch.h"
@@ -56,20 +57,15 @@ namespace
 
 // The engine made without a host: its parameter names come from the
 // default zone.
-class MainEditorSampler : public VstSampler
+class MainEditorSampler : public HostlessEditorSampler
 {
 public:
-    MainEditorSampler() : VstSampler(nullptr, 1, 0) { setNumOutputs(2); }
-    ~MainEditorSampler() override { destroyEngine(); }
-    using VstSampler::createEngine;
-    IVsEditor* getEditorInterface() override { return editor; }
     void setOutputs(int32_t stereo, int32_t mono, int32_t surround)
     {
         stereoOutputs = stereo;
         monoOutputs = mono;
         surroundOutputs = surround;
     }
-    IVsEditor* editor = nullptr;
 };
 
 // The main editor with the status values a full editor creates, scripted

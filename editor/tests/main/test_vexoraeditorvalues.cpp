@@ -20,6 +20,7 @@
 #include "editor/base/vseditorcontroller.h"
 #include "editor/pages/vsoptionseditorcontroller.h"
 #include "engine/samplepool/vstsamplespool.h"
+#include "editor/tests/main/hostlesseditorsampler.h"
 #include "engine/programs/vstsamplerchannel.h"
 #include "engine/sampler/vstsampler.h"
 #include "engine/samplervoices/vstsamplervoices.h"
@@ -40,16 +41,12 @@ namespace
 
 // The engine without a host; it records the zone parameters the editor
 // writes.
-class EditorValuesSampler : public VstSampler
+class EditorValuesSampler : public HostlessEditorSampler
 {
 public:
-    EditorValuesSampler() : VstSampler(nullptr, 1, 0) { setNumOutputs(2); }
-    ~EditorValuesSampler() override { destroyEngine(); }
-    using VstSampler::createEngine;
     using VstSampler::getQueuedEditorEventCount;
     using VstSampler::getVoices;
     using VstSampler::setLoadingBank;
-    IVsEditor* getEditorInterface() override { return editor; }
     void setEditSampleParameter(int32_t id, float value, bool fromEditorOnly) override
     {
         written.push_back({id, value});
@@ -61,7 +58,6 @@ public:
         float value;
     };
     std::vector<Written> written;
-    IVsEditor* editor = nullptr;
 };
 
 // Counts the change messages an object announces.

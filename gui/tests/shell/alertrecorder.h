@@ -1,7 +1,8 @@
 #pragma once
-// A dialog responder for tests that records the message of every standard
-// alert shown and presses its first button; it puts the previous responder
-// back when it goes.
+// A dialog responder for tests that records the message and the buttons of
+// every standard alert shown and presses a chosen button (the first unless
+// told otherwise), giving a check box the chosen state; it puts the previous
+// responder back when it goes.
 
 #include <string>
 #include <vector>
@@ -19,7 +20,11 @@ public:
     int32_t answerStandardAlert(const platform::StandardAlert& alert) override
     {
         messages.push_back(alert.message ? alert.message : "");
-        return 1;
+        buttons.push_back(std::string(alert.defaultText ? alert.defaultText : "") + "|" +
+                          (alert.cancelText ? alert.cancelText : ""));
+        if (alert.checkBoxResult)
+            *alert.checkBoxResult = checkBox;
+        return answer;
     }
     platform::SaveChangesAction answerSaveChanges(const platform::SaveChangesDialog&) override
     {
@@ -27,6 +32,10 @@ public:
     }
 
     std::vector<std::string> messages;
+    // "<default button>|<cancel button>" of each alert.
+    std::vector<std::string> buttons;
+    int32_t answer = 1;
+    bool checkBox = false;
 
 private:
     platform::DialogResponder* previous;

@@ -1,0 +1,29 @@
+#pragma once
+// VsKeyZonesPage: what the editor window asks of the key-zone page's
+// controller (the sub-controller "keyzones"): its navigation object, the
+// lock state, and the move and size commands on the selected zones. The
+// page controller implements it beside its controller bases; the editor
+// finds it through the sub-controller's object. Main thread only.
+
+#include <cstdint>
+
+class VsNavigation;
+class VstSamplerPatch;
+
+class VsKeyZonesPage
+{
+public:
+    virtual ~VsKeyZonesPage() = default;
+
+    // The page's scroll and zoom values; null when it has none.
+    virtual VsNavigation* getNavigation() = 0;
+    // Whether the key-zone map refuses edits with the mouse.
+    virtual void setLocked(bool locked) = 0;
+    // The selected zones of program move by keyStep keys and velocityStep
+    // velocity steps; moveRootKeys moves their root keys with them.
+    virtual void moveSelectedSamples(VstSamplerPatch* program, int32_t keyStep, int32_t velocityStep,
+                                     bool moveRootKeys) = 0;
+    // One edge of the selected zones' ranges moves by each step.
+    virtual void resizeSelectedSamples(VstSamplerPatch* program, int32_t lowKeyStep, int32_t highKeyStep,
+                                       int32_t lowVelocityStep, int32_t highVelocityStep) = 0;
+};

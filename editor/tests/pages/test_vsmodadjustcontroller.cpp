@@ -27,13 +27,13 @@
 namespace
 {
 
-using Adjust = VsModAdjustController;
+using ModAdjust = VsModAdjustController;
 
 // "NoteOn Velocity": offset 176, range 177, function 178, curve 6.
-constexpr uint32_t kVelocityOffset = 176;
-constexpr uint32_t kVelocityRange = 177;
-constexpr uint32_t kVelocityFunction = 178;
-constexpr uint32_t kVelocityCurve = 6;
+constexpr uint32_t kAdjustVelocityOffset = 176;
+constexpr uint32_t kAdjustVelocityRange = 177;
+constexpr uint32_t kAdjustVelocityFunction = 178;
+constexpr uint32_t kAdjustVelocityCurve = 6;
 
 // The last template the dialog was asked to run, and its controller.
 std::string adjustDialogTemplate;
@@ -52,12 +52,12 @@ protected:
     void SetUp() override
     {
         ModulationFixture::SetUp();
-        page = CmRef<Adjust>::adopt(new Adjust(editor.get()));
-        page->setSource(*Adjust::findSource(3));
+        page = CmRef<ModAdjust>::adopt(new ModAdjust(editor.get()));
+        page->setSource(*ModAdjust::findSource(3));
     }
     void TearDown() override
     {
-        page = CmRef<Adjust>();
+        page = CmRef<ModAdjust>();
         ModulationFixture::TearDown();
     }
     void edit(const char* name, int32_t value, int32_t modifiers = 0)
@@ -66,7 +66,7 @@ protected:
     }
     int32_t valueOf(const char* name) { return page->getValue(name)->getValue(); }
     bool enabled(const char* name) { return page->getValue(name)->isEnabled(); }
-    static Adjust::SourceDesc controllerSource(int32_t c)
+    static ModAdjust::SourceDesc controllerSource(int32_t c)
     {
         return {7 + c, 68 + c, 243 + 3 * c, 244 + 3 * c, 245 + 3 * c, c};
     }
@@ -82,15 +82,15 @@ protected:
         return std::equal(expected, expected + XFadeEnvelope::kTableSize, table);
     }
 
-    CmRef<Adjust> page;
+    CmRef<ModAdjust> page;
 };
 
 TEST_F(ModAdjustPageTest, OffsetRangeAndFunctionShowAndWriteTheZone)
 {
-    zone->setParameter(kVelocityOffset, 0.75f);
-    zone->setParameter(kVelocityRange, 0.4f);
-    zone->setParameter(kVelocityFunction, 5.0f / 9.0f);
-    page->setSource(*Adjust::findSource(3));
+    zone->setParameter(kAdjustVelocityOffset, 0.75f);
+    zone->setParameter(kAdjustVelocityRange, 0.4f);
+    zone->setParameter(kAdjustVelocityFunction, 5.0f / 9.0f);
+    page->setSource(*ModAdjust::findSource(3));
     EXPECT_EQ(valueOf("amountOffset"), 50);
     EXPECT_EQ(valueOf("amountRange"), 40);
     EXPECT_EQ(valueOf("function"), 5);
@@ -98,46 +98,46 @@ TEST_F(ModAdjustPageTest, OffsetRangeAndFunctionShowAndWriteTheZone)
 
     edit("amountOffset", -50);
     edit("amountRange", 100);
-    EXPECT_FLOAT_EQ(zone->getParameter(kVelocityOffset), 0.25f);
-    EXPECT_FLOAT_EQ(zone->getParameter(kVelocityRange), 1.0f);
+    EXPECT_FLOAT_EQ(zone->getParameter(kAdjustVelocityOffset), 0.25f);
+    EXPECT_FLOAT_EQ(zone->getParameter(kAdjustVelocityRange), 1.0f);
 
     // A curve in use shows "User Defined" whatever the function holds.
-    zone->getModifierCurve(kVelocityCurve, true);
-    zone->enableModifierCurveTable(kVelocityCurve, true);
-    page->setSource(*Adjust::findSource(3));
-    EXPECT_EQ(valueOf("function"), Adjust::kUserDefinedFunction);
+    zone->getModifierCurve(kAdjustVelocityCurve, true);
+    zone->enableModifierCurveTable(kAdjustVelocityCurve, true);
+    page->setSource(*ModAdjust::findSource(3));
+    EXPECT_EQ(valueOf("function"), ModAdjust::kUserDefinedFunction);
     EXPECT_TRUE(enabled("xfadeEdit"));
     EXPECT_EQ(valueOf("xfadeEnabled"), 1);
 
     // Without a zone everything is disabled and edits are ignored.
     sampler.setSelectedSample(nullptr);
-    page->setSource(*Adjust::findSource(3));
+    page->setSource(*ModAdjust::findSource(3));
     EXPECT_FALSE(enabled("amountOffset"));
     EXPECT_FALSE(enabled("xfadePreset1"));
     edit("amountOffset", 100);
-    EXPECT_FLOAT_EQ(zone->getParameter(kVelocityOffset), 0.25f);
+    EXPECT_FLOAT_EQ(zone->getParameter(kAdjustVelocityOffset), 0.25f);
 }
 
 TEST_F(ModAdjustPageTest, UserDefinedUsesTheCurveAndAFunctionResetsIt)
 {
-    XFadeEnvelope* curve = zone->getModifierCurve(kVelocityCurve, true);
+    XFadeEnvelope* curve = zone->getModifierCurve(kAdjustVelocityCurve, true);
     curve->reset(5);
-    edit("function", Adjust::kUserDefinedFunction);
+    edit("function", ModAdjust::kUserDefinedFunction);
     EXPECT_TRUE(enabled("xfadeEdit"));
     EXPECT_EQ(valueOf("xfadeEnabled"), 1);
-    EXPECT_TRUE(tableFollows(kVelocityCurve));
+    EXPECT_TRUE(tableFollows(kAdjustVelocityCurve));
 
     edit("function", 3);  // "Sine"
     EXPECT_FALSE(enabled("xfadeEdit"));
     EXPECT_EQ(valueOf("xfadeEnabled"), 0);
-    EXPECT_FALSE(zone->hasModifierCurveTable(kVelocityCurve));
-    EXPECT_TRUE(zone->getModifierCurve(kVelocityCurve, false)->isEqual(XFadeEnvelope(4)));
-    EXPECT_NEAR(zone->getParameter(kVelocityFunction), 3.0f / 9.0f, 1e-6);
+    EXPECT_FALSE(zone->hasModifierCurveTable(kAdjustVelocityCurve));
+    EXPECT_TRUE(zone->getModifierCurve(kAdjustVelocityCurve, false)->isEqual(XFadeEnvelope(4)));
+    EXPECT_NEAR(zone->getParameter(kAdjustVelocityFunction), 3.0f / 9.0f, 1e-6);
 }
 
 TEST_F(ModAdjustPageTest, OnlyMidiControllerSourcesHaveANamedControllerNumber)
 {
-    for (const Adjust::SourceDesc& description : Adjust::kSourceTable)
+    for (const ModAdjust::SourceDesc& description : ModAdjust::kSourceTable)
     {
         page->setSource(description);
         EXPECT_FALSE(page->checkCondition("midiCC")) << description.source;
@@ -176,36 +176,36 @@ TEST_F(ModAdjustPageTest, OnlyMidiControllerSourcesHaveANamedControllerNumber)
 
 TEST_F(ModAdjustPageTest, OptionClickStoresTheCurveAndAPlainClickBringsItBack)
 {
-    XFadeEnvelope* curve = zone->getModifierCurve(kVelocityCurve, true);
+    XFadeEnvelope* curve = zone->getModifierCurve(kAdjustVelocityCurve, true);
     curve->setPoint(1, 30, 50000, false);
     const XFadeEnvelope drawn(*curve);
-    edit("xfadePreset4", 1, Adjust::kOptionModifier);
+    edit("xfadePreset4", 1, ModAdjust::kOptionModifier);
     EXPECT_TRUE(page->getBank().getEntry(3)->isEqual(drawn));
-    EXPECT_FALSE(zone->hasModifierCurveTable(kVelocityCurve)) << "storing changes nothing else";
+    EXPECT_FALSE(zone->hasModifierCurveTable(kAdjustVelocityCurve)) << "storing changes nothing else";
 
     curve->reset(0);
     edit("xfadePreset2", 1);
     EXPECT_TRUE(curve->isEqual(*page->getBank().getEntry(1)));
     edit("xfadePreset4", 1);
     EXPECT_TRUE(curve->isEqual(drawn));
-    EXPECT_TRUE(tableFollows(kVelocityCurve));
+    EXPECT_TRUE(tableFollows(kAdjustVelocityCurve));
     EXPECT_EQ(valueOf("xfadeEnabled"), 1);
-    EXPECT_EQ(valueOf("function"), Adjust::kUserDefinedFunction);
+    EXPECT_EQ(valueOf("function"), ModAdjust::kUserDefinedFunction);
 }
 
 TEST_F(ModAdjustPageTest, TheCurveEditorAppliesEveryChangeAndRedrawsThePreview)
 {
-    edit("function", Adjust::kUserDefinedFunction);
+    edit("function", ModAdjust::kUserDefinedFunction);
     CmRef<UView> views =
         CmRef<UView>::adopt(UIWizard::getInstance()->createViewByName("modulation:curves", page.get(), nullptr));
     XFadeEditor* curveEditor = page->getCurveEditor();
     XFadeEditor* preview = page->getCurvePreview();
     ASSERT_NE(curveEditor, nullptr);
     ASSERT_NE(preview, nullptr);
-    EXPECT_EQ(curveEditor->getTag(), Adjust::kCurveEditorTag);
+    EXPECT_EQ(curveEditor->getTag(), ModAdjust::kCurveEditorTag);
     EXPECT_EQ(preview->getStyle(), XFadeEditor::kPreview);
     EXPECT_FALSE(preview->isMouseEnabled());
-    EXPECT_EQ(curveEditor->getCurve(), zone->getModifierCurve(kVelocityCurve, false));
+    EXPECT_EQ(curveEditor->getCurve(), zone->getModifierCurve(kAdjustVelocityCurve, false));
 
     for (int32_t y : {20000, 60000})
     {
@@ -213,7 +213,7 @@ TEST_F(ModAdjustPageTest, TheCurveEditorAppliesEveryChangeAndRedrawsThePreview)
         curveEditor->getCurve()->setPoint(1, 40, y, false);
         page->valueChanged(curveEditor);
         EXPECT_TRUE(preview->isDirty()) << y;
-        EXPECT_TRUE(tableFollows(kVelocityCurve)) << y;
+        EXPECT_TRUE(tableFollows(kAdjustVelocityCurve)) << y;
     }
     // Another control is not the curve editor.
     preview->markDirty(false);
@@ -238,7 +238,7 @@ TEST_F(ModAdjustPageTest, EditOpensTheCurveDialogWithThePage)
     EXPECT_EQ(adjustDialogTemplate, "");
     edit("xfadeEdit", 1);
     UStandardDialog::setViewBuilder(saved);
-    EXPECT_EQ(adjustDialogTemplate, Adjust::kDialogTemplate);
+    EXPECT_EQ(adjustDialogTemplate, ModAdjust::kDialogTemplate);
     EXPECT_EQ(adjustDialogController, static_cast<IController*>(page.get()));
 }
 

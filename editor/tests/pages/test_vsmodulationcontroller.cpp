@@ -25,7 +25,7 @@
 namespace
 {
 
-using Page = VsModulationController;
+using ModPage = VsModulationController;
 using modulationtest::ScriptedAlerts;
 
 class ModulationPageTest : public modulationtest::ModulationFixture
@@ -34,11 +34,11 @@ protected:
     void SetUp() override
     {
         ModulationFixture::SetUp();
-        page = CmRef<Page>::adopt(new Page(editor.get()));
+        page = CmRef<ModPage>::adopt(new ModPage(editor.get()));
     }
     void TearDown() override
     {
-        page = CmRef<Page>();
+        page = CmRef<ModPage>();
         ModulationFixture::TearDown();
     }
     void edit(const char* name, int32_t value, int32_t modifiers = 0)
@@ -85,7 +85,7 @@ protected:
         return state;
     }
 
-    CmRef<Page> page;
+    CmRef<ModPage> page;
 };
 
 TEST_F(ModulationPageTest, AnAmountSourceAliasesItsSlotValueAndPitchShowsSemitones)
@@ -386,7 +386,7 @@ TEST_F(ModulationPresetTest, ShiftAddsRowsIntoEmptyRowsAndMovesTakenSlots)
     preset->controllerCurves[0].range = 0.6f;
     PresetEntry entry("p", preset, 0);
     ScriptedAlerts alerts;
-    ASSERT_TRUE(apply(entry, Page::kShiftModifier));
+    ASSERT_TRUE(apply(entry, ModPage::kShiftModifier));
     EXPECT_TRUE(alerts.messages.empty());
 
     std::vector<std::vector<int32_t>> expected(12, {0, 0, 0});
@@ -437,13 +437,13 @@ TEST_F(ModulationPresetTest, ShiftAsksBeforeOverwritingSlotsOrDroppingRowsAndCan
 
         ScriptedAlerts alerts;
         alerts.answers = {2};
-        EXPECT_FALSE(apply(entry, Page::kShiftModifier));
+        EXPECT_FALSE(apply(entry, ModPage::kShiftModifier));
         ASSERT_EQ(alerts.messages.size(), 1u);
         EXPECT_EQ(alerts.messages[0].rfind(c.question, 0), 0u) << alerts.messages[0];
         EXPECT_EQ(matrixState(), before);
 
         alerts.answers = {1};
-        EXPECT_TRUE(apply(entry, Page::kShiftModifier));
+        EXPECT_TRUE(apply(entry, ModPage::kShiftModifier));
         EXPECT_NE(matrixState(), before);
     }
 }
@@ -455,7 +455,7 @@ TEST_F(ModulationPresetTest, TheDroppedRowCountIsNamedAndCollidingSlotsKeepTheir
     PresetEntry entry("p", presetWith({{22, 0, 2}, {23, 0, 2}, {24, 0, 3}}), 0);
     ScriptedAlerts alerts;
     alerts.answers = {1, 1};
-    ASSERT_TRUE(apply(entry, Page::kShiftModifier));
+    ASSERT_TRUE(apply(entry, ModPage::kShiftModifier));
     ASSERT_EQ(alerts.messages.size(), 2u);
     EXPECT_NE(alerts.messages[1].find(" 1 row "), std::string::npos) << alerts.messages[1];
     // Slots 1 and 2 go to the free 11 and 12; slot 3 finds none and keeps

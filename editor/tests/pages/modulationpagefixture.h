@@ -1,12 +1,10 @@
 #pragma once
 // The modulation pages over a sampler with its engine and one zone selected
-// for editing: an editor that makes the engine's parameter proxies, the
-// page's skin templates and a dialog responder that answers alerts from a
-// script and records their messages.
+// for editing, with an editor that makes the engine's parameter proxies, and
+// the pages' skin templates.
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,7 +19,6 @@
 #include "gui/shell/ucontroller.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/values/uvalue.h"
-#include "platform/dialogs/platformalerts.h"
 
 namespace modulationtest
 {
@@ -71,37 +68,6 @@ public:
 private:
     VstSampler* sampler;
     std::map<int32_t, CmRef<UValue>> proxies;
-};
-
-// Answers each alert with the next scripted button (1 when the script is
-// empty) and keeps the messages.
-class ScriptedAlerts final : public platform::DialogResponder
-{
-public:
-    ScriptedAlerts() : previous(platform::setDialogResponder(this)) {}
-    ~ScriptedAlerts() override { platform::setDialogResponder(previous); }
-    ScriptedAlerts(const ScriptedAlerts&) = delete;
-    ScriptedAlerts& operator=(const ScriptedAlerts&) = delete;
-
-    int32_t answerStandardAlert(const platform::StandardAlert& alert) override
-    {
-        messages.push_back(alert.message ? alert.message : "");
-        if (answers.empty())
-            return 1;
-        const int32_t answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    platform::SaveChangesAction answerSaveChanges(const platform::SaveChangesDialog&) override
-    {
-        return platform::SaveChangesAction::kCancel;
-    }
-
-    std::deque<int32_t> answers;
-    std::vector<std::string> messages;
-
-private:
-    platform::DialogResponder* previous;
 };
 
 class ModulationFixture : public ::testing::Test

@@ -16,6 +16,7 @@
 #include "editor/tests/pages/modulationpagefixture.h"
 #include "engine/modulation/xfadeenvelope.h"
 #include "gui/scroll/uscrollview.h"
+#include "gui/tests/shell/scriptedalerts.h"
 #include "gui/controls/ucontrol.h"
 #include "gui/values/proxies/ualiasvalue.h"
 #include "plugin/util/numericroutines.h"
@@ -26,7 +27,6 @@ namespace
 {
 
 using ModPage = VsModulationController;
-using modulationtest::ScriptedAlerts;
 
 class ModulationPageTest : public modulationtest::ModulationFixture
 {
@@ -385,7 +385,7 @@ TEST_F(ModulationPresetTest, ShiftAddsRowsIntoEmptyRowsAndMovesTakenSlots)
     preset->controllerCurves[2].range = 0.9f;
     preset->controllerCurves[0].range = 0.6f;
     PresetEntry entry("p", preset, 0);
-    ScriptedAlerts alerts;
+    alerttest::ScriptedAlerts alerts;
     ASSERT_TRUE(apply(entry, ModPage::kShiftModifier));
     EXPECT_TRUE(alerts.messages.empty());
 
@@ -435,7 +435,7 @@ TEST_F(ModulationPresetTest, ShiftAsksBeforeOverwritingSlotsOrDroppingRowsAndCan
         const std::vector<float> before = matrixState();
         PresetEntry entry("p", presetWith(presetRows), 0);
 
-        ScriptedAlerts alerts;
+        alerttest::ScriptedAlerts alerts;
         alerts.answers = {2};
         EXPECT_FALSE(apply(entry, ModPage::kShiftModifier));
         ASSERT_EQ(alerts.messages.size(), 1u);
@@ -453,7 +453,7 @@ TEST_F(ModulationPresetTest, TheDroppedRowCountIsNamedAndCollidingSlotsKeepTheir
     for (int32_t r = 0; r < 10; ++r)
         setRow(r, 22 + r, 0, 1);  // slots 1..10 taken, rows 11 and 12 free
     PresetEntry entry("p", presetWith({{22, 0, 2}, {23, 0, 2}, {24, 0, 3}}), 0);
-    ScriptedAlerts alerts;
+    alerttest::ScriptedAlerts alerts;
     alerts.answers = {1, 1};
     ASSERT_TRUE(apply(entry, ModPage::kShiftModifier));
     ASSERT_EQ(alerts.messages.size(), 2u);

@@ -470,36 +470,32 @@ void VsModulationController::update(CmObject* subject, int32_t message)
         return;
     const int32_t tag = value->getTag();
     const int32_t v = value->getValue();
-    VstSampler* sampler = getSampler();
-    if (tag > kSourceTag && tag <= kSourceTag + kRowCount)
+    // The row's source, amount source or destination: written into the
+    // zone, then the row follows it.
+    struct RowField
     {
-        const int32_t row = tag - kSourceTag - 1;
-        if (sampler)
-            sampler->setEditSampleParameter(kModRowSourceParam + row, rangeToNormalized(v, 0, kMaxSource), false);
-        linkRow(row);
-        showAdjust(v, false);
-        updateWheelFlags();
-    }
-    else if (tag > kAmountTag && tag <= kAmountTag + kRowCount)
+        int32_t firstTag, parameter, maximum;
+        bool isSource;
+    };
+    const RowField fields[] = {{kSourceTag + 1, kModRowSourceParam, kMaxSource, true},
+                               {kAmountTag + 1, kModRowAmountParam, kMaxSource, true},
+                               {kDestinationTag + 1, kModRowDestinationParam, kMaxDestination, false}};
+    for (const RowField& field : fields)
     {
-        const int32_t row = tag - kAmountTag - 1;
-        if (sampler)
-            sampler->setEditSampleParameter(kModRowAmountParam + row, rangeToNormalized(v, 0, kMaxSource), false);
+        const int32_t row = tag - field.firstTag;
+        if (row < 0 || row >= kRowCount)
+            continue;
+        if (VstSampler* sampler = getSampler())
+            sampler->setEditSampleParameter(field.parameter + row, rangeToNormalized(v, 0, field.maximum), false);
         linkRow(row);
-        showAdjust(v, false);
+        if (field.isSource)
+            showAdjust(v, false);
+        else
+            enableRow(row);
         updateWheelFlags();
+        return;
     }
-    else if (tag > kDestinationTag && tag <= kDestinationTag + kRowCount)
-    {
-        const int32_t row = tag - kDestinationTag - 1;
-        if (sampler)
-            sampler->setEditSampleParameter(kModRowDestinationParam + row, rangeToNormalized(v, 0, kMaxDestination),
-                                            false);
-        linkRow(row);
-        enableRow(row);
-        updateWheelFlags();
-    }
-    else if (tag > kEditSourceTag && tag <= kEditSourceTag + kRowCount && v > 0)
+    if (tag > kEditSourceTag && tag <= kEditSourceTag + kRowCount && v > 0)
         showAdjust(getValueByTag(kSourceTag + tag - kEditSourceTag), false);
     else if (tag > kEditAmountTag && tag <= kEditAmountTag + kRowCount && v > 0)
         showAdjust(getValueByTag(kAmountTag + tag - kEditAmountTag), false);

@@ -41,6 +41,7 @@
 #include "gui/tables/umatrixview.h"
 #include "gui/tables/ustringlist.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
+#include "gui/tests/shell/scriptedalerts.h"
 #include "gui/text/ulabel.h"
 #include "gui/values/uvalue.h"
 #include "gui/windows/udesktop.h"
@@ -56,37 +57,6 @@ const UKeyCode kCmdC('c', 0, UKeyCode::kCommand);
 const UKeyCode kCmdK('k', 0, UKeyCode::kCommand);
 const UKeyCode kCmdJ('j', 0, UKeyCode::kCommand);
 const UKeyCode kCmdV('v', 0, UKeyCode::kCommand);
-
-// Answers the alerts from a queue (the first button when it runs out) and
-// keeps their messages.
-class ScriptedAlerts final : public platform::DialogResponder
-{
-public:
-    ScriptedAlerts() : previous(platform::setDialogResponder(this)) {}
-    ~ScriptedAlerts() override { platform::setDialogResponder(previous); }
-    ScriptedAlerts(const ScriptedAlerts&) = delete;
-    ScriptedAlerts& operator=(const ScriptedAlerts&) = delete;
-
-    int32_t answerStandardAlert(const platform::StandardAlert& alert) override
-    {
-        messages.push_back(alert.message ? alert.message : "");
-        if (answers.empty())
-            return 1;
-        const int32_t answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    platform::SaveChangesAction answerSaveChanges(const platform::SaveChangesDialog&) override
-    {
-        return platform::SaveChangesAction::kCancel;
-    }
-
-    std::deque<int32_t> answers;
-    std::vector<std::string> messages;
-
-private:
-    platform::DialogResponder* previous;
-};
 
 CmLinkedList* gMenus = nullptr;
 void collectMenus(CmContainer& menus)
@@ -193,7 +163,7 @@ TEST_F(CommandEditorTest, AssigningMovesAHeldKeyToTheEndAndTakesAnotherCommandsK
         manager.addKeyCommand("Edit", "Copy", kCmdK);
         manager.addKeyCommand("Edit", "Paste", kCmdV);
         manager.updateMenuKeys();
-        ScriptedAlerts alerts;
+        alerttest::ScriptedAlerts alerts;
         alerts.answers = c.answers;
         CmRef<GCommandEditorView> view = makeView();
         view->getCategoryList()->setSelectedIndex(0);
@@ -272,7 +242,7 @@ TEST_F(CommandEditorTest, RemovingTheLastRowShowsThePreviousKeyAndTheOnlyRowLeav
         for (const UKeyCode& key : c.bound)
             manager.addKeyCommand("Edit", "Copy", key);
         manager.updateMenuKeys();
-        ScriptedAlerts alerts;
+        alerttest::ScriptedAlerts alerts;
         alerts.answers = {c.answer};
         CmRef<GCommandEditorView> view = makeView();
         view->getCategoryList()->setSelectedIndex(0);

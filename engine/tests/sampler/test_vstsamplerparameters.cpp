@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/settings/defaults/fdefaultpool.h"
@@ -18,9 +20,11 @@
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/programs/vsuserparamset.h"
 #include "engine/tests/sampler/samplerfixtures.h"
+#include "engine/tests/zones/zonefixtures.h"
 #include "platform/audiounit/audiounitcalls.h"
 #include "platform/audiounit/componentbase.h"
 #include "platform/audiounit/componentregistry.h"
+#include "testsupport/tempfolder.h"
 
 namespace
 {
@@ -301,6 +305,85 @@ TEST(SamplerHostParameters, AValueBeingAutomatedIsNotSetAgainByTheHostsEcho)
     EXPECT_EQ(CloseComponent(instance), noErr);
     UnregisterComponent(component);
     FDefaultPool::get()->removeGroup(group.c_str(), 0);
+}
+
+TEST_F(SamplerParameters, CurveEditsRunBesideBlocksThatReadTheCurveTables)
+{
+    // The recording editor is not made for two threads.
+    sampler.editorInterface = nullptr;
+    sampler.setBlockSize(64);
+    sampler.setSelectedZonesOnly(false);
+    orvtest::TempFolder folder;
+    const std::string wave = folder.at("tone.wav");
+    zonetest::writeWave(wave, 4000, 1);
+    VstSample* zone = sampler.addFileZone(program, wave);
+    // Every source with a curve feeds a row (note-off velocity as an
+    // amount), so voice starts, releases and controllers read all thirteen
+    // tables.
+    const uint32_t sources[] = {7, 8, 9, 10, 14, 18, 3, 19, 4, 20, 5, 21};
+    for (uint32_t r = 0; r < 12; ++r)
+        zone->setRow(r, sources[r], 0.0f, r == 0 ? 15 : 0, 0.0f, 1);
+    sampler.patchChanged(program, true);
+    sampler.setSelectedSample(zone);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int32_t> blocks{0};
+    std::thread audio(
+        [&]
+        {
+            std::vector<float> left(64), right(64);
+            float* outputs[2] = {left.data(), right.data()};
+            samplertest::OneEvent event(0x90, 60, 100);
+            const uint8_t controllers[4] = {7, 10, 74, 71};
+            for (int32_t i = 0; !stop.load() || i < 50; ++i)
+            {
+                const uint8_t data = uint8_t((i * 13) % 128);
+                switch (i % 4)
+                {
+                    case 0:
+                        event.event.midiData[0] = 0x90;
+                        event.event.midiData[1] = uint8_t(40 + (i * 7) % 40);
+                        event.event.midiData[2] = uint8_t(1 + data % 127);
+                        break;
+                    case 1:
+                        event.event.midiData[0] = 0x80;
+                        event.event.midiData[1] = uint8_t(40 + ((i - 1) * 7) % 40);
+                        event.event.midiData[2] = data;
+                        break;
+                    case 2:
+                        event.event.midiData[0] = 0xB0;
+                        event.event.midiData[1] = controllers[(i / 4) % 4];
+                        event.event.midiData[2] = data;
+                        break;
+                    default:
+                        event.event.midiData[0] = 0xE0;
+                        event.event.midiData[1] = 0;
+                        event.event.midiData[2] = data;
+                        break;
+                }
+                sampler.processEvents(&event.list);
+                sampler.clearAndProcess(outputs, 64);
+                blocks.fetch_add(1);
+            }
+        });
+    XFadeEnvelope curve(4);
+    for (int32_t round = 0; round < 200; ++round)
+    {
+        curve.reset(round % XFadeEnvelope::kKindCount);
+        for (int32_t i = 0; i < 13; ++i)
+            sampler.setCrossfade(curve, i, (round + i) % 3 != 0);
+    }
+    stop.store(true);
+    audio.join();
+    EXPECT_GE(blocks.load(), 50);
+
+    // The last round's curves and tables stay.
+    for (uint32_t i = 0; i < 13; ++i)
+    {
+        ASSERT_NE(zone->getModifierCurve(i, false), nullptr) << i;
+        EXPECT_TRUE(zone->getModifierCurve(i, false)->isEqual(curve)) << i;
+        EXPECT_EQ(zone->hasModifierCurveTable(i), (199 + int32_t(i)) % 3 != 0) << i;
+    }
 }
 
 }  // namespace

@@ -40,9 +40,9 @@ UTranslatableText windowMenuTitleText{"Window"};
 
 constexpr const char* kWorkspacesCategory = "Workspaces";
 constexpr const char* kWindowLayoutCategory = "Window Layout";
-constexpr const char* kNewCommand = "New";
-constexpr const char* kLockCommand = "Lock/Unlock Active Workspace";
-constexpr const char* kOrganizeCommand = "Organize";
+constexpr const char* kWorkspaceNewCommand = "New";
+constexpr const char* kWorkspaceLockCommand = "Lock/Unlock Active Workspace";
+constexpr const char* kWorkspaceOrganizeCommand = "Organize";
 
 // One default key command: its key word packs the character (bits 0-7),
 // the virtual key (8-15) and the modifiers (16 and up).
@@ -105,7 +105,7 @@ void bindWorkspaceItemKey(UCommandMenuItem* item, const char* name)
 
 // The number after a fixed prefix ("Layout 3" read from its eighth
 // character gives 3); 0 when the name is shorter or does not start so.
-int32_t commandNumber(const char* name, const char* prefix, size_t from)
+int32_t workspaceCommandNumber(const char* name, const char* prefix, size_t from)
 {
     const size_t prefixLength = std::strlen(prefix);
     if (!name || std::strncmp(name, prefix, prefixLength) != 0 || std::strlen(name) < from)
@@ -113,7 +113,7 @@ int32_t commandNumber(const char* name, const char* prefix, size_t from)
     return int32_t(std::strtol(name + from, nullptr, 10));
 }
 
-bool sameName(const char* text, const char* name)
+bool isWorkspaceCommandName(const char* text, const char* name)
 {
     return text && std::strcmp(text, name) == 0;
 }
@@ -202,10 +202,11 @@ void UWindowManager::buildWorkspaceMenu(UMenu* menu)
         menu->addCommandItem(getTranslatedText(locked ? unlockWorkspaceText : lockWorkspaceText), kLockTag, this);
     if (lock && !activeWorkspace)
         lock->setEnabled(false);
-    bindWorkspaceItemKey(lock, kLockCommand);
+    bindWorkspaceItemKey(lock, kWorkspaceLockCommand);
     bindWorkspaceItemKey(menu->addCommandItem(getTranslatedText(newWorkspaceItemText), kNewWorkspaceTag, this),
-                         kNewCommand);
-    bindWorkspaceItemKey(menu->addCommandItem(getTranslatedText(organizeItemText), kMoreTag, this), kOrganizeCommand);
+                         kWorkspaceNewCommand);
+    bindWorkspaceItemKey(menu->addCommandItem(getTranslatedText(organizeItemText), kMoreTag, this),
+                         kWorkspaceOrganizeCommand);
     menu->addCommandItem(UCommandMenuItem::kSeparatorTitle, 0);
 
     const int32_t count = getWorkspaceCount();
@@ -310,27 +311,27 @@ int32_t UWindowManager::handleMessage(FMessage* message)
     const char* category = action->getCategory().text();
     const char* name = action->getName().text();
     const bool useIds = (flags & kUseLayoutIds) != 0;
-    if (sameName(category, kWindowLayoutCategory))
+    if (isWorkspaceCommandName(category, kWindowLayoutCategory))
     {
-        if (sameName(name, kNewCommand))
+        if (isWorkspaceCommandName(name, kWorkspaceNewCommand))
             captureNewLayout(true);
-        else if (sameName(name, "Recapture"))
+        else if (isWorkspaceCommandName(name, "Recapture"))
             recaptureLayout();
-        else if (sameName(name, kOrganizeCommand))
+        else if (isWorkspaceCommandName(name, kWorkspaceOrganizeCommand))
             showOrganizer();
-        else if (const int32_t number = commandNumber(name, "Layout", 7); number >= 1)
+        else if (const int32_t number = workspaceCommandNumber(name, "Layout", 7); number >= 1)
             restoreLayoutAt(useIds ? findIndexById(number, false) : number - 1);
         return 1;
     }
-    if (sameName(category, kWorkspacesCategory))
+    if (isWorkspaceCommandName(category, kWorkspacesCategory))
     {
-        if (sameName(name, kNewCommand))
+        if (isWorkspaceCommandName(name, kWorkspaceNewCommand))
             newWorkspace(true);
-        else if (sameName(name, kLockCommand))
+        else if (isWorkspaceCommandName(name, kWorkspaceLockCommand))
             toggleWorkspaceLock(getActiveWorkspaceIndex());
-        else if (sameName(name, kOrganizeCommand))
+        else if (isWorkspaceCommandName(name, kWorkspaceOrganizeCommand))
             showOrganizer();
-        else if (const int32_t number = commandNumber(name, "Workspace", 10); number >= 1)
+        else if (const int32_t number = workspaceCommandNumber(name, "Workspace", 10); number >= 1)
             activateWorkspace(useIds ? findIndexById(number, true) : number - 1);
         return 1;
     }

@@ -78,6 +78,7 @@ constexpr uint8_t kDeleteKey = 22;
 
 UApplication::ShutdownHook messengerShutdown = nullptr;
 UApplication::ShutdownHook windowManagerShutdown = nullptr;
+UApplication::MenuForget windowManagerMenuForget = nullptr;
 UApplication::Wait customWait = nullptr;
 
 // The start-up chains as the process registered them, kept from the first
@@ -703,6 +704,24 @@ UApplication::ShutdownHook UApplication::setWindowManagerShutdown(ShutdownHook h
 {
     return std::exchange(windowManagerShutdown, hook);
 }
+
+UApplication::MenuForget UApplication::setWindowManagerMenuForget(MenuForget hook)
+{
+    return std::exchange(windowManagerMenuForget, hook);
+}
+
+void UApplication::menuDestroyed(UMenu* menu)
+{
+    if (windowManagerMenuForget)
+        windowManagerMenuForget(menu);
+}
+
+// Every menu tells the application object that it goes.
+const bool applicationMenuNoticeInstalled = []
+{
+    UMenu::setDestroyNotice(&UApplication::menuDestroyed);
+    return true;
+}();
 
 UApplication::Wait UApplication::setWait(Wait waitFunction)
 {

@@ -140,6 +140,11 @@ public:
     static ShutdownHook setMessengerShutdown(ShutdownHook hook);
     // Deletes the window manager when it exists (none registered: nothing).
     static ShutdownHook setWindowManagerShutdown(ShutdownHook hook);
+    // The menu-destroyed notice that every menu's destructor gives: an
+    // existing window manager forgets the menu (none registered: nothing).
+    using MenuForget = void (*)(UMenu* menu);
+    static MenuForget setWindowManagerMenuForget(MenuForget hook);
+    static void menuDestroyed(UMenu* menu);
     static Wait setWait(Wait wait);
 
 private:

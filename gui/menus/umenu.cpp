@@ -21,6 +21,7 @@ namespace
 {
 
 constinit std::atomic<UMenu::CommandBinder> commandBinder{nullptr};
+constinit std::atomic<UMenu::DestroyNotice> destroyNotice{nullptr};
 
 // The text comparison's case mode that ignores case.
 constexpr int32_t kIgnoreCase = 2;
@@ -50,6 +51,8 @@ UMenu::UMenu(const UMenu& other) : UMenuItem(other), IMenu(), IMenu2(), UMenuCon
 
 UMenu::~UMenu()
 {
+    if (DestroyNotice notice = destroyNotice.load())
+        notice(this);
     unrealize();
     while (items.getCount() > 0)
     {
@@ -63,6 +66,11 @@ UMenu::~UMenu()
 UMenu::CommandBinder UMenu::setCommandBinder(CommandBinder binder)
 {
     return commandBinder.exchange(binder);
+}
+
+UMenu::DestroyNotice UMenu::setDestroyNotice(DestroyNotice notice)
+{
+    return destroyNotice.exchange(notice);
 }
 
 int32_t UMenu::queryInterface(const FUID& iid, void** object)

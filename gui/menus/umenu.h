@@ -63,6 +63,11 @@ public:
     // The command framework registers its binder (null removes it); returns
     // the one registered before.
     static CommandBinder setCommandBinder(CommandBinder binder);
+    // Told of every menu in its destructor (the application object registers
+    // it, to let the parts that remember menus forget them); returns the one
+    // registered before.
+    using DestroyNotice = void (*)(UMenu* menu);
+    static DestroyNotice setDestroyNotice(DestroyNotice notice);
 
     // ----- FUnknown -------------------------------------------------------------
     // IMenuItem, IMenu and IMenu2 with a reference.

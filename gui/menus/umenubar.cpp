@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <strings.h>
+#include <utility>
 
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
@@ -42,6 +43,9 @@ constexpr uint32_t kFixedEnable = UMenuItem::kFixedEnable;
 // the owner window asks for nesting.
 constexpr int32_t kFlatKind = 1;
 constexpr uint32_t kNestedStyle = 0x8;
+
+UMenuBar::WorkspaceMenuFactory workspaceMenuFactory = nullptr;
+UMenuBar::WindowsBrowserOpener windowsBrowserOpener = nullptr;
 
 bool isWindowEntry(UMenuItem* item)
 {
@@ -469,6 +473,10 @@ bool UMenuBar::createWindowMenu()
     menu->addCommandItem(getTranslatedText(minimizeAllText), kMinimizeAllTag, this);
     menu->addCommandItem(getTranslatedText(restoreAllText), kRestoreAllTag, this);
     menu->addCommandItem(UCommandMenuItem::kSeparatorTitle, 0);
+    if (workspaceMenuFactory)
+        if (UMenu* workspaces = workspaceMenuFactory())
+            if (!menu->appendItem(workspaces))
+                workspaces->release();
     menu->addCommandItem(getTranslatedText(browserText), kBrowserTag, this);
     menu->setFixedCount(menu->countItems());
     if (!insertMenu(menu, nullptr))
@@ -588,6 +596,16 @@ std::vector<UWindow*> UMenuBar::collectListedWindows() const
     return windows;
 }
 
+UMenuBar::WorkspaceMenuFactory UMenuBar::setWorkspaceMenuFactory(WorkspaceMenuFactory factory)
+{
+    return std::exchange(workspaceMenuFactory, factory);
+}
+
+UMenuBar::WindowsBrowserOpener UMenuBar::setWindowsBrowserOpener(WindowsBrowserOpener opener)
+{
+    return std::exchange(windowsBrowserOpener, opener);
+}
+
 int32_t UMenuBar::handleMessage(FMessage* message)
 {
     if (!message || !message->isName("MenuSelect"))
@@ -626,6 +644,10 @@ int32_t UMenuBar::handleMessage(FMessage* message)
                 window->close();
             break;
         }
+        case kBrowserTag:
+            if (windowsBrowserOpener)
+                windowsBrowserOpener();
+            break;
         case kMinimizeAllTag:
         case kRestoreAllTag:
             for (UWindow* window : collectListedWindows())

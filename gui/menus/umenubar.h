@@ -40,6 +40,14 @@ public:
         kModalDisabled = 0x4,
         kNoNativeBar = 0x8,
     };
+    // The window manager's Workspaces menu for a new window menu (the
+    // caller's reference), null while workspaces are off.
+    using WorkspaceMenuFactory = UMenu* (*)();
+    static WorkspaceMenuFactory setWorkspaceMenuFactory(WorkspaceMenuFactory factory);
+    // Opens the window browser for "Windows...".
+    using WindowsBrowserOpener = void (*)();
+    static WindowsBrowserOpener setWindowsBrowserOpener(WindowsBrowserOpener opener);
+
     // Window-menu tags.
     static constexpr int32_t kCascadeTag = -992;
     static constexpr int32_t kTileTag = -993;
@@ -105,7 +113,8 @@ public:
     void flushSeparatorUpdate();
 
     // The window menu: Close, Close All, Minimize All, Restore All, a
-    // separator and "Windows..."; false when there is one already.
+    // separator, the Workspaces menu when workspaces are on, and
+    // "Windows..."; false when there is one already.
     bool createWindowMenu();
     void addWindow(UWindow* window);
     void removeWindow(UWindow* window);

@@ -23,7 +23,6 @@ UWindowManager* currentWindowManager = nullptr;
 bool windowManagerEnabled = false;
 UWindowManager::NameDialog layoutNameDialog = nullptr;
 UWindowManager::OrganizerFactory organizerFactory = nullptr;
-UWindowManager::MenuUpdate windowManagerMenuUpdate = nullptr;
 
 UTranslatableText layoutNotFoundText{"Not found"};
 UTranslatableText workspaceNumberText{"Workspace %d"};
@@ -76,6 +75,7 @@ UWindowManager::UWindowManager()
 
 UWindowManager::~UWindowManager()
 {
+    forgetCommandHandler();
     activeWorkspace = nullptr;
     currentLayout = nullptr;
     if (currentWindowManager == this)
@@ -106,11 +106,6 @@ void UWindowManager::deleteInstance()
     }
 }
 
-void UWindowManager::enable()
-{
-    windowManagerEnabled = true;
-}
-
 bool UWindowManager::isEnabled()
 {
     return windowManagerEnabled;
@@ -131,18 +126,7 @@ UWindowManager::OrganizerFactory UWindowManager::setOrganizerFactory(OrganizerFa
     return std::exchange(organizerFactory, factory);
 }
 
-UWindowManager::MenuUpdate UWindowManager::setMenuUpdate(MenuUpdate update)
-{
-    return std::exchange(windowManagerMenuUpdate, update);
-}
-
 // ----- state -----------------------------------------------------------------------------------
-
-void UWindowManager::updateMenus()
-{
-    if (windowManagerMenuUpdate)
-        windowManagerMenuUpdate(*this);
-}
 
 void UWindowManager::setUseLayoutIds(bool state)
 {

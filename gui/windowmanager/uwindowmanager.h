@@ -29,6 +29,7 @@
 // GUI thread only, no locks; re-entered while a layout is restored.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "base/object/cmref.h"
@@ -37,6 +38,8 @@
 class CmContainer;
 class FArchive;
 class FAttributes;
+class FMessage;
+class UMenu;
 class UWindow;
 class UWindowFactory;
 
@@ -66,8 +69,20 @@ public:
     using NameDialog = bool (*)(UWindowLayout& layout, const char* title);
     // Makes the organizer panel (the caller's reference), or null.
     using OrganizerFactory = UWindow* (*)();
-    // Brings the manager's menus up to date.
-    using MenuUpdate = void (*)(UWindowManager& manager);
+    // Menu tags of the Workspaces menu and of other command items aimed at
+    // the manager.
+    static constexpr int32_t kNewLayoutTag = 2;
+    static constexpr int32_t kOrganizeTag = 3;
+    static constexpr int32_t kFirstLayoutTag = 4;
+    static constexpr int32_t kLastLayoutTag = 1003;
+    static constexpr int32_t kRecaptureTag = 1024;
+    static constexpr int32_t kNewWorkspaceTag = 1025;
+    static constexpr int32_t kFirstWorkspaceTag = 1026;
+    static constexpr int32_t kLastWorkspaceTag = 2025;
+    static constexpr int32_t kMoreTag = 2046;
+    static constexpr int32_t kLockTag = 2048;
+    // Workspaces listed in a Workspaces menu before "More...".
+    static constexpr int32_t kMenuWorkspaces = 9;
 
     // Sets a flag for one scope, then puts its previous state back (a
     // restore nested in a re-open leaves the restoring flag set).
@@ -101,7 +116,9 @@ public:
     static UWindowManager* existingInstance();
     // Deletes the instance when it exists (the application's shut-down).
     static void deleteInstance();
-    // One-way: from then on the layouts file is read and written.
+    // One-way: from then on the layouts file is read and written, the
+    // instance exists, handles commands and has its "Workspaces" key
+    // commands registered with the command manager.
     static void enable();
     static bool isEnabled();
     // Sets the switch either way and returns its previous state: only for
@@ -109,7 +126,6 @@ public:
     static bool setEnabled(bool state);
     static NameDialog setNameDialog(NameDialog dialog);
     static OrganizerFactory setOrganizerFactory(OrganizerFactory factory);
-    static MenuUpdate setMenuUpdate(MenuUpdate update);
 
     // ----- state ----------------------------------------------------------------------
     uint16_t getFlags() const { return flags; }
@@ -123,7 +139,27 @@ public:
     void setUseLayoutIds(bool state);
     void setUseProjectLayouts(bool state);
     void setAutoInstantiate(bool state) { setFlag(kAutoInstantiate, state); }
+    // Refills (commands on) or empties and disables (off) every Workspaces
+    // menu, retitles the Window menus and tells the dependents; nothing
+    // while not enabled.
     void updateMenus();
+
+    // ----- menus and commands (uwindowmanagermenus.cpp) -----------------------------------
+    void enableCommands();
+    void disableCommands();
+    bool commandsOn() const { return (flags & kCommandsOn) != 0; }
+    // A new "Workspaces" menu, filled and remembered; the caller owns it.
+    UMenu* createWorkspaceMenu();
+    void buildWorkspaceMenu(UMenu* menu);
+    // Forgets a menu that goes away; false when it was not remembered.
+    bool removeMenu(UMenu* menu);
+    const std::vector<UMenu*>& getMenus() const { return menus; }
+    // The Window menu's title: "Window", with commands on and an active
+    // workspace followed by " (n)" or, when it is Locked, " (n.)".
+    std::string windowMenuTitle() const;
+    // "MenuSelect" and "Interpret": 1 handled, 0 not the manager's, -1
+    // refused (always while the manager is not enabled).
+    int32_t handleMessage(FMessage* message) override;
 
     // ----- lists ------------------------------------------------------------------------
     const Layouts& getLayouts() const { return globalLayouts; }
@@ -225,6 +261,8 @@ public:
     static void saveLayoutsFile();
 
 private:
+    // Leaves the command manager's handlers when enable made it one.
+    void forgetCommandHandler();
     Layouts& currentList();
     void dropCurrentLayout();
     // Replaces the element at its position; false when absent.
@@ -246,4 +284,7 @@ private:
     UWindowLayout* currentLayout = nullptr;
     std::vector<CmRef<UWindowFactory>> factories;
     int32_t factoryArgument = 0;
+    // The Workspaces menus made by createWorkspaceMenu (owned by their menu
+    // bars; a menu going away is removed through removeMenu).
+    std::vector<UMenu*> menus;
 };

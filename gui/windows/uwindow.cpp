@@ -654,8 +654,12 @@ void UWindow::dispose()
     if (IWindowPlatformHook* windowPlatform = UWindowHooks::get().platform)
         windowPlatform->windowClosed(this);
     if (UDesktop* desktop = UDesktop::get())
+    {
         if (UWindowPlane* plane = desktop->findPlaneOf(this))
             plane->removeChild(this);
+        // Lists of the open windows follow.
+        desktop->changed(1);
+    }
     if (activeWindow == this)
         activeWindow = nullptr;
     if (exclusiveDrawWindow == this)

@@ -64,15 +64,7 @@ KeyboardView::KeyboardView(const CRect& rect, IKeyboardPlayer* player, VstSample
     // A right click reaches the keyboard instead of opening the window's menu.
     setFlag(kTakesSecondaryClick, true);
     // The middle row until the first navigation state arrives.
-    octaveBitmap = bitmaps[1].get();
-    pressedWhiteBitmap = bitmaps[4].get();
-    pressedBlackBitmap = bitmaps[7].get();
-    int32_t height = 0;
-    int32_t width = 0;
-    classicBitmapSize(octaveBitmap, width, height);
-    whiteKeyWidth = double(width) / 7.0;
-    whiteKeyHeight = height;
-    classicBitmapSize(pressedBlackBitmap, blackKeyWidth, blackKeyHeight);
+    useBitmapRow(1);
     markDirty(true);
 }
 
@@ -213,7 +205,11 @@ void KeyboardView::replaceBitmap(int32_t number, CBitmap* bitmap)
 void KeyboardView::chooseBitmaps()
 {
     const double zoom = getZoom();
-    const int32_t row = zoom <= 0.25 ? 0 : (zoom <= 0.5 ? 1 : 2);
+    useBitmapRow(zoom <= 0.25 ? 0 : (zoom <= 0.5 ? 1 : 2));
+}
+
+void KeyboardView::useBitmapRow(int32_t row)
+{
     octaveBitmap = bitmaps[row].get();
     pressedWhiteBitmap = bitmaps[3 + row].get();
     pressedBlackBitmap = bitmaps[6 + row].get();

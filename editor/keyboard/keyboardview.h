@@ -123,6 +123,7 @@ public:
 private:
     // The bitmap row of the zoom and the key metrics taken from it.
     void chooseBitmaps();
+    void useBitmapRow(int32_t row);
     void drawOctaves(CDrawContext* context);
     void drawKeyOverlay(CDrawContext* context);
     // The modal loops of a click: glide over the keys, velocity sweep,

@@ -32,6 +32,7 @@
 #include "plugin/adapters/cbitmap.h"
 #include "plugin/adapters/cdrawcontext.h"
 #include "plugin/tests/adapters/framewindowtest.h"
+#include "testsupport/allocationcounter.h"
 #include "testsupport/drawing/recordingdrawdevice.h"
 
 namespace
@@ -148,6 +149,27 @@ public:
     int32_t count = 1;
 };
 CM_DEFINE_CLASS(KeyboardTestImportItem, ImportItemObject)
+
+// An owning list of one item of count samples, for the caller.
+ImportItems* keyboardTestItems(int32_t count)
+{
+    CmLinkedList objects;
+    auto* item = new KeyboardTestImportItem(count);
+    objects.append(item);
+    ImportItems* items = ImportItems::ImportItemsFromObjects(objects);
+    item->decrementRefCount();
+    return items;
+}
+
+// A drag pack that carries one item of count samples.
+CmRef<UDragPack> keyboardTestDrag(int32_t count)
+{
+    CmRef<UDragPack> drag = CmRef<UDragPack>::adopt(new UDragPack);
+    ImportItems* items = keyboardTestItems(count);
+    drag->add(items);
+    items->decrementRefCount();
+    return drag;
+}
 
 class KeyboardSampler : public samplertest::EngineSampler
 {
@@ -450,9 +472,15 @@ TEST_F(KeyboardViewTest, PlayingCountsAndTheOperationsThatOnlyStore)
     KeyboardView* view = makeKeyboard(&player);
     view->drawWithContext(nullptr);
     EXPECT_FALSE(view->isDirty());
-    view->setNotePlaying(60, true);
-    view->setNotePlaying(60, true);
-    view->setNotePlaying(60, false);
+    ASSERT_TRUE(orvtest::AllocationCounter::isInstalled());
+    {
+        // A note notice is passed on at once: it must stay cheap.
+        orvtest::AllocationCounter allocations;
+        view->setNotePlaying(60, true);
+        view->setNotePlaying(60, true);
+        view->setNotePlaying(60, false);
+        EXPECT_EQ(allocations.stop(), 0u);
+    }
     EXPECT_TRUE(view->isDirty());
     EXPECT_EQ(view->getPlayingCount(60), 1);
     view->setNotePlaying(61, false);
@@ -648,12 +676,7 @@ TEST_F(KeyboardViewTest, ImportPlacementFollowsThePointerHeightCommandAndKeyColo
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.samples << " at " << c.x << "," << c.y << " " << c.command);
-        CmLinkedList objects;
-        auto* item = new KeyboardTestImportItem(c.samples);
-        objects.append(item);
-        ImportItems* items = ImportItems::ImportItemsFromObjects(objects);
-        item->decrementRefCount();
-        KeyboardImportFeedback feedback(items, nullptr);
+        KeyboardImportFeedback feedback(keyboardTestItems(c.samples), nullptr);
         EXPECT_FALSE(feedback.getOptions().keepRootKeys);
         feedback.place(*view, FTypes::Point(c.x, c.y), c.command);
         EXPECT_EQ(feedback.getOptions().mappingMode, c.mode);
@@ -668,12 +691,7 @@ TEST_F(KeyboardViewTest, PreviewOutlinesTheKeysEachImportTakes)
 {
     KeyboardView* view = makeKeyboard(&player);
     view->setNavigationState(keyboardState(1.0, 36));
-    CmLinkedList objects;
-    auto* item = new KeyboardTestImportItem(3);
-    objects.append(item);
-    ImportItems* items = ImportItems::ImportItemsFromObjects(objects);
-    item->decrementRefCount();
-    KeyboardImportFeedback feedback(items, nullptr);
+    KeyboardImportFeedback feedback(keyboardTestItems(3), nullptr);
     const struct
     {
         int32_t y;
@@ -718,19 +736,27 @@ TEST_F(KeyboardViewTest, DragEnterInstallsTheFeedbackAndTheDropPostsADirectImpor
     EXPECT_EQ(empty->getFeedback(), nullptr);
     EXPECT_FALSE(view->onDrop({45, 80}, empty.get()));
 
-    CmRef<UDragPack> drag = CmRef<UDragPack>::adopt(new UDragPack);
-    CmLinkedList objects;
-    auto* item = new KeyboardTestImportItem(2);
-    objects.append(item);
-    ImportItems* items = ImportItems::ImportItemsFromObjects(objects);
-    item->decrementRefCount();
-    drag->add(items);
-    items->decrementRefCount();
+    CmRef<UDragPack> drag = keyboardTestDrag(2);
     ASSERT_TRUE(view->onDragEnter({45, 80}, drag.get()));
     auto* feedback = dynamic_cast<KeyboardImportFeedback*>(drag->getFeedback());
     ASSERT_NE(feedback, nullptr);
     EXPECT_EQ(feedback->getOptions().target, sampler.getCurrentPatch());
-    feedback->place(*view, FTypes::Point(45, 90), false);
+    // Shown and moved with the pointer over the lowest quarter of key 38:
+    // two samples split its velocities, or overlap with command; the
+    // preview's area is what hiding gives back.
+    const FTypes::Point at = onScreen(10 + 45, 20 + 90);
+    PlatformInput::set({0, 0, at.x, at.y});
+    feedback->show(drag.get(), view);
+    EXPECT_EQ(feedback->getOptions().mappingMode, ImportOptions::kMapVelocity);
+    EXPECT_EQ(feedback->getOptions().range.lowKey(), 38);
+    EXPECT_FALSE(feedback->getDrawnRect().isEmpty());
+    drag->setModifiers(UDragPack::kCommandModifier);
+    feedback->move(drag.get(), view, at);
+    EXPECT_EQ(feedback->getOptions().mappingMode, ImportOptions::kMapOverlapping);
+    feedback->hide(drag.get(), view);
+    EXPECT_TRUE(feedback->getDrawnRect().isEmpty());
+    drag->setModifiers(0);
+    feedback->show(drag.get(), view);
 
     ASSERT_TRUE(view->onDrop({45, 90}, drag.get()));
     EXPECT_TRUE(feedback->getOptions().dropped);
@@ -740,14 +766,7 @@ TEST_F(KeyboardViewTest, DragEnterInstallsTheFeedbackAndTheDropPostsADirectImpor
 
     // Without a program to import into nothing is posted.
     KeyboardView* orphan = makeKeyboard(&player, nullptr);
-    CmRef<UDragPack> second = CmRef<UDragPack>::adopt(new UDragPack);
-    CmLinkedList more;
-    auto* other = new KeyboardTestImportItem(1);
-    more.append(other);
-    ImportItems* otherItems = ImportItems::ImportItemsFromObjects(more);
-    other->decrementRefCount();
-    second->add(otherItems);
-    otherItems->decrementRefCount();
+    CmRef<UDragPack> second = keyboardTestDrag(1);
     ASSERT_TRUE(orphan->onDragEnter({45, 80}, second.get()));
     EXPECT_FALSE(orphan->onDrop({45, 80}, second.get()));
     EXPECT_FALSE(dynamic_cast<KeyboardImportFeedback*>(second->getFeedback())->getOptions().dropped);

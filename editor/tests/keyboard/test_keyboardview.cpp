@@ -607,6 +607,9 @@ TEST_F(KeyboardViewTest, LitKeysAndTheSelectedKeyDraw)
     view->setNavigationState(keyboardState(1.0, 36));
     view->setNotePlaying(37, true);
     view->setNotePlaying(38, true);
+    view->setNotePlaying(38, true);
+    view->setNotePlaying(38, false);  // still lit
+    view->setNotePlaying(41, false);  // was not lit: stays dark
     view->setSelectedKey(40);
     view->setSelectedVelocity(1);
     RecordingDrawDevice recorder;

@@ -388,7 +388,9 @@ void KeyboardView::drawOctaves(CDrawContext* context)
         if (part > 0)
             octaveBitmap->draw(context, CRect(rect.left, rect.top, rect.left + part, rect.top + height),
                                UPoint(from, 0));
-        x = part;
+        // Before the first navigation state the pictures may be of another
+        // zoom than the keys; nothing is drawn left of the view then.
+        x = std::max(part, 0);
         labelKey = lowest + 12;
     }
 

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/programs/viewstate.h"
 #include "engine/zones/keyvelocityrangestore.h"
 #include "plugin/memory/vstplugobject.h"
 
@@ -44,15 +45,6 @@ class VstFileStream;
 class VstPath;
 class VstPathMap;
 class VstSample;
-
-// Navigation values of one editor view: position and zoom on both axes.
-struct ViewState
-{
-    double positionX = 0.0;
-    double positionY = 0.0;
-    double zoomX = 1.0;
-    double zoomY = 1.0;
-};
 
 class VstSamplerPatch : public VstPlugObject
 {

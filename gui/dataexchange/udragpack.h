@@ -141,6 +141,8 @@ public:
     void leave(const FTypes::Point& where);
     // Replaces the feedback keeping its visibility; takes ownership.
     void setFeedback(IDragFeedback* feedback);
+    // The installed feedback (owned by the pack); null when none.
+    IDragFeedback* getFeedback() const { return feedback; }
     void removeFeedback();
     void showFeedback();
     void hideFeedback();

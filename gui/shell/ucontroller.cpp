@@ -465,6 +465,14 @@ uint32_t UController::milliseconds()
 
 void UController::sleepFor(int32_t milliseconds)
 {
+    // Under the manual clock time passes only when it is moved: the wait
+    // moves it instead of blocking.
+    if (PlatformClock::isManual())
+    {
+        if (milliseconds > 0)
+            PlatformClock::setManualNanos(PlatformClock::manualNanos() + uint64_t(milliseconds) * 1000000ull);
+        return;
+    }
     platform::sleepMilliseconds(milliseconds);
 }
 

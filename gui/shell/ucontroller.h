@@ -168,6 +168,8 @@ public:
 
     // TickCount x 1000 / 60 in unsigned 32-bit arithmetic (it wraps).
     static uint32_t milliseconds();
+    // Blocks the calling thread; while the manual clock is on it moves that
+    // clock on by the time instead.
     static void sleepFor(int32_t milliseconds);
 
     void quit() { quitFlag = true; }

@@ -66,6 +66,16 @@ void KeyboardGeometry::reapplyView()
     setView(requestedScrollPosition, requestedZoom, true);
 }
 
+void KeyboardGeometry::setZoom(const NavigationState& state, double, bool quantise)
+{
+    setView(state.positionX, state.zoomX, quantise);
+}
+
+void KeyboardGeometry::refreshZoom(double)
+{
+    reapplyView();
+}
+
 double KeyboardGeometry::lowestKeyOrigin(double width) const
 {
     return octaveOf(lowestKey) * width + zoom * kPianoLayout[stepOf(lowestKey)];

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "engine/programs/viewstate.h"
+
 class KeyboardGeometry
 {
 public:
@@ -32,6 +34,11 @@ public:
     void setView(double scroll, double requestedZoom, bool snap = true);
     // setView with the stored requests, snapping.
     void reapplyView();
+    // The horizontal half of a scrolled or zoomed view: setView with its x
+    // position and x zoom. The view's width does not enter the result.
+    void setZoom(const NavigationState& state, double width, bool quantise);
+    // setZoom with the stored requests, quantising.
+    void refreshZoom(double width);
 
     // The left edge of key in the piano layout, relative to the lowest key.
     double pianoKeyX(int32_t key);

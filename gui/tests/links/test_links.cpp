@@ -22,7 +22,7 @@
 #include "gui/text/ulabel.h"
 #include "io/paths/fnpath.h"
 #include "platform/files/platformlaunch.h"
-#include "testsupport/openerrecorder.h"
+#include "gui/tests/links/openerrecorder.h"
 #include "testsupport/tempfolder.h"
 
 namespace fs = std::filesystem;

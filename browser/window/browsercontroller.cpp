@@ -71,7 +71,7 @@ constexpr uint32_t kBrowserFolderOptions = 3;
 constexpr uint32_t kBrowserTransparentFolderOptions = 0x483;
 
 // The references a value has besides the container's.
-bool isHeldByControl(UValue* value)
+bool browserToggleHeldByControl(UValue* value)
 {
     if (!value)
         return false;
@@ -80,13 +80,13 @@ bool isHeldByControl(UValue* value)
     return count > 1;
 }
 
-const char* firstExtension(const FFileType& type)
+const char* browserFirstExtension(const FFileType& type)
 {
     const char* extension = type.getExtension().text();
     return extension ? extension : "";
 }
 
-bool isSeparatorView(UView* view, void*)
+bool browserIsSeparatorView(UView* view, void*)
 {
     return view && view->isClass("USeparatorView");
 }
@@ -111,7 +111,7 @@ BrowserController::BrowserController(BrowserNodeFilter* filter, const char* cont
     for (int32_t i = 0; i < fileTypes.getCount(); ++i)
     {
         const FFileType* type = getFileType(i);
-        fileTypeValues.addBoolValue(this, kFirstFileTypeTag + i, type ? firstExtension(*type) : "");
+        fileTypeValues.addBoolValue(this, kFirstFileTypeTag + i, type ? browserFirstExtension(*type) : "");
         if (type)
             setFileTypeEnabled(*type, true);
     }
@@ -290,7 +290,7 @@ void BrowserController::saveSeparator()
     FDefaultPool* pool = FDefaultPool::get();
     if (!base || !pool)
         return;
-    auto* separator = static_cast<USeparatorView*>(base->findChildView(&isSeparatorView, nullptr, true));
+    auto* separator = static_cast<USeparatorView*>(base->findChildView(&browserIsSeparatorView, nullptr, true));
     if (separator)
         pool->setInt(name.text() ? name.text() : "", kSeparatorKey, separator->getPosition());
 }
@@ -313,10 +313,11 @@ void BrowserController::viewsCreated(UView*, FViewNode* node)
         {
             for (int32_t k = 0; k < group->getCount() && !visible; ++k)
                 if (auto* member = cmCast<FFileType>(group->at(k)))
-                    visible = isHeldByControl(cmCast<UValue>(fileTypeValues.findValue(firstExtension(*member))));
+                    visible = browserToggleHeldByControl(
+                        cmCast<UValue>(fileTypeValues.findValue(browserFirstExtension(*member))));
         }
         else
-            visible = isHeldByControl(fileTypeValues.findValueByTag(kFirstFileTypeTag + i));
+            visible = browserToggleHeldByControl(fileTypeValues.findValueByTag(kFirstFileTypeTag + i));
         if (!visible)
             setFileTypeEnabled(*type, true);
     }
@@ -374,7 +375,7 @@ void BrowserController::setFileTypeToggle(const FFileType& type, bool on)
             fileTypeValues.setValueByTag(kFirstFileTypeTag + i, on ? 1 : 0);
             return;
         }
-    fileTypeValues.setValueByName(firstExtension(type), on ? 1 : 0);
+    fileTypeValues.setValueByName(browserFirstExtension(type), on ? 1 : 0);
 }
 
 void BrowserController::setFileTypeGroupEnabled(CmContainer& group, bool on)

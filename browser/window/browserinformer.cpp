@@ -64,14 +64,14 @@ GTree* createBrowserTree(CmObject* root)
     return new GTree(nullptr, root, BrowserInformer::kBrowserTreeFlags);
 }
 
-bool isFolderNode(CmObject* object)
+bool browserIsFolderNode(CmObject* object)
 {
     BrowserNode* node = cmCast<BrowserNode>(object);
     FPath* path = node ? node->getPath() : nullptr;
     return path && path->isFolder();
 }
 
-int32_t heldKeyModifiers()
+int32_t browserHeldModifiers()
 {
     UController* platform = UController::get();
     return platform ? platform->getKeyModifiers() : 0;
@@ -225,7 +225,7 @@ void BrowserInformer::expandSubtree(GTreeEntry* entry, UProgressHook* progress)
 void BrowserInformer::expandFolderTree(GTreeEntry* entry, UProgressHook* progress)
 {
     GTree* tree = getTree();
-    if (!tree || !entry || !isFolderNode(entry->getDataObject()))
+    if (!tree || !entry || !browserIsFolderNode(entry->getDataObject()))
         return;
     if (progress)
     {
@@ -254,7 +254,7 @@ void BrowserInformer::expandEntryPlain(GTreeEntry* entry)
 
 void BrowserInformer::expandEntryDeep(GTreeEntry* entry)
 {
-    if (isFolderNode(entry->getDataObject()))
+    if (browserIsFolderNode(entry->getDataObject()))
     {
         bool cancelled = false;
         UDialogHook dialog(kExpandingTitle, "", 4);
@@ -275,7 +275,7 @@ bool BrowserInformer::expandEntry(GTreeEntry* entry)
     if (!tree || !entry)
         return false;
     const bool expanded = entry->hasFlag(GTreeEntry::kExpanded);
-    if (heldKeyModifiers() != UKeyCode::kOption)
+    if (browserHeldModifiers() != UKeyCode::kOption)
     {
         if (expanded)
             return false;

@@ -57,7 +57,7 @@ void nodeInfoText(BrowserNode& node, FString& out)
         out.removeRange(0, name.length() + 1);
 }
 
-FNPath* nativePathOf(BrowserNode* node)
+FNPath* nodeInfoNativePath(BrowserNode* node)
 {
     return node ? cmCast<FNPath>(node->getPath()) : nullptr;
 }
@@ -112,7 +112,7 @@ bool BrowserNodeInfoController::checkCondition(const char* condition)
     if (CmObject::isSameName(condition, "hasInfo"))
         return hasText("info");
     if (CmObject::isSameName(condition, "isNativeFile"))
-        return nativePathOf(node) != nullptr;
+        return nodeInfoNativePath(node) != nullptr;
     return false;
 }
 
@@ -137,7 +137,7 @@ void BrowserNodeInfoController::update(CmObject* subject, int32_t message)
         return CmObject::update(subject, message);
     if (value->getTag() != kRevealTag || value->getValue() == 0)
         return;
-    FNPath* path = nativePathOf(node);
+    FNPath* path = nodeInfoNativePath(node);
     FNFileSystem* fileSystem = FNFileSystem::getNative();
     if (path && fileSystem)
         fileSystem->revealInFinder(path);

@@ -20,10 +20,10 @@ using namespace browserwindowtest;
 namespace
 {
 // Reports cancel from the given question on; records the texts shown.
-class CancellingProgress : public UProgressHook
+class ExpandCancellingProgress : public UProgressHook
 {
 public:
-    explicit CancellingProgress(int cancelAt) : cancelAt(cancelAt) {}
+    explicit ExpandCancellingProgress(int cancelAt) : cancelAt(cancelAt) {}
     bool isCanceled() override { return ++asked >= cancelAt; }
     void setText(const char* text) override { texts.emplace_back(text ? text : ""); }
 
@@ -129,7 +129,7 @@ TEST_F(BrowserInformerTest, FolderExpansionDescendsThroughFoldersAndStopsAtCance
     ASSERT_NE(folder, nullptr);
 
     // Cancelled when the second folder is reached: nothing below it opens.
-    CancellingProgress progress(2);
+    ExpandCancellingProgress progress(2);
     informer->expandFolderTree(folder, &progress);
     EXPECT_TRUE(folder->hasFlag(GTreeEntry::kExpanded));
     ASSERT_EQ(progress.texts.size(), 1u);

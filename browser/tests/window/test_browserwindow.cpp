@@ -16,6 +16,9 @@
 #include "base/settings/defaults/fdefaults.h"
 #include "browser/tests/window/browserwindowtesthelpers.h"
 #include "gui/bitmaps/umeasuringdevice.h"
+#include "gui/menus/ucontextmenu.h"
+#include "gui/menus/umenu.h"
+#include "gui/menus/umenuitem.h"
 #include "gui/overlays/useparatorview.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/shell/ucontroller.h"
@@ -174,6 +177,20 @@ TEST_F(BrowserWindowTest, FilterWithBothViewersRebuildsTheFocusedFolderAndSnapsh
     EXPECT_NE(strings, nullptr);
     controller->getValue("filter")->fromString("pia");
     EXPECT_EQ(child(folder, "Piano.wav"), piano) << "the same text rebuilds nothing";
+
+    // "Refresh" only for a node that can have children, in the tree viewer.
+    auto refreshOffered = [&](GTreeEntry* entry, CmObject* inViewer)
+    {
+        CmRef<UContextMenu> menu = CmRef<UContextMenu>::adopt(new UContextMenu("", nullptr));
+        controller->buildContextMenu(menu.get(), inViewer, nullptr, static_cast<BrowserNode*>(entry->getDataObject()));
+        for (int32_t i = 0; i < menu->getMenu()->countItems(); ++i)
+            if (std::string(menu->getMenu()->getItem(i)->getTitle()) == "Refresh")
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(refreshOffered(folder, viewer));
+    EXPECT_FALSE(refreshOffered(folder, controller->getFolderViewer()));
+    EXPECT_FALSE(refreshOffered(child(nullptr, "Keep"), viewer));
 
     window->invalidate();
     window->redraw();

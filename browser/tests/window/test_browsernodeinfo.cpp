@@ -6,13 +6,20 @@
 
 #include <string>
 
+#include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "browser/tests/window/browserwindowtesthelpers.h"
 #include "browser/window/browsernodeinfocontroller.h"
+#include "gui/dialogs/umodaldialog.h"
+#include "gui/dialogs/ustandarddialog.h"
+#include "gui/skin/service/uiwizard.h"
 #include "gui/skin/views/fcontrolnode.h"
+#include "gui/skinbuilder/uiwizardbuilder.h"
+#include "gui/tests/dialogs/dialogtesthelpers.h"
 #include "gui/tests/links/openerrecorder.h"
 #include "gui/values/uvalue.h"
 #include "gui/views/uview.h"
+#include "gui/windows/udesktop.h"
 #include "io/url/furl.h"
 
 using namespace browserwindowtest;
@@ -119,4 +126,60 @@ TEST_F(BrowserNodeInfoTest, ShowInExplorerRevealsOnlyNativeFilesAndTheIconViewIs
     EXPECT_NE(view.get(), nullptr);
     icon.setName("other");
     EXPECT_EQ(info.createView(&icon, nullptr), nullptr);
+}
+
+namespace
+{
+// The dialog run modally from a small skin on the manual clock.
+class BrowserNodeInfoDialogTest : public dialogtest::DialogFixture
+{
+protected:
+    void SetUp() override
+    {
+        DialogFixture::SetUp();
+        savedBuilder = UStandardDialog::setViewBuilder(nullptr);
+        installSkinBuilderHooks();
+        savedWizard = UIWizard::currentWizard;
+        UIWizard::currentWizard = &wizard;
+        wizard.loadDescriptionText("<skin><templates><template name=\"BrowserNodeInfoDialog\" title=\"Info\" "
+                                   "size=\"0,0,240,80\"><text name=\"name\" size=\"40,10,190,16\"/>"
+                                   "<text name=\"type\" size=\"40,30,190,16\"/>"
+                                   "<control class=\"BrowserNodeInfoNone\" name=\"icon\" size=\"4,10,32,32\"/>"
+                                   "</template></templates></skin>");
+    }
+    void TearDown() override
+    {
+        UIWizard::currentWizard = savedWizard;
+        uninstallSkinBuilderHooks();
+        UStandardDialog::setViewBuilder(savedBuilder);
+        DialogFixture::TearDown();
+    }
+
+    UIWizard wizard;
+    UIWizard* savedWizard = nullptr;
+    UStandardDialog::ViewBuilder savedBuilder = nullptr;
+};
+}  // namespace
+
+TEST_F(BrowserNodeInfoDialogTest, RunsTheSkinDialogBoundToTheNodesTexts)
+{
+    NodeRef<BrowserNode> node =
+        NodeRef<BrowserNode>::adopt(new InfoTestNode("Grand", nullptr, "Program", "Grand\nPiano program"));
+    BrowserNodeInfoController info(node.get());
+    bool shown = false;
+    at(10,
+       [&]
+       {
+           auto* dialog = cmCast<UModalDialog>(UDesktop::get()->getFrontModalWindow());
+           ASSERT_NE(dialog, nullptr);
+           shown = true;
+           // The dialog's text views hold the controller's values.
+           UValue* name = info.getValue("name");
+           const int32_t holders = name->incrementRefCount() - 1;
+           name->decrementRefCount();
+           EXPECT_GT(holders, 1);
+           dialog->close();
+       });
+    info.runDialog();
+    EXPECT_TRUE(shown);
 }

@@ -22,6 +22,7 @@
 #include "gui/text/ulabel.h"
 #include "io/paths/fnpath.h"
 #include "platform/files/platformlaunch.h"
+#include "gui/tests/links/openerrecorder.h"
 #include "testsupport/tempfolder.h"
 
 namespace fs = std::filesystem;
@@ -29,40 +30,7 @@ namespace fs = std::filesystem;
 namespace
 {
 
-// The opener replaced by a script that writes its arguments, one a line,
-// into a file; the file appears only once the script is done.
-class OpenerRecorder
-{
-public:
-    explicit OpenerRecorder(const orvtest::TempFolder& folder)
-        : script(folder.at("open.sh")), record(folder.at("opened"))
-    {
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" << record << ".tmp\"\nmv \"" << record
-                              << ".tmp\" \"" << record << "\"\n";
-        fs::permissions(script, fs::perms::owner_all);
-        PlatformLaunch::setOpenerOverride(script.c_str());
-    }
-    ~OpenerRecorder() { PlatformLaunch::setOpenerOverride(nullptr); }
-    OpenerRecorder(const OpenerRecorder&) = delete;
-    OpenerRecorder& operator=(const OpenerRecorder&) = delete;
-
-    // Whether the opener ran since the last take.
-    bool ran() const { return fs::exists(record); }
-    // The arguments of the next run, once it finished (bounded wait for the
-    // child process).
-    std::string take() const
-    {
-        for (int i = 0; i < 1000 && !fs::exists(record); ++i)
-            ::usleep(5000);
-        std::stringstream text;
-        text << std::ifstream(record).rdbuf();
-        fs::remove(record);
-        return text.str();
-    }
-
-    std::string script;
-    std::string record;
-};
+using orvtest::OpenerRecorder;
 
 // The browser that logs the messages it gets before handling them.
 class LoggingBrowser : public GHTMLBrowser

@@ -1,0 +1,199 @@
+// The browser window built from a small skin over the scratch folder: the
+// tree and folder views the controller makes (and the ones it refuses), the
+// stored splitter position, the name filter with both viewers, and a
+// snapshot (snapshots/browser-window.png) with the filter "pia" set and one
+// folder expanded.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "appframework/viewers/gfolderview.h"
+#include "appframework/viewers/gfolderviewer.h"
+#include "appframework/viewers/gtreeview.h"
+#include "appframework/viewers/gtreeviewer.h"
+#include "base/settings/defaults/fdefaultpool.h"
+#include "base/settings/defaults/fdefaults.h"
+#include "browser/tests/window/browserwindowtesthelpers.h"
+#include "gui/bitmaps/umeasuringdevice.h"
+#include "gui/menus/ucontextmenu.h"
+#include "gui/menus/umenu.h"
+#include "gui/menus/umenuitem.h"
+#include "gui/overlays/useparatorview.h"
+#include "gui/schemes/uscheme.h"
+#include "gui/shell/ucontroller.h"
+#include "gui/skin/service/uiwizard.h"
+#include "gui/skinbuilder/uiwizardbuilder.h"
+#include "gui/values/uvalue.h"
+#include "gui/windows/udocwindow.h"
+#include "platform/windows/platformscreens.h"
+#include "platform/windows/platformwindow.h"
+
+using namespace browserwindowtest;
+
+namespace
+{
+// The tree and folder side by side with a splitter, then a second tree and
+// a folder view in templates of their own.
+constexpr const char* kBrowserWindowSkin =
+    "<skin><templates>"
+    "<template name=\"browserWindow\" size=\"0,0,420,260\">"
+    "<separated><control class=\"GTreeView\" name=\"tree\" style=\"transparent hideRoot rubberSelect\" "
+    "size=\"0,0,200,260\"/>"
+    "<control class=\"GFolderView\" name=\"folder\" size=\"204,0,216,260\"/></separated>"
+    "</template>"
+    "<template name=\"secondViews\" size=\"0,0,100,100\">"
+    "<control class=\"BrowserWindowTestNone\" name=\"tree\" size=\"0,0,50,100\"/>"
+    "<control class=\"BrowserWindowTestNone\" name=\"folder\" size=\"50,0,50,100\"/>"
+    "</template>"
+    "<template name=\"folderOnly\" size=\"0,0,100,100\">"
+    "<control class=\"BrowserWindowTestNone\" name=\"folder\" size=\"0,0,100,100\"/>"
+    "</template></templates></skin>";
+
+class BrowserWindowTest : public BrowserWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        BrowserWindowFixture::SetUp();
+        forgetSplitter();
+        PlatformScreens::set({{{0, 0, 1024, 768}, {}}}, 22);
+        scheme = CmRef<UScheme>::adopt(new UScheme);
+        scheme->initColors();
+        previousScheme = UScheme::setCurrentScheme(scheme.get());
+        UMeasuringDevice::startUp();
+        installSkinBuilderHooks();
+        shell = new UController;
+        wizard = std::make_unique<UIWizard>();
+        wizard->loadDescriptionText(kBrowserWindowSkin);
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->dispose();
+        wizard.reset();
+        BrowserWindowFixture::TearDown();
+        delete shell;
+        uninstallSkinBuilderHooks();
+        UScheme::setCurrentScheme(previousScheme);
+        UMeasuringDevice::shutDown();
+        forgetSplitter();
+    }
+    // No stored position: the splitter stays where the skin placed it.
+    static void forgetSplitter()
+    {
+        if (FDefaults* group = FDefaultPool::get()->getGroup("browserWindowTest", 0, false))
+            group->remove(BrowserController::kSeparatorKey);
+    }
+    // The window with the browser's views.
+    void openWindow()
+    {
+        UView* content = wizard->createViewByName("browserWindow", controller, nullptr);
+        ASSERT_NE(content, nullptr);
+        window = new UDocWindow(FTypes::Rect(100, 100, 520, 360), 0, "Browser");
+        window->show();
+        window->setDeferDrawing(false);
+        window->addChild(content);
+    }
+    USeparatorView* separator()
+    {
+        auto isSeparator = [](UView* view, void*) { return view && view->isClass("USeparatorView"); };
+        return static_cast<USeparatorView*>(window->findChildView(isSeparator, nullptr, true));
+    }
+
+    PlatformScreens::Scope screens;
+    CmRef<UScheme> scheme;
+    UScheme* previousScheme = nullptr;
+    UController* shell = nullptr;
+    std::unique_ptr<UIWizard> wizard;
+    UDocWindow* window = nullptr;
+};
+}  // namespace
+
+TEST_F(BrowserWindowTest, ControllerMakesOneTreeAndOneFolderViewWithTheStyleOptions)
+{
+    openWindow();
+    ASSERT_NE(controller->getTreeView(), nullptr);
+    ASSERT_NE(controller->getFolderView(), nullptr);
+    GTreeViewer* treeViewer = controller->getTreeViewer();
+    ASSERT_NE(treeViewer, nullptr);
+    // transparent 0x4000, hideRoot 2, rubberSelect 0x200; without hideLeaves
+    // the viewer shows leaves.
+    EXPECT_EQ(treeViewer->getOptions(),
+              BrowserController::kTreeViewerOptions | 0x4000 | 2 | 0x200 | GTreeViewer::kShowLeaves);
+    EXPECT_EQ(controller->getTreeView()->getVerticalUnit(), 16);
+    EXPECT_EQ(controller->getInformer()->getTreeViewer(), treeViewer);
+    EXPECT_EQ(controller->getInformer()->getFolderViewer(), controller->getFolderViewer());
+    EXPECT_TRUE(controller->getFolderViewer()->hasOption(GTreeViewerBase::kDropOnRowOnly));
+
+    // A second tree and folder are not made.
+    GTreeView* first = controller->getTreeView();
+    UView* again = wizard->createViewByName("secondViews", controller, nullptr);
+    EXPECT_EQ(controller->getTreeView(), first);
+    EXPECT_EQ(controller->getInformer()->countViewers(), 2);
+    if (again)
+        again->release();
+
+    // Without a tree view no folder view is made.
+    auto* fresh = new BrowserController(nullptr, "fresh");
+    CmRef<CmObject> hold = CmRef<CmObject>::adopt(fresh);
+    UView* folderOnly = wizard->createViewByName("folderOnly", fresh, nullptr);
+    EXPECT_EQ(fresh->getFolderView(), nullptr);
+    if (folderOnly)
+        folderOnly->release();
+}
+
+TEST_F(BrowserWindowTest, StoredSplitterPositionMovesTheSplitterByTheDifference)
+{
+    FDefaultPool::get()->setInt("browserWindowTest", BrowserController::kSeparatorKey, 150);
+    openWindow();
+    USeparatorView* splitter = separator();
+    ASSERT_NE(splitter, nullptr);
+    EXPECT_EQ(splitter->getPosition(), 150);
+    EXPECT_EQ(controller->getTreeView()->getRect().right, 150) << "the tree ends at the splitter";
+}
+
+TEST_F(BrowserWindowTest, FilterWithBothViewersRebuildsTheFocusedFolderAndSnapshot)
+{
+    openWindow();
+    GTreeViewer* viewer = controller->getTreeViewer();
+    ASSERT_NE(viewer, nullptr);
+    tree()->setExpanded(tree()->getRoot(), true);
+    GTreeEntry* folder = child(nullptr, scratch.path().filename().string());
+    ASSERT_NE(folder, nullptr);
+    tree()->setExpanded(folder, true);
+    viewer->selectEntry(folder, false, true);
+    viewer->setFocusEntry(folder);
+    controller->getInformer()->viewerChanged(viewer);
+    FString title;
+    controller->getTextByName("folderTitle", title);
+    EXPECT_NE(std::string(title.text() ? title.text() : "").find(": " + scratch.path().filename().string()),
+              std::string::npos);
+
+    GTreeEntry* strings = child(folder, "Strings.wav");
+    controller->getValue("filter")->fromString("pia");
+    EXPECT_EQ(childNames(folder), std::vector<std::string>{"Piano.wav"});
+    GTreeEntry* piano = child(folder, "Piano.wav");
+    EXPECT_NE(strings, nullptr);
+    controller->getValue("filter")->fromString("pia");
+    EXPECT_EQ(child(folder, "Piano.wav"), piano) << "the same text rebuilds nothing";
+
+    // "Refresh" only for a node that can have children, in the tree viewer.
+    auto refreshOffered = [&](GTreeEntry* entry, CmObject* inViewer)
+    {
+        CmRef<UContextMenu> menu = CmRef<UContextMenu>::adopt(new UContextMenu("", nullptr));
+        controller->buildContextMenu(menu.get(), inViewer, nullptr, static_cast<BrowserNode*>(entry->getDataObject()));
+        for (int32_t i = 0; i < menu->getMenu()->countItems(); ++i)
+            if (std::string(menu->getMenu()->getItem(i)->getTitle()) == "Refresh")
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(refreshOffered(folder, viewer));
+    EXPECT_FALSE(refreshOffered(folder, controller->getFolderViewer()));
+    EXPECT_FALSE(refreshOffered(child(nullptr, "Keep"), viewer));
+
+    window->invalidate();
+    window->redraw();
+    std::filesystem::create_directories("snapshots");
+    EXPECT_TRUE(window->getNativeWindow()->writePng("snapshots/browser-window.png"));
+}

@@ -23,22 +23,24 @@ bool quickValueHasChanged(UValue* value)
     return false;
 }
 
+namespace
+{
+// The text of a two-state quick-control value; out untouched for others.
+void quickTwoStateText(int32_t value, const char* offText, const char* onText, FString& out)
+{
+    if (value == 0 || value == 1)
+        out = value == 0 ? offText : onText;
+}
+}  // namespace
+
 void VsParamTypeValue::toString(FString& out)
 {
-    const int32_t value = getValue();
-    if (value == 0)
-        out = "Knob";
-    else if (value == 1)
-        out = "Switch";
+    quickTwoStateText(getValue(), "Knob", "Switch", out);
 }
 
 void VsParamModeValue::toString(FString& out)
 {
-    const int32_t value = getValue();
-    if (value == 0)
-        out = "Absolute";
-    else if (value == 1)
-        out = "Relative";
+    quickTwoStateText(getValue(), "Absolute", "Relative", out);
 }
 
 void VsQuickMenuValue::prepareMenu()

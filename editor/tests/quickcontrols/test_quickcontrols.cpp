@@ -43,6 +43,7 @@
 #include "gui/values/texts/ustringvalue.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "platform/files/platformfolders.h"
+#include "product/presets/presetcontroller.h"
 #include "product/presets/presettable.h"
 
 namespace
@@ -228,6 +229,25 @@ TEST_F(QuickControlsTest, BindingAndUnbindingSetTheRowAndTheStoredEntry)
     field->notifyController();
     EXPECT_STREQ(entry->name, name);
     EXPECT_EQ(quickText(field), name);
+
+    // The edit button runs the dialog (no skin here) and redraws the row.
+    struct Notices : CmObject
+    {
+        void update(CmObject*, int32_t message) override { count += message == UValue::kChanged; }
+        int32_t count = 0;
+    } notices;
+    UValueProxy* proxy = page->getParamProxy(2);
+    proxy->setSyncNotify(true);
+    proxy->addDependent(&notices);
+    page->setValueAndNotifyByName("edit3", 1);
+    EXPECT_EQ(notices.count, 1);
+    proxy->removeDependent(&notices);
+
+    // A new program rebuilds every row from its own set.
+    program->getUserParamSet(true)->getEntry(2)->target = 413;
+    page->update(editor.get(), 1001);
+    EXPECT_NE(cmCast<VsModControllerValue>(page->getParamProxy(2)->getTarget()), nullptr);
+    EXPECT_EQ(page->getSubController("presets"), static_cast<IController*>(page->getPresetController()));
 
     // "Not assigned" stores -1 and disables the row.
     bind(2, Page::kNotAssigned);

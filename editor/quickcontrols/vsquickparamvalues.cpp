@@ -21,9 +21,9 @@ CM_DEFINE_CLASS_RECORD(VsModControllerValue, UFloatValue, nullptr, 0)
 namespace
 {
 
-constexpr int32_t kQuickSwitchMode = 2;
-constexpr int32_t kQuickFirstControllerId = 413;
-constexpr int32_t kQuickControllerCount = 4;
+constexpr int32_t kQuickValueSwitchMode = 2;
+constexpr int32_t kQuickValueFirstControllerId = 413;
+constexpr int32_t kQuickValueControllerCount = 4;
 
 // The host hears the begin or end of a gesture on quick control q. The
 // plug-in's own bracket is used, not the sampler's, which would start a
@@ -54,7 +54,7 @@ VstSamplerPatch* quickControlFolder(VstSamplerPatch* program, int32_t q)
 bool quickControlIsSwitch(VstSamplerPatch* program, int32_t q)
 {
     VsUserParam* entry = quickControlEntry(program, q);
-    return entry && (entry->slot & 0xFF) == kQuickSwitchMode;
+    return entry && (entry->slot & 0xFF) == kQuickValueSwitchMode;
 }
 
 }  // namespace
@@ -338,8 +338,8 @@ int32_t VsModControllerValue::handleMessage(FMessage* message)
     VstSamplerVoices* voices = sampler ? sampler->getVoices() : nullptr;
     if (!entry || !zone || !voices)
         return 1;
-    const int32_t assignment = entry->target - kQuickFirstControllerId;
-    if (assignment < 0 || assignment >= kQuickControllerCount)
+    const int32_t assignment = entry->target - kQuickValueFirstControllerId;
+    if (assignment < 0 || assignment >= kQuickValueControllerCount)
         return 1;
     const int32_t number = std::min<int32_t>(zone->controllerNumber[assignment], 127);
     const int32_t channel = std::clamp(sampler->getSelectedChannel(), 0, 15);

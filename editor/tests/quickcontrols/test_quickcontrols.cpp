@@ -49,7 +49,7 @@
 namespace
 {
 
-using Page = VsQuickControlsEditor;
+using QuickPage = VsQuickControlsEditor;
 
 const std::string kQuickFixtures = std::string(ORV_SOURCE_DIR) + "/editor/tests/data/quickcontrols/";
 constexpr int32_t kQuickSetRow = 6;
@@ -141,13 +141,13 @@ protected:
             new VsEffectsController(editor.get(), VsEffectsController::kProgramFx, registry, fxTable));
         editor->pages.addController("programFx", fxPage.get());
     }
-    Page* makePage()
+    QuickPage* makePage()
     {
-        page = CmRef<Page>::adopt(new Page(editor.get()));
+        page = CmRef<QuickPage>::adopt(new QuickPage(editor.get()));
         return page.get();
     }
     VsUserParamSet& set() { return *program->getUserParamSet(true); }
-    void bind(int32_t q, int32_t id) { page->setValueAndNotifyByTag(Page::kSelectTag + q, id); }
+    void bind(int32_t q, int32_t id) { page->setValueAndNotifyByTag(QuickPage::kSelectTag + q, id); }
 
     FFileSystem* previousSystem = nullptr;
     FNFileSystem native;
@@ -159,7 +159,7 @@ protected:
     PresetTable fxTable;
     std::unique_ptr<QuickPageEditor> editor;
     CmRef<VsEffectsController> fxPage;
-    CmRef<Page> page;
+    CmRef<QuickPage> page;
 };
 
 }  // namespace
@@ -174,7 +174,7 @@ TEST_F(QuickControlsTest, ParameterMenuOffersNotAssignedTheGroupsAndOnlyQuickCon
     // are no targets).
     ASSERT_EQ(menu->countItems(), 5);
     EXPECT_STREQ(menu->getItem(0)->getTitle(), "Not assigned");
-    EXPECT_EQ(menu->getItem(0)->getTag(), Page::kNotAssigned);
+    EXPECT_EQ(menu->getItem(0)->getTag(), QuickPage::kNotAssigned);
     EXPECT_TRUE(menu->getItem(1)->isSeparator());
     ASSERT_NE(menu->getItem(2)->getSubMenu(), nullptr);
     EXPECT_STREQ(menu->getItem(2)->getTitle(), "Zone");
@@ -184,7 +184,7 @@ TEST_F(QuickControlsTest, ParameterMenuOffersNotAssignedTheGroupsAndOnlyQuickCon
     EXPECT_EQ(menu->findItemById(403), nullptr);
 
     // One informer serves every page; the last page lets it go.
-    CmRef<Page> second = CmRef<Page>::adopt(new Page(editor.get()));
+    CmRef<QuickPage> second = CmRef<QuickPage>::adopt(new QuickPage(editor.get()));
     EXPECT_EQ(cmCast<VsQuickMenuValue>(second->getValue("select1"))->getMenuObject(), menu);
     second = nullptr;
     EXPECT_NE(VsParamInformer::peek(), nullptr);
@@ -250,12 +250,12 @@ TEST_F(QuickControlsTest, BindingAndUnbindingSetTheRowAndTheStoredEntry)
     EXPECT_EQ(page->getSubController("presets"), static_cast<IController*>(page->getPresetController()));
 
     // "Not assigned" stores -1 and disables the row.
-    bind(2, Page::kNotAssigned);
+    bind(2, QuickPage::kNotAssigned);
     EXPECT_EQ(entry->target, -1);
     EXPECT_EQ(page->getParamProxy(2)->getTarget(), nullptr);
     EXPECT_FALSE(page->getValue("target3")->isEnabled());
     EXPECT_FALSE(page->getValue("edit3")->isEnabled());
-    EXPECT_EQ(page->getValueByName("select3"), Page::kNotAssigned);
+    EXPECT_EQ(page->getValueByName("select3"), QuickPage::kNotAssigned);
 
     // Switch mode keeps the relative byte.
     bind(1, kCutoffId);
@@ -550,7 +550,7 @@ TEST_F(QuickControlsTest, MenuPreparationRetitlesEffectItemsOnlyForTheQuickContr
     VsQuickMenuValue foreign(chooser->getMenuObject(), true);
     CmRef<VsEffectsController> otherPage = CmRef<VsEffectsController>::adopt(
         new VsEffectsController(editor.get(), VsEffectsController::kInsertFx, registry, fxTable));
-    foreign.setController(otherPage.get(), Page::kSelectTag, false);
+    foreign.setController(otherPage.get(), QuickPage::kSelectTag, false);
     foreign.callPrepareMenu();
     EXPECT_STREQ(item->getTitle(), "Slot 1 Param 1");
 
@@ -597,14 +597,14 @@ TEST(QuickControlsMainEditor, EffectMovesReachTheEffectsPageAndZoneChangesMarkTh
     auto* editor = new VexoraEditor(&sampler);
     sampler.editor = editor;
     editor->setUpEditor();
-    auto* page = cmCast<Page>(editor->findSubController("quickControls", "VsQuickControlsEditor"));
+    auto* page = cmCast<QuickPage>(editor->findSubController("quickControls", "VsQuickControlsEditor"));
     ASSERT_NE(page, nullptr);
     VstSamplerPatch* program = sampler.getCurrentPatch()->getProgram();
     VstSample* zone = sampler.getSamplesPool()->createSample(program);
     program->addSample(zone);
 
-    page->setValueAndNotifyByTag(Page::kSelectTag + 0, 404);
-    page->setValueAndNotifyByTag(Page::kSelectTag + 1, kCutoffId);
+    page->setValueAndNotifyByTag(QuickPage::kSelectTag + 0, 404);
+    page->setValueAndNotifyByTag(QuickPage::kSelectTag + 1, kCutoffId);
     UValue* send = page->getTargetValue(404);
     ASSERT_NE(send, nullptr);
     editor->quickControlChanged(404, 0.25f, 0.25f, false);

@@ -18,6 +18,7 @@
 #include "base/object/cmref.h"
 #include "base/text/fstring.h"
 #include "editor/base/vstsamplereditor.h"
+#include "editor/controls/xfadeeditor.h"
 #include "editor/effects/vseffectscontroller.h"
 #include "editor/main/vexoraeditor.h"
 #include "editor/quickcontrols/parameditcontroller.h"
@@ -39,8 +40,10 @@
 #include "gui/menus/umenu.h"
 #include "gui/menus/umenuitem.h"
 #include "gui/shell/ucontroller.h"
+#include "gui/skin/service/uiwizard.h"
 #include "gui/values/proxies/uvalueproxy.h"
 #include "gui/values/texts/ustringvalue.h"
+#include "gui/views/uview.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "platform/files/platformfolders.h"
 #include "product/presets/presetcontroller.h"
@@ -450,6 +453,17 @@ TEST_F(QuickControlsTest, EditDialogFolderMenuRelativeModeAndCurvePresets)
     EXPECT_EQ(set().getEntry(1)->slot & 0xFF00, 0x0200);
     EXPECT_EQ(quickText(dialog->getValue("paramMode")), "Relative");
 
+    // The skin's curve view shows the quick control's curve with fixed ends.
+    UIWizard::getInstance()->loadDescriptionText(
+        "<skin><templates><template name=\"quickCurve\" size=\"0,0,120,100\">"
+        "<view name=\"XFadeEditor\" size=\"0,0,100,100\"/></template></templates></skin>");
+    CmRef<UView> views =
+        CmRef<UView>::adopt(UIWizard::getInstance()->createViewByName("quickCurve", dialog.get(), nullptr));
+    XFadeEditor* curveView = dialog->getCurveView();
+    ASSERT_NE(curveView, nullptr);
+    EXPECT_EQ(curveView->getCurve(), set().getCurve(1, false));
+    EXPECT_EQ(curveView->getStyle(), XFadeEditor::kKeepEnds);
+
     set().getCurve(1, true)->curvature = -0.25f;
     PresetEntry stored("Soft", nullptr, 0);
     ASSERT_TRUE(dialog->handlePreset(IPresetTarget::kStore, &stored, kQuickCurveRow));
@@ -457,8 +471,13 @@ TEST_F(QuickControlsTest, EditDialogFolderMenuRelativeModeAndCurvePresets)
     PresetEntry foreign("Set", new VsUserParamSet, 0);
     EXPECT_FALSE(dialog->handlePreset(IPresetTarget::kApply, &foreign, kQuickCurveRow));
     EXPECT_FLOAT_EQ(set().getCurve(1, false)->curvature, 0.0f);
+    curveView->markDirty(false);
     ASSERT_TRUE(dialog->handlePreset(IPresetTarget::kApply, &stored, kQuickCurveRow));
     EXPECT_FLOAT_EQ(set().getCurve(1, false)->curvature, -0.25f);
+    EXPECT_TRUE(curveView->isDirty());
+    views = nullptr;
+    EXPECT_EQ(dialog->getCurveView(), nullptr);
+    UIWizard::releaseInstance();
 
     // An effect target has no relative mode.
     set().getEntry(2)->target = 404;

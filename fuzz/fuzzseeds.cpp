@@ -469,6 +469,8 @@ void guiSeeds()
         seed("images", "quadrants-handler.jpg", selector(2) + bytes);
     }
     folderSeeds("skin", "gui/tests/data/skins", {".xml"});
+    folderSeeds("userparams", "editor/tests/data/quickcontrols", {".vstxml"});
+    folderSeeds("userparams", "product/tests/data/vstxml", {".vstxml"});
     folderSeeds("translation", "gui/tests/data/language", {".xml"}, 0);
     folderSeeds("translation", "gui/tests/data/language", {".xml"}, 1);
     folderSeeds("keycommands", "appframework/tests/data/keycommands", {".key", ".xml"}, 0);

@@ -154,6 +154,12 @@ public:
     // unless a control edits it, then as parameterEdited.
     void parameterChanged(int32_t id, float value, float rawValue, bool fromEditorOnly) override;
     void parameterEdited(int32_t tag, float value) override;
+    // A quick control moved an effect target: the quick-controls page's
+    // value of that target takes the value, when it is enabled and no
+    // control edits it.
+    void quickControlChanged(int32_t target, float value, float rawValue, bool fromEditorOnly) override;
+    // A zone parameter changed: the quick controls that target it refresh.
+    void quickControlTargetChanged(VstSamplerPatch* patch, int32_t id, float value) override;
     bool setBusy(bool state) override;
     bool isBusy() const override { return busy; }
     void instrumentStarted(bool first) override;

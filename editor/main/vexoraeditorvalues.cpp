@@ -16,6 +16,7 @@
 #include "browser/categories/categorymenus.h"
 #include "editor/controls/ctrackball.h"
 #include "editor/main/vexoraeditor.h"
+#include "editor/base/ivsquickcontrols.h"
 #include "editor/base/vseditorcontroller.h"
 #include "editor/pages/vsoptionseditorcontroller.h"
 #include "engine/programs/vstsamplerchannel.h"
@@ -515,6 +516,20 @@ void VexoraEditor::parameterEdited(int32_t tag, float value)
                 sub->handleMessage(&message);
             }
     quickControlTargetChanged(sampler ? sampler->getCurrentPatch() : nullptr, number, value);
+}
+
+void VexoraEditor::quickControlChanged(int32_t target, float value, float /*rawValue*/, bool /*fromEditorOnly*/)
+{
+    auto* page = dynamic_cast<IVsQuickControls*>(findSubController("quickControls", "VsQuickControlsEditor"));
+    UValue* targetValue = page ? page->getTargetValue(target) : nullptr;
+    if (targetValue && targetValue->isEnabled() && !targetValue->isEditing())
+        targetValue->setNormalized(value);
+}
+
+void VexoraEditor::quickControlTargetChanged(VstSamplerPatch* /*patch*/, int32_t id, float /*value*/)
+{
+    if (auto* page = dynamic_cast<IVsQuickControls*>(findSubController("quickControls", "VsQuickControlsEditor")))
+        page->zoneParameterChanged(id);
 }
 
 // ----- update codes ------------------------------------------------------------------------

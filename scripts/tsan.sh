@@ -42,7 +42,7 @@ suites=(
   # the plug-in layer's threads
   AThread
   # disk streaming: the streamer's thread, its accessors and buffer pool
-  AFileStreamTest AFileStreamer AFsBufferPool
+  AFileStreamTest AFileStreamer AFsBufferPool StreamBlockEnd
   # the voice pool and the sampler: blocks beside edits, zone commands,
   # parameters and quick controls, mapped MIDI controllers
   SamplerVoices Clipboard SamplerParameters MidiControllers MidiControllerMapLife ControllerMapTest

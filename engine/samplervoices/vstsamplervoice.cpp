@@ -11,6 +11,9 @@
 #include "engine/modulation/mpeprocessor.h"
 #include "engine/modulation/stepenvelopeprocessor.h"
 #include "engine/streaming/afilestream.h"
+#include "engine/streaming/afsaccessor.h"
+#include "engine/streaming/afsloop.h"
+#include "engine/streaming/afsstream.h"
 #include "engine/voices/voicegroup.h"
 #include "engine/zones/vstsample.h"
 
@@ -86,6 +89,68 @@ void VstSamplerVoice::renderBlock(float** /*inputs*/, float** buses, int frames,
     voiceFlags.fetch_and(~kKernelRunning);
     if (pool != nullptr)
         pool->markOutputUsed(outputBus, outputBus2);
+}
+
+namespace
+{
+
+// The zone option with per-sample pitch modulation (the kernels' own bit).
+constexpr int32_t kStreamBoundPitchOption = 0x8;
+// The raw kernel's pitch bend, octaves per unit (at least its 1/6 in
+// single precision).
+constexpr double kStreamBoundBendOctaves = 0.1667;
+// Headroom over 2^octaves: the pitch tables round down by one step of
+// 12/65536 octaves, and the kernels form the pitch in single precision.
+constexpr double kStreamBoundOctaveMargin = 0.01;
+constexpr double kStreamBoundFactorMargin = 1.001;
+
+}  // namespace
+
+void VstSamplerVoice::markStreamBlockEnd(int frames)
+{
+    AFsAccessor* reader = accessor != nullptr ? accessor->accessor : nullptr;
+    if (reader == nullptr)
+        return;
+    reader->blockEnd = AFsAccessor::kBlockEndUnknown;
+    if (stream == nullptr || zone == nullptr || pool == nullptr || stream->isReverse() || frames <= 0)
+        return;
+    // The kernels advance at most blockFrames - 4 frames per sample and
+    // refill their ring at most once per sample, blockFrames frames at a
+    // time. A block's increment is fixed unless the pitch is modulated per
+    // sample (or glides): then only that limit holds.
+    const double limit = double(blockFrames - 4);
+    double increment = limit;
+    if ((zoneOptions & kStreamBoundPitchOption) == 0 && glideStep == 0.0f)
+    {
+        // The pitch a part of the block plays: the voice's, the pool's
+        // offset and the loop tuning the stream may switch to.
+        double tuning = std::max(0.0, stream->getPitchOffset(accessor));
+        for (int32_t slot = 0; slot < AFileStream::kLoopCount; ++slot)
+        {
+            const AFsLoop* loop = stream->getLoop(slot);
+            if (loop != nullptr && loop->active)
+                tuning = std::max(tuning, loop->tuning);
+        }
+        // Below -12 octaves the tables give their last, larger entry.
+        double octaves = std::max(double(basePitch) + pool->pitchOffset + tuning, -12.0);
+        if ((voiceFlags.load() & kRawPlay) != 0)
+            octaves += kStreamBoundBendOctaves * std::fabs(pitchBend);
+        // With the rate buffers, fewer samples play at a higher increment:
+        // the block's advance stays frames x the unscaled increment.
+        const double factor =
+            std::exp2(octaves + kStreamBoundOctaveMargin) * zone->getRateRatio() * kStreamBoundFactorMargin;
+        if (factor < limit)
+            increment = factor;
+    }
+    // Refills: one per blockFrames of the advance from the ring position,
+    // one more for a position that ends a block on the boundary.
+    const double advance = double(readPosition) + double(frames) * increment;
+    if (std::isnan(advance))
+        return;
+    const double bound = std::clamp(advance / double(blockFrames) + 1.0, 0.0, double(frames));
+    const int64_t refills = int64_t(bound);
+    // The next refill reads from streamStart + blockFrames.
+    reader->blockEnd = int64_t(streamStart) + (refills + 1) * int64_t(blockFrames);
 }
 
 bool VstSamplerVoice::isStreamAtEnd() const

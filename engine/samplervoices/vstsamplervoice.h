@@ -80,6 +80,10 @@ public:
     void updatePitch();
     void updateFilter();
     bool isStreamAtEnd() const;
+    // Offline render, before a block of `frames`: records on the stream's
+    // accessor the voice position up to which the voice can read in that
+    // block (AFsAccessor::blockEnd), so that the block waits for no more.
+    void markStreamBlockEnd(int frames);
 
     // The table kernels of one-channel zones, by filter kind and the number
     // of modulation rows they evaluate (rows 0, 1 and 2 of the kernel table).

@@ -656,9 +656,14 @@ void VstSamplerVoices::renderUngated(float** inputs, float** outputs, int frames
     if (processLevel == kOfflineLevel)
     {
         // Offline the disk streamer may take as long as it needs: let it
-        // fill every stream for this block first.
+        // fill every stream with what its voice can read in this block first.
         if (samplesPool != nullptr)
+        {
+            for (Voice* voice = activeHead; voice != nullptr; voice = voice->next)
+                if (voice->state == kPlaying)
+                    samplerVoice(voice)->markStreamBlockEnd(frames);
             samplesPool->waitForStreaming(int32_t(1000.0 * inverseSampleRate * frames) + 1);
+        }
         if (host != nullptr && host->isFullQualityExport())
         {
             currentRateRatio = currentRateInverse = 1.0;

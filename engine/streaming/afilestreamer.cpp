@@ -345,8 +345,9 @@ void AFileStreamer::returnStreamNode(AFsStream* node)
 
 bool AFileStreamer::isStreamingPending() const
 {
-    if (busyCount.load() != 0)
-        return true;
+    // A read in flight may be the one an accessor still lacks (it has taken
+    // the pool's last buffer, so needsData no longer says so).
+    const bool reading = busyCount.load() != 0;
     for (int32_t w = 0; w < kMaskWords; ++w)
     {
         const uint32_t word = activeMask[w].load(std::memory_order_acquire);
@@ -357,11 +358,23 @@ bool AFileStreamer::isStreamingPending() const
                 accessor->closing.load() || accessor->sourceFullyPreloaded)
                 continue;
             AFileStream* stream = accessor->source.load(std::memory_order_acquire);
-            if (stream && stream->needsData(accessor))
+            if (!stream || hasBlockData(accessor))
+                continue;
+            if (reading || stream->needsData(accessor))
                 return true;
         }
     }
     return false;
+}
+
+bool AFileStreamer::hasBlockData(const AFsAccessor* accessor) const
+{
+    if (accessor->blockEnd == AFsAccessor::kBlockEndUnknown)
+        return false;
+    // Never more than the read-ahead the thread loads at most.
+    const int64_t end =
+        std::min(accessor->blockEnd, accessor->readPosition.load(std::memory_order_acquire) + int64_t(refillThreshold));
+    return accessor->fillPosition.load(std::memory_order_acquire) >= end;
 }
 
 void AFileStreamer::waitForStreaming(int32_t milliseconds)

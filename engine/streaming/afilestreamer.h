@@ -100,9 +100,12 @@ public:
     AFsStream* takeStreamNode();
     void returnStreamNode(AFsStream* node);
 
+    // A stream still lacks data: one that lacks what its voice reads in the
+    // coming block (AFsAccessor::blockEnd) and that the thread can load or is
+    // loading; without a block end, one below its whole read-ahead.
     bool isStreamingPending() const;
     // Offline render thread: waits (at least `milliseconds`, or the time the
-    // refill threshold lasts) until no stream needs data, waking the thread
+    // refill threshold lasts) until no stream is pending, waking the thread
     // and looking again every kPendingPollMicroseconds; past the limit it
     // sleeps 20 ms more and returns.
     void waitForStreaming(int32_t milliseconds);
@@ -115,6 +118,7 @@ public:
     void getConverterInfo(char* buffer, int32_t length) const;
 
 private:
+    bool hasBlockData(const AFsAccessor* accessor) const;
     void applyMode();
     void startThread();
 

@@ -50,4 +50,5 @@ void AFsAccessor::reset(const AFsBuffer& from)
     looping.store(0, std::memory_order_relaxed);
     wrapped = 0;
     tuningOffset.store(0.0, std::memory_order_relaxed);
+    blockEnd = kBlockEndUnknown;
 }

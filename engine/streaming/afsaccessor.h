@@ -53,6 +53,11 @@ public:
     std::atomic<int32_t> writeIndex{0};
     std::atomic<int32_t> readIndex{0};
     std::atomic<int32_t> releaseIndex{0};
+    // Offline render: the voice position up to which (exclusive) the voice
+    // can read in the coming block, or kBlockEndUnknown, when the whole
+    // read-ahead is waited for. Only the render thread sets and reads it.
+    static constexpr int64_t kBlockEndUnknown = -1;
+    int64_t blockEnd = kBlockEndUnknown;
 
     std::atomic<uint8_t> closing{0};
     uint8_t releaseRequested = 0;

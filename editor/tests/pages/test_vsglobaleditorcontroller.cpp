@@ -12,32 +12,27 @@
 #include <string>
 #include <vector>
 
-#include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "base/text/fstring.h"
 #include "editor/base/vstsamplereditor.h"
 #include "editor/main/vexoraeditor.h"
 #include "editor/pages/vsglobaleditorcontroller.h"
+#include "editor/tests/main/editorwindowfixture.h"
 #include "editor/tests/main/hostlesseditorsampler.h"
-#include "editor/tests/startup/vexoraskinfixture.h"
 #include "engine/programs/vstsamplerchannel.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/tests/sampler/samplerfixtures.h"
-#include "gui/bitmaps/umeasuringdevice.h"
 #include "gui/containers/urowcolumn.h"
 #include "gui/controllers/uvaluecontainer.h"
 #include "gui/menus/umenu.h"
 #include "gui/menus/umenuvalue.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/skin/service/uiwizard.h"
-#include "gui/tests/fonts/fixturefonts.h"
 #include "gui/values/texts/ustringvalue.h"
 #include "gui/values/uvalue.h"
 #include "gui/views/uview.h"
-#include "platform/windows/platformscreens.h"
-#include "platform/windows/platformwindow.h"
 
 namespace
 {
@@ -375,44 +370,13 @@ constexpr const char* kGlobalPageTemplates =
 		</template>
 	</templates>)";
 
-class GlobalPageWindowTest : public vexoraskin::VexoraSkinTest
+class GlobalPageWindowTest : public vexoraskin::EditorWindowTest<HostlessEditorSampler, VexoraEditor>
 {
 protected:
     void SetUp() override
     {
-        VexoraSkinTest::SetUp();
-        PlatformScreens::set({{{0, 0, 1280, 1024}, {}}}, 22);
-        controller = new UController;
-        UMeasuringDevice::startUp();
-        ASSERT_TRUE(loadSkin([](std::string& text) { replaceAll(text, "</templates>", kGlobalPageTemplates); }));
-        sampler = new HostlessEditorSampler;
-        sampler->createEngine();
-        editor = new VexoraEditor(sampler);
-        sampler->editor = editor;
-        editor->setUpEditor();
-        host = PlatformWindow::create(PlatformWindow::kDocumentClass, PlatformWindow::kCompositingAttribute,
-                                      {100, 100, 900, 680});
-        host->setVisible(true);
+        setUpEditorWindow([](std::string& text) { replaceAll(text, "</templates>", kGlobalPageTemplates); });
     }
-    void TearDown() override
-    {
-        if (FMessenger* messenger = FMessenger::getGlobal())
-            messenger->cancelPostedMessages(static_cast<CmObject*>(editor), nullptr);
-        sampler->editor = nullptr;
-        editor->release();
-        delete sampler;
-        PlatformWindow::dispose(host);
-        UMeasuringDevice::shutDown();
-        delete controller;
-        VexoraSkinTest::TearDown();
-    }
-
-    FixtureFonts fonts;
-    PlatformScreens::Scope screens;
-    UController* controller = nullptr;
-    HostlessEditorSampler* sampler = nullptr;
-    VexoraEditor* editor = nullptr;
-    PlatformWindow* host = nullptr;
 };
 
 TEST_F(GlobalPageWindowTest, TheEditorMakesThePageAndShowsItsRow)
@@ -424,7 +388,7 @@ TEST_F(GlobalPageWindowTest, TheEditorMakesThePageAndShowsItsRow)
     editor->update(IVsEditor::kCurrentProgramChanged);
     global->getValue("rangeMode")->setValueAndNotify(1);
 
-    ASSERT_TRUE(editor->open(static_cast<void*>(host)));
+    ASSERT_TRUE(openEditor());
     editor->setPage(VexoraEditor::kGlobalPage);
     ASSERT_NE(editor->getPageFrame(), nullptr);
     ASSERT_EQ(editor->getPageFrame()->getChildCount(), 1);

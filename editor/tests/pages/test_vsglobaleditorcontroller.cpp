@@ -20,10 +20,12 @@
 #include "editor/pages/vsglobaleditorcontroller.h"
 #include "editor/tests/main/editorwindowfixture.h"
 #include "editor/tests/main/hostlesseditorsampler.h"
+#include "engine/categories/patchcategorynames.h"
 #include "engine/programs/vstsamplerchannel.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/tests/sampler/samplerfixtures.h"
+#include "engine/tests/zones/zonefixtures.h"
 #include "gui/containers/urowcolumn.h"
 #include "gui/controllers/uvaluecontainer.h"
 #include "gui/menus/umenu.h"
@@ -33,6 +35,7 @@
 #include "gui/values/texts/ustringvalue.h"
 #include "gui/values/uvalue.h"
 #include "gui/views/uview.h"
+#include "testsupport/tempfolder.h"
 
 namespace
 {
@@ -344,6 +347,40 @@ TEST_F(GlobalPageTest, ProgramChangesRefreshTheRowFromChannelZero)
     EXPECT_EQ(valueOf("PatchSelect1"), 1);
     press("PatchSolo1", 1, 4);
     EXPECT_EQ(valueOf("PatchSolo1"), 0) << "refreshed from the engine";
+}
+
+TEST_F(GlobalPageTest, TheTipSumsUpTheCurrentProgram)
+{
+    orvtest::TempFolder folder;
+    zonetest::writeWave(folder.at("a.wav"), 20000, 1);
+    VstSamplerPatch* program = sampler.getCurrentPatch();
+    ASSERT_NE(program, nullptr);
+    program->category = 13;
+    program->subCategory = 0;
+    const CategoryPair pair{13, 0};
+    const std::string categoryLine =
+        std::string("Category: ") + getCategoryName(pair, false) + " - " + getSubCategoryName(pair, false) + "\n";
+    auto tip = [&]()
+    {
+        FString text;
+        editor->tips.getTextByName("tipValue", text);
+        return std::string(text.text() ? text.text() : "");
+    };
+    page->updateTip();
+    EXPECT_EQ(tip(), categoryLine) << "no sample data: no contents line";
+
+    ASSERT_TRUE(sampler.addFileZone(program, folder.at("a.wav"))->openSampleFile(false));
+    page->updateTip();
+    EXPECT_EQ(tip().rfind(categoryLine + "Contains 1 Samples\n", 0), 0u) << tip();
+    const std::string size = tip().substr(tip().rfind('\n') + 1);
+    EXPECT_NE(size.find("KB"), std::string::npos) << size;
+
+    // Zones of sub-folders count; the folders are named.
+    VstSamplerPatch* sub = program->addChildFolder();
+    ASSERT_NE(sub, nullptr);
+    sampler.addZone(sub, 0, 127);
+    editor->update(IVsEditor::kCurrentProgramChanged);
+    EXPECT_EQ(tip(), categoryLine + "Contains 1 Folders (2 Samples)\n" + size);
 }
 
 // ----- the page in the editor window ---------------------------------------------------------

@@ -534,7 +534,11 @@ void VsGlobalEditorController::valueEdited(UValue* value, int32_t tag)
             if (getValueByTag(kVolumeMode) == 0)
                 sampler->setChannelVolume(0, volume);
             else if (VstSamplerPatch* program = channelProgram(0))
+            {
+                // Starting notes read the program's volume: no block runs meanwhile.
+                VstSamplerVoices::EditScope gate(*voices);
                 program->volume = float(volume);
+            }
             break;
         }
         case kPan:

@@ -391,8 +391,13 @@ constexpr const char* kGlobalPageTemplates =
 			<view name="globalPanel" data="global" size="8,28,528,60"/>
 		</template>
 		<template name="globalPanel" size="0,0,528,60">
-			<checkbox name="rangeMode" title="Velocity" size="0,0,90,20"/>
-			<checkbox name="volumeMode" title="Program" size="100,0,90,20"/>
+			<label title="Ch" size="24,4,30,16"/>
+			<label title="Program" size="58,4,150,16"/>
+			<label title="Volume" size="212,4,60,16"/>
+			<label title="Pan" size="276,4,50,16"/>
+			<label title="Low" size="330,4,50,16"/>
+			<label title="High" size="384,4,50,16"/>
+			<label title="Curve" size="438,4,88,16"/>
 			<view name="programsView" size="0,24,528,24"/>
 		</template>
 		<template name="global:programRow" size="0,0,528,24">

@@ -19,7 +19,7 @@ namespace vexoraskin
 {
 
 template<class Sampler, class Editor>
-class EditorWindowTest : public VexoraSkinTest
+class VexoraEditorWindowTest : public VexoraSkinTest
 {
 protected:
     // Loads the skin with edit applied, then makes the sampler, the editor

@@ -142,7 +142,7 @@ constexpr const char* kPageTemplates =
 		</template>
 	</templates>)";
 
-class EditorPagesTest : public vexoraskin::EditorWindowTest<PagesSampler, PagesEditor>
+class EditorPagesTest : public vexoraskin::VexoraEditorWindowTest<PagesSampler, PagesEditor>
 {
 protected:
     void SetUp() override

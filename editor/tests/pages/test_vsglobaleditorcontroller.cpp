@@ -412,7 +412,7 @@ constexpr const char* kGlobalPageTemplates =
 		</template>
 	</templates>)";
 
-class GlobalPageWindowTest : public vexoraskin::EditorWindowTest<HostlessEditorSampler, VexoraEditor>
+class GlobalPageWindowTest : public vexoraskin::VexoraEditorWindowTest<HostlessEditorSampler, VexoraEditor>
 {
 protected:
     void SetUp() override

@@ -32,6 +32,7 @@
 
 class CPlugIn;
 class KeyboardView;
+class UMenu;
 class UValue;
 
 class VstSamplerEditor : public VSTPluginEditor, public IVsEditor, public IController, public IKeyboardPlayer
@@ -112,6 +113,14 @@ public:
     // Asks for mono, stereo and 5.1 output bus counts; false when the
     // editor refuses (here always).
     virtual bool configureOutputs(int32_t /*mono*/, int32_t /*stereo*/, int32_t /*surround*/) { return false; }
+    // The services the Global page calls. Fills menu with the output
+    // choices of the kind (1: a channel); false and nothing here.
+    virtual bool buildOutputMenu(UMenu* /*menu*/, int32_t /*kind*/, int32_t /*base*/, CmObject* /*target*/)
+    {
+        return false;
+    }
+    // Performs the editor command; false (not handled) here.
+    virtual bool interpretCommand(const char* /*category*/, const char* /*name*/) { return false; }
 
 protected:
     // Main thread, from drainNotifications; nothing here.

@@ -193,7 +193,7 @@ public:
     virtual bool setPage(int32_t page);
     // Every editor command, from key strokes, the menu bar and the context
     // menus; true when handled (see vexoraeditorpages.cpp).
-    virtual bool interpretCommand(const char* category, const char* name);
+    bool interpretCommand(const char* category, const char* name) override;
     virtual bool showGlobalMenu() { return false; }
     virtual bool showProgramMenu(VstSamplerPatch* patch);
     virtual bool showZoneMenu(VstSample* zone);
@@ -219,7 +219,7 @@ public:
     // Fills menu with the output choices (kind 0 zones, 1 a channel, other
     // kinds the outputs alone), tags from base, every item aimed at target.
     // False without menu or sampler.
-    bool buildOutputMenu(UMenu* menu, int32_t kind, int32_t base, CmObject* target);
+    bool buildOutputMenu(UMenu* menu, int32_t kind, int32_t base, CmObject* target) override;
 
     // "SelectionStatus": 2 without select-edit, else 3 without program, else
     // 0 for one selected zone, 1 for more, 3 for none.

@@ -65,8 +65,9 @@ struct VexoraSubControllerClass
     const char* className;
 };
 constexpr VexoraSubControllerClass kVexoraSubControllerClasses[] = {
-    {"keyzones", "VsKeyZonesController"}, {"insertFx", "VsEffectsController"},        {"sendFx", "VsEffectsController"},
-    {"programFx", "VsEffectsController"}, {"quickControls", "VsQuickControlsEditor"},
+    {"global", "VsGlobalEditorController"}, {"keyzones", "VsKeyZonesController"},
+    {"insertFx", "VsEffectsController"},    {"sendFx", "VsEffectsController"},
+    {"programFx", "VsEffectsController"},   {"quickControls", "VsQuickControlsEditor"},
 };
 
 UMenuValue* vexoraAddMenuValue(UValueContainer& values, VexoraEditor* editor, int32_t tag, const char* name)

@@ -449,6 +449,10 @@ public:
     int32_t getChannelOutput(int32_t channel) const override;
     double getChannelVolume(int32_t channel) const override;
     double getChannelPan(int32_t channel) const override;
+    // The first channel's gain (0..2) and position (0 left .. 1 right) that
+    // the editor sets; other channels are ignored. The next note reads them.
+    void setChannelVolume(int32_t channel, double volume);
+    void setChannelPan(int32_t channel, double pan);
     double getTempo() const override { return getTempo(nullptr); }
     double getVelocitySensitivity() const override { return globalParam2; }
     void markChannelSounding(int32_t channel) override;
@@ -656,8 +660,9 @@ private:
     char bankName[kNameSize] = {};
     double editReference = 0.0;
     float globalParam2 = 0.0f;
-    float channelVolume[1] = {1.0f};
-    float channelPan[1] = {0.5f};
+    // Written on the main thread, read when the audio thread starts a note.
+    std::atomic<float> channelVolume[1] = {1.0f};
+    std::atomic<float> channelPan[1] = {0.5f};
     EditorEventQueue editorEvents;
     // Raised by resume: the next block drops the queued editor events.
     std::atomic<bool> dropEditorEvents{false};

@@ -613,6 +613,18 @@ double VstSampler::getChannelPan(int32_t channel) const
     return channel == 0 ? double(channelPan[0]) : 0.5;
 }
 
+void VstSampler::setChannelVolume(int32_t channel, double volume)
+{
+    if (channel == 0)
+        channelVolume[0] = float(std::clamp(volume, 0.0, 2.0));
+}
+
+void VstSampler::setChannelPan(int32_t channel, double pan)
+{
+    if (channel == 0)
+        channelPan[0] = float(std::clamp(pan, 0.0, 1.0));
+}
+
 void VstSampler::markChannelSounding(int32_t channel)
 {
     activeChannelMask.fetch_or(1u << (uint32_t(channel) & 31u), std::memory_order_relaxed);

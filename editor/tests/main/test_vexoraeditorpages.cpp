@@ -25,6 +25,7 @@
 #include "editor/main/vexoraeditor.h"
 #include "editor/pages/vskeyzonespage.h"
 #include "editor/pages/vsnavigation.h"
+#include "editor/tests/main/editorwindowfixture.h"
 #include "editor/tests/main/hostlesseditorsampler.h"
 #include "editor/tests/startup/vexoraskinfixture.h"
 #include "engine/programs/vstsamplerpatch.h"
@@ -141,44 +142,20 @@ constexpr const char* kPageTemplates =
 		</template>
 	</templates>)";
 
-class EditorPagesTest : public vexoraskin::VexoraSkinTest
+class EditorPagesTest : public vexoraskin::VexoraEditorWindowTest<PagesSampler, PagesEditor>
 {
 protected:
     void SetUp() override
     {
-        VexoraSkinTest::SetUp();
-        PlatformScreens::set({{{0, 0, 1280, 1024}, {}}}, 22);
-        controller = new UController;
-        UMeasuringDevice::startUp();
-        ASSERT_TRUE(loadSkin([](std::string& text) { replaceAll(text, "</templates>", kPageTemplates); }));
-        sampler = new PagesSampler;
-        sampler->createEngine();
-        editor = new PagesEditor(sampler);
-        sampler->editor = editor;
-        editor->setUpEditor();
+        setUpEditorWindow([](std::string& text) { replaceAll(text, "</templates>", kPageTemplates); });
+        ASSERT_NE(editor, nullptr);
         auto* page = new StandInKeyZonesPage;
         editor->getSubControllers().addController("keyzones", page);
         keyzones = page;
         page->release();
-        host = PlatformWindow::create(PlatformWindow::kDocumentClass, PlatformWindow::kCompositingAttribute,
-                                      {100, 100, 900, 680});
-        host->setVisible(true);
         program = sampler->getCurrentPatch();
         ASSERT_NE(program, nullptr);
     }
-    void TearDown() override
-    {
-        if (FMessenger* messenger = FMessenger::getGlobal())
-            messenger->cancelPostedMessages(static_cast<CmObject*>(editor), nullptr);
-        sampler->editor = nullptr;
-        editor->release();
-        delete sampler;
-        PlatformWindow::dispose(host);
-        UMeasuringDevice::shutDown();
-        delete controller;
-        VexoraSkinTest::TearDown();
-    }
-    bool openEditor() { return editor->open(static_cast<void*>(host)); }
     int32_t pageValue(const char* name) { return editor->getEditorValues().getValueByName(name); }
     int32_t selectEdit() { return pageValue("SelectEditMode"); }
     // Every page value as a string of 0 and 1, in page order.
@@ -211,13 +188,7 @@ protected:
     }
     static bool isSelected(const VstSample* zone) { return (zone->zoneFlags & VstSampleParameters::kSelected) != 0; }
 
-    FixtureFonts fonts;
-    PlatformScreens::Scope screens;
-    UController* controller = nullptr;
-    PagesSampler* sampler = nullptr;
-    PagesEditor* editor = nullptr;
     StandInKeyZonesPage* keyzones = nullptr;
-    PlatformWindow* host = nullptr;
     VstSamplerPatch* program = nullptr;
 };
 

@@ -1,0 +1,68 @@
+#pragma once
+// A main editor over the engine made without a host, set up on the fixture
+// skin (changed by the test) with a visible headless host window to open
+// into. Sampler derives from HostlessEditorSampler, Editor from
+// VexoraEditor.
+
+#include <functional>
+#include <string>
+
+#include "base/messaging/fmessenger.h"
+#include "editor/tests/startup/vexoraskinfixture.h"
+#include "gui/bitmaps/umeasuringdevice.h"
+#include "gui/shell/ucontroller.h"
+#include "gui/tests/fonts/fixturefonts.h"
+#include "platform/windows/platformscreens.h"
+#include "platform/windows/platformwindow.h"
+
+namespace vexoraskin
+{
+
+template<class Sampler, class Editor>
+class VexoraEditorWindowTest : public VexoraSkinTest
+{
+protected:
+    // Loads the skin with edit applied, then makes the sampler, the editor
+    // (set up, as the instrument's first start does) and the host window.
+    void setUpEditorWindow(const std::function<void(std::string&)>& edit)
+    {
+        VexoraSkinTest::SetUp();
+        PlatformScreens::set({{{0, 0, 1280, 1024}, {}}}, 22);
+        controller = new UController;
+        UMeasuringDevice::startUp();
+        ASSERT_TRUE(loadSkin(edit));
+        sampler = new Sampler;
+        sampler->createEngine();
+        editor = new Editor(sampler);
+        sampler->editor = editor;
+        editor->setUpEditor();
+        host = PlatformWindow::create(PlatformWindow::kDocumentClass, PlatformWindow::kCompositingAttribute,
+                                      {100, 100, 900, 680});
+        host->setVisible(true);
+    }
+    void TearDown() override
+    {
+        if (FMessenger* messenger = FMessenger::getGlobal())
+            messenger->cancelPostedMessages(static_cast<CmObject*>(editor), nullptr);
+        if (sampler)
+            sampler->editor = nullptr;
+        if (editor)
+            editor->release();
+        delete sampler;
+        if (host)
+            PlatformWindow::dispose(host);
+        UMeasuringDevice::shutDown();
+        delete controller;
+        VexoraSkinTest::TearDown();
+    }
+    bool openEditor() { return editor->open(static_cast<void*>(host)); }
+
+    FixtureFonts fonts;
+    PlatformScreens::Scope screens;
+    UController* controller = nullptr;
+    Sampler* sampler = nullptr;
+    Editor* editor = nullptr;
+    PlatformWindow* host = nullptr;
+};
+
+}  // namespace vexoraskin

@@ -34,7 +34,7 @@ constexpr const char* kPathKey = "Path";
 constexpr const char* kModifiedKey = "modifiedTime";
 constexpr const char* kCategoriesKey = "categories";
 constexpr const char* kResourcesKey = "resources";
-[[maybe_unused]] constexpr const char* kPictureFiles[] = {"archive-image.png", "archive-icon.png"};
+constexpr const char* kPictureFiles[] = {"archive-image.png", "archive-icon.png"};
 // Open flags of the archive file systems.
 constexpr int32_t kCreateForWriting = 2;
 
@@ -177,6 +177,12 @@ ArchiveResource* ArchiveInfo::findResource(const char* name) const
             return resource;
     }
     return nullptr;
+}
+
+UBitmap* ArchiveInfo::getBitmap(const char* name) const
+{
+    ArchiveResource* resource = findResource(name);
+    return resource ? resource->getBitmap() : nullptr;
 }
 
 void ArchiveInfo::addResource(ArchiveResource* resource, bool replace)
@@ -364,6 +370,16 @@ bool ArchiveInfo::saveToArchive(FFileArchive* archive) const
         return false;
     if (FFileArchiveNode* node = archive->findNode(file))
         node->addFlags(FFileArchiveNode::kStoreAsIs);
+    std::unique_ptr<CmIterator> iterator(resources.newIterator());
+    while (CmObject* element = iterator->next())
+    {
+        if (auto* resource = cmCast<ArchiveResource>(element))
+        {
+            FPath picture = rootFile("picture.png");
+            resource->makeFileName(picture);
+            resource->saveToFile(picture, *archive);
+        }
+    }
     return true;
 }
 
@@ -393,5 +409,14 @@ ArchiveInfo* ArchiveInfo::loadFromArchive(FFileArchive* archive)
     CmTime modified;
     if (archive->getDates(file, &modified, nullptr))
         info->modifiedTime = modified;
+    for (const char* pictureName : kPictureFiles)
+    {
+        FPath picture = rootFile(pictureName);
+        if (ArchiveResource* resource = ArchiveResource::createFromFile(picture, *archive))
+        {
+            info->addResource(resource, true);
+            resource->release();
+        }
+    }
     return info;
 }

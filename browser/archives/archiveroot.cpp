@@ -279,9 +279,9 @@ int32_t ArchiveRoot::handleMessage(FMessage* message)
             {
                 // The message holds a count of this node, so that a tree
                 // rebuilt before delivery cannot leave it dangling.
-                CmRef<FMessage> remove = CmRef<FMessage>::adopt(new FMessage(kRemoveMessage));
+                auto* remove = new FMessage(kRemoveMessage);
                 remove->setObject("ArchiveRoot", this, 2);
-                messenger->post(getParent(), remove.get());
+                messenger->post(getParent(), remove);  // the queue takes the message over
             }
             break;
         default:

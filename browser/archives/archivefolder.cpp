@@ -9,6 +9,7 @@
 #include "io/filesystem/iterators/ffileiterator.h"
 #include "io/resources/ffilearchive.h"
 #include "io/url/furl.h"
+#include "plugin/archives/archiveinfo.h"
 
 CM_DEFINE_CLASS(ArchiveFolder, FolderNode)
 
@@ -56,11 +57,7 @@ void ArchiveFolder::createChildren(CmContainer& children)
             continue;
         }
         FTypes::String text;
-        entry->getFullPath(text);
-        const char* inside = text.text() ? text.text() : "";
-        if (*inside == '/')
-            ++inside;
-        FUrl url("archive", archiveName.text(), 0, inside, nullptr, nullptr);
+        FUrl url = FUrl::FUrlFromText(ArchiveInfo::makeEntryUrl(text, archiveName.text(), *entry).text());
         url.updatePath();
         if (BrowserNode* node = FileNode::createNodeForPath(this, url))
             files.push_back(NodeRef<BrowserNode>::adopt(node));

@@ -34,7 +34,7 @@ UTranslatableText archiveListLocateText{"Locate Orvelune Content..."};
 UTranslatableText archiveListShowCategoriesText{"Show Categories"};
 UTranslatableText archiveListAboutText{"About Orvelune Content..."};
 
-constexpr const char* kContentIconName = "contentIcon";
+constexpr const char* kArchiveListIconName = "contentIcon";
 }  // namespace
 
 ArchiveListNode::ArchiveListNode() = default;
@@ -93,7 +93,7 @@ void ArchiveListNode::createChildren(CmContainer& children)
 
 UBitmap* ArchiveListNode::getIcon()
 {
-    return contentnode::skinIcon(kContentIconName);
+    return contentnode::skinIcon(kArchiveListIconName);
 }
 
 void ArchiveListNode::buildContextMenu(UMenu* menu)

@@ -60,6 +60,17 @@ FString currentUserFullName()
 }
 }  // namespace
 
+FTypes::String& ArchiveInfo::makeEntryUrl(FTypes::String& out, const char* token, const FPath& entry)
+{
+    FTypes::String text;
+    entry.getFullPath(text);
+    const char* inside = text.text() ? text.text() : "";
+    if (*inside == '/')
+        ++inside;
+    out.printf("archive://%s/%s", token ? token : "", inside);
+    return out;
+}
+
 ArchiveInfo::MountLookup ArchiveInfo::setMountLookup(MountLookup lookup)
 {
     return mountLookup.exchange(lookup);
@@ -224,14 +235,8 @@ void ArchiveInfo::buildCategories()
         FTypes::String extension;
         if (!entry->getExtension(extension) || extension.compareCString("fxp", 1) != 0)
             continue;
-        FTypes::String text;
-        entry->getFullPath(text);
-        const char* inside = text.text() ? text.text() : "";
-        if (*inside == '/')
-            ++inside;
         FTypes::String url;
-        url.printf("archive://%s/%s", token.text(), inside);
-        VstPath program(url.text());
+        VstPath program(makeEntryUrl(url, token.text(), *entry).text());
         Category pair;
         if (reader(program, &pair) && std::find(categories->begin(), categories->end(), pair) == categories->end())
             categories->push_back(pair);

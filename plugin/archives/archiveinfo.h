@@ -28,6 +28,7 @@
 class ArchiveResource;
 class FFileArchive;
 class FNPath;
+class FPath;
 class FStream;
 class UBitmap;
 class VstPath;
@@ -58,6 +59,9 @@ public:
     // URL; false when it cannot. The engine registers it; without one no
     // program reports a category.
     using CategoryReader = bool (*)(const VstPath& url, Category* category);
+    // out = the URL "archive://<token>/<entry's path inside the archive>"
+    // naming an entry of the archive mounted under token; returns out.
+    static FTypes::String& makeEntryUrl(FTypes::String& out, const char* token, const FPath& entry);
     // Each returns the function it replaces.
     static MountLookup setMountLookup(MountLookup lookup);
     static CategoryReader setCategoryReader(CategoryReader reader);

@@ -54,7 +54,7 @@ constexpr const char* kArchiveDialogSkin =
     "</template></templates></skin>";
 
 constexpr const char* kDialogGuid = "{0123ABCD-4567-89AB-CDEF-0123456789AB}";
-constexpr const char* kOtherGuid = "{11112222-3333-4444-5555-666677778888}";
+constexpr const char* kDialogOtherGuid = "{11112222-3333-4444-5555-666677778888}";
 
 CmRef<ArchiveInfo> describeArchive(const char* guid, const char* name, const char* file)
 {
@@ -185,8 +185,8 @@ TEST_F(ArchiveDialogsTest, TypedIdentifiersAndChosenPicturesEditOnlyTheWorkingCo
     // registry form is taken.
     UValue* guid = controller->getValue("GUID");
     const std::pair<std::string, std::string> typed[] = {{"11112222-3333-4444-5555-666677778888", kDialogGuid},
-                                                         {std::string("  ") + kOtherGuid + " ", kOtherGuid},
-                                                         {"nonsense", kOtherGuid}};
+                                                         {std::string("  ") + kDialogOtherGuid + " ", kDialogOtherGuid},
+                                                         {"nonsense", kDialogOtherGuid}};
     for (const auto& [text, shown] : typed)
     {
         guid->fromString(text.c_str());
@@ -254,7 +254,7 @@ TEST_F(ArchiveDialogsTest, OkAppliesTheEditsAndCancelLeavesTheDescriptionAsItWas
                ArchiveInfoController* controller = archiveControllerIn(dialog);
                ASSERT_NE(controller, nullptr);
                controller->getValue("FriendlyName")->fromString("Concert Grand");
-               controller->getValue("GUID")->fromString(kOtherGuid);
+               controller->getValue("GUID")->fromString(kDialogOtherGuid);
                controller->getValue("selectImage")->setValueAndNotify(1);
                dialog->onKeyDown(confirm ? UKeyCode('\r', UModalDialog::kReturnKey, 0)
                                          : UKeyCode(27, UModalDialog::kEscapeKey, 0));
@@ -262,7 +262,7 @@ TEST_F(ArchiveDialogsTest, OkAppliesTheEditsAndCancelLeavesTheDescriptionAsItWas
         EXPECT_EQ(showArchiveInfoDialog(info.get(), "About Grand", kArchiveCanEdit), confirm);
         FString text;
         EXPECT_STREQ(info->getValue(text, "FriendlyName").text(), confirm ? "Concert Grand" : "Grand");
-        EXPECT_STREQ(info->getValue(text, "GUID").text(), confirm ? kOtherGuid : kDialogGuid);
+        EXPECT_STREQ(info->getValue(text, "GUID").text(), confirm ? kDialogOtherGuid : kDialogGuid);
         EXPECT_EQ(testsupport::holdsPattern(info->getBitmap(ArchiveResource::kImageName), 100, 100), confirm);
         EXPECT_EQ(info->countResources(), confirm ? 1 : 0);
         for (const char* key : {"ShortName", "Manufacturer", "Comment", "Website"})
@@ -286,7 +286,7 @@ TEST_F(ArchiveDialogsTest, TheListDialogShowsOnePagePerArchiveStartingAtTheChose
     auto picture = CmRef<UDIBitmap>::adopt(testsupport::makePatternBitmap(128, 128));
     grand->addResource(
         CmRef<ArchiveResource>::adopt(new ArchiveResource(ArchiveResource::kImageName, picture.get())).get(), true);
-    CmRef<ArchiveInfo> upright = describeArchive(kOtherGuid, "Upright", "/content/Upright.zov");
+    CmRef<ArchiveInfo> upright = describeArchive(kDialogOtherGuid, "Upright", "/content/Upright.zov");
     CmLinkedList descriptions;
     EXPECT_FALSE(showArchiveListDialog(descriptions, "Content", 0, nullptr));
     descriptions.add(upright.get());

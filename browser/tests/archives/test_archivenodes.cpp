@@ -54,7 +54,7 @@ struct BankRecordingSampler : patchtest::TestSampler
     std::vector<std::string> banks;
 };
 
-int32_t sendMenu(CmObject& node, int32_t tag, CmObject* item = nullptr)
+int32_t sendArchiveMenu(CmObject& node, int32_t tag, CmObject* item = nullptr)
 {
     CmRef<FMessage> message = CmRef<FMessage>::adopt(new FMessage("MenuSelect"));
     message->setInt("Tag", tag);
@@ -63,7 +63,7 @@ int32_t sendMenu(CmObject& node, int32_t tag, CmObject* item = nullptr)
     return node.handleMessage(message.get());
 }
 
-int32_t sendChange(CmObject& node, const char* token)
+int32_t sendArchiveChange(CmObject& node, const char* token)
 {
     CmRef<FMessage> message = CmRef<FMessage>::adopt(new FMessage(FVstFileSystem::kChangedMessage));
     message->setString("token", token);
@@ -189,20 +189,20 @@ TEST_F(ArchiveNodesTest, ChangeNoticesRefreshOnlyForTheOwnMountAndNotWhileMounti
     NodeRef<ArchiveRoot> root = NodeRef<ArchiveRoot>::adopt(new ArchiveRoot(&tree, pathOf(buildGrand(false))));
     ASSERT_FALSE(root->getMountName().isEmpty());
 
-    EXPECT_EQ(sendChange(*root, "FFFF0000FFFF0000FFFF0000FFFF0000"), 1);
-    EXPECT_EQ(sendChange(*root, ""), 1);
+    EXPECT_EQ(sendArchiveChange(*root, "FFFF0000FFFF0000FFFF0000FFFF0000"), 1);
+    EXPECT_EQ(sendArchiveChange(*root, ""), 1);
     EXPECT_TRUE(tree.changed.empty());
-    EXPECT_EQ(sendChange(*root, kGrandToken), 1);
+    EXPECT_EQ(sendArchiveChange(*root, kGrandToken), 1);
     EXPECT_EQ(tree.changed.size(), 1u);
 
     // Unmounting and mounting again through the menu tags: the file
     // system's own notices arrive while the node is busy and are ignored,
     // so each refreshes once.
-    EXPECT_EQ(sendMenu(*root, ArchiveRoot::kUnmountTag), 1);
+    EXPECT_EQ(sendArchiveMenu(*root, ArchiveRoot::kUnmountTag), 1);
     EXPECT_TRUE(root->getMountName().isEmpty());
     EXPECT_EQ(nameOf(root.get()), "Grand Piano (!)");
     EXPECT_EQ(tree.changed.size(), 2u);
-    EXPECT_EQ(sendMenu(*root, ArchiveRoot::kMountTag), 1);
+    EXPECT_EQ(sendArchiveMenu(*root, ArchiveRoot::kMountTag), 1);
     EXPECT_STREQ(root->getMountName().text(), kGrandToken);
     EXPECT_EQ(nameOf(root.get()), "Grand Piano");
     EXPECT_EQ(tree.changed.size(), 3u);
@@ -264,7 +264,7 @@ TEST_F(ArchiveNodesTest, TheListShowsMountedArchivesWhenCategoriesAreOffAndRemov
     CmRef<UCommandMenuItem> checked =
         CmRef<UCommandMenuItem>::adopt(new UCommandMenuItem("Show Categories", ArchiveListNode::kShowCategoriesTag));
     checked->setFlag(UMenuItem::kChecked, true);
-    EXPECT_EQ(sendMenu(*list, ArchiveListNode::kShowCategoriesTag, checked.get()), 1);
+    EXPECT_EQ(sendArchiveMenu(*list, ArchiveListNode::kShowCategoriesTag, checked.get()), 1);
     EXPECT_FALSE(list->isShowingCategories());
     EXPECT_EQ(tree.changed.size(), 1u);
     list->createChildren(children);
@@ -273,7 +273,7 @@ TEST_F(ArchiveNodesTest, TheListShowsMountedArchivesWhenCategoriesAreOffAndRemov
     // Removing the upright unmounts it and forgets it, once the posted
     // message is delivered, even when the tree let go of the node first.
     auto* removed = static_cast<ArchiveRoot*>(children.at(1));
-    EXPECT_EQ(sendMenu(*removed, ArchiveRoot::kRemoveTag), 1);
+    EXPECT_EQ(sendArchiveMenu(*removed, ArchiveRoot::kRemoveTag), 1);
     const std::string token = removed->getMountName().text();
     children.removeAll();
     FMessenger::getGlobal()->dispatchPosted();

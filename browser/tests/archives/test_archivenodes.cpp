@@ -24,7 +24,9 @@
 #include "browser/tests/nodes/browsertesthelpers.h"
 #include "engine/categories/patchcategorynames.h"
 #include "engine/tests/programs/patchfixtures.h"
+#include "gui/filedialogs/ufileselector.h"
 #include "gui/menus/ucommandmenuitem.h"
+#include "gui/tests/filedialogs/scripteddialogs.h"
 #include "platform/preferences/plistvalue.h"
 #include "platform/preferences/preferencestore.h"
 #include "plugin/archives/archiveinfo.h"
@@ -324,4 +326,29 @@ TEST_F(ArchiveNodesTest, ArchivesTheInstallerRecordedAppearUnderOrveluneContent)
     children.removeAll();
     list = NodeRef<ArchiveListNode>();
     FDefaultPool::get()->removeGroup("archivesTest", 0);
+}
+
+TEST_F(ArchiveNodesTest, LocatingContentMountsTheChosenFilesOrTheContentFilesOfAFolder)
+{
+    ASSERT_TRUE(UFileSelector::registerFactory());
+    filedialogtest::ScriptedDialogs user;
+    const std::string grand = buildGrand(false);
+    std::ofstream(scratch.at("notes.txt")) << "hello";
+    const std::string upright =
+        buildArchive("Upright.zov", {{"archive.xml", describedXml(kUprightGuid, "Upright Piano", "Upright")}});
+    EXPECT_FALSE(locateContentFiles());
+    EXPECT_EQ(fileSystem->findMount(kGrandToken), nullptr);
+    user.steps = {filedialogtest::ScriptedDialogs::choose({grand})};
+    EXPECT_TRUE(locateContentFiles());
+    EXPECT_NE(fileSystem->findMount(kGrandToken), nullptr);
+    EXPECT_EQ(user.seen.at(1).options.message, "Locate Orvelune Content...");
+
+    user.steps = {filedialogtest::ScriptedDialogs::choose({scratch.path().string()})};
+    EXPECT_EQ(fileSystem->findMount("11112222333344445555666677778888"), nullptr);
+    EXPECT_TRUE(locateContentFolder());
+    EXPECT_NE(fileSystem->findMount("11112222333344445555666677778888"), nullptr);
+    // The text file beside them was not tried.
+    EXPECT_EQ(fileSystem->getFailedMounts().getCount(), 0);
+    UFileSelector::unregisterFactory();
+    FDefaultPool::get()->removeGroup("Default Paths", 0);
 }

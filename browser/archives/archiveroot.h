@@ -69,6 +69,9 @@ public:
     void buildContextMenu(UMenu* menu) override;
     // "About %s" with a valid description; true.
     bool addOwnMenuItems(UMenu* menu) override;
+    // The node's path is the archive file, not a folder: nothing is
+    // dropped into it.
+    bool canAcceptDrop(CmObject*) override { return false; }
 
     FFileArchive* getArchive() override;
     // An empty path: the archive's root.

@@ -26,6 +26,8 @@
 #include "engine/tests/programs/patchfixtures.h"
 #include "gui/filedialogs/ufileselector.h"
 #include "gui/menus/ucommandmenuitem.h"
+#include "gui/menus/umenu.h"
+#include "gui/menus/umenuitem.h"
 #include "gui/tests/filedialogs/scripteddialogs.h"
 #include "platform/preferences/plistvalue.h"
 #include "platform/preferences/preferencestore.h"
@@ -63,6 +65,25 @@ int32_t sendArchiveMenu(CmObject& node, int32_t tag, CmObject* item = nullptr)
     if (item)
         message->setObject("MenuItem", item, 0);
     return node.handleMessage(message.get());
+}
+
+// Each item of the menu node builds as "title tag", "+" for checked, "-"
+// for disabled.
+std::vector<std::string> archiveMenuEntries(BrowserNode& node, bool own, bool* answer = nullptr)
+{
+    CmRef<UMenu> menu = CmRef<UMenu>::adopt(new UMenu("context"));
+    if (own)
+        *answer = node.addOwnMenuItems(menu.get());
+    else
+        node.buildContextMenu(menu.get());
+    std::vector<std::string> entries;
+    for (int32_t i = 0; i < menu->countItems(); i++)
+    {
+        UMenuItem* item = menu->getItem(i);
+        entries.push_back(std::string(item->getTitle()) + " " + std::to_string(item->getTag()) +
+                          (item->isChecked() ? "+" : "") + (item->isEnabled() ? "" : "-"));
+    }
+    return entries;
 }
 
 int32_t sendArchiveChange(CmObject& node, const char* token)
@@ -150,6 +171,7 @@ TEST_F(ArchiveNodesTest, RootsMountListTheirContentAndShowBrokenFiles)
     FString info;
     ASSERT_TRUE(root->getInfoText(info));
     EXPECT_STREQ(info.text(), "Name: Grand Piano (Grand) Man.: Morvalden");
+    EXPECT_FALSE(root->canAcceptDrop(nullptr));
 
     // Folders first, then the files the registry knows, as archive URLs.
     CmLinkedList children;
@@ -262,6 +284,13 @@ TEST_F(ArchiveNodesTest, TheListShowsMountedArchivesWhenCategoriesAreOffAndRemov
     list->createChildren(children);
     EXPECT_EQ(children.getCount(), 0);
 
+    bool answer = false;
+    EXPECT_EQ(archiveMenuEntries(*list, false),
+              (std::vector<std::string>{"Locate Orvelune Content... 100", "Show Categories 101+", "~-~ 0"}));
+    EXPECT_EQ(archiveMenuEntries(*list, true, &answer),
+              (std::vector<std::string>{"About Orvelune Content... 102", "~-~ 0"}));
+    EXPECT_TRUE(answer);
+
     // "Show Categories" was checked: choosing it turns it off.
     CmRef<UCommandMenuItem> checked =
         CmRef<UCommandMenuItem>::adopt(new UCommandMenuItem("Show Categories", ArchiveListNode::kShowCategoriesTag));
@@ -271,6 +300,12 @@ TEST_F(ArchiveNodesTest, TheListShowsMountedArchivesWhenCategoriesAreOffAndRemov
     EXPECT_EQ(tree.changed.size(), 1u);
     list->createChildren(children);
     EXPECT_EQ(nodeNames(children), (std::vector<std::string>{"Grand Piano", "Upright Piano"}));
+
+    auto* grandRoot = static_cast<ArchiveRoot*>(children.at(0));
+    EXPECT_EQ(archiveMenuEntries(*grandRoot, false),
+              (std::vector<std::string>{"Remove from Orvelune Content 103", "~-~ 0"}));
+    EXPECT_EQ(archiveMenuEntries(*grandRoot, true, &answer),
+              (std::vector<std::string>{"About Grand Piano 100", "~-~ 0"}));
 
     // Removing the upright unmounts it and forgets it, once the posted
     // message is delivered, even when the tree let go of the node first.

@@ -32,6 +32,14 @@ public:
     ~BrowserNodeFilter() override = default;
 
     virtual bool accepts(BrowserNode* node);
+    // The program category the filter asks for: category -1 for any
+    // category, subCategory -1 for any subcategory of it. The base filters
+    // by file type only (-1, -1).
+    virtual void getCategoryFilter(int16_t& category, int16_t& subCategory) const
+    {
+        category = -1;
+        subCategory = -1;
+    }
 
     // Enabled adds a copy of the type unless an equal one is listed;
     // disabled removes the equal ones. Announces a change either way.

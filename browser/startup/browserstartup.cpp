@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "base/hooks/finitializer.h"
+#include "browser/archives/archiveroot.h"
 #include "browser/filetypes/browserfiletypes.h"
 #include "browser/import/importconverters.h"
 #include "browser/nodes/filenode.h"
@@ -18,6 +19,7 @@ FInitializer browserInitializers[] = {
     {&FolderNode::startUp, "FolderNode", nullptr},         // the paths folder listings never show
     {&FileNode::startUp, "FileNode", nullptr},             // the node-type registry owns its entries
     {&PSelectionToImportItems::registerFilters, "PSelectionToImportItems", nullptr},  // drops become import items
+    {&ArchiveRoot::startUp, "ArchiveNode", nullptr},                                  // node type 11: content archives
 };
 
 }  // namespace

@@ -34,7 +34,7 @@ constexpr const char* kPathKey = "Path";
 constexpr const char* kModifiedKey = "modifiedTime";
 constexpr const char* kCategoriesKey = "categories";
 constexpr const char* kResourcesKey = "resources";
-[[maybe_unused]] constexpr const char* kPictureFiles[] = {"archive-image.png", "archive-icon.png"};
+constexpr const char* kPictureFiles[] = {"archive-image.png", "archive-icon.png"};
 // Open flags of the archive file systems.
 constexpr int32_t kCreateForWriting = 2;
 
@@ -59,6 +59,17 @@ FString currentUserFullName()
     return FString(gecos, comma ? int32_t(comma - gecos) : -1);
 }
 }  // namespace
+
+FTypes::String& ArchiveInfo::makeEntryUrl(FTypes::String& out, const char* token, const FPath& entry)
+{
+    FTypes::String text;
+    entry.getFullPath(text);
+    const char* inside = text.text() ? text.text() : "";
+    if (*inside == '/')
+        ++inside;
+    out.printf("archive://%s/%s", token ? token : "", inside);
+    return out;
+}
 
 ArchiveInfo::MountLookup ArchiveInfo::setMountLookup(MountLookup lookup)
 {
@@ -179,6 +190,12 @@ ArchiveResource* ArchiveInfo::findResource(const char* name) const
     return nullptr;
 }
 
+UBitmap* ArchiveInfo::getBitmap(const char* name) const
+{
+    ArchiveResource* resource = findResource(name);
+    return resource ? resource->getBitmap() : nullptr;
+}
+
 void ArchiveInfo::addResource(ArchiveResource* resource, bool replace)
 {
     if (!resource)
@@ -218,14 +235,8 @@ void ArchiveInfo::buildCategories()
         FTypes::String extension;
         if (!entry->getExtension(extension) || extension.compareCString("fxp", 1) != 0)
             continue;
-        FTypes::String text;
-        entry->getFullPath(text);
-        const char* inside = text.text() ? text.text() : "";
-        if (*inside == '/')
-            ++inside;
         FTypes::String url;
-        url.printf("archive://%s/%s", token.text(), inside);
-        VstPath program(url.text());
+        VstPath program(makeEntryUrl(url, token.text(), *entry).text());
         Category pair;
         if (reader(program, &pair) && std::find(categories->begin(), categories->end(), pair) == categories->end())
             categories->push_back(pair);
@@ -364,6 +375,16 @@ bool ArchiveInfo::saveToArchive(FFileArchive* archive) const
         return false;
     if (FFileArchiveNode* node = archive->findNode(file))
         node->addFlags(FFileArchiveNode::kStoreAsIs);
+    std::unique_ptr<CmIterator> iterator(resources.newIterator());
+    while (CmObject* element = iterator->next())
+    {
+        if (auto* resource = cmCast<ArchiveResource>(element))
+        {
+            FPath picture = rootFile("picture.png");
+            resource->makeFileName(picture);
+            resource->saveToFile(picture, *archive);
+        }
+    }
     return true;
 }
 
@@ -393,5 +414,14 @@ ArchiveInfo* ArchiveInfo::loadFromArchive(FFileArchive* archive)
     CmTime modified;
     if (archive->getDates(file, &modified, nullptr))
         info->modifiedTime = modified;
+    for (const char* pictureName : kPictureFiles)
+    {
+        FPath picture = rootFile(pictureName);
+        if (ArchiveResource* resource = ArchiveResource::createFromFile(picture, *archive))
+        {
+            info->addResource(resource, true);
+            resource->release();
+        }
+    }
     return info;
 }

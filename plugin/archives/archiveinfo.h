@@ -28,7 +28,9 @@
 class ArchiveResource;
 class FFileArchive;
 class FNPath;
+class FPath;
 class FStream;
+class UBitmap;
 class VstPath;
 
 class ArchiveInfo : public CmObject
@@ -57,6 +59,9 @@ public:
     // URL; false when it cannot. The engine registers it; without one no
     // program reports a category.
     using CategoryReader = bool (*)(const VstPath& url, Category* category);
+    // out = the URL "archive://<token>/<entry's path inside the archive>"
+    // naming an entry of the archive mounted under token; returns out.
+    static FTypes::String& makeEntryUrl(FTypes::String& out, const char* token, const FPath& entry);
     // Each returns the function it replaces.
     static MountLookup setMountLookup(MountLookup lookup);
     static CategoryReader setCategoryReader(CategoryReader reader);
@@ -103,6 +108,8 @@ public:
     // appended with a reference of the description's own.
     void addResource(ArchiveResource* resource, bool replace);
     int32_t countResources() const { return resources.getCount(); }
+    // The bitmap of the named resource; null without one. No reference.
+    UBitmap* getBitmap(const char* name) const;
 
     // Builds the category list once (from the programs at the root of the
     // mounted archive, when it is mounted), then: a pair has the category
@@ -120,14 +127,16 @@ public:
     // full name when the system tells it.
     void initForNewArchive(const ArchiveInfo* templateInfo);
 
-    // Writes "archive.xml" (stored unpacked) into archive; false when it
-    // cannot be written.
+    // Writes "archive.xml" (stored unpacked) and each picture as
+    // "<resource name>.png" into archive; false when archive.xml cannot be
+    // written (a picture that cannot be written is left out).
     bool saveToArchive(FFileArchive* archive) const;
     // Parses archive.xml from stream: a new description (the caller's
     // reference) when it parses and is valid, else null.
     static ArchiveInfo* loadFromStream(FStream* stream);
     // Reads "archive.xml" from the archive's root with its modification
-    // time; null when missing or not valid.
+    // time and the pictures "archive-image.png" and "archive-icon.png";
+    // null when archive.xml is missing or not valid.
     static ArchiveInfo* loadFromArchive(FFileArchive* archive);
 
 private:

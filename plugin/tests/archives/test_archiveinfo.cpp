@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/object/cmref.h"
+#include "gui/bitmaps/udibitmap.h"
 #include "io/attributes/fattributes.h"
 #include "io/resources/fresourcearchive.h"
 #include "io/paths/fnpath.h"
@@ -21,6 +22,7 @@
 #include "plugin/archives/archiveinfo.h"
 #include "plugin/archives/archiveinfocache.h"
 #include "plugin/archives/archiveresource.h"
+#include "testsupport/drawing/patternbitmap.h"
 #include "testsupport/scopedenv.h"
 #include "testsupport/tempfolder.h"
 
@@ -124,10 +126,8 @@ TEST(ArchiveInfo, AttributeFormKeepsEverythingAndCategoriesMatchAnySubCategory)
     info->setValue("Website", "https://example.org");
     info->setValue("VstUniqueID", "Orvl");
     info->setCategories({{3, 1}, {3, -2}, {-1, 7}});
-    auto picture = CmRef<ArchiveResource>::adopt(new ArchiveResource(ArchiveResource::kIconName));
-    auto data = CmRef<FMemoryStream>::adopt(new FMemoryStream);
-    data->write("PIXELS", 6);
-    picture->setPictureData(data.get());
+    auto pixels = CmRef<UDIBitmap>::adopt(testsupport::makePatternBitmap(100, 100));
+    auto picture = CmRef<ArchiveResource>::adopt(new ArchiveResource(ArchiveResource::kIconName, pixels.get()));
     info->addResource(picture.get(), true);
 
     auto tree = CmRef<FAttributes>::adopt(new FAttributes);
@@ -144,8 +144,8 @@ TEST(ArchiveInfo, AttributeFormKeepsEverythingAndCategoriesMatchAnySubCategory)
     }
     ASSERT_NE(back->getCategories(), nullptr);
     EXPECT_EQ(*back->getCategories(), *info->getCategories());
-    ASSERT_NE(back->findResource(ArchiveResource::kIconName), nullptr);
-    EXPECT_NE(back->findResource(ArchiveResource::kIconName)->getPictureData(), nullptr);
+    EXPECT_TRUE(testsupport::holdsPattern(back->getBitmap(ArchiveResource::kIconName), 100, 100));
+    EXPECT_EQ(back->getBitmap(ArchiveResource::kImageName), nullptr);
 
     const std::pair<ArchiveInfo::Category, bool> asked[] = {{{3, -1}, true}, {{3, 1}, true},   {{3, 2}, false},
                                                             {{3, -2}, true}, {{4, -1}, false}, {{-1, 7}, true}};
@@ -294,6 +294,9 @@ TEST_F(ArchiveCacheTest, ArchiveXmlHoldsTheSetKeysInOrderAndReadsBack)
     CmRef<ArchiveInfo> info = describe(file, kGuidText, "GP");
     ASSERT_TRUE(info->saveToArchive(archive.get()));
     ASSERT_TRUE(archive->save(0, nullptr, nullptr));
+    // A description without pictures writes none.
+    FPath image("archive-image.png", "/", FPath::kFile);
+    EXPECT_FALSE(archive->fileExists(image));
 
     FPath xml("archive.xml", "/", FPath::kFile);
     FStream* stream = archive->openFile(xml, FFileSystem::kOpenForReading, nullptr);
@@ -319,4 +322,52 @@ TEST_F(ArchiveCacheTest, ArchiveXmlHoldsTheSetKeysInOrderAndReadsBack)
     ASSERT_TRUE(back);
     EXPECT_TRUE(back->getGuid() == info->getGuid());
     EXPECT_GT(back->getModifiedTime().getSeconds(), 0);
+}
+
+TEST_F(ArchiveCacheTest, PicturesTravelThroughTheArchiveAsPngFiles)
+{
+    const std::string file = scratch.at("Pictured.kbw");
+    FNPath path = *nativePath(file);
+    {
+        auto archive = CmRef<FResourceArchive>::adopt(new FResourceArchive(&path));
+        ASSERT_TRUE(archive->beginWrite(0, nullptr));
+        CmRef<ArchiveInfo> info = describe(file, kGuidText, "GP");
+        auto pixels = CmRef<UDIBitmap>::adopt(testsupport::makePatternBitmap(100, 100));
+        auto icon = CmRef<UDIBitmap>::adopt(testsupport::makePatternBitmap(16, 16));
+        info->addResource(
+            CmRef<ArchiveResource>::adopt(new ArchiveResource(ArchiveResource::kImageName, pixels.get())).get(), true);
+        info->addResource(
+            CmRef<ArchiveResource>::adopt(new ArchiveResource(ArchiveResource::kIconName, icon.get())).get(), true);
+        ASSERT_TRUE(info->saveToArchive(archive.get()));
+        ASSERT_TRUE(archive->save(0, nullptr, nullptr));
+        archive->close();
+    }
+    auto archive = CmRef<FResourceArchive>::adopt(new FResourceArchive(&path));
+    ASSERT_TRUE(archive->open());
+    for (const char* name : {"archive-image.png", "archive-icon.png"})
+    {
+        FPath picture(name, "/", FPath::kFile);
+        FStream* stream = archive->openFile(picture, FFileSystem::kOpenForReading, nullptr);
+        ASSERT_NE(stream, nullptr) << name;
+        char head[8] = {};
+        EXPECT_EQ(stream->read(head, 8), 8);
+        EXPECT_EQ(std::string(head + 1, 3), "PNG") << name;
+        archive->closeStream(stream);
+    }
+    CmRef<ArchiveInfo> back = CmRef<ArchiveInfo>::adopt(ArchiveInfo::loadFromArchive(archive.get()));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->countResources(), 2);
+    EXPECT_TRUE(testsupport::holdsPattern(back->getBitmap(ArchiveResource::kImageName), 100, 100));
+    EXPECT_TRUE(testsupport::holdsPattern(back->getBitmap(ArchiveResource::kIconName), 16, 16));
+
+    // A damaged record in the attribute form leaves the resource without a
+    // picture instead of failing the read.
+    auto tree = CmRef<FAttributes>::adopt(new FAttributes);
+    tree->setString("name", "archive-image", true);
+    CmRef<FMemoryStream> damaged = streamOf("not a bitmap record");
+    tree->setObject("object", damaged.get(), 2);
+    auto resource = CmRef<ArchiveResource>::adopt(new ArchiveResource);
+    EXPECT_TRUE(resource->readFromAttributes(*tree));
+    EXPECT_STREQ(resource->getName().text(), "archive-image");
+    EXPECT_EQ(resource->getBitmap(), nullptr);
 }

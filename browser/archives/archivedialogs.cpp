@@ -1,0 +1,117 @@
+#include "browser/archives/archivedialogs.h"
+
+#include <vector>
+
+#include "base/containers/lists/cmlinkedlist.h"
+#include "base/object/cmcast.h"
+#include "base/object/cmref.h"
+#include "base/text/fstring.h"
+#include "base/text/ulanguageinfo.h"
+#include "browser/archives/archiveinfocontroller.h"
+#include "gui/containers/umultipane.h"
+#include "gui/dialogs/ustandarddialog.h"
+#include "gui/optionmenus/uoptionmenu.h"
+#include "gui/skin/service/uiwizard.h"
+#include "gui/values/texts/ustringlistvalue.h"
+#include "io/paths/fnpath.h"
+#include "plugin/archives/archiveinfo.h"
+#include "plugin/archives/archiveinfocache.h"
+
+namespace
+{
+UTranslatableText archiveDialogsTitle{"Orvelune Content"};
+
+constexpr const char* kArchiveDialogTemplate = "ArchiveInfoDialog";
+constexpr int32_t kArchivePaneWidth = 300;
+constexpr int32_t kArchivePaneHeight = 200;
+constexpr int32_t kArchiveMinimumTabWidth = 20;
+constexpr int32_t kArchiveMenuGap = 5;
+constexpr int32_t kArchiveMenuHeight = 20;
+constexpr int32_t kArchiveBottomMargin = 10;
+
+UView* buildArchiveInfoView(ArchiveInfoController* controller)
+{
+    UIWizard* wizard = UIWizard::getInstance();
+    return wizard ? wizard->createViewByName(kArchiveDialogTemplate, controller, nullptr) : nullptr;
+}
+}  // namespace
+
+bool showArchiveInfoDialog(ArchiveInfo* description, const char* title, int32_t flags)
+{
+    if (!description)
+        return false;
+    auto* controller = new ArchiveInfoController(description, flags);
+    // Held through its object face: the controller face has a release of
+    // its own.
+    CmRef<CmObject> hold = CmRef<CmObject>::adopt(controller);
+    UView* view = buildArchiveInfoView(controller);
+    if (!view)
+        return false;
+    const bool confirmed = UStandardDialog::runWithView(view, 0, (flags & kArchiveCanEdit) != 0, title);
+    if (confirmed)
+        controller->apply();
+    return confirmed;
+}
+
+bool showArchiveListDialog(CmContainer& descriptions, const char* title, int32_t flags, ArchiveInfo* selected)
+{
+    if (descriptions.getCount() == 0)
+        return false;
+    std::vector<ArchiveInfoController*> controllers;
+    std::vector<CmRef<CmObject>> holds;
+    auto* pane = new UMultiPane(FTypes::Rect(0, 0, kArchivePaneWidth, kArchivePaneHeight), UMultiPane::kTabsTop);
+    CmRef<UStringListValue> choice = CmRef<UStringListValue>::adopt(new UStringListValue);
+    int32_t selectedIndex = -1;
+    for (int32_t i = 0; i < descriptions.getCount(); i++)
+    {
+        auto* description = cmCast<ArchiveInfo>(descriptions.at(i));
+        if (!description)
+            continue;
+        if (description == selected)
+            selectedIndex = i;
+        FString shortName;
+        description->getValue(shortName, "ShortName");
+        controllers.push_back(new ArchiveInfoController(description, flags));
+        holds.push_back(CmRef<CmObject>::adopt(controllers.back()));
+        if (UView* page = buildArchiveInfoView(controllers.back()))
+        {
+            page->setName(shortName.text());
+            pane->addChild(page);
+        }
+        FString entry(shortName);
+        if (FPath* path = description->getPath())
+            entry.appendCString(" - ").appendCString(path->getName() ? path->getName() : "");
+        choice->addString(entry.text());
+    }
+    pane->setValue(choice.get());
+    pane->sizeToFit(0, 0);
+    const int32_t paneWidth = pane->getRect().right - pane->getRect().left;
+    if (pane->getPaneCount() > 1)
+    {
+        const int32_t tabWidth = paneWidth / pane->getPaneCount();
+        pane->setTabWidth(tabWidth < kArchiveMinimumTabWidth ? kArchiveMinimumTabWidth : tabWidth);
+        pane->layoutTabs();
+    }
+    const int32_t menuTop = pane->getRect().bottom + kArchiveMenuGap;
+    auto* menu = new UOptionMenu(
+        FTypes::Rect(pane->getRect().left, menuTop, pane->getRect().left + paneWidth, menuTop + kArchiveMenuHeight), 0,
+        choice.get(), nullptr, 0);
+    auto* content = new UView(FTypes::Rect(0, 0, paneWidth, menuTop + kArchiveMenuHeight));
+    content->addChild(pane);
+    content->addChild(menu);
+    content->sizeToFit(0, kArchiveBottomMargin);
+    if (selectedIndex >= 0)
+        choice->setValueAndNotify(selectedIndex);
+    const bool result = UStandardDialog::runWithView(content, 0, false, title);
+    for (ArchiveInfoController* controller : controllers)
+        controller->apply();
+    return result;
+}
+
+bool showCachedArchivesDialog(ArchiveInfo* selected, int32_t flags)
+{
+    CmRef<ArchiveInfoCache> cache = CmRef<ArchiveInfoCache>::adopt(ArchiveInfoCache::getInstance(false));
+    CmLinkedList descriptions;
+    cache->collectAll(descriptions);
+    return showArchiveListDialog(descriptions, getTranslatedText(archiveDialogsTitle), flags, selected);
+}

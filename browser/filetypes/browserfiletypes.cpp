@@ -7,6 +7,7 @@
 #include "browser/contentnodes/audiofilenode.h"
 #include "browser/contentnodes/vstfilenode.h"
 #include "browser/contentnodes/vstpathfromfnpath.h"
+#include "browser/contentnodes/zeroxnodes.h"
 #include "browser/nodes/filenode.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/paths/fnpath.h"
@@ -204,6 +205,13 @@ bool startUp()
     browserFileTypeRegisterNode(scriptFile(), &RZ9ScriptNode::create, &acceptScriptFile);
     for (const FFileType* type : {&waveFile(), &aiffFile(), &aifcFile(), &rexFile(), &rex2File(), &soundDesignerFile()})
         browserFileTypeRegisterNode(*type, &AudioFileNode::create, nullptr);
+    return true;
+}
+
+bool registerZeroXNodeType()
+{
+    browserFileTypeRegisterNode(zeroXFile(), &ZeroXFileNode::create, nullptr);
+    browserFileTypeAddToList(zeroXFile());
     return true;
 }
 

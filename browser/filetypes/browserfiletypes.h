@@ -46,5 +46,9 @@ bool acceptScriptFile(FPath& path);
 
 // The "VstFileNode" start-up hook; true. Registers nothing twice.
 bool startUp();
+// The "ZeroXFileNode" start-up hook: node type 12 (groove files, shown by
+// ZeroXFileNode) and the groove type in the program-wide type list; true.
+// Registers nothing twice.
+bool registerZeroXNodeType();
 
 }  // namespace browserfiletypes

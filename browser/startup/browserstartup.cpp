@@ -20,6 +20,7 @@ FInitializer browserInitializers[] = {
     {&FileNode::startUp, "FileNode", nullptr},             // the node-type registry owns its entries
     {&PSelectionToImportItems::registerFilters, "PSelectionToImportItems", nullptr},  // drops become import items
     {&ArchiveRoot::startUp, "ArchiveNode", nullptr},                                  // node type 11: content archives
+    {&browserfiletypes::registerZeroXNodeType, "ZeroXFileNode", nullptr},             // node type 12: Zero-X grooves
 };
 
 }  // namespace

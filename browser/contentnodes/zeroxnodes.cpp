@@ -141,6 +141,7 @@ VstSample* ZeroXSliceNode::getZone()
         if (const ZeroXFile::Marker* start = groove->getMarker(sliceIndex))
             zone->setSampleStart(start->position);
         zone->setRange(range.toKeyVelocityRange());
+        zone->rootKey = key;
         zone->closeSampleFile(false);
     }
     return zone;

@@ -90,6 +90,7 @@ bool addZeroXZone(VstSample& zone, const VstPath& wave, const ZeroXFile::Marker&
     zone.setSampleStart(from.position);
     zone.setSampleEnd(to.position);
     zone.setRange(range.toKeyVelocityRange());
+    zone.rootKey = range.lowKey();
     zone.closeSampleFile(false);
     zone.sortIndex = index;
     target.addSample(&zone);

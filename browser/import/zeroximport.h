@@ -10,6 +10,9 @@
 // zone that could not be set up on the wave file (that zone is dropped and
 // its key goes to the next slice).
 //
+// Each zone's root key is its own key: a slice sounds at the pitch it was
+// recorded at.
+//
 // Velocities: a groove of more than 128 slices is spread over layers. With
 // count markers there are count / 129 + 1 layers, each 127 / layers
 // velocities high and the next one starting that many plus one higher. The

@@ -135,6 +135,7 @@ TEST_F(ZeroXNodesTest, SliceZonesLieOnBaseKeyPlusIndexBetweenTheirMarkers)
         const KeyVelocityRange range = zone->getRange();
         EXPECT_EQ(range.lowKey, c.key);
         EXPECT_EQ(range.highKey, c.key);
+        EXPECT_EQ(zone->rootKey, c.key);
         EXPECT_EQ(zone->getSampleStart(), 1600.0);
         EXPECT_EQ(zone->getSampleEnd(), 2400.0);
         EXPECT_EQ(zone->getOwnerPatch(), nullptr);

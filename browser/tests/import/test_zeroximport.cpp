@@ -78,6 +78,7 @@ protected:
             const VstSample* zone = rig.program->getSample(k);
             const KeyVelocityRange range = zone->getRange();
             EXPECT_EQ(range.lowKey, range.highKey);
+            EXPECT_EQ(zone->rootKey, range.lowKey) << "a slice sounds at its own pitch";
             found.push_back({zone->name(), range.lowKey, range.lowVelocity, range.highVelocity,
                              zone->getSampleStart(), zone->getSampleEnd()});
         }

@@ -26,7 +26,13 @@
 #include <thread>
 #include <vector>
 
+#include "browser/import/zeroximport.h"
+#include "browser/tests/contentnodes/zeroxtesthelpers.h"
+#include "engine/programs/vstsamplerpatch.h"
+#include "engine/zones/keyvelocityrangestore.h"
 #include "platform/preferences/preferencestore.h"
+#include "plugin/streams/vstpath.h"
+#include "tools/content/contentsampler.h"
 #include "product/piano/pianomodels.h"
 #include "testsupport/scopedcurrentfolder.h"
 #include "testsupport/scopedenv.h"
@@ -453,6 +459,45 @@ TEST(OrveluneHost, RegionDocumentPlaysEachKeyRangeFromItsOwnSample)
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_FALSE(fs::exists(output));
     }
+}
+
+// A program made by the Zero-X import from a groove of three markers over
+// a wave whose halves are sines of 220 Hz and 880 Hz: key 36 plays the
+// first half and key 37 the second, each at its recorded pitch.
+TEST(OrveluneHost, ZeroXSlicesPlayTheirPartOfTheWaveAtItsPitch)
+{
+    orvtest::TempFolder folder;
+    const std::string wave = folder.at("halves.wav");
+    for (const auto& [file, frequency] : {std::pair<std::string, int>{"low.wav", 220}, {"high.wav", 880}})
+    {
+        const std::string command = "sox -q -n -r 44100 -b 16 -c 1 '" + folder.at(file) + "' synth 1 sine " +
+                                    std::to_string(frequency) + " vol 0.5";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    const std::string join = "sox -q '" + folder.at("low.wav") + "' '" + folder.at("high.wav") + "' '" + wave + "'";
+    ASSERT_EQ(std::system(join.c_str()), 0) << join;
+    const std::string groove = folder.at("Halves.zgr");
+    zeroxtest::writeGroove(groove, {{0, 44100, 88200}, {"low", "high"}, wave, -1});
+
+    const std::string program = folder.at("halves.fxp");
+    {
+        ContentSampler sampler;
+        VstSamplerPatch* target = sampler.getProgramPatch(0);
+        ASSERT_NE(target, nullptr);
+        KeyVelocityRangeStore range(36, 36, 0, 127);
+        int32_t keys = 0;
+        importZeroXSlices(keys, groove.c_str(), target, &sampler, range, false, nullptr);
+        ASSERT_EQ(target->getSampleCount(), 2);
+        ASSERT_TRUE(sampler.saveProgramFile(VstPath(program.c_str()), target));
+    }
+
+    const std::string input = makeMidi(folder, "slices");
+    const std::string output = folder.at("slices.wav");
+    const hosttest::Outcome outcome = hosttest::run(kHost, {"--program", program, "--bundle", kBundle, input, output});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const std::vector<int32_t> samples = pcm24Samples(output);
+    EXPECT_NEAR(crossingFrequency(samples, 2205, 19845, 44100.0), 220.0, 220.0 * 0.01);
+    EXPECT_NEAR(crossingFrequency(samples, 46305, 63945, 44100.0), 880.0, 880.0 * 0.01);
 }
 
 TEST(OrveluneHost, FailuresNameTheFileAndLeaveTheOutputAlone)

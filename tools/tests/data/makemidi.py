@@ -13,6 +13,7 @@ NAME is one of:
   dense    60 overlapping notes over five octaves in 3.2 seconds, with the
            sustain pedal pressed and released every half second
   held     key 60 held for exactly 4 seconds from 0.5 s
+  slices   keys 36 and 37, half a second each, a second apart
 """
 import struct
 import sys
@@ -86,6 +87,8 @@ def build(name):
         return midi_file(1, 480, [track([tempo(0, 120), tempo(960, 60)]), track(note(1440, 240, 60))])
     if name == "regions":
         return midi_file(0, 480, [track([tempo(0, 120)] + note(0, 480, 40) + note(960, 480, 90))])
+    if name == "slices":
+        return midi_file(0, 480, [track([tempo(0, 120)] + note(0, 480, 36) + note(960, 480, 37))])
     if name == "dense":
         events = [tempo(0, 150)]
         for index in range(60):

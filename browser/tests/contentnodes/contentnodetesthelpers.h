@@ -29,6 +29,16 @@ public:
     using VstSampler::getProgramPatch;
 };
 
+// The left channel of frames of the sampler's output.
+inline std::vector<float> renderLeft(ContentSampler& sampler, int32_t frames)
+{
+    std::vector<float> left(size_t(frames), 0.0f);
+    std::vector<float> right(size_t(frames), 0.0f);
+    float* outputs[2] = {left.data(), right.data()};
+    sampler.clearAndProcess(outputs, frames);
+    return left;
+}
+
 // The import window's controller: the sampler to load into.
 class ImportHostFace final : public IImportHost
 {

@@ -61,14 +61,7 @@ protected:
     }
 
     // Renders frames of the sampler's output (left channel).
-    std::vector<float> render(int32_t frames)
-    {
-        std::vector<float> left(size_t(frames), 0.0f);
-        std::vector<float> right(size_t(frames), 0.0f);
-        float* outputs[2] = {left.data(), right.data()};
-        sampler.clearAndProcess(outputs, frames);
-        return left;
-    }
+    std::vector<float> render(int32_t frames) { return contentnodetest::renderLeft(sampler, frames); }
 
     orvtest::TempFolder folder;
     contentnodetest::ContentSampler sampler;

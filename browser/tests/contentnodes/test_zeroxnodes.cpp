@@ -67,15 +67,6 @@ protected:
         return cmCast<ZeroXSliceNode>(listed.slices.at(index));
     }
 
-    std::vector<float> render(int32_t frames)
-    {
-        std::vector<float> left(size_t(frames), 0.0f);
-        std::vector<float> right(size_t(frames), 0.0f);
-        float* outputs[2] = {left.data(), right.data()};
-        sampler.clearAndProcess(outputs, frames);
-        return left;
-    }
-
     orvtest::TempFolder folder;
     contentnodetest::ContentSampler sampler;
     contentnodetest::ImportRoot window{&sampler};
@@ -171,7 +162,7 @@ TEST_F(ZeroXNodesTest, PreviewStartsAtTheSliceWhateverThePosition)
     ASSERT_TRUE(node->startPreview(&sampler, 0.7, 0.5f, false));
     EXPECT_EQ(node->getZone()->getSampleStart(), 1600.0);
     // The fixture's frame f holds f; the gain is the volume cubed.
-    const std::vector<float> played = render(4);
+    const std::vector<float> played = contentnodetest::renderLeft(sampler, 4);
     for (int32_t f = 0; f < 4; ++f)
         EXPECT_NEAR(played[size_t(f)], 0.125f * float(1600 + f) / 32768.0f, 1e-7f) << f;
     sampler.stopPreview();

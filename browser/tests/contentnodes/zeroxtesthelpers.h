@@ -14,10 +14,10 @@ namespace zeroxtest
 
 struct Groove
 {
-    std::vector<int32_t> positions;    // the markers' frames, in list order
-    std::vector<std::string> names;    // names of markers 0, 1, ...
-    std::string wavePath;              // empty: no "Wav Path" section
-    int32_t baseKey = -1;              // -1: no "Extras 1" section
+    std::vector<int32_t> positions;  // the markers' frames, in list order
+    std::vector<std::string> names;  // names of markers 0, 1, ...
+    std::string wavePath;            // empty: no "Wav Path" section
+    int32_t baseKey = -1;            // -1: no "Extras 1" section
 };
 
 inline void writeGroove(const std::string& path, const Groove& groove)

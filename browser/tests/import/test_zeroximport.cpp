@@ -79,8 +79,8 @@ protected:
             const KeyVelocityRange range = zone->getRange();
             EXPECT_EQ(range.lowKey, range.highKey);
             EXPECT_EQ(zone->rootKey, range.lowKey) << "a slice sounds at its own pitch";
-            found.push_back({zone->name(), range.lowKey, range.lowVelocity, range.highVelocity,
-                             zone->getSampleStart(), zone->getSampleEnd()});
+            found.push_back({zone->name(), range.lowKey, range.lowVelocity, range.highVelocity, zone->getSampleStart(),
+                             zone->getSampleEnd()});
         }
         return found;
     }
@@ -94,7 +94,8 @@ TEST_F(ZeroXImportTest, ThreeMarkersGiveTwoSelectedZonesFromKey36)
 {
     const std::string path = groove("Loop.zgr", {{0, 1500, 3000}, {"Kick", "Snare"}, "", -1});
     EXPECT_EQ(import(path, false), 38);
-    EXPECT_EQ(zones(), (std::vector<SliceZone>{{"Kick", 36, 0, 127, 0.0, 1500.0}, {"Snare", 37, 0, 127, 1500.0, 3000.0}}));
+    EXPECT_EQ(zones(),
+              (std::vector<SliceZone>{{"Kick", 36, 0, 127, 0.0, 1500.0}, {"Snare", 37, 0, 127, 1500.0, 3000.0}}));
     EXPECT_EQ(programName(), "Loop");
     for (int32_t k = 0; k < rig.program->getSampleCount(); ++k)
     {
@@ -172,8 +173,8 @@ TEST_F(ZeroXImportTest, MoreThan128SlicesGoIntoVelocityLayers)
         int32_t low;
         int32_t high;
     };
-    for (const Expected& e : {Expected{0, 36, 0, 63}, Expected{91, 127, 0, 63}, Expected{92, 0, 64, 127},
-                              Expected{128, 36, 64, 127}})
+    for (const Expected& e :
+         {Expected{0, 36, 0, 63}, Expected{91, 127, 0, 63}, Expected{92, 0, 64, 127}, Expected{128, 36, 64, 127}})
     {
         SCOPED_TRACE(e.slice);
         EXPECT_EQ(made[e.slice].key, e.key);

@@ -128,7 +128,7 @@ TEST_F(ZeroXImportTest, AddKeepsOrEmptiesTheTargetAndNamesIt)
         import(path, c.add);
         EXPECT_EQ(rig.program->getSampleCount(), c.zoneCount);
         EXPECT_EQ(programName(), c.name);
-        EXPECT_EQ(zones()[0].name, "Loop 1") << "the reader names unnamed markers after the file";
+        EXPECT_STREQ(rig.program->getSample(0)->name(), "Loop 1") << "the reader names unnamed markers after the file";
     }
 }
 

@@ -153,8 +153,7 @@ void VexoraEditor::switchPage(int32_t oldPage, int32_t page)
     }
     else if (currentPage == kKeyzonesPage)
     {
-        IController* keyzones = subControllers.getSubController("keyzones");
-        if (auto* zonesPage = dynamic_cast<VsKeyZonesPage*>(keyzones ? keyzones->getObject() : nullptr))
+        if (VsKeyZonesPage* zonesPage = keyZonesPageOf(subControllers.getSubController("keyzones")))
             zonesPage->setLocked(editorValues.getValueByName("KeyzoneLocked") != 0);
     }
     FTypes::Rect rect;
@@ -457,8 +456,7 @@ bool VexoraEditor::interpretKeyzonesCommand(const char* category, const char* na
     }
     if (!vexoraCommandIs(category, "Navigate"))
         return false;
-    IController* keyzones = subControllers.getSubController("keyzones");
-    auto* page = dynamic_cast<VsKeyZonesPage*>(keyzones ? keyzones->getObject() : nullptr);
+    VsKeyZonesPage* page = keyZonesPageOf(subControllers.getSubController("keyzones"));
     VsNavigation* navigation = page ? page->getNavigation() : nullptr;
     UValue* found = nullptr;
     auto navigationValue = [&](const char* valueName)

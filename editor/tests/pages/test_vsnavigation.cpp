@@ -109,10 +109,10 @@ TEST(Navigation, VisibleAreaConversions)
     EXPECT_EQ(dependent.notices.size(), 1u);
     VsNavigation::Area area;
     navigation->getVisibleArea(area);
-    EXPECT_NEAR(area.x, 0.5, 0.005);
-    EXPECT_NEAR(area.y, 0.55, 0.005);
-    EXPECT_DOUBLE_EQ(area.width, 0.25);
-    EXPECT_DOUBLE_EQ(area.height, 0.75);
+    EXPECT_NEAR(area.positionX, 0.5, 0.005);
+    EXPECT_NEAR(area.positionY, 0.55, 0.005);
+    EXPECT_DOUBLE_EQ(area.zoomX, 0.25);
+    EXPECT_DOUBLE_EQ(area.zoomY, 0.75);
     EXPECT_EQ(navigation->getHorizontalZoomSteps(), 1);
     EXPECT_EQ(navigation->getVerticalZoomSteps(), 2);
 
@@ -125,8 +125,8 @@ TEST(Navigation, VisibleAreaConversions)
     EXPECT_EQ(dependent.notices.size(), 2u);
     EXPECT_EQ(navigation->getScrollValue(VsNavigation::kHorizontalScroll)->getValue(), before);
     navigation->getVisibleArea(area);
-    EXPECT_DOUBLE_EQ(area.width, 0.5);
-    EXPECT_DOUBLE_EQ(area.height, 0.5);
+    EXPECT_DOUBLE_EQ(area.zoomX, 0.5);
+    EXPECT_DOUBLE_EQ(area.zoomY, 0.5);
 
     // Offsets that push the area off the map are held to 0..1.
     const struct
@@ -140,13 +140,13 @@ TEST(Navigation, VisibleAreaConversions)
         navigation->scaleY = c.scale;
         navigation->offsetY = c.offset;
         navigation->getVisibleArea(area);
-        EXPECT_GE(area.x, 0.0);
-        EXPECT_LE(area.x, 1.0);
-        EXPECT_GE(area.y, 0.0);
-        EXPECT_LE(area.y, 1.0);
+        EXPECT_GE(area.positionX, 0.0);
+        EXPECT_LE(area.positionX, 1.0);
+        EXPECT_GE(area.positionY, 0.0);
+        EXPECT_LE(area.positionY, 1.0);
         if (c.expected >= 0.0)
         {
-            EXPECT_EQ(area.x, c.expected);
+            EXPECT_EQ(area.positionX, c.expected);
         }
     }
     navigation->zoomUnitX = 0.0;

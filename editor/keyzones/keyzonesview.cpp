@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/geometry/geometryarithmetic.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/sampler/ivseditor.h"
 #include "engine/sampler/vstsampler.h"
@@ -35,16 +36,12 @@ constexpr double kZoneMapLastVelocityStep = 127.0;
 // The fraction dropped; values beyond the int32 range (and NaN) are held.
 int32_t zoneMapTruncate(double value)
 {
-    if (!(value > -2147483648.0))
-        return value != value ? 0 : INT32_MIN;
-    if (value >= 2147483647.0)
-        return INT32_MAX;
-    return int32_t(value);
+    return FTypes::geometry::truncate(value);
 }
 
 int32_t zoneMapFloor(double value)
 {
-    return zoneMapTruncate(std::floor(value));
+    return FTypes::geometry::truncate(std::floor(value));
 }
 
 // The y offset of the navigation that puts velocity at the bottom edge.
@@ -324,8 +321,7 @@ void KeyZonesView::setOperation(int32_t mode, int32_t newFromKey, int32_t newFro
 void KeyZonesView::formatReadout(int32_t key, int32_t velocity, const FTypes::Point& where)
 {
     char point[64];
-    std::snprintf(point, sizeof(point), "Key: %s (%d), Vel.:%d", zoneMapNoteName(key).c_str(), int(key),
-                  int(velocity));
+    std::snprintf(point, sizeof(point), "Key: %s (%d), Vel.:%d", zoneMapNoteName(key).c_str(), int(key), int(velocity));
     std::string text;
     switch (operation)
     {
@@ -335,8 +331,7 @@ void KeyZonesView::formatReadout(int32_t key, int32_t velocity, const FTypes::Po
         case kMoving:
         {
             char move[160];
-            std::snprintf(move, sizeof(move),
-                          "From Key: %s (%d), Vel.:%d\nTo     Key: %s (%d), Vel.: %d  (%d %d)",
+            std::snprintf(move, sizeof(move), "From Key: %s (%d), Vel.:%d\nTo     Key: %s (%d), Vel.: %d  (%d %d)",
                           zoneMapNoteName(fromKey).c_str(), int(fromKey), int(fromVelocity),
                           zoneMapNoteName(toKey).c_str(), int(toKey), int(toVelocity), int(toKey - fromKey),
                           int(toVelocity - fromVelocity));
@@ -349,9 +344,8 @@ void KeyZonesView::formatReadout(int32_t key, int32_t velocity, const FTypes::Po
             const int32_t highKey = std::max(fromKey, toKey);
             char band[160];
             std::snprintf(band, sizeof(band), "Key: [%s - %s] (%d - %d)\nVel.: [%d - %d]",
-                          zoneMapNoteName(lowKey).c_str(), zoneMapNoteName(highKey).c_str(), int(lowKey),
-                          int(highKey), int(std::min(fromVelocity, toVelocity)),
-                          int(std::max(fromVelocity, toVelocity)));
+                          zoneMapNoteName(lowKey).c_str(), zoneMapNoteName(highKey).c_str(), int(lowKey), int(highKey),
+                          int(std::min(fromVelocity, toVelocity)), int(std::max(fromVelocity, toVelocity)));
             text = std::string("Sample(s) Selection\n") + band;
             break;
         }
@@ -368,10 +362,9 @@ void KeyZonesView::formatReadout(int32_t key, int32_t velocity, const FTypes::Po
                 zone->getParameterText(1, pan);
                 const KeyVelocityRange range = zone->getRange();
                 char header[VstSample::kNameSize + 160];
-                std::snprintf(header, sizeof(header), "%s [%s-%s]\nKey:[%s-%s] R:%s Vel.:[%d-%d]\n", name, volume,
-                              pan, zoneMapNoteName(range.lowKey).c_str(), zoneMapNoteName(range.highKey).c_str(),
-                              zoneMapNoteName(zone->rootKey).c_str(), int(range.lowVelocity),
-                              int(range.highVelocity));
+                std::snprintf(header, sizeof(header), "%s [%s-%s]\nKey:[%s-%s] R:%s Vel.:[%d-%d]\n", name, volume, pan,
+                              zoneMapNoteName(range.lowKey).c_str(), zoneMapNoteName(range.highKey).c_str(),
+                              zoneMapNoteName(zone->rootKey).c_str(), int(range.lowVelocity), int(range.highVelocity));
                 text = header;
             }
             text += point;

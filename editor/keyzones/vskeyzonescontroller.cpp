@@ -12,6 +12,7 @@
 #include "engine/sampler/ivseditor.h"
 #include "engine/sampler/vstsampler.h"
 #include "gui/skin/views/fviewnode.h"
+#include "gui/values/uvalue.h"
 #include "gui/views/uview.h"
 
 CM_DEFINE_CLASS_RECORD(
@@ -31,15 +32,6 @@ struct KeyZoneZoomLevel
     double visible;
 };
 constexpr KeyZoneZoomLevel kKeyZoneZoomLevels[] = {{0.16, 0.84}, {0.6, 0.4}, {0.8, 1.0 - 0.8}};
-
-// The zoom level of a normalised zoom, as VsNavigation counts its steps.
-int32_t keyZoneZoomLevel(double zoom, double unit)
-{
-    if (!(unit > 0.0) || !(zoom >= 0.0))
-        return 0;
-    const double steps = zoom / unit + 0.5;
-    return steps >= 1000.0 ? 1000 : int32_t(steps);
-}
 
 }  // namespace
 
@@ -156,7 +148,9 @@ void VsKeyZonesController::applyProgramNavigation()
     const NavigationState state = program->viewStates[0];
     // The scroll values take positions in the ranges of the stored zoom, not
     // of the one shown before: a position beyond the old range would be cut.
-    applyZoomLevel(keyZoneZoomLevel(state.zoomX, navigation->zoomUnitX));
+    if (UValue* zoom = navigation->getValue(VsNavigation::kHorizontalZoom))
+        zoom->setNormalized(float(state.zoomX));
+    applyZoomLevel(navigation->getHorizontalZoomSteps());
     navigation->setVerticalScroll(state.zoomY);
     navigation->updateFromView(state, true);
 }

@@ -99,7 +99,7 @@ TEST_F(KeyZonesViewTest, VelocityRowsAndZoneRectangles)
         double yOffset, yZoom, pixels;
         int32_t first;
     } cases[] = {
-        {0.1, 1.0, 2.95, 0}, {0.55, 1.0, 2.95, 0}, {1.0, 1.0, 2.95, 0},   {1.0, 0.0, 25.0, 0},
+        {0.1, 1.0, 2.95, 0},   {0.55, 1.0, 2.95, 0}, {1.0, 1.0, 2.95, 0},     {1.0, 0.0, 25.0, 0},
         {0.1, 0.0, 25.0, 113}, {0.6, 0.0, 25.0, 56}, {0.1, 0.5, 13.975, 101},
     };
     for (const auto& c : cases)
@@ -272,7 +272,7 @@ TEST_F(KeyZonesViewTest, TheReadOutNamesThePointAndWhatIsGoingOn)
     zone->getParameterText(0, volume);
     zone->getParameterText(1, pan);
     EXPECT_EQ(readout(cellCentre(61, 4)), std::string("Soft C [") + volume + "-" + pan + "]\nKey:[C  3-E  3] R:D  3 " +
-                                             "Vel.:[2-5]\nKey: C# 3 (61), Vel.:4");
+                                              "Vel.:[2-5]\nKey: C# 3 (61), Vel.:4");
 
     const struct
     {
@@ -303,7 +303,10 @@ TEST_F(KeyZonesViewTest, ArrowKeysAndTheWheelScrollAndWalkTheZones)
         uint8_t key, modifier;
         int32_t firstKey, firstVelocity;
     } scrolls[] = {
-        {11, 0, 47, 0}, {13, 0, 48, 0}, {13, CKeyCode::kCommand, 48, 1}, {11, CKeyCode::kCommand, 48, 0},
+        {11, 0, 47, 0},
+        {13, 0, 48, 0},
+        {13, CKeyCode::kCommand, 48, 1},
+        {11, CKeyCode::kCommand, 48, 0},
     };
     for (const auto& s : scrolls)
     {

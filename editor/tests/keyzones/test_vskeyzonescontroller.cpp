@@ -54,7 +54,8 @@ TEST(KeyZonesController, ServesItsNavigationAndTheEditorsValues)
 TEST(KeyZonesController, TheMainEditorMakesItByClassName)
 {
     KeyZonesRig rig;
-    CmRef<CmObject> made = CmRef<CmObject>::adopt(FClassRegistry::getInstance()->createInstance("VsKeyZonesController"));
+    CmRef<CmObject> made =
+        CmRef<CmObject>::adopt(FClassRegistry::getInstance()->createInstance("VsKeyZonesController"));
     auto* page = cmCast<VsKeyZonesController>(made.get());
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->isKindOf("VsEditorController"));
@@ -131,7 +132,8 @@ TEST(KeyZonesController, MakesOneMapAndAnySmallMaps)
     rig.editor->update(IVsEditor::kZoneSelectionBitChanged);
     EXPECT_TRUE(map->isDirty());
 
-    CmRef<KeyZonesView> small = CmRef<KeyZonesView>::adopt(cmCast<KeyZonesView>(rig.makeView("macroKeyzones", 150, 60)));
+    CmRef<KeyZonesView> small =
+        CmRef<KeyZonesView>::adopt(cmCast<KeyZonesView>(rig.makeView("macroKeyzones", 150, 60)));
     ASSERT_NE(small.get(), nullptr);
     EXPECT_TRUE(small->isMacro());
     EXPECT_FALSE(small->isMouseEnabled());
@@ -156,8 +158,7 @@ TEST(KeyZonesController, EachProgramReopensWhereItWasLeft)
 {
     KeyZonesRig rig;
     CRect keyboardRect(0, 0, 400, 60);
-    CmRef<KeyboardView> keyboard =
-        CmRef<KeyboardView>::adopt(new KeyboardView(keyboardRect, nullptr, &rig.sampler));
+    CmRef<KeyboardView> keyboard = CmRef<KeyboardView>::adopt(new KeyboardView(keyboardRect, nullptr, &rig.sampler));
     rig.editor->setKeyboardView(keyboard.get());
     VstSamplerPatch* first = rig.sampler.getCurrentPatch();
     VstSamplerPatch* second = rig.sampler.getProgramPatch(1);

@@ -168,7 +168,7 @@ TEST(Navigation, ZoomButtonsStepTheZoomWhilePressed)
         int32_t press;
         float after;
     } cases[] = {
-        {"zoomInX", "xZ", 0.5f, 1, 1.0f},  {"zoomInX", "xZ", 1.0f, 1, 1.0f},  {"zoomOutX", "xZ", 0.5f, 1, 0.0f},
+        {"zoomInX", "xZ", 0.5f, 1, 1.0f},  {"zoomInX", "xZ", 1.0f, 1, 1.0f},   {"zoomOutX", "xZ", 0.5f, 1, 0.0f},
         {"zoomOutX", "xZ", 0.0f, 1, 0.0f}, {"zoomInY", "yZ", 0.25f, 1, 0.75f}, {"zoomOutY", "yZ", 1.0f, 1, 0.5f},
         {"zoomInX", "xZ", 0.5f, 0, 0.5f},  {"zoomOutY", "yZ", 0.5f, 0, 0.5f},
     };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/geometry/geometryarithmetic.h"
+#include "editor/base/neighbourzone.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/sampler/ivseditor.h"
 #include "engine/sampler/vstsampler.h"
@@ -392,21 +393,8 @@ bool KeyZonesView::getTooltip(FTypes::String& out, const FTypes::Point& where)
 
 void KeyZonesView::selectNeighbourZone(bool next, bool extend)
 {
-    VstSamplerPatch* folder = sampler ? sampler->getCurrentPatch() : nullptr;
-    if (!folder)
-        return;
-    VstSample* selected = sampler->getSelectedSample();
-    int32_t index = selected ? folder->indexOfSample(selected) : -1;
-    if (index < 0 && selected && selected->getOwnerPatch())
-    {
-        folder = selected->getOwnerPatch();
-        index = folder->indexOfSample(selected);
-    }
-    const int32_t count = folder->getSampleCount();
-    if (count <= 0)
-        return;
-    index = next ? (index + 1 >= count ? 0 : index + 1) : (index - 1 < 0 ? count - 1 : index - 1);
-    VstSample* zone = folder->getSample(index);
+    VstSamplerPatch* folder = nullptr;
+    VstSample* zone = findNeighbourZone(sampler, next, folder);
     if (!zone)
         return;
     if (!extend)

@@ -9,6 +9,7 @@
 #include "base/object/cmcast.h"
 #include "base/settings/defaults/fdefaultpool.h"
 #include "base/text/ftypesstring.h"
+#include "editor/base/neighbourzone.h"
 #include "editor/base/vseditorcontroller.h"
 #include "editor/main/vexoraeditor.h"
 #include "editor/pages/vskeyzonespage.h"
@@ -409,25 +410,8 @@ bool VexoraEditor::interpretNavigateCommand(const char* name)
 
 bool VexoraEditor::selectNeighbourZone(bool next)
 {
-    VstSamplerPatch* folder = sampler ? sampler->getCurrentPatch() : nullptr;
-    if (!folder)
-        return true;
-    VstSample* selected = sampler->getSelectedSample();
-    int32_t index = selected ? folder->indexOfSample(selected) : -1;
-    if (index < 0 && selected && selected->getOwnerPatch())
-    {
-        folder = selected->getOwnerPatch();
-        index = folder->indexOfSample(selected);
-    }
-    const int32_t count = folder->getSampleCount();
-    if (count <= 0)
-        return true;
-    index += next ? 1 : -1;
-    if (index >= count)
-        index = 0;
-    else if (index < 0)
-        index = count - 1;
-    VstSample* zone = folder->getSample(index);
+    VstSamplerPatch* folder = nullptr;
+    VstSample* zone = findNeighbourZone(sampler, next, folder);
     if (!zone)
         return true;
     UController* controller = UController::get();

@@ -94,7 +94,9 @@ void KeyZonesView::setNavigation(const NavigationState& state)
     velocitiesPerPixel = pixelsPerVelocity > 0.0 ? 1.0 / pixelsPerVelocity : 128.0;
 
     const int32_t fitted = std::max(0, 128 - zoneMapFloor(height * velocitiesPerPixel));
-    const int32_t scrolled = 127 - zoneMapFloor((yOffset - 0.1) / 0.9 * 127.0 + 0.5);
+    // Rows held so that no offset, however far outside 0.1..1.0, overflows.
+    const int32_t rows = std::clamp(zoneMapFloor((yOffset - 0.1) / 0.9 * 127.0 + 0.5), -256, 256);
+    const int32_t scrolled = 127 - rows;
     firstVelocity = std::max(0, std::min(fitted, scrolled));
 
     if (!scrolling && (lastVisibleKey != previousLastKey || getLowestKey() != previousFirstKey ||
@@ -152,8 +154,8 @@ bool KeyZonesView::scrollKeys(int32_t x)
     if (x <= scrollTracker.left && firstKey > 0)
     {
         scrollTracker.left = x;
-        const int32_t step = std::max(1, zoneMapFloor(-x * 0.025 * getZoom()));
-        const int32_t key = std::max(0, firstKey - step);
+        const int32_t step = std::max(1, zoneMapFloor(-double(x) * 0.025 * getZoom()));
+        const int32_t key = std::max(0, firstKey - std::min(step, 128));
         sendState({key / 128.0, yOffset, getRequestedZoom(), yZoom});
         lastVisibleKey = std::min(stripeKeyAtX(width), kHighestKey);
         scrolled = true;
@@ -164,8 +166,8 @@ bool KeyZonesView::scrollKeys(int32_t x)
     if (x >= scrollTracker.right && getLowestKey() <= 126)
     {
         scrollTracker.right = x;
-        const int32_t step = std::max(1, zoneMapFloor((x - width) * 0.025 * getZoom()));
-        const int32_t key = std::min(kHighestKey, getLowestKey() + step);
+        const int32_t step = std::max(1, zoneMapFloor((double(x) - width) * 0.025 * getZoom()));
+        const int32_t key = std::min(kHighestKey, getLowestKey() + std::min(step, 128));
         sendState({key / 128.0, yOffset, getRequestedZoom(), yZoom});
         lastVisibleKey = std::min(stripeKeyAtX(width), kHighestKey);
         scrolled = true;
@@ -186,9 +188,9 @@ bool KeyZonesView::scrollVelocities(int32_t y)
     {
         scrollTracker.top = y;
         scrolled = true;
-        for (double step = std::max(1.0, -y * pixelsPerVelocity / 500.0);; step += 1.0)
+        for (double step = std::max(1.0, -double(y) * pixelsPerVelocity / 500.0);; step += 1.0)
         {
-            const int32_t target = std::min(firstVelocity + zoneMapFloor(step), 127);
+            const int32_t target = std::min(firstVelocity + std::min(zoneMapFloor(step), 128), 127);
             sendState({getRequestedScrollPosition(), zoneMapOffsetForVelocity(target), getRequestedZoom(), yZoom});
             if (firstVelocity >= target || firstVelocity > 126 || step > kZoneMapLastVelocityStep)
                 break;
@@ -201,9 +203,9 @@ bool KeyZonesView::scrollVelocities(int32_t y)
     {
         scrollTracker.bottom = y;
         scrolled = true;
-        for (double step = std::max(1.0, (y - height) * pixelsPerVelocity / 500.0);; step += 1.0)
+        for (double step = std::max(1.0, (double(y) - height) * pixelsPerVelocity / 500.0);; step += 1.0)
         {
-            const int32_t target = std::max(firstVelocity - zoneMapFloor(step), 0);
+            const int32_t target = std::max(firstVelocity - std::min(zoneMapFloor(step), 128), 0);
             sendState({getRequestedScrollPosition(), zoneMapOffsetForVelocity(target), getRequestedZoom(), yZoom});
             if (firstVelocity <= target || firstVelocity == 0 || step > kZoneMapLastVelocityStep)
                 break;

@@ -22,10 +22,10 @@
 namespace
 {
 
-constexpr int32_t kMapWidth = 400;
-constexpr int32_t kMapHeight = 378;
+constexpr int32_t kZoneMapWidth = 400;
+constexpr int32_t kZoneMapHeight = 378;
 
-std::string noteName(int32_t key)
+std::string zoneMapNote(int32_t key)
 {
     char text[16] = {};
     formatNoteName(key, text);
@@ -39,7 +39,7 @@ protected:
     void SetUp() override
     {
         FrameWindowTest::SetUp();
-        map = rig.makeMap(kMapWidth, kMapHeight);
+        map = rig.makeMap(kZoneMapWidth, kZoneMapHeight);
         ASSERT_NE(map, nullptr);
         frame->addChild(map);
         program = rig.sampler.getCurrentPatch();
@@ -118,8 +118,8 @@ TEST_F(KeyZonesViewTest, VelocityRowsAndZoneRectangles)
     map->getCellRect(cell, zone->getRange());
     EXPECT_EQ(cell.left, int32_t(map->stripeKeyX(60)));
     EXPECT_EQ(cell.right, int32_t(map->stripeKeyX(65)));
-    EXPECT_EQ(cell.top, kMapHeight - 6 * 25);
-    EXPECT_EQ(cell.bottom, kMapHeight - 2 * 25);
+    EXPECT_EQ(cell.top, kZoneMapHeight - 6 * 25);
+    EXPECT_EQ(cell.bottom, kZoneMapHeight - 2 * 25);
     EXPECT_EQ(sample.left, cell.left);
     EXPECT_EQ(sample.top, cell.top);
     EXPECT_EQ(sample.right, cell.right - 1);
@@ -171,9 +171,9 @@ TEST_F(KeyZonesViewTest, AutoScrollFollowsThePointerBeyondTheSideEdges)
     {
         show(0, 1.0, l.xZoom, 0.5);
         for (int32_t step = 0; step < 200; ++step)
-            map->autoScroll({kMapWidth + 200, 100});
+            map->autoScroll({kZoneMapWidth + 200, 100});
         EXPECT_EQ(map->getLowestKey(), l.lastFirstKey) << l.xZoom;
-        EXPECT_EQ(map->getLastVisibleKey(), map->stripeKeyAtX(kMapWidth));
+        EXPECT_EQ(map->getLastVisibleKey(), map->stripeKeyAtX(kZoneMapWidth));
     }
 }
 
@@ -182,7 +182,7 @@ TEST_F(KeyZonesViewTest, AutoScrollAtTopAndBottomEndsEvenWhenNothingMoves)
     show(48, 0.1, 1.0, 0.0);
     ASSERT_EQ(map->getFirstVelocity(), 113);
     // 100 pixels below at 25 pixels per velocity: 5 velocities a step.
-    EXPECT_TRUE(map->autoScroll({100, kMapHeight + 100}));
+    EXPECT_TRUE(map->autoScroll({100, kZoneMapHeight + 100}));
     EXPECT_EQ(map->getFirstVelocity(), 108);
     EXPECT_TRUE(map->autoScroll({100, -100}));
     EXPECT_EQ(map->getFirstVelocity(), 113) << "up to where the rows above 127 would show";
@@ -190,7 +190,7 @@ TEST_F(KeyZonesViewTest, AutoScrollAtTopAndBottomEndsEvenWhenNothingMoves)
     // With a navigation that does not move the map, both searches give up
     // once the step passes the whole range.
     rig.editor->feedBack = false;
-    for (const int32_t y : {kMapHeight + 100, -100})
+    for (const int32_t y : {kZoneMapHeight + 100, -100})
     {
         map->resetScrollTracker();
         if (y < 0)
@@ -265,7 +265,7 @@ TEST_F(KeyZonesViewTest, TheReadOutNamesThePointAndWhatIsGoingOn)
     zone->setName("Soft C");
     zone->rootKey = 62;
 
-    const std::string empty = "Key: " + noteName(50) + " (50), Vel.:3";
+    const std::string empty = "Key: " + zoneMapNote(50) + " (50), Vel.:3";
     EXPECT_EQ(readout(cellCentre(50, 3)), empty) << "an empty spot";
     char volume[32] = {};
     char pan[32] = {};
@@ -291,7 +291,7 @@ TEST_F(KeyZonesViewTest, TheReadOutNamesThePointAndWhatIsGoingOn)
     map->setOperation(KeyZonesView::kNoOperation, 0, 0, 0, 0);
 
     FTypes::String text("stale");
-    EXPECT_FALSE(map->getTooltip(text, {kMapWidth, 10}));
+    EXPECT_FALSE(map->getTooltip(text, {kZoneMapWidth, 10}));
     EXPECT_EQ(text.text() ? std::string(text.text()) : std::string(), "") << "outside: emptied";
 }
 

@@ -21,7 +21,7 @@ namespace
 using keyzonestest::KeyZonesRig;
 
 // Positions within a scroll step (a vertical range may be 100 units).
-void expectState(const NavigationState& actual, const NavigationState& expected, const std::string& where)
+void expectZonePageState(const NavigationState& actual, const NavigationState& expected, const std::string& where)
 {
     EXPECT_NEAR(actual.positionX, expected.positionX, 0.005) << where;
     EXPECT_NEAR(actual.positionY, expected.positionY, 0.01) << where;
@@ -111,7 +111,7 @@ TEST(KeyZonesController, MakesOneMapAndAnySmallMaps)
     rig.page->setKeyzoneLocked(true);
     rig.page->setPatternFill(false);
     rig.page->refreshView();
-    expectState(rig.state(), {0.0, 0.1, 0.5, 1.0}, "untouched before the map");
+    expectZonePageState(rig.state(), {0.0, 0.1, 0.5, 1.0}, "untouched before the map");
 
     CmRef<KeyZonesView> map = CmRef<KeyZonesView>::adopt(rig.makeMap(400, 300));
     ASSERT_NE(map.get(), nullptr);
@@ -119,7 +119,7 @@ TEST(KeyZonesController, MakesOneMapAndAnySmallMaps)
     EXPECT_FALSE(map->isMacro());
     EXPECT_FALSE(map->isLocked());
     EXPECT_TRUE(map->isPatternFill()) << "no stored choice: on";
-    expectState(map->getState(), {0.3, 0.5, 0.5, 0.5}, "the program's view state");
+    expectZonePageState(map->getState(), {0.3, 0.5, 0.5, 0.5}, "the program's view state");
     EXPECT_EQ(rig.makeView("keyzones", 400, 300), nullptr) << "one map per page";
 
     rig.page->setKeyzoneLocked(true);
@@ -137,7 +137,7 @@ TEST(KeyZonesController, MakesOneMapAndAnySmallMaps)
     ASSERT_NE(small.get(), nullptr);
     EXPECT_TRUE(small->isMacro());
     EXPECT_FALSE(small->isMouseEnabled());
-    expectState(small->getState(), {0.0, 0.0, 0.1135, 1.0}, "the small map shows everything");
+    expectZonePageState(small->getState(), {0.0, 0.0, 0.1135, 1.0}, "the small map shows everything");
     EXPECT_DOUBLE_EQ(small->getZoom(), 0.1135) << "continuous zoom";
     EXPECT_EQ(rig.page->getView(), map.get());
     EXPECT_EQ(rig.makeView("otherView", 10, 10), nullptr);
@@ -169,15 +169,15 @@ TEST(KeyZonesController, EachProgramReopensWhereItWasLeft)
     first->viewStates[0] = {0.6, 0.55, 1.0, 0.5};
     CmRef<KeyZonesView> map = CmRef<KeyZonesView>::adopt(rig.makeMap(400, 300));
     ASSERT_NE(map.get(), nullptr);
-    expectState(map->getState(), {0.6, 0.55, 1.0, 0.5}, "first program");
+    expectZonePageState(map->getState(), {0.6, 0.55, 1.0, 0.5}, "first program");
 
     // Scroll and zoom the first program, then switch.
     rig.navigation().updateFromView({0.1, 0.7, 0.25, 0.8}, true);
     const NavigationState shownFirst = map->getState();
-    expectState(first->viewStates[0], shownFirst, "stored as shown");
+    expectZonePageState(first->viewStates[0], shownFirst, "stored as shown");
     rig.sampler.setCurrentProgramPatch(second);
     rig.editor->update(IVsEditor::kCurrentProgramChanged);
-    expectState(map->getState(), {0.0, 0.1, 1.0, 1.0}, "a program never shown: (0, 0, 1, 1) at base 0.1");
+    expectZonePageState(map->getState(), {0.0, 0.1, 1.0, 1.0}, "a program never shown: (0, 0, 1, 1) at base 0.1");
     NavigationState onKeyboard;
     keyboard->getNavigationState(onKeyboard);
     EXPECT_NEAR(onKeyboard.positionX, map->getState().positionX, 1e-9);
@@ -186,7 +186,7 @@ TEST(KeyZonesController, EachProgramReopensWhereItWasLeft)
 
     rig.sampler.setCurrentProgramPatch(first);
     rig.editor->update(IVsEditor::kCurrentProgramChanged);
-    expectState(map->getState(), shownFirst, "back where it was");
+    expectZonePageState(map->getState(), shownFirst, "back where it was");
     keyboard->getNavigationState(onKeyboard);
     EXPECT_NEAR(onKeyboard.positionX, shownFirst.positionX, 0.005);
     EXPECT_EQ(keyboard->getLowestKey(), map->getLowestKey());

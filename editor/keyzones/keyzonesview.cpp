@@ -257,6 +257,7 @@ VstSample* KeyZonesView::findSampleAt(VstSamplerPatch*& patch, int32_t key, int3
 
 void KeyZonesView::setCursorId(int32_t id)
 {
+    cursorId = id;
     UView* target = findParentByClass("CFrame");
     (target ? target : this)->setCursor(UCursor::createThemeCursor(id));
 }
@@ -437,7 +438,8 @@ bool KeyZonesView::handleWheel(CDrawContext* context, const UPoint&, float dista
 {
     if (!isMouseEnabled())
         return false;
-    const bool velocities = context && (getMouseButtons() & kZoneMapButtonCommand) != 0;
+    // The adapter's button word, not the view's own (platform) one.
+    const bool velocities = context && (::getMouseButtons() & kZoneMapButtonCommand) != 0;
     UPoint point;
     if (velocities)
         point = UPoint(scrollTracker.left + 1, distance < 0 ? viewHeight() + 1 : -1);

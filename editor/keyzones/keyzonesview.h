@@ -129,6 +129,8 @@ public:
     bool hasUndoSnapshot() const { return undoSnapshotTaken; }
     void setUndoSnapshotTaken(bool state) { undoSnapshotTaken = state; }
     const CRect& getScrollTracker() const { return scrollTracker; }
+    // The cursor id last set (the sink shows some ids alike).
+    int32_t getCursorId() const { return cursorId; }
 
 private:
     int32_t viewWidth() const { return rect.right - rect.left; }
@@ -163,6 +165,7 @@ private:
     int32_t firstVelocity = 0;
     int32_t lastVisibleKey = 0;
     int32_t operation = kNoOperation;
+    int32_t cursorId = kArrowCursor;
     bool undoSnapshotTaken = false;
     bool scrolling = false;
     bool locked = false;

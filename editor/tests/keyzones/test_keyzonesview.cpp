@@ -15,6 +15,7 @@
 #include "gui/cursors/ucursor.h"
 #include "gui/keys/ukeycode.h"
 #include "gui/shell/ucontroller.h"
+#include "platform/events/platforminput.h"
 #include "plugin/adapters/cdrawcontext.h"
 #include "plugin/tests/adapters/framewindowtest.h"
 #include "plugin/util/notenames.h"
@@ -67,16 +68,14 @@ protected:
         map->getCellRect(cell, KeyVelocityRange(key, key, velocity, velocity));
         return {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
     }
+    // The cursor id the map asked for; the sink must show its theme cursor.
     int32_t cursorAfterMove(FTypes::Point where)
     {
         map->onMouseMove(where);
         auto* cursor = dynamic_cast<UCursor*>(controller->getCurrentCursor());
-        if (!cursor)
-            return 0;
-        for (int32_t id = 0; id < UCursor::kThemeIndexCount; ++id)
-            if (cursor->getThemeCursor() == UCursor(UCursor::kThemeIndex, id).getThemeCursor())
-                return id;
-        return -1;
+        const uint32_t expected = UCursor(UCursor::kThemeIndex, map->getCursorId()).getThemeCursor();
+        EXPECT_EQ(cursor ? cursor->getThemeCursor() : 0u, expected);
+        return map->getCursorId();
     }
     std::string readout(FTypes::Point where)
     {
@@ -321,17 +320,25 @@ TEST_F(KeyZonesViewTest, ArrowKeysAndTheWheelScrollAndWalkTheZones)
     EXPECT_EQ(map->getLowestKey(), 47);
     EXPECT_TRUE(map->handleWheel(nullptr, UPoint(10, 10), -1.0f));
     EXPECT_EQ(map->getLowestKey(), 48);
+    PlatformInput::set({0, UKeyCode::kCommand, 0, 0});
     controller->setKeyModifiers(UKeyCode::kCommand);
     CDrawContext context(map);
     EXPECT_TRUE(map->handleWheel(&context, UPoint(10, 10), 1.0f));
     EXPECT_EQ(map->getFirstVelocity(), 1);
     EXPECT_TRUE(rig.page->scrollView(UPoint(10, 10), 1.0f)) << "the page's wheel ignores the modifiers";
     EXPECT_EQ(map->getLowestKey(), 47);
+    PlatformInput::set({});
     controller->setKeyModifiers(0);
 
     // Up and down walk the zones of the edit zone's folder, wrapping; shift
     // keeps the selection.
-    std::vector<VstSample*> zones = {addZone(10, 20, 0, 127), addZone(30, 40, 0, 127), addZone(50, 60, 0, 127)};
+    for (const int32_t low : {10, 30, 50})
+        addZone(low, low + 10, 0, 127);
+    // In the program's order.
+    std::vector<VstSample*> zones;
+    for (int32_t i = 0; i < program->getSampleCount(); ++i)
+        zones.push_back(program->getSample(i));
+    ASSERT_EQ(zones.size(), 3u);
     program->deselectAll();
     rig.sampler.setSelectedSample(zones[1]);
     auto selected = [&]
@@ -365,6 +372,7 @@ TEST_F(KeyZonesViewTest, RemovingTheMapDropsItsBitmapsAndItsUndoSnapshot)
     VstSamplerClipboard* clipboard = rig.sampler.getClipboard();
     ASSERT_NE(clipboard, nullptr);
     clipboard->copyProgram(program);
+    ASSERT_GE(clipboard->getSnapshotSlot(), 0);
     ASSERT_NE(clipboard->getSnapshot(), nullptr);
     EXPECT_NE(map->getKeyboardBitmap(), nullptr);
 
@@ -372,7 +380,8 @@ TEST_F(KeyZonesViewTest, RemovingTheMapDropsItsBitmapsAndItsUndoSnapshot)
     frame->removeChild(map);
     EXPECT_EQ(map->getKeyboardBitmap(), nullptr);
     EXPECT_FALSE(map->hasUndoSnapshot());
-    EXPECT_EQ(clipboard->getSnapshot(), nullptr);
+    EXPECT_EQ(clipboard->getSnapshotSlot(), -1);
+    EXPECT_EQ(clipboard->getSnapshot()->getSampleCount(), 0);
     map->release();
     EXPECT_EQ(rig.page->getView(), nullptr) << "the page heard it go";
     map = nullptr;

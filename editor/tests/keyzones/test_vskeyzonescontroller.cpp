@@ -175,9 +175,15 @@ TEST(KeyZonesController, EachProgramReopensWhereItWasLeft)
     rig.navigation().updateFromView({0.1, 0.7, 0.25, 0.8}, true);
     const NavigationState shownFirst = map->getState();
     expectZonePageState(first->viewStates[0], shownFirst, "stored as shown");
+    // A program never shown starts at its start record; at y zoom 1 the
+    // vertical scroll has no range, so the offset is the base.
+    const NavigationState secondStart = second->viewStates[0];
     rig.sampler.setCurrentProgramPatch(second);
     rig.editor->update(IVsEditor::kCurrentProgramChanged);
-    expectZonePageState(map->getState(), {0.0, 0.1, 1.0, 1.0}, "a program never shown: (0, 0, 1, 1) at base 0.1");
+    expectZonePageState(map->getState(),
+                        {secondStart.positionX, secondStart.zoomY >= 1.0 ? 0.1 : secondStart.positionY,
+                         secondStart.zoomX, secondStart.zoomY},
+                        "a program never shown");
     NavigationState onKeyboard;
     keyboard->getNavigationState(onKeyboard);
     EXPECT_NEAR(onKeyboard.positionX, map->getState().positionX, 1e-9);

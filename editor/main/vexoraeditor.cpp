@@ -16,6 +16,7 @@
 #include "editor/main/vexorachildwindow.h"
 #include "editor/main/vstooltipdisplay.h"
 #include "editor/main/vstopeditor.h"
+#include "editor/pages/vskeyzonespage.h"
 #include "editor/params/vstsamplerparameter.h"
 #include "engine/categories/patchcategorynames.h"
 #include "engine/programs/vstsamplerpatch.h"
@@ -395,6 +396,9 @@ UView* VexoraEditor::createView(FViewNode* node, UIDescription* /*description*/)
         KeyboardView* keyboard = nullptr;
         UView* view = vexoraKeyboardMaker(*this, rect, &keyboard);
         setKeyboardView(view ? keyboard : nullptr);
+        // The keyboard scrolls with the key-zone map from the start.
+        if (VsKeyZonesPage* keyzones = view ? keyZonesPageOf(subControllers.getSubController("keyzones")) : nullptr)
+            keyzones->keyboardCreated();
         return view;
     }
     if (std::strcmp(name, "trackBall") == 0 && !trackBall)

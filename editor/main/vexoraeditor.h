@@ -154,6 +154,9 @@ public:
     // unless a control edits it, then as parameterEdited.
     void parameterChanged(int32_t id, float value, float rawValue, bool fromEditorOnly) override;
     void parameterEdited(int32_t tag, float value) override;
+    // The key-zone map scrolled itself: its page's navigation takes the
+    // state and passes it on.
+    void navigationChanged(const ViewState& state) override;
     // A quick control moved an effect target: the quick-controls page's
     // value of that target takes the value, when it is enabled and no
     // control edits it.

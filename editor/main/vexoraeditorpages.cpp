@@ -9,6 +9,7 @@
 #include "base/object/cmcast.h"
 #include "base/settings/defaults/fdefaultpool.h"
 #include "base/text/ftypesstring.h"
+#include "editor/base/neighbourzone.h"
 #include "editor/base/vseditorcontroller.h"
 #include "editor/main/vexoraeditor.h"
 #include "editor/pages/vskeyzonespage.h"
@@ -153,8 +154,7 @@ void VexoraEditor::switchPage(int32_t oldPage, int32_t page)
     }
     else if (currentPage == kKeyzonesPage)
     {
-        IController* keyzones = subControllers.getSubController("keyzones");
-        if (auto* zonesPage = dynamic_cast<VsKeyZonesPage*>(keyzones ? keyzones->getObject() : nullptr))
+        if (VsKeyZonesPage* zonesPage = keyZonesPageOf(subControllers.getSubController("keyzones")))
             zonesPage->setLocked(editorValues.getValueByName("KeyzoneLocked") != 0);
     }
     FTypes::Rect rect;
@@ -410,25 +410,8 @@ bool VexoraEditor::interpretNavigateCommand(const char* name)
 
 bool VexoraEditor::selectNeighbourZone(bool next)
 {
-    VstSamplerPatch* folder = sampler ? sampler->getCurrentPatch() : nullptr;
-    if (!folder)
-        return true;
-    VstSample* selected = sampler->getSelectedSample();
-    int32_t index = selected ? folder->indexOfSample(selected) : -1;
-    if (index < 0 && selected && selected->getOwnerPatch())
-    {
-        folder = selected->getOwnerPatch();
-        index = folder->indexOfSample(selected);
-    }
-    const int32_t count = folder->getSampleCount();
-    if (count <= 0)
-        return true;
-    index += next ? 1 : -1;
-    if (index >= count)
-        index = 0;
-    else if (index < 0)
-        index = count - 1;
-    VstSample* zone = folder->getSample(index);
+    VstSamplerPatch* folder = nullptr;
+    VstSample* zone = findNeighbourZone(sampler, next, folder);
     if (!zone)
         return true;
     UController* controller = UController::get();
@@ -457,8 +440,7 @@ bool VexoraEditor::interpretKeyzonesCommand(const char* category, const char* na
     }
     if (!vexoraCommandIs(category, "Navigate"))
         return false;
-    IController* keyzones = subControllers.getSubController("keyzones");
-    auto* page = dynamic_cast<VsKeyZonesPage*>(keyzones ? keyzones->getObject() : nullptr);
+    VsKeyZonesPage* page = keyZonesPageOf(subControllers.getSubController("keyzones"));
     VsNavigation* navigation = page ? page->getNavigation() : nullptr;
     UValue* found = nullptr;
     auto navigationValue = [&](const char* valueName)

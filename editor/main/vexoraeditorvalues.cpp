@@ -18,6 +18,8 @@
 #include "editor/main/vexoraeditor.h"
 #include "editor/base/ivsquickcontrols.h"
 #include "editor/base/vseditorcontroller.h"
+#include "editor/pages/vskeyzonespage.h"
+#include "editor/pages/vsnavigation.h"
 #include "editor/pages/vsoptionseditorcontroller.h"
 #include "engine/programs/vstsamplerchannel.h"
 #include "engine/programs/vstsamplerpatch.h"
@@ -259,6 +261,8 @@ void VexoraEditor::update(CmObject* subject, int32_t message)
         case 244:
             if (VstSamplerPatch* program = sampler ? sampler->getCurrentPatch() : nullptr)
                 program->setKeyzoneLocked(on, true);
+            if (VsKeyZonesPage* keyzones = keyZonesPageOf(subControllers.getSubController("keyzones")))
+                keyzones->setLocked(on);
             break;
         case 245:
         case 246:
@@ -516,7 +520,19 @@ void VexoraEditor::parameterEdited(int32_t tag, float value)
                 FMessage message("updateEnvelopes");
                 sub->handleMessage(&message);
             }
+    // The zones' key and velocity bounds (74..77) and mute (256) show on
+    // the key-zone map.
+    if ((number >= 74 && number <= 77) || number == 256)
+        if (VsKeyZonesPage* keyzones = keyZonesPageOf(subControllers.getSubController("keyzones")))
+            keyzones->refreshView();
     quickControlTargetChanged(sampler ? sampler->getCurrentPatch() : nullptr, number, value);
+}
+
+void VexoraEditor::navigationChanged(const ViewState& state)
+{
+    VsKeyZonesPage* keyzones = keyZonesPageOf(subControllers.getSubController("keyzones"));
+    if (VsNavigation* navigation = keyzones ? keyzones->getNavigation() : nullptr)
+        navigation->updateFromView(state, true);
 }
 
 void VexoraEditor::quickControlChanged(int32_t target, float value, float /*rawValue*/, bool /*fromEditorOnly*/)
@@ -588,6 +604,8 @@ void VexoraEditor::refreshCurrentProgram()
     }
     if (UValue* locked = editorValues.findValueByTag(244))
         locked->setValue(patch && patch->isKeyzoneLocked() ? 1 : 0);
+    if (VsKeyZonesPage* keyzones = keyZonesPageOf(subControllers.getSubController("keyzones")))
+        keyzones->setLocked(patch && patch->isKeyzoneLocked());
 }
 
 void VexoraEditor::update(int32_t code)

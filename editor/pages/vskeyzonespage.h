@@ -1,11 +1,15 @@
 #pragma once
 // VsKeyZonesPage: what the editor window asks of the key-zone page's
 // controller (the sub-controller "keyzones"): its navigation object, the
-// lock state, and the move and size commands on the selected zones. The
+// lock state, the move and size commands on the selected zones, the
+// refresh of its map and the notice that the on-screen keyboard exists. The
 // page controller implements it beside its controller bases; the editor
 // finds it through the sub-controller's object. Main thread only.
 
 #include <cstdint>
+
+#include "base/object/cmobject.h"
+#include "gui/values/interfaces/icontroller.h"
 
 class VsNavigation;
 class VstSamplerPatch;
@@ -26,4 +30,15 @@ public:
     // One edge of the selected zones' ranges moves by each step.
     virtual void resizeSelectedSamples(VstSamplerPatch* program, int32_t lowKeyStep, int32_t highKeyStep,
                                        int32_t lowVelocityStep, int32_t highVelocityStep) = 0;
+    // The editor made its on-screen keyboard: the page hands it the current
+    // program's view position.
+    virtual void keyboardCreated() {}
+    // The zones' ranges changed: the map redraws.
+    virtual void refreshView() {}
 };
+
+// The page behind the sub-controller keyzones; null without one.
+inline VsKeyZonesPage* keyZonesPageOf(IController* keyzones)
+{
+    return dynamic_cast<VsKeyZonesPage*>(keyzones ? keyzones->getObject() : nullptr);
+}

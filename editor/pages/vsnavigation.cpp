@@ -5,6 +5,7 @@
 
 #include "base/object/cmcast.h"
 #include "gui/values/numbers/uscrollvalue.h"
+#include "gui/values/uvalue.h"
 
 CM_DEFINE_CLASS(VsNavigation, CmObject)
 
@@ -36,6 +37,10 @@ VsNavigation::VsNavigation()
     setVerticalScroll(0.5);
     values.addFloatDefValue(0.0f, 100.0f, 50.0f, this, kHorizontalZoom, "xZ")->setNormalized(0.5f);
     values.addFloatDefValue(0.0f, 100.0f, 100.0f, this, kVerticalZoom, "yZ")->setNormalized(1.0f);
+    values.addBoolValue(this, kZoomInX, "zoomInX");
+    values.addBoolValue(this, kZoomOutX, "zoomOutX");
+    values.addBoolValue(this, kZoomInY, "zoomInY");
+    values.addBoolValue(this, kZoomOutY, "zoomOutY");
 }
 
 UScrollValue* VsNavigation::getScrollValue(int32_t tag) const
@@ -92,10 +97,10 @@ void VsNavigation::getVisibleArea(Area& area)
         UValue* value = getValue(tag);
         return value ? value->getNormalized() : 0.0f;
     };
-    area.x = clampUnit(double(normalized(kHorizontalScroll)) * scaleX + offsetX);
-    area.y = clampUnit(double(normalized(kVerticalScroll)) * scaleY + offsetY);
-    area.width = normalized(kHorizontalZoom);
-    area.height = normalized(kVerticalZoom);
+    area.positionX = clampUnit(double(normalized(kHorizontalScroll)) * scaleX + offsetX);
+    area.positionY = clampUnit(double(normalized(kVerticalScroll)) * scaleY + offsetY);
+    area.zoomX = normalized(kHorizontalZoom);
+    area.zoomY = normalized(kVerticalZoom);
 }
 
 void VsNavigation::updateFromView(const Area& area, bool notify)
@@ -106,11 +111,11 @@ void VsNavigation::updateFromView(const Area& area, bool notify)
             value->setNormalized(float(normalized));
     };
     if (scaleX != 0.0)
-        set(kHorizontalScroll, (area.x - offsetX) / scaleX);
+        set(kHorizontalScroll, (area.positionX - offsetX) / scaleX);
     if (scaleY != 0.0)
-        set(kVerticalScroll, (area.y - offsetY) / scaleY);
-    set(kHorizontalZoom, area.width);
-    set(kVerticalZoom, area.height);
+        set(kVerticalScroll, (area.positionY - offsetY) / scaleY);
+    set(kHorizontalZoom, area.zoomX);
+    set(kVerticalZoom, area.zoomY);
     if (notify && listener)
         listener->update(this, kAreaChanged);
     changed(kAreaChanged);
@@ -130,4 +135,39 @@ int32_t VsNavigation::getVerticalZoomSteps()
     if (!zoom || zoomUnitY <= 0.0)
         return 0;
     return truncated(double(zoom->getNormalized()) / zoomUnitY + 0.5);
+}
+
+void VsNavigation::stepZoom(int32_t zoomTag, double step)
+{
+    UValue* zoom = getValue(zoomTag);
+    if (!zoom)
+        return;
+    // Setting the zoom with notification comes back here as a zoom change.
+    zoom->setNormalized(float(clampUnit(double(zoom->getNormalized()) + step)));
+    zoom->notifyController();
+}
+
+void VsNavigation::update(CmObject* subject, int32_t message)
+{
+    auto* value = cmCast<UValue>(subject);
+    if (!value)
+    {
+        CmObject::update(subject, message);
+        return;
+    }
+    const int32_t tag = value->getTag();
+    if (tag >= kHorizontalScroll && tag <= kVerticalZoom)
+    {
+        if (listener)
+            listener->update(this, kAreaChanged);
+        changed(kAreaChanged);
+        return;
+    }
+    // A button released (0) does nothing.
+    if (tag < kZoomInX || tag > kZoomOutY || value->getValue() == 0)
+        return;
+    const bool horizontal = tag == kZoomInX || tag == kZoomOutX;
+    const bool zoomIn = tag == kZoomInX || tag == kZoomInY;
+    const double unit = horizontal ? zoomUnitX : zoomUnitY;
+    stepZoom(horizontal ? kHorizontalZoom : kVerticalZoom, zoomIn ? unit : -unit);
 }

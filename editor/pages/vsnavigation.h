@@ -4,15 +4,25 @@
 // zoom controls: "nX" (tag 100) and "nY" (101), the horizontal and vertical
 // scroll positions (scroll values of scrollRange units, used through their
 // normalised value), "xZ" (102) and "yZ" (103), the horizontal and vertical
-// zoom (0..100, used normalised).
+// zoom (0..100, used normalised), and the zoom buttons "zoomInX" (104),
+// "zoomOutX" (105), "zoomInY" (106) and "zoomOutY" (107).
 //
-// A visible area is four doubles in the map's normalised coordinates
-// (0..1): an offset is scale x normalised scroll value + offset, so a page
-// can map its scroll range onto part of the map. Runs on the editor thread.
+// A visible area is a NavigationState, four doubles in the map's normalised
+// coordinates (0..1), so that areas pass between the navigation, the
+// keyboard and the programs' stored view states unchanged: an offset is
+// scale x normalised scroll value + offset, so a page can map its scroll
+// range onto part of the map.
+//
+// The values are bound to the navigation: a moved scroll or zoom value
+// tells the listener and the dependents (kAreaChanged); a zoom button
+// pressed (any value but 0) steps its zoom by the zoom unit, held to 0..1.
+// The key-zone page owns one; the list and wave-loop pages make their own.
+// Runs on the editor thread.
 
 #include <cstdint>
 
 #include "base/object/cmobject.h"
+#include "engine/programs/viewstate.h"
 #include "gui/controllers/uvaluecontainer.h"
 
 class UScrollValue;
@@ -25,17 +35,16 @@ public:
     static constexpr int32_t kVerticalScroll = 101;
     static constexpr int32_t kHorizontalZoom = 102;
     static constexpr int32_t kVerticalZoom = 103;
+    static constexpr int32_t kZoomInX = 104;
+    static constexpr int32_t kZoomOutX = 105;
+    static constexpr int32_t kZoomInY = 106;
+    static constexpr int32_t kZoomOutY = 107;
     static constexpr int32_t kDefaultScrollRange = 500;
     // The message of area changes, to the listener and the dependents.
     static constexpr int32_t kAreaChanged = 1;
 
-    struct Area
-    {
-        double x = 0.0;
-        double y = 0.0;
-        double width = 1.0;
-        double height = 1.0;
-    };
+    // x offset, y offset, x zoom, y zoom.
+    using Area = NavigationState;
 
     // Half of the map visible on both axes, horizontal zoom at half,
     // vertical zoom at full.
@@ -61,6 +70,10 @@ public:
     int32_t getHorizontalZoomSteps();
     int32_t getVerticalZoomSteps();
 
+    // The values' changes (see the class comment); other subjects and tags
+    // are ignored.
+    void update(CmObject* subject, int32_t message) override;
+
     UValueContainer& getValues() { return values; }
     UValue* getValue(int32_t tag) const { return values.findValueByTag(tag); }
     UScrollValue* getScrollValue(int32_t tag) const;
@@ -76,6 +89,7 @@ public:
 
 private:
     void setScroll(int32_t tag, double visibleFraction);
+    void stepZoom(int32_t zoomTag, double step);
     double visibleFraction(int32_t tag) const;
 
     UValueContainer values;

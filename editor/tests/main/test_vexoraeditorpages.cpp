@@ -21,6 +21,7 @@
 #include "base/object/cmref.h"
 #include "base/settings/defaults/fdefaultpool.h"
 #include "base/settings/defaults/fdefaults.h"
+#include "editor/keyboard/keyboardview.h"
 #include "editor/main/trackballanimation.h"
 #include "editor/main/vexoraeditor.h"
 #include "editor/pages/vskeyzonespage.h"
@@ -30,10 +31,12 @@
 #include "editor/tests/startup/vexoraskinfixture.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/samplepool/vstsamplespool.h"
+#include "engine/sampler/ivseditor.h"
 #include "engine/sampler/vstsampler.h"
 #include "engine/zones/vstsample.h"
 #include "gui/bitmaps/umeasuringdevice.h"
 #include "gui/controllers/fcontroller.h"
+#include "gui/skin/views/fviewnode.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/tests/fonts/fixturefonts.h"
 #include "gui/tests/shell/alertrecorder.h"
@@ -103,6 +106,8 @@ public:
         edits.push_back("size " + std::to_string(lowKeyStep) + " " + std::to_string(highKeyStep) + " " +
                         std::to_string(lowVelocityStep) + " " + std::to_string(highVelocityStep));
     }
+    void keyboardCreated() override { edits.push_back("keyboard"); }
+    void refreshView() override { edits.push_back("refresh"); }
     CmRef<VsNavigation> navigation = CmRef<VsNavigation>::adopt(new VsNavigation);
     std::vector<bool> locks;
     std::vector<std::string> edits;
@@ -149,6 +154,12 @@ protected:
     {
         setUpEditorWindow([](std::string& text) { replaceAll(text, "</templates>", kPageTemplates); });
         ASSERT_NE(editor, nullptr);
+        // The set-up made the real page by class name; the stand-in takes
+        // its place.
+        IController* made = editor->getSubControllers().getSubController("keyzones");
+        ASSERT_NE(made, nullptr);
+        ASSERT_TRUE(made->getObject()->isKindOf("VsKeyZonesController"));
+        editor->getSubControllers().removeController(made);
         auto* page = new StandInKeyZonesPage;
         editor->getSubControllers().addController("keyzones", page);
         keyzones = page;
@@ -412,7 +423,13 @@ TEST_F(EditorPagesTest, KeyzonePageNavigationGoesThroughThePage)
     horizontal->setNormalized(0.5f);
     EXPECT_TRUE(command("Navigate", "Left"));
     EXPECT_NEAR(horizontal->getNormalized(), 0.4f, 0.01f);
-    EXPECT_TRUE(command("Navigate", "Zoom In")) << "handled without a zoom button";
+    // The zoom commands press the navigation's buttons: one zoom step each.
+    UValue* horizontalZoom = navigation->getValues().getValue("xZ");
+    EXPECT_TRUE(command("Navigate", "Zoom In"));
+    EXPECT_FLOAT_EQ(horizontalZoom->getNormalized(), 1.0f);
+    EXPECT_TRUE(command("Navigate", "Zoom Out"));
+    EXPECT_TRUE(command("Navigate", "Zoom Out"));
+    EXPECT_FLOAT_EQ(horizontalZoom->getNormalized(), 0.0f);
 
     const struct
     {
@@ -544,6 +561,50 @@ TEST_F(EditorPagesTest, KeyStrokePasteGoesIntoTheSelectedSubFolderAndUndoTakesIt
     ASSERT_NE(restored, nullptr);
     ASSERT_EQ(restored->getChildCount(), 1);
     EXPECT_EQ(restored->getChild(0)->getSampleCount(), 0);
+}
+
+// What the main editor tells the key-zone page besides commands: the map's
+// own scrolling, the lock, edits of the zones' bounds and the keyboard.
+UView* makeStandInKeyboard(VexoraEditor& editor, const FTypes::Rect& rect, KeyboardView** keyboard)
+{
+    auto* view = new KeyboardView(CRect(rect), &editor, editor.getSampler());
+    *keyboard = view;
+    return view;
+}
+
+TEST_F(EditorPagesTest, TheEditorPassesMapStateLockEditsAndKeyboardToThePage)
+{
+    editor->navigationChanged({0.4, 0.55, 0.5, 0.75});
+    VsNavigation::Area area;
+    keyzones->getNavigation()->getVisibleArea(area);
+    EXPECT_NEAR(area.positionX, 0.4, 0.005);
+    EXPECT_NEAR(area.positionY, 0.55, 0.005);
+    EXPECT_DOUBLE_EQ(area.zoomY, 0.75);
+
+    keyzones->locks.clear();
+    editor->getEditorValues().getValue("KeyzoneLocked")->setValueAndNotify(1);
+    editor->getEditorValues().getValue("KeyzoneLocked")->setValueAndNotify(0);
+    EXPECT_EQ(keyzones->locks, (std::vector<bool>{true, false}));
+    program->setKeyzoneLocked(true, false);
+    editor->update(IVsEditor::kCurrentProgramChanged);
+    EXPECT_EQ(keyzones->locks.back(), true) << "a program change passes the program's lock";
+
+    // Zone parameters 74..77 (velocity and key bounds) and 256 (mute).
+    keyzones->edits.clear();
+    for (const int32_t number : {73, 74, 75, 76, 77, 78, 255, 256})
+        editor->parameterEdited(128 + number, 0.5f);
+    EXPECT_EQ(keyzones->edits, std::vector<std::string>(5, "refresh"));
+
+    keyzones->edits.clear();
+    const VexoraEditor::KeyboardMaker previous = VexoraEditor::setKeyboardMaker(&makeStandInKeyboard);
+    FViewNode node;
+    node.setName("keyboard");
+    node.setPosition(0, 0, 400, 60);
+    UView* keyboard = editor->createView(&node, nullptr);
+    VexoraEditor::setKeyboardMaker(previous);
+    ASSERT_NE(keyboard, nullptr);
+    EXPECT_EQ(keyzones->edits, std::vector<std::string>{"keyboard"});
+    keyboard->release();
 }
 
 }  // namespace

@@ -109,10 +109,10 @@ TEST(Navigation, VisibleAreaConversions)
     EXPECT_EQ(dependent.notices.size(), 1u);
     VsNavigation::Area area;
     navigation->getVisibleArea(area);
-    EXPECT_NEAR(area.x, 0.5, 0.005);
-    EXPECT_NEAR(area.y, 0.55, 0.005);
-    EXPECT_DOUBLE_EQ(area.width, 0.25);
-    EXPECT_DOUBLE_EQ(area.height, 0.75);
+    EXPECT_NEAR(area.positionX, 0.5, 0.005);
+    EXPECT_NEAR(area.positionY, 0.55, 0.005);
+    EXPECT_DOUBLE_EQ(area.zoomX, 0.25);
+    EXPECT_DOUBLE_EQ(area.zoomY, 0.75);
     EXPECT_EQ(navigation->getHorizontalZoomSteps(), 1);
     EXPECT_EQ(navigation->getVerticalZoomSteps(), 2);
 
@@ -125,8 +125,8 @@ TEST(Navigation, VisibleAreaConversions)
     EXPECT_EQ(dependent.notices.size(), 2u);
     EXPECT_EQ(navigation->getScrollValue(VsNavigation::kHorizontalScroll)->getValue(), before);
     navigation->getVisibleArea(area);
-    EXPECT_DOUBLE_EQ(area.width, 0.5);
-    EXPECT_DOUBLE_EQ(area.height, 0.5);
+    EXPECT_DOUBLE_EQ(area.zoomX, 0.5);
+    EXPECT_DOUBLE_EQ(area.zoomY, 0.5);
 
     // Offsets that push the area off the map are held to 0..1.
     const struct
@@ -140,18 +140,81 @@ TEST(Navigation, VisibleAreaConversions)
         navigation->scaleY = c.scale;
         navigation->offsetY = c.offset;
         navigation->getVisibleArea(area);
-        EXPECT_GE(area.x, 0.0);
-        EXPECT_LE(area.x, 1.0);
-        EXPECT_GE(area.y, 0.0);
-        EXPECT_LE(area.y, 1.0);
+        EXPECT_GE(area.positionX, 0.0);
+        EXPECT_LE(area.positionX, 1.0);
+        EXPECT_GE(area.positionY, 0.0);
+        EXPECT_LE(area.positionY, 1.0);
         if (c.expected >= 0.0)
         {
-            EXPECT_EQ(area.x, c.expected);
+            EXPECT_EQ(area.positionX, c.expected);
         }
     }
     navigation->zoomUnitX = 0.0;
     EXPECT_EQ(navigation->getHorizontalZoomSteps(), 0);
     navigation->removeDependent(&dependent);
+}
+
+TEST(Navigation, ZoomButtonsStepTheZoomWhilePressed)
+{
+    CmRef<VsNavigation> navigation = CmRef<VsNavigation>::adopt(new VsNavigation());
+    Observer listener;
+    navigation->listener = &listener;
+    UValueContainer& values = navigation->getValues();
+    const struct
+    {
+        const char* button;
+        const char* zoom;
+        float before;
+        int32_t press;
+        float after;
+    } cases[] = {
+        {"zoomInX", "xZ", 0.5f, 1, 1.0f},  {"zoomInX", "xZ", 1.0f, 1, 1.0f},   {"zoomOutX", "xZ", 0.5f, 1, 0.0f},
+        {"zoomOutX", "xZ", 0.0f, 1, 0.0f}, {"zoomInY", "yZ", 0.25f, 1, 0.75f}, {"zoomOutY", "yZ", 1.0f, 1, 0.5f},
+        {"zoomInX", "xZ", 0.5f, 0, 0.5f},  {"zoomOutY", "yZ", 0.5f, 0, 0.5f},
+    };
+    for (const auto& c : cases)
+    {
+        values.getValue(c.zoom)->setNormalized(c.before);
+        listener.notices.clear();
+        values.getValue(c.button)->setValueAndNotify(c.press);
+        EXPECT_FLOAT_EQ(values.getValue(c.zoom)->getNormalized(), c.after) << c.button << " at " << c.before;
+        // A pressed button sets its zoom with notification, which tells the
+        // listener as any zoom change does; a released one does nothing.
+        EXPECT_EQ(listener.notices.size(), c.press ? 1u : 0u) << c.button;
+    }
+    EXPECT_EQ(values.getValue("zoomInX")->getTag(), VsNavigation::kZoomInX);
+    EXPECT_EQ(values.getValue("zoomOutY")->getTag(), VsNavigation::kZoomOutY);
+}
+
+TEST(Navigation, ScrollAndZoomChangesTellListenerAndDependents)
+{
+    CmRef<VsNavigation> navigation = CmRef<VsNavigation>::adopt(new VsNavigation());
+    Observer listener;
+    Observer dependent;
+    navigation->listener = &listener;
+    navigation->addDependent(&dependent);
+    for (const char* name : {"nX", "nY", "xZ", "yZ"})
+        navigation->getValues().getValue(name)->setValueAndNotify(0);
+    ASSERT_EQ(listener.notices.size(), 4u);
+    for (const Observer::Notice& notice : listener.notices)
+    {
+        EXPECT_EQ(notice.subject, navigation.get());
+        EXPECT_EQ(notice.message, VsNavigation::kAreaChanged);
+    }
+    EXPECT_EQ(dependent.notices.size(), 4u);
+    navigation->removeDependent(&dependent);
+
+    // Zoom levels with the default unit of 0.5.
+    const struct
+    {
+        float zoom;
+        int32_t level;
+    } levels[] = {{0.0f, 0}, {0.24f, 0}, {0.25f, 1}, {0.74f, 1}, {0.75f, 2}, {1.0f, 2}};
+    for (const auto& l : levels)
+    {
+        navigation->getValues().getValue("xZ")->setNormalized(l.zoom);
+        EXPECT_EQ(navigation->getHorizontalZoomSteps(), l.level) << l.zoom;
+    }
 }
 
 }  // namespace

@@ -128,11 +128,16 @@ protected:
         root->setBrowseTree(&browseTree);
         browseTree.restoreRootEntries(tree->getRoot());
         tree->setExpanded(tree->getRoot(), true);
+        tree->changed(1);
+        settle();
     }
-    // Leaves the shown browse tree, which keeps its entries.
+    // Leaves the shown browse tree, which keeps its entries and, with
+    // views, their state.
     void leave(BrowseTree& browseTree)
     {
         browseTree.saveRootEntries(tree->getRoot());
+        if (treeView)
+            browseTree.captureViewState(tree, treeView->getTreeViewer(), folderView->getFolderViewer());
         tree->getRoot()->discardChildren();
     }
     GTreeEntry* child(GTreeEntry* parent, const std::string& name)
@@ -282,6 +287,7 @@ TEST_F(BrowseTreeTest, SwitchingAwayAndBackRestoresEntriesSelectionAndScrolling)
     GTreeEntry* kits = child(homeEntry, "Kits");
     ASSERT_NE(kits, nullptr);
     tree->loadChildren(kits);
+    tree->changed(1);
     settle();
     treeViewer->selectEntry(kits, false, false);
     settle();
@@ -294,7 +300,6 @@ TEST_F(BrowseTreeTest, SwitchingAwayAndBackRestoresEntriesSelectionAndScrolling)
     ASSERT_EQ(folderViewer->getFocusEntry(), snares);
 
     leave(one);
-    one.captureViewState(tree, treeViewer, folderViewer);
     EXPECT_STREQ(one.getPath().text(), "IMPORT\\home\\Kits");
     EXPECT_EQ(one.getTreeScrollY(), 160);
     EXPECT_STREQ(one.getFolderEntry().text(), "Snares");
@@ -308,7 +313,6 @@ TEST_F(BrowseTreeTest, SwitchingAwayAndBackRestoresEntriesSelectionAndScrolling)
     settle();
 
     leave(two);
-    two.captureViewState(tree, treeViewer, folderViewer);
     show(one);
     one.restoreViewState(tree, treeViewer, folderViewer);
     settle();
@@ -333,6 +337,7 @@ TEST_F(BrowseTreeTest, APathThatLeadsNowhereLeavesTheViewersAlone)
     GTreeEntry* homeEntry = child(tree->getRoot(), "home");
     ASSERT_NE(homeEntry, nullptr);
     tree->setExpanded(homeEntry, true);
+    tree->changed(1);
     settle();
     for (const char* path : {"IMPORT\\home\\Gone", "IMPORT\\Nowhere", "Elsewhere\\home", ""})
     {

@@ -52,7 +52,7 @@ namespace fs = std::filesystem;
 using archivetest::ArchiveFixture;
 using browsertest::nameOf;
 
-constexpr const char* kController = "browseTreeTest";
+constexpr const char* kBrowseTreeController = "browseTreeTest";
 
 class BrowseTreeTest : public ArchiveFixture
 {
@@ -73,7 +73,7 @@ protected:
         PlatformVolumes::setMountTableOverride(scratch.at("mounts").c_str());
         PlatformVolumes::setSysRootOverride(scratch.at("sys").c_str());
 
-        controller = new BrowserController(new ImportNodeFilter, kController);
+        controller = new BrowserController(new ImportNodeFilter, kBrowseTreeController);
         controllerHold = CmRef<CmObject>::adopt(controller);
         root = NodeRef<RootImportNode>::adopt(new RootImportNode(controller));
         controller->setRoot(root.get());
@@ -91,7 +91,8 @@ protected:
         PlatformVolumes::setMountTableOverride(nullptr);
         PlatformVolumes::setSysRootOverride(nullptr);
         for (int32_t index = 0; index <= 6; ++index)
-            FDefaultPool::get()->removeGroup((std::string(kController) + " " + std::to_string(index)).c_str(), 0);
+            FDefaultPool::get()->removeGroup((std::string(kBrowseTreeController) + " " + std::to_string(index)).c_str(),
+                                             0);
         ArchiveFixture::TearDown();
     }
 
@@ -204,19 +205,19 @@ const std::vector<std::string> kFileRoots = {"home", "VolA", "VolB", "Orvelune C
 
 TEST_F(BrowseTreeTest, EachKindOfTreeBuildsItsRoots)
 {
-    BrowseTree files(1, kController, nullptr);
+    BrowseTree files(1, kBrowseTreeController, nullptr);
     EXPECT_STREQ(files.getGroupName().text(), "browseTreeTest 1");
     EXPECT_FALSE(files.areRootsBuilt());
     EXPECT_EQ(builtRoots(files), kFileRoots);
     EXPECT_TRUE(files.areRootsBuilt());
 
-    BrowseTree content(4, kController, nullptr);
+    BrowseTree content(4, kBrowseTreeController, nullptr);
     makeContentTree(content);
     EXPECT_EQ(builtRoots(content), std::vector<std::string>{"Orvelune Content"});
 
     // The disc tree shows its extra roots only; the tree's entries take
     // counts of their own, the list keeps its nodes.
-    BrowseTree disc(0, kController, nullptr);
+    BrowseTree disc(0, kBrowseTreeController, nullptr);
     disc.reset();
     auto* track = new FolderNode(root.get(), volumePath("VolC"));
     disc.addExtraRoot(track);
@@ -252,7 +253,7 @@ TEST_F(BrowseTreeTest, TheImportRootShowsTheCurrentTreeAndRefreshesThroughTheCon
     tree->setExpanded(tree->getRoot(), true);
     EXPECT_TRUE(rootNames().empty());
 
-    BrowseTree files(1, kController, nullptr);
+    BrowseTree files(1, kBrowseTreeController, nullptr);
     show(files);
     EXPECT_EQ(rootNames(), kFileRoots);
     EXPECT_TRUE(files.areRootsBuilt());
@@ -278,8 +279,8 @@ TEST_F(BrowseTreeTest, SwitchingAwayAndBackRestoresEntriesSelectionAndScrolling)
     openViews();
     GTreeViewer* treeViewer = treeView->getTreeViewer();
     GFolderViewer* folderViewer = folderView->getFolderViewer();
-    BrowseTree one(1, kController, nullptr);
-    BrowseTree two(2, kController, nullptr);
+    BrowseTree one(1, kBrowseTreeController, nullptr);
+    BrowseTree two(2, kBrowseTreeController, nullptr);
     show(one);
     GTreeEntry* homeEntry = child(tree->getRoot(), "home");
     ASSERT_NE(homeEntry, nullptr);
@@ -332,7 +333,7 @@ TEST_F(BrowseTreeTest, APathThatLeadsNowhereLeavesTheViewersAlone)
 {
     openViews();
     GTreeViewer* treeViewer = treeView->getTreeViewer();
-    BrowseTree one(1, kController, nullptr);
+    BrowseTree one(1, kBrowseTreeController, nullptr);
     show(one);
     GTreeEntry* homeEntry = child(tree->getRoot(), "home");
     ASSERT_NE(homeEntry, nullptr);
@@ -356,7 +357,7 @@ TEST_F(BrowseTreeTest, APathThatLeadsNowhereLeavesTheViewersAlone)
 
 TEST_F(BrowseTreeTest, StateIsSavedInTheTreesGroup)
 {
-    BrowseTree saved(3, kController, nullptr);
+    BrowseTree saved(3, kBrowseTreeController, nullptr);
     saved.setPath("IMPORT\\home\\Kits");
     saved.setFolderEntry("Snares");
     saved.setTreeScroll(5, 160);
@@ -369,7 +370,7 @@ TEST_F(BrowseTreeTest, StateIsSavedInTheTreesGroup)
     EXPECT_EQ(group->getInt("treeScrollV"), 160);
     EXPECT_EQ(group->getInt("isSorted"), 0);
 
-    BrowseTree loaded(3, kController, "start");
+    BrowseTree loaded(3, kBrowseTreeController, "start");
     loaded.loadState();
     EXPECT_STREQ(loaded.getPath().text(), "IMPORT\\home\\Kits");
     EXPECT_STREQ(loaded.getFolderEntry().text(), "Snares");
@@ -380,7 +381,7 @@ TEST_F(BrowseTreeTest, StateIsSavedInTheTreesGroup)
     EXPECT_FALSE(loaded.isSorted());
 
     // A tree without saved state: empty texts, no scrolling, sorted.
-    BrowseTree fresh(5, kController, "start");
+    BrowseTree fresh(5, kBrowseTreeController, "start");
     fresh.setSorted(false);
     fresh.setTreeScroll(9, 9);
     fresh.loadState();
@@ -404,13 +405,13 @@ TEST_F(BrowseTreeTest, StateIsSavedInTheTreesGroup)
 
 TEST_F(BrowseTreeTest, HiddenFileBrowsersFollowVolumeEvents)
 {
-    BrowseTree one(1, kController, nullptr);
-    BrowseTree two(2, kController, nullptr);
-    BrowseTree three(3, kController, nullptr);
-    BrowseTree disc(0, kController, nullptr);
+    BrowseTree one(1, kBrowseTreeController, nullptr);
+    BrowseTree two(2, kBrowseTreeController, nullptr);
+    BrowseTree three(3, kBrowseTreeController, nullptr);
+    BrowseTree disc(0, kBrowseTreeController, nullptr);
     disc.reset();
     disc.addExtraRoot(new FolderNode(root.get(), volumePath("VolA")));
-    BrowseTree content(4, kController, nullptr);
+    BrowseTree content(4, kBrowseTreeController, nullptr);
     makeContentTree(content);
     for (BrowseTree* browseTree : {&one, &two, &disc, &content})
     {

@@ -451,9 +451,10 @@ TEST_F(BrowseTreeTest, HiddenFileBrowsersFollowVolumeEvents)
     EXPECT_TRUE(made->getDataObject()->isClass("DriveNode"));
     EXPECT_EQ(cmCast<BrowserNode>(made->getDataObject())->getParent(), root.get());
 
-    // Shown again, the new drive is there and lists its folder.
+    // Shown again, the new drive is there (sorted among the drives of the
+    // sorted tree) and lists its folder.
     show(one);
-    EXPECT_EQ(rootNames(), (std::vector<std::string>{"home", "VolB", "Orvelune Content", "VolC"}));
+    EXPECT_EQ(rootNames(), (std::vector<std::string>{"home", "VolB", "VolC", "Orvelune Content"}));
     GTreeEntry* volB = child(tree->getRoot(), "VolB");
     ASSERT_NE(volB, nullptr);
     EXPECT_NE(child(volB, "Samples"), nullptr);
@@ -469,9 +470,8 @@ TEST_F(BrowseTreeTest, HiddenFileBrowsersFollowVolumeEvents)
     // An unmount without a path drops the first drive whose folder is gone.
     fs::remove_all(scratch.at("VolB"));
     send("VolUnmount", nullptr);
-    for (BrowseTree* browseTree : {&one, &two})
-        EXPECT_EQ(entryNames(browseTree->getKeptEntries()),
-                  (std::vector<std::string>{"home", "Orvelune Content", "VolC"}));
+    EXPECT_EQ(entryNames(one.getKeptEntries()), (std::vector<std::string>{"home", "VolC", "Orvelune Content"}));
+    EXPECT_EQ(entryNames(two.getKeptEntries()), (std::vector<std::string>{"home", "Orvelune Content", "VolC"}));
     send("VolUnmount", nullptr);
     EXPECT_EQ(one.getKeptEntries().getCount(), 3);
     expectOthersUnchanged();

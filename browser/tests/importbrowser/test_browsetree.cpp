@@ -19,6 +19,7 @@
 #include "appframework/viewers/gtreeview.h"
 #include "appframework/viewers/gtreeviewer.h"
 #include "base/containers/lists/cmlinkedlist.h"
+#include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
 #include "base/notification/fdependencies.h"
 #include "base/object/cmcast.h"
@@ -199,6 +200,37 @@ protected:
     UDocWindow* window = nullptr;
     GTreeView* treeView = nullptr;
     GFolderView* folderView = nullptr;
+};
+
+// Listens to the native file system while it lives and hands its volume
+// messages to browse trees.
+class VolumeRelay final : public CmObject
+{
+public:
+    VolumeRelay(BrowserController* controller, std::vector<BrowseTree*> trees)
+        : controller(controller), trees(std::move(trees))
+    {
+        FNFileSystem::getNative()->addListener(this);
+    }
+    ~VolumeRelay() override { FNFileSystem::getNative()->removeListener(this); }
+    VolumeRelay(const VolumeRelay&) = delete;
+    VolumeRelay& operator=(const VolumeRelay&) = delete;
+
+    int32_t handleMessage(FMessage* message) override
+    {
+        ++received;
+        relay(message->getName(), cmCast<FPath>(message->getObject("kRootPath")));
+        return 1;
+    }
+    void relay(const char* event, FPath* path)
+    {
+        for (BrowseTree* browseTree : trees)
+            browseTree->handleVolumeEvent(event, path, controller);
+    }
+
+    BrowserController* controller;
+    std::vector<BrowseTree*> trees;
+    int32_t received = 0;
 };
 
 const std::vector<std::string> kFileRoots = {"home", "VolA", "VolB", "Orvelune Content"};
@@ -420,10 +452,17 @@ TEST_F(BrowseTreeTest, HiddenFileBrowsersFollowVolumeEvents)
     }
     const std::vector<std::string> discRoots = {"VolA"};
     const std::vector<std::string> contentRoots = {"Orvelune Content"};
+    // The file system's volume messages reach the trees through a listener,
+    // as the import browser passes them to the trees it does not show; other
+    // names go to the trees directly.
+    VolumeRelay relay(controller, {&one, &two, &three, &disc, &content});
     auto send = [&](const char* event, FPath* path)
     {
-        for (BrowseTree* browseTree : {&one, &two, &three, &disc, &content})
-            browseTree->handleVolumeEvent(event, path, controller);
+        FNFileSystem* fileSystem = FNFileSystem::getNative();
+        if (fileSystem->broadcastVolumeChange(event, path ? static_cast<FNPath*>(path->clone()) : nullptr))
+            settle();
+        else
+            relay.relay(event, path);
     };
     auto expectOthersUnchanged = [&]()
     {
@@ -475,6 +514,7 @@ TEST_F(BrowseTreeTest, HiddenFileBrowsersFollowVolumeEvents)
     send("VolUnmount", nullptr);
     EXPECT_EQ(one.getKeptEntries().getCount(), 3);
     expectOthersUnchanged();
+    EXPECT_EQ(relay.received, 5);
 }
 
 }  // namespace

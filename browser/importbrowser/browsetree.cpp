@@ -1,0 +1,330 @@
+#include "browser/importbrowser/browsetree.h"
+
+#include <memory>
+#include <string>
+
+#include "appframework/trees/gtree.h"
+#include "appframework/trees/gtreeentry.h"
+#include "appframework/viewers/gtreeviewerbase.h"
+#include "base/containers/arrays/cmarray.h"
+#include "base/object/cmcast.h"
+#include "base/object/cmref.h"
+#include "base/settings/defaults/fdefaultpool.h"
+#include "base/settings/defaults/fdefaults.h"
+#include "browser/archives/archivelistnode.h"
+#include "browser/nodes/browsernode.h"
+#include "browser/nodes/drivenode.h"
+#include "browser/nodes/foldernode.h"
+#include "browser/window/browsercontroller.h"
+#include "gui/scroll/uscrollview.h"
+#include "gui/windows/uwindow.h"
+#include "io/filesystem/fnfilesystem.h"
+#include "io/paths/fnpath.h"
+#include "platform/system/platformuser.h"
+
+CM_DEFINE_CLASS(BrowseTree, CmObject)
+
+namespace
+{
+
+// Adds a node made for the container: the container takes over the
+// creator's count, a sharing one through a count of its own.
+void browseTreeAddMade(CmContainer& children, BrowserNode* node)
+{
+    children.add(node);
+    if (children.getOwnership() == CmContainer::kShared)
+        node->decrementRefCount();
+}
+
+// How far the viewer is scrolled: the negated origin of its frame inside
+// the scroll view.
+void browseTreeScrollOf(const GTreeViewerBase& viewer, int32_t& x, int32_t& y)
+{
+    x = -viewer.getRect().left;
+    y = -viewer.getRect().top;
+}
+
+// A scroll value of pixels: divided by the scroll view's step for that
+// direction when there is one.
+int32_t browseTreeScrollValue(int32_t pixels, int32_t step)
+{
+    return step > 0 ? pixels / step : pixels;
+}
+
+void browseTreeScrollTo(GTreeViewerBase& viewer, int32_t x, int32_t y)
+{
+    auto* scrollView = cmCast<UScrollView>(viewer.getScrollView());
+    if (!scrollView)
+        return;
+    scrollView->setHorizontalPosition(browseTreeScrollValue(x, scrollView->getHorizontalUnit()));
+    scrollView->setVerticalPosition(browseTreeScrollValue(y, scrollView->getVerticalUnit()));
+}
+
+FDefaults* browseTreeGroup(const FString& name)
+{
+    FDefaultPool* pool = FDefaultPool::get();
+    return pool && !name.isEmpty() ? pool->getGroup(name.text(), 0, true) : nullptr;
+}
+
+}  // namespace
+
+BrowseTree::BrowseTree(int32_t index, const char* controllerName, const char* pathText)
+    : path(pathText ? pathText : ""), index(index)
+{
+    keptEntries.setOwnership(CmContainer::kShared);
+    extraRoots.setOwnership(CmContainer::kOwned);
+    groupName.printf("%s %d", controllerName ? controllerName : "", index);
+}
+
+BrowseTree::BrowseTree(const BrowseTree& other)
+    : CmObject(other), keptEntries(other.keptEntries), extraRoots(other.extraRoots), path(other.path),
+      folderEntry(other.folderEntry), treeScrollX(other.treeScrollX), treeScrollY(other.treeScrollY),
+      folderScrollX(other.folderScrollX), folderScrollY(other.folderScrollY), showDrives(other.showDrives),
+      showArchiveList(other.showArchiveList), rootsBuilt(other.rootsBuilt), sorted(other.sorted), title(other.title),
+      index(other.index), groupName(other.groupName)
+{
+}
+
+void BrowseTree::reset()
+{
+    keptEntries.removeAll();
+    extraRoots.removeAll();
+    path = "";
+    showDrives = false;
+    showArchiveList = false;
+    rootsBuilt = false;
+}
+
+void BrowseTree::addExtraRoot(BrowserNode* node)
+{
+    if (node)
+        extraRoots.add(node);
+}
+
+// ----- persistent state ---------------------------------------------------------------
+
+void BrowseTree::saveState()
+{
+    FDefaults* group = browseTreeGroup(groupName);
+    if (!group)
+        return;
+    group->setString(kBrowsePathKey, path.text() ? path.text() : "");
+    group->setString(kFolderEntryKey, folderEntry.text() ? folderEntry.text() : "");
+    group->setInt(kTreeScrollHKey, treeScrollX);
+    group->setInt(kTreeScrollVKey, treeScrollY);
+    group->setInt(kFolderScrollHKey, folderScrollX);
+    group->setInt(kFolderScrollVKey, folderScrollY);
+    group->setInt(kSortedKey, sorted ? 1 : 0);
+}
+
+void BrowseTree::loadState()
+{
+    FDefaults* group = browseTreeGroup(groupName);
+    if (!group)
+        return;
+    const char* text = group->getString(kBrowsePathKey);
+    path = text ? text : "";
+    text = group->getString(kFolderEntryKey);
+    folderEntry = text ? text : "";
+    treeScrollX = group->getInt(kTreeScrollHKey);
+    treeScrollY = group->getInt(kTreeScrollVKey);
+    folderScrollX = group->getInt(kFolderScrollHKey);
+    folderScrollY = group->getInt(kFolderScrollVKey);
+    int32_t sortedValue = 1;
+    group->getInt(kSortedKey, &sortedValue);
+    sorted = sortedValue > 0;
+}
+
+// ----- view state ------------------------------------------------------------------------
+
+void BrowseTree::captureViewState(GTree* tree, GTreeViewerBase* treeViewer, GTreeViewerBase* folderViewer)
+{
+    if (!tree)
+        return;
+    if (treeViewer)
+    {
+        if (GTreeEntry* focus = treeViewer->getFocusEntry())
+        {
+            FString text;
+            if (tree->getPath(focus, text, kPathSeparator, nullptr))
+                path = text;
+        }
+        browseTreeScrollOf(*treeViewer, treeScrollX, treeScrollY);
+    }
+    if (folderViewer)
+    {
+        GTreeEntry* focus = folderViewer->getFocusEntry();
+        const char* name = focus ? tree->getEntryName(focus) : nullptr;
+        folderEntry = name ? name : "";
+        browseTreeScrollOf(*folderViewer, folderScrollX, folderScrollY);
+    }
+}
+
+void BrowseTree::restoreViewState(GTree* tree, GTreeViewerBase* treeViewer, GTreeViewerBase* folderViewer)
+{
+    if (!tree || !treeViewer || path.isEmpty())
+        return;
+    GTreeEntry* entry = tree->findEntryByPath(path.text(), kPathSeparator, nullptr, false);
+    if (!entry)
+        return;
+    UWindow* window = cmCast<UWindow>(treeViewer->getWindow());
+    const bool wasDeferred = window && window->isDrawingDeferred();
+    if (window)
+        window->setDeferDrawing(true);
+
+    treeViewer->selectEntry(entry, false, false);
+    browseTreeScrollTo(*treeViewer, treeScrollX, treeScrollY);
+    if (folderViewer && entry->hasChildren())
+    {
+        const int32_t caseMode = FTypes::String::getDefaultCaseMode();
+        for (GTreeEntry* child = entry->firstChild(); child; child = static_cast<GTreeEntry*>(child->getNext()))
+        {
+            const char* name = tree->getEntryName(child);
+            if (folderEntry.compareCString(name ? name : "", caseMode) != 0)
+                continue;
+            folderViewer->selectEntry(child, false, false);
+            browseTreeScrollTo(*folderViewer, folderScrollX, folderScrollY);
+            break;
+        }
+    }
+
+    if (window)
+        window->setDeferDrawing(wasDeferred);
+}
+
+// ----- kept entries ------------------------------------------------------------------------
+
+void BrowseTree::saveRootEntries(GTreeEntry* rootEntry)
+{
+    keptEntries.removeAll();
+    if (!rootEntry)
+        return;
+    for (GTreeEntry* child = rootEntry->firstChild(); child; child = static_cast<GTreeEntry*>(child->getNext()))
+        keptEntries.add(child);
+}
+
+void BrowseTree::restoreRootEntries(GTreeEntry* rootEntry)
+{
+    GTree* tree = rootEntry ? rootEntry->getTree() : nullptr;
+    if (!tree)
+        return;
+    for (int32_t i = 0; i < keptEntries.getCount(); ++i)
+    {
+        auto* entry = static_cast<GTreeEntry*>(keptEntries.at(i));
+        // The root's list takes over this count; the kept list keeps its own.
+        entry->incrementRefCount();
+        if (!tree->attachEntry(rootEntry, entry, -1))
+            entry->decrementRefCount();
+    }
+}
+
+// ----- roots -----------------------------------------------------------------------------
+
+void BrowseTree::buildRootChildren(CmContainer& children, BrowserNode* rootNode)
+{
+    rootsBuilt = true;
+    if (!showDrives || extraRoots.getCount() > 0)
+    {
+        // The tree's entries take a count of each extra root: the list keeps
+        // its own.
+        const int16_t mode = children.getOwnership();
+        children.setOwnership(CmContainer::kShared);
+        for (int32_t i = 0; i < extraRoots.getCount(); ++i)
+            children.add(extraRoots.at(i));
+        children.setOwnership(mode);
+    }
+    else
+    {
+        std::string home;
+        if (PlatformUser::getFolder(PlatformUser::kHome, home) && !home.empty())
+            browseTreeAddMade(
+                children, new DriveNode(rootNode, new FNPath(FNPath::FNPathFromNative(home.c_str(), FPath::kFolder))));
+        if (FNFileSystem* fileSystem = FNFileSystem::getNative())
+        {
+            CmArray volumes;
+            volumes.setOwnership(CmContainer::kNotOwned);
+            fileSystem->getVolumes(&volumes, FNFileSystem::kAllVolumes);
+            // Each drive node takes over its volume's path.
+            for (int32_t i = 0; i < volumes.getCount(); ++i)
+                browseTreeAddMade(children, new DriveNode(rootNode, static_cast<FPath*>(volumes.at(i))));
+        }
+    }
+    if (showArchiveList)
+        browseTreeAddMade(children, new ArchiveListNode(rootNode, groupName.text()));
+}
+
+// ----- volume events -----------------------------------------------------------------------
+
+GTreeEntry* BrowseTree::findKeptEntryForPath(FPath* volumePath) const
+{
+    for (int32_t i = 0; i < keptEntries.getCount(); ++i)
+    {
+        auto* entry = static_cast<GTreeEntry*>(keptEntries.at(i));
+        auto* node = cmCast<BrowserNode>(entry->getDataObject());
+        FPath* nodePath = node ? node->getPath() : nullptr;
+        if (nodePath && nodePath->isEqual(*volumePath))
+            return entry;
+    }
+    return nullptr;
+}
+
+GTreeEntry* BrowseTree::findKeptEntryOfMissingFolder() const
+{
+    FNFileSystem* fileSystem = FNFileSystem::getNative();
+    if (!fileSystem)
+        return nullptr;
+    for (int32_t i = 0; i < keptEntries.getCount(); ++i)
+    {
+        auto* entry = static_cast<GTreeEntry*>(keptEntries.at(i));
+        auto* folder = cmCast<FolderNode>(entry->getDataObject());
+        FPath* folderPath = folder ? folder->getPath() : nullptr;
+        if (!folderPath)
+            continue;
+        // folderExists turns the path it is given into a folder path.
+        CmRef<FPath> probe = CmRef<FPath>::adopt(static_cast<FPath*>(folderPath->clone()));
+        if (!fileSystem->folderExists(*probe))
+            return entry;
+    }
+    return nullptr;
+}
+
+void BrowseTree::handleVolumeEvent(const char* eventName, FPath* volumePath, BrowserController* controller)
+{
+    if (!showDrives || !rootsBuilt || !eventName)
+        return;
+    const bool mount = CmObject::isSameName(eventName, kMountMessage);
+    if (!mount && !CmObject::isSameName(eventName, kUnmountMessage))
+        return;
+    if (volumePath)
+    {
+        if (GTreeEntry* entry = findKeptEntryForPath(volumePath))
+        {
+            // A mounted volume lists its folders again when it is shown.
+            if (mount)
+                entry->discardChildren();
+            else
+                keptEntries.remove(entry);
+            return;
+        }
+    }
+    if (!mount)
+    {
+        if (GTreeEntry* entry = findKeptEntryOfMissingFolder())
+            keptEntries.remove(entry);
+        return;
+    }
+    GTree* tree = controller ? controller->getTree() : nullptr;
+    auto* rootNode = controller ? cmCast<BrowserNode>(controller->getRoot()) : nullptr;
+    if (!volumePath || !tree || !tree->getRoot())
+        return;
+    auto* node = new DriveNode(rootNode, static_cast<FPath*>(volumePath->clone()));
+    // The entry owns the node's count (the browser tree's entries own their
+    // data). It starts detached, with an ID of the tree, so that it is
+    // attached under the root entry when this tree is shown again.
+    auto* entry = new GTreeEntry(tree, nullptr, tree->getRoot(), node);
+    entry->setFlag(GTreeEntry::kOwnsData, true);
+    entry->setParent(nullptr);
+    entry->setID(tree->nextID());
+    keptEntries.add(entry);
+    entry->decrementRefCount();
+}

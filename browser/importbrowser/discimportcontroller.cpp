@@ -1,0 +1,3 @@
+#include "browser/importbrowser/discimportcontroller.h"
+
+CM_DEFINE_CLASS(DiscImportController, CmObject)

@@ -311,8 +311,7 @@ void UWindowManagerDef::editText(const URect& rect, const char* text, int32_t ta
         if (UBrush* brush = scheme->getBrush(kEditorSchemeBrush))
             editor->setBrush(*brush);
     }
-    if (UValue* value = editor->getValue())
-        value->setController(this, tag, false);
+    editor->setController(this, tag);
     table->setEditView(editor, true);
 }
 

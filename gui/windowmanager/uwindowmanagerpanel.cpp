@@ -111,6 +111,12 @@ UWindowManagerPanel::UWindowManagerPanel()
 
 UWindowManagerPanel::~UWindowManagerPanel()
 {
+    // The built content holds the panel as its controller and lets go of it
+    // when it goes: it goes while the controller part still exists.
+    removeAll();
+    workspaceList = nullptr;
+    layoutList = nullptr;
+    layoutsTitle = nullptr;
     if (FDefaultPool* pool = FDefaultPool::get())
         pool->setInt(kDefaultsGroup, kKeepOpenKey, values.getValueByTag(kKeepOpen));
     if (UWindowManager* manager = UWindowManager::existingInstance())

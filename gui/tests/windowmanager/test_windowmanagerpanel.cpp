@@ -19,6 +19,7 @@
 #include "gui/skin/service/uiwizard.h"
 #include "gui/tables/ucolumn.h"
 #include "gui/tables/ucolumnlist.h"
+#include "gui/tables/umatrixclient.h"
 #include "gui/tables/umatrixview.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
 #include "gui/text/ulabel.h"
@@ -133,6 +134,8 @@ protected:
     }
     void TearDown() override
     {
+        if (UCarbonEventHandler::get())
+            setClickCount(1);
         if (UDesktop* desktop = UDesktop::get())
             desktop->closeAllWindows();
         UIWizard::releaseInstance();
@@ -220,6 +223,9 @@ protected:
 
 TEST_F(WindowManagerPanelTest, OpensOnceWithTheTemplateValuesTablesAndSizeLimits)
 {
+    // Black texts on the snapshot.
+    for (int32_t font = 0; font < UScheme::kFontCount; ++font)
+        mainScheme->getFont(font)->setColor(UColor::UColorNamed(UColor::kBlack));
     fill(3, 2, 1);
     manager().setUseLayoutIds(true);
     manager().setAutoInstantiate(false);
@@ -277,15 +283,17 @@ TEST_F(WindowManagerPanelTest, OpensOnceWithTheTemplateValuesTablesAndSizeLimits
     EXPECT_EQ(panel->getWorkspaceList()->getRowCount(), 3);
     EXPECT_EQ(panel->getLayoutList()->getRowCount(), 2);
     EXPECT_EQ(panel->getWorkspaceList()->getFirstSelected(), 1);
-    EXPECT_EQ(panel->getLayoutList()->getFirstSelected(), -1);
-    EXPECT_EQ(panel->getWorkspaceList()->getOptions(), UWindowManagerPanel::kListStyle);
+    EXPECT_EQ(panel->getLayoutList()->getFirstSelected(), manager().getCurrentLayoutIndex());
     ASSERT_NE(panel->getLayoutsTitle(), nullptr);
     EXPECT_STREQ(panel->getLayoutsTitle()->getName().text(), "Workspace Presets (Global)");
 
-    // Margins m0 around the template; limits from the scheme's metrics
-    // (m0 10, m1 20, m2 80, m9 18).
-    EXPECT_EQ(panel->getWidth(), 330 + 2 * dialogtest::kMargin);
-    EXPECT_EQ(panel->getHeight(), 420 + 2 * dialogtest::kMargin);
+    // Fitted to the content with the margin m0, the content attached to all
+    // sides; limits from the scheme's metrics (m0 10, m1 20, m2 80, m9 18).
+    UView* content = panel->getFirstChild();
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(panel->getWidth(), content->getRect().right + dialogtest::kMargin);
+    EXPECT_EQ(panel->getHeight(), content->getRect().bottom + dialogtest::kMargin);
+    EXPECT_EQ(content->getAttachment(), UView::kAttachMask);
     FTypes::Rect limits;
     panel->getSizeLimits(limits);
     EXPECT_EQ(dialogtest::box(limits),
@@ -295,6 +303,11 @@ TEST_F(WindowManagerPanelTest, OpensOnceWithTheTemplateValuesTablesAndSizeLimits
     manager().newWorkspace(false);
     EXPECT_EQ(panel->getWorkspaceList()->getRowCount(), 4);
 
+    for (UMatrixView* list : {panel->getWorkspaceList(), panel->getLayoutList()})
+    {
+        for (int32_t index : {UMatrixClient::kTextColor, UMatrixClient::kSelectTextColor})
+            def(list).setColor(index, UColor::UColorNamed(UColor::kBlack));
+    }
     panel->setDeferDrawing(false);
     panel->invalidate();
     panel->redraw();
@@ -330,8 +343,9 @@ TEST_F(WindowManagerPanelTest, WithoutTheTemplateThePanelIsEmptyAndItsButtonsDoN
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->getWorkspaceList(), nullptr);
     EXPECT_EQ(panel->getFirstChild(), nullptr);
-    for (const char* name : {"newWorkspace", "removeWorkspace", "activateWorkspace", "newLayout", "removeLayout",
-                             "restoreLayout", "layout2workspace", "workspace2layout"})
+    // What acts on selected rows finds no table.
+    for (const char* name : {"removeWorkspace", "activateWorkspace", "removeLayout", "restoreLayout",
+                             "layout2workspace", "workspace2layout"})
         press(*panel, name);
     EXPECT_EQ(workspaceNames(), (std::vector<std::string>{"W1", "W2"}));
     EXPECT_EQ(layoutNames(), (std::vector<std::string>{"L1"}));

@@ -74,8 +74,9 @@ void drawWindowManagerText(UDrawDevice& device, const char* text, const URect& r
     device.setFont(saved);
 }
 
-// The rows selected in the table, in ascending order.
-std::vector<int32_t> selectedWindowManagerRows(UMatrixView* table)
+}  // namespace
+
+std::vector<int32_t> UWindowManagerDef::selectedRows(UMatrixView* table)
 {
     std::vector<int32_t> rows;
     if (table)
@@ -84,8 +85,6 @@ std::vector<int32_t> selectedWindowManagerRows(UMatrixView* table)
                 rows.push_back(row);
     return rows;
 }
-
-}  // namespace
 
 int32_t UWindowManagerDef::parseId(const char* text)
 {
@@ -233,7 +232,7 @@ bool UWindowManagerDef::activateCell(const URect& rect, int32_t column, int32_t 
             if (!byKeyboard)
             {
                 CmRef<UWindowManagerDef> hold = CmRef<UWindowManagerDef>::retain(this);
-                for (int32_t selected : selectedWindowManagerRows(getView()))
+                for (int32_t selected : selectedRows(getView()))
                 {
                     if (workspaces)
                         manager->toggleWorkspaceLock(selected);

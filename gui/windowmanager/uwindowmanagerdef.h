@@ -12,9 +12,11 @@
 // GUI thread only.
 
 #include <cstdint>
+#include <vector>
 
 #include "gui/tables/umatrixdef.h"
 
+class UMatrixView;
 class UValue;
 class UView;
 class UWindowManager;
@@ -76,6 +78,8 @@ public:
     void popupId(const URect& rect, int32_t row);
     // Reads an ID typed by the user: the number "%ld" reads, -1 when none.
     static int32_t parseId(const char* text);
+    // The rows selected in the table, in ascending order.
+    static std::vector<int32_t> selectedRows(UMatrixView* table);
 
 private:
     // Null for a row outside the list.

@@ -67,17 +67,6 @@ bool isOrganizerButton(int32_t tag)
            tag == UWindowManagerPanel::kLayoutToWorkspace || tag == UWindowManagerPanel::kWorkspaceToLayout;
 }
 
-// The rows selected in the table, in ascending order.
-std::vector<int32_t> organizerSelection(UMatrixView* table)
-{
-    std::vector<int32_t> rows;
-    if (table)
-        for (int32_t row = 0; row < table->getRowCount(); ++row)
-            if (table->isRowSelected(row))
-                rows.push_back(row);
-    return rows;
-}
-
 }  // namespace
 
 UWindowManagerPanel::UWindowManagerPanel()
@@ -297,7 +286,7 @@ void UWindowManagerPanel::removeSelected(bool workspaces)
     UWindowManager* manager = UWindowManager::instance();
     // Taken before anything goes: each removal refreshes the table. From the
     // last row up, so the rows still to come keep their positions.
-    const std::vector<int32_t> rows = organizerSelection(list);
+    const std::vector<int32_t> rows = UWindowManagerDef::selectedRows(list);
     for (auto row = rows.rbegin(); row != rows.rend(); ++row)
     {
         if (!workspaces)
@@ -332,7 +321,7 @@ void UWindowManagerPanel::openFirstSelected(bool workspaces)
 void UWindowManagerPanel::convertSelected(bool layoutsToWorkspaces)
 {
     UWindowManager* manager = UWindowManager::instance();
-    for (int32_t row : organizerSelection(layoutsToWorkspaces ? layoutList : workspaceList))
+    for (int32_t row : UWindowManagerDef::selectedRows(layoutsToWorkspaces ? layoutList : workspaceList))
     {
         if (layoutsToWorkspaces)
             manager->layoutToWorkspace(row);

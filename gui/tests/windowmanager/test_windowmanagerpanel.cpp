@@ -13,6 +13,7 @@
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "base/settings/defaults/fdefaultpool.h"
+#include "base/settings/defaults/fdefaults.h"
 #include "base/text/fstring.h"
 #include "gui/events/ucarboneventhandler.h"
 #include "gui/keys/ukeycode.h"
@@ -127,6 +128,8 @@ protected:
         std::filesystem::create_directories(scratch.at("Prefs"));
         PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, scratch.at("Prefs").c_str());
         ASSERT_TRUE(PlatformFolders::start("OrveluneTests"));
+        hadKeepOpen = FDefaultPool::get()->getInt(UWindowManagerPanel::kDefaultsGroup,
+                                                  UWindowManagerPanel::kKeepOpenKey, &keepOpenBefore);
         UWindowManager::deleteInstance();
         UWindowManager::enable();
         manager().enableCommands();
@@ -141,6 +144,12 @@ protected:
         UIWizard::releaseInstance();
         UWindowManager::deleteInstance();
         UWindowManager::setEnabled(wasEnabled);
+        // The panels stored "Keep Open": the defaults are put back.
+        if (hadKeepOpen)
+            FDefaultPool::get()->setInt(UWindowManagerPanel::kDefaultsGroup, UWindowManagerPanel::kKeepOpenKey,
+                                        keepOpenBefore);
+        else if (FDefaults* group = FDefaultPool::get()->getGroup(UWindowManagerPanel::kDefaultsGroup, 0, false))
+            group->remove(UWindowManagerPanel::kKeepOpenKey);
         PlatformFolders::stop();
         PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, nullptr);
         DialogFixture::TearDown();
@@ -218,6 +227,8 @@ protected:
 
     orvtest::TempFolder scratch;
     bool wasEnabled = UWindowManager::isEnabled();
+    bool hadKeepOpen = false;
+    int32_t keepOpenBefore = 0;
     OrganizerResponder responder;
 };
 

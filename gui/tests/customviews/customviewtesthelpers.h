@@ -54,17 +54,31 @@ public:
     UValue* getValue(const char*) override { return nullptr; }
 };
 
-// Restores every group of the program-wide defaults pool when it goes.
+// Restores every group of the program-wide defaults pool when it goes. A
+// tree written by a pool only borrows the pool's objects (a window's saved
+// "Location" is replaced, and freed, when the window closes), so the groups
+// are read into a pool of the helper's own, which holds its references, and
+// written out again only to be read back at once.
 class ScopedDefaults
 {
 public:
-    ScopedDefaults() { FDefaultPool::get()->writeToAttributes(saved); }
-    ~ScopedDefaults() { FDefaultPool::get()->readFromAttributes(saved); }
+    ScopedDefaults()
+    {
+        FAttributes tree;
+        FDefaultPool::get()->writeToAttributes(tree);
+        saved.readFromAttributes(tree);
+    }
+    ~ScopedDefaults()
+    {
+        FAttributes tree;
+        saved.writeToAttributes(tree);
+        FDefaultPool::get()->readFromAttributes(tree);
+    }
     ScopedDefaults(const ScopedDefaults&) = delete;
     ScopedDefaults& operator=(const ScopedDefaults&) = delete;
 
 private:
-    FAttributes saved;
+    FDefaultPool saved;
 };
 
 }  // namespace customviewtest

@@ -320,6 +320,8 @@ TEST_F(WindowManagerTest, NamesComeFromTheDialogAndACancelAddsNothing)
 TEST_F(WindowManagerTest, TheOrganizerOpensOnceAndIsBroughtBack)
 {
     startDesktop(1600, 900);
+    // Without a registered organizer none opens.
+    UWindowManager::OrganizerFactory installed = UWindowManager::setOrganizerFactory(nullptr);
     EXPECT_FALSE(manager().showOrganizer()) << "no organizer registered";
     // Passes for the organizer panel by its class.
     class OrganizerPanel : public UPanel
@@ -332,7 +334,7 @@ TEST_F(WindowManagerTest, TheOrganizerOpensOnceAndIsBroughtBack)
         }
     };
     static int32_t made = 0;
-    UWindowManager::OrganizerFactory previous = UWindowManager::setOrganizerFactory(
+    UWindowManager::setOrganizerFactory(
         []() -> UWindow*
         {
             ++made;
@@ -345,7 +347,7 @@ TEST_F(WindowManagerTest, TheOrganizerOpensOnceAndIsBroughtBack)
     ASSERT_TRUE(manager().showOrganizer());
     EXPECT_EQ(made, 1) << "the open organizer is selected, not made again";
     EXPECT_EQ(UDesktop::get()->getPanelPlane()->countWindows(), 1);
-    UWindowManager::setOrganizerFactory(previous);
+    UWindowManager::setOrganizerFactory(installed);
 }
 
 // ----- factories --------------------------------------------------------------------------------

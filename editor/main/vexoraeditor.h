@@ -11,8 +11,8 @@
 //
 // The skin asks it for values ("param:<name>" finds the proxy of the first
 // host parameter of that name), sub-controllers, conditions and the custom
-// views "editorFrame", "trackBall" and "keyboard" (the keyboard through a
-// maker the keyboard's own code registers). It takes the toolkit's "Idle"
+// views "editorFrame", "trackBall" and "keyboard" (a KeyboardView that
+// plays through the editor). It takes the toolkit's "Idle"
 // pass (the engine's housekeeping, the voices' reports, every 32nd pass the
 // status refresh, the trackball animation), the page requests "setEditor",
 // menu choices, right clicks and key commands ("Interpret").
@@ -93,12 +93,6 @@ public:
         "Out of Ram Memory and Disk-Swapping will be used!\nPlease reduce the 'Preload into Ram' value in the Options "
         "Page.";
 
-    // Makes the on-screen keyboard for the "keyboard" custom view; the
-    // keyboard's code registers it. Answers the view (the caller's
-    // reference) or null, and the keyboard in *keyboard.
-    using KeyboardMaker = UView* (*)(VexoraEditor& editor, const FTypes::Rect& rect, KeyboardView** keyboard);
-    static KeyboardMaker setKeyboardMaker(KeyboardMaker maker);
-
     // The hosts that cannot resize the editor (see above); returns the list
     // it replaces.
     static std::vector<std::string> setNonResizingHosts(std::vector<std::string> bundleIdentifiers);
@@ -146,6 +140,9 @@ public:
     // Queues the note for the engine's next block on the current channel.
     void playEditorNote(int32_t key, int32_t velocity, bool on) override;
     void playKey(int32_t key, int32_t velocity, bool on) override { playEditorNote(key, velocity, on); }
+    // The key last clicked on the on-screen keyboard (-1 without one), where
+    // pasted zones go.
+    int32_t getPasteKey() const override;
     // The alive tick of long operations: the running light over the sixteen
     // "midiActivity%d" lamps moves on when more than 250 ms have passed
     // since its last move, then one pending draw event is dispatched.
@@ -209,6 +206,10 @@ public:
     virtual bool findExternalEditor() { return false; }
     // The keys a MIDI keyboard played since the last pass, on the keyboard.
     virtual void applyPlayedKeys() {}
+    // Paints the on-screen keyboard from the current program: labels true
+    // the numbered key labels, false the colours of the keys that have
+    // zones. Nothing without keyboard.
+    virtual void refreshKeyboardMarks(bool labels);
     // Menu choices sent to the editor ("MenuSelect"); true.
     virtual bool menuSelected(UMenuItem* item);
 
@@ -360,6 +361,9 @@ private:
     // The target zone, else the selected zone.
     VstSample* commandZone() const;
     void setIdleReceivers(bool add);
+    // The "keyboard" custom view: the on-screen keyboard, painted from the
+    // current program.
+    UView* createKeyboard(const URect& rect);
 
     VstSampler* sampler;
     char* externalEditor = nullptr;

@@ -18,6 +18,7 @@
 #include "editor/main/vexoraeditor.h"
 #include "editor/base/ivsquickcontrols.h"
 #include "editor/base/vseditorcontroller.h"
+#include "editor/keyboard/keyboardview.h"
 #include "editor/pages/vsoptionseditorcontroller.h"
 #include "engine/programs/vstsamplerchannel.h"
 #include "engine/programs/vstsamplerpatch.h"
@@ -440,6 +441,15 @@ void VexoraEditor::applyNotification(const EditorNotification& notification)
         return;
     switch (notification.kind)
     {
+        case EditorNotification::kKeyPressed:
+        case EditorNotification::kKeyReleased:
+            if (KeyboardView* keyboard = getWindowView() ? getKeyboardView() : nullptr)
+                keyboard->setNotePlaying(notification.key, notification.kind == EditorNotification::kKeyPressed);
+            break;
+        case EditorNotification::kAllNotesOff:
+            if (KeyboardView* keyboard = getWindowView() ? getKeyboardView() : nullptr)
+                keyboard->clearPlayingNotes();
+            break;
         case EditorNotification::kPitchBend:
         case EditorNotification::kModWheel:
             if (trackBall)
@@ -460,6 +470,12 @@ void VexoraEditor::applyNotification(const EditorNotification& notification)
         default:
             break;
     }
+}
+
+int32_t VexoraEditor::getPasteKey() const
+{
+    KeyboardView* keyboard = getKeyboardView();
+    return keyboard ? keyboard->getSelectedKey() : -1;
 }
 
 void VexoraEditor::playEditorNote(int32_t key, int32_t velocity, bool on)
@@ -599,6 +615,7 @@ void VexoraEditor::update(int32_t code)
             if (sampler && sampler->isLoadingBank())
                 return;
             refreshSelectedZone();
+            refreshKeyboardMarks(false);
             changed(code);
             // The idle pass redraws the open window at once; with the
             // window closed there is nothing to redraw.
@@ -608,6 +625,8 @@ void VexoraEditor::update(int32_t code)
         case kCurrentProgramChanged:
         {
             refreshCurrentProgram();
+            refreshKeyboardMarks(true);
+            refreshKeyboardMarks(false);
             // The sustain lamp follows the voices' pedal state, through the
             // same report as the pedal itself.
             const int32_t channel = currentChannel();
@@ -622,7 +641,12 @@ void VexoraEditor::update(int32_t code)
             refreshChannelState();
             break;
         case kKeyMarksChanged:
+            refreshKeyboardMarks(true);
             return;
+        case kEngineReset:
+            if (KeyboardView* keyboard = getKeyboardView())
+                keyboard->clearPlayingNotes();
+            break;
         case kZoneSelectionBitChanged:
             refreshSelectionStatus();
             break;
@@ -647,3 +671,5 @@ void VexoraEditor::setShowSampleRange(bool show)
     if (UWindow* window = getWindowView())
         window->invalidate();
 }
+
+void VexoraEditor::refreshKeyboardMarks(bool /*labels*/) {}

@@ -26,4 +26,7 @@ public:
     // One edge of the selected zones' ranges moves by each step.
     virtual void resizeSelectedSamples(VstSamplerPatch* program, int32_t lowKeyStep, int32_t highKeyStep,
                                        int32_t lowVelocityStep, int32_t highVelocityStep) = 0;
+    // The editor made its on-screen keyboard: the page hands it its scroll
+    // and zoom.
+    virtual void keyboardMade() {}
 };

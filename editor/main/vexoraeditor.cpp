@@ -675,7 +675,11 @@ bool VexoraEditor::loadFile(const char*)
     return false;
 }
 
-void VexoraEditor::valueChanged(CControl*) {}
+void VexoraEditor::valueChanged(CControl* control)
+{
+    if (control && control == trackBall)
+        trackBallChanged(control);
+}
 
 // ----- status -------------------------------------------------------------------------------------
 

@@ -139,7 +139,44 @@ public:
     void keyReleased(int32_t channel, int32_t key, int32_t velocity, bool on) override;
     // Queues the note for the engine's next block on the current channel.
     void playEditorNote(int32_t key, int32_t velocity, bool on) override;
+    // ----- IKeyboardPlayer: the on-screen keyboard (vexoraeditorkeyboard.cpp) ------------
     void playKey(int32_t key, int32_t velocity, bool on) override { playEditorNote(key, velocity, on); }
+    // On the Keyzones page: the current program's selected zones (folders
+    // included) take the root key, after an undo snapshot.
+    void setRootKey(int32_t key) override;
+    // The key menu at where: the zones under key, "Clear Key" and the key's
+    // information; the choice selects one zone or removes them all.
+    bool showKeyMenu(const FTypes::Point& where, int32_t key, int32_t velocity) override;
+    // key < 0: every zone (not in a hidden folder) selected, or none.
+    // Otherwise the zones on key are selected or deselected, the others
+    // first deselected unless extend. False without sampler.
+    bool selectKey(int32_t key, bool extend, bool select) override;
+    // On the Keyzones page the key-zone map takes the wheel.
+    bool wheel(const FTypes::Point& where, float distance) override;
+    // The key menu's items for key and velocity into menu: the zones under
+    // the key (at most kKeyMenuZones, the program's own first, then each
+    // folder's, depth first), tagged 1.. in order into zones; "Clear Key"
+    // (tag -1000) between separators when any were found; last the
+    // information item (tag 0). Answers the number of zones.
+    int32_t buildKeyMenu(UMenu* menu, int32_t key, int32_t velocity, VstSample** zones);
+    static constexpr int32_t kKeyMenuZones = 64;
+    static constexpr int32_t kClearKeyTag = -1000;
+    // The zones of folder and its sub-folders under the last MIDI note
+    // (key and velocity, not muted, not in a hidden folder) become the
+    // selection, the first of them the selected zone. Null (and nothing
+    // changed) when folder's program is not that of the note's channel.
+    VstSample* selectZonesAtKey(VstSamplerPatch* folder);
+    // Splits the current program's zones (not in hidden folders) at key
+    // (mode 0) or velocity (mode 2) after an undo snapshot; other modes
+    // split nothing. The last argument is not used.
+    void splitZones(int32_t key, int32_t velocity, int32_t mode, int32_t unused);
+    // The trackball sends pitch bend (x) and modulation wheel (1 - y) to the
+    // current channel, played at the engine's next block.
+    void trackBallChanged(CControl* control);
+    // The key-zone map's pattern fill, stored under "keyzone" / "PatternFill"
+    // (on when absent).
+    void setPatternFill(bool on);
+    bool getPatternFill() const;
     // The key last clicked on the on-screen keyboard (-1 without one), where
     // pasted zones go.
     int32_t getPasteKey() const override;
@@ -204,8 +241,10 @@ public:
     virtual bool loadFile(const char* path);
     virtual bool askSearchMissingSamples() { return false; }
     virtual bool findExternalEditor() { return false; }
-    // The keys a MIDI keyboard played since the last pass, on the keyboard.
-    virtual void applyPlayedKeys() {}
+    // Key learning on the idle pass: the last MIDI key and velocity go to
+    // the key or velocity field clicked last, else (with key-activates-
+    // sample) select the zones under the key; either way they are used up.
+    virtual void applyPlayedKeys();
     // Paints the on-screen keyboard from the current program: labels true
     // the numbered key labels, false the colours of the keys that have
     // zones. Nothing without keyboard.
@@ -261,7 +300,7 @@ public:
     static int32_t getActivityLight();
     static void setActivityLight(int32_t light);
 
-    // ----- CControlListener: the trackball; nothing here -----------------------------------
+    // ----- CControlListener: the trackball ---------------------------------------------------
     void valueChanged(CControl* control) override;
 
     // ----- fields -------------------------------------------------------------------------

@@ -524,6 +524,9 @@ void VexoraEditor::parameterEdited(int32_t tag, float value)
     if (number == 26 || number == 30)
         if (UValue* frequency = parameterValues.findValueByTag(number == 26 ? 152 : 156))
             frequency->changed(0);
+    // A zone's key range: the keyboard's key colours follow.
+    if (number == 76 || number == 77)
+        refreshKeyboardMarks(false);
     if (number == 138 || number == 139 || number == 140 || number == 148 || number == 154 || number == 155 ||
         number == 156 || number == 164 || (number >= 239 && number <= 242))
         for (const char* name : {"sound", "macro"})
@@ -661,15 +664,3 @@ void VexoraEditor::setStreamCount(int32_t /*count*/)
     if (auto* options = cmCast<VsOptionsEditorController>(findSubController("options", "VsOptionsEditorController")))
         options->refreshValues();
 }
-
-void VexoraEditor::setShowSampleRange(bool show)
-{
-    showSampleRange = show;
-    if (FDefaultPool* pool = FDefaultPool::get())
-        pool->setInt("General", "Show Samples Range on Keyboard", show ? 1 : 0);
-    // The keyboard draws the ranges: the open window redraws.
-    if (UWindow* window = getWindowView())
-        window->invalidate();
-}
-
-void VexoraEditor::refreshKeyboardMarks(bool /*labels*/) {}

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "base/geometry/ftypespoint.h"
+
 class VsNavigation;
 class VstSamplerPatch;
 
@@ -29,4 +31,13 @@ public:
     // The editor made its on-screen keyboard: the page hands it its scroll
     // and zoom.
     virtual void keyboardMade() {}
+    // The mouse wheel over the keyboard, for the map; true when it took it.
+    virtual bool handleWheel(const FTypes::Point& where, float distance)
+    {
+        (void)where;
+        (void)distance;
+        return false;
+    }
+    // Whether the map fills the zones with a pattern.
+    virtual void setPatternFill(bool on) { (void)on; }
 };

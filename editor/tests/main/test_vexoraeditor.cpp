@@ -724,7 +724,7 @@ TEST_F(MainEditorTest, TheKeyboardFollowsTheNotesOfTheCurrentChannel)
     editor->keyPressed(0, 60, 80, true);
     editor->keyPressed(0, 64, 70, true);
     editor->keyPressed(1, 67, 50, true);
-    send("Idle");
+    editor->drainNotifications();  // the idle pass would use the last note up
     EXPECT_EQ(keyboard->getPlayingCount(60), 2);
     EXPECT_EQ(keyboard->getPlayingCount(64), 1);
     EXPECT_EQ(keyboard->getPlayingCount(67), 0);

@@ -711,6 +711,7 @@ TEST_F(MainEditorTest, TheKeyboardFollowsTheNotesOfTheCurrentChannel)
     EXPECT_EQ(editor->getPasteKey(), -1) << "no keyboard before the window opens";
     editor->keyPressed(0, 40, 90, true);  // while closed: nothing to show it on
     send("Idle");
+    editor->setPage(VexoraEditor::kSoundPage);  // the Macro page has no keyboard
     ASSERT_TRUE(openEditor());
     KeyboardView* keyboard = editor->getKeyboardView();
     ASSERT_NE(keyboard, nullptr);

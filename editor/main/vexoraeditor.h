@@ -139,7 +139,7 @@ public:
     void keyReleased(int32_t channel, int32_t key, int32_t velocity, bool on) override;
     // Queues the note for the engine's next block on the current channel.
     void playEditorNote(int32_t key, int32_t velocity, bool on) override;
-    // ----- IKeyboardPlayer: the on-screen keyboard (vexoraeditorkeyboard.cpp) ------------
+    // ----- IKeyboardPlayer: the on-screen keyboard (vexoraeditormenus.cpp) ------------
     void playKey(int32_t key, int32_t velocity, bool on) override { playEditorNote(key, velocity, on); }
     // On the Keyzones page: the current program's selected zones (folders
     // included) take the root key, after an undo snapshot.

@@ -77,7 +77,11 @@ public:
     // the map); nothing without a map or a program.
     void applyProgramNavigation();
     void setKeyzoneLocked(bool state);
-    void setPatternFill(bool state);
+    void setPatternFill(bool state) override;
+    bool handleWheel(const FTypes::Point& where, float distance) override
+    {
+        return scrollView(UPoint(where), distance);
+    }
     // One wheel step of the map (keys); false without a map.
     bool scrollView(const UPoint& where, float distance);
 

@@ -12,6 +12,7 @@
 #include "base/object/cmcast.h"
 #include "base/settings/defaults/fdefaultpool.h"
 #include "editor/controls/ctrackball.h"
+#include "editor/keyboard/keyboardview.h"
 #include "editor/main/trackballanimation.h"
 #include "editor/main/vexorachildwindow.h"
 #include "editor/main/vstooltipdisplay.h"
@@ -26,9 +27,11 @@
 #include "engine/streaming/afilestreamer.h"
 #include "gui/application/uapplication.h"
 #include "gui/customviews/ucustomviewsettings.h"
+#include "gui/drawing/ucolor.h"
 #include "io/paths/fnpath.h"
 #include "gui/menus/ucommandmenuitem.h"
 #include "gui/menus/umenu.h"
+#include "gui/schemes/uscheme.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/skin/description/uidescription.h"
 #include "gui/skin/service/uiwizard.h"
@@ -51,7 +54,6 @@ CM_DEFINE_CLASS_RECORD(VexoraEditor, VstSamplerEditor, nullptr, 0)
 namespace
 {
 
-VexoraEditor::KeyboardMaker vexoraKeyboardMaker = nullptr;
 std::vector<std::string> vexoraNonResizingHosts;
 bool vexoraMemoryWarningShown = false;
 
@@ -78,11 +80,6 @@ bool vexoraHostIdentifier(CPlugIn* plugin, char (&text)[64])
 const char* VexoraEditor::getPageName(int32_t page)
 {
     return page >= 0 && page < kPageCount ? kVexoraPageValueNames[page] : nullptr;
-}
-
-VexoraEditor::KeyboardMaker VexoraEditor::setKeyboardMaker(KeyboardMaker maker)
-{
-    return std::exchange(vexoraKeyboardMaker, maker);
 }
 
 std::vector<std::string> VexoraEditor::setNonResizingHosts(std::vector<std::string> bundleIdentifiers)
@@ -391,16 +388,8 @@ UView* VexoraEditor::createView(FViewNode* node, UIDescription* /*description*/)
         setPage(currentPage);
         return pageFrame;
     }
-    if (std::strcmp(name, "keyboard") == 0 && !getKeyboardView() && vexoraKeyboardMaker)
-    {
-        KeyboardView* keyboard = nullptr;
-        UView* view = vexoraKeyboardMaker(*this, rect, &keyboard);
-        setKeyboardView(view ? keyboard : nullptr);
-        // The keyboard scrolls with the key-zone map from the start.
-        if (VsKeyZonesPage* keyzones = view ? keyZonesPageOf(subControllers.getSubController("keyzones")) : nullptr)
-            keyzones->keyboardCreated();
-        return view;
-    }
+    if (std::strcmp(name, "keyboard") == 0 && !getKeyboardView())
+        return createKeyboard(rect);
     if (std::strcmp(name, "trackBall") == 0 && !trackBall)
     {
         const bool selectEdit = sampler && (sampler->getOptionBits() & VstSampler::kOptionEditor) != 0;
@@ -417,6 +406,25 @@ UView* VexoraEditor::createView(FViewNode* node, UIDescription* /*description*/)
         return ball;
     }
     return nullptr;
+}
+
+UView* VexoraEditor::createKeyboard(const URect& rect)
+{
+    auto* keyboard = new KeyboardView(CRect(rect.left, rect.top, rect.right, rect.bottom), this, sampler);
+    setKeyboardView(keyboard);
+    IController* keyzones = subControllers.getSubController("keyzones");
+    if (auto* page = dynamic_cast<VsKeyZonesPage*>(keyzones ? keyzones->getObject() : nullptr))
+        page->keyboardCreated();
+    // The scheme's two colours of keys with zones, when it has both.
+    UColor first, second;
+    if (UScheme* scheme = UScheme::getMainScheme())
+        if (scheme->findSkinColor("kbUsedKey1", first) && scheme->findSkinColor("kbUsedKey2", second))
+            keyboard->setGroupColours(CRgbaColor::fromColor(first), CRgbaColor::fromColor(second));
+    keyboard->setMergeGroupRuns(false);
+    keyboard->markDirty(true);
+    refreshKeyboardMarks(true);
+    refreshKeyboardMarks(false);
+    return keyboard;
 }
 
 // ----- the skin's questions --------------------------------------------------------------------
@@ -509,9 +517,11 @@ int32_t VexoraEditor::handleMessage(FMessage* message)
     {
         if (sampler)
             sampler->releaseEditState();
+        // What the voices reported keeps the values current while the
+        // window is closed too; the views' reactions wait for a window.
+        drainNotifications();
         if (!getWindowView())
             return 1;
-        drainNotifications();
         if (idleCounter++ > kStatusInterval)
         {
             idleCounter = 0;
@@ -665,7 +675,11 @@ bool VexoraEditor::loadFile(const char*)
     return false;
 }
 
-void VexoraEditor::valueChanged(CControl*) {}
+void VexoraEditor::valueChanged(CControl* control)
+{
+    if (control && control == trackBall)
+        trackBallChanged(control);
+}
 
 // ----- status -------------------------------------------------------------------------------------
 

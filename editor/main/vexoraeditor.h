@@ -11,8 +11,8 @@
 //
 // The skin asks it for values ("param:<name>" finds the proxy of the first
 // host parameter of that name), sub-controllers, conditions and the custom
-// views "editorFrame", "trackBall" and "keyboard" (the keyboard through a
-// maker the keyboard's own code registers). It takes the toolkit's "Idle"
+// views "editorFrame", "trackBall" and "keyboard" (a KeyboardView that
+// plays through the editor). It takes the toolkit's "Idle"
 // pass (the engine's housekeeping, the voices' reports, every 32nd pass the
 // status refresh, the trackball animation), the page requests "setEditor",
 // menu choices, right clicks and key commands ("Interpret").
@@ -93,12 +93,6 @@ public:
         "Out of Ram Memory and Disk-Swapping will be used!\nPlease reduce the 'Preload into Ram' value in the Options "
         "Page.";
 
-    // Makes the on-screen keyboard for the "keyboard" custom view; the
-    // keyboard's code registers it. Answers the view (the caller's
-    // reference) or null, and the keyboard in *keyboard.
-    using KeyboardMaker = UView* (*)(VexoraEditor& editor, const FTypes::Rect& rect, KeyboardView** keyboard);
-    static KeyboardMaker setKeyboardMaker(KeyboardMaker maker);
-
     // The hosts that cannot resize the editor (see above); returns the list
     // it replaces.
     static std::vector<std::string> setNonResizingHosts(std::vector<std::string> bundleIdentifiers);
@@ -145,7 +139,47 @@ public:
     void keyReleased(int32_t channel, int32_t key, int32_t velocity, bool on) override;
     // Queues the note for the engine's next block on the current channel.
     void playEditorNote(int32_t key, int32_t velocity, bool on) override;
+    // ----- IKeyboardPlayer: the on-screen keyboard (vexoraeditormenus.cpp) ------------
     void playKey(int32_t key, int32_t velocity, bool on) override { playEditorNote(key, velocity, on); }
+    // On the Keyzones page: the current program's selected zones (folders
+    // included) take the root key, after an undo snapshot.
+    void setRootKey(int32_t key) override;
+    // The key menu at where: the zones under key, "Clear Key" and the key's
+    // information; the choice selects one zone or removes them all.
+    bool showKeyMenu(const FTypes::Point& where, int32_t key, int32_t velocity) override;
+    // key < 0: every zone (not in a hidden folder) selected, or none.
+    // Otherwise the zones on key are selected or deselected, the others
+    // first deselected unless extend. False without sampler.
+    bool selectKey(int32_t key, bool extend, bool select) override;
+    // On the Keyzones page the key-zone map takes the wheel.
+    bool wheel(const FTypes::Point& where, float distance) override;
+    // The key menu's items for key and velocity into menu: the zones under
+    // the key (at most kKeyMenuZones, the program's own first, then each
+    // folder's, depth first), tagged 1.. in order into zones; "Clear Key"
+    // (tag -1000) between separators when any were found; last the
+    // information item (tag 0). Answers the number of zones.
+    int32_t buildKeyMenu(UMenu* menu, int32_t key, int32_t velocity, VstSample** zones);
+    static constexpr int32_t kKeyMenuZones = 64;
+    static constexpr int32_t kClearKeyTag = -1000;
+    // The zones of folder and its sub-folders under the last MIDI note
+    // (key and velocity, not muted, not in a hidden folder) become the
+    // selection, the first of them the selected zone. Null (and nothing
+    // changed) when folder's program is not that of the note's channel.
+    VstSample* selectZonesAtKey(VstSamplerPatch* folder);
+    // Splits the current program's zones (not in hidden folders) at key
+    // (mode 0) or velocity (mode 2) after an undo snapshot; other modes
+    // split nothing. The last argument is not used.
+    void splitZones(int32_t key, int32_t velocity, int32_t mode, int32_t unused);
+    // The trackball sends pitch bend (x) and modulation wheel (1 - y) to the
+    // current channel, played at the engine's next block.
+    void trackBallChanged(CControl* control);
+    // The key-zone map's pattern fill, stored under "keyzone" / "PatternFill"
+    // (on when absent).
+    void setPatternFill(bool on);
+    bool getPatternFill() const;
+    // The key last clicked on the on-screen keyboard (-1 without one), where
+    // pasted zones go.
+    int32_t getPasteKey() const override;
     // The alive tick of long operations: the running light over the sixteen
     // "midiActivity%d" lamps moves on when more than 250 ms have passed
     // since its last move, then one pending draw event is dispatched.
@@ -210,8 +244,14 @@ public:
     virtual bool loadFile(const char* path);
     virtual bool askSearchMissingSamples() { return false; }
     virtual bool findExternalEditor() { return false; }
-    // The keys a MIDI keyboard played since the last pass, on the keyboard.
-    virtual void applyPlayedKeys() {}
+    // Key learning on the idle pass: the last MIDI key and velocity go to
+    // the key or velocity field clicked last, else (with key-activates-
+    // sample) select the zones under the key; either way they are used up.
+    virtual void applyPlayedKeys();
+    // Paints the on-screen keyboard from the current program: labels true
+    // the numbered key labels, false the colours of the keys that have
+    // zones. Nothing without keyboard.
+    virtual void refreshKeyboardMarks(bool labels);
     // Menu choices sent to the editor ("MenuSelect"); true.
     virtual bool menuSelected(UMenuItem* item);
 
@@ -263,7 +303,7 @@ public:
     static int32_t getActivityLight();
     static void setActivityLight(int32_t light);
 
-    // ----- CControlListener: the trackball; nothing here -----------------------------------
+    // ----- CControlListener: the trackball ---------------------------------------------------
     void valueChanged(CControl* control) override;
 
     // ----- fields -------------------------------------------------------------------------
@@ -363,6 +403,9 @@ private:
     // The target zone, else the selected zone.
     VstSample* commandZone() const;
     void setIdleReceivers(bool add);
+    // The "keyboard" custom view: the on-screen keyboard, painted from the
+    // current program.
+    UView* createKeyboard(const URect& rect);
 
     VstSampler* sampler;
     char* externalEditor = nullptr;

@@ -20,6 +20,7 @@
 #include "editor/base/vseditorcontroller.h"
 #include "editor/pages/vskeyzonespage.h"
 #include "editor/pages/vsnavigation.h"
+#include "editor/keyboard/keyboardview.h"
 #include "editor/pages/vsoptionseditorcontroller.h"
 #include "engine/programs/vstsamplerchannel.h"
 #include "engine/programs/vstsamplerpatch.h"
@@ -444,6 +445,15 @@ void VexoraEditor::applyNotification(const EditorNotification& notification)
         return;
     switch (notification.kind)
     {
+        case EditorNotification::kKeyPressed:
+        case EditorNotification::kKeyReleased:
+            if (KeyboardView* keyboard = getWindowView() ? getKeyboardView() : nullptr)
+                keyboard->setNotePlaying(notification.key, notification.kind == EditorNotification::kKeyPressed);
+            break;
+        case EditorNotification::kAllNotesOff:
+            if (KeyboardView* keyboard = getWindowView() ? getKeyboardView() : nullptr)
+                keyboard->clearPlayingNotes();
+            break;
         case EditorNotification::kPitchBend:
         case EditorNotification::kModWheel:
             if (trackBall)
@@ -464,6 +474,12 @@ void VexoraEditor::applyNotification(const EditorNotification& notification)
         default:
             break;
     }
+}
+
+int32_t VexoraEditor::getPasteKey() const
+{
+    KeyboardView* keyboard = getKeyboardView();
+    return keyboard ? keyboard->getSelectedKey() : -1;
 }
 
 void VexoraEditor::playEditorNote(int32_t key, int32_t velocity, bool on)
@@ -512,6 +528,9 @@ void VexoraEditor::parameterEdited(int32_t tag, float value)
     if (number == 26 || number == 30)
         if (UValue* frequency = parameterValues.findValueByTag(number == 26 ? 152 : 156))
             frequency->changed(0);
+    // A zone's key range: the keyboard's key colours follow.
+    if (number == 76 || number == 77)
+        refreshKeyboardMarks(false);
     if (number == 138 || number == 139 || number == 140 || number == 148 || number == 154 || number == 155 ||
         number == 156 || number == 164 || (number >= 239 && number <= 242))
         for (const char* name : {"sound", "macro"})
@@ -617,6 +636,7 @@ void VexoraEditor::update(int32_t code)
             if (sampler && sampler->isLoadingBank())
                 return;
             refreshSelectedZone();
+            refreshKeyboardMarks(false);
             changed(code);
             // The idle pass redraws the open window at once; with the
             // window closed there is nothing to redraw.
@@ -626,6 +646,8 @@ void VexoraEditor::update(int32_t code)
         case kCurrentProgramChanged:
         {
             refreshCurrentProgram();
+            refreshKeyboardMarks(true);
+            refreshKeyboardMarks(false);
             // The sustain lamp follows the voices' pedal state, through the
             // same report as the pedal itself.
             const int32_t channel = currentChannel();
@@ -640,7 +662,12 @@ void VexoraEditor::update(int32_t code)
             refreshChannelState();
             break;
         case kKeyMarksChanged:
+            refreshKeyboardMarks(true);
             return;
+        case kEngineReset:
+            if (KeyboardView* keyboard = getKeyboardView())
+                keyboard->clearPlayingNotes();
+            break;
         case kZoneSelectionBitChanged:
             refreshSelectionStatus();
             break;
@@ -654,14 +681,4 @@ void VexoraEditor::setStreamCount(int32_t /*count*/)
 {
     if (auto* options = cmCast<VsOptionsEditorController>(findSubController("options", "VsOptionsEditorController")))
         options->refreshValues();
-}
-
-void VexoraEditor::setShowSampleRange(bool show)
-{
-    showSampleRange = show;
-    if (FDefaultPool* pool = FDefaultPool::get())
-        pool->setInt("General", "Show Samples Range on Keyboard", show ? 1 : 0);
-    // The keyboard draws the ranges: the open window redraws.
-    if (UWindow* window = getWindowView())
-        window->invalidate();
 }

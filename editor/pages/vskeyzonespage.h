@@ -10,6 +10,7 @@
 
 #include "base/object/cmobject.h"
 #include "gui/values/interfaces/icontroller.h"
+#include "base/geometry/ftypespoint.h"
 
 class VsNavigation;
 class VstSamplerPatch;
@@ -35,6 +36,15 @@ public:
     virtual void keyboardCreated() {}
     // The zones' ranges changed: the map redraws.
     virtual void refreshView() {}
+    // The mouse wheel over the keyboard, for the map; true when it took it.
+    virtual bool handleWheel(const FTypes::Point& where, float distance)
+    {
+        (void)where;
+        (void)distance;
+        return false;
+    }
+    // Whether the map fills the zones with a pattern.
+    virtual void setPatternFill(bool on) { (void)on; }
 };
 
 // The page behind the sub-controller keyzones; null without one.

@@ -1,6 +1,7 @@
 #pragma once
-// EditorEventQueue: the notes and controllers the editor plays (its
-// keyboard, quick controls bound to MIDI controllers), handed from the main
+// EditorEventQueue: the notes, controllers and pitch bends the editor plays
+// (its keyboard and trackball, quick controls bound to MIDI controllers),
+// handed from the main
 // thread to the next audio block. One producer (the main thread) and one
 // consumer (the audio thread): the producer writes a record and then raises
 // the count with release order; the consumer reads the count with acquire
@@ -19,11 +20,12 @@ struct EditorEvent
         kNoteOn = 0,
         kNoteOff = 1,
         kController = 2,
+        kPitchBend = 3,
     };
     int16_t kind = kNoteOn;
     int16_t channel = 0;
-    int16_t data1 = 0;  // key or controller number, 0..127
-    int16_t data2 = 0;  // velocity 1..127 or controller value 0..127
+    int16_t data1 = 0;  // key or controller number, 0..127; the bend's low 7 bits
+    int16_t data2 = 0;  // velocity 1..127 or controller value 0..127; the bend's high 7 bits
 };
 static_assert(sizeof(EditorEvent) == 8, "an editor event is four 16-bit words");
 

@@ -315,6 +315,9 @@ public:
     // wait.
     void queueNote(int32_t channel, int32_t key, int32_t velocity, bool noteOn);
     void queueController(int32_t channel, int32_t controller, int32_t value);
+    // A 14-bit pitch bend (held in 0..16383, 8192 the centre) for the next
+    // block, as a MIDI pitch bend with its low and high 7 bits.
+    void queuePitchBend(int32_t channel, int32_t bend);
     // A pedal (PedalKind) for the next block; replaces one not yet played.
     void queuePedal(int32_t channel, int32_t kind, bool down);
     int32_t getQueuedEditorEventCount() const { return editorEvents.count(); }

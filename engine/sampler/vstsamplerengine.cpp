@@ -418,6 +418,9 @@ void VstSampler::playEditorEvents()
                     // The release velocity is the note-off's velocity / 127.
                     event.midiData[0] = uint8_t(0x80 | channel);
                     break;
+                case EditorEvent::kPitchBend:
+                    event.midiData[0] = uint8_t(0xE0 | channel);
+                    break;
                 default:
                     event.midiData[0] = uint8_t(0xB0 | channel);
                     break;
@@ -446,6 +449,17 @@ void VstSampler::queueController(int32_t channel, int32_t controller, int32_t va
     event.channel = int16_t(clampTo(channel, 0, 15));
     event.data1 = int16_t(clampTo(controller, 0, 127));
     event.data2 = int16_t(clampTo(value, 0, 127));
+    editorEvents.push(event);
+}
+
+void VstSampler::queuePitchBend(int32_t channel, int32_t bend)
+{
+    const int32_t value = clampTo(bend, 0, 16383);
+    EditorEvent event;
+    event.kind = EditorEvent::kPitchBend;
+    event.channel = int16_t(clampTo(channel, 0, 15));
+    event.data1 = int16_t(value & 0x7F);
+    event.data2 = int16_t(value >> 7);
     editorEvents.push(event);
 }
 

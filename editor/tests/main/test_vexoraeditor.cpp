@@ -2,7 +2,8 @@
 // and closing (also during a modal dialog or under a progress window), the
 // rectangle and window style by page and host, the skin's conditions and
 // "param:" values, the status refresh with the disk and dropout levels, the
-// output menu's tags, the messages it takes, and the picture of the open
+// output menu's tags, the messages it takes, the on-screen keyboard
+// following the notes of the current channel, and the picture of the open
 // editor (snapshots/editor-main.png).
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include "base/settings/defaults/fdefaultpool.h"
 #include "base/settings/defaults/fdefaults.h"
 #include "editor/controls/ctrackball.h"
+#include "editor/keyboard/keyboardview.h"
 #include "editor/main/trackballanimation.h"
 #include "editor/main/vexorachildwindow.h"
 #include "editor/main/vexoraeditor.h"
@@ -701,6 +703,58 @@ TEST_F(MainEditorTest, TheOpenEditorOnTheTestSkin)
     EXPECT_EQ(editor->getPageFrame(), nullptr);
     EXPECT_EQ(editor->getTrackBall(), nullptr);
     EXPECT_EQ(top->getView(VsTopEditor::kRootKey), nullptr);
+}
+
+TEST_F(MainEditorTest, TheKeyboardFollowsTheNotesOfTheCurrentChannel)
+{
+    editor->setUpEditor();
+    EXPECT_EQ(editor->getPasteKey(), -1) << "no keyboard before the window opens";
+    editor->keyPressed(0, 40, 90, true);  // while closed: nothing to show it on
+    send("Idle");
+    editor->setPage(VexoraEditor::kSoundPage);  // the Macro page has no keyboard
+    ASSERT_TRUE(openEditor());
+    KeyboardView* keyboard = editor->getKeyboardView();
+    ASSERT_NE(keyboard, nullptr);
+    EXPECT_EQ(keyboard->getPlayer(), static_cast<IKeyboardPlayer*>(editor));
+    EXPECT_EQ(keyboard->getSampler(), sampler);
+    EXPECT_FALSE(keyboard->getMergeGroupRuns());
+
+    // Channel 0 is current: its notes light keys, another channel's do not
+    // and leave the last note alone.
+    editor->keyPressed(0, 60, 100, true);
+    editor->keyPressed(0, 60, 80, true);
+    editor->keyPressed(0, 64, 70, true);
+    editor->keyPressed(1, 67, 50, true);
+    editor->drainNotifications();  // the idle pass would use the last note up
+    EXPECT_EQ(keyboard->getPlayingCount(60), 2);
+    EXPECT_EQ(keyboard->getPlayingCount(64), 1);
+    EXPECT_EQ(keyboard->getPlayingCount(67), 0);
+    EXPECT_EQ(keyboard->getPlayingCount(40), 0) << "a note of the closed window's time";
+    EXPECT_EQ(editor->getLastKey(), 64);
+    EXPECT_EQ(editor->getLastVelocity(), 70);
+    editor->keyReleased(0, 60, 0, false);
+    editor->keyReleased(1, 64, 0, false);
+    send("Idle");
+    EXPECT_EQ(keyboard->getPlayingCount(60), 1);
+    EXPECT_EQ(keyboard->getPlayingCount(64), 1);
+
+    // All notes off and an engine reset forget every playing key.
+    editor->allNotesOff();
+    send("Idle");
+    EXPECT_EQ(keyboard->getPlayingCount(60), 0);
+    EXPECT_EQ(keyboard->getPlayingCount(64), 0);
+    editor->keyPressed(0, 72, 100, true);
+    send("Idle");
+    EXPECT_EQ(keyboard->getPlayingCount(72), 1);
+    editor->update(IVsEditor::kEngineReset);
+    EXPECT_EQ(keyboard->getPlayingCount(72), 0);
+
+    // Pasted zones go to the key last clicked on the keyboard.
+    keyboard->setSelectedKey(52);
+    EXPECT_EQ(editor->getPasteKey(), 52);
+    editor->close();
+    EXPECT_EQ(editor->getKeyboardView(), nullptr);
+    EXPECT_EQ(editor->getPasteKey(), -1);
 }
 
 TEST_F(MainEditorTest, ClosingDuringAModalDialogReleasesTheWindowAfterTheLoop)

@@ -565,13 +565,6 @@ TEST_F(EditorPagesTest, KeyStrokePasteGoesIntoTheSelectedSubFolderAndUndoTakesIt
 
 // What the main editor tells the key-zone page besides commands: the map's
 // own scrolling, the lock, edits of the zones' bounds and the keyboard.
-UView* makeStandInKeyboard(VexoraEditor& editor, const FTypes::Rect& rect, KeyboardView** keyboard)
-{
-    auto* view = new KeyboardView(CRect(rect), &editor, editor.getSampler());
-    *keyboard = view;
-    return view;
-}
-
 TEST_F(EditorPagesTest, TheEditorPassesMapStateLockEditsAndKeyboardToThePage)
 {
     editor->navigationChanged({0.4, 0.55, 0.5, 0.75});
@@ -596,12 +589,10 @@ TEST_F(EditorPagesTest, TheEditorPassesMapStateLockEditsAndKeyboardToThePage)
     EXPECT_EQ(keyzones->edits, std::vector<std::string>(5, "refresh"));
 
     keyzones->edits.clear();
-    const VexoraEditor::KeyboardMaker previous = VexoraEditor::setKeyboardMaker(&makeStandInKeyboard);
     FViewNode node;
     node.setName("keyboard");
     node.setPosition(0, 0, 400, 60);
     UView* keyboard = editor->createView(&node, nullptr);
-    VexoraEditor::setKeyboardMaker(previous);
     ASSERT_NE(keyboard, nullptr);
     EXPECT_EQ(keyzones->edits, std::vector<std::string>{"keyboard"});
     keyboard->release();

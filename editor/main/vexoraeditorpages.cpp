@@ -126,6 +126,9 @@ void VexoraEditor::switchPage(int32_t oldPage, int32_t page)
         // The Macro page is a root view of its own; the others live in the
         // page frame of the root view "editor", whose making builds them.
         buildRootView();
+        // The new root view's keyboard shows the current program's keys.
+        refreshKeyboardMarks(true);
+        refreshKeyboardMarks(false);
     }
     else
     {
@@ -483,6 +486,8 @@ bool VexoraEditor::interpretKeyzonesCommand(const char* category, const char* na
         }
         if (program)
             sampler->patchChanged(program, false);
+        // The moved or resized zones colour other keys.
+        refreshKeyboardMarks(false);
         return true;
     }
     return false;

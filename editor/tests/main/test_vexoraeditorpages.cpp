@@ -79,7 +79,13 @@ public:
         builtWhileIdleRuns |= controller && !controller->isIdleSuspended();
         return VexoraEditor::createView(node, description);
     }
+    void refreshKeyboardMarks(bool labels) override
+    {
+        keyboardRefreshes.push_back(labels ? "labels" : "colours");
+        VexoraEditor::refreshKeyboardMarks(labels);
+    }
     std::vector<std::string> actions;
+    std::vector<std::string> keyboardRefreshes;
     std::vector<VstSample*> actionZones;
     bool builtWhileIdleRuns = false;
 };
@@ -263,7 +269,12 @@ TEST_F(EditorPagesTest, SwitchingRebuildsOnlyWhatChangesAndSizesTheWindow)
     EXPECT_TRUE(host->writePng("snapshots/editor-keyzones-page.png"));
 
     // Keyzone -> Macro: a new root view; select-edit mode is kept and off.
+    editor->keyboardRefreshes.clear();
     editor->setPage(VexoraEditor::kMacroPage);
+    ASSERT_GE(editor->keyboardRefreshes.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(editor->keyboardRefreshes.end() - 2, editor->keyboardRefreshes.end()),
+              (std::vector<std::string>{"labels", "colours"}))
+        << "the new root view's keyboard: labels, then colours";
     EXPECT_EQ(editor->getPageFrame(), nullptr);
     EXPECT_EQ(window->getHeight(), 400);
     EXPECT_EQ(selectEdit(), 0);
@@ -447,8 +458,10 @@ TEST_F(EditorPagesTest, KeyzonePageNavigationGoesThroughThePage)
     {
         keyzones->edits.clear();
         sampler->changedPatches.clear();
+        editor->keyboardRefreshes.clear();
         EXPECT_TRUE(command("Navigate", c.name)) << c.name;
         EXPECT_EQ(keyzones->edits, std::vector<std::string>{c.edit}) << c.name;
+        EXPECT_EQ(editor->keyboardRefreshes, std::vector<std::string>{"colours"}) << c.name;
         EXPECT_EQ(keyzones->programs.back(), program);
         EXPECT_EQ(sampler->changedPatches, std::vector<VstSamplerPatch*>{program}) << c.name;
     }

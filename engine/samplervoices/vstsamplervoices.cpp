@@ -266,9 +266,14 @@ void VstSamplerVoices::selectLayer(int index, bool /*toggle*/)
 void VstSamplerVoices::handleEvent(const MidiEvent* event, int statusHigh)
 {
     parseMidiByte(int8_t(event->midiData[0]), event->deltaFrames);
-    if (midiChannelMap[currentChannel & 15] < 0)
+    // Without multi-channel reception (omni) every MIDI channel plays the
+    // first sampler channel.
+    if (!multiChannel)
+        currentChannel = 0;
+    else if (midiChannelMap[currentChannel & 15] < 0)
         return;
-    currentChannel = uint8_t(midiChannelMap[currentChannel & 15]);
+    else
+        currentChannel = uint8_t(midiChannelMap[currentChannel & 15]);
     parseMidiByte(int8_t(event->midiData[1]), 0);
     if (statusHigh != 0xC0 && statusHigh != 0xD0)
         parseMidiByte(int8_t(event->midiData[2]), 0);

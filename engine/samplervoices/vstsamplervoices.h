@@ -201,6 +201,10 @@ public:
     uint8_t recordPlayedZones = 0;
     uint8_t noteOffVelocityToNoteOn = 0;
     uint8_t ignoreProgramChange = 0;
+    // Whether MIDI channels are told apart (each sampler channel receives on
+    // its own MIDI channel); off, every MIDI channel plays channel 0 (omni).
+    // Set with the edit gate held.
+    bool multiChannel = true;
     // Blocks that found the edit gate held (each rendered silence).
     int32_t gatedBlocks = 0;
 

@@ -202,26 +202,26 @@ int32_t VlOptionsEditor::currentModel() const
     return model->getValue() == 0 ? 0 : 1;
 }
 
+void VlOptionsEditor::readTemperedGroup(FDefaults& group, double table[kKeyCount])
+{
+    for (int32_t key = 0; key < kKeyCount; ++key)
+    {
+        char name[16];
+        std::snprintf(name, sizeof name, "key%d", int(key));
+        int64_t hundredths = 0;
+        if (readStoredHundredths(group, name, hundredths))
+            table[key] = std::clamp(double(hundredths) * 0.01, -kOptionsMaxStoredCents, kOptionsMaxStoredCents);
+    }
+}
+
 void VlOptionsEditor::readStoredTuning()
 {
     FDefaultPool* defaults = FDefaultPool::get();
     if (!defaults)
         return;
     for (int32_t model = 0; model < kModelCount; ++model)
-    {
-        FDefaults* group = defaults->getGroup(kTemperedGroups[model], 0, false);
-        if (!group)
-            continue;
-        for (int32_t key = 0; key < kKeyCount; ++key)
-        {
-            char name[16];
-            std::snprintf(name, sizeof name, "key%d", int(key));
-            int64_t hundredths = 0;
-            if (readStoredHundredths(*group, name, hundredths))
-                temperedTables[model][key] =
-                    std::clamp(double(hundredths) * 0.01, -kOptionsMaxStoredCents, kOptionsMaxStoredCents);
-        }
-    }
+        if (FDefaults* group = defaults->getGroup(kTemperedGroups[model], 0, false))
+            readTemperedGroup(*group, temperedTables[model]);
 }
 
 // ----- value changes ---------------------------------------------------------------------

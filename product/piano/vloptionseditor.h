@@ -31,6 +31,7 @@
 
 class CPresetController;
 class FAttributes;
+class FDefaults;
 class Vellor;
 class XFadeEditor;
 
@@ -74,6 +75,10 @@ public:
     static double factoryTuning(int32_t model, int32_t key);
     // The velocity curve presets' category id.
     static int32_t curveCategoryId();
+    // Takes the user offsets of a defaults group into table (128 cents):
+    // "key%d" in hundredths of a cent, a whole number or a text that is one,
+    // held to the tuning dialog's range; any other entry leaves its key.
+    static void readTemperedGroup(FDefaults& group, double table[kKeyCount]);
 
     explicit VlOptionsEditor(VstSamplerEditor* editor);
     // Keeps the preload time, the MIDI channel and the scale in the defaults.

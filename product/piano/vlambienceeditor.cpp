@@ -175,8 +175,9 @@ void VlAmbienceEditor::update(CmObject* subject, int32_t message)
         case kLockYTag:
         {
             setValueByTag(value->getTag() == kLockXTag ? kLockYTag : kLockXTag, 0);
-            enableValueByTag(kRoomXTag, getValueByTag(kLockXTag) == 0);
-            enableValueByTag(kRoomYTag, getValueByTag(kLockYTag) == 0);
+            // By name: "roomY" shows under the reverb value's tag.
+            enableValueByName("roomX", getValueByTag(kLockXTag) == 0);
+            enableValueByName("roomY", getValueByTag(kLockYTag) == 0);
             break;
         }
         case kAmbienceOnTag:

@@ -61,19 +61,19 @@ constexpr int32_t kOptionsOptionModifier = 2;
 // A stored user offset is held to what the tuning dialog can show.
 constexpr double kOptionsMaxStoredCents = VstTuningDialog::kMaxCents;
 
-bool isSamplerParameterValue(UValue* value)
+bool optionsIsSamplerParameter(UValue* value)
 {
     return value && value->isKindOf("VstSamplerParameter");
 }
 
-bool isFloatValue(UValue* value)
+bool optionsIsFloatValue(UValue* value)
 {
     return value && value->getKind() == 2;
 }
 
 // A stored "key%d" entry in hundredths of a cent: a whole number, or a text
 // that is one; anything else is no entry.
-bool readStoredHundredths(FDefaults& group, const char* key, int64_t& out)
+bool optionsReadHundredths(FDefaults& group, const char* key, int64_t& out)
 {
     const FStringIDAttribute* entry = group.getValues().findAttribute(key);
     if (!entry)
@@ -209,7 +209,7 @@ void VlOptionsEditor::readTemperedGroup(FDefaults& group, double table[kKeyCount
         char name[16];
         std::snprintf(name, sizeof name, "key%d", int(key));
         int64_t hundredths = 0;
-        if (readStoredHundredths(group, name, hundredths))
+        if (optionsReadHundredths(group, name, hundredths))
             table[key] = std::clamp(double(hundredths) * 0.01, -kOptionsMaxStoredCents, kOptionsMaxStoredCents);
     }
 }
@@ -501,9 +501,9 @@ bool VlOptionsEditor::writeToAttributes(FAttributes& attributes)
         UValue* value = getValue(name);
         if (!value)
             continue;
-        if (isSamplerParameterValue(value))
+        if (optionsIsSamplerParameter(value))
             attributes.setFloat(name, value->getNormalized());
-        else if (isFloatValue(value))
+        else if (optionsIsFloatValue(value))
             attributes.setFloat(name, value->getFloatValue());
         else
             attributes.setInt32(name, value->getValue());
@@ -550,12 +550,12 @@ bool VlOptionsEditor::readFromAttributes(FAttributes& attributes)
         UValue* value = getValue(name);
         if (!value)
             continue;
-        if (isSamplerParameterValue(value) || isFloatValue(value))
+        if (optionsIsSamplerParameter(value) || optionsIsFloatValue(value))
         {
             float stored = 0.0f;
             if (!attributes.getFloat(name, &stored) || !std::isfinite(stored))
                 continue;
-            if (isSamplerParameterValue(value))
+            if (optionsIsSamplerParameter(value))
                 value->setNormalizedValue(std::clamp(stored, 0.0f, 1.0f), false);
             else
                 value->setFloatValue(stored, false);

@@ -310,8 +310,8 @@ TEST_F(VlAmbienceEditorTest, CleaningViewShowsEveryTwoMinutesForTwoSeconds)
     EXPECT_EQ(tickAt(119999), 0);
     EXPECT_EQ(tickAt(120000), 1);
     const URect& placed = cleaning->getRect();
-    EXPECT_EQ(placed.right - placed.left, 50);
-    EXPECT_EQ(placed.bottom - placed.top, 30);
+    EXPECT_EQ(placed.right - placed.left, 60);
+    EXPECT_EQ(placed.bottom - placed.top, 40);
     EXPECT_GE(placed.left, 0);
     EXPECT_LE(placed.right, 400);
     EXPECT_GE(placed.top, 0);

@@ -82,6 +82,7 @@ protected:
         PlatformInputScript::push({std::max(time, now + releaseMs), 0, end.x, end.y, 0});
         const FTypes::Point start = onScreen(r.left + at.x, r.top + at.y);
         PlatformInput::set({1, modifiers, start.x, start.y});
+        controller->updateModifierFlags();
         EXPECT_TRUE(view->onMouseDown({at.x, at.y}));
         EXPECT_EQ(PlatformInputScript::getGuardTrips(), 0) << "the release ended the loop";
         PlatformInput::set({});

@@ -43,7 +43,6 @@ namespace
 
 using pianotest::HostedVellor;
 
-constexpr int32_t kAmbienceBlock = 256;
 constexpr const char* kAmbienceSkin = "<skin><templates>"
                                       "<template name=\"ambiencePage\" size=\"0,0,400,300\">"
                                       "<view name=\"cleaningView\" size=\"10,10,60,40\"/>"
@@ -83,35 +82,17 @@ private:
     std::vector<std::string> values;
 };
 
-class VlAmbienceEditorTest : public testing::Test
+class VlAmbienceEditorTest : public pianotest::PianoPageTest
 {
 protected:
     void SetUp() override
     {
-        startedDefaults = FDefaultPool::get()->isClosed();
-        if (startedDefaults)
-            FDefaultPool::startUp();
-        piano = pianotest::openHostedVellor(48000.0f, kAmbienceBlock);
+        PianoPageTest::SetUp();
         ASSERT_NE(piano->getAmbience(), nullptr);
-        editor = std::make_unique<pianotest::PianoPageEditor>(piano.get());
         page = editor->add("ambience", new VlAmbienceEditor(editor.get()));
     }
 
-    void TearDown() override
-    {
-        editor.reset();
-        piano.reset();
-        if (startedDefaults)
-            FDefaultPool::shutDown();
-    }
-
-    // A user's edit.
-    void set(const char* name, int32_t value)
-    {
-        UValue* edited = page->getValue(name);
-        ASSERT_NE(edited, nullptr) << name;
-        edited->setValueAndNotify(value);
-    }
+    void set(const char* name, int32_t value) { edit(page, name, value); }
     // The reverb's parameter of that name, normalised.
     float reverbParameter(const char* name)
     {
@@ -127,13 +108,7 @@ protected:
         return -1.0f;
     }
 
-    orvtest::TempFolder scratch;
-    orvtest::ScopedEnv data{"XDG_DATA_HOME", scratch.at("data").c_str()};
-    orvtest::ScopedEnv config{"XDG_CONFIG_HOME", scratch.at("config").c_str()};
-    std::unique_ptr<HostedVellor> piano;
-    std::unique_ptr<pianotest::PianoPageEditor> editor;
     VlAmbienceEditor* page = nullptr;
-    bool startedDefaults = false;
 };
 
 }  // namespace
@@ -344,13 +319,13 @@ TEST_F(VlAmbienceEditorTest, SwitchingSurroundAndOnOffBesideTheAudioThread)
     std::thread audio(
         [&]
         {
-            std::vector<std::vector<float>> buffers(4, std::vector<float>(kAmbienceBlock));
+            std::vector<std::vector<float>> buffers(4, std::vector<float>(kPageBlock));
             float* outputs[4] = {buffers[0].data(), buffers[1].data(), buffers[2].data(), buffers[3].data()};
             for (int32_t block = 0; !done; ++block)
             {
                 if (block % 50 == 0)
                     piano->queueNote(0, 69, 100, true);
-                piano->clearAndProcess(outputs, kAmbienceBlock);
+                piano->clearAndProcess(outputs, kPageBlock);
                 for (const std::vector<float>& channel : buffers)
                     for (float x : channel)
                         if (!std::isfinite(x))

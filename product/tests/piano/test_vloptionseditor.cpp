@@ -65,49 +65,28 @@ protected:
     }
 };
 
-class VlOptionsEditorTest : public testing::Test
+class VlOptionsEditorTest : public pianotest::PianoPageTest
 {
 protected:
-    void SetUp() override
-    {
-        startedDefaults = FDefaultPool::get()->isClosed();
-        if (startedDefaults)
-            FDefaultPool::startUp();
-        clearGroups();
-        piano = pianotest::openHostedVellor(48000.0f, 256);
-        editor = std::make_unique<pianotest::PianoPageEditor>(piano.get());
-    }
-
     void TearDown() override
     {
-        editor.reset();
-        piano.reset();
+        PianoPageTest::TearDown();
         controller.reset();
-        clearGroups();
         PlatformInput::set({});
-        if (startedDefaults)
-            FDefaultPool::shutDown();
     }
 
-    static void clearGroups()
+    void clearDefaults() override
     {
         for (const char* group : kPianoOptionsGroups)
             FDefaultPool::get()->removeGroup(group, 0);
     }
-
     ScriptedPianoOptions* openPage()
     {
         page = editor->add("options", new ScriptedPianoOptions(editor.get()));
         return page;
     }
 
-    // A user's edit.
-    void set(const char* name, int32_t value)
-    {
-        UValue* edited = page->getValue(name);
-        ASSERT_NE(edited, nullptr) << name;
-        edited->setValueAndNotify(value);
-    }
+    void set(const char* name, int32_t value) { edit(page, name, value); }
     int32_t valueOf(const char* name) { return page->getValue(name)->getValue(); }
 
     // The first program's sub-programs: the main piano and the five layers.
@@ -125,14 +104,8 @@ protected:
     }
     int32_t limitOf(int32_t child) { return piano->getProgramPatch(0)->getChild(child)->getVoiceGroup(0)->maxVoices; }
 
-    orvtest::TempFolder scratch;
-    orvtest::ScopedEnv data{"XDG_DATA_HOME", scratch.at("data").c_str()};
-    orvtest::ScopedEnv config{"XDG_CONFIG_HOME", scratch.at("config").c_str()};
     std::unique_ptr<UController> controller;
-    std::unique_ptr<HostedVellor> piano;
-    std::unique_ptr<pianotest::PianoPageEditor> editor;
     ScriptedPianoOptions* page = nullptr;
-    bool startedDefaults = false;
 };
 
 }  // namespace

@@ -265,15 +265,13 @@ void VstSamplerVoices::selectLayer(int index, bool /*toggle*/)
 
 void VstSamplerVoices::handleEvent(const MidiEvent* event, int statusHigh)
 {
+    // Multi-channel reception reads the channel from the status byte;
+    // without it every MIDI channel is channel 0 (omni).
+    channelFromStatus = multiChannel ? 1 : 0;
     parseMidiByte(int8_t(event->midiData[0]), event->deltaFrames);
-    // Without multi-channel reception (omni) every MIDI channel plays the
-    // first sampler channel.
-    if (!multiChannel)
-        currentChannel = 0;
-    else if (midiChannelMap[currentChannel & 15] < 0)
+    if (midiChannelMap[currentChannel & 15] < 0)
         return;
-    else
-        currentChannel = uint8_t(midiChannelMap[currentChannel & 15]);
+    currentChannel = uint8_t(midiChannelMap[currentChannel & 15]);
     parseMidiByte(int8_t(event->midiData[1]), 0);
     if (statusHigh != 0xC0 && statusHigh != 0xD0)
         parseMidiByte(int8_t(event->midiData[2]), 0);

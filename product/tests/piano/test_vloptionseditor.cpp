@@ -27,6 +27,8 @@
 #include "gui/views/uview.h"
 #include "io/attributes/fattributes.h"
 #include "platform/events/platforminput.h"
+#include "plugin/adaptor/midievent.h"
+#include "plugin/streams/vstpath.h"
 #include "product/piano/pianomodels.h"
 #include "product/piano/vloptionseditor.h"
 #include "product/presets/presetcontroller.h"
@@ -34,6 +36,7 @@
 #include "product/tests/piano/hostedvellor.h"
 #include "product/tests/piano/pianopageeditor.h"
 #include "testsupport/scopedenv.h"
+#include "testsupport/sinewave.h"
 #include "testsupport/tempfolder.h"
 
 namespace
@@ -277,6 +280,28 @@ TEST_F(VlOptionsEditorTest, MidiChannelChoosesOmniOrOneReceiveChannel)
         set("midiChannel", c.channel);
         EXPECT_EQ(voices->multiChannel, c.multi);
         EXPECT_EQ(voices->channels[0]->midiChannel, c.receive);
+    }
+
+    // A note on MIDI channel 4 sounds in omni and on channel 4, not on 1.
+    testsupport::writeSineWave(scratch.at("a4.wav"), 440.0, 24000);
+    const VstPath sample(scratch.at("a4.wav").c_str());
+    ASSERT_NE(pianotest::addKeyboardZone(*piano, piano->getCurrentPatch(), sample), nullptr);
+    piano->patchChanged(piano->getCurrentPatch(), true);
+    for (const int32_t channel : {1, 0, 4})
+    {
+        SCOPED_TRACE(channel);
+        set("midiChannel", channel);
+        MidiEvent on;
+        on.midiData[0] = 0x93;
+        on.midiData[1] = uint8_t(60 + channel);
+        on.midiData[2] = 100;
+        MidiEvent* list[1] = {&on};
+        MidiEventList events;
+        events.numEvents = 1;
+        events.events = list;
+        const int32_t before = voices->activeCount;
+        voices->processEvents(&events);
+        EXPECT_EQ(voices->activeCount > before, channel != 1);
     }
 }
 

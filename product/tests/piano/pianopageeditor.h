@@ -15,6 +15,7 @@
 #include "gui/controllers/uvaluecontainer.h"
 #include "gui/values/uvalue.h"
 #include "base/settings/defaults/fdefaultpool.h"
+#include "product/presets/presettable.h"
 #include "product/tests/piano/hostedvellor.h"
 #include "testsupport/scopedenv.h"
 #include "testsupport/tempfolder.h"
@@ -54,6 +55,7 @@ protected:
         if (startedDefaults)
             FDefaultPool::startUp();
         clearDefaults();
+        tableWasModified = PresetTable::instance().isModified();
         piano = openHostedVellor(48000.0f, kPageBlock);
         editor = std::make_unique<PianoPageEditor>(piano.get());
     }
@@ -61,6 +63,9 @@ protected:
     {
         editor.reset();
         piano.reset();
+        // The presets a test stores and removes leave the process-wide table
+        // as it was.
+        PresetTable::instance().setModified(tableWasModified);
         clearDefaults();
         if (startedDefaults)
             FDefaultPool::shutDown();
@@ -82,6 +87,7 @@ protected:
     std::unique_ptr<HostedVellor> piano;
     std::unique_ptr<PianoPageEditor> editor;
     bool startedDefaults = false;
+    bool tableWasModified = false;
 };
 
 }  // namespace pianotest

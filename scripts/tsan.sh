@@ -5,9 +5,9 @@
 # class used from more than one thread (the disk streamer and its buffer
 # pool, the voice pool with edits beside its blocks, the effect racks and
 # the reverb, the sampler's parameter, quick-control and zone-command paths,
-# the MIDI controller map, the piano and its sound manager, the editor's
-# report queue and stream display). Any race report fails the run. Extra
-# arguments go to ctest (e.g. -R FWorkerThread).
+# the MIDI controller map, the piano, its sound manager and ambience page,
+# the editor's report queue and stream display). Any race report fails the
+# run. Extra arguments go to ctest (e.g. -R FWorkerThread).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -50,7 +50,7 @@ suites=(
   RackTest VstFxWrapper AmbienceProcess
   # the piano and its sound manager beside the audio thread, the editor's
   # stream display
-  VellorTest VlSoundManagerTest DiagnosticsTest SamplerEditorBase
+  VellorTest VlSoundManagerTest VlAmbienceEditorTest DiagnosticsTest SamplerEditorBase
   # the main editor taking the voices' reports beside its own update codes
   VexoraEditorNote
   # the effect pages writing send levels, routings and effect flags

@@ -265,6 +265,9 @@ void VstSamplerVoices::selectLayer(int index, bool /*toggle*/)
 
 void VstSamplerVoices::handleEvent(const MidiEvent* event, int statusHigh)
 {
+    // Multi-channel reception reads the channel from the status byte;
+    // without it every MIDI channel is channel 0 (omni).
+    channelFromStatus = multiChannel ? 1 : 0;
     parseMidiByte(int8_t(event->midiData[0]), event->deltaFrames);
     if (midiChannelMap[currentChannel & 15] < 0)
         return;

@@ -201,6 +201,11 @@ public:
     uint8_t recordPlayedZones = 0;
     uint8_t noteOffVelocityToNoteOn = 0;
     uint8_t ignoreProgramChange = 0;
+    // Whether MIDI channels are told apart: on, an event's channel is read
+    // from its status byte and must be the one a sampler channel receives
+    // on; off (omni), every MIDI channel counts as channel 0. Set with the
+    // edit gate held.
+    bool multiChannel = false;
     // Blocks that found the edit gate held (each rendered silence).
     int32_t gatedBlocks = 0;
 

@@ -172,6 +172,24 @@ void Vellor::prepareAmbience(float rate, int32_t frames)
         ambience->setSampleRate(rate, frames);
 }
 
+void Vellor::setAmbienceActive(bool on)
+{
+    if (!ambience)
+        return;
+    if (on && !ambience->isActive() && getSampleRate() > 0.0f)
+        ambience->setSampleRate(getSampleRate(), std::max(getBlockSize(), 1));
+    ambience->setActive(on);
+}
+
+void Vellor::setAmbienceSurround(bool on)
+{
+    if (!ambience)
+        return;
+    const int32_t layout = on ? kSurroundArrangement : kStereoArrangement;
+    ambience->setChannelLayout(layout, layout);
+    ambienceSurround = on;
+}
+
 void Vellor::setSampleRate(float rate)
 {
     Vexora::setSampleRate(rate);

@@ -49,8 +49,9 @@ public:
     static constexpr const char* kModeKey = "Mode";
     static constexpr int32_t kDefaultModel = 1;
     static constexpr int32_t kDefaultCharacter = 0;
-    // The reverb's output arrangement with four outputs.
+    // The reverb's output arrangement with four outputs, and with two.
     static constexpr int32_t kSurroundArrangement = 11;
+    static constexpr int32_t kStereoArrangement = 1;
 
     explicit Vellor(ComponentInstance instance);
     ~Vellor() override;
@@ -109,6 +110,19 @@ public:
     bool selectSound(int32_t model, int32_t character);
 
     VsEffect* getAmbience() const { return ambience; }
+    // The ambience page's switches, from the main thread. Switching the
+    // reverb on prepares it for the host's rate and block size first; the
+    // layout change (four channels or two) waits for a running block to end,
+    // and process hands the reverb four channels in either layout, so a
+    // block never sees fewer channels than the layout it runs. Nothing
+    // without a reverb.
+    void setAmbienceActive(bool on);
+    void setAmbienceSurround(bool on);
+    bool isAmbienceSurround() const { return ambienceSurround; }
+    // The ambience page's room X position (normalised), kept while the
+    // editor is closed.
+    float getRoomX() const { return roomX; }
+    void setRoomX(float value) { roomX = value; }
     VlVelocityCurve& getVelocityCurve() { return velocityCurve; }
     int32_t getModel() const { return model; }
     int32_t getCharacter() const { return character; }
@@ -137,6 +151,8 @@ private:
     void prepareAmbience(float rate, int32_t frames);
 
     VsEffect* ambience = nullptr;
+    float roomX = 0.5f;
+    bool ambienceSurround = false;
     VlVelocityCurve velocityCurve;
     // The last chunk handed to the host.
     std::vector<uint8_t> stateBytes;

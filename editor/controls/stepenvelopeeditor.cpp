@@ -23,8 +23,7 @@ UPoint stepEditorMouse(CDrawContext* context, const UPoint& fallback)
 
 }  // namespace
 
-StepEnvelopeEditor::StepEnvelopeEditor(const CRect& rect, CControlListener* listener, int32_t tag,
-                                       CBitmap* background)
+StepEnvelopeEditor::StepEnvelopeEditor(const CRect& rect, CControlListener* listener, int32_t tag, CBitmap* background)
     : CControl(rect, listener, tag, background)
 {
 }
@@ -117,13 +116,13 @@ void StepEnvelopeEditor::drawWithContext(CDrawContext* context)
 {
     if (!context || !context->getDevice())
         return;
-    if (buffer && buffer->getDevice())
-    {
-        paint(buffer.get(), UPoint(0, 0));
+    // Into the buffer (its corner at 0, 0) and copied in one step when
+    // attached; straight onto the context otherwise.
+    const bool buffered = buffer && buffer->getDevice();
+    paint(buffered ? static_cast<CDrawContext*>(buffer.get()) : context,
+          buffered ? UPoint(0, 0) : UPoint(rect.left, rect.top));
+    if (buffered)
         buffer->copyFrom(context, rect, UPoint(0, 0));
-    }
-    else
-        paint(context, UPoint(rect.left, rect.top));
 }
 
 void StepEnvelopeEditor::paintGrid(CDrawContext* context, const UPoint& origin, int32_t w, int32_t h)

@@ -48,17 +48,17 @@ namespace
 {
 
 constexpr const char* kSoundFilterTitles[] = {
-    "LowPass 12dB",    "LowPass 24dB",    "HighPass",         "BandPass",     "Notch", nullptr, "Waldorf LP 12dB",
-    "Waldorf LP 24dB", "Waldorf HP 12dB", "Waldorf HP 24dB", "Waldorf BandPass", "Waldorf Notch"};
+    "LowPass 12dB",    "LowPass 24dB",    "HighPass",         "BandPass",
+    "Notch",           nullptr,           "Waldorf LP 12dB",  "Waldorf LP 24dB",
+    "Waldorf HP 12dB", "Waldorf HP 24dB", "Waldorf BandPass", "Waldorf Notch"};
 // Kind (parameter 11 over 0..3), 24 dB flag (12) and family (211 over 0..2)
 // of each filter item.
 struct SoundFilterSetting
 {
     int32_t kind, steep, family;
 };
-constexpr SoundFilterSetting kSoundFilterSettings[] = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {2, 0, 0},
-                                                       {3, 0, 0}, {0, 0, 1}, {0, 1, 1}, {1, 0, 1},
-                                                       {1, 1, 1}, {2, 0, 1}, {3, 0, 1}};
+constexpr SoundFilterSetting kSoundFilterSettings[] = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {0, 0, 1},
+                                                       {0, 1, 1}, {1, 0, 1}, {1, 1, 1}, {2, 0, 1}, {3, 0, 1}};
 constexpr int32_t kSoundFilterCount = 11;
 
 // Null marks a separator.
@@ -155,10 +155,9 @@ VsSoundEditorController::VsSoundEditorController(VstSamplerEditor* editor)
     addBoolValue(this, kVcfSelect, "vcfSelect");
     UAliasValue* stepSelect = addAliasValue(nullptr, 0, "stepSelect");
     UAliasValue* envSelect = addAliasValue(nullptr, 0, "envSelect");
-    for (UValue* value :
-         {addValue(soundMenu(kSoundFilterTitles, 12), this, kFilterType, "filterType"),
-          addIntDefValue(1, kSoundMaxVoiceGroup + 1, 1, this, kVoiceGroup, "voiceGroup"),
-          addValue(soundMenu(kSoundPlayTitles, 11), this, kPlayMode, "playMode")})
+    for (UValue* value : {addValue(soundMenu(kSoundFilterTitles, 12), this, kFilterType, "filterType"),
+                          addIntDefValue(1, kSoundMaxVoiceGroup + 1, 1, this, kVoiceGroup, "voiceGroup"),
+                          addValue(soundMenu(kSoundPlayTitles, 11), this, kPlayMode, "playMode")})
         activator.add(value);
     char name[16];
     for (int32_t n = 1; n <= kSendCount; ++n)
@@ -309,8 +308,7 @@ void VsSoundEditorController::refreshEnvelopeValues(VstSample* zone)
     const MultiPointEnvelope* envelope = zone ? currentEnvelope() : nullptr;
     const int32_t mode = envelope ? envelope->mode : 0;
     setValueByTag(kMpeSync, (mode & MultiPointEnvelope::kSync) != 0);
-    setValueByTag(kMpeGridDenom,
-                  VsSyncValue::syncEntryOf(envelopeEditor ? envelopeEditor->getGrid().denominator : 1));
+    setValueByTag(kMpeGridDenom, VsSyncValue::syncEntryOf(envelopeEditor ? envelopeEditor->getGrid().denominator : 1));
     setValueByTag(kMpeTriplet, (mode & MultiPointEnvelope::kTriplet) != 0);
     setValueByTag(kMpeLoop, (mode & MultiPointEnvelope::kLoop) != 0);
     setValueByTag(kMpeEditMode, envelopeEditor ? envelopeEditor->getMode() : 0);
@@ -325,9 +323,8 @@ void VsSoundEditorController::refreshStepValues(VstSample* zone)
     setValueByTag(kStepSync, (mode & StepEnvelope::kSync) != 0);
     setValueByTag(kStepTriplet, (mode & StepEnvelope::kTriplet) != 0);
     if (UValue* frequency = findValueByTag(kStepFreq))
-        frequency->setFloatValue(steps ? float(kSoundStepFreqSpan * steps->frequency + kSoundStepFreqMin)
-                                       : kSoundStepFreqMin,
-                                 false);
+        frequency->setFloatValue(
+            steps ? float(kSoundStepFreqSpan * steps->frequency + kSoundStepFreqMin) : kSoundStepFreqMin, false);
     setValueByTag(kStepDenom, steps ? VsSyncValue::syncEntryOf(steps->denominator) : 0);
     if (stepEditor)
     {
@@ -343,8 +340,8 @@ void VsSoundEditorController::refreshSoundValues(VstSample* zone)
     {
         setValueByTag(kVoiceGroup,
                       1 + normalizedToRange(zone->getParameter(kSoundVoiceGroupParam), 0, kSoundMaxVoiceGroup));
-        const int32_t item = filterItemOf(zone->filterType, zone->getParameter(kSoundFilterSlopeParam) >= 0.5f,
-                                          zone->filterVendor);
+        const int32_t item =
+            filterItemOf(zone->filterType, zone->getParameter(kSoundFilterSlopeParam) >= 0.5f, zone->filterVendor);
         if (item >= 0)
             setValueByTag(kFilterType, item);
         if (filter)
@@ -385,18 +382,18 @@ void VsSoundEditorController::updatePlayModeMarks()
         value->updateRange();
         return;
     }
-    const int32_t play = zone->isOneShot()                            ? kPlayDrum
+    const int32_t play = zone->isOneShot()                             ? kPlayDrum
                          : zone->getParameter(kSoundRawPlayParam) != 0 ? kPlayRaw
-                                                                        : kPlayNormal;
+                                                                       : kPlayNormal;
     mark(play);
     value->setValue(play);
     if (zone->getParameter(kSoundControllersInReleaseParam) != 0)
         mark(kPlayControllersInRelease);
     const VoiceGroup* group = zone->getVoiceGroup();
     const int32_t steal = group ? group->stealMode : VoiceGroup::kFirstInFirstOut;
-    mark(steal == VoiceGroup::kLowestAmplitude            ? kPlayGroupLowest
+    mark(steal == VoiceGroup::kLowestAmplitude           ? kPlayGroupLowest
          : steal == VoiceGroup::kLowestAmplitudeKeySplit ? kPlayGroupLowestSplit
-                                                          : kPlayGroupFifo);
+                                                         : kPlayGroupFifo);
     if (zone->legato == 2)
         mark(kPlayLegatoFromStart);
     value->updateRange();
@@ -502,8 +499,7 @@ void VsSoundEditorController::update(CmObject* subject, int32_t message)
             return;
         case kVoiceGroup:
         {
-            sampler->setEditSampleParameter(kSoundVoiceGroupParam,
-                                            float(v - 1) / float(kSoundMaxVoiceGroup), false);
+            sampler->setEditSampleParameter(kSoundVoiceGroupParam, float(v - 1) / float(kSoundMaxVoiceGroup), false);
             updatePlayModeMarks();
             VstSamplerEditor* editor = getEditor();
             if (UValue* voices = editor ? static_cast<IController*>(editor)->getValue("param:Voices") : nullptr)
@@ -648,9 +644,9 @@ void VsSoundEditorController::choosePlayMode(int32_t item)
             setDrumMode(true);
             break;
         case kPlayControllersInRelease:
-            sampler->setEditSampleParameter(
-                kSoundControllersInReleaseParam,
-                zone->getParameter(kSoundControllersInReleaseParam) != 0 ? 0.0f : 1.0f, false);
+            sampler->setEditSampleParameter(kSoundControllersInReleaseParam,
+                                            zone->getParameter(kSoundControllersInReleaseParam) != 0 ? 0.0f : 1.0f,
+                                            false);
             break;
         case kPlayGroupFifo:
         case kPlayGroupLowest:

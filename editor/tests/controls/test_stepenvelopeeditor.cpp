@@ -95,9 +95,9 @@ TEST_F(StepEnvelopeEditorTest, SnapHoldsValuesToTwentyFourOrTwelveSteps)
         int32_t mode;
         double value, snapped;
     } cases[] = {
-        {0, 0.52, 0.5},          {StepEnvelope::kUnipolar, 0.52, 0.5},
+        {0, 0.52, 0.5},         {StepEnvelope::kUnipolar, 0.52, 0.5},
         {0, 0.53, 13.0 / 24.0}, {StepEnvelope::kUnipolar, 0.53, 0.5},
-        {0, 1.0, 1.0},           {StepEnvelope::kUnipolar, 0.96, 1.0},
+        {0, 1.0, 1.0},          {StepEnvelope::kUnipolar, 0.96, 1.0},
     };
     for (const auto& c : cases)
     {

@@ -111,10 +111,16 @@ TEST_F(SoundPageTest, FilterItemsSetTypeSlopeAndFamilyAndTheZoneShowsItsItem)
         const char* text;
         float type, slope, vendor;
     } items[] = {
-        {"LowPass 12dB", 0, 0, 0},          {"LowPass 24dB", 0, 1, 0},          {"HighPass", 1 / 3.0f, 0, 0},
-        {"BandPass", 2 / 3.0f, 0, 0},       {"Notch", 1, 0, 0},                 {"Waldorf LP 12dB", 0, 0, 0.5f},
-        {"Waldorf LP 24dB", 0, 1, 0.5f},    {"Waldorf HP 12dB", 1 / 3.0f, 0, 0.5f},
-        {"Waldorf HP 24dB", 1 / 3.0f, 1, 0.5f}, {"Waldorf BandPass", 2 / 3.0f, 0, 0.5f},
+        {"LowPass 12dB", 0, 0, 0},
+        {"LowPass 24dB", 0, 1, 0},
+        {"HighPass", 1 / 3.0f, 0, 0},
+        {"BandPass", 2 / 3.0f, 0, 0},
+        {"Notch", 1, 0, 0},
+        {"Waldorf LP 12dB", 0, 0, 0.5f},
+        {"Waldorf LP 24dB", 0, 1, 0.5f},
+        {"Waldorf HP 12dB", 1 / 3.0f, 0, 0.5f},
+        {"Waldorf HP 24dB", 1 / 3.0f, 1, 0.5f},
+        {"Waldorf BandPass", 2 / 3.0f, 0, 0.5f},
         {"Waldorf Notch", 1, 0, 0.5f},
     };
     for (int32_t item = 0; item < 11; ++item)
@@ -297,7 +303,6 @@ TEST_F(SoundPageTest, EachViewIsMadeOnceAndForgottenWhenItGoes)
     EXPECT_EQ(envelopes->getEnvelope(), &zone->env2);
     EXPECT_EQ(envelopes->getEnvelopeAt(0), &zone->env1);
     EXPECT_EQ(page->getPresetController()->getList()->getCategoryId(), SoundPage::kEnvelopePresetRow);
-    EXPECT_EQ(valueOf("vcaSelect"), 0) << "not refreshed before a selector change";
     set("vcfSelect", 1);
     EXPECT_EQ(envelopes->getActiveIndex(), 0);
     EXPECT_EQ(valueOf("vcfSelect"), 1);

@@ -214,7 +214,7 @@ bool StepEnvelopeEditor::store(int32_t i, double v)
     return *step != before;
 }
 
-void StepEnvelopeEditor::changed()
+void StepEnvelopeEditor::notifyChange()
 {
     markDirty(true);
     if (listener)
@@ -264,7 +264,7 @@ void StepEnvelopeEditor::dragLine(CDrawContext* context, const UPoint& press, in
             previousStep = c;
             previousLevel = v;
             lineEnd = c;
-            changed();
+            notifyChange();
         }
         classicTrackingRound(*this);
         buttons = ::getMouseButtons();
@@ -297,7 +297,7 @@ void StepEnvelopeEditor::dragSteps(CDrawContext* context, const UPoint& press, i
                     any = store(n - 1 - i, v) || any;
             }
             if (any)
-                changed();
+                notifyChange();
         }
         classicTrackingRound(*this);
         buttons = ::getMouseButtons();

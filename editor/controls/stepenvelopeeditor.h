@@ -75,7 +75,7 @@ private:
     int32_t barEnd(double v) const;
     // Stores v (snapped when snap is on) in step i; true when it changed.
     bool store(int32_t i, double v);
-    void changed();
+    void notifyChange();
     void dragLine(CDrawContext* context, const UPoint& press, int32_t buttons);
     void dragSteps(CDrawContext* context, const UPoint& press, int32_t buttons);
 

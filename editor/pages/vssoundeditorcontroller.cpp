@@ -744,6 +744,8 @@ int32_t VsSoundEditorController::handleMessage(FMessage* message)
     }
     if (message->isName("Select Envelope"))
     {
+        if (envelopeEditor)
+            envelopeChoice = envelopeEditor->getActiveIndex();
         refresh();
         updateEnvelopeSelectors();
         return 1;
@@ -774,6 +776,8 @@ void VsSoundEditorController::sendBracketed(int32_t bracket, int32_t id)
 
 void VsSoundEditorController::valueChanged(CControl* control)
 {
+    if (envelopeEditor && control == envelopeEditor)
+        envelopeChoice = envelopeEditor->getActiveIndex();
     VstSample* zone = getZone();
     VstSampler* sampler = getSampler();
     if (!control || !zone || !sampler)
@@ -910,6 +914,7 @@ UView* VsSoundEditorController::makeEnvelopeEditor(const CRect& rect)
     if (presetController)
         presetController->setCategory(kEnvelopePresetRow);
     envelopeEditor->addDependent(this);
+    envelopeEditorObject = envelopeEditor;
     return envelopeEditor;
 }
 
@@ -939,24 +944,24 @@ UView* VsSoundEditorController::makeStepEditor(const CRect& rect)
     if (presetController)
         presetController->setCategory(kStepPresetRow);
     stepEditor->addDependent(this);
+    stepEditorObject = stepEditor;
     return stepEditor;
 }
 
 void VsSoundEditorController::forgetView(CmObject* subject)
 {
-    if (envelopeEditor && subject == static_cast<CmObject*>(envelopeEditor))
+    // The view is being destroyed: it is only compared, never called.
+    if (subject && subject == envelopeEditorObject)
     {
-        envelopeChoice = envelopeEditor->getActiveIndex();
-        envelopeEditor->removeDependent(this);
-        envelopeEditor->setWaveCache(nullptr);
         envelopeEditor = nullptr;
+        envelopeEditorObject = nullptr;
         zoomBar = nullptr;
         return;
     }
-    if (stepEditor && subject == static_cast<CmObject*>(stepEditor))
+    if (subject && subject == stepEditorObject)
     {
-        stepEditor->removeDependent(this);
         stepEditor = nullptr;
+        stepEditorObject = nullptr;
     }
 }
 

@@ -191,6 +191,9 @@ private:
     WaveMultiMPEEditor* envelopeEditor = nullptr;
     COffsetZoomControl* zoomBar = nullptr;
     StepEnvelopeEditor* stepEditor = nullptr;
+    // The two editors as the objects that announce their destruction.
+    CmObject* envelopeEditorObject = nullptr;
+    CmObject* stepEditorObject = nullptr;
     std::unique_ptr<WavePeakCache> waveCache;
     // The sample file the cache was filled from; empty when none.
     std::string cachePath;

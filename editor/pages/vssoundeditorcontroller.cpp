@@ -722,6 +722,9 @@ void VsSoundEditorController::setSendLevel(int32_t k, float level)
     {
         sampler->lockZoneEdits();
         patch->setEffectSendRecursive(k, level, editorScopeSelectedOnly());
+        // The zone being edited belongs to the scope even when not marked.
+        if (VstSample* zone = getZone())
+            zone->setSendLevel(k, level);
         sampler->unlockZoneEdits();
     }
     if (level > 0.0f)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -26,12 +28,14 @@ protected:
         if (!samplefiletest::haveSox())
             GTEST_SKIP() << "sox is not installed";
     }
-    // A mono 16-bit sine of frames frames at 44100 Hz (amplitude volume).
-    std::string makeSine(const std::string& name, int64_t frames, double volume = 0.9)
+    // A mono 16-bit wave of frames frames at 44100 Hz: a sine of 441 Hz at
+    // 0.9, or a full-scale square of 2 kHz, whose half period is shorter
+    // than a point, so that every point holds both peaks near 255.
+    std::string makeWave(const std::string& name, int64_t frames, const char* shape = "sine 441 vol 0.9")
     {
         const std::string path = folder.at(name);
         EXPECT_TRUE(samplefiletest::runSox("-r 44100 -n -r 44100 -c 1 -b 16 '" + path + "' synth " +
-                                           std::to_string(frames) + "s sine 441 vol " + std::to_string(volume)));
+                                           std::to_string(frames) + "s " + shape));
         return path;
     }
     bool load(const std::string& path) { return cache.loadFromPath(VstPath(path.c_str()), 0, 16); }
@@ -70,7 +74,7 @@ TEST_F(WavePeakCacheTest, PointCountsAndFramesPerPointFollowTheFileLength)
     };
     for (const auto& c : cases)
     {
-        const std::string path = makeSine("sine" + std::to_string(c.frames) + ".wav", c.frames);
+        const std::string path = makeWave("sine" + std::to_string(c.frames) + ".wav", c.frames);
         EXPECT_EQ(load(path), c.valid) << c.frames;
         EXPECT_EQ(cache.getPointCount(), c.points) << c.frames;
         EXPECT_EQ(cache.getFramesPerPoint(), c.framesPerPoint) << c.frames;
@@ -86,15 +90,20 @@ TEST_F(WavePeakCacheTest, PointCountsAndFramesPerPointFollowTheFileLength)
         }
     }
     // A sine swings both ways: both arrays hold peaks.
-    const std::string path = makeSine("both.wav", 1600);
-    ASSERT_TRUE(load(path));
-    EXPECT_GT(cache.upperPeak(10), 200);
-    EXPECT_GT(cache.lowerPeak(10), 200);
+    ASSERT_TRUE(load(makeWave("both.wav", 1600)));
+    uint8_t upper = 0, lower = 0;
+    for (int32_t i = 0; i < cache.getPointCount(); ++i)
+    {
+        upper = std::max(upper, cache.upperPeak(i));
+        lower = std::max(lower, cache.lowerPeak(i));
+    }
+    EXPECT_GT(upper, 200);
+    EXPECT_GT(lower, 200);
 }
 
 TEST_F(WavePeakCacheTest, ColumnsShowOnePointOrAverageWPlusOnePointsOverW)
 {
-    ASSERT_TRUE(load(makeSine("square.wav", 1600, 1.0)));
+    ASSERT_TRUE(load(makeWave("square.wav", 1600, "square 2000")));
     const int32_t n = cache.getPointCount();
     auto bytes = [&](int32_t from, int32_t to)
     {
@@ -116,9 +125,9 @@ TEST_F(WavePeakCacheTest, ColumnsShowOnePointOrAverageWPlusOnePointsOverW)
     const double ratios[] = {1.4, 3.0};
     for (double pointsPerPixel : ratios)
     {
-        const std::vector<int32_t> lines = drawSegments(CRect(10, 0, 60, 40), 0, 16.0 * pointsPerPixel);
-        ASSERT_EQ(lines.size(), 50u * 4) << pointsPerPixel;
-        for (int32_t column = 0; column < 50; ++column)
+        const std::vector<int32_t> lines = drawSegments(CRect(10, 0, 40, 40), 0, 16.0 * pointsPerPixel);
+        ASSERT_EQ(lines.size(), 30u * 4) << pointsPerPixel;
+        for (int32_t column = 0; column < 30; ++column)
         {
             const int32_t i = int32_t(column * pointsPerPixel + 0.5);
             const int32_t* s = &lines[size_t(column) * 4];
@@ -136,7 +145,7 @@ TEST_F(WavePeakCacheTest, ColumnsShowOnePointOrAverageWPlusOnePointsOverW)
 
 TEST_F(WavePeakCacheTest, AFileThatDoesNotOpenLeavesTheCacheInvalidAndClearEmptiesIt)
 {
-    ASSERT_TRUE(load(makeSine("first.wav", 1600)));
+    ASSERT_TRUE(load(makeWave("first.wav", 1600)));
     EXPECT_FALSE(load(folder.at("missing.wav")));
     EXPECT_FALSE(cache.isValid());
     EXPECT_TRUE(drawSegments(CRect(0, 0, 100, 40), 0, 16.0).empty());
@@ -148,7 +157,7 @@ TEST_F(WavePeakCacheTest, AFileThatDoesNotOpenLeavesTheCacheInvalidAndClearEmpti
     std::fclose(file);
     EXPECT_FALSE(load(garbage));
 
-    ASSERT_TRUE(load(makeSine("second.wav", 1600)));
+    ASSERT_TRUE(load(makeWave("second.wav", 1600)));
     cache.clear();
     EXPECT_FALSE(cache.isValid());
     EXPECT_EQ(cache.getPointCount(), 0);

@@ -27,6 +27,7 @@
 #include "engine/voices/voicegroup.h"
 #include "engine/zones/vstsample.h"
 #include "engine/zones/vstsampleloop.h"
+#include "gui/events/ucarboneventhandler.h"
 #include "gui/menus/umenu.h"
 #include "gui/menus/umenuitem.h"
 #include "gui/skin/views/fviewnode.h"
@@ -335,18 +336,26 @@ TEST_F(SoundPageTest, AReleaseDragOfTheAmplifierEnvelopeSendsItsReleaseInsideThe
     const UPoint centre = envelopes->handleCentre(last);
     const double before = zone->env2.points[last - 1].duration;
 
-    // Press on the last handle, move 30 pixels right, let go.
+    // Press on the last handle, move right in three steps, let go. The
+    // editor selects several points: a press becomes a drag at the first
+    // movement once the drag delay is off.
+    UCarbonEventHandler::get()->setDragDelay(0);
     const CRect& r = envelopes->getCRect();
-    const FTypes::Point to = onScreen(r.left + centre.x + 30, r.top + centre.y);
     uint64_t ms = PlatformClock::manualNanos() / 1000000u;
-    PlatformInputScript::push({ms + 5, 1, to.x, to.y, 0});
-    PlatformInputScript::push({ms + 10, 0, to.x, to.y, 0});
+    for (int32_t dx : {10, 20, 30})
+    {
+        const FTypes::Point to = onScreen(r.left + centre.x + dx, r.top + centre.y);
+        PlatformInputScript::push({ms += 5, 1, to.x, to.y, 0});
+    }
+    const FTypes::Point to = onScreen(r.left + centre.x + 30, r.top + centre.y);
+    PlatformInputScript::push({ms + 5, 0, to.x, to.y, 0});
     const FTypes::Point press = onScreen(r.left + centre.x, r.top + centre.y);
     PlatformInput::set({1, 0, press.x, press.y});
     controller->updateModifierFlags();
     sampler.clearRecords();
     EXPECT_TRUE(envelopes->onMouseDown({centre.x, centre.y}));
     PlatformInput::set({});
+    UCarbonEventHandler::get()->setDragDelay(UCarbonEventHandler::kDefaultDragDelay);
     EXPECT_EQ(PlatformInputScript::getGuardTrips(), 0);
 
     EXPECT_GT(zone->env2.points[last - 1].duration, before);

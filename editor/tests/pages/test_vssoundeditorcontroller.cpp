@@ -424,8 +424,8 @@ TEST_F(SoundPageTest, TheWaveformIsReadOncePerFileAndDrawnBehindTheEnvelope)
         GTEST_SKIP() << "sox is not installed";
     orvtest::TempFolder folder;
     const std::string path = folder.at("decay.wav");
-    ASSERT_TRUE(samplefiletest::runSox("-n -r 44100 -c 1 -b 16 '" + path +
-                                       "' synth 2 sine 220 sine 331 fade q 0.01 2 1.6 vol 0.9"));
+    ASSERT_TRUE(
+        samplefiletest::runSox("-n -r 44100 -c 1 -b 16 '" + path + "' synth 2 sine 220 fade q 0.01 2 1.6 vol 0.9"));
     VstSample* fileZone = sampler.addFileZone(sampler.getCurrentPatch(), path);
     ASSERT_TRUE(fileZone->openSampleFile(false));
     sampler.setSelectedSample(fileZone);
@@ -446,8 +446,8 @@ TEST_F(SoundPageTest, TheWaveformIsReadOncePerFileAndDrawnBehindTheEnvelope)
     EXPECT_FALSE(page->getWaveCache().isValid());
 
     // The picture: the amplifier envelope over the waveform.
-    ASSERT_TRUE(samplefiletest::runSox("-n -r 44100 -c 1 -b 16 '" + path +
-                                       "' synth 2 sine 220 sine 331 fade q 0.01 2 1.6 vol 0.9"));
+    ASSERT_TRUE(
+        samplefiletest::runSox("-n -r 44100 -c 1 -b 16 '" + path + "' synth 2 sine 220 fade q 0.01 2 1.6 vol 0.9"));
     sampler.setSelectedSample(fileZone);
     reload();
     MultiPointEnvelope& amp = fileZone->env2;

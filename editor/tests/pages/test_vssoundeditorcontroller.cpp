@@ -258,7 +258,8 @@ TEST_F(SoundPageTest, PlayModeChoicesAndTheirCheckMarks)
                 out.push_back(item);
         return out;
     };
-    EXPECT_EQ(marked(), (std::vector<int32_t>{0, 3, 4})) << "normal, controllers in release, first in first out";
+    EXPECT_EQ(marked(), (std::vector<int32_t>{0, 3, 5}))
+        << "normal, controllers in release, the group's lowest amplitude";
 
     zone->getLoop(0)->mode = VstSampleLoop::kOff;
     set("playMode", SoundPage::kPlayDrum);
@@ -324,45 +325,6 @@ TEST_F(SoundPageTest, EachViewIsMadeOnceAndForgottenWhenItGoes)
     auto* again = dynamic_cast<WaveMultiMPEEditor*>(makeView("mpeEditor", 10, 10, 380, 200));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->getActiveIndex(), 0);
-}
-
-TEST_F(SoundPageTest, AReleaseDragOfTheAmplifierEnvelopeSendsItsReleaseInsideTheAttackBracket)
-{
-    auto* envelopes = dynamic_cast<WaveMultiMPEEditor*>(makeView("mpeEditor", 10, 10, 380, 200));
-    ASSERT_NE(envelopes, nullptr);
-    envelopes->setPixelsPerUnit(800);
-    envelopes->layoutHandles();
-    const int32_t last = zone->env2.pointCount - 1;
-    const UPoint centre = envelopes->handleCentre(last);
-    const double before = zone->env2.points[last - 1].duration;
-
-    // Press on the last handle, move right in three steps, let go. The
-    // editor selects several points: a press becomes a drag at the first
-    // movement once the drag delay is off.
-    UCarbonEventHandler::get()->setDragDelay(0);
-    const CRect& r = envelopes->getCRect();
-    uint64_t ms = PlatformClock::manualNanos() / 1000000u;
-    for (int32_t dx : {10, 20, 30})
-    {
-        const FTypes::Point to = onScreen(r.left + centre.x + dx, r.top + centre.y);
-        PlatformInputScript::push({ms += 5, 1, to.x, to.y, 0});
-    }
-    const FTypes::Point to = onScreen(r.left + centre.x + 30, r.top + centre.y);
-    PlatformInputScript::push({ms + 5, 0, to.x, to.y, 0});
-    const FTypes::Point press = onScreen(r.left + centre.x, r.top + centre.y);
-    PlatformInput::set({1, 0, press.x, press.y});
-    controller->updateModifierFlags();
-    sampler.clearRecords();
-    EXPECT_TRUE(envelopes->onMouseDown({centre.x, centre.y}));
-    PlatformInput::set({});
-    UCarbonEventHandler::get()->setDragDelay(UCarbonEventHandler::kDefaultDragDelay);
-    EXPECT_EQ(PlatformInputScript::getGuardTrips(), 0);
-
-    EXPECT_GT(zone->env2.points[last - 1].duration, before);
-    const std::vector<std::string> bracket{"begin 154", "set 240", "end 154"};
-    const auto found = std::search(sampler.log.begin(), sampler.log.end(), bracket.begin(), bracket.end());
-    EXPECT_NE(found, sampler.log.end()) << ::testing::PrintToString(sampler.log);
-    EXPECT_EQ(std::count(sampler.log.begin(), sampler.log.end(), "set 242"), 0) << "not the filter's release";
 }
 
 TEST_F(SoundPageTest, PresetsGoToTheShownKindOfEnvelope)

@@ -181,9 +181,10 @@ TEST_F(StepEnvelopeEditorTest, PressesAndDragsOutsideTheControlChangeNothing)
     gesture({{5, yOf(0.8)}});    // left of the control
     gesture({{360, yOf(0.8)}});  // right of the control
     // A drag that leaves the control sideways changes nothing while outside.
-    gesture({{xOf(0), yOf(0.3)}, {5, yOf(0.9)}, {360, yOf(0.9)}});
+    fill(0.5);
+    gesture({{xOf(0), yOf(0.5)}, {5, yOf(0.9)}, {360, yOf(0.9)}});
     for (double step : steps.steps)
-        EXPECT_DOUBLE_EQ(step, 0.3);
+        EXPECT_DOUBLE_EQ(step, 0.5);
     EXPECT_EQ(listener.calls, 0);
 
     // Without an envelope a press does nothing.

@@ -364,6 +364,7 @@ void sampleSeeds()
             le(8, 4) + le(40, 4) + le(0, 4 * 2);
     wave += "data" + le(uint32_t(samples.size()), 4) + samples;
     seed("samplefile", "loop.wav", "RIFF" + le(uint32_t(wave.size()), 4) + wave);
+    seed("wavepeakcache", "loop.wav", "RIFF" + le(uint32_t(wave.size()), 4) + wave);
 
     std::string big;
     for (int i = 0; i < 64; ++i)

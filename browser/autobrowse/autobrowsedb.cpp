@@ -291,8 +291,8 @@ void AutoBrowseDB::listArchiveCategories(std::vector<int32_t>& categories)
     std::lock_guard guard(lock);
     if (!database)
         return;
-    Sqlite::Query query(*database,
-                        "select distinct categ from files where path like 'archive:%' and categ notnull order by categ");
+    Sqlite::Query query(
+        *database, "select distinct categ from files where path like 'archive:%' and categ notnull order by categ");
     while (query.next())
         categories.push_back(query.getInt(0));
 }
@@ -577,10 +577,12 @@ bool AutoBrowseDB::renameOrMove(const FPath& oldPath, const FPath& newPath)
             commitTransaction();
             return false;
         }
-        Sqlite::Query update(*database, "update files set parent=?, path=? where id=?");
+        // A move may rename too: the stored name follows the path.
+        Sqlite::Query update(*database, "update files set parent=?, path=?, filename=? where id=?");
         update.bindVariable(1, parentId);
         update.bindVariable(2, autoBrowseFullText(newPath).c_str());
-        update.bindVariable(3, id);
+        update.bindVariable(3, newPath.getName());
+        update.bindVariable(4, id);
         update.execute();
         if (oldPath.isFolder())
             reRootPaths(oldPath, newPath);
@@ -613,7 +615,8 @@ AutoBrowseDB::RowIterator::RowIterator(AutoBrowseDB& database) : database(databa
     std::lock_guard guard(database.lock);
     if (database.database)
         query = std::make_unique<Sqlite::Query>(
-            *database.database, "select path, folder, categ, id from files where path not like 'archive:%' and parent=0");
+            *database.database,
+            "select path, folder, categ, id from files where path not like 'archive:%' and parent=0");
 }
 
 AutoBrowseDB::RowIterator::RowIterator(AutoBrowseDB& database, const FPath& parent) : database(database)
@@ -622,7 +625,8 @@ AutoBrowseDB::RowIterator::RowIterator(AutoBrowseDB& database, const FPath& pare
     if (!database.database)
         return;
     const int32_t parentId = database.getPathId(parent);
-    query = std::make_unique<Sqlite::Query>(*database.database, "select path, folder, categ, id from files where parent=?");
+    query =
+        std::make_unique<Sqlite::Query>(*database.database, "select path, folder, categ, id from files where parent=?");
     query->bindVariable(1, parentId);
 }
 

@@ -52,8 +52,8 @@ int32_t runLocationAlert(const char* title, const std::vector<FString>& lines, i
     // Without the skin's template the question still has to be read: it
     // becomes the alert's message.
     UCustomAlert alert(content);
-    const int32_t result = alert.run(content ? "" : title, "Select", "Skip sample",
-                                     getTranslatedText(UTranslator::cancelText));
+    const int32_t result =
+        alert.run(content ? "" : title, "Select", "Skip sample", getTranslatedText(UTranslator::cancelText));
     selected = list->getValue();
     acceptFolder = accept->getValue() != 0;
     return result;
@@ -94,7 +94,8 @@ AutoBrowseFileFinder::AutoBrowseFileFinder(AutoBrowseDB& owner) : AutoBrowseFile
     database = &owner;
     std::lock_guard guard(owner.getLock());
     if (owner.getDatabase())
-        query = std::make_unique<Sqlite::Query>(*owner.getDatabase(), "select path, folder from files where filename=?");
+        query =
+            std::make_unique<Sqlite::Query>(*owner.getDatabase(), "select path, folder from files where filename=?");
 }
 
 AutoBrowseFileFinder::~AutoBrowseFileFinder()

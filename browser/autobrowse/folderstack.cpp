@@ -14,7 +14,10 @@ FPath* copyOfFolderPath(const FPath* path)
 }
 }  // namespace
 
-FolderStackEntry::FolderStackEntry(const FolderStackEntry& other) : CmObject(other), path(copyOfFolderPath(other.path)), id(other.id) {}
+FolderStackEntry::FolderStackEntry(const FolderStackEntry& other)
+    : CmObject(other), path(copyOfFolderPath(other.path)), id(other.id)
+{
+}
 
 FolderStackEntry::~FolderStackEntry()
 {

@@ -139,8 +139,8 @@ bool Query::bindVariable(int index, const char* text)
 {
     if (!statement)
         return false;
-    const int result = text ? sqlite3_bind_text(statement, index, text, -1, SQLITE_TRANSIENT)
-                            : sqlite3_bind_null(statement, index);
+    const int result =
+        text ? sqlite3_bind_text(statement, index, text, -1, SQLITE_TRANSIENT) : sqlite3_bind_null(statement, index);
     if (result != SQLITE_OK)
     {
         database.noteError("bind");

@@ -91,7 +91,7 @@ TEST_F(SqliteWrapper, BindsStepsAndReadsColumns)
 
 TEST_F(SqliteWrapper, FailuresAnswerFalseAndChangeNothing)
 {
-    Sqlite::Query broken(database, "select nothing from nowhere");
+    Sqlite::Query broken(database, "select missing from nowhere");
     EXPECT_FALSE(broken.isValid());
     EXPECT_FALSE(broken.bindVariable(1, 3));
     EXPECT_FALSE(broken.execute());
@@ -130,8 +130,7 @@ TEST_F(SqliteWrapper, TheStatementLogListsWhatRan)
     database.execute("commit transaction");
     database.setStatementLogging(false);
     database.execute("select 1");
-    EXPECT_EQ(database.takeStatementLog(), (std::vector<std::string>{"begin transaction",
-                                                                      "select id from t where name=?",
-                                                                      "commit transaction"}));
+    EXPECT_EQ(database.takeStatementLog(),
+              (std::vector<std::string>{"begin transaction", "select id from t where name=?", "commit transaction"}));
     EXPECT_TRUE(database.takeStatementLog().empty());
 }

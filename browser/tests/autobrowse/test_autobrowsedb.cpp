@@ -224,7 +224,8 @@ TEST_F(AutoBrowseDBTest, InsertingAFileMakesItsFolderRowsOnce)
     FolderStack stack(*b);
     EXPECT_EQ(db->ensureFolders(stack), idOf("/a/b"));
     stack.pushChild("new", FPath::kFolder);
-    EXPECT_EQ(db->ensureFolders(stack), idOf("/a/b/new"));
+    const int32_t made = db->ensureFolders(stack);
+    EXPECT_EQ(made, idOf("/a/b/new"));
     EXPECT_EQ(valueAt("parent", "/a/b/new"), std::to_string(idOf("/a/b")));
 }
 

@@ -35,12 +35,12 @@ namespace
 
 constexpr const char* kArchiveHost = "00112233445566778899AABBCCDDEEFF";
 
-FPath* storedPath(const std::string& text, bool folder)
+FPath* autoBrowseStoredPath(const std::string& text, bool folder)
 {
     return makePathFromDatabaseString(text.c_str(), folder);
 }
 
-std::string textOf(const FPath* path)
+std::string autoBrowseTextOf(const FPath* path)
 {
     FString text;
     if (path)
@@ -90,7 +90,7 @@ protected:
     // A file row as the scan adds it: the folders above it first.
     void insert(const std::string& text, int32_t categ = -1)
     {
-        CmRef<FPath> path = CmRef<FPath>::adopt(storedPath(text, false));
+        CmRef<FPath> path = CmRef<FPath>::adopt(autoBrowseStoredPath(text, false));
         CmRef<FPath> parent = CmRef<FPath>::adopt(cmCast<FPath>(path->clone()));
         ASSERT_TRUE(parent->ascend());
         FolderStack stack(*parent);
@@ -98,12 +98,12 @@ protected:
     }
     void update(const std::string& folderText)
     {
-        CmRef<FPath> path = CmRef<FPath>::adopt(storedPath(folderText, true));
+        CmRef<FPath> path = CmRef<FPath>::adopt(autoBrowseStoredPath(folderText, true));
         db->updateFolderFileTypes(*path);
     }
     void remove(const std::string& text, bool isFolder)
     {
-        CmRef<FPath> path = CmRef<FPath>::adopt(storedPath(text, isFolder));
+        CmRef<FPath> path = CmRef<FPath>::adopt(autoBrowseStoredPath(text, isFolder));
         db->removePath(*path);
     }
 
@@ -187,7 +187,7 @@ TEST_F(AutoBrowseDBTest, BadFilesLeaveADatabaseThatAnswersEmpty)
         SCOPED_TRACE(bad);
         AutoBrowseDB broken(bad.c_str());
         EXPECT_FALSE(broken.isOpen());
-        CmRef<FPath> path = CmRef<FPath>::adopt(storedPath("/a/b.wav", false));
+        CmRef<FPath> path = CmRef<FPath>::adopt(autoBrowseStoredPath("/a/b.wav", false));
         FolderStack stack(*path);
         EXPECT_EQ(broken.ensureFolders(stack), -1);
         broken.insertFile(*path, 1, stack);
@@ -220,7 +220,7 @@ TEST_F(AutoBrowseDBTest, InsertingAFileMakesItsFolderRowsOnce)
               (std::vector<std::string>{"NULL", "NULL", "NULL", "NULL", std::to_string((3 << 16) + 1)}));
 
     // A stack whose ids are known is not looked up again.
-    CmRef<FPath> b = CmRef<FPath>::adopt(storedPath("/a/b", true));
+    CmRef<FPath> b = CmRef<FPath>::adopt(autoBrowseStoredPath("/a/b", true));
     FolderStack stack(*b);
     EXPECT_EQ(db->ensureFolders(stack), idOf("/a/b"));
     stack.pushChild("new", FPath::kFolder);
@@ -257,7 +257,7 @@ TEST_F(AutoBrowseDBTest, FileTypeMasksClimbToTheRootAndAnswerTheTypeFilter)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.folder);
-        CmRef<FPath> path = CmRef<FPath>::adopt(storedPath(c.folder, true));
+        CmRef<FPath> path = CmRef<FPath>::adopt(autoBrowseStoredPath(c.folder, true));
         EXPECT_EQ(db->folderHasMatches(*c.filter, *path), c.matches);
     }
 
@@ -277,8 +277,8 @@ TEST_F(AutoBrowseDBTest, MovingAFolderReRootsItsRowsAndRecomputesBothParents)
         update(text);
     const int32_t moved = idOf("/a/b");
 
-    CmRef<FPath> from = CmRef<FPath>::adopt(storedPath("/a/b", true));
-    CmRef<FPath> to = CmRef<FPath>::adopt(storedPath("/c/b", true));
+    CmRef<FPath> from = CmRef<FPath>::adopt(autoBrowseStoredPath("/a/b", true));
+    CmRef<FPath> to = CmRef<FPath>::adopt(autoBrowseStoredPath("/c/b", true));
     ASSERT_TRUE(db->renameOrMove(*from, *to));
     EXPECT_EQ(column("path", "path like '/c/%'"),
               (std::vector<std::string>{"/c/b", "/c/b/c.wav", "/c/b/d", "/c/b/d/e.fxp", "/c/f.txt"}));
@@ -289,20 +289,20 @@ TEST_F(AutoBrowseDBTest, MovingAFolderReRootsItsRowsAndRecomputesBothParents)
     EXPECT_EQ(valueAt("fileTypes", "/c"), "14");
 
     // A rename in place changes the name and the rows below.
-    CmRef<FPath> renamed = CmRef<FPath>::adopt(storedPath("/c/bee", true));
+    CmRef<FPath> renamed = CmRef<FPath>::adopt(autoBrowseStoredPath("/c/bee", true));
     ASSERT_TRUE(db->renameOrMove(*to, *renamed));
     EXPECT_EQ(valueAt("filename", "/c/bee"), "bee");
     EXPECT_EQ(valueAt("parent", "/c/bee/d/e.fxp"), std::to_string(idOf("/c/bee/d")));
     EXPECT_EQ(valueAt("id", "/c/b/c.wav"), "none");
 
     // Moved and renamed at once: the stored name follows.
-    CmRef<FPath> file = CmRef<FPath>::adopt(storedPath("/a/keep.txt", false));
-    CmRef<FPath> elsewhere = CmRef<FPath>::adopt(storedPath("/c/kept.txt", false));
+    CmRef<FPath> file = CmRef<FPath>::adopt(autoBrowseStoredPath("/a/keep.txt", false));
+    CmRef<FPath> elsewhere = CmRef<FPath>::adopt(autoBrowseStoredPath("/c/kept.txt", false));
     ASSERT_TRUE(db->renameOrMove(*file, *elsewhere));
     EXPECT_EQ(valueAt("filename", "/c/kept.txt"), "kept.txt");
     EXPECT_EQ(valueAt("fileTypes", "/a"), "0");
 
-    CmRef<FPath> unknown = CmRef<FPath>::adopt(storedPath("/nowhere", true));
+    CmRef<FPath> unknown = CmRef<FPath>::adopt(autoBrowseStoredPath("/nowhere", true));
     EXPECT_FALSE(db->renameOrMove(*unknown, *to));
 }
 
@@ -325,8 +325,8 @@ TEST_F(AutoBrowseDBTest, PathPatternsReachOnlyTheFoldersOwnSubtree)
 
     // A move of "/S/a_b2" must not rewrite "/S/aXb2" either.
     insert("/S/aXb2/y.wav");
-    CmRef<FPath> from = CmRef<FPath>::adopt(storedPath("/S/a_b2", true));
-    CmRef<FPath> to = CmRef<FPath>::adopt(storedPath("/S/moved", true));
+    CmRef<FPath> from = CmRef<FPath>::adopt(autoBrowseStoredPath("/S/a_b2", true));
+    CmRef<FPath> to = CmRef<FPath>::adopt(autoBrowseStoredPath("/S/moved", true));
     ASSERT_TRUE(db->renameOrMove(*from, *to));
     EXPECT_EQ(valueAt("filename", "/S/aXb2/y.wav"), "y.wav");
     EXPECT_EQ(valueAt("filename", "/S/moved/x.wav"), "x.wav");
@@ -351,7 +351,7 @@ TEST_F(AutoBrowseDBTest, CategoryFiltersCountProgramsInsideTheFolderOnly)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::string(c.folder) + " " + std::to_string(c.category) + "/" + std::to_string(c.subCategory));
-        CmRef<FPath> path = CmRef<FPath>::adopt(storedPath(c.folder, true));
+        CmRef<FPath> path = CmRef<FPath>::adopt(autoBrowseStoredPath(c.folder, true));
         EXPECT_EQ(db->folderHasMatches(CategoryFilter(c.category, c.subCategory), *path), c.matches);
     }
 }
@@ -381,10 +381,10 @@ TEST_F(AutoBrowseDBTest, LookupsAndRowReadersGiveBackTheStoredPaths)
     insert("/b/one.fxp");
     insert("/b/two.wav");
 
-    CmRef<FPath> one = CmRef<FPath>::adopt(storedPath("/a/one.fxp", false));
+    CmRef<FPath> one = CmRef<FPath>::adopt(autoBrowseStoredPath("/a/one.fxp", false));
     AutoBrowseDB::Row row;
     ASSERT_TRUE(db->lookupPath(row, *one));
-    EXPECT_EQ(textOf(row.path), "/a/one.fxp");
+    EXPECT_EQ(autoBrowseTextOf(row.path), "/a/one.fxp");
     EXPECT_FALSE(row.isFolder);
     EXPECT_EQ(row.categ, 7);
     EXPECT_EQ(row.id, db->getPathId(*one));
@@ -392,10 +392,10 @@ TEST_F(AutoBrowseDBTest, LookupsAndRowReadersGiveBackTheStoredPaths)
     AutoBrowseDB::RowIterator top(*db);
     std::vector<std::string> tops;
     while (top.next(row))
-        tops.push_back(textOf(row.path) + (row.isFolder ? " folder" : ""));
+        tops.push_back(autoBrowseTextOf(row.path) + (row.isFolder ? " folder" : ""));
     EXPECT_EQ(tops, (std::vector<std::string>{"/ folder"}));
 
-    CmRef<FPath> b = CmRef<FPath>::adopt(storedPath("/b", true));
+    CmRef<FPath> b = CmRef<FPath>::adopt(autoBrowseStoredPath("/b", true));
     AutoBrowseDB::RowIterator children(*db, *b);
     std::vector<std::string> names;
     while (children.next(row))
@@ -410,7 +410,7 @@ TEST_F(AutoBrowseDBTest, LookupsAndRowReadersGiveBackTheStoredPaths)
     CmArray none(0, 10);
     EXPECT_FALSE(db->findPathsByFilename("none", none));
     CmRef<FPath> first = CmRef<FPath>::adopt(db->findFirstPathByFilename("two.wav"));
-    EXPECT_EQ(textOf(first.get()), "/b/two.wav");
+    EXPECT_EQ(autoBrowseTextOf(first.get()), "/b/two.wav");
     EXPECT_EQ(db->findFirstPathByFilename("x' or '1'='1"), nullptr);
 }
 
@@ -432,10 +432,10 @@ TEST_F(AutoBrowseDBTest, StoredTextsBecomeNativePathsOrArchiveUrls)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.text);
-        CmRef<FPath> path = CmRef<FPath>::adopt(storedPath(c.text, c.folder));
+        CmRef<FPath> path = CmRef<FPath>::adopt(autoBrowseStoredPath(c.text, c.folder));
         EXPECT_EQ(cmCast<FUrl>(path.get()) != nullptr, c.isUrl);
         EXPECT_EQ(cmCast<FNPath>(path.get()) != nullptr, !c.isUrl);
-        EXPECT_EQ(textOf(path.get()), c.fullText);
+        EXPECT_EQ(autoBrowseTextOf(path.get()), c.fullText);
         EXPECT_EQ(path->isFolder(), c.pathIsFolder);
     }
 }
@@ -480,7 +480,7 @@ TEST_F(AutoBrowseDBTest, ArchiveRootsAreTrackedAndTheirProgramsListedByCategory)
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"grand.fxp@196608", "warm.fxp@196608"}));
 
-    CmRef<FPath> rootPath = CmRef<FPath>::adopt(storedPath(root, true));
+    CmRef<FPath> rootPath = CmRef<FPath>::adopt(autoBrowseStoredPath(root, true));
     db->removePath(*rootPath);
     EXPECT_FALSE(db->isArchiveRoot(kArchiveHost));
     EXPECT_TRUE(column("path", "path like 'archive:%'").empty());
@@ -533,7 +533,7 @@ protected:
     std::string choose(AutoBrowseDB::FileFinder& finder, const char* name)
     {
         CmRef<FPath> found = CmRef<FPath>::adopt(finder.chooseLocation(name, VstPath("/old/piano.wav")));
-        return textOf(found.get());
+        return autoBrowseTextOf(found.get());
     }
 
     ChooserScript script;
@@ -548,7 +548,7 @@ TEST_F(AutoBrowseFileFinderTest, OneCandidateOrARememberedFolderNeedsNoQuestion)
     EXPECT_EQ(choose(finder, "missing.wav"), "");
     EXPECT_EQ(script.calls, 0);
 
-    CmRef<FPath> two = CmRef<FPath>::adopt(storedPath("/lib/two/any.wav", false));
+    CmRef<FPath> two = CmRef<FPath>::adopt(autoBrowseStoredPath("/lib/two/any.wav", false));
     finder.rememberFolder(*two);
     finder.rememberFolder(*two);
     EXPECT_EQ(finder.getCount(), 1);
@@ -614,18 +614,18 @@ TEST_F(AutoBrowseThreads, TheScanThreadAndTheInterfaceShareTheDatabase)
         [&]
         {
             db->beginTransaction();
-            CmRef<FPath> scanned = CmRef<FPath>::adopt(storedPath("/scan", true));
+            CmRef<FPath> scanned = CmRef<FPath>::adopt(autoBrowseStoredPath("/scan", true));
             FolderStack stack(*scanned);
             for (int i = 0; i < kFiles; i++)
             {
-                CmRef<FPath> path =
-                    CmRef<FPath>::adopt(storedPath("/scan/f" + std::to_string(i) + (i % 2 ? ".wav" : ".fxp"), false));
+                CmRef<FPath> path = CmRef<FPath>::adopt(
+                    autoBrowseStoredPath("/scan/f" + std::to_string(i) + (i % 2 ? ".wav" : ".fxp"), false));
                 db->insertFile(*path, i, stack);
             }
             db->updateFolderFileTypes(*scanned);
             db->commitTransaction();
         });
-    CmRef<FPath> folderPath = CmRef<FPath>::adopt(storedPath("/scan", true));
+    CmRef<FPath> folderPath = CmRef<FPath>::adopt(autoBrowseStoredPath("/scan", true));
     BrowserNodeFilter wave;
     wave.setFileTypeEnabled(browserfiletypes::waveFile(), true);
     for (int i = 0; i < 100; i++)

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ ccache pkg-config python3 libxml2-utils clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev uuid-dev
+  zlib1g-dev uuid-dev libsqlite3-dev sqlite3
   libicu-dev tzdata
   clang libclang-rt-14-dev
   sox icoutils fluid-soundfont-gm

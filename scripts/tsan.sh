@@ -55,6 +55,8 @@ suites=(
   VexoraEditorNote
   # the effect pages writing send levels, routings and effect flags
   EffectPageAudioTest
+  # the browse database shared by the scan thread and the interface
+  AutoBrowseThreads
 )
 pattern="^($(IFS='|'; echo "${suites[*]}"))\\."
 

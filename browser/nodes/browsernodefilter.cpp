@@ -32,6 +32,11 @@ bool BrowserNodeFilter::isFileTypeEnabled(const FFileType& fileType) const
     return fileTypes.findEqual(&fileType) != nullptr;
 }
 
+const FFileType* BrowserNodeFilter::getFileTypeAt(int32_t index) const
+{
+    return index >= 0 && index < fileTypes.getCount() ? static_cast<const FFileType*>(fileTypes.at(index)) : nullptr;
+}
+
 void BrowserNodeFilter::setFileTypeEnabled(const FFileType& fileType, bool enabled)
 {
     if (enabled)

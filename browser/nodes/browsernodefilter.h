@@ -52,6 +52,8 @@ public:
 
     bool isFileTypeEnabled(const FFileType& fileType) const;
     int32_t countFileTypes() const { return fileTypes.getCount(); }
+    // The type at index (0 ... countFileTypes () - 1), else null.
+    const FFileType* getFileTypeAt(int32_t index) const;
     int32_t getChangeCounter() const { return changeCounter; }
     bool isSuspended() const { return suspended; }
     void setSuspended(bool state) { suspended = state; }

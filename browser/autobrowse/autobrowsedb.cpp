@@ -1,0 +1,651 @@
+#include "browser/autobrowse/autobrowsedb.h"
+
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+#include "base/hooks/fterminator.h"
+#include "base/object/cmcast.h"
+#include "base/text/cmstring.h"
+#include "browser/autobrowse/folderstack.h"
+#include "browser/nodes/browsernode.h"
+#include "browser/nodes/browsernodefilter.h"
+#include "browser/nodes/filenode.h"
+#include "io/filetypes/ffiletype.h"
+#include "io/paths/fnpath.h"
+#include "io/url/furl.h"
+#include "platform/sqlite/sqlitedatabase.h"
+
+CM_DEFINE_CLASS_RECORD(AutoBrowseFileTypeCode, CmObject, nullptr, 0)
+
+namespace
+{
+
+constexpr const char* kAutoBrowseFileName = "autobrowse2.db";
+constexpr const char* kArchivePrefix = "archive://";
+constexpr int32_t kArchivePrefixLength = 10;
+
+std::mutex autoBrowseInstanceMutex;
+AutoBrowseDB* autoBrowseInstance = nullptr;
+AutoBrowseDB::NodeMaker autoBrowseNodeMaker = nullptr;
+
+FTerminator autoBrowseTerminator(&AutoBrowseDB::deleteInstance, "AutoBrowseDB");
+
+std::string autoBrowseFullText(const FPath& path)
+{
+    FString text;
+    path.getFullPath(text);
+    return text.text() ? text.text() : "";
+}
+
+std::string autoBrowseWithSlash(std::string text)
+{
+    if (text.empty() || text.back() != '/')
+        text += '/';
+    return text;
+}
+
+// A LIKE pattern matching every text that starts with prefix: the prefix's
+// own '%', '_' and '\' are escaped (the statements say ESCAPE '\').
+std::string autoBrowseLikePrefix(const std::string& prefix)
+{
+    std::string pattern;
+    pattern.reserve(prefix.size() + 8);
+    for (const char c : prefix)
+    {
+        if (c == '%' || c == '_' || c == '\\')
+            pattern += '\\';
+        pattern += c;
+    }
+    pattern += '%';
+    return pattern;
+}
+
+// The folder that holds path; null for a root.
+FPath* autoBrowseParentOf(const FPath& path)
+{
+    FPath* parent = cmCast<FPath>(path.clone());
+    if (parent && (path.isRoot() || !parent->ascend()))
+    {
+        parent->release();
+        return nullptr;
+    }
+    return parent;
+}
+
+}  // namespace
+
+FPath* makePathFromDatabaseString(const char* text, bool isFolder)
+{
+    if (!text)
+        text = "";
+    if (strncasecmp(text, kArchivePrefix, kArchivePrefixLength) == 0)
+        return new FUrl(FUrl::FUrlFromText(text));
+    return new FNPath(FNPath::FNPathFromNative(text, isFolder ? FPath::kFolder : FPath::kFile));
+}
+
+// ----- AutoBrowseRow -----------------------------------------------------------
+
+AutoBrowseRow::~AutoBrowseRow()
+{
+    setPath(nullptr);
+}
+
+void AutoBrowseRow::setPath(FPath* newPath)
+{
+    if (path)
+        path->release();
+    path = newPath;
+}
+
+namespace
+{
+// Columns path, folder, categ, id of the current row.
+void autoBrowseFillRow(AutoBrowseRow& row, Sqlite::Query& query)
+{
+    row.isFolder = query.getInt(1) != 0;
+    row.setPath(makePathFromDatabaseString(query.getString(0), row.isFolder));
+    row.categ = query.getInt(2);
+    row.id = query.getInt(3);
+}
+}  // namespace
+
+// ----- life cycle --------------------------------------------------------------
+
+AutoBrowseDB* AutoBrowseDB::instance()
+{
+    std::lock_guard guard(autoBrowseInstanceMutex);
+    if (!autoBrowseInstance)
+        autoBrowseInstance = new AutoBrowseDB;
+    return autoBrowseInstance;
+}
+
+bool AutoBrowseDB::deleteInstance()
+{
+    std::lock_guard guard(autoBrowseInstanceMutex);
+    delete autoBrowseInstance;
+    autoBrowseInstance = nullptr;
+    return true;
+}
+
+AutoBrowseDB::AutoBrowseDB()
+{
+    // The settings folder must exist: a path outside it (relative to
+    // whatever the current folder is) is never opened.
+    FNPath file(FPath::kFile);
+    file.setName(kAutoBrowseFileName);
+    if (!file.setFolderLocation(FNPath::kPreferencesFolder, nullptr, true))
+        return;
+    char native[FNPath::kNativeSize] = {};
+    file.toNative(native);
+    openFile(native);
+}
+
+AutoBrowseDB::AutoBrowseDB(const char* nativeFile)
+{
+    openFile(nativeFile);
+}
+
+AutoBrowseDB::~AutoBrowseDB()
+{
+    fileTypeCodes.setOwnership(CmContainer::kOwned);
+    archiveRoots.setOwnership(CmContainer::kOwned);
+    fileTypeCodes.removeAll();
+    archiveRoots.removeAll();
+}
+
+void AutoBrowseDB::openFile(const char* nativeFile)
+{
+    archiveRoots.setOwnership(CmContainer::kOwned);
+    auto opened = std::make_unique<Sqlite::Database>();
+    if (!nativeFile || !opened->open(nativeFile))
+        return;
+    database = std::move(opened);
+    // Linux names are case-sensitive: LIKE must not fold ASCII case.
+    database->execute("PRAGMA case_sensitive_like = ON");
+    if (database->hasTable("files"))
+        loadArchiveRoots();
+    else
+        createTables();
+    loadFileTypeCodes();
+}
+
+void AutoBrowseDB::createTables()
+{
+    database->execute("begin transaction");
+    database->execute("create table files (id INTEGER PRIMARY KEY, parent INTEGER, folder INTEGER, path TEXT, "
+                      "categ INTEGER, filename TEXT, fileTypes INTEGER)");
+    database->execute("create index f1 on files (path)");
+    database->execute("create index f2 on files (categ)");
+    database->execute("create index f3 on files (filename)");
+    database->execute("create table fileTypes (ext TEXT, code INTEGER)");
+    CmArray types(0, 10);
+    FileNode::collectFileTypes(types);
+    Sqlite::Query insert(*database, "insert into fileTypes values (?,?)");
+    int32_t code = 1;
+    for (int32_t i = 0; i < types.getCount() && code > 0; i++)
+    {
+        const auto* type = static_cast<const FFileType*>(types.at(i));
+        insert.reset();
+        insert.bindVariable(1, type->getExtension().text() ? type->getExtension().text() : "");
+        insert.bindVariable(2, code);
+        insert.execute();
+        // One bit per type: past bit 30 there is no code left to give.
+        code = code < (1 << 30) ? code * 2 : 0;
+    }
+    database->execute("commit transaction");
+}
+
+void AutoBrowseDB::loadArchiveRoots()
+{
+    Sqlite::Query roots(*database, "select path from files where path like 'archive://%' and parent=0");
+    while (roots.next())
+    {
+        const FUrl url = FUrl::FUrlFromText(roots.getString(0));
+        archiveRoots.add(new CmString(url.getHost()));
+    }
+}
+
+void AutoBrowseDB::loadFileTypeCodes()
+{
+    fileTypeCodes.setOwnership(CmContainer::kOwned);
+    Sqlite::Query codes(*database, "select ext, code from fileTypes");
+    while (codes.next())
+        fileTypeCodes.add(new AutoBrowseFileTypeCode(codes.getString(0), codes.getInt(1)));
+}
+
+bool AutoBrowseDB::beginTransaction()
+{
+    std::lock_guard guard(lock);
+    if (transactionDepth++ == 0 && database)
+        database->execute("begin transaction");
+    return true;
+}
+
+bool AutoBrowseDB::commitTransaction()
+{
+    std::lock_guard guard(lock);
+    if (transactionDepth > 0 && --transactionDepth == 0 && database)
+        database->execute("commit transaction");
+    return true;
+}
+
+// ----- lookups -------------------------------------------------------------------
+
+int32_t AutoBrowseDB::getPathId(const FPath& path)
+{
+    std::lock_guard guard(lock);
+    if (!database)
+        return 0;
+    Sqlite::Query query(*database, "select id from files where path=?");
+    query.bindVariable(1, autoBrowseFullText(path).c_str());
+    return query.next() ? query.getInt(0) : 0;
+}
+
+bool AutoBrowseDB::lookupPath(Row& row, const FPath& path)
+{
+    std::lock_guard guard(lock);
+    if (!database)
+        return false;
+    Sqlite::Query query(*database, "select path, folder, categ, id from files where path=?");
+    query.bindVariable(1, autoBrowseFullText(path).c_str());
+    if (!query.next())
+        return false;
+    autoBrowseFillRow(row, query);
+    return true;
+}
+
+bool AutoBrowseDB::isArchiveRoot(const char* name)
+{
+    std::lock_guard guard(lock);
+    const CmString wanted(name);
+    return archiveRoots.containsEqual(&wanted);
+}
+
+void AutoBrowseDB::getArchiveRoots(CmContainer& container)
+{
+    std::lock_guard guard(lock);
+    for (int32_t i = 0; i < archiveRoots.getCount(); i++)
+        container.add(new CmString(*static_cast<CmString*>(archiveRoots.at(i))));
+}
+
+int32_t AutoBrowseDB::getFileTypeCode(const char* extension)
+{
+    std::lock_guard guard(lock);
+    for (int32_t i = 0; extension && i < fileTypeCodes.getCount(); i++)
+    {
+        const auto* entry = static_cast<const AutoBrowseFileTypeCode*>(fileTypeCodes.at(i));
+        if (entry->ext.compareCString(extension) == 0)
+            return entry->code;
+    }
+    return 0;
+}
+
+int32_t AutoBrowseDB::getFileTypeCodeForType(const FFileType& fileType)
+{
+    return getFileTypeCode(fileType.getExtension().text() ? fileType.getExtension().text() : "");
+}
+
+void AutoBrowseDB::listArchiveCategories(std::vector<int32_t>& categories)
+{
+    std::lock_guard guard(lock);
+    if (!database)
+        return;
+    Sqlite::Query query(
+        *database, "select distinct categ from files where path like 'archive:%' and categ notnull order by categ");
+    while (query.next())
+        categories.push_back(query.getInt(0));
+}
+
+bool AutoBrowseDB::findPathsByFilename(const char* name, CmContainer& container)
+{
+    FileFinder finder(*this);
+    finder.start(name);
+    while (FPath* path = finder.next())
+        container.add(path);
+    return !container.isEmpty();
+}
+
+FPath* AutoBrowseDB::findFirstPathByFilename(const char* name)
+{
+    FileFinder finder(*this);
+    finder.start(name);
+    return finder.next();
+}
+
+bool AutoBrowseDB::folderHasMatches(const BrowserNodeFilter& filter, const FPath& folder)
+{
+    std::lock_guard guard(lock);
+    if (!database)
+        return false;
+    int16_t category = -1;
+    int16_t subCategory = -1;
+    filter.getCategoryFilter(category, subCategory);
+    const std::string text = autoBrowseFullText(folder);
+    if (category < 0)
+    {
+        int32_t bits = 0;
+        for (int32_t i = 0; i < filter.countFileTypes(); i++)
+            if (const FFileType* type = filter.getFileTypeAt(i))
+                bits |= getFileTypeCodeForType(*type);
+        Sqlite::Query query(*database, "select fileTypes from files where path=?");
+        query.bindVariable(1, text.c_str());
+        return query.next() && (bits & query.getInt(0)) != 0;
+    }
+    // Only what lies inside the folder counts, not a sibling whose name
+    // starts with the folder's.
+    const std::string pattern = autoBrowseLikePrefix(autoBrowseWithSlash(text));
+    const int32_t mainCode = int32_t(category) << 16;
+    if (subCategory < 0)
+    {
+        Sqlite::Query query(*database,
+                            "select count (*) from files where path like ? escape '\\' and categ>=? and categ<?");
+        query.bindVariable(1, pattern.c_str());
+        query.bindVariable(2, mainCode);
+        query.bindVariable(3, (int32_t(category) + 1) << 16);
+        return query.next() && query.getInt(0) > 0;
+    }
+    Sqlite::Query query(*database, "select count (*) from files where path like ? escape '\\' and categ=?");
+    query.bindVariable(1, pattern.c_str());
+    query.bindVariable(2, mainCode + subCategory);
+    return query.next() && query.getInt(0) > 0;
+}
+
+AutoBrowseDB::NodeMaker AutoBrowseDB::setNodeMaker(NodeMaker maker)
+{
+    return std::exchange(autoBrowseNodeMaker, maker);
+}
+
+void AutoBrowseDB::createNodesForCategory(CmContainer& container, int32_t categ, BrowserNode* parent)
+{
+    std::lock_guard guard(lock);
+    if (!database)
+        return;
+    Sqlite::Query query(*database, "select path, folder, categ from files where path like 'archive:%' and categ=?");
+    query.bindVariable(1, categ);
+    while (query.next())
+    {
+        FPath* path = makePathFromDatabaseString(query.getString(0), query.getInt(1) != 0);
+        if (BrowserNode* node = autoBrowseNodeMaker ? autoBrowseNodeMaker(path, query.getInt(2), parent) : nullptr)
+            container.add(node);
+        path->release();
+    }
+}
+
+// ----- changes ---------------------------------------------------------------------
+
+int32_t AutoBrowseDB::findFolderRow(int32_t parentId, const char* text)
+{
+    Sqlite::Query query(*database, "select id from files where parent=? and path=?");
+    query.bindVariable(1, parentId);
+    query.bindVariable(2, text);
+    return query.next() ? query.getInt(0) : -1;
+}
+
+int32_t AutoBrowseDB::insertFolderRow(int32_t parentId, const FPath& folder)
+{
+    Sqlite::Query insert(*database, "insert into files (parent, folder, path, filename) values (?,1,?,?)");
+    insert.bindVariable(1, parentId);
+    insert.bindVariable(2, autoBrowseFullText(folder).c_str());
+    insert.bindVariable(3, folder.getName());
+    // A failed insert must not hand out the id of an earlier row.
+    if (!insert.execute())
+        return -1;
+    const int32_t id = database->lastInsertID();
+    return id > 0 ? id : -1;
+}
+
+int32_t AutoBrowseDB::ensureFolders(FolderStack& stack)
+{
+    std::lock_guard guard(lock);
+    if (!database || stack.getCount() == 0)
+        return -1;
+    int32_t known = stack.getCount() - 1;
+    while (known > 0 && stack.entryAt(known)->id == -1)
+        known--;
+    if (stack.entryAt(known)->id == -1)
+        return -1;
+    bool inserted = false;
+    for (int32_t i = known + 1; i < stack.getCount(); i++)
+    {
+        FolderStack::Entry* entry = stack.entryAt(i);
+        const int32_t parentId = stack.entryAt(i - 1)->id;
+        if (!entry->path)
+            return -1;
+        if (!inserted)
+        {
+            entry->id = findFolderRow(parentId, autoBrowseFullText(*entry->path).c_str());
+            if (entry->id != -1)
+                continue;
+        }
+        // A new folder has no rows below it: no lookups from here on.
+        inserted = true;
+        entry->id = insertFolderRow(parentId, *entry->path);
+        if (entry->id == -1)
+            return -1;
+        if (parentId == 0)
+            if (const FUrl* url = cmCast<FUrl>(entry->path))
+                archiveRoots.add(new CmString(url->getHost()));
+    }
+    return stack.lastEntry()->id;
+}
+
+void AutoBrowseDB::insertFile(const FPath& path, int32_t categ, FolderStack& stack)
+{
+    std::lock_guard guard(lock);
+    if (!database)
+        return;
+    const int32_t parent = ensureFolders(stack);
+    if (parent == -1)
+        return;
+    Sqlite::Query insert(*database, "insert into files (parent,folder,path,filename,categ) values (?,?,?,?,?)");
+    insert.bindVariable(1, parent);
+    insert.bindVariable(2, path.isFolder() ? 1 : 0);
+    insert.bindVariable(3, autoBrowseFullText(path).c_str());
+    insert.bindVariable(4, path.getName());
+    if (categ >= 0)
+        insert.bindVariable(5, categ);
+    insert.execute();
+}
+
+void AutoBrowseDB::setFolderFileTypes(const FPath& folder, int32_t bits)
+{
+    std::lock_guard guard(lock);
+    if (!database)
+        return;
+    Sqlite::Query update(*database, "update files set fileTypes=? where path=?");
+    update.bindVariable(1, bits);
+    update.bindVariable(2, autoBrowseFullText(folder).c_str());
+    update.execute();
+}
+
+void AutoBrowseDB::updateFolderFileTypes(const FPath& folder)
+{
+    std::lock_guard guard(lock);
+    if (!database)
+        return;
+    const std::string text = autoBrowseFullText(folder);
+    Sqlite::Query current(*database, "select fileTypes from files where path=?");
+    current.bindVariable(1, text.c_str());
+    const int32_t old = current.next() ? current.getInt(0) : 0;
+
+    beginTransaction();
+    int32_t bits = 0;
+    Sqlite::Query files(*database, "select filename from files where path like ? escape '\\' and folder=0");
+    files.bindVariable(1, autoBrowseLikePrefix(autoBrowseWithSlash(text)).c_str());
+    while (files.next())
+        if (const char* dot = std::strrchr(files.getString(0), '.'))
+            bits |= getFileTypeCode(dot + 1);
+    if (bits != old)
+    {
+        setFolderFileTypes(folder, bits);
+        if (FPath* parent = autoBrowseParentOf(folder))
+        {
+            updateFolderFileTypes(*parent);
+            parent->release();
+        }
+    }
+    commitTransaction();
+}
+
+void AutoBrowseDB::removeArchiveRoot(const FString& host)
+{
+    const CmString wanted(host);
+    for (int32_t i = archiveRoots.getCount() - 1; i >= 0; i--)
+        if (archiveRoots.at(i)->isEqual(wanted))
+            archiveRoots.removeAt(i);
+}
+
+void AutoBrowseDB::removePath(const FPath& path)
+{
+    std::lock_guard guard(lock);
+    if (!database)
+        return;
+    beginTransaction();
+    const std::string text = autoBrowseFullText(path);
+    if (path.isFolder())
+    {
+        Sqlite::Query remove(*database, "delete from files where path like ? escape '\\'");
+        remove.bindVariable(1, autoBrowseLikePrefix(autoBrowseWithSlash(text)).c_str());
+        remove.execute();
+        // The folder's own row stays (a new scan re-uses its id), but nothing
+        // is below it any more: its mask must not match a filter.
+        Sqlite::Query clear(*database, "update files set fileTypes=NULL where path=?");
+        clear.bindVariable(1, text.c_str());
+        clear.execute();
+    }
+    else
+    {
+        Sqlite::Query remove(*database, "delete from files where path=?");
+        remove.bindVariable(1, text.c_str());
+        remove.execute();
+    }
+    if (FPath* parent = autoBrowseParentOf(path))
+    {
+        updateFolderFileTypes(*parent);
+        parent->release();
+    }
+    const FUrl* url = cmCast<FUrl>(&path);
+    if (url && url->getPath().isEmpty())
+        removeArchiveRoot(url->getHost());
+    commitTransaction();
+}
+
+void AutoBrowseDB::reRootPaths(const FPath& oldFolder, const FPath& newFolder)
+{
+    std::lock_guard guard(lock);
+    if (!database)
+        return;
+    const std::string old = autoBrowseWithSlash(autoBrowseFullText(oldFolder));
+    // The length as the SQL engine counts characters in text, so that
+    // substr starts exactly at the old text's final '/'.
+    Sqlite::Query length(*database, "select length (?)");
+    length.bindVariable(1, old.c_str());
+    if (!length.next())
+        return;
+    const int32_t characters = length.getInt(0);
+    Sqlite::Query update(*database, "update files set path=? || substr (path,?,10000) where path like ? escape '\\'");
+    update.bindVariable(1, autoBrowseFullText(newFolder).c_str());
+    update.bindVariable(2, characters);
+    update.bindVariable(3, autoBrowseLikePrefix(old).c_str());
+    update.execute();
+}
+
+bool AutoBrowseDB::renameOrMove(const FPath& oldPath, const FPath& newPath)
+{
+    std::lock_guard guard(lock);
+    const int32_t id = getPathId(oldPath);
+    if (id < 1)
+        return false;
+    beginTransaction();
+    const char* oldFolder = oldPath.getFolder();
+    const char* newFolder = newPath.getFolder();
+    const bool moved = FString(oldFolder ? oldFolder : "").compareCString(newFolder ? newFolder : "") != 0;
+    if (moved)
+    {
+        FPath* newParent = autoBrowseParentOf(newPath);
+        if (!newParent)
+        {
+            commitTransaction();
+            return false;
+        }
+        FolderStack stack(*newParent);
+        const int32_t parentId = ensureFolders(stack);
+        if (parentId == -1)
+        {
+            newParent->release();
+            commitTransaction();
+            return false;
+        }
+        // A move may rename too: the stored name follows the path.
+        Sqlite::Query update(*database, "update files set parent=?, path=?, filename=? where id=?");
+        update.bindVariable(1, parentId);
+        update.bindVariable(2, autoBrowseFullText(newPath).c_str());
+        update.bindVariable(3, newPath.getName());
+        update.bindVariable(4, id);
+        update.execute();
+        if (oldPath.isFolder())
+            reRootPaths(oldPath, newPath);
+        if (FPath* oldParent = autoBrowseParentOf(oldPath))
+        {
+            updateFolderFileTypes(*oldParent);
+            oldParent->release();
+        }
+        updateFolderFileTypes(*newParent);
+        newParent->release();
+    }
+    else
+    {
+        Sqlite::Query update(*database, "update files set path=?, filename=? where id=?");
+        update.bindVariable(1, autoBrowseFullText(newPath).c_str());
+        update.bindVariable(2, newPath.getName());
+        update.bindVariable(3, id);
+        update.execute();
+        if (oldPath.isFolder())
+            reRootPaths(oldPath, newPath);
+    }
+    commitTransaction();
+    return true;
+}
+
+// ----- RowIterator ------------------------------------------------------------------
+
+AutoBrowseDB::RowIterator::RowIterator(AutoBrowseDB& database) : database(database)
+{
+    std::lock_guard guard(database.lock);
+    if (database.database)
+        query = std::make_unique<Sqlite::Query>(
+            *database.database,
+            "select path, folder, categ, id from files where path not like 'archive:%' and parent=0");
+}
+
+AutoBrowseDB::RowIterator::RowIterator(AutoBrowseDB& database, const FPath& parent) : database(database)
+{
+    std::lock_guard guard(database.lock);
+    if (!database.database)
+        return;
+    const int32_t parentId = database.getPathId(parent);
+    query =
+        std::make_unique<Sqlite::Query>(*database.database, "select path, folder, categ, id from files where parent=?");
+    query->bindVariable(1, parentId);
+}
+
+AutoBrowseDB::RowIterator::RowIterator(AutoBrowseDB& database, std::unique_ptr<Sqlite::Query> statement)
+    : database(database), query(std::move(statement))
+{
+}
+
+AutoBrowseDB::RowIterator::~RowIterator()
+{
+    std::lock_guard guard(database.lock);
+    query.reset();
+}
+
+bool AutoBrowseDB::RowIterator::next(Row& row)
+{
+    std::lock_guard guard(database.lock);
+    if (!query || !query->next())
+        return false;
+    autoBrowseFillRow(row, *query);
+    return true;
+}

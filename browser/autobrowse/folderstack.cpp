@@ -1,0 +1,74 @@
+#include "browser/autobrowse/folderstack.h"
+
+#include "base/object/cmcast.h"
+#include "io/paths/fpath.h"
+
+CM_DEFINE_CLASS_RECORD(FolderStack, CmArray, nullptr, 0)
+CM_DEFINE_CLASS_RECORD(FolderStackEntry, CmObject, nullptr, 0)
+
+namespace
+{
+FPath* copyOfFolderPath(const FPath* path)
+{
+    return path ? cmCast<FPath>(path->clone()) : nullptr;
+}
+}  // namespace
+
+FolderStackEntry::FolderStackEntry(const FolderStackEntry& other)
+    : CmObject(other), path(copyOfFolderPath(other.path)), id(other.id)
+{
+}
+
+FolderStackEntry::~FolderStackEntry()
+{
+    if (path)
+        path->release();
+}
+
+FolderStack::FolderStack() : CmArray(0, 10)
+{
+    setOwnership(kOwned);
+    add(new Entry(nullptr, 0));
+}
+
+FolderStack::FolderStack(const FPath& folder) : FolderStack()
+{
+    FPath* level = copyOfFolderPath(&folder);
+    if (!level)
+        return;
+    for (;;)
+    {
+        insertAt(1, new Entry(copyOfFolderPath(level), -1));
+        if (level->isRoot() || !level->ascend())
+            break;
+    }
+    level->release();
+}
+
+FolderStack::FolderStack(const FolderStack& other) : CmArray(0, 10)
+{
+    setOwnership(kOwned);
+    for (int32_t i = 0; i < other.getCount(); i++)
+        add(new Entry(*other.entryAt(i)));
+}
+
+FolderStack::Entry* FolderStack::entryAt(int32_t index) const
+{
+    return index >= 0 && index < getCount() ? static_cast<Entry*>(at(index)) : nullptr;
+}
+
+void FolderStack::pushChild(const char* name, int16_t type)
+{
+    Entry* last = lastEntry();
+    if (!last || !last->path)
+        return;
+    FPath* child = copyOfFolderPath(last->path);
+    child->descend(name, type);
+    add(new Entry(child, -1));
+}
+
+void FolderStack::pop()
+{
+    if (getCount() > 1)
+        removeLast();
+}

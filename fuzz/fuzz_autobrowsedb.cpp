@@ -1,0 +1,57 @@
+// fuzz-links: orv_instrument
+// The browse database file: any bytes as "autobrowse2.db", opened (its
+// archive roots and file-type codes read back), its rows listed and walked,
+// and the stored texts turned into paths again.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/object/cmref.h"
+#include "browser/autobrowse/autobrowsedb.h"
+#include "browser/nodes/browsernodefilter.h"
+#include "fuzz/fuzzinput.h"
+#include "io/paths/fpath.h"
+
+namespace
+{
+
+// Lists the children of every folder row below the row's path, a few levels
+// deep, and asks the folder lookups about each.
+void walkRows(AutoBrowseDB& db, AutoBrowseDB::RowIterator& rows, int depth)
+{
+    AutoBrowseDB::Row row;
+    BrowserNodeFilter filter;
+    for (int count = 0; count < 64 && rows.next(row); count++)
+    {
+        if (!row.path || !row.isFolder || depth > 3)
+            continue;
+        db.folderHasMatches(filter, *row.path);
+        AutoBrowseDB::RowIterator children(db, *row.path);
+        walkRows(db, children, depth + 1);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string& folder = fuzzinput::scratchFolder();
+    if (folder.empty())
+        return 0;
+    const std::string file = folder + "/autobrowse2.db";
+    if (!fuzzinput::writeFile(file, data, size))
+        return 0;
+    AutoBrowseDB db(file.c_str());
+    if (!db.isOpen())
+        return 0;
+    AutoBrowseDB::RowIterator top(db);
+    walkRows(db, top, 0);
+    std::vector<int32_t> categories;
+    db.listArchiveCategories(categories);
+    db.getFileTypeCode("wav");
+    CmRef<FPath> root = CmRef<FPath>::adopt(makePathFromDatabaseString("/", true));
+    db.updateFolderFileTypes(*root);
+    CmRef<FPath> found = CmRef<FPath>::adopt(db.findFirstPathByFilename("a.wav"));
+    return 0;
+}

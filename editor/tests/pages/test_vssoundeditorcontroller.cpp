@@ -33,6 +33,8 @@
 #include "gui/skin/views/fviewnode.h"
 #include "gui/values/uvalue.h"
 #include "platform/events/platformclock.h"
+#include "platform/events/platformevent.h"
+#include "platform/events/platformeventloop.h"
 #include "platform/events/platforminput.h"
 #include "platform/events/platforminputscript.h"
 #include "plugin/adapters/cdrawcontext.h"
@@ -378,6 +380,52 @@ TEST_F(SoundPageTest, TheZoomBarInvertsTheEditorsScaleAndDrivesIt)
     EXPECT_NEAR(envelopes->getZoom(), 0.4, 1e-6);
     bar->setOffset(0.5f);
     EXPECT_NEAR(envelopes->getOffset(), 0.5 * zone->env2.getTotalTime(), 1e-6);
+}
+
+TEST_F(SoundPageTest, DraggingTheAmplifierReleaseSendsItsTimeInsideTheEnvelopesEdit)
+{
+    auto* envelopes = dynamic_cast<WaveMultiMPEEditor*>(makeView("mpeEditor", 10, 10, 380, 200));
+    ASSERT_NE(envelopes, nullptr);
+    ASSERT_EQ(envelopes->getEnvelope(), &zone->env2);
+    // The whole envelope in view, its release point well inside the control.
+    envelopes->setPixelsPerUnit(600);
+    envelopes->layoutHandles();
+    const int32_t last = zone->env2.pointCount - 1;
+    const double before = zone->env2.getTimeAt(last);
+    const UPoint centre = envelopes->handleCentre(last);
+    ASSERT_LT(centre.x + 30, envelopes->getCRect().width());
+
+    // The page's editor selects several points, so a press waits for the
+    // mouse to move before it drags: the host reports a drag at once (no
+    // delay) and the scripted mouse then carries the point to the right.
+    UCarbonEventHandler* handler = UCarbonEventHandler::get();
+    ASSERT_NE(handler, nullptr);
+    handler->setDragDelay(0);
+    PlatformEventLoop::reset();
+    PlatformEvent moved(platformFourCC("mous"), 6);
+    moved.set(UCarbonEventHandler::kMouseButtonParam, UCarbonEventHandler::kMouseButtonType, uint16_t(1));
+    PlatformEventLoop::postEvent(moved);
+    const CRect& r = envelopes->getCRect();
+    const uint64_t now = PlatformClock::manualNanos() / 1000000u;
+    const FTypes::Point to = onScreen(r.left + centre.x + 30, r.top + centre.y);
+    PlatformInputScript::push({now + 5, 1, to.x, to.y, 0});
+    PlatformInputScript::push({now + 10, 0, to.x, to.y, 0});
+    const FTypes::Point at = onScreen(r.left + centre.x, r.top + centre.y);
+    PlatformInput::set({1, 0, at.x, at.y});
+    controller->updateModifierFlags();
+    const size_t first = sampler.log.size();
+    EXPECT_TRUE(envelopes->onMouseDown(centre));
+    EXPECT_EQ(PlatformInputScript::getGuardTrips(), 0);
+    PlatformInput::set({});
+    controller->updateModifierFlags();
+    PlatformEventLoop::reset();
+    handler->setDragDelay(UCarbonEventHandler::kDefaultDragDelay);
+
+    EXPECT_GT(zone->env2.getTimeAt(last), before) << "the release point moved";
+    const std::vector<std::string> log = logFrom(first);
+    const std::vector<std::string> bracket{"begin 154", "set 240", "end 154"};
+    EXPECT_NE(std::search(log.begin(), log.end(), bracket.begin(), bracket.end()), log.end())
+        << ::testing::PrintToString(log);
 }
 
 TEST_F(SoundPageTest, TheWaveformIsReadOncePerFileAndDrawnBehindTheEnvelope)

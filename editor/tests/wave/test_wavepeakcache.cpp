@@ -1,7 +1,8 @@
 // The envelope editor's waveform cache over sox-made WAVE files: point
 // counts and frames per point (the 16383-point cap, files shorter than a
 // point), the averaged columns and their segments on a recording device,
-// and a file that does not open.
+// a file that does not open, and the envelope editor laying the waveform
+// on its time axis.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "base/object/cmref.h"
+#include "editor/envelope/wavemultimpeeditor.h"
 #include "editor/wave/wavepeakcache.h"
+#include "engine/modulation/multipointenvelope.h"
 #include "engine/tests/samples/samplefilebytes.h"
 #include "plugin/streams/vstpath.h"
 #include "plugin/tests/adapters/recordingdrawcontext.h"
@@ -55,6 +59,14 @@ protected:
 
     orvtest::TempFolder folder;
     WavePeakCache cache;
+};
+
+// The envelope editor with its background drawing open to the test.
+class WaveBehindEnvelopeEditor : public WaveMultiMPEEditor
+{
+public:
+    using WaveMultiMPEEditor::paintBackground;
+    using WaveMultiMPEEditor::WaveMultiMPEEditor;
 };
 
 }  // namespace
@@ -164,4 +176,56 @@ TEST_F(WavePeakCacheTest, AFileThatDoesNotOpenLeavesTheCacheInvalidAndClearEmpti
     EXPECT_EQ(cache.getUpperPeaks(), nullptr);
     EXPECT_EQ(cache.upperPeak(0), 0);
     EXPECT_EQ(cache.getFramesPerPoint(), 16) << "clear keeps the scale";
+}
+
+// The waveform lies on the envelope's own time axis: sample time t seconds
+// at the time area's left edge + (t / 10 - offset) x pixels per unit. The
+// release gap after the sustain point shifts the envelope's later points
+// and restarts the ruler's count, never the waveform.
+TEST_F(WavePeakCacheTest, TheEnvelopeEditorDrawsTheWaveOnItsLinearTimeAxis)
+{
+    ASSERT_TRUE(load(makeWave("two-seconds.wav", 88200)));
+    MultiPointEnvelope amp;
+    amp.points[1].duration = 0.02;
+    amp.normalize();
+    auto editor = CmRef<WaveBehindEnvelopeEditor>::adopt(new WaveBehindEnvelopeEditor(
+        CRect(0, 0, 380, 280), nullptr, 0, 2, nullptr, MPEEditor::kTimeRuler | MPEEditor::kLevelScale));
+    editor->assignEnvelope(1, &amp, "amp");
+    editor->selectEnvelope(1);
+    editor->setWaveCache(&cache);
+    editor->setPixelsPerUnit(1000);
+    const int32_t left = editor->getTimeArea().left;
+    ASSERT_EQ(left, 20);
+    struct Case
+    {
+        const char* name;
+        double offset;
+        int32_t releaseGap;
+        int32_t firstX, lastX;
+    };
+    // 2 s = 0.2 units = 200 pixels: columns 20..219; 0.05 units scrolled
+    // off take 50 of them.
+    const Case cases[] = {
+        {"from the start", 0.0, 57, 20, 219},
+        {"without a release gap", 0.0, 0, 20, 219},
+        {"scrolled by half a second", 0.05, 57, 20, 169},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        editor->setReleaseGap(c.releaseGap);
+        editor->setPixelsPerUnit(1000);
+        editor->setOffset(c.offset);
+        RecordingDrawDevice recorder;
+        RecordingDrawContext context(&recorder);
+        editor->paintBackground(&context);
+        std::vector<int32_t> columns;
+        for (const auto& call : recorder.callsNamed("drawLineSegments"))
+            for (size_t i = 0; i + 3 < call.arguments.size(); i += 4)
+                columns.push_back(call.arguments[i]);
+        ASSERT_FALSE(columns.empty());
+        EXPECT_NEAR(editor->getPixelsPerUnit(), 1000.0, 1e-6);
+        EXPECT_EQ(columns.front(), c.firstX);
+        EXPECT_EQ(columns.back(), c.lastX);
+    }
 }

@@ -119,12 +119,6 @@ VsModAdjustController::~VsModAdjustController()
         curvePreview->removeDependent(this);
 }
 
-VstSampler* VsModAdjustController::getSampler() const
-{
-    VstSamplerEditor* editor = getEditor();
-    return editor ? dynamic_cast<VstSampler*>(editor->getPlugIn()) : nullptr;
-}
-
 VstSample* VsModAdjustController::getZone() const
 {
     VstSampler* sampler = getSampler();

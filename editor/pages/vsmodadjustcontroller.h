@@ -111,7 +111,6 @@ public:
     XFadeEditor* getCurvePreview() const { return curvePreview; }
 
 private:
-    VstSampler* getSampler() const;
     VstSample* getZone() const;
     // The zone's curve of the description, made when missing (under the
     // voice pool's edit gate, as the zone list is the audio thread's).

@@ -195,12 +195,6 @@ VsModulationController::~VsModulationController()
         editor->removeDependent(this);
 }
 
-VstSampler* VsModulationController::getSampler() const
-{
-    VstSamplerEditor* editor = getEditor();
-    return editor ? dynamic_cast<VstSampler*>(editor->getPlugIn()) : nullptr;
-}
-
 VstSample* VsModulationController::getZone() const
 {
     VstSampler* sampler = getSampler();

@@ -113,7 +113,6 @@ public:
     UView* getAdjustView() const { return adjustView; }
 
 private:
-    VstSampler* getSampler() const;
     VstSample* getZone() const;
     void linkRow(int32_t row);
     void enableRow(int32_t row);

@@ -507,21 +507,12 @@ void VsSoundEditorController::update(CmObject* subject, int32_t message)
             return;
         }
         case kLegato:
-            setLegatoInScope(v != 0 ? 1 : 0);
+            setInScope(&VstSample::legato, v != 0 ? 1 : 0);
             updatePlayModeMarks();
             return;
         case kOverlapCounter:
-        {
-            VstSamplerPatch* patch = sampler->getCurrentPatch();
-            const bool selectedOnly = editorScopeSelectedOnly();
-            sampler->lockZoneEdits();
-            PatchSampleIterator zones(patch);
-            while (VstSample* each = zones.next())
-                if (!selectedOnly || (each->zoneFlags & VstSampleParameters::kSelected) != 0 || each == zone)
-                    each->overlapCounter = v;
-            sampler->unlockZoneEdits();
+            setInScope(&VstSample::overlapCounter, v);
             return;
-        }
         default:
             break;
     }
@@ -660,7 +651,7 @@ void VsSoundEditorController::choosePlayMode(int32_t item)
             break;
         case kPlayLegatoFromStart:
             if (zone->legato > 0)
-                setLegatoInScope(zone->legato == 1 ? 2 : 1);
+                setInScope(&VstSample::legato, zone->legato == 1 ? 2 : 1);
             break;
         default:
             break;
@@ -668,7 +659,7 @@ void VsSoundEditorController::choosePlayMode(int32_t item)
     updatePlayModeMarks();
 }
 
-void VsSoundEditorController::setLegatoInScope(int32_t mode)
+void VsSoundEditorController::setInScope(int32_t VstSample::*field, int32_t value)
 {
     VstSampler* sampler = getSampler();
     VstSample* zone = getZone();
@@ -677,7 +668,7 @@ void VsSoundEditorController::setLegatoInScope(int32_t mode)
     PatchSampleIterator zones(sampler->getCurrentPatch());
     while (VstSample* each = zones.next())
         if (!selectedOnly || (each->zoneFlags & VstSampleParameters::kSelected) != 0 || each == zone)
-            each->legato = mode;
+            each->*field = value;
     sampler->unlockZoneEdits();
 }
 

@@ -172,7 +172,9 @@ private:
     void selectEnvelopeSlot(int32_t index);
     void chooseFilter(int32_t item);
     void choosePlayMode(int32_t item);
-    void setLegatoInScope(int32_t mode);
+    // Sets field to value in the zones of the editor's scope, under the
+    // zone edit gate.
+    void setInScope(int32_t VstSample::*field, int32_t value);
     void setDrumMode(bool on);
     void setSendLevel(int32_t k, float level);
     void envelopeEdited();

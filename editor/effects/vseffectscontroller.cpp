@@ -237,12 +237,6 @@ void VsEffectsController::setUp()
 
 // ----- the engine side -------------------------------------------------------------------
 
-VstSampler* VsEffectsController::getSampler() const
-{
-    VstSamplerEditor* editor = getEditor();
-    return editor ? dynamic_cast<VstSampler*>(editor->getPlugIn()) : nullptr;
-}
-
 void VsEffectsController::rebuild()
 {
     VstSampler* sampler = getSampler();

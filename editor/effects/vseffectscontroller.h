@@ -38,7 +38,6 @@ class VsEffect;
 class VsEffectParamController;
 class VsEffectRegistry;
 class VsEffectSlots;
-class VstSampler;
 
 class VsEffectsController : public VsEditorController
 {
@@ -106,7 +105,6 @@ private:
     void addSlotValues();
     void setUp();
     void rebuild();
-    VstSampler* getSampler() const;
     void showSlot(int32_t slot);
     int32_t shownSlot() const;
     void refreshSlot(int32_t slot);

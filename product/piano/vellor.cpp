@@ -7,6 +7,7 @@
 
 #include "base/object/fclassregistry.h"
 #include "base/settings/defaults/fdefaultpool.h"
+#include "editor/base/vstsamplereditor.h"
 #include "effects/ambience/ambienceregistration.h"
 #include "effects/base/vseffect.h"
 #include "effects/base/vseffectregistry.h"
@@ -170,6 +171,11 @@ void Vellor::prepareAmbience(float rate, int32_t frames)
     }
     if (ambience && rate > 0.0f)
         ambience->setSampleRate(rate, frames);
+}
+
+Vellor* Vellor::ofEditor(VstSamplerEditor* editor)
+{
+    return editor ? dynamic_cast<Vellor*>(editor->getPlugIn()) : nullptr;
 }
 
 void Vellor::setAmbienceActive(bool on)

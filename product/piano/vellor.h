@@ -32,6 +32,7 @@
 
 class FAttributes;
 class VsEffect;
+class VstSamplerEditor;
 
 class Vellor : public Vexora
 {
@@ -108,6 +109,10 @@ public:
     // Loads model and character (restoring: the "currentFXP" road is not
     // taken). True on success; the character is then current, else -1.
     bool selectSound(int32_t model, int32_t character);
+
+    // The piano whose editor this is, or null (no editor, or another
+    // plug-in's).
+    static Vellor* ofEditor(VstSamplerEditor* editor);
 
     VsEffect* getAmbience() const { return ambience; }
     // The ambience page's switches, from the main thread. Switching the

@@ -147,8 +147,7 @@ VlAmbienceEditor::~VlAmbienceEditor()
 
 Vellor* VlAmbienceEditor::getPiano() const
 {
-    VstSamplerEditor* editor = getEditor();
-    return editor ? dynamic_cast<Vellor*>(editor->getPlugIn()) : nullptr;
+    return Vellor::ofEditor(getEditor());
 }
 
 // ----- values --------------------------------------------------------------------------

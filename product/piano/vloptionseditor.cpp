@@ -189,8 +189,7 @@ VlOptionsEditor::~VlOptionsEditor()
 
 Vellor* VlOptionsEditor::getPiano() const
 {
-    VstSamplerEditor* editor = getEditor();
-    return editor ? dynamic_cast<Vellor*>(editor->getPlugIn()) : nullptr;
+    return Vellor::ofEditor(getEditor());
 }
 
 int32_t VlOptionsEditor::currentModel() const

@@ -111,8 +111,7 @@ VlSoundManager::~VlSoundManager()
 
 Vellor* VlSoundManager::getPiano() const
 {
-    VstSamplerEditor* editor = getEditor();
-    return editor ? dynamic_cast<Vellor*>(editor->getPlugIn()) : nullptr;
+    return Vellor::ofEditor(getEditor());
 }
 
 UValue* VlSoundManager::findOptionValue(const char* name) const

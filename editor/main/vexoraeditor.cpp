@@ -412,8 +412,7 @@ UView* VexoraEditor::createKeyboard(const URect& rect)
 {
     auto* keyboard = new KeyboardView(CRect(rect.left, rect.top, rect.right, rect.bottom), this, sampler);
     setKeyboardView(keyboard);
-    IController* keyzones = subControllers.getSubController("keyzones");
-    if (auto* page = dynamic_cast<VsKeyZonesPage*>(keyzones ? keyzones->getObject() : nullptr))
+    if (VsKeyZonesPage* page = keyZonesPageOf(subControllers.getSubController("keyzones")))
         page->keyboardCreated();
     // The scheme's two colours of keys with zones, when it has both.
     UColor first, second;

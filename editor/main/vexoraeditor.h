@@ -402,6 +402,8 @@ private:
     bool interpretLoopPageCommand(const char* category, const char* name);
     // The target zone, else the selected zone.
     VstSample* commandZone() const;
+    // The target program or folder, else the current program.
+    VstSamplerPatch* commandPatch() const;
     void setIdleReceivers(bool add);
     // The "keyboard" custom view: the on-screen keyboard, painted from the
     // current program.

@@ -219,13 +219,6 @@ UControl* keyboardCaptureControl()
     return control && control->getValue() ? control : nullptr;
 }
 
-// The key-zone page behind the sub-controller "keyzones", or null.
-VsKeyZonesPage* keyboardZonesPage(VexoraEditor& editor)
-{
-    IController* keyzones = editor.getSubControllers().getSubController("keyzones");
-    return dynamic_cast<VsKeyZonesPage*>(keyzones ? keyzones->getObject() : nullptr);
-}
-
 }  // namespace
 
 // ----- IKeyboardPlayer ---------------------------------------------------------------------
@@ -357,7 +350,7 @@ bool VexoraEditor::wheel(const FTypes::Point& where, float distance)
 {
     if (currentPage != kKeyzonesPage)
         return false;
-    VsKeyZonesPage* page = keyboardZonesPage(*this);
+    VsKeyZonesPage* page = keyZonesPageOf(subControllers.getSubController("keyzones"));
     return page && page->handleWheel(where, distance);
 }
 
@@ -421,7 +414,7 @@ void VexoraEditor::setPatternFill(bool on)
 {
     if (FDefaultPool* pool = FDefaultPool::get())
         pool->setInt("keyzone", "PatternFill", on ? 1 : 0);
-    if (VsKeyZonesPage* page = keyboardZonesPage(*this))
+    if (VsKeyZonesPage* page = keyZonesPageOf(subControllers.getSubController("keyzones")))
         page->setPatternFill(on);
 }
 

@@ -177,6 +177,13 @@ VstSample* VexoraEditor::commandZone() const
     return sampler ? sampler->getSelectedSample() : nullptr;
 }
 
+VstSamplerPatch* VexoraEditor::commandPatch() const
+{
+    if (commandTargetPatch)
+        return commandTargetPatch;
+    return sampler ? sampler->getCurrentPatch() : nullptr;
+}
+
 bool VexoraEditor::interpretCommand(const char* category, const char* name)
 {
     if (!category || !name)
@@ -213,9 +220,7 @@ bool VexoraEditor::interpretCommand(const char* category, const char* name)
     }
     if (vexoraCommandIs(category, "Program"))
     {
-        VstSamplerPatch* patch =
-            commandTargetPatch ? commandTargetPatch : (sampler ? sampler->getCurrentPatch() : nullptr);
-        if (performProgramAction(patch, category, name))
+        if (performProgramAction(commandPatch(), category, name))
         {
             commandTargetPatch = nullptr;
             return true;
@@ -285,8 +290,7 @@ bool VexoraEditor::interpretEditCommand(const char* name)
         commandTargetPatch = nullptr;
         return true;
     }
-    VstSamplerPatch* target =
-        commandTargetPatch ? commandTargetPatch : (sampler ? sampler->getCurrentPatch() : nullptr);
+    VstSamplerPatch* target = commandPatch();
     VstSamplerClipboard* clipboard = sampler ? sampler->getClipboard() : nullptr;
     VstSamplerPatch* program = target ? target->getProgram() : nullptr;
     bool handled = true;

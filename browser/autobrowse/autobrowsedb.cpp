@@ -479,13 +479,18 @@ void AutoBrowseDB::updateFolderFileTypes(const FPath& folder)
     if (bits != old)
     {
         setFolderFileTypes(folder, bits);
-        if (FPath* parent = autoBrowseParentOf(folder))
-        {
-            updateFolderFileTypes(*parent);
-            parent->release();
-        }
+        updateParentFileTypes(folder);
     }
     commitTransaction();
+}
+
+void AutoBrowseDB::updateParentFileTypes(const FPath& path)
+{
+    if (FPath* parent = autoBrowseParentOf(path))
+    {
+        updateFolderFileTypes(*parent);
+        parent->release();
+    }
 }
 
 void AutoBrowseDB::removeArchiveRoot(const FString& host)
@@ -520,11 +525,7 @@ void AutoBrowseDB::removePath(const FPath& path)
         remove.bindVariable(1, text.c_str());
         remove.execute();
     }
-    if (FPath* parent = autoBrowseParentOf(path))
-    {
-        updateFolderFileTypes(*parent);
-        parent->release();
-    }
+    updateParentFileTypes(path);
     const FUrl* url = cmCast<FUrl>(&path);
     if (url && url->getPath().isEmpty())
         removeArchiveRoot(url->getHost());
@@ -586,11 +587,7 @@ bool AutoBrowseDB::renameOrMove(const FPath& oldPath, const FPath& newPath)
         update.execute();
         if (oldPath.isFolder())
             reRootPaths(oldPath, newPath);
-        if (FPath* oldParent = autoBrowseParentOf(oldPath))
-        {
-            updateFolderFileTypes(*oldParent);
-            oldParent->release();
-        }
+        updateParentFileTypes(oldPath);
         updateFolderFileTypes(*newParent);
         newParent->release();
     }

@@ -234,6 +234,8 @@ private:
     int32_t findFolderRow(int32_t parentId, const char* text);
     int32_t insertFolderRow(int32_t parentId, const FPath& folder);
     void removeArchiveRoot(const FString& host);
+    // Recomputes the mask of the folder that holds path; nothing for a root.
+    void updateParentFileTypes(const FPath& path);
 
     std::unique_ptr<Sqlite::Database> database;
     CmArray fileTypeCodes{0, 10};

@@ -66,12 +66,7 @@ BrowserNode* ArchiveRoot::create(BrowserNode* parent, FPath* path)
 
 bool ArchiveRoot::startUp()
 {
-    const CmArray& types = FileNode::getNodeTypes();
-    for (int32_t i = 0; i < types.getCount(); i++)
-        if (auto* entry = cmCast<FileTypeDesc>(types.at(i));
-            entry && entry->getFileType() == &browserfiletypes::contentFile())
-            return true;
-    FileNode::registerNodeType(&browserfiletypes::contentFile(), &ArchiveRoot::create, nullptr);
+    browserfiletypes::registerNodeTypeOnce(browserfiletypes::contentFile(), &ArchiveRoot::create, nullptr);
     return true;
 }
 

@@ -59,12 +59,6 @@ bool browserFileTypeRegistered(const FFileType& type)
     return false;
 }
 
-void browserFileTypeRegisterNode(const FFileType& type, FileNode::CreateFunction create, FileNode::Predicate test)
-{
-    if (!browserFileTypeRegistered(type))
-        FileNode::registerNodeType(&type, create, test);
-}
-
 void browserFileTypeAddToList(const FFileType& type)
 {
     if (FFileType::countRegistrations(&type) == 0)
@@ -161,6 +155,12 @@ const FFileType& zeroXFile()
     return type;
 }
 
+void registerNodeTypeOnce(const FFileType& type, FileNode::CreateFunction create, FileNode::Predicate test)
+{
+    if (!browserFileTypeRegistered(type))
+        FileNode::registerNodeType(&type, create, test);
+}
+
 const FFileType* detectScript(const uint8_t* buffer, int32_t count)
 {
     return buffer && count >= kScriptHeaderLength && std::memcmp(buffer, kScriptHeader, kScriptHeaderLength) == 0
@@ -200,17 +200,17 @@ bool startUp()
     for (const FFileType* type : {&effectBank(), &effectProgram(), &waveFile(), &aiffFile(), &aifcFile(), &rexFile(),
                                   &rex2File(), &soundDesignerFile()})
         browserFileTypeAddToList(*type);
-    browserFileTypeRegisterNode(effectBank(), &VstBankNode::create, &acceptBankFile);
-    browserFileTypeRegisterNode(effectProgram(), &VstProgramNode::create, &acceptProgramFile);
-    browserFileTypeRegisterNode(scriptFile(), &RZ9ScriptNode::create, &acceptScriptFile);
+    registerNodeTypeOnce(effectBank(), &VstBankNode::create, &acceptBankFile);
+    registerNodeTypeOnce(effectProgram(), &VstProgramNode::create, &acceptProgramFile);
+    registerNodeTypeOnce(scriptFile(), &RZ9ScriptNode::create, &acceptScriptFile);
     for (const FFileType* type : {&waveFile(), &aiffFile(), &aifcFile(), &rexFile(), &rex2File(), &soundDesignerFile()})
-        browserFileTypeRegisterNode(*type, &AudioFileNode::create, nullptr);
+        registerNodeTypeOnce(*type, &AudioFileNode::create, nullptr);
     return true;
 }
 
 bool registerZeroXNodeType()
 {
-    browserFileTypeRegisterNode(zeroXFile(), &ZeroXFileNode::create, nullptr);
+    registerNodeTypeOnce(zeroXFile(), &ZeroXFileNode::create, nullptr);
     browserFileTypeAddToList(zeroXFile());
     return true;
 }

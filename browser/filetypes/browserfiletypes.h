@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "browser/nodes/filenode.h"
+
 class FFileType;
 class FPath;
 
@@ -43,6 +45,10 @@ bool acceptProgramFile(FPath& path);
 // A ".txt" that starts with "vst samples" (or cannot be opened) passes;
 // any other gets the placeholder type and is refused.
 bool acceptScriptFile(FPath& path);
+
+// Registers a node type for type unless the node-type registry already
+// holds one for it.
+void registerNodeTypeOnce(const FFileType& type, FileNode::CreateFunction create, FileNode::Predicate test);
 
 // The "VstFileNode" start-up hook; true. Registers nothing twice.
 bool startUp();

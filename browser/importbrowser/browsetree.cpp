@@ -12,6 +12,7 @@
 #include "base/settings/defaults/fdefaultpool.h"
 #include "base/settings/defaults/fdefaults.h"
 #include "browser/archives/archivelistnode.h"
+#include "browser/contentnodes/contentnodehost.h"
 #include "browser/nodes/browsernode.h"
 #include "browser/nodes/drivenode.h"
 #include "browser/nodes/foldernode.h"
@@ -26,15 +27,6 @@ CM_DEFINE_CLASS(BrowseTree, CmObject)
 
 namespace
 {
-
-// Adds a node made for the container: the container takes over the
-// creator's count, a sharing one through a count of its own.
-void browseTreeAddMade(CmContainer& children, BrowserNode* node)
-{
-    children.add(node);
-    if (children.getOwnership() == CmContainer::kShared)
-        node->decrementRefCount();
-}
 
 // How far the viewer is scrolled: the negated origin of its frame inside
 // the scroll view.
@@ -237,7 +229,7 @@ void BrowseTree::buildRootChildren(CmContainer& children, BrowserNode* rootNode)
     {
         std::string home;
         if (PlatformUser::getFolder(PlatformUser::kHome, home) && !home.empty())
-            browseTreeAddMade(
+            contentnode::addChild(
                 children, new DriveNode(rootNode, new FNPath(FNPath::FNPathFromNative(home.c_str(), FPath::kFolder))));
         if (FNFileSystem* fileSystem = FNFileSystem::getNative())
         {
@@ -246,11 +238,11 @@ void BrowseTree::buildRootChildren(CmContainer& children, BrowserNode* rootNode)
             fileSystem->getVolumes(&volumes, FNFileSystem::kAllVolumes);
             // Each drive node takes over its volume's path.
             for (int32_t i = 0; i < volumes.getCount(); ++i)
-                browseTreeAddMade(children, new DriveNode(rootNode, static_cast<FPath*>(volumes.at(i))));
+                contentnode::addChild(children, new DriveNode(rootNode, static_cast<FPath*>(volumes.at(i))));
         }
     }
     if (showArchiveList)
-        browseTreeAddMade(children, new ArchiveListNode(rootNode, groupName.text()));
+        contentnode::addChild(children, new ArchiveListNode(rootNode, groupName.text()));
 }
 
 // ----- volume events -----------------------------------------------------------------------

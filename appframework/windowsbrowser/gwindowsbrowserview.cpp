@@ -15,7 +15,6 @@
 #include "gui/values/uvalue.h"
 #include "gui/windows/udesktop.h"
 #include "gui/windows/uwindow.h"
-#include "gui/windows/uwindowplane.h"
 
 CM_DEFINE_CLASS_RECORD(GWindowsBrowserView, UView, nullptr, 0)
 
@@ -49,18 +48,6 @@ WindowSnapshot holdWindows(const std::vector<UWindow*>& windows)
     for (UWindow* window : windows)
         held.push_back(CmRef<UWindow>::retain(window));
     return held;
-}
-
-// Every window of the desktop's planes but the pop-ups, children included.
-std::vector<UWindow*> desktopWindowList()
-{
-    std::vector<UWindow*> windows;
-    if (UDesktop* desktop = UDesktop::get())
-        for (int32_t plane = UDesktop::kPlaneCount - 1; plane > UDesktop::kPopupPlane; --plane)
-            for (UView* view : desktop->getPlane(plane)->getWindows())
-                if (auto* window = cmCast<UWindow>(view))
-                    windows.push_back(window);
-    return windows;
 }
 
 // A window closed meanwhile has left its plane and is not acted on.
@@ -190,7 +177,7 @@ void GWindowsBrowserView::runAction(int32_t tag)
     const WindowSnapshot selected = holdWindows(source->selectedWindows());
     WindowSnapshot targets;
     if (chosen == kModeAll)
-        targets = holdWindows(tag == kCloseTag ? desktopWindowList() : source->treeWindows());
+        targets = holdWindows(tag == kCloseTag ? GWindowsInformer::desktopWindows() : source->treeWindows());
     else
         targets = selected;
 

@@ -130,11 +130,21 @@ bool GWindowsInformer::collectChildObjects(CmObject* object, CmContainer& childr
         return true;
     // The desktop: the windows of every plane but the pop-ups that have no
     // parent window, the top plane's document windows first.
-    for (int32_t plane = UDesktop::kPlaneCount - 1; plane > UDesktop::kPopupPlane; --plane)
-        for (UView* view : desktop->getPlane(plane)->getWindows())
-            if (auto* window = cmCast<UWindow>(view); window && !window->getParentWindow())
-                children.add(window);
+    for (UWindow* window : desktopWindows())
+        if (!window->getParentWindow())
+            children.add(window);
     return true;
+}
+
+std::vector<UWindow*> GWindowsInformer::desktopWindows()
+{
+    std::vector<UWindow*> windows;
+    if (UDesktop* desktop = UDesktop::get())
+        for (int32_t plane = UDesktop::kPlaneCount - 1; plane > UDesktop::kPopupPlane; --plane)
+            for (UView* view : desktop->getPlane(plane)->getWindows())
+                if (auto* window = cmCast<UWindow>(view))
+                    windows.push_back(window);
+    return windows;
 }
 
 bool GWindowsInformer::getObjectIcon(CmObject*, bool, UBitmap*& out)

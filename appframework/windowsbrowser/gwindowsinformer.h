@@ -50,6 +50,9 @@ public:
     // Only windows are shown.
     static bool accepts(CmObject* object);
 
+    // Every window of the desktop's planes but the pop-ups, child windows
+    // included, the top plane's windows first.
+    static std::vector<UWindow*> desktopWindows();
     // Every window of the tree (the desktop left out), in tree order.
     std::vector<UWindow*> treeWindows() const;
     // The windows of the selected entries of the viewers, in order.

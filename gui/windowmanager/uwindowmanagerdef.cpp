@@ -99,18 +99,17 @@ int32_t UWindowManagerDef::parseId(const char* text)
     return int32_t(number);
 }
 
+UWindowLayout* UWindowManagerDef::layoutAt(UWindowManager& manager, int32_t row) const
+{
+    return workspaces ? manager.getWorkspace(row) : manager.getLayoutAt(row);
+}
+
 const char* UWindowManagerDef::nameAt(UWindowManager& manager, int32_t row) const
 {
-    UWindowLayout* layout = workspaces ? manager.getWorkspace(row) : manager.getLayoutAt(row);
+    UWindowLayout* layout = layoutAt(manager, row);
     if (!layout)
         return nullptr;
     return layout->getName().text() ? layout->getName().text() : "";
-}
-
-bool UWindowManagerDef::isLockedRow(UWindowManager& manager, int32_t row) const
-{
-    UWindowLayout* layout = workspaces ? manager.getWorkspace(row) : manager.getLayoutAt(row);
-    return layout && layout->hasFlag(UWindowLayout::kLocked);
 }
 
 UView* UWindowManagerDef::panelWindow() const
@@ -158,7 +157,7 @@ void UWindowManagerDef::drawCell(UDrawDevice& device, const URect& rect, int32_t
         }
         case kLockedColumn:
         {
-            UWindowLayout* layout = workspaces ? manager->getWorkspace(row) : manager->getLayoutAt(row);
+            UWindowLayout* layout = layoutAt(*manager, row);
             if (!layout)
                 break;
             // A square in the middle of the cell, 2 pixels in from its edges.
@@ -326,7 +325,7 @@ void UWindowManagerDef::editName(const URect& rect, int32_t row)
 void UWindowManagerDef::editId(const URect& rect, int32_t row)
 {
     UWindowManager* manager = UWindowManager::existingInstance();
-    UWindowLayout* layout = manager ? (workspaces ? manager->getWorkspace(row) : manager->getLayoutAt(row)) : nullptr;
+    UWindowLayout* layout = manager ? layoutAt(*manager, row) : nullptr;
     if (!layout || row >= kTagRange)
         return;
     const int32_t id = layout->getId();

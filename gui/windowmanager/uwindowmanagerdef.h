@@ -19,6 +19,7 @@
 class UMatrixView;
 class UValue;
 class UView;
+class UWindowLayout;
 class UWindowManager;
 
 class UWindowManagerDef : public UMatrixDef
@@ -82,9 +83,10 @@ public:
     static std::vector<int32_t> selectedRows(UMatrixView* table);
 
 private:
+    // The row's workspace or layout; null for a row outside the list.
+    UWindowLayout* layoutAt(UWindowManager& manager, int32_t row) const;
     // Null for a row outside the list.
     const char* nameAt(UWindowManager& manager, int32_t row) const;
-    bool isLockedRow(UWindowManager& manager, int32_t row) const;
     void editText(const URect& rect, const char* text, int32_t tag);
     // The panel window holding the table, or null.
     UView* panelWindow() const;

@@ -19,8 +19,9 @@
 //
 // What the later parts of the editor fill in are virtual operations with
 // plain answers here (false, nothing): the page switch keeps only the page
-// number, the menus, actions, command interpretation, file loading, the
-// missing-sample search and the external editor lookup do nothing.
+// number, the menus, loop actions, file loading, the missing-sample search,
+// the external editor lookup and the file operations the Global, Program
+// and Sample actions (editor/actions) start do nothing.
 //
 // Host identity: a host whose bundle identifier starts with "Stravo" and
 // whose version word is at most 6999 gets the window style 0x3000300, every
@@ -37,6 +38,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/text/ftypesstring.h"
 #include "editor/base/vstsamplereditor.h"
 #include "gui/controllers/fcontrollerlist.h"
 #include "gui/controllers/uvaluecontainer.h"
@@ -46,6 +48,8 @@ class CTrackBall;
 class GAction;
 class UMenu;
 class UMenuItem;
+class UTimer;
+struct KeyVelocityRange;
 class UView;
 class UWindow;
 class VexoraChildWindow;
@@ -244,6 +248,50 @@ public:
     virtual bool loadFile(const char* path);
     virtual bool askSearchMissingSamples() { return false; }
     virtual bool findExternalEditor() { return false; }
+    // The file, export and information operations the actions start; false
+    // (nothing done) until the file operations fill them in.
+    // Clears every program and resets the channels.
+    virtual bool clearAllPrograms() { return false; }
+    // Clears patch (null: the current program); reset also resets its channel.
+    virtual bool clearProgram(VstSamplerPatch* /*patch*/, bool /*reset*/) { return false; }
+    // Saves the 128 programs (sixteen: those of the 16 channels), with or
+    // without their samples, as one file per program or as one bank file.
+    virtual bool exportBank(bool /*sixteen*/, bool /*withSamples*/, bool /*perProgram*/) { return false; }
+    // Saves the programs (sixteen: those of the 16 channels) as a content file.
+    virtual bool exportArchive(bool /*sixteen*/) { return false; }
+    // Looks for the missing samples of zone's program in folders; load opens them.
+    virtual bool searchInDirectories(VstSample* /*zone*/, bool /*load*/) { return false; }
+    // Rewrites chosen program files in the current format.
+    virtual bool repairProgramFiles() { return false; }
+    // Lists the installed content files.
+    virtual bool showContentInfo() { return false; }
+    // Gives zone another sample file: locate finds its missing file, else replace.
+    virtual bool replaceSample(VstSample* /*zone*/, bool /*locate*/) { return false; }
+    // Opens zone's sample file (null: every selected zone's) in the external editor.
+    virtual bool editInExternalEditor(VstSample* /*zone*/) { return false; }
+    // Hands zone to the host for editing.
+    virtual bool editInHost(VstSample* /*zone*/) { return false; }
+    // Loads chosen program files into patch, as folders or as programs.
+    virtual bool loadProgramFiles(VstSamplerPatch* /*patch*/, bool /*asFolders*/) { return false; }
+    // Saves patch as a program file: copy saves a copy, withSamples its samples too.
+    virtual bool saveProgramFile(VstSamplerPatch* /*patch*/, bool /*copy*/, bool /*withSamples*/) { return false; }
+    // Imports chosen sample files into patch on range; clearFirst empties it first.
+    virtual bool importSamples(VstSamplerPatch* /*patch*/, const KeyVelocityRange& /*range*/, bool /*clearFirst*/)
+    {
+        return false;
+    }
+    // The desktop's web browser and the manual folder of the user's language;
+    // true when the opener started (editorglobalactions.cpp).
+    virtual bool openWebPage(const char* url);
+    virtual bool openManualDocument(const char* fileName);
+    // The one-line input dialog; true on OK with the answer, trimmed, in text.
+    virtual bool askForText(const char* title, const char* prompt, const char* initialText, FTypes::String& text);
+    // The zone the key-zone map centres on (Sample "Center in Keyzone").
+    virtual void centerZoneInKeyzones(VstSample* zone);
+    // Sends the note-off of the note "Play" holds and clears its key's
+    // light; nothing when none is held (editorsampleactions.cpp).
+    void finishPlayedNote();
+    int32_t getPlayedKey() const { return playedKey; }
     // Key learning on the idle pass: the last MIDI key and velocity go to
     // the key or velocity field clicked last, else (with key-activates-
     // sample) select the zones under the key; either way they are used up.
@@ -405,6 +453,14 @@ private:
     // The target program or folder, else the current program.
     VstSamplerPatch* commandPatch() const;
     void setIdleReceivers(bool add);
+    // The steps of performProgramAction (editorprogramactions.cpp).
+    bool layOutZones(VstSamplerPatch* patch, const char* name);
+    bool performProgramFileAction(VstSamplerPatch* patch, const char* name);
+    void muteFolders(VstSamplerPatch* patch, bool mute);
+    void unmuteAllFolders(VstSamplerPatch* target);
+    void soloFolder(VstSamplerPatch* target);
+    void searchAndReplaceInFileNames(VstSamplerPatch* patch);
+    void createKeySwitches(VstSamplerPatch* patch, bool perSample);
     // The "keyboard" custom view: the on-screen keyboard, painted from the
     // current program.
     UView* createKeyboard(const URect& rect);
@@ -421,6 +477,11 @@ private:
     VstSample* commandTargetZone = nullptr;
     VstSamplerPatch* commandTargetPatch = nullptr;
     int16_t keySwitchKey = kDefaultKeySwitchKey;
+    // The note "Play" holds until its one-second timer: key (-1: none),
+    // velocity and the timer.
+    int32_t playedKey = -1;
+    int32_t playedVelocity = 0;
+    UTimer* playTimer = nullptr;
     int32_t idleCounter = 0;
     int32_t viewState = 0;
     bool showSampleRange = true;

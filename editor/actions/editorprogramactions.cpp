@@ -428,7 +428,7 @@ bool VexoraEditor::performProgramFileAction(VstSamplerPatch* patch, const char* 
     }
     else if (editorActionIs(name, "Reset Parameters"))
     {
-        if (UAlert::showCautionAlert("Are you sure you want to Reset Parameters?", "Reset Parameters", "Cancel") == 1)
+        if (confirmResetParameters())
         {
             if (clipboard)
                 clipboard->resetSelectedParameters(patch);

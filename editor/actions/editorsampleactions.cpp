@@ -19,7 +19,6 @@
 #include "engine/sampler/vstsampler.h"
 #include "engine/sampler/vstsamplerclipboard.h"
 #include "engine/zones/vstsample.h"
-#include "gui/alerts/ualert.h"
 #include "gui/shell/utimer.h"
 
 namespace
@@ -99,7 +98,7 @@ bool VexoraEditor::performSampleAction(VstSample* zone, const char* category, co
     }
     else if (editorActionIs(name, "Reset Parameters"))
     {
-        if (UAlert::showCautionAlert("Are you sure you want to Reset Parameters?", "Reset Parameters", "Cancel") == 1)
+        if (confirmResetParameters())
         {
             if (clipboard)
                 clipboard->resetParameters(zone);

@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "appframework/commands/gaction.h"
-#include "base/messaging/fmessage.h"
 #include "editor/main/vexoraeditor.h"
+#include "editor/tests/main/interpretmessage.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/sampler/vstsamplerclipboard.h"
 #include "engine/tests/sampler/samplerfixtures.h"
@@ -173,10 +172,7 @@ protected:
     // A command as a key stroke: no context menu open.
     bool typed(const char* category, const char* name)
     {
-        GAction action(category, name);
-        FMessage message("Interpret");
-        message.setObject("Action", &action, 0);
-        return editor->handleMessage(&message) == 1;
+        return sendInterpretMessage(static_cast<CmObject*>(editor), category, name);
     }
     static bool muted(const VstSample* zone) { return (zone->muteWord & 1u) != 0; }
     // The zone's key-switch key; -1 when it has no key switch.

@@ -29,12 +29,12 @@ namespace
 {
 
 constexpr int16_t kProgramActionKey = 48;
-constexpr int32_t kCommandModifier = 4;
+constexpr int32_t kSoloCommandModifier = 4;
 constexpr uint32_t kProgramZoneMutedBit = 1u;
 constexpr const char* kSearchReplaceTitle = "Search and Replace Characters in Filename...";
 
 // Sets the mute bit of the folder's own zones (its sub-folders keep theirs).
-void setOwnZonesMuted(VstSamplerPatch* folder, bool muted)
+void actionSetOwnZonesMuted(VstSamplerPatch* folder, bool muted)
 {
     for (int32_t k = 0; k < folder->getSampleCount(); ++k)
         if (VstSample* zone = folder->getSample(k))
@@ -42,13 +42,13 @@ void setOwnZonesMuted(VstSamplerPatch* folder, bool muted)
 }
 
 // Shows folder and every folder below it.
-void showFolder(VstSamplerPatch* folder)
+void actionShowFolder(VstSamplerPatch* folder)
 {
     folder->setHidden(false, true);
 }
 
 // Hides folder and every folder below it, nothing in it selected.
-void hideFolder(VstSamplerPatch* folder)
+void actionHideFolder(VstSamplerPatch* folder)
 {
     folder->deselectAll();
     folder->setFolderSelected(false);
@@ -56,7 +56,7 @@ void hideFolder(VstSamplerPatch* folder)
 }
 
 // Shows each folder above folder up to, not including, top.
-void showFoldersAbove(VstSamplerPatch* folder, VstSamplerPatch* top)
+void actionShowFoldersAbove(VstSamplerPatch* folder, VstSamplerPatch* top)
 {
     for (VstSamplerPatch* above = folder->getParent(); above && above != top; above = above->getParent())
         above->setHidden(false, false);
@@ -65,7 +65,7 @@ void showFoldersAbove(VstSamplerPatch* folder, VstSamplerPatch* top)
 // The trigger settings that make zone play only while key is the last key
 // switch played: trigger controller 1 on the key-switch source, both
 // trigger keys on key, condition 2 on "key switch" and Boolean A off.
-void setKeySwitch(VstSample* zone, int32_t key)
+void actionSetKeySwitch(VstSample* zone, int32_t key)
 {
     zone->setParameter(218, rangeToNormalized(122, 0, 123));
     // The zone keeps its trigger keys in order, low to high: the bound
@@ -94,7 +94,7 @@ public:
             VstSample* zone = folder->getSample(k);
             if (!zone || (selectedOnly && (zone->zoneFlags & VstSampleParameters::kSelected) == 0))
                 continue;
-            setKeySwitch(zone, key);
+            actionSetKeySwitch(zone, key);
             if (perSample)
                 ++key;
         }
@@ -158,7 +158,7 @@ void VexoraEditor::muteFolders(VstSamplerPatch* patch, bool mute)
     {
         folder->setSamplesMuted(mute, false);
         if (!mute && root && folder->getParent() == root)
-            showFolder(folder);
+            actionShowFolder(folder);
     };
     if (!selected || !selected->getParent())
     {
@@ -176,7 +176,7 @@ void VexoraEditor::unmuteAllFolders(VstSamplerPatch* target)
     VstSamplerPatch* parent = target->getParent();
     if (!parent)
     {
-        showFolder(target);
+        actionShowFolder(target);
         target->setSamplesMuted(false, false);
         return;
     }
@@ -187,17 +187,17 @@ void VexoraEditor::unmuteAllFolders(VstSamplerPatch* target)
             continue;
         folder->deselectAll();
         folder->setFolderSelected(folder == target);
-        showFolder(folder);
+        actionShowFolder(folder);
         folder->setSamplesMuted(false, false);
     }
-    setOwnZonesMuted(parent, false);
+    actionSetOwnZonesMuted(parent, false);
 }
 
 void VexoraEditor::soloFolder(VstSamplerPatch* target)
 {
     VstSamplerPatch* program = target->getProgram();
     UController* controller = UController::get();
-    const bool commandHeld = controller && (controller->getKeyModifiers() & kCommandModifier) != 0;
+    const bool commandHeld = controller && (controller->getKeyModifiers() & kSoloCommandModifier) != 0;
     // Command held: the target comes back without silencing the others.
     if (!commandHeld && program)
     {
@@ -206,14 +206,14 @@ void VexoraEditor::soloFolder(VstSamplerPatch* target)
             VstSamplerPatch* folder = program->getChild(k);
             if (!folder || folder == target)
                 continue;
-            hideFolder(folder);
+            actionHideFolder(folder);
             folder->setSamplesMuted(true, false);
         }
-        setOwnZonesMuted(program, true);
+        actionSetOwnZonesMuted(program, true);
     }
-    showFolder(target);
+    actionShowFolder(target);
     target->setSamplesMuted(false, false);
-    showFoldersAbove(target, program);
+    actionShowFoldersAbove(target, program);
 }
 
 bool VexoraEditor::performProgramAction(VstSamplerPatch* patch, const char* category, const char* name)
@@ -319,7 +319,7 @@ bool VexoraEditor::performProgramAction(VstSamplerPatch* patch, const char* cate
     else if (editorActionIs(name, "Refresh (Loops and Tuning)") || editorActionIs(name, "Refresh (only Loops)"))
         patch->refreshSelectedSamples(false, editorActionIs(name, "Refresh (Loops and Tuning)"));
     else if (editorActionIs(name, "Hide"))
-        hideFolder(patch);
+        actionHideFolder(patch);
     else if (editorActionIs(name, "Hide Others") || editorActionIs(name, "Show Others"))
     {
         VstSamplerPatch* parent = patch->getParent();
@@ -327,15 +327,15 @@ bool VexoraEditor::performProgramAction(VstSamplerPatch* patch, const char* cate
             if (VstSamplerPatch* sibling = parent->getChild(k); sibling && sibling != patch)
             {
                 if (editorActionIs(name, "Hide Others"))
-                    hideFolder(sibling);
+                    actionHideFolder(sibling);
                 else
-                    showFolder(sibling);
+                    actionShowFolder(sibling);
             }
     }
     else if (editorActionIs(name, "Show"))
     {
-        showFolder(patch);
-        showFoldersAbove(patch, program);
+        actionShowFolder(patch);
+        actionShowFoldersAbove(patch, program);
     }
     else if (editorActionIs(name, "X-Fade Pitch") || editorActionIs(name, "Delete Pitch X-Fade"))
         patch->setPitchCrossfade(editorActionIs(name, "X-Fade Pitch"), true);

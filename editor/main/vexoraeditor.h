@@ -414,6 +414,8 @@ private:
     void setEditorPage(int32_t select);
     // Steps of the context menus (editor/menus).
     bool popUpContextMenu(UMenu* menu);
+    // The zone menu, or with wave the wave menu, for zone.
+    bool popUpZoneMenu(VstSample* zone, bool wave);
     void addContextEditItems(UMenu* menu, bool withDelete);
     void addProgramContentItems(UMenu* menu, VstSamplerPatch* patch, bool folderWithSiblings, const char* note);
     void addSelectedZoneItems(UMenu* menu, const char* note);

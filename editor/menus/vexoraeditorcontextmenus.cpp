@@ -175,23 +175,24 @@ bool VexoraEditor::showProgramMenu(VstSamplerPatch* patch)
 
 bool VexoraEditor::showZoneMenu(VstSample* zone)
 {
-    if (!zone || !sampler || !sampler->getRootPatch())
-        return false;
-    commandTargetZone = zone;
-    CmRef<UMenu> menu = CmRef<UMenu>::adopt(new UMenu);
-    buildZoneContextMenu(menu.get(), zone);
-    popUpContextMenu(menu.get());
-    commandTargetZone = nullptr;
-    return true;
+    return popUpZoneMenu(zone, false);
 }
 
 bool VexoraEditor::showWaveMenu(VstSample* zone)
+{
+    return popUpZoneMenu(zone, true);
+}
+
+bool VexoraEditor::popUpZoneMenu(VstSample* zone, bool wave)
 {
     if (!zone || !sampler || !sampler->getRootPatch())
         return false;
     commandTargetZone = zone;
     CmRef<UMenu> menu = CmRef<UMenu>::adopt(new UMenu);
-    buildWaveContextMenu(menu.get(), zone);
+    if (wave)
+        buildWaveContextMenu(menu.get(), zone);
+    else
+        buildZoneContextMenu(menu.get(), zone);
     popUpContextMenu(menu.get());
     commandTargetZone = nullptr;
     return true;

@@ -26,6 +26,7 @@
 #include "gui/menus/umenu.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/skin/views/fviewnode.h"
+#include "gui/tests/menus/menutesthelpers.h"
 #include "platform/dialogs/platformalerts.h"
 #include "platform/menus/platformmenus.h"
 #include "platform/system/platformclipboard.h"
@@ -36,27 +37,27 @@ namespace
 // One menu entry as the tests compare it: the title (sub-menu items after
 // "Sub>"), "-" for a separator, its tag, its states and what it fires
 // ("Category/Name", "editor" for the editor itself, "" for nothing).
-struct MenuRow
+struct ContextMenuRow
 {
     std::string text;
     int32_t tag;
     bool enabled;
     bool checked;
     std::string command;
-    bool operator==(const MenuRow& other) const
+    bool operator==(const ContextMenuRow& other) const
     {
         return text == other.text && tag == other.tag && enabled == other.enabled && checked == other.checked &&
                command == other.command;
     }
 };
 
-std::ostream& operator<<(std::ostream& out, const MenuRow& row)
+std::ostream& operator<<(std::ostream& out, const ContextMenuRow& row)
 {
     return out << "{\"" << row.text << "\", " << row.tag << ", " << row.enabled << ", " << row.checked << ", \""
                << row.command << "\"}";
 }
 
-void collectRows(UMenu& menu, const std::string& prefix, CmObject* editor, std::vector<MenuRow>& rows)
+void collectMenuRows(UMenu& menu, const std::string& prefix, CmObject* editor, std::vector<ContextMenuRow>& rows)
 {
     for (int32_t i = 0; i < menu.countEntries(); ++i)
     {
@@ -66,7 +67,7 @@ void collectRows(UMenu& menu, const std::string& prefix, CmObject* editor, std::
         if (UMenu* sub = item->getSubMenu())
         {
             rows.push_back({prefix + item->getTitle() + ">", 0, item->isEnabled(), false, ""});
-            collectRows(*sub, prefix + item->getTitle() + ">", editor, rows);
+            collectMenuRows(*sub, prefix + item->getTitle() + ">", editor, rows);
             continue;
         }
         if (item->isSeparator())
@@ -83,17 +84,17 @@ void collectRows(UMenu& menu, const std::string& prefix, CmObject* editor, std::
     }
 }
 
-std::vector<std::string> titles(const std::vector<MenuRow>& rows)
+std::vector<std::string> rowTitles(const std::vector<ContextMenuRow>& rows)
 {
     std::vector<std::string> out;
-    for (const MenuRow& row : rows)
+    for (const ContextMenuRow& row : rows)
         out.push_back(row.text);
     return out;
 }
 
-const MenuRow* findRow(const std::vector<MenuRow>& rows, const std::string& text)
+const ContextMenuRow* findMenuRow(const std::vector<ContextMenuRow>& rows, const std::string& text)
 {
-    for (const MenuRow& row : rows)
+    for (const ContextMenuRow& row : rows)
         if (row.text == text)
             return &row;
     return nullptr;
@@ -101,27 +102,11 @@ const MenuRow* findRow(const std::vector<MenuRow>& rows, const std::string& text
 
 // Chooses the item reached by a path of titles through the native pop-up
 // menu and its sub-menus; an empty path chooses nothing.
-class PathMenuResponder final : public platform::DialogResponder
+class PathMenuResponder final : public PopUpOnlyResponder
 {
 public:
-    explicit PathMenuResponder(std::vector<std::string> path)
-        : path(std::move(path)), previous(platform::setDialogResponder(this))
-    {
-    }
-    PathMenuResponder(const PathMenuResponder&) = delete;
-    PathMenuResponder& operator=(const PathMenuResponder&) = delete;
-    ~PathMenuResponder() override { platform::setDialogResponder(previous); }
+    explicit PathMenuResponder(std::vector<std::string> path) : path(std::move(path)) {}
 
-    int32_t answerStandardAlert(const platform::StandardAlert&) override
-    {
-        ADD_FAILURE() << "unexpected alert";
-        return platform::kAlertCancelItem;
-    }
-    platform::SaveChangesAction answerSaveChanges(const platform::SaveChangesDialog&) override
-    {
-        ADD_FAILURE() << "unexpected save-changes dialog";
-        return platform::SaveChangesAction::kCancel;
-    }
     platform::PopUpMenuChoice answerPopUpMenu(const platform::PopUpMenuRequest& request) override
     {
         ++popUps;
@@ -129,17 +114,14 @@ public:
         for (size_t step = 0; step < path.size(); ++step)
         {
             platform::NativeMenu* menu = platform::PlatformMenus::findMenu(menuId);
-            if (!menu)
+            size_t i = 0;
+            while (menu && i < menu->items.size() && menu->items[i].text != path[step])
+                ++i;
+            if (!menu || i == menu->items.size())
                 break;
-            for (size_t i = 0; i < menu->items.size(); ++i)
-            {
-                if (menu->items[i].text != path[step])
-                    continue;
-                if (step + 1 == path.size())
-                    return {menuId, int32_t(i) + 1};
-                menuId = menu->items[i].subMenuId;
-                break;
-            }
+            if (step + 1 == path.size())
+                return {menuId, int32_t(i) + 1};
+            menuId = menu->items[i].subMenuId;
         }
         if (!path.empty())
             ADD_FAILURE() << "no item at the path ending in " << path.back();
@@ -150,7 +132,6 @@ public:
 
 private:
     std::vector<std::string> path;
-    platform::DialogResponder* previous;
 };
 
 // Records the commands it is given and what the editor's state was then,
@@ -254,31 +235,31 @@ protected:
         made->flags2 |= VstSample::kUnloadedOnRequest;
         return made;
     }
-    std::vector<MenuRow> globalRows()
+    std::vector<ContextMenuRow> globalRows()
     {
         CmRef<UMenu> menu = CmRef<UMenu>::adopt(new UMenu);
         editor->buildGlobalContextMenu(menu.get());
-        std::vector<MenuRow> rows;
-        collectRows(*menu, "", editor, rows);
+        std::vector<ContextMenuRow> rows;
+        collectMenuRows(*menu, "", editor, rows);
         return rows;
     }
-    std::vector<MenuRow> programRows(VstSamplerPatch* patch)
+    std::vector<ContextMenuRow> programRows(VstSamplerPatch* patch)
     {
         CmRef<UMenu> menu = CmRef<UMenu>::adopt(new UMenu);
         editor->buildProgramContextMenu(menu.get(), patch);
-        std::vector<MenuRow> rows;
-        collectRows(*menu, "", editor, rows);
+        std::vector<ContextMenuRow> rows;
+        collectMenuRows(*menu, "", editor, rows);
         return rows;
     }
-    std::vector<MenuRow> zoneRows(VstSample* made, bool wave)
+    std::vector<ContextMenuRow> zoneRows(VstSample* made, bool wave)
     {
         CmRef<UMenu> menu = CmRef<UMenu>::adopt(new UMenu);
         if (wave)
             editor->buildWaveContextMenu(menu.get(), made);
         else
             editor->buildZoneContextMenu(menu.get(), made);
-        std::vector<MenuRow> rows;
-        collectRows(*menu, "", editor, rows);
+        std::vector<ContextMenuRow> rows;
+        collectMenuRows(*menu, "", editor, rows);
         return rows;
     }
 
@@ -291,19 +272,19 @@ protected:
 };
 
 // Rows of a command item: enabled, not checked, tag -1.
-MenuRow cmd(const char* text, const char* command, bool checked = false)
+ContextMenuRow commandRow(const char* text, const char* command, bool checked = false)
 {
     return {text, -1, true, checked, command};
 }
-MenuRow sep(const char* prefix = "")
+ContextMenuRow separatorRow(const char* prefix = "")
 {
     return {std::string(prefix) + "-", 0, true, false, ""};
 }
-MenuRow sub(const char* text)
+ContextMenuRow subMenuRow(const char* text)
 {
     return {text, 0, true, false, ""};
 }
-MenuRow line(const std::string& text, bool enabled = true)
+ContextMenuRow plainLineRow(const std::string& text, bool enabled = true)
 {
     return {text, 0, enabled, false, ""};
 }
@@ -312,31 +293,32 @@ MenuRow line(const std::string& text, bool enabled = true)
 
 TEST_F(ContextMenuTest, GlobalMenuOffersTheSearchOnlyForMissingSamplesAndASelectedZone)
 {
-    const std::vector<MenuRow> expected = {
-        cmd("Clear All...", "Global/Clear All"),
-        cmd("Clear Current Program...", "Global/Clear Current Program"),
-        sub("Archive>"),
-        cmd("Archive>Save All Programs with Samples...", "Global/Save All Programs with Samples"),
-        cmd("Archive>Save All Programs without Sample...", "Global/Save All Programs without Sample"),
-        cmd("Archive>Save 16 CH Programs with Samples...", "Global/Save 16 CH Programs with Samples"),
-        cmd("Archive>Save 16 CH Programs without Sample...", "Global/Save 16 CH Programs without Sample"),
-        cmd("Archive>Save Bank...", "Global/Save Bank"),
-        cmd("Archive>Save as Default Bank", "Global/Save as Default Bank"),
-        sep("Archive>"),
-        cmd("Archive>Save Orvelune Content File...", "Global/Save Content File"),
-        cmd("Archive>Save Orvelune Content File (only 16 CH Programs)...", "Global/Save Content File (16 CH Programs)"),
-        sep(),
-        cmd("Help...", "Global/Help"),
-        cmd("Version History...", "Global/History"),
-        sep(),
-        sub("Morvalden on the Web>"),
-        cmd("Morvalden on the Web>Morvalden Home Page", "Global/HomePage Morvalden"),
-        cmd("Morvalden on the Web>Orvelune Website", "Global/HomePage Product"),
-        cmd("Morvalden on the Web>Product Updates", "Global/Product Update"),
-        cmd("Morvalden on the Web>Users Forum", "Global/Users Forum"),
-        sep(),
-        cmd("About Content...", "Global/About Content"),
-        cmd("About Orvelune 2...", "Global/About"),
+    const std::vector<ContextMenuRow> expected = {
+        commandRow("Clear All...", "Global/Clear All"),
+        commandRow("Clear Current Program...", "Global/Clear Current Program"),
+        subMenuRow("Archive>"),
+        commandRow("Archive>Save All Programs with Samples...", "Global/Save All Programs with Samples"),
+        commandRow("Archive>Save All Programs without Sample...", "Global/Save All Programs without Sample"),
+        commandRow("Archive>Save 16 CH Programs with Samples...", "Global/Save 16 CH Programs with Samples"),
+        commandRow("Archive>Save 16 CH Programs without Sample...", "Global/Save 16 CH Programs without Sample"),
+        commandRow("Archive>Save Bank...", "Global/Save Bank"),
+        commandRow("Archive>Save as Default Bank", "Global/Save as Default Bank"),
+        separatorRow("Archive>"),
+        commandRow("Archive>Save Orvelune Content File...", "Global/Save Content File"),
+        commandRow("Archive>Save Orvelune Content File (only 16 CH Programs)...",
+                   "Global/Save Content File (16 CH Programs)"),
+        separatorRow(),
+        commandRow("Help...", "Global/Help"),
+        commandRow("Version History...", "Global/History"),
+        separatorRow(),
+        subMenuRow("Morvalden on the Web>"),
+        commandRow("Morvalden on the Web>Morvalden Home Page", "Global/HomePage Morvalden"),
+        commandRow("Morvalden on the Web>Orvelune Website", "Global/HomePage Product"),
+        commandRow("Morvalden on the Web>Product Updates", "Global/Product Update"),
+        commandRow("Morvalden on the Web>Users Forum", "Global/Users Forum"),
+        separatorRow(),
+        commandRow("About Content...", "Global/About Content"),
+        commandRow("About Orvelune 2...", "Global/About"),
     };
     EXPECT_EQ(globalRows(), expected) << "an empty engine misses nothing";
 
@@ -346,9 +328,9 @@ TEST_F(ContextMenuTest, GlobalMenuOffersTheSearchOnlyForMissingSamplesAndASelect
     EXPECT_EQ(globalRows(), expected);
     VstSample* kept = keptZone(program, 50, 60);
     sampler.setSelectedSample(kept);
-    std::vector<MenuRow> withSearch = expected;
+    std::vector<ContextMenuRow> withSearch = expected;
     withSearch.insert(withSearch.begin() + 12,
-                      {sep(), cmd("Search in Directories...", "Global/Search in Directories")});
+                      {separatorRow(), commandRow("Search in Directories...", "Global/Search in Directories")});
     EXPECT_EQ(globalRows(), withSearch);
     lost->flags2 |= VstSample::kUnloadedOnRequest;
     EXPECT_EQ(globalRows(), expected) << "zones unloaded on request are not missing";
@@ -365,71 +347,71 @@ TEST_F(ContextMenuTest, ProgramMenuOfAFixtureProgramMatchesItsRows)
     low->muteWord |= 1u;
     program->setAlwaysInRam(true);
 
-    const std::vector<MenuRow> expected = {
-        line("*** Piano ***"),
-        sep(),
-        cmd("New Folder", "Program/New Folder"),
-        cmd("Create Folder per Sample", "Program/Create Folder per Sample"),
-        cmd("Load Folder(s)...", "Program/Load Folder"),
-        cmd("Save Program...", "Program/Save Folder"),
-        cmd("Load Program(s)...", "Program/Load Program"),
-        sub("Archive>"),
-        cmd("Archive>Save Program with Samples...", "Program/Save Folder with Samples"),
-        cmd("Archive>Save Program without Sample...", "Program/Save Folder without Sample"),
-        cmd("Import Sample(s) (C  2)...", "Program/Import Sample"),
-        sep(),
-        cmd("Rename...", "Program/Rename"),
-        cmd("Reload Samples (from RAMSave)", "Program/Reload Samples (from RAMSave)"),
-        cmd("Always Preload", "Program/Always Preload"),
-        cmd("Always in RAM", "Program/Always in RAM", true),
-        cmd("Unmute", "Program/Unmute"),
-        cmd("Mute", "Program/Mute"),
-        cmd("Set as Active Program", "Program/Set as Active Program", true),
-        sep(),
-        cmd("Undo", "Edit/Undo"),
-        sep(),
-        cmd("Cut", "Edit/Cut"),
-        cmd("Copy", "Edit/Copy"),
+    const std::vector<ContextMenuRow> expected = {
+        plainLineRow("*** Piano ***"),
+        separatorRow(),
+        commandRow("New Folder", "Program/New Folder"),
+        commandRow("Create Folder per Sample", "Program/Create Folder per Sample"),
+        commandRow("Load Folder(s)...", "Program/Load Folder"),
+        commandRow("Save Program...", "Program/Save Folder"),
+        commandRow("Load Program(s)...", "Program/Load Program"),
+        subMenuRow("Archive>"),
+        commandRow("Archive>Save Program with Samples...", "Program/Save Folder with Samples"),
+        commandRow("Archive>Save Program without Sample...", "Program/Save Folder without Sample"),
+        commandRow("Import Sample(s) (C  2)...", "Program/Import Sample"),
+        separatorRow(),
+        commandRow("Rename...", "Program/Rename"),
+        commandRow("Reload Samples (from RAMSave)", "Program/Reload Samples (from RAMSave)"),
+        commandRow("Always Preload", "Program/Always Preload"),
+        commandRow("Always in RAM", "Program/Always in RAM", true),
+        commandRow("Unmute", "Program/Unmute"),
+        commandRow("Mute", "Program/Mute"),
+        commandRow("Set as Active Program", "Program/Set as Active Program", true),
+        separatorRow(),
+        commandRow("Undo", "Edit/Undo"),
+        separatorRow(),
+        commandRow("Cut", "Edit/Cut"),
+        commandRow("Copy", "Edit/Copy"),
         {"Paste", -1, false, false, "Edit/Paste"},
-        sep(),
-        cmd("Select All", "Edit/Select All"),
-        cmd("Inverse Selection", "Edit/Inverse Selection"),
-        sub("Sort>"),
-        cmd("Sort>by Pitch", "Program/Sort by Pitch"),
-        cmd("Sort>Alphabetically", "Program/Sort by Alpha"),
-        sep(),
-        sub("Map Selected>"),
-        cmd("Map Selected>Expand (Pitch)", "Program/Expand"),
-        cmd("Map Selected>Map Chromatic (C  2)", "Program/Map Chromatic"),
-        cmd("Map Selected>Map on White Keys (C  2)", "Program/Map on White Keys"),
-        cmd("Map Selected>Map Velocity (C  2)", "Program/Map Velocity"),
-        cmd("Map Selected>Fill Gaps (Pitch)", "Program/Fill Gaps (Pitch)"),
-        cmd("Map Selected>Fill Gaps (Velocity)", "Program/Fill Gaps (Velocity)"),
-        cmd("Map Selected>Fill Gaps (Pitch+Velo)", "Program/Fill Gaps (Pitch+Velo)"),
-        cmd("Map Selected>Fill Gaps (Velo+Pitch)", "Program/Fill Gaps (Velo+Pitch)"),
-        sub("Set Root Key Selected>"),
-        cmd("Set Root Key Selected>to Low Key", "Program/Root to Low Key"),
-        cmd("Set Root Key Selected>to Mid Key", "Program/Root to Mid Key"),
-        cmd("Set Root Key Selected>to High Key", "Program/Root to High Key"),
-        sub("X-Fade Selected>"),
-        cmd("X-Fade Selected>Pitch", "Program/X-Fade Pitch"),
-        cmd("X-Fade Selected>Velocity", "Program/X-Fade Velocity"),
-        cmd("X-Fade Selected>Delete Pitch X-Fade", "Program/Delete Pitch X-Fade"),
-        cmd("X-Fade Selected>Delete Velocity X-Fade", "Program/Delete Velocity X-Fade"),
-        sub("Others to Selected>"),
-        cmd("Others to Selected>Refresh (Loops and Tuning)", "Program/Refresh (Loops and Tuning)"),
-        cmd("Others to Selected>Refresh (only Loops)", "Program/Refresh (only Loops)"),
-        cmd("Others to Selected>Reset Parameters", "Program/Reset Parameters"),
-        sep("Others to Selected>"),
-        cmd("Others to Selected>Create KeySwitches per Folder", "Program/Create KeySwitches per Folder"),
-        cmd("Others to Selected>Create KeySwitches per Sample", "Program/Create KeySwitches per Sample"),
-        sep("Others to Selected>"),
-        cmd("Others to Selected>Load", "Program/Load Selected"),
-        cmd("Others to Selected>Unload", "Program/Unload Selected"),
-        sep("Others to Selected>"),
-        cmd("Others to Selected>Search and Replace Characters in Filename...", "Program/Search and Replace"),
-        sep("Others to Selected>"),
-        sub("Others to Selected>Output>"),
+        separatorRow(),
+        commandRow("Select All", "Edit/Select All"),
+        commandRow("Inverse Selection", "Edit/Inverse Selection"),
+        subMenuRow("Sort>"),
+        commandRow("Sort>by Pitch", "Program/Sort by Pitch"),
+        commandRow("Sort>Alphabetically", "Program/Sort by Alpha"),
+        separatorRow(),
+        subMenuRow("Map Selected>"),
+        commandRow("Map Selected>Expand (Pitch)", "Program/Expand"),
+        commandRow("Map Selected>Map Chromatic (C  2)", "Program/Map Chromatic"),
+        commandRow("Map Selected>Map on White Keys (C  2)", "Program/Map on White Keys"),
+        commandRow("Map Selected>Map Velocity (C  2)", "Program/Map Velocity"),
+        commandRow("Map Selected>Fill Gaps (Pitch)", "Program/Fill Gaps (Pitch)"),
+        commandRow("Map Selected>Fill Gaps (Velocity)", "Program/Fill Gaps (Velocity)"),
+        commandRow("Map Selected>Fill Gaps (Pitch+Velo)", "Program/Fill Gaps (Pitch+Velo)"),
+        commandRow("Map Selected>Fill Gaps (Velo+Pitch)", "Program/Fill Gaps (Velo+Pitch)"),
+        subMenuRow("Set Root Key Selected>"),
+        commandRow("Set Root Key Selected>to Low Key", "Program/Root to Low Key"),
+        commandRow("Set Root Key Selected>to Mid Key", "Program/Root to Mid Key"),
+        commandRow("Set Root Key Selected>to High Key", "Program/Root to High Key"),
+        subMenuRow("X-Fade Selected>"),
+        commandRow("X-Fade Selected>Pitch", "Program/X-Fade Pitch"),
+        commandRow("X-Fade Selected>Velocity", "Program/X-Fade Velocity"),
+        commandRow("X-Fade Selected>Delete Pitch X-Fade", "Program/Delete Pitch X-Fade"),
+        commandRow("X-Fade Selected>Delete Velocity X-Fade", "Program/Delete Velocity X-Fade"),
+        subMenuRow("Others to Selected>"),
+        commandRow("Others to Selected>Refresh (Loops and Tuning)", "Program/Refresh (Loops and Tuning)"),
+        commandRow("Others to Selected>Refresh (only Loops)", "Program/Refresh (only Loops)"),
+        commandRow("Others to Selected>Reset Parameters", "Program/Reset Parameters"),
+        separatorRow("Others to Selected>"),
+        commandRow("Others to Selected>Create KeySwitches per Folder", "Program/Create KeySwitches per Folder"),
+        commandRow("Others to Selected>Create KeySwitches per Sample", "Program/Create KeySwitches per Sample"),
+        separatorRow("Others to Selected>"),
+        commandRow("Others to Selected>Load", "Program/Load Selected"),
+        commandRow("Others to Selected>Unload", "Program/Unload Selected"),
+        separatorRow("Others to Selected>"),
+        commandRow("Others to Selected>Search and Replace Characters in Filename...", "Program/Search and Replace"),
+        separatorRow("Others to Selected>"),
+        subMenuRow("Others to Selected>Output>"),
         {"Others to Selected>Output>Ins.1 FX", 9999, true, false, "editor"},
         {"Others to Selected>Output>Ins.2 FX", 9997, true, false, "editor"},
         {"Others to Selected>Output>Ins.3 FX", 9995, true, false, "editor"},
@@ -438,12 +420,12 @@ TEST_F(ContextMenuTest, ProgramMenuOfAFixtureProgramMatchesItsRows)
         {"Others to Selected>Output>Prog. FX", 9991, true, false, "editor"},
         {"Others to Selected>Output>-", 0, true, false, ""},
         {"Others to Selected>Output>Stereo 1", 10000, true, false, "editor"},
-        sep(),
-        line("---------------- Info ----------------", false),
-        line("Contains 1 Folder (3 Samples), 0 Bytes"),
-        line("Low Key C  1  (36) - High Key C  4  (72)"),
+        separatorRow(),
+        plainLineRow("---------------- Info ----------------", false),
+        plainLineRow("Contains 1 Folder (3 Samples), 0 Bytes"),
+        plainLineRow("Low Key C  1  (36) - High Key C  4  (72)"),
     };
-    const std::vector<MenuRow> rows = programRows(program);
+    const std::vector<ContextMenuRow> rows = programRows(program);
     EXPECT_EQ(rows, expected);
     for (size_t i = 0; i < std::min(rows.size(), expected.size()); ++i)
         EXPECT_EQ(rows[i], expected[i]) << "row " << i;
@@ -462,7 +444,7 @@ TEST_F(ContextMenuTest, ProgramMenuFollowsTheSelectedKeyFolderStateAndClipboard)
 
     // An empty folder with a sibling: after the edit items only the
     // separator with Hide Others and Show Others; no key selected names 48.
-    std::vector<std::string> texts = titles(programRows(first));
+    std::vector<std::string> texts = rowTitles(programRows(first));
     ASSERT_GE(texts.size(), 9u);
     EXPECT_EQ(texts.front(), "*** Strings ***");
     EXPECT_EQ(texts[4], "Save Folder...");
@@ -470,21 +452,21 @@ TEST_F(ContextMenuTest, ProgramMenuFollowsTheSelectedKeyFolderStateAndClipboard)
         "Set as Active Program", "-", "Undo", "-", "Cut", "Copy", "Paste", "-", "Hide Others", "Show Others"};
     ASSERT_GE(texts.size(), tail.size());
     EXPECT_EQ(std::vector<std::string>(texts.end() - long(tail.size()), texts.end()), tail);
-    EXPECT_NE(findRow(programRows(first), "Archive>Save Folder with Samples..."), nullptr);
+    EXPECT_NE(findMenuRow(programRows(first), "Archive>Save Folder with Samples..."), nullptr);
 
     // Selected in the tree: Delete; hidden: Show; a pasteable clipboard.
     first->setFolderSelected(true);
     PlatformClipboard::putText("x", 1);
-    std::vector<MenuRow> rows = programRows(first);
-    ASSERT_NE(findRow(rows, "Delete"), nullptr);
-    EXPECT_TRUE(findRow(rows, "Paste")->enabled);
-    EXPECT_EQ(findRow(rows, "Show"), nullptr) << "an empty folder has no Show or Hide";
+    std::vector<ContextMenuRow> rows = programRows(first);
+    ASSERT_NE(findMenuRow(rows, "Delete"), nullptr);
+    EXPECT_TRUE(findMenuRow(rows, "Paste")->enabled);
+    EXPECT_EQ(findMenuRow(rows, "Show"), nullptr) << "an empty folder has no Show or Hide";
     second->setHidden(true, false);
     rows = programRows(second);
-    ASSERT_NE(findRow(rows, "Show"), nullptr);
-    EXPECT_EQ(findRow(rows, "Show")->command, "Program/Show");
-    EXPECT_NE(findRow(rows, "Solo"), nullptr);
-    EXPECT_NE(findRow(rows, "Hide Others"), nullptr);
+    ASSERT_NE(findMenuRow(rows, "Show"), nullptr);
+    EXPECT_EQ(findMenuRow(rows, "Show")->command, "Program/Show");
+    EXPECT_NE(findMenuRow(rows, "Solo"), nullptr);
+    EXPECT_NE(findMenuRow(rows, "Hide Others"), nullptr);
     PlatformClipboard::clear();
 
     // A key on the keyboard: its note; a sharp maps on the black keys.
@@ -499,8 +481,8 @@ TEST_F(ContextMenuTest, ProgramMenuFollowsTheSelectedKeyFolderStateAndClipboard)
     {
         editor->getKeyboardView()->setSelectedKey(c.key);
         rows = programRows(second);
-        EXPECT_NE(findRow(rows, c.import), nullptr) << c.key;
-        EXPECT_NE(findRow(rows, c.map), nullptr) << c.key;
+        EXPECT_NE(findMenuRow(rows, c.import), nullptr) << c.key;
+        EXPECT_NE(findMenuRow(rows, c.map), nullptr) << c.key;
         EXPECT_EQ(editor->getKeySwitchKey(), c.key);
     }
 }
@@ -513,26 +495,26 @@ TEST_F(ContextMenuTest, ZoneAndWaveMenusShowTheZonesStateAndInformation)
     made->setAlwaysInRam(true);
     made->flags2 |= VstSample::kFileOpened;  // an open was tried: missing
 
-    std::vector<MenuRow> rows = zoneRows(made, false);
-    std::vector<std::string> texts = titles(rows);
+    std::vector<ContextMenuRow> rows = zoneRows(made, false);
+    std::vector<std::string> texts = rowTitles(rows);
     ASSERT_GE(texts.size(), 30u);
     EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 6),
               (std::vector<std::string>{"*** Cello ***", "-", "Locate...", "Search in Directories...", "Replace...",
                                         "Rename..."}));
-    EXPECT_EQ(findRow(rows, "Search in Directories...")->command, "Sample/Search in Directories");
-    EXPECT_TRUE(findRow(rows, "X-Fade Pitch")->checked);
-    EXPECT_FALSE(findRow(rows, "X-Fade Velocity")->checked);
-    EXPECT_TRUE(findRow(rows, "Exclude from Automation")->checked);
-    EXPECT_TRUE(findRow(rows, "Mute")->checked);
-    EXPECT_TRUE(findRow(rows, "Always in RAM")->checked);
-    EXPECT_EQ(findRow(rows, "Bring To Front")->command, "Sample/Bring to Front");
-    EXPECT_EQ(findRow(rows, "Load")->command, "Sample/Load") << "unloaded";
-    EXPECT_FALSE(findRow(rows, "Paste")->enabled);
-    EXPECT_EQ(findRow(rows, "Edit in External Editor"), nullptr) << "no external editor";
-    EXPECT_EQ(findRow(rows, "Parameters>Copy Parameters")->command, "Sample/Copy Parameters");
+    EXPECT_EQ(findMenuRow(rows, "Search in Directories...")->command, "Sample/Search in Directories");
+    EXPECT_TRUE(findMenuRow(rows, "X-Fade Pitch")->checked);
+    EXPECT_FALSE(findMenuRow(rows, "X-Fade Velocity")->checked);
+    EXPECT_TRUE(findMenuRow(rows, "Exclude from Automation")->checked);
+    EXPECT_TRUE(findMenuRow(rows, "Mute")->checked);
+    EXPECT_TRUE(findMenuRow(rows, "Always in RAM")->checked);
+    EXPECT_EQ(findMenuRow(rows, "Bring To Front")->command, "Sample/Bring to Front");
+    EXPECT_EQ(findMenuRow(rows, "Load")->command, "Sample/Load") << "unloaded";
+    EXPECT_FALSE(findMenuRow(rows, "Paste")->enabled);
+    EXPECT_EQ(findMenuRow(rows, "Edit in External Editor"), nullptr) << "no external editor";
+    EXPECT_EQ(findMenuRow(rows, "Parameters>Copy Parameters")->command, "Sample/Copy Parameters");
     const auto info = std::find(texts.begin(), texts.end(), "---------------- Info ----------------");
     ASSERT_NE(info, texts.end());
-    EXPECT_FALSE(findRow(rows, *info)->enabled);
+    EXPECT_FALSE(findMenuRow(rows, *info)->enabled);
     EXPECT_GT(texts.end() - info, 1) << "information lines follow";
     for (auto it = info + 1; it != texts.end(); ++it)
         EXPECT_NE(it->rfind("-T", 0), 0u) << *it;
@@ -543,14 +525,14 @@ TEST_F(ContextMenuTest, ZoneAndWaveMenusShowTheZonesStateAndInformation)
     made->setKeyFadeRange(0, 0);
     made->setName("");
     rows = zoneRows(made, false);
-    texts = titles(rows);
+    texts = rowTitles(rows);
     EXPECT_EQ(texts.front(), "***  ***");
-    EXPECT_EQ(findRow(rows, "Locate..."), nullptr);
-    EXPECT_FALSE(findRow(rows, "X-Fade Pitch")->checked);
-    EXPECT_FALSE(findRow(rows, "Mute")->checked);
+    EXPECT_EQ(findMenuRow(rows, "Locate..."), nullptr);
+    EXPECT_FALSE(findMenuRow(rows, "X-Fade Pitch")->checked);
+    EXPECT_FALSE(findMenuRow(rows, "Mute")->checked);
 
     rows = zoneRows(made, true);
-    texts = titles(rows);
+    texts = rowTitles(rows);
     const std::vector<std::string> wave = {"***  ***",
                                            "-",
                                            "Rename...",
@@ -579,8 +561,8 @@ TEST_F(ContextMenuTest, ZoneAndWaveMenusShowTheZonesStateAndInformation)
                                            "---------------- Info ----------------"};
     ASSERT_GT(texts.size(), wave.size());
     EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + long(wave.size())), wave);
-    EXPECT_EQ(findRow(rows, "Locate End Offset")->command, "Navigate/Right");
-    EXPECT_EQ(findRow(rows, "Select All")->command, "Loop/Select All");
+    EXPECT_EQ(findMenuRow(rows, "Locate End Offset")->command, "Navigate/Right");
+    EXPECT_EQ(findMenuRow(rows, "Select All")->command, "Loop/Select All");
 }
 
 TEST(ZoneInfoLines, SplitAtLineFeedsWithoutTheTPrefixes)

@@ -642,21 +642,6 @@ bool VexoraEditor::menuSelected(UMenuItem* item)
 
 // ----- the later parts' hooks -------------------------------------------------------------------
 
-bool VexoraEditor::showProgramMenu(VstSamplerPatch*)
-{
-    return false;
-}
-
-bool VexoraEditor::showZoneMenu(VstSample*)
-{
-    return false;
-}
-
-bool VexoraEditor::showWaveMenu(VstSample*)
-{
-    return false;
-}
-
 bool VexoraEditor::performLoopAction(VstSample*, const char*, const char*)
 {
     return false;

@@ -46,6 +46,7 @@
 
 class CTrackBall;
 class GAction;
+class UCommandMenuItem;
 class UMenu;
 class UMenuItem;
 class UTimer;
@@ -235,10 +236,30 @@ public:
     // Every editor command, from key strokes, the menu bar and the context
     // menus; true when handled (see vexoraeditorpages.cpp).
     bool interpretCommand(const char* category, const char* name) override;
-    virtual bool showGlobalMenu() { return false; }
+    // The context menus (editor/menus): the global menu over the background,
+    // the program menu for a program or folder, the zone menu and the wave
+    // menu for a zone. Each is built anew, popped up at the mouse with the
+    // context-menu flag set and the target program or zone set, and
+    // destroyed. False without the engine or the patch or zone.
+    virtual bool showGlobalMenu();
     virtual bool showProgramMenu(VstSamplerPatch* patch);
     virtual bool showZoneMenu(VstSample* zone);
     virtual bool showWaveMenu(VstSample* zone);
+    // The menus' items, as the show operations pop them up. The program
+    // menu also sets the key-switch key: the keyboard's selected key, else
+    // 48.
+    void buildGlobalContextMenu(UMenu* menu);
+    void buildProgramContextMenu(UMenu* menu, VstSamplerPatch* patch);
+    void buildZoneContextMenu(UMenu* menu, VstSample* zone);
+    void buildWaveContextMenu(UMenu* menu, VstSample* zone);
+    // Appends an item titled title (name when null) whose target is the
+    // command (category, name), tagged index, with the key of the command's
+    // last binding as shortcut. A missing command still gives an item,
+    // without target. Null without menu.
+    UCommandMenuItem* addCommandItem(UMenu* menu, const char* category, const char* name, const char* title,
+                                     int32_t index);
+    // The program menu's Output sub-menu tags its choices from here on.
+    static constexpr int32_t kOutputMenuFirstTag = 10000;
     // The actions on a program or folder, the whole engine, a zone and a
     // zone's loop; true when handled.
     virtual bool performProgramAction(VstSamplerPatch* patch, const char* category, const char* name);
@@ -439,6 +460,14 @@ private:
     int32_t handleControllerMessage(FMessage* message);
     int32_t handleRightMouseClick(FMessage* message);
     void setEditorPage(int32_t select);
+    // Steps of the context menus (editor/menus).
+    bool popUpContextMenu(UMenu* menu);
+    // The zone menu, or with wave the wave menu, for zone.
+    bool popUpZoneMenu(VstSample* zone, bool wave);
+    void addContextEditItems(UMenu* menu, bool withDelete);
+    void addProgramContentItems(UMenu* menu, VstSamplerPatch* patch, bool folderWithSiblings, const char* note);
+    void addSelectedZoneItems(UMenu* menu, const char* note);
+    void addZoneLoadItem(UMenu* menu, VstSample* zone);
     // The steps of interpretCommand (vexoraeditorpages.cpp).
     void switchPage(int32_t oldPage, int32_t page);
     bool interpretPageCommand(const char* name);

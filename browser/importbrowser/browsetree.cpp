@@ -247,36 +247,38 @@ void BrowseTree::buildRootChildren(CmContainer& children, BrowserNode* rootNode)
 
 // ----- volume events -----------------------------------------------------------------------
 
+bool BrowseTree::isEntryOfPath(GTreeEntry* entry, FPath* volumePath)
+{
+    auto* node = entry && volumePath ? cmCast<BrowserNode>(entry->getDataObject()) : nullptr;
+    FPath* nodePath = node ? node->getPath() : nullptr;
+    return nodePath && nodePath->isEqual(*volumePath);
+}
+
+bool BrowseTree::isEntryOfMissingFolder(GTreeEntry* entry)
+{
+    FNFileSystem* fileSystem = FNFileSystem::getNative();
+    auto* folder = entry && fileSystem ? cmCast<FolderNode>(entry->getDataObject()) : nullptr;
+    FPath* folderPath = folder ? folder->getPath() : nullptr;
+    if (!folderPath)
+        return false;
+    // folderExists turns the path it is given into a folder path.
+    CmRef<FPath> probe = CmRef<FPath>::adopt(static_cast<FPath*>(folderPath->clone()));
+    return !fileSystem->folderExists(*probe);
+}
+
 GTreeEntry* BrowseTree::findKeptEntryForPath(FPath* volumePath) const
 {
     for (int32_t i = 0; i < keptEntries.getCount(); ++i)
-    {
-        auto* entry = static_cast<GTreeEntry*>(keptEntries.at(i));
-        auto* node = cmCast<BrowserNode>(entry->getDataObject());
-        FPath* nodePath = node ? node->getPath() : nullptr;
-        if (nodePath && nodePath->isEqual(*volumePath))
-            return entry;
-    }
+        if (isEntryOfPath(static_cast<GTreeEntry*>(keptEntries.at(i)), volumePath))
+            return static_cast<GTreeEntry*>(keptEntries.at(i));
     return nullptr;
 }
 
 GTreeEntry* BrowseTree::findKeptEntryOfMissingFolder() const
 {
-    FNFileSystem* fileSystem = FNFileSystem::getNative();
-    if (!fileSystem)
-        return nullptr;
     for (int32_t i = 0; i < keptEntries.getCount(); ++i)
-    {
-        auto* entry = static_cast<GTreeEntry*>(keptEntries.at(i));
-        auto* folder = cmCast<FolderNode>(entry->getDataObject());
-        FPath* folderPath = folder ? folder->getPath() : nullptr;
-        if (!folderPath)
-            continue;
-        // folderExists turns the path it is given into a folder path.
-        CmRef<FPath> probe = CmRef<FPath>::adopt(static_cast<FPath*>(folderPath->clone()));
-        if (!fileSystem->folderExists(*probe))
-            return entry;
-    }
+        if (isEntryOfMissingFolder(static_cast<GTreeEntry*>(keptEntries.at(i))))
+            return static_cast<GTreeEntry*>(keptEntries.at(i));
     return nullptr;
 }
 

@@ -86,6 +86,11 @@ public:
     // Appends a node (the list takes over the caller's count).
     void addExtraRoot(BrowserNode* node);
 
+    // The entry's node stands for the volume path.
+    static bool isEntryOfPath(GTreeEntry* entry, FPath* volumePath);
+    // The entry's node is a folder node whose folder no longer exists.
+    static bool isEntryOfMissingFolder(GTreeEntry* entry);
+
     // ----- fields -----------------------------------------------------------------
     int32_t getIndex() const { return index; }
     const FString& getGroupName() const { return groupName; }

@@ -100,8 +100,7 @@ bool importSameName(const char* a, const char* b)
 // ----- construction ----------------------------------------------------------------------
 
 ImportController::ImportController(VstSampler* previewSampler, const char* controllerName)
-    : BrowserController(new ImportNodeFilter, controllerName), sampler(previewSampler), browseTrees(10),
-      favorites(this)
+    : BrowserController(new ImportNodeFilter, controllerName), sampler(previewSampler), browseTrees(10), favorites(this)
 {
     browseTrees.setOwnership(CmContainer::kOwned);
     if (GCommandManager* commands = GCommandManager::instance())
@@ -173,6 +172,7 @@ void ImportController::addImportValues()
     addBoolValue(this, kAutoPlayTag, "autoPlay");
     addBoolValue(this, kLoopPlayTag, "loopPlay");
     addFloatDefValue(0.0f, 1000.0f, kDefaultVolume, nullptr, kVolumeTag, "volume");
+    setFloatByTag(kVolumeTag, kDefaultVolume);
     addFloatValue(0.0f, 1000.0f, nullptr, kPositionTag, "position");
     addBoolValue(this, kImportTag, "import");
 
@@ -524,9 +524,8 @@ GTreeEntry* ImportController::findEntryForPath(FPath* path, bool create)
     BrowserNode* parentNode = importNodeOf(parent);
     if (!create || !parentNode)
         return nullptr;
-    BrowserNode* made = path->isFolder()
-                            ? new FileNode(parentNode, static_cast<FPath*>(path->clone()))
-                            : FileNode::createNodeForPath(parentNode, *path);
+    BrowserNode* made = path->isFolder() ? new FileNode(parentNode, static_cast<FPath*>(path->clone()))
+                                         : FileNode::createNodeForPath(parentNode, *path);
     if (!made)
         return nullptr;
     // The new entry takes over the node's count.
@@ -576,62 +575,62 @@ void ImportController::updateValue(UValue* value)
     const bool on = value->getValue() != 0;
     switch (tag)
     {
-    case kPlayTag:
-        if (on)
+        case kPlayTag:
+            if (on)
+            {
+                playing = true;
+                startPreview();
+                return;
+            }
+            if (getValueByTag(kAutoPlayTag) == 0 && playing && sampler)
+                sampler->stopPreview();
+            playing = false;
+            return;
+        case kAutoPlayTag:
+            setFloatByTag(kPositionTag, 0.0f);
+            if (on)
+                startPreview();
+            else if (sampler)
+                sampler->stopPreview();
+            return;
+        case kLoopPlayTag:
+            setFloatByTag(kPositionTag, 0.0f);
+            if (sampler)
+                sampler->stopPreview();
+            return;
+        case kImportTag:
+            if (on)
+                importSelection();
+            return;
+        case kBrowseDiscTag:
+            if (currentTree != kDiscTree)
+                switchBrowseTree(kDiscTree, false, false);
+            return;
+        case kAutoBrowseTag:
         {
-            playing = true;
-            startPreview();
+            const int32_t target = importTreeSlot(currentTree) + (on ? kContentOffset : 0);
+            if (target != currentTree)
+                switchBrowseTree(target, false, false);
             return;
         }
-        if (getValueByTag(kAutoPlayTag) == 0 && playing && sampler)
-            sampler->stopPreview();
-        playing = false;
-        return;
-    case kAutoPlayTag:
-        setFloatByTag(kPositionTag, 0.0f);
-        if (on)
-            startPreview();
-        else if (sampler)
-            sampler->stopPreview();
-        return;
-    case kLoopPlayTag:
-        setFloatByTag(kPositionTag, 0.0f);
-        if (sampler)
-            sampler->stopPreview();
-        return;
-    case kImportTag:
-        if (on)
-            importSelection();
-        return;
-    case kBrowseDiscTag:
-        if (currentTree != kDiscTree)
-            switchBrowseTree(kDiscTree, false, false);
-        return;
-    case kAutoBrowseTag:
-    {
-        const int32_t target = importTreeSlot(currentTree) + (on ? kContentOffset : 0);
-        if (target != currentTree)
-            switchBrowseTree(target, false, false);
-        return;
-    }
-    case kAutoBrowseScanTag:
-        return;
-    case kProgCategoryTag:
-        changeCategory(value->getValue());
-        return;
-    case kProgSubCategoryTag:
-        if (ImportNodeFilter* filter = getImportFilter())
-            filter->setSubCategory(int16_t(value->getValue()));
-        return;
-    case kBrowseSortedTag:
-        if (BrowseTree* shown = getBrowseTree(currentTree))
-        {
-            shown->setSorted(value->getValue() > 0);
-            switchBrowseTree(currentTree, true, true);
-        }
-        return;
-    default:
-        break;
+        case kAutoBrowseScanTag:
+            return;
+        case kProgCategoryTag:
+            changeCategory(value->getValue());
+            return;
+        case kProgSubCategoryTag:
+            if (ImportNodeFilter* filter = getImportFilter())
+                filter->setSubCategory(int16_t(value->getValue()));
+            return;
+        case kBrowseSortedTag:
+            if (BrowseTree* shown = getBrowseTree(currentTree))
+            {
+                shown->setSorted(value->getValue() > 0);
+                switchBrowseTree(currentTree, true, true);
+            }
+            return;
+        default:
+            break;
     }
     if (tag >= kBrowseFiles1Tag && tag <= kBrowseFiles3Tag)
     {
@@ -727,7 +726,10 @@ void ImportController::openDiscNodes(FMessage* message)
         if (auto* node = cmCast<BrowserNode>(nodes->at(i)))
         {
             node->setParent(rootNode);
-            // The extra roots own a count of their own.
+            // The message's list holds the node by its object count: the
+            // count taken here keeps the node when the list lets it go, so
+            // that the disc tree, which takes over the node's interface
+            // count, decides its life.
             node->incrementRefCount();
             disc->addExtraRoot(node);
             ++given;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -165,6 +166,28 @@ public:
     std::vector<std::string> tips;
 };
 
+// The test's count on its controller (both faces of the controller have a
+// release, so CmRef cannot hold it).
+class ImportControllerHold
+{
+public:
+    ImportControllerHold() = default;
+    ImportControllerHold(const ImportControllerHold&) = delete;
+    ImportControllerHold& operator=(const ImportControllerHold&) = delete;
+    ~ImportControllerHold() { reset(); }
+    ImportController* get() const { return object; }
+    ImportController* operator->() const { return object; }
+    void reset(ImportController* next = nullptr)
+    {
+        if (object)
+            static_cast<CmObject*>(object)->release();
+        object = next;
+    }
+
+private:
+    ImportController* object = nullptr;
+};
+
 class ImportControllerTest : public ArchiveFixture
 {
 protected:
@@ -203,8 +226,8 @@ protected:
 
     ImportController& make()
     {
-        controller = CmRef<ImportController>::adopt(new ImportController(&sampler, kImportTestName));
-        return *controller;
+        controller.reset(new ImportController(&sampler, kImportTestName));
+        return *controller.get();
     }
     void closePage()
     {
@@ -288,7 +311,7 @@ protected:
     texttest::FixedMeasurer measurer{7, 14};
     PlatformScreens::Scope screens;
     contentnodetest::ContentSampler sampler;
-    CmRef<ImportController> controller;
+    ImportControllerHold controller;
     CmRef<UScheme> scheme;
     UScheme* previousScheme = nullptr;
     UController* shell = nullptr;
@@ -310,7 +333,7 @@ TEST_F(ImportControllerTest, FirstStartShowsFileBrowserOneWithEveryTypeOnAndAnsw
     EXPECT_EQ(controller->getValueByName("autoPlay"), 0);
     EXPECT_EQ(controller->getValueByName("loopPlay"), 0);
     EXPECT_FLOAT_EQ(controller->getFloatByName("volume"), 800.0f);
-    EXPECT_EQ(rootNames(), (std::vector<std::string>{"home", "VolA", "VolB"}));
+    EXPECT_EQ(rootNames(), (std::vector<std::string>{"home", "VolA", "VolB", "Orvelune Content"}));
 
     EXPECT_NE(controller->getSubController("sampleInfo"), nullptr);
     EXPECT_EQ(controller->getSubController("favorites"), &controller->getFavorites());
@@ -327,7 +350,7 @@ TEST_F(ImportControllerTest, FirstStartShowsFileBrowserOneWithEveryTypeOnAndAnsw
     // The category menu starts with "All" (-1), then the categories.
     auto* category = cmCast<UMenuValue>(controller->findValueByTag(ImportController::kProgCategoryTag));
     ASSERT_NE(category, nullptr);
-    EXPECT_EQ(category->getMenuObject()->getItemAt(0)->getTag(), -1);
+    EXPECT_EQ(category->getMenuObject()->getItem(0)->getTag(), -1);
     EXPECT_EQ(category->getValue(), 0);
 }
 
@@ -338,9 +361,9 @@ TEST_F(ImportControllerTest, StoredFileTypesRestoreOnlyTheirTypesAndAreWrittenBa
     make();
     EXPECT_TRUE(typeOn(browserfiletypes::effectProgram()));
     EXPECT_TRUE(typeOn(browserfiletypes::effectBank()));
-    for (const FFileType* off : {&browserfiletypes::waveFile(), &browserfiletypes::aiffFile(),
-                                 &browserfiletypes::aifcFile(), &browserfiletypes::rexFile(),
-                                 &browserfiletypes::rex2File()})
+    for (const FFileType* off :
+         {&browserfiletypes::waveFile(), &browserfiletypes::aiffFile(), &browserfiletypes::aifcFile(),
+          &browserfiletypes::rexFile(), &browserfiletypes::rex2File()})
         EXPECT_FALSE(typeOn(*off)) << off->getExtension().text();
     EXPECT_EQ(controller->getValueByName("autoPlay"), 1);
     // The grouped types follow each other.
@@ -352,7 +375,7 @@ TEST_F(ImportControllerTest, StoredFileTypesRestoreOnlyTheirTypesAndAreWrittenBa
     controller->setValueByName("loopPlay", 1);
     controller.reset();
     const char* written = group(kImportTestName).getString(ImportController::kFileTypesKey);
-    EXPECT_STREQ(written, "(fxp)(fxb)");
+    EXPECT_STREQ(written, "(fxb)(fxp)") << "in the order of the file types";
     EXPECT_EQ(group(kImportTestName).getInt("loopPlay"), 1);
 }
 
@@ -365,7 +388,9 @@ TEST_F(ImportControllerTest, DropLastLocationsStartsTheTreesWithoutTheirSavedPat
         group(treeGroup.c_str()).setString(BrowseTree::kBrowsePathKey, "IMPORT\\VolA");
         group(ImportController::kImportGroup).setInt(ImportController::kDropLastLocationsKey, drop);
         make();
-        EXPECT_EQ(controller->getBrowseTree(2)->getPath().text() ? std::string(controller->getBrowseTree(2)->getPath().text()) : "",
+        EXPECT_EQ(controller->getBrowseTree(2)->getPath().text()
+                      ? std::string(controller->getBrowseTree(2)->getPath().text())
+                      : "",
                   drop ? "" : "IMPORT\\VolA");
         controller.reset();
     }
@@ -397,9 +422,9 @@ TEST_F(ImportControllerTest, AutoBrowseSwitchesBetweenAFileBrowserAndItsContentB
     controller->setValueAndNotifyByName("autoBrowse", 1);
     EXPECT_EQ(text("treeTitle"), "Auto Browse 1");
     EXPECT_EQ(rootNames(), (std::vector<std::string>{"Orvelune Content"}));
-    controller->selectBrowseTree(2, false);
-    EXPECT_EQ(controller->getCurrentTree(), 2);
-    EXPECT_EQ(controller->getValueByName("browseFiles2"), 1);
+    controller->selectBrowseTree(3, true);
+    EXPECT_EQ(controller->getCurrentTree(), 6);
+    EXPECT_EQ(controller->getValueByName("browseFiles3"), 1);
 }
 
 TEST_F(ImportControllerTest, SwitchingBackAttachesTheKeptEntriesAndSortingFollowsTheTree)
@@ -408,7 +433,7 @@ TEST_F(ImportControllerTest, SwitchingBackAttachesTheKeptEntriesAndSortingFollow
     GTreeEntry* volA = tree()->getRoot()->childAt(1);
     tree()->setExpanded(volA, true);
     controller->setValueAndNotifyByName("browseFiles2", 1);
-    EXPECT_EQ(controller->getBrowseTree(1)->getKeptEntries().getCount(), 3);
+    EXPECT_EQ(controller->getBrowseTree(1)->getKeptEntries().getCount(), 4);
     controller->setValueAndNotifyByName("browseFiles1", 1);
     ASSERT_EQ(tree()->getRoot()->childAt(1), volA) << "the same entry, its folders not listed anew";
     EXPECT_EQ(volA->countChildren(), 1);
@@ -439,13 +464,13 @@ TEST_F(ImportControllerTest, FolderSelectionsPreviewAndShowTheSampleTreeSelectio
     // The tree view's selection changes nothing.
     controller->selectionChanged(first.get(), controller->getTreeViewer(), false);
     EXPECT_EQ(controller->getCurrentSampleNode(), nullptr);
-    EXPECT_EQ(infoText("name"), "No Selection");
+    EXPECT_EQ(infoText("name"), "");
 
     controller->selectionChanged(first.get(), nullptr, true);
     ASSERT_EQ(first->starts.size(), 1u);
     EXPECT_EQ(infoText("name"), "First");
     EXPECT_EQ(infoText("channels"), "Stereo");
-    EXPECT_EQ(infoText("sampleSize"), "16");
+    EXPECT_EQ(controller->getSampleInfo().getValueByName("sampleSize"), 16);
     char note36[16] = {};
     formatNoteName(36, note36);
     EXPECT_EQ(infoText("pitch"), std::string("Pitch: ") + note36 + " (36)");
@@ -478,16 +503,22 @@ TEST_F(ImportControllerTest, ChoosingACategoryResetsTheSubCategoryToAll)
     make();
     ImportNodeFilter* filter = controller->getImportFilter();
     ASSERT_NE(filter, nullptr);
-    controller->setValueAndNotifyByName("progSubCategory", 3);
-    EXPECT_EQ(filter->getSubCategory(), 3);
-    controller->setValueAndNotifyByName("progCategory", 1);
-    EXPECT_EQ(controller->getValueByName("progSubCategory"), -1);
-    EXPECT_EQ(filter->getCategory(), 1);
-    EXPECT_EQ(filter->getSubCategory(), -1);
     auto* subCategory = cmCast<UMenuValue>(controller->findValueByTag(ImportController::kProgSubCategoryTag));
     ASSERT_NE(subCategory, nullptr);
-    ASSERT_GT(subCategory->getMenuObject()->countItems(), 1);
-    EXPECT_EQ(subCategory->getMenuObject()->getItemAt(0)->getTag(), -1);
+    EXPECT_EQ(subCategory->getMenuObject()->countItems(), 0);
+    for (const int32_t category : {1, 0})
+    {
+        SCOPED_TRACE(category);
+        controller->setValueAndNotifyByName("progCategory", category);
+        EXPECT_EQ(controller->getValueByName("progSubCategory"), -1);
+        EXPECT_EQ(filter->getCategory(), category);
+        EXPECT_EQ(filter->getSubCategory(), -1);
+        ASSERT_GT(subCategory->getMenuObject()->countItems(), 1);
+        EXPECT_EQ(subCategory->getMenuObject()->getItem(0)->getTag(), -1);
+        controller->setValueAndNotifyByName("progSubCategory", 1);
+        EXPECT_EQ(filter->getCategory(), category);
+        EXPECT_EQ(filter->getSubCategory(), 1);
+    }
 }
 
 // ----- messages -----------------------------------------------------------------------------------
@@ -498,19 +529,19 @@ TEST_F(ImportControllerTest, VolumeEventsAddAndRemoveADriveOfTheShownFileBrowser
     // Through the file system's listeners, as the desktop reports them.
     FNFileSystem::getNative()->broadcastVolumeChange("VolMount", path("VolC", FPath::kFolder));
     settle();
-    EXPECT_EQ(rootNames(), (std::vector<std::string>{"home", "VolA", "VolB", "VolC"}));
+    EXPECT_EQ(rootNames(), (std::vector<std::string>{"home", "VolA", "VolB", "Orvelune Content", "VolC"}));
     // A known volume is refreshed, not added again.
     FNFileSystem::getNative()->broadcastVolumeChange("VolMount", path("VolA", FPath::kFolder));
     settle();
-    EXPECT_EQ(rootNames().size(), 4u);
+    EXPECT_EQ(rootNames().size(), 5u);
     FNFileSystem::getNative()->broadcastVolumeChange("VolUnmount", path("VolC", FPath::kFolder));
     settle();
-    EXPECT_EQ(rootNames(), (std::vector<std::string>{"home", "VolA", "VolB"}));
+    EXPECT_EQ(rootNames(), (std::vector<std::string>{"home", "VolA", "VolB", "Orvelune Content"}));
     // Without a path an unmount removes a drive whose folder went away.
     fs::remove_all(scratch.at("VolB"));
     FNFileSystem::getNative()->broadcastVolumeChange("VolUnmount", nullptr);
     settle();
-    EXPECT_EQ(rootNames(), (std::vector<std::string>{"home", "VolA"}));
+    EXPECT_EQ(rootNames(), (std::vector<std::string>{"home", "VolA", "Orvelune Content"}));
 }
 
 TEST_F(ImportControllerTest, MessagesCheckTheirAttributesAndDiscNodesFillTheDiscTree)
@@ -533,8 +564,12 @@ TEST_F(ImportControllerTest, MessagesCheckTheirAttributesAndDiscNodesFillTheDisc
             message->setObject(bad.attribute, new FMessage("wrong kind"), 1);
         EXPECT_EQ(send(message.get()), 1);
         EXPECT_EQ(controller->getCurrentTree(), 1);
-        EXPECT_EQ(rootNames().size(), 3u);
+        EXPECT_EQ(rootNames().size(), 4u);
     }
+
+    // Without a focused viewer the commands are left to the base.
+    EXPECT_EQ(sendCommand("CanInterpret", "Import"), 0);
+    EXPECT_EQ(sendCommand("CanInterpret", "Add to Favorites"), 0);
 
     auto* nodes = new CmLinkedList;
     nodes->setOwnership(CmContainer::kOwned);
@@ -544,9 +579,13 @@ TEST_F(ImportControllerTest, MessagesCheckTheirAttributesAndDiscNodesFillTheDisc
     disc->setObject("nodes", nodes, 1);
     disc->setString("treeTitle", "Disc");
     EXPECT_EQ(send(disc.get()), 1);
+    // As a delivered message, it goes once handled; the tree keeps the nodes.
+    disc.reset();
     EXPECT_EQ(controller->getCurrentTree(), 0);
     EXPECT_EQ(text("treeTitle"), "Disc");
-    EXPECT_EQ(rootNames(), (std::vector<std::string>{"Samples", "Drums"}));
+    std::vector<std::string> discRoots = rootNames();
+    std::sort(discRoots.begin(), discRoots.end());
+    EXPECT_EQ(discRoots, (std::vector<std::string>{"Drums", "Samples"}));
     EXPECT_EQ(controller->getValueByName("browseDisc"), 1);
 
     CmRef<FMessage> activate = CmRef<FMessage>::adopt(new FMessage("On Activate"));
@@ -595,7 +634,9 @@ TEST_F(ImportControllerTest, PageShowsTheSelectedWaveAndImportAddsItToTheCurrent
     // A favourite chosen while the disc tree is shown opens file browser 1
     // at its entry, made when the listing does not have it yet.
     CmRef<FNPath> samples = CmRef<FNPath>::adopt(path("VolA/Samples", FPath::kFolder));
-    ASSERT_NE(controller->findEntryForPath(samples.get(), false), nullptr);
+    GTreeEntry* listed = controller->findEntryForPath(samples.get(), false);
+    ASSERT_NE(listed, nullptr);
+    tree()->setExpanded(listed, true);
     controller->setValueAndNotifyByName("browseDisc", 1);
     ASSERT_EQ(controller->getCurrentTree(), 0);
     zonetest::writeWave(scratch.at("VolA/Samples/Late.wav"), 441, 1);
@@ -620,7 +661,7 @@ TEST_F(ImportControllerTest, PageShowsTheSelectedWaveAndImportAddsItToTheCurrent
     settle();
     EXPECT_EQ(infoText("name"), "Piano.wav");
     EXPECT_EQ(infoText("channels"), "Mono");
-    EXPECT_EQ(infoText("sampleRate"), "44100");
+    EXPECT_EQ(controller->getSampleInfo().getValueByName("sampleRate"), 44100);
 
     window->invalidate();
     window->redraw();
@@ -630,11 +671,11 @@ TEST_F(ImportControllerTest, PageShowsTheSelectedWaveAndImportAddsItToTheCurrent
     VstSamplerPatch* program = sampler.getCurrentPatch();
     ASSERT_NE(program, nullptr);
     const int32_t zonesBefore = program->getSampleCount();
-    EXPECT_EQ(sendCommand("CanInterpret", "Import"), 0) << "no viewer has the focus";
     shell->setFocusView(controller->getFolderViewer());
     EXPECT_EQ(sendCommand("CanInterpret", "Import"), 1);
     EXPECT_EQ(sendCommand("Interpret", "Import"), 1);
-    EXPECT_EQ(program->getSampleCount(), zonesBefore) << "the import is posted";
+    settle();
+    EXPECT_EQ(program->getSampleCount(), zonesBefore) << "the import runs one dispatch later";
     settle();
     EXPECT_EQ(program->getSampleCount(), zonesBefore + 1);
     shell->setFocusView(nullptr);

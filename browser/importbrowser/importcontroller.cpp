@@ -188,17 +188,22 @@ void ImportController::addImportValues()
     subCategory->setValue(0);
 }
 
-void ImportController::loadSettings()
+FDefaults* ImportController::settingsGroup() const
 {
     FDefaultPool* pool = FDefaultPool::get();
-    FDefaults* group = pool ? pool->getGroup(getName().text() ? getName().text() : "", 0, true) : nullptr;
+    return pool ? pool->getGroup(getName().text() ? getName().text() : "", 0, true) : nullptr;
+}
+
+void ImportController::loadSettings()
+{
+    FDefaults* group = settingsGroup();
     if (!group)
         return;
     for (const char* key : {"autoPlay", "loopPlay", "volume"})
         loadValueByName(key, *group);
 
     int32_t dropLastLocations = 0;
-    FDefaults* importGroup = pool->getGroup(kImportGroup, 0, false);
+    FDefaults* importGroup = FDefaultPool::get()->getGroup(kImportGroup, 0, false);
     if (!importGroup || !importGroup->getInt(kDropLastLocationsKey, &dropLastLocations))
         dropLastLocations = 0;
     if (dropLastLocations == 0)
@@ -238,8 +243,7 @@ void ImportController::getFileTypesText(FString& text) const
 
 void ImportController::saveSettings()
 {
-    FDefaultPool* pool = FDefaultPool::get();
-    FDefaults* group = pool ? pool->getGroup(getName().text() ? getName().text() : "", 0, true) : nullptr;
+    FDefaults* group = settingsGroup();
     if (!group)
         return;
     for (const char* key : {"autoPlay", "loopPlay", "volume"})

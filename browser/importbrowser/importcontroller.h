@@ -31,6 +31,7 @@
 
 class BrowseTree;
 class DiscImportController;
+class FDefaults;
 class FPath;
 class GTreeEntry;
 class ISampleNode;
@@ -119,24 +120,18 @@ public:
     int32_t handleMessage(FMessage* message) override;
 
 private:
-    // The nodes' import-window face.
-    class ImportHostFace final : public IImportHost
+    // The nodes' import-window face: counted on the controller, with the
+    // sampler, the sample information and the paths of the import browser.
+    class ImportHostFace final : public HostFace
     {
     public:
-        explicit ImportHostFace(ImportController& owner) : owner(owner) {}
+        explicit ImportHostFace(ImportController& owner) : HostFace(owner), owner(owner) {}
         int32_t queryInterface(const FUID& iid, void** object) override;
         int32_t addRef() override { return owner.incrementRefCount(); }
         int32_t release() override { return owner.decrementRefCount(); }
         VstSampler* getSampler() override { return owner.sampler; }
         void refreshSampleInfo() override { owner.refreshSampleInfo(); }
         bool showPath(FPath* path) override;
-        bool insertNode(BrowserNode* parent, BrowserNode* node, bool select) override
-        {
-            return owner.getImportHost()->insertNode(parent, node, select);
-        }
-        bool removeNode(BrowserNode* node) override { return owner.removeNode(node, false); }
-        void refreshNode(BrowserNode* node) override { owner.refreshNode(node); }
-        bool hasChildEntries(BrowserNode* node) override { return owner.hasChildEntries(node); }
 
     private:
         ImportController& owner;
@@ -144,6 +139,8 @@ private:
 
     void createBrowseTrees();
     void addImportValues();
+    // The defaults group named by the controller (made when missing).
+    FDefaults* settingsGroup() const;
     void loadSettings();
     void saveSettings();
     void updateValue(UValue* value);

@@ -41,6 +41,7 @@
 #include "browser/tests/archives/archivetesthelpers.h"
 #include "browser/tests/contentnodes/contentnodetesthelpers.h"
 #include "browser/tests/nodes/browsertesthelpers.h"
+#include "browser/tests/window/skinpagescope.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/samplepool/vstsamplespool.h"
 #include "engine/tests/zones/zonefixtures.h"
@@ -236,25 +237,12 @@ protected:
         window = nullptr;
         wizard.reset();
         controller.reset();
-        if (shell)
-        {
-            delete shell;
-            shell = nullptr;
-            uninstallSkinBuilderHooks();
-            UScheme::setCurrentScheme(previousScheme);
-            UMeasuringDevice::shutDown();
-        }
+        page.reset();
     }
     // The import page from the skin in a shown window.
     void openPage()
     {
-        PlatformScreens::set({{{0, 0, 1024, 768}, {}}}, 22);
-        scheme = CmRef<UScheme>::adopt(new UScheme);
-        scheme->initColors();
-        previousScheme = UScheme::setCurrentScheme(scheme.get());
-        UMeasuringDevice::startUp();
-        installSkinBuilderHooks();
-        shell = new UController;
+        page = std::make_unique<browserwindowtest::SkinPageScope>();
         wizard = std::make_unique<UIWizard>();
         wizard->loadDescriptionText(kImportPageSkin);
         UView* content = wizard->createViewByName("import", controller.get(), nullptr);
@@ -312,9 +300,7 @@ protected:
     PlatformScreens::Scope screens;
     contentnodetest::ContentSampler sampler;
     ImportControllerHold controller;
-    CmRef<UScheme> scheme;
-    UScheme* previousScheme = nullptr;
-    UController* shell = nullptr;
+    std::unique_ptr<browserwindowtest::SkinPageScope> page;
     std::unique_ptr<UIWizard> wizard;
     UDocWindow* window = nullptr;
 };
@@ -671,14 +657,14 @@ TEST_F(ImportControllerTest, PageShowsTheSelectedWaveAndImportAddsItToTheCurrent
     VstSamplerPatch* program = sampler.getCurrentPatch();
     ASSERT_NE(program, nullptr);
     const int32_t zonesBefore = program->getSampleCount();
-    shell->setFocusView(controller->getFolderViewer());
+    page->getShell().setFocusView(controller->getFolderViewer());
     EXPECT_EQ(sendCommand("CanInterpret", "Import"), 1);
     EXPECT_EQ(sendCommand("Interpret", "Import"), 1);
     settle();
     EXPECT_EQ(program->getSampleCount(), zonesBefore) << "the import runs one dispatch later";
     settle();
     EXPECT_EQ(program->getSampleCount(), zonesBefore + 1);
-    shell->setFocusView(nullptr);
+    page->getShell().setFocusView(nullptr);
 }
 
 }  // namespace

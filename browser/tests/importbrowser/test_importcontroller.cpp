@@ -28,6 +28,7 @@
 #include "base/object/cmref.h"
 #include "base/settings/defaults/fdefaultpool.h"
 #include "base/settings/defaults/fdefaults.h"
+#include "browser/favorites/favoritesstate.h"
 #include "browser/filetypes/browserfiletypes.h"
 #include "browser/importbrowser/browsetree.h"
 #include "browser/importbrowser/importcontroller.h"
@@ -117,6 +118,11 @@ public:
         return true;
     }
     void endPreview(VstSampler*) override { ++ends; }
+    bool getInfoText(FString& out) override
+    {
+        out = "Recorded sample";
+        return true;
+    }
 
     struct Start
     {
@@ -210,6 +216,8 @@ protected:
     void TearDown() override
     {
         closePage();
+        // The controllers made the program-wide favourites.
+        releaseFavoritesTree();
         PlatformVolumes::setMountTableOverride(nullptr);
         PlatformVolumes::setSysRootOverride(nullptr);
         forgetSettings();
@@ -664,6 +672,21 @@ TEST_F(ImportControllerTest, PageShowsTheSelectedWaveAndImportAddsItToTheCurrent
     EXPECT_EQ(program->getSampleCount(), zonesBefore) << "the import runs one dispatch later";
     settle();
     EXPECT_EQ(program->getSampleCount(), zonesBefore + 1);
+
+    // The focused tree viewer's folder becomes a favourite; the folder view
+    // shows the tool tip of a selection it makes while it has the focus.
+    page->getShell().setFocusView(controller->getTreeViewer());
+    GTreeEntry* favourites = getFavoritesTree()->getRoot();
+    const int32_t favouritesBefore = favourites->countChildren();
+    EXPECT_EQ(sendCommand("Interpret", "Add to Favorites"), 1);
+    ASSERT_EQ(favourites->countChildren(), favouritesBefore + 1);
+    EXPECT_STREQ(getFavoritesTree()->getEntryName(favourites->lastChild()), "Samples");
+    page->getShell().setFocusView(controller->getFolderViewer());
+    NodeRef<RecordingSampleNode> tipped =
+        NodeRef<RecordingSampleNode>::adopt(new RecordingSampleNode(cmCast<BrowserNode>(controller->getRoot()), "Tip"));
+    controller->selectionChanged(tipped.get(), controller->getFolderViewer(), true);
+    EXPECT_EQ(editor.tips, std::vector<std::string>{"Recorded sample"});
+    controller->selectionChanged(nullptr, controller->getFolderViewer(), true);
     page->getShell().setFocusView(nullptr);
 }
 

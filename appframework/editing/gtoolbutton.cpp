@@ -9,7 +9,9 @@
 #include "gui/skin/service/uiwizard.h"
 #include "gui/values/uvalue.h"
 
-CM_DEFINE_CLASS(GToolButton, UIconSwitch)
+// Registered on CmObject's record although the class is a view.
+CM_DEFINE_CLASS_RECORD(
+    GToolButton, CmObject, []() -> CmObject* { return new GToolButton; }, 0)
 
 namespace
 {

@@ -36,7 +36,9 @@
 #include "gui/text/utextdisplay.h"
 #include "gui/values/uvalue.h"
 
-CM_DEFINE_CLASS_RECORD(GPreferenceEditor, UModalDialog, nullptr, 0)
+// Registered on CmObject's record like the other dialogs; it is made from a
+// preference tree, never by name.
+CM_DEFINE_CLASS_RECORD(GPreferenceEditor, CmObject, nullptr, 0)
 
 namespace
 {

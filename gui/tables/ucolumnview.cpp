@@ -18,7 +18,9 @@
 #include "gui/windows/uwindow.h"
 #include "platform/events/platforminputscript.h"
 
-CM_DEFINE_CLASS(UColumnView, UView)
+// Registered on CmObject's record although the class is a view.
+CM_DEFINE_CLASS_RECORD(
+    UColumnView, CmObject, []() -> CmObject* { return new UColumnView; }, 0)
 
 namespace
 {

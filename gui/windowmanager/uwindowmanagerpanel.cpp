@@ -17,7 +17,9 @@
 #include "gui/windowmanager/uwindowmanager.h"
 #include "gui/windowmanager/uwindowmanagerdef.h"
 
-CM_DEFINE_CLASS_RECORD(UWindowManagerPanel, UPanel, nullptr, 0)
+// Registered on CmObject's record, like the other window classes made by name.
+CM_DEFINE_CLASS_RECORD(
+    UWindowManagerPanel, CmObject, []() -> CmObject* { return new UWindowManagerPanel; }, 0)
 
 namespace
 {

@@ -9,9 +9,7 @@
 #include "gui/skin/service/uiwizard.h"
 #include "gui/values/uvalue.h"
 
-// Registered on CmObject's record although the class is a view.
-CM_DEFINE_CLASS_RECORD(
-    GToolButton, CmObject, []() -> CmObject* { return new GToolButton; }, 0)
+CM_DEFINE_CLASS(GToolButton, UIconSwitch)
 
 namespace
 {

@@ -36,9 +36,7 @@
 #include "gui/text/utextdisplay.h"
 #include "gui/values/uvalue.h"
 
-// Registered on CmObject's record like the other dialogs; it is made from a
-// preference tree, never by name.
-CM_DEFINE_CLASS_RECORD(GPreferenceEditor, CmObject, nullptr, 0)
+CM_DEFINE_CLASS_RECORD(GPreferenceEditor, UModalDialog, nullptr, 0)
 
 namespace
 {

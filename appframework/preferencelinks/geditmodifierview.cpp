@@ -18,9 +18,7 @@
 #include "gui/windows/uwindow.h"
 #include "platform/events/platforminput.h"
 
-// Registered on CmObject's record like the other views; it is made for a
-// modifier pool, never by name.
-CM_DEFINE_CLASS_RECORD(GEditModifierView, CmObject, nullptr, 0)
+CM_DEFINE_CLASS_RECORD(GEditModifierView, UView, nullptr, 0)
 
 namespace
 {

@@ -18,9 +18,7 @@
 #include "gui/windows/uwindow.h"
 #include "platform/events/platforminputscript.h"
 
-// Registered on CmObject's record although the class is a view.
-CM_DEFINE_CLASS_RECORD(
-    UColumnView, CmObject, []() -> CmObject* { return new UColumnView; }, 0)
+CM_DEFINE_CLASS(UColumnView, UView)
 
 namespace
 {

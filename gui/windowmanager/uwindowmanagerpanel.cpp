@@ -17,9 +17,9 @@
 #include "gui/windowmanager/uwindowmanager.h"
 #include "gui/windowmanager/uwindowmanagerdef.h"
 
-// Registered on CmObject's record, like the other window classes made by name.
+// Made by name like the other window classes.
 CM_DEFINE_CLASS_RECORD(
-    UWindowManagerPanel, CmObject, []() -> CmObject* { return new UWindowManagerPanel; }, 0)
+    UWindowManagerPanel, UPanel, []() -> CmObject* { return new UWindowManagerPanel; }, 0)
 
 namespace
 {

@@ -39,14 +39,15 @@ const ClassRow kFrameworkClasses[] = {
     {"GMacroCommand", "GCommand", 0, kMadeByName},
     {"GKeyCommand", "CmObject", 0, kMadeByName},
     {"GCommandCategory", "CmObject", 0, kMadeByName},
-    // Preferences and tools. The editor dialog is made from a preference tree.
+    // Preferences and tools. The editor dialog is made from a preference tree;
+    // dialogs and views keep their toolkit base, as cmCast walks the records.
     {"GPreference", "GModel", 0, kMadeByName},
     {"GPreferenceValue", "GPreference", 0, kMadeByName},
     {"GPrefBoolValue", "GPreferenceValue", 0, kMadeByName},
     {"GPathPreference", "GPreference", 0, kMadeByName},
-    {"GPreferenceEditor", "CmObject", 0, kNoCreation},
+    {"GPreferenceEditor", "UModalDialog", 0, kNoCreation},
     {"GPreferenceManager", "CmObject", 0, kMadeByName},
-    {"GToolButton", "CmObject", 0, kMadeByName},
+    {"GToolButton", "UIconSwitch", 0, kMadeByName},
     // Tree model.
     {"GTree", "CmObject", 2, kMadeByName},
     {"GContainerTree", "GTree", 0, kMadeByName},
@@ -59,7 +60,7 @@ const ClassRow kFrameworkClasses[] = {
     // Application, edit modifiers, model and selection. The modifier view is
     // made for a modifier pool.
     {"GRecentDocumentPaths", "CmObject", 0, kMadeByName},
-    {"GEditModifierView", "CmObject", 0, kNoCreation},
+    {"GEditModifierView", "UView", 0, kNoCreation},
     {"GEditModifierPreference", "GPreference", 0, kMadeByName},
     {"GEditModifiers", "CmObject", 0, kMadeByName},
     {"GEditModifierPool", "CmObject", 0, kMadeByName},

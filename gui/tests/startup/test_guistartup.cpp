@@ -86,7 +86,8 @@ const ClassRow kGuiClasses[] = {
     {"UColor", "CmObject", 0, kMadeByName},
     {"UColumn", "CmObject", 1, kMadeByName},
     {"UColumnList", "CmObject", 1, kMadeByName},
-    {"UColumnView", "CmObject", 0, kMadeByName},
+    // Views keep their view base: cmCast walks the records.
+    {"UColumnView", "UView", 0, kMadeByName},
     {"UFont", "CmObject", 0, kMadeByName},
     {"UFontDesc", "UFont", 0, kMadeByName},
     {"UHostList", "CmObject", 0, kMadeByName},
@@ -115,7 +116,7 @@ const ClassRow kGuiClasses[] = {
     {"UWindowManager", "CmObject", 0, kNoCreation},
     {"UWindowLayout", "CmObject", 0, kMadeByName},
     {"UWindowState", "CmObject", 0, kMadeByName},
-    {"UWindowManagerPanel", "CmObject", 0, kNotMadeHere},
+    {"UWindowManagerPanel", "UPanel", 0, kNotMadeHere},
     {"UColorSet", "CmObject", 0, kMadeByName},
 };
 

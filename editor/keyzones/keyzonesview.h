@@ -247,10 +247,16 @@ private:
                    int32_t buttons);
     void clickEmptySpot(CDrawContext* context, VstSamplerPatch* program, const UPoint& point, int32_t buttons);
     void moveZone(CDrawContext* context, VstSample* zone, const UPoint& point, int32_t buttons);
-    void resizeEdge(CDrawContext* context, VstSample* zone, VstSamplerPatch* patch, const UPoint& point,
-                    int32_t buttons, bool horizontal);
-    void resizeCorner(CDrawContext* context, VstSample* zone, VstSamplerPatch* patch, const UPoint& point,
-                      int32_t buttons, bool topLeft);
+    // Bounds a resize drags.
+    enum Grip : int32_t
+    {
+        kGripLowKey = 1,
+        kGripHighKey = 2,
+        kGripLowVelocity = 4,
+        kGripHighVelocity = 8,
+    };
+    void resizeZone(CDrawContext* context, VstSample* zone, VstSamplerPatch* patch, const UPoint& point,
+                    int32_t buttons, int32_t grip);
     void selectWithBand(CDrawContext* context, const UPoint& point, bool select, bool additive);
     // Polls the pointer (view coordinates) and the buttons after one pump.
     int32_t trackPointer(CDrawContext* context, UPoint& point);

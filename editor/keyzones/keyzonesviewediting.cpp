@@ -238,16 +238,20 @@ void KeyZonesView::clickZone(CDrawContext* context, VstSample* zone, VstSamplerP
     CRect box;
     getSampleRect(box, zone);
     const int32_t tolerance = getZoom() <= 0.25 ? 2 : (getZoom() <= 0.5 ? 4 : 8);
+    // The edge or corner by where the click lies: left of right - 8 takes
+    // the low key, above bottom - 8 the high velocity.
+    const int32_t keyGrip = point.x < box.right - kCornerTolerance ? kGripLowKey : kGripHighKey;
+    const int32_t velocityGrip = point.y < box.bottom - kCornerTolerance ? kGripHighVelocity : kGripLowVelocity;
     if (!left)
         moveZone(context, zone, point, buttons);
     else if (point.x >= box.right - kCornerTolerance && point.y >= box.bottom - kCornerTolerance)
-        resizeCorner(context, zone, patch, point, buttons, false);
+        resizeZone(context, zone, patch, point, buttons, kGripHighKey | kGripLowVelocity);
     else if (point.x <= box.left + kCornerTolerance && point.y <= box.top + kCornerTolerance)
-        resizeCorner(context, zone, patch, point, buttons, true);
+        resizeZone(context, zone, patch, point, buttons, kGripLowKey | kGripHighVelocity);
     else if (point.x >= box.right - tolerance || point.x <= box.left + tolerance)
-        resizeEdge(context, zone, patch, point, buttons, true);
+        resizeZone(context, zone, patch, point, buttons, keyGrip);
     else if (point.y >= box.bottom - tolerance || point.y <= box.top + tolerance)
-        resizeEdge(context, zone, patch, point, buttons, false);
+        resizeZone(context, zone, patch, point, buttons, velocityGrip);
     else
         moveZone(context, zone, point, buttons);
     setCursorId(kArrowCursor);
@@ -374,18 +378,20 @@ void KeyZonesView::moveZone(CDrawContext* context, VstSample* zone, const UPoint
     }
 }
 
-void KeyZonesView::resizeEdge(CDrawContext* context, VstSample* zone, VstSamplerPatch* patch, const UPoint& point,
-                              int32_t buttons, bool horizontal)
+void KeyZonesView::resizeZone(CDrawContext* context, VstSample* zone, VstSamplerPatch* patch, const UPoint& point,
+                              int32_t buttons, int32_t grip)
 {
     const bool all = (buttons & kClassicShift) != 0;
     if (!all)
         patch->deselectAll();
     sampler->setSampleSelected(zone, true, true);
-    setCursorId(horizontal ? kHorizontalCursor : kVerticalCursor);
-    CRect box;
-    getSampleRect(box, zone);
-    // Left or right edge, top or bottom edge, by the side clicked.
-    const bool lowSide = horizontal ? point.x < box.right - kCornerTolerance : point.y >= box.bottom - kCornerTolerance;
+    const bool keys = (grip & (kGripLowKey | kGripHighKey)) != 0;
+    const bool velocities = (grip & (kGripLowVelocity | kGripHighVelocity)) != 0;
+    setCursorId(keys && velocities ? kCrossCursor : (keys ? kHorizontalCursor : kVerticalCursor));
+    // The zone's parameter of each bound, in the order of the deltas of
+    // resizeSelectedSamples.
+    static constexpr int32_t kGrips[4] = {kGripLowKey, kGripHighKey, kGripLowVelocity, kGripHighVelocity};
+    static constexpr int32_t kIds[4] = {kLowKeyId, kHighKeyId, kLowVelocityId, kHighVelocityId};
     bool snapshot = false;
     UPoint pointer = point;
     PlatformInputScript::TrackingGuard guard;
@@ -395,22 +401,19 @@ void KeyZonesView::resizeEdge(CDrawContext* context, VstSample* zone, VstSampler
         autoScroll(pointer);
         const int32_t key = std::min(stripeKeyAtX(pointer.x), 127);
         const int32_t velocity = velocityInRange(pointer.y);
-        int32_t id;
-        int32_t from;
-        int32_t to;
-        if (horizontal)
+        // A low bound never passes its high bound, nor a high one its low.
+        const int32_t from[4] = {zone->lowKey, zone->highKey, zone->lowVelocity, zone->highVelocity};
+        const int32_t to[4] = {std::min(zone->highKey, key), std::max(zone->lowKey, key),
+                               std::min(velocity, zone->highVelocity), std::max(velocity, zone->lowVelocity)};
+        int32_t deltas[4] = {0, 0, 0, 0};
+        bool changed = false;
+        for (int32_t i = 0; i < 4; ++i)
         {
-            id = lowSide ? kLowKeyId : kHighKeyId;
-            from = lowSide ? zone->lowKey : zone->highKey;
-            to = lowSide ? std::min(zone->highKey, key) : std::max(zone->lowKey, key);
+            if ((grip & kGrips[i]) != 0)
+                deltas[i] = to[i] - from[i];
+            changed |= deltas[i] != 0;
         }
-        else
-        {
-            id = lowSide ? kLowVelocityId : kHighVelocityId;
-            from = lowSide ? zone->lowVelocity : zone->highVelocity;
-            to = lowSide ? std::min(velocity, zone->highVelocity) : std::max(velocity, zone->lowVelocity);
-        }
-        if (to != from)
+        if (changed)
         {
             VstSamplerPatch* program = patch->getProgram();
             if (!snapshot)
@@ -419,73 +422,18 @@ void KeyZonesView::resizeEdge(CDrawContext* context, VstSample* zone, VstSampler
                 snapshot = true;
             }
             if (all)
-            {
-                const int32_t delta = to - from;
-                resizeSelectedSamples(program, id == kLowKeyId ? delta : 0, id == kHighKeyId ? delta : 0,
-                                      id == kLowVelocityId ? delta : 0, id == kHighVelocityId ? delta : 0);
-            }
+                resizeSelectedSamples(program, deltas[0], deltas[1], deltas[2], deltas[3]);
             else
             {
-                ZoneEditGate gate(sampler, patch);
-                setZoneBound(zone, id, to);
-            }
-            if (!all)
+                {
+                    ZoneEditGate gate(sampler, patch);
+                    for (int32_t i = 0; i < 4; ++i)
+                        if (deltas[i] != 0)
+                            setZoneBound(zone, kIds[i], to[i]);
+                }
                 if (IVsEditor* editor = sampler->getEditorInterface())
                     editor->update(IVsEditor::kSelectedZoneChanged);
-            operation = kResizing;
-            markDirty(true);
-        }
-        runIdleStuff();
-    }
-}
-
-void KeyZonesView::resizeCorner(CDrawContext* context, VstSample* zone, VstSamplerPatch* patch, const UPoint& point,
-                                int32_t buttons, bool topLeft)
-{
-    const bool all = (buttons & kClassicShift) != 0;
-    if (!all)
-        patch->deselectAll();
-    sampler->setSampleSelected(zone, true, true);
-    setCursorId(kCrossCursor);
-    bool snapshot = false;
-    UPoint pointer = point;
-    PlatformInputScript::TrackingGuard guard;
-    while ((buttons & kClassicLeftButton) != 0 && guard.pass())
-    {
-        buttons = trackPointer(context, pointer);
-        autoScroll(pointer);
-        const int32_t key = std::min(stripeKeyAtX(pointer.x), 127);
-        const int32_t velocity = velocityInRange(pointer.y);
-        // Top-left: low key and high velocity; bottom-right: high key and
-        // low velocity.
-        const int32_t keyFrom = topLeft ? zone->lowKey : zone->highKey;
-        const int32_t keyTo = topLeft ? std::min(zone->highKey, key) : std::max(zone->lowKey, key);
-        const int32_t velocityFrom = topLeft ? zone->highVelocity : zone->lowVelocity;
-        const int32_t velocityTo =
-            topLeft ? std::max(velocity, zone->lowVelocity) : std::min(velocity, zone->highVelocity);
-        if (keyTo != keyFrom || velocityTo != velocityFrom)
-        {
-            VstSamplerPatch* program = patch->getProgram();
-            if (!snapshot)
-            {
-                takeUndoSnapshot(program);
-                snapshot = true;
             }
-            const int32_t keyDelta = keyTo - keyFrom;
-            const int32_t velocityDelta = velocityTo - velocityFrom;
-            if (all && topLeft)
-                resizeSelectedSamples(program, keyDelta, 0, 0, velocityDelta);
-            else if (all)
-                resizeSelectedSamples(program, 0, keyDelta, velocityDelta, 0);
-            else
-            {
-                ZoneEditGate gate(sampler, patch);
-                setZoneBound(zone, topLeft ? kLowKeyId : kHighKeyId, keyTo);
-                setZoneBound(zone, topLeft ? kHighVelocityId : kLowVelocityId, velocityTo);
-            }
-            if (!all)
-                if (IVsEditor* editor = sampler->getEditorInterface())
-                    editor->update(IVsEditor::kSelectedZoneChanged);
             operation = kResizing;
             markDirty(true);
         }

@@ -344,6 +344,23 @@ TEST_F(KeyZonesEditingTest, EdgesStopAtTheOppositeBoundAndOneSnapshotUndoesTheGe
     frame->addChild(map);
 }
 
+TEST_F(KeyZonesEditingTest, ShiftResizesEverySelectedZoneFromACorner)
+{
+    VstSample* zone = addZone(60, 62, 30, 90);
+    VstSample* other = addZone(50, 52, 10, 20);
+    // Both selected: a click on an unselected zone would select it alone.
+    rig.sampler.setSampleSelected(zone, true, false);
+    rig.sampler.setSampleSelected(other, true, false);
+    CRect box;
+    map->getSampleRect(box, zone);
+    // Bottom-right corner to key 64, velocity 40: two keys more, ten
+    // velocities less at the bottom, for both zones.
+    click({box.right - 1, box.bottom - 1}, kShift, {{cell(64, 40), kShift}});
+    EXPECT_EQ(zone->getRange(), KeyVelocityRange(60, 64, 40, 90));
+    EXPECT_EQ(other->getRange(), KeyVelocityRange(50, 54, 20, 20));
+    EXPECT_TRUE(selected(other));
+}
+
 TEST_F(KeyZonesEditingTest, WhileLockedClicksSelectButNothingMoves)
 {
     VstSample* zone = addZone(60, 64, 20, 100);

@@ -192,7 +192,10 @@ void KeyZonesView::clickZone(CDrawContext* context, VstSample* zone, VstSamplerP
 {
     IVsEditor* editor = sampler->getEditorInterface();
     if (!zoneSelected(zone) && (buttons & kCommandOrRight) == 0)
+    {
         sampler->deselectAllPrograms();
+        markDirty(true);
+    }
     const bool left = (buttons & kClassicLeftButton) != 0;
     if (left && (buttons & kClassicCommand) != 0 && buttons != kSplitAtKeyButtons && buttons != kSplitAtVelocityButtons)
     {

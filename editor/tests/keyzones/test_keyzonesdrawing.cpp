@@ -16,6 +16,7 @@
 #include "editor/tests/keyzones/keyzonesfixture.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/zones/vstsample.h"
+#include "gui/tests/fonts/fixturefonts.h"
 #include "gui/drawing/ubrush.h"
 #include "gui/drawing/upen.h"
 #include "plugin/adapters/cdrawcontext.h"
@@ -229,6 +230,22 @@ TEST_F(KeyZonesDrawingTest, NamesNeedMoreThanFifteenPixelsAndGoVerticalWhenLong)
     EXPECT_EQ(vertical.countTexts(" "), 1u);
     EXPECT_EQ(vertical.countTexts("b"), 1u);
     EXPECT_EQ(vertical.countTexts("c"), 0u);
+
+    // With a Japanese system, a Shift-JIS lead byte keeps its second byte
+    // in its cell, and cells are 10 pixels apart.
+    program->removeSample(program->getSample(0), true);
+    addZone(wide.lowKey, wide.highKey, 0, 30, "\x82\xa0\x82\xa2(long name)");
+    FixedLanguage japanese(ULanguageInfo::kJapanese);
+    ColourRecordingDevice& pairs = draw();
+    const auto texts = pairs.callsNamed("drawText");
+    std::vector<std::string> cells;
+    for (const auto& call : texts)
+        if (call.text.size() <= 2)
+            cells.push_back(call.text);
+    ASSERT_GE(cells.size(), 3u);
+    EXPECT_EQ(cells[0], "\x82\xa0");
+    EXPECT_EQ(cells[1], "\x82\xa2");
+    EXPECT_EQ(cells[2], " ");
 }
 
 TEST_F(KeyZonesDrawingTest, LargePatchesDrawSimpleFramesAndNoOverlaps)

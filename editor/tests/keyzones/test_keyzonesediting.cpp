@@ -174,10 +174,7 @@ protected:
         const FTypes::Point last = steps.empty() ? at : steps.back().at;
         const FTypes::Point up = onScreen(last.x, last.y);
         PlatformInputScript::push({time, 0, up.x, up.y, 0});
-        PlatformEvent press(platformFourCC("mous"), 1);
-        press.set(UCarbonEventHandler::kClickCountParam, UCarbonEventHandler::kUInt32Type, clicks);
-        FTypes::Point ignored;
-        UCarbonEventHandler::get()->readMouseEvent(press, true, ignored);
+        setClickCount(clicks);
         const FTypes::Point down = onScreen(at.x, at.y);
         PlatformInput::set({buttons, modifiers, down.x, down.y});
         controller->updateModifierFlags();
@@ -186,6 +183,16 @@ protected:
         while (PlatformInputScript::remaining() > 0)
             PlatformInputScript::advance();
         PlatformInput::set({});
+        // Later presses (of other tests too) are single clicks.
+        setClickCount(1);
+    }
+    // The click count the next press reads.
+    static void setClickCount(uint32_t clicks)
+    {
+        PlatformEvent press(platformFourCC("mous"), 1);
+        press.set(UCarbonEventHandler::kClickCountParam, UCarbonEventHandler::kUInt32Type, clicks);
+        FTypes::Point ignored;
+        UCarbonEventHandler::get()->readMouseEvent(press, true, ignored);
     }
     static bool selected(const VstSample* zone) { return (zone->zoneFlags & VstSampleParameters::kSelected) != 0; }
     KeyVelocityRange rangeOf(int32_t index)

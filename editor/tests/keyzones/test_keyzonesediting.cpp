@@ -540,6 +540,21 @@ TEST_F(KeyZonesEditingTest, ABrowserDropPostsTheImportOrAnswersNothing)
     auto* feedback = dynamic_cast<KeyZonesDragFeedback*>(drag->getFeedback());
     ASSERT_NE(feedback, nullptr);
     EXPECT_EQ(feedback->getOptions().target, program);
+    // Shown over the lowest quarter: two samples split the velocities of the
+    // key; the outlined area is what hiding gives back.
+    const FTypes::Point low(cell(60, 64).x, kEditMapHeight - 5);
+    const FTypes::Point at = onScreen(low.x, low.y);
+    PlatformInput::set({0, 0, at.x, at.y});
+    feedback->show(drag.get(), map);
+    EXPECT_EQ(feedback->getOptions().mappingMode, ImportOptions::kMapVelocity);
+    EXPECT_EQ(feedback->getOptions().range.lowKey(), 60);
+    EXPECT_EQ(map->getOperation(), KeyZonesView::kMoving);
+    EXPECT_FALSE(feedback->getDrawnRect().isEmpty());
+    feedback->hide(drag.get(), map);
+    EXPECT_TRUE(feedback->getDrawnRect().isEmpty());
+    PlatformInput::set({});
+    map->onDragLeave(low, drag.get());
+    EXPECT_EQ(map->getOperation(), KeyZonesView::kNoOperation);
     EXPECT_EQ(map->dropImport(drag.get()), 2);
     EXPECT_TRUE(feedback->getOptions().dropped);
     FMessenger::getGlobal()->dispatchPosted();

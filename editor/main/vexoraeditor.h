@@ -234,7 +234,7 @@ public:
     virtual bool showGlobalMenu() { return false; }
     virtual bool showProgramMenu(VstSamplerPatch* patch);
     virtual bool showZoneMenu(VstSample* zone);
-    virtual bool showWaveMenu(VstSample* zone);
+    bool showWaveMenu(VstSample* zone) override;
     // The actions on a program or folder, the whole engine, a zone and a
     // zone's loop; true when handled.
     virtual bool performProgramAction(VstSamplerPatch* patch, const char* category, const char* name);

@@ -6,10 +6,11 @@
 #include <cstring>
 #include <vector>
 
+#include "base/geometry/geometryarithmetic.h"
 #include "base/object/cmcast.h"
 #include "base/text/ftypesstring.h"
 #include "editor/base/vstsamplereditor.h"
-#include "editor/pages/vsnavigation.h"
+#include "editor/base/vsnavigation.h"
 #include "editor/wave/vswaveloopview.h"
 #include "editor/wave/vswaveoverview.h"
 #include "editor/wave/vswavexscaleview.h"
@@ -49,16 +50,6 @@ constexpr float kWaveLoopVerticalGainSpan = 35.0f;
 // One constraint pass at a time in the whole process: a pass sets values
 // that other pages may hear.
 bool waveLoopConstraining = false;
-
-// The fraction dropped; numbers beyond the int32 range are held to it.
-int32_t waveLoopTruncated(double value)
-{
-    if (!(value > -2147483648.0))
-        return value != value ? 0 : INT32_MIN;
-    if (value >= 2147483647.0)
-        return INT32_MAX;
-    return int32_t(value);
-}
 
 int32_t waveLoopModifiers()
 {
@@ -197,7 +188,7 @@ VstSampleLoop* VsWaveLoopEditorController::activeLoop(VstSample* zone, int32_t l
 
 int32_t VsWaveLoopEditorController::frameCount() const
 {
-    return currentStream ? waveLoopTruncated(double(currentStream->getFrameCount())) : 0;
+    return currentStream ? FTypes::geometry::truncate(double(currentStream->getFrameCount())) : 0;
 }
 
 int32_t VsWaveLoopEditorController::valueOf(int32_t tag) const
@@ -406,9 +397,9 @@ void VsWaveLoopEditorController::updateValues()
     setStream(zone->getStream());
     const double start = zone->getSampleStart();
     const double end = zone->getSampleEnd();
-    setValueOf(kStartOffset, waveLoopTruncated(start));
-    setValueOf(kEndOffset, waveLoopTruncated(end));
-    setValueOf(kLength, waveLoopTruncated(end - start + 1.0));
+    setValueOf(kStartOffset, FTypes::geometry::truncate(start));
+    setValueOf(kEndOffset, FTypes::geometry::truncate(end));
+    setValueOf(kLength, FTypes::geometry::truncate(end - start + 1.0));
     setValueOf(kRangeStart, zone->getStartRange());
 
     for (int32_t loop = 0; loop < 2; ++loop)
@@ -417,11 +408,11 @@ void VsWaveLoopEditorController::updateValues()
         if (!record)
             continue;
         setValueOf(loopTag(loop, kLoopMode), record->mode);
-        setValueOf(loopTag(loop, kLoopStart), waveLoopTruncated(record->start));
-        setValueOf(loopTag(loop, kLoopEnd), waveLoopTruncated(record->end));
+        setValueOf(loopTag(loop, kLoopStart), FTypes::geometry::truncate(record->start));
+        setValueOf(loopTag(loop, kLoopEnd), FTypes::geometry::truncate(record->end));
         setValueOf(loopTag(loop, kLoopFade), record->fade);
         // The loop record keeps its tune in cents.
-        setValueOf(loopTag(loop, kLoopTune), waveLoopTruncated(record->tune));
+        setValueOf(loopTag(loop, kLoopTune), FTypes::geometry::truncate(record->tune));
         const bool looping = record->mode == 1 || record->mode == 2;
         for (int32_t field : {kLoopStart, kLoopEnd, kLoopFade, kLoopTune})
             if (UValue* value = findValueByTag(loopTag(loop, field)))
@@ -429,7 +420,7 @@ void VsWaveLoopEditorController::updateValues()
         if (UValue* play = findValueByTag(loop == 0 ? kPlayLoop1 : kPlayLoop2))
             play->setEnabled(looping);
         if (record->mode > 0)
-            overview->setLoop(loop, waveLoopTruncated(record->start), waveLoopTruncated(record->end));
+            overview->setLoop(loop, FTypes::geometry::truncate(record->start), FTypes::geometry::truncate(record->end));
         else
             overview->setLoop(loop, 0, 0);
     }
@@ -443,10 +434,10 @@ void VsWaveLoopEditorController::updateValues()
         else
             setValueOf(kShowAllChannel, 1);
     }
-    overview->setSampleRange(waveLoopTruncated(start), waveLoopTruncated(end));
+    overview->setSampleRange(FTypes::geometry::truncate(start), FTypes::geometry::truncate(end));
     if (currentStream)
         ruler->setSampleRate(currentStream->getSampleRate());
-    ruler->setSampleStart(waveLoopTruncated(start));
+    ruler->setSampleStart(FTypes::geometry::truncate(start));
 }
 
 // ----- the navigation -----------------------------------------------------------------------------
@@ -681,21 +672,21 @@ void VsWaveLoopEditorController::constrainLoop(int32_t loop)
 
     int32_t start = std::max(s, x >> 1);
     if (a > start)
-        start = waveLoopTruncated(a);
+        start = FTypes::geometry::truncate(a);
     if (start > b)
-        start = waveLoopTruncated(b);
+        start = FTypes::geometry::truncate(b);
     int32_t end = e;
     if (a > end)
-        end = waveLoopTruncated(a);
+        end = FTypes::geometry::truncate(a);
     if (end > b)
-        end = waveLoopTruncated(b);
+        end = FTypes::geometry::truncate(b);
 
     WaveLoopEditGate gate(getSampler());
     bool fadeChanged = false;
     int32_t fade = 0;
     if (x > b - a)
     {
-        fade = end - start < x ? end - start : waveLoopTruncated(b - a);
+        fade = end - start < x ? end - start : FTypes::geometry::truncate(b - a);
         fadeChanged = true;
     }
     else if (x > end - start)
@@ -878,11 +869,11 @@ void VsWaveLoopEditorController::startOffsetChanged(int32_t v)
     const double oldStart = zone->getSampleStart();
     const double end = zone->getSampleEnd();
     if (v >= end)
-        v = waveLoopTruncated(end - 1.0);
+        v = FTypes::geometry::truncate(end - 1.0);
     const int32_t s = std::max(v, 0);
     int32_t range = zone->getStartRange();
     if (waveLoopModifiers() & kWaveLoopOptionKey)
-        range = waveLoopTruncated(zone->getStartRange() - (s - oldStart));
+        range = FTypes::geometry::truncate(zone->getStartRange() - (s - oldStart));
     {
         WaveLoopEditGate gate(getSampler());
         zone->setSampleStart(s);
@@ -898,16 +889,8 @@ void VsWaveLoopEditorController::endOffsetChanged(int32_t v)
     VstSample* zone = getZone();
     const double start = zone->getSampleStart();
     if (v <= start)
-        v = waveLoopTruncated(start + 1.0);
-    {
-        WaveLoopEditGate gate(getSampler());
-        zone->setSampleEnd(std::max(v, 0));
-    }
-    setValueOf(kEndOffset, waveLoopTruncated(zone->getSampleEnd()));
-    setRangeStart(zone->getStartRange());
-    constrainLoop(0);
-    constrainLoop(1);
-    updateValues();
+        v = FTypes::geometry::truncate(start + 1.0);
+    applyEndOffset(std::max(v, 0));
 }
 
 void VsWaveLoopEditorController::lengthChanged(int32_t v)
@@ -916,13 +899,19 @@ void VsWaveLoopEditorController::lengthChanged(int32_t v)
     const double start = zone->getSampleStart();
     const int32_t n = frameCount();
     if (v >= n - start)
-        v = waveLoopTruncated(n - start - 1.0);
+        v = FTypes::geometry::truncate(n - start - 1.0);
     const int32_t length = v > 1 ? v : 2;
+    applyEndOffset(start + length - 1);
+}
+
+void VsWaveLoopEditorController::applyEndOffset(double end)
+{
+    VstSample* zone = getZone();
     {
         WaveLoopEditGate gate(getSampler());
-        zone->setSampleEnd(start + length - 1);
+        zone->setSampleEnd(end);
     }
-    setValueOf(kEndOffset, waveLoopTruncated(zone->getSampleEnd()));
+    setValueOf(kEndOffset, FTypes::geometry::truncate(zone->getSampleEnd()));
     setRangeStart(zone->getStartRange());
     constrainLoop(0);
     constrainLoop(1);
@@ -938,7 +927,7 @@ void VsWaveLoopEditorController::setRangeStart(int32_t a)
     const double start = zone->getSampleStart();
     const double end = zone->getSampleEnd();
     if (a > 0 && a + start >= end - kWaveLoopRangeMargin)
-        a = waveLoopTruncated(end - kWaveLoopRangeMargin - start);
+        a = FTypes::geometry::truncate(end - kWaveLoopRangeMargin - start);
     {
         UWaitCursor busy;
         VstSamplerEditor* editor = getEditor();
@@ -960,8 +949,8 @@ void VsWaveLoopEditorController::zoomToLoop()
     const VstSampleLoop* loop = selected >= 0 ? activeLoop(zone, selected) : nullptr;
     if (!loop)
         return;
-    const int32_t s = waveLoopTruncated(loop->start);
-    const int32_t e = waveLoopTruncated(loop->end);
+    const int32_t s = FTypes::geometry::truncate(loop->start);
+    const int32_t e = FTypes::geometry::truncate(loop->end);
     if (e - s <= 0)
         return;
     const int32_t margin = loop->fade + kLoopZoomMargin;
@@ -974,8 +963,8 @@ void VsWaveLoopEditorController::zoomToOffsets()
     VstSample* zone = getZone();
     if (zonePatchLoop(zone) < 0)
         return;
-    const int32_t right = waveLoopTruncated(zone->getSampleEnd()) + 6;
-    const int32_t left = waveLoopTruncated(zone->getSampleStart()) - 5;
+    const int32_t right = FTypes::geometry::truncate(zone->getSampleEnd()) + 6;
+    const int32_t left = FTypes::geometry::truncate(zone->getSampleStart()) - 5;
     if (right - left <= 0)
         return;
     notifyValue(kVisibleRight, right);
@@ -1011,8 +1000,8 @@ void VsWaveLoopEditorController::loopToOffsets()
     const int32_t selected = zonePatchLoop(zone);
     if (selected < 0)
         return;
-    const int32_t start = waveLoopTruncated(zone->getSampleStart());
-    const int32_t end = waveLoopTruncated(zone->getSampleEnd());
+    const int32_t start = FTypes::geometry::truncate(zone->getSampleStart());
+    const int32_t end = FTypes::geometry::truncate(zone->getSampleEnd());
     notifyValue(loopTag(selected, kLoopStart), start);
     notifyValue(loopTag(selected, kLoopEnd), end);
 }
@@ -1067,8 +1056,8 @@ int32_t VsWaveLoopEditorController::locate(int32_t target)
     const int32_t n = frameCount();
     const float span = float(valueOf(kVisibleRight) - valueOf(kVisibleLeft));
     const int32_t half = int32_t(span * 0.5f + 0.5f);
-    int32_t left = waveLoopTruncated(p) - half;
-    int32_t right = waveLoopTruncated(p) + half;
+    int32_t left = FTypes::geometry::truncate(p) - half;
+    int32_t right = FTypes::geometry::truncate(p) + half;
     if (left < 0)
     {
         left = 0;
@@ -1101,8 +1090,8 @@ bool VsWaveLoopEditorController::selectAll()
     }
     notifyValue(kStartOffset, 0);
     notifyValue(kEndOffset, n - 1);
-    notifyValue(loopTag(selected, kLoopStart), waveLoopTruncated(zone->getSampleStart()));
-    notifyValue(loopTag(selected, kLoopEnd), waveLoopTruncated(zone->getSampleEnd()));
+    notifyValue(loopTag(selected, kLoopStart), FTypes::geometry::truncate(zone->getSampleStart()));
+    notifyValue(loopTag(selected, kLoopEnd), FTypes::geometry::truncate(zone->getSampleEnd()));
     return true;
 }
 
@@ -1129,10 +1118,10 @@ void VsWaveLoopEditorController::playLoop(VstSample* zone, int32_t loop, bool st
     const VstSampleLoop* record = activeLoop(zone, loop);
     if (!record || !zone->getStream() || !displayFile)
         return;
-    const int64_t first = std::max<int64_t>(0, waveLoopTruncated(record->start));
+    const int64_t first = std::max<int64_t>(0, FTypes::geometry::truncate(record->start));
     // The loop read stays inside the file whatever the zone holds.
-    const int64_t frames =
-        std::min<int64_t>(waveLoopTruncated(record->end - record->start), displayFile->getFrameCount() - first);
+    const int64_t frames = std::min<int64_t>(FTypes::geometry::truncate(record->end - record->start),
+                                             displayFile->getFrameCount() - first);
     const int32_t channels = std::max(1, displayFile->getChannelCount() >= 2 ? 2 : 1);
     if (frames <= 0 || frames * channels > INT32_MAX)
         return;

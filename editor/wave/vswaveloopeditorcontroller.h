@@ -187,6 +187,8 @@ private:
     void startOffsetChanged(int32_t value);
     void endOffsetChanged(int32_t value);
     void lengthChanged(int32_t value);
+    // The zone's end offset, then the range start and both loops kept inside.
+    void applyEndOffset(double end);
     // The editor runs the zone command; without an editor that takes it,
     // the page scrolls to target itself.
     void runZoneCommand(const char* category, const char* name, int32_t target);

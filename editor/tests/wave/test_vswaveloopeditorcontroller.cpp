@@ -15,7 +15,7 @@
 #include "base/notification/fdependencies.h"
 #include "base/object/cmref.h"
 #include "editor/main/vexoraeditor.h"
-#include "editor/pages/vsnavigation.h"
+#include "editor/base/vsnavigation.h"
 #include "editor/wave/vswaveloopeditorcontroller.h"
 #include "editor/wave/vswaveloopview.h"
 #include "editor/wave/vswaveoverview.h"
@@ -318,6 +318,17 @@ TEST_F(WavePageTest, OffsetsLengthAndRangeStart)
 
 TEST_F(WavePageTest, ZoomLevelsAndZoomCommandsSetTheVisibleFrames)
 {
+    // The zoom commands step the navigation's x zoom level by one.
+    zoomLevel(50);
+    EXPECT_TRUE(page->interpretCommand("Navigate", "Zoom In"));
+    EXPECT_EQ(page->getNavigation()->getHorizontalZoomSteps(), 51);
+    EXPECT_TRUE(page->interpretCommand("Navigate", "Zoom Out"));
+    EXPECT_TRUE(page->interpretCommand("Navigate", "Zoom Out"));
+    EXPECT_EQ(page->getNavigation()->getHorizontalZoomSteps(), 49);
+    EXPECT_NEAR(visible().second - visible().first, kWavePageFrames * 0.51, 2);
+    EXPECT_FALSE(page->interpretCommand("Navigate", "Zoom Sideways"));
+    EXPECT_FALSE(page->interpretCommand("Loop", "Zoom In"));
+
     zoomLevel(100);
     EXPECT_NEAR(visible().second - visible().first, kWavePageFrames / 10000, 1);
     zoomLevel(0);

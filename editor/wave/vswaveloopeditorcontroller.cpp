@@ -186,9 +186,15 @@ VstSampleLoop* VsWaveLoopEditorController::activeLoop(VstSample* zone, int32_t l
     return zone ? zone->getLoop(2 * zone->getLoopSet() + (loop & 1)) : nullptr;
 }
 
+int32_t VsWaveLoopEditorController::framesOf(const AFileStream* stream)
+{
+    return stream ? FTypes::geometry::truncate(double(stream->getFrameCount())) : 0;
+}
+
 int32_t VsWaveLoopEditorController::frameCount() const
 {
-    return currentStream ? FTypes::geometry::truncate(double(currentStream->getFrameCount())) : 0;
+    VstSample* zone = getZone();
+    return framesOf(zone ? zone->getStream() : nullptr);
 }
 
 int32_t VsWaveLoopEditorController::valueOf(int32_t tag) const
@@ -336,7 +342,7 @@ void VsWaveLoopEditorController::setStream(AFileStream* stream)
     if (overview)
         overview->setStream(displayFile.get());
 
-    const int32_t n = frameCount();
+    const int32_t n = framesOf(currentStream);
     if (currentStream)
         navigation->setScrollRange(n / 2);
     for (int32_t tag :
@@ -385,16 +391,18 @@ void VsWaveLoopEditorController::updateValues()
     }
     setValueOf(kSelectedLoopA, zone->getLoopSet() == 0 ? 1 : 0);
     setValueOf(kSelectedLoopB, zone->getLoopSet() == 1 ? 1 : 0);
-    if (valueOf(kPlayLoop1))
-        playLoop(zone, 0, true);
-    else if (valueOf(kPlayLoop2))
-        playLoop(zone, 1, true);
     if (VstSamplerPatch* program = getProgram())
     {
         setValueOf(kSelectLoop1, program->editorLoopIndex == 0 ? 1 : 0);
         setValueOf(kSelectLoop2, program->editorLoopIndex != 0 ? 1 : 0);
     }
     setStream(zone->getStream());
+    // A running preview restarts with the current loop, read from the file
+    // of the zone now shown.
+    if (valueOf(kPlayLoop1))
+        playLoop(zone, 0, true);
+    else if (valueOf(kPlayLoop2))
+        playLoop(zone, 1, true);
     const double start = zone->getSampleStart();
     const double end = zone->getSampleEnd();
     setValueOf(kStartOffset, FTypes::geometry::truncate(start));
@@ -928,6 +936,9 @@ void VsWaveLoopEditorController::setRangeStart(int32_t a)
     const double end = zone->getSampleEnd();
     if (a > 0 && a + start >= end - kWaveLoopRangeMargin)
         a = FTypes::geometry::truncate(end - kWaveLoopRangeMargin - start);
+    // A start offset moved past the range start (with option) gives no
+    // range before the start offset.
+    a = std::max(a, 0);
     {
         UWaitCursor busy;
         VstSamplerEditor* editor = getEditor();
@@ -973,7 +984,8 @@ void VsWaveLoopEditorController::zoomToOffsets()
 
 void VsWaveLoopEditorController::zoomFull()
 {
-    if (!getZone() || !currentStream)
+    VstSample* zone = getZone();
+    if (!zone || !zone->getStream())
         return;
     notifyValue(kVisibleRight, frameCount());
     notifyValue(kVisibleLeft, 0);
@@ -1031,7 +1043,7 @@ int32_t VsWaveLoopEditorController::locate(int32_t target)
     const int32_t selected = zonePatchLoop(zone);
     if (selected < 0)
         return 0;
-    if (!currentStream)
+    if (!zone->getStream())
         return 1;
     double p = 0;
     const VstSampleLoop* loop = activeLoop(zone, selected);
@@ -1079,7 +1091,7 @@ bool VsWaveLoopEditorController::selectAll()
 {
     VstSample* zone = getZone();
     const int32_t selected = zonePatchLoop(zone);
-    if (selected < 0 || !currentStream)
+    if (selected < 0 || !zone->getStream())
         return false;
     const int32_t n = frameCount();
     if (VstSampleLoop* loop = activeLoop(zone, selected))

@@ -170,6 +170,8 @@ private:
     int32_t zonePatchLoop(VstSample* zone) const;
     // Loop 0 or 1 of the zone's active set.
     static VstSampleLoop* activeLoop(VstSample* zone, int32_t loop);
+    static int32_t framesOf(const AFileStream* stream);
+    // The edit zone's stream's frame count; 0 without either.
     int32_t frameCount() const;
     int32_t valueOf(int32_t tag) const;
     void setValueOf(int32_t tag, int32_t value);

@@ -286,6 +286,8 @@ TEST_F(WavePageTest, OffsetsLengthAndRangeStart)
         {"an end offset at the start becomes start + 1", 1000, 5000, 0, 0, "endOffset", 900, 1000, 1001, 0},
         {"with option the range start keeps its frame", 1000, 50000, 2000, kWavePageOption, "startOffset", 1500, 1500,
          50000, 1500},
+        {"with option a start moved past the range start leaves none", 1000, 50000, 100, kWavePageOption, "startOffset",
+         1500, 1500, 50000, 0},
         {"without option the range start stays", 1000, 50000, 2000, 0, "startOffset", 1500, 1500, 50000, 2000},
         {"a range start is cut two frames before the end", 1000, 2000, 0, 0, "rangeStart", 5000, 1000, 2000, 998},
     };

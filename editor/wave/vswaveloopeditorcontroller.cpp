@@ -10,6 +10,7 @@
 #include "base/object/cmcast.h"
 #include "base/text/ftypesstring.h"
 #include "editor/base/vstsamplereditor.h"
+#include "editor/base/zoneeditgate.h"
 #include "editor/base/vsnavigation.h"
 #include "editor/wave/vswaveloopview.h"
 #include "editor/wave/vswaveoverview.h"
@@ -61,27 +62,6 @@ bool waveLoopCommandIs(const char* text, const char* literal)
 {
     return text && FTypes::String(text).compareCString(literal) == 0;
 }
-
-// The sampler's zone edit gate for a scope.
-class WaveLoopEditGate
-{
-public:
-    explicit WaveLoopEditGate(VstSampler* sampler) : sampler(sampler)
-    {
-        if (sampler)
-            sampler->lockZoneEdits();
-    }
-    ~WaveLoopEditGate()
-    {
-        if (sampler)
-            sampler->unlockZoneEdits();
-    }
-    WaveLoopEditGate(const WaveLoopEditGate&) = delete;
-    WaveLoopEditGate& operator=(const WaveLoopEditGate&) = delete;
-
-private:
-    VstSampler* sampler;
-};
 
 }  // namespace
 
@@ -197,24 +177,6 @@ int32_t VsWaveLoopEditorController::frameCount() const
     return framesOf(zone ? zone->getStream() : nullptr);
 }
 
-int32_t VsWaveLoopEditorController::valueOf(int32_t tag) const
-{
-    UValue* value = findValueByTag(tag);
-    return value ? value->getValue() : 0;
-}
-
-void VsWaveLoopEditorController::setValueOf(int32_t tag, int32_t value)
-{
-    if (UValue* target = findValueByTag(tag))
-        target->setValue(value);
-}
-
-void VsWaveLoopEditorController::notifyValue(int32_t tag, int32_t value)
-{
-    if (UValue* target = findValueByTag(tag))
-        target->setValueAndNotify(value);
-}
-
 // ----- IController --------------------------------------------------------------------------
 
 IController* VsWaveLoopEditorController::getSubController(const char* name)
@@ -249,7 +211,7 @@ UView* VsWaveLoopEditorController::createView(FViewNode* node, UIDescription* /*
         if (waveView)
             return nullptr;
         waveView = new VsWaveLoopView(rect, this, nullptr);
-        waveView->setSnap(valueOf(kSnapToZero) > 0);
+        waveView->setSnap(getValueByTag(kSnapToZero) > 0);
         waveView->addDependent(this);
         updateValues();
         return waveView;
@@ -357,10 +319,8 @@ void VsWaveLoopEditorController::setStream(AFileStream* stream)
 
     const int32_t channels = currentStream ? currentStream->getChannelCount() : 0;
     for (int32_t c = 0; c < kChannelValues; ++c)
-        if (UValue* value = findValueByTag(kShowChannel0 + c))
-            value->setEnabled(c < channels);
-    if (UValue* all = findValueByTag(kShowAllChannel))
-        all->setEnabled(channels > 0);
+        enableValueByTag(kShowChannel0 + c, c < channels);
+    enableValueByTag(kShowAllChannel, channels > 0);
 }
 
 // ----- refreshing -------------------------------------------------------------------------------
@@ -377,56 +337,54 @@ void VsWaveLoopEditorController::updateValues()
     // Until both the overview and the ruler exist the page shows no zone.
     activator.setEnabled(zone && overview && ruler);
     for (int32_t c = 0; c < kChannelValues; ++c)
-        setValueOf(kShowChannel0 + c, 0);
-    setValueOf(kShowAllChannel, 0);
+        setValueByTag(kShowChannel0 + c, 0);
+    setValueByTag(kShowAllChannel, 0);
     if (!zone || !overview || !ruler)
     {
         setStream(nullptr);
         stopPreview();
-        setValueOf(kPlayLoop1, 0);
-        setValueOf(kPlayLoop2, 0);
-        setValueOf(kStartOffset, 0);
-        setValueOf(kEndOffset, 0);
+        setValueByTag(kPlayLoop1, 0);
+        setValueByTag(kPlayLoop2, 0);
+        setValueByTag(kStartOffset, 0);
+        setValueByTag(kEndOffset, 0);
         return;
     }
-    setValueOf(kSelectedLoopA, zone->getLoopSet() == 0 ? 1 : 0);
-    setValueOf(kSelectedLoopB, zone->getLoopSet() == 1 ? 1 : 0);
+    setValueByTag(kSelectedLoopA, zone->getLoopSet() == 0 ? 1 : 0);
+    setValueByTag(kSelectedLoopB, zone->getLoopSet() == 1 ? 1 : 0);
     if (VstSamplerPatch* program = getProgram())
     {
-        setValueOf(kSelectLoop1, program->editorLoopIndex == 0 ? 1 : 0);
-        setValueOf(kSelectLoop2, program->editorLoopIndex != 0 ? 1 : 0);
+        setValueByTag(kSelectLoop1, program->editorLoopIndex == 0 ? 1 : 0);
+        setValueByTag(kSelectLoop2, program->editorLoopIndex != 0 ? 1 : 0);
     }
     setStream(zone->getStream());
     // A running preview restarts with the current loop, read from the file
     // of the zone now shown.
-    if (valueOf(kPlayLoop1))
+    if (getValueByTag(kPlayLoop1))
         playLoop(zone, 0, true);
-    else if (valueOf(kPlayLoop2))
+    else if (getValueByTag(kPlayLoop2))
         playLoop(zone, 1, true);
     const double start = zone->getSampleStart();
     const double end = zone->getSampleEnd();
-    setValueOf(kStartOffset, FTypes::geometry::truncate(start));
-    setValueOf(kEndOffset, FTypes::geometry::truncate(end));
-    setValueOf(kLength, FTypes::geometry::truncate(end - start + 1.0));
-    setValueOf(kRangeStart, zone->getStartRange());
+    setValueByTag(kStartOffset, FTypes::geometry::truncate(start));
+    setValueByTag(kEndOffset, FTypes::geometry::truncate(end));
+    setValueByTag(kLength, FTypes::geometry::truncate(end - start + 1.0));
+    setValueByTag(kRangeStart, zone->getStartRange());
 
     for (int32_t loop = 0; loop < 2; ++loop)
     {
         const VstSampleLoop* record = activeLoop(zone, loop);
         if (!record)
             continue;
-        setValueOf(loopTag(loop, kLoopMode), record->mode);
-        setValueOf(loopTag(loop, kLoopStart), FTypes::geometry::truncate(record->start));
-        setValueOf(loopTag(loop, kLoopEnd), FTypes::geometry::truncate(record->end));
-        setValueOf(loopTag(loop, kLoopFade), record->fade);
+        setValueByTag(loopTag(loop, kLoopMode), record->mode);
+        setValueByTag(loopTag(loop, kLoopStart), FTypes::geometry::truncate(record->start));
+        setValueByTag(loopTag(loop, kLoopEnd), FTypes::geometry::truncate(record->end));
+        setValueByTag(loopTag(loop, kLoopFade), record->fade);
         // The loop record keeps its tune in cents.
-        setValueOf(loopTag(loop, kLoopTune), FTypes::geometry::truncate(record->tune));
+        setValueByTag(loopTag(loop, kLoopTune), FTypes::geometry::truncate(record->tune));
         const bool looping = record->mode == 1 || record->mode == 2;
         for (int32_t field : {kLoopStart, kLoopEnd, kLoopFade, kLoopTune})
-            if (UValue* value = findValueByTag(loopTag(loop, field)))
-                value->setEnabled(looping);
-        if (UValue* play = findValueByTag(loop == 0 ? kPlayLoop1 : kPlayLoop2))
-            play->setEnabled(looping);
+            enableValueByTag(loopTag(loop, field), looping);
+        enableValueByTag(loop == 0 ? kPlayLoop1 : kPlayLoop2, looping);
         if (record->mode > 0)
             overview->setLoop(loop, FTypes::geometry::truncate(record->start), FTypes::geometry::truncate(record->end));
         else
@@ -440,7 +398,7 @@ void VsWaveLoopEditorController::updateValues()
         if (channel && channel->isEnabled())
             channel->setValue(1);
         else
-            setValueOf(kShowAllChannel, 1);
+            setValueByTag(kShowAllChannel, 1);
     }
     overview->setSampleRange(FTypes::geometry::truncate(start), FTypes::geometry::truncate(end));
     if (currentStream)
@@ -607,13 +565,13 @@ void VsWaveLoopEditorController::loopValueChanged(int32_t tag, int32_t v)
             if (v < 0 || v >= n)
                 break;
             {
-                WaveLoopEditGate gate(sampler);
+                ZoneEditGate gate(sampler);
                 // The end moves along; its value too, so that the
                 // constraint pass sees the loop as it now is.
                 if (v > loop->end)
                 {
                     loop->end = v;
-                    setValueOf(loopTag(sel, kLoopEnd), v);
+                    setValueByTag(loopTag(sel, kLoopEnd), v);
                 }
                 zone->setLoopStart(sel, v);
             }
@@ -623,11 +581,11 @@ void VsWaveLoopEditorController::loopValueChanged(int32_t tag, int32_t v)
             if (v < 0 || v >= n)
                 break;
             {
-                WaveLoopEditGate gate(sampler);
+                ZoneEditGate gate(sampler);
                 if (loop->start > v)
                 {
                     loop->start = v;
-                    setValueOf(loopTag(sel, kLoopStart), v);
+                    setValueByTag(loopTag(sel, kLoopStart), v);
                 }
                 zone->setLoopEnd(sel, v);
             }
@@ -636,12 +594,12 @@ void VsWaveLoopEditorController::loopValueChanged(int32_t tag, int32_t v)
         case kLoopMode:
         {
             UWaitCursor busy;
-            const int32_t mode = valueOf(loopTag(sel, kLoopMode));
+            const int32_t mode = getValueByTag(loopTag(sel, kLoopMode));
             const int32_t modifiers = waveLoopModifiers();
             const bool copy = (modifiers & kWaveLoopCommandKey) != 0;
             if ((modifiers & kWaveLoopOptionKey) && program)
                 setLoopModeOfSelectedZones(program, sel, mode, copy);
-            WaveLoopEditGate gate(sampler);
+            ZoneEditGate gate(sampler);
             zone->setLoopMode(sel, mode);
             if (copy)
                 zone->copyLoopToReleaseLoop();
@@ -651,14 +609,14 @@ void VsWaveLoopEditorController::loopValueChanged(int32_t tag, int32_t v)
             if (v < 0 || v > kMaxCrossfade)
                 break;
             {
-                WaveLoopEditGate gate(sampler);
+                ZoneEditGate gate(sampler);
                 zone->setLoopFade(sel, v);
             }
             constrainLoop(sel);
             break;
         default:
         {
-            WaveLoopEditGate gate(sampler);
+            ZoneEditGate gate(sampler);
             zone->setLoopTune(sel, v);
             break;
         }
@@ -672,9 +630,9 @@ void VsWaveLoopEditorController::constrainLoop(int32_t loop)
     if (!zone || waveLoopConstraining || loop < 0 || loop > 1)
         return;
     waveLoopConstraining = true;
-    const int32_t s = valueOf(loopTag(loop, kLoopStart));
-    const int32_t e = valueOf(loopTag(loop, kLoopEnd));
-    const int32_t x = valueOf(loopTag(loop, kLoopFade));
+    const int32_t s = getValueByTag(loopTag(loop, kLoopStart));
+    const int32_t e = getValueByTag(loopTag(loop, kLoopEnd));
+    const int32_t x = getValueByTag(loopTag(loop, kLoopFade));
     const double a = zone->getSampleStart();
     const double b = zone->getSampleEnd();
 
@@ -689,7 +647,7 @@ void VsWaveLoopEditorController::constrainLoop(int32_t loop)
     if (end > b)
         end = FTypes::geometry::truncate(b);
 
-    WaveLoopEditGate gate(getSampler());
+    ZoneEditGate gate(getSampler());
     bool fadeChanged = false;
     int32_t fade = 0;
     if (x > b - a)
@@ -705,18 +663,18 @@ void VsWaveLoopEditorController::constrainLoop(int32_t loop)
     if (fadeChanged)
     {
         fade = std::max(fade, 0);
-        setValueOf(loopTag(loop, kLoopFade), fade);
+        setValueByTag(loopTag(loop, kLoopFade), fade);
         zone->setLoopFade(loop, fade);
     }
     end = std::max(end, start);
     if (start != s)
     {
-        setValueOf(loopTag(loop, kLoopStart), start);
+        setValueByTag(loopTag(loop, kLoopStart), start);
         zone->setLoopStart(loop, start);
     }
     if (end != e)
     {
-        setValueOf(loopTag(loop, kLoopEnd), end);
+        setValueByTag(loopTag(loop, kLoopEnd), end);
         zone->setLoopEnd(loop, end);
     }
     waveLoopConstraining = false;
@@ -727,7 +685,7 @@ void VsWaveLoopEditorController::setLoopModeOfSelectedZones(VstSamplerPatch* pat
 {
     if (!patch)
         return;
-    WaveLoopEditGate gate(getSampler());
+    ZoneEditGate gate(getSampler());
     PatchSampleIterator zones(patch);
     while (VstSample* each = zones.next())
         if ((each->zoneFlags & VstSampleParameters::kSelected) != 0)
@@ -768,11 +726,11 @@ void VsWaveLoopEditorController::editValue(int32_t tag, int32_t v)
         case kSelectedLoopB:
             if (!press)
             {
-                setValueOf(tag, 1);
+                setValueByTag(tag, 1);
                 return;
             }
             {
-                WaveLoopEditGate gate(getSampler());
+                ZoneEditGate gate(getSampler());
                 zone->selectLoopSet(tag == kSelectedLoopA ? 0 : 1);
             }
             updateValues();
@@ -788,7 +746,7 @@ void VsWaveLoopEditorController::editValue(int32_t tag, int32_t v)
             {
                 // The loop clicked is emptied.
                 {
-                    WaveLoopEditGate gate(getSampler());
+                    ZoneEditGate gate(getSampler());
                     zone->setLoopStart(loop, 0);
                     zone->setLoopEnd(loop, 0);
                     zone->setLoopFade(loop, 0);
@@ -818,7 +776,7 @@ void VsWaveLoopEditorController::editValue(int32_t tag, int32_t v)
         case kShowAllChannel:
             if (!press)
             {
-                setValueOf(tag, 1);
+                setValueByTag(tag, 1);
                 return;
             }
             showChannel(-1);
@@ -838,7 +796,7 @@ void VsWaveLoopEditorController::editValue(int32_t tag, int32_t v)
             {
                 if (VstSamplerEditor* editor = getEditor())
                     editor->showWaveMenu(zone);
-                setValueOf(kOpenContextMenu, 0);
+                setValueByTag(kOpenContextMenu, 0);
             }
             return;
         default:
@@ -847,7 +805,7 @@ void VsWaveLoopEditorController::editValue(int32_t tag, int32_t v)
     if (tag >= kShowChannel0 && tag < kShowChannel0 + kChannelValues)
     {
         if (!press)
-            setValueOf(tag, 1);
+            setValueByTag(tag, 1);
         else
             showChannel(tag - kShowChannel0);
     }
@@ -857,9 +815,9 @@ void VsWaveLoopEditorController::showChannel(int32_t channel)
 {
     for (int32_t c = 0; c < kChannelValues; ++c)
         if (c != channel)
-            setValueOf(kShowChannel0 + c, 0);
+            setValueByTag(kShowChannel0 + c, 0);
     if (channel >= 0)
-        setValueOf(kShowAllChannel, 0);
+        setValueByTag(kShowAllChannel, 0);
     if (waveView)
         waveView->showChannel(channel);
 }
@@ -883,7 +841,7 @@ void VsWaveLoopEditorController::startOffsetChanged(int32_t v)
     if (waveLoopModifiers() & kWaveLoopOptionKey)
         range = FTypes::geometry::truncate(zone->getStartRange() - (s - oldStart));
     {
-        WaveLoopEditGate gate(getSampler());
+        ZoneEditGate gate(getSampler());
         zone->setSampleStart(s);
     }
     setRangeStart(range);
@@ -916,10 +874,10 @@ void VsWaveLoopEditorController::applyEndOffset(double end)
 {
     VstSample* zone = getZone();
     {
-        WaveLoopEditGate gate(getSampler());
+        ZoneEditGate gate(getSampler());
         zone->setSampleEnd(end);
     }
-    setValueOf(kEndOffset, FTypes::geometry::truncate(zone->getSampleEnd()));
+    setValueByTag(kEndOffset, FTypes::geometry::truncate(zone->getSampleEnd()));
     setRangeStart(zone->getStartRange());
     constrainLoop(0);
     constrainLoop(1);
@@ -944,11 +902,11 @@ void VsWaveLoopEditorController::setRangeStart(int32_t a)
         VstSamplerEditor* editor = getEditor();
         UValue* mode = editor ? static_cast<IController*>(editor)->getValue("SelectEditMode") : nullptr;
         const bool selectedOnly = !mode || mode->getValue() == 1;
-        WaveLoopEditGate gate(getSampler());
+        ZoneEditGate gate(getSampler());
         program->setStreamRangeLengthRecursive(a, selectedOnly);
         zone->setStartRange(a);
     }
-    setValueOf(kRangeStart, zone->getStartRange());
+    setValueByTag(kRangeStart, zone->getStartRange());
 }
 
 // ----- the zone commands ------------------------------------------------------------------------
@@ -965,8 +923,8 @@ void VsWaveLoopEditorController::zoomToLoop()
     if (e - s <= 0)
         return;
     const int32_t margin = loop->fade + kLoopZoomMargin;
-    notifyValue(kVisibleRight, e + margin);
-    notifyValue(kVisibleLeft, std::max(0, s - margin));
+    setValueAndNotifyByTag(kVisibleRight, e + margin);
+    setValueAndNotifyByTag(kVisibleLeft, std::max(0, s - margin));
 }
 
 void VsWaveLoopEditorController::zoomToOffsets()
@@ -978,8 +936,8 @@ void VsWaveLoopEditorController::zoomToOffsets()
     const int32_t left = FTypes::geometry::truncate(zone->getSampleStart()) - 5;
     if (right - left <= 0)
         return;
-    notifyValue(kVisibleRight, right);
-    notifyValue(kVisibleLeft, left);
+    setValueAndNotifyByTag(kVisibleRight, right);
+    setValueAndNotifyByTag(kVisibleLeft, left);
 }
 
 void VsWaveLoopEditorController::zoomFull()
@@ -987,8 +945,8 @@ void VsWaveLoopEditorController::zoomFull()
     VstSample* zone = getZone();
     if (!zone || !zone->getStream())
         return;
-    notifyValue(kVisibleRight, frameCount());
-    notifyValue(kVisibleLeft, 0);
+    setValueAndNotifyByTag(kVisibleRight, frameCount());
+    setValueAndNotifyByTag(kVisibleLeft, 0);
 }
 
 void VsWaveLoopEditorController::offsetsToLoop()
@@ -999,7 +957,7 @@ void VsWaveLoopEditorController::offsetsToLoop()
     if (!loop)
         return;
     {
-        WaveLoopEditGate gate(getSampler());
+        ZoneEditGate gate(getSampler());
         zone->setSampleStart(loop->start);
         zone->setSampleEnd(loop->end);
     }
@@ -1014,8 +972,8 @@ void VsWaveLoopEditorController::loopToOffsets()
         return;
     const int32_t start = FTypes::geometry::truncate(zone->getSampleStart());
     const int32_t end = FTypes::geometry::truncate(zone->getSampleEnd());
-    notifyValue(loopTag(selected, kLoopStart), start);
-    notifyValue(loopTag(selected, kLoopEnd), end);
+    setValueAndNotifyByTag(loopTag(selected, kLoopStart), start);
+    setValueAndNotifyByTag(loopTag(selected, kLoopEnd), end);
 }
 
 bool VsWaveLoopEditorController::selectLoop(int32_t loop, bool zoom)
@@ -1028,8 +986,8 @@ bool VsWaveLoopEditorController::selectLoop(int32_t loop, bool zoom)
             playLoop(nullptr, 0, false);
         program->editorLoopIndex = loop;
     }
-    setValueOf(kSelectLoop1, loop == 0 ? 1 : 0);
-    setValueOf(kSelectLoop2, loop != 0 ? 1 : 0);
+    setValueByTag(kSelectLoop1, loop == 0 ? 1 : 0);
+    setValueByTag(kSelectLoop2, loop != 0 ? 1 : 0);
     if (waveView)
         waveView->setSelectedLoop(loop);
     if (zoom)
@@ -1066,7 +1024,7 @@ int32_t VsWaveLoopEditorController::locate(int32_t target)
             return 1;
     }
     const int32_t n = frameCount();
-    const float span = float(valueOf(kVisibleRight) - valueOf(kVisibleLeft));
+    const float span = float(getValueByTag(kVisibleRight) - getValueByTag(kVisibleLeft));
     const int32_t half = int32_t(span * 0.5f + 0.5f);
     int32_t left = FTypes::geometry::truncate(p) - half;
     int32_t right = FTypes::geometry::truncate(p) + half;
@@ -1080,9 +1038,9 @@ int32_t VsWaveLoopEditorController::locate(int32_t target)
         left -= right - n;
         right = n;
     }
-    setValueOf(kVisibleLeft, left);
-    setValueOf(kVisibleRight, right);
-    notifyValue(kVisibleLeft, left);
+    setValueByTag(kVisibleLeft, left);
+    setValueByTag(kVisibleRight, right);
+    setValueAndNotifyByTag(kVisibleLeft, left);
     updateValues();
     return 1;
 }
@@ -1096,14 +1054,14 @@ bool VsWaveLoopEditorController::selectAll()
     const int32_t n = frameCount();
     if (VstSampleLoop* loop = activeLoop(zone, selected))
     {
-        WaveLoopEditGate gate(getSampler());
+        ZoneEditGate gate(getSampler());
         loop->start = 0;
         loop->end = n - 1;
     }
-    notifyValue(kStartOffset, 0);
-    notifyValue(kEndOffset, n - 1);
-    notifyValue(loopTag(selected, kLoopStart), FTypes::geometry::truncate(zone->getSampleStart()));
-    notifyValue(loopTag(selected, kLoopEnd), FTypes::geometry::truncate(zone->getSampleEnd()));
+    setValueAndNotifyByTag(kStartOffset, 0);
+    setValueAndNotifyByTag(kEndOffset, n - 1);
+    setValueAndNotifyByTag(loopTag(selected, kLoopStart), FTypes::geometry::truncate(zone->getSampleStart()));
+    setValueAndNotifyByTag(loopTag(selected, kLoopEnd), FTypes::geometry::truncate(zone->getSampleEnd()));
     return true;
 }
 
@@ -1113,7 +1071,7 @@ void VsWaveLoopEditorController::togglePlayLoop()
     if (!program)
         return;
     const int32_t loop = program->editorLoopIndex & 1;
-    playLoop(getZone(), loop, valueOf(loop == 0 ? kPlayLoop1 : kPlayLoop2) == 0);
+    playLoop(getZone(), loop, getValueByTag(loop == 0 ? kPlayLoop1 : kPlayLoop2) == 0);
 }
 
 // ----- the preview ---------------------------------------------------------------------------------
@@ -1123,8 +1081,8 @@ void VsWaveLoopEditorController::playLoop(VstSample* zone, int32_t loop, bool st
     VstSampler* sampler = getSampler();
     if (sampler)
         sampler->stopPreview();
-    setValueOf(kPlayLoop1, 0);
-    setValueOf(kPlayLoop2, 0);
+    setValueByTag(kPlayLoop1, 0);
+    setValueByTag(kPlayLoop2, 0);
     if (!zone || !start || !sampler)
         return;
     const VstSampleLoop* record = activeLoop(zone, loop);
@@ -1141,7 +1099,7 @@ void VsWaveLoopEditorController::playLoop(VstSample* zone, int32_t loop, bool st
     float* buffer = sampler->preparePreviewBuffer(n * channels);
     if (!buffer)
         return;
-    setValueOf(loop == 0 ? kPlayLoop1 : kPlayLoop2, 1);
+    setValueByTag(loop == 0 ? kPlayLoop1 : kPlayLoop2, 1);
     const float level = float(zone->gain);
     if (channels < 2)
     {

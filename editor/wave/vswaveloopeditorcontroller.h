@@ -173,9 +173,6 @@ private:
     static int32_t framesOf(const AFileStream* stream);
     // The edit zone's stream's frame count; 0 without either.
     int32_t frameCount() const;
-    int32_t valueOf(int32_t tag) const;
-    void setValueOf(int32_t tag, int32_t value);
-    void notifyValue(int32_t tag, int32_t value);
     void syncNavigation();
     void restoreNavigation();
     // The navigation's x zoom, 0..1 (level / 100).

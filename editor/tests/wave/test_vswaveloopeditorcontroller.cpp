@@ -14,8 +14,9 @@
 
 #include "base/notification/fdependencies.h"
 #include "base/object/cmref.h"
-#include "editor/main/vexoraeditor.h"
 #include "editor/base/vsnavigation.h"
+#include "editor/main/vexoraeditor.h"
+#include "editor/tests/pages/zonepagefixtures.h"
 #include "editor/wave/vswaveloopeditorcontroller.h"
 #include "editor/wave/vswaveloopview.h"
 #include "editor/wave/vswaveoverview.h"
@@ -118,13 +119,7 @@ protected:
     }
     UView* makeView(const char* name, int32_t x, int32_t y, int32_t width, int32_t height)
     {
-        FViewNode node;
-        node.setName(name);
-        node.setPosition(x, y, width, height);
-        UView* view = page->createView(&node, nullptr);
-        if (view)
-            frame->addChild(view);
-        return view;
+        return zonepagetest::makePageView(*page, frame, name, x, y, width, height);
     }
     // Loop k of the zone's active set, written as stored data.
     void loop(int32_t k, int32_t mode, double start, double end, int32_t fade)

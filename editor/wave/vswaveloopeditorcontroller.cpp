@@ -141,6 +141,16 @@ VsWaveLoopEditorController::~VsWaveLoopEditorController()
     removeAll();
 }
 
+void VsWaveLoopEditorController::attachEditor(VstSamplerEditor* newEditor, const char* name)
+{
+    const bool first = !getEditor() && newEditor;
+    VsEditorController::attachEditor(newEditor, name);
+    if (!first)
+        return;
+    newEditor->addDependent(this);
+    updateValues();
+}
+
 // ----- what the page works on -------------------------------------------------------------
 
 VstSample* VsWaveLoopEditorController::getZone() const

@@ -112,6 +112,8 @@ public:
     // A page belongs to one editor and its views: not cloned.
     CmObject* clone() const override { return nullptr; }
 
+    // A page made by class name hears the editor from here on.
+    void attachEditor(VstSamplerEditor* newEditor, const char* name) override;
     void update(CmObject* subject, int32_t message) override;
     // "Navigate": "Zoom In", "Zoom Out", "Zoom In Vertical" and "Zoom Out
     // Vertical"; everything else is not handled.

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "base/notification/fdependencies.h"
+#include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "base/object/fclassregistry.h"
 #include "editor/base/vsnavigation.h"
 #include "editor/main/vexoraeditor.h"
 #include "editor/tests/pages/zonepagefixtures.h"
@@ -551,6 +553,20 @@ TEST_F(WavePageTest, ButtonsChannelsLoopSetsAndTheContextMenu)
     EXPECT_EQ(int32_t(zone->getSampleEnd()), kWavePageFrames - 1);
     EXPECT_EQ(int32_t(stored(0).end), kWavePageFrames - 1);
     EXPECT_EQ(int32_t(stored(0).start), 0);
+}
+
+TEST_F(WavePageTest, APageMadeByClassNameHearsTheEditorItIsGiven)
+{
+    dropViews();
+    page = CmRef<WavePage>::adopt(
+        cmCast<WavePage>(FClassRegistry::getInstance()->createInstance("VsWaveLoopEditorController")));
+    ASSERT_TRUE(page);
+    makeViews();
+    EXPECT_EQ(valueOf("endOffset"), 0);
+    page->attachEditor(editor.get(), "waveLoop");
+    reload();
+    EXPECT_EQ(valueOf("endOffset"), int32_t(zone->getSampleEnd()));
+    EXPECT_TRUE(page->getValue("startLoop1")->isEnabled());
 }
 
 TEST_F(WavePageTest, ViewsAreMadeOnceAndForgottenWhenTheyGo)

@@ -244,7 +244,7 @@ public:
     virtual bool showGlobalMenu();
     virtual bool showProgramMenu(VstSamplerPatch* patch);
     virtual bool showZoneMenu(VstSample* zone);
-    virtual bool showWaveMenu(VstSample* zone);
+    bool showWaveMenu(VstSample* zone) override;
     // The menus' items, as the show operations pop them up. The program
     // menu also sets the key-switch key: the keyboard's selected key, else
     // 48.

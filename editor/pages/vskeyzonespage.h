@@ -45,13 +45,6 @@ public:
     virtual void keyboardCreated() {}
     // The zones' ranges changed: the map redraws.
     virtual void refreshView() {}
-    // The map scrolls so that zone of program is centred; nothing without
-    // a map.
-    virtual void centerZone(VstSamplerPatch* program, VstSample* zone)
-    {
-        (void)program;
-        (void)zone;
-    }
     // The mouse wheel over the keyboard, for the map; true when it took it.
     virtual bool handleWheel(const FTypes::Point& where, float distance)
     {

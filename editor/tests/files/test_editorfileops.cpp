@@ -15,14 +15,14 @@
 #include "base/settings/defaults/fdefaultpool.h"
 #include "base/settings/defaults/fdefaults.h"
 #include "editor/main/vexoraeditor.h"
+#include "editor/tests/main/engineeditorfixture.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/tests/sampler/samplerfixtures.h"
 #include "engine/zones/vstsample.h"
 #include "engine/zones/vstsampleparameters.h"
-#include "gui/shell/ucontroller.h"
+#include "io/paths/fnpath.h"
+#include "gui/tests/filedialogs/scripteddialogs.h"
 #include "gui/tests/shell/scriptedalerts.h"
-#include "platform/events/platformeventloop.h"
-#include "platform/windows/platformscreens.h"
 #include "plugin/system/defaultsgroupref.h"
 #include "testsupport/filebytes.h"
 #include "testsupport/sinewave.h"
@@ -30,18 +30,6 @@
 
 namespace
 {
-
-// The engine with output counts a test sets.
-class FileOpsSampler : public samplertest::EngineSampler
-{
-public:
-    void setOutputCounts(int32_t mono, int32_t stereo, int32_t surround)
-    {
-        monoOutputs = mono;
-        stereoOutputs = stereo;
-        surroundOutputs = surround;
-    }
-};
 
 // The editor with the manual search and the missing-sample question
 // recorded where a test asks for it.
@@ -72,30 +60,21 @@ public:
     std::vector<std::string> documents;
 };
 
-class EditorFileOpsTest : public ::testing::Test
+class EditorFileOpsTest : public EngineEditorFixture<samplertest::EngineSampler, FileOpsEditor>
 {
 protected:
     void SetUp() override
     {
         if (FDefaultPool::get()->isClosed())
             FDefaultPool::startUp();
-        PlatformEventLoop::reset();
-        PlatformScreens::set({{{0, 0, 1280, 1024}, {}}}, 22);
-        controller = new UController;
-        sampler.open();
-        program = sampler.getProgramPatch(0);
-        sampler.setCurrentProgramPatch(program);
-        editor = new FileOpsEditor(&sampler);
-        sampler.editorInterface = editor;
+        EngineEditorFixture::SetUp();
     }
     void TearDown() override
     {
-        sampler.editorInterface = nullptr;
-        editor->release();
-        delete controller;
-        PlatformEventLoop::reset();
+        EngineEditorFixture::TearDown();
         removeKey("import", "DontAskForSearch");
         removeKey("configuration", "OutputsUserChange");
+        removeKey("Default Paths", VexoraEditor::kProgramFolderKey);
         removeKey(VexoraEditor::kExternalEditorGroup, VexoraEditor::kExternalEditorKey);
         for (const char* key : {"numMonoOutputs", "numStereoOutputs", "num51Outputs"})
             removeKey(sampler.getSettingsGroupName(), key);
@@ -120,11 +99,6 @@ protected:
         return zone;
     }
 
-    PlatformScreens::Scope screens;
-    UController* controller = nullptr;
-    FileOpsSampler sampler;
-    VstSamplerPatch* program = nullptr;
-    FileOpsEditor* editor = nullptr;
     alerttest::ScriptedAlerts alerts;
     orvtest::TempFolder folder{"orv_fileops_"};
 };
@@ -371,6 +345,29 @@ TEST_F(EditorFileOpsTest, RepairRewritesAReadableProgramFile)
     alerts.answers = {2};
     EXPECT_FALSE(editor->repairProgramFiles()) << "Cancel ends before the file dialog";
     EXPECT_EQ(alerts.messages.back(), VexoraEditor::kRepairWarning);
+}
+
+TEST_F(EditorFileOpsTest, RepairRewritesEveryChosenFileAndRemembersTheFolder)
+{
+    editor->skipMissingCheck = true;
+    sampler.addZone(program, 60, 61);
+    std::vector<std::string> files = {folder.at("a.fxp"), folder.at("b.fxp")};
+    std::vector<std::filesystem::file_time_type> before;
+    for (const std::string& file : files)
+    {
+        ASSERT_TRUE(sampler.saveProgramFile(VstPath(file.c_str()), program));
+        std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+        before.push_back(std::filesystem::last_write_time(file));
+    }
+    filedialogtest::ScriptedDialogs dialogs;
+    dialogs.steps.push_back(filedialogtest::ScriptedDialogs::choose(files));
+    EXPECT_TRUE(editor->repairProgramFiles());
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_EQ(dialogs.alerts, std::vector<std::string>{VexoraEditor::kRepairWarning});
+    for (size_t k = 0; k < files.size(); ++k)
+        EXPECT_GT(std::filesystem::last_write_time(files[k]), before[k]) << files[k];
+    FNPath remembered;
+    ASSERT_TRUE(remembered.loadDefaultPath(VexoraEditor::kProgramFolderKey));
 }
 
 // ----- the external editor, the host and content -------------------------------------------------

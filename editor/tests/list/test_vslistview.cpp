@@ -433,24 +433,41 @@ TEST_F(VsListViewTest, ExpanderZoneOptionFlipsTheTreeAndZonesTakeItAsAClick)
 TEST_F(VsListViewTest, ProgramRowsSelectWithTheirZonesAndOpenMenus)
 {
     program->setExpanded(true, false);
-    VstSample* a = zone(program, "A");
+    VstSamplerPatch* folders[3];
+    VstSample* inner[3];
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        folders[i] = program->addChildFolder();
+        inner[i] = zone(folders[i], "Inner");
+    }
+    zone(program, "A");
     VstSamplerPatch* third = sampler.getProgramPatch(2);
     third->setName("Strings");
     VstSample* s = zone(third, "S");
-    // Rows: 0 Piano, 1 A, 2 Program 2, 3 Strings.
+    // Rows: 0 Piano, 1..3 the folders, 4 A, 5 Program 2, 6 Strings.
     VsListView* view = makeView(120);
 
-    click(view, 3, 60, kListScriptLeft);
+    click(view, 6, 60, kListScriptLeft);
     EXPECT_TRUE(third->isFolderSelected());
     EXPECT_TRUE(selected(s));
     EXPECT_EQ(sampler.getCurrentPatch(), third);
-    click(view, 0, 60, kListScriptLeft, kListScriptShift);
-    EXPECT_TRUE(sampler.getProgramPatch(1)->isFolderSelected()) << "shift fills the gap to a selected sibling";
-    EXPECT_TRUE(selected(a));
-    EXPECT_EQ(sampler.getSelectedSample(), a);
+    EXPECT_EQ(sampler.getSelectedSample(), s);
 
-    click(view, 1, 60, kListScriptLeft, kListScriptControl);
-    click(view, 3, 60, kListScriptLeft, kListScriptControl);
+    click(view, 3, 60, kListScriptLeft);
+    EXPECT_FALSE(third->isFolderSelected()) << "a plain click starts afresh";
+    click(view, 1, 60, kListScriptLeft, kListScriptShift);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_TRUE(folders[i]->isFolderSelected()) << "shift fills the gap to a selected sibling";
+        EXPECT_TRUE(selected(inner[i]));
+    }
+    EXPECT_EQ(sampler.getSelectedSample(), inner[0]);
+    click(view, 1, 60, kListScriptLeft, kListScriptCommand);
+    EXPECT_FALSE(folders[0]->isFolderSelected());
+    EXPECT_FALSE(selected(inner[0])) << "a folder deselected takes its zones along";
+
+    click(view, 4, 60, kListScriptLeft, kListScriptControl);
+    click(view, 6, 60, kListScriptLeft, kListScriptControl);
     EXPECT_EQ(editor->log, (std::vector<std::string>{"zone menu A busy", "program menu Strings busy"}));
     EXPECT_FALSE(editor->isBusy());
 }

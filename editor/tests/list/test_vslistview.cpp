@@ -14,6 +14,7 @@
 #include "base/object/cmref.h"
 #include "base/text/cmstring.h"
 #include "browser/import/iimportitem.h"
+#include "browser/import/importconverters.h"
 #include "browser/import/importitems.h"
 #include "browser/import/importoptions.h"
 #include "browser/import/pathimportitem.h"
@@ -23,6 +24,7 @@
 #include "editor/main/vexoraeditor.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/tests/sampler/samplerfixtures.h"
+#include "engine/tests/zones/zonefixtures.h"
 #include "engine/samplepool/vstsamplespool.h"
 #include "engine/zones/keyvelocityrange.h"
 #include "engine/zones/vstsample.h"
@@ -36,6 +38,7 @@
 #include "plugin/tests/adapters/framewindowtest.h"
 #include "plugin/tests/adapters/recordingdrawcontext.h"
 #include "testsupport/drawing/recordingdrawdevice.h"
+#include "testsupport/tempfolder.h"
 
 namespace
 {
@@ -640,4 +643,42 @@ TEST_F(VsListViewTest, DropsWithoutTargetOrRoomForAFolderChangeNothing)
     text->decrementRefCount();
     EXPECT_FALSE(view->onDragEnter({50, 5}, empty.get()));
     EXPECT_EQ(view->getDragTimer(), nullptr);
+}
+
+TEST_F(VsListViewTest, DroppedRegionTextWithCommandImportsIntoANewFolder)
+{
+    orvtest::TempFolder scratch;
+    const std::string wave = scratch.at("low.wav");
+    zonetest::writeWave(wave, 1000, 1);
+    const std::string region = "<?xml version=\"1.0\"?>\r<vst-xml>\r<region id=\"1\" name=\"Low\"><filename>" + wave +
+                               "</filename><startKey>70</startKey></region>\r</vst-xml>\r";
+    VstSamplerPatch* target = sampler.getProgramPatch(1);
+    // Region text reaches the list as import items through the start-up
+    // converters.
+    PSelectionToImportItems::registerFilters();
+    // Rows: 0 Piano, 1 Program 2.
+    VsListView* view = makeView(120);
+
+    CmRef<UDragPack> drag = CmRef<UDragPack>::adopt(new UDragPack);
+    auto* text = new CmString(region.c_str());
+    drag->add(text);
+    text->decrementRefCount();
+    ASSERT_TRUE(view->onDragEnter({50, 5}, drag.get()));
+    auto* feedback = dynamic_cast<ListViewImportFeedback*>(drag->getFeedback());
+    ASSERT_NE(feedback, nullptr);
+    drag->setModifiers(UDragPack::kCommandModifier);
+    feedback->update(drag.get(), view, {50, 12 + 3});
+    ASSERT_EQ(feedback->getOptions().target, target);
+    EXPECT_STREQ(feedback->getLabel().text(), "Import 1 item\ninto new Folder");
+
+    ASSERT_TRUE(view->onDrop({50, 15}, drag.get()));
+    view->onDragLeave({50, 15}, drag.get());
+    drag->removeFeedback();
+    FMessenger::getGlobal()->dispatchPosted();
+    ASSERT_EQ(target->getChildCount(), 1);
+    VstSamplerPatch* folder = target->getChild(0);
+    EXPECT_STREQ(folder->getNameText(), "Folder 1");
+    ASSERT_EQ(folder->getSampleCount(), 1);
+    EXPECT_STREQ(folder->getSample(0)->name(), "Low");
+    EXPECT_EQ(target->getSampleCount(), 0);
 }

@@ -29,10 +29,12 @@
 #include "engine/zones/keyvelocityrange.h"
 #include "engine/zones/vstsample.h"
 #include "gui/dataexchange/udragpack.h"
+#include "gui/events/ucarboneventhandler.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/shell/utimer.h"
 #include "io/paths/fnpath.h"
 #include "platform/events/platformclock.h"
+#include "platform/events/platformeventloop.h"
 #include "platform/events/platforminput.h"
 #include "platform/events/platforminputscript.h"
 #include "plugin/tests/adapters/framewindowtest.h"
@@ -195,6 +197,22 @@ protected:
         controller->updateModifierFlags();
         while (PlatformInputScript::remaining() > 0)
             PlatformInputScript::advance();
+    }
+    // The first press of a double click on row at x: the release and the
+    // second press wait in the event queue.
+    void doubleClick(VsListView* view, int32_t row, int32_t x)
+    {
+        for (uint32_t kind : {2u, 1u})
+        {
+            PlatformEvent event(platformFourCC("mous"), kind);
+            event.set(UCarbonEventHandler::kMouseButtonParam, UCarbonEventHandler::kMouseButtonType, uint16_t(1));
+            PlatformEventLoop::postEvent(event);
+        }
+        PlatformInput::set({kListScriptLeft, 0, 0, 0});
+        controller->updateModifierFlags();
+        view->onMouseDown({x, row * view->getRowHeight() + 2});
+        PlatformInput::set({});
+        PlatformEventLoop::reset();
     }
     static bool selected(const VstSample* zone) { return (zone->zoneFlags & VstSampleParameters::kSelected) != 0; }
 
@@ -473,6 +491,28 @@ TEST_F(VsListViewTest, ProgramRowsSelectWithTheirZonesAndOpenMenus)
     click(view, 6, 60, kListScriptLeft, kListScriptControl);
     EXPECT_EQ(editor->log, (std::vector<std::string>{"zone menu A busy", "program menu Strings busy"}));
     EXPECT_FALSE(editor->isBusy());
+}
+
+TEST_F(VsListViewTest, DoubleClicksMakeTheRowCurrentAndRenameIt)
+{
+    program->setExpanded(true, false);
+    VstSamplerPatch* folder = program->addChildFolder();
+    zone(folder, "Inner");
+    VstSample* a = zone(program, "A");
+    VstSamplerPatch* empty = program->addChildFolder();
+    program->viewStates[VstSamplerPatch::kWaveView].zoomX = 0.25;
+    // Rows: 0 Piano, 1 Folder 1, 2 Folder 2, 3 A.
+    VsListView* view = makeView(120);
+
+    doubleClick(view, 3, 60);
+    EXPECT_EQ(sampler.getSelectedSample(), a);
+    doubleClick(view, 0, 60);
+    EXPECT_EQ(sampler.getCurrentPatch(), program);
+    doubleClick(view, 2, 60);
+    EXPECT_EQ(sampler.getCurrentPatch(), program) << "the engine edits a folder through its program";
+    EXPECT_EQ(empty->viewStates[VstSamplerPatch::kWaveView].zoomX, 0.25) << "an empty folder takes the view state";
+    EXPECT_EQ(editor->log,
+              (std::vector<std::string>{"Sample/Rename A", "Program/Rename Piano", "Program/Rename Folder 2"}));
 }
 
 // ----- drag feedback and records -----------------------------------------------------------------

@@ -214,6 +214,19 @@ protected:
         PlatformInput::set({});
         PlatformEventLoop::reset();
     }
+    // Ends a drag that dropped on view and runs the posted import; the
+    // target's one new folder, "Folder 1" (null when there is none).
+    VstSamplerPatch* finishDrop(VsListView* view, UDragPack* drag, VstSamplerPatch* target)
+    {
+        EXPECT_TRUE(view->onDragLeave({50, 50}, drag));
+        drag->removeFeedback();
+        FMessenger::getGlobal()->dispatchPosted();
+        FMessenger::getGlobal()->dispatchPosted();
+        EXPECT_EQ(target->getChildCount(), 1);
+        VstSamplerPatch* folder = target->getChild(0);
+        EXPECT_TRUE(folder && std::string(folder->getNameText()) == "Folder 1");
+        return folder;
+    }
     static bool selected(const VstSample* zone) { return (zone->zoneFlags & VstSampleParameters::kSelected) != 0; }
 
     PlatformInputScript::Scope script;
@@ -627,15 +640,9 @@ TEST_F(VsListViewTest, DroppedZonesWithCommandMoveIntoANewFolderOfTheTarget)
     EXPECT_STREQ(feedback->getLabel().text(), "Move 2 Samples\ninto new Folder");
 
     ASSERT_TRUE(view->onDrop({50, 4 * 12 + 3}, drag.get()));
-    EXPECT_TRUE(view->onDragLeave({50, 50}, drag.get()));
+    VstSamplerPatch* folder = finishDrop(view, drag.get(), target);
     EXPECT_EQ(view->getDragTimer(), nullptr);
-    drag->removeFeedback();
-    FMessenger::getGlobal()->dispatchPosted();
-    FMessenger::getGlobal()->dispatchPosted();
-
-    ASSERT_EQ(target->getChildCount(), 1);
-    VstSamplerPatch* folder = target->getChild(0);
-    EXPECT_STREQ(folder->getNameText(), "Folder 1");
+    ASSERT_NE(folder, nullptr);
     ASSERT_EQ(folder->getSampleCount(), 2);
     EXPECT_STREQ(folder->getSample(0)->name(), "A");
     EXPECT_STREQ(folder->getSample(1)->name(), "B");
@@ -712,12 +719,8 @@ TEST_F(VsListViewTest, DroppedRegionTextWithCommandImportsIntoANewFolder)
     EXPECT_STREQ(feedback->getLabel().text(), "Import 1 item\ninto new Folder");
 
     ASSERT_TRUE(view->onDrop({50, 15}, drag.get()));
-    view->onDragLeave({50, 15}, drag.get());
-    drag->removeFeedback();
-    FMessenger::getGlobal()->dispatchPosted();
-    ASSERT_EQ(target->getChildCount(), 1);
-    VstSamplerPatch* folder = target->getChild(0);
-    EXPECT_STREQ(folder->getNameText(), "Folder 1");
+    VstSamplerPatch* folder = finishDrop(view, drag.get(), target);
+    ASSERT_NE(folder, nullptr);
     ASSERT_EQ(folder->getSampleCount(), 1);
     EXPECT_STREQ(folder->getSample(0)->name(), "Low");
     EXPECT_EQ(target->getSampleCount(), 0);

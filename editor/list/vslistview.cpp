@@ -738,14 +738,11 @@ void VsListView::stopDragTimer()
 
 int32_t VsListView::handleMessage(FMessage* message)
 {
-    if (message && message->isName("Timer"))
+    if (message && dragTimer && message->isName("Timer") && message->getObject("Timer") == dragTimer)
     {
-        if (dragTimer && message->getObject("Timer") == dragTimer)
-        {
-            FTypes::Point where;
-            getMousePosition(where);
-            onDragOver(where, UDragPack::getCurrent());
-        }
+        FTypes::Point where;
+        getMousePosition(where);
+        onDragOver(where, UDragPack::getCurrent());
         return 1;
     }
     return CControl::handleMessage(message);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/containers/lists/cmlinkedlist.h"
+#include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmref.h"
 #include "base/text/cmstring.h"
@@ -632,6 +633,15 @@ TEST_F(VsListViewTest, DroppedZonesWithCommandMoveIntoANewFolderOfTheTarget)
     ASSERT_NE(view->getDragTimer(), nullptr);
     EXPECT_EQ(view->getDragTimer()->getId(), VsListView::kDragTimerId);
     EXPECT_EQ(view->getDragTimer()->getPeriod(), VsListView::kDragTimerPeriodMs);
+    // Its tick scrolls with the mouse held in the bottom band.
+    const FTypes::Point low = onScreen(10 + 50, 20 + 117);
+    PlatformInput::set({0, 0, low.x, low.y});
+    CmRef<FMessage> tick = CmRef<FMessage>::adopt(new FMessage("Timer"));
+    tick->setObject("Timer", view->getDragTimer(), 0);
+    EXPECT_EQ(view->handleMessage(tick.get()), 1);
+    EXPECT_NEAR(view->getScrollOffset(), 0.03, 1e-9);
+    PlatformInput::set({});
+    view->setOffsetZoom(0.0, 0.0, 1.0, 0.5);
 
     drag->setModifiers(UDragPack::kCommandModifier);
     feedback->update(drag.get(), view, {50, 4 * 12 + 3});

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@
 #include "platform/events/platformeventloop.h"
 #include "platform/events/platforminput.h"
 #include "platform/events/platforminputscript.h"
+#include "plugin/adapters/cdrawcontext.h"
 #include "plugin/tests/adapters/framewindowtest.h"
 #include "plugin/tests/adapters/recordingdrawcontext.h"
 #include "testsupport/drawing/recordingdrawdevice.h"
@@ -734,4 +736,28 @@ TEST_F(VsListViewTest, DroppedRegionTextWithCommandImportsIntoANewFolder)
     ASSERT_EQ(folder->getSampleCount(), 1);
     EXPECT_STREQ(folder->getSample(0)->name(), "Low");
     EXPECT_EQ(target->getSampleCount(), 0);
+}
+
+TEST_F(VsListViewTest, SnapshotOfAnExpandedProgram)
+{
+    program->setExpanded(true, false);
+    VstSamplerPatch* folder = program->addChildFolder();
+    folder->setExpanded(true, false);
+    zone(folder, "Inner 1");
+    VstSample* muted = zone(folder, "Inner 2");
+    muted->muteWord = 1;
+    VstSample* a = zone(program, "Alpha");
+    zone(program, "Beta");
+    program->addChildFolder();
+    sampler.setSampleSelected(a, true, false);
+    sampler.setSelectedSample(a);
+    sampler.getProgramPatch(1)->setFolderSelected(true);
+    VsListView* view = makeView(240, 0.8);
+    {
+        CDrawContext context(view);
+        context.setFont(CDrawContext::kDefaultFontId, 0, 0);
+        view->drawWithContext(&context);
+    }
+    std::filesystem::create_directories("snapshots");
+    EXPECT_TRUE(host->writeCompositePng("snapshots/listview.png"));
 }

@@ -19,7 +19,14 @@
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "browser/autobrowse/autobrowsecontroller.h"
+#include "browser/autobrowse/autobrowsenode.h"
 #include "browser/autobrowse/folderstack.h"
+#include "browser/nodes/noderef.h"
+#include "browser/nodes/rootnode.h"
+#include "browser/tests/nodes/browsertesthelpers.h"
+#include "browser/window/browsercontroller.h"
+#include "appframework/trees/gtree.h"
+#include "appframework/trees/gtreeentry.h"
 #include "browser/contentnodes/vstpathfromfnpath.h"
 #include "browser/tests/autobrowse/autobrowsetesthelpers.h"
 #include "browser/tests/contentnodes/contentnodetesthelpers.h"
@@ -146,6 +153,32 @@ TEST_F(AutoBrowseScan, RecordsAcceptedFilesOnceAndSkipsHiddenFoldersAndLinks)
         const std::string above = fs::path(top).parent_path().string();
         EXPECT_EQ(rows("(path='" + top + "' or path='" + above + "') and fileTypes is not null").size(), 2u);
     }
+}
+
+TEST_F(AutoBrowseScan, AnAttachedTreeGetsTheScannedFolderOnTheUserInterfaceThread)
+{
+    write("Tree/Keys/soft.wav");
+    auto root = NodeRef<RootNode>::adopt(new RootNode(nullptr, "root"));
+    auto* browser = new BrowserController;
+    CmRef<CmObject> browserHold = CmRef<CmObject>::adopt(static_cast<CmObject*>(browser));
+    browser->setRoot(root.get());
+    browser->getInformer();
+    GTree* tree = browser->getTree();
+    ThreadRecorder recorder;
+    tree->addDependent(&recorder);
+
+    auto controller = CmRef<AutoBrowseController>::adopt(new AutoBrowseController(tree));
+    controller->addFolder(folderPath(scratch.at("Tree/Keys")));
+    ASSERT_TRUE(scanAndWait(*controller));
+    tree->removeDependent(&recorder);
+
+    GTreeEntry* keys = findOrInsertTreeEntry(tree, folderPath(scratch.at("Tree/Keys")), false);
+    ASSERT_NE(keys, nullptr);
+    ASSERT_EQ(keys->countChildren(), 1);
+    EXPECT_EQ(browsertest::nameOf(cmCast<BrowserNode>(keys->childAt(0)->getDataObject())), "soft.wav");
+    EXPECT_FALSE(recorder.threads.empty());
+    for (const std::thread::id& thread : recorder.threads)
+        EXPECT_EQ(thread, std::this_thread::get_id()) << "the tree changed on the scan thread";
 }
 
 TEST_F(AutoBrowseScan, AMissingChosenFolderIsReportedAndNothingIsScanned)

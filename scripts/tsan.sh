@@ -57,7 +57,7 @@ suites=(
   EffectPageAudioTest
   # the browse database shared by the scan thread and the interface, and the
   # scan window's walk on its own thread
-  AutoBrowseThreads AutoBrowseScan
+  AutoBrowseThreads AutoBrowseScan AutoBrowseWindow
 )
 pattern="^($(IFS='|'; echo "${suites[*]}"))\\."
 

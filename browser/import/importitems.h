@@ -30,6 +30,9 @@ public:
     ImportItems& operator=(const ImportItems&) = delete;
     ~ImportItems() override = default;
 
+    // An empty owning list (a count of the list's own on each element), for
+    // the caller.
+    static ImportItems* createOwning() { return new ImportItems(true); }
     // An owning list of the import items of objects: each object that
     // offers IImportItem (with a count of the list's own), each folder node
     // as a new path item of its path; other objects are skipped.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 #include "base/messaging/fmessage.h"
@@ -125,30 +126,38 @@ VsListView::Row VsListView::rowToItem(int32_t row)
     return row >= 0 && row < int32_t(rows.size()) ? rows[size_t(row)] : Row{};
 }
 
+namespace
+{
+
+// Row height and adapter font id by row zoom: the first band whose upper
+// limit the zoom stays below.
+struct ListRowMetrics
+{
+    double below;
+    int32_t height;
+    int32_t fontId;
+};
+constexpr ListRowMetrics kListRowMetrics[] = {
+    {0.25, 10, 12}, {0.5, 11, 11}, {0.75, 12, 10}, {0.95, 13, 9}, {2.0, 16, 8}};
+
+const ListRowMetrics& listRowMetrics(double zoom)
+{
+    for (const ListRowMetrics& band : kListRowMetrics)
+        if (zoom < band.below)
+            return band;
+    return kListRowMetrics[std::size(kListRowMetrics) - 1];
+}
+
+}  // namespace
+
 int32_t VsListView::getRowHeight() const
 {
-    if (rowZoom < 0.25)
-        return 10;
-    if (rowZoom < 0.5)
-        return 11;
-    if (rowZoom < 0.75)
-        return 12;
-    if (rowZoom < 0.95)
-        return 13;
-    return 16;
+    return listRowMetrics(rowZoom).height;
 }
 
 int32_t VsListView::getFontId() const
 {
-    if (rowZoom < 0.25)
-        return 12;
-    if (rowZoom < 0.5)
-        return 11;
-    if (rowZoom < 0.75)
-        return 10;
-    if (rowZoom < 0.95)
-        return 9;
-    return 8;
+    return listRowMetrics(rowZoom).fontId;
 }
 
 int32_t VsListView::getVisibleRows()
@@ -729,14 +738,11 @@ void VsListView::stopDragTimer()
 
 int32_t VsListView::handleMessage(FMessage* message)
 {
-    if (message && message->isName("Timer"))
+    if (message && dragTimer && message->isName("Timer") && message->getObject("Timer") == dragTimer)
     {
-        if (dragTimer && message->getObject("Timer") == dragTimer)
-        {
-            FTypes::Point where;
-            getMousePosition(where);
-            onDragOver(where, UDragPack::getCurrent());
-        }
+        FTypes::Point where;
+        getMousePosition(where);
+        onDragOver(where, UDragPack::getCurrent());
         return 1;
     }
     return CControl::handleMessage(message);

@@ -92,6 +92,7 @@ public:
     // when the offset stays.
     bool onWheel(float distance);
     // Redraws when called without a control.
+    using CControl::update;
     void update(CControl* control);
     // y offset and y zoom become scroll offset and row zoom.
     void setOffsetZoom(double xOffset, double yOffset, double xZoom, double yZoom);

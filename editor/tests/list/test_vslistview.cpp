@@ -6,14 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "base/containers/lists/cmlinkedlist.h"
+#include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmref.h"
 #include "base/text/cmstring.h"
 #include "browser/import/iimportitem.h"
+#include "browser/import/importconverters.h"
 #include "browser/import/importitems.h"
 #include "browser/import/importoptions.h"
 #include "browser/import/pathimportitem.h"
@@ -23,19 +26,24 @@
 #include "editor/main/vexoraeditor.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/tests/sampler/samplerfixtures.h"
+#include "engine/tests/zones/zonefixtures.h"
 #include "engine/samplepool/vstsamplespool.h"
 #include "engine/zones/keyvelocityrange.h"
 #include "engine/zones/vstsample.h"
 #include "gui/dataexchange/udragpack.h"
+#include "gui/events/ucarboneventhandler.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/shell/utimer.h"
 #include "io/paths/fnpath.h"
 #include "platform/events/platformclock.h"
+#include "platform/events/platformeventloop.h"
 #include "platform/events/platforminput.h"
 #include "platform/events/platforminputscript.h"
+#include "plugin/adapters/cdrawcontext.h"
 #include "plugin/tests/adapters/framewindowtest.h"
 #include "plugin/tests/adapters/recordingdrawcontext.h"
 #include "testsupport/drawing/recordingdrawdevice.h"
+#include "testsupport/tempfolder.h"
 
 namespace
 {
@@ -192,6 +200,35 @@ protected:
         controller->updateModifierFlags();
         while (PlatformInputScript::remaining() > 0)
             PlatformInputScript::advance();
+    }
+    // The first press of a double click on row at x: the release and the
+    // second press wait in the event queue.
+    void doubleClick(VsListView* view, int32_t row, int32_t x)
+    {
+        for (uint32_t kind : {2u, 1u})
+        {
+            PlatformEvent event(platformFourCC("mous"), kind);
+            event.set(UCarbonEventHandler::kMouseButtonParam, UCarbonEventHandler::kMouseButtonType, uint16_t(1));
+            PlatformEventLoop::postEvent(event);
+        }
+        PlatformInput::set({kListScriptLeft, 0, 0, 0});
+        controller->updateModifierFlags();
+        view->onMouseDown({x, row * view->getRowHeight() + 2});
+        PlatformInput::set({});
+        PlatformEventLoop::reset();
+    }
+    // Ends a drag that dropped on view and runs the posted import; the
+    // target's one new folder, "Folder 1" (null when there is none).
+    VstSamplerPatch* finishDrop(VsListView* view, UDragPack* drag, VstSamplerPatch* target)
+    {
+        EXPECT_TRUE(view->onDragLeave({50, 50}, drag));
+        drag->removeFeedback();
+        FMessenger::getGlobal()->dispatchPosted();
+        FMessenger::getGlobal()->dispatchPosted();
+        EXPECT_EQ(target->getChildCount(), 1);
+        VstSamplerPatch* folder = target->getChild(0);
+        EXPECT_TRUE(folder && std::string(folder->getNameText()) == "Folder 1");
+        return folder;
     }
     static bool selected(const VstSample* zone) { return (zone->zoneFlags & VstSampleParameters::kSelected) != 0; }
 
@@ -433,26 +470,65 @@ TEST_F(VsListViewTest, ExpanderZoneOptionFlipsTheTreeAndZonesTakeItAsAClick)
 TEST_F(VsListViewTest, ProgramRowsSelectWithTheirZonesAndOpenMenus)
 {
     program->setExpanded(true, false);
-    VstSample* a = zone(program, "A");
+    VstSamplerPatch* folders[3];
+    VstSample* inner[3];
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        folders[i] = program->addChildFolder();
+        inner[i] = zone(folders[i], "Inner");
+    }
+    zone(program, "A");
     VstSamplerPatch* third = sampler.getProgramPatch(2);
     third->setName("Strings");
     VstSample* s = zone(third, "S");
-    // Rows: 0 Piano, 1 A, 2 Program 2, 3 Strings.
+    // Rows: 0 Piano, 1..3 the folders, 4 A, 5 Program 2, 6 Strings.
     VsListView* view = makeView(120);
 
-    click(view, 3, 60, kListScriptLeft);
+    click(view, 6, 60, kListScriptLeft);
     EXPECT_TRUE(third->isFolderSelected());
     EXPECT_TRUE(selected(s));
     EXPECT_EQ(sampler.getCurrentPatch(), third);
-    click(view, 0, 60, kListScriptLeft, kListScriptShift);
-    EXPECT_TRUE(sampler.getProgramPatch(1)->isFolderSelected()) << "shift fills the gap to a selected sibling";
-    EXPECT_TRUE(selected(a));
-    EXPECT_EQ(sampler.getSelectedSample(), a);
+    EXPECT_EQ(sampler.getSelectedSample(), s);
 
-    click(view, 1, 60, kListScriptLeft, kListScriptControl);
-    click(view, 3, 60, kListScriptLeft, kListScriptControl);
+    click(view, 3, 60, kListScriptLeft);
+    EXPECT_FALSE(third->isFolderSelected()) << "a plain click starts afresh";
+    click(view, 1, 60, kListScriptLeft, kListScriptShift);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_TRUE(folders[i]->isFolderSelected()) << "shift fills the gap to a selected sibling";
+        EXPECT_TRUE(selected(inner[i]));
+    }
+    EXPECT_EQ(sampler.getSelectedSample(), inner[0]);
+    click(view, 1, 60, kListScriptLeft, kListScriptCommand);
+    EXPECT_FALSE(folders[0]->isFolderSelected());
+    EXPECT_FALSE(selected(inner[0])) << "a folder deselected takes its zones along";
+
+    click(view, 4, 60, kListScriptLeft, kListScriptControl);
+    click(view, 6, 60, kListScriptLeft, kListScriptControl);
     EXPECT_EQ(editor->log, (std::vector<std::string>{"zone menu A busy", "program menu Strings busy"}));
     EXPECT_FALSE(editor->isBusy());
+}
+
+TEST_F(VsListViewTest, DoubleClicksMakeTheRowCurrentAndRenameIt)
+{
+    program->setExpanded(true, false);
+    VstSamplerPatch* folder = program->addChildFolder();
+    zone(folder, "Inner");
+    VstSample* a = zone(program, "A");
+    VstSamplerPatch* empty = program->addChildFolder();
+    program->viewStates[VstSamplerPatch::kWaveView].zoomX = 0.25;
+    // Rows: 0 Piano, 1 Folder 1, 2 Folder 2, 3 A.
+    VsListView* view = makeView(120);
+
+    doubleClick(view, 3, 60);
+    EXPECT_EQ(sampler.getSelectedSample(), a);
+    doubleClick(view, 0, 60);
+    EXPECT_EQ(sampler.getCurrentPatch(), program);
+    doubleClick(view, 2, 60);
+    EXPECT_EQ(sampler.getCurrentPatch(), program) << "the engine edits a folder through its program";
+    EXPECT_EQ(empty->viewStates[VstSamplerPatch::kWaveView].zoomX, 0.25) << "an empty folder takes the view state";
+    EXPECT_EQ(editor->log,
+              (std::vector<std::string>{"Sample/Rename A", "Program/Rename Piano", "Program/Rename Folder 2"}));
 }
 
 // ----- drag feedback and records -----------------------------------------------------------------
@@ -559,6 +635,15 @@ TEST_F(VsListViewTest, DroppedZonesWithCommandMoveIntoANewFolderOfTheTarget)
     ASSERT_NE(view->getDragTimer(), nullptr);
     EXPECT_EQ(view->getDragTimer()->getId(), VsListView::kDragTimerId);
     EXPECT_EQ(view->getDragTimer()->getPeriod(), VsListView::kDragTimerPeriodMs);
+    // Its tick scrolls with the mouse held in the bottom band.
+    const FTypes::Point low = onScreen(10 + 50, 20 + 117);
+    PlatformInput::set({0, 0, low.x, low.y});
+    CmRef<FMessage> tick = CmRef<FMessage>::adopt(new FMessage("Timer"));
+    tick->setObject("Timer", view->getDragTimer(), 0);
+    EXPECT_EQ(view->handleMessage(tick.get()), 1);
+    EXPECT_NEAR(view->getScrollOffset(), 0.03, 1e-9);
+    PlatformInput::set({});
+    view->setOffsetZoom(0.0, 0.0, 1.0, 0.5);
 
     drag->setModifiers(UDragPack::kCommandModifier);
     feedback->update(drag.get(), view, {50, 4 * 12 + 3});
@@ -567,15 +652,9 @@ TEST_F(VsListViewTest, DroppedZonesWithCommandMoveIntoANewFolderOfTheTarget)
     EXPECT_STREQ(feedback->getLabel().text(), "Move 2 Samples\ninto new Folder");
 
     ASSERT_TRUE(view->onDrop({50, 4 * 12 + 3}, drag.get()));
-    EXPECT_TRUE(view->onDragLeave({50, 50}, drag.get()));
+    VstSamplerPatch* folder = finishDrop(view, drag.get(), target);
     EXPECT_EQ(view->getDragTimer(), nullptr);
-    drag->removeFeedback();
-    FMessenger::getGlobal()->dispatchPosted();
-    FMessenger::getGlobal()->dispatchPosted();
-
-    ASSERT_EQ(target->getChildCount(), 1);
-    VstSamplerPatch* folder = target->getChild(0);
-    EXPECT_STREQ(folder->getNameText(), "Folder 1");
+    ASSERT_NE(folder, nullptr);
     ASSERT_EQ(folder->getSampleCount(), 2);
     EXPECT_STREQ(folder->getSample(0)->name(), "A");
     EXPECT_STREQ(folder->getSample(1)->name(), "B");
@@ -623,4 +702,62 @@ TEST_F(VsListViewTest, DropsWithoutTargetOrRoomForAFolderChangeNothing)
     text->decrementRefCount();
     EXPECT_FALSE(view->onDragEnter({50, 5}, empty.get()));
     EXPECT_EQ(view->getDragTimer(), nullptr);
+}
+
+TEST_F(VsListViewTest, DroppedRegionTextWithCommandImportsIntoANewFolder)
+{
+    orvtest::TempFolder scratch;
+    const std::string wave = scratch.at("low.wav");
+    zonetest::writeWave(wave, 1000, 1);
+    const std::string region = "<?xml version=\"1.0\"?>\r<vst-xml>\r<region id=\"1\" name=\"Low\"><filename>" + wave +
+                               "</filename><startKey>70</startKey></region>\r</vst-xml>\r";
+    VstSamplerPatch* target = sampler.getProgramPatch(1);
+    // Region text reaches the list as import items through the start-up
+    // converters.
+    PSelectionToImportItems::registerFilters();
+    // Rows: 0 Piano, 1 Program 2.
+    VsListView* view = makeView(120);
+
+    CmRef<UDragPack> drag = CmRef<UDragPack>::adopt(new UDragPack);
+    auto* text = new CmString(region.c_str());
+    drag->add(text);
+    text->decrementRefCount();
+    ASSERT_TRUE(view->onDragEnter({50, 5}, drag.get()));
+    auto* feedback = dynamic_cast<ListViewImportFeedback*>(drag->getFeedback());
+    ASSERT_NE(feedback, nullptr);
+    drag->setModifiers(UDragPack::kCommandModifier);
+    feedback->update(drag.get(), view, {50, 12 + 3});
+    ASSERT_EQ(feedback->getOptions().target, target);
+    EXPECT_STREQ(feedback->getLabel().text(), "Import 1 item\ninto new Folder");
+
+    ASSERT_TRUE(view->onDrop({50, 15}, drag.get()));
+    VstSamplerPatch* folder = finishDrop(view, drag.get(), target);
+    ASSERT_NE(folder, nullptr);
+    ASSERT_EQ(folder->getSampleCount(), 1);
+    EXPECT_STREQ(folder->getSample(0)->name(), "Low");
+    EXPECT_EQ(target->getSampleCount(), 0);
+}
+
+TEST_F(VsListViewTest, SnapshotOfAnExpandedProgram)
+{
+    program->setExpanded(true, false);
+    VstSamplerPatch* folder = program->addChildFolder();
+    folder->setExpanded(true, false);
+    zone(folder, "Inner 1");
+    VstSample* muted = zone(folder, "Inner 2");
+    muted->muteWord = 1;
+    VstSample* a = zone(program, "Alpha");
+    zone(program, "Beta");
+    program->addChildFolder();
+    sampler.setSampleSelected(a, true, false);
+    sampler.setSelectedSample(a);
+    sampler.getProgramPatch(1)->setFolderSelected(true);
+    VsListView* view = makeView(240, 0.8);
+    {
+        CDrawContext context(view);
+        context.setFont(CDrawContext::kDefaultFontId, 0, 0);
+        view->drawWithContext(&context);
+    }
+    std::filesystem::create_directories("snapshots");
+    EXPECT_TRUE(host->writeCompositePng("snapshots/listview.png"));
 }

@@ -2,15 +2,17 @@
 // headless host window: the page set and the floating panels it registers,
 // the wave-display zone commands and their loop copies, and every page drawn
 // once (snapshots/full-editor-<page>.png), closing and reopening the editor
-// in the same process.
+// in the same process; and the loop copies beside the engine's audio thread.
 
 #include <gtest/gtest.h>
 
 #include <cairo.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/object/cmcast.h"
@@ -19,16 +21,21 @@
 #include "editor/list/vslisteditorcontroller.h"
 #include "editor/list/vslistview.h"
 #include "editor/tests/main/editorwindowfixture.h"
+#include "editor/tests/main/engineeditorfixture.h"
 #include "editor/tests/main/hostlesseditorsampler.h"
 #include "editor/wave/vswaveloopeditorcontroller.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/samplepool/vstsamplespool.h"
 #include "engine/sampler/ivseditor.h"
 #include "engine/zones/keyvelocityrange.h"
+#include "engine/tests/sampler/samplerfixtures.h"
+#include "engine/tests/zones/zonefixtures.h"
 #include "engine/zones/vstsample.h"
+#include "engine/zones/vstsampleloop.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/views/uview.h"
 #include "plugin/panels/vstpanelcontroller.h"
+#include "testsupport/tempfolder.h"
 
 namespace
 {
@@ -301,6 +308,66 @@ TEST_F(FullEditorTest, MilestoneEveryPageDrawnHeadlessAndTheEditorReopens)
     RecordProperty("pagesMilliseconds", std::to_string(elapsed));
     std::printf("full editor: %d pages drawn, opened twice, in %lld ms\n", int(VexoraEditor::kPageCount),
                 static_cast<long long>(elapsed));
+}
+
+}  // namespace
+
+namespace
+{
+
+// The engine renders blocks on its own thread while the full editor copies
+// the playing zone's loops: the copies go through the zone edit gate, so the
+// voices never read a loop halfway through one.
+class FullEditorAudio : public EngineEditorFixture<samplertest::EngineSampler, VexoraFullEditor>
+{
+};
+
+TEST_F(FullEditorAudio, LoopCopiesBesideRenderedBlocks)
+{
+    orvtest::TempFolder folder;
+    zonetest::writeWave(folder.at("loop.wav"), 20000, 2);
+    sampler.setBlockSize(256);
+    VstSample* zone = sampler.addFileZone(program, folder.at("loop.wav"));
+    ASSERT_NE(zone, nullptr);
+    sampler.patchChanged(program, true);
+    zone->setLoopMode(0, 1);
+    zone->setLoopStart(0, 1000);
+    zone->setLoopEnd(0, 9000);
+    zone->setLoopStart(1, 2000);
+    zone->setLoopEnd(1, 4000);
+    sampler.setSelectedSample(zone);
+    ASSERT_TRUE(editor->createSubControllers());
+    editor->playEditorNote(60, 100, true);
+
+    std::atomic<bool> done{false};
+    std::thread audio(
+        [&]
+        {
+            std::vector<float> left(256), right(256);
+            AudioBuffer buffers[2];
+            buffers[0].data = left.data();
+            buffers[1].data = right.data();
+            for (AudioBuffer& buffer : buffers)
+                buffer.dataByteSize = 256 * sizeof(float);
+            AudioBufferList list;
+            list.numberBuffers = 2;
+            list.buffers = buffers;
+            while (!done.load())
+                sampler.processBufferLists(0, nullptr, &list, 256);
+        });
+    for (int32_t i = 0; i < 200; ++i)
+    {
+        UController::get()->setKeyModifiers(i % 3 == 0 ? 4 : 0);
+        EXPECT_TRUE(
+            editor->zoneCommand(zone, "Loop", i % 2 ? "Copy Loop to Release Loop" : "Copy Release Loop to Loop"));
+    }
+    done.store(true);
+    audio.join();
+    UController::get()->setKeyModifiers(0);
+    const VstSampleLoop& loop = *zone->getLoop(2 * zone->getLoopSet());
+    const VstSampleLoop& release = *zone->getLoop(2 * zone->getLoopSet() + 1);
+    EXPECT_EQ(loop.start, release.start);
+    EXPECT_EQ(loop.end, release.end);
 }
 
 }  // namespace

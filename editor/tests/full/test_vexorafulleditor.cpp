@@ -126,6 +126,9 @@ protected:
 
 TEST_F(FullEditorTest, SetUpRegistersEveryPageInOrderOwnedByTheList)
 {
+    EXPECT_TRUE(editor->isClass("VexoraFullEditor"));
+    EXPECT_FALSE(editor->isClass("VexoraEditor"));
+    EXPECT_TRUE(editor->isKindOf("VexoraEditor"));
     FControllerList& list = editor->getSubControllers();
     const char* const names[] = {"options",    "global",    "import",    "sound", "list",  "waveLoop",
                                  "modulation", "megatrigg", "alternate", "macro", "panels"};

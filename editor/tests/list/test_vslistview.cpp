@@ -119,7 +119,7 @@ ImportItems* listTestItems(std::vector<CmObject*> objects)
     return items;
 }
 
-std::vector<int32_t> rectEdges(const CRect& r)
+std::vector<int32_t> listRectEdges(const CRect& r)
 {
     return {r.left, r.top, r.right, r.bottom};
 }
@@ -326,9 +326,9 @@ TEST_F(VsListViewTest, RowsFollowTheTreeAndHitTestingClampsToTheLastRow)
 
     CRect frame;
     EXPECT_EQ(view->itemAtPoint(UPoint(50, 12 + 5), &frame), folder);
-    EXPECT_EQ(rectEdges(frame), (std::vector<int32_t>{17, 13, 200, 25})) << "indented past the row's patch";
+    EXPECT_EQ(listRectEdges(frame), (std::vector<int32_t>{17, 13, 200, 25})) << "indented past the row's patch";
     EXPECT_EQ(view->itemAtPoint(UPoint(50, 3 * 12 + 5), &frame), program) << "a zone row gives its patch";
-    EXPECT_EQ(rectEdges(frame), (std::vector<int32_t>{9, 37, 200, 49}));
+    EXPECT_EQ(listRectEdges(frame), (std::vector<int32_t>{9, 37, 200, 49}));
     view->setOffsetZoom(0.0, 1.0, 1.0, 0.5);
     EXPECT_EQ(view->itemAtPoint(UPoint(50, 5000), nullptr), sampler.getProgramPatch(127));
     EXPECT_DOUBLE_EQ(view->getVisibleFraction(), 120.0 / (132.0 * 12.0));

@@ -55,6 +55,8 @@ suites=(
   VexoraEditorNote
   # the effect pages writing send levels, routings and effect flags
   EffectPageAudioTest
+  # the full editor's loop copies beside rendered blocks
+  FullEditorAudio
   # the browse database shared by the scan thread and the interface, and the
   # scan window's walk on its own thread
   AutoBrowseThreads AutoBrowseScan AutoBrowseWindow

@@ -12,10 +12,40 @@
 #include "engine/zones/vstsample.h"
 #include "engine/sampler/ivseditor.h"
 #include "plugin/streams/vstpath.h"
+#include "product/piano/velloreditor.h"
 
-VstSamplerEdit::VstSamplerEdit(ComponentInstance instance) : Vellor(instance) {}
+VstSamplerEdit::VstSamplerEdit(ComponentInstance instance) : Vellor(instance), pianoEditor(new VellorEditor(this))
+{
+    editor = pianoEditor;
+}
 
-VstSamplerEdit::~VstSamplerEdit() = default;
+VstSamplerEdit::~VstSamplerEdit()
+{
+    // The engine still exists while the editor goes.
+    editor = nullptr;
+    VellorEditor* gone = pianoEditor;
+    pianoEditor = nullptr;
+    gone->release();
+}
+
+void VstSamplerEdit::onInitialize()
+{
+    const bool first = isFirstOpen();
+    Vellor::onInitialize();
+    if (first)
+        pianoEditor->setUpEditor();
+}
+
+IVsEditor* VstSamplerEdit::getEditorInterface()
+{
+    return pianoEditor;
+}
+
+CmObject* VstSamplerEdit::getStateEditor()
+{
+    return pianoEditor && pianoEditor->isSetUp() ? static_cast<CmObject*>(static_cast<VexoraEditor*>(pianoEditor))
+                                                 : nullptr;
+}
 
 namespace
 {

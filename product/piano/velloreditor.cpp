@@ -214,10 +214,8 @@ void VellorEditor::setUpPiano()
     auto* sound = static_cast<VlSoundManager*>(
         VsEditorController::registerPage(controllers, "soundManager", new VlSoundManager(this)));
     values.addProxyValue(nullptr, 0, "pianoModel")->setTarget(sound->getValue("pianoModel"));
-    auto* options =
-        VsEditorController::registerPage(controllers, "options", new VlOptionsEditor(this));
-    auto* ambience =
-        VsEditorController::registerPage(controllers, "ambience", new VlAmbienceEditor(this));
+    auto* options = VsEditorController::registerPage(controllers, "options", new VlOptionsEditor(this));
+    auto* ambience = VsEditorController::registerPage(controllers, "ambience", new VlAmbienceEditor(this));
 
     auto* panels = new VstPanelController;
     panels->addPanel("optionsEditor", options, 0);
@@ -327,21 +325,16 @@ UView* VellorEditor::createCover(const URect& rect)
     {
         if (!isBusy())
             coverImage->setRect(rect, false);
+        // The view tree takes a reference of its own.
+        coverImage->incrementRefCount();
         return coverImage.get();
     }
-    // At rest the image shows the strip's resting frame: the closed cover,
-    // or the open one once it turned.
-    UBitmap* still = nullptr;
-    if (UIDescription* skin = UIWizard::getInstance()->peekDescription())
-        if (auto* strip = cmCast<UFilmStrip>(skin->getBitmap("bmPianoCover")))
-        {
-            strip->setFrame(coverTurned ? 0 : strip->getFrameCount() - 1);
-            still = strip;
-        }
-    coverImage = CmRef<UAnimatedImage>::adopt(new UAnimatedImage(rect, still, false));
+    coverImage = CmRef<UAnimatedImage>::adopt(new UAnimatedImage(rect, nullptr, false));
     coverImage->setListener(this);
+    showCoverAtRest();
     if (!firstIdlePending)
         startPendingCoverAnimation();
+    coverImage->incrementRefCount();
     return coverImage.get();
 }
 
@@ -397,13 +390,29 @@ void VellorEditor::showAbout()
 
 // ----- the cover -----------------------------------------------------------------------
 
-void VellorEditor::startCoverAnimation()
+UFilmStrip* VellorEditor::coverStrip()
 {
-    if (!coverImage)
-        return;
     UIDescription* skin = UIWizard::getInstance()->peekDescription();
     const bool secondModel = getEditorValues().getValueByName("pianoModel") != 0;
-    auto* strip = skin ? cmCast<UFilmStrip>(skin->getBitmap(secondModel ? "bmPianoCover2" : "bmPianoCover")) : nullptr;
+    return skin ? cmCast<UFilmStrip>(skin->getBitmap(secondModel ? "bmPianoCover2" : "bmPianoCover")) : nullptr;
+}
+
+void VellorEditor::showCoverAtRest()
+{
+    UFilmStrip* strip = coverImage ? coverStrip() : nullptr;
+    if (!strip)
+        return;
+    // A finished strip animation shows its first frame again: the image
+    // drops it and shows the frame the cover rests on, open once turned.
+    strip->setFrame(coverTurned ? 0 : strip->getFrameCount() - 1);
+    coverImage->setAnimation(nullptr);
+    coverImage->replaceBitmap(strip);
+    coverImage->invalidate();
+}
+
+void VellorEditor::startCoverAnimation()
+{
+    UFilmStrip* strip = coverImage ? coverStrip() : nullptr;
     if (!strip)
         return;
     getEditorValues().setValueByName("pianoState", kCoverMoving);
@@ -434,8 +443,8 @@ int32_t VellorEditor::handleMessage(FMessage* message)
         return 0;
     const bool idle = message->isName("Idle");
     if (idle)
-        if (VstSamplerVoices* voices = getSampler() && getSampler()->getCurrentPatch() ? getSampler()->getVoices()
-                                                                                        : nullptr)
+        if (VstSamplerVoices* voices =
+                getSampler() && getSampler()->getCurrentPatch() ? getSampler()->getVoices() : nullptr)
             getEditorValues().setValueByName("stealingVoiceUsed", voices->takeVoiceStolen() ? 1 : 0);
     const int32_t answer = VexoraEditor::handleMessage(message);
     if (idle)
@@ -448,6 +457,7 @@ int32_t VellorEditor::handleMessage(FMessage* message)
         const bool wasTurned = coverTurned;
         coverTurned = !coverTurned;
         getEditorValues().setValueByName("pianoState", wasTurned ? kCoverClosed : kCoverOpen);
+        showCoverAtRest();
         return 1;
     }
     return answer;

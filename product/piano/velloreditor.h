@@ -33,6 +33,7 @@
 #include "editor/main/vexoraeditor.h"
 
 class UAnimatedImage;
+class UFilmStrip;
 class UMenu;
 class VlAmbienceEditor;
 class VlKeyboardView;
@@ -166,6 +167,9 @@ private:
     void runFirstIdle();
     void takeKeptState();
     UView* createCover(const URect& rect);
+    // The cover strip of the current model (null when the skin has none).
+    UFilmStrip* coverStrip();
+    void showCoverAtRest();
     UView* createPianoKeyboard(const URect& rect, const char* data);
     int32_t optionsValue(const char* name) const;
 

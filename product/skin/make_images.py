@@ -28,17 +28,20 @@ COVER_FRAMES = 8
 SECTIONS = ((12, 40, 318, 208), (326, 40, 486, 208), (494, 40, 648, 208))
 
 
+def png_chunk(kind, data):
+    """One PNG chunk: length, kind, data and the CRC over kind and data."""
+    crc = zlib.crc32(kind + data) & 0xffffffff
+    return b''.join((struct.pack('>I', len(data)), kind, data, struct.pack('>I', crc)))
+
+
 def write_png(path, width, height, rows):
-    raw = b''.join(b'\x00' + bytes(row) for row in rows)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack('>I', len(data)) + body + struct.pack('>I', zlib.crc32(body) & 0xffffffff)
-
-    header = struct.pack('>IIBBBBB', width, height, 8, 6, 0, 0, 0)
+    """An 8-bit RGBA PNG of the rows (each width x 4 bytes), no filtering."""
+    pixels = zlib.compress(b''.join(b'\x00' + bytes(row) for row in rows), 9)
+    chunks = [png_chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 6, 0, 0, 0)),
+              png_chunk(b'IDAT', pixels), png_chunk(b'IEND', b'')]
     with open(path, 'wb') as out:
-        out.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', header) + chunk(b'IDAT', zlib.compress(raw, 9)) +
-                  chunk(b'IEND', b''))
+        out.write(b'\x89PNG\r\n\x1a\n')
+        out.write(b''.join(chunks))
 
 
 class Canvas:

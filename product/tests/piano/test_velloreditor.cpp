@@ -12,6 +12,7 @@
 
 #include <cairo.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -536,14 +537,14 @@ TEST_F(VellorEditorTest, TheViewComponentOpensThePanelAndAClickLoadsASound)
     piano->onInitialize();
     VellorEditor* editor = piano->getPianoEditor();
     ASSERT_TRUE(editor->isSetUp());
+    // The host's pane as large as the editor, the view component in it.
     PlatformWindow* window = hostWindow();
-    ControlRef hostPane = PlatformControl::create(window, {0, 0, 660, 320});
+    ControlRef hostPane = PlatformControl::create(window, {0, 0, VellorEditor::kWidth, VellorEditor::kHeight});
     ComponentInstance view = nullptr;
-    ASSERT_EQ(OpenAComponent(viewComponent, &view), noErr);
-    const Float32Point location{0, 0};
-    const Float32Point size{660, 320};
     ControlRef pane = nullptr;
-    ASSERT_EQ(AudioUnitCarbonViewCreate(view, unit, window, hostPane, &location, &size, &pane), noErr);
+    const Float32Point origin{0, 0}, extent{float(VellorEditor::kWidth), float(VellorEditor::kHeight)};
+    ASSERT_EQ(OpenAComponent(viewComponent, &view), noErr);
+    ASSERT_EQ(AudioUnitCarbonViewCreate(view, unit, window, hostPane, &origin, &extent, &pane), noErr);
     ASSERT_NE(editor->getWindowView(), nullptr);
     ASSERT_NE(editor->getPianoKeyboard(), nullptr);
     ASSERT_NE(editor->getCoverImage(), nullptr);
@@ -576,4 +577,48 @@ TEST_F(VellorEditorTest, TheViewComponentOpensThePanelAndAClickLoadsASound)
     EXPECT_EQ(CloseComponent(unit), noErr);
     UnregisterComponent(unitComponent);
     UnregisterComponent(viewComponent);
+}
+
+namespace
+{
+
+// The editor's idle passes beside the audio thread (run under
+// ThreadSanitizer too).
+class VellorEditorThreadsTest : public VellorEditorTest
+{
+};
+
+}  // namespace
+
+TEST_F(VellorEditorThreadsTest, StolenVoicesShowOnTheIdlePassBesideTheAudioThread)
+{
+    ASSERT_NO_FATAL_FAILURE(mountContent());
+    HostedPianoEdit* piano = openPiano();
+    VellorEditor* editor = piano->getPianoEditor();
+    ASSERT_NE(piano->getCurrentPatch(), nullptr);
+    // One voice: every further note takes the sounding one.
+    piano->getVoices()->setPolyphony(1);
+    std::atomic<bool> stop{false};
+    std::thread audio(
+        [&]
+        {
+            std::vector<float> left(kEditorBlock), right(kEditorBlock);
+            float* outputs[] = {left.data(), right.data(), left.data(), right.data()};
+            while (!stop.load())
+                piano->process(nullptr, outputs, kEditorBlock);
+        });
+    bool shown = false;
+    for (int32_t round = 0; round < 400 && !shown; ++round)
+    {
+        editor->playKey(40 + round % 40, 100, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        idle(*editor);
+        shown = editorValue(*editor, "stealingVoiceUsed") != 0;
+    }
+    stop = true;
+    audio.join();
+    EXPECT_TRUE(shown);
+    // Taken: the next pass without stolen voices clears the lamp.
+    idle(*editor);
+    EXPECT_EQ(editorValue(*editor, "stealingVoiceUsed"), 0);
 }

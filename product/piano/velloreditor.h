@@ -106,6 +106,8 @@ public:
     // window's one template.
     bool setPage(int32_t page) override;
     void showAbout() override;
+    // A bank's output counts are not asked about: the piano keeps its own.
+    int32_t reportOutputConfiguration(int32_t /*mono*/, int32_t /*stereo*/, int32_t /*surround*/) override { return 0; }
     // A right click on the background: the context menu.
     bool showGlobalMenu() override { return showContextMenu(); }
     bool showContextMenu();

@@ -65,6 +65,7 @@
 #include "product/piano/vlambienceeditor.h"
 #include "product/piano/vloptionseditor.h"
 #include "product/piano/vlsoundmanager.h"
+#include "product/presets/presettable.h"
 #include "product/tests/piano/hostedvellor.h"
 #include "product/tests/piano/pianocontent.h"
 #include "testsupport/scopedenv.h"
@@ -122,6 +123,7 @@ protected:
         if (startedDefaults)
             FDefaultPool::startUp();
         clearDefaults();
+        tableWasModified = PresetTable::instance().isModified();
         PlatformEventLoop::reset();
         PlatformScreens::set({{{0, 0, 1280, 1024}, {}}}, 22);
         controller = new UController;
@@ -139,6 +141,8 @@ protected:
         if (host)
             PlatformWindow::dispose(host);
         pianos.clear();
+        // The pages' presets leave the process-wide table as it was.
+        PresetTable::instance().setModified(tableWasModified);
         setActiveFileSystem(nullptr);
         FVstFileSystem::setGlobal(nullptr);
         fileSystem.reset();
@@ -200,6 +204,7 @@ protected:
     std::vector<std::unique_ptr<HostedPianoEdit>> pianos;
     PlatformWindow* host = nullptr;
     bool startedDefaults = false;
+    bool tableWasModified = false;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #   images/cover.png       the key cover of the first model, 8 frames of
 #                          608 x 80 stacked: frame 0 open, frame 7 closed
 #   images/cover2.png      the same cover in walnut for the second model
+#   images/section.png     160 x 168, the frame of one page inside the window
 import struct
 import zlib
 
@@ -24,8 +25,10 @@ BLACK = (False, True, False, False, True, False, True, False, False, True, False
 KEYS_WIDTH = 608
 COVER_HEIGHT = 80
 COVER_FRAMES = 8
-# The control sections of the panel (left, top, right, bottom).
-SECTIONS = ((12, 40, 318, 208), (326, 40, 486, 208), (494, 40, 648, 208))
+# The sound section of the panel (left, top, right, bottom); the pages to
+# its right bring their own frames (section.png).
+SECTIONS = ((12, 40, 318, 208),)
+SECTION_SIZE = (160, 168)
 
 
 def png_chunk(kind, data):
@@ -78,6 +81,19 @@ GOLD = (196, 160, 84, 255)
 DARK_GOLD = (120, 96, 48, 255)
 
 
+def draw_section(canvas, left, top, right, bottom):
+    for y in range(top, bottom):
+        canvas.fill(left, y, right, y + 1, mix((34, 34, 40, 255), (22, 22, 26, 255), (y - top) / (bottom - top)))
+    canvas.frame(left, top, right, bottom, DARK_GOLD)
+    canvas.fill(left + 1, top + 1, right - 1, top + 2, (90, 80, 60, 255))
+
+
+def section():
+    canvas = Canvas(*SECTION_SIZE)
+    draw_section(canvas, 0, 0, SECTION_SIZE[0], SECTION_SIZE[1])
+    return canvas
+
+
 def background():
     canvas = Canvas(WIDTH, HEIGHT)
     for y in range(HEIGHT):
@@ -90,10 +106,7 @@ def background():
     canvas.frame(3, 3, WIDTH - 3, HEIGHT - 3, GOLD)
     canvas.frame(5, 5, WIDTH - 5, HEIGHT - 5, DARK_GOLD)
     for left, top, right, bottom in SECTIONS:
-        for y in range(top, bottom):
-            canvas.fill(left, y, right, y + 1, mix((34, 34, 40, 255), (22, 22, 26, 255), (y - top) / (bottom - top)))
-        canvas.frame(left, top, right, bottom, DARK_GOLD)
-        canvas.fill(left + 1, top + 1, right - 1, top + 2, (90, 80, 60, 255))
+        draw_section(canvas, left, top, right, bottom)
     # The key bed: black felt with the red felt strip above the keys and
     # the walnut key slip below them.
     canvas.fill(20, 214, WIDTH - 20, 302, (8, 8, 8, 255))
@@ -162,3 +175,4 @@ background().save('images/background.png')
 keys().save('images/keys.png')
 cover((44, 44, 50, 255), GOLD).save('images/cover.png')
 cover((96, 56, 32, 255), (222, 190, 120, 255)).save('images/cover2.png')
+section().save('images/section.png')

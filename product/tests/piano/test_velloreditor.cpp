@@ -35,6 +35,7 @@
 #include "gui/animation/ufilmstripanimation.h"
 #include "gui/bitmaps/ufilmstrip.h"
 #include "gui/bitmaps/umeasuringdevice.h"
+#include "gui/controls/knobs/ujoypad.h"
 #include "gui/controls/uanimatedimage.h"
 #include "gui/menus/umenu.h"
 #include "gui/shell/ucontroller.h"
@@ -123,6 +124,8 @@ protected:
         if (startedDefaults)
             FDefaultPool::startUp();
         clearDefaults();
+        // As the piano's start-up hook does.
+        UJoyPad::registerControlClass();
         tableWasModified = PresetTable::instance().isModified();
         PlatformEventLoop::reset();
         PlatformScreens::set({{{0, 0, 1280, 1024}, {}}}, 22);
@@ -252,14 +255,20 @@ TEST_F(VellorEditorTest, TheInstrumentsEditorIsSetUpWithThePianoValuesAndControl
     {
         const char* name;
         int32_t tag;
-    } tagged[] = {{"pianoState", 501},   {"pianoToggle", 502},       {"showActivity", 503}, {"showOptions", 504},
-                  {"showAmbience", 505}, {"stealingVoiceUsed", 506}, {"useExportMode", 507}};
+    } tagged[] = {{"pianoState", 501},
+                  {"pianoToggle", 502},
+                  {"showActivity", 503},
+                  {"stealingVoiceUsed", 506},
+                  {"useExportMode", 507}};
     for (const auto& row : tagged)
     {
         UValue* value = editor->getValue(row.name);
         ASSERT_NE(value, nullptr) << row.name;
-        EXPECT_EQ(value->getTag(), row.tag) << row.name;
+        EXPECT_EQ(editor->getEditorValues().findValueByTag(row.tag), value) << row.name;
     }
+    // 504 and 505 are proxies: they answer their target's tag.
+    for (const char* proxy : {"showOptions", "showAmbience"})
+        EXPECT_NE(cmCast<UValueProxy>(editor->getValue(proxy)), nullptr) << proxy;
     EXPECT_EQ(editorValue(*editor, "pianoState"), VellorEditor::kCoverClosed);
     ASSERT_NE(editor->getValue("version"), nullptr);
 
@@ -403,7 +412,18 @@ TEST_F(VellorEditorTest, ThePopUpPanelItemTogglesThePanelsAndIsKept)
         auto* showOptions = cmCast<UValueProxy>(editor->getValue("showOptions"));
         ASSERT_NE(showOptions, nullptr);
         EXPECT_EQ(showOptions->getTarget() == panels->getValue("optionsEditor"), expected);
+        // Without pop-up panels the pages show inside the window.
+        IController* pages = editor->getSubController(VellorEditor::kViewSettingsName);
+        ASSERT_NE(pages, nullptr);
+        EXPECT_EQ(showOptions->getTarget() == pages->getValue("customview.visible.vlOptionsView"), !expected);
     }
+    // "About" shows the about page inside the window.
+    IController* pages = editor->getSubController(VellorEditor::kViewSettingsName);
+    UValue* about = pages->getValue("customview.visible.vlAboutView");
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->getValue(), 0);
+    EXPECT_TRUE(editor->interpretCommand("Global", "About"));
+    EXPECT_EQ(about->getValue(), 1);
     // A command item of the menu acts on this editor.
     {
         ScriptedMenuResponder responder;

@@ -45,9 +45,12 @@ class ImportItemObject : public CmObject, public IImportItem
 {
     CM_DECLARE_ABSTRACT_CLASS(ImportItemObject, CmObject)
 public:
-    ImportItemObject() = default;
-    ImportItemObject(const ImportItemObject& other) : CmObject(other), IImportItem() {}
+    // Every import item (made or copied) counts as a live interface object
+    // until it is destroyed.
+    ImportItemObject();
+    ImportItemObject(const ImportItemObject& other);
     ImportItemObject& operator=(const ImportItemObject&) = delete;
+    ~ImportItemObject() override;
 
     // The IImportItem identifier adds a face reference and answers the
     // face; any other identifier is answered as by CmObject.

@@ -4,6 +4,7 @@
 
 #include "browser/import/iimporteditor.h"
 #include "browser/import/iimportitem.h"
+#include "base/object/objectcount.h"
 
 constinit const FUID IImportItem::iid(0x04568C65, 0x73A34222, 0x978B22CB, 0x83A4B19F);
 constinit const FUID IImportEditor::iid(0x2B7E6A14, 0x5C934F08, 0x8D1E37A4, 0xC90B6E52);
@@ -38,6 +39,21 @@ void IImportEditor::setForSampler(const IVstSampler* sampler, IImportEditor* edi
 }
 
 CM_DEFINE_ABSTRACT_CLASS(ImportItemObject, CmObject)
+
+ImportItemObject::ImportItemObject()
+{
+    incrementObjectCount();
+}
+
+ImportItemObject::ImportItemObject(const ImportItemObject& other) : CmObject(other), IImportItem()
+{
+    incrementObjectCount();
+}
+
+ImportItemObject::~ImportItemObject()
+{
+    decrementObjectCount();
+}
 
 int32_t ImportItemObject::queryInterface(const FUID& iid, void** object)
 {

@@ -64,7 +64,9 @@ BrowseTree::BrowseTree(int32_t index, const char* controllerName, const char* pa
     : path(pathText ? pathText : ""), index(index)
 {
     keptEntries.setOwnership(CmContainer::kShared);
-    extraRoots.setOwnership(CmContainer::kOwned);
+    // The extra roots are held by their interface count, the count the
+    // tree's entries release (see buildRootChildren).
+    extraRoots.setOwnership(CmContainer::kNotOwned);
     groupName.printf("%s %d", controllerName ? controllerName : "", index);
 }
 
@@ -75,12 +77,26 @@ BrowseTree::BrowseTree(const BrowseTree& other)
       showArchiveList(other.showArchiveList), rootsBuilt(other.rootsBuilt), sorted(other.sorted), title(other.title),
       index(other.index), groupName(other.groupName)
 {
+    for (int32_t i = 0; i < extraRoots.getCount(); ++i)
+        static_cast<BrowserNode*>(extraRoots.at(i))->addRef();
+}
+
+BrowseTree::~BrowseTree()
+{
+    releaseExtraRoots();
+}
+
+void BrowseTree::releaseExtraRoots()
+{
+    for (int32_t i = 0; i < extraRoots.getCount(); ++i)
+        static_cast<BrowserNode*>(extraRoots.at(i))->release();
+    extraRoots.removeAll();
 }
 
 void BrowseTree::reset()
 {
     keptEntries.removeAll();
-    extraRoots.removeAll();
+    releaseExtraRoots();
     path = "";
     showDrives = false;
     showArchiveList = false;
@@ -217,12 +233,18 @@ void BrowseTree::buildRootChildren(CmContainer& children, BrowserNode* rootNode)
     rootsBuilt = true;
     if (!showDrives || extraRoots.getCount() > 0)
     {
-        // The tree's entries take a count of each extra root: the list keeps
-        // its own.
+        // An entry owns the interface count of its node and releases it when
+        // it goes (on a switch or a rebuild): each extra root gets one for
+        // its entry, so the list, which holds one of its own, keeps it. The
+        // container's count (children.add) is the one a plain child comes
+        // with.
         const int16_t mode = children.getOwnership();
         children.setOwnership(CmContainer::kShared);
         for (int32_t i = 0; i < extraRoots.getCount(); ++i)
+        {
+            static_cast<BrowserNode*>(extraRoots.at(i))->addRef();
             children.add(extraRoots.at(i));
+        }
         children.setOwnership(mode);
     }
     else
@@ -247,36 +269,38 @@ void BrowseTree::buildRootChildren(CmContainer& children, BrowserNode* rootNode)
 
 // ----- volume events -----------------------------------------------------------------------
 
+bool BrowseTree::isEntryOfPath(GTreeEntry* entry, FPath* volumePath)
+{
+    auto* node = entry && volumePath ? cmCast<BrowserNode>(entry->getDataObject()) : nullptr;
+    FPath* nodePath = node ? node->getPath() : nullptr;
+    return nodePath && nodePath->isEqual(*volumePath);
+}
+
+bool BrowseTree::isEntryOfMissingFolder(GTreeEntry* entry)
+{
+    FNFileSystem* fileSystem = FNFileSystem::getNative();
+    auto* folder = entry && fileSystem ? cmCast<FolderNode>(entry->getDataObject()) : nullptr;
+    FPath* folderPath = folder ? folder->getPath() : nullptr;
+    if (!folderPath)
+        return false;
+    // folderExists turns the path it is given into a folder path.
+    CmRef<FPath> probe = CmRef<FPath>::adopt(static_cast<FPath*>(folderPath->clone()));
+    return !fileSystem->folderExists(*probe);
+}
+
 GTreeEntry* BrowseTree::findKeptEntryForPath(FPath* volumePath) const
 {
     for (int32_t i = 0; i < keptEntries.getCount(); ++i)
-    {
-        auto* entry = static_cast<GTreeEntry*>(keptEntries.at(i));
-        auto* node = cmCast<BrowserNode>(entry->getDataObject());
-        FPath* nodePath = node ? node->getPath() : nullptr;
-        if (nodePath && nodePath->isEqual(*volumePath))
-            return entry;
-    }
+        if (isEntryOfPath(static_cast<GTreeEntry*>(keptEntries.at(i)), volumePath))
+            return static_cast<GTreeEntry*>(keptEntries.at(i));
     return nullptr;
 }
 
 GTreeEntry* BrowseTree::findKeptEntryOfMissingFolder() const
 {
-    FNFileSystem* fileSystem = FNFileSystem::getNative();
-    if (!fileSystem)
-        return nullptr;
     for (int32_t i = 0; i < keptEntries.getCount(); ++i)
-    {
-        auto* entry = static_cast<GTreeEntry*>(keptEntries.at(i));
-        auto* folder = cmCast<FolderNode>(entry->getDataObject());
-        FPath* folderPath = folder ? folder->getPath() : nullptr;
-        if (!folderPath)
-            continue;
-        // folderExists turns the path it is given into a folder path.
-        CmRef<FPath> probe = CmRef<FPath>::adopt(static_cast<FPath*>(folderPath->clone()));
-        if (!fileSystem->folderExists(*probe))
-            return entry;
-    }
+        if (isEntryOfMissingFolder(static_cast<GTreeEntry*>(keptEntries.at(i))))
+            return static_cast<GTreeEntry*>(keptEntries.at(i));
     return nullptr;
 }
 

@@ -56,7 +56,8 @@ public:
     // Every field; the kept entries shared, the extra roots cloned.
     BrowseTree(const BrowseTree& other);
     BrowseTree& operator=(const BrowseTree&) = delete;
-    ~BrowseTree() override = default;
+    // Releases the extra roots.
+    ~BrowseTree() override;
 
     // Empties both lists (extra roots released) and the path, and clears
     // show drives, show archive list and roots built. The folder entry, the
@@ -83,8 +84,14 @@ public:
     // path may be null). Only for trees that show drives and have built
     // their roots.
     void handleVolumeEvent(const char* eventName, FPath* volumePath, BrowserController* controller);
-    // Appends a node (the list takes over the caller's count).
+    // Appends a node; the list takes over one interface count (addRef,
+    // release) of the caller's: a new node's own.
     void addExtraRoot(BrowserNode* node);
+
+    // The entry's node stands for the volume path.
+    static bool isEntryOfPath(GTreeEntry* entry, FPath* volumePath);
+    // The entry's node is a folder node whose folder no longer exists.
+    static bool isEntryOfMissingFolder(GTreeEntry* entry);
 
     // ----- fields -----------------------------------------------------------------
     int32_t getIndex() const { return index; }
@@ -123,6 +130,7 @@ private:
     GTreeEntry* findKeptEntryForPath(FPath* volumePath) const;
     GTreeEntry* findKeptEntryOfMissingFolder() const;
     void addDriveNode(CmContainer& children, BrowserNode* rootNode, FPath* volumePath);
+    void releaseExtraRoots();
 
     CmLinkedList keptEntries;
     CmLinkedList extraRoots;

@@ -1,19 +1,34 @@
 #include "browser/nodes/browsernode.h"
 
 #include "base/object/cmcast.h"
+#include "base/object/objectcount.h"
 #include "browser/nodes/browsernodefilter.h"
 #include "browser/nodes/rootnode.h"
 #include "io/paths/fpath.h"
 
 CM_DEFINE_CLASS(BrowserNode, CmObject)
 
-BrowserNode::BrowserNode() = default;
+// Every node, made or copied, counts as a live interface object until it is
+// destroyed.
+BrowserNode::BrowserNode()
+{
+    incrementObjectCount();
+}
 
-BrowserNode::BrowserNode(BrowserNode* parent, const char* name) : parent(parent), name(name ? name : "") {}
+BrowserNode::BrowserNode(BrowserNode* parent, const char* name) : parent(parent), name(name ? name : "")
+{
+    incrementObjectCount();
+}
 
 BrowserNode::BrowserNode(const BrowserNode& other)
     : CmObject(other), parent(other.parent), name(other.name), childDepth(other.childDepth)
 {
+    incrementObjectCount();
+}
+
+BrowserNode::~BrowserNode()
+{
+    decrementObjectCount();
 }
 
 int32_t BrowserNode::addRef()

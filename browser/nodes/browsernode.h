@@ -63,7 +63,7 @@ public:
     // Parent, name and child depth; the counts start afresh.
     BrowserNode(const BrowserNode& other);
     BrowserNode& operator=(const BrowserNode&) = delete;
-    ~BrowserNode() override = default;
+    ~BrowserNode() override;
 
     // ----- CmObject -------------------------------------------------------------
     // The interface count: + 1, the new count.

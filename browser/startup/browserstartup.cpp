@@ -6,6 +6,7 @@
 #include "browser/archives/archiveroot.h"
 #include "browser/filetypes/browserfiletypes.h"
 #include "browser/import/importconverters.h"
+#include "browser/importbrowser/importdefaults.h"
 #include "browser/nodes/filenode.h"
 #include "browser/nodes/foldernode.h"
 
@@ -21,6 +22,7 @@ FInitializer browserInitializers[] = {
     {&PSelectionToImportItems::registerFilters, "PSelectionToImportItems", nullptr},  // drops become import items
     {&ArchiveRoot::startUp, "ArchiveNode", nullptr},                                  // node type 11: content archives
     {&browserfiletypes::registerZeroXNodeType, "ZeroXFileNode", nullptr},             // node type 12: Zero-X grooves
+    {&importdefaults::registerImportDefaultsHooks, "ImportDefaults", nullptr},        // the "import" group's hooks
 };
 
 }  // namespace

@@ -127,12 +127,14 @@ public:
     void update(CmObject* subject, int32_t message) override;
     int32_t handleMessage(FMessage* message) override;
 
-private:
+protected:
     // The nodes' IImportHost: the window side forwards to the controller.
-    class HostFace final : public IImportHost
+    // An import browser's face adds the import side.
+    class HostFace : public IImportHost
     {
     public:
         explicit HostFace(BrowserController& owner) : owner(owner) {}
+        virtual ~HostFace() = default;
         int32_t queryInterface(const FUID& iid, void** object) override;
         int32_t addRef() override { return 1; }
         int32_t release() override { return 1; }
@@ -148,6 +150,7 @@ private:
         BrowserController& owner;
     };
 
+private:
     int32_t interpretCommand(FMessage* message, bool perform);
     void refreshFocusEntry();
     void showProperties();

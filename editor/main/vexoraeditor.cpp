@@ -33,6 +33,7 @@
 #include "gui/menus/umenu.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/shell/ucontroller.h"
+#include "gui/shell/utimer.h"
 #include "gui/skin/description/uidescription.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/skin/views/fviewnode.h"
@@ -177,6 +178,8 @@ bool VexoraEditor::open(void* window)
 
 void VexoraEditor::close()
 {
+    // A note "Play" still holds stops with the window.
+    finishPlayedNote();
     UWindow* window = getWindowView();
     if (!window)
         return;
@@ -531,6 +534,11 @@ int32_t VexoraEditor::handleMessage(FMessage* message)
             animation->step(trackBall);
         return 1;
     }
+    if (message->isName("Timer") && playTimer && message->getObject("Timer") == playTimer)
+    {
+        finishPlayedNote();
+        return 1;
+    }
     if (message->isName("setEditor"))
     {
         setEditorPage(int32_t(message->getInt("select")));
@@ -634,42 +642,7 @@ bool VexoraEditor::menuSelected(UMenuItem* item)
 
 // ----- the later parts' hooks -------------------------------------------------------------------
 
-bool VexoraEditor::showProgramMenu(VstSamplerPatch*)
-{
-    return false;
-}
-
-bool VexoraEditor::showZoneMenu(VstSample*)
-{
-    return false;
-}
-
-bool VexoraEditor::showWaveMenu(VstSample*)
-{
-    return false;
-}
-
-bool VexoraEditor::performProgramAction(VstSamplerPatch*, const char*, const char*)
-{
-    return false;
-}
-
-bool VexoraEditor::performGlobalAction(const char*, const char*)
-{
-    return false;
-}
-
-bool VexoraEditor::performSampleAction(VstSample*, const char*, const char*)
-{
-    return false;
-}
-
 bool VexoraEditor::performLoopAction(VstSample*, const char*, const char*)
-{
-    return false;
-}
-
-bool VexoraEditor::loadFile(const char*)
 {
     return false;
 }

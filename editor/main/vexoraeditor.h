@@ -19,8 +19,9 @@
 //
 // What the later parts of the editor fill in are virtual operations with
 // plain answers here (false, nothing): the page switch keeps only the page
-// number, the menus, actions, command interpretation, file loading, the
-// missing-sample search and the external editor lookup do nothing.
+// number, the menus, loop actions, file loading, the missing-sample search,
+// the external editor lookup and the file operations the Global, Program
+// and Sample actions (editor/actions) start do nothing.
 //
 // Host identity: a host whose bundle identifier starts with "Stravo" and
 // whose version word is at most 6999 gets the window style 0x3000300, every
@@ -37,6 +38,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/text/ftypesstring.h"
 #include "editor/base/vstsamplereditor.h"
 #include "gui/controllers/fcontrollerlist.h"
 #include "gui/controllers/uvaluecontainer.h"
@@ -44,8 +46,11 @@
 
 class CTrackBall;
 class GAction;
+class UCommandMenuItem;
 class UMenu;
 class UMenuItem;
+class UTimer;
+struct KeyVelocityRange;
 class UView;
 class UWindow;
 class VexoraChildWindow;
@@ -231,19 +236,95 @@ public:
     // Every editor command, from key strokes, the menu bar and the context
     // menus; true when handled (see vexoraeditorpages.cpp).
     bool interpretCommand(const char* category, const char* name) override;
-    virtual bool showGlobalMenu() { return false; }
+    // The context menus (editor/menus): the global menu over the background,
+    // the program menu for a program or folder, the zone menu and the wave
+    // menu for a zone. Each is built anew, popped up at the mouse with the
+    // context-menu flag set and the target program or zone set, and
+    // destroyed. False without the engine or the patch or zone.
+    virtual bool showGlobalMenu();
     virtual bool showProgramMenu(VstSamplerPatch* patch);
     virtual bool showZoneMenu(VstSample* zone);
-    virtual bool showWaveMenu(VstSample* zone);
+    bool showWaveMenu(VstSample* zone) override;
+    // The menus' items, as the show operations pop them up. The program
+    // menu also sets the key-switch key: the keyboard's selected key, else
+    // 48.
+    void buildGlobalContextMenu(UMenu* menu);
+    void buildProgramContextMenu(UMenu* menu, VstSamplerPatch* patch);
+    void buildZoneContextMenu(UMenu* menu, VstSample* zone);
+    void buildWaveContextMenu(UMenu* menu, VstSample* zone);
+    // Appends an item titled title (name when null) whose target is the
+    // command (category, name), tagged index, with the key of the command's
+    // last binding as shortcut. A missing command still gives an item,
+    // without target. Null without menu.
+    UCommandMenuItem* addCommandItem(UMenu* menu, const char* category, const char* name, const char* title,
+                                     int32_t index);
+    // The program menu's Output sub-menu tags its choices from here on.
+    static constexpr int32_t kOutputMenuFirstTag = 10000;
     // The actions on a program or folder, the whole engine, a zone and a
     // zone's loop; true when handled.
     virtual bool performProgramAction(VstSamplerPatch* patch, const char* category, const char* name);
     virtual bool performGlobalAction(const char* category, const char* name);
     virtual bool performSampleAction(VstSample* zone, const char* category, const char* name);
     virtual bool performLoopAction(VstSample* zone, const char* category, const char* name);
-    virtual bool loadFile(const char* path);
+    // A program (".fxp") into the current program or a bank (".fxb") in
+    // place of every program (editorfileops.cpp); another file loads
+    // nothing. reportFailure shows the "Cannot Open" note when nothing was
+    // loaded; resetChannel resets the current channel with the cleared
+    // program.
+    virtual bool loadFile(const char* path, bool reportFailure = true, bool resetChannel = true);
     virtual bool askSearchMissingSamples() { return false; }
-    virtual bool findExternalEditor() { return false; }
+    // The external sample editor: the program path stored under
+    // kExternalEditorGroup / kExternalEditorKey (none by default); false
+    // without one (editorinfo.cpp).
+    virtual bool findExternalEditor();
+    static constexpr const char* kExternalEditorGroup = "General";
+    static constexpr const char* kExternalEditorKey = "External Sample Editor";
+    // The program findExternalEditor found; null without one.
+    const char* getExternalEditor() const { return externalEditor; }
+    // The file, export and information operations the actions start; false
+    // (nothing done) until the file operations fill them in.
+    // Clears every program and resets the channels.
+    virtual bool clearAllPrograms();
+    // Clears patch (null: the current program); reset also resets its channel.
+    virtual bool clearProgram(VstSamplerPatch* patch, bool reset);
+    // Saves the 128 programs (sixteen: those of the 16 channels), with or
+    // without their samples, as one file per program or as one bank file.
+    virtual bool exportBank(bool /*sixteen*/, bool /*withSamples*/, bool /*perProgram*/) { return false; }
+    // Saves the programs (sixteen: those of the 16 channels) as a content file.
+    virtual bool exportArchive(bool /*sixteen*/) { return false; }
+    // Looks for the missing samples of zone's program in folders; load opens them.
+    virtual bool searchInDirectories(VstSample* /*zone*/, bool /*load*/) { return false; }
+    // Rewrites chosen program files in the current format.
+    virtual bool repairProgramFiles();
+    // Lists the installed content files.
+    virtual bool showContentInfo();
+    // Gives zone another sample file: locate finds its missing file, else replace.
+    virtual bool replaceSample(VstSample* /*zone*/, bool /*locate*/) { return false; }
+    // Opens zone's sample file (null: every selected zone's) in the external editor.
+    virtual bool editInExternalEditor(VstSample* zone);
+    // Hands zone to the host for editing.
+    virtual bool editInHost(VstSample* zone);
+    // Loads chosen program files into patch, as folders or as programs.
+    virtual bool loadProgramFiles(VstSamplerPatch* /*patch*/, bool /*asFolders*/) { return false; }
+    // Saves patch as a program file: copy saves a copy, withSamples its samples too.
+    virtual bool saveProgramFile(VstSamplerPatch* /*patch*/, bool /*copy*/, bool /*withSamples*/) { return false; }
+    // Imports chosen sample files into patch on range; clearFirst empties it first.
+    virtual bool importSamples(VstSamplerPatch* /*patch*/, const KeyVelocityRange& /*range*/, bool /*clearFirst*/)
+    {
+        return false;
+    }
+    // The desktop's web browser and the manual folder of the user's language;
+    // true when the opener started (editorglobalactions.cpp).
+    virtual bool openWebPage(const char* url);
+    virtual bool openManualDocument(const char* fileName);
+    // The one-line input dialog; true on OK with the answer, trimmed, in text.
+    virtual bool askForText(const char* title, const char* prompt, const char* initialText, FTypes::String& text);
+    // The zone the key-zone map centres on (Sample "Center in Keyzone").
+    virtual void centerZoneInKeyzones(VstSample* zone);
+    // Sends the note-off of the note "Play" holds and clears its key's
+    // light; nothing when none is held (editorsampleactions.cpp).
+    void finishPlayedNote();
+    int32_t getPlayedKey() const { return playedKey; }
     // Key learning on the idle pass: the last MIDI key and velocity go to
     // the key or velocity field clicked last, else (with key-activates-
     // sample) select the zones under the key; either way they are used up.
@@ -254,6 +335,79 @@ public:
     virtual void refreshKeyboardMarks(bool labels);
     // Menu choices sent to the editor ("MenuSelect"); true.
     virtual bool menuSelected(UMenuItem* item);
+
+    // ----- file operations, outputs and information (editor/files) ------------------------
+    // Imports file into patch (audio files as new zones, program files as
+    // content) on range (null: the defaults), with the files' root keys when
+    // useRootKey, merging into the existing zones when keep. With finish the
+    // new zone becomes the selected zone and the engine hears of the change.
+    // The first new zone; null on failure (after the "Cannot Import" note)
+    // and for a program file, which makes no zone of its own.
+    VstSample* importFile(VstSamplerPatch* patch, const char* file, const KeyVelocityRange* range, bool useRootKey,
+                          bool keep, bool finish);
+    // Reads the program file, lets the missing samples be found and writes
+    // it back in the current format; false when it could not be read or
+    // written.
+    bool repairProgramFile(const char* path);
+    static constexpr const char* kRepairTitle = "Repair FXP files";
+    static constexpr const char* kRepairWarning =
+        "Repair will overwrite the selected FXP files and encode them to the current format of Vexora!\nThis means "
+        "that they will not be loadable in previous version of Vexora (<3.1)\nDo you want to continue?";
+    // The remembered folder of the program file dialogs.
+    static constexpr const char* kProgramFolderKey = "loadProgram";
+
+    // Stores the output counts for the next start of the instrument after
+    // the user agreed (editoroutputs.cpp); true when nothing had to change
+    // or the counts were stored.
+    bool applyOutputConfiguration(int32_t mono, int32_t stereo, int32_t surround);
+    // The Options page's request: applyOutputConfiguration.
+    bool configureOutputs(int32_t mono, int32_t stereo, int32_t surround) override;
+    // A bank wants other counts: 2 applied, 1 applied (or not) without
+    // loading the bank, 0 cancelled or refused.
+    int32_t reportOutputConfiguration(int32_t mono, int32_t stereo, int32_t surround) override;
+    enum OutputAnswer : int32_t
+    {
+        kOutputsKept = 0,
+        kOutputsWithoutLoading = 1,
+        kOutputsApplied = 2,
+    };
+    static constexpr const char* kNoOutputMessage = "You need to have minimum 1 output!";
+    static constexpr const char* kReloadMessage = "You have to reload %s to apply changes...";
+
+    // After a load from path: counts the zones whose files are missing and
+    // offers the search (editorinfo.cpp). True when none were missing or a
+    // search ran; false for a content file with missing samples and when the
+    // user cancelled.
+    bool checkMissingSamples(const char* path, bool searchAllowed) override;
+    // Stores "DontAskForSearch" in "import"; the automatic search is then
+    // off for the process when on is set, else on.
+    void setDontAskForSearch(bool on);
+    static bool isAutomaticSearch();
+    static void setAutomaticSearch(bool on);
+
+    // The zones of patch's tree (sub-folders first) whose samples lie in a
+    // content file; each content file's name is appended to names once.
+    static int32_t collectArchiveDependencies(VstSamplerPatch* patch, std::vector<std::string>& names);
+    // The largest document editInHost hands over.
+    static constexpr size_t kHostDocumentSize = 8192;
+    // The document editInHost builds for zone into out, at most capacity
+    // bytes with its terminator; false when the zone does not fit (or has
+    // no sample file).
+    static bool buildHostDocument(const VstSample* zone, std::string& out, size_t capacity = kHostDocumentSize);
+
+    // The string resource id of the program's bundle, read once per id;
+    // null when it has none.
+    static const char* getResourceText(int32_t id);
+    // "2.3.2.459[ <resource 100>] - Built on Jul 16 2007".
+    static void getVersionText(std::string& out);
+    static constexpr int32_t kVersionNumbers[4] = {2, 3, 2, 459};
+    static constexpr const char* kBuildDate = "Jul 16 2007";
+    static constexpr int32_t kVersionResource = 100;
+    static constexpr const char* kManualFile = "Orvelune_Manual.pdf";
+    // The about box, run modally with the colour scheme kept.
+    void showAbout() override;
+    // The manual of the user's language.
+    void showManual() override;
 
     // ----- status -----------------------------------------------------------------------
     virtual void updateStatus();
@@ -391,6 +545,14 @@ private:
     int32_t handleControllerMessage(FMessage* message);
     int32_t handleRightMouseClick(FMessage* message);
     void setEditorPage(int32_t select);
+    // Steps of the context menus (editor/menus).
+    bool popUpContextMenu(UMenu* menu);
+    // The zone menu, or with wave the wave menu, for zone.
+    bool popUpZoneMenu(VstSample* zone, bool wave);
+    void addContextEditItems(UMenu* menu, bool withDelete);
+    void addProgramContentItems(UMenu* menu, VstSamplerPatch* patch, bool folderWithSiblings, const char* note);
+    void addSelectedZoneItems(UMenu* menu, const char* note);
+    void addZoneLoadItem(UMenu* menu, VstSample* zone);
     // The steps of interpretCommand (vexoraeditorpages.cpp).
     void switchPage(int32_t oldPage, int32_t page);
     bool interpretPageCommand(const char* name);
@@ -405,6 +567,14 @@ private:
     // The target program or folder, else the current program.
     VstSamplerPatch* commandPatch() const;
     void setIdleReceivers(bool add);
+    // The steps of performProgramAction (editorprogramactions.cpp).
+    bool layOutZones(VstSamplerPatch* patch, const char* name);
+    bool performProgramFileAction(VstSamplerPatch* patch, const char* name);
+    void muteFolders(VstSamplerPatch* patch, bool mute);
+    void unmuteAllFolders(VstSamplerPatch* target);
+    void soloFolder(VstSamplerPatch* target);
+    void searchAndReplaceInFileNames(VstSamplerPatch* patch);
+    void createKeySwitches(VstSamplerPatch* patch, bool perSample);
     // The "keyboard" custom view: the on-screen keyboard, painted from the
     // current program.
     UView* createKeyboard(const URect& rect);
@@ -421,6 +591,11 @@ private:
     VstSample* commandTargetZone = nullptr;
     VstSamplerPatch* commandTargetPatch = nullptr;
     int16_t keySwitchKey = kDefaultKeySwitchKey;
+    // The note "Play" holds until its one-second timer: key (-1: none),
+    // velocity and the timer.
+    int32_t playedKey = -1;
+    int32_t playedVelocity = 0;
+    UTimer* playTimer = nullptr;
     int32_t idleCounter = 0;
     int32_t viewState = 0;
     bool showSampleRange = true;

@@ -13,6 +13,7 @@
 #include "base/geometry/ftypespoint.h"
 
 class VsNavigation;
+class VstSample;
 class VstSamplerPatch;
 
 class VsKeyZonesPage
@@ -31,6 +32,14 @@ public:
     // One edge of the selected zones' ranges moves by each step.
     virtual void resizeSelectedSamples(VstSamplerPatch* program, int32_t lowKeyStep, int32_t highKeyStep,
                                        int32_t lowVelocityStep, int32_t highVelocityStep) = 0;
+    // Scrolls the map to zone (null: to patch's zones); false when nothing
+    // was centred.
+    virtual bool centerOnSample(VstSamplerPatch* patch, VstSample* zone)
+    {
+        (void)patch;
+        (void)zone;
+        return false;
+    }
     // The editor made its on-screen keyboard: the page hands it the current
     // program's view position.
     virtual void keyboardCreated() {}

@@ -4,7 +4,8 @@
 #include "io/attributes/fattributes.h"
 #include "io/streams/farchive.h"
 
-CM_DEFINE_CLASS(UBrush, CmObject)
+// Version 2: archives carry the antialias flag after the alpha.
+CM_DEFINE_CLASS_VERSION(UBrush, CmObject, 2)
 
 UBrush::UBrush(const UBrush& other)
     : CmObject(other), mode(other.mode), pattern(other.pattern), color(other.color), patternObject(other.patternObject),

@@ -54,6 +54,23 @@ constexpr UColor::NamedColor kNamedColors[UColor::kNamedColorCount] = {
     {32, "black70", "Black 70", 0x464646},
 };
 
+// The shown names as text records: each is looked up in the translator the
+// first time it is read and keeps that text for the rest of the run.
+struct NamedColorTexts
+{
+    UTranslatableText names[UColor::kNamedColorCount];
+};
+
+constexpr NamedColorTexts makeNamedColorTexts()
+{
+    NamedColorTexts texts{};
+    for (int32_t i = 0; i < UColor::kNamedColorCount; ++i)
+        texts.names[i] = UTranslatableText{kNamedColors[i].displayName};
+    return texts;
+}
+
+constinit NamedColorTexts namedColorTexts = makeNamedColorTexts();
+
 // The 8-bit value v as its 16-bit component v x 256.
 constexpr uint16_t component(uint32_t rgb24, int shift)
 {
@@ -388,11 +405,9 @@ void UColor::toString(FString& out) const
 
 const char* UColor::getColorName(int32_t namedIndex)
 {
-    const NamedColor* named = getNamedColor(namedIndex);
-    if (!named)
+    if (!getNamedColor(namedIndex))
         return "Unknown Color";
-    ILanguageService* service = ULanguageInfo::getService();
-    return service ? service->lookupTranslation(named->displayName) : named->displayName;
+    return getTranslatedText(namedColorTexts.names[namedIndex]);
 }
 
 bool UColor::writeToArchive(FArchive& archive)

@@ -7,6 +7,8 @@
 #include "base/hooks/fpostinitializer.h"
 #include "base/hooks/fpreinitializer.h"
 #include "base/hooks/fterminator.h"
+#include "base/hostclasses/fhostclasses.h"
+#include "base/hostclasses/fhostclassregistrar.h"
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmcast.h"
 #include "base/messaging/fmessage.h"
@@ -53,6 +55,23 @@ void activateWindow(UView* window)
 }
 
 UController::WindowActivation windowActivation = &activateWindow;
+
+// Host code reaches the running controller through either of its interface
+// identifiers; null while no controller exists. No reference is added: the
+// controller belongs to the application.
+FUnknown* runningControllerFace()
+{
+    UController* controller = UController::get();
+    return controller ? static_cast<IPlatform2*>(controller) : nullptr;
+}
+
+void registerControllerHostClasses()
+{
+    FHostClasses::addClass(IPlatform::iid, &runningControllerFace);
+    FHostClasses::addClass(IPlatform2::iid, &runningControllerFace);
+}
+
+FHostClassRegistrar controllerHostClassRegistrar(&registerControllerHostClasses);
 
 UTranslatableText unknownExceptionText{"Unknown exception. You should save your work and relaunch the program."};
 

@@ -8,7 +8,7 @@
 #include "gui/windows/udocwindow.h"
 
 constinit const FUID IStringListPanel::iid(0x5A0C3E71, 0x2B6F4D18, 0x9E47C2A5, 0x61D8F03B);
-constinit const FUID kStringListPanelHostClassId(0x8F3D2C64, 0x47A14B9E, 0xA6E05B13, 0xD92C7F48);
+constinit const FUID kStringListPanelHostClassId(0xB7FB7C20, 0x9E0311D5, 0xBECC00A0, 0xC9A636BC);
 
 namespace
 {

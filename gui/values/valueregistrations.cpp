@@ -15,12 +15,12 @@
 #include "gui/values/uvalue.h"
 #include "gui/values/valuehostclasses.h"
 
-constinit const FUID kValueHostClassId(0x807F6B18, 0x2A7846AF, 0xB952AEA3, 0x71AAB5A9);
-constinit const FUID kStringValueHostClassId(0xFD6F4DDF, 0x4FB542E9, 0xBCF110B6, 0x8BAE5A5B);
-constinit const FUID kFloatDefValueHostClassId(0x261F748A, 0x9D794B75, 0xB81F776F, 0x4DDCEF8B);
-constinit const FUID kFloatTransformValueHostClassId(0xBFC973C3, 0xCE504520, 0xBB49A8A2, 0x688E8BF6);
-constinit const FUID kStringListValueHostClassId(0x9220EBD5, 0x8377421C, 0xA7718EEE, 0xEEBE2484);
-constinit const FUID kIntDefValueHostClassId(0x6ECE9D1D, 0xA7384AD9, 0xB5D487DD, 0xAB1C26F2);
+constinit const FUID kValueHostClassId(0x6F1A9248, 0x4D0548A6, 0x88FCF26A, 0xAF46D307);
+constinit const FUID kStringValueHostClassId(0xFDD71653, 0x030545AD, 0x95DBBBB8, 0x46E2BD74);
+constinit const FUID kFloatDefValueHostClassId(0x20042660, 0x62E44B3C, 0x9384A3AA, 0x1968EF4B);
+constinit const FUID kFloatTransformValueHostClassId(0x1B8853E2, 0xA7C14F2E, 0x9D2B1945, 0x86D0735E);
+constinit const FUID kStringListValueHostClassId(0x220D8C5A, 0xF2FE42E9, 0xB8B0EBC0, 0x9CC2DE74);
+constinit const FUID kIntDefValueHostClassId(0x5ABBE926, 0xA52F4F46, 0x93593657, 0x5562669A);
 
 namespace
 {

@@ -17,7 +17,9 @@
 #include "gui/windowmanager/uwindowmanager.h"
 #include "gui/windowmanager/uwindowmanagerdef.h"
 
-CM_DEFINE_CLASS_RECORD(UWindowManagerPanel, UPanel, nullptr, 0)
+// Made by name like the other window classes.
+CM_DEFINE_CLASS_RECORD(
+    UWindowManagerPanel, UPanel, []() -> CmObject* { return new UWindowManagerPanel; }, 0)
 
 namespace
 {

@@ -25,7 +25,7 @@
 
 CM_DEFINE_ABSTRACT_CLASS(UWindow, UView)
 
-constinit const FUID IWindow::iid(0x4A1C9E52, 0x7B3D4F18, 0x9E26C0D4, 0x51A8F3B7);
+constinit const FUID IWindow::iid(0x3E11547F, 0x8AA4404F, 0xBBCAF854, 0xD6E2D081);
 
 bool UWindow::liveResize = true;
 bool UWindow::allowCloseInModal = false;

@@ -2,7 +2,7 @@
 
 #include "base/object/objectcount.h"
 
-constinit const FUID IWindowShape::iid(0x6C2E91A4, 0x3F8B4D27, 0xB14E7A09, 0xD5C3628E);
+constinit const FUID IWindowShape::iid(0x526C5A2B, 0x7B754B24, 0x9095C654, 0x7CA89757);
 
 UWindowShape::UWindowShape()
 {

@@ -164,7 +164,8 @@ protected:
             names.push_back(tree->getEntryName(tree->getRoot()->childAt(i)));
         return names;
     }
-    // The names of the roots the browse tree builds (released afterwards).
+    // The names of the roots the browse tree builds (released afterwards, as
+    // the tree's entries release them).
     std::vector<std::string> builtRoots(BrowseTree& browseTree)
     {
         CmLinkedList children;
@@ -174,7 +175,8 @@ protected:
         {
             auto* node = static_cast<BrowserNode*>(children.at(i));
             EXPECT_EQ(node->getParent(), root.get()) << nameOf(node);
-            node->decrementRefCount();
+            // As the tree's entries let their nodes go.
+            node->release();
         }
         return names;
     }
@@ -255,7 +257,8 @@ TEST_F(BrowseTreeTest, EachKindOfTreeBuildsItsRoots)
     disc.addExtraRoot(track);
     EXPECT_EQ(builtRoots(disc), std::vector<std::string>{"VolC"});
     EXPECT_EQ(disc.getExtraRoots().getCount(), 1);
-    EXPECT_EQ(track->getRefCount(), 1);
+    EXPECT_EQ(disc.getExtraRoots().at(0), track);
+    EXPECT_EQ(nameOf(track), "VolC") << "the list keeps its node";
     // A file browser with extra roots shows them instead of the drives.
     files.addExtraRoot(new FolderNode(root.get(), volumePath("VolC")));
     EXPECT_EQ(builtRoots(files), (std::vector<std::string>{"VolC", "Orvelune Content"}));

@@ -15,6 +15,7 @@
 #include "base/settings/defaults/fdefaultpool.h"
 #include "base/settings/defaults/fdefaults.h"
 #include "browser/tests/window/browserwindowtesthelpers.h"
+#include "browser/tests/window/skinpagescope.h"
 #include "gui/bitmaps/umeasuringdevice.h"
 #include "gui/menus/ucontextmenu.h"
 #include "gui/menus/umenu.h"
@@ -57,13 +58,7 @@ protected:
     {
         BrowserWindowFixture::SetUp();
         forgetSplitter();
-        PlatformScreens::set({{{0, 0, 1024, 768}, {}}}, 22);
-        scheme = CmRef<UScheme>::adopt(new UScheme);
-        scheme->initColors();
-        previousScheme = UScheme::setCurrentScheme(scheme.get());
-        UMeasuringDevice::startUp();
-        installSkinBuilderHooks();
-        shell = new UController;
+        page = std::make_unique<SkinPageScope>();
         wizard = std::make_unique<UIWizard>();
         wizard->loadDescriptionText(kBrowserWindowSkin);
     }
@@ -73,10 +68,7 @@ protected:
             window->dispose();
         wizard.reset();
         BrowserWindowFixture::TearDown();
-        delete shell;
-        uninstallSkinBuilderHooks();
-        UScheme::setCurrentScheme(previousScheme);
-        UMeasuringDevice::shutDown();
+        page.reset();
         forgetSplitter();
     }
     // No stored position: the splitter stays where the skin placed it.
@@ -102,9 +94,7 @@ protected:
     }
 
     PlatformScreens::Scope screens;
-    CmRef<UScheme> scheme;
-    UScheme* previousScheme = nullptr;
-    UController* shell = nullptr;
+    std::unique_ptr<SkinPageScope> page;
     std::unique_ptr<UIWizard> wizard;
     UDocWindow* window = nullptr;
 };

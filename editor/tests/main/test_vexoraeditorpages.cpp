@@ -28,6 +28,7 @@
 #include "editor/pages/vsnavigation.h"
 #include "editor/tests/main/editorwindowfixture.h"
 #include "editor/tests/main/hostlesseditorsampler.h"
+#include "editor/tests/main/interpretmessage.h"
 #include "editor/tests/startup/vexoraskinfixture.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/samplepool/vstsamplespool.h"
@@ -187,10 +188,7 @@ protected:
     // A key stroke's command (outside a context menu).
     bool command(const char* category, const char* name)
     {
-        GAction action(category, name);
-        FMessage message("Interpret");
-        message.setObject("Action", &action, 0);
-        return editor->handleMessage(&message) == 1;
+        return sendInterpretMessage(static_cast<CmObject*>(editor), category, name);
     }
     // The program's zones in table order once it holds count of them.
     std::vector<VstSample*> fillProgram(int32_t count)

@@ -231,18 +231,24 @@ TEST(UColor, NamedIndexOutsideTheTableGivesBlack)
     EXPECT_STREQ(UColor::getColorName(13), "Light Red");
 }
 
-TEST(UColor, ColourNamesComeThroughTheLanguageService)
+TEST(UColor, ColourNamesAreTranslatedOnceOnFirstRead)
 {
+    // Only this case reads the names of "Dark Yellow" and "Dark Magenta".
     struct German : ILanguageService
     {
         int32_t getLanguage() override { return 2; }
         int32_t detectSystemLanguage() override { return 2; }
-        const char* lookupTranslation(const char* text) override { return std::string(text) == "Red" ? "Rot" : text; }
+        const char* lookupTranslation(const char* text) override
+        {
+            return std::string(text) == "Dark Yellow" ? "Dunkelgelb" : text;
+        }
     } german;
     ILanguageService* previous = ULanguageInfo::setService(&german);
-    EXPECT_STREQ(UColor::getColorName(12), "Rot");
-    EXPECT_STREQ(UColor::getColorName(14), "Dark Red");
+    EXPECT_STREQ(UColor::getColorName(26), "Dunkelgelb");
+    EXPECT_STREQ(UColor::getColorName(23), "Dark Magenta");
     ULanguageInfo::setService(previous);
+    // The language changed: the names already read stay as they were.
+    EXPECT_STREQ(UColor::getColorName(26), "Dunkelgelb");
 }
 
 TEST(UColor, SkinColoursFallBackToTheNamedColour)

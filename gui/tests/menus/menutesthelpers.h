@@ -17,21 +17,15 @@
 #include "platform/dialogs/platformalerts.h"
 #include "platform/menus/platformmenus.h"
 
-class ScriptedMenuResponder final : public platform::DialogResponder
+// A responder installed for its lifetime that expects pop-up menus only:
+// an alert or a save-changes dialog fails the test.
+class PopUpOnlyResponder : public platform::DialogResponder
 {
 public:
-    ScriptedMenuResponder() : previous(platform::setDialogResponder(this)) {}
-    ScriptedMenuResponder(const ScriptedMenuResponder&) = delete;
-    ScriptedMenuResponder& operator=(const ScriptedMenuResponder&) = delete;
-    ~ScriptedMenuResponder() override
-    {
-        platform::setDialogResponder(previous);
-        EXPECT_TRUE(answers.empty()) << "scripted pop-up answers left over";
-    }
-
-    // Chooses item (1-based) of the menu with that id; item 0 chooses
-    // nothing. A menu id of 0 stands for the menu that pops up.
-    void choose(int32_t item, int32_t menuId = 0) { answers.push_back({menuId, item}); }
+    PopUpOnlyResponder() : previous(platform::setDialogResponder(this)) {}
+    PopUpOnlyResponder(const PopUpOnlyResponder&) = delete;
+    PopUpOnlyResponder& operator=(const PopUpOnlyResponder&) = delete;
+    ~PopUpOnlyResponder() override { platform::setDialogResponder(previous); }
 
     int32_t answerStandardAlert(const platform::StandardAlert&) override
     {
@@ -43,6 +37,20 @@ public:
         ADD_FAILURE() << "unexpected save-changes dialog";
         return platform::SaveChangesAction::kCancel;
     }
+
+private:
+    platform::DialogResponder* previous;
+};
+
+class ScriptedMenuResponder final : public PopUpOnlyResponder
+{
+public:
+    ~ScriptedMenuResponder() override { EXPECT_TRUE(answers.empty()) << "scripted pop-up answers left over"; }
+
+    // Chooses item (1-based) of the menu with that id; item 0 chooses
+    // nothing. A menu id of 0 stands for the menu that pops up.
+    void choose(int32_t item, int32_t menuId = 0) { answers.push_back({menuId, item}); }
+
     platform::PopUpMenuChoice answerPopUpMenu(const platform::PopUpMenuRequest& request) override
     {
         requests.push_back(request);
@@ -62,7 +70,6 @@ public:
 
 private:
     std::deque<platform::PopUpMenuChoice> answers;
-    platform::DialogResponder* previous;
 };
 
 // Logs "<message> <tag>" per menu message and answers "MenuCanSelect" with

@@ -1,0 +1,48 @@
+#pragma once
+// What a browser page built from a skin needs around it in a test: one
+// 1024 x 768 screen, a colour scheme of its own, the measuring device, the
+// skin builder's hooks and the shell (UController). All is put back, in
+// reverse order, when the scope goes.
+
+#include "base/object/cmref.h"
+#include "gui/bitmaps/umeasuringdevice.h"
+#include "gui/schemes/uscheme.h"
+#include "gui/shell/ucontroller.h"
+#include "gui/skinbuilder/uiwizardbuilder.h"
+#include "platform/windows/platformscreens.h"
+
+namespace browserwindowtest
+{
+
+class SkinPageScope
+{
+public:
+    SkinPageScope()
+    {
+        PlatformScreens::set({{{0, 0, 1024, 768}, {}}}, 22);
+        scheme = CmRef<UScheme>::adopt(new UScheme);
+        scheme->initColors();
+        previousScheme = UScheme::setCurrentScheme(scheme.get());
+        UMeasuringDevice::startUp();
+        installSkinBuilderHooks();
+        shell = new UController;
+    }
+    ~SkinPageScope()
+    {
+        delete shell;
+        uninstallSkinBuilderHooks();
+        UScheme::setCurrentScheme(previousScheme);
+        UMeasuringDevice::shutDown();
+    }
+    SkinPageScope(const SkinPageScope&) = delete;
+    SkinPageScope& operator=(const SkinPageScope&) = delete;
+
+    UController& getShell() const { return *shell; }
+
+private:
+    CmRef<UScheme> scheme;
+    UScheme* previousScheme = nullptr;
+    UController* shell = nullptr;
+};
+
+}  // namespace browserwindowtest

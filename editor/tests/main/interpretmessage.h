@@ -1,0 +1,16 @@
+#pragma once
+// Sends a command to an editor as the toolkit does for a key stroke or a
+// menu-bar choice: an "Interpret" message carrying the action. True when
+// the editor handled it.
+
+#include "appframework/commands/gaction.h"
+#include "base/messaging/fmessage.h"
+#include "base/object/cmobject.h"
+
+inline bool sendInterpretMessage(CmObject* editor, const char* category, const char* name)
+{
+    GAction action(category, name);
+    FMessage message("Interpret");
+    message.setObject("Action", &action, 0);
+    return editor->handleMessage(&message) == 1;
+}

@@ -1,0 +1,107 @@
+#pragma once
+// Helpers of the start-up table tests: the registries and hook lists as the
+// process registered them.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "base/containers/lists/cmlinkedlist.h"
+#include "base/hooks/fhooklists.h"
+#include "base/hooks/finitializer.h"
+#include "base/object/fclassregistry.h"
+#include "base/object/fuid.h"
+
+namespace startuptables
+{
+
+inline std::string wordsOf(const FUID& id)
+{
+    char text[FUID::kHexStringSize];
+    id.toHexString(text);
+    return text;
+}
+
+// Registry entries under one name (each class must be registered once).
+inline int32_t recordsNamed(const char* name)
+{
+    int32_t found = 0;
+    CmTIterator<FClassRegistry::FClassWrapper>* it = FClassRegistry::getInstance()->getClasses().newIterator();
+    while (!it->isDone())
+        found += it->next()->record->isName(name) ? 1 : 0;
+    delete it;
+    return found;
+}
+
+// How often a hook of that name stands in a global list.
+template<class Hook>
+int32_t hooksCalled(const CmLinkedList* list, const char* name, const Hook** last = nullptr)
+{
+    int32_t found = 0;
+    for (const CmLinkedList::Node* node = list ? list->getHead() : nullptr; node; node = node->next)
+    {
+        const auto* hook = static_cast<const Hook*>(node->element);
+        if (hook->getName() && std::strcmp(hook->getName(), name) == 0)
+        {
+            ++found;
+            if (last)
+                *last = hook;
+        }
+    }
+    return found;
+}
+
+// ---- class records ------------------------------------------------------------
+
+enum Creation
+{
+    kMadeByName,   // the create function makes a default instance
+    kNotMadeHere,  // has a create function; the instance needs a running GUI
+    kNoCreation,   // no create function
+};
+
+struct ClassRow
+{
+    const char* name;
+    const char* base;
+    uint16_t flags;
+    Creation creation;
+};
+
+// Runs the initializer of that name from the global list.
+inline void runInitializer(const char* name)
+{
+    const FInitializer* hook = nullptr;
+    ASSERT_EQ(hooksCalled<FInitializer>(getGlobalHookLists().initializers, name, &hook), 1) << name;
+    EXPECT_TRUE(hook->call()) << name;
+}
+
+// Each row's record stands once in the registry with its base, flags and
+// create function; the creatable ones give a default instance by name.
+template<size_t count>
+void expectClassTable(const ClassRow (&rows)[count])
+{
+    FClassRegistry* registry = FClassRegistry::getInstance();
+    ASSERT_NE(registry, nullptr);
+    for (const ClassRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const FClassRecord* record = registry->findClass(row.name);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(recordsNamed(row.name), 1);
+        ASSERT_NE(record->getBase(), nullptr);
+        EXPECT_STREQ(record->getBase()->getName(), row.base);
+        EXPECT_EQ(record->getVersion(), row.flags);
+        EXPECT_EQ(record->getCreateFunction() != nullptr, row.creation != kNoCreation);
+        if (row.creation != kMadeByName)
+            continue;
+        CmObject* made = registry->createInstance(row.name);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->getClassInfo(), record);
+        EXPECT_EQ(made->getRefCount(), 1);
+        made->release();
+    }
+}
+
+}  // namespace startuptables

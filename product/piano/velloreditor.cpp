@@ -13,6 +13,7 @@
 #include "editor/commands/vexoracommandtables.h"
 #include "editor/params/vstsamplerparameter.h"
 #include "engine/programs/vstsamplerpatch.h"
+#include "engine/samplepool/vstsamplespool.h"
 #include "engine/sampler/vstsampler.h"
 #include "engine/samplervoices/vstsamplervoices.h"
 #include "gui/animation/ufilmstripanimation.h"
@@ -38,7 +39,6 @@
 #include "plugin/archives/archiveinfocache.h"
 #include "plugin/panels/vstpanelcontroller.h"
 #include "plugin/shell/upluginapplication.h"
-#include "plugin/system/documentlauncher.h"
 #include "product/piano/vellor.h"
 #include "product/piano/vlambienceeditor.h"
 #include "product/piano/vlkeyboardview.h"
@@ -199,7 +199,9 @@ void VellorEditor::setUpPiano()
     values.addBoolValue(this, kPianoToggleTag, "pianoToggle");
     values.addBoolValue(this, kShowActivityTag, "showActivity");
     values.addBoolValue(this, kStealingVoiceTag, "stealingVoiceUsed");
-    values.addStringValue(nullptr, 0, "version")->fromString(kVersionText);
+    std::string version;
+    getVersionText(version);
+    values.addStringValue(nullptr, 0, "version")->fromString(version.c_str());
 
     UIWizard* wizard = UIWizard::getInstance();
     if (UIDescription* description = wizard->peekDescription())
@@ -528,21 +530,17 @@ bool VellorEditor::interpretCommand(const char* category, const char* name)
 
 bool VellorEditor::performGlobalAction(const char* category, const char* name)
 {
-    if (vellorIs(name, "About"))
-    {
-        showAbout();
-        return true;
-    }
-    for (const VellorWebPage& page : kVellorWebPages)
-        if (vellorIs(name, page.command))
-        {
-            openWebPage(page.page);
-            return true;
-        }
+    if (vellorIs(category, "Global"))
+        for (const VellorWebPage& page : kVellorWebPages)
+            if (vellorIs(name, page.command))
+            {
+                openPianoPage(page.page);
+                return true;
+            }
     return VexoraEditor::performGlobalAction(category, name);
 }
 
-bool VellorEditor::openWebPage(const char* page)
+bool VellorEditor::openPianoPage(const char* page)
 {
     std::string address = kDefaultWebAddress;
     if (FDefaultPool* pool = FDefaultPool::get(); pool && !pool->isClosed())
@@ -550,12 +548,20 @@ bool VellorEditor::openWebPage(const char* page)
             address = stored;
     if (!address.empty() && address.back() != '/')
         address.push_back('/');
-    return openUrl((address + page).c_str());
+    return openWebPage((address + page).c_str());
 }
 
 bool VellorEditor::locateContent()
 {
     return locateContentFolder();
+}
+
+bool VellorEditor::checkMissingSamples(const char* path, bool searchAllowed)
+{
+    VstSamplesPool* pool = getSampler() ? getSampler()->getSamplesPool() : nullptr;
+    if (pool && pool->countMissingZones(true) == 0)
+        return true;
+    return VexoraEditor::checkMissingSamples(path, searchAllowed);
 }
 
 bool VellorEditor::menuSelected(UMenuItem* item)

@@ -67,7 +67,6 @@ public:
     static constexpr const char* kViewSettingsName = "vlViewSettings";
     static constexpr const char* kVisiblePrefix = "customview.visible.";
     static constexpr const char* kProductName = "Orvelune 2";
-    static constexpr const char* kVersionText = "Orvelune 2.0";
     // The start of every web address the editor opens (defaults group
     // "General"); the commands add their own page.
     static constexpr const char* kWebAddressKey = "Web Address";
@@ -106,6 +105,10 @@ public:
     // window's one template.
     bool setPage(int32_t page) override;
     void showAbout() override;
+    // Only zones whose sample file is not there count as missing: the
+    // sampler editor's check of a content file counts every zone whose file
+    // was opened, which would call each of the piano's sounds broken.
+    bool checkMissingSamples(const char* path, bool searchAllowed) override;
     // A bank's output counts are not asked about: the piano keeps its own.
     int32_t reportOutputConfiguration(int32_t /*mono*/, int32_t /*stereo*/, int32_t /*surround*/) override { return 0; }
     // A right click on the background: the context menu.
@@ -114,7 +117,7 @@ public:
     // Fills menu with the context menu's items, checked and enabled as they
     // stand now.
     void buildContextMenu(UMenu& menu);
-    // The "Piano" commands; "About" and the web pages of "Global"; the rest
+    // The "Piano" commands and the piano's web pages of "Global"; the rest
     // as the sampler editor does them.
     bool interpretCommand(const char* category, const char* name) override;
     bool performGlobalAction(const char* category, const char* name) override;
@@ -161,8 +164,8 @@ protected:
     void applyNotification(const EditorNotification& notification) override;
     // The user picks a folder of content files; true when any were found.
     virtual bool locateContent();
-    // Opens the web page under the address setting.
-    virtual bool openWebPage(const char* page);
+    // Opens page under the address setting in the desktop's browser.
+    bool openPianoPage(const char* page);
 
 private:
     void setUpPiano();

@@ -574,7 +574,9 @@ TEST_F(VellorEditorTest, TheViewComponentOpensThePanelAndAClickLoadsASound)
     ASSERT_NE(editor->getPianoKeyboard(), nullptr);
     ASSERT_NE(editor->getCoverImage(), nullptr);
 
-    // The first idle loads "Natural" and opens the cover.
+    // The first idle loads "Natural" and opens the cover; the sounds of the
+    // content are whole, so no alert calls them broken.
+    AlertRecorder alerts;
     idle(*editor);
     for (int32_t i = 0; i < 20 && editorValue(*editor, "pianoState") != VellorEditor::kCoverOpen; ++i)
         PlatformEventLoop::advanceClock(0.05);
@@ -583,6 +585,7 @@ TEST_F(VellorEditorTest, TheViewComponentOpensThePanelAndAClickLoadsASound)
     // "Bright" in the sound section.
     EXPECT_EQ(editor->mouseDown(12 + 82 + 34, 40 + 30 + 12), 1);
     EXPECT_EQ(pianotest::soundProgramName(*piano), "1/Bright");
+    EXPECT_TRUE(alerts.messages.empty()) << alerts.messages.front();
 
     editor->drawRect(nullptr);
     cairo_surface_t* surface = window->getSurface();

@@ -114,6 +114,9 @@ OSStatus VstSamplerEdit::setFileProperty(AudioUnitPropertyID id, const void* dat
         return kAudioUnitErr_Uninitialized;
     const VstPath path(text);
     bool loaded = false;
+    // The host that sets these has no user to ask: it reads the missing
+    // samples through their own property.
+    pianoEditor->setQuietLoads(true);
     if (id == kVstSamplerEditProperty_BankFile)
     {
         // A piano bank holds the piano state; a bank of the engine's own
@@ -125,6 +128,7 @@ OSStatus VstSamplerEdit::setFileProperty(AudioUnitPropertyID id, const void* dat
         loaded = loadRegionFile(text);
     else if (VstSamplerPatch* slot = getProgramPatch(0))
         loaded = loadProgramFile(path, slot, false);
+    pianoEditor->setQuietLoads(false);
     return loaded ? noErr : kAudioUnitErr_InvalidPropertyValue;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "appframework/commands/gcommand.h"
@@ -174,7 +175,8 @@ bool VellorEditor::setUpEditor()
     // The piano's skin is loaded once per process, before the sampler
     // editor would look for its own.
     const std::string skin = getSkinFile(getSampler() ? getSampler()->getDirectory() : nullptr);
-    if (!skin.empty() && UApplication::get())
+    std::error_code noSkin;
+    if (!skin.empty() && std::filesystem::is_regular_file(skin, noSkin) && UApplication::get())
     {
         FNPath path = FNPath::FNPathFromNative(skin.c_str(), FPath::kFile);
         loadSkinOnce(&path);
@@ -559,8 +561,9 @@ bool VellorEditor::locateContent()
 bool VellorEditor::checkMissingSamples(const char* path, bool searchAllowed)
 {
     VstSamplesPool* pool = getSampler() ? getSampler()->getSamplesPool() : nullptr;
-    if (pool && pool->countMissingZones(true) == 0)
-        return true;
+    const bool whole = pool && pool->countMissingZones(true) == 0;
+    if (whole || quietLoads)
+        return whole;
     return VexoraEditor::checkMissingSamples(path, searchAllowed);
 }
 

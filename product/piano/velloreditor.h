@@ -108,7 +108,12 @@ public:
     // Only zones whose sample file is not there count as missing: the
     // sampler editor's check of a content file counts every zone whose file
     // was opened, which would call each of the piano's sounds broken.
+    // Without questions (see setQuietLoads) it only answers whether none
+    // is missing.
     bool checkMissingSamples(const char* path, bool searchAllowed) override;
+    // Loads of a host without a user (the bundle's file properties) ask
+    // nothing about missing samples: that host asks for the list.
+    void setQuietLoads(bool state) { quietLoads = state; }
     // A bank's output counts are not asked about: the piano keeps its own.
     int32_t reportOutputConfiguration(int32_t /*mono*/, int32_t /*stereo*/, int32_t /*surround*/) override { return 0; }
     // A right click on the background: the context menu.
@@ -186,4 +191,5 @@ private:
     bool firstIdlePending = true;
     bool popupPanels = false;
     bool setUp = false;
+    bool quietLoads = false;
 };

@@ -650,3 +650,25 @@ TEST_F(VellorEditorThreadsTest, StolenVoicesShowOnTheIdlePassBesideTheAudioThrea
     idle(*editor);
     EXPECT_EQ(editorValue(*editor, "stealingVoiceUsed"), 0);
 }
+
+TEST_F(VellorEditorTest, AProgramSetThroughTheFilePropertyAsksNothingAboutMissingSamples)
+{
+    HostedPianoEdit* piano = openPiano();
+    VstSamplerPatch* program = piano->getProgramPatch(0);
+    ASSERT_NE(program, nullptr);
+    program->clear(false);
+    ASSERT_NE(pianotest::addKeyboardZone(*piano, program, VstPath(scratch.at("gone.wav").c_str())), nullptr);
+    const std::string file = scratch.at("gone.fxp");
+    ASSERT_TRUE(piano->saveProgramFile(VstPath(file.c_str()), program));
+
+    AlertRecorder alerts;
+    EXPECT_EQ(piano->SetProperty(kVstSamplerEditProperty_ProgramFile, kAudioUnitScope_Global, 0, file.c_str(),
+                                 uint32_t(file.size() + 1)),
+              noErr);
+    EXPECT_TRUE(alerts.messages.empty()) << alerts.messages.front();
+    uint32_t size = 0;
+    bool writable = true;
+    ASSERT_EQ(piano->GetPropertyInfo(kVstSamplerEditProperty_MissingSamples, kAudioUnitScope_Global, 0, size, writable),
+              noErr);
+    EXPECT_GT(size, 2u) << "the host reads the missing file's name instead";
+}

@@ -35,7 +35,9 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/text/ftypesstring.h"
@@ -46,6 +48,11 @@
 
 class CTrackBall;
 class GAction;
+class IImportEditor;
+class IVsExportHook;
+class UDialogController;
+class VexoraImportEditor;
+class VstPath;
 class UCommandMenuItem;
 class UMenu;
 class UMenuItem;
@@ -267,7 +274,7 @@ public:
     virtual bool performSampleAction(VstSample* zone, const char* category, const char* name);
     virtual bool performLoopAction(VstSample* zone, const char* category, const char* name);
     virtual bool loadFile(const char* path);
-    virtual bool askSearchMissingSamples() { return false; }
+    virtual bool askSearchMissingSamples();
     virtual bool findExternalEditor() { return false; }
     // The file, export and information operations the actions start; false
     // (nothing done) until the file operations fill them in.
@@ -277,30 +284,27 @@ public:
     virtual bool clearProgram(VstSamplerPatch* /*patch*/, bool /*reset*/) { return false; }
     // Saves the 128 programs (sixteen: those of the 16 channels), with or
     // without their samples, as one file per program or as one bank file.
-    virtual bool exportBank(bool /*sixteen*/, bool /*withSamples*/, bool /*perProgram*/) { return false; }
+    virtual bool exportBank(bool sixteen, bool withSamples, bool perProgram);
     // Saves the programs (sixteen: those of the 16 channels) as a content file.
     virtual bool exportArchive(bool /*sixteen*/) { return false; }
     // Looks for the missing samples of zone's program in folders; load opens them.
-    virtual bool searchInDirectories(VstSample* /*zone*/, bool /*load*/) { return false; }
+    virtual bool searchInDirectories(VstSample* zone, bool load);
     // Rewrites chosen program files in the current format.
     virtual bool repairProgramFiles() { return false; }
     // Lists the installed content files.
     virtual bool showContentInfo() { return false; }
     // Gives zone another sample file: locate finds its missing file, else replace.
-    virtual bool replaceSample(VstSample* /*zone*/, bool /*locate*/) { return false; }
+    virtual bool replaceSample(VstSample* zone, bool locate);
     // Opens zone's sample file (null: every selected zone's) in the external editor.
     virtual bool editInExternalEditor(VstSample* /*zone*/) { return false; }
     // Hands zone to the host for editing.
     virtual bool editInHost(VstSample* /*zone*/) { return false; }
     // Loads chosen program files into patch, as folders or as programs.
-    virtual bool loadProgramFiles(VstSamplerPatch* /*patch*/, bool /*asFolders*/) { return false; }
+    virtual bool loadProgramFiles(VstSamplerPatch* patch, bool asFolders);
     // Saves patch as a program file: copy saves a copy, withSamples its samples too.
-    virtual bool saveProgramFile(VstSamplerPatch* /*patch*/, bool /*copy*/, bool /*withSamples*/) { return false; }
+    virtual bool saveProgramFile(VstSamplerPatch* patch, bool copy, bool withSamples);
     // Imports chosen sample files into patch on range; clearFirst empties it first.
-    virtual bool importSamples(VstSamplerPatch* /*patch*/, const KeyVelocityRange& /*range*/, bool /*clearFirst*/)
-    {
-        return false;
-    }
+    virtual bool importSamples(VstSamplerPatch* patch, const KeyVelocityRange& range, bool clearFirst);
     // The desktop's web browser and the manual folder of the user's language;
     // true when the opener started (editorglobalactions.cpp).
     virtual bool openWebPage(const char* url);
@@ -323,6 +327,30 @@ public:
     virtual void refreshKeyboardMarks(bool labels);
     // Menu choices sent to the editor ("MenuSelect"); true.
     virtual bool menuSelected(UMenuItem* item);
+
+    // ----- import, export and the missing-sample search (editor/files) ---------------------
+    // Imports files into patch: mode 0..6 lays them out (VstMappingDialog's
+    // modes), range (null: keys unset, velocities 0..127) is the first key
+    // range, useRootKey takes the files' own root keys, keep merges with the
+    // zones already there, folderPerFile puts each file into a new folder.
+    // A single file always becomes zones of its own; among several, program,
+    // text-program and groove files fill programs. False when nothing was
+    // imported; more than 128 files in mode 6 are refused.
+    bool importFiles(VstSamplerPatch* patch, const std::vector<std::string>& files, int32_t mode,
+                     const KeyVelocityRange* range, bool useRootKey, bool keep, bool folderPerFile);
+    // The bank export: only16 keeps the programs that are loaded on a
+    // channel, withSamples copies their samples, separate writes one program
+    // file per program beside the bank; target (null: ask) is the folder and
+    // hook hears of each program file written. False when nothing was
+    // exported or the user stopped.
+    bool exportBank(bool only16, bool withSamples, bool separate, const VstPath* target, IVsExportHook* hook);
+    // Runs one of the editor's modal dialogs; tests script it.
+    virtual void runEditorDialog(UDialogController& dialog, const char* title);
+    // The face the browser and the import reach the editor through.
+    IImportEditor* getImportEditor() const;
+    // Whether loading asks to search for missing samples afterwards.
+    bool isAskingForMissingSamples() const { return askForMissingSamples; }
+    bool setAskingForMissingSamples(bool on) { return std::exchange(askForMissingSamples, on); }
 
     // ----- status -----------------------------------------------------------------------
     virtual void updateStatus();
@@ -531,4 +559,6 @@ private:
     // main thread writes it on every update code.
     std::atomic<int32_t> notedChannel{0};
     bool hostParametersKnown = false;
+    bool askForMissingSamples = true;
+    std::unique_ptr<VexoraImportEditor> importEditor;
 };

@@ -101,15 +101,7 @@ bool VexoraEditor::loadProgramFiles(VstSamplerPatch* patch, bool asFolders)
     bool merge = false;
     if (!asFolders && patchHoldsSomething(patch))
     {
-        VstImportDialog dialog(sampler, "simpleImportDialog");
-        dialog.selectTarget(patch->getProgram());
-        runEditorDialog(dialog, "Import");
-        if (dialog.isCancelled())
-            return false;
-        const int32_t slot = dialog.getTarget();
-        target = slot >= 0 && slot < VstImportDialog::kSlotCount ? sampler->getProgramPatch(slot) : nullptr;
-        merge = dialog.getValues().getValueByTag(VstImportDialog::kMerge) > 0;
-        if (!target)
+        if (!EditorFiles::askImportTarget(*this, patch, target, merge) || !target)
             return false;
     }
     UWaitCursor waitCursor;

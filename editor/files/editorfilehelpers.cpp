@@ -5,6 +5,10 @@
 
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmref.h"
+#include "editor/dialogs/vstimportdialog.h"
+#include "editor/main/vexoraeditor.h"
+#include "engine/programs/vstsamplerpatch.h"
+#include "engine/sampler/vstsampler.h"
 #include "gui/alerts/ualert.h"
 #include "gui/filedialogs/ufileselector.h"
 #include "io/paths/fnpath.h"
@@ -75,6 +79,20 @@ std::vector<std::string> chooseFilesOfType(int32_t mode, const char* title, cons
     types->setOwnership(CmContainer::kOwned);
     types->append(new FFileType(type));
     return chooseFiles(mode, title, types.get(), defaultsKey, name);
+}
+
+bool askImportTarget(VexoraEditor& editor, VstSamplerPatch* patch, VstSamplerPatch*& target, bool& merge)
+{
+    VstSampler* sampler = editor.getSampler();
+    VstImportDialog dialog(sampler, "simpleImportDialog");
+    dialog.selectTarget(patch->getProgram());
+    editor.runEditorDialog(dialog, "Import");
+    if (dialog.isCancelled())
+        return false;
+    const int32_t slot = dialog.getTarget();
+    target = sampler && slot >= 0 && slot < VstImportDialog::kSlotCount ? sampler->getProgramPatch(slot) : nullptr;
+    merge = dialog.getValues().getValueByTag(VstImportDialog::kMerge) > 0;
+    return true;
 }
 
 std::string safeFileName(const char* name)

@@ -10,6 +10,8 @@
 class CmLinkedList;
 class FFileType;
 class FPath;
+class VexoraEditor;
+class VstSamplerPatch;
 
 namespace EditorFiles
 {
@@ -29,6 +31,9 @@ std::vector<std::string> chooseFiles(int32_t mode, const char* title, CmLinkedLi
 // As chooseFiles with one type.
 std::vector<std::string> chooseFilesOfType(int32_t mode, const char* title, const FFileType& type,
                                            const char* defaultsKey, const char* name = nullptr);
+// The import dialog over patch's program: false when cancelled, else
+// target is the chosen program (null for none) and merge the "merge" choice.
+bool askImportTarget(VexoraEditor& editor, VstSamplerPatch* patch, VstSamplerPatch*& target, bool& merge);
 // name made into a file name of its own: unsafe characters become '_', and
 // a name that would be empty, "." or ".." becomes "Program".
 std::string safeFileName(const char* name);

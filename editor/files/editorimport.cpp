@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <iterator>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmref.h"
 #include "base/settings/defaults/fdefaultpool.h"
-#include "editor/dialogs/vstimportdialog.h"
 #include "editor/dialogs/vstmappingdialog.h"
 #include "editor/dialogs/vstprogressdialog.h"
 #include "editor/files/editorfilehelpers.h"
@@ -281,14 +281,8 @@ bool VexoraEditor::importSamples(VstSamplerPatch* patch, const KeyVelocityRange&
     {
         if (patch->getSampleCount() > 0 || patch->getChildCount() > 0)
         {
-            VstImportDialog dialog(sampler, "simpleImportDialog");
-            dialog.selectTarget(patch->getProgram());
-            runEditorDialog(dialog, "Import");
-            if (dialog.isCancelled())
+            if (!EditorFiles::askImportTarget(*this, patch, target, keep))
                 return false;
-            const int32_t slot = dialog.getTarget();
-            target = slot >= 0 && slot < VstImportDialog::kSlotCount ? sampler->getProgramPatch(slot) : nullptr;
-            keep = dialog.getValues().getValueByTag(VstImportDialog::kMerge) > 0;
         }
         else if (program)
             keep = false;
@@ -330,5 +324,20 @@ void VexoraEditor::runEditorDialog(UDialogController& dialog, const char* title)
 
 IImportEditor* VexoraEditor::getImportEditor() const
 {
-    return importEditor.get();
+    return importEditor;
+}
+
+void VexoraEditor::setImportEditorRegistered(bool on)
+{
+    if (on && !importEditor && sampler)
+    {
+        importEditor = new VexoraImportEditor(*this);
+        IImportEditor::setForSampler(sampler, importEditor);
+    }
+    else if (!on && importEditor)
+    {
+        if (IImportEditor::forSampler(sampler) == importEditor)
+            IImportEditor::setForSampler(sampler, nullptr);
+        delete std::exchange(importEditor, nullptr);
+    }
 }

@@ -115,12 +115,3 @@ void VexoraImportEditor::showToolTip(const char* text)
     if (tips && tips->getTipValue())
         tips->getTipValue()->setString(text ? text : "");
 }
-
-void VexoraImportEditor::setRegistered(bool on)
-{
-    VstSampler* sampler = editor.getSampler();
-    if (!sampler || on == registered)
-        return;
-    registered = on;
-    IImportEditor::setForSampler(sampler, on ? this : nullptr);
-}

@@ -1,8 +1,8 @@
 #pragma once
 // VexoraImportEditor: the face through which the import and the browser
-// reach the instrument editor (IImportEditor). The editor owns one, registers
-// it for its sampler while it is set up and open, and removes it when it
-// closes. Every operation goes to the editor's own.
+// reach the instrument editor (IImportEditor). The editor makes and
+// registers one for its sampler while it is set up and open, and removes it
+// when it closes. Every operation goes to the editor's own.
 //
 // Main (GUI) thread only.
 
@@ -36,10 +36,6 @@ public:
     bool runMappingDialog(ImportOptions& options) override;
     void showToolTip(const char* text) override;
 
-    // Registers this face for the editor's sampler, or removes it.
-    void setRegistered(bool on);
-
 private:
     VexoraEditor& editor;
-    bool registered = false;
 };

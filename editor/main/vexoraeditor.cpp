@@ -12,7 +12,6 @@
 #include "base/object/cmcast.h"
 #include "base/settings/defaults/fdefaultpool.h"
 #include "editor/controls/ctrackball.h"
-#include "editor/files/editorimportbridge.h"
 #include "editor/keyboard/keyboardview.h"
 #include "editor/main/trackballanimation.h"
 #include "editor/main/vexorachildwindow.h"
@@ -100,8 +99,7 @@ void VexoraEditor::setMemoryWarningShown(bool state)
 }
 
 VexoraEditor::VexoraEditor(VstSampler* sampler)
-    : VstSamplerEditor(sampler), sampler(sampler), animation(new TrackBallAnimation(this)),
-      importEditor(std::make_unique<VexoraImportEditor>(*this))
+    : VstSamplerEditor(sampler), sampler(sampler), animation(new TrackBallAnimation(this))
 {
 }
 
@@ -169,7 +167,7 @@ bool VexoraEditor::open(void* window)
     if (auto* tips = cmCast<UToolTipDisplay>(findSubController("tipDisplay", "UToolTipDisplay")))
         tips->setFixedRoot(made);
     made->setController(static_cast<IController*>(this));
-    importEditor->setRegistered(true);
+    setImportEditorRegistered(true);
     buildRootView();
     made->show();
     idleCounter = 0;
@@ -183,7 +181,7 @@ void VexoraEditor::close()
 {
     // A note "Play" still holds stops with the window.
     finishPlayedNote();
-    importEditor->setRegistered(false);
+    setImportEditorRegistered(false);
     UWindow* window = getWindowView();
     if (!window)
         return;
@@ -350,7 +348,7 @@ bool VexoraEditor::setUpEditor()
                 setUserSubCategoryName(n - 1, name);
         }
     }
-    importEditor->setRegistered(true);
+    setImportEditorRegistered(true);
     // 10.
     update(kCurrentProgramChanged);
     update(kSelectedZoneChanged);

@@ -35,7 +35,6 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
-#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -346,8 +345,11 @@ public:
     bool exportBank(bool only16, bool withSamples, bool separate, const VstPath* target, IVsExportHook* hook);
     // Runs one of the editor's modal dialogs; tests script it.
     virtual void runEditorDialog(UDialogController& dialog, const char* title);
-    // The face the browser and the import reach the editor through.
+    // The face the browser and the import reach the editor through, made
+    // and registered for the sampler while the editor is set up or open, and
+    // removed and destroyed when it closes; null meanwhile.
     IImportEditor* getImportEditor() const;
+    void setImportEditorRegistered(bool on);
     // Whether loading asks to search for missing samples afterwards.
     bool isAskingForMissingSamples() const { return askForMissingSamples; }
     bool setAskingForMissingSamples(bool on) { return std::exchange(askForMissingSamples, on); }
@@ -560,5 +562,5 @@ private:
     std::atomic<int32_t> notedChannel{0};
     bool hostParametersKnown = false;
     bool askForMissingSamples = true;
-    std::unique_ptr<VexoraImportEditor> importEditor;
+    VexoraImportEditor* importEditor = nullptr;
 };

@@ -38,7 +38,7 @@ constexpr const char* kLoadProgramKey = "loadProgram";
 constexpr const char* kSaveProgramKey = "Save Program Path";
 constexpr const char* kExportBankKey = "exportBank";
 
-bool patchHoldsSomething(const VstSamplerPatch* patch)
+bool exportPatchHoldsSomething(const VstSamplerPatch* patch)
 {
     return patch && (patch->getSampleCount() > 0 || patch->getChildCount() > 0);
 }
@@ -50,7 +50,7 @@ VstSamplerPatch* emptyProgramAfter(VstSamplerPatch* root, VstSamplerPatch* progr
     if (index < 0)
         return nullptr;
     for (int32_t i = index + 1; i < root->getChildCount(); ++i)
-        if (VstSamplerPatch* next = root->getChild(i); next && !patchHoldsSomething(next))
+        if (VstSamplerPatch* next = root->getChild(i); next && !exportPatchHoldsSomething(next))
             return next;
     return nullptr;
 }
@@ -64,7 +64,7 @@ bool continueAfterFailedCopy(const char* programName, const char* folder)
 }
 
 // A progress window shown at once over 0 .. maximum.
-std::unique_ptr<VstProgressDialog> showProgress(const char* title, bool* cancelled, int32_t maximum)
+std::unique_ptr<VstProgressDialog> showExportProgress(const char* title, bool* cancelled, int32_t maximum)
 {
     auto progress = std::make_unique<VstProgressDialog>(title, cancelled, 0, false);
     progress->setMinimum(0);
@@ -74,13 +74,13 @@ std::unique_ptr<VstProgressDialog> showProgress(const char* title, bool* cancell
     return progress;
 }
 
-bool progressCancelled(VstProgressDialog& progress, const bool& cancelled)
+bool exportProgressCancelled(VstProgressDialog& progress, const bool& cancelled)
 {
     return cancelled || (progress.getDialog() && progress.isCancelled());
 }
 
 // The folder text of a native path with a trailing '/'.
-std::string folderOf(const std::string& path)
+std::string exportFolderOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
@@ -99,7 +99,7 @@ bool VexoraEditor::loadProgramFiles(VstSamplerPatch* patch, bool asFolders)
         return false;
     VstSamplerPatch* target = patch;
     bool merge = false;
-    if (!asFolders && patchHoldsSomething(patch))
+    if (!asFolders && exportPatchHoldsSomething(patch))
     {
         if (!EditorFiles::askImportTarget(*this, patch, target, merge) || !target)
             return false;
@@ -108,9 +108,9 @@ bool VexoraEditor::loadProgramFiles(VstSamplerPatch* patch, bool asFolders)
     const bool asked = setAskingForMissingSamples(false);
     bool cancelled = false;
     const int32_t count = int32_t(files.size());
-    std::unique_ptr<VstProgressDialog> progress = showProgress(title, &cancelled, count - 1);
+    std::unique_ptr<VstProgressDialog> progress = showExportProgress(title, &cancelled, count - 1);
     bool anything = false;
-    for (int32_t i = 0; i < count && target && !progressCancelled(*progress, cancelled); ++i)
+    for (int32_t i = 0; i < count && target && !exportProgressCancelled(*progress, cancelled); ++i)
     {
         VstSamplerPatch* destination = target;
         if (asFolders && !merge)
@@ -182,7 +182,7 @@ bool VexoraEditor::saveProgramFile(VstSamplerPatch* patch, bool copy, bool withS
             std::string base = EditorFiles::displayName(path.c_str());
             if (const size_t dot = base.rfind('.'); dot != std::string::npos && dot > 0)
                 base.erase(dot);
-            VstPath folder(folderOf(path).c_str());
+            VstPath folder(exportFolderOf(path).c_str());
             folder.appendAndCreateFolder(base.c_str());
             VstPathMap pathMap;
             UWaitCursor waitCursor;
@@ -260,26 +260,26 @@ bool VexoraEditor::exportBank(bool only16, bool withSamples, bool separate, cons
         else
         {
             bankPath = chosen.front();
-            folder = folderOf(bankPath);
+            folder = exportFolderOf(bankPath);
         }
     }
 
     bool cancelled = false;
-    std::unique_ptr<VstProgressDialog> progress = showProgress(title, &cancelled, 127);
+    std::unique_ptr<VstProgressDialog> progress = showExportProgress(title, &cancelled, 127);
     UWaitCursor waitCursor;
     VstPathMap pathMap;
     VstSamplerPatch* copies[VstImportDialog::kSlotCount] = {};
     // The last slot that holds zones or folders; slots 0 and 1 at least.
     int32_t last = 1;
     for (int32_t i = VstImportDialog::kSlotCount - 1; i >= 0; --i)
-        if (patchHoldsSomething(sampler->getProgramPatch(i)))
+        if (exportPatchHoldsSomething(sampler->getProgramPatch(i)))
         {
             last = i;
             break;
         }
     int32_t exported = 0;
     bool stopped = false;
-    for (int32_t i = 0; i <= last && !stopped && !progressCancelled(*progress, cancelled); ++i)
+    for (int32_t i = 0; i <= last && !stopped && !exportProgressCancelled(*progress, cancelled); ++i)
     {
         VstSamplerPatch* program = sampler->getProgramPatch(i);
         if (!program || (only16 && !program->areSamplesOpen()))
@@ -325,7 +325,7 @@ bool VexoraEditor::exportBank(bool only16, bool withSamples, bool separate, cons
     }
 
     bool written = false;
-    if (!stopped && !progressCancelled(*progress, cancelled))
+    if (!stopped && !exportProgressCancelled(*progress, cancelled))
     {
         if (exported > 0)
         {

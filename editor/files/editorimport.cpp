@@ -45,7 +45,7 @@ constexpr const char* kImportFailed = "Cannot Import this Sample (or Program):\n
 
 // The program after program in the root's slots: the very next one, or
 // with emptyOnly the first that holds neither zones nor folders.
-VstSamplerPatch* programAfter(VstSamplerPatch* root, VstSamplerPatch* program, bool emptyOnly)
+VstSamplerPatch* importProgramAfter(VstSamplerPatch* root, VstSamplerPatch* program, bool emptyOnly)
 {
     if (!root || !program)
         return nullptr;
@@ -63,7 +63,7 @@ VstSamplerPatch* programAfter(VstSamplerPatch* root, VstSamplerPatch* program, b
 
 // A file the import takes as audio: any single file, and among several
 // every file but programs, text programs and grooves.
-bool importsAsSample(const std::string& file, int32_t count)
+bool importsAsSampleFile(const std::string& file, int32_t count)
 {
     if (count < 2)
         return true;
@@ -76,7 +76,7 @@ bool importsAsSample(const std::string& file, int32_t count)
 
 // Velocity layer of file i of count: from + 1 of the previous layer up to
 // the rounded (i + 1) * 128 / count - 1; the last one ends at 127.
-int32_t layerTop(int32_t i, int32_t count)
+int32_t importLayerTop(int32_t i, int32_t count)
 {
     if (i >= count - 1)
         return 127;
@@ -148,7 +148,7 @@ bool VexoraEditor::importFiles(VstSamplerPatch* patch, const std::vector<std::st
     if (mode == VstMappingDialog::kVelocity)
     {
         working.lowVelocity = 0;
-        working.highVelocity = layerTop(0, count);
+        working.highVelocity = importLayerTop(0, count);
     }
 
     VstSamplerPatch* target = patch;
@@ -165,7 +165,7 @@ bool VexoraEditor::importFiles(VstSamplerPatch* patch, const std::vector<std::st
         }
         const std::string& file = files[size_t(i)];
         bool imported = false;
-        if (importsAsSample(file, count))
+        if (importsAsSampleFile(file, count))
         {
             if (folderPerFile)
                 target = patch->addChildFolder();
@@ -201,7 +201,7 @@ bool VexoraEditor::importFiles(VstSamplerPatch* patch, const std::vector<std::st
             if (mode == VstMappingDialog::kVelocity)
             {
                 working.lowVelocity = working.highVelocity + 1;
-                working.highVelocity = layerTop(i + 1, count);
+                working.highVelocity = importLayerTop(i + 1, count);
             }
             keep = true;
         }
@@ -220,7 +220,7 @@ bool VexoraEditor::importFiles(VstSamplerPatch* patch, const std::vector<std::st
             sampler->patchChanged(target, true);
             if (!folderPerFile)
             {
-                target = programAfter(sampler->getRootPatch(), target->getProgram(), !keep);
+                target = importProgramAfter(sampler->getRootPatch(), target->getProgram(), !keep);
                 if (!target)
                     continue;
             }

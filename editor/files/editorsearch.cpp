@@ -37,7 +37,7 @@ constexpr const char* kSearchPasses[] = {"Standard Search", "Search with exchang
                                          "Search with Wave extension"};
 constexpr int32_t kSearchPassCount = int32_t(std::size(kSearchPasses));
 
-int32_t searchSetting(const char* key)
+int32_t missingSearchSetting(const char* key)
 {
     int32_t value = 0;
     if (FDefaultPool* pool = FDefaultPool::get())
@@ -46,7 +46,7 @@ int32_t searchSetting(const char* key)
 }
 
 // format filled with the zone's file name and name, or its name and "".
-std::string zoneTitle(const char* format, const VstSample* zone)
+std::string missingZoneTitle(const char* format, const VstSample* zone)
 {
     char file[VstPath::kBufferSize] = {};
     const VstPath* path = zone->getSamplePath();
@@ -67,16 +67,16 @@ bool VexoraEditor::searchInDirectories(VstSample* zone, bool load)
     VstSamplesPool* pool = sampler ? sampler->getSamplesPool() : nullptr;
     if (!pool || !zone)
         return false;
-    const std::string title = zoneTitle("Search \"%s\" (%s) in", zone);
+    const std::string title = missingZoneTitle("Search \"%s\" (%s) in", zone);
     const std::vector<std::string> chosen =
         EditorFiles::chooseFiles(UFileSelector::kChooseFolder, title.c_str(), nullptr, nullptr);
     if (chosen.empty())
         return false;
 
     int32_t passes = kSearchPassCount;
-    if (searchSetting(kDontAskSwapKey) > 0)
+    if (missingSearchSetting(kDontAskSwapKey) > 0)
     {
-        if (searchSetting(kSwapKey) <= 0)
+        if (missingSearchSetting(kSwapKey) <= 0)
             passes = 1;
     }
     else
@@ -134,7 +134,7 @@ bool VexoraEditor::replaceSample(VstSample* zone, bool locate)
 {
     if (!sampler || !zone)
         return false;
-    const std::string title = zoneTitle(locate ? "Locate \"%s\" (%s)" : "Replace \"%s\" (%s) with", zone);
+    const std::string title = missingZoneTitle(locate ? "Locate \"%s\" (%s)" : "Replace \"%s\" (%s) with", zone);
     static constexpr int32_t kOffered[] = {EditorFileTypes::kWave, EditorFileTypes::kAifc, EditorFileTypes::kAiff,
                                            EditorFileTypes::kSd2};
     CmRef<CmLinkedList> types =

@@ -173,5 +173,5 @@ void VexoraEditor::finishPlayedNote()
 void VexoraEditor::centerZoneInKeyzones(VstSample* zone)
 {
     if (VsKeyZonesPage* page = keyZonesPageOf(subControllers.getSubController("keyzones")))
-        page->centerZone(sampler ? sampler->getCurrentPatch() : nullptr, zone);
+        page->centerOnSample(sampler ? sampler->getCurrentPatch() : nullptr, zone);
 }

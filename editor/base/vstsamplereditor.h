@@ -34,6 +34,7 @@ class CPlugIn;
 class KeyboardView;
 class UMenu;
 class UValue;
+class VstSample;
 
 class VstSamplerEditor : public VSTPluginEditor, public IVsEditor, public IController, public IKeyboardPlayer
 {
@@ -119,6 +120,9 @@ public:
     {
         return false;
     }
+    // The service the wave-loop page calls: pops up the wave context menu
+    // for zone; false and nothing here.
+    virtual bool showWaveMenu(VstSample* /*zone*/) { return false; }
     // Performs the editor command; false (not handled) here.
     virtual bool interpretCommand(const char* /*category*/, const char* /*name*/) { return false; }
 

@@ -105,7 +105,9 @@ bool VexoraEditor::loadProgramFiles(VstSamplerPatch* patch, bool asFolders)
             return false;
     }
     UWaitCursor waitCursor;
-    const bool asked = setAskingForMissingSamples(false);
+    // No missing-sample search while the files go in; the setting returns after.
+    const bool asked = isAutomaticSearch();
+    setAutomaticSearch(false);
     bool cancelled = false;
     const int32_t count = int32_t(files.size());
     std::unique_ptr<VstProgressDialog> progress = showExportProgress(title, &cancelled, count - 1);
@@ -141,7 +143,7 @@ bool VexoraEditor::loadProgramFiles(VstSamplerPatch* patch, bool asFolders)
             target = emptyProgramAfter(sampler->getRootPatch(), target->getProgram());
     }
     progress.reset();
-    setAskingForMissingSamples(asked);
+    setAutomaticSearch(asked);
     update(kCurrentProgramChanged);
     return anything;
 }
@@ -315,7 +317,10 @@ bool VexoraEditor::exportBank(bool only16, bool withSamples, bool separate, cons
                 CategoryPair categories;
                 categories.category = copy->category;
                 categories.subCategory = copy->subCategory;
-                hook->itemExported(nullptr, programPath.c_str(), categories);
+                // Inside a content file the index names the program by its
+                // path there.
+                const std::string inContent = target ? fileName + ".fxp" : std::string();
+                hook->itemExported(inContent.c_str(), programPath.c_str(), categories);
             }
             if (!sampler->saveProgramFile(VstPath(programPath.c_str()), copy))
                 EditorFiles::showFileNote(kCannotSaveProgram, programPath.c_str());

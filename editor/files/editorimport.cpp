@@ -41,7 +41,6 @@ constexpr const char* kLastMappingModeKey = "LastMappingMode";
 constexpr const char* kLastUseKeyRootKey = "LastUseKeyRoot";
 constexpr const char* kTooManyLayers =
     "Too many files for velocity layers: at most 128 files can be mapped on velocities.";
-constexpr const char* kImportFailed = "Cannot Import this Sample (or Program):\n%s !";
 
 // The program after program in the root's slots: the very next one, or
 // with emptyOnly the first that holds neither zones nor folders.
@@ -84,31 +83,6 @@ int32_t importLayerTop(int32_t i, int32_t count)
     return int32_t((i + 1) * step + 0.5) - 1;
 }
 
-// One file into patch on range; the first zone made, null for a program
-// file (which fills the patch) and on failure (after the note).
-VstSample* importOneFile(VstSampler* sampler, VstSamplerPatch* patch, const std::string& file,
-                         KeyVelocityRangeStore range, bool useRootKey, bool keep, bool finish, bool& imported)
-{
-    int32_t status = VstSamplerPatch::kNothingLoaded;
-    VstSample* zone = patch->loadSampleFile(VstPath(file.c_str()), range, useRootKey, status, keep);
-    imported = status != VstSamplerPatch::kNothingLoaded;
-    if (!imported)
-    {
-        EditorFiles::showFileNote(kImportFailed, EditorFiles::displayName(file.c_str()));
-        return nullptr;
-    }
-    if (finish)
-    {
-        if (zone)
-        {
-            sampler->setSampleSelected(zone, true, true);
-            sampler->setSelectedSample(zone);
-        }
-        sampler->patchChanged(patch, true);
-    }
-    return zone;
-}
-
 }  // namespace
 
 bool VexoraEditor::importFiles(VstSamplerPatch* patch, const std::vector<std::string>& files, int32_t mode,
@@ -128,7 +102,9 @@ bool VexoraEditor::importFiles(VstSamplerPatch* patch, const std::vector<std::st
     UController* controller = UController::get();
     if (controller)
         controller->setMouseTracking(true);
-    const bool asked = setAskingForMissingSamples(false);
+    // No missing-sample search while the files go in; the setting returns after.
+    const bool asked = isAutomaticSearch();
+    setAutomaticSearch(false);
 
     bool cancelled = false;
     std::unique_ptr<VstProgressDialog> progress;
@@ -181,8 +157,7 @@ bool VexoraEditor::importFiles(VstSamplerPatch* patch, const std::vector<std::st
                 if (key >= 0 && key <= 127)
                     working.setKey(key);
             }
-            VstSample* zone =
-                importOneFile(sampler, target, file, KeyVelocityRangeStore(working), useRootKey, keep, false, imported);
+            VstSample* zone = importFile(target, file.c_str(), &working, useRootKey, keep, false, &imported);
             anything = anything || imported;
             if (!firstZone)
                 firstZone = zone;
@@ -211,10 +186,7 @@ bool VexoraEditor::importFiles(VstSamplerPatch* patch, const std::vector<std::st
                 target = patch->addChildFolder();
             if (!target)
                 break;
-            KeyVelocityRangeStore given;
-            if (range)
-                given.assign(*range);
-            importOneFile(sampler, target, file, given, false, keep, true, imported);
+            importFile(target, file.c_str(), range, false, keep, true, &imported);
             anything = anything || imported;
             refreshValues();
             sampler->patchChanged(target, true);
@@ -243,7 +215,7 @@ bool VexoraEditor::importFiles(VstSamplerPatch* patch, const std::vector<std::st
     update(kSelectedChannelChanged);
     if (controller)
         controller->setMouseTracking(false);
-    setAskingForMissingSamples(asked);
+    setAutomaticSearch(asked);
     return anything;
 }
 

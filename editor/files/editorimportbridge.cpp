@@ -67,15 +67,7 @@ void VexoraImportEditor::searchMissingSample(VstSample* zone, int32_t /*flag*/)
 
 bool VexoraImportEditor::repairProgramFile(const FPath* path)
 {
-    VstSampler* sampler = editor.getSampler();
-    if (!sampler || !path)
-        return false;
-    // Read into a scratch program and write it back in the current form.
-    const VstPath file(EditorFiles::nativeText(*path).c_str());
-    VstSamplerPatch scratch(sampler, nullptr, nullptr);
-    if (!sampler->loadProgramFile(file, &scratch, false))
-        return false;
-    return sampler->saveProgramFile(file, &scratch);
+    return path && editor.repairProgramFile(EditorFiles::nativeText(*path).c_str());
 }
 
 bool VexoraImportEditor::runImportDialog(ImportOptions& options)

@@ -116,7 +116,7 @@ bool VexoraEditor::searchInDirectories(VstSample* zone, bool load)
 bool VexoraEditor::askSearchMissingSamples()
 {
     VstSamplesPool* pool = sampler ? sampler->getSamplesPool() : nullptr;
-    if (!pool || !askForMissingSamples || !pool->areSamplesMissing())
+    if (!pool || !isAutomaticSearch() || !pool->areSamplesMissing())
         return false;
     pool->setSamplesMissing(false);
     const int32_t missing = pool->countMissingZones(true);

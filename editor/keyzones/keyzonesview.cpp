@@ -6,13 +6,16 @@
 #include <string>
 
 #include "base/geometry/geometryarithmetic.h"
+#include "base/text/fstring.h"
 #include "editor/base/neighbourzone.h"
+#include "editor/keyzones/keyzonesdragfeedback.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/sampler/ivseditor.h"
 #include "engine/sampler/vstsampler.h"
 #include "engine/sampler/vstsamplerclipboard.h"
 #include "engine/zones/vstsample.h"
 #include "gui/cursors/ucursor.h"
+#include "gui/dataexchange/udragpack.h"
 #include "gui/keys/ukeycode.h"
 #include "gui/shell/ucontroller.h"
 #include "plugin/adapters/cbitmap.h"
@@ -244,7 +247,7 @@ VstSample* KeyZonesView::findSampleAt(VstSamplerPatch*& patch, int32_t key, int3
     for (int32_t k = 0; k < searched->getChildCount(); ++k)
     {
         VstSamplerPatch* folder = searched->getChild(k);
-        if (!folder || folder->isKeyzoneLocked())
+        if (!folder || folder->isHidden())
             continue;
         patch = folder;
         if (VstSample* zone = findSampleAt(patch, key, velocity))
@@ -385,6 +388,17 @@ bool KeyZonesView::getTooltip(FTypes::String& out, const FTypes::Point& where)
     out = readout;
     if (where.x < 0 || where.y < 0 || where.x >= viewWidth() || where.y >= viewHeight())
         return false;
+    UDragPack* drag = UDragPack::getCurrent();
+    auto* feedback =
+        drag && drag->getTarget() == this ? dynamic_cast<KeyZonesDragFeedback*>(drag->getFeedback()) : nullptr;
+    if (feedback)
+    {
+        FString text;
+        feedback->getOptions().describe(text);
+        readout.assignCString(text.text() ? text.text() : "");
+        out = readout;
+        return true;
+    }
     const int32_t key = stripeKeyAtX(where.x);
     const int32_t velocity = std::clamp(velocityAtY(where.y), 0, 127);
     formatReadout(key, velocity, where);

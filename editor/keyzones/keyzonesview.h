@@ -26,16 +26,34 @@
 // Main thread only.
 
 #include <cstdint>
+#include <vector>
 
 #include "base/object/cmref.h"
 #include "base/text/ftypesstring.h"
 #include "editor/controls/ceditor.h"
 #include "engine/zones/keyvelocityrange.h"
+#include "plugin/adapters/crgbacolor.h"
 #include "product/keyboard/keyboardgeometry.h"
 
 class CBitmap;
+class UDragPack;
+class VexoraEditor;
 class VstSample;
 class VstSamplerPatch;
+
+// One overlap or frame drawn in a pass: its key and velocity range and a
+// flag (1 for overlaps, the selection bit for frames). An equal facet is
+// not drawn twice in one pass, so identical zones cost one drawing.
+struct OverlapSampleFacet
+{
+    int32_t lowKey = 0;
+    int32_t highKey = 0;
+    int32_t lowVelocity = 0;
+    int32_t highVelocity = 0;
+    int32_t flag = 0;
+
+    bool operator==(const OverlapSampleFacet&) const = default;
+};
 
 class KeyZonesView : public CEditor, public KeyPitch
 {
@@ -84,9 +102,76 @@ public:
     // The edge trackers as at the start of a mouse gesture.
     void resetScrollTracker();
     // The first zone of patch whose ranges hold key and velocity, else of
-    // its unlocked folders in order, depth first; patch is left at the
+    // its shown (not hidden) folders in order, depth first; patch is left at the
     // folder searched last (the zone's folder on success).
     VstSample* findSampleAt(VstSamplerPatch*& patch, int32_t key, int32_t velocity) const;
+
+    // ----- drawing (keyzonesviewdrawing.cpp) ------------------------------------------
+    // Zone patches with this many zones of their own draw simple frames and
+    // no overlaps.
+    static constexpr int32_t kSimpleZoneCount = 100;
+    // Background, grid, zones of the current program, velocity scale; only
+    // while the keyboard bitmaps are loaded (attached).
+    void drawWithContext(CDrawContext* context) override;
+    void drawKeyboardStrip(CDrawContext* context);
+    void drawGrid(CDrawContext* context);
+    void drawSamples(CDrawContext* context, VstSamplerPatch* program);
+    void drawVelocityScale(CDrawContext* context);
+    // The pixel rectangles of the zones (one wider and taller), cut to the
+    // view, muted zones apart; hidden folders are left out.
+    void collectSampleRects(VstSamplerPatch* patch, std::vector<CRect>& normal, std::vector<CRect>& muted) const;
+    // Joins r into the first rectangle that holds it or shares its columns
+    // or rows edge to edge; else appends it.
+    static void addRectToList(std::vector<CRect>& list, const CRect& r);
+    // One pass of joining each rectangle with those after it.
+    static void mergeRectList(std::vector<CRect>& list);
+    // Merges until stable, then one fill per rectangle (banded: cut at the
+    // velocity bands 32, 64 and 96); answers the merge passes run.
+    int32_t fillRectList(CDrawContext* context, std::vector<CRect>& list, bool banded);
+    void drawOverlaps(CDrawContext* context, VstSamplerPatch* patch);
+    void drawOverlap(const VstSample* a, const VstSample* b, CDrawContext* context);
+    void drawSampleFrames(CDrawContext* context, VstSamplerPatch* patch);
+    void drawSampleFrame(const VstSample* zone, CDrawContext* context, bool simple);
+    // Merge passes of the last draw (both lists).
+    int32_t getLastMergePasses() const { return lastMergePasses; }
+    // The facets drawn so far in the current pass (empty between draws).
+    static const std::vector<OverlapSampleFacet>& getDrawnFacets();
+
+    // ----- editing (keyzonesviewediting.cpp) ------------------------------------------
+    // The adapter's button word of the gestures.
+    static constexpr int32_t kSplitAtKeyButtons = 49;
+    static constexpr int32_t kSplitAtVelocityButtons = 57;
+    static constexpr uint16_t kRubberBandMode = 32808;
+    // Drop types of handleFileDrop.
+    static constexpr int32_t kDropFiles = 0;
+    static constexpr int32_t kDropRegionText = 1;
+    static constexpr int32_t kDropZones = 1000;
+    static constexpr int32_t kDropZonesText = 1001;
+    // Clicks: selection, context menus, rename, moves, edge and corner
+    // resizes, splits and the rubber band (where in the parent's
+    // coordinates).
+    void handleMouseDown(CDrawContext* context, UPoint& where) override;
+    // Files (type 0), region text (1, names[0]) and the sampler's zones
+    // (1000, 1001) dropped at where (parent coordinates) onto the key there.
+    bool handleFileDrop(const char* const* names, int32_t count, int32_t type, const UPoint& where) override;
+    // The selected zones of patch's tree move by the deltas, shortened per
+    // patch so that none leaves 0..127; under the engine's edit gate.
+    void moveSelectedSamples(VstSamplerPatch* patch, int32_t keyDelta, int32_t velocityDelta, bool moveRootKeys);
+    // One edge of each selected zone of patch's tree moves by its delta; a
+    // low bound never passes its high bound.
+    void resizeSelectedSamples(VstSamplerPatch* patch, int32_t lowKeyDelta, int32_t highKeyDelta,
+                               int32_t lowVelocityDelta, int32_t highVelocityDelta);
+    // Scrolls so that zone (null: patch's zones) is in the middle; false
+    // when nothing was centred.
+    bool centerOnSample(VstSamplerPatch* patch, VstSample* zone);
+
+    // ----- browser drags (keyzonesdragfeedback.cpp) -------------------------------------
+    bool onDragEnter(const FTypes::Point& where, UDragPack* drag) override;
+    bool onDragLeave(const FTypes::Point& where, UDragPack* drag) override;
+    bool onDrop(const FTypes::Point& where, UDragPack* drag) override;
+    // The import of the browser items a drop carries: 2 when it was posted,
+    // 0 when there was nothing to import.
+    int32_t dropImport(UDragPack* drag);
 
     // ----- the toolkit's side --------------------------------------------------------
     bool onMouseMove(const FTypes::Point& where) override;
@@ -147,6 +232,40 @@ private:
     void selectNeighbourZone(bool next, bool extend);
     void formatReadout(int32_t key, int32_t velocity, const FTypes::Point& where);
 
+    // Drawing helpers.
+    CRect toParent(const CRect& local) const;
+    UPoint toParent(int32_t x, int32_t y) const;
+    bool isVisibleRange(const KeyVelocityRange& range) const;
+    void drawZoneName(CDrawContext* context, const VstSample* zone, const CRect& box);
+    void fillBands(CDrawContext* context, const CRect& box, const CRgbaColor* colours, bool muted);
+
+    // Editing helpers.
+    VexoraEditor* mainEditor() const;
+    void takeUndoSnapshot(VstSamplerPatch* patch);
+    int32_t velocityInRange(int32_t y) const;
+    void clickZone(CDrawContext* context, VstSample* zone, VstSamplerPatch* patch, const UPoint& point,
+                   int32_t buttons);
+    void clickEmptySpot(CDrawContext* context, VstSamplerPatch* program, const UPoint& point, int32_t buttons);
+    void moveZone(CDrawContext* context, VstSample* zone, const UPoint& point, int32_t buttons);
+    // Bounds a resize drags.
+    enum Grip : int32_t
+    {
+        kGripLowKey = 1,
+        kGripHighKey = 2,
+        kGripLowVelocity = 4,
+        kGripHighVelocity = 8,
+    };
+    void resizeZone(CDrawContext* context, VstSample* zone, VstSamplerPatch* patch, const UPoint& point,
+                    int32_t buttons, int32_t grip);
+    void selectWithBand(CDrawContext* context, const UPoint& point, bool select, bool additive);
+    // Polls the pointer (view coordinates) and the buttons after one pump.
+    int32_t trackPointer(CDrawContext* context, UPoint& point);
+    void moveZones(VstSamplerPatch* patch, int32_t keyDelta, int32_t velocityDelta, bool moveRootKeys);
+    void resizeZones(VstSamplerPatch* patch, int32_t lowKeyDelta, int32_t highKeyDelta, int32_t lowVelocityDelta,
+                     int32_t highVelocityDelta);
+    void zoneEdited(const VstSample* zone);
+    void sendKeyOffset(double offset);
+
     int32_t macro;
     double pixelsPerVelocity = 1.0;
     double velocitiesPerPixel = 1.0;
@@ -170,5 +289,8 @@ private:
     bool scrolling = false;
     bool locked = false;
     bool patternFill = true;
+    int32_t lastMergePasses = 0;
+    // Folder depth while frames are drawn (0: the program's own zones).
+    int32_t nestingDepth = 0;
     FTypes::String readout;
 };

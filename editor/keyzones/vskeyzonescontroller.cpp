@@ -6,6 +6,7 @@
 #include "base/settings/defaults/fdefaultpool.h"
 #include "editor/base/vstsamplereditor.h"
 #include "editor/keyboard/keyboardview.h"
+#include "editor/keyzones/keyzonesmacroview.h"
 #include "editor/keyzones/keyzonesview.h"
 #include "editor/pages/vsnavigation.h"
 #include "engine/programs/vstsamplerpatch.h"
@@ -193,7 +194,7 @@ UView* VsKeyZonesController::createView(FViewNode* node, UIDescription* /*descri
     }
     if (CmObject::isSameName(kMacroMapView, node->getName()))
     {
-        auto* macro = new KeyZonesView(rect, nullptr, getSampler(), 1);
+        auto* macro = new KeyZonesMacroView(rect, getEditor());
         macro->enableMouse(false);
         macro->setNavigation(kMacroMapState);
         return macro;
@@ -230,12 +231,21 @@ bool VsKeyZonesController::scrollView(const UPoint& where, float distance)
     return view && view->handleWheel(nullptr, where, distance);
 }
 
-void VsKeyZonesController::moveSelectedSamples(VstSamplerPatch*, int32_t, int32_t, bool)
+void VsKeyZonesController::moveSelectedSamples(VstSamplerPatch* program, int32_t keyStep, int32_t velocityStep,
+                                               bool moveRootKeys)
 {
-    // The map's zone editing is not part of this page yet: nothing moves.
+    if (view)
+        view->moveSelectedSamples(program, keyStep, velocityStep, moveRootKeys);
 }
 
-void VsKeyZonesController::resizeSelectedSamples(VstSamplerPatch*, int32_t, int32_t, int32_t, int32_t)
+void VsKeyZonesController::resizeSelectedSamples(VstSamplerPatch* program, int32_t lowKeyStep, int32_t highKeyStep,
+                                                 int32_t lowVelocityStep, int32_t highVelocityStep)
 {
-    // As moveSelectedSamples.
+    if (view)
+        view->resizeSelectedSamples(program, lowKeyStep, highKeyStep, lowVelocityStep, highVelocityStep);
+}
+
+bool VsKeyZonesController::centerOnSample(VstSamplerPatch* patch, VstSample* zone)
+{
+    return view && view->centerOnSample(patch, zone);
 }

@@ -68,6 +68,7 @@ public:
                              bool moveRootKeys) override;
     void resizeSelectedSamples(VstSamplerPatch* program, int32_t lowKeyStep, int32_t highKeyStep,
                                int32_t lowVelocityStep, int32_t highVelocityStep) override;
+    bool centerOnSample(VstSamplerPatch* patch, VstSample* zone) override;
     void keyboardCreated() override { applyProgramNavigation(); }
     void refreshView() override;
 

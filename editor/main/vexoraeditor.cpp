@@ -650,11 +650,6 @@ bool VexoraEditor::performLoopAction(VstSample*, const char*, const char*)
     return false;
 }
 
-bool VexoraEditor::loadFile(const char*)
-{
-    return false;
-}
-
 void VexoraEditor::valueChanged(CControl* control)
 {
     if (control && control == trackBall)

@@ -36,7 +36,6 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "base/text/ftypesstring.h"
@@ -250,7 +249,7 @@ public:
     virtual bool showGlobalMenu();
     virtual bool showProgramMenu(VstSamplerPatch* patch);
     virtual bool showZoneMenu(VstSample* zone);
-    virtual bool showWaveMenu(VstSample* zone);
+    bool showWaveMenu(VstSample* zone) override;
     // The menus' items, as the show operations pop them up. The program
     // menu also sets the key-switch key: the keyboard's selected key, else
     // 48.
@@ -272,15 +271,27 @@ public:
     virtual bool performGlobalAction(const char* category, const char* name);
     virtual bool performSampleAction(VstSample* zone, const char* category, const char* name);
     virtual bool performLoopAction(VstSample* zone, const char* category, const char* name);
-    virtual bool loadFile(const char* path);
+    // A program (".fxp") into the current program or a bank (".fxb") in
+    // place of every program (editorfileops.cpp); another file loads
+    // nothing. reportFailure shows the "Cannot Open" note when nothing was
+    // loaded; resetChannel resets the current channel with the cleared
+    // program.
+    virtual bool loadFile(const char* path, bool reportFailure = true, bool resetChannel = true);
     virtual bool askSearchMissingSamples();
-    virtual bool findExternalEditor() { return false; }
+    // The external sample editor: the program path stored under
+    // kExternalEditorGroup / kExternalEditorKey (none by default); false
+    // without one (editorinfo.cpp).
+    virtual bool findExternalEditor();
+    static constexpr const char* kExternalEditorGroup = "General";
+    static constexpr const char* kExternalEditorKey = "External Sample Editor";
+    // The program findExternalEditor found; null without one.
+    const char* getExternalEditor() const { return externalEditor; }
     // The file, export and information operations the actions start; false
     // (nothing done) until the file operations fill them in.
     // Clears every program and resets the channels.
-    virtual bool clearAllPrograms() { return false; }
+    virtual bool clearAllPrograms();
     // Clears patch (null: the current program); reset also resets its channel.
-    virtual bool clearProgram(VstSamplerPatch* /*patch*/, bool /*reset*/) { return false; }
+    virtual bool clearProgram(VstSamplerPatch* patch, bool reset);
     // Saves the 128 programs (sixteen: those of the 16 channels), with or
     // without their samples, as one file per program or as one bank file.
     virtual bool exportBank(bool sixteen, bool withSamples, bool perProgram);
@@ -289,15 +300,15 @@ public:
     // Looks for the missing samples of zone's program in folders; load opens them.
     virtual bool searchInDirectories(VstSample* zone, bool load);
     // Rewrites chosen program files in the current format.
-    virtual bool repairProgramFiles() { return false; }
+    virtual bool repairProgramFiles();
     // Lists the installed content files.
-    virtual bool showContentInfo() { return false; }
+    virtual bool showContentInfo();
     // Gives zone another sample file: locate finds its missing file, else replace.
     virtual bool replaceSample(VstSample* zone, bool locate);
     // Opens zone's sample file (null: every selected zone's) in the external editor.
-    virtual bool editInExternalEditor(VstSample* /*zone*/) { return false; }
+    virtual bool editInExternalEditor(VstSample* zone);
     // Hands zone to the host for editing.
-    virtual bool editInHost(VstSample* /*zone*/) { return false; }
+    virtual bool editInHost(VstSample* zone);
     // Loads chosen program files into patch, as folders or as programs.
     virtual bool loadProgramFiles(VstSamplerPatch* patch, bool asFolders);
     // Saves patch as a program file: copy saves a copy, withSamples its samples too.
@@ -327,6 +338,80 @@ public:
     // Menu choices sent to the editor ("MenuSelect"); true.
     virtual bool menuSelected(UMenuItem* item);
 
+    // ----- file operations, outputs and information (editor/files) ------------------------
+    // Imports file into patch (audio files as new zones, program files as
+    // content) on range (null: the defaults), with the files' root keys when
+    // useRootKey, merging into the existing zones when keep. With finish the
+    // new zone becomes the selected zone and the engine hears of the change.
+    // The first new zone; null on failure (after the "Cannot Import" note)
+    // and for a program file, which makes no zone of its own. loaded (when
+    // given) tells whether anything was read.
+    VstSample* importFile(VstSamplerPatch* patch, const char* file, const KeyVelocityRange* range, bool useRootKey,
+                          bool keep, bool finish, bool* loaded = nullptr);
+    // Reads the program file, lets the missing samples be found and writes
+    // it back in the current format; false when it could not be read or
+    // written.
+    bool repairProgramFile(const char* path);
+    static constexpr const char* kRepairTitle = "Repair FXP files";
+    static constexpr const char* kRepairWarning =
+        "Repair will overwrite the selected FXP files and encode them to the current format of Vexora!\nThis means "
+        "that they will not be loadable in previous version of Vexora (<3.1)\nDo you want to continue?";
+    // The remembered folder of the program file dialogs.
+    static constexpr const char* kProgramFolderKey = "loadProgram";
+
+    // Stores the output counts for the next start of the instrument after
+    // the user agreed (editoroutputs.cpp); true when nothing had to change
+    // or the counts were stored.
+    bool applyOutputConfiguration(int32_t mono, int32_t stereo, int32_t surround);
+    // The Options page's request: applyOutputConfiguration.
+    bool configureOutputs(int32_t mono, int32_t stereo, int32_t surround) override;
+    // A bank wants other counts: 2 applied, 1 applied (or not) without
+    // loading the bank, 0 cancelled or refused.
+    int32_t reportOutputConfiguration(int32_t mono, int32_t stereo, int32_t surround) override;
+    enum OutputAnswer : int32_t
+    {
+        kOutputsKept = 0,
+        kOutputsWithoutLoading = 1,
+        kOutputsApplied = 2,
+    };
+    static constexpr const char* kNoOutputMessage = "You need to have minimum 1 output!";
+    static constexpr const char* kReloadMessage = "You have to reload %s to apply changes...";
+
+    // After a load from path: counts the zones whose files are missing and
+    // offers the search (editorinfo.cpp). True when none were missing or a
+    // search ran; false for a content file with missing samples and when the
+    // user cancelled.
+    bool checkMissingSamples(const char* path, bool searchAllowed) override;
+    // Stores "DontAskForSearch" in "import"; the automatic search is then
+    // off for the process when on is set, else on.
+    void setDontAskForSearch(bool on);
+    static bool isAutomaticSearch();
+    static void setAutomaticSearch(bool on);
+
+    // The zones of patch's tree (sub-folders first) whose samples lie in a
+    // content file; each content file's name is appended to names once.
+    static int32_t collectArchiveDependencies(VstSamplerPatch* patch, std::vector<std::string>& names);
+    // The largest document editInHost hands over.
+    static constexpr size_t kHostDocumentSize = 8192;
+    // The document editInHost builds for zone into out, at most capacity
+    // bytes with its terminator; false when the zone does not fit (or has
+    // no sample file).
+    static bool buildHostDocument(const VstSample* zone, std::string& out, size_t capacity = kHostDocumentSize);
+
+    // The string resource id of the program's bundle, read once per id;
+    // null when it has none.
+    static const char* getResourceText(int32_t id);
+    // "2.3.2.459[ <resource 100>] - Built on Jul 16 2007".
+    static void getVersionText(std::string& out);
+    static constexpr int32_t kVersionNumbers[4] = {2, 3, 2, 459};
+    static constexpr const char* kBuildDate = "Jul 16 2007";
+    static constexpr int32_t kVersionResource = 100;
+    static constexpr const char* kManualFile = "Orvelune_Manual.pdf";
+    // The about box, run modally with the colour scheme kept.
+    void showAbout() override;
+    // The manual of the user's language.
+    void showManual() override;
+
     // ----- import, export and the missing-sample search (editor/files) ---------------------
     // Imports files into patch: mode 0..6 lays them out (VstMappingDialog's
     // modes), range (null: keys unset, velocities 0..127) is the first key
@@ -350,9 +435,6 @@ public:
     // removed and destroyed when it closes; null meanwhile.
     IImportEditor* getImportEditor() const;
     void setImportEditorRegistered(bool on);
-    // Whether loading asks to search for missing samples afterwards.
-    bool isAskingForMissingSamples() const { return askForMissingSamples; }
-    bool setAskingForMissingSamples(bool on) { return std::exchange(askForMissingSamples, on); }
 
     // ----- status -----------------------------------------------------------------------
     virtual void updateStatus();
@@ -561,6 +643,5 @@ private:
     // main thread writes it on every update code.
     std::atomic<int32_t> notedChannel{0};
     bool hostParametersKnown = false;
-    bool askForMissingSamples = true;
     VexoraImportEditor* importEditor = nullptr;
 };

@@ -32,18 +32,19 @@ public:
     // One edge of the selected zones' ranges moves by each step.
     virtual void resizeSelectedSamples(VstSamplerPatch* program, int32_t lowKeyStep, int32_t highKeyStep,
                                        int32_t lowVelocityStep, int32_t highVelocityStep) = 0;
+    // Scrolls the map to zone (null: to patch's zones); false when nothing
+    // was centred.
+    virtual bool centerOnSample(VstSamplerPatch* patch, VstSample* zone)
+    {
+        (void)patch;
+        (void)zone;
+        return false;
+    }
     // The editor made its on-screen keyboard: the page hands it the current
     // program's view position.
     virtual void keyboardCreated() {}
     // The zones' ranges changed: the map redraws.
     virtual void refreshView() {}
-    // The map scrolls so that zone of program is centred; nothing without
-    // a map.
-    virtual void centerZone(VstSamplerPatch* program, VstSample* zone)
-    {
-        (void)program;
-        (void)zone;
-    }
     // The mouse wheel over the keyboard, for the map; true when it took it.
     virtual bool handleWheel(const FTypes::Point& where, float distance)
     {

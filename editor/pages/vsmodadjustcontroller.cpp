@@ -7,6 +7,7 @@
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "editor/base/vstsamplereditor.h"
+#include "editor/base/zoneeditgate.h"
 #include "editor/controls/xfadeeditor.h"
 #include "engine/controllers/vsmidicontrollermap.h"
 #include "engine/modulation/xfadeenvelope.h"
@@ -46,27 +47,6 @@ int32_t modAdjustModifiers()
     UController* controller = UController::get();
     return controller ? controller->getKeyModifiers() : 0;
 }
-
-// Holds the voice pool's edit gate while a zone's curve object changes.
-class ModAdjustEditGate
-{
-public:
-    explicit ModAdjustEditGate(VstSampler* sampler) : sampler(sampler)
-    {
-        if (sampler)
-            sampler->lockZoneEdits();
-    }
-    ~ModAdjustEditGate()
-    {
-        if (sampler)
-            sampler->unlockZoneEdits();
-    }
-    ModAdjustEditGate(const ModAdjustEditGate&) = delete;
-    ModAdjustEditGate& operator=(const ModAdjustEditGate&) = delete;
-
-private:
-    VstSampler* sampler;
-};
 
 }  // namespace
 
@@ -130,7 +110,7 @@ XFadeEnvelope* VsModAdjustController::zoneCurve() const
     VstSample* zone = getZone();
     if (!zone)
         return nullptr;
-    ModAdjustEditGate gate(getSampler());
+    ZoneEditGate gate(getSampler());
     return zone->getModifierCurve(uint32_t(sourceDesc.curve), true);
 }
 
@@ -255,7 +235,7 @@ void VsModAdjustController::chooseFunction(int32_t function)
         return;
     }
     {
-        ModAdjustEditGate gate(sampler);
+        ZoneEditGate gate(sampler);
         curve->assign(XFadeEnvelope(4));
     }
     sampler->setCrossfade(*curve, sourceDesc.curve, false);
@@ -272,7 +252,7 @@ void VsModAdjustController::useBankCurve(int32_t entry)
         return;
     {
         const XFadeEnvelope copy(*chosen);
-        ModAdjustEditGate gate(getSampler());
+        ZoneEditGate gate(getSampler());
         curve->assign(copy);
     }
     getSampler()->setCrossfade(*curve, sourceDesc.curve, true);

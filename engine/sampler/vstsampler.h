@@ -35,6 +35,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -342,6 +343,8 @@ public:
     VstSamplerPatch* getCurrentPatch() const { return currentPatch; }
     VsEffectSlots* getGlobalRack() const { return globalRack.get(); }
     const char* getBankName() const { return bankName; }
+    // At most 63 characters are kept.
+    void setBankName(const char* name) { std::snprintf(bankName, sizeof bankName, "%s", name ? name : ""); }
     uint32_t getActiveChannelMask() const { return activeChannelMask.load(std::memory_order_relaxed); }
     bool isInitialised() const { return !isFirstOpen(); }
     // Raised by the file loads: a patch read suppresses patchChanged, a bank

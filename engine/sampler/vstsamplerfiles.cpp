@@ -675,6 +675,8 @@ void VstSampler::locateMissingSamples(const VstPath* path, bool all, UProgressHo
     };
     auto inFolder = [&](const VstPath& folder, int32_t mode)
     { return samplesPool->loadSamplesFromFolder(folder, nullptr, mode, all, nullptr); };
+    // A cancelled progress ends the search with what was found so far.
+    auto goOn = [&](bool foundSoFar) { return !foundSoFar && !(progress && progress->isCanceled()); };
 
     bool found = false;
     if (!path || path->isEmpty())
@@ -699,7 +701,7 @@ void VstSampler::locateMissingSamples(const VstPath* path, bool all, UProgressHo
         found = samplesPool->relinkByReference(path, &filePath, nullptr, nullptr, 0, all, nullptr);
     }
     const size_t slash = text.rfind('/');
-    if (!found && slash != std::string::npos)
+    if (goOn(found) && slash != std::string::npos)
     {
         const std::string folderText = text.substr(0, slash + 1);
         char name[VstPath::kBufferSize] = {};
@@ -711,14 +713,14 @@ void VstSampler::locateMissingSamples(const VstPath* path, bool all, UProgressHo
             found = inFolder(named, 0);
         }
         const VstPath samples((folderText + "Samples/").c_str());
-        if (!found && samples.exists())
+        if (goOn(found) && samples.exists())
         {
             attempt("Search in Folder named \"Samples\"");
             found = inFolder(samples, 0) || inFolder(samples, 1);
         }
         // The folder above the file's folder; none at the top of the tree.
         const size_t above = slash > 0 ? text.rfind('/', slash - 1) : std::string::npos;
-        if (!found && above != std::string::npos)
+        if (goOn(found) && above != std::string::npos)
         {
             const VstPath upper((text.substr(0, above + 1) + "Samples/").c_str());
             if (upper.exists())
@@ -726,7 +728,7 @@ void VstSampler::locateMissingSamples(const VstPath* path, bool all, UProgressHo
                 attempt("Search in Folder named \"../Samples\"");
                 found = inFolder(upper, 0) || inFolder(upper, 1);
             }
-            if (!found)
+            if (goOn(found))
             {
                 attempt("Search in AutoBrowse Result");
                 found = samplesPool->findInBrowseResults();

@@ -1,36 +1,35 @@
 #include "product/bundle/componententries.h"
 
-#include <mutex>
+#include <cstdlib>
 
-#include "base/hooks/fstartup.h"
 #include "platform/audiounit/componentbase.h"
-#include "plugin/filesystem/fvstfilesystem.h"
 #include "plugin/view/cauview.h"
+#include "product/bundle/librarystartup.h"
 #include "product/bundle/vstsampleredit.h"
 
 namespace
 {
 
-// The process-wide start-up runs once, on the thread that opens the first
-// instance (the host's main thread). It also makes the plug-in file system
-// in which the content archives are mounted under their identifiers; it
-// lives as long as the process.
-void startLibraryOnce()
+// Set by the exit handlers, which run before the loader's unload hooks at
+// process exit; a library unloaded while the process goes on finds it
+// clear.
+bool processEnding = false;
+
+void markProcessEnding()
 {
-    static std::once_flag once;
-    std::call_once(once,
-                   []
-                   {
-                       static const bool stopRequested = false;
-                       runStartupSequence(stopRequested);
-                       if (!FVstFileSystem::getGlobal())
-                       {
-                           static FVstFileSystem* const contentFileSystem = new FVstFileSystem;
-                           contentFileSystem->setFlags(FVstFileSystem::kReadInfoOnMount);
-                           FVstFileSystem::setGlobal(contentFileSystem);
-                           setActiveFileSystem(contentFileSystem);
-                       }
-                   });
+    processEnding = true;
+}
+
+// Registered while the library loads, so that it belongs to this library.
+const int processEndingHandler = std::atexit(&markProcessEnding);
+
+// The loader's unload hook: the services of the library go with it. At
+// process exit the static objects they use are gone already, and the last
+// instance has saved what needed saving: nothing is done then.
+__attribute__((destructor)) void libraryUnloaded()
+{
+    if (!processEnding && processEndingHandler == 0)
+        shutDownLibrary();
 }
 
 }  // namespace
@@ -43,7 +42,7 @@ extern "C" __attribute__((visibility("default"))) OSStatus VstSamplerEditEntry(C
         const OSStatus status = componentCallGuarded(
             []
             {
-                startLibraryOnce();
+                startUpLibrary();
                 return noErr;
             });
         if (status != noErr)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/main/vexoraeditor.h"
+#include "editor/tests/main/engineeditorfixture.h"
 #include "editor/tests/main/interpretmessage.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/sampler/vstsamplerclipboard.h"
@@ -133,27 +134,9 @@ public:
     std::vector<bool> busyDuringCall;
 };
 
-class EditorActionsTest : public ::testing::Test
+class EditorActionsTest : public EngineEditorFixture<ActionsSampler, ActionsEditor>
 {
 protected:
-    void SetUp() override
-    {
-        PlatformEventLoop::reset();
-        PlatformScreens::set({{{0, 0, 1280, 1024}, {}}}, 22);
-        controller = new UController;
-        sampler.open();
-        program = sampler.getProgramPatch(0);
-        sampler.setCurrentProgramPatch(program);
-        editor = new ActionsEditor(&sampler);
-        sampler.editorInterface = editor;
-    }
-    void TearDown() override
-    {
-        sampler.editorInterface = nullptr;
-        editor->release();
-        delete controller;
-        PlatformEventLoop::reset();
-    }
     // Fills an empty patch with zones on keys first, first + 1, ...,
     // selected as asked; answers them in table order.
     std::vector<VstSample*> addZones(VstSamplerPatch* patch, int32_t count, bool selected, int32_t first = 60)
@@ -187,11 +170,6 @@ protected:
     }
 
     PlatformClock::ManualScope clock;
-    PlatformScreens::Scope screens;
-    UController* controller = nullptr;
-    ActionsSampler sampler;
-    VstSamplerPatch* program = nullptr;
-    ActionsEditor* editor = nullptr;
 };
 
 }  // namespace

@@ -37,20 +37,23 @@ public:
     int32_t navigationCalls = 0;
 };
 
-class KeyZonesRig
+// Editor: an editor on the sampler with a field page that it feeds the
+// map's scrolling back to.
+template<class Editor>
+class KeyZonesRigOf
 {
 public:
-    KeyZonesRig()
+    KeyZonesRigOf()
     {
         if (FDefaultPool::get()->isClosed())
             FDefaultPool::startUp();
         sampler.createEngine();
-        editor = std::make_unique<ZoneMapEditor>(&sampler);
+        editor = std::make_unique<Editor>(&sampler);
         sampler.editorInterface = editor.get();
         page = CmRef<VsKeyZonesController>::adopt(new VsKeyZonesController(editor.get()));
         editor->page = page.get();
     }
-    ~KeyZonesRig()
+    ~KeyZonesRigOf()
     {
         page = CmRef<VsKeyZonesController>();
         sampler.editorInterface = nullptr;
@@ -58,8 +61,8 @@ public:
         if (FDefaults* group = FDefaultPool::get()->getGroup(VsKeyZonesController::kDefaultsGroup, 0, false))
             group->remove(VsKeyZonesController::kPatternFillKey);
     }
-    KeyZonesRig(const KeyZonesRig&) = delete;
-    KeyZonesRig& operator=(const KeyZonesRig&) = delete;
+    KeyZonesRigOf(const KeyZonesRigOf&) = delete;
+    KeyZonesRigOf& operator=(const KeyZonesRigOf&) = delete;
 
     // The page's answer to the skin's custom view name on a rectangle (the
     // caller's reference, or null).
@@ -83,8 +86,10 @@ public:
     }
 
     zonepagetest::RecordingSampler sampler;
-    std::unique_ptr<ZoneMapEditor> editor;
+    std::unique_ptr<Editor> editor;
     CmRef<VsKeyZonesController> page;
 };
+
+using KeyZonesRig = KeyZonesRigOf<ZoneMapEditor>;
 
 }  // namespace keyzonestest

@@ -85,13 +85,7 @@ protected:
     // The page's view of that name placed in the frame (null when refused).
     UView* makeView(const char* name, int32_t x, int32_t y, int32_t width, int32_t height)
     {
-        FViewNode node;
-        node.setName(name);
-        node.setPosition(x, y, width, height);
-        UView* view = page->createView(&node, nullptr);
-        if (view)
-            frame->addChild(view);
-        return view;
+        return zonepagetest::makePageView(*page, frame, name, x, y, width, height);
     }
     std::vector<std::string> logFrom(size_t first) const
     {

@@ -12,7 +12,9 @@
 
 #include "editor/base/vstsamplereditor.h"
 #include "engine/tests/sampler/samplerfixtures.h"
+#include "gui/skin/views/fviewnode.h"
 #include "gui/values/uvalue.h"
+#include "plugin/adapters/cframe.h"
 
 namespace zonepagetest
 {
@@ -85,5 +87,19 @@ public:
     std::vector<int32_t> parameters;
     std::function<void(int32_t)> onParameterChanged;
 };
+
+// The page's custom view of that name on (x, y, width, height), placed in
+// the frame; null when the page refuses it.
+inline UView* makePageView(IController& page, CFrame* frame, const char* name, int32_t x, int32_t y, int32_t width,
+                           int32_t height)
+{
+    FViewNode node;
+    node.setName(name);
+    node.setPosition(x, y, width, height);
+    UView* view = page.createView(&node, nullptr);
+    if (view)
+        frame->addChild(view);
+    return view;
+}
 
 }  // namespace zonepagetest

@@ -98,6 +98,13 @@ public:
 
     using VstSampler::createEngine;
     using VstSampler::destroyEngine;
+    // The bus counts the engine reports, as stored settings would set them.
+    void setOutputCounts(int32_t mono, int32_t stereo, int32_t surround)
+    {
+        monoOutputs = mono;
+        stereoOutputs = stereo;
+        surroundOutputs = surround;
+    }
 
     // Adds a zone (no file) over keys low..high to patch.
     VstSample* addZone(VstSamplerPatch* patch, int32_t low, int32_t high)

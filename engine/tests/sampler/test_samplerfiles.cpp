@@ -373,7 +373,10 @@ class AttemptLog : public UProgressHook
 {
 public:
     void setText(const char* text) override { texts.push_back(text); }
+    // With cancelAfterFirst the user cancels once the first attempt shows.
+    bool isCanceled() override { return cancelAfterFirst && !texts.empty(); }
     std::vector<std::string> texts;
+    bool cancelAfterFirst = false;
 };
 
 TEST_F(SamplerFiles, MissingSamplesAreSoughtNearTheLoadedFileInOrder)
@@ -385,6 +388,7 @@ TEST_F(SamplerFiles, MissingSamplesAreSoughtNearTheLoadedFileInOrder)
         std::vector<std::string> folders;
         std::vector<std::string> attempts;
         bool found;
+        bool cancel = false;
     };
     const Case cases[] = {
         {"Lib/Banks/Piano/x.wav", {}, {"Search in Folder with the FXP Name"}, true},
@@ -396,6 +400,12 @@ TEST_F(SamplerFiles, MissingSamplesAreSoughtNearTheLoadedFileInOrder)
          true},
         {"Lib/Samples/x.aif", {}, {farSamples}, true},
         {"Elsewhere/x.wav", {}, {"Search in AutoBrowse Result"}, false},
+        // Cancelled after the first place: the rest is not searched.
+        {"Lib/Samples/x.wav",
+         {"Lib/Banks/Piano", "Lib/Banks/Samples"},
+         {"Search in Folder with the FXP Name"},
+         false,
+         true},
     };
     for (const Case& c : cases)
     {
@@ -413,6 +423,7 @@ TEST_F(SamplerFiles, MissingSamplesAreSoughtNearTheLoadedFileInOrder)
         zone->openSampleFile(false);
         ASSERT_FALSE(zone->isLoaded());
         AttemptLog log;
+        log.cancelAfterFirst = c.cancel;
         const VstPath loaded(tree.at("Lib/Banks/Piano.fxp").c_str());
         sampler.locateMissingSamples(&loaded, false, &log);
 

@@ -15,6 +15,7 @@
 #include "plugin/adaptor/cplugin.h"
 #include "plugin/memory/countedallocators.h"
 #include "product/bundle/componententries.h"
+#include "product/bundle/librarystartup.h"
 #include "engine/samplepool/vstsamplespool.h"
 #include "product/bundle/vstsampleredit.h"
 
@@ -37,6 +38,8 @@ protected:
     void TearDown() override
     {
         countedmemory::failNextAllocations(0);
+        // The next suite starts without the library's services.
+        shutDownLibrary();
         EXPECT_EQ(UnregisterComponent(view), noErr);
         EXPECT_EQ(UnregisterComponent(instrument), noErr);
     }

@@ -1,4 +1,4 @@
-#include "editor/pages/vsnavigation.h"
+#include "editor/base/vsnavigation.h"
 
 #include <algorithm>
 #include <cmath>

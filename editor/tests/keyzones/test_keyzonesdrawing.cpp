@@ -1,0 +1,361 @@
+// What the key-zone map paints, seen through a recording draw device that
+// also notes the brush and pen colour of each fill and frame: merged fills,
+// identical zones drawn once, the grid and scale layouts at 6 pixels per
+// velocity, the name threshold, the simple drawing of large patches, muted
+// colours, an empty program, and a snapshot of a few overlapping zones
+// (snapshots/keyzones.png).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/keyzones/keyzonesmacroview.h"
+#include "editor/tests/keyzones/keyzonesfixture.h"
+#include "engine/programs/vstsamplerpatch.h"
+#include "engine/zones/vstsample.h"
+#include "gui/tests/fonts/fixturefonts.h"
+#include "gui/drawing/ubrush.h"
+#include "gui/drawing/upen.h"
+#include "plugin/adapters/cdrawcontext.h"
+#include "plugin/tests/adapters/framewindowtest.h"
+#include "plugin/tests/adapters/recordingdrawcontext.h"
+
+namespace
+{
+
+constexpr int32_t kDrawMapWidth = 400;
+constexpr int32_t kDrawMapHeight = 378;
+
+// The keyboard strip needs the skin's bitmaps, which the tests have not:
+// the background is left out of what these tests look at.
+
+// Notes the colour (0xRRGGBB) in force at each fill and frame.
+class ColourRecordingDevice : public RecordingDrawDevice
+{
+public:
+    void fillRect(const URect& r) override
+    {
+        fills.push_back(getBrush().getColor().getRGB24());
+        RecordingDrawDevice::fillRect(r);
+    }
+    void frameRect(const URect& r) override
+    {
+        frames.push_back(getPen().getColor().getRGB24());
+        RecordingDrawDevice::frameRect(r);
+    }
+    size_t countFills(uint32_t colour) const { return size_t(std::count(fills.begin(), fills.end(), colour)); }
+    size_t countFrames(uint32_t colour) const { return size_t(std::count(frames.begin(), frames.end(), colour)); }
+    size_t countTexts(const std::string& text) const
+    {
+        size_t n = 0;
+        for (const Call& call : callsNamed("drawText"))
+            n += call.text == text ? 1 : 0;
+        return n;
+    }
+    // Lines starting at x (moveTo calls), e.g. the grid at 0.
+    size_t countMovesAt(int32_t x) const
+    {
+        size_t n = 0;
+        for (const Call& call : callsNamed("moveTo"))
+            n += !call.arguments.empty() && call.arguments[0] == x ? 1 : 0;
+        return n;
+    }
+
+    std::vector<uint32_t> fills;
+    std::vector<uint32_t> frames;
+};
+
+constexpr uint32_t kPlainZoneFill = 0x1C539C;
+constexpr uint32_t kPlainOverlapFill = 0x083F56;
+constexpr uint32_t kMutedFill = 0x7F7F7F;
+constexpr uint32_t kSimpleFrameColour = 0xDEDEDE;
+
+class KeyZonesDrawingTest : public plugviewtest::FrameWindowTest
+{
+protected:
+    KeyZonesDrawingTest() { frameHeight = 400; }
+    void SetUp() override
+    {
+        FrameWindowTest::SetUp();
+        map = rig.makeMap(kDrawMapWidth, kDrawMapHeight);
+        ASSERT_NE(map, nullptr);
+        frame->addChild(map);
+        program = rig.sampler.getCurrentPatch();
+        ASSERT_NE(program, nullptr);
+        // Keys 48.. at full zoom, every velocity on 2.95 pixels.
+        map->setNavigation({48 / 128.0, 1.0, 1.0, 1.0});
+        map->setPatternFill(false);
+    }
+    VstSample* addZone(int32_t lowKey, int32_t highKey, int32_t lowVelocity, int32_t highVelocity,
+                       const char* name = "z")
+    {
+        VstSample* zone = rig.sampler.addZone(program, lowKey, highKey);
+        zone->setRange(KeyVelocityRange(lowKey, highKey, lowVelocity, highVelocity));
+        zone->setName(name);
+        return zone;
+    }
+    ColourRecordingDevice& draw()
+    {
+        device = CmRef<ColourRecordingDevice>::adopt(new ColourRecordingDevice);
+        RecordingDrawContext context(device.get());
+        map->drawWithContext(&context);
+        return *device;
+    }
+
+    keyzonestest::KeyZonesRig rig;
+    KeyZonesView* map = nullptr;
+    VstSamplerPatch* program = nullptr;
+    CmRef<ColourRecordingDevice> device;
+};
+
+TEST_F(KeyZonesDrawingTest, FillsAreMergedAndIdenticalZonesDrawnOnce)
+{
+    // Same key columns, velocity rows edge to edge: one fill, no overlap.
+    addZone(60, 62, 0, 40, "low");
+    addZone(60, 62, 41, 80, "high");
+    ColourRecordingDevice& stacked = draw();
+    EXPECT_EQ(stacked.countFills(kPlainZoneFill), 1u);
+    EXPECT_EQ(stacked.countFills(kPlainOverlapFill), 0u);
+    EXPECT_EQ(map->getLastMergePasses(), 2);
+    EXPECT_TRUE(KeyZonesView::getDrawnFacets().empty());
+
+    // Two identical zones: one fill, one overlap, one name and one frame.
+    while (program->getSampleCount() > 0)
+        program->removeSample(program->getSample(0), true);
+    addZone(64, 67, 10, 90, "twin");
+    addZone(64, 67, 10, 90, "twin");
+    ColourRecordingDevice& twins = draw();
+    EXPECT_EQ(twins.countFills(kPlainZoneFill), 1u);
+    EXPECT_EQ(twins.countFills(kPlainOverlapFill), 1u);
+    EXPECT_EQ(twins.countTexts("twin"), 1u);
+    // A raised frame is two moveTo calls at its left edge... one zone.
+    CRect box;
+    map->getSampleRect(box, program->getSample(0));
+    EXPECT_EQ(twins.countMovesAt(box.left + 1), 1u);
+}
+
+TEST_F(KeyZonesDrawingTest, RectangleListsJoinContainedAndAdjacentRectangles)
+{
+    const struct
+    {
+        CRect a, b;
+        size_t count;
+    } cases[] = {
+        {{0, 0, 10, 10}, {2, 2, 5, 5}, 1},     // contained
+        {{0, 0, 10, 10}, {0, 10, 10, 20}, 1},  // same columns, touching
+        {{0, 0, 10, 10}, {10, 0, 20, 10}, 1},  // same rows, touching
+        {{0, 0, 10, 10}, {0, 11, 10, 20}, 2},  // a row apart
+        {{0, 0, 10, 10}, {5, 5, 15, 15}, 2},   // overlapping, not aligned
+        {{2, 2, 5, 5}, {0, 0, 10, 10}, 2},     // the later one holds the first
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<CRect> list;
+        KeyZonesView::addRectToList(list, c.a);
+        KeyZonesView::addRectToList(list, c.b);
+        EXPECT_EQ(list.size(), c.count) << c.b.left << "," << c.b.top;
+    }
+    // A join that only becomes possible after another: merged in a later
+    // pass of the fill.
+    std::vector<CRect> chain{{0, 0, 10, 10}, {20, 0, 30, 10}, {10, 0, 20, 10}};
+    KeyZonesView::mergeRectList(chain);
+    ASSERT_EQ(chain.size(), 2u);
+    KeyZonesView::mergeRectList(chain);
+    ASSERT_EQ(chain.size(), 1u);
+    EXPECT_EQ(chain[0].right, 30);
+}
+
+TEST_F(KeyZonesDrawingTest, SixPixelsPerVelocityTakesTheRowLayout)
+{
+    // y zoom giving just above and just below 6 pixels per velocity.
+    const struct
+    {
+        double yZoom;
+        size_t gridLines, ticks, labels;
+    } cases[] = {
+        {(1.0 - 6.0 / 25.0) / 0.882 - 1e-9, 62, 62, 7},
+        {(1.0 - 5.99 / 25.0) / 0.882, 8, 8, 8},
+    };
+    for (const auto& c : cases)
+    {
+        map->setNavigation({48 / 128.0, 1.0, 1.0, c.yZoom});
+        ASSERT_EQ(map->getFirstVelocity(), 0);
+        ColourRecordingDevice& drawn = draw();
+        EXPECT_EQ(drawn.countMovesAt(0), c.gridLines) << c.yZoom;
+        EXPECT_EQ(drawn.countMovesAt(kDrawMapWidth - 21), c.ticks) << c.yZoom;
+        EXPECT_EQ(drawn.callsNamed("drawText").size(), c.labels) << c.yZoom;
+    }
+}
+
+TEST_F(KeyZonesDrawingTest, NamesNeedMoreThanFifteenPixelsAndGoVerticalWhenLong)
+{
+    // Key spans 15 and 16 pixels wide at one of the three zooms.
+    KeyVelocityRange narrow;
+    KeyVelocityRange wide;
+    for (double zoom : {1.0, 0.5, 0.25})
+    {
+        map->setNavigation({48 / 128.0, 1.0, zoom, 1.0});
+        narrow = wide = KeyVelocityRange();
+        for (int32_t key = map->getLowestKey(); key < map->getLastVisibleKey() - 4; ++key)
+            for (int32_t span = 0; span < 4; ++span)
+            {
+                CRect box;
+                map->getCellRect(box, KeyVelocityRange(key, key + span, 0, 127));
+                const int32_t width = box.right - 1 - box.left;
+                if (width == 15 && narrow.lowKey < 0)
+                    narrow = KeyVelocityRange(key, key + span, 0, 127);
+                if (width == 16 && wide.lowKey < 0)
+                    wide = KeyVelocityRange(key, key + span, 0, 127);
+            }
+        if (narrow.lowKey >= 0 && wide.lowKey >= 0)
+            break;
+    }
+    ASSERT_GE(narrow.lowKey, 0);
+    ASSERT_GE(wide.lowKey, 0);
+    addZone(narrow.lowKey, narrow.highKey, 0, 127, "N");
+    EXPECT_EQ(draw().countTexts("N"), 0u);
+    program->removeSample(program->getSample(0), true);
+    addZone(wide.lowKey, wide.highKey, 0, 127, "W");
+    EXPECT_EQ(draw().countTexts("W"), 1u);
+
+    // Too long for the column: one character a cell, brackets as spaces,
+    // cut at the rectangle's height (velocities 0..9: 29 pixels, 3 cells).
+    program->removeSample(program->getSample(0), true);
+    addZone(wide.lowKey, wide.highKey, 0, 9, "a(b)cdefgh");
+    ColourRecordingDevice& vertical = draw();
+    EXPECT_EQ(vertical.countTexts("a"), 1u);
+    EXPECT_EQ(vertical.countTexts(" "), 1u);
+    EXPECT_EQ(vertical.countTexts("b"), 1u);
+    EXPECT_EQ(vertical.countTexts("c"), 0u);
+
+    // With a Japanese system, a Shift-JIS lead byte keeps its second byte
+    // in its cell, and cells are 10 pixels apart.
+    program->removeSample(program->getSample(0), true);
+    addZone(wide.lowKey, wide.highKey, 0, 30, "\x82\xa0\x82\xa2(long name)");
+    FixedLanguage japanese(ULanguageInfo::kJapanese);
+    ColourRecordingDevice& pairs = draw();
+    const auto texts = pairs.callsNamed("drawText");
+    std::vector<std::string> cells;
+    for (const auto& call : texts)
+        if (call.text.size() <= 2)
+            cells.push_back(call.text);
+    ASSERT_GE(cells.size(), 3u);
+    EXPECT_EQ(cells[0], "\x82\xa0");
+    EXPECT_EQ(cells[1], "\x82\xa2");
+    EXPECT_EQ(cells[2], " ");
+}
+
+TEST_F(KeyZonesDrawingTest, LargePatchesDrawSimpleFramesAndNoOverlaps)
+{
+    // 100 zones overlapping in pairs: no overlap fill, every frame simple.
+    for (int32_t i = 0; i < 100; ++i)
+        addZone(48 + i % 10, 52 + i % 10, i, std::min(127, i + 20));
+    ColourRecordingDevice& large = draw();
+    EXPECT_EQ(large.countFills(kPlainOverlapFill), 0u);
+    EXPECT_EQ(large.countFrames(kSimpleFrameColour), 100u);
+
+    // One zone fewer: overlaps are drawn and frames are raised.
+    program->removeSample(program->getSample(99), true);
+    ColourRecordingDevice& smaller = draw();
+    EXPECT_GT(smaller.countFills(kPlainOverlapFill), 0u);
+    EXPECT_EQ(smaller.countFrames(kSimpleFrameColour), 0u);
+}
+
+TEST_F(KeyZonesDrawingTest, MutedZonesAreGreyAndHiddenFoldersAreNotDrawn)
+{
+    VstSample* muted = addZone(60, 62, 0, 127);
+    muted->muteWord |= 1u;
+    addZone(62, 64, 0, 127);
+    for (bool pattern : {false, true})
+    {
+        map->setPatternFill(pattern);
+        ColourRecordingDevice& drawn = draw();
+        EXPECT_EQ(drawn.countFills(kMutedFill), 1u) << pattern;
+        // The overlap of a muted zone: the plain overlap red times 1.75.
+        if (!pattern)
+        {
+            EXPECT_EQ(drawn.countFills((8 * 7 / 4) << 16 | 63 << 8 | 86), 1u);
+        }
+    }
+
+    VstSamplerPatch* folder = program->addChildFolder();
+    ASSERT_NE(folder, nullptr);
+    VstSample* inside = rig.sampler.addZone(folder, 52, 56);
+    inside->setName("inside");
+    folder->setHidden(true, false);
+    EXPECT_EQ(draw().countTexts("inside"), 0u);
+    folder->setHidden(false, false);
+    EXPECT_EQ(draw().countTexts("inside"), 1u);
+}
+
+TEST_F(KeyZonesDrawingTest, AnEmptyProgramDrawsBackgroundGridAndScaleOnly)
+{
+    ColourRecordingDevice& drawn = draw();
+    EXPECT_GT(drawn.countMovesAt(0), 0u);
+    EXPECT_GT(drawn.countMovesAt(kDrawMapWidth - 21), 0u);
+    EXPECT_TRUE(drawn.fills.empty());
+    EXPECT_TRUE(drawn.frames.empty());
+    EXPECT_FALSE(map->isDirty());
+}
+
+TEST_F(KeyZonesDrawingTest, TheMacroViewFitsAllVelocitiesAndRedrawsOnEditorCodes)
+{
+    KeyZonesView* made = cmCast<KeyZonesView>(rig.makeView(VsKeyZonesController::kMacroMapView, 400, 128));
+    auto* macro = dynamic_cast<KeyZonesMacroView*>(made);
+    ASSERT_NE(macro, nullptr);
+    frame->addChild(macro);
+    EXPECT_FALSE(macro->isMouseEnabled());
+    EXPECT_DOUBLE_EQ(macro->getPixelsPerVelocity(), 1.0);
+    EXPECT_EQ(macro->getFirstVelocity(), 0);
+
+    addZone(60, 64, 0, 127, "m");
+    auto recorder = CmRef<ColourRecordingDevice>::adopt(new ColourRecordingDevice);
+    RecordingDrawContext context(recorder.get());
+    macro->drawWithContext(&context);
+    // Black background, no velocity scale, names in the small font.
+    EXPECT_EQ(recorder->countFills(0x000000), 1u);
+    EXPECT_EQ(recorder->countMovesAt(400 - 21), 0u);
+    EXPECT_FALSE(macro->isDirty());
+    for (int32_t code : {IVsEditor::kSelectedZoneChanged, IVsEditor::kCurrentProgramChanged})
+    {
+        macro->markDirty(false);
+        rig.editor->update(code);
+        EXPECT_TRUE(macro->isDirty()) << code;
+    }
+    macro->markDirty(false);
+    rig.editor->update(IVsEditor::kZoneSelectionBitChanged);
+    EXPECT_FALSE(macro->isDirty());
+}
+
+TEST_F(KeyZonesDrawingTest, SnapshotOfOverlappingZones)
+{
+    // The host window's size; a dark ground where the keyboard strip would
+    // be.
+    map->setRect(FTypes::Rect(0, 0, 400, 300), true);
+    map->setNavigation({48 / 128.0, 1.0, 1.0, 1.0});
+    {
+        CDrawContext ground(frame);
+        ground.setFillColor(CRgbaColor{40, 40, 48, 255});
+        ground.fillRect(CRect(0, 0, 400, 300));
+    }
+    map->setPatternFill(true);
+    VstSample* a = addZone(50, 57, 0, 90, "Piano pp");
+    addZone(55, 62, 40, 127, "Piano ff");
+    VstSample* b = addZone(60, 66, 0, 63, "Soft");
+    b->setKeyFadeRange(60, 62);
+    VstSample* muted = addZone(64, 68, 64, 127, "Muted");
+    muted->muteWord |= 1u;
+    rig.sampler.setSampleSelected(a, true, false);
+    rig.sampler.setSelectedSample(b);
+    {
+        CDrawContext context(map);
+        map->drawWithContext(&context);
+    }
+    std::filesystem::create_directories("snapshots");
+    EXPECT_TRUE(host->writeCompositePng("snapshots/keyzones.png"));
+}
+
+}  // namespace

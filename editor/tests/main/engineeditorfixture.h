@@ -1,0 +1,42 @@
+#pragma once
+// A main editor over a real engine for the tests of the editor's actions and
+// file operations: one screen, a toolkit controller, the engine opened with
+// program 0 current, and the editor (of the test's own class) as the
+// engine's editor.
+
+#include <gtest/gtest.h>
+
+#include "engine/programs/vstsamplerpatch.h"
+#include "gui/shell/ucontroller.h"
+#include "platform/events/platformeventloop.h"
+#include "platform/windows/platformscreens.h"
+
+template<class Sampler, class Editor>
+class EngineEditorFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PlatformEventLoop::reset();
+        PlatformScreens::set({{{0, 0, 1280, 1024}, {}}}, 22);
+        controller = new UController;
+        sampler.open();
+        program = sampler.getProgramPatch(0);
+        sampler.setCurrentProgramPatch(program);
+        editor = new Editor(&sampler);
+        sampler.editorInterface = editor;
+    }
+    void TearDown() override
+    {
+        sampler.editorInterface = nullptr;
+        editor->release();
+        delete controller;
+        PlatformEventLoop::reset();
+    }
+
+    PlatformScreens::Scope screens;
+    UController* controller = nullptr;
+    Sampler sampler;
+    VstSamplerPatch* program = nullptr;
+    Editor* editor = nullptr;
+};

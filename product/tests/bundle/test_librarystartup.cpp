@@ -1,0 +1,377 @@
+// The library's process-wide start-up and shut-down as a host drives them
+// through the instrument entry: the services of the first start, shared by
+// later instances; the bundle and skin path; the category readers the start
+// registers; and a start, shut-down and second start that render alike.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "appframework/commands/gactionprocessor.h"
+#include "base/hooks/fterminator.h"
+#include "base/object/fclassregistry.h"
+#include "base/object/cmcast.h"
+#include "base/object/cmref.h"
+#include "editor/schemes/vexorascheme.h"
+#include "engine/categories/vspatchcategoryindex.h"
+#include "engine/programs/vstsamplerpatch.h"
+#include "engine/sampler/programfileprobes.h"
+#include "gui/application/uapplication.h"
+#include "gui/icons/uicondict.h"
+#include "gui/links/ghtmlbrowser.h"
+#include "io/paths/fnpath.h"
+#include "io/resources/archiveformatdesc.h"
+#include "io/resources/fresourcearchive.h"
+#include "platform/audiounit/audiounitcalls.h"
+#include "platform/audiounit/audiounittypes.h"
+#include "platform/audiounit/componentregistry.h"
+#include "platform/files/platformfolders.h"
+#include "platform/modules/platformbundle.h"
+#include "plugin/adaptor/cplugin.h"
+#include "plugin/archives/archiveinfo.h"
+#include "plugin/archives/archiveinfocache.h"
+#include "plugin/filesystem/fvstfilesystem.h"
+#include "plugin/shell/vstpluginapplication.h"
+#include "plugin/streams/vstpath.h"
+#include "product/bundle/bundleproperties.h"
+#include "product/bundle/componententries.h"
+#include "product/bundle/librarystartup.h"
+#include "product/bundle/vstsampleredit.h"
+#include "testsupport/filebytes.h"
+#include "testsupport/scopedenv.h"
+#include "testsupport/sinewave.h"
+#include "testsupport/tempfolder.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+constexpr uint32_t kBlock = 256;
+constexpr int32_t kBlocks = 24;
+
+// The instrument entry registered as a host does, settings in a scratch
+// folder; the library is shut down again after each case.
+class LibraryStartUpTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(scratch.isValid());
+        fs::create_directories(scratch.at("Prefs"));
+        ASSERT_TRUE(PlatformFolders::start("OrveluneTests"));
+        PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, scratch.at("Prefs").c_str());
+        ComponentDescription description;
+        description.componentType = kAudioUnitType_MusicDevice;
+        description.componentSubType = kCPlugInViewSubType;
+        description.componentManufacturer = kCPlugInViewManufacturer;
+        instrument = RegisterComponent(description, "Orvelune", &VstSamplerEditEntry);
+        ASSERT_NE(instrument, nullptr);
+    }
+    void TearDown() override
+    {
+        if (isLibraryStarted())
+            shutDownLibrary();
+        EXPECT_EQ(UnregisterComponent(instrument), noErr);
+        PlatformFolders::stop();
+        PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, nullptr);
+    }
+
+    ComponentInstance open()
+    {
+        ComponentInstance unit = nullptr;
+        EXPECT_EQ(OpenAComponent(instrument, &unit), noErr);
+        return unit;
+    }
+    static VstSamplerEdit* objectOf(ComponentInstance unit)
+    {
+        CPlugIn* stored = nullptr;
+        uint32_t size = sizeof stored;
+        if (AudioUnitGetProperty(unit, kCPlugInProperty_PlugIn, kAudioUnitScope_Global, 0, &stored, &size) != noErr)
+            return nullptr;
+        return dynamic_cast<VstSamplerEdit*>(stored);
+    }
+    // A region document playing a sine over every key.
+    std::string sineRegions()
+    {
+        const std::string wave = scratch.at("sine.wav");
+        testsupport::writeSineWave(wave, 440.0, 48000);
+        const std::string document = scratch.at("sine.xml");
+        std::ofstream(document) << "<?xml version=\"1.0\"?>\n<vst-xml>\n<region id=\"1\" name=\"tone\">\n<filename>"
+                                << wave
+                                << "</filename>\n<startKey>0</startKey><endKey>127</endKey><rootKey>69</rootKey>\n"
+                                   "</region>\n</vst-xml>\n";
+        return document;
+    }
+    // Opens an instance, loads the sine regions, plays an A4 offline and
+    // closes it again; both channels, block after block.
+    std::vector<float> renderOnce()
+    {
+        ComponentInstance unit = open();
+        std::vector<float> out;
+        if (!unit)
+            return out;
+        AUStreamFormat format;
+        format.sampleRate = 48000;
+        format.channelsPerFrame = 2;
+        EXPECT_EQ(AudioUnitSetProperty(unit, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, &format,
+                                       sizeof format),
+                  noErr);
+        const uint32_t maxFrames = kBlock;
+        EXPECT_EQ(AudioUnitSetProperty(unit, kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0,
+                                       &maxFrames, sizeof maxFrames),
+                  noErr);
+        EXPECT_EQ(AudioUnitInitialize(unit), noErr);
+        const int32_t level = kVstSamplerEditProcessLevel_Offline;
+        EXPECT_EQ(AudioUnitSetProperty(unit, kVstSamplerEditProperty_ProcessLevel, kAudioUnitScope_Global, 0, &level,
+                                       sizeof level),
+                  noErr);
+        const std::string regions = sineRegions();
+        EXPECT_EQ(AudioUnitSetProperty(unit, kVstSamplerEditProperty_RegionFile, kAudioUnitScope_Global, 0,
+                                       regions.c_str(), uint32_t(regions.size() + 1)),
+                  noErr);
+        EXPECT_EQ(MusicDeviceMIDIEvent(unit, 0x90, 69, 100, 0), noErr);
+        std::vector<float> samples(size_t(kBlock) * 2);
+        AudioBuffer buffers[2];
+        AudioBufferList list;
+        list.numberBuffers = 2;
+        list.buffers = buffers;
+        for (int32_t block = 0; block < kBlocks; ++block)
+        {
+            std::fill(samples.begin(), samples.end(), 0.0f);
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                buffers[channel].numberChannels = 1;
+                buffers[channel].dataByteSize = kBlock * sizeof(float);
+                buffers[channel].data = samples.data() + channel * kBlock;
+            }
+            uint32_t flags = 0;
+            AudioTimeStamp stamp;
+            stamp.sampleTime = double(block) * kBlock;
+            EXPECT_EQ(AudioUnitRender(unit, &flags, &stamp, 0, kBlock, &list), noErr);
+            out.insert(out.end(), samples.begin(), samples.end());
+        }
+        AudioUnitUninitialize(unit);
+        EXPECT_EQ(CloseComponent(unit), noErr);
+        return out;
+    }
+
+    orvtest::TempFolder scratch;
+    orvtest::ScopedEnv config{"XDG_CONFIG_HOME", scratch.at("config").c_str()};
+    Component instrument = nullptr;
+};
+
+// What one start made, to compare two instances or two starts.
+struct Services
+{
+    UApplication* application = UApplication::get();
+    FVstFileSystem* fileSystem = FVstFileSystem::getGlobal();
+    UScheme* scheme = UScheme::getMainScheme();
+    UScheme* dialogScheme = UScheme::getDialogScheme();
+    UIconDict* icons = UIconDict::getInstance();
+    GHTMLBrowser* browser = GHTMLBrowser::getInstance();
+    GActionProcessor* history = GActionProcessor::existingDefaultProcessor();
+    bool operator==(const Services&) const = default;
+};
+
+int terminatorCalls = 0;
+bool countTerminatorCall()
+{
+    ++terminatorCalls;
+    return true;
+}
+
+}  // namespace
+
+TEST(LibraryBundle, TheBundleIsThreeFoldersAboveTheLibrary)
+{
+    const struct
+    {
+        const char* image;
+        const char* bundle;
+    } cases[] = {
+        {"/opt/hosts/Orvelune.component/Contents/Linux/Orvelune.so", "/opt/hosts/Orvelune.component"},
+        {"/Orvelune.component/Contents/Linux/Orvelune.so", "/Orvelune.component"},
+        {"/Contents/Linux/Orvelune.so", ""},
+        {"Orvelune.so", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(bundleFolderOfImage(c.image), c.bundle) << c.image;
+}
+
+TEST_F(LibraryStartUpTest, TheFirstInstanceStartsTheServicesThatASecondOneShares)
+{
+    EXPECT_FALSE(isLibraryStarted());
+    ComponentInstance first = open();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(isLibraryStarted());
+    const Services started;
+    auto* application = cmCast<VSTPluginApplication>(started.application);
+    ASSERT_NE(application, nullptr);
+    EXPECT_STREQ(application->getTitle(), "Orvelune 2");
+    EXPECT_NE(cmCast<VexoraScheme>(started.scheme), nullptr);
+    EXPECT_EQ(UScheme::getCurrentScheme(), started.scheme);
+    EXPECT_NE(cmCast<VexoraDialogScheme>(started.dialogScheme), nullptr);
+    ASSERT_NE(started.fileSystem, nullptr);
+    EXPECT_EQ(getActiveFileSystem(), started.fileSystem);
+    EXPECT_TRUE(started.fileSystem->getFlags() & FVstFileSystem::kReadInfoOnMount);
+    EXPECT_NE(started.icons, nullptr);
+    EXPECT_NE(started.browser, nullptr);
+    EXPECT_NE(started.history, nullptr);
+    EXPECT_EQ(resourceFileFormatVersion, 3);
+    EXPECT_EQ(getArchiveFormatTag(3), makeArchiveTag("QtNi"));
+    EXPECT_EQ(getArchiveWriteVersion(false), 3);
+    EXPECT_EQ(ArchiveInfoCache::getContentName(), "Vexora Content");
+
+    ComponentInstance second = open();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Services(), started);
+    ASSERT_EQ(application->getPlugIns().size(), 2u);
+    EXPECT_EQ(application->getPlugIns()[1], objectOf(second));
+    EXPECT_EQ(CloseComponent(second), noErr);
+    EXPECT_EQ(CloseComponent(first), noErr);
+    // The services outlive the instances.
+    EXPECT_EQ(Services(), started);
+    EXPECT_TRUE(application->getPlugIns().empty());
+}
+
+TEST_F(LibraryStartUpTest, TheSkinLiesInTheResourcesOfTheBundleHoldingTheLibrary)
+{
+    ComponentInstance unit = open();
+    ASSERT_NE(unit, nullptr);
+    // Linked into this program, the library's own file is the program.
+    const std::string image = platformbundle::getImagePathOf(reinterpret_cast<const void*>(&startUpLibrary));
+    ASSERT_FALSE(image.empty());
+    const std::string bundle = getPluginBundleFolder();
+    EXPECT_EQ(bundle, bundleFolderOfImage(image));
+    CmRef<FNPath> skin = CmRef<FNPath>::adopt(getSkinPath());
+    ASSERT_NE(skin, nullptr);
+    char native[FNPath::kNativeSize];
+    skin->toNative(native);
+    EXPECT_EQ(std::string(native), bundle + "/Contents/Resources/skin.kbw");
+    EXPECT_EQ(CloseComponent(unit), noErr);
+}
+
+TEST_F(LibraryStartUpTest, ProgramCategoriesOfMountedArchivesComeFromTheCacheAndTheProgramFiles)
+{
+    ComponentInstance unit = open();
+    ASSERT_NE(unit, nullptr);
+    ASSERT_EQ(AudioUnitInitialize(unit), noErr);
+    VstSamplerEdit* edit = objectOf(unit);
+    ASSERT_NE(edit, nullptr);
+    const std::string regions = sineRegions();
+    ASSERT_EQ(AudioUnitSetProperty(unit, kVstSamplerEditProperty_RegionFile, kAudioUnitScope_Global, 0, regions.c_str(),
+                                   uint32_t(regions.size() + 1)),
+              noErr);
+
+    // Two programs at the archive's root (where the archive description
+    // looks for them): "Soft" with (7, 1) in its file and (13, 2) in the
+    // archive's index, "Hard" with (9, 4) in its file only.
+    const std::string work = scratch.at("work");
+    fs::create_directories(work);
+    const struct
+    {
+        const char* name;
+        int16_t pair[2];
+    } programs[] = {{"Soft.fxp", {7, 1}}, {"Hard.fxp", {9, 4}}};
+    for (const auto& program : programs)
+    {
+        const VstPath path((work + "/" + program.name).c_str());
+        ASSERT_TRUE(edit->saveProgramFile(path, edit->getProgramPatch(0)));
+        int16_t pair[2] = {program.pair[0], program.pair[1]};
+        ASSERT_TRUE(accessProgramFileCategory(path, pair, true));
+    }
+    // The index in host order: magic, version 1, one entry.
+    std::string indexBytes;
+    const auto put = [&indexBytes](const auto value)
+    { indexBytes.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    put(VsPatchCategoryIndex::kMagic);
+    put(VsPatchCategoryIndex::kVersion);
+    put(int32_t(1));
+    indexBytes.append("Soft.fxp", sizeof "Soft.fxp");
+    put(int16_t(13));
+    put(int16_t(2));
+    testsupport::writeFileBytes(work + "/" + VsPatchCategoryIndex::kFileName, indexBytes);
+    std::ofstream(work + "/archive.xml")
+        << "<ArchiveInfo><info name=\"FriendlyName\" value=\"Cats\"/><info name=\"ShortName\" value=\"Cats\"/>"
+           "<info name=\"GUID\" value=\"{0123ABCD-4567-89AB-CDEF-0123456789AB}\"/></ArchiveInfo>";
+    fs::create_directories(scratch.at("content"));
+    FNPath folder = FNPath::FNPathFromNative(work.c_str(), FPath::kFolder);
+    FNPath file = FNPath::FNPathFromNative(scratch.at("content/Cats.kbw").c_str(), FPath::kFile);
+    {
+        auto archive = CmRef<FResourceArchive>::adopt(new FResourceArchive(&file));
+        ASSERT_TRUE(archive->buildFromFolder(folder, FResourceArchive::kIncludeSubfolders, nullptr, nullptr));
+    }
+
+    FVstFileSystem* fileSystem = FVstFileSystem::getGlobal();
+    ASSERT_NE(fileSystem, nullptr);
+    FString token;
+    ASSERT_TRUE(fileSystem->mount(file, token, false));
+    ASSERT_STREQ(token.text(), "0123ABCD456789ABCDEF0123456789AB");
+
+    const std::string prefix = std::string("archive://") + token.text() + "/";
+    const struct
+    {
+        const char* name;
+        int16_t expected[2];
+    } reads[] = {{"Soft.fxp", {13, 2}}, {"Hard.fxp", {9, 4}}};
+    for (const auto& read : reads)
+    {
+        int16_t pair[2] = {-5, -5};
+        EXPECT_TRUE(accessProgramFileCategory(VstPath((prefix + read.name).c_str()), pair, false)) << read.name;
+        EXPECT_EQ(pair[0], read.expected[0]) << read.name;
+        EXPECT_EQ(pair[1], read.expected[1]) << read.name;
+    }
+
+    ArchiveInfo* info = fileSystem->getArchiveInfo(token.text());
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->hasCategory({9, -1}));
+    EXPECT_TRUE(info->hasCategory({13, 2}));
+    EXPECT_FALSE(info->hasCategory({7, -1}));
+    EXPECT_FALSE(info->hasCategory({5, -1}));
+
+    EXPECT_TRUE(fileSystem->unmount(token.text()));
+    AudioUnitUninitialize(unit);
+    EXPECT_EQ(CloseComponent(unit), noErr);
+}
+
+TEST_F(LibraryStartUpTest, StartShutDownAndStartAgainRendersTheSameBytes)
+{
+    const std::vector<float> first = renderOnce();
+    ASSERT_EQ(first.size(), size_t(kBlock) * 2 * kBlocks);
+    float peak = 0.0f;
+    for (float sample : first)
+        peak = std::max(peak, std::abs(sample));
+    EXPECT_GT(peak, 0.01f);
+    const Services before;
+
+    shutDownLibrary();
+    EXPECT_FALSE(isLibraryStarted());
+    const Services none{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    EXPECT_EQ(Services(), none);
+
+    const std::vector<float> second = renderOnce();
+    EXPECT_TRUE(isLibraryStarted());
+    const Services again;
+    EXPECT_NE(again.application, nullptr);
+    EXPECT_NE(again.fileSystem, nullptr);
+    EXPECT_NE(cmCast<VexoraScheme>(again.scheme), nullptr);
+    EXPECT_EQ(second, first);
+
+    // Shut down twice: the services go, then the terminators run once and
+    // the class records stay.
+    shutDownLibrary();
+    terminatorCalls = 0;
+    {
+        FTerminator counting(&countTerminatorCall, "LibraryStartUpTest");
+        shutDownLibrary();
+        shutDownLibrary();
+    }
+    EXPECT_EQ(terminatorCalls, 1);
+    CmRef<CmObject> scheme = CmRef<CmObject>::adopt(FClassRegistry::getInstance()->createInstance("VexoraScheme"));
+    EXPECT_NE(cmCast<VexoraScheme>(scheme.get()), nullptr);
+}

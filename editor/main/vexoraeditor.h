@@ -44,6 +44,7 @@
 #include "gui/controllers/uvaluecontainer.h"
 #include "plugin/adapters/ccontrol.h"
 
+class ArchiveInfo;
 class CTrackBall;
 class GAction;
 class IImportEditor;
@@ -295,8 +296,14 @@ public:
     // Saves the 128 programs (sixteen: those of the 16 channels), with or
     // without their samples, as one file per program or as one bank file.
     virtual bool exportBank(bool sixteen, bool withSamples, bool perProgram);
-    // Saves the programs (sixteen: those of the 16 channels) as a content file.
-    virtual bool exportArchive(bool /*sixteen*/) { return false; }
+    // Saves the programs (sixteen: those of the 16 channels) with their
+    // samples, the bank, a description and the programs' category index as
+    // a content file (editorarchive.cpp). The file appears under the chosen
+    // name only when it was written completely.
+    virtual bool exportArchive(bool sixteen);
+    // Lets the user edit the description of a content file being made;
+    // false when cancelled.
+    virtual bool editArchiveInfo(ArchiveInfo* info, const char* title);
     // Looks for the missing samples of zone's program in folders; load opens them.
     virtual bool searchInDirectories(VstSample* zone, bool load);
     // Rewrites chosen program files in the current format.

@@ -6,11 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/containers/cmcontainer.h"
+#include "base/object/cmref.h"
 #include "base/settings/defaults/fdefaultpool.h"
 #include "base/settings/defaults/fdefaults.h"
 #include "browser/import/iimporteditor.h"
@@ -28,8 +33,14 @@
 #include "gui/dialogs/udialogcontroller.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/tests/filedialogs/scripteddialogs.h"
+#include "io/filesystem/fnfilesystem.h"
 #include "io/paths/fnpath.h"
+#include "io/resources/fresourcearchive.h"
+#include "plugin/archives/archiveinfo.h"
+#include "plugin/filesystem/fvstfilesystem.h"
+#include "plugin/streams/ivstfilesystem.h"
 #include "platform/events/platformeventloop.h"
+#include "platform/files/platformfolders.h"
 #include "platform/windows/platformscreens.h"
 #include "testsupport/tempfolder.h"
 
@@ -59,7 +70,17 @@ public:
         if (script)
             script(dialog);
     }
+    bool editArchiveInfo(ArchiveInfo* info, const char* title) override
+    {
+        titles.push_back(title ? title : "");
+        FString comment;
+        if (info)
+            archiveComment = info->getValue(comment, "Comment").text();
+        return archiveInfoAccepted;
+    }
     std::function<void(UDialogController&)> script;
+    bool archiveInfoAccepted = true;
+    std::string archiveComment;
     std::vector<std::string> dialogs;
     std::vector<std::string> titles;
     std::vector<int32_t> codes;
@@ -104,7 +125,7 @@ protected:
             removeDefault("search", key);
         for (const char* key : {"LastMappingMode", "LastUseKeyRoot"})
             removeDefault("import", key);
-        for (const char* key : {"exportBank", "Save Program Path", "loadProgram"})
+        for (const char* key : {"exportBank", "exportArchive", "Save Program Path", "loadProgram"})
             removeDefault("Default Paths", key);
     }
     // count copies of the fixture file name under the temp folder.
@@ -341,6 +362,104 @@ TEST_F(EditorFilesTest, FailedSampleCopyIsShownAndTheProgramLeftOut)
             EXPECT_STREQ(reread->getChild(i)->getNameText(), "Good");
         }
     EXPECT_EQ(withZones, 1);
+}
+
+// ----- content files ------------------------------------------------------------------------
+
+// The file system that mounts content files, installed as the product does,
+// with the platform's folders inside the test's folder: archives being
+// written keep their new entries in native files in the temporary folder.
+class ContentFileSystemScope
+{
+public:
+    explicit ContentFileSystemScope(const orvtest::TempFolder& folder)
+    {
+        fs::create_directories(folder.at("Prefs"));
+        PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, folder.at("Prefs").c_str());
+        PlatformFolders::setFolderOverride(PlatformFolders::kTemporary, folder.path().c_str());
+        PlatformFolders::start("OrveluneTests");
+        FVstFileSystem::setGlobal(&files);
+        setActiveFileSystem(&files);
+    }
+    ~ContentFileSystemScope()
+    {
+        setActiveFileSystem(nullptr);
+        FVstFileSystem::setGlobal(nullptr);
+        PlatformFolders::stop();
+        PlatformFolders::setFolderOverride(PlatformFolders::kTemporary, nullptr);
+        PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, nullptr);
+    }
+    FNFileSystem native;
+    FVstFileSystem files;
+};
+
+TEST_F(EditorFilesTest, ContentFileHoldsTheProgramItsSamplesAndItsDescription)
+{
+    ContentFileSystemScope content(folder);
+    const std::vector<std::string> samples = audioFiles(2);
+    sampler.addFileZone(program, samples[0]);
+    sampler.addFileZone(program, samples[1]);
+    program->setName("Keys");
+    user.steps.push_back(filedialogtest::ScriptedDialogs::choose({folder.path().string()}, "Keys.kbw"));
+
+    ASSERT_TRUE(editor->exportArchive(false)) << ::testing::PrintToString(user.alerts);
+    EXPECT_EQ(editor->archiveComment, "Created with Orvelune 2");
+    EXPECT_EQ(user.alerts, (std::vector<std::string>{FVstFileSystem::kExportDoneText}));
+    EXPECT_EQ(content.files.findMount("Keys"), nullptr);
+    EXPECT_FALSE(fs::exists(folder.at("~Keys.kbw")));
+
+    FNPath path(FPath::kFile);
+    ASSERT_TRUE(path.fromNative(folder.at("Keys.kbw").c_str()));
+    auto archive = CmRef<FResourceArchive>::adopt(createResourceArchive(&path));
+    ASSERT_TRUE(archive && archive->open());
+    for (const auto& [name, inside] :
+         {std::pair{"Keys.fxp", "/"}, std::pair{"all.fxb", "/"}, std::pair{"patchcategories.bin", "/"},
+          std::pair{"s0.wav", "/Samples/Keys/"}, std::pair{"s1.wav", "/Samples/Keys/"}})
+    {
+        FPath entry(name, inside, FPath::kFile);
+        EXPECT_TRUE(archive->fileExists(entry)) << inside << name;
+    }
+    auto info = CmRef<ArchiveInfo>::adopt(ArchiveInfo::loadFromArchive(archive.get()));
+    ASSERT_TRUE(info);
+    FString comment;
+    EXPECT_STREQ(info->getValue(comment, "Comment").text(), "Created with Orvelune 2");
+}
+
+TEST_F(EditorFilesTest, UnfinishedContentFileLeavesNoFileAndKeepsAnOldOne)
+{
+    ContentFileSystemScope content(folder);
+    struct Case
+    {
+        const char* what;
+        bool sixteen;
+        bool infoAccepted;
+        std::vector<int32_t> answers;
+    };
+    const Case cases[] = {
+        {"stopped at a failed sample copy", false, true, {2}},
+        {"nothing loaded on a channel", true, true, {}},
+        {"description cancelled", false, false, {}},
+    };
+    sampler.addFileZone(program, folder.at("gone.wav"));
+    program->setName("Broken");
+    const std::string target = folder.at("Old.kbw");
+    for (const Case& c : cases)
+    {
+        {
+            std::FILE* old = std::fopen(target.c_str(), "wb");
+            ASSERT_TRUE(old);
+            std::fputs("old", old);
+            std::fclose(old);
+        }
+        editor->archiveInfoAccepted = c.infoAccepted;
+        user.alertAnswers = c.answers;
+        user.steps.push_back(filedialogtest::ScriptedDialogs::choose({folder.path().string()}, "Old.kbw"));
+        EXPECT_FALSE(editor->exportArchive(c.sixteen)) << c.what;
+        EXPECT_EQ(fs::file_size(target), 3u) << c.what;
+        EXPECT_FALSE(fs::exists(folder.at("~Old.kbw"))) << c.what;
+        std::unique_ptr<CmIterator> mounts(content.files.newArchiveIterator());
+        EXPECT_EQ(mounts->next(), nullptr) << c.what;
+    }
 }
 
 TEST_F(EditorFilesTest, SavedProgramLoadsBackAsAFolder)

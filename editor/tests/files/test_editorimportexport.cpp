@@ -24,6 +24,7 @@
 #include "editor/files/editorfiletypes.h"
 #include "editor/main/vexoraeditor.h"
 #include "editor/tests/main/editorwindowfixture.h"
+#include "editor/tests/main/engineeditorfixture.h"
 #include "editor/tests/main/hostlesseditorsampler.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/samplepool/vstsamplespool.h"
@@ -99,28 +100,12 @@ int32_t storedDefault(const char* group, const char* key)
     return value;
 }
 
-class EditorFilesTest : public ::testing::Test
+class EditorFilesTest : public EngineEditorSettingsFixture<samplertest::EngineSampler, ScriptedDialogEditor>
 {
 protected:
-    void SetUp() override
-    {
-        if (FDefaultPool::get()->isClosed())
-            FDefaultPool::startUp();
-        PlatformEventLoop::reset();
-        PlatformScreens::set({{{0, 0, 1280, 1024}, {}}}, 22);
-        controller = new UController;
-        sampler.open();
-        program = sampler.getProgramPatch(0);
-        sampler.setCurrentProgramPatch(program);
-        editor = new ScriptedDialogEditor(&sampler);
-        sampler.editorInterface = editor;
-    }
     void TearDown() override
     {
-        sampler.editorInterface = nullptr;
-        editor->release();
-        delete controller;
-        PlatformEventLoop::reset();
+        EngineEditorFixture::TearDown();
         for (const char* key : {"DontAskForExtensionSwap", "SearchWithExtensionSwap"})
             removeDefault("search", key);
         for (const char* key : {"LastMappingMode", "LastUseKeyRoot"})
@@ -160,11 +145,6 @@ protected:
         return count;
     }
 
-    PlatformScreens::Scope screens;
-    UController* controller = nullptr;
-    samplertest::EngineSampler sampler;
-    VstSamplerPatch* program = nullptr;
-    ScriptedDialogEditor* editor = nullptr;
     filedialogtest::ScriptedDialogs user;
     orvtest::TempFolder folder{"orv_editorfiles_"};
 };

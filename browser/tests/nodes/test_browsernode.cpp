@@ -296,7 +296,7 @@ TEST(BrowserNodeTest, StartUpHooksRunInTheirListedOrder)
     for (int32_t i = 0; i < count; i++)
         names.push_back(hooks[i].getName());
     EXPECT_EQ(names, (std::vector<std::string>{"VstFileNode", "FolderNode", "FileNode", "PSelectionToImportItems",
-                                               "ArchiveNode", "ZeroXFileNode", "ImportDefaults"}));
+                                               "MultiGigaFileNode", "ArchiveNode", "ZeroXFileNode", "ImportDefaults"}));
 }
 
 }  // namespace

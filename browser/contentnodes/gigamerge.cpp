@@ -114,8 +114,8 @@ int64_t GigaMerger::openFirstPart(const char* pathText)
     }
     // The RIFF chunk size is little-endian; the chunk's own 8-byte head
     // comes on top.
-    const uint32_t riffSize = uint32_t(head[4]) | uint32_t(head[5]) << 8 | uint32_t(head[6]) << 16 |
-                              uint32_t(head[7]) << 24;
+    const uint32_t riffSize =
+        uint32_t(head[4]) | uint32_t(head[5]) << 8 | uint32_t(head[6]) << 16 | uint32_t(head[7]) << 24;
     totalSize = int64_t(riffSize) + 8;
     bytesWritten = 0;
     writeFailed = false;
@@ -228,9 +228,8 @@ namespace
 bool gigaRunMerge(GigaMergeContext& context, GigaMerger& merger, const std::string& firstName)
 {
     FNFileSystem* fileSystem = FNFileSystem::getNative();
-    CmRef<FPath> folder =
-        CmRef<FPath>::adopt(fileSystem ? fileSystem->chooseFolder("Choose a Target Folder", context.targetFolder)
-                                       : nullptr);
+    CmRef<FPath> folder = CmRef<FPath>::adopt(
+        fileSystem ? fileSystem->chooseFolder("Choose a Target Folder", context.targetFolder) : nullptr);
     if (!folder)
         return false;
     if (context.targetFolder)

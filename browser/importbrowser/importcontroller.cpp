@@ -805,7 +805,7 @@ int32_t ImportController::handleMessage(FMessage* message)
         addSelectionToFavorites(false);
         return 1;
     }
-    else if (message->isName("MenuSelect"))
+    else if (message->isName("MenuSelect") && message->hasAttribute("Tag"))
     {
         // The "Assign to Category" items: category and sub-category in the
         // high and low half of the tag.

@@ -16,7 +16,7 @@ CmRef<FNPath>& importDefaultsPath(const char* key)
 {
     // The multi-part merge keeps them, the settings only load and save them.
     return std::strcmp(key, importdefaults::kTargetFolderKey) == 0 ? gigamerge::targetFolderSetting()
-                                                                     : gigamerge::sourcePathSetting();
+                                                                   : gigamerge::sourcePathSetting();
 }
 
 FDefaults* importDefaultsGroup()

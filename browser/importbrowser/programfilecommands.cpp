@@ -109,7 +109,7 @@ void keepProgramCopy(FNPath& path)
 }
 
 // Walks the folder's tree; each entry goes to visit, stopping on cancel.
-template <typename Visit>
+template<typename Visit>
 void walkProgramFolder(FNPath& folder, const bool& cancelled, Visit visit)
 {
     FRecursiveFileIterator walk(new FNPath(folder));
@@ -145,8 +145,7 @@ public:
 
 // ----- context menu ---------------------------------------------------------------------
 
-void ImportController::buildContextMenu(UContextMenu* menu, CmObject* viewer, GSelection* selection,
-                                        BrowserNode* node)
+void ImportController::buildContextMenu(UContextMenu* menu, CmObject* viewer, GSelection* selection, BrowserNode* node)
 {
     BrowserController::buildContextMenu(menu, viewer, selection, node);
     if (!menu || !selection)
@@ -315,8 +314,7 @@ void ImportController::convertXmlFiles()
     types.setOwnership(CmContainer::kNotOwned);
     types.append(&regionXmlType());
     CmLinkedList chosen;
-    const int32_t count =
-        fileSystem->chooseFilesToOpen(kRepairTitle, &chosen, &types, 0, nullptr, nullptr, 0, nullptr);
+    const int32_t count = fileSystem->chooseFilesToOpen(kRepairTitle, &chosen, &types, 0, nullptr, nullptr, 0, nullptr);
     types.removeAll();
     for (int32_t i = 0; i < count && i < chosen.getCount(); ++i)
     {
@@ -324,8 +322,7 @@ void ImportController::convertXmlFiles()
         if (!file)
             continue;
         // A new, empty program for each file: nothing of the one before.
-        CmRef<VstSamplerPatch> program =
-            CmRef<VstSamplerPatch>::adopt(new VstSamplerPatch(sampler, nullptr, nullptr));
+        CmRef<VstSamplerPatch> program = CmRef<VstSamplerPatch>::adopt(new VstSamplerPatch(sampler, nullptr, nullptr));
         char native[FNPath::kNativeSize] = {};
         file->toNative(native);
         // The reader refuses what is no region XML or is too large to read

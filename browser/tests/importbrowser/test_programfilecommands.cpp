@@ -162,8 +162,7 @@ protected:
     }
     // The titles the import browser adds to the browser's menu for a
     // selection (the menu is built for its first node); the menu in kept.
-    std::vector<std::string> addedTitles(const std::vector<BrowserNode*>& selected,
-                                         CmRef<UContextMenu>* kept = nullptr)
+    std::vector<std::string> addedTitles(const std::vector<BrowserNode*>& selected, CmRef<UContextMenu>* kept = nullptr)
     {
         GSelectionList selection;
         for (BrowserNode* node : selected)
@@ -211,8 +210,9 @@ TEST_F(ProgramCommandsTest, MenuAddsTheFolderCommandsAndRepairOnlyAfterANativeEl
     };
     const Case cases[] = {
         {"a plain audio file", {audioNode("Piano.wav")}, {}},
-        {"a folder", {folderNode("Kits")}, {separator, "Add to Favorites", "Convert Vexora XML Files to FXP Files",
-                                            "Assign to Category"}},
+        {"a folder",
+         {folderNode("Kits")},
+         {separator, "Add to Favorites", "Convert Vexora XML Files to FXP Files", "Assign to Category"}},
         {"a native element before the folder",
          {audioNode("Piano.wav"), folderNode("Kits")},
          {separator, "Add to Favorites", "Convert Vexora XML Files to FXP Files", "Repair FXP Files",
@@ -344,8 +344,7 @@ TEST_F(ProgramCommandsTest, ConvertWritesAProgramBesideEachRegionXmlFile)
     for (const char* name : {"xml/Strings.fxp", "xml/Strings-01.fxp"})
     {
         SCOPED_TRACE(name);
-        CmRef<VstSamplerPatch> program =
-            CmRef<VstSamplerPatch>::adopt(new VstSamplerPatch(&sampler, nullptr, nullptr));
+        CmRef<VstSamplerPatch> program = CmRef<VstSamplerPatch>::adopt(new VstSamplerPatch(&sampler, nullptr, nullptr));
         ASSERT_TRUE(sampler.loadProgramFile(VstPath(scratch.at(name).c_str()), program.get(), false));
         EXPECT_EQ(program->getTotalSampleCount(), 1);
     }

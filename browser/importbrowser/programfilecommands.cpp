@@ -141,6 +141,14 @@ public:
     bool cancelled = false;
 };
 
+// The changed elements' entries and the tree show the files anew.
+void refreshChangedNodes(BrowserController& controller, CmContainer& changed)
+{
+    for (int32_t i = 0; i < changed.getCount(); ++i)
+        controller.refreshNode(cmCast<BrowserNode>(changed.at(i)));
+    controller.refreshTree(true);
+}
+
 }  // namespace
 
 // ----- context menu ---------------------------------------------------------------------
@@ -234,9 +242,7 @@ void ImportController::assignToCategory(CmContainer& selection, CategoryPair pai
                 changed.add(element);
         }
     }
-    for (int32_t i = 0; i < changed.getCount(); ++i)
-        refreshNode(cmCast<BrowserNode>(changed.at(i)));
-    refreshTree(true);
+    refreshChangedNodes(*this, changed);
 }
 
 // ----- repair ---------------------------------------------------------------------------------
@@ -298,9 +304,7 @@ void ImportController::repairProgramFiles(CmContainer& selection)
                 changed.add(element);
         }
     }
-    for (int32_t i = 0; i < changed.getCount(); ++i)
-        refreshNode(cmCast<BrowserNode>(changed.at(i)));
-    refreshTree(true);
+    refreshChangedNodes(*this, changed);
 }
 
 // ----- region XML conversion -------------------------------------------------------------

@@ -264,6 +264,16 @@ TEST_F(GigaMergeTest, FailuresShowTheirAlertsAndCancellingIsSilent)
     ASSERT_EQ(user.alerts.size(), 2u);
     EXPECT_EQ(user.alerts[1], "Error during Writing : the merged file \"Whole.gig\" could not be written!");
     EXPECT_EQ(gigaFileBytes(scratch.at("target/Whole.gig")).size(), 100u);
+
+    // A merged file that cannot be created.
+    user.alerts.clear();
+    gigaWrite(scratch.at("parts/Block_H1.gi!"), gigaFirstPart(192, 100));
+    fs::create_directories(scratch.at("target/Block.gig"));
+    script({});
+    user.alertAnswers = {1, 1};
+    EXPECT_EQ(merge("parts/Block_H1.gi!"), nullptr);
+    ASSERT_EQ(user.alerts.size(), 3u) << "prompt, replace question, error";
+    EXPECT_EQ(user.alerts[2], "Error during Opening : the merged file \"Block.gig\" could not be opened!");
 }
 
 TEST_F(GigaMergeTest, AnExistingMergedFileIsReplacedOnlyWhenTheUserSaysSo)

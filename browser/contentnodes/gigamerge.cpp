@@ -64,6 +64,14 @@ bool gigaCopyPart(GigaMerger& merger, UDialogHook& progress, const bool& cancell
     return !cancelled;
 }
 
+// A folder setting that was never set (an empty path) leaves the dialog at
+// the file system's default folder.
+FNPath* gigaStartOf(FNPath* folder)
+{
+    FString text;
+    return folder && folder->getFullPath(text) && !text.isEmpty() ? folder : nullptr;
+}
+
 void gigaAlert(const char* format, const std::string& name)
 {
     FString text;
@@ -217,7 +225,17 @@ FPath* chooseGigaPart(GigaMergeContext& context, int32_t n)
     FString name;
     name.printf("Giga File _H%d", n);
     type.setName(name.text());
-    return fileSystem->chooseFileToOpen("Choose a Giga Multi-File", &type, context.sourceFolder, nullptr, 0);
+    FPath* chosen =
+        fileSystem->chooseFileToOpen("Choose a Giga Multi-File", &type, gigaStartOf(context.sourceFolder), nullptr, 0);
+    // The next part is looked for where this one was.
+    if (chosen && context.sourceFolder)
+    {
+        FNPath folder(*context.sourceFolder);
+        folder.assign(*chosen);
+        if (folder.ascend())
+            context.sourceFolder->assign(folder);
+    }
+    return chosen;
 }
 
 namespace
@@ -229,7 +247,7 @@ bool gigaRunMerge(GigaMergeContext& context, GigaMerger& merger, const std::stri
 {
     FNFileSystem* fileSystem = FNFileSystem::getNative();
     CmRef<FPath> folder = CmRef<FPath>::adopt(
-        fileSystem ? fileSystem->chooseFolder("Choose a Target Folder", context.targetFolder) : nullptr);
+        fileSystem ? fileSystem->chooseFolder("Choose a Target Folder", gigaStartOf(context.targetFolder)) : nullptr);
     if (!folder)
         return false;
     if (context.targetFolder)
@@ -328,14 +346,11 @@ FPath* mergeGigaFiles(GigaMergeContext& context, FPath* first)
     }
     const bool merged = gigaRunMerge(context, merger, gigaNameOf(firstText));
     merger.close();
-    if (!merged || !context.targetFolder)
+    if (!merged)
         return nullptr;
-    if (context.sourceFolder)
+    if (context.sourceFolder && context.targetFolder)
         context.sourceFolder->assign(*context.targetFolder);
-    std::string outputName;
-    merger.getOutputName(outputName);
-    auto* result = new FNPath(*context.targetFolder);
-    result->descend(outputName.c_str(), FPath::kFile);
+    auto* result = new FNPath(FNPath::FNPathFromNative(merger.getOutputPath().c_str(), FPath::kFile));
     context.result = CmRef<FPath>::adopt(result);
     return result;
 }

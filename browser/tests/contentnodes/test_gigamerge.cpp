@@ -320,8 +320,9 @@ TEST_F(GigaMergeTest, TheFirstPartsNodeOffersTheMergeAndShowsTheMergedFile)
     EXPECT_TRUE(user.seen.empty());
 
     root.setObject("ImportController", &host, 0);
-    gigamerge::targetFolderSetting()->fromNative(scratch.at("parts").c_str());
-    gigamerge::sourcePathSetting()->fromNative(scratch.at("parts").c_str());
+    // Settings never set: the dialogs start at the default folder.
+    gigamerge::targetFolderSetting() = CmRef<FNPath>::adopt(new FNPath(FPath::kFolder));
+    gigamerge::sourcePathSetting() = CmRef<FNPath>::adopt(new FNPath(FPath::kFolder));
     script({"parts/Grand_H2.gi!", "parts/Grand_H3.gi!"});
     user.alertAnswers = {1};
     EXPECT_EQ(node->handleMessage(select.get()), 1);

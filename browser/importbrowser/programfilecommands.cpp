@@ -249,19 +249,22 @@ void ImportController::assignToCategory(CmContainer& selection, CategoryPair pai
 
 void ImportController::repairProgramFiles(CmContainer& selection)
 {
+    // The editor rewrites the files; without one nothing can be repaired,
+    // and no copies are made either.
+    IImportEditor* editor = IImportEditor::forSampler(sampler);
+    if (!editor)
+        return;
     const int32_t answer =
         UAlert::showCautionAlert(kRepairQuestion, getTranslatedText(programMakeCopyText),
                                  getTranslatedText(programContinueText), getTranslatedText(programCancelText));
     if (answer != kRepairMakeCopy && answer != kRepairContinue)
         return;
     const bool keepCopies = answer == kRepairMakeCopy;
-    IImportEditor* editor = IImportEditor::forSampler(sampler);
     auto repair = [&](FNPath& path)
     {
         if (keepCopies)
             keepProgramCopy(path);
-        if (editor)
-            editor->repairProgramFile(&path);
+        editor->repairProgramFile(&path);
     };
     CmLinkedList changed;
     changed.setOwnership(CmContainer::kNotOwned);

@@ -326,6 +326,16 @@ TEST_F(ProgramCommandsTest, RepairOfAFolderRepairsEveryProgramBelowItButNotTheCo
     EXPECT_TRUE(fs::exists(scratch.at("Kits/oldA.fxp")));
     EXPECT_TRUE(fs::exists(scratch.at("Kits/Sub/oldB.fxp")));
     EXPECT_FALSE(fs::exists(scratch.at("Kits/Sub/oldS.wav")));
+
+    // Without an editor nothing can be repaired: no question, no copies.
+    IImportEditor::setForSampler(&sampler, nullptr);
+    user.alerts.clear();
+    user.alertAnswers = {1};
+    CmLinkedList again;
+    controller->repairProgramFiles(listOf(again, {folderNode("Kits")}));
+    IImportEditor::setForSampler(&sampler, &editor);
+    EXPECT_TRUE(user.alerts.empty());
+    EXPECT_FALSE(fs::exists(scratch.at("Kits/oldA-01.fxp")));
 }
 
 TEST_F(ProgramCommandsTest, ConvertWritesAProgramBesideEachRegionXmlFile)

@@ -57,40 +57,22 @@ std::string programTestBytes(const std::string& path)
 
 // The editor's repair: loads the file into a new program and writes it back
 // with the sampler's writer; records every path asked for.
-class RepairingEditor final : public IImportEditor
+class RepairingEditor final : public contentnodetest::QuietEditor
 {
 public:
-    explicit RepairingEditor(VstSampler* sampler) : sampler(sampler) { setForSampler(sampler, this); }
-    ~RepairingEditor() { setForSampler(sampler, nullptr); }
-    RepairingEditor(const RepairingEditor&) = delete;
-    RepairingEditor& operator=(const RepairingEditor&) = delete;
+    explicit RepairingEditor(VstSampler* sampler) : QuietEditor(sampler), owner(sampler) {}
 
-    int32_t queryInterface(const FUID&, void** object) override
-    {
-        *object = nullptr;
-        return kNoInterface;
-    }
-    int32_t addRef() override { return 1; }
-    int32_t release() override { return 1; }
-    void update(int32_t) override {}
-    bool importFiles(VstSamplerPatch*, const FPath* const*, int32_t, const ImportOptions&) override { return false; }
-    void checkMissingSamples(const FPath*, bool) override {}
-    void locateMissingSample(VstSample*, int32_t) override {}
-    void searchMissingSample(VstSample*, int32_t) override {}
     bool repairProgramFile(const FPath* path) override
     {
         FString text;
         path->getFullPath(text);
         repaired.push_back(text.text());
-        CmRef<VstSamplerPatch> program = CmRef<VstSamplerPatch>::adopt(new VstSamplerPatch(sampler, nullptr, nullptr));
+        CmRef<VstSamplerPatch> program = CmRef<VstSamplerPatch>::adopt(new VstSamplerPatch(owner, nullptr, nullptr));
         const VstPathFromFNPath file(*path);
-        return sampler->loadProgramFile(file, program.get(), false) && sampler->saveProgramFile(file, program.get());
+        return owner->loadProgramFile(file, program.get(), false) && owner->saveProgramFile(file, program.get());
     }
-    bool runImportDialog(ImportOptions&) override { return true; }
-    bool runMappingDialog(ImportOptions&) override { return true; }
-    void showToolTip(const char*) override {}
 
-    VstSampler* sampler;
+    VstSampler* owner;
     std::vector<std::string> repaired;
 };
 

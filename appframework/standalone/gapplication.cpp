@@ -618,6 +618,12 @@ FFileType& GApplication::getDocumentFileType()
     return type;
 }
 
+const FFileType& GApplication::getXmlFileType()
+{
+    static const FFileType type("Morvalden XML File", "TEXT", "xml", "xml");
+    return type;
+}
+
 bool GApplication::collectFileTypes(int32_t, CmLinkedList& list)
 {
     if (list.getOwnership() == CmContainer::kOwned)

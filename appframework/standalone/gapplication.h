@@ -135,6 +135,9 @@ public:
     // kind 0 saving, 1 opening; adds getDocumentFileType.
     virtual bool collectFileTypes(int32_t kind, CmLinkedList& list);
     static FFileType& getDocumentFileType();
+    // The type of the application's XML files (the usage profile):
+    // "Morvalden XML File", Mac type "TEXT", extensions "xml".
+    static const FFileType& getXmlFileType();
     bool canOpenFile(FPath* path);
     bool openFileService(FPath* path, FPath* projectFolder);
     void addDocument(GDocument* document);

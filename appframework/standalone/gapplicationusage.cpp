@@ -16,6 +16,7 @@
 #include "gui/links/ghtmlbrowser.h"
 #include "io/archives/fxmlarchive.h"
 #include "io/filesystem/ffilesystem.h"
+#include "io/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 
 namespace
@@ -98,7 +99,7 @@ void GApplication::sendUsageProfile()
     FNPath sentPath(profilePath);
     std::string sentName = UsageProfiler::kSentFileName;
     sentName += ".";
-    sentName += textOf(FXmlArchive::getXmlFileType().getExtension());
+    sentName += textOf(getXmlFileType().getExtension());
     sentPath.setName(sentName.c_str());
     if (FFileSystem::instance->fileExists(sentPath))
         FFileSystem::instance->removeFile(sentPath);

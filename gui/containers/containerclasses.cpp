@@ -73,7 +73,9 @@ UView* createAlternateControl(FViewNode* node, IController* controller)
     return new UAlternateView(node->getRect(), value.get(), options);
 }
 
-UView* createExpansionBox(FViewNode* node, IController* controller)
+}  // namespace
+
+UView* createExpansionBoxControl(FViewNode* node, IController* controller)
 {
     FControlNode* control = dynamic_cast<FControlNode*>(node);
     const char* boxStyle = control ? control->getAttributeText("boxStyle") : "";
@@ -106,6 +108,8 @@ UView* createExpansionBox(FViewNode* node, IController* controller)
     return box;
 }
 
+namespace
+{
 FInitializer containerClassesInstall(&registerContainerClasses, "UContainerClasses", nullptr);
 }  // namespace
 
@@ -118,6 +122,6 @@ bool registerContainerClasses()
     UIWizard::registerViewClass("align", &createAlignView);
     UIWizard::registerViewClass("alternative", &createAlternateView);
     UIWizard::registerControlClass("alternative", &createAlternateControl);
-    UIWizard::registerControlClass("ExpansionBox", &createExpansionBox);
+    UExpansionBox::registerControlClass();
     return true;
 }

@@ -1,14 +1,29 @@
 #include "gui/containers/uexpansionbox.h"
 
+#include "base/hooks/finitializer.h"
 #include "base/object/cmcast.h"
+#include "gui/containers/containerclasses.h"
 #include "gui/drawing/ubrush.h"
 #include "gui/drawing/upen.h"
 #include "gui/schemes/uscheme.h"
+#include "gui/skin/service/uiwizard.h"
 #include "gui/values/uvalue.h"
 #include "gui/views/udrawport.h"
 #include "gui/windows/uwindow.h"
 
 CM_DEFINE_CLASS(UExpansionBox, USwitchBase)
+
+namespace
+{
+FInitializer expansionBoxInitializer(&UExpansionBox::registerControlClass, "UExpansionBox", nullptr);
+}  // namespace
+
+bool UExpansionBox::registerControlClass()
+{
+    if (!UIWizard::isControlClassRegistered("ExpansionBox"))
+        UIWizard::registerControlClass("ExpansionBox", &createExpansionBoxControl);
+    return true;
+}
 
 UExpansionBox::UExpansionBox(const FTypes::Rect& rect, UValue* value, int32_t boxStyle, uint32_t switchStyle)
     : USwitchBase(rect, value, nullptr,

@@ -35,6 +35,10 @@ public:
     // The box in local coordinates, centred, an even extent reduced by one.
     URect getBoxRect() const;
 
+    // Registers the skin control class "ExpansionBox"; the start-up hook
+    // "UExpansionBox" runs it. A class already registered stays; true.
+    static bool registerControlClass();
+
     bool draw(const FTypes::Rect& update) override;
     bool redrawRect(const FTypes::Rect& rect) override;
 

@@ -4,7 +4,6 @@
 #include "base/object/cmcast.h"
 #include "gui/help/helpcontrol.h"
 #include "gui/help/uonlinehelp.h"
-#include "gui/language/utranslator.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/values/uvalue.h"
 #include "gui/windows/uwindow.h"
@@ -32,7 +31,7 @@ bool UHelpButton::registerControlCreator()
 }
 
 UHelpButton::UHelpButton(const FTypes::Rect& frame, int32_t options, const char* caption, const char* topic)
-    : UTextButton(frame, options, nullptr, caption != nullptr ? caption : UTranslator::get().lookup("Help")),
+    : UTextButton(frame, options, nullptr, caption != nullptr ? caption : getTranslatedText(UOnlineHelp::helpText)),
       topic(topic != nullptr ? topic : "")
 {
     helpcontrol::hearValueAsController(getValue(), this);

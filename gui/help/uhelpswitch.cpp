@@ -2,13 +2,12 @@
 
 #include "gui/help/helpcontrol.h"
 #include "gui/help/uonlinehelp.h"
-#include "gui/language/utranslator.h"
 #include "gui/values/uvalue.h"
 
 CM_DEFINE_CLASS_RECORD(UHelpSwitch, UTextSwitch, nullptr, 0)
 
 UHelpSwitch::UHelpSwitch(const FTypes::Rect& frame, const char* caption, const char* topic, UBitmap* bitmap)
-    : UTextSwitch(frame, bitmap, caption != nullptr ? caption : UTranslator::get().lookup("Help"), kButton),
+    : UTextSwitch(frame, bitmap, caption != nullptr ? caption : getTranslatedText(UOnlineHelp::helpText), kButton),
       topic(topic != nullptr ? topic : "")
 {
     helpcontrol::hearValueAsController(getValue(), this);

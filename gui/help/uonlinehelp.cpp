@@ -10,6 +10,7 @@
 #include "gui/alerts/ualert.h"
 #include "gui/language/utranslator.h"
 #include "gui/shell/ucontroller.h"
+#include "io/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 #include "platform/dialogs/platformhelpviewer.h"
 #include "platform/files/platformfolders.h"
@@ -17,6 +18,9 @@
 CM_DEFINE_CLASS(UOnlineHelp, CmObject)
 
 const char* const UOnlineHelp::kMissingManualText = "Could not find the manual !\n";
+
+UTranslatableText UOnlineHelp::helpText = {"Help"};
+UTranslatableText UOnlineHelp::missingManualText = {UOnlineHelp::kMissingManualText};
 
 namespace
 {
@@ -210,6 +214,12 @@ private:
     MapText value;
 };
 
+const FFileType& UOnlineHelp::getPdfFileType()
+{
+    static const FFileType type("PDF File", "PDF ", "pdf", "pdf", "pdf");
+    return type;
+}
+
 UOnlineHelp* UOnlineHelp::get()
 {
     return helpObject;
@@ -269,7 +279,7 @@ bool UOnlineHelp::showTopic(const char* topic)
     }
     if (sections.empty())
     {
-        UAlert::showNoteAlert(UTranslator::get().lookup(kMissingManualText));
+        UAlert::showNoteAlert(getTranslatedText(missingManualText));
         return false;
     }
 
@@ -322,9 +332,10 @@ bool UOnlineHelp::openDocumentation(const char* name)
     const std::string folder = bundleContents() + "/documentation/";
     auto fileFor = [&folder](std::string fileName)
     {
-        static constexpr char kExtension[] = ".pdf";
-        if (fileName.size() < 4 || fileName.compare(fileName.size() - 4, 4, kExtension) != 0)
-            fileName += kExtension;
+        const std::string extension = std::string(".") + getPdfFileType().getExtension().text();
+        if (fileName.size() < extension.size() ||
+            fileName.compare(fileName.size() - extension.size(), extension.size(), extension) != 0)
+            fileName += extension;
         return folder + fileName;
     };
 
@@ -345,7 +356,7 @@ bool UOnlineHelp::openDocumentation(const char* name)
 void UOnlineHelp::reportMissingDocument(const char* nativePath)
 {
     FTypes::String portable;
-    std::string message = UTranslator::get().lookup(kMissingManualText);
+    std::string message = getTranslatedText(missingManualText);
     if (nativePath != nullptr && FNPath::nativeToPortable(nativePath, portable) && portable.text() != nullptr)
         message += portable.text();
     else if (nativePath != nullptr)

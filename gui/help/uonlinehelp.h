@@ -26,6 +26,9 @@
 #include <vector>
 
 #include "base/object/cmobject.h"
+#include "base/text/ulanguageinfo.h"
+
+class FFileType;
 
 class UOnlineHelp : public CmObject
 {
@@ -70,6 +73,16 @@ public:
     static bool releaseHelp();
 
     static const char* const kMissingManualText;
+
+    // The manuals' file type: "PDF File", Mac type "PDF ", extensions and
+    // MIME type "pdf".
+    static const FFileType& getPdfFileType();
+
+    // The shown texts, each translated the first time it is read: the
+    // default caption of the help controls ("Help") and the message of a
+    // missing manual (kMissingManualText).
+    static UTranslatableText helpText;
+    static UTranslatableText missingManualText;
 
 private:
     friend class HelpMapReader;

@@ -3,7 +3,7 @@
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/text/ulanguageinfo.h"
-#include "gui/dataexchange/utextfilter.h"
+#include "io/filetypes/ffiletype.h"
 #include "gui/filedialogs/ufileselector.h"
 #include "gui/scroll/uscrollview.h"
 #include "gui/skin/views/fviewnode.h"
@@ -57,7 +57,8 @@ UTextEditController::~UTextEditController()
 
 const FFileType& UTextEditController::getTextFileType()
 {
-    return UTextFilter::getTextFileType();
+    static const FFileType type("Text File", "TXT", "txt", "txt");
+    return type;
 }
 
 void UTextEditController::setDocument(FStream* stream)

@@ -36,8 +36,9 @@ public:
     ~UTextEditController() override;
     CmObject* clone() const override { return nullptr; }
 
-    // The plain-text file type ("Text File", extension "txt"), the one the
-    // text filter reads and writes.
+    // The editor's plain-text file type: "Text File", Mac type "TXT",
+    // extensions "txt", no MIME type. It matches the text filter's type by
+    // its extension.
     static const FFileType& getTextFileType();
 
     void setDocument(FStream* document);

@@ -12,6 +12,8 @@
 
 #include "appframework/application/gselectionlist.h"
 #include "appframework/commands/iactionmanager.h"
+#include "appframework/commands/keyfiles/gkeycommandfiles.h"
+#include "appframework/standalone/gapplication.h"
 #include "appframework/standalone/grecentdocumentpaths.h"
 #include "base/hooks/fterminator.h"
 #include "base/object/cmcast.h"
@@ -19,6 +21,7 @@
 #include "gui/alerts/ialert.h"
 #include "gui/plugviews/iplugeditor.h"
 #include "gui/tests/startup/startuptables.h"
+#include "io/archives/fxmlarchive.h"
 
 namespace
 {
@@ -113,6 +116,19 @@ TEST(AppFrameworkStartup, WindowsBrowserInitializerFillsOnlyMissingKeys)
         EXPECT_EQ(stored, key == "Height" ? 500 : value) << key;
     }
     pool->removeGroup("GWindowsBrowser", 0);
+}
+
+TEST(AppFrameworkStartup, FileTypesOfTheFrameworkHoldTheirListedFields)
+{
+    const FileTypeRow rows[] = {
+        {GKeyCommandFiles::getKeyCommandsFileType(), "Key Commands File", "TEXT", "key", ""},
+        {GKeyCommandFiles::getMacroCommandsFileType(), "Macro Commands File", "TEXT", "mac", ""},
+        {GApplication::getXmlFileType(), "Morvalden XML File", "TEXT", "xml", ""},
+    };
+    expectFileTypeTable(rows);
+    // The application's record is its own, and equal to the XML archive's.
+    EXPECT_NE(&GApplication::getXmlFileType(), &FXmlArchive::getXmlFileType());
+    EXPECT_TRUE(GApplication::getXmlFileType().matches(FXmlArchive::getXmlFileType()));
 }
 
 TEST(AppFrameworkStartup, InterfaceIdentifiersHoldTheirFourWords)

@@ -12,6 +12,7 @@
 #include "base/hooks/finitializer.h"
 #include "base/object/fclassregistry.h"
 #include "base/object/fuid.h"
+#include "io/filetypes/ffiletype.h"
 
 namespace startuptables
 {
@@ -101,6 +102,35 @@ void expectClassTable(const ClassRow (&rows)[count])
         EXPECT_EQ(made->getClassInfo(), record);
         EXPECT_EQ(made->getRefCount(), 1);
         made->release();
+    }
+}
+
+// ---- file types ----------------------------------------------------------------
+
+struct FileTypeRow
+{
+    const FFileType& type;
+    const char* name;
+    const char* macCode;
+    const char* extension;  // DOS and Unix
+    const char* mimeType;   // "" for none
+};
+
+// Each row's record holds its name, Mac type, both extensions and MIME type,
+// and no second MIME type.
+template<size_t count>
+void expectFileTypeTable(const FileTypeRow (&rows)[count])
+{
+    auto textOf = [](const FTypes::String& text) { return std::string(text.text() ? text.text() : ""); };
+    for (const FileTypeRow& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.name) + " " + row.macCode);
+        EXPECT_EQ(textOf(row.type.getName()), row.name);
+        EXPECT_EQ(row.type.getMacType(), FFileType::codeFromText(row.macCode));
+        EXPECT_EQ(textOf(row.type.getExtension()), row.extension);
+        EXPECT_EQ(textOf(row.type.getUnixType()), row.extension);
+        EXPECT_EQ(textOf(row.type.getMimeType()), row.mimeType);
+        EXPECT_EQ(textOf(row.type.getMimeType2()), "");
     }
 }
 

@@ -32,11 +32,14 @@
 #include "gui/bitmaps/ubitmapimp.h"
 #include "gui/controls/ucontrol.h"
 #include "gui/cursors/ucursor.h"
+#include "gui/dataexchange/utextfilter.h"
 #include "gui/drawing/ucolor.h"
 #include "gui/filedialogs/ufileselector.h"
 #include "gui/geometry/upoint.h"
+#include "gui/help/uonlinehelp.h"
 #include "gui/hostcontext/icomparer.h"
 #include "gui/hostcontext/ihostmenubar.h"
+#include "gui/images/ubitmapfilehandler.h"
 #include "gui/keys/ukeycode.h"
 #include "gui/language/itranslator.h"
 #include "gui/links/ghtmlbrowser.h"
@@ -54,6 +57,7 @@
 #include "gui/tables/istringlistpanel.h"
 #include "gui/tests/fonts/fixturefonts.h"
 #include "gui/tests/startup/startuptables.h"
+#include "gui/texteditor/utexteditcontroller.h"
 #include "gui/texteditor/utexteditorvalue.h"
 #include "gui/values/interfaces/ifloatvalue.h"
 #include "gui/values/interfaces/istringlist.h"
@@ -241,10 +245,26 @@ TEST(GuiStartup, EachHookOfTheToolkitIsRegisteredOnce)
     const FHookLists& lists = getGlobalHookLists();
     ASSERT_FALSE(lists.initializersRan);
     for (const char* name : {"UControl", "UConverter", "UDrawDevice", "UFileSelector", "UKeyCode", "UTranslator",
-                             "UWindowManager", "UColorCell", "UColorSelector", "UComboBox"})
+                             "UWindowManager", "UColorCell", "UColorSelector", "UComboBox", "UExpansionBox"})
         EXPECT_EQ(hooksCalled<FInitializer>(lists.initializers, name), 1) << name;
     for (const char* name : {"UCursor", "UDrawDevice", "UOnlineHelp", "UFontTable", "UKeyCode", "GHTMLBrowser"})
         EXPECT_EQ(hooksCalled<FTerminator>(lists.terminators, name), 1) << name;
+}
+
+// ---- file types -----------------------------------------------------------------------
+
+TEST(GuiStartup, FileTypesOfTheToolkitHoldTheirListedFields)
+{
+    const FileTypeRow rows[] = {
+        {UTextFilter::getTextFileType(), "Text File", "TEXT", "txt", "text/plain"},
+        {UBitmapFileHandler::getFileType(), "Bitmap File", "BMP", "bmp", "image/bitmap"},
+        {UOnlineHelp::getPdfFileType(), "PDF File", "PDF ", "pdf", "pdf"},
+        {UTextEditController::getTextFileType(), "Text File", "TXT", "txt", ""},
+    };
+    expectFileTypeTable(rows);
+    EXPECT_EQ(UOnlineHelp::getPdfFileType().getMacType(), 0x50444620) << "the trailing blank is part of the code";
+    EXPECT_TRUE(UTextEditController::getTextFileType().matches(UTextFilter::getTextFileType()))
+        << "the editor's text files are the filter's";
 }
 
 TEST(GuiStartup, InitializersSeedOnlyMissingDefaults)
@@ -393,6 +413,35 @@ TEST(GuiTexts, ARecordIsLookedUpOnceOnFirstReadAndKeepsItsText)
         EXPECT_TRUE(french.asked.empty());
     }
     ULanguageInfo::setService(previous);
+}
+
+TEST(GuiTexts, TheToolkitsRecordsKeepTheirExactTextsAndAreLookedUpOnce)
+{
+    struct Row
+    {
+        UTranslatableText& record;
+        const char* text;
+    };
+    const Row rows[] = {
+        {UOnlineHelp::helpText, "Help"},
+        {UOnlineHelp::missingManualText, "Could not find the manual !\n"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.text);
+        // Read afresh: another case of this process may have read it.
+        const UTranslatableText kept = row.record;
+        row.record = UTranslatableText{row.text};
+        EXPECT_STREQ(row.record.text, row.text);
+        {
+            CountingTranslator german("de:");
+            const std::string first = getTranslatedText(row.record);
+            EXPECT_EQ(first, std::string("de:") + row.text);
+            EXPECT_EQ(getTranslatedText(row.record), first);
+            EXPECT_EQ(german.asked[row.text], 1);
+        }
+        row.record = kept;
+    }
 }
 
 // ---- live interface-object count ----------------------------------------------------------

@@ -468,7 +468,9 @@ void AutoBrowseController::scanTop(const FPath& top)
         const std::string title = std::string(getTranslatedText(autoBrowseScanningContent)) +
                                   (file && file->getName() ? file->getName() : "");
         postText("titleString", title.c_str());
-        const std::string inside = "/" + std::string(url->getPath().text() ? url->getPath().text() : "");
+        std::string inside("/");
+        if (const char* path = url->getPath().text())
+            inside.append(path);
         folder = CmRef<FPath>::adopt(new FPath(FPath::FPathFromString(inside.c_str(), top.getType())));
         fileSystem = archive;
         archiveSystem = archive;

@@ -526,7 +526,7 @@ void KeyZonesView::drawVelocityScale(CDrawContext* context)
         context->lineTo(toParent(width - 1, y));
         if (!label)
             return;
-        char text[8];
+        char text[16];
         std::snprintf(text, sizeof(text), "%3d", int(velocity));
         context->setFontColor(kScaleText);
         context->drawString(text, toParent(CRect(width - kScaleWidth, y - 13, width - 1, y + 7)), 0, 0);

@@ -154,11 +154,14 @@ bool AutoBrowseFolderEntry::readFromArchive(FArchive& archive)
     // Only entries belong below a folder, and the folder owns them.
     if (children.getOwnership() != CmContainer::kOwned)
         return false;
-    AutoBrowseChildIterator it(children.newIterator());
-    while (!it->isDone())
-        if (!cmCast<AutoBrowseEntry>(it->next()))
+    int32_t entries = 0;
+    firstChildThat(
+        [&entries](const AutoBrowseEntry&)
+        {
+            ++entries;
             return false;
-    return true;
+        });
+    return entries == children.getCount();
 }
 
 bool AutoBrowseFolderEntry::writeToArchive(FArchive& archive)
@@ -166,6 +169,19 @@ bool AutoBrowseFolderEntry::writeToArchive(FArchive& archive)
     FStream* stream = archive.getStream();
     return stream && archive.writeObject(path, true) && stream->writeInt32(minValue) && stream->writeInt32(maxValue) &&
            children.writeToArchive(archive) && archive.getStatus() == 0;
+}
+
+template<class Test>
+AutoBrowseEntry* AutoBrowseFolderEntry::firstChildThat(Test test) const
+{
+    AutoBrowseChildIterator it(children.newIterator());
+    while (!it->isDone())
+    {
+        AutoBrowseEntry* child = cmCast<AutoBrowseEntry>(it->next());
+        if (child && test(*child))
+            return child;
+    }
+    return nullptr;
 }
 
 void AutoBrowseFolderEntry::widenRange(int32_t& minimum, int32_t& maximum) const
@@ -178,26 +194,13 @@ void AutoBrowseFolderEntry::widenRange(int32_t& minimum, int32_t& maximum) const
 
 bool AutoBrowseFolderEntry::matchesFilter(const BrowserNodeFilter& filter) const
 {
-    AutoBrowseChildIterator it(children.newIterator());
-    while (!it->isDone())
-    {
-        const AutoBrowseEntry* child = cmCast<AutoBrowseEntry>(it->next());
-        if (child && child->matchesFilter(filter))
-            return true;
-    }
-    return false;
+    return firstChildThat([&](const AutoBrowseEntry& child) { return child.matchesFilter(filter); }) != nullptr;
 }
 
 AutoBrowseEntry* AutoBrowseFolderEntry::findChild(const FPath& target) const
 {
-    AutoBrowseChildIterator it(children.newIterator());
-    while (!it->isDone())
-    {
-        AutoBrowseEntry* child = cmCast<AutoBrowseEntry>(it->next());
-        if (child && child->getPath() && child->getPath()->isEqual(target))
-            return child;
-    }
-    return nullptr;
+    return firstChildThat([&](const AutoBrowseEntry& child)
+                          { return child.getPath() && child.getPath()->isEqual(target); });
 }
 
 void AutoBrowseFolderEntry::addChild(AutoBrowseEntry* entry)
@@ -218,12 +221,11 @@ bool AutoBrowseFolderEntry::removeChild(AutoBrowseEntry* entry)
         return false;
     minValue = kNoMinimum;
     maxValue = kNoMaximum;
-    AutoBrowseChildIterator it(children.newIterator());
-    while (!it->isDone())
-    {
-        const AutoBrowseEntry* child = cmCast<AutoBrowseEntry>(it->next());
-        if (child)
-            child->widenRange(minValue, maxValue);
-    }
+    firstChildThat(
+        [this](const AutoBrowseEntry& child)
+        {
+            child.widenRange(minValue, maxValue);
+            return false;
+        });
     return true;
 }

@@ -89,6 +89,10 @@ public:
     int32_t getMaxValue() const { return maxValue; }
 
 private:
+    // The first child (in order) for which test answers true; null when none.
+    template<class Test>
+    AutoBrowseEntry* firstChildThat(Test test) const;
+
     int32_t minValue = kNoMinimum;
     int32_t maxValue = kNoMaximum;
     CmLinkedList children;

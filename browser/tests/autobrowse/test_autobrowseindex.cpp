@@ -15,6 +15,7 @@
 #include "browser/autobrowse/autobrowseindex.h"
 #include "browser/filetypes/browserfiletypes.h"
 #include "browser/nodes/browsernodefilter.h"
+#include "browser/tests/autobrowse/categoryfilter.h"
 #include "io/paths/fnpath.h"
 #include "io/url/furl.h"
 #include "testsupport/tempfolder.h"
@@ -44,20 +45,7 @@ constexpr int32_t categoryCode(int32_t category, int32_t subCategory)
     return (category << 16) | subCategory;
 }
 
-class IndexCategoryFilter final : public BrowserNodeFilter
-{
-public:
-    IndexCategoryFilter(int16_t category, int16_t subCategory) : category(category), subCategory(subCategory) {}
-    void getCategoryFilter(int16_t& outCategory, int16_t& outSubCategory) const override
-    {
-        outCategory = category;
-        outSubCategory = subCategory;
-    }
-
-private:
-    int16_t category;
-    int16_t subCategory;
-};
+using IndexCategoryFilter = autobrowsetest::CategoryFilter;
 
 class AutoBrowseIndexTest : public ::testing::Test
 {

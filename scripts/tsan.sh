@@ -55,8 +55,9 @@ suites=(
   VexoraEditorNote
   # the effect pages writing send levels, routings and effect flags
   EffectPageAudioTest
-  # the browse database shared by the scan thread and the interface
-  AutoBrowseThreads
+  # the browse database shared by the scan thread and the interface, and the
+  # scan window's walk on its own thread
+  AutoBrowseThreads AutoBrowseScan AutoBrowseWindow
 )
 pattern="^($(IFS='|'; echo "${suites[*]}"))\\."
 

@@ -529,6 +529,20 @@ void AutoBrowseDB::removePath(const FPath& path)
     commitTransaction();
 }
 
+void AutoBrowseDB::removeFolderRow(const FPath& folder)
+{
+    std::lock_guard guard(lock);
+    if (!database)
+        return;
+    beginTransaction();
+    removePath(folder);
+    Sqlite::Query remove(*database, "delete from files where path=?");
+    remove.bindVariable(1, autoBrowseFullText(folder).c_str());
+    remove.execute();
+    updateParentFileTypes(folder);
+    commitTransaction();
+}
+
 void AutoBrowseDB::reRootPaths(const FPath& oldFolder, const FPath& newFolder)
 {
     std::lock_guard guard(lock);

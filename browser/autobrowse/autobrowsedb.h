@@ -220,6 +220,9 @@ public:
     // A file's row, or everything below a folder (the folder's own row stays
     // with its mask cleared, except for a root, which goes too).
     void removePath(const FPath& path);
+    // removePath, then the folder's own row as well; the parent's mask
+    // follows.
+    void removeFolderRow(const FPath& folder);
     bool renameOrMove(const FPath& oldPath, const FPath& newPath);
     // Every path below oldFolder continues below newFolder.
     void reRootPaths(const FPath& oldFolder, const FPath& newFolder);

@@ -7,6 +7,7 @@
 #include "browser/autobrowse/autobrowsedb.h"
 #include "browser/autobrowse/autobrowseindex.h"
 #include "browser/archives/archiveroot.h"
+#include "browser/autobrowse/autobrowsecontroller.h"
 #include "browser/filetypes/browserfiletypes.h"
 #include "browser/import/importconverters.h"
 #include "browser/importbrowser/importdefaults.h"
@@ -19,9 +20,10 @@ namespace
 // Array elements are made in order, so the hooks join the program's
 // initializer list in this order, and none names a predecessor.
 FInitializer browserInitializers[] = {
-    {&browserfiletypes::startUp, "VstFileNode", nullptr},  // file types and node types 1 to 9
-    {&FolderNode::startUp, "FolderNode", nullptr},         // the paths folder listings never show
-    {&FileNode::startUp, "FileNode", nullptr},             // the node-type registry owns its entries
+    {&AutoBrowseController::startUp, "AutoBrowseController", nullptr},  // network folders, database row nodes
+    {&browserfiletypes::startUp, "VstFileNode", nullptr},               // file types and node types 1 to 9
+    {&FolderNode::startUp, "FolderNode", nullptr},                      // the paths folder listings never show
+    {&FileNode::startUp, "FileNode", nullptr},                          // the node-type registry owns its entries
     {&PSelectionToImportItems::registerFilters, "PSelectionToImportItems", nullptr},  // drops become import items
     {&ArchiveRoot::startUp, "ArchiveNode", nullptr},                                  // node type 11: content archives
     {&browserfiletypes::registerZeroXNodeType, "ZeroXFileNode", nullptr},             // node type 12: Zero-X grooves

@@ -365,6 +365,9 @@ void sampleSeeds()
     wave += "data" + le(uint32_t(samples.size()), 4) + samples;
     seed("samplefile", "loop.wav", "RIFF" + le(uint32_t(wave.size()), 4) + wave);
     seed("wavepeakcache", "loop.wav", "RIFF" + le(uint32_t(wave.size()), 4) + wave);
+    // A Giga set in one part, and a first part that promises a second.
+    seed("gigapart", "whole_H1.gi!", "RIFF" + le(uint32_t(wave.size()), 4) + wave);
+    seed("gigapart", "first_H1.gi!", "RIFF" + le(uint32_t(2 * wave.size() + 8), 4) + wave);
 
     std::string big;
     for (int i = 0; i < 64; ++i)

@@ -48,13 +48,15 @@ suites=(
   SamplerVoices Clipboard SamplerParameters MidiControllers MidiControllerMapLife ControllerMapTest
   # effect racks, the effect wrapper and the reverb
   RackTest VstFxWrapper AmbienceProcess
-  # the piano and its sound manager beside the audio thread, the editor's
-  # stream display
-  VellorTest VlSoundManagerTest VlAmbienceEditorTest DiagnosticsTest SamplerEditorBase
+  # the piano, its sound manager and its editor's idle pass beside the audio
+  # thread, the editor's stream display
+  VellorTest VlSoundManagerTest VlAmbienceEditorTest DiagnosticsTest SamplerEditorBase VellorEditorThreadsTest
   # the main editor taking the voices' reports beside its own update codes
   VexoraEditorNote
   # the effect pages writing send levels, routings and effect flags
   EffectPageAudioTest
+  # the full editor's loop copies beside rendered blocks
+  FullEditorAudio
   # the browse database shared by the scan thread and the interface, and the
   # scan window's walk on its own thread
   AutoBrowseThreads AutoBrowseScan AutoBrowseWindow

@@ -5,6 +5,7 @@
 #include "base/containers/arrays/cmarray.h"
 #include "base/object/cmcast.h"
 #include "browser/contentnodes/audiofilenode.h"
+#include "browser/contentnodes/multigigafilenode.h"
 #include "browser/contentnodes/vstfilenode.h"
 #include "browser/contentnodes/vstpathfromfnpath.h"
 #include "browser/contentnodes/zeroxnodes.h"
@@ -205,6 +206,13 @@ bool startUp()
     registerNodeTypeOnce(scriptFile(), &RZ9ScriptNode::create, &acceptScriptFile);
     for (const FFileType* type : {&waveFile(), &aiffFile(), &aifcFile(), &rexFile(), &rex2File(), &soundDesignerFile()})
         registerNodeTypeOnce(*type, &AudioFileNode::create, nullptr);
+    return true;
+}
+
+bool registerGigaNodeType()
+{
+    registerNodeTypeOnce(gigaFile(), &MultiGigaFileNode::create, nullptr);
+    browserFileTypeAddToList(gigaFile());
     return true;
 }
 

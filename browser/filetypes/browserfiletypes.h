@@ -52,6 +52,10 @@ void registerNodeTypeOnce(const FFileType& type, FileNode::CreateFunction create
 
 // The "VstFileNode" start-up hook; true. Registers nothing twice.
 bool startUp();
+// The "MultiGigaFileNode" start-up hook: node type 10 (first parts of
+// split Giga sets, shown by MultiGigaFileNode) and the Giga type in the
+// program-wide type list; true. Registers nothing twice.
+bool registerGigaNodeType();
 // The "ZeroXFileNode" start-up hook: node type 12 (groove files, shown by
 // ZeroXFileNode) and the groove type in the program-wide type list; true.
 // Registers nothing twice.

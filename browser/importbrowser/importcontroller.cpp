@@ -775,6 +775,16 @@ int32_t ImportController::interpretImportCommand(FMessage* message, bool perform
             importSelection();
         return 1;
     }
+    if (command == FString(kImportRepairFxp) || command == FString(kImportConvertXml))
+    {
+        if (!collectSelection(selected))
+            return -1;
+        if (perform && command == FString(kImportRepairFxp))
+            repairProgramFiles(selected);
+        else if (perform)
+            convertXmlFiles();
+        return 1;
+    }
     return -1;
 }
 
@@ -793,6 +803,16 @@ int32_t ImportController::handleMessage(FMessage* message)
     else if (message->isName("addToFavorites"))
     {
         addSelectionToFavorites(false);
+        return 1;
+    }
+    else if (message->isName("MenuSelect") && message->hasAttribute("Tag"))
+    {
+        // The "Assign to Category" items: category and sub-category in the
+        // high and low half of the tag.
+        const auto tag = uint32_t(message->getInt("Tag"));
+        CmLinkedList selected;
+        if (collectSelection(selected))
+            assignToCategory(selected, CategoryPair{int16_t(tag >> 16), int16_t(tag & 0xFFFFu)});
         return 1;
     }
     else if (message->isName("openDiscNodes"))

@@ -27,6 +27,7 @@
 #include "browser/favorites/favoritescontroller.h"
 #include "browser/importbrowser/sampleinfocontroller.h"
 #include "browser/window/browsercontroller.h"
+#include "engine/categories/patchcategorynames.h"
 #include "gui/controls/radiogroups/uradiovaluegroup.h"
 
 class BrowseTree;
@@ -98,6 +99,19 @@ public:
     // then selects, expands and shows the path's entry; false when there is
     // none (or no tree view).
     bool showPath(FPath* path);
+    // ----- program-file commands ----------------------------------------------------------
+    // Gives every category node of the selection, and every program file
+    // below a native folder of it, the category pair; the changed entries
+    // are refreshed.
+    void assignToCategory(CmContainer& selection, CategoryPair pair);
+    // After the user's word (and with copies named "old..." when asked),
+    // rewrites the selection's program files, and those below its folders,
+    // in the current program format through the editor.
+    void repairProgramFiles(CmContainer& selection);
+    // Imports each chosen region XML file into a new program and saves it as
+    // a program file beside it, under a name not yet taken.
+    void convertXmlFiles();
+
     // The import browser has no content-scan controller.
     CmObject* getAutoBrowseController() const { return nullptr; }
 
@@ -116,6 +130,10 @@ public:
     IController* getSubController(const char* subName) override;
     void selectionChanged(BrowserNode* node, CmObject* viewer, bool inFolderViewer) override;
     void treeViewCreated() override;
+    // The browser's items, then the program-file commands and the "Assign to
+    // Category" sub-menu when the selection holds a native folder or a
+    // category node.
+    void buildContextMenu(UContextMenu* menu, CmObject* viewer, GSelection* selection, BrowserNode* node) override;
     void update(CmObject* subject, int32_t message) override;
     int32_t handleMessage(FMessage* message) override;
 

@@ -5,6 +5,7 @@
 #include "base/object/cmref.h"
 #include "base/settings/defaults/fdefaultpool.h"
 #include "base/settings/defaults/fdefaults.h"
+#include "browser/contentnodes/gigamerge.h"
 #include "browser/favorites/favoritesstate.h"
 #include "io/paths/fnpath.h"
 
@@ -13,9 +14,9 @@ namespace
 
 CmRef<FNPath>& importDefaultsPath(const char* key)
 {
-    static CmRef<FNPath> targetFolder = CmRef<FNPath>::adopt(new FNPath);
-    static CmRef<FNPath> sourcePath = CmRef<FNPath>::adopt(new FNPath);
-    return std::strcmp(key, importdefaults::kTargetFolderKey) == 0 ? targetFolder : sourcePath;
+    // The multi-part merge keeps them, the settings only load and save them.
+    return std::strcmp(key, importdefaults::kTargetFolderKey) == 0 ? gigamerge::targetFolderSetting()
+                                                                   : gigamerge::sourcePathSetting();
 }
 
 FDefaults* importDefaultsGroup()

@@ -25,6 +25,7 @@ FInitializer browserInitializers[] = {
     {&FolderNode::startUp, "FolderNode", nullptr},                      // the paths folder listings never show
     {&FileNode::startUp, "FileNode", nullptr},                          // the node-type registry owns its entries
     {&PSelectionToImportItems::registerFilters, "PSelectionToImportItems", nullptr},  // drops become import items
+    {&browserfiletypes::registerGigaNodeType, "MultiGigaFileNode", nullptr},          // node type 10: Giga parts
     {&ArchiveRoot::startUp, "ArchiveNode", nullptr},                                  // node type 11: content archives
     {&browserfiletypes::registerZeroXNodeType, "ZeroXFileNode", nullptr},             // node type 12: Zero-X grooves
     {&importdefaults::registerImportDefaultsHooks, "ImportDefaults", nullptr},        // the "import" group's hooks

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "editor/dialogs/vstprogressdialog.h"
 #include "editor/effects/vseffectscontroller.h"
@@ -181,8 +182,10 @@ bool VexoraEditor::clearAllPrograms()
 }
 
 VstSample* VexoraEditor::importFile(VstSamplerPatch* patch, const char* file, const KeyVelocityRange* range,
-                                    bool useRootKey, bool keep, bool finish)
+                                    bool useRootKey, bool keep, bool finish, bool* loaded)
 {
+    if (loaded)
+        *loaded = false;
     if (!patch || !file || !*file || !sampler)
         return nullptr;
     KeyVelocityRangeStore store;
@@ -195,6 +198,8 @@ VstSample* VexoraEditor::importFile(VstSamplerPatch* patch, const char* file, co
         showEditorFileNote("Cannot Import this Sample (or Program):\n%s !", editorFileDisplayName(file));
         return nullptr;
     }
+    if (loaded)
+        *loaded = true;
     if (finish)
     {
         if (zone)

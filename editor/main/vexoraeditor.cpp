@@ -167,6 +167,7 @@ bool VexoraEditor::open(void* window)
     if (auto* tips = cmCast<UToolTipDisplay>(findSubController("tipDisplay", "UToolTipDisplay")))
         tips->setFixedRoot(made);
     made->setController(static_cast<IController*>(this));
+    setImportEditorRegistered(true);
     buildRootView();
     made->show();
     idleCounter = 0;
@@ -180,6 +181,7 @@ void VexoraEditor::close()
 {
     // A note "Play" still holds stops with the window.
     finishPlayedNote();
+    setImportEditorRegistered(false);
     UWindow* window = getWindowView();
     if (!window)
         return;
@@ -346,6 +348,7 @@ bool VexoraEditor::setUpEditor()
                 setUserSubCategoryName(n - 1, name);
         }
     }
+    setImportEditorRegistered(true);
     // 10.
     update(kCurrentProgramChanged);
     update(kSelectedZoneChanged);

@@ -44,8 +44,14 @@
 #include "gui/controllers/uvaluecontainer.h"
 #include "plugin/adapters/ccontrol.h"
 
+class ArchiveInfo;
 class CTrackBall;
 class GAction;
+class IImportEditor;
+class IVsExportHook;
+class UDialogController;
+class VexoraImportEditor;
+class VstPath;
 class UCommandMenuItem;
 class UMenu;
 class UMenuItem;
@@ -272,7 +278,7 @@ public:
     // loaded; resetChannel resets the current channel with the cleared
     // program.
     virtual bool loadFile(const char* path, bool reportFailure = true, bool resetChannel = true);
-    virtual bool askSearchMissingSamples() { return false; }
+    virtual bool askSearchMissingSamples();
     // The external sample editor: the program path stored under
     // kExternalEditorGroup / kExternalEditorKey (none by default); false
     // without one (editorinfo.cpp).
@@ -289,30 +295,33 @@ public:
     virtual bool clearProgram(VstSamplerPatch* patch, bool reset);
     // Saves the 128 programs (sixteen: those of the 16 channels), with or
     // without their samples, as one file per program or as one bank file.
-    virtual bool exportBank(bool /*sixteen*/, bool /*withSamples*/, bool /*perProgram*/) { return false; }
-    // Saves the programs (sixteen: those of the 16 channels) as a content file.
-    virtual bool exportArchive(bool /*sixteen*/) { return false; }
+    virtual bool exportBank(bool sixteen, bool withSamples, bool perProgram);
+    // Saves the programs (sixteen: those of the 16 channels) with their
+    // samples, the bank, a description and the programs' category index as
+    // a content file (editorarchive.cpp). The file appears under the chosen
+    // name only when it was written completely.
+    virtual bool exportArchive(bool sixteen);
+    // Lets the user edit the description of a content file being made;
+    // false when cancelled.
+    virtual bool editArchiveInfo(ArchiveInfo* info, const char* title);
     // Looks for the missing samples of zone's program in folders; load opens them.
-    virtual bool searchInDirectories(VstSample* /*zone*/, bool /*load*/) { return false; }
+    virtual bool searchInDirectories(VstSample* zone, bool load);
     // Rewrites chosen program files in the current format.
     virtual bool repairProgramFiles();
     // Lists the installed content files.
     virtual bool showContentInfo();
     // Gives zone another sample file: locate finds its missing file, else replace.
-    virtual bool replaceSample(VstSample* /*zone*/, bool /*locate*/) { return false; }
+    virtual bool replaceSample(VstSample* zone, bool locate);
     // Opens zone's sample file (null: every selected zone's) in the external editor.
     virtual bool editInExternalEditor(VstSample* zone);
     // Hands zone to the host for editing.
     virtual bool editInHost(VstSample* zone);
     // Loads chosen program files into patch, as folders or as programs.
-    virtual bool loadProgramFiles(VstSamplerPatch* /*patch*/, bool /*asFolders*/) { return false; }
+    virtual bool loadProgramFiles(VstSamplerPatch* patch, bool asFolders);
     // Saves patch as a program file: copy saves a copy, withSamples its samples too.
-    virtual bool saveProgramFile(VstSamplerPatch* /*patch*/, bool /*copy*/, bool /*withSamples*/) { return false; }
+    virtual bool saveProgramFile(VstSamplerPatch* patch, bool copy, bool withSamples);
     // Imports chosen sample files into patch on range; clearFirst empties it first.
-    virtual bool importSamples(VstSamplerPatch* /*patch*/, const KeyVelocityRange& /*range*/, bool /*clearFirst*/)
-    {
-        return false;
-    }
+    virtual bool importSamples(VstSamplerPatch* patch, const KeyVelocityRange& range, bool clearFirst);
     // The desktop's web browser and the manual folder of the user's language;
     // true when the opener started (editorglobalactions.cpp).
     virtual bool openWebPage(const char* url);
@@ -342,9 +351,10 @@ public:
     // useRootKey, merging into the existing zones when keep. With finish the
     // new zone becomes the selected zone and the engine hears of the change.
     // The first new zone; null on failure (after the "Cannot Import" note)
-    // and for a program file, which makes no zone of its own.
+    // and for a program file, which makes no zone of its own. loaded (when
+    // given) tells whether anything was read.
     VstSample* importFile(VstSamplerPatch* patch, const char* file, const KeyVelocityRange* range, bool useRootKey,
-                          bool keep, bool finish);
+                          bool keep, bool finish, bool* loaded = nullptr);
     // Reads the program file, lets the missing samples be found and writes
     // it back in the current format; false when it could not be read or
     // written.
@@ -408,6 +418,30 @@ public:
     void showAbout() override;
     // The manual of the user's language.
     void showManual() override;
+
+    // ----- import, export and the missing-sample search (editor/files) ---------------------
+    // Imports files into patch: mode 0..6 lays them out (VstMappingDialog's
+    // modes), range (null: keys unset, velocities 0..127) is the first key
+    // range, useRootKey takes the files' own root keys, keep merges with the
+    // zones already there, folderPerFile puts each file into a new folder.
+    // A single file always becomes zones of its own; among several, program,
+    // text-program and groove files fill programs. False when nothing was
+    // imported; more than 128 files in mode 6 are refused.
+    bool importFiles(VstSamplerPatch* patch, const std::vector<std::string>& files, int32_t mode,
+                     const KeyVelocityRange* range, bool useRootKey, bool keep, bool folderPerFile);
+    // The bank export: only16 keeps the programs that are loaded on a
+    // channel, withSamples copies their samples, separate writes one program
+    // file per program beside the bank; target (null: ask) is the folder and
+    // hook hears of each program file written. False when nothing was
+    // exported or the user stopped.
+    bool exportBank(bool only16, bool withSamples, bool separate, const VstPath* target, IVsExportHook* hook);
+    // Runs one of the editor's modal dialogs; tests script it.
+    virtual void runEditorDialog(UDialogController& dialog, const char* title);
+    // The face the browser and the import reach the editor through, made
+    // and registered for the sampler while the editor is set up or open, and
+    // removed and destroyed when it closes; null meanwhile.
+    IImportEditor* getImportEditor() const;
+    void setImportEditorRegistered(bool on);
 
     // ----- status -----------------------------------------------------------------------
     virtual void updateStatus();
@@ -616,4 +650,5 @@ private:
     // main thread writes it on every update code.
     std::atomic<int32_t> notedChannel{0};
     bool hostParametersKnown = false;
+    VexoraImportEditor* importEditor = nullptr;
 };

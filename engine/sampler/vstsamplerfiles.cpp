@@ -59,15 +59,26 @@ CmRef<VstMemoryStream> newChunkStream()
 }
 
 // Writes the bytes of data to path through the safe save; true when every
-// write, the flush and the close succeeded.
+// write, the flush and the close succeeded. A URL names an entry of a
+// content file being written, which the file system keeps until it writes
+// the whole file: the bytes go to the entry's stream directly.
 bool saveSafely(const VstPath& path, VstMemoryStream& data)
 {
     const char* native = path.getString();
-    if (!native || !native[0] || path.isUrl() || !data.isOpen())
+    if (!native || !native[0] || !data.isOpen())
         return false;
-    FNPath target = FNPath::FNPathFromNative(native, FPath::kFile);
     const int64_t size = data.getDataSize();
     const uint8_t* bytes = data.getBuffer();
+    if (path.isUrl())
+    {
+        CmRef<VstFileStream> entry = CmRef<VstFileStream>::adopt(new VstFileStream(&path));
+        if (!entry || !entry->open(VstFileStream::kWrite))
+            return false;
+        const bool written = size == 0 || entry->writeExact(bytes, size);
+        entry->close();
+        return written;
+    }
+    FNPath target = FNPath::FNPathFromNative(native, FPath::kFile);
     return FSafeSave::saveSafely(target, [size, bytes](FStream& stream)
                                  { return size == 0 || stream.write(bytes, size) == size; });
 }

@@ -698,6 +698,7 @@ Voice* Voicer::allocateVoice(int16_t channel, int16_t key, bool atHead)
                 victim->stolen = 1;
             else
                 freeVoice(victim);
+            voiceStolen.store(true, std::memory_order_relaxed);
         }
     }
 
@@ -939,6 +940,7 @@ void Voicer::render(float** inputs, float** outputs, int frames)
             oldest->stolen = 1;
         else
             freeVoice(oldest);
+        voiceStolen.store(true, std::memory_order_relaxed);
     }
     Voice* voice = activeHead;
     while (voice != nullptr)

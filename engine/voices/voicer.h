@@ -10,6 +10,7 @@
 // Channels are 0..15, keys, velocities and controller values 0..127; calls
 // with anything outside those ranges are ignored.
 
+#include <atomic>
 #include <cstdint>
 
 class CPlugIn;
@@ -37,6 +38,9 @@ public:
     virtual int getPolyphony();
     virtual void stopAllVoices();
     virtual bool takeControllerChanged();
+    // Whether a voice was stolen since the last call (any thread; the
+    // render thread only sets the flag).
+    bool takeVoiceStolen() { return voiceStolen.exchange(false, std::memory_order_relaxed); }
     // The pool takes ownership; returns the voice's index.
     virtual int attachVoice(Voice* voice);
     virtual void processEvents(const MidiEventList* events);
@@ -122,6 +126,8 @@ public:
     uint8_t stealMode = 0;
     uint8_t stealSplitKey = 60;
     uint8_t stealMinBassVoices = 3;
+    // Set by the render thread whenever a voice is stolen.
+    std::atomic<bool> voiceStolen{false};
     uint8_t currentChannel = 0;
     int32_t velocityCurveType[kChannels] = {};
     int8_t velocityMap[kChannels][128];

@@ -304,6 +304,17 @@ bool FVstFileSystem::unmount(const char* token)
     return true;
 }
 
+bool FVstFileSystem::discard(const char* token)
+{
+    ArchiveEntry* mount = findMount(token);
+    if (!mount || !mount->getMode() || mount->getOpenStreams() > 0)
+        return false;
+    const FString name(mount->getName());
+    mounts.removeObject(mount);
+    announce(name.text(), nullptr, false, true);
+    return true;
+}
+
 void FVstFileSystem::mountAll()
 {
     if (allMounted)

@@ -87,6 +87,10 @@ public:
     // False for an unknown token, a mount with open streams, or a created
     // archive that could not be written (the mount then stays).
     bool unmount(const char* token);
+    // Drops a mount created for writing without writing it: its file stays
+    // as it was begun, for the caller to remove. False for an unknown token,
+    // a mount for reading or one with open streams.
+    bool discard(const char* token);
     // Once: mounts for reading every archive the archive cache knows.
     void mountAll();
 

@@ -12,10 +12,40 @@
 #include "engine/zones/vstsample.h"
 #include "engine/sampler/ivseditor.h"
 #include "plugin/streams/vstpath.h"
+#include "product/piano/velloreditor.h"
 
-VstSamplerEdit::VstSamplerEdit(ComponentInstance instance) : Vellor(instance) {}
+VstSamplerEdit::VstSamplerEdit(ComponentInstance instance) : Vellor(instance), pianoEditor(new VellorEditor(this))
+{
+    editor = pianoEditor;
+}
 
-VstSamplerEdit::~VstSamplerEdit() = default;
+VstSamplerEdit::~VstSamplerEdit()
+{
+    // The engine still exists while the editor goes.
+    editor = nullptr;
+    VellorEditor* gone = pianoEditor;
+    pianoEditor = nullptr;
+    gone->release();
+}
+
+void VstSamplerEdit::onInitialize()
+{
+    const bool first = isFirstOpen();
+    Vellor::onInitialize();
+    if (first)
+        pianoEditor->setUpEditor();
+}
+
+IVsEditor* VstSamplerEdit::getEditorInterface()
+{
+    return pianoEditor;
+}
+
+CmObject* VstSamplerEdit::getStateEditor()
+{
+    return pianoEditor && pianoEditor->isSetUp() ? static_cast<CmObject*>(static_cast<VexoraEditor*>(pianoEditor))
+                                                 : nullptr;
+}
 
 namespace
 {
@@ -84,6 +114,9 @@ OSStatus VstSamplerEdit::setFileProperty(AudioUnitPropertyID id, const void* dat
         return kAudioUnitErr_Uninitialized;
     const VstPath path(text);
     bool loaded = false;
+    // The host that sets these has no user to ask: it reads the missing
+    // samples through their own property.
+    pianoEditor->setQuietLoads(true);
     if (id == kVstSamplerEditProperty_BankFile)
     {
         // A piano bank holds the piano state; a bank of the engine's own
@@ -95,6 +128,7 @@ OSStatus VstSamplerEdit::setFileProperty(AudioUnitPropertyID id, const void* dat
         loaded = loadRegionFile(text);
     else if (VstSamplerPatch* slot = getProgramPatch(0))
         loaded = loadProgramFile(path, slot, false);
+    pianoEditor->setQuietLoads(false);
     return loaded ? noErr : kAudioUnitErr_InvalidPropertyValue;
 }
 

@@ -283,20 +283,25 @@ bool Vellor::selectSound(int32_t newModel, int32_t newCharacter)
     return true;
 }
 
-bool Vellor::loadDefaultSound()
+bool Vellor::mountContent()
 {
     ArchiveInfoCache::setContentName(kContentName);
     FVstFileSystem* fileSystem = FVstFileSystem::getGlobal();
-    if (fileSystem)
+    if (!fileSystem)
+        return false;
+    if (!contentCache)
     {
-        if (!contentCache)
-        {
-            contentCache = CmRef<CmObject>::adopt(ArchiveInfoCache::getInstance(false));
-            if (auto* cache = static_cast<ArchiveInfoCache*>(contentCache.get()))
-                cache->scanPreferences();
-        }
-        fileSystem->mountAll();
+        contentCache = CmRef<CmObject>::adopt(ArchiveInfoCache::getInstance(false));
+        if (auto* cache = static_cast<ArchiveInfoCache*>(contentCache.get()))
+            cache->scanPreferences();
     }
+    fileSystem->mountAll();
+    return true;
+}
+
+bool Vellor::loadDefaultSound()
+{
+    const bool fileSystem = mountContent();
     const int32_t wantedModel = std::clamp(vellorDefault(kModelKey, kDefaultModel), 0, piano::kModelCount - 1);
     const int32_t wantedCharacter =
         std::clamp(vellorDefault(kCharacterKey, kDefaultCharacter), 0, piano::kCharacterCount - 1);
@@ -329,6 +334,8 @@ bool Vellor::applySoundSettings(FAttributes& settings)
 
 bool Vellor::writeToAttributes(FAttributes& attributes)
 {
+    if (CmObject* editorState = getStateEditor())
+        return editorState->writeToAttributes(attributes);
     auto* sound = new FAttributes;
     piano::writeSoundSettings(this, *sound, model, character, mode, normalParams, economyParams);
     attributes.setObject(kSoundSettings, sound, 1);
@@ -347,6 +354,8 @@ void Vellor::takeSoundState(int32_t newModel, int32_t newCharacter, int32_t newM
 
 bool Vellor::readFromAttributes(FAttributes& attributes)
 {
+    if (CmObject* editorState = getStateEditor())
+        return editorState->readFromAttributes(attributes);
     keptSettings = CmRef<FAttributes>::adopt(new FAttributes(attributes));
     if (!getVoices())
     {
@@ -363,7 +372,7 @@ int32_t Vellor::getStateChunk(void** data, bool)
 {
     if (!data)
         return 0;
-    if (!keptChunk.empty())
+    if (!keptChunk.empty() && !getStateEditor())
     {
         stateBytes = keptChunk;
     }

@@ -7,7 +7,8 @@
 // the voices apply. Its host state is one XML attribute archive element
 // "OrvelunePreset"; the piano's bank file carries the same bytes.
 //
-// Without an editor the instance still keeps its state: a chunk it is given
+// Once an editor is set up it keeps the state (getStateEditor). Without one
+// the instance still keeps its state: a chunk it is given
 // is kept byte for byte (and given back as it came) and its "SoundSettings"
 // are applied as the sound manager restores them; before any chunk, the
 // state written is the "SoundSettings" of the loaded sound. An editor set
@@ -106,6 +107,12 @@ public:
     // and the velocity curve. Without content one line goes to stderr and
     // the program stays empty. True when a sound was loaded.
     bool loadDefaultSound();
+    // Takes the content registry (once) and mounts the content archives it
+    // knows in the plug-in file system; false without that file system.
+    bool mountContent();
+    // The set-up editor that keeps the piano state (then the state chunk is
+    // its attributes), or null: the piano keeps it itself.
+    virtual CmObject* getStateEditor() { return nullptr; }
     // Loads model and character (restoring: the "currentFXP" road is not
     // taken). True on success; the character is then current, else -1.
     bool selectSound(int32_t model, int32_t character);

@@ -132,6 +132,36 @@ public:
     int32_t searches = 0;
 };
 
+// An editor that does nothing, registered for sampler while it lives; a
+// test overrides what it watches.
+class QuietEditor : public IImportEditor
+{
+public:
+    explicit QuietEditor(const IVstSampler* sampler) : sampler(sampler) { setForSampler(sampler, this); }
+    virtual ~QuietEditor() { setForSampler(sampler, nullptr); }
+    QuietEditor(const QuietEditor&) = delete;
+    QuietEditor& operator=(const QuietEditor&) = delete;
+
+    int32_t queryInterface(const FUID&, void** object) override
+    {
+        *object = nullptr;
+        return kNoInterface;
+    }
+    int32_t addRef() override { return 1; }
+    int32_t release() override { return 1; }
+    void update(int32_t) override {}
+    bool importFiles(VstSamplerPatch*, const FPath* const*, int32_t, const ImportOptions&) override { return false; }
+    void checkMissingSamples(const FPath*, bool) override {}
+    void locateMissingSample(VstSample*, int32_t) override {}
+    void searchMissingSample(VstSample*, int32_t) override {}
+    bool repairProgramFile(const FPath*) override { return false; }
+    bool runImportDialog(ImportOptions&) override { return true; }
+    bool runMappingDialog(ImportOptions&) override { return true; }
+    void showToolTip(const char*) override {}
+
+    const IVstSampler* sampler;
+};
+
 // ----- chunk builders (big-endian) ----------------------------------------------
 
 // A zone chunk of version 4106 on: path and name each ended by a NUL.

@@ -295,9 +295,9 @@ TEST(BrowserNodeTest, StartUpHooksRunInTheirListedOrder)
     std::vector<std::string> names;
     for (int32_t i = 0; i < count; i++)
         names.push_back(hooks[i].getName());
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"AutoBrowseController", "VstFileNode", "FolderNode", "FileNode",
-                                        "PSelectionToImportItems", "ArchiveNode", "ZeroXFileNode", "ImportDefaults"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"AutoBrowseController", "VstFileNode", "FolderNode", "FileNode",
+                                               "PSelectionToImportItems", "MultiGigaFileNode", "ArchiveNode",
+                                               "ZeroXFileNode", "ImportDefaults"}));
 }
 
 }  // namespace

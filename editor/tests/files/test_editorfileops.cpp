@@ -60,15 +60,9 @@ public:
     std::vector<std::string> documents;
 };
 
-class EditorFileOpsTest : public EngineEditorFixture<samplertest::EngineSampler, FileOpsEditor>
+class EditorFileOpsTest : public EngineEditorSettingsFixture<samplertest::EngineSampler, FileOpsEditor>
 {
 protected:
-    void SetUp() override
-    {
-        if (FDefaultPool::get()->isClosed())
-            FDefaultPool::startUp();
-        EngineEditorFixture::SetUp();
-    }
     void TearDown() override
     {
         EngineEditorFixture::TearDown();

@@ -557,6 +557,9 @@ TEST_F(KeyZonesEditingTest, ABrowserDropPostsTheImportOrAnswersNothing)
     EXPECT_EQ(map->getOperation(), KeyZonesView::kNoOperation);
     EXPECT_EQ(map->dropImport(drag.get()), 2);
     EXPECT_TRUE(feedback->getOptions().dropped);
+    // The import skips the dispatch pass it was posted in; the second one
+    // runs it and lets go of the items.
+    FMessenger::getGlobal()->dispatchPosted();
     FMessenger::getGlobal()->dispatchPosted();
 
     // Nothing importable is refused; a drop without a target answers 0.

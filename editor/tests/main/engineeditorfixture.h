@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/settings/defaults/fdefaultpool.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "gui/shell/ucontroller.h"
 #include "platform/events/platformeventloop.h"
@@ -39,4 +40,18 @@ protected:
     Sampler sampler;
     VstSamplerPatch* program = nullptr;
     Editor* editor = nullptr;
+};
+
+// The same with the settings pool started, for tests that read and write
+// settings.
+template<class Sampler, class Editor>
+class EngineEditorSettingsFixture : public EngineEditorFixture<Sampler, Editor>
+{
+protected:
+    void SetUp() override
+    {
+        if (FDefaultPool::get()->isClosed())
+            FDefaultPool::startUp();
+        EngineEditorFixture<Sampler, Editor>::SetUp();
+    }
 };

@@ -1,7 +1,7 @@
 // The bundle's two component entries as a host uses them: the instrument
 // entry opens a VstSamplerEdit (running the start-up sequence first) and
-// answers an allocation failure with -108 storing nothing; the view entry
-// opens the Carbon view, which finds no editor on the instrument.
+// answers an allocation failure with -108 storing nothing; the instrument
+// offers its editor through the editor property the view component reads.
 
 #include <gtest/gtest.h>
 
@@ -9,15 +9,16 @@
 
 #include "base/hooks/fstartup.h"
 #include "engine/programs/vstsamplerpatch.h"
-#include "gui/events/ucarboneventhandler.h"
 #include "platform/audiounit/aucarbonviewbase.h"
 #include "platform/audiounit/audiounitcalls.h"
+#include "platform/audiounit/componentregistry.h"
 #include "plugin/adaptor/cplugin.h"
 #include "plugin/memory/countedallocators.h"
 #include "product/bundle/componententries.h"
 #include "product/bundle/librarystartup.h"
 #include "engine/samplepool/vstsamplespool.h"
 #include "product/bundle/vstsampleredit.h"
+#include "product/piano/velloreditor.h"
 
 namespace
 {
@@ -80,22 +81,17 @@ TEST_F(ComponentEntriesTest, AnAllocationFailureAnswersMemFullAndStoresNothing)
     EXPECT_EQ(CloseComponent(unit), noErr);
 }
 
-TEST_F(ComponentEntriesTest, TheViewOfAnInstrumentWithoutEditorAnswersMinusOne)
+TEST_F(ComponentEntriesTest, TheInstrumentOffersItsEditorToTheViewComponent)
 {
     ComponentInstance unit = nullptr;
-    ComponentInstance carbonView = nullptr;
     ASSERT_EQ(OpenAComponent(instrument, &unit), noErr);
-    ASSERT_EQ(OpenAComponent(view, &carbonView), noErr);
-    UCarbonEventHandler* handler = UCarbonEventHandler::get();
-    const int32_t uses = handler->getIdleTimerUseCount();
-    const Float32Point location{0, 0};
-    const Float32Point size{100, 100};
-    ControlRef pane = nullptr;
-    EXPECT_EQ(AudioUnitCarbonViewCreate(carbonView, unit, nullptr, nullptr, &location, &size, &pane), -1);
-    EXPECT_EQ(pane, nullptr);
-    EXPECT_EQ(handler->getIdleTimerUseCount(), uses);
-    EXPECT_EQ(CloseComponent(carbonView), noErr);
-    EXPECT_EQ(handler->getIdleTimerUseCount(), uses);
+    auto* stored = static_cast<VstSamplerEdit*>(static_cast<CPlugIn*>(GetComponentInstanceStorage(unit)));
+    PluginGUIEditor* found = nullptr;
+    uint32_t size = sizeof found;
+    ASSERT_EQ(AudioUnitGetProperty(unit, kCPlugInProperty_Editor, kAudioUnitScope_Global, 0, &found, &size), noErr);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found, static_cast<PluginGUIEditor*>(stored->getPianoEditor()));
+    EXPECT_EQ(stored->getEditorInterface(), static_cast<IVsEditor*>(stored->getPianoEditor()));
     EXPECT_EQ(CloseComponent(unit), noErr);
 }
 

@@ -39,9 +39,10 @@ inline void setHostFormat(Vellor& piano, float rate, int32_t block)
 
 // A first-initialised instance rendering offline; what it printed (the
 // default sound's note when no content is found) goes to log when given.
-inline std::unique_ptr<HostedVellor> openHostedVellor(float rate, int32_t block, std::string* log = nullptr)
+template<class Piano = HostedVellor>
+std::unique_ptr<Piano> openHostedVellor(float rate, int32_t block, std::string* log = nullptr)
 {
-    auto piano = std::make_unique<HostedVellor>();
+    auto piano = std::make_unique<Piano>();
     setHostFormat(*piano, rate, block);
     testing::internal::CaptureStderr();
     piano->onInitialize();

@@ -32,16 +32,13 @@
 #include "gui/tests/shell/alertrecorder.h"
 #include "gui/values/uvalue.h"
 #include "io/attributes/fattributes.h"
-#include "io/paths/fnpath.h"
-#include "io/resources/fresourcearchive.h"
 #include "platform/events/platforminput.h"
-#include "plugin/archives/archiveinfo.h"
 #include "plugin/filesystem/fvstfilesystem.h"
 #include "product/piano/pianomodels.h"
 #include "product/piano/vlsoundmanager.h"
 #include "product/tests/piano/hostedvellor.h"
+#include "product/tests/piano/pianocontent.h"
 #include "testsupport/scopedenv.h"
-#include "testsupport/sinewave.h"
 #include "testsupport/tempfolder.h"
 
 namespace
@@ -50,9 +47,10 @@ namespace
 namespace fs = std::filesystem;
 
 using pianotest::HostedVellor;
+using pianotest::kFixtureLayerZones;
+using pianotest::soundProgramName;
 
 constexpr int32_t kManagerBlock = 256;
-constexpr int32_t kFixtureLayerZones = 2;
 
 // The editor's activity display: every state it is set to, in order.
 class ActivityValue : public UValue
@@ -120,16 +118,6 @@ public:
     ActivityValue* activity = nullptr;
 };
 
-std::string soundProgramName(Vellor& piano)
-{
-    return piano.getCurrentPatch() ? piano.getCurrentPatch()->getNameText() : "";
-}
-
-std::string archiveFileOf(const std::string& folder, int32_t model)
-{
-    return folder + "/" + piano::kModelArchiveNames[model] + piano::kArchiveExtension;
-}
-
 class VlSoundManagerTest : public testing::Test
 {
 protected:
@@ -163,78 +151,7 @@ protected:
             FDefaultPool::shutDown();
     }
 
-    // Both models' archives in folder "content": in each, a tone and the
-    // four character programs, named "<model>/<character>", each with a
-    // keyboard zone on the tone and kFixtureLayerZones zones in every layer
-    // sub-program.
-    void buildContent()
-    {
-        std::unique_ptr<HostedVellor> writer = pianotest::openHostedVellor(48000.0f, kManagerBlock);
-        VstSamplerPatch* program = writer->getCurrentPatch();
-        ASSERT_NE(program, nullptr);
-        const std::string out = scratch.at("content");
-        for (int32_t model = 0; model < piano::kModelCount; ++model)
-        {
-            const std::string id = piano::kModelArchiveIds[model];
-            const fs::path staged = scratch.path() / "stage" / id;
-            fs::create_directories(staged / "Samples");
-            fs::create_directories(scratch.path() / "cache" / id);
-            fs::create_directories(out);
-            testsupport::writeSineWave((staged / "Samples" / "tone.wav").string(), 220.0 * (model + 1), 48000);
-            const VstPath tone(("archive://" + id + "/Samples/tone.wav").c_str());
-            for (int32_t character = 0; character < piano::kCharacterCount; ++character)
-            {
-                program->clear(false);
-                program->setName((std::to_string(model) + "/" + piano::kCharacterNames[character]).c_str());
-                ASSERT_NE(pianotest::addKeyboardZone(*writer, program, tone), nullptr);
-                for (const char* layer : piano::kLayerNames)
-                {
-                    VstSamplerPatch* child = program->addChildFolder();
-                    ASSERT_NE(child, nullptr);
-                    child->setName(layer);
-                    for (int32_t zone = 0; zone < kFixtureLayerZones; ++zone)
-                        ASSERT_NE(pianotest::addKeyboardZone(*writer, child, tone), nullptr);
-                }
-                const fs::path file = staged / (std::string(piano::kCharacterNames[character]) + ".fxp");
-                ASSERT_TRUE(writer->saveProgramFile(VstPath(file.string().c_str()), program));
-            }
-            FNPath stagedFolder(FPath::kFolder), archivePath(FPath::kFile), cache(FPath::kFolder);
-            stagedFolder.fromNative(staged.string().c_str());
-            archivePath.fromNative(archiveFileOf(out, model).c_str());
-            cache.fromNative((scratch.path() / "cache" / id).string().c_str());
-            auto archive = CmRef<FResourceArchive>::adopt(new FResourceArchive(&archivePath));
-            archive->setLocalCacheFolder(&cache);
-            auto info = CmRef<ArchiveInfo>::adopt(new ArchiveInfo(&archivePath));
-            info->setValue("FriendlyName", piano::kModelArchiveNames[model]);
-            info->setValue("ShortName", piano::kModelArchiveNames[model]);
-            const std::string guid = "{" + id.substr(0, 8) + "-" + id.substr(8, 4) + "-" + id.substr(12, 4) + "-" +
-                                     id.substr(16, 4) + "-" + id.substr(20, 12) + "}";
-            info->setValue("GUID", guid.c_str());
-            ASSERT_TRUE(archive->buildFromFolder(stagedFolder, FResourceArchive::kIncludeSubfolders, nullptr, nullptr));
-            ASSERT_TRUE(archive->close());
-            ASSERT_TRUE(archive->open());
-            ASSERT_TRUE(info->saveToArchive(archive.get()));
-            ASSERT_TRUE(archive->save(0, nullptr, nullptr));
-            archive->close();
-        }
-    }
-
-    // Builds the content once and mounts both archives under their ids.
-    void mountContent()
-    {
-        if (!fs::exists(archiveFileOf(scratch.at("content"), 0)))
-        {
-            ASSERT_NO_FATAL_FAILURE(buildContent());
-        }
-        for (int32_t model = 0; model < piano::kModelCount; ++model)
-        {
-            FNPath path(FPath::kFile);
-            path.fromNative(archiveFileOf(scratch.at("content"), model).c_str());
-            FString token;
-            ASSERT_TRUE(fileSystem->mount(path, token, false));
-            ASSERT_STREQ(token.text(), piano::kModelArchiveIds[model]);
-        }
-    }
+    void mountContent() { pianotest::mountPianoContent(*fileSystem, scratch, kManagerBlock); }
 
     // The editor and its manager, with the options page when asked.
     VlSoundManager* openManager(bool withOptions)

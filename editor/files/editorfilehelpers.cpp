@@ -1,0 +1,108 @@
+#include "editor/files/editorfilehelpers.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "base/containers/lists/cmlinkedlist.h"
+#include "base/object/cmref.h"
+#include "editor/dialogs/vstimportdialog.h"
+#include "editor/main/vexoraeditor.h"
+#include "engine/programs/vstsamplerpatch.h"
+#include "engine/sampler/vstsampler.h"
+#include "gui/alerts/ualert.h"
+#include "gui/filedialogs/ufileselector.h"
+#include "io/paths/fnpath.h"
+#include "plugin/paths/validfilename.h"
+
+namespace EditorFiles
+{
+
+void showFileNote(const char* format, const char* text)
+{
+    char message[2048];
+    std::snprintf(message, sizeof message, format, text ? text : "");
+    UAlert::showNoteAlert(message, "Ok");
+}
+
+const char* displayName(const char* path)
+{
+    if (!path)
+        return "";
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+std::string nativeText(const FPath& path)
+{
+    if (const auto* native = dynamic_cast<const FNPath*>(&path))
+    {
+        char text[FNPath::kNativeSize] = {};
+        native->toNative(text);
+        return text;
+    }
+    FTypes::String text;
+    path.getFullPath(text);
+    return text.text() ? text.text() : "";
+}
+
+std::vector<std::string> chooseFiles(int32_t mode, const char* title, CmLinkedList* types, const char* defaultsKey,
+                                     const char* name)
+{
+    FNPath start;
+    const bool remembered = defaultsKey && start.loadDefaultPath(defaultsKey);
+    if (name && *name)
+    {
+        // The dialog starts in the remembered folder with the name given.
+        if (remembered && start.isFile())
+            start.setName(name);
+        else if (remembered)
+            start.descend(name, FPath::kFile);
+    }
+    CmRef<UFileSelector> selector = CmRef<UFileSelector>::adopt(
+        new UFileSelector(mode, title, types, 0, remembered || (name && *name) ? &start : nullptr));
+    std::vector<std::string> chosen;
+    const int32_t count = selector->run();
+    for (int32_t i = 0; i < count; ++i)
+        if (FNPath* path = selector->getResult(i))
+        {
+            if (i == 0 && defaultsKey)
+                path->storeDefaultPath(defaultsKey);
+            chosen.push_back(nativeText(*path));
+        }
+    return chosen;
+}
+
+std::vector<std::string> chooseFilesOfType(int32_t mode, const char* title, const FFileType& type,
+                                           const char* defaultsKey, const char* name)
+{
+    CmRef<CmLinkedList> types = CmRef<CmLinkedList>::adopt(new CmLinkedList);
+    types->setOwnership(CmContainer::kOwned);
+    types->append(new FFileType(type));
+    return chooseFiles(mode, title, types.get(), defaultsKey, name);
+}
+
+bool askImportTarget(VexoraEditor& editor, VstSamplerPatch* patch, VstSamplerPatch*& target, bool& merge)
+{
+    VstSampler* sampler = editor.getSampler();
+    VstImportDialog dialog(sampler, "simpleImportDialog");
+    dialog.selectTarget(patch->getProgram());
+    editor.runEditorDialog(dialog, "Import");
+    if (dialog.isCancelled())
+        return false;
+    const int32_t slot = dialog.getTarget();
+    target = sampler && slot >= 0 && slot < VstImportDialog::kSlotCount ? sampler->getProgramPatch(slot) : nullptr;
+    merge = dialog.getValues().getValueByTag(VstImportDialog::kMerge) > 0;
+    return true;
+}
+
+std::string safeFileName(const char* name)
+{
+    char text[256] = {};
+    std::snprintf(text, sizeof text, "%s", name ? name : "");
+    makeValidFileName(text);
+    if (!*text || std::strcmp(text, ".") == 0 || std::strcmp(text, "..") == 0)
+        return "Program";
+    return text;
+}
+
+}  // namespace EditorFiles

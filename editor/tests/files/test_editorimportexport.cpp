@@ -1,0 +1,543 @@
+// The editor's file types, sample import, program and bank export and the
+// missing-sample search over a real engine, with sox-made audio files, file
+// dialogs and alerts answered from a script and the mapping and import
+// dialogs filled in by the test.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/containers/cmcontainer.h"
+#include "base/object/cmref.h"
+#include "base/settings/defaults/fdefaultpool.h"
+#include "base/settings/defaults/fdefaults.h"
+#include "browser/import/iimporteditor.h"
+#include "browser/import/importoptions.h"
+#include "editor/dialogs/vstmappingdialog.h"
+#include "editor/files/editorfiletypes.h"
+#include "editor/main/vexoraeditor.h"
+#include "editor/tests/main/editorwindowfixture.h"
+#include "editor/tests/main/engineeditorfixture.h"
+#include "editor/tests/main/hostlesseditorsampler.h"
+#include "engine/programs/vstsamplerpatch.h"
+#include "engine/samplepool/vstsamplespool.h"
+#include "engine/tests/sampler/samplerfixtures.h"
+#include "engine/zones/keyvelocityrangestore.h"
+#include "engine/zones/vstsample.h"
+#include "gui/dialogs/udialogcontroller.h"
+#include "gui/shell/ucontroller.h"
+#include "gui/tests/filedialogs/scripteddialogs.h"
+#include "io/filesystem/fnfilesystem.h"
+#include "io/paths/fnpath.h"
+#include "io/resources/fresourcearchive.h"
+#include "plugin/archives/archiveinfo.h"
+#include "plugin/filesystem/fvstfilesystem.h"
+#include "plugin/streams/ivstfilesystem.h"
+#include "platform/events/platformeventloop.h"
+#include "platform/files/platformfolders.h"
+#include "platform/windows/platformscreens.h"
+#include "testsupport/tempfolder.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+const std::string kFixtures = std::string(ORV_SOURCE_DIR) + "/editor/tests/data/files/";
+
+// The editor with its modal dialogs filled in by the test instead of a
+// user; each dialog's description name is recorded.
+class ScriptedDialogEditor : public VexoraEditor
+{
+public:
+    using VexoraEditor::update;
+    using VexoraEditor::VexoraEditor;
+    void update(int32_t code) override
+    {
+        codes.push_back(code);
+        VexoraEditor::update(code);
+    }
+    void runEditorDialog(UDialogController& dialog, const char* title) override
+    {
+        dialogs.push_back(dialog.getDescriptionName() ? dialog.getDescriptionName() : "");
+        titles.push_back(title ? title : "");
+        if (script)
+            script(dialog);
+    }
+    bool editArchiveInfo(ArchiveInfo* info, const char* title) override
+    {
+        titles.push_back(title ? title : "");
+        FString comment;
+        if (info)
+            archiveComment = info->getValue(comment, "Comment").text();
+        return archiveInfoAccepted;
+    }
+    std::function<void(UDialogController&)> script;
+    bool archiveInfoAccepted = true;
+    std::string archiveComment;
+    std::vector<std::string> dialogs;
+    std::vector<std::string> titles;
+    std::vector<int32_t> codes;
+};
+
+void removeDefault(const char* group, const char* key)
+{
+    if (FDefaults* defaults = FDefaultPool::get()->getGroup(group, 0, false))
+        defaults->remove(key);
+}
+
+int32_t storedDefault(const char* group, const char* key)
+{
+    int32_t value = -1;
+    FDefaultPool::get()->getInt(group, key, &value);
+    return value;
+}
+
+class EditorFilesTest : public EngineEditorSettingsFixture<samplertest::EngineSampler, ScriptedDialogEditor>
+{
+protected:
+    void TearDown() override
+    {
+        EngineEditorFixture::TearDown();
+        for (const char* key : {"DontAskForExtensionSwap", "SearchWithExtensionSwap"})
+            removeDefault("search", key);
+        for (const char* key : {"LastMappingMode", "LastUseKeyRoot"})
+            removeDefault("import", key);
+        for (const char* key : {"exportBank", "exportArchive", "Save Program Path", "loadProgram"})
+            removeDefault("Default Paths", key);
+    }
+    // count copies of the fixture file name under the temp folder.
+    std::vector<std::string> audioFiles(int32_t count, const char* fixture = "tone.wav")
+    {
+        std::vector<std::string> files;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const std::string path = folder.at("s" + std::to_string(i) + fs::path(fixture).extension().string());
+            fs::copy_file(kFixtures + fixture, path, fs::copy_options::overwrite_existing);
+            files.push_back(path);
+        }
+        return files;
+    }
+    // The ranges of the patch's zones in zone order.
+    static std::vector<KeyVelocityRange> ranges(VstSamplerPatch* patch)
+    {
+        std::vector<KeyVelocityRange> result;
+        for (int32_t i = 0; i < patch->getSampleCount(); ++i)
+            result.push_back(KeyVelocityRangeStore(patch->getSample(i)).toKeyVelocityRange());
+        std::sort(result.begin(), result.end(),
+                  [](const KeyVelocityRange& a, const KeyVelocityRange& b)
+                  { return a.lowKey != b.lowKey ? a.lowKey < b.lowKey : a.lowVelocity < b.lowVelocity; });
+        return result;
+    }
+    int32_t countFiles(const std::string& extension) const
+    {
+        int32_t count = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(folder.path()))
+            if (entry.path().extension() == extension)
+                ++count;
+        return count;
+    }
+
+    filedialogtest::ScriptedDialogs user;
+    orvtest::TempFolder folder{"orv_editorfiles_"};
+};
+
+}  // namespace
+
+// ----- file types --------------------------------------------------------------------------
+
+TEST_F(EditorFilesTest, FileTypesRecogniseAudioProgramAndBankFiles)
+{
+    fs::copy_file(kFixtures + "tone.aif", folder.at("a.aif"));
+    fs::copy_file(kFixtures + "tone.aifc", folder.at("a.aifc"));
+    fs::copy_file(kFixtures + "tone.wav", folder.at("a.wav"));
+    struct Case
+    {
+        std::string name;
+        int32_t kind;
+    };
+    const Case cases[] = {{"a.aif", EditorFileTypes::kAiff},
+                          {"a.aifc", EditorFileTypes::kAifc},
+                          {"a.wav", EditorFileTypes::kWave},
+                          {"p.fxp", EditorFileTypes::kProgram},
+                          {"b.fxb", EditorFileTypes::kBank}};
+    for (const Case& c : cases)
+    {
+        FNPath path;
+        ASSERT_TRUE(path.fromNative(folder.at(c.name).c_str()));
+        for (int32_t kind = 0; kind < EditorFileTypes::kKindCount; ++kind)
+        {
+            // The AIFF and AIFC records share the DOS extension "aif", so
+            // whether one family member matches the other depends on what
+            // the path's type was read from (name or content).
+            const auto aiffFamily = [](int32_t k)
+            { return k == EditorFileTypes::kAiff || k == EditorFileTypes::kAifc; };
+            if (kind != c.kind && aiffFamily(kind) && aiffFamily(c.kind))
+                continue;
+            EXPECT_EQ(path.getFileType().matches(EditorFileTypes::get(kind)), kind == c.kind)
+                << c.name << " kind " << kind;
+        }
+    }
+    EXPECT_EQ(EditorFileTypes::get(EditorFileTypes::kRex).getMacType(), FFileType::codeFromText("REX "));
+    EXPECT_STREQ(EditorFileTypes::get(EditorFileTypes::kSd2).getName().text(), "SoundDesigner II File");
+    EXPECT_TRUE(EditorFileTypes::get(EditorFileTypes::kZeroX).getMimeType().isEmpty());
+}
+
+// ----- import -------------------------------------------------------------------------------
+
+TEST_F(EditorFilesTest, ImportLaysTheFilesOutByMappingMode)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t mode;
+        int32_t count;
+        KeyVelocityRange start;
+        std::vector<KeyVelocityRange> expected;
+    };
+    const Case cases[] = {
+        {"velocity layers",
+         VstMappingDialog::kVelocity,
+         3,
+         {60, 62, 0, 127},
+         {{60, 62, 0, 42}, {60, 62, 43, 84}, {60, 62, 85, 127}}},
+        {"chromatic",
+         VstMappingDialog::kChromatic,
+         3,
+         {60, 64, 0, 127},
+         {{60, 60, 0, 127}, {61, 61, 0, 127}, {62, 62, 0, 127}}},
+        {"white keys",
+         VstMappingDialog::kWhiteKeys,
+         3,
+         {64, 64, 0, 127},
+         {{64, 64, 0, 127}, {65, 65, 0, 127}, {67, 67, 0, 127}}},
+        {"stack", VstMappingDialog::kStack, 2, {48, 50, 0, 127}, {{48, 50, 0, 127}, {48, 50, 0, 127}}},
+    };
+    for (const Case& c : cases)
+    {
+        program->removeAll(false);
+        EXPECT_TRUE(editor->importFiles(program, audioFiles(c.count), c.mode, &c.start, false, true, false)) << c.what;
+        const std::vector<KeyVelocityRange> got = ranges(program);
+        ASSERT_EQ(got.size(), c.expected.size()) << c.what;
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_EQ(got[i], c.expected[i]) << c.what << " zone " << i;
+    }
+    EXPECT_TRUE(user.alerts.empty());
+}
+
+TEST_F(EditorFilesTest, VelocityLayersRefuseMoreFilesThanVelocities)
+{
+    const std::vector<std::string> files(129, kFixtures + "tone.wav");
+    const KeyVelocityRange range(60, 60, 0, 127);
+    EXPECT_FALSE(editor->importFiles(program, files, VstMappingDialog::kVelocity, &range, false, true, false));
+    EXPECT_EQ(program->getSampleCount(), 0);
+    ASSERT_EQ(user.alerts.size(), 1u);
+    EXPECT_NE(user.alerts[0].find("at most 128"), std::string::npos);
+}
+
+TEST_F(EditorFilesTest, ImportSampleAsksTheMappingAndRemembersIt)
+{
+    const std::vector<std::string> files = audioFiles(2);
+    user.steps.push_back(filedialogtest::ScriptedDialogs::choose(files));
+    editor->script = [](UDialogController& dialog)
+    {
+        auto& mapping = dynamic_cast<VstMappingDialog&>(dialog);
+        mapping.getValue("stack")->setValueAndNotify(1);
+        mapping.getValue("useRootKey")->setValueAndNotify(0);
+    };
+    EXPECT_TRUE(editor->importSamples(program, KeyVelocityRange(48, 48, 0, 127), false));
+    EXPECT_EQ(editor->dialogs, (std::vector<std::string>{"mappingDialog"}));
+    EXPECT_EQ(program->getSampleCount(), 2);
+    EXPECT_EQ(storedDefault("import", "LastMappingMode"), VstMappingDialog::kStack);
+    EXPECT_EQ(storedDefault("import", "LastUseKeyRoot"), 0);
+
+    // A cancelled mapping imports nothing.
+    user.steps.push_back(filedialogtest::ScriptedDialogs::choose(files));
+    editor->script = [](UDialogController& dialog)
+    { dynamic_cast<VstMappingDialog&>(dialog).getValues().setValueByTag(VstMappingDialog::kCancel, 1); };
+    EXPECT_FALSE(editor->importSamples(program, KeyVelocityRange(48, 48, 0, 127), false));
+    EXPECT_EQ(program->getSampleCount(), 2);
+    // Cancelling the file dialog asks nothing more.
+    EXPECT_FALSE(editor->importSamples(program, KeyVelocityRange(48, 48, 0, 127), false));
+    EXPECT_EQ(editor->dialogs.size(), 2u);
+}
+
+// ----- export -------------------------------------------------------------------------------
+
+TEST_F(EditorFilesTest, SixteenChannelExportWithNothingLoadedWritesNoBank)
+{
+    const std::string out = folder.at("out");
+    fs::create_directory(out);
+    user.steps.push_back(filedialogtest::ScriptedDialogs::choose({out}));
+    EXPECT_FALSE(editor->exportBank(true, false, true));
+    EXPECT_EQ(user.alerts, (std::vector<std::string>{"There was nothing to archive!"}));
+    EXPECT_EQ(countFiles(".fxb"), 0);
+}
+
+TEST_F(EditorFilesTest, ExportNamesFilesSafelyAndCopiesASharedSampleOnce)
+{
+    const std::string sample = audioFiles(1).front();
+    sampler.addFileZone(program, sample);
+    program->setName("a/b:c");
+    VstSamplerPatch* second = sampler.getProgramPatch(1);
+    sampler.addFileZone(second, sample);
+    second->setName("..");
+    const std::string out = folder.at("out");
+    fs::create_directory(out);
+    user.steps.push_back(filedialogtest::ScriptedDialogs::choose({out}));
+
+    EXPECT_TRUE(editor->exportBank(false, true, true));
+    EXPECT_TRUE(fs::exists(out + "/a_b_c.fxp"));
+    EXPECT_TRUE(fs::exists(out + "/Program.fxp")) << "a name of dots stays inside the folder";
+    EXPECT_TRUE(fs::exists(out + "/out.fxb"));
+    int32_t copies = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(out))
+        if (entry.path().extension() == ".wav")
+            ++copies;
+    EXPECT_EQ(copies, 1);
+    EXPECT_TRUE(user.alerts.empty());
+}
+
+TEST_F(EditorFilesTest, FailedSampleCopyIsShownAndTheProgramLeftOut)
+{
+    sampler.addFileZone(program, audioFiles(1).front());
+    program->setName("Good");
+    VstSamplerPatch* broken = sampler.getProgramPatch(1);
+    sampler.addFileZone(broken, folder.at("gone.wav"));
+    broken->setName("Broken");
+    const std::string out = folder.at("out");
+    fs::create_directory(out);
+
+    // Stopping leaves no bank.
+    user.steps.push_back(filedialogtest::ScriptedDialogs::choose({out}));
+    user.alertAnswers = {2};
+    EXPECT_FALSE(editor->exportBank(false, true, true));
+    ASSERT_EQ(user.alerts.size(), 1u);
+    EXPECT_NE(user.alerts[0].find("\"Broken\""), std::string::npos);
+    EXPECT_FALSE(fs::exists(out + "/out.fxb"));
+
+    // Going on writes the bank without the broken program.
+    user.alerts.clear();
+    user.steps.push_back(filedialogtest::ScriptedDialogs::choose({out}));
+    user.alertAnswers = {1};
+    EXPECT_TRUE(editor->exportBank(false, true, true));
+    EXPECT_EQ(user.alerts.size(), 1u);
+    ASSERT_TRUE(fs::exists(out + "/out.fxb"));
+    EXPECT_FALSE(fs::exists(out + "/Broken.fxp"));
+
+    VstSamplerPatch* reread = sampler.getProgramPatch(5);
+    ASSERT_TRUE(sampler.loadBankFile(VstPath((out + "/out.fxb").c_str()), reread));
+    int32_t withZones = 0;
+    for (int32_t i = 0; i < reread->getChildCount(); ++i)
+        if (reread->getChild(i)->getSampleCount() > 0)
+        {
+            ++withZones;
+            EXPECT_STREQ(reread->getChild(i)->getNameText(), "Good");
+        }
+    EXPECT_EQ(withZones, 1);
+}
+
+// ----- content files ------------------------------------------------------------------------
+
+// The file system that mounts content files, installed as the product does,
+// with the platform's folders inside the test's folder: archives being
+// written keep their new entries in native files in the temporary folder.
+class ContentFileSystemScope
+{
+public:
+    explicit ContentFileSystemScope(const orvtest::TempFolder& folder)
+    {
+        fs::create_directories(folder.at("Prefs"));
+        PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, folder.at("Prefs").c_str());
+        PlatformFolders::setFolderOverride(PlatformFolders::kTemporary, folder.path().c_str());
+        PlatformFolders::start("OrveluneTests");
+        FVstFileSystem::setGlobal(&files);
+        setActiveFileSystem(&files);
+    }
+    ~ContentFileSystemScope()
+    {
+        setActiveFileSystem(nullptr);
+        FVstFileSystem::setGlobal(nullptr);
+        PlatformFolders::stop();
+        PlatformFolders::setFolderOverride(PlatformFolders::kTemporary, nullptr);
+        PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, nullptr);
+    }
+    FNFileSystem native;
+    FVstFileSystem files;
+};
+
+TEST_F(EditorFilesTest, ContentFileHoldsTheProgramItsSamplesAndItsDescription)
+{
+    ContentFileSystemScope content(folder);
+    const std::vector<std::string> samples = audioFiles(2);
+    sampler.addFileZone(program, samples[0]);
+    sampler.addFileZone(program, samples[1]);
+    program->setName("Keys");
+    user.steps.push_back(filedialogtest::ScriptedDialogs::choose({folder.path().string()}, "Keys.kbw"));
+
+    ASSERT_TRUE(editor->exportArchive(false)) << ::testing::PrintToString(user.alerts);
+    EXPECT_EQ(editor->archiveComment, "Created with Orvelune 2");
+    EXPECT_EQ(user.alerts, (std::vector<std::string>{FVstFileSystem::kExportDoneText}));
+    EXPECT_EQ(content.files.findMount("Keys"), nullptr);
+    EXPECT_FALSE(fs::exists(folder.at("~Keys.kbw")));
+
+    FNPath path(FPath::kFile);
+    ASSERT_TRUE(path.fromNative(folder.at("Keys.kbw").c_str()));
+    auto archive = CmRef<FResourceArchive>::adopt(createResourceArchive(&path));
+    ASSERT_TRUE(archive && archive->open());
+    for (const auto& [name, inside] :
+         {std::pair{"Keys.fxp", "/"}, std::pair{"all.fxb", "/"}, std::pair{"patchcategories.bin", "/"},
+          std::pair{"s0.wav", "/Samples/Keys/"}, std::pair{"s1.wav", "/Samples/Keys/"}})
+    {
+        FPath entry(name, inside, FPath::kFile);
+        EXPECT_TRUE(archive->fileExists(entry)) << inside << name;
+    }
+    auto info = CmRef<ArchiveInfo>::adopt(ArchiveInfo::loadFromArchive(archive.get()));
+    ASSERT_TRUE(info);
+    FString comment;
+    EXPECT_STREQ(info->getValue(comment, "Comment").text(), "Created with Orvelune 2");
+}
+
+TEST_F(EditorFilesTest, UnfinishedContentFileLeavesNoFileAndKeepsAnOldOne)
+{
+    ContentFileSystemScope content(folder);
+    struct Case
+    {
+        const char* what;
+        bool sixteen;
+        bool infoAccepted;
+        std::vector<int32_t> answers;
+    };
+    const Case cases[] = {
+        {"stopped at a failed sample copy", false, true, {2}},
+        {"nothing loaded on a channel", true, true, {}},
+        {"description cancelled", false, false, {}},
+    };
+    sampler.addFileZone(program, folder.at("gone.wav"));
+    program->setName("Broken");
+    const std::string target = folder.at("Old.kbw");
+    for (const Case& c : cases)
+    {
+        {
+            std::FILE* old = std::fopen(target.c_str(), "wb");
+            ASSERT_TRUE(old);
+            std::fputs("old", old);
+            std::fclose(old);
+        }
+        editor->archiveInfoAccepted = c.infoAccepted;
+        user.alertAnswers = c.answers;
+        user.steps.push_back(filedialogtest::ScriptedDialogs::choose({folder.path().string()}, "Old.kbw"));
+        EXPECT_FALSE(editor->exportArchive(c.sixteen)) << c.what;
+        EXPECT_EQ(fs::file_size(target), 3u) << c.what;
+        EXPECT_FALSE(fs::exists(folder.at("~Old.kbw"))) << c.what;
+        std::unique_ptr<CmIterator> mounts(content.files.newArchiveIterator());
+        EXPECT_EQ(mounts->next(), nullptr) << c.what;
+    }
+}
+
+TEST_F(EditorFilesTest, SavedProgramLoadsBackAsAFolder)
+{
+    sampler.addFileZone(program, audioFiles(1).front());
+    program->setName("Keys");
+    user.steps.push_back(filedialogtest::ScriptedDialogs::choose({folder.path().string()}, "Keys.fxp"));
+    EXPECT_TRUE(editor->saveProgramFile(program, false, false));
+    ASSERT_TRUE(fs::exists(folder.at("Keys.fxp")));
+    ASSERT_FALSE(user.seen.empty());
+
+    VstSamplerPatch* target = sampler.getProgramPatch(2);
+    user.steps.push_back(filedialogtest::ScriptedDialogs::choose({folder.at("Keys.fxp")}));
+    EXPECT_TRUE(editor->loadProgramFiles(target, true));
+    ASSERT_EQ(target->getChildCount(), 1);
+    EXPECT_EQ(target->getChild(0)->getSampleCount(), 1);
+
+    // A file that is no program is reported and its folder goes again.
+    user.steps.push_back(filedialogtest::ScriptedDialogs::choose({audioFiles(1).front()}));
+    EXPECT_FALSE(editor->loadProgramFiles(target, true));
+    EXPECT_EQ(target->getChildCount(), 1);
+    ASSERT_FALSE(user.alerts.empty());
+    EXPECT_EQ(user.alerts.back().rfind("Cannot Open the Orvelune Preset File:\n", 0), 0u);
+}
+
+// ----- search -------------------------------------------------------------------------------
+
+TEST_F(EditorFilesTest, ExtensionQuestionDecidesThePassesAndIsAskedAgain)
+{
+    fs::copy_file(kFixtures + "tone.wav", folder.at("tone.wav"));
+    struct Case
+    {
+        int32_t answer;
+        bool found;
+    };
+    // 2: "Standard Search" (the name as it is only); 1: swap extensions.
+    for (const Case c : {Case{2, false}, Case{1, true}})
+    {
+        program->removeAll(false);
+        VstSample* zone = sampler.addFileZone(program, folder.at("elsewhere/tone.aif"));
+        user.steps.push_back(filedialogtest::ScriptedDialogs::choose({folder.path().string()}));
+        user.alertAnswers = {c.answer};
+        user.alerts.clear();
+        EXPECT_EQ(editor->searchInDirectories(zone, true), c.found) << c.answer;
+        ASSERT_EQ(user.alerts.size(), 1u);
+        EXPECT_EQ(user.alerts[0].rfind("Do you want to search with Swapping File Extension?", 0), 0u);
+        EXPECT_EQ(storedDefault("search", "DontAskForExtensionSwap"), 0);
+        EXPECT_EQ(storedDefault("search", "SearchWithExtensionSwap"), -1) << "left as it was";
+        EXPECT_EQ(sampler.getSamplesPool()->areSamplesMissing(), !c.found);
+    }
+}
+
+// ----- the import face ----------------------------------------------------------------------
+
+class EditorImportFaceTest : public vexoraskin::VexoraEditorWindowTest<HostlessEditorSampler, ScriptedDialogEditor>
+{
+protected:
+    void SetUp() override
+    {
+        setUpEditorWindow([](std::string&) {});
+    }
+    orvtest::TempFolder folder{"orv_importface_"};
+};
+
+TEST_F(EditorImportFaceTest, BrowserImportsThroughTheFaceUntilTheEditorCloses)
+{
+    ASSERT_TRUE(openEditor());
+    IImportEditor* face = IImportEditor::forSampler(sampler);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face, editor->getImportEditor());
+
+    VstSamplerPatch* current = sampler->getProgramPatch(0);
+    sampler->setCurrentProgramPatch(current);
+    ImportOptions options(sampler);
+    options.range = KeyVelocityRangeStore(60, 60, 0, 127);
+    editor->script = [](UDialogController& dialog)
+    {
+        auto& mapping = dynamic_cast<VstMappingDialog&>(dialog);
+        mapping.getValue("stack")->setValueAndNotify(1);
+    };
+    ASSERT_TRUE(face->runMappingDialog(options));
+    EXPECT_EQ(editor->dialogs, (std::vector<std::string>{"mappingDialog"}));
+    EXPECT_EQ(options.mappingMode, ImportOptions::kMapOverlapping);
+
+    std::vector<FNPath> paths(2);
+    for (size_t i = 0; i < paths.size(); ++i)
+    {
+        const std::string file = folder.at("t" + std::to_string(i) + ".wav");
+        fs::copy_file(kFixtures + "tone.wav", file);
+        ASSERT_TRUE(paths[i].fromNative(file.c_str()));
+    }
+    const FPath* list[] = {&paths[0], &paths[1]};
+    editor->codes.clear();
+    EXPECT_TRUE(face->importFiles(nullptr, list, 2, options));
+    EXPECT_EQ(current->getSampleCount(), 2);
+    EXPECT_NE(std::find(editor->codes.begin(), editor->codes.end(), IImportEditor::kZonesImported),
+              editor->codes.end());
+
+    editor->close();
+    EXPECT_EQ(IImportEditor::forSampler(sampler), nullptr);
+}

@@ -1,0 +1,376 @@
+// The full editor on the fixture skin with small page templates in a
+// headless host window: the page set and the floating panels it registers,
+// the wave-display zone commands and their loop copies, and every page drawn
+// once (snapshots/full-editor-<page>.png), closing and reopening the editor
+// in the same process; and the loop copies beside the engine's audio thread.
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/object/cmcast.h"
+#include "browser/importbrowser/importcontroller.h"
+#include "editor/full/vexorafulleditor.h"
+#include "editor/list/vslisteditorcontroller.h"
+#include "editor/list/vslistview.h"
+#include "editor/tests/main/editorwindowfixture.h"
+#include "editor/tests/main/engineeditorfixture.h"
+#include "editor/tests/main/hostlesseditorsampler.h"
+#include "editor/wave/vswaveloopeditorcontroller.h"
+#include "engine/programs/vstsamplerpatch.h"
+#include "engine/samplepool/vstsamplespool.h"
+#include "engine/sampler/ivseditor.h"
+#include "engine/zones/keyvelocityrange.h"
+#include "engine/tests/sampler/samplerfixtures.h"
+#include "engine/tests/zones/zonefixtures.h"
+#include "engine/zones/vstsample.h"
+#include "engine/zones/vstsampleloop.h"
+#include "gui/shell/ucontroller.h"
+#include "gui/views/uview.h"
+#include "plugin/panels/vstpanelcontroller.h"
+#include "testsupport/tempfolder.h"
+
+namespace
+{
+
+// The pages' templates: each page a titled frame; the Global page shows the
+// program list, the Loop page the wave views.
+constexpr const char* kFullEditorTemplates =
+    R"(<template name="globalEditor" size="0,0,544,270">
+			<decor style="groupframe" title="Programs" size="0,0,544,270"/>
+			<view name="listPane" data="list" size="8,24,528,238"/>
+		</template>
+		<template name="listPane" size="0,0,528,238">
+			<view name="listView" size="0,0,528,238"/>
+		</template>
+		<template name="keyzonesEditor" size="0,0,544,270">
+			<decor style="groupframe" title="Key zones" size="0,0,544,270"/>
+			<label title="C1 .. C7" size="12,28,200,16"/>
+		</template>
+		<template name="loopEditor" size="0,0,544,270">
+			<decor style="groupframe" title="Wave" size="0,0,544,270"/>
+			<view name="wavePane" data="waveLoop" size="8,24,528,238"/>
+		</template>
+		<template name="wavePane" size="0,0,528,238">
+			<view name="wavexscaleview" size="0,0,528,20"/>
+			<view name="waveloopview" size="0,24,528,150"/>
+			<view name="overview" size="0,180,528,50"/>
+		</template>
+		<template name="soundEditor" size="0,0,544,270">
+			<decor style="groupframe" title="Sound" size="0,0,544,270"/>
+			<label title="Envelopes" size="12,28,200,16"/>
+		</template>
+		<template name="importEditor" size="0,0,544,270">
+			<decor style="groupframe" title="Browser" size="0,0,544,270"/>
+			<label title="Import" size="12,28,200,16"/>
+		</template>
+		<template name="optionsEditor" size="0,0,544,270">
+			<decor style="groupframe" title="Options" size="0,0,544,270"/>
+			<label title="Disk Streaming" size="12,28,200,16"/>
+		</template>
+	</templates>)";
+
+// Records the update codes the editor announces to its dependents.
+class FullEditorUpdateRecorder : public CmObject
+{
+public:
+    CmObject* clone() const override { return nullptr; }
+    void update(CmObject*, int32_t message) override { codes.push_back(message); }
+    std::vector<int32_t> codes;
+};
+
+class FullEditorTest : public vexoraskin::VexoraEditorWindowTest<HostlessEditorSampler, VexoraFullEditor>
+{
+protected:
+    void SetUp() override
+    {
+        setUpEditorWindow([](std::string& text) { replaceAll(text, "</templates>", kFullEditorTemplates); });
+        ASSERT_NE(editor, nullptr);
+        program = sampler->getCurrentPatch();
+        ASSERT_NE(program, nullptr);
+    }
+    void TearDown() override
+    {
+        if (UController* toolkit = UController::get())
+            toolkit->setKeyModifiers(0);
+        vexoraskin::VexoraEditorWindowTest<HostlessEditorSampler, VexoraFullEditor>::TearDown();
+    }
+    // A zone of patch on keys low..low + 11 whose loop 0 (of its active
+    // set) runs from start to start + 1000 and whose release loop is empty.
+    VstSample* addZone(VstSamplerPatch* patch, int32_t low, double start)
+    {
+        VstSample* zone = sampler->getSamplesPool()->createSample(patch);
+        zone->setRange(KeyVelocityRange(low, low + 11, 0, 127));
+        patch->addSample(zone);
+        zone->setLoopMode(0, 1);
+        zone->setLoopStart(0, start);
+        zone->setLoopEnd(0, start + 1000);
+        zone->setLoopMode(1, 0);
+        zone->setLoopStart(1, 0);
+        zone->setLoopEnd(1, 0);
+        return zone;
+    }
+    static double releaseStart(VstSample* zone) { return zone->getLoop(2 * zone->getLoopSet() + 1)->start; }
+    static double loopStart(VstSample* zone) { return zone->getLoop(2 * zone->getLoopSet())->start; }
+    void modifiers(int32_t bits) { UController::get()->setKeyModifiers(bits); }
+
+    VstSamplerPatch* program = nullptr;
+};
+
+TEST_F(FullEditorTest, SetUpRegistersEveryPageInOrderOwnedByTheList)
+{
+    EXPECT_TRUE(editor->isClass("VexoraFullEditor"));
+    EXPECT_FALSE(editor->isClass("VexoraEditor"));
+    EXPECT_TRUE(editor->isKindOf("VexoraEditor"));
+    FControllerList& list = editor->getSubControllers();
+    const char* const names[] = {"options",    "global",    "import",    "sound", "list",  "waveLoop",
+                                 "modulation", "megatrigg", "alternate", "macro", "panels"};
+    const char* const classes[] = {
+        "VsOptionsEditorController", "VsGlobalEditorController",   "ImportController",       "VsSoundEditorController",
+        "VsListEditorController",    "VsWaveLoopEditorController", "VsModulationController", "VsMegatriggController",
+        "VsAlternateController",     "VsMacroController",          "VstPanelController"};
+    int32_t previous = -1;
+    for (size_t i = 0; i < std::size(names); ++i)
+    {
+        IController* page = list.getSubController(names[i]);
+        ASSERT_NE(page, nullptr) << names[i];
+        EXPECT_NE(editor->findSubController(names[i], classes[i]), nullptr) << names[i];
+        int32_t index = 0;
+        while (index < list.getCount() && list.getControllerAt(index) != page)
+            ++index;
+        EXPECT_GT(index, previous) << names[i] << " comes after the page before it";
+        previous = index;
+        // The list holds the only reference but for the pages a panel shows,
+        // which the panel holds too.
+        const bool inPanel = i >= 6 && i <= 8;
+        EXPECT_EQ(page->getObject()->getRefCount(), inPanel ? 2 : 1) << names[i];
+        int32_t entries = 0;
+        for (int32_t at = 0; at < list.getCount(); ++at)
+            entries += list.getControllerAt(at) == page ? 1 : 0;
+        EXPECT_EQ(entries, 1) << names[i];
+    }
+    auto* embedded = cmCast<ImportController>(editor->findSubController("import", "ImportController"));
+    ASSERT_NE(embedded, nullptr);
+    EXPECT_EQ(embedded->getName().compareCString("import"), 0);
+    EXPECT_EQ(embedded->getSampler(), sampler);
+
+    auto* panels = cmCast<VstPanelController>(editor->findSubController("panels", "VstPanelController"));
+    ASSERT_NE(panels, nullptr);
+    const struct
+    {
+        const char* name;
+        const char* page;
+        uint32_t style;
+    } expected[] = {
+        {"modulationPanel", "modulation", 8402}, {"megatrigPanel", "megatrigg", 8402},
+        {"alternatePanel", "alternate", 8402},   {"quickControlsPanel", "quickControls", 8402},
+        {"importBrowserWindow", nullptr, 12499},
+    };
+    ASSERT_EQ(panels->getPanelCount(), int32_t(std::size(expected)));
+    for (int32_t i = 0; i < panels->getPanelCount(); ++i)
+    {
+        PanelItem* item = panels->getPanel(i);
+        EXPECT_STREQ(item->getName(), expected[i].name);
+        EXPECT_EQ(item->getStyle(), expected[i].style) << expected[i].name;
+        if (expected[i].page)
+        {
+            EXPECT_EQ(item->getContents(), editor->getSubControllers().getSubController(expected[i].page))
+                << expected[i].name;
+        }
+    }
+    IController* windowContents = panels->getPanel(4)->getContents();
+    ASSERT_NE(windowContents, nullptr);
+    auto* second = cmCast<ImportController>(windowContents->getObject());
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, embedded);
+    EXPECT_EQ(second->getName().compareCString("importPanel"), 0);
+}
+
+TEST_F(FullEditorTest, ZoneCommandsReachTheWavePageOrStayAvailable)
+{
+    VstSample* zone = addZone(program, 36, 500);
+    sampler->setSelectedSample(zone);
+    const struct
+    {
+        VstSample* zone;
+        const char* category;
+        const char* name;
+        bool handled;
+    } cases[] = {
+        {nullptr, "Loop", "Zoom Full", false},
+        {zone, "Sample", "Zoom Full", false},
+        {zone, "Navigate", "Zoom In Vertical", false},
+        {zone, "Loop", "Unknown", false},
+        {zone, "Loop", "Zoom Full", true},
+        {zone, "Loop", "Zoom to Loop", true},
+        {zone, "Navigate", "Left", true},
+        {zone, "Navigate", "Locate Start Loop", true},
+        {zone, "Edit", "Select All", true},
+        {zone, "Loop", "Select Release Loop", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(editor->zoneCommand(c.zone, c.category, c.name), c.handled) << c.category << "/" << c.name;
+    EXPECT_EQ(program->editorLoopIndex & 1, 1) << "the release loop became the edited loop";
+
+    // Without a zone under the mouse and none selected, the command goes on
+    // unhandled.
+    sampler->setSelectedSample(nullptr);
+    editor->setCommandTargetZone(nullptr);
+    EXPECT_FALSE(editor->interpretCommand("Loop", "Copy Loop to Release Loop"));
+}
+
+TEST_F(FullEditorTest, LoopCopiesChangeTheZoneOrEverySelectedZoneOfItsProgram)
+{
+    VstSamplerPatch* folder = program->addChildFolder();
+    ASSERT_NE(folder, nullptr);
+    VstSample* first = addZone(program, 36, 100);
+    VstSample* second = addZone(program, 48, 200);
+    VstSample* unselected = addZone(program, 60, 300);
+    VstSample* inFolder = addZone(folder, 72, 400);
+    program->deselectAll();
+    for (VstSample* zone : {first, second, inFolder})
+        sampler->setSampleSelected(zone, true, false);
+    sampler->setSelectedSample(first);
+    CmRef<FullEditorUpdateRecorder> recorder = CmRef<FullEditorUpdateRecorder>::adopt(new FullEditorUpdateRecorder);
+    editor->addDependent(recorder.get());
+
+    // Alone: only the zone itself.
+    EXPECT_TRUE(editor->zoneCommand(second, "Loop", "Copy Loop to Release Loop"));
+    EXPECT_EQ(releaseStart(second), 200);
+    EXPECT_EQ(releaseStart(first), 0);
+    EXPECT_EQ(recorder->codes, std::vector<int32_t>{IVsEditor::kSelectedZoneChanged});
+
+    // With the command key: every selected zone of the program, folders
+    // included, and no other.
+    modifiers(4);
+    recorder->codes.clear();
+    EXPECT_TRUE(editor->zoneCommand(first, "Loop", "Copy Loop to Release Loop"));
+    EXPECT_EQ(releaseStart(first), 100);
+    EXPECT_EQ(releaseStart(inFolder), 400);
+    EXPECT_EQ(releaseStart(unselected), 0);
+    EXPECT_EQ(recorder->codes, std::vector<int32_t>{IVsEditor::kSelectedZoneChanged});
+
+    // And back: the release loop of the unselected zone is moved first, so
+    // that a copy into it would show.
+    unselected->setLoopStart(1, 7);
+    unselected->setLoopEnd(1, 70);
+    first->setLoopStart(1, 11);
+    first->setLoopEnd(1, 110);
+    EXPECT_TRUE(editor->zoneCommand(first, "Loop", "Copy Release Loop to Loop"));
+    EXPECT_EQ(loopStart(first), 11);
+    EXPECT_EQ(loopStart(unselected), 300);
+    editor->removeDependent(recorder.get());
+}
+
+TEST_F(FullEditorTest, MilestoneEveryPageDrawnHeadlessAndTheEditorReopens)
+{
+    for (int32_t i = 0; i < 6; ++i)
+        addZone(program, 24 + 12 * i, 1000.0 * (i + 1));
+    VstSamplerPatch* folder = program->addChildFolder();
+    ASSERT_NE(folder, nullptr);
+    addZone(folder, 96, 500);
+    const auto started = std::chrono::steady_clock::now();
+    std::filesystem::create_directories("snapshots");
+    for (int32_t round = 0; round < 2; ++round)
+    {
+        ASSERT_TRUE(openEditor()) << "round " << round;
+        for (int32_t page = 0; page < VexoraEditor::kPageCount; ++page)
+        {
+            ASSERT_TRUE(editor->setPage(page));
+            EXPECT_EQ(editor->getCurrentPage(), page);
+            if (round > 0)
+                continue;
+            // The host's pane keeps its size: what a taller page left is
+            // wiped for the picture.
+            cairo_t* wipe = cairo_create(host->getSurface());
+            cairo_set_source_rgb(wipe, 1.0, 1.0, 1.0);
+            cairo_paint(wipe);
+            cairo_destroy(wipe);
+            editor->drawRect(nullptr);
+            std::string name = VexoraEditor::getPageName(page);
+            name = name.substr(0, name.size() - std::string("Editor").size());
+            EXPECT_TRUE(host->writePng(("snapshots/full-editor-" + name + ".png").c_str())) << name;
+        }
+        // The Global page's skin asked the list page for its view.
+        editor->setPage(VexoraEditor::kGlobalPage);
+        auto* list = cmCast<VsListEditorController>(editor->findSubController("list", "VsListEditorController"));
+        ASSERT_NE(list, nullptr);
+        EXPECT_NE(list->getListView(), nullptr) << "round " << round;
+        editor->close();
+        EXPECT_EQ(list->getListView(), nullptr) << "the view went with the window";
+    }
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    RecordProperty("pagesMilliseconds", std::to_string(elapsed));
+    std::printf("full editor: %d pages drawn, opened twice, in %lld ms\n", int(VexoraEditor::kPageCount),
+                static_cast<long long>(elapsed));
+}
+
+}  // namespace
+
+namespace
+{
+
+// The engine renders blocks on its own thread while the full editor copies
+// the playing zone's loops: the copies go through the zone edit gate, so the
+// voices never read a loop halfway through one.
+class FullEditorAudio : public EngineEditorFixture<samplertest::EngineSampler, VexoraFullEditor>
+{
+};
+
+TEST_F(FullEditorAudio, LoopCopiesBesideRenderedBlocks)
+{
+    orvtest::TempFolder folder;
+    zonetest::writeWave(folder.at("loop.wav"), 20000, 2);
+    sampler.setBlockSize(256);
+    VstSample* zone = sampler.addFileZone(program, folder.at("loop.wav"));
+    ASSERT_NE(zone, nullptr);
+    sampler.patchChanged(program, true);
+    zone->setLoopMode(0, 1);
+    zone->setLoopStart(0, 1000);
+    zone->setLoopEnd(0, 9000);
+    zone->setLoopStart(1, 2000);
+    zone->setLoopEnd(1, 4000);
+    sampler.setSelectedSample(zone);
+    ASSERT_TRUE(editor->createSubControllers());
+    editor->playEditorNote(60, 100, true);
+
+    std::atomic<bool> done{false};
+    std::thread audio(
+        [&]
+        {
+            std::vector<float> left(256), right(256);
+            AudioBuffer buffers[2];
+            buffers[0].data = left.data();
+            buffers[1].data = right.data();
+            for (AudioBuffer& buffer : buffers)
+                buffer.dataByteSize = 256 * sizeof(float);
+            AudioBufferList list;
+            list.numberBuffers = 2;
+            list.buffers = buffers;
+            while (!done.load())
+                sampler.processBufferLists(0, nullptr, &list, 256);
+        });
+    for (int32_t i = 0; i < 200; ++i)
+    {
+        UController::get()->setKeyModifiers(i % 3 == 0 ? 4 : 0);
+        EXPECT_TRUE(
+            editor->zoneCommand(zone, "Loop", i % 2 ? "Copy Loop to Release Loop" : "Copy Release Loop to Loop"));
+    }
+    done.store(true);
+    audio.join();
+    UController::get()->setKeyModifiers(0);
+    const VstSampleLoop& loop = *zone->getLoop(2 * zone->getLoopSet());
+    const VstSampleLoop& release = *zone->getLoop(2 * zone->getLoopSet() + 1);
+    EXPECT_EQ(loop.start, release.start);
+    EXPECT_EQ(loop.end, release.end);
+}
+
+}  // namespace

@@ -4,7 +4,6 @@
 #include <string>
 #include <strings.h>
 
-#include "base/hooks/fterminator.h"
 #include "base/object/cmcast.h"
 #include "base/text/cmstring.h"
 #include "browser/autobrowse/folderstack.h"
@@ -28,8 +27,6 @@ constexpr int32_t kArchivePrefixLength = 10;
 std::mutex autoBrowseInstanceMutex;
 AutoBrowseDB* autoBrowseInstance = nullptr;
 AutoBrowseDB::NodeMaker autoBrowseNodeMaker = nullptr;
-
-FTerminator autoBrowseTerminator(&AutoBrowseDB::deleteInstance, "AutoBrowseDB");
 
 std::string autoBrowseFullText(const FPath& path)
 {

@@ -3,6 +3,9 @@
 #include <iterator>
 
 #include "base/hooks/finitializer.h"
+#include "base/hooks/fterminator.h"
+#include "browser/autobrowse/autobrowsedb.h"
+#include "browser/autobrowse/autobrowseindex.h"
 #include "browser/archives/archiveroot.h"
 #include "browser/autobrowse/autobrowsecontroller.h"
 #include "browser/filetypes/browserfiletypes.h"
@@ -28,10 +31,23 @@ FInitializer browserInitializers[] = {
     {&importdefaults::registerImportDefaultsHooks, "ImportDefaults", nullptr},        // the "import" group's hooks
 };
 
+// Shut-down: each deletes its object only when it was made, so a program
+// that never browsed writes no index file.
+FTerminator browserTerminators[] = {
+    {&AutoBrowseIndex::deleteInstance, "AutoBrowseIndex"},  // saves "autobrowse3.bin"
+    {&AutoBrowseDB::deleteInstance, "AutoBrowseDB"},
+};
+
 }  // namespace
 
 const FInitializer* getBrowserInitializers(int32_t& count)
 {
     count = int32_t(std::size(browserInitializers));
     return browserInitializers;
+}
+
+const FTerminator* getBrowserTerminators(int32_t& count)
+{
+    count = int32_t(std::size(browserTerminators));
+    return browserTerminators;
 }

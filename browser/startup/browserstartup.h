@@ -1,5 +1,5 @@
 #pragma once
-// The browser's start-up hooks, in the one order they must run. Static
+// The browser's start-up and shut-down hooks, in the one order they must run. Static
 // objects of different sources are made in no fixed order, so the hooks are
 // not scattered over the classes' sources: browserstartup.cpp makes them
 // all, as one array in run order, while the program loads. A class that
@@ -8,6 +8,9 @@
 #include <cstdint>
 
 class FInitializer;
+class FTerminator;
 
 // The hooks, in run order; count receives their number.
 const FInitializer* getBrowserInitializers(int32_t& count);
+// The shut-down hooks, in run order; count receives their number.
+const FTerminator* getBrowserTerminators(int32_t& count);

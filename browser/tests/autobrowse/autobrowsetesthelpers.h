@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "base/object/cmcast.h"
+#include "base/object/cmref.h"
 #include "base/settings/defaults/fdefaultpool.h"
 #include "browser/autobrowse/autobrowsecontroller.h"
 #include "browser/autobrowse/autobrowsedb.h"
+#include "browser/autobrowse/folderstack.h"
 #include "browser/tests/archives/archivetesthelpers.h"
 #include "io/paths/fnpath.h"
 #include "platform/sqlite/sqlitedatabase.h"

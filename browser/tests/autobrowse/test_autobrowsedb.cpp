@@ -17,6 +17,7 @@
 #include "base/text/cmstring.h"
 #include "browser/autobrowse/autobrowsedb.h"
 #include "browser/autobrowse/folderstack.h"
+#include "browser/tests/autobrowse/categoryfilter.h"
 #include "browser/filetypes/browserfiletypes.h"
 #include "browser/nodes/browsernode.h"
 #include "browser/nodes/browsernodefilter.h"
@@ -48,21 +49,7 @@ std::string autoBrowseTextOf(const FPath* path)
     return text.text() ? text.text() : "";
 }
 
-// A filter that asks for a program category.
-class CategoryFilter final : public BrowserNodeFilter
-{
-public:
-    CategoryFilter(int16_t category, int16_t subCategory) : category(category), subCategory(subCategory) {}
-    void getCategoryFilter(int16_t& outCategory, int16_t& outSubCategory) const override
-    {
-        outCategory = category;
-        outSubCategory = subCategory;
-    }
-
-private:
-    int16_t category;
-    int16_t subCategory;
-};
+using autobrowsetest::CategoryFilter;
 
 // The database on a scratch file, with the browser types bank, program,
 // script, wave, AIFF and AIFC registered in that order (codes 1 ... 32).

@@ -77,7 +77,8 @@ bool RootPathComparer::matches(const FPath& path, const char* segment, int32_t l
 
 FPath* RootPathComparer::makeChild(const FPath*, const char* segment, int32_t length) const
 {
-    const std::string text = "/" + std::string(segment, size_t(length)) + "/";
+    std::string text("/");
+    text.append(segment, size_t(length)).append("/");
     return new FNPath(FNPath::FNPathFromNative(text.c_str(), FPath::kFolder));
 }
 

@@ -47,7 +47,7 @@ struct LibraryServices
     VsPatchCategoryCache* categoryCache = nullptr;
     UIconDict* icons = nullptr;
 };
-constinit LibraryServices services;
+LibraryServices services;
 
 template<typename T>
 void releaseService(T*& service)

@@ -134,23 +134,13 @@ public:
     int32_t ends = 0;
 };
 
-// The editor: adds one zone per imported path to the target program.
-class ZoneAddingEditor final : public IImportEditor
+// The editor: adds one zone per imported path to the target program and
+// keeps the tool tips it is asked to show.
+class ZoneAddingEditor final : public contentnodetest::QuietEditor
 {
 public:
-    explicit ZoneAddingEditor(VstSampler* sampler) : sampler(sampler) { setForSampler(sampler, this); }
-    ~ZoneAddingEditor() { setForSampler(sampler, nullptr); }
-    ZoneAddingEditor(const ZoneAddingEditor&) = delete;
-    ZoneAddingEditor& operator=(const ZoneAddingEditor&) = delete;
+    explicit ZoneAddingEditor(VstSampler* sampler) : QuietEditor(sampler), sampler(sampler) {}
 
-    int32_t queryInterface(const FUID&, void** object) override
-    {
-        *object = nullptr;
-        return kNoInterface;
-    }
-    int32_t addRef() override { return 1; }
-    int32_t release() override { return 1; }
-    void update(int32_t) override {}
     bool importFiles(VstSamplerPatch* target, const FPath* const* paths, int32_t count, const ImportOptions&) override
     {
         for (int32_t i = 0; target && i < count; ++i)
@@ -161,12 +151,6 @@ public:
         }
         return count > 0;
     }
-    void checkMissingSamples(const FPath*, bool) override {}
-    void locateMissingSample(VstSample*, int32_t) override {}
-    void searchMissingSample(VstSample*, int32_t) override {}
-    bool repairProgramFile(const FPath*) override { return false; }
-    bool runImportDialog(ImportOptions&) override { return true; }
-    bool runMappingDialog(ImportOptions&) override { return true; }
     void showToolTip(const char* text) override { tips.push_back(text ? text : ""); }
 
     VstSampler* sampler;

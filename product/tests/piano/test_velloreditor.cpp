@@ -646,7 +646,9 @@ TEST_F(VellorEditorThreadsTest, StolenVoicesShowOnTheIdlePassBesideTheAudioThrea
     stop = true;
     audio.join();
     EXPECT_TRUE(shown);
-    // Taken: the next pass without stolen voices clears the lamp.
+    // Blocks that ran after the last pass may have stolen again: one pass
+    // takes that, and the next one, with no block in between, clears the lamp.
+    idle(*editor);
     idle(*editor);
     EXPECT_EQ(editorValue(*editor, "stealingVoiceUsed"), 0);
 }

@@ -286,11 +286,16 @@ TEST_F(FullEditorTest, MilestoneEveryPageDrawnHeadlessAndTheEditorReopens)
     const std::string tone = files.at("tone.wav");
     testsupport::writeSineWave(tone, 20.0, 24000);
     const VstPath tonePath(tone.c_str());
+    auto withTone = [&](VstSample* zone)
+    {
+        zone->setSampleFile(&tonePath);
+        EXPECT_TRUE(zone->openSampleFile(false));
+    };
     for (int32_t i = 0; i < 6; ++i)
-        addZone(program, 24 + 12 * i, 1000.0 * (i + 1))->setSampleFile(&tonePath);
+        withTone(addZone(program, 24 + 12 * i, 1000.0 * (i + 1)));
     VstSamplerPatch* folder = program->addChildFolder();
     ASSERT_NE(folder, nullptr);
-    addZone(folder, 96, 500)->setSampleFile(&tonePath);
+    withTone(addZone(folder, 96, 500));
     sampler->setSelectedSample(program->getSample(0));
     sampler->patchChanged(program, true);
     const auto started = std::chrono::steady_clock::now();
@@ -304,6 +309,12 @@ TEST_F(FullEditorTest, MilestoneEveryPageDrawnHeadlessAndTheEditorReopens)
             EXPECT_EQ(editor->getCurrentPage(), page);
             if (round > 0)
                 continue;
+            // The wave view starts with nothing in sight: the whole sample
+            // is shown, as a user would ask for first.
+            if (page == VexoraEditor::kLoopPage)
+            {
+                EXPECT_TRUE(editor->zoneCommand(program->getSample(0), "Loop", "Zoom Full"));
+            }
             // The host's pane keeps its size: what a taller page left is
             // wiped for the picture.
             cairo_t* wipe = cairo_create(host->getSurface());

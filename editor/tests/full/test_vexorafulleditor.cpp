@@ -35,6 +35,8 @@
 #include "gui/shell/ucontroller.h"
 #include "gui/views/uview.h"
 #include "plugin/panels/vstpanelcontroller.h"
+#include "plugin/streams/vstpath.h"
+#include "testsupport/sinewave.h"
 #include "testsupport/tempfolder.h"
 
 namespace
@@ -52,7 +54,10 @@ constexpr const char* kFullEditorTemplates =
 		</template>
 		<template name="keyzonesEditor" size="0,0,544,270">
 			<decor style="groupframe" title="Key zones" size="0,0,544,270"/>
-			<label title="C1 .. C7" size="12,28,200,16"/>
+			<view name="keyzonesPane" data="keyzones" size="8,24,528,238"/>
+		</template>
+		<template name="keyzonesPane" size="0,0,528,238">
+			<view name="keyzones" size="0,0,528,238"/>
 		</template>
 		<template name="loopEditor" size="0,0,544,270">
 			<decor style="groupframe" title="Wave" size="0,0,544,270"/>
@@ -65,7 +70,11 @@ constexpr const char* kFullEditorTemplates =
 		</template>
 		<template name="soundEditor" size="0,0,544,270">
 			<decor style="groupframe" title="Sound" size="0,0,544,270"/>
-			<label title="Envelopes" size="12,28,200,16"/>
+			<view name="soundPane" data="sound" size="8,24,528,238"/>
+		</template>
+		<template name="soundPane" size="0,0,528,238">
+			<view name="mpeEditor" size="0,0,528,214"/>
+			<view name="mpeOffsetZoom" size="0,218,528,16"/>
 		</template>
 		<template name="importEditor" size="0,0,544,270">
 			<decor style="groupframe" title="Browser" size="0,0,544,270"/>
@@ -271,11 +280,24 @@ TEST_F(FullEditorTest, LoopCopiesChangeTheZoneOrEverySelectedZoneOfItsProgram)
 
 TEST_F(FullEditorTest, MilestoneEveryPageDrawnHeadlessAndTheEditorReopens)
 {
+    // Every zone plays half a second of a slow sine, so the Loop page has a
+    // waveform to draw.
+    orvtest::TempFolder files;
+    const std::string tone = files.at("tone.wav");
+    testsupport::writeSineWave(tone, 20.0, 24000);
+    const VstPath tonePath(tone.c_str());
+    auto withTone = [&](VstSample* zone)
+    {
+        zone->setSampleFile(&tonePath);
+        EXPECT_TRUE(zone->openSampleFile(false));
+    };
     for (int32_t i = 0; i < 6; ++i)
-        addZone(program, 24 + 12 * i, 1000.0 * (i + 1));
+        withTone(addZone(program, 24 + 12 * i, 1000.0 * (i + 1)));
     VstSamplerPatch* folder = program->addChildFolder();
     ASSERT_NE(folder, nullptr);
-    addZone(folder, 96, 500);
+    withTone(addZone(folder, 96, 500));
+    sampler->setSelectedSample(program->getSample(0));
+    sampler->patchChanged(program, true);
     const auto started = std::chrono::steady_clock::now();
     std::filesystem::create_directories("snapshots");
     for (int32_t round = 0; round < 2; ++round)
@@ -287,6 +309,12 @@ TEST_F(FullEditorTest, MilestoneEveryPageDrawnHeadlessAndTheEditorReopens)
             EXPECT_EQ(editor->getCurrentPage(), page);
             if (round > 0)
                 continue;
+            // The wave view starts with nothing in sight: the whole sample
+            // is shown, as a user would ask for first.
+            if (page == VexoraEditor::kLoopPage)
+            {
+                EXPECT_TRUE(editor->zoneCommand(program->getSample(0), "Loop", "Zoom Full"));
+            }
             // The host's pane keeps its size: what a taller page left is
             // wiped for the picture.
             cairo_t* wipe = cairo_create(host->getSurface());

@@ -16,7 +16,6 @@
 #include "appframework/standalone/translatedformat.h"
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmref.h"
-#include "editor/keyboard/keyboardview.h"
 #include "editor/main/vexoraeditor.h"
 #include "editor/menus/zoneinfolines.h"
 #include "editor/startup/vexoratext.h"
@@ -255,8 +254,7 @@ void VexoraEditor::buildProgramContextMenu(UMenu* menu, VstSamplerPatch* patch)
 {
     if (!menu || !patch || !sampler)
         return;
-    KeyboardView* keyboard = getKeyboardView();
-    const int32_t selectedKey = keyboard ? keyboard->getSelectedKey() : -1;
+    const int32_t selectedKey = getPasteKey();
     keySwitchKey = int16_t(selectedKey >= 0 ? selectedKey : kContextMenuDefaultKey);
     char note[16] = {};
     formatNoteName(keySwitchKey, note);

@@ -103,9 +103,7 @@ bool VexoraEditor::searchInDirectories(VstSample* zone, bool load)
         if (cancelled || (progress.getDialog() && progress.isCancelled()))
             break;
         progress.setStep(pass);
-        char text[256];
-        std::snprintf(text, sizeof text, "%s", kSearchPasses[pass]);
-        progress.setText(text);
+        progress.setText(kSearchPasses[pass]);
         found = pool->loadSamplesFromFolder(folder, &cancelFlag, pass, load, nullptr);
     }
     pool->setSamplesMissing(!found);

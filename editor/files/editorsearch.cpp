@@ -142,7 +142,6 @@ bool VexoraEditor::replaceSample(VstSample* zone, bool locate)
     if (chosen.empty())
         return false;
     // Replacing starts from the whole new file; locating keeps the loops.
-    const bool resetStartAndEnd = !locate;
     if (!locate)
         zone->resetRangeAndLoops();
     const VstPath oldPath(zone->getSamplePath() ? *zone->getSamplePath() : VstPath());
@@ -155,7 +154,7 @@ bool VexoraEditor::replaceSample(VstSample* zone, bool locate)
         UAlert::showNoteAlert(message, "Ok");
         return false;
     }
-    if (resetStartAndEnd)
+    if (!locate)
     {
         zone->setSampleStart(0);
         zone->setSampleEnd(0);

@@ -20,7 +20,6 @@
 #include "engine/sampler/vstsampler.h"
 #include "gui/alerts/ualert.h"
 #include "gui/filedialogs/ufileselector.h"
-#include "gui/progress/uprogressdialog.h"
 #include "gui/shell/uwaitcursor.h"
 #include "plugin/paths/vstpathmap.h"
 #include "plugin/streams/vstpath.h"
@@ -63,17 +62,6 @@ bool continueAfterFailedCopy(const char* programName, const char* folder)
     return UAlert::showNoteAlert(message, "Continue", "Stop") == 1;
 }
 
-// A progress window shown at once over 0 .. maximum.
-std::unique_ptr<VstProgressDialog> showExportProgress(const char* title, bool* cancelled, int32_t maximum)
-{
-    auto progress = std::make_unique<VstProgressDialog>(title, cancelled, 0, false);
-    progress->setMinimum(0);
-    progress->setMaximum(maximum);
-    if (UProgressDialog* window = progress->getDialog())
-        window->show();
-    return progress;
-}
-
 bool exportProgressCancelled(VstProgressDialog& progress, const bool& cancelled)
 {
     return cancelled || (progress.getDialog() && progress.isCancelled());
@@ -110,7 +98,7 @@ bool VexoraEditor::loadProgramFiles(VstSamplerPatch* patch, bool asFolders)
     setAutomaticSearch(false);
     bool cancelled = false;
     const int32_t count = int32_t(files.size());
-    std::unique_ptr<VstProgressDialog> progress = showExportProgress(title, &cancelled, count - 1);
+    std::unique_ptr<VstProgressDialog> progress = EditorFiles::showProgress(title, &cancelled, count - 1);
     bool anything = false;
     for (int32_t i = 0; i < count && target && !exportProgressCancelled(*progress, cancelled); ++i)
     {
@@ -267,7 +255,7 @@ bool VexoraEditor::exportBank(bool only16, bool withSamples, bool separate, cons
     }
 
     bool cancelled = false;
-    std::unique_ptr<VstProgressDialog> progress = showExportProgress(title, &cancelled, 127);
+    std::unique_ptr<VstProgressDialog> progress = EditorFiles::showProgress(title, &cancelled, 127);
     UWaitCursor waitCursor;
     VstPathMap pathMap;
     VstSamplerPatch* copies[VstImportDialog::kSlotCount] = {};

@@ -6,11 +6,13 @@
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmref.h"
 #include "editor/dialogs/vstimportdialog.h"
+#include "editor/dialogs/vstprogressdialog.h"
 #include "editor/main/vexoraeditor.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/sampler/vstsampler.h"
 #include "gui/alerts/ualert.h"
 #include "gui/filedialogs/ufileselector.h"
+#include "gui/progress/uprogressdialog.h"
 #include "io/paths/fnpath.h"
 #include "plugin/paths/validfilename.h"
 
@@ -93,6 +95,16 @@ bool askImportTarget(VexoraEditor& editor, VstSamplerPatch* patch, VstSamplerPat
     target = sampler && slot >= 0 && slot < VstImportDialog::kSlotCount ? sampler->getProgramPatch(slot) : nullptr;
     merge = dialog.getValues().getValueByTag(VstImportDialog::kMerge) > 0;
     return true;
+}
+
+std::unique_ptr<VstProgressDialog> showProgress(const char* title, bool* cancelled, int32_t maximum)
+{
+    auto progress = std::make_unique<VstProgressDialog>(title, cancelled, 0, false);
+    progress->setMinimum(0);
+    progress->setMaximum(maximum);
+    if (UProgressDialog* window = progress->getDialog())
+        window->show();
+    return progress;
 }
 
 std::string safeFileName(const char* name)

@@ -4,6 +4,7 @@
 // chosen path and the file dialogs they run.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@ class CmLinkedList;
 class FFileType;
 class FPath;
 class VexoraEditor;
+class VstProgressDialog;
 class VstSamplerPatch;
 
 namespace EditorFiles
@@ -34,6 +36,9 @@ std::vector<std::string> chooseFilesOfType(int32_t mode, const char* title, cons
 // The import dialog over patch's program: false when cancelled, else
 // target is the chosen program (null for none) and merge the "merge" choice.
 bool askImportTarget(VexoraEditor& editor, VstSamplerPatch* patch, VstSamplerPatch*& target, bool& merge);
+// A one-bar progress window over 0 .. maximum, shown at once; it writes
+// true into cancelled when the user cancels.
+std::unique_ptr<VstProgressDialog> showProgress(const char* title, bool* cancelled, int32_t maximum);
 // name made into a file name of its own: unsafe characters become '_', and
 // a name that would be empty, "." or ".." becomes "Program".
 std::string safeFileName(const char* name);

@@ -10,6 +10,7 @@
 #include "base/object/cmref.h"
 #include "editor/dialogs/vstprogressdialog.h"
 #include "editor/effects/vseffectscontroller.h"
+#include "editor/files/editorfilehelpers.h"
 #include "editor/main/vexoraeditor.h"
 #include "editor/pages/vskeyzonespage.h"
 #include "editor/startup/vexoratext.h"
@@ -51,13 +52,6 @@ EditorFileKind editorFileKindOf(const char* path)
     if (strcasecmp(dot, ".fxb") == 0)
         return EditorFileKind::kBank;
     return EditorFileKind::kOther;
-}
-
-// The name the user knows a file by: the part after the last '/'.
-const char* editorFileDisplayName(const char* path)
-{
-    const char* slash = std::strrchr(path, '/');
-    return slash ? slash + 1 : path;
 }
 
 // Shows message (a translatable text with one %s) with name in place of
@@ -106,7 +100,7 @@ bool VexoraEditor::loadFile(const char* path, bool reportFailure, bool resetChan
     if (VsKeyZonesPage* keyzones = keyZonesPageOf(subControllers.getSubController("keyzones")))
         keyzones->refreshView();
     if (!loaded && reportFailure)
-        showEditorFileNote("Cannot Open the Orvelune Preset File:\n%s !", editorFileDisplayName(path));
+        showEditorFileNote("Cannot Open the Orvelune Preset File:\n%s !", EditorFiles::displayName(path));
     return loaded;
 }
 
@@ -195,7 +189,7 @@ VstSample* VexoraEditor::importFile(VstSamplerPatch* patch, const char* file, co
     VstSample* zone = patch->loadSampleFile(VstPath(file), store, useRootKey, status, keep);
     if (status == VstSamplerPatch::kNothingLoaded)
     {
-        showEditorFileNote("Cannot Import this Sample (or Program):\n%s !", editorFileDisplayName(file));
+        showEditorFileNote("Cannot Import this Sample (or Program):\n%s !", EditorFiles::displayName(file));
         return nullptr;
     }
     if (loaded)
@@ -245,7 +239,7 @@ bool VexoraEditor::repairProgramFiles()
         char text[FNPath::kNativeSize] = {};
         file->toNative(text);
         progress.setProgress(i);
-        progress.setText(editorFileDisplayName(text));
+        progress.setText(EditorFiles::displayName(text));
         allRepaired = repairProgramFile(text) && allRepaired;
     }
     return allRepaired;

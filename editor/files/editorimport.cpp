@@ -26,7 +26,6 @@
 #include "gui/alerts/ualert.h"
 #include "gui/dialogs/udialogcontroller.h"
 #include "gui/filedialogs/ufileselector.h"
-#include "gui/progress/uprogressdialog.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/shell/uwaitcursor.h"
 #include "io/paths/fpath.h"
@@ -109,13 +108,7 @@ bool VexoraEditor::importFiles(VstSamplerPatch* patch, const std::vector<std::st
     bool cancelled = false;
     std::unique_ptr<VstProgressDialog> progress;
     if (count > 1)
-    {
-        progress = std::make_unique<VstProgressDialog>("Load Program(s)...", &cancelled, 0, false);
-        progress->setMinimum(0);
-        progress->setMaximum(count - 1);
-        if (UProgressDialog* window = progress->getDialog())
-            window->show();
-    }
+        progress = EditorFiles::showProgress("Load Program(s)...", &cancelled, count - 1);
 
     KeyVelocityRange working = range ? *range : KeyVelocityRange();
     const bool stepping = mode >= 0 && mode != VstMappingDialog::kStack && mode != VstMappingDialog::kVelocity;

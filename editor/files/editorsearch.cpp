@@ -103,9 +103,7 @@ bool VexoraEditor::searchInDirectories(VstSample* zone, bool load)
         if (cancelled || (progress.getDialog() && progress.isCancelled()))
             break;
         progress.setStep(pass);
-        char text[256];
-        std::snprintf(text, sizeof text, "%s", kSearchPasses[pass]);
-        progress.setText(text);
+        progress.setText(kSearchPasses[pass]);
         found = pool->loadSamplesFromFolder(folder, &cancelFlag, pass, load, nullptr);
     }
     pool->setSamplesMissing(!found);
@@ -144,7 +142,6 @@ bool VexoraEditor::replaceSample(VstSample* zone, bool locate)
     if (chosen.empty())
         return false;
     // Replacing starts from the whole new file; locating keeps the loops.
-    const bool resetStartAndEnd = !locate;
     if (!locate)
         zone->resetRangeAndLoops();
     const VstPath oldPath(zone->getSamplePath() ? *zone->getSamplePath() : VstPath());
@@ -157,7 +154,7 @@ bool VexoraEditor::replaceSample(VstSample* zone, bool locate)
         UAlert::showNoteAlert(message, "Ok");
         return false;
     }
-    if (resetStartAndEnd)
+    if (!locate)
     {
         zone->setSampleStart(0);
         zone->setSampleEnd(0);

@@ -1103,7 +1103,7 @@ void VsWaveLoopEditorController::playLoop(VstSample* zone, int32_t loop, bool st
     // The loop read stays inside the file whatever the zone holds.
     const int64_t frames = std::min<int64_t>(FTypes::geometry::truncate(record->end - record->start),
                                              displayFile->getFrameCount() - first);
-    const int32_t channels = std::max(1, displayFile->getChannelCount() >= 2 ? 2 : 1);
+    const int32_t channels = displayFile->getChannelCount() >= 2 ? 2 : 1;
     if (frames <= 0 || frames * channels > INT32_MAX)
         return;
     const int32_t n = int32_t(frames);

@@ -433,6 +433,13 @@ void VsWaveLoopEditorController::applyZoom(double z, double w)
     navigation->setHorizontalScroll(w);
 }
 
+void VsWaveLoopEditorController::showVisibleWidth(NavigationState& state, float width)
+{
+    state.zoomX = 1.0 - width;
+    applyZoom(1.0 - width, width);
+    navigation->updateFromView(state, false);
+}
+
 void VsWaveLoopEditorController::syncNavigation()
 {
     double z = horizontalZoom();
@@ -453,10 +460,7 @@ void VsWaveLoopEditorController::syncNavigation()
     if (right->getValue() - left->getValue() > kMaxVisibleFrames)
     {
         right->setValue(left->getValue() + kMaxVisibleFrames);
-        const float d = right->getNormalized() - left->getNormalized();
-        state.zoomX = 1.0 - d;
-        applyZoom(1.0 - d, d);
-        navigation->updateFromView(state, false);
+        showVisibleWidth(state, right->getNormalized() - left->getNormalized());
     }
     if (waveView)
         waveView->setVerticalGain(float(1.0 - state.zoomY) * kWaveLoopVerticalGainSpan + 1.0f);
@@ -490,10 +494,7 @@ void VsWaveLoopEditorController::visibleLeftChanged()
     NavigationState state;
     navigation->getVisibleArea(state);
     state.positionX = left->getNormalized();
-    const float d = right->getNormalized() - left->getNormalized();
-    state.zoomX = 1.0 - d;
-    applyZoom(1.0 - d, d);
-    navigation->updateFromView(state, false);
+    showVisibleWidth(state, right->getNormalized() - left->getNormalized());
     if (ruler)
         ruler->setVisible(left->getValue(), right->getValue());
     if (VstSamplerPatch* program = getProgram())
@@ -1102,7 +1103,7 @@ void VsWaveLoopEditorController::playLoop(VstSample* zone, int32_t loop, bool st
     // The loop read stays inside the file whatever the zone holds.
     const int64_t frames = std::min<int64_t>(FTypes::geometry::truncate(record->end - record->start),
                                              displayFile->getFrameCount() - first);
-    const int32_t channels = std::max(1, displayFile->getChannelCount() >= 2 ? 2 : 1);
+    const int32_t channels = displayFile->getChannelCount() >= 2 ? 2 : 1;
     if (frames <= 0 || frames * channels > INT32_MAX)
         return;
     const int32_t n = int32_t(frames);

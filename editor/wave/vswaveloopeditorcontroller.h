@@ -39,6 +39,7 @@
 #include <string>
 
 #include "editor/base/vseditorcontroller.h"
+#include "engine/programs/viewstate.h"
 #include "gui/controllers/uvalueactivator.h"
 
 class AFileStream;
@@ -181,6 +182,9 @@ private:
     double horizontalZoom() const;
     // The navigation at x zoom z (0..0.9999) showing the fraction w.
     void applyZoom(double z, double w);
+    // The navigation showing the normalised width from state's position,
+    // stored into state's x zoom too; the listener is not told.
+    void showVisibleWidth(NavigationState& state, float width);
     void loopValueChanged(int32_t tag, int32_t value);
     void editValue(int32_t tag, int32_t value);
     void visibleLeftChanged();

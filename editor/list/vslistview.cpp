@@ -515,11 +515,11 @@ void VsListView::handleMouseDown(CDrawContext*, UPoint& where)
     if (!sampler || (buttons & (kListLeft | kListMiddle | kListRight)) == 0)
         return;
     const UPoint local(where.x - rect.left, where.y - rect.top);
-    const int32_t index = rowAtPoint(local);
-    if (index < 0 || index >= countRows())
-        return;
-    const Row row = rowToItem(index);
+    // A point past the last row answers an empty row.
+    const Row row = rowToItem(rowAtPoint(local));
     VstSamplerPatch* patch = row.patch;
+    if (!patch)
+        return;
     VstSample* zone = row.zone >= 0 ? patch->getSample(row.zone) : nullptr;
     if (row.zone >= 0 && !zone)
         return;

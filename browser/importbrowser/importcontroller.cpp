@@ -95,6 +95,15 @@ bool importSameName(const char* a, const char* b)
     return text.compareCString(b ? b : "", FTypes::String::getDefaultCaseMode()) == 0;
 }
 
+// Appends the stored settings' token of a file type: its extension in
+// parentheses.
+void importAppendTypeToken(FString& text, const FFileType& type)
+{
+    text.appendCString("(");
+    text.appendString(type.getExtension());
+    text.appendCString(")");
+}
+
 }  // namespace
 
 // ----- construction ----------------------------------------------------------------------
@@ -218,9 +227,8 @@ void ImportController::loadSettings()
         const FFileType* type = getFileType(i);
         if (!type)
             continue;
-        FString token("(");
-        token.appendString(type->getExtension());
-        token.appendCString(")");
+        FString token;
+        importAppendTypeToken(token, *type);
         if (stored.findCString(token.text(), -1, FTypes::String::getDefaultCaseMode()) < 0)
             setFileTypeEnabled(*type, false);
     }
@@ -235,9 +243,7 @@ void ImportController::getFileTypesText(FString& text) const
         const FFileType* type = getFileType(i);
         if (!type || !filter->isFileTypeEnabled(*type))
             continue;
-        text.appendCString("(");
-        text.appendString(type->getExtension());
-        text.appendCString(")");
+        importAppendTypeToken(text, *type);
     }
 }
 

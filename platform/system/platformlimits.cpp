@@ -34,8 +34,6 @@ bool PlatformLimits::raiseOpenFilesLimit(uint64_t wanted)
 
 bool PlatformLimits::raiseStackLimitToHard()
 {
-    struct rlimit limit;
-    if (getrlimit(RLIMIT_STACK, &limit) != 0)
-        return false;
-    return raiseSoftLimit(RLIMIT_STACK, limit.rlim_max);
+    // An unlimited wish is capped at the hard limit.
+    return raiseSoftLimit(RLIMIT_STACK, RLIM_INFINITY);
 }

@@ -83,7 +83,7 @@ struct Character
 };
 constexpr Character kCharacters[piano::kCharacterCount] = {
     {1.5, 6.0, 0.975f},  // Natural
-    {2.3, 7.0, 0.97f},   // Bright
+    {2.3, 7.5, 0.97f},   // Bright
     {1.5, 4.5, 0.975f},  // Soft
     {2.0, 7.0, 0.97f},   // Hard
 };
@@ -124,8 +124,7 @@ constexpr float kReleaseBend = -1.0f;
 // k is the line's value just above the zone's highest velocity, d / k its
 // rise over the zone. Where the line passes the filter's top, the zone
 // rises from the line's value at its lowest velocity to the top.
-std::pair<float, float> zoneFilter(const SoundFontZone& z, int32_t lowVelocity, double softOctaves,
-                                   double loudOctaves)
+std::pair<float, float> zoneFilter(const SoundFontZone& z, int32_t lowVelocity, double softOctaves, double loudOctaves)
 {
     const double key = 0.5 * double(z.lowKey + z.highKey);
     // A low string's sound lies in its partials more than in its

@@ -143,9 +143,8 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
             (name == "--help" ? options.help : name == "--version" ? options.version : options.quiet) = true;
             continue;
         }
-        static const char* const kValued[] = {"--bundle",  "--rate",    "--block",  "--bank",
-                                              "--program", "--regions", "--format", "--tail",
-                                              "--sound"};
+        static const char* const kValued[] = {"--bundle",  "--rate",   "--block", "--bank", "--program",
+                                              "--regions", "--format", "--tail",  "--sound"};
         bool known = false;
         for (const char* valued : kValued)
             known = known || name == valued;

@@ -554,11 +554,7 @@ void VstSamplerPatch::repairNamesAndPaths()
     trimNamesAndPaths();
     // The zones are gathered first: pointing a zone at a file may walk the
     // tree again.
-    std::vector<VstSample*> zones;
-    PatchSampleIterator walk(this);
-    while (VstSample* zone = walk.next())
-        zones.push_back(zone);
-    for (VstSample* zone : zones)
+    for (VstSample* zone : PatchSampleIterator::collect(this))
     {
         const VstPath* path = zone->getSamplePath();
         if (!path || !path->getString() || path->isUrl())

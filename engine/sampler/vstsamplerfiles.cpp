@@ -236,11 +236,7 @@ void VstSampler::resolveSamplePaths(VstSamplerPatch* tree)
     actualFolder.pop_back();
     // The zones are gathered first: pointing a zone at a file may walk the
     // tree again.
-    std::vector<VstSample*> zones;
-    PatchSampleIterator walk(tree);
-    while (VstSample* zone = walk.next())
-        zones.push_back(zone);
-    for (VstSample* zone : zones)
+    for (VstSample* zone : PatchSampleIterator::collect(tree))
     {
         const VstPath* path = zone->getSamplePath();
         const char* text = path ? path->getString() : nullptr;

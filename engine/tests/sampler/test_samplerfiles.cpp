@@ -468,6 +468,34 @@ TEST_F(SamplerFiles, ABankOrProgramMovedWithItsSamplesFindsThemBesideItsNewPlace
     EXPECT_EQ(pathOf(alone, "low"), folder.at("Moved/New/Lib/Samples/low.wav"));
 }
 
+TEST_F(SamplerFiles, RepairingAProgramFileStoresTheSampleFoundBesideItsOldFolder)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(folder.at("Lib/Old"));
+    fs::create_directories(folder.at("Lib/New"));
+    zonetest::writeWave(folder.at("Lib/Old/x.wav"), 100, 1);
+    {
+        FileSampler original;
+        original.addFileZone(original.program(0), folder.at("Lib/Old/x.wav"));
+        original.program(0)->setName(" Piano ");
+        ASSERT_TRUE(original.saveProgramFile(at("Lib/Piano.fxp"), original.program(0)));
+    }
+    fs::rename(folder.at("Lib/Old/x.wav"), folder.at("Lib/New/x.wav"));
+
+    // What "Repair FXP" does with the file: read, repair, write back.
+    FileSampler sampler;
+    CmRef<VstSamplerPatch> temporary = CmRef<VstSamplerPatch>::adopt(new VstSamplerPatch(&sampler, nullptr, nullptr));
+    ASSERT_TRUE(sampler.loadProgramFile(at("Lib/Piano.fxp"), temporary.get(), false));
+    temporary->repairNamesAndPaths();
+    ASSERT_TRUE(sampler.saveProgramFile(at("Lib/Piano.fxp"), temporary.get()));
+
+    FileSampler reader;
+    ASSERT_TRUE(reader.loadProgramFile(at("Lib/Piano.fxp"), reader.program(0), false));
+    ASSERT_EQ(reader.program(0)->getSampleCount(), 1);
+    EXPECT_STREQ(reader.program(0)->getSample(0)->getSamplePath()->getString(), folder.at("Lib/New/x.wav").c_str());
+    EXPECT_STREQ(reader.program(0)->getNameText(), "Piano");
+}
+
 TEST_F(SamplerFiles, MissingSamplesAreSoughtNearTheLoadedFileInOrder)
 {
     const std::string farSamples = "Search in Folder named \"../Samples\"";

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <vector>
 
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
@@ -20,7 +19,6 @@
 #include "engine/sampler/vstsampler.h"
 #include "engine/voices/voicegroup.h"
 #include "engine/zones/vstsample.h"
-#include "engine/zones/vstsampleloop.h"
 #include "gui/customviews/uextcustomviewsettings.h"
 #include "gui/drawing/ucolor.h"
 #include "gui/menus/ucommandmenuitem.h"
@@ -674,36 +672,10 @@ void VsSoundEditorController::setInScope(int32_t VstSample::*field, int32_t valu
 
 void VsSoundEditorController::setDrumMode(bool on)
 {
+    // Leaving drum mode makes the one-shot zones loop again; the engine
+    // leaves every other zone's loop mode and play flag alone.
     VstSampler* sampler = getSampler();
-    VstSamplerPatch* patch = sampler->getCurrentPatch();
-    if (on)
-    {
-        sampler->setOneShotOnTree(patch, true);
-        return;
-    }
-    // Leaving drum mode gives a zone the looping sustain loop; a zone that
-    // was not in drum mode keeps its loop mode and play flag.
-    struct Kept
-    {
-        VstSample* zone;
-        int32_t loopMode;
-        uint32_t rawFlag;
-    };
-    std::vector<Kept> kept;
-    PatchSampleIterator before(patch);
-    while (VstSample* each = before.next())
-        if (const VstSampleLoop* loop = each->getLoop(2 * each->getLoopSet());
-            loop && loop->mode != VstSampleLoop::kPlayUntilEnd)
-            kept.push_back({each, loop->mode, each->zoneFlags & VstSampleParameters::kRawPlay});
-    sampler->setOneShotOnTree(patch, false);
-    sampler->lockZoneEdits();
-    for (const Kept& k : kept)
-    {
-        if (k.zone->getLoop(2 * k.zone->getLoopSet())->mode != k.loopMode)
-            k.zone->setLoopMode(0, k.loopMode);
-        k.zone->zoneFlags = (k.zone->zoneFlags & ~VstSampleParameters::kRawPlay) | k.rawFlag;
-    }
-    sampler->unlockZoneEdits();
+    sampler->setOneShotOnTree(sampler->getCurrentPatch(), on);
 }
 
 void VsSoundEditorController::setSendLevel(int32_t k, float level)

@@ -46,3 +46,12 @@ VstSample* PatchSampleIterator::next()
     }
     return nullptr;
 }
+
+std::vector<VstSample*> PatchSampleIterator::collect(VstSamplerPatch* root)
+{
+    std::vector<VstSample*> zones;
+    PatchSampleIterator walk(root);
+    while (VstSample* zone = walk.next())
+        zones.push_back(zone);
+    return zones;
+}

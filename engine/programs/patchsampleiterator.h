@@ -6,6 +6,7 @@
 // over a subtree; the tree must not change during it.
 
 #include <cstdint>
+#include <vector>
 
 class VstSample;
 class VstSamplerPatch;
@@ -18,6 +19,10 @@ public:
     explicit PatchSampleIterator(VstSamplerPatch* root);
     // The next zone, null at the end.
     VstSample* next();
+    // Every zone of root's subtree in walk order, gathered in one walk, so
+    // the caller may repoint or reopen them (which may walk the tree again)
+    // while it goes through the list.
+    static std::vector<VstSample*> collect(VstSamplerPatch* root);
 
 private:
     VstSamplerPatch* top;

@@ -10,6 +10,7 @@
 #include <string>
 #include <strings.h>
 #include <utility>
+#include <vector>
 
 #include "base/text/ftypesstring.h"
 #include "engine/programs/ivstsampler.h"
@@ -530,6 +531,9 @@ VstPath findBesideItsFolder(const VstPath& missing)
     parent.toParentFolder();
     const std::string text = missing.getString();
     const std::string ownFolder = text.substr(0, text.rfind('/') + 1);
+    // The folders at the top of the tree are not searched.
+    if (!parent.getString() || std::strlen(parent.getString()) < 2)
+        return VstPath();
     FolderIterator folders(parent, FolderIterator::kFolders);
     VstPath folder;
     while (name[0] && folders.next(folder))
@@ -548,8 +552,9 @@ VstPath findBesideItsFolder(const VstPath& missing)
 void VstSamplerPatch::repairNamesAndPaths()
 {
     trimNamesAndPaths();
-    PatchSampleIterator zones(this);
-    while (VstSample* zone = zones.next())
+    // The zones are gathered first: pointing a zone at a file may walk the
+    // tree again.
+    for (VstSample* zone : PatchSampleIterator::collect(this))
     {
         const VstPath* path = zone->getSamplePath();
         if (!path || !path->getString() || path->isUrl())

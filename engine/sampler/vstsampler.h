@@ -553,6 +553,14 @@ public:
 
 protected:
     VstPath filePath;
+    // The program or bank file being read, empty between reads.
+    VstPath readingFile;
+    // Sample paths of tree's zones follow the file being read: a path
+    // relative to where the file was saved (filePath, from the file) that
+    // names an existing file relative to readingFile takes that file.
+    // Nothing outside a file read, for a file read where it was saved, for
+    // URLs, and for paths that share no folder with the saved file.
+    void resolveSamplePaths(VstSamplerPatch* tree);
     // The last host state handed out; the host copies it after the call.
     CmRef<VstMemoryStream> chunkStream;
 

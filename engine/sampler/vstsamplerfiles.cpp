@@ -12,12 +12,14 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/components/modules/dynamiclibrary.h"
 #include "base/settings/defaults/fdefaultpool.h"
 #include "base/text/ftypesstring.h"
 #include "effects/racks/vseffectslots.h"
 #include "engine/samplervoices/vstsamplervoices.h"
+#include "engine/programs/patchsampleiterator.h"
 #include "engine/programs/vstsamplerchannel.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/sampler/bankglobalchunk.h"
@@ -105,6 +107,46 @@ bool readPathBody(VstFileStream* stream, VstPath& path)
     return path.setString(text);
 }
 
+// The '/'-separated names of a native path text (empty ones skipped).
+std::vector<std::string> pathComponents(const std::string& text)
+{
+    std::vector<std::string> parts;
+    size_t from = 0;
+    while (from <= text.size())
+    {
+        const size_t slash = std::min(text.find('/', from), text.size());
+        if (slash > from)
+            parts.push_back(text.substr(from, slash - from));
+        from = slash + 1;
+    }
+    return parts;
+}
+
+// A zone path taken relative to the file that was saved at recorded and
+// resolved against the file read from actual: the same steps up from the
+// file's folder and down again. Empty when the two share no folder below
+// the top of the tree (an absolute path, not a relative one) or the steps
+// climb past the top.
+std::string resolvedAgainst(const std::string& zonePath, const std::vector<std::string>& recordedFolder,
+                            const std::vector<std::string>& actualFolder)
+{
+    const std::vector<std::string> zone = pathComponents(zonePath);
+    size_t common = 0;
+    while (common < recordedFolder.size() && common + 1 < zone.size() && recordedFolder[common] == zone[common])
+        ++common;
+    if (common == 0)
+        return {};
+    const size_t up = recordedFolder.size() - common;
+    if (up > actualFolder.size())
+        return {};
+    std::string text;
+    for (size_t k = 0; k < actualFolder.size() - up; ++k)
+        text += "/" + actualFolder[k];
+    for (size_t k = common; k < zone.size(); ++k)
+        text += "/" + zone[k];
+    return text;
+}
+
 // The file name of path without its extension, at most size - 1
 // characters; the extension's first letter into *extensionStart (0 for
 // none).
@@ -180,6 +222,36 @@ bool VstSampler::writeProgramChunk(VstFileStream* stream, VstSamplerPatch* patch
     return filePath.isEmpty() || writePathBlock(stream, filePath);
 }
 
+void VstSampler::resolveSamplePaths(VstSamplerPatch* tree)
+{
+    // filePath holds where the file being read was saved (its path block).
+    if (!tree || readingFile.isEmpty() || filePath.isEmpty() || filePath.pathEquals(readingFile) || filePath.isUrl() ||
+        readingFile.isUrl())
+        return;
+    std::vector<std::string> recordedFolder = pathComponents(filePath.getString());
+    std::vector<std::string> actualFolder = pathComponents(readingFile.getString());
+    if (recordedFolder.empty() || actualFolder.empty())
+        return;
+    recordedFolder.pop_back();
+    actualFolder.pop_back();
+    // The zones are gathered first: pointing a zone at a file may walk the
+    // tree again.
+    for (VstSample* zone : PatchSampleIterator::collect(tree))
+    {
+        const VstPath* path = zone->getSamplePath();
+        const char* text = path ? path->getString() : nullptr;
+        if (!text || text[0] != '/')
+            continue;
+        const std::string resolved = resolvedAgainst(text, recordedFolder, actualFolder);
+        if (resolved.empty() || resolved == text || resolved.size() > size_t(VstPath::kMaxLength))
+            continue;
+        VstPath candidate;
+        candidate.setRawString(resolved.c_str());
+        if (candidate.exists())
+            zone->setSampleFile(&candidate);
+    }
+}
+
 bool VstSampler::loadProgramFile(const VstPath& path, VstSamplerPatch* patch, bool merge)
 {
     if (!patch)
@@ -192,8 +264,10 @@ bool VstSampler::loadProgramFile(const VstPath& path, VstSamplerPatch* patch, bo
     stream->setSwapBytes(1);
     FxpHeader head;
     bool ok = head.read(stream.get()) && isOwnPluginID(head.pluginId);
+    readingFile = path;
     if (ok && head.chunkSize >= 1)
         ok = readProgramChunk(stream.get(), patch, merge);
+    readingFile = VstPath();
     stream->close();
     if (!ok)
         return false;
@@ -211,12 +285,11 @@ bool VstSampler::readProgramChunk(VstFileStream* stream, VstSamplerPatch* patch,
     loadingBank = true;
     readingProgramChunk = true;
     bool ok = false;
+    CmRef<VstSamplerPatch> scratch;
     if (merge && (patch->getSampleCount() > 0 || patch->getChildCount() > 0))
     {
-        CmRef<VstSamplerPatch> scratch = CmRef<VstSamplerPatch>::adopt(new VstSamplerPatch(this, nullptr, nullptr));
+        scratch = CmRef<VstSamplerPatch>::adopt(new VstSamplerPatch(this, nullptr, nullptr));
         ok = scratch && scratch->readChunk(stream);
-        if (ok)
-            patch->pasteZones(scratch.get(), KeyVelocityRangeStore(), true);
     }
     else
         ok = patch->readChunk(stream);
@@ -226,6 +299,13 @@ bool VstSampler::readProgramChunk(VstFileStream* stream, VstSamplerPatch* patch,
     uint32_t tag = 0;
     if (ok && stream->readFourCC(&tag) && tag == kPathTag)
         readPathBody(stream, filePath);
+    // The zones read from a file name their samples as they lay beside it
+    // when it was saved; before any of them opens they follow it to where
+    // it is read from.
+    if (ok)
+        resolveSamplePaths(scratch ? scratch.get() : patch);
+    if (ok && scratch)
+        patch->pasteZones(scratch.get(), KeyVelocityRangeStore(), true);
 
     loadingPatch = false;
     loadingBank = false;
@@ -267,7 +347,9 @@ bool VstSampler::loadBankFile(const VstPath& path, VstSamplerPatch* folder)
         stream->close();
         return false;
     }
+    readingFile = path;
     const bool ok = readBankChunk(stream.get(), folder);
+    readingFile = VstPath();
     stream->close();
     if (folder)
         folder->openSampleFiles(false, false);
@@ -402,11 +484,15 @@ bool VstSampler::readBankChunk(VstFileStream* stream, VstSamplerPatch* folder)
 
     loadingBank = true;
     bool ok = true;
-    auto readInto = [this, stream](VstSamplerPatch* patch)
+    // A bank read into a folder skips its global chunk and with it the
+    // path it was saved at: its zones keep their paths.
+    auto readInto = [this, stream, folder](VstSamplerPatch* patch)
     {
         loadingPatch = true;
         const bool read = patch && patch->readChunk(stream);
         loadingPatch = false;
+        if (read && !folder)
+            resolveSamplePaths(patch);
         return read;
     };
     if (folder)

@@ -52,9 +52,6 @@ public:
     static constexpr int32_t kBlockFrames = 128;
     // Two-float frames of the read buffer: a block plus the largest history.
     static constexpr int32_t kReadBufferFrames = kBlockFrames + 3;
-    // Bit of the zone's second flag word: the note dispatch found a legato
-    // source for the zone's next start.
-    static constexpr uint32_t kLegatoStartBit = 1u << 10;
 
     VstSamplerVoice(IVoiceHost* host, VstSamplerVoices* pool);
     ~VstSamplerVoice() override;

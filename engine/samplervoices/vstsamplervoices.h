@@ -188,6 +188,12 @@ public:
     VstSamplerChannel* channels[1] = {};
     int16_t midiChannelMap[kChannels];
     ZoneListNode* currentZoneNode = nullptr;
+    // Audio thread, during one note-on start: the note dispatch found a
+    // playing voice for a legato zone, so the voice it starts now takes its
+    // envelopes (and, for legato from the range start, skips the start
+    // range). Kept here, not in the zone, whose fields the main thread
+    // copies.
+    bool legatoStart = false;
     MPEProcessor legatoAmpEnvelope{44100.0};
     MPEProcessor legatoFilterEnvelope{44100.0};
     int32_t lastNoteKey[kChannels];

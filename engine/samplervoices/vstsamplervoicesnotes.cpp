@@ -186,10 +186,6 @@ void VstSamplerVoices::noteOn(int16_t /*channel*/, int16_t key, int16_t velocity
                 ch->addToUsedList(zone);
             if (zone == nullptr || !evaluateTriggerConditions(zone, 0, key, 1, alreadySounding))
                 continue;
-            // The zone's flags are read by the editor's copies and undo
-            // snapshots: the start bit is written only where it changes.
-            if ((zone->flags2 & VstSamplerVoice::kLegatoStartBit) != 0)
-                zone->flags2 &= ~VstSamplerVoice::kLegatoStartBit;
             VstSamplerVoice* source = nullptr;
             if (zone->legato > 0)
                 for (Voice* voice = activeHead; voice != nullptr && source == nullptr; voice = voice->next)
@@ -197,11 +193,12 @@ void VstSamplerVoices::noteOn(int16_t /*channel*/, int16_t key, int16_t velocity
                         source = samplerVoice(voice);
             if (source != nullptr)
             {
-                zone->flags2 |= VstSamplerVoice::kLegatoStartBit;
                 legatoFilterEnvelope.copyState(source->filterEnvelope);
                 legatoAmpEnvelope.copyState(source->ampEnvelope);
             }
+            legatoStart = source != nullptr;
             Voicer::noteOn(0, key, velocity, offset);
+            legatoStart = false;
             if (!counted)
             {
                 ++keyNoteCount[key];

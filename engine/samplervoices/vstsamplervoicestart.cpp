@@ -227,7 +227,7 @@ void VstSamplerVoice::start(int key, double startVelocity)
             if (o > 0)
                 startFrame += o;
         }
-        else if ((zone->flags2 & kLegatoStartBit) != 0 && zone->legato == 2)
+        else if (pool != nullptr && pool->legatoStart && zone->legato == 2)
             startFrame += zone->getStartRange();
     }
     else

@@ -269,7 +269,10 @@ void VstSample::tellStreamLoop(int32_t k)
     AFsLoopInfo info;
     info.start = int64_t(loop.start);
     info.end = int64_t(loop.end);
-    info.tuning = loop.tune;
+    // The loop record keeps its tune in cents; the stream adds its tuning
+    // to the voice's pitch, which is in octaves.
+    constexpr double kCentsPerOctave = 1200.0;
+    info.tuning = loop.tune / kCentsPerOctave;
     info.crossfade = loop.fade;
     info.mode = loop.mode;
     stream->setLoop(&info, k);
@@ -397,6 +400,10 @@ void VstSample::copyLoop(int32_t from, int32_t to)
 
 void VstSample::setOneShot(bool on)
 {
+    // Only a sustain loop in one-shot mode goes back to looping: a zone that
+    // was never one-shot keeps its loop mode and its play flag.
+    if (!on && loops[2 * loopSet].mode != VstSampleLoop::kPlayUntilEnd)
+        return;
     if (on)
         zoneFlags |= kRawPlay;
     else

@@ -141,6 +141,9 @@ public:
     }
     void copyLoopToReleaseLoop();
     void copyReleaseLoopToLoop();
+    // On: the play flag and a one-shot sustain loop. Off: a one-shot
+    // sustain loop loops again and the flag clears; any other zone stays as
+    // it is.
     void setOneShot(bool on);
     bool isOneShot() const;
     void setAlwaysInRam(bool on);

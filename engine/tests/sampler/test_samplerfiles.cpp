@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -378,6 +379,122 @@ public:
     std::vector<std::string> texts;
     bool cancelAfterFirst = false;
 };
+
+// Plays keys 60 and 70 offline and records every output frame.
+std::vector<float> renderTwoNotes(FileSampler& sampler)
+{
+    sampler.level = VstSampler::kOfflineLevel;
+    sampler.setBlockSize(256);
+    sampler.queueNote(0, 60, 100, true);
+    sampler.queueNote(0, 70, 100, true);
+    std::vector<float> left(256), right(256), recorded;
+    float* outputs[2] = {left.data(), right.data()};
+    for (int32_t block = 0; block < 24; ++block)
+    {
+        sampler.clearAndProcess(outputs, 256);
+        recorded.insert(recorded.end(), left.begin(), left.end());
+        recorded.insert(recorded.end(), right.begin(), right.end());
+    }
+    return recorded;
+}
+
+TEST_F(SamplerFiles, ABankOrProgramMovedWithItsSamplesFindsThemBesideItsNewPlace)
+{
+    namespace fs = std::filesystem;
+    // One sample below the bank's folder, one in a folder beside it.
+    fs::create_directories(folder.at("Old/Lib/Samples"));
+    fs::create_directories(folder.at("Old/Shared"));
+    zonetest::writeWave(folder.at("Old/Lib/Samples/low.wav"), 6000, 1);
+    zonetest::writeWave(folder.at("Old/Shared/high.wav"), 5000, 2);
+    {
+        FileSampler original;
+        VstSample* low = original.addFileZone(original.program(0), folder.at("Old/Lib/Samples/low.wav"));
+        VstSample* high = original.addFileZone(original.program(0), folder.at("Old/Shared/high.wav"));
+        low->setName("low");
+        high->setName("high");
+        low->setRange(KeyVelocityRange(0, 63, 0, 127));
+        high->setRange(KeyVelocityRange(64, 127, 0, 127));
+        original.patchChanged(original.program(0), true);
+        ASSERT_TRUE(original.saveBankFile(at("Old/Lib/Piano.fxb"), nullptr));
+        ASSERT_TRUE(original.saveProgramFile(at("Old/Lib/Piano.fxp"), original.program(0)));
+    }
+    std::vector<float> before;
+    {
+        FileSampler sampler;
+        ASSERT_TRUE(sampler.loadBankFile(at("Old/Lib/Piano.fxb"), nullptr));
+        for (int32_t k = 0; k < sampler.program(0)->getSampleCount(); ++k)
+            ASSERT_TRUE(sampler.program(0)->getSample(k)->isLoaded()) << k;
+        before = renderTwoNotes(sampler);
+    }
+    ASSERT_GT(std::count_if(before.begin(), before.end(), [](float v) { return v != 0.0f; }), 1000);
+
+    // The whole tree moves; nothing is left at the old place.
+    fs::create_directories(folder.at("Moved"));
+    fs::copy(folder.at("Old"), folder.at("Moved/New"), fs::copy_options::recursive);
+    fs::remove_all(folder.at("Old"));
+
+    // The zone named name of slot 0's program.
+    auto zoneOf = [](FileSampler& sampler, const char* name) -> VstSample*
+    {
+        for (int32_t k = 0; k < sampler.program(0)->getSampleCount(); ++k)
+            if (std::strcmp(sampler.program(0)->getSample(k)->name(), name) == 0)
+                return sampler.program(0)->getSample(k);
+        return nullptr;
+    };
+    auto pathOf = [&](FileSampler& sampler, const char* name)
+    {
+        VstSample* zone = zoneOf(sampler, name);
+        return zone && zone->getSamplePath() ? std::string(zone->getSamplePath()->getString()) : std::string();
+    };
+    FileSampler bank;
+    ASSERT_TRUE(bank.loadBankFile(at("Moved/New/Lib/Piano.fxb"), nullptr));
+    EXPECT_EQ(pathOf(bank, "low"), folder.at("Moved/New/Lib/Samples/low.wav"));
+    EXPECT_EQ(pathOf(bank, "high"), folder.at("Moved/New/Shared/high.wav"));
+    const std::vector<float> after = renderTwoNotes(bank);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(0, std::memcmp(after.data(), before.data(), before.size() * sizeof(float)));
+
+    FileSampler program;
+    ASSERT_TRUE(program.loadProgramFile(at("Moved/New/Lib/Piano.fxp"), program.program(0), false));
+    EXPECT_EQ(pathOf(program, "high"), folder.at("Moved/New/Shared/high.wav"));
+    ASSERT_NE(zoneOf(program, "high"), nullptr);
+    EXPECT_TRUE(zoneOf(program, "high")->isLoaded());
+
+    // A zone whose file is not beside the moved file keeps the path it names.
+    FileSampler alone;
+    fs::remove(folder.at("Moved/New/Shared/high.wav"));
+    ASSERT_TRUE(alone.loadProgramFile(at("Moved/New/Lib/Piano.fxp"), alone.program(0), false));
+    EXPECT_EQ(pathOf(alone, "high"), folder.at("Old/Shared/high.wav"));
+    EXPECT_EQ(pathOf(alone, "low"), folder.at("Moved/New/Lib/Samples/low.wav"));
+}
+
+TEST_F(SamplerFiles, RepairingAProgramFileStoresTheSampleFoundBesideItsOldFolder)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(folder.at("Lib/Old"));
+    fs::create_directories(folder.at("Lib/New"));
+    zonetest::writeWave(folder.at("Lib/Old/x.wav"), 100, 1);
+    {
+        FileSampler original;
+        original.addFileZone(original.program(0), folder.at("Lib/Old/x.wav"));
+        original.program(0)->setName(" Piano ");
+        ASSERT_TRUE(original.saveProgramFile(at("Lib/Piano.fxp"), original.program(0)));
+    }
+    fs::rename(folder.at("Lib/Old/x.wav"), folder.at("Lib/New/x.wav"));
+
+    // What "Repair FXP" does with the file: read, repair, write back.
+    FileSampler sampler;
+    CmRef<VstSamplerPatch> temporary = CmRef<VstSamplerPatch>::adopt(new VstSamplerPatch(&sampler, nullptr, nullptr));
+    ASSERT_TRUE(sampler.loadProgramFile(at("Lib/Piano.fxp"), temporary.get(), false));
+    temporary->repairNamesAndPaths();
+    ASSERT_TRUE(sampler.saveProgramFile(at("Lib/Piano.fxp"), temporary.get()));
+
+    FileSampler reader;
+    ASSERT_TRUE(reader.loadProgramFile(at("Lib/Piano.fxp"), reader.program(0), false));
+    ASSERT_EQ(reader.program(0)->getSampleCount(), 1);
+    EXPECT_STREQ(reader.program(0)->getSample(0)->getSamplePath()->getString(), folder.at("Lib/New/x.wav").c_str());
+    EXPECT_STREQ(reader.program(0)->getNameText(), "Piano");
+}
 
 TEST_F(SamplerFiles, MissingSamplesAreSoughtNearTheLoadedFileInOrder)
 {

@@ -175,6 +175,48 @@ TEST_F(SamplerParameters, BulkCopiesReachTheSelectedZonesOrAll)
     EXPECT_TRUE(other->isOneShot());
 }
 
+TEST_F(SamplerParameters, LeavingOneShotLoopsOnlyTheOneShotZones)
+{
+    struct Case
+    {
+        int32_t mode;
+        bool rawPlay;
+        int32_t modeAfter;
+        bool rawPlayAfter;
+    } cases[] = {
+        {VstSampleLoop::kPlayUntilEnd, true, VstSampleLoop::kLoopUntilRelease, false},
+        {VstSampleLoop::kPlayUntilEnd, false, VstSampleLoop::kLoopUntilRelease, false},
+        {VstSampleLoop::kOff, false, VstSampleLoop::kOff, false},
+        {VstSampleLoop::kOff, true, VstSampleLoop::kOff, true},
+        {VstSampleLoop::kLoopOnce, false, VstSampleLoop::kLoopOnce, false},
+        {VstSampleLoop::kPlayReverse, true, VstSampleLoop::kPlayReverse, true},
+    };
+    sampler.setSelectedZonesOnly(false);
+    std::vector<VstSample*> zones;
+    for (const Case& c : cases)
+    {
+        VstSample* zone = sampler.addZone(program, 0, 127);
+        zone->setLoopMode(0, c.mode);
+        if (c.rawPlay)
+            zone->zoneFlags |= VstSampleParameters::kRawPlay;
+        zones.push_back(zone);
+    }
+    sampler.setOneShotOnTree(program, false);
+    for (size_t k = 0; k < zones.size(); ++k)
+    {
+        EXPECT_EQ(zones[k]->getLoop(0)->mode, cases[k].modeAfter) << "zone " << k;
+        EXPECT_EQ((zones[k]->zoneFlags & VstSampleParameters::kRawPlay) != 0, cases[k].rawPlayAfter) << "zone " << k;
+    }
+    // On and off again: back to a looping sustain loop for every zone.
+    sampler.setOneShotOnTree(program, true);
+    sampler.setOneShotOnTree(program, false);
+    for (VstSample* zone : zones)
+    {
+        EXPECT_FALSE(zone->isOneShot());
+        EXPECT_EQ(zone->getLoop(0)->mode, VstSampleLoop::kLoopUntilRelease);
+    }
+}
+
 TEST_F(SamplerParameters, EditorEditsOfTheSelectionAreReportedToTheHostUnlessRelative)
 {
     std::vector<VstSample*> zones = zonesWith(7, {0.5f, 0.2f});

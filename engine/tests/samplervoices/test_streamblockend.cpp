@@ -42,9 +42,9 @@ struct BlockEndCase
 {
     const char* name;
     uint8_t key;  // the zone's root is 36: 12 octaves per 12 keys
-    // The tune of a sustain loop over frames 40000..120000 (0: none), which
-    // the stream hands to the kernels' pitch as it is, in octaves.
-    double loopTune;
+    // The tune in cents of a sustain loop over frames 40000..120000 (0:
+    // none), which the stream adds to the kernels' pitch in octaves.
+    double loopTuneCents;
     double internalRate;
     bool fullQuality;
 };
@@ -60,11 +60,11 @@ std::vector<float> renderBlockEndCase(const BlockEndCase& c, const std::string& 
         p.pool->setPreloadTime(90.0, true);
     VstSample* zone = p.add(0, 127, path);
     EXPECT_TRUE(zone->openSampleFile(false));
-    if (c.loopTune != 0.0)
+    if (c.loopTuneCents != 0.0)
     {
         zone->setLoopStart(0, 40000.0);
         zone->setLoopEnd(0, 120000.0);
-        zone->setLoopTune(0, c.loopTune);
+        zone->setLoopTune(0, c.loopTuneCents);
         zone->setLoopMode(0, VstSampleLoop::kLoopUntilRelease);
         zone->updateFeatureFlags();
     }
@@ -125,7 +125,7 @@ TEST(StreamBlockEnd, MarksBoundWhatTheVoiceReadsAndTheStreamedRenderEqualsTheOne
         {"two octaves up", 60, 0.0, 1.0, true},
         {"four octaves up", 84, 0.0, 1.0, true},
         {"beyond the advance limit", 127, 0.0, 1.0, true},
-        {"tuned sustain loop", 60, 0.04, 1.0, true},
+        {"tuned sustain loop", 60, 48.0, 1.0, true},
         {"rate buffers at half rate", 60, 0.0, 0.5, false},
     };
     for (const BlockEndCase& c : cases)

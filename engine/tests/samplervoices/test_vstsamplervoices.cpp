@@ -277,6 +277,35 @@ TEST(SamplerVoices, StartGlidesRefusesWideZonesAndNoteOffReleasesOldestFirst)
     EXPECT_EQ(held, 1);
 }
 
+TEST(SamplerVoices, LegatoFromTheRangeStartLeavesTheZoneUntouched)
+{
+    orvtest::TempFolder folder;
+    writeWave(folder.at("mono.wav"), 40000, 1);
+    Program p;
+    VstSample* zone = p.add(60, 72, folder.at("mono.wav"));
+    ASSERT_TRUE(zone->openSampleFile(false));
+    zone->legato = 2;
+    zone->setStartRange(1000);
+    const uint32_t flags = zone->flags2;
+    Engine e(p.pool.get());
+    e.voices->setSampleRateAndBlockSize(44100, 512);
+    e.voices->setChannelPatch(false, p.program.get(), true);
+    auto startOfNote = [&](uint8_t key)
+    {
+        e.send({Engine::event(0x90, key, 100)});
+        return static_cast<VstSamplerVoice*>(e.voices->lastStartedVoice)->streamStart;
+    };
+
+    const int32_t alone = startOfNote(60);
+    // Played over the held note: from the end of the start range.
+    EXPECT_EQ(startOfNote(62), alone + 1000);
+    EXPECT_EQ(zone->flags2, flags) << "the dispatch writes nothing into the zone the editor copies";
+    // Once every note is off, a note starts at the beginning again.
+    e.send({Engine::event(0x80, 60, 0), Engine::event(0x80, 62, 0)});
+    EXPECT_EQ(startOfNote(64), alone);
+    EXPECT_EQ(zone->flags2, flags);
+}
+
 TEST(SamplerVoices, KernelChoiceFollowsRawPlayRowsAndFilter)
 {
     orvtest::TempFolder folder;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/streaming/afilestream.h"
+#include "engine/streaming/afsloop.h"
 #include "engine/tests/zones/zonefixtures.h"
 #include "plugin/memory/countedallocators.h"
 #include "testsupport/tempfolder.h"
@@ -58,6 +59,28 @@ TEST_F(VstSampleTest, OpeningFitsRangeAndLoopsToTheFile)
     CmRef<VstSample> missing = zone(folder.at("none.wav"));
     EXPECT_FALSE(missing->openSampleFile(false));
     EXPECT_FALSE(missing->isLoaded());
+}
+
+TEST_F(VstSampleTest, LoopTuneInCentsReachesTheStreamInOctaves)
+{
+    const struct
+    {
+        double cents, octaves;
+    } cases[] = {{0, 0}, {100, 1.0 / 12.0}, {-50, -1.0 / 24.0}, {12, 0.01}};
+    for (const auto& c : cases)
+    {
+        CmRef<VstSample> z = zone(mono);
+        z->getLoop(0)->start = 100;
+        z->getLoop(0)->end = 900;
+        z->getLoop(0)->mode = VstSampleLoop::kLoopUntilRelease;
+        z->getLoop(0)->tune = c.cents;
+        ASSERT_TRUE(z->openSampleFile(false));
+        ASSERT_NE(z->getStream()->getLoop(0), nullptr);
+        EXPECT_DOUBLE_EQ(z->getStream()->getLoop(0)->tuning, c.octaves) << c.cents << " cents on opening";
+        // The editor's setter takes cents as well.
+        z->setLoopTune(0, 2 * c.cents);
+        EXPECT_DOUBLE_EQ(z->getStream()->getLoop(0)->tuning, 2 * c.octaves) << c.cents << " cents doubled";
+    }
 }
 
 TEST_F(VstSampleTest, ReopensOnlyWhenRangeOrReverseChanges)

@@ -212,7 +212,8 @@ TEST_F(FactoryPresetsTest, TheRoomsDecayLongerFromTheSmallestToTheLargest)
     for (int32_t index = 0; index < int32_t(std::size(kRooms)); ++index)
     {
         SCOPED_TRACE(kRooms[index]);
-        auto* room = dynamic_cast<VlAmbiencePreset*>(table.getPreset(Vellor::kAmbiencePresetsCategory, index)->getObject());
+        auto* room =
+            dynamic_cast<VlAmbiencePreset*>(table.getPreset(Vellor::kAmbiencePresetsCategory, index)->getObject());
         ASSERT_NE(room, nullptr);
         page->applyPreset(*room);
         const double decay = measureDecay();

@@ -586,7 +586,6 @@ TEST_F(ConvertedPianoVoicesTest, EachVoiceChoiceLimitsThePianoNotesAndTheLayersF
         // A stolen voice fades out beside the new one.
         EXPECT_LE(most.playing, c.voices + 1);
     }
-
 }
 
 TEST_F(ConvertedPianoVoicesTest, NotesAtTheProgramsRootOfOlderContentAreLimitedToo)

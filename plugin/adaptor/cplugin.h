@@ -122,6 +122,7 @@ public:
     virtual void resume();               // nothing; called by reset after suspend. S
     virtual void canProcessReplacing();  // nothing
     virtual void setUniqueId(int32_t id);
+    int32_t getUniqueId() const { return uniqueId; }
     virtual void setNumInputs(int32_t count);
     virtual void setNumOutputs(int32_t count);
     int32_t getNumInputs() const { return numInputs; }

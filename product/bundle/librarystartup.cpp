@@ -225,6 +225,9 @@ FNPath* getSkinPath()
         return path;
     path->descend("Contents", FPath::kFolder);
     path->descend("Resources", FPath::kFolder);
-    path->descend("skin.kbw", FPath::kFile);
+    // The skin ships as its folder (skin.xml with its pictures), the form
+    // the skin loader reads and the piano editor loads.
+    path->descend("skin", FPath::kFolder);
+    path->descend("skin.xml", FPath::kFile);
     return path;
 }

@@ -21,6 +21,8 @@
 #include "engine/sampler/vsmidicontrollerreceiver.h"
 #include "engine/zones/vstsample.h"
 #include "gui/application/uapplication.h"
+#include "plugin/archives/archiveinfo.h"
+#include "plugin/filesystem/fvstfilesystem.h"
 #include "plugin/paths/vstpathfolders.h"
 #include "plugin/shell/vstpluginapplication.h"
 #include "plugin/streams/vstpath.h"
@@ -31,6 +33,7 @@
 #include "product/presets/vsmodulationpreset.h"
 
 int32_t Vexora::instanceCount = 0;
+std::string Vexora::currentContentArchive;
 VstPath* Vexora::userPresetPath = nullptr;
 VstPath* Vexora::controllerMapPath = nullptr;
 
@@ -101,8 +104,7 @@ Vexora::Vexora(ComponentInstance instance, int32_t numPrograms, int32_t numParam
     ++instanceCount;
     if (VSTPluginApplication* application = pluginApplication())
         application->addPlugIn(this);
-    // No content archive is current while an instance is made, so the id
-    // stays the sampler's.
+    followContentArchive();
     setChunkStateMode(true);
     VexoraSamplerID::registerProgramFileCheck();
 }
@@ -113,6 +115,27 @@ Vexora::~Vexora()
         saveSharedState();
     if (VSTPluginApplication* application = pluginApplication())
         application->removePlugIn(this);
+}
+
+void Vexora::setCurrentContentArchive(const char* token)
+{
+    currentContentArchive = token ? token : "";
+}
+
+void Vexora::followContentArchive()
+{
+    uint32_t id = kPluginId;
+    FVstFileSystem* fileSystem = FVstFileSystem::getGlobal();
+    ArchiveInfo* info = fileSystem && !currentContentArchive.empty()
+                            ? fileSystem->getArchiveInfo(currentContentArchive.c_str())
+                            : nullptr;
+    FString text;
+    if (info && info->getValue(text, "VstUniqueID").length() >= 4)
+    {
+        const auto* code = reinterpret_cast<const uint8_t*>(text.text());
+        id = uint32_t(code[0]) << 24 | uint32_t(code[1]) << 16 | uint32_t(code[2]) << 8 | uint32_t(code[3]);
+    }
+    setUniqueId(int32_t(id));
 }
 
 void Vexora::onInitialize()

@@ -16,6 +16,7 @@
 // above are invalid.
 
 #include <cstdint>
+#include <string>
 
 #include "engine/sampler/vstsampler.h"
 
@@ -88,6 +89,16 @@ public:
     // replaces them.
     virtual void registerPresetCategories();
 
+    // The content archive (its mount token in the plug-in file system) that
+    // the instrument's sound came from last; "" for none. Process-wide: new
+    // instances take their id from it.
+    static void setCurrentContentArchive(const char* token);
+    static const std::string& getCurrentContentArchive() { return currentContentArchive; }
+    // The plug-in id follows the current content archive: the first four
+    // characters of its "VstUniqueID" as a big-endian code; the sampler's
+    // own id without an archive, or one whose id text is shorter.
+    void followContentArchive();
+
     // Open instances in the process.
     static int32_t getInstanceCount() { return instanceCount; }
     // The shared files' paths; null until the shared state is set up.
@@ -99,6 +110,7 @@ private:
     void saveSharedState();
 
     static int32_t instanceCount;
+    static std::string currentContentArchive;
     static VstPath* userPresetPath;
     static VstPath* controllerMapPath;
 };

@@ -5,6 +5,12 @@
 // the programs "<character>.fxp" at the root, reached as
 // "archive://<identifier>/<character>.fxp". Every character program holds
 // the layer sub-programs by name (the layers a player switches and levels).
+//
+// Content version 2 (the current one) keeps the piano's own notes in the
+// program's first sub-program, "Piano", followed by the five layers; its
+// archives hold the entry "Version.txt" with the version number. Version 1
+// (no such entry) held the notes at the program's root with the layers as
+// its only sub-programs; programs of either version load and play.
 
 #include <cstdint>
 
@@ -25,6 +31,11 @@ inline constexpr const char* kCharacterNames[kCharacterCount] = {"Natural", "Bri
 inline constexpr int32_t kLayerCount = 5;
 inline constexpr const char* kLayerNames[kLayerCount] = {"Note Off", "Hammer Fallback", "Resonance", "KeyNoise",
                                                          "Pedalnoise"};
+
+inline constexpr int32_t kContentVersion = 2;
+inline constexpr const char* kContentVersionEntry = "Version.txt";
+// The sub-program holding the notes (content version 2).
+inline constexpr const char* kNotesProgramName = "Piano";
 
 // The folder of the content archives beside each other, and their files'
 // extension (the content file type).

@@ -140,6 +140,17 @@ bool VellorEditor::registerPianoCommands(GCommandManager& manager)
 
 VellorEditor::VellorEditor(VstSampler* plugIn) : VexoraEditor(plugIn) {}
 
+CmObject* VellorEditor::clone() const
+{
+    auto* copy = new VellorEditor(getSampler());
+    copy->coverTurned = coverTurned;
+    copy->coverAnimationPending = coverAnimationPending;
+    copy->firstIdlePending = firstIdlePending;
+    copy->popupPanels = popupPanels;
+    copy->archiveCache = archiveCache;
+    return copy;
+}
+
 VellorEditor::~VellorEditor()
 {
     // The window goes first: its views still point at the cover.

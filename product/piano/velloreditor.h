@@ -81,6 +81,16 @@ public:
     explicit VellorEditor(VstSampler* plugIn);
     // Releases the archive cache.
     ~VellorEditor() override;
+    // A piano editor on the same plug-in with this one's piano fields: the
+    // cover-turned, cover-animation-pending, first-idle-pending and pop-up
+    // panels flags and the archive cache reference. The cover image and the
+    // keyboard view belong to this editor's window and stay with it (the
+    // copy's would be released and stopped with the copy).
+    CmObject* clone() const override;
+
+    bool isCoverAnimationPending() const { return coverAnimationPending; }
+    bool isFirstIdlePending() const { return firstIdlePending; }
+    CmObject* getArchiveCache() const { return archiveCache.get(); }
 
     // Registers "UJoyPad" once, empties manager and files the piano's
     // command table. True.
@@ -118,6 +128,11 @@ public:
     int32_t reportOutputConfiguration(int32_t /*mono*/, int32_t /*stereo*/, int32_t /*surround*/) override { return 0; }
     // A right click on the background: the context menu.
     bool showGlobalMenu() override { return showContextMenu(); }
+    // The sampler's program, zone and wave (loop) context menus do not exist
+    // in the piano editor: nothing pops up, the answer is false.
+    bool showProgramMenu(VstSamplerPatch* /*patch*/) override { return false; }
+    bool showZoneMenu(VstSample* /*zone*/) override { return false; }
+    bool showWaveMenu(VstSample* /*zone*/) override { return false; }
     bool showContextMenu();
     // Fills menu with the context menu's items, checked and enabled as they
     // stand now.

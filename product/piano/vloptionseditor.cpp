@@ -19,6 +19,7 @@
 #include "engine/sampler/vstsampler.h"
 #include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/voices/voicegroup.h"
+#include "engine/zones/vstsample.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/skin/views/fviewnode.h"
 #include "gui/values/uvalue.h"
@@ -106,6 +107,59 @@ bool optionsReadHundredths(FDefaults& group, const char* key, int64_t& out)
         default:
             return false;
     }
+}
+
+// The sub-program of voice-table entry 0..5: the piano's notes, then the
+// five layers by name; null for a missing one.
+VstSamplerPatch* optionsVoiceEntry(Vellor& piano, int32_t entry)
+{
+    return entry == 0 ? piano::findNotesProgram(piano) : piano::findLayerProgram(piano, entry - 1);
+}
+
+// The program voice groups (one bit each) that the zones of part play in.
+// The voice engine limits a zone by its program's group, whatever
+// sub-program holds it. A program that holds its notes at its root (older
+// content) answers for its own zones only, its sub-programs being layers.
+uint32_t optionsZoneGroups(VstSamplerPatch* part)
+{
+    uint32_t groups = 0;
+    if (!part)
+        return groups;
+    for (int32_t index = 0; index < part->getSampleCount(); ++index)
+        if (const VstSample* zone = part->getSample(index))
+            groups |= 1u << (uint32_t(zone->voiceGroup) % uint32_t(VstSamplerPatch::kVoiceGroupCount));
+    if (part->getProgram() != part)
+        for (int32_t index = 0; index < part->getChildCount(); ++index)
+            groups |= optionsZoneGroups(part->getChild(index));
+    return groups;
+}
+
+// Entry part's voice limit: its own voice groups (kept with a sub-program)
+// and the program groups its zones play in (what voice start reads).
+void optionsSetEntryLimit(VstSamplerPatch* part, uint32_t groups, int32_t limit)
+{
+    VstSamplerPatch* program = part->getProgram();
+    for (int32_t group = 0; group < VstSamplerPatch::kVoiceGroupCount; ++group)
+    {
+        const bool played = (groups >> group) & 1u;
+        if (part != program || played)
+            if (VoiceGroup* own = part->getVoiceGroup(group))
+                own->maxVoices = limit;
+        if (played && program != part)
+            if (VoiceGroup* shared = program->getVoiceGroup(group))
+                shared->maxVoices = limit;
+    }
+}
+
+// The voice limit an entry shows: a sub-program's own first group; for
+// notes at the program's root, the program group of its first zone.
+int32_t optionsEntryLimit(VstSamplerPatch* part)
+{
+    int32_t group = 0;
+    if (part->getProgram() == part && part->getSampleCount() > 0 && part->getSample(0))
+        group = part->getSample(0)->voiceGroup;
+    const VoiceGroup* limit = part->getVoiceGroup(group);
+    return limit ? limit->maxVoices : 0;
 }
 
 }  // namespace
@@ -276,13 +330,13 @@ void VlOptionsEditor::update(CmObject* subject, int32_t message)
 void VlOptionsEditor::applyVoiceCount(int32_t voices)
 {
     Vellor* piano = getPiano();
-    VstSamplerPatch* program = piano ? piano->getProgramPatch(0) : nullptr;
     const float factor = float(voices) / 16.0f;
     int32_t sum = 0;
     {
         // The voice groups' limits are read while voices start.
         VstSamplerVoices* pool = getVoices();
         std::unique_ptr<VstSamplerVoices::EditScope> gate(pool ? new VstSamplerVoices::EditScope(*pool) : nullptr);
+        const uint32_t notesGroups = piano ? optionsZoneGroups(piano::findNotesProgram(*piano)) : 0;
         for (int32_t entry = 0; entry < kVoiceEntries; ++entry)
         {
             if (entry >= kScaledVoiceEntries)
@@ -290,13 +344,12 @@ void VlOptionsEditor::applyVoiceCount(int32_t voices)
                 sum += kBaseVoices[entry];
                 continue;
             }
-            if (!program)
+            if (!piano || !piano->getProgramPatch(0))
                 continue;
             const float scaled = float(kBaseVoices[entry]) * factor;
-            if (VstSamplerPatch* part = entry < program->getChildCount() ? program->getChild(entry) : nullptr)
-                for (int32_t group = 0; group < VstSamplerPatch::kVoiceGroupCount; ++group)
-                    if (VoiceGroup* voiceGroup = part->getVoiceGroup(group))
-                        voiceGroup->maxVoices = int32_t(scaled);
+            if (VstSamplerPatch* part = optionsVoiceEntry(*piano, entry))
+                optionsSetEntryLimit(part, entry == 0 ? notesGroups : optionsZoneGroups(part) & ~notesGroups,
+                                     int32_t(scaled));
             sum = int32_t(float(sum) + scaled);
         }
     }
@@ -309,21 +362,14 @@ void VlOptionsEditor::applyVoiceCount(int32_t voices)
 void VlOptionsEditor::updateVoicesAmount()
 {
     Vellor* piano = getPiano();
-    VstSamplerPatch* program = piano ? piano->getProgramPatch(0) : nullptr;
     int32_t amount = 0;
-    for (int32_t index = 0; program && index < kVoiceEntries && index < program->getChildCount(); ++index)
+    for (int32_t entry = 0; piano && entry < kVoiceEntries; ++entry)
     {
-        VstSamplerPatch* part = program->getChild(index);
-        VoiceGroup* group = part ? part->getVoiceGroup(0) : nullptr;
-        if (!group)
+        VstSamplerPatch* part = optionsVoiceEntry(*piano, entry);
+        // A layer counts while it sounds.
+        if (!part || (entry > 0 && part->hasMutedSamples()))
             continue;
-        if (index > 0)
-        {
-            VstSamplerPatch* layer = piano::findLayerProgram(*piano, index - 1);
-            if (!layer || layer->hasMutedSamples())
-                continue;
-        }
-        amount += group->maxVoices;
+        amount += optionsEntryLimit(part);
     }
     if (UValue* shown = VsEditorController::getValue("voicesAmount"))
         shown->setValue(amount);

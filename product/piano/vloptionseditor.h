@@ -62,8 +62,12 @@ public:
     static constexpr const char* kCurveViewName = "velocityEditor";
     static constexpr const char* kCurvePresetsName = "velocityPresets";
     static constexpr const char* kCurveCategory = "VelocityCurves";
-    // The voice table: base voices of the first program's sub-programs
-    // 0..5; the first kScaledVoiceEntries scale with "voice" / 16.
+    // The voice table: base voices of the piano's notes and its five
+    // layers (the first program's sub-programs 0..5; the notes at the
+    // program's root in older content, the layers found by name); the first
+    // kScaledVoiceEntries scale with "voice" / 16. An entry's limit goes to
+    // its sub-program's voice groups and to the program's voice groups that
+    // its zones play in, which are what limits the sounding voices.
     static constexpr int32_t kVoiceEntries = 6;
     static constexpr int32_t kScaledVoiceEntries = 4;
     static constexpr int32_t kBaseVoices[kVoiceEntries] = {16, 8, 4, 16, 4, 2};

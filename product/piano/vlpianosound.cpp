@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 
 #include "base/object/cmref.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/samplervoices/vstsamplervoices.h"
 #include "io/attributes/fattributes.h"
+#include "base/text/fstring.h"
+#include "plugin/filesystem/fvstfilesystem.h"
 #include "plugin/streams/vstmemorystream.h"
 #include "plugin/streams/vstpath.h"
 #include "product/piano/vellor.h"
@@ -152,6 +155,14 @@ bool loadSound(Vellor& piano, const char* url)
         if (!loaded)
             program->clear(false);
     }
+    // The plug-in's id follows the content archive the sound came from.
+    FString token;
+    FVstFileSystem* fileSystem = FVstFileSystem::getGlobal();
+    if (loaded && fileSystem && fileSystem->resolveArchiveUrl(VstPath(url), nullptr, nullptr, &token))
+    {
+        Vexora::setCurrentContentArchive(token.text());
+        piano.followContentArchive();
+    }
     piano.applyVelocityCurve();
     return loaded;
 }
@@ -184,6 +195,18 @@ VstSamplerPatch* findLayerProgram(Vellor& piano, int32_t layer)
     if (!program || layer < 0 || layer >= kLayerCount)
         return nullptr;
     return program->findChildByName(kLayerNames[layer]);
+}
+
+VstSamplerPatch* findNotesProgram(Vellor& piano)
+{
+    VstSamplerPatch* program = pianoSoundProgram(piano);
+    VstSamplerPatch* first = program && program->getChildCount() > 0 ? program->getChild(0) : nullptr;
+    if (!first)
+        return program;
+    for (const char* layer : kLayerNames)
+        if (std::strcmp(first->getNameText(), layer) == 0)
+            return program;
+    return first;
 }
 
 bool setLayerLevel(Vellor& piano, int32_t layer, float level)

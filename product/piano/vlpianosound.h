@@ -81,6 +81,11 @@ bool loadSoundChunk(Vellor& piano, const void* data, uint32_t size);
 // The layer program of the current program (layer 0..4), null when the
 // index is out of range or the program has no sub-program of that name.
 VstSamplerPatch* findLayerProgram(Vellor& piano, int32_t layer);
+// The sub-program that holds the piano's own notes: the current program's
+// first sub-program unless that is a layer; a program whose first
+// sub-program is a layer (content version 1) holds its notes at its root
+// and answers itself. Null without a program.
+VstSamplerPatch* findNotesProgram(Vellor& piano);
 // Sets "DCA Amount" by layerAmount on every zone of the layer program
 // (layer held to 0..4); false when the program lacks that layer.
 bool setLayerLevel(Vellor& piano, int32_t layer, float level);

@@ -330,7 +330,8 @@ bool PianoContentWriter::write(const SoundFontReader& font, const std::string& o
         const fs::path folder = staging / piano::kModelArchiveIds[model];
         fs::create_directories(folder, code);
         fs::copy(staging / kSamplesFolder, folder / kSamplesFolder, code);
-        if (code || !writeText(folder / kLicenseEntry, license))
+        if (code || !writeText(folder / kLicenseEntry, license) ||
+            !writeText(folder / piano::kContentVersionEntry, std::to_string(piano::kContentVersion) + "\n"))
         {
             failWith(folder.string() + ": the archive's files cannot be staged");
             break;
@@ -345,13 +346,21 @@ bool PianoContentWriter::write(const SoundFontReader& font, const std::string& o
             }
             program->removeAll(false);
             program->setName(piano::kCharacterNames[character]);
+            // The notes in the first sub-program, the layers after it.
+            VstSamplerPatch* notes = program->addChildFolder();
+            if (!notes)
+            {
+                failWith("the engine cannot make the notes sub-program");
+                break;
+            }
+            notes->setName(piano::kNotesProgramName);
             const Character& values = kCharacters[character];
             for (const ProgramZone& programZone : programZones)
             {
                 const SoundFontZone& z = programZone.zone;
                 const SampleFile& file = files[programZone.file];
                 const uint32_t first = samples[size_t(file.left)].start;
-                VstSample* zone = pool->createSample(program);
+                VstSample* zone = pool->createSample(notes);
                 if (!zone)
                 {
                     failWith("the engine cannot make a zone");
@@ -389,7 +398,7 @@ bool PianoContentWriter::write(const SoundFontReader& font, const std::string& o
                 zone->tuneCoarse = semitones;
                 zone->octave = std::clamp(5 + octaves, 0, 10);
                 zone->tuneFine = float(cents) / 200.0f + 0.5f;
-                program->addSample(zone);
+                notes->addSample(zone);
                 zone->setParameter(kVoices, 1.0f);
                 zone->setParameter(kVolume, kZoneVolume);
                 const auto [cutoff, depth] =

@@ -4,7 +4,8 @@
 // "<OUTDIR>/Orvelune Content/<name>.zov" holding archive.xml (the model's
 // identifier), the licence notice, the samples (each stereo pair one 16-bit
 // stereo file, a lone sample a mono file, its loop in the file) and the four
-// character programs, whose zones point at the samples by archive URL.
+// character programs, whose zones point at the samples by archive URL (the
+// layout of the current content version, pianomodels.h).
 // The notice is also written as "<OUTDIR>/Sound Font License.txt" for the
 // bundle's resources. The same input gives the same bytes.
 

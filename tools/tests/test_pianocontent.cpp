@@ -261,18 +261,22 @@ TEST_F(PianoContentTest, FixtureConvertsToItsRangesTuningLoopsAndSampleBytes)
             VstSamplerPatch* program = loadCharacter(sampler, model, character);
             ASSERT_NE(program, nullptr);
             EXPECT_STREQ(program->getNameText(), character);
-            ASSERT_EQ(program->getSampleCount(), 2);
-            ASSERT_EQ(program->getChildCount(), piano::kLayerCount);
+            // The notes in the first sub-program, the empty layers after it.
+            EXPECT_EQ(program->getSampleCount(), 0);
+            ASSERT_EQ(program->getChildCount(), 1 + piano::kLayerCount);
+            VstSamplerPatch* notes = program->getChild(0);
+            EXPECT_STREQ(notes->getNameText(), piano::kNotesProgramName);
+            ASSERT_EQ(notes->getSampleCount(), 2);
             for (int32_t layer = 0; layer < piano::kLayerCount; ++layer)
             {
-                EXPECT_STREQ(program->getChild(layer)->getNameText(), piano::kLayerNames[layer]);
-                EXPECT_EQ(program->getChild(layer)->getTotalSampleCount(), 0);
+                EXPECT_STREQ(program->getChild(layer + 1)->getNameText(), piano::kLayerNames[layer]);
+                EXPECT_EQ(program->getChild(layer + 1)->getTotalSampleCount(), 0);
             }
             for (int32_t i = 0; i < 2; ++i)
             {
                 const Expected& want = zones[i];
                 VstSample* zone =
-                    program->getSample(0)->lowKey == want.lowKey ? program->getSample(0) : program->getSample(1);
+                    notes->getSample(0)->lowKey == want.lowKey ? notes->getSample(0) : notes->getSample(1);
                 EXPECT_EQ(zone->lowKey, want.lowKey);
                 EXPECT_EQ(zone->highKey, want.highKey);
                 EXPECT_EQ(zone->lowVelocity, 1);
@@ -408,6 +412,9 @@ TEST_F(PianoContentTest, InstalledSoundFontConvertsTheSameBytesEveryRun)
         EXPECT_TRUE(info->getValue(uniqueId, "VstUniqueID").isEmpty());
         const std::string licence = std::string("archive://") + piano::kModelArchiveIds[model] + "/License.txt";
         EXPECT_TRUE(fileSystem->exists(VstPath(licence.c_str())));
+        const std::string version =
+            std::string("archive://") + piano::kModelArchiveIds[model] + "/" + piano::kContentVersionEntry;
+        EXPECT_TRUE(fileSystem->exists(VstPath(version.c_str())));
     }
 }
 
@@ -421,14 +428,17 @@ TEST_F(PianoContentTest, EveryCharacterCoversTheKeyboardWithEmptyLayers)
             PianoSampler sampler;
             VstSamplerPatch* program = sampler.getProgramPatch(0);
             ASSERT_TRUE(sampler.loadProgramFile(VstPath(programUrl(model, character).c_str()), program, false));
+            ASSERT_EQ(program->getChildCount(), 1 + piano::kLayerCount);
+            VstSamplerPatch* notes = program->getChild(0);
+            EXPECT_STREQ(notes->getNameText(), piano::kNotesProgramName);
             std::vector<int32_t> gaps;
             for (int32_t key = 21; key <= 108; ++key)
                 for (int32_t velocity = 1; velocity <= 127; ++velocity)
                 {
                     bool covered = false;
-                    for (int32_t i = 0; i < program->getSampleCount() && !covered; ++i)
+                    for (int32_t i = 0; i < notes->getSampleCount() && !covered; ++i)
                     {
-                        const VstSample* zone = program->getSample(i);
+                        const VstSample* zone = notes->getSample(i);
                         covered = zone->lowKey <= key && key <= zone->highKey && zone->lowVelocity <= velocity &&
                                   velocity <= zone->highVelocity;
                     }
@@ -436,21 +446,20 @@ TEST_F(PianoContentTest, EveryCharacterCoversTheKeyboardWithEmptyLayers)
                         gaps.push_back(key * 1000 + velocity);
                 }
             EXPECT_TRUE(gaps.empty()) << "first gap (key x 1000 + velocity): " << gaps.front();
-            for (int32_t i = 0; i < program->getSampleCount(); ++i)
-                ASSERT_EQ(program->getSample(i)->getVoiceCount(), VstSamplerPatch::kMaxGroupVoices);
-            ASSERT_EQ(program->getChildCount(), piano::kLayerCount);
+            for (int32_t i = 0; i < notes->getSampleCount(); ++i)
+                ASSERT_EQ(notes->getSample(i)->getVoiceCount(), VstSamplerPatch::kMaxGroupVoices);
             for (int32_t layer = 0; layer < piano::kLayerCount; ++layer)
             {
-                ASSERT_NE(program->findChildByName(piano::kLayerNames[layer]), nullptr);
-                EXPECT_EQ(program->getChild(layer)->getTotalSampleCount(), 0);
+                ASSERT_EQ(program->findChildByName(piano::kLayerNames[layer]), program->getChild(layer + 1));
+                EXPECT_EQ(program->getChild(layer + 1)->getTotalSampleCount(), 0);
             }
             // Every damped zone stops sooner than any zone above the
             // dampers, and the sound font's louder splits ring longer.
             float dampedLongest = 0.0f, undampedShortest = 1.0f;
             std::map<int32_t, float> releaseOfSplit;
-            for (int32_t i = 0; i < program->getSampleCount(); ++i)
+            for (int32_t i = 0; i < notes->getSampleCount(); ++i)
             {
-                const VstSample* zone = program->getSample(i);
+                const VstSample* zone = notes->getSample(i);
                 const float release = zone->getParameter(kAmplifierRelease);
                 if (zone->lowKey > 88)
                     undampedShortest = std::min(undampedShortest, release);

@@ -252,7 +252,7 @@ TEST_F(LibraryStartUpTest, TheSkinLiesInTheResourcesOfTheBundleHoldingTheLibrary
     ASSERT_NE(skin, nullptr);
     char native[FNPath::kNativeSize];
     skin->toNative(native);
-    EXPECT_EQ(std::string(native), bundle + "/Contents/Resources/skin.kbw");
+    EXPECT_EQ(std::string(native), bundle + "/Contents/Resources/skin/skin.xml");
     EXPECT_EQ(CloseComponent(unit), noErr);
 }
 

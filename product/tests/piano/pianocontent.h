@@ -2,8 +2,9 @@
 // The piano's content as the piano tests build it: both models' archives in
 // the scratch folder "content", each holding a tone and the four character
 // programs "<model>/<character>", each with a keyboard zone on the tone and
-// kFixtureLayerZones zones in every layer sub-program; and the mount of both
-// archives under their ids.
+// kFixtureLayerZones zones in every layer sub-program (the older layout,
+// notes at the program's root); and the mount of both archives under their
+// ids. The content the build converted is mounted by its own helper.
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,9 @@ namespace pianotest
 {
 
 inline constexpr int32_t kFixtureLayerZones = 2;
+// The instrument id that model 1's archive names ("VstUniqueID"); model 0's
+// names none.
+inline constexpr char kFixtureModelOneId[] = "QtNp";
 
 inline std::string archiveFileOf(const std::string& folder, int32_t model)
 {
@@ -83,12 +87,27 @@ inline void buildPianoContent(orvtest::TempFolder& scratch, int32_t block)
         const std::string guid = "{" + id.substr(0, 8) + "-" + id.substr(8, 4) + "-" + id.substr(12, 4) + "-" +
                                  id.substr(16, 4) + "-" + id.substr(20, 12) + "}";
         info->setValue("GUID", guid.c_str());
+        if (model == 1)
+            info->setValue("VstUniqueID", kFixtureModelOneId);
         ASSERT_TRUE(archive->buildFromFolder(stagedFolder, FResourceArchive::kIncludeSubfolders, nullptr, nullptr));
         ASSERT_TRUE(archive->close());
         ASSERT_TRUE(archive->open());
         ASSERT_TRUE(info->saveToArchive(archive.get()));
         ASSERT_TRUE(archive->save(0, nullptr, nullptr));
         archive->close();
+    }
+}
+
+// Mounts both models' archives in folder under their ids.
+inline void mountContentFolder(FVstFileSystem& fileSystem, const std::string& folder)
+{
+    for (int32_t model = 0; model < piano::kModelCount; ++model)
+    {
+        FNPath path(FPath::kFile);
+        path.fromNative(archiveFileOf(folder, model).c_str());
+        FString token;
+        ASSERT_TRUE(fileSystem.mount(path, token, false)) << archiveFileOf(folder, model);
+        ASSERT_STREQ(token.text(), piano::kModelArchiveIds[model]);
     }
 }
 
@@ -99,14 +118,15 @@ inline void mountPianoContent(FVstFileSystem& fileSystem, orvtest::TempFolder& s
     {
         ASSERT_NO_FATAL_FAILURE(buildPianoContent(scratch, block));
     }
-    for (int32_t model = 0; model < piano::kModelCount; ++model)
-    {
-        FNPath path(FPath::kFile);
-        path.fromNative(archiveFileOf(scratch.at("content"), model).c_str());
-        FString token;
-        ASSERT_TRUE(fileSystem.mount(path, token, false));
-        ASSERT_STREQ(token.text(), piano::kModelArchiveIds[model]);
-    }
+    mountContentFolder(fileSystem, scratch.at("content"));
 }
+
+#ifdef ORV_PIANO_CONTENT
+// Mounts the content the build converted from the piano's sound font.
+inline void mountConvertedContent(FVstFileSystem& fileSystem)
+{
+    mountContentFolder(fileSystem, std::string(ORV_PIANO_CONTENT) + "/" + piano::kContentFolderName);
+}
+#endif
 
 }  // namespace pianotest

@@ -23,6 +23,7 @@
 #include "engine/zones/vstsample.h"
 #include "io/attributes/fattributes.h"
 #include "platform/audiounit/audiounittypes.h"
+#include "plugin/filesystem/fvstfilesystem.h"
 #include "plugin/streams/vstpath.h"
 #include "product/piano/pianomodels.h"
 #include "product/piano/vellor.h"
@@ -30,6 +31,7 @@
 #include "product/piano/vlvelocitycurve.h"
 #include "product/presets/presettable.h"
 #include "product/tests/piano/hostedvellor.h"
+#include "product/tests/piano/pianocontent.h"
 #include "testsupport/allocationcounter.h"
 #include "testsupport/filebytes.h"
 #include "testsupport/scopedenv.h"
@@ -471,3 +473,82 @@ TEST_F(VellorTest, CurveAndLayerChangesBesideTheAudioThread)
 }
 
 }  // namespace
+
+namespace
+{
+
+// The piano with a plug-in folder of the test's own, where its default
+// bank lies.
+class FolderVellor : public Vellor
+{
+public:
+    FolderVellor() : Vellor(nullptr) {}
+    bool getPluginFolder(VstPath& folder) override { return folder.setString(pluginFolder.c_str()); }
+    static std::string pluginFolder;
+};
+std::string FolderVellor::pluginFolder;
+
+}  // namespace
+
+TEST_F(VellorTest, TheFirstInitialisationLoadsTheDefaultBankOfThePluginFolder)
+{
+    fs::create_directories(scratch.at("plugin"));
+    FolderVellor::pluginFolder = scratch.at("plugin") + "/";
+    {
+        // A bank saved as the default one, with a sound of its own.
+        std::unique_ptr<FolderVellor> saving = pianotest::openHostedVellor<FolderVellor>(48000.0f, kBlock);
+        ASSERT_EQ(saving->getCurrentPatch()->getTotalSampleCount(), 0) << "no default bank yet";
+        fillProgram(*saving, true);
+        saving->getCurrentPatch()->setName("Default Test");
+        ASSERT_TRUE(saving->saveDefaultBank());
+    }
+    ASSERT_TRUE(fs::exists(scratch.at("plugin") + "/" + VstSampler::kDefaultBankFile));
+
+    std::unique_ptr<FolderVellor> piano = pianotest::openHostedVellor<FolderVellor>(48000.0f, kBlock);
+    VstSamplerPatch* program = piano->getCurrentPatch();
+    ASSERT_NE(program, nullptr);
+    EXPECT_STREQ(program->getNameText(), "Default Test");
+    EXPECT_EQ(program->getTotalSampleCount(), 1 + piano::kLayerCount);
+    std::vector<float> played = render(*piano, 8);
+    EXPECT_GT(*std::max_element(played.begin(), played.end()), 0.01f);
+
+    // Later initialisations keep what the instance holds.
+    program->setName("Edited");
+    piano->onInitialize();
+    EXPECT_STREQ(piano->getCurrentPatch()->getNameText(), "Edited");
+    FolderVellor::pluginFolder.clear();
+}
+
+TEST_F(VellorTest, ThePluginIdFollowsTheContentArchiveOfTheSound)
+{
+    FVstFileSystem fileSystem;
+    fileSystem.setFlags(FVstFileSystem::kReadInfoOnMount);
+    FVstFileSystem::setGlobal(&fileSystem);
+    setActiveFileSystem(&fileSystem);
+    Vexora::setCurrentContentArchive(nullptr);
+    ASSERT_NO_FATAL_FAILURE(pianotest::mountPianoContent(fileSystem, scratch, kBlock));
+    const int32_t own = int32_t(VstSampler::kPluginId);
+    const int32_t archived = int32_t(fourCharCode(pianotest::kFixtureModelOneId));
+    {
+        // Without an archive the id is the sampler's.
+        EXPECT_EQ(HostedVellor().getUniqueId(), own);
+        // The first initialisation's default sound comes from model 1's
+        // archive, which names an id; model 0's names none.
+        std::unique_ptr<HostedVellor> piano = open();
+        EXPECT_EQ(Vexora::getCurrentContentArchive(), piano::kModelArchiveIds[1]);
+        EXPECT_EQ(piano->getUniqueId(), archived);
+        ASSERT_TRUE(piano::loadSound(*piano, piano::makeSoundPath(0, 2).c_str()));
+        EXPECT_EQ(piano->getUniqueId(), own);
+        // An instance made now takes the current archive's id.
+        EXPECT_EQ(HostedVellor().getUniqueId(), own);
+        ASSERT_TRUE(piano::loadSound(*piano, piano::makeSoundPath(1, 1).c_str()));
+        EXPECT_EQ(piano->getUniqueId(), archived);
+        EXPECT_EQ(HostedVellor().getUniqueId(), archived);
+        // A sound that fails to load leaves the id.
+        EXPECT_FALSE(piano::loadSound(*piano, "archive://5A1C7E3B90D24F68A1B3C5D7E9F20468/Missing.fxp"));
+        EXPECT_EQ(piano->getUniqueId(), archived);
+    }
+    Vexora::setCurrentContentArchive(nullptr);
+    setActiveFileSystem(nullptr);
+    FVstFileSystem::setGlobal(nullptr);
+}

@@ -31,6 +31,7 @@
 #include "base/settings/defaults/fdefaultpool.h"
 #include "editor/commands/vexoracommandtables.h"
 #include "editor/startup/vexoraskinresources.h"
+#include "engine/zones/vstsample.h"
 #include "engine/samplervoices/vstsamplervoices.h"
 #include "gui/animation/ufilmstripanimation.h"
 #include "gui/bitmaps/ufilmstrip.h"
@@ -69,6 +70,7 @@
 #include "product/presets/presettable.h"
 #include "product/tests/piano/hostedvellor.h"
 #include "product/tests/piano/pianocontent.h"
+#include "testsupport/sinewave.h"
 #include "testsupport/scopedenv.h"
 
 namespace
@@ -131,7 +133,8 @@ protected:
         PlatformScreens::set({{{0, 0, 1280, 1024}, {}}}, 22);
         controller = new UController;
         UMeasuringDevice::startUp();
-        FNPath skin = nativeFile(std::string(ORV_SOURCE_DIR) + "/product/skin/skin.xml");
+        // The skin as it ships in the built bundle's resources.
+        FNPath skin = nativeFile(std::string(ORV_PLUGIN_BUNDLE) + "/Contents/Resources/skin/skin.xml");
         ASSERT_TRUE(UIWizard::getInstance()->loadFromPath(&skin)) << UIWizard::getInstance()->getErrorText();
         UIWizard::getInstance()->notifySkinChanged();
         fileSystem = std::make_unique<FVstFileSystem>();
@@ -431,6 +434,53 @@ TEST_F(VellorEditorTest, ThePopUpPanelItemTogglesThePanelsAndIsKept)
         EXPECT_TRUE(editor->showContextMenu());
     }
     EXPECT_EQ(editorValue(*editor, "useExportMode"), 1);
+    editor->close();
+}
+
+TEST_F(VellorEditorTest, TheCloneCopiesThePianoFieldsAndTheSamplersZoneMenusDoNotExist)
+{
+    VellorEditor* editor = openPiano()->getPianoEditor();
+    ASSERT_TRUE(editor->open(static_cast<void*>(hostWindow())));
+    // Each field away from its start: a turned cover, pop-up panels, the
+    // first idle done.
+    FMessage done("AnimationDone");
+    editor->handleMessage(&done);
+    editor->setPopupPanels(true);
+    idle(*editor);
+    ASSERT_TRUE(editor->isCoverTurned());
+    ASSERT_FALSE(editor->isFirstIdlePending());
+    for (int32_t round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        CmRef<CmObject> copied = CmRef<CmObject>::adopt(editor->clone());
+        auto* copy = cmCast<VellorEditor>(copied.get());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->getSampler(), editor->getSampler());
+        EXPECT_EQ(copy->isCoverTurned(), editor->isCoverTurned());
+        EXPECT_EQ(copy->isCoverAnimationPending(), editor->isCoverAnimationPending());
+        EXPECT_EQ(copy->isFirstIdlePending(), editor->isFirstIdlePending());
+        EXPECT_EQ(copy->getPopupPanels(), editor->getPopupPanels());
+        ASSERT_NE(editor->getArchiveCache(), nullptr);
+        EXPECT_EQ(copy->getArchiveCache(), editor->getArchiveCache());
+        // The second round: the fields back at their other values.
+        editor->handleMessage(&done);
+        editor->setPopupPanels(false);
+    }
+
+    // The sampler's program, zone and wave menus pop up nothing.
+    VstSamplerPatch* program = editor->getSampler()->getCurrentPatch();
+    ASSERT_NE(program, nullptr);
+    testsupport::writeSineWave(scratch.at("a4.wav"), 440.0, 4800);
+    const VstPath sample(scratch.at("a4.wav").c_str());
+    VstSample* zone = pianotest::addKeyboardZone(*pianos.back(), program, sample);
+    ASSERT_NE(zone, nullptr);
+    {
+        ScriptedMenuResponder responder;
+        EXPECT_FALSE(editor->showProgramMenu(program));
+        EXPECT_FALSE(editor->showZoneMenu(zone));
+        EXPECT_FALSE(editor->showWaveMenu(zone));
+        EXPECT_TRUE(responder.requests.empty());
+    }
     editor->close();
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,8 @@
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/voices/voicegroup.h"
+#include "engine/voices/voicegroupnodepool.h"
+#include "engine/zones/vstsample.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/values/uvalue.h"
@@ -28,12 +31,16 @@
 #include "io/attributes/fattributes.h"
 #include "platform/events/platforminput.h"
 #include "plugin/adaptor/midievent.h"
+#include "plugin/filesystem/fvstfilesystem.h"
 #include "plugin/streams/vstpath.h"
 #include "product/piano/pianomodels.h"
 #include "product/piano/vloptionseditor.h"
+#include "product/piano/vlpianosound.h"
+#include "product/piano/vlsoundmanager.h"
 #include "product/presets/presetcontroller.h"
 #include "product/presets/presettable.h"
 #include "product/tests/piano/hostedvellor.h"
+#include "product/tests/piano/pianocontent.h"
 #include "product/tests/piano/pianopageeditor.h"
 #include "testsupport/scopedenv.h"
 #include "testsupport/sinewave.h"
@@ -428,4 +435,214 @@ TEST_F(VlOptionsEditorTest, ThePageKeepsPreloadChannelAndScaleWhenItGoes)
     EXPECT_EQ(valueOf("midiChannel"), 7);
     EXPECT_EQ(valueOf("temperedScale"), 1);
     EXPECT_FLOAT_EQ(page->getValue("ramPreload")->getFloatValue(), 3.5f);
+}
+
+namespace
+{
+
+// The voice option over the content the build converted from the piano's
+// sound font, with the sound manager choosing its sound.
+class ConvertedPianoVoicesTest : public VlOptionsEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        VlOptionsEditorTest::SetUp();
+        FDefaultPool::get()->removeGroup(Vellor::kSoundGroup, 0);
+        fileSystem = std::make_unique<FVstFileSystem>();
+        fileSystem->setFlags(FVstFileSystem::kReadInfoOnMount);
+        FVstFileSystem::setGlobal(fileSystem.get());
+        setActiveFileSystem(fileSystem.get());
+        ASSERT_NO_FATAL_FAILURE(pianotest::mountConvertedContent(*fileSystem));
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        piano.reset();
+        setActiveFileSystem(nullptr);
+        FVstFileSystem::setGlobal(nullptr);
+        fileSystem.reset();
+        FDefaultPool::get()->removeGroup(Vellor::kSoundGroup, 0);
+        VlOptionsEditorTest::TearDown();
+    }
+
+    // The options page and the sound manager on the current editor, the
+    // manager's first sound loaded.
+    VlSoundManager* openPages()
+    {
+        openPage();
+        VlSoundManager* manager = editor->add("soundManager", new VlSoundManager(editor.get()));
+        // A later manager takes over the sound the piano keeps.
+        manager->ensureSoundLoaded(false);
+        EXPECT_GT(piano->getCurrentPatch()->getTotalSampleCount(), 0);
+        return manager;
+    }
+
+    // The limit of the program voice group that the piano's notes play in.
+    int32_t notesLimit()
+    {
+        VstSamplerPatch* notes = piano::findNotesProgram(*piano);
+        if (!notes || notes->getSampleCount() == 0)
+            return -1;
+        return piano->getCurrentPatch()->getVoiceGroup(notes->getSample(0)->voiceGroup)->maxVoices;
+    }
+
+    void midi(uint8_t status, uint8_t data1, uint8_t data2)
+    {
+        MidiEvent event;
+        event.midiData[0] = status;
+        event.midiData[1] = data1;
+        event.midiData[2] = data2;
+        MidiEvent* list[1] = {&event};
+        MidiEventList events;
+        events.numEvents = 1;
+        events.events = list;
+        piano->getVoices()->processEvents(&events);
+    }
+
+    // The most voices at once: playing in all, and sounding on in the
+    // notes' group (not stolen).
+    struct Sounding
+    {
+        int32_t playing = 0;
+        int32_t inGroup = 0;
+    };
+    // Plays notes across the keyboard with the pedal down, a block after
+    // each.
+    Sounding playPedalledChord(int32_t count)
+    {
+        // The engine's outputs: two stereo pairs.
+        std::vector<float> left(kPageBlock), right(kPageBlock), spare(2 * kPageBlock);
+        float* outputs[4] = {left.data(), right.data(), spare.data(), spare.data() + kPageBlock};
+        VstSamplerVoices* voices = piano->getVoices();
+        midi(0xB0, 64, 127);
+        VstSamplerPatch* notes = piano::findNotesProgram(*piano);
+        const VoiceGroup* group = piano->getCurrentPatch()->getVoiceGroup(notes->getSample(0)->voiceGroup);
+        Sounding most;
+        for (int32_t note = 0; note < count; ++note)
+        {
+            const auto key = uint8_t(21 + (note * 37) % 88);
+            midi(0x90, key, uint8_t(40 + note % 80));
+            midi(0x80, key, 0);
+            piano->clearAndProcess(outputs, kPageBlock);
+            int32_t sounding = 0;
+            voices->rewindPlayingVoices();
+            while (voices->nextPlayingVoice())
+                ++sounding;
+            most.playing = std::max(most.playing, sounding);
+            // A stolen voice keeps its node while it fades out.
+            int32_t unstolen = 0;
+            for (const VoiceGroupNode* node = group->head; node; node = node->next)
+                unstolen += node->stolen ? 0 : 1;
+            most.inGroup = std::max(most.inGroup, unstolen);
+        }
+        midi(0xB0, 64, 0);
+        midi(0xB0, 123, 0);
+        piano->clearAndProcess(outputs, kPageBlock);
+        return most;
+    }
+
+    std::unique_ptr<FVstFileSystem> fileSystem;
+};
+
+}  // namespace
+
+TEST_F(ConvertedPianoVoicesTest, EachVoiceChoiceLimitsThePianoNotesAndTheLayersFollowTheirRows)
+{
+    openPages();
+    VstSamplerPatch* program = piano->getCurrentPatch();
+    ASSERT_NE(program, nullptr);
+    ASSERT_STREQ(program->getNameText(), "Natural");
+    // The notes in the first sub-program, the layers after it.
+    ASSERT_EQ(program->getChildCount(), 1 + piano::kLayerCount);
+    VstSamplerPatch* notes = piano::findNotesProgram(*piano);
+    ASSERT_EQ(notes, program->getChild(0));
+    EXPECT_STREQ(notes->getNameText(), piano::kNotesProgramName);
+    EXPECT_GT(notes->getSampleCount(), 0);
+    for (int32_t layer = 0; layer < piano::kLayerCount; ++layer)
+        EXPECT_EQ(piano::findLayerProgram(*piano, layer), program->getChild(layer + 1));
+
+    struct Case
+    {
+        int32_t voices;
+        int32_t noteOff, hammer, resonance;
+    };
+    const Case cases[] = {{8, 4, 2, 8}, {16, 8, 4, 16}, {32, 16, 8, 32}, {64, 32, 16, 64}, {128, 64, 32, 128}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.voices);
+        set("voice", c.voices);
+        EXPECT_EQ(notesLimit(), c.voices);
+        EXPECT_EQ(notes->getVoiceGroup(0)->maxVoices, c.voices);
+        const int32_t rows[] = {c.noteOff, c.hammer, c.resonance};
+        for (int32_t layer = 0; layer < 3; ++layer)
+            EXPECT_EQ(piano::findLayerProgram(*piano, layer)->getVoiceGroup(0)->maxVoices, rows[layer]) << layer;
+        // "KeyNoise" and "Pedalnoise" keep their own limits.
+        const int32_t fixed = piano::findLayerProgram(*piano, 3)->getVoiceGroup(0)->maxVoices +
+                              piano::findLayerProgram(*piano, 4)->getVoiceGroup(0)->maxVoices;
+        EXPECT_EQ(valueOf("voicesAmount"), c.voices + c.noteOff + c.hammer + c.resonance + fixed);
+        const Sounding most = playPedalledChord(200);
+        EXPECT_EQ(most.inGroup, c.voices) << "the limit, not the pool, bounds the notes";
+        // A stolen voice fades out beside the new one.
+        EXPECT_LE(most.playing, c.voices + 1);
+    }
+}
+
+TEST_F(ConvertedPianoVoicesTest, NotesAtTheProgramsRootOfOlderContentAreLimitedToo)
+{
+    openPages();
+    // The older layout: the notes at the root, the layers its only children.
+    VstSamplerPatch* program = piano->getCurrentPatch();
+    VstSamplerPatch* notes = program->getChild(0);
+    ASSERT_STREQ(notes->getNameText(), piano::kNotesProgramName);
+    {
+        VstSamplerVoices::EditScope gate(*piano->getVoices());
+        while (notes->getSampleCount() > 0)
+        {
+            VstSample* zone = notes->getSample(0);
+            notes->removeSample(zone, false);
+            program->addSample(zone);
+        }
+        program->removeChild(notes);
+    }
+    piano->patchChanged(program, true);
+    ASSERT_EQ(piano::findNotesProgram(*piano), program);
+    for (const int32_t voices : {8, 32})
+    {
+        SCOPED_TRACE(voices);
+        set("voice", voices);
+        EXPECT_EQ(notesLimit(), voices);
+        EXPECT_EQ(piano::findLayerProgram(*piano, 0)->getVoiceGroup(0)->maxVoices, voices / 2);
+        EXPECT_EQ(playPedalledChord(120).inGroup, voices);
+    }
+}
+
+TEST_F(ConvertedPianoVoicesTest, AStateSavedInTheOtherModeRestoresItsVoiceCount)
+{
+    for (const int32_t savedMode : {1, 0})
+    {
+        SCOPED_TRACE(savedMode);
+        VlSoundManager* manager = openPages();
+        // Each mode with a count of its own; the state saved in savedMode.
+        manager->setEcoMode(1);
+        set("voice", 24);
+        manager->setEcoMode(0);
+        set("voice", 48);
+        manager->setEcoMode(savedMode);
+        const int32_t saved = savedMode == 1 ? 24 : 48;
+        ASSERT_EQ(valueOf("voice"), saved);
+        CmRef<FAttributes> state = CmRef<FAttributes>::adopt(new FAttributes);
+        ASSERT_TRUE(manager->writeToAttributes(*state));
+
+        // A new editor in the other mode with its own count.
+        editor = std::make_unique<pianotest::PianoPageEditor>(piano.get());
+        manager = openPages();
+        manager->setEcoMode(1 - savedMode);
+        set("voice", 96);
+        ASSERT_TRUE(manager->readFromAttributes(*state));
+        EXPECT_EQ(valueOf("voice"), saved);
+        EXPECT_EQ(notesLimit(), saved);
+        EXPECT_EQ(page->getValue("voice")->getValue(), saved);
+        editor = std::make_unique<pianotest::PianoPageEditor>(piano.get());
+    }
 }

@@ -1,5 +1,7 @@
 #include "editor/full/vexorafulleditor.h"
 
+#include <filesystem>
+
 #include "base/object/cmcast.h"
 #include "base/text/ftypesstring.h"
 #include "browser/importbrowser/importcontroller.h"
@@ -16,9 +18,12 @@
 #include "engine/sampler/ivseditor.h"
 #include "engine/sampler/vstsampler.h"
 #include "engine/zones/vstsample.h"
+#include "gui/application/uapplication.h"
 #include "gui/controllers/fcontroller.h"
 #include "gui/shell/ucontroller.h"
+#include "io/paths/fnpath.h"
 #include "plugin/panels/vstpanelcontroller.h"
+#include "plugin/shell/upluginapplication.h"
 
 CM_DEFINE_CLASS_RECORD(VexoraFullEditor, VexoraEditor, nullptr, 0)
 
@@ -118,6 +123,23 @@ void fullEditorAppend(FControllerList& list, const char* name, IController* cont
 }  // namespace
 
 VexoraFullEditor::VexoraFullEditor(VstSampler* sampler) : VexoraEditor(sampler) {}
+
+std::string VexoraFullEditor::getSkinFile(const char* contents)
+{
+    return contents && *contents ? std::string(contents) + "Resources/skin/fulleditor.xml" : std::string();
+}
+
+bool VexoraFullEditor::setUpEditor()
+{
+    const std::string skin = getSkinFile(getSampler() ? getSampler()->getDirectory() : nullptr);
+    std::error_code noSkin;
+    if (!skin.empty() && std::filesystem::is_regular_file(skin, noSkin) && UApplication::get())
+    {
+        FNPath path = FNPath::FNPathFromNative(skin.c_str(), FPath::kFile);
+        loadSkinOnce(&path);
+    }
+    return VexoraEditor::setUpEditor();
+}
 
 bool VexoraFullEditor::afterSetUp()
 {

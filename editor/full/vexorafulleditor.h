@@ -14,11 +14,15 @@
 // key every selected zone of its program, under the sampler's zone edit
 // gate, then tell the pages (update 1000).
 //
-// The product opens the piano editor instead; this one stays available as
-// the alternative editor. Class name "VexoraFullEditor", a kind of
+// Its skin is the bundle's "Contents/Resources/skin/fulleditor.xml" (the
+// product's colours, with the browser's templates), loaded before the
+// sampler editor's own set-up looks for a skin pack; whichever editor of the
+// process loads a skin first decides it. The product opens the piano editor
+// instead; this one stays available as the alternative editor. Class name "VexoraFullEditor", a kind of
 // "VexoraEditor". Main thread only.
 
 #include <cstdint>
+#include <string>
 
 #include "editor/main/vexoraeditor.h"
 
@@ -46,6 +50,12 @@ public:
     // The main editor's set-up step after "tipDisplay" and "topEditor":
     // createSubControllers.
     bool afterSetUp() override;
+    // Loads the skin inside the bundle (see above), then the main editor's
+    // set-up.
+    bool setUpEditor() override;
+    // The skin inside the bundle's Contents folder (contents ends in '/');
+    // empty without one.
+    static std::string getSkinFile(const char* contents);
     // The main editor's zone step for "Loop" and "Edit" (and "Navigate" on
     // the wave page): zoneCommand.
     bool performLoopAction(VstSample* zone, const char* category, const char* name) override;

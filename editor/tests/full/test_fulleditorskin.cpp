@@ -1,0 +1,280 @@
+// The full editor and the browser on the product's own skin
+// (product/skin/fulleditor.xml with browser.xml): every template laid out
+// without two sibling views on top of each other, every view the pages and
+// panels name built from it, and each page, floating panel and browser
+// dialog drawn from a program of sampled zones (snapshots/skin-<view>.png).
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/object/cmcast.h"
+#include "base/object/cmref.h"
+#include "browser/archives/archiveinfocontroller.h"
+#include "browser/favorites/favoritesstate.h"
+#include "browser/nodes/browsernode.h"
+#include "browser/nodes/noderef.h"
+#include "browser/window/browsernodeinfocontroller.h"
+#include "plugin/archives/archiveinfo.h"
+#include "editor/full/vexorafulleditor.h"
+#include "editor/tests/main/hostlesseditorsampler.h"
+#include "editor/tests/startup/vexoraskinfixture.h"
+#include "engine/programs/vstsamplerpatch.h"
+#include "engine/samplepool/vstsamplespool.h"
+#include "engine/zones/keyvelocityrange.h"
+#include "engine/zones/vstsample.h"
+#include "gui/bitmaps/umeasuringdevice.h"
+#include "gui/shell/ucontroller.h"
+#include "gui/skin/description/uidescription.h"
+#include "gui/skin/service/uiwizard.h"
+#include "gui/skin/tree/fskinnode.h"
+#include "gui/skin/tree/skinelementtable.h"
+#include "gui/skin/views/fviewnode.h"
+#include "gui/skinbuilder/skintemplatewindow.h"
+#include "gui/tests/fonts/fixturefonts.h"
+#include "gui/views/uview.h"
+#include "gui/windows/udocwindow.h"
+#include "plugin/panels/vstpanelcontroller.h"
+#include "plugin/streams/vstpath.h"
+#include "platform/windows/platformscreens.h"
+#include "platform/windows/platformwindow.h"
+#include "testsupport/sinewave.h"
+#include "testsupport/tempfolder.h"
+
+namespace
+{
+
+const std::string kProductSkin = std::string(ORV_SOURCE_DIR) + "/product/skin/fulleditor.xml";
+
+// A browser node with a native path and an information text.
+class SkinShotNode : public BrowserNode
+{
+public:
+    SkinShotNode(const char* name, FPath* nodePath) : BrowserNode(nullptr, name), path(CmRef<FPath>::adopt(nodePath)) {}
+    FPath* getPath() const override { return path.get(); }
+    const char* getTypeName() override { return "Sample"; }
+    bool getInfoText(FString& out) override
+    {
+        out = "Grand piano, middle C\n48 kHz, 24 bit";
+        return true;
+    }
+
+    CmRef<FPath> path;
+};
+
+class FullEditorSkinTest : public vexoraskin::VexoraSkinTest
+{
+protected:
+    void SetUp() override
+    {
+        VexoraSkinTest::SetUp();
+        PlatformScreens::set({{{0, 0, 1280, 1024}, {}}}, 22);
+        controller = new UController;
+        UMeasuringDevice::startUp();
+        FNPath path = nativeFile(kProductSkin);
+        ASSERT_TRUE(UIWizard::getInstance()->loadFromPath(&path))
+            << UIWizard::getInstance()->getErrorText() << " " << UIWizard::getInstance()->getErrorContext();
+        UIWizard::getInstance()->notifySkinChanged();
+        sampler = new HostlessEditorSampler;
+        sampler->createEngine();
+        editor = new VexoraFullEditor(sampler);
+        sampler->editor = editor;
+        editor->setUpEditor();
+        host = PlatformWindow::create(PlatformWindow::kDocumentClass, PlatformWindow::kCompositingAttribute,
+                                      {100, 100, 920, 780});
+        host->setVisible(true);
+        std::filesystem::create_directories("snapshots");
+    }
+    void TearDown() override
+    {
+        if (sampler)
+            sampler->editor = nullptr;
+        if (editor)
+            editor->release();
+        delete sampler;
+        if (host)
+            PlatformWindow::dispose(host);
+        // The favourites are the program's; their tree style belongs to
+        // this test's scheme.
+        releaseFavoritesTree();
+        UMeasuringDevice::shutDown();
+        delete controller;
+        VexoraSkinTest::TearDown();
+    }
+
+    // The current program: six zones of a slow sine over the keyboard, each
+    // with a sustain loop, the first one edited.
+    void fillProgram()
+    {
+        tone = files.at("tone.wav");
+        testsupport::writeSineWave(tone, 20.0, 24000);
+        const VstPath tonePath(tone.c_str());
+        VstSamplerPatch* program = sampler->getCurrentPatch();
+        ASSERT_NE(program, nullptr);
+        for (int32_t i = 0; i < 6; ++i)
+        {
+            VstSample* zone = sampler->getSamplesPool()->createSample(program);
+            zone->setRange(KeyVelocityRange(24 + 12 * i, 35 + 12 * i, 0, 127));
+            program->addSample(zone);
+            zone->setSampleFile(&tonePath);
+            EXPECT_TRUE(zone->openSampleFile(false));
+            zone->setLoopMode(0, 1);
+            zone->setLoopStart(0, 1000.0 * (i + 1));
+            zone->setLoopEnd(0, 1000.0 * (i + 1) + 1000);
+        }
+        sampler->setSelectedSample(program->getSample(0));
+        sampler->patchChanged(program, true);
+    }
+
+    IController* page(const char* name) { return editor->getSubControllers().getSubController(name); }
+
+    // The template built for owner in a window of its own and written to
+    // snapshots/skin-<file>.png; false when it cannot be built or written.
+    static bool drawTemplate(const char* name, IController* owner, const std::string& file)
+    {
+        UDocWindow* window = openTemplateWindow(*UIWizard::getInstance(), name, owner);
+        if (!window)
+            return false;
+        const bool written = writeWindowPng(window, ("snapshots/skin-" + file + ".png").c_str());
+        window->dispose();
+        return written;
+    }
+
+    FixtureFonts fonts;
+    PlatformScreens::Scope screens;
+    orvtest::TempFolder files;
+    std::string tone;
+    UController* controller = nullptr;
+    HostlessEditorSampler* sampler = nullptr;
+    VexoraFullEditor* editor = nullptr;
+    PlatformWindow* host = nullptr;
+};
+
+// The view nodes directly inside node, through the variants (whose content
+// takes the variant's place).
+void collectViews(FTagNode* node, std::vector<FViewNode*>& views)
+{
+    for (int32_t i = 0; i < node->getChildCount(); ++i)
+    {
+        FTagNode* child = node->getChild(i);
+        if (child->getElementId() == SkinElement::kVariant)
+            collectViews(child, views);
+        else if (auto* view = dynamic_cast<FViewNode*>(child))
+            views.push_back(view);
+    }
+}
+
+TEST_F(FullEditorSkinTest, NoTwoSiblingViewsOfATemplateOverlap)
+{
+    UIDescription* skin = UIWizard::getInstance()->peekDescription();
+    ASSERT_NE(skin, nullptr);
+    FTagNode* templates = skin->getRoot()->findSection(SkinElement::kTemplates);
+    ASSERT_NE(templates, nullptr);
+    int32_t checked = 0;
+    for (int32_t t = 0; t < templates->getChildCount(); ++t)
+    {
+        FTagNode* node = templates->getChild(t);
+        if (node->getElementId() != SkinElement::kTemplate)
+            continue;
+        const URect bounds = static_cast<FViewNode*>(node)->getRect();
+        std::vector<FViewNode*> views;
+        collectViews(node, views);
+        // Frames and pictures are the backdrop the controls sit on.
+        std::vector<FViewNode*> controls;
+        for (FViewNode* view : views)
+            if (view->getElementId() != SkinElement::kDecor && view->getElementId() != SkinElement::kImage)
+                controls.push_back(view);
+        for (size_t a = 0; a < controls.size(); ++a)
+        {
+            const URect first = controls[a]->getRect();
+            EXPECT_TRUE(first.left >= 0 && first.top >= 0 && first.right <= bounds.right - bounds.left &&
+                        first.bottom <= bounds.bottom - bounds.top)
+                << node->getName() << ": " << controls[a]->getName() << " is cut off";
+            for (size_t b = a + 1; b < controls.size(); ++b)
+            {
+                const URect second = controls[b]->getRect();
+                const bool apart = first.right <= second.left || second.right <= first.left ||
+                                   first.bottom <= second.top || second.bottom <= first.top;
+                EXPECT_TRUE(apart) << node->getName() << ": " << controls[a]->getName() << " overlaps "
+                                   << controls[b]->getName();
+            }
+        }
+        ++checked;
+    }
+    EXPECT_GE(checked, 40) << "every page, panel and dialog is a template of the skin";
+}
+
+TEST_F(FullEditorSkinTest, EveryPageDrawsFromTheProductSkin)
+{
+    fillProgram();
+    ASSERT_TRUE(editor->open(static_cast<void*>(host)));
+    for (int32_t number = 0; number < VexoraEditor::kPageCount; ++number)
+    {
+        ASSERT_TRUE(editor->setPage(number));
+        if (number == VexoraEditor::kLoopPage)
+        {
+            EXPECT_TRUE(editor->zoneCommand(sampler->getCurrentPatch()->getSample(0), "Loop", "Zoom Full"));
+        }
+        cairo_t* wipe = cairo_create(host->getSurface());
+        cairo_set_source_rgb(wipe, 0.0, 0.0, 0.0);
+        cairo_paint(wipe);
+        cairo_destroy(wipe);
+        editor->drawRect(nullptr);
+        std::string name = VexoraEditor::getPageName(number);
+        name = name.substr(0, name.size() - std::string("Editor").size());
+        EXPECT_TRUE(host->writePng(("snapshots/skin-page-" + name + ".png").c_str())) << name;
+    }
+    editor->close();
+}
+
+TEST_F(FullEditorSkinTest, EveryPanelAndBrowserDialogDrawsFromTheProductSkin)
+{
+    fillProgram();
+    ASSERT_TRUE(editor->open(static_cast<void*>(host)));
+    auto* panels = cmCast<VstPanelController>(editor->findSubController("panels", "VstPanelController"));
+    ASSERT_NE(panels, nullptr);
+    IController* browser = panels->getPanel(4)->getContents();
+    ASSERT_NE(browser, nullptr);
+    const struct
+    {
+        const char* templateName;
+        IController* owner;
+        const char* file;
+    } panelViews[] = {
+        {"modulationPanel", page("modulation"), "panel-modulation"},
+        {"megatrigPanel", page("megatrigg"), "panel-megatrigger"},
+        {"alternatePanel", page("alternate"), "panel-alternate"},
+        {"quickControlsPanel", page("quickControls"), "panel-quickcontrols"},
+        {"importBrowserWindow", browser, "browser-window"},
+        {"favoritesDialog", browser->getSubController("favorites"), "browser-favorites"},
+    };
+    for (const auto& view : panelViews)
+    {
+        ASSERT_NE(view.owner, nullptr) << view.templateName;
+        EXPECT_TRUE(drawTemplate(view.templateName, view.owner, view.file)) << view.templateName;
+    }
+
+    FNPath* archivePath = new FNPath(FNPath::FNPathFromNative(files.at("Orvelune Piano.zov").c_str(), FPath::kFile));
+    CmRef<ArchiveInfo> archive = CmRef<ArchiveInfo>::adopt(new ArchiveInfo(archivePath));
+    archivePath->release();
+    archive->setValue("GUID", "{0123ABCD-4567-89AB-CDEF-0123456789AB}");
+    archive->setValue("FriendlyName", "Orvelune Grand");
+    archive->setValue("ShortName", "Grand");
+    archive->setValue("Manufacturer", "Orvelune");
+    archive->setValue("Comment", "The grand piano's samples.");
+    auto* archiveController = new ArchiveInfoController(archive.get(), 0);
+    CmRef<CmObject> archiveHold = CmRef<CmObject>::adopt(archiveController);
+    EXPECT_TRUE(drawTemplate("ArchiveInfoDialog", archiveController, "browser-archive"));
+
+    NodeRef<BrowserNode> node = NodeRef<BrowserNode>::adopt(
+        new SkinShotNode("tone.wav", new FNPath(FNPath::FNPathFromNative(tone.c_str(), FPath::kFile))));
+    BrowserNodeInfoController nodeInfo(node.get());
+    EXPECT_TRUE(drawTemplate("BrowserNodeInfoDialog", &nodeInfo, "browser-properties"));
+    editor->close();
+}
+
+}  // namespace

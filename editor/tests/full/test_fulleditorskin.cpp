@@ -2,13 +2,14 @@
 // (product/skin/fulleditor.xml with browser.xml): every template laid out
 // without two sibling views on top of each other, every view the pages and
 // panels name built from it, and each page, floating panel and browser
-// dialog drawn from a program of sampled zones (snapshots/skin-<view>.png).
+// dialog drawn with the converted piano loaded (snapshots/skin-<view>.png).
 
 #include <gtest/gtest.h>
 
 #include <cairo.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,6 @@
 #include "editor/tests/main/hostlesseditorsampler.h"
 #include "editor/tests/startup/vexoraskinfixture.h"
 #include "engine/programs/vstsamplerpatch.h"
-#include "engine/samplepool/vstsamplespool.h"
-#include "engine/zones/keyvelocityrange.h"
 #include "engine/zones/vstsample.h"
 #include "gui/bitmaps/umeasuringdevice.h"
 #include "gui/shell/ucontroller.h"
@@ -38,12 +37,13 @@
 #include "gui/tests/fonts/fixturefonts.h"
 #include "gui/views/uview.h"
 #include "gui/windows/udocwindow.h"
+#include "plugin/filesystem/fvstfilesystem.h"
 #include "plugin/panels/vstpanelcontroller.h"
+#include "plugin/streams/ivstfilesystem.h"
 #include "plugin/streams/vstpath.h"
 #include "platform/windows/platformscreens.h"
 #include "platform/windows/platformwindow.h"
-#include "testsupport/sinewave.h"
-#include "testsupport/tempfolder.h"
+#include "product/piano/pianomodels.h"
 
 namespace
 {
@@ -101,32 +101,36 @@ protected:
         // The favourites are the program's; their tree style belongs to
         // this test's scheme.
         releaseFavoritesTree();
+        setActiveFileSystem(nullptr);
+        FVstFileSystem::setGlobal(nullptr);
+        fileSystem.reset();
         UMeasuringDevice::shutDown();
         delete controller;
         VexoraSkinTest::TearDown();
     }
 
-    // The current program: six zones of a slow sine over the keyboard, each
-    // with a sustain loop, the first one edited.
-    void fillProgram()
+    // The current program: the converted piano's first model in its
+    // natural character, its samples open and its first zone edited.
+    void loadPiano()
     {
-        tone = files.at("tone.wav");
-        testsupport::writeSineWave(tone, 20.0, 24000);
-        const VstPath tonePath(tone.c_str());
+        fileSystem = std::make_unique<FVstFileSystem>();
+        fileSystem->setFlags(FVstFileSystem::kReadInfoOnMount);
+        FVstFileSystem::setGlobal(fileSystem.get());
+        setActiveFileSystem(fileSystem.get());
+        const std::string archive = std::string(ORV_PIANO_CONTENT) + "/" + piano::kContentFolderName + "/" +
+                                    piano::kModelArchiveNames[0] + piano::kArchiveExtension;
+        FNPath path(FPath::kFile);
+        path.fromNative(archive.c_str());
+        FString token;
+        ASSERT_TRUE(fileSystem->mount(path, token, false)) << archive;
+        const std::string url = std::string("archive://") + token.text() + "/" + piano::kCharacterNames[0] + ".fxp";
         VstSamplerPatch* program = sampler->getCurrentPatch();
         ASSERT_NE(program, nullptr);
-        for (int32_t i = 0; i < 6; ++i)
-        {
-            VstSample* zone = sampler->getSamplesPool()->createSample(program);
-            zone->setRange(KeyVelocityRange(24 + 12 * i, 35 + 12 * i, 0, 127));
-            program->addSample(zone);
-            zone->setSampleFile(&tonePath);
-            EXPECT_TRUE(zone->openSampleFile(false));
-            zone->setLoopMode(0, 1);
-            zone->setLoopStart(0, 1000.0 * (i + 1));
-            zone->setLoopEnd(0, 1000.0 * (i + 1) + 1000);
-        }
-        sampler->setSelectedSample(program->getSample(0));
+        ASSERT_TRUE(sampler->loadProgramFile(VstPath(url.c_str()), program, false)) << url;
+        program->openSampleFiles(true, false);
+        VstSamplerPatch* notes = program->getChildCount() > 0 ? program->getChild(0) : program;
+        ASSERT_GT(notes->getSampleCount(), 0);
+        sampler->setSelectedSample(notes->getSample(notes->getSampleCount() / 2));
         sampler->patchChanged(program, true);
     }
 
@@ -146,8 +150,7 @@ protected:
 
     FixtureFonts fonts;
     PlatformScreens::Scope screens;
-    orvtest::TempFolder files;
-    std::string tone;
+    std::unique_ptr<FVstFileSystem> fileSystem;
     UController* controller = nullptr;
     HostlessEditorSampler* sampler = nullptr;
     VexoraFullEditor* editor = nullptr;
@@ -210,14 +213,14 @@ TEST_F(FullEditorSkinTest, NoTwoSiblingViewsOfATemplateOverlap)
 
 TEST_F(FullEditorSkinTest, EveryPageDrawsFromTheProductSkin)
 {
-    fillProgram();
+    loadPiano();
     ASSERT_TRUE(editor->open(static_cast<void*>(host)));
     for (int32_t number = 0; number < VexoraEditor::kPageCount; ++number)
     {
         ASSERT_TRUE(editor->setPage(number));
         if (number == VexoraEditor::kLoopPage)
         {
-            EXPECT_TRUE(editor->zoneCommand(sampler->getCurrentPatch()->getSample(0), "Loop", "Zoom Full"));
+            EXPECT_TRUE(editor->zoneCommand(sampler->getSelectedSample(), "Loop", "Zoom Full"));
         }
         cairo_t* wipe = cairo_create(host->getSurface());
         cairo_set_source_rgb(wipe, 0.0, 0.0, 0.0);
@@ -233,7 +236,7 @@ TEST_F(FullEditorSkinTest, EveryPageDrawsFromTheProductSkin)
 
 TEST_F(FullEditorSkinTest, EveryPanelAndBrowserDialogDrawsFromTheProductSkin)
 {
-    fillProgram();
+    loadPiano();
     ASSERT_TRUE(editor->open(static_cast<void*>(host)));
     auto* panels = cmCast<VstPanelController>(editor->findSubController("panels", "VstPanelController"));
     ASSERT_NE(panels, nullptr);
@@ -258,7 +261,7 @@ TEST_F(FullEditorSkinTest, EveryPanelAndBrowserDialogDrawsFromTheProductSkin)
         EXPECT_TRUE(drawTemplate(view.templateName, view.owner, view.file)) << view.templateName;
     }
 
-    FNPath* archivePath = new FNPath(FNPath::FNPathFromNative(files.at("Orvelune Piano.zov").c_str(), FPath::kFile));
+    FNPath* archivePath = new FNPath(FNPath::FNPathFromNative("/Library/Orvelune/Orvelune Piano.zov", FPath::kFile));
     CmRef<ArchiveInfo> archive = CmRef<ArchiveInfo>::adopt(new ArchiveInfo(archivePath));
     archivePath->release();
     archive->setValue("GUID", "{0123ABCD-4567-89AB-CDEF-0123456789AB}");
@@ -271,7 +274,7 @@ TEST_F(FullEditorSkinTest, EveryPanelAndBrowserDialogDrawsFromTheProductSkin)
     EXPECT_TRUE(drawTemplate("ArchiveInfoDialog", archiveController, "browser-archive"));
 
     NodeRef<BrowserNode> node = NodeRef<BrowserNode>::adopt(
-        new SkinShotNode("tone.wav", new FNPath(FNPath::FNPathFromNative(tone.c_str(), FPath::kFile))));
+        new SkinShotNode("C4.wav", new FNPath(FNPath::FNPathFromNative("/Samples/Grand/C4.wav", FPath::kFile))));
     BrowserNodeInfoController nodeInfo(node.get());
     EXPECT_TRUE(drawTemplate("BrowserNodeInfoDialog", &nodeInfo, "browser-properties"));
     editor->close();

@@ -53,12 +53,11 @@ bool showArchiveInfoDialog(ArchiveInfo* description, const char* title, int32_t 
     return confirmed;
 }
 
-bool showArchiveListDialog(CmContainer& descriptions, const char* title, int32_t flags, ArchiveInfo* selected)
+UView* buildArchiveListContent(CmContainer& descriptions, int32_t flags, ArchiveInfo* selected,
+                               ArchiveListControllers& controllers)
 {
     if (descriptions.getCount() == 0)
-        return false;
-    std::vector<ArchiveInfoController*> controllers;
-    std::vector<CmRef<CmObject>> holds;
+        return nullptr;
     auto* pane = new UMultiPane(FTypes::Rect(0, 0, kArchivePaneWidth, kArchivePaneHeight), UMultiPane::kTabsTop);
     CmRef<UStringListValue> choice = CmRef<UStringListValue>::adopt(new UStringListValue);
     int32_t selectedIndex = -1;
@@ -71,9 +70,12 @@ bool showArchiveListDialog(CmContainer& descriptions, const char* title, int32_t
             selectedIndex = i;
         FString shortName;
         description->getValue(shortName, "ShortName");
-        controllers.push_back(new ArchiveInfoController(description, flags));
-        holds.push_back(CmRef<CmObject>::adopt(controllers.back()));
-        if (UView* page = buildArchiveInfoView(controllers.back()))
+        auto* controller = new ArchiveInfoController(description, flags);
+        // Held through its object face: the controller face has a release of
+        // its own.
+        controllers.holds.push_back(CmRef<CmObject>::adopt(controller));
+        controllers.pages.push_back(controller);
+        if (UView* page = buildArchiveInfoView(controller))
         {
             page->setName(shortName.text());
             pane->addChild(page);
@@ -102,8 +104,17 @@ bool showArchiveListDialog(CmContainer& descriptions, const char* title, int32_t
     content->sizeToFit(0, kArchiveBottomMargin);
     if (selectedIndex >= 0)
         choice->setValueAndNotify(selectedIndex);
+    return content;
+}
+
+bool showArchiveListDialog(CmContainer& descriptions, const char* title, int32_t flags, ArchiveInfo* selected)
+{
+    ArchiveListControllers controllers;
+    UView* content = buildArchiveListContent(descriptions, flags, selected, controllers);
+    if (!content)
+        return false;
     const bool result = UStandardDialog::runWithView(content, 0, false, title);
-    for (ArchiveInfoController* controller : controllers)
+    for (ArchiveInfoController* controller : controllers.pages)
         controller->apply();
     return result;
 }

@@ -6,9 +6,15 @@
 // Main (GUI) thread only.
 
 #include <cstdint>
+#include <vector>
+
+#include "base/object/cmref.h"
 
 class ArchiveInfo;
+class ArchiveInfoController;
 class CmContainer;
+class CmObject;
+class UView;
 
 // Flags of the dialogs (those of ArchiveInfoController).
 constexpr int32_t kArchiveCanEdit = 0x1;
@@ -26,5 +32,16 @@ bool showArchiveInfoDialog(ArchiveInfo* description, const char* title, int32_t 
 // the edits are written into the descriptions when it closes. False for an
 // empty list, else true.
 bool showArchiveListDialog(CmContainer& descriptions, const char* title, int32_t flags, ArchiveInfo* selected);
+// The list dialog's content, as showArchiveListDialog shows it, without
+// running it: null for an empty list. The page controllers go into
+// controllers (pages in order, holds keeping them), which must outlive the
+// view; a page's apply() writes its edits into its description.
+struct ArchiveListControllers
+{
+    std::vector<ArchiveInfoController*> pages;
+    std::vector<CmRef<CmObject>> holds;
+};
+UView* buildArchiveListContent(CmContainer& descriptions, int32_t flags, ArchiveInfo* selected,
+                               ArchiveListControllers& controllers);
 // The list dialog over every description of the archive cache.
 bool showCachedArchivesDialog(ArchiveInfo* selected, int32_t flags);

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "base/object/cmcast.h"
+#include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmref.h"
+#include "browser/archives/archivedialogs.h"
 #include "browser/archives/archiveinfocontroller.h"
 #include "browser/favorites/favoritesstate.h"
 #include "browser/nodes/browsernode.h"
@@ -117,12 +119,15 @@ protected:
         fileSystem->setFlags(FVstFileSystem::kReadInfoOnMount);
         FVstFileSystem::setGlobal(fileSystem.get());
         setActiveFileSystem(fileSystem.get());
-        const std::string archive = std::string(ORV_PIANO_CONTENT) + "/" + piano::kContentFolderName + "/" +
-                                    piano::kModelArchiveNames[0] + piano::kArchiveExtension;
-        FNPath path(FPath::kFile);
-        path.fromNative(archive.c_str());
         FString token;
-        ASSERT_TRUE(fileSystem->mount(path, token, false)) << archive;
+        for (int32_t model = piano::kModelCount - 1; model >= 0; --model)
+        {
+            const std::string archive = std::string(ORV_PIANO_CONTENT) + "/" + piano::kContentFolderName + "/" +
+                                        piano::kModelArchiveNames[model] + piano::kArchiveExtension;
+            FNPath path(FPath::kFile);
+            path.fromNative(archive.c_str());
+            ASSERT_TRUE(fileSystem->mount(path, token, false)) << archive;
+        }
         const std::string url = std::string("archive://") + token.text() + "/" + piano::kCharacterNames[0] + ".fxp";
         VstSamplerPatch* program = sampler->getCurrentPatch();
         ASSERT_NE(program, nullptr);
@@ -143,6 +148,21 @@ protected:
         UDocWindow* window = openTemplateWindow(*UIWizard::getInstance(), name, owner);
         if (!window)
             return false;
+        return writeAndClose(window, file);
+    }
+    // The same for a view already built (the window takes it).
+    static bool drawView(UView* content, const std::string& file)
+    {
+        if (!content)
+            return false;
+        auto* window = new UDocWindow(FTypes::Rect(40, 60, 140, 160), 0, file.c_str());
+        window->show();
+        window->setDeferDrawing(false);
+        UIWizard::embedInFrame(content, window, 0);
+        return writeAndClose(window, file);
+    }
+    static bool writeAndClose(UDocWindow* window, const std::string& file)
+    {
         const bool written = writeWindowPng(window, ("snapshots/skin-" + file + ".png").c_str());
         window->dispose();
         return written;
@@ -261,17 +281,32 @@ TEST_F(FullEditorSkinTest, EveryPanelAndBrowserDialogDrawsFromTheProductSkin)
         EXPECT_TRUE(drawTemplate(view.templateName, view.owner, view.file)) << view.templateName;
     }
 
-    FNPath* archivePath = new FNPath(FNPath::FNPathFromNative("/Library/Orvelune/Orvelune Piano.zov", FPath::kFile));
-    CmRef<ArchiveInfo> archive = CmRef<ArchiveInfo>::adopt(new ArchiveInfo(archivePath));
-    archivePath->release();
-    archive->setValue("GUID", "{0123ABCD-4567-89AB-CDEF-0123456789AB}");
-    archive->setValue("FriendlyName", "Orvelune Grand");
-    archive->setValue("ShortName", "Grand");
-    archive->setValue("Manufacturer", "Orvelune");
-    archive->setValue("Comment", "The grand piano's samples.");
-    auto* archiveController = new ArchiveInfoController(archive.get(), 0);
+    // The content descriptions as the archive dialogs show them: one alone,
+    // and both models in the list.
+    CmLinkedList archives;
+    archives.setOwnership(CmContainer::kOwned);
+    for (int32_t model = 0; model < piano::kModelCount; ++model)
+    {
+        const std::string file = std::string("/Library/Orvelune/") + piano::kModelArchiveNames[model] + ".zov";
+        FNPath* archivePath = new FNPath(FNPath::FNPathFromNative(file.c_str(), FPath::kFile));
+        auto* archive = new ArchiveInfo(archivePath);
+        archivePath->release();
+        const std::string id = piano::kModelArchiveIds[model];
+        const std::string guid = "{" + id.substr(0, 8) + "-" + id.substr(8, 4) + "-" + id.substr(12, 4) + "-" +
+                                 id.substr(16, 4) + "-" + id.substr(20, 12) + "}";
+        archive->setValue("GUID", guid.c_str());
+        archive->setValue("FriendlyName", piano::kModelArchiveNames[model]);
+        archive->setValue("ShortName", model == 0 ? "Grand" : "Grand Bright");
+        archive->setValue("Manufacturer", "Orvelune");
+        archive->setValue("Comment", "The grand piano's samples.");
+        archives.add(archive);
+    }
+    auto* archiveController = new ArchiveInfoController(cmCast<ArchiveInfo>(archives.at(0)), kArchiveCanEdit);
     CmRef<CmObject> archiveHold = CmRef<CmObject>::adopt(archiveController);
     EXPECT_TRUE(drawTemplate("ArchiveInfoDialog", archiveController, "browser-archive"));
+    ArchiveListControllers listPages;
+    EXPECT_TRUE(drawView(buildArchiveListContent(archives, 0, nullptr, listPages), "browser-archive-list"));
+    EXPECT_EQ(listPages.pages.size(), size_t(piano::kModelCount));
 
     NodeRef<BrowserNode> node = NodeRef<BrowserNode>::adopt(
         new SkinShotNode("C4.wav", new FNPath(FNPath::FNPathFromNative("/Samples/Grand/C4.wav", FPath::kFile))));

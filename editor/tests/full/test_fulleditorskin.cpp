@@ -15,6 +15,7 @@
 
 #include "base/object/cmcast.h"
 #include "base/containers/lists/cmlinkedlist.h"
+#include "base/messaging/fmessenger.h"
 #include "base/object/cmref.h"
 #include "browser/archives/archivedialogs.h"
 #include "browser/archives/archiveinfocontroller.h"
@@ -25,25 +26,21 @@
 #include "plugin/archives/archiveinfo.h"
 #include "editor/full/vexorafulleditor.h"
 #include "editor/tests/main/hostlesseditorsampler.h"
-#include "editor/tests/startup/vexoraskinfixture.h"
+#include "editor/tests/main/editorwindowfixture.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/zones/vstsample.h"
-#include "gui/bitmaps/umeasuringdevice.h"
-#include "gui/shell/ucontroller.h"
 #include "gui/skin/description/uidescription.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/skin/tree/fskinnode.h"
 #include "gui/skin/tree/skinelementtable.h"
 #include "gui/skin/views/fviewnode.h"
 #include "gui/skinbuilder/skintemplatewindow.h"
-#include "gui/tests/fonts/fixturefonts.h"
 #include "gui/views/uview.h"
 #include "gui/windows/udocwindow.h"
 #include "plugin/filesystem/fvstfilesystem.h"
 #include "plugin/panels/vstpanelcontroller.h"
 #include "plugin/streams/ivstfilesystem.h"
 #include "plugin/streams/vstpath.h"
-#include "platform/windows/platformscreens.h"
 #include "platform/windows/platformwindow.h"
 #include "product/piano/pianomodels.h"
 
@@ -68,47 +65,33 @@ public:
     CmRef<FPath> path;
 };
 
-class FullEditorSkinTest : public vexoraskin::VexoraSkinTest
+class FullEditorSkinTest : public vexoraskin::VexoraEditorWindowTest<HostlessEditorSampler, VexoraFullEditor>
 {
 protected:
     void SetUp() override
     {
-        VexoraSkinTest::SetUp();
-        PlatformScreens::set({{{0, 0, 1280, 1024}, {}}}, 22);
-        controller = new UController;
-        UMeasuringDevice::startUp();
-        FNPath path = nativeFile(kProductSkin);
-        ASSERT_TRUE(UIWizard::getInstance()->loadFromPath(&path))
-            << UIWizard::getInstance()->getErrorText() << " " << UIWizard::getInstance()->getErrorContext();
-        UIWizard::getInstance()->notifySkinChanged();
-        sampler = new HostlessEditorSampler;
-        sampler->createEngine();
-        editor = new VexoraFullEditor(sampler);
-        sampler->editor = editor;
-        editor->setUpEditor();
-        host = PlatformWindow::create(PlatformWindow::kDocumentClass, PlatformWindow::kCompositingAttribute,
-                                      {100, 100, 920, 780});
-        host->setVisible(true);
+        setUpEditorWindowWith([this] { return loadSkinFile(kProductSkin); });
         std::filesystem::create_directories("snapshots");
     }
     void TearDown() override
     {
+        // The zones' streams go before the file system that reads them.
+        if (FMessenger* messenger = FMessenger::getGlobal())
+            messenger->cancelPostedMessages(static_cast<CmObject*>(editor), nullptr);
         if (sampler)
             sampler->editor = nullptr;
         if (editor)
             editor->release();
+        editor = nullptr;
         delete sampler;
-        if (host)
-            PlatformWindow::dispose(host);
+        sampler = nullptr;
         // The favourites are the program's; their tree style belongs to
         // this test's scheme.
         releaseFavoritesTree();
         setActiveFileSystem(nullptr);
         FVstFileSystem::setGlobal(nullptr);
         fileSystem.reset();
-        UMeasuringDevice::shutDown();
-        delete controller;
-        VexoraSkinTest::TearDown();
+        vexoraskin::VexoraEditorWindowTest<HostlessEditorSampler, VexoraFullEditor>::TearDown();
     }
 
     // The current program: the converted piano's first model in its
@@ -168,13 +151,7 @@ protected:
         return written;
     }
 
-    FixtureFonts fonts;
-    PlatformScreens::Scope screens;
     std::unique_ptr<FVstFileSystem> fileSystem;
-    UController* controller = nullptr;
-    HostlessEditorSampler* sampler = nullptr;
-    VexoraFullEditor* editor = nullptr;
-    PlatformWindow* host = nullptr;
 };
 
 // The view nodes directly inside node, through the variants (whose content

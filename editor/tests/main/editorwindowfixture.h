@@ -26,11 +26,17 @@ protected:
     // (set up, as the instrument's first start does) and the host window.
     void setUpEditorWindow(const std::function<void(std::string&)>& edit)
     {
+        setUpEditorWindowWith([&] { return loadSkin(edit); });
+    }
+    // The same with the skin that load loads (true when it did).
+    void setUpEditorWindowWith(const std::function<bool()>& load)
+    {
         VexoraSkinTest::SetUp();
         PlatformScreens::set({{{0, 0, 1280, 1024}, {}}}, 22);
         controller = new UController;
         UMeasuringDevice::startUp();
-        ASSERT_TRUE(loadSkin(edit));
+        ASSERT_TRUE(load()) << UIWizard::getInstance()->getErrorText() << " "
+                            << UIWizard::getInstance()->getErrorContext();
         sampler = new Sampler;
         sampler->createEngine();
         editor = new Editor(sampler);

@@ -54,6 +54,16 @@ protected:
         UIWizard::getInstance()->notifySkinChanged();
         return true;
     }
+    // Loads the skin file at path (a skin of the product) into the shared
+    // wizard and tells the skin dependents; true when it loaded.
+    bool loadSkinFile(const std::string& path)
+    {
+        FNPath file = nativeFile(path);
+        if (!UIWizard::getInstance()->loadFromPath(&file))
+            return false;
+        UIWizard::getInstance()->notifySkinChanged();
+        return true;
+    }
     // The text with every occurrence of what replaced by with.
     static void replaceAll(std::string& text, const std::string& what, const std::string& with)
     {

@@ -75,9 +75,15 @@ protected:
     }
     void TearDown() override
     {
-        // The zones' streams go before the file system that reads them.
+        // What the engine posted while the piano loaded reaches it while it
+        // lives; the zones' streams go before the file system that reads
+        // them.
         if (FMessenger* messenger = FMessenger::getGlobal())
+        {
             messenger->cancelPostedMessages(static_cast<CmObject*>(editor), nullptr);
+            for (int32_t pass = 0; pass < 3; ++pass)
+                messenger->dispatchPosted();
+        }
         if (sampler)
             sampler->editor = nullptr;
         if (editor)

@@ -171,8 +171,9 @@ def cover(body, edge):
     return canvas
 
 
-background().save('images/background.png')
-keys().save('images/keys.png')
-cover((44, 44, 50, 255), GOLD).save('images/cover.png')
-cover((96, 56, 32, 255), (222, 190, 120, 255)).save('images/cover2.png')
-section().save('images/section.png')
+if __name__ == '__main__':
+    background().save('images/background.png')
+    keys().save('images/keys.png')
+    cover((44, 44, 50, 255), GOLD).save('images/cover.png')
+    cover((96, 56, 32, 255), (222, 190, 120, 255)).save('images/cover2.png')
+    section().save('images/section.png')

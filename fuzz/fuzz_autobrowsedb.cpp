@@ -76,13 +76,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CmRef<FPath> chosen = CmRef<FPath>::adopt(finder.chooseLocation("a.wav", VstPath("/x/a.wav")));
 
     CmRef<FPath> added = CmRef<FPath>::adopt(makePathFromDatabaseString("/a/b/c.wav", false));
-    CmRef<FPath> folder = CmRef<FPath>::adopt(makePathFromDatabaseString("/a/b", true));
+    CmRef<FPath> parent = CmRef<FPath>::adopt(makePathFromDatabaseString("/a/b", true));
     CmRef<FPath> moved = CmRef<FPath>::adopt(makePathFromDatabaseString("/a/d", true));
     db.beginTransaction();
-    FolderStack stack(*folder);
+    FolderStack stack(*parent);
     db.insertFile(*added, 1, stack);
-    db.updateFolderFileTypes(*folder);
-    db.renameOrMove(*folder, *moved);
+    db.updateFolderFileTypes(*parent);
+    db.renameOrMove(*parent, *moved);
     db.removePath(*moved);
     db.commitTransaction();
     return 0;

@@ -189,7 +189,7 @@ int32_t FNFileSystem::findFiles(const char* name, FPath* folder, CmContainer* re
 
 bool FNFileSystem::copyFolder(FPath* from, FNPath* to, int32_t depth)
 {
-    if (!from || !to)
+    if (!from || !to || !folderExists(*from))
         return false;
     Ancestors ancestors;
     return copyFolderContent(*this, *from, *to, depth, ancestors);

@@ -288,6 +288,24 @@ protected:
             settings->remove("DontAskForMove");
         FileCommandsTest::TearDown();
     }
+    // A scratch folder in the tmpfs, with a mount table that lists the tmpfs
+    // as a volume of its own (the caller sets the override back); null
+    // without a writable /dev/shm.
+    std::unique_ptr<orvtest::TempFolder> otherVolume()
+    {
+        if (!fs::is_directory("/dev/shm") || access("/dev/shm", W_OK) != 0)
+            return nullptr;
+        std::unique_ptr<orvtest::TempFolder> shared;
+        {
+            orvtest::ScopedEnv tmp("TMPDIR", "/dev/shm");
+            shared = std::make_unique<orvtest::TempFolder>("orv_browser_");
+        }
+        if (!shared->isValid())
+            return nullptr;
+        testsupport::writeFileBytes(scratch.at("mounts"), "/dev/vda / ext4 rw 0 0\n/dev/shm0 /dev/shm tmpfs rw 0 0\n");
+        PlatformVolumes::setMountTableOverride(scratch.at("mounts").c_str());
+        return shared;
+    }
     bool drop(BrowserNode* node)
     {
         CmArray dragged;
@@ -375,17 +393,9 @@ TEST_F(FolderDropTest, AskingFirstUnlessToldNotTo)
 
 TEST_F(FolderDropTest, FromAnotherVolumeItCopies)
 {
-    if (!fs::is_directory("/dev/shm") || access("/dev/shm", W_OK) != 0)
+    std::unique_ptr<orvtest::TempFolder> shared = otherVolume();
+    if (!shared)
         GTEST_SKIP() << "no /dev/shm to drag from";
-    std::unique_ptr<orvtest::TempFolder> shared;
-    {
-        orvtest::ScopedEnv tmp("TMPDIR", "/dev/shm");
-        shared = std::make_unique<orvtest::TempFolder>("orv_browser_");
-    }
-    ASSERT_TRUE(shared->isValid());
-    // A mount table that lists the tmpfs as a volume of its own.
-    testsupport::writeFileBytes(scratch.at("mounts"), "/dev/vda / ext4 rw 0 0\n/dev/shm0 /dev/shm tmpfs rw 0 0\n");
-    PlatformVolumes::setMountTableOverride(scratch.at("mounts").c_str());
     testsupport::writeFileBytes(shared->at("loop.wav"), "loop");
     NodeTypeScope registrations;
     FileNode::registerNodeType(&folderDropTestWave, &makeFolderDropTestNode, nullptr);
@@ -412,16 +422,9 @@ TEST_F(FolderDropTest, FromAnotherVolumeItCopies)
 // with the failures and not shown as copied.
 TEST_F(FolderDropTest, AFolderCopyThatStopsPartWayIsReportedNotInserted)
 {
-    if (!fs::is_directory("/dev/shm") || access("/dev/shm", W_OK) != 0)
+    std::unique_ptr<orvtest::TempFolder> shared = otherVolume();
+    if (!shared)
         GTEST_SKIP() << "no /dev/shm to drag from";
-    std::unique_ptr<orvtest::TempFolder> shared;
-    {
-        orvtest::ScopedEnv tmp("TMPDIR", "/dev/shm");
-        shared = std::make_unique<orvtest::TempFolder>("orv_browser_");
-    }
-    ASSERT_TRUE(shared->isValid());
-    testsupport::writeFileBytes(scratch.at("mounts"), "/dev/vda / ext4 rw 0 0\n/dev/shm0 /dev/shm tmpfs rw 0 0\n");
-    PlatformVolumes::setMountTableOverride(scratch.at("mounts").c_str());
     fs::create_directories(shared->at("kit/sub"));
     testsupport::writeFileBytes(shared->at("kit/a.wav"), "a");
     testsupport::writeFileBytes(shared->at("kit/sub/big.wav"), std::string(4096, 'b'));

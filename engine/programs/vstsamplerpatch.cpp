@@ -434,6 +434,23 @@ bool VstSamplerPatch::isRootPatch() const
     return parent == nullptr && childCount > 0 && children[0]->root == this;
 }
 
+bool VstSamplerPatch::acceptsZones() const
+{
+    return !isRootPatch() && sampleCount < kMaxSamples && (sampleCount > 0 || childCount == 0);
+}
+
+VstSamplerPatch* VstSamplerPatch::findChildAcceptingZones() const
+{
+    for (int32_t k = 0; k < childCount; ++k)
+    {
+        if (children[k]->acceptsZones())
+            return children[k];
+        if (VstSamplerPatch* below = children[k]->findChildAcceptingZones())
+            return below;
+    }
+    return nullptr;
+}
+
 VoiceGroup* VstSamplerPatch::getVoiceGroup(int32_t index) const
 {
     return uint32_t(index) < uint32_t(kVoiceGroupCount) ? voiceGroups[index].get() : nullptr;

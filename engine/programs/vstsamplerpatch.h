@@ -161,6 +161,13 @@ public:
     virtual VstSamplerPatch* getNextChild(const VstSamplerPatch* child) const;
     // The first child selected as a folder, breadth before depth.
     virtual VstSamplerPatch* findSelectedChild() const;
+    // Whether an import may put zones here: not the root patch, room in the
+    // zone table, and either zones of its own already or no child folders.
+    // A program laid out in folders only keeps its zones in those folders.
+    bool acceptsZones() const;
+    // The first descendant that accepts zones, depth first in child order
+    // (this patch itself is not asked); null when none does.
+    VstSamplerPatch* findChildAcceptingZones() const;
     // The names from below the topmost ancestor down to this patch, joined
     // by '/'.
     virtual void getPath(VstPath& path) const;
@@ -295,6 +302,16 @@ public:
     // the slice count.
     virtual VstSample* loadSampleFile(const VstPath& path, KeyVelocityRangeStore& range, bool takeFileInfo,
                                       int32_t& status, bool merge);
+    // The mode of importFile: kImportContent reads the file only as a
+    // program, bank or text program; every other mode (the caller's key
+    // mapping, 0 and up) imports as loadSampleFile does.
+    static constexpr int32_t kImportContent = -1;
+    // Imports one file in mode: as loadSampleFile (range, takeFileInfo as
+    // the file's root key and ranges, keep as merge) or, in kImportContent,
+    // as content only. status receives ImportStatus or the slice count. The
+    // first new zone; null when the file made none.
+    VstSample* importFile(const VstPath& path, int32_t mode, KeyVelocityRangeStore& range, bool takeFileInfo, bool keep,
+                          int32_t& status);
     // Imports count files (null entries skipped), moving range up by each
     // file's status so that they land on following keys; selects the zones
     // made. The zone of the last path, or null.
@@ -406,6 +423,13 @@ public:
     // Names lose surrounding white space, file names too, and a path's
     // "\ " pairs lose their space.
     void trimNamesAndPaths();
+    // For a program read from an older file before it is written again:
+    // trimNamesAndPaths; then every sample path that still holds a Windows
+    // form takes this system's form, and a path whose file is missing takes
+    // the file of the same name in a folder beside the one it names (a
+    // sample moved to a sibling folder). URLs stay. Zones whose path
+    // changed are pointed at it again (an open zone reopens).
+    void repairNamesAndPaths();
     // The first occurrence of search in each (selected) zone's file name
     // (and name, with alsoNames) becomes replacement; the zone is reopened.
     void replaceInSamplePaths(const char* search, const char* replacement, bool alsoNames, bool selectedOnly);

@@ -13,6 +13,7 @@
 
 #include "base/text/ftypesstring.h"
 #include "engine/programs/ivstsampler.h"
+#include "engine/programs/patchsampleiterator.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/streaming/afilestream.h"
 #include "engine/zones/ivstsamplestore.h"
@@ -23,6 +24,7 @@
 #include "plugin/paths/vstpathmap.h"
 #include "plugin/streams/vstpath.h"
 #include "plugin/system/fileservices.h"
+#include "plugin/system/folderiterator.h"
 
 namespace
 {
@@ -339,6 +341,18 @@ VstSample* VstSamplerPatch::loadSampleFile(const VstPath& path, KeyVelocityRange
     return nullptr;
 }
 
+VstSample* VstSamplerPatch::importFile(const VstPath& path, int32_t mode, KeyVelocityRangeStore& range,
+                                       bool takeFileInfo, bool keep, int32_t& status)
+{
+    if (mode != kImportContent)
+        return loadSampleFile(path, range, takeFileInfo, status, keep);
+    status = kNothingLoaded;
+    if (sampler && (sampler->loadProgramFile(path, this, keep) || sampler->loadBankFile(path, nullptr) ||
+                    sampler->loadTextProgram(path, this, keep)))
+        status = kOneItem;
+    return nullptr;
+}
+
 VstSample* VstSamplerPatch::loadSampleFiles(const char* const* paths, int32_t count, KeyVelocityRangeStore& range,
                                             bool takeFileInfo, bool merge)
 {
@@ -501,6 +515,58 @@ void VstSamplerPatch::trimNamesAndPaths()
         for (size_t at = text.find("\\ "); at != std::string::npos; at = text.find("\\ "))
             text.erase(at + 1, 1);
         path->setRawString(text.c_str());
+    }
+}
+
+namespace
+{
+// The file of a missing sample path in a folder beside the one it names
+// (another folder of the same parent), or an empty path.
+VstPath findBesideItsFolder(const VstPath& missing)
+{
+    char name[VstPath::kBufferSize] = {};
+    missing.getFileName(name);
+    VstPath parent(missing);
+    parent.toParentFolder();
+    const std::string text = missing.getString();
+    const std::string ownFolder = text.substr(0, text.rfind('/') + 1);
+    FolderIterator folders(parent, FolderIterator::kFolders);
+    VstPath folder;
+    while (name[0] && folders.next(folder))
+    {
+        if (folder.equalsText(ownFolder.c_str()))
+            continue;
+        VstPath candidate(folder);
+        candidate.append(name);
+        if (candidate.exists())
+            return candidate;
+    }
+    return VstPath();
+}
+}  // namespace
+
+void VstSamplerPatch::repairNamesAndPaths()
+{
+    trimNamesAndPaths();
+    PatchSampleIterator zones(this);
+    while (VstSample* zone = zones.next())
+    {
+        const VstPath* path = zone->getSamplePath();
+        if (!path || !path->getString() || path->isUrl())
+            continue;
+        // Only a Windows form is converted: any other text is kept as it is.
+        VstPath repaired;
+        if (repaired.classify(path->getString()) == VstPath::kWindowsForm)
+            repaired.setPath(path->getString());
+        else
+            repaired.setRawString(path->getString());
+        if (!repaired.exists())
+        {
+            if (VstPath beside = findBesideItsFolder(repaired); !beside.isEmpty())
+                repaired = beside;
+        }
+        if (!repaired.pathEquals(*path))
+            zone->setSampleFile(&repaired);
     }
 }
 

@@ -49,6 +49,7 @@
 #include "plugin/memory/vstplugobject.h"
 #include "plugin/streams/vstmemorystream.h"
 #include "plugin/streams/vstpath.h"
+#include "plugin/system/loadmeter.h"
 
 class IVsEditor;
 class MultiPointEnvelope;
@@ -328,6 +329,10 @@ public:
     double getTempo(double* ppqPosition) const;
     // The level meter's peak; 0: no meter is attached.
     double takePeakLevel() { return 0.0; }
+    // Main thread: the highest load of one block since the last call (the
+    // share of the block's real-time duration that process took, 0..1),
+    // then 0 again until the next block.
+    double takePerformancePeak();
     double getInternalRateRatio() const;
     void setInternalRateRatio(double ratio);
     int32_t getInterpolation() const;
@@ -704,6 +709,10 @@ private:
     std::atomic<int32_t> previewChannels{0};
     std::atomic<int32_t> previewReaders{0};
     std::atomic<uint32_t> activeChannelMask{0};
+    // The block load: the meter is the audio thread's; the peak is raised
+    // there and taken (reset) on the main thread.
+    LoadMeter loadMeter;
+    std::atomic<double> performancePeak{0.0};
     int32_t renderedVoiceCount = 0;
     int32_t selectedChannel = 0;
     int32_t notifyingChannel = -1;

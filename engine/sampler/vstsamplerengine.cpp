@@ -321,6 +321,8 @@ void VstSampler::process(float** inputs, float** outputs, int32_t frames)
 {
     if (!voices || frames <= 0)
         return;
+    loadMeter.sampleRate = double(getSampleRate());
+    meterBegin(loadMeter, frames);
     // 1.
     const int32_t level = getCallingThreadLevel();
     voices->processLevel = level;
@@ -351,6 +353,16 @@ void VstSampler::process(float** inputs, float** outputs, int32_t frames)
     // 7.
     if (raiseBusy)
         streamer->setBusy(false);
+    const double load = meterEnd(loadMeter);
+    double peak = performancePeak.load(std::memory_order_relaxed);
+    while (load > peak && !performancePeak.compare_exchange_weak(peak, load, std::memory_order_relaxed))
+    {
+    }
+}
+
+double VstSampler::takePerformancePeak()
+{
+    return std::clamp(performancePeak.exchange(0.0, std::memory_order_relaxed), 0.0, 1.0);
 }
 
 void VstSampler::processReplacing(float** inputs, float** outputs, int32_t frames)

@@ -138,8 +138,9 @@ void AFileStream::computePreload()
         fullyPreloaded = 0;
     else
     {
+        // The whole range, its last frame included: a loop may end on it.
         fullyPreloaded = 1;
-        preload = length;
+        preload = reverse ? length : length + 1;
     }
     preloadFrames = preload;
     attachStartBuffer(kMainView, reverse ? rangeEnd - preload : rangeStart, preload);

@@ -221,12 +221,14 @@ bool VstSample::openSampleFile(bool force)
         stream->setPreloadWhole((flags2 & kAlwaysInRam) != 0);
         stream->setRange(int64_t(sampleStart), int64_t(sampleEnd), startRange, true);
         flags2 &= ~kReverseLoop;
+        // A loop's stored end is the frame after its last one, so a loop
+        // that ends on the file's last frame stores the frame count.
         for (VstSampleLoop& loop : loops)
         {
             if (!(loop.start >= 0 && loop.start < n))
                 loop.start = 0;
-            if (!(loop.end < n - 1))
-                loop.end = n - 1;
+            if (!(loop.end <= n))
+                loop.end = n;
             if (!(loop.end >= loop.start))
                 loop.end = loop.start;
         }
@@ -324,8 +326,9 @@ void VstSample::setLoopEnd(int32_t k, double frame)
 {
     if (k < 0 || k > 1)
         return;
-    if (stream && stream->getFrameCount() > 0 && frame >= double(stream->getFrameCount()))
-        frame = double(stream->getFrameCount() - 1);
+    // The stored end is the frame after the loop: at most the frame count.
+    if (stream && stream->getFrameCount() > 0 && frame > double(stream->getFrameCount()))
+        frame = double(stream->getFrameCount());
     loops[2 * loopSet + k].end = frame;
     tellStreamLoop(k);
 }

@@ -266,10 +266,12 @@ void VstSample::fitLoopsToRange()
     if (sampleEnd == 0)
         for (const VstSampleLoop& loop : loops)
             sampleEnd = std::max(sampleEnd, loop.end);
+    // A loop's end is the frame after its last one: a loop may end on the
+    // range's last frame.
     for (VstSampleLoop& loop : loops)
     {
         loop.start = std::max(loop.start, sampleStart);
-        loop.end = std::min(loop.end, sampleEnd);
+        loop.end = std::min(loop.end, sampleEnd + 1);
     }
 }
 

@@ -6,8 +6,9 @@
 //     orvelune-content [--root-key KEY] [--loop START END] SAMPLE.wav BANK.fxb [PROGRAM.fxp]
 //
 // --root-key: the key at which the sample sounds at its own pitch (default
-// the engine's 36). --loop: a sustain loop from frame START up to, not
-// including, frame END, played until the key is released. Paths are taken
+// the engine's 36). --loop: a sustain loop from frame START to its last
+// frame END (included, as a region document's <end>), played until the key
+// is released. Paths are taken
 // against the current folder.
 //
 // With --soundfont FILE OUTDIR it writes the piano's content archives made
@@ -87,7 +88,7 @@ bool parseOptions(int argc, char** argv, ContentOptions& options)
         else if (argument == "--loop")
         {
             if (index + 2 >= argc || !parseNumber(argv[index + 1], 0, 1L << 30, options.loopStart) ||
-                !parseNumber(argv[index + 2], 0, 1L << 30, options.loopEnd) || options.loopEnd <= options.loopStart)
+                !parseNumber(argv[index + 2], 0, 1L << 30, options.loopEnd) || options.loopEnd < options.loopStart)
                 return false;
             index += 2;
         }
@@ -194,11 +195,12 @@ int main(int argc, char** argv)
     zone->setRange(KeyVelocityRange(0, 127, 0, 127));
     if (options.rootKey >= 0)
         zone->rootKey = int32_t(options.rootKey);
-    if (options.loopEnd > 0)
+    if (options.loopEnd >= 0)
     {
+        // The zone stores the frame after the loop's last one.
         zone->setLoopMode(0, VstSampleLoop::kLoopUntilRelease);
         zone->setLoopStart(0, double(options.loopStart));
-        zone->setLoopEnd(0, double(options.loopEnd));
+        zone->setLoopEnd(0, double(options.loopEnd) + 1.0);
     }
     program->addSample(zone);
     if (!sampler.saveBankFile(bank, nullptr))

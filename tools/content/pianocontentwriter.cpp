@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
@@ -61,29 +62,106 @@ constexpr const char* kLicenseText = "The piano samples of this content come fro
 constexpr const char* kLicenseEntry = "License.txt";
 constexpr const char* kSamplesFolder = "Samples";
 
-// Zone parameter ids the characters set.
+// Zone parameter ids the converter sets.
+constexpr uint32_t kVolume = 0;
 constexpr uint32_t kVelocityAmount = 3;
 constexpr uint32_t kCutoff = 7;
 constexpr uint32_t kFilterVelocity = 10;
 constexpr uint32_t kVoices = 21;
+constexpr uint32_t kAmplifierCurveFirst = 202;  // "Env2 Curve1": the bend of the segment from point 1
 constexpr uint32_t kAmplifierRelease = 240;
 
-// The program parameters of one character of one model (normalised).
+// The tone and touch of one character: the filter's cutoff in octaves
+// above the fundamental of the zone's keys at velocity 1 and at 127 (a
+// straight line between), and the share of the level that velocity
+// controls (the level follows 1 - amount x (1 - v^2), v = velocity / 127).
 struct Character
 {
-    float cutoff;
-    float filterVelocity;
+    double softOctaves;
+    double loudOctaves;
     float velocityAmount;
 };
 constexpr Character kCharacters[piano::kCharacterCount] = {
-    {0.80f, 0.35f, 0.60f},  // Natural
-    {0.92f, 0.25f, 0.50f},  // Bright
-    {0.62f, 0.45f, 0.70f},  // Soft
-    {0.88f, 0.40f, 0.40f},  // Hard
+    {1.5, 6.0, 0.975f},  // Natural
+    {2.3, 7.5, 0.97f},   // Bright
+    {1.5, 4.5, 0.975f},  // Soft
+    {2.0, 7.0, 0.97f},   // Hard
 };
-// Per model: added to each character's cutoff, and the release.
-constexpr float kModelBrightness[piano::kModelCount] = {0.0f, 0.08f};
-constexpr float kModelRelease[piano::kModelCount] = {0.45f, 0.60f};
+// Per model: octaves added to each character's cutoff line.
+constexpr double kModelBrightness[piano::kModelCount] = {0.0, 0.6};
+
+// The zones' "Volume": a ten-note fortissimo chord with the pedal down
+// peaks below -1 dBFS.
+constexpr float kZoneVolume = 0.2f;
+
+// The voice's cutoff value c sounds at 2^(7.8 c + 3.8333) x 8.1758 Hz; key
+// k's fundamental is 2^(k / 12) x 8.1758 Hz.
+constexpr double kCutoffOctaves = 7.8;
+constexpr double kCutoffBaseOctaves = 3.833333333333334;
+// Octaves added to the cutoff at key 21, fewer up to none at kBassEndKey.
+constexpr double kBassOctaves = 1.0;
+constexpr double kBassEndKey = 72.0;
+// The voice takes the velocity as v = velocity / 127 and places it in the
+// zone's velocities as 128 v - low.
+constexpr double kVelocityScale = 128.0 / 127.0;
+
+// Dampers: keys above this one have none and ring on after their release.
+constexpr int32_t kLastDampedKey = 88;
+// Below this key the dampers take longer to stop the heavier strings, up
+// to twice as long at key 21.
+constexpr int32_t kFirstTrebleDamperKey = 48;
+constexpr double kTrebleDamperShare = 0.5;
+constexpr double kUndampedSeconds = 6.0;
+// The release segment bent fully down, (1 - t)^5 of its length: fast at
+// first, as a damper's felt stops the string, 40 dB down at 0.6 of it.
+constexpr float kReleaseBend = -1.0f;
+
+// The cutoff and "DCF Velocity" of a zone, so that over the zone's
+// velocities the voice's cutoff follows the character's line for the
+// middle of the zone's keys: the same line in every velocity split of the
+// keys, so that brightness rises smoothly across the splits. The voice
+// computes the cutoff as k - d (1 - (128 v - low) / (high - low + 1)) / k:
+// k is the line's value just above the zone's highest velocity, d / k its
+// rise over the zone. Where the line passes the filter's top, the zone
+// rises from the line's value at its lowest velocity to the top.
+std::pair<float, float> zoneFilter(const SoundFontZone& z, int32_t lowVelocity, double softOctaves, double loudOctaves)
+{
+    const double key = 0.5 * double(z.lowKey + z.highKey);
+    // A low string's sound lies in its partials more than in its
+    // fundamental: the bass keeps more of them, so that it is heard as
+    // loudly as the treble when played softly.
+    const double bass = kBassOctaves * std::clamp((kBassEndKey - key) / (kBassEndKey - 21.0), 0.0, 1.0);
+    const double slope = (loudOctaves - softOctaves) / 126.0 / kCutoffOctaves;
+    const double atZero = (key / 12.0 + softOctaves + bass - kCutoffBaseOctaves) / kCutoffOctaves - slope;
+    const double low = double(lowVelocity);
+    const double count = double(z.highVelocity) - low + 1.0;
+    double rise = slope * count / kVelocityScale;
+    double cutoff = atZero + slope * (double(z.highVelocity) + 1.0) / kVelocityScale;
+    if (cutoff > 1.0)
+    {
+        cutoff = 1.0;
+        const double atLow = atZero + slope * low;
+        rise = atLow >= 1.0 ? 0.0 : (1.0 - atLow) / (1.0 - (kVelocityScale - 1.0) * low / count);
+    }
+    cutoff = std::clamp(cutoff, 0.01, 1.0);
+    return {float(cutoff), float(std::clamp(rise * cutoff, 0.0, 1.0))};
+}
+
+// The zone's "DCA Release": the sound font's release (the time to fall
+// 100 dB), shortened to a damper's in the middle and the treble, longer
+// in the bass, and long above the dampers.
+float zoneRelease(const SoundFontZone& z)
+{
+    double seconds = kUndampedSeconds;
+    if (z.lowKey <= kLastDampedKey)
+    {
+        const double key = 0.5 * double(z.lowKey + z.highKey);
+        const double bass = std::clamp((kFirstTrebleDamperKey - key) / double(kFirstTrebleDamperKey - 21), 0.0, 1.0);
+        seconds = std::exp2(double(z.releaseTimecents) / 1200.0) * kTrebleDamperShare * (1.0 + bass);
+    }
+    // The parameter's time: 10^(log2(16 x) - 3) seconds.
+    return float(std::clamp(std::exp2(std::log10(seconds) + 3.0) / 16.0, 0.0, 1.0));
+}
 
 // One sample file: a left/right pair (right -1 for a mono sample).
 struct SampleFile
@@ -313,10 +391,15 @@ bool PianoContentWriter::write(const SoundFontReader& font, const std::string& o
                 zone->tuneFine = float(cents) / 200.0f + 0.5f;
                 program->addSample(zone);
                 zone->setParameter(kVoices, 1.0f);
-                zone->setParameter(kCutoff, std::min(1.0f, values.cutoff + kModelBrightness[model]));
-                zone->setParameter(kFilterVelocity, values.filterVelocity);
+                zone->setParameter(kVolume, kZoneVolume);
+                const auto [cutoff, depth] =
+                    zoneFilter(z, std::max<int>(z.lowVelocity, 1), values.softOctaves + kModelBrightness[model],
+                               values.loudOctaves + kModelBrightness[model]);
+                zone->setParameter(kCutoff, cutoff);
+                zone->setParameter(kFilterVelocity, depth);
                 zone->setParameter(kVelocityAmount, values.velocityAmount);
-                zone->setParameter(kAmplifierRelease, kModelRelease[model]);
+                zone->setParameter(kAmplifierRelease, zoneRelease(z));
+                zone->setParameter(kAmplifierCurveFirst + uint32_t(zone->env2.sustainIndex), kReleaseBend);
             }
             for (const char* layer : piano::kLayerNames)
             {

@@ -16,6 +16,7 @@ enum Op : uint16_t
     kLoopEndOffset = 3,
     kStartCoarseOffset = 4,
     kEndCoarseOffset = 12,
+    kReleaseVolumeEnvelope = 38,
     kInstrument = 41,
     kKeyRange = 43,
     kVelocityRange = 44,
@@ -350,6 +351,8 @@ bool SoundFontReader::resolveInstrument(int32_t presetZone, int32_t instrument, 
         zone.coarseTune = values.value[kCoarseTune] + (presetSet[kCoarseTune] ? presetValues[kCoarseTune] : 0);
         zone.fineTune =
             values.value[kFineTune] + (presetSet[kFineTune] ? presetValues[kFineTune] : 0) + sample.pitchCorrection;
+        zone.releaseTimecents = (values.set[kReleaseVolumeEnvelope] ? values.value[kReleaseVolumeEnvelope] : -12000) +
+                                (presetSet[kReleaseVolumeEnvelope] ? presetValues[kReleaseVolumeEnvelope] : 0);
         zone.loopMode = values.value[kSampleModes] & 3;
         if (zone.loopMode == 2)
             zone.loopMode = 0;

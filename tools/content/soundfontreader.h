@@ -1,8 +1,9 @@
 #pragma once
 // SoundFontReader: reads one preset of an SF2 sound font ("sfbk" RIFF form)
 // into resolved zones: key and velocity ranges, the sample (and its stereo
-// partner), root key, coarse and fine tune, loop mode and the sample's
-// start, end and loop points with every address offset applied.
+// partner), root key, coarse and fine tune, loop mode, the volume
+// envelope's release and the sample's start, end and loop points with every
+// address offset applied.
 //
 // The file is outside input: every count and offset is checked against the
 // chunk that holds it, and a preset whose zones name empty samples, samples
@@ -39,6 +40,9 @@ struct SoundFontZone
     int32_t coarseTune = 0;  // semitones
     int32_t fineTune = 0;    // cents
     int32_t loopMode = 0;    // 0 none, 1 continuous, 3 until release
+    // The volume envelope's release: the time to fall 100 dB, in timecents
+    // (1200 x log2 seconds), the preset's offset added.
+    int32_t releaseTimecents = -12000;
     // Absolute points in the sample data; end and loopEnd exclusive.
     uint32_t start = 0, end = 0, loopStart = 0, loopEnd = 0;
 };

@@ -1,8 +1,12 @@
 #include "tools/host/hostoptions.h"
 
+#include <strings.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
+
+#include "product/piano/pianomodels.h"
 
 namespace
 {
@@ -50,6 +54,24 @@ bool parseSeconds(const std::string& text, double high, double& value)
     return true;
 }
 
+// "MODEL/CHARACTER": a model number 1 or 2 and a character name in any
+// case.
+bool parseSound(const std::string& text, int32_t& model, int32_t& character)
+{
+    const size_t slash = text.find('/');
+    if (slash != 1 || text[0] < '1' || text[0] >= char('1' + piano::kModelCount))
+        return false;
+    const std::string name = text.substr(slash + 1);
+    for (int32_t index = 0; index < piano::kCharacterCount; ++index)
+        if (::strcasecmp(name.c_str(), piano::kCharacterNames[index]) == 0)
+        {
+            model = text[0] - '1';
+            character = index;
+            return true;
+        }
+    return false;
+}
+
 }  // namespace
 
 std::string absolutePath(const std::string& path)
@@ -73,6 +95,9 @@ const char* hostUsage()
            "  --bank FILE.fxb     load this bank instead of the default bank\n"
            "  --program FILE.fxp  load this program into the first program slot\n"
            "  --regions FILE.xml  build the first program from this document of region elements\n"
+           "  --sound MODEL/CHARACTER\n"
+           "                      the piano's model (1 or 2) and character (Natural, Bright, Soft or\n"
+           "                      Hard), e.g. 2/Bright\n"
            "  --format FORMAT     pcm16, pcm24 or float32 (default pcm24)\n"
            "  --tail SECONDS      audio kept after the last event, 0 to 600 (default 2)\n"
            "  --quiet             no progress bar and no notices of the engine\n"
@@ -118,8 +143,8 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
             (name == "--help" ? options.help : name == "--version" ? options.version : options.quiet) = true;
             continue;
         }
-        static const char* const kValued[] = {"--bundle",  "--rate",    "--block",  "--bank",
-                                              "--program", "--regions", "--format", "--tail"};
+        static const char* const kValued[] = {"--bundle",  "--rate",   "--block", "--bank", "--program",
+                                              "--regions", "--format", "--tail",  "--sound"};
         bool known = false;
         for (const char* valued : kValued)
             known = known || name == valued;
@@ -150,6 +175,8 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
             valid = parseUnsigned(value, 1, HostOptions::kMaxRate, options.rate);
         else if (name == "--block")
             valid = parseUnsigned(value, 1, HostOptions::kMaxBlock, options.block);
+        else if (name == "--sound")
+            valid = parseSound(value, options.soundModel, options.soundCharacter);
         else if (name == "--tail")
             valid = parseSeconds(value, HostOptions::kMaxTail, options.tail);
         else if (name == "--format")

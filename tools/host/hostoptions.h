@@ -26,6 +26,10 @@ struct HostOptions
     std::string bank;
     std::string program;
     std::string regions;
+    // --sound MODEL/CHARACTER: the piano's model (0-based here; 1 or 2 on
+    // the command line) and character index; -1 keeps the instrument's.
+    int32_t soundModel = -1;
+    int32_t soundCharacter = -1;
     WaveSampleFormat format = WaveSampleFormat::kPcm24;
     double tail = kDefaultTail;
     bool quiet = false;

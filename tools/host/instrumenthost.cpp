@@ -234,6 +234,65 @@ std::string missingSamples(ComponentInstance unit)
     return lines;
 }
 
+// A piano bank file in the temporary folder whose state holds only the
+// sound: the model and the character the piano loads from its content.
+// The file goes with the object.
+class SoundStateFile
+{
+public:
+    SoundStateFile() = default;
+    SoundStateFile(const SoundStateFile&) = delete;
+    SoundStateFile& operator=(const SoundStateFile&) = delete;
+    ~SoundStateFile()
+    {
+        if (!file.empty())
+            ::unlink(file.c_str());
+    }
+
+    bool write(int32_t model, int32_t character)
+    {
+        const char* folder = std::getenv("TMPDIR");
+        std::string name = std::string(folder && folder[0] == '/' ? folder : "/tmp") + "/orvelune-sound-XXXXXX";
+        const int descriptor = ::mkstemp(name.data());
+        if (descriptor < 0)
+            return false;
+        file = name;
+        char state[256];
+        std::snprintf(state, sizeof state,
+                      "<OrvelunePreset>\r   <member name=\"SoundSettings\">\r"
+                      "      <int name=\"currentModel\" value=\"%d\"/>\r"
+                      "      <int name=\"currentCharacter\" value=\"%d\"/>\r"
+                      "   </member>\r</OrvelunePreset>\r",
+                      int(model), int(character));
+        // The bank header: big-endian fields, the instrument's id, one
+        // program, 128 reserved bytes, then the state as the bank's chunk.
+        const uint32_t chunk = uint32_t(std::strlen(state));
+        std::vector<uint8_t> bytes;
+        auto put = [&bytes](uint32_t value)
+        {
+            for (int shift = 24; shift >= 0; shift -= 8)
+                bytes.push_back(uint8_t(value >> shift));
+        };
+        put(fourCharCode("CcnK"));
+        put(kBankHeaderBytes - 8 + chunk);
+        put(fourCharCode("FBCh"));
+        put(1);
+        put(fourCharCode("QtNi"));
+        put(1);
+        put(1);
+        bytes.resize(bytes.size() + 128, 0);
+        put(chunk);
+        bytes.insert(bytes.end(), state, state + chunk);
+        const bool written = ::write(descriptor, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+        return ::close(descriptor) == 0 && written;
+    }
+    const std::string& path() const { return file; }
+
+private:
+    static constexpr uint32_t kBankHeaderBytes = 160;
+    std::string file;
+};
+
 // One MIDI event at its output frame.
 struct TimedEvent
 {
@@ -242,6 +301,22 @@ struct TimedEvent
     uint8_t data1;
     uint8_t data2;
 };
+
+// The frames of the render call from frame, at most frames: notes start at
+// their offset inside a call, but the instrument applies a controller,
+// pitch bend or pressure for the whole call it arrives in. A call therefore
+// ends where such an event falls, as hosts with sample-accurate automation
+// do, so the output is the same for every block size.
+int64_t renderCallFrames(const std::vector<TimedEvent>& events, size_t next, int64_t frame, int64_t frames)
+{
+    for (; next < events.size() && events[next].frame < frame + frames; ++next)
+    {
+        const uint8_t kind = events[next].status & 0xF0;
+        if (kind != 0x80 && kind != 0x90 && events[next].frame > frame)
+            return events[next].frame - frame;
+    }
+    return frames;
+}
 
 }  // namespace
 
@@ -325,20 +400,41 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
         error = bundleFolder + ": the instrument cannot render offline" + statusText(status);
         return HostResult::kFailed;
     }
+    // The sound asked for goes in as the piano's own state: a bank file
+    // whose state names the model and character.
+    SoundStateFile sound;
+    if (options.soundModel >= 0 && !sound.write(options.soundModel, options.soundCharacter))
+    {
+        error = "cannot write the sound's state file in the temporary folder";
+        return HostResult::kFailed;
+    }
     // Content files, read by the engine itself in this order: a program or a
-    // region document given with a bank replaces the bank's first program.
+    // region document given with a bank or a sound replaces the first
+    // program, and a sound replaces the bank's.
     const struct
     {
         const std::string& file;
         uint32_t property;
         const char* what;
     } contents[] = {{options.bank, kVstSamplerEditProperty_BankFile, "bank"},
+                    {sound.path(), kVstSamplerEditProperty_BankFile, "sound"},
                     {options.program, kVstSamplerEditProperty_ProgramFile, "program"},
                     {options.regions, kVstSamplerEditProperty_RegionFile, "region"}};
     for (const auto& content : contents)
     {
         if (content.file.empty())
             continue;
+        if (&content.file == &sound.path())
+        {
+            status = AudioUnitSetProperty(unit, content.property, kAudioUnitScope_Global, 0, content.file.c_str(),
+                                          uint32_t(content.file.size() + 1));
+            if (status != noErr)
+            {
+                error = "the instrument refused the sound" + statusText(status);
+                return HostResult::kFailed;
+            }
+            continue;
+        }
         const std::string path = absolutePath(content.file);
         if (isFolder(path))
         {
@@ -423,14 +519,15 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
     } progressEnd{progress};
 
     size_t nextEvent = 0;
-    for (int64_t frame = 0; frame < totalFrames; frame += maxFrames)
+    for (int64_t frame = 0; frame < totalFrames;)
     {
         if (stop)
         {
             writer.abort();
             return HostResult::kInterrupted;
         }
-        const uint32_t frames = uint32_t(std::min<int64_t>(maxFrames, totalFrames - frame));
+        const uint32_t frames =
+            uint32_t(renderCallFrames(events, nextEvent, frame, std::min<int64_t>(maxFrames, totalFrames - frame)));
         for (; nextEvent < events.size() && events[nextEvent].frame < frame + frames; ++nextEvent)
         {
             const TimedEvent& event = events[nextEvent];
@@ -468,8 +565,9 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
             writer.abort();
             return HostResult::kFailed;
         }
+        frame += frames;
         if (progress)
-            progress->setProgress(int32_t((frame + frames) / scale));
+            progress->setProgress(int32_t(frame / scale));
     }
     if (stop)
     {
@@ -480,6 +578,17 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
     {
         error = options.output + ": " + what;
         return HostResult::kFailed;
+    }
+    // Clipping changes what was rendered: one line says how much, after
+    // the progress bar has gone.
+    if (writer.getClippedCount() > 0 && !options.quiet)
+    {
+        if (progress)
+            progress->end();
+        progressEnd.hook = nullptr;
+        std::fprintf(stderr, "orvelune-host: warning: %s: %llu samples clipped, peak %+.1f dBFS\n",
+                     options.output.c_str(), static_cast<unsigned long long>(writer.getClippedCount()),
+                     20.0 * std::log10(double(writer.getPeak())));
     }
     return HostResult::kDone;
 }

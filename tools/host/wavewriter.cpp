@@ -43,14 +43,21 @@ void putTag(uint8_t*& out, const char* tag)
     out += 4;
 }
 
-// Rounded to the nearest step and clipped; full scale is 2^(bits - 1).
-int32_t toPcm(float sample, double fullScale)
+// Rounded to the nearest step and clipped, each clipped sample counted in
+// clipped; full scale is 2^(bits - 1).
+int32_t toPcm(float sample, double fullScale, uint64_t& clipped)
 {
     double value = std::nearbyint(double(sample) * fullScale);
     if (!(value >= -fullScale))  // NaN counts as silence below
+    {
+        clipped += std::isnan(value) ? 0 : 1;
         value = std::isnan(value) ? 0.0 : -fullScale;
+    }
     if (value > fullScale - 1.0)
+    {
+        ++clipped;
         value = fullScale - 1.0;
+    }
     return int32_t(value);
 }
 
@@ -271,14 +278,17 @@ bool WaveWriter::write(const float* const* channels, uint32_t frames)
         for (uint16_t channel = 0; channel < channelCount; ++channel)
         {
             const float sample = channels[channel][frame];
+            const float size = std::fabs(sample);
+            if (size > peak)
+                peak = size;
             switch (format)
             {
                 case WaveSampleFormat::kPcm16:
-                    putLittle16(out, uint32_t(toPcm(sample, 32768.0)));
+                    putLittle16(out, uint32_t(toPcm(sample, 32768.0, clipped)));
                     break;
                 case WaveSampleFormat::kPcm24:
                 {
-                    const uint32_t value = uint32_t(toPcm(sample, 8388608.0));
+                    const uint32_t value = uint32_t(toPcm(sample, 8388608.0, clipped));
                     out[0] = uint8_t(value);
                     out[1] = uint8_t(value >> 8);
                     out[2] = uint8_t(value >> 16);

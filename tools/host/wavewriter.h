@@ -59,6 +59,11 @@ public:
 
     static uint32_t bytesPerSample(WaveSampleFormat format);
 
+    // The samples written so far that an integer format clipped (a float
+    // file clips none), and the largest sample size seen (1.0 full scale).
+    uint64_t getClippedCount() const { return clipped; }
+    float getPeak() const { return peak; }
+
 private:
     // Opens the sink for the resolved target; false with error set.
     bool open(const std::string& target, std::string& error);
@@ -81,5 +86,7 @@ private:
     uint64_t framesAnnounced = 0;
     uint64_t framesWritten = 0;
     bool failed = false;
+    uint64_t clipped = 0;
+    float peak = 0.0f;
     std::vector<uint8_t> bytes;
 };

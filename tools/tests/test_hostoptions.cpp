@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tools/host/hostoptions.h"
@@ -32,6 +33,8 @@ TEST(HostOptions, DefaultsAndEveryOption)
     EXPECT_DOUBLE_EQ(options.tail, 2.0);
     EXPECT_TRUE(options.bundle.empty());
     EXPECT_FALSE(options.quiet);
+    EXPECT_EQ(options.soundModel, -1);
+    EXPECT_EQ(options.soundCharacter, -1);
 
     ASSERT_TRUE(
         parse({"--bundle", "B", "--rate=48000", "--block", "64", "--bank", "x.fxb", "--program=y.fxp", "--regions",
@@ -48,6 +51,17 @@ TEST(HostOptions, DefaultsAndEveryOption)
     EXPECT_DOUBLE_EQ(options.tail, 0.25);
     EXPECT_TRUE(options.quiet);
     EXPECT_EQ(options.input, "-in.mid");
+
+    // --sound: model 1 or 2 and a character name in any case.
+    for (const auto& [text, model, character] : {std::tuple<const char*, int32_t, int32_t>{"1/Natural", 0, 0},
+                                                 {"2/bright", 1, 1},
+                                                 {"2/SOFT", 1, 2},
+                                                 {"1/Hard", 0, 3}})
+    {
+        ASSERT_TRUE(parse({"--sound", text, "in.mid", "out.wav"}, options, error)) << text << ": " << error;
+        EXPECT_EQ(options.soundModel, model) << text;
+        EXPECT_EQ(options.soundCharacter, character) << text;
+    }
 
     ASSERT_TRUE(parse({"--help"}, options, error));
     EXPECT_TRUE(options.help);
@@ -78,6 +92,11 @@ TEST(HostOptions, RefusesUsageErrors)
         {{"--tail", "601", "in.mid", "out.wav"}, "--tail"},
         {{"--bundle=", "in.mid", "out.wav"}, "--bundle"},
         {{"--quiet=yes", "in.mid", "out.wav"}, "takes no value"},
+        {{"--sound", "3/Natural", "in.mid", "out.wav"}, "--sound"},
+        {{"--sound", "0/Natural", "in.mid", "out.wav"}, "--sound"},
+        {{"--sound", "1/Warm", "in.mid", "out.wav"}, "--sound"},
+        {{"--sound", "Natural", "in.mid", "out.wav"}, "--sound"},
+        {{"--sound=12/Soft", "in.mid", "out.wav"}, "--sound"},
     };
     for (const Case& c : cases)
     {

@@ -349,7 +349,7 @@ TEST(OrveluneHost, PianoBankRendersLikeThePianoAndProgramsPlayTheirSine)
     const std::string input = makeMidi(folder, "held");
     // A piano bank saved by an instance without a host, and a program of
     // one zone on a 440 Hz sine that sounds at key 60 and holds on a loop
-    // (2205 frames are 22 periods), with the engine's own bank of it.
+    // (frames 44100 to 130094 are 858 periods), with the engine's own bank of it.
     const std::string pianoBank = folder.at("piano.fxb");
     const hosttest::Outcome saved = hosttest::run(ORV_CONTENT_PROGRAM, {"--piano-bank", pianoBank});
     ASSERT_EQ(saved.status, 0) << saved.err;
@@ -359,7 +359,7 @@ TEST(OrveluneHost, PianoBankRendersLikeThePianoAndProgramsPlayTheirSine)
     const std::string engineBank = folder.at("engine.fxb");
     const std::string program = folder.at("sine.fxp");
     ASSERT_EQ(
-        hosttest::run(ORV_CONTENT_PROGRAM, {"--root-key", "60", "--loop", "44100", "130095", sine, engineBank, program})
+        hosttest::run(ORV_CONTENT_PROGRAM, {"--root-key", "60", "--loop", "44100", "130094", sine, engineBank, program})
             .status,
         0);
 
@@ -766,7 +766,7 @@ TEST(OrveluneHost, RelativePathsGiveTheSameOutputAsAbsoluteOnes)
     const std::string relativeBundle = fs::relative(kBundle, work).string();
     // The content tool with relative arguments writes where it was asked.
     const hosttest::Outcome content =
-        hosttest::run(ORV_CONTENT_PROGRAM, {"--root-key", "69", "--loop", "44100", "130095",
+        hosttest::run(ORV_CONTENT_PROGRAM, {"--root-key", "69", "--loop", "44100", "130094",
                                             fs::relative(sine, work).string(), "copy.fxb", "docs/copy.fxp"});
     ASSERT_EQ(content.status, 0) << content.err;
     const hosttest::Outcome pianoBank = hosttest::run(ORV_CONTENT_PROGRAM, {"--piano-bank", "docs/../piano.fxb"});

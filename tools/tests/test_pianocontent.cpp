@@ -10,8 +10,10 @@
 #include <cmath>
 #include <complex>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -43,7 +45,6 @@ namespace
 {
 
 constexpr uint32_t kCutoff = 7;
-constexpr uint32_t kFilterVelocity = 10;
 constexpr uint32_t kVelocityAmount = 3;
 constexpr uint32_t kAmplifierRelease = 240;
 constexpr float kRate = 44100.0f;
@@ -413,7 +414,6 @@ TEST_F(PianoContentTest, InstalledSoundFontConvertsTheSameBytesEveryRun)
 TEST_F(PianoContentTest, EveryCharacterCoversTheKeyboardWithEmptyLayers)
 {
     mountModels(ORV_PIANO_CONTENT);
-    std::map<int32_t, float> release;
     for (int32_t model = 0; model < piano::kModelCount; ++model)
         for (const char* character : piano::kCharacterNames)
         {
@@ -444,11 +444,26 @@ TEST_F(PianoContentTest, EveryCharacterCoversTheKeyboardWithEmptyLayers)
                 ASSERT_NE(program->findChildByName(piano::kLayerNames[layer]), nullptr);
                 EXPECT_EQ(program->getChild(layer)->getTotalSampleCount(), 0);
             }
-            release[model] = program->getSample(0)->getParameter(kAmplifierRelease);
-            EXPECT_GT(program->getSample(0)->getParameter(kFilterVelocity), 0.0f);
-            EXPECT_GT(program->getSample(0)->getParameter(kVelocityAmount), 0.0f);
+            // Every damped zone stops sooner than any zone above the
+            // dampers, and the sound font's louder splits ring longer.
+            float dampedLongest = 0.0f, undampedShortest = 1.0f;
+            std::map<int32_t, float> releaseOfSplit;
+            for (int32_t i = 0; i < program->getSampleCount(); ++i)
+            {
+                const VstSample* zone = program->getSample(i);
+                const float release = zone->getParameter(kAmplifierRelease);
+                if (zone->lowKey > 88)
+                    undampedShortest = std::min(undampedShortest, release);
+                else
+                    dampedLongest = std::max(dampedLongest, release);
+                if (zone->lowKey == 59)
+                    releaseOfSplit[zone->lowVelocity] = release;
+                EXPECT_GT(zone->getParameter(kVelocityAmount), 0.9f);
+            }
+            EXPECT_LT(dampedLongest, undampedShortest);
+            ASSERT_GT(releaseOfSplit.size(), 1u);
+            EXPECT_LT(releaseOfSplit.begin()->second, releaseOfSplit.rbegin()->second);
         }
-    EXPECT_GT(release[1], release[0]);
 }
 
 TEST_F(PianoContentTest, GrandPlaysInTuneDecaysAndBrightensWithVelocity)
@@ -498,4 +513,378 @@ TEST_F(PianoContentTest, PedalledRunOfFortyNotesAllSound)
         sampler.render(PianoSampler::kBlock);
     }
     EXPECT_GE(sampler.playingVoices(), 40);
+}
+
+// The converted piano as a pianist hears it, rendered by orvelune-host
+// through the bundle from the built content archives (recorded for every
+// test of this program by the host tests' environment), measured on
+// float32 files.
+
+namespace
+{
+
+// One channel message at a time in milliseconds.
+struct TimedMessage
+{
+    int32_t ms;
+    uint8_t status, data1, data2;
+};
+
+TimedMessage noteOn(int32_t ms, int32_t key, int32_t velocity)
+{
+    return {ms, 0x90, uint8_t(key), uint8_t(velocity)};
+}
+
+TimedMessage noteOff(int32_t ms, int32_t key)
+{
+    return {ms, 0x80, uint8_t(key), 64};
+}
+
+TimedMessage controller(int32_t ms, int32_t number, int32_t value)
+{
+    return {ms, 0xB0, uint8_t(number), uint8_t(value)};
+}
+
+// A format 0 Standard MIDI File at 60 beats per minute and 1000 ticks per
+// quarter, so that a tick is a millisecond.
+void writeMidi(const std::string& path, std::vector<TimedMessage> messages)
+{
+    std::stable_sort(messages.begin(), messages.end(),
+                     [](const TimedMessage& a, const TimedMessage& b) { return a.ms < b.ms; });
+    std::string track = {0, char(0xFF), 0x51, 3, 0x0F, 0x42, 0x40};
+    int32_t now = 0;
+    for (const TimedMessage& m : messages)
+    {
+        uint32_t delta = uint32_t(m.ms - now);
+        now = m.ms;
+        std::string bytes(1, char(delta & 0x7F));
+        while (delta >>= 7)
+            bytes.insert(bytes.begin(), char(0x80 | (delta & 0x7F)));
+        track += bytes + char(m.status) + char(m.data1) + char(m.data2);
+    }
+    track += std::string{0, char(0xFF), 0x2F, 0};
+    const uint32_t size = uint32_t(track.size());
+    const std::string file = std::string("MThd\0\0\0\x06\0\0\0\x01\x03\xE8", 14) + "MTrk" + char(size >> 24) +
+                             char(size >> 16) + char(size >> 8) + char(size) + track;
+    std::ofstream(path, std::ios::binary) << file;
+}
+
+struct Stereo
+{
+    std::vector<float> left, right;
+    // The channels' mean, for levels and spectra.
+    std::vector<float> mono() const
+    {
+        std::vector<float> mix(left.size());
+        for (size_t i = 0; i < mix.size(); ++i)
+            mix[i] = 0.5f * (left[i] + right[i]);
+        return mix;
+    }
+    // The largest sample size of either channel in frames [from, to).
+    float peak(size_t from, size_t to) const
+    {
+        float most = 0;
+        for (size_t i = from; i < to && i < left.size(); ++i)
+            most = std::max({most, std::fabs(left[i]), std::fabs(right[i])});
+        return most;
+    }
+};
+
+// The frames of a two-channel float32 WAVE file.
+Stereo readFloatWave(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Stereo out;
+    for (size_t at = 12; at + 8 <= bytes.size();)
+    {
+        uint32_t size = 0;
+        std::memcpy(&size, bytes.data() + at + 4, 4);
+        if (bytes.compare(at, 4, "data") == 0)
+        {
+            const size_t frames = std::min<size_t>(size, bytes.size() - at - 8) / 8;
+            out.left.resize(frames);
+            out.right.resize(frames);
+            for (size_t i = 0; i < frames; ++i)
+            {
+                std::memcpy(&out.left[i], bytes.data() + at + 8 + 8 * i, 4);
+                std::memcpy(&out.right[i], bytes.data() + at + 12 + 8 * i, 4);
+            }
+            break;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return out;
+}
+
+// Renders messages through the bundle with the host's further options.
+Stereo renderPiano(const orvtest::TempFolder& folder, const std::string& name,
+                   const std::vector<TimedMessage>& messages, const std::vector<std::string>& options = {})
+{
+    const std::string midi = folder.at(name + ".mid");
+    const std::string wave = folder.at(name + ".wav");
+    writeMidi(midi, messages);
+    std::vector<std::string> arguments = {"--quiet", "--format", "float32",        "--tail",
+                                          "1",       "--bundle", ORV_PLUGIN_BUNDLE};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.insert(arguments.end(), {midi, wave});
+    const hosttest::Outcome outcome = hosttest::run(ORV_HOST_PROGRAM, arguments);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    return readFloatWave(wave);
+}
+
+size_t frameAt(double seconds)
+{
+    return size_t(seconds * kRate);
+}
+
+// The level in dB of the 20 ms of signal that end at seconds.
+double levelBefore(const std::vector<float>& signal, double seconds)
+{
+    const size_t window = frameAt(0.02);
+    return 20 * std::log10(std::max(rms(signal, frameAt(seconds) - window, window), 1e-12));
+}
+
+}  // namespace
+
+TEST(PianoThroughBundle, ReleasedNotesStopAsDampersDoAndThePedalHoldsThem)
+{
+    orvtest::TempFolder folder;
+    // Each key struck at 0.01 s of its 1.5 s and released at 0.51 s; with
+    // the pedal, the pedal goes down before the note and up at 1.4 s.
+    const struct
+    {
+        int32_t key;
+        double within;  // seconds after the release in which it falls 40 dB
+    } keys[] = {{21, 1.0}, {30, 1.0}, {40, 1.0}, {48, 0.5}, {60, 0.5}, {72, 0.5}, {84, 0.5}};
+    for (bool pedal : {false, true})
+    {
+        SCOPED_TRACE(pedal ? "pedal down" : "no pedal");
+        std::vector<TimedMessage> messages;
+        for (size_t i = 0; i < std::size(keys); ++i)
+        {
+            const int32_t at = int32_t(i) * 1500;
+            if (pedal)
+                messages.insert(messages.end(), {controller(at, 64, 127), controller(at + 1400, 64, 0)});
+            messages.insert(messages.end(), {noteOn(at + 10, keys[i].key, 80), noteOff(at + 510, keys[i].key)});
+        }
+        const std::vector<float> signal = renderPiano(folder, "release", messages).mono();
+        for (size_t i = 0; i < std::size(keys); ++i)
+        {
+            SCOPED_TRACE(keys[i].key);
+            const double off = double(i) * 1.5 + 0.51;
+            const double held = levelBefore(signal, off);
+            EXPECT_GT(held, -60.0);
+            if (pedal)
+                EXPECT_LT(held - levelBefore(signal, off + 0.5), 40.0);
+            else
+                EXPECT_GE(held - levelBefore(signal, off + keys[i].within), 40.0);
+        }
+    }
+}
+
+TEST(PianoThroughBundle, LevelAndBrightnessRiseWithVelocityAcrossTheSplits)
+{
+    orvtest::TempFolder folder;
+    // Both sides of every velocity split of the sound font, and a few
+    // velocities in the lowest split; each note 0.3 s of its 0.35 s, each
+    // key's run 1.5 s after the last one's loudest note.
+    const int32_t velocities[] = {1,  10, 20, 32, 44,  56,  64,  65,  72,  73,  80, 81,
+                                  88, 89, 96, 97, 104, 105, 112, 113, 120, 121, 127};
+    const int32_t keys[] = {36, 60, 84};
+    const size_t count = std::size(velocities);
+    std::vector<TimedMessage> messages;
+    for (size_t k = 0; k < std::size(keys); ++k)
+        for (size_t i = 0; i < count; ++i)
+        {
+            const int32_t at = int32_t(k * (count * 350 + 1500) + i * 350);
+            messages.insert(messages.end(), {noteOn(at, keys[k], velocities[i]), noteOff(at + 300, keys[k])});
+        }
+    const std::vector<float> signal = renderPiano(folder, "velocity", messages).mono();
+    constexpr size_t kWindow = 4096;
+    for (size_t k = 0; k < std::size(keys); ++k)
+    {
+        SCOPED_TRACE(keys[k]);
+        std::vector<double> level, brightness;
+        for (size_t i = 0; i < count; ++i)
+        {
+            const size_t on = frameAt(double(k * (count * 350 + 1500) + i * 350) / 1000.0);
+            level.push_back(20 * std::log10(std::max(rms(signal, on, kWindow), 1e-12)));
+            const std::vector<float> note(signal.begin() + long(on), signal.begin() + long(on + kWindow));
+            brightness.push_back(centroid(spectrum(note, kWindow), kRate / double(kWindow)));
+        }
+        for (size_t i = 1; i < count; ++i)
+        {
+            SCOPED_TRACE(velocities[i]);
+            EXPECT_GE(level[i], level[i - 1] - 0.25);
+            EXPECT_GE(brightness[i], brightness[i - 1] * 0.99);
+        }
+        EXPECT_GE(level[count - 1] - level[1], 30.0) << "from velocity 10 to 127";
+    }
+}
+
+TEST(PianoThroughBundle, KeysAcrossTheKeyboardSoundAlikeAtEachVelocity)
+{
+    orvtest::TempFolder folder;
+    const int32_t velocities[] = {20, 64, 110};
+    std::vector<int32_t> keys;
+    for (int32_t key = 36; key <= 108; key += 8)
+        keys.push_back(key);
+    std::vector<TimedMessage> messages;
+    for (size_t v = 0; v < std::size(velocities); ++v)
+        for (size_t i = 0; i < keys.size(); ++i)
+        {
+            const int32_t at = int32_t((v * keys.size() + i) * 400);
+            messages.insert(messages.end(), {noteOn(at, keys[i], velocities[v]), noteOff(at + 300, keys[i])});
+        }
+    const Stereo output = renderPiano(folder, "register", messages);
+    for (size_t v = 0; v < std::size(velocities); ++v)
+    {
+        SCOPED_TRACE(velocities[v]);
+        double loudest = -200, softest = 0;
+        for (size_t i = 0; i < keys.size(); ++i)
+        {
+            const double on = double(v * keys.size() + i) * 0.4;
+            const double peak = 20 * std::log10(std::max(output.peak(frameAt(on), frameAt(on + 0.3)), 1e-12f));
+            loudest = std::max(loudest, peak);
+            softest = std::min(softest, peak);
+        }
+        EXPECT_LE(loudest - softest, 9.0);
+    }
+}
+
+TEST(PianoThroughBundle, FortissimoChordWithThePedalKeepsItsHeadroom)
+{
+    orvtest::TempFolder folder;
+    std::vector<TimedMessage> messages = {controller(0, 64, 127), controller(2500, 64, 0)};
+    for (int32_t key : {36, 43, 48, 52, 55, 60, 64, 67, 72, 76})
+        messages.insert(messages.end(), {noteOn(10, key, 127), noteOff(2000, key)});
+    const Stereo output = renderPiano(folder, "chord", messages);
+    ASSERT_GT(output.left.size(), frameAt(2.0));
+    EXPECT_LT(20 * std::log10(output.peak(0, output.left.size())), -1.0);
+}
+
+TEST(PianoThroughBundle, ASineLoopedToItsLastFramePlaysWithoutAJump)
+{
+    orvtest::TempFolder folder;
+    // 441 Hz at 44100 Hz: 100 frames a period, and a loop from frame 4400
+    // of a whole number of periods, ending on the file's last frame or
+    // inside it; a region document and the content tool's --loop give the
+    // same loop.
+    const std::string sine = folder.at("sine.wav");
+    ASSERT_EQ(std::system(("sox -q -n -r 44100 -b 16 -c 1 '" + sine + "' synth 1 sine 441 vol 0.5").c_str()), 0);
+    const std::vector<TimedMessage> held = {noteOn(0, 60, 127), noteOff(6000, 60)};
+    for (const char* end : {"44099", "22099"})
+    {
+        SCOPED_TRACE(end);
+        const std::string document = folder.at("regions.xml");
+        std::ofstream(document) << "<?xml version=\"1.0\"?>\n<vst-xml>\n<region id=\"1\" name=\"tone\">\n<filename>"
+                                << sine
+                                << "</filename>\n<startKey>0</startKey><endKey>127</endKey><rootKey>60</rootKey>\n"
+                                << "<loop><start>4400</start><end>" << end << "</end></loop>\n</region>\n</vst-xml>\n";
+        const std::string program = folder.at("sine.fxp");
+        const hosttest::Outcome made = hosttest::run(
+            ORV_CONTENT_PROGRAM, {"--root-key", "60", "--loop", "4400", end, sine, folder.at("sine.fxb"), program});
+        ASSERT_EQ(made.status, 0) << made.err;
+        const std::vector<float> fromDocument = renderPiano(folder, "document", held, {"--regions", document}).left;
+        const std::vector<float> fromProgram = renderPiano(folder, "program", held, {"--program", program}).left;
+        EXPECT_TRUE(fromDocument == fromProgram);
+        ASSERT_GT(fromDocument.size(), frameAt(6.0));
+        // The largest step between neighbouring samples before the first
+        // loop end, and over six seconds of passes.
+        auto largestStep = [&](size_t from, size_t to)
+        {
+            float step = 0;
+            for (size_t i = from; i + 1 < to; ++i)
+                step = std::max(step, std::fabs(fromDocument[i + 1] - fromDocument[i]));
+            return step;
+        };
+        const float steady = largestStep(frameAt(0.05), frameAt(0.45));
+        ASSERT_GT(steady, 0.0f);
+        EXPECT_LT(largestStep(frameAt(0.05), frameAt(6.0)), 1.5f * steady);
+    }
+}
+
+TEST(PianoThroughBundle, ControllersLandOnTheirFrameWhateverTheBlockSize)
+{
+    orvtest::TempFolder folder;
+    // A pedalled passage whose volume and pedal changes fall inside blocks
+    // of every size tried.
+    const std::vector<TimedMessage> passage = {
+        controller(0, 64, 127),  noteOn(0, 60, 90),      noteOn(130, 64, 70),      noteOff(377, 60),
+        noteOn(500, 67, 100),    controller(777, 7, 80), noteOff(900, 64),         noteOff(1100, 67),
+        controller(1250, 64, 0), noteOn(1311, 48, 50),   controller(1500, 7, 127), controller(1700, 64, 127),
+        noteOff(2000, 48),       controller(2100, 64, 0)};
+    const Stereo reference = renderPiano(folder, "block512", passage, {"--block", "512"});
+    ASSERT_GT(reference.left.size(), frameAt(2.5));
+    for (const char* block : {"1", "64", "4096"})
+    {
+        SCOPED_TRACE(block);
+        const Stereo other = renderPiano(folder, std::string("block") + block, passage, {"--block", block});
+        ASSERT_EQ(other.left.size(), reference.left.size());
+        // The engine's per-block arithmetic may round differently in the
+        // last bit of a float; a controller a block early moves whole
+        // notes' levels.
+        float largest = 0;
+        for (size_t i = 0; i < other.left.size(); ++i)
+            largest = std::max({largest, std::fabs(other.left[i] - reference.left[i]),
+                                std::fabs(other.right[i] - reference.right[i])});
+        EXPECT_LT(largest, 1.0f / 8388608.0f);
+    }
+}
+
+TEST(PianoThroughBundle, ClippedSamplesAreCountedInOneWarning)
+{
+    orvtest::TempFolder folder;
+    // Four keys of a sine near full scale add up past it.
+    const std::string sine = folder.at("loud.wav");
+    ASSERT_EQ(std::system(("sox -q -n -r 44100 -b 16 -c 1 '" + sine + "' synth 1 sine 441 vol 0.9").c_str()), 0);
+    const std::string document = folder.at("loud.xml");
+    std::ofstream(document) << "<?xml version=\"1.0\"?>\n<vst-xml>\n<region id=\"1\" name=\"tone\">\n<filename>" << sine
+                            << "</filename>\n<startKey>0</startKey><endKey>127</endKey><rootKey>60</rootKey>\n"
+                            << "</region>\n</vst-xml>\n";
+    const std::string midi = folder.at("loud.mid");
+    writeMidi(midi, {noteOn(0, 60, 127), noteOn(0, 64, 127), noteOn(0, 67, 127), noteOn(0, 72, 127), noteOff(800, 60),
+                     noteOff(800, 64), noteOff(800, 67), noteOff(800, 72)});
+    const std::string output = folder.at("loud.wav");
+    const struct
+    {
+        std::vector<std::string> options;
+        bool warns;
+    } cases[] = {{{}, true}, {{"--format", "pcm16"}, true}, {{"--quiet"}, false}, {{"--format", "float32"}, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.options.empty() ? "pcm24" : c.options.back());
+        std::vector<std::string> arguments = c.options;
+        arguments.insert(arguments.end(), {"--regions", document, "--bundle", ORV_PLUGIN_BUNDLE, midi, output});
+        const hosttest::Outcome outcome = hosttest::run(ORV_HOST_PROGRAM, arguments);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        const size_t at = outcome.err.find("orvelune-host: warning: " + output + ": ");
+        EXPECT_EQ(at != std::string::npos, c.warns) << outcome.err;
+        if (!c.warns)
+            continue;
+        const std::string line = outcome.err.substr(at, outcome.err.find('\n', at) - at);
+        EXPECT_NE(line.find(" samples clipped, peak +"), std::string::npos) << line;
+        EXPECT_NE(line.find(" dBFS"), std::string::npos) << line;
+        EXPECT_EQ(outcome.err.find("clipped", at + line.size()), std::string::npos) << outcome.err;
+    }
+}
+
+TEST(PianoThroughBundle, SoundOptionPlaysEachModelAndCharacter)
+{
+    orvtest::TempFolder folder;
+    const std::vector<TimedMessage> phrase = {noteOn(0, 60, 64), noteOn(0, 67, 100), noteOff(600, 60),
+                                              noteOff(600, 67)};
+    // The piano's default is the second model's first character.
+    const std::vector<float> standard = renderPiano(folder, "default", phrase).left;
+    std::map<std::vector<float>, std::string> heard;
+    for (const char* model : {"1", "2"})
+        for (const char* character : piano::kCharacterNames)
+        {
+            const std::string sound = std::string(model) + "/" + character;
+            SCOPED_TRACE(sound);
+            const std::vector<float> output = renderPiano(folder, "sound", phrase, {"--sound", sound}).left;
+            EXPECT_EQ(output == standard, sound == "2/Natural");
+            EXPECT_TRUE(heard.emplace(output, sound).second) << "sounds like " << heard[output];
+        }
 }

@@ -34,6 +34,10 @@ uint16_t little16(const std::vector<uint8_t>& bytes, size_t at)
     return uint16_t(bytes[at] | (bytes[at + 1] << 8));
 }
 
+// The clipped samples and the peak the last writeSamples saw.
+uint64_t lastClipped = 0;
+float lastPeak = 0.0f;
+
 // Writes the samples (left = right = sample) in blocks of two frames.
 std::vector<uint8_t> writeSamples(const std::string& path, WaveSampleFormat format, const std::vector<float>& samples)
 {
@@ -46,6 +50,8 @@ std::vector<uint8_t> writeSamples(const std::string& path, WaveSampleFormat form
         EXPECT_TRUE(writer.write(channels, uint32_t(std::min<size_t>(2, samples.size() - at))));
     }
     EXPECT_TRUE(writer.commit(error)) << error;
+    lastClipped = writer.getClippedCount();
+    lastPeak = writer.getPeak();
     return readAll(path);
 }
 
@@ -106,6 +112,11 @@ TEST(WaveWriter, RoundsAndClipsPcm)
         EXPECT_EQ(int16_t(little16(bytes, 44 + index * 4)), expected16[index]);
         EXPECT_EQ(int16_t(little16(bytes, 46 + index * 4)), expected16[index]);
     }
+    // 1, 7 and -7 in both channels clip (full scale above has no step of
+    // its own, below it has); NaN is silence. A float file keeps every
+    // value.
+    EXPECT_EQ(lastClipped, 6u);
+    EXPECT_EQ(lastPeak, 7.0f);
     bytes = writeSamples(folder.at("24.wav"), WaveSampleFormat::kPcm24, samples);
     for (size_t index = 0; index < samples.size(); ++index)
     {
@@ -116,7 +127,10 @@ TEST(WaveWriter, RoundsAndClipsPcm)
             value -= 0x1000000;
         EXPECT_EQ(value, expected24[index]);
     }
+    EXPECT_EQ(lastClipped, 6u);
     bytes = writeSamples(folder.at("f.wav"), WaveSampleFormat::kFloat32, {0.3f, -7.0f});
+    EXPECT_EQ(lastClipped, 0u);
+    EXPECT_EQ(lastPeak, 7.0f);
     float stored;
     std::memcpy(&stored, bytes.data() + 58 + 8, 4);
     EXPECT_EQ(stored, -7.0f);

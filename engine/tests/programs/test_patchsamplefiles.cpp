@@ -337,6 +337,80 @@ TEST_F(PatchSampleFiles, RoutesEachFileByItsExtensionAndContent)
     }
 }
 
+TEST_F(PatchSampleFiles, ImportInContentModeReadsTheFileOnlyAsContent)
+{
+    struct Case
+    {
+        const char* name;
+        bool audio;
+        int32_t mode;
+        bool zone;
+        int32_t status;
+        const char* calls;
+    };
+    const Case cases[] = {
+        {"a.wav", true, 0, true, VstSamplerPatch::kOneItem, ""},
+        {"b.wav", true, 4, true, VstSamplerPatch::kOneItem, ""},
+        {"c.wav", true, VstSamplerPatch::kImportContent, false, VstSamplerPatch::kNothingLoaded, "program bank text "},
+        {"Loop.rex", false, VstSamplerPatch::kImportContent, false, VstSamplerPatch::kNothingLoaded,
+         "program bank text "},
+        {"Loop.rex", false, 0, false, 4, "rex "},
+    };
+    sampler.rexSlices = 4;
+    VstSamplerPatch* program = sampler.addProgram("P");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + " in mode " + std::to_string(c.mode));
+        const std::string path = c.audio ? wave(c.name) : folder.at(c.name);
+        if (!c.audio)
+            samplefiletest::writeFile(path, {'n', 'o', 't', ' ', 'a', 'u', 'd', 'i', 'o'});
+        sampler.calls.clear();
+        const int32_t zonesBefore = program->getSampleCount();
+        KeyVelocityRangeStore range(60, 60, 1, 127);
+        int32_t status = -1;
+
+        VstSample* zone = program->importFile(VstPath(path.c_str()), c.mode, range, false, true, status);
+
+        EXPECT_EQ(zone != nullptr, c.zone);
+        EXPECT_EQ(status, c.status);
+        std::string calls;
+        for (const std::string& call : sampler.calls)
+            calls += call + " ";
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(program->getSampleCount(), zonesBefore + (c.zone ? 1 : 0));
+    }
+}
+
+TEST_F(PatchSampleFiles, RepairFindsSamplesMovedBesideTheirFolderAndConvertsWindowsPaths)
+{
+    const std::string moved = wave("Library/New/moved.wav");
+    const std::string stays = wave("Library/Here/stays.wav");
+    wave("Library/Other/unrelated.wav");
+    struct Case
+    {
+        std::string stored;
+        std::string repaired;
+    };
+    const Case cases[] = {
+        {folder.at("Library/Old/moved.wav"), moved},
+        {stays, stays},
+        {folder.at("Library/Old/lost.wav"), folder.at("Library/Old/lost.wav")},
+        {"archive://content/Piano/moved.wav", "archive://content/Piano/moved.wav"},
+        {"C:\\Samples\\ x.wav", "/Samples/x.wav"},
+    };
+    VstSamplerPatch* program = sampler.addProgram(" Lead ");
+    VstSamplerPatch* layer = program->addChildFolder();
+    std::vector<VstSample*> zones;
+    for (size_t k = 0; k < std::size(cases); ++k)
+        zones.push_back(zoneOn(k % 2 ? layer : program, "z", cases[k].stored));
+
+    program->repairNamesAndPaths();
+
+    for (size_t k = 0; k < zones.size(); ++k)
+        EXPECT_EQ(pathOf(zones[k]), cases[k].repaired) << cases[k].stored;
+    EXPECT_STREQ(program->getNameText(), "Lead");
+}
+
 TEST_F(PatchSampleFiles, ExportCopiesASharedSampleOnceAndKeepsUrls)
 {
     const std::string shared = wave("src/one/piano.wav");

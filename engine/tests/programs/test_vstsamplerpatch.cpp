@@ -190,6 +190,44 @@ TEST(VstSamplerPatch, ChildQueriesAndTreeIndexes)
     EXPECT_EQ(program->replaceChild(2, loose.get()), nullptr);
 }
 
+TEST(VstSamplerPatch, ImportTargetsAreThePatchesThatAcceptZones)
+{
+    TestSampler sampler;
+    VstSamplerPatch* empty = sampler.addProgram("Empty");
+    VstSamplerPatch* folders = sampler.addProgram("Folders");
+    VstSamplerPatch* layers = sampler.addProgram("Layers");
+    // A program laid out in folders: its zones belong in the folders.
+    VstSamplerPatch* outer = folders->addChildFolder();
+    VstSamplerPatch* inner = outer->addChildFolder();
+    VstSamplerPatch* second = folders->addChildFolder();
+    // A program with zones of its own beside its folders.
+    sampler.addZone(layers, "piano");
+    VstSamplerPatch* layer = layers->addChildFolder();
+    sampler.addZone(layer, "noise");
+
+    EXPECT_FALSE(sampler.root->acceptsZones());
+    EXPECT_TRUE(empty->acceptsZones());
+    EXPECT_FALSE(folders->acceptsZones());
+    EXPECT_FALSE(outer->acceptsZones());
+    EXPECT_TRUE(inner->acceptsZones());
+    EXPECT_TRUE(layers->acceptsZones());
+    EXPECT_TRUE(layer->acceptsZones());
+
+    // Depth first: the folder below the first folder comes before the
+    // second folder; the patch itself is never the answer.
+    EXPECT_EQ(folders->findChildAcceptingZones(), inner);
+    EXPECT_EQ(layers->findChildAcceptingZones(), layer);
+    EXPECT_EQ(empty->findChildAcceptingZones(), nullptr);
+    EXPECT_EQ(inner->findChildAcceptingZones(), nullptr);
+    EXPECT_EQ(sampler.root->findChildAcceptingZones(), empty);
+
+    // A full zone table takes no more; the next folder does.
+    for (int32_t k = 0; k < VstSamplerPatch::kMaxSamples; ++k)
+        sampler.addZone(inner, "z");
+    EXPECT_FALSE(inner->acceptsZones());
+    EXPECT_EQ(folders->findChildAcceptingZones(), second);
+}
+
 TEST(VstSamplerPatch, FlagsAndRacksMadeOnDemand)
 {
     TestSampler sampler;

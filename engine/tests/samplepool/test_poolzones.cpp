@@ -70,7 +70,7 @@ TEST(PoolZones, PreloadChangeReloadsZonesAndQueriesCountOpenedOnes)
     {
         present->getLoop(0)->end = 5000;  // a reload fits it to the file
         EXPECT_DOUBLE_EQ(p.pool->setPreloadTime(t.asked, false), t.want);
-        EXPECT_EQ(present->getLoop(0)->end, 999);
+        EXPECT_EQ(present->getLoop(0)->end, 1000);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "engine/tests/sampler/samplerfixtures.h"
 #include "engine/tests/zones/zonefixtures.h"
 #include "plugin/memory/countedallocators.h"
+#include "plugin/system/uptime.h"
 #include "testsupport/allocationcounter.h"
 #include "testsupport/tempfolder.h"
 
@@ -280,6 +282,64 @@ TEST(SamplerEngine, ClearAndProcessZeroesOnlyTheOutputsItIsGiven)
     EXPECT_EQ(first, std::vector<float>(32, 0.0f));
     EXPECT_EQ(third, std::vector<float>(32, 0.0f));
     EXPECT_EQ(kept, std::vector<float>(32, 7.0f));
+}
+
+// A clock on which every read moves time on by a fixed cost per sounding
+// voice of the watched engine: a block's measured time is that cost times
+// the voices sounding when it starts.
+const EngineSampler* clockedEngine = nullptr;
+double clockedNow = 0.0;
+double clockedCostPerVoice = 0.0;
+
+double voiceCostClock()
+{
+    const double now = clockedNow;
+    if (clockedEngine && clockedEngine->getVoices())
+        clockedNow += clockedCostPerVoice * double(clockedEngine->getVoices()->activeCount);
+    return now;
+}
+
+TEST(SamplerEngine, PerformancePeakIsTheHighestBlockLoadSinceTheLastTake)
+{
+    static_assert(std::atomic<double>::is_always_lock_free);
+    orvtest::TempFolder folder;
+    zonetest::writeWave(folder.at("long.wav"), 200000, 2);
+    EngineSampler sampler;
+    sampler.open();
+    sampler.setBlockSize(256);
+    sampler.addFileZone(sampler.getProgramPatch(0), folder.at("long.wav"));
+    sampler.patchChanged(sampler.getProgramPatch(0), true);
+    const UptimeSource previous = setUptimeSource(&voiceCostClock);
+    clockedEngine = &sampler;
+    // 50 us per voice against a block of 256 / 44100 s.
+    clockedCostPerVoice = 50e3;
+    const double blockNanoseconds = 256.0 / 44100.0 * 1e9;
+    Block block(256);
+    auto render = [&](int32_t blocks)
+    {
+        for (int32_t b = 0; b < blocks; ++b)
+            sampler.clearAndProcess(block.pointers.data(), 256);
+    };
+
+    EXPECT_EQ(sampler.takePerformancePeak(), 0.0);
+    render(3);
+    EXPECT_EQ(sampler.takePerformancePeak(), 0.0) << "a silent engine costs nothing here";
+
+    // A chord: 12 voices from the second block on.
+    for (int32_t key = 60; key < 72; ++key)
+        sampler.queueNote(0, key, 100, true);
+    render(4);
+    ASSERT_EQ(sampler.getVoices()->activeCount, 12);
+    EXPECT_NEAR(sampler.takePerformancePeak(), 12 * 50e3 / blockNanoseconds, 1e-9);
+    EXPECT_EQ(sampler.takePerformancePeak(), 0.0) << "taking the peak resets it";
+
+    // More voices than a block's time can carry: held at 1.
+    clockedCostPerVoice = blockNanoseconds;
+    render(1);
+    EXPECT_EQ(sampler.takePerformancePeak(), 1.0);
+
+    clockedEngine = nullptr;
+    setUptimeSource(previous);
 }
 
 TEST(SamplerEngine, TempoComesFromTheHostOnlyWhenItHasOne)

@@ -49,7 +49,8 @@ TEST_F(VstSampleTest, OpeningFitsRangeAndLoopsToTheFile)
         ASSERT_TRUE(z->openSampleFile(false)) << r.start;
         EXPECT_EQ(z->getSampleStart(), r.wantStart) << r.start;
         EXPECT_EQ(z->getSampleEnd(), r.wantEnd) << r.start;
-        EXPECT_EQ(z->getLoop(0)->end, 999);
+        // A loop stores the frame after its last: at most the frame count.
+        EXPECT_EQ(z->getLoop(0)->end, 1000);
         EXPECT_EQ(z->getLoop(1)->start, 0);
         EXPECT_EQ(z->getChannelCount(), 1);
         EXPECT_NE(z->flags2 & VstSample::kFileOpened, 0u);
@@ -64,12 +65,12 @@ TEST_F(VstSampleTest, ReopensOnlyWhenRangeOrReverseChanges)
     CmRef<VstSample> z = zone(mono);
     ASSERT_TRUE(z->openSampleFile(false));
     // A loop end past the file shows whether the stream was reopened: a
-    // reopen fits it back to the last frame.
+    // reopen fits it back to the file's end.
     auto reopened = [&](auto&& change)
     {
         z->getLoop(0)->end = 5000;
         change();
-        return z->getLoop(0)->end == 999;
+        return z->getLoop(0)->end == 1000;
     };
     EXPECT_FALSE(reopened([&] { z->setSampleRange(z->getSampleStart(), z->getSampleEnd(), z->getStartRange()); }));
     EXPECT_TRUE(reopened([&] { z->setSampleRange(10, 900, 0); }));
@@ -88,7 +89,7 @@ TEST_F(VstSampleTest, ReopensOnlyWhenRangeOrReverseChanges)
     EXPECT_EQ(z->getLoop(2)->start, 7);
     EXPECT_EQ(z->getLoop(0)->start, 0);
     z->setLoopEnd(1, 4000);
-    EXPECT_EQ(z->getLoop(3)->end, 999);
+    EXPECT_EQ(z->getLoop(3)->end, 1000);
 
     z->setOneShot(true);
     EXPECT_TRUE(z->isOneShot());

@@ -375,12 +375,13 @@ TEST(VstSampleChunk, StoredNumbersAreHeldToTheirRanges)
         // An end read as 0 takes the loops' end, as a stored 0 does.
         {"infinite end", doubles(50, 400), 0, doubles(50, -kInf),
          [](const VstSample& z) { EXPECT_EQ(z.getSampleEnd(), 203.0); }},
-        // Loop points are then fitted to the range 50..400.
+        // Loop points are then fitted to the range 50..400: a loop may end
+        // on frame 400, its stored end the frame after.
         {"loop points", doubles(100, 200), 0, doubles(kNaN, 1e300),
          [](const VstSample& z)
          {
              EXPECT_EQ(z.getLoop(0)->start, 50.0);
-             EXPECT_EQ(z.getLoop(0)->end, 400.0);
+             EXPECT_EQ(z.getLoop(0)->end, 401.0);
          }},
         {"loop tune", doubles(100, 200), 16, firstDouble(kInf),
          [](const VstSample& z) { EXPECT_EQ(z.getLoop(0)->tune, 0.0); }},

@@ -135,14 +135,16 @@ void searchFolder(FNFileSystem& fileSystem, const char* name, FPath& folder, CmC
         searchFolder(fileSystem, name, *static_cast<FPath*>(node->element), results, ancestors);
 }
 
-void copyFolderContent(FNFileSystem& fileSystem, FPath& from, FNPath& to, int32_t depth, Ancestors& ancestors)
+// False when something of from could not be copied (the rest still is).
+bool copyFolderContent(FNFileSystem& fileSystem, FPath& from, FNPath& to, int32_t depth, Ancestors& ancestors)
 {
     WalkStep step(ancestors, from);
     if (!step.isNew())
-        return;
+        return true;
     FFileIterator* iterator = fileSystem.newIterator(from, 1);
     if (!iterator)
-        return;
+        return false;
+    bool complete = true;
     iterator->reset();
     while (FPath* entry = iterator->next())
     {
@@ -152,19 +154,26 @@ void copyFolderContent(FNFileSystem& fileSystem, FPath& from, FNPath& to, int32_
                 continue;
             FNPath target(to);
             target.descend(entry->getName(), FPath::kFolder);
-            fileSystem.createFolder(target);
-            copyFolderContent(fileSystem, *entry, target, depth == -1 ? -1 : depth - 1, ancestors);
+            if (!fileSystem.createFolder(target) && !fileSystem.folderExists(target))
+            {
+                complete = false;
+                continue;
+            }
+            complete &= copyFolderContent(fileSystem, *entry, target, depth == -1 ? -1 : depth - 1, ancestors);
         }
         else if (entry->isFile())
         {
             FNPath target(to);
             target.descend(entry->getName(), FPath::kFile);
             FPath* copied = fileSystem.copyFile(*entry, target, nullptr, nullptr);
-            if (copied && copied != &target)
+            if (!copied)
+                complete = false;
+            else if (copied != &target)
                 copied->release();
         }
     }
     iterator->release();
+    return complete;
 }
 
 }  // namespace
@@ -178,12 +187,12 @@ int32_t FNFileSystem::findFiles(const char* name, FPath* folder, CmContainer* re
     return 0;
 }
 
-void FNFileSystem::copyFolder(FPath* from, FNPath* to, int32_t depth)
+bool FNFileSystem::copyFolder(FPath* from, FNPath* to, int32_t depth)
 {
-    if (!from || !to)
-        return;
+    if (!from || !to || !folderExists(*from))
+        return false;
     Ancestors ancestors;
-    copyFolderContent(*this, *from, *to, depth, ancestors);
+    return copyFolderContent(*this, *from, *to, depth, ancestors);
 }
 
 bool FNFileSystem::copyFolderTree(FNPath* from, FNPath* to)

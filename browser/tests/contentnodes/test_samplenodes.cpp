@@ -71,6 +71,8 @@ protected:
 TEST_F(SampleNodesTest, AudioFilePreviewStartsAtThePositionWithCubedVolume)
 {
     AudioFileNode node(&window.root, nativePath(folder.at("loop.wav"), 0));
+    // Not the file type's own name ("Wave File").
+    EXPECT_STREQ(node.getTypeName(), "Audio File");
     const int32_t zonesBefore = sampler.getSamplesPool()->getZoneCount();
     ASSERT_TRUE(node.startPreview(&sampler, 1.0, 1.0f, false));
     EXPECT_EQ(node.getPreviewZone()->getSampleStart(), 0.0);
@@ -172,6 +174,17 @@ TEST_F(SampleNodesTest, InformationShowsTheFilesLoopOrTheZonesLoop)
     ASSERT_EQ(target->getSampleCount(), 1);
     EXPECT_STREQ(target->getSample(0)->name(), "looped");
     EXPECT_NE(target->getSample(0), sample->getZone());
+
+    // A full program takes no more: the copy leaves nothing in the pool.
+    VstSamplesPool* pool = sampler.getSamplesPool();
+    while (target->getSampleCount() < VstSamplerPatch::kMaxSamples)
+        target->addSample(pool->createSample(nullptr));
+    const int32_t zonesBefore = pool->getZoneCount();
+    items.add(sample);
+    EXPECT_TRUE(sample->importItems(items, passedOn, options));
+    items.removeAll();
+    EXPECT_EQ(target->getSampleCount(), VstSamplerPatch::kMaxSamples);
+    EXPECT_EQ(pool->getZoneCount(), zonesBefore);
 
     // Without the import window the program cannot be loaded.
     RootNode plain(nullptr, "plain");

@@ -54,13 +54,15 @@ void playEnvelope(const MultiPointEnvelope& envelope)
     processor.setEnvelope(&envelope);
     processor.tempo = 97;
     processor.trigger(0);
-    float block[256];
-    for (int32_t n = 0; n < 16; ++n)
+    // Three quarters of a second, a looping envelope a few dozen times
+    // round its loop, then the release.
+    float block[512];
+    for (int32_t n = 0; n < 80; ++n)
     {
-        if (n == 12)
+        if (n == 64)
             processor.release(false);
-        processor.renderBlock(block, 256);
-        requireFinite(block, 256, 1.0f);
+        processor.renderBlock(block, 512);
+        requireFinite(block, 512, 1.0f);
     }
 }
 

@@ -519,7 +519,7 @@ void newerFormatSeeds()
     folderSeeds("presetfiles", "product/tests/data/presets", {".xml", ".XML"});
     folderSeeds("presetfiles", "product/resources", {"Presets.xml"});
     folderSeeds("soundfont", "fuzz/seeds/soundfont", {".sf2"});
-    folderSeeds("keycommandarchive", "appframework/tests/data/keycommands", {".bin"});
+    folderSeeds("keycommands", "appframework/tests/data/keycommands", {".bin"}, 2);
 }
 
 }  // namespace

@@ -198,7 +198,7 @@ void keyCommandSeeds()
         if (!manager.writeToArchive(archive))
             return;
     }
-    writeSeed("keycommandarchive", "written", newerSeedBytes(stream));
+    writeSeed("keycommands", "written.bin", seedSelector(2) + newerSeedBytes(stream));
 }
 
 // A presets file of all ten categories as the piano writes it: each row's

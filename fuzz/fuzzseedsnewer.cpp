@@ -38,6 +38,7 @@
 #include "net/messenger/npresencedatagram.h"
 #include "plugin/streams/vstpath.h"
 #include "product/piano/vlambiencepreset.h"
+#include "platform/sqlite/sqlitedatabase.h"
 #include "product/presets/presetfiles.h"
 
 namespace
@@ -124,6 +125,13 @@ void browseDatabaseSeeds(const fs::path& scratch)
             for (const auto& [text, categ] : database.files)
                 insertDatabaseFile(db, text, categ);
             db.commitTransaction();
+            // Small pages keep the whole file within the fuzzer's input
+            // length: a cut database file is only its header.
+            if (Sqlite::Database* file = db.getDatabase())
+            {
+                file->execute("PRAGMA page_size = 512");
+                file->execute("VACUUM");
+            }
         }
         writeSeed("autobrowsedb", database.name, newerSeedFile(file));
     }

@@ -19,7 +19,7 @@
 # usage: scripts/fuzz.sh [--long] [seconds] [target...]   (targets: fuzz_xmlparser ...)
 set -euo pipefail
 
-slowTargets=(fuzz_autobrowsedb fuzz_browserprogram fuzz_presetfiles)
+slowTargets=(fuzz_autobrowsedb fuzz_autobrowseindex fuzz_presetfiles)
 slowFactor=10
 long=0
 if [ "${1:-}" = "--long" ]; then

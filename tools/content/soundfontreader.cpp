@@ -392,8 +392,10 @@ bool SoundFontReader::resolveInstrument(int32_t presetZone, int32_t instrument, 
             return fail(sampleWhere + "the loop lies outside the sample");
         zone.start = uint32_t(start);
         zone.end = uint32_t(end);
+        // An unused loop may be stored back to front; the zone keeps it in
+        // order within the sample.
         zone.loopStart = uint32_t(std::clamp(loopStart, start, end));
-        zone.loopEnd = uint32_t(std::clamp(loopEnd, start, end));
+        zone.loopEnd = uint32_t(std::clamp(loopEnd, int64_t(zone.loopStart), end));
         const uint16_t kind = sample.type & 0x7FFF;
         if (kind == kLeft || kind == kRight)
         {

@@ -280,6 +280,7 @@ TEST(MPEProcessor, SyncedLoopsRenderEveryBlockToItsEndAtAnyTempo)
                     for (int32_t n = 0; n < 100 && !processor.isIdle(); ++n)
                         processor.renderBlock(out.data(), block);
                     EXPECT_TRUE(processor.isIdle());
+                    EXPECT_FALSE(processor.renderBlock(out.data(), block));
                     EXPECT_EQ(out[size_t(block) - 1], 0.0f);
                 }
 }

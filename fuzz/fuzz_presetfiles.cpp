@@ -1,6 +1,7 @@
 // fuzz-links: orv_instrument
 // The preset XML files as the piano reads them: any bytes as its presets
-// file, read into a table of the piano's ten categories, and every object
+// file, read into a table of the piano's ten categories (as the piano
+// registers them), and every object
 // read then used the way the instrument uses it: envelopes and step
 // envelopes played at an odd tempo, effect presets applied to their effect,
 // which then runs, curves turned into tables, every object written again.
@@ -25,8 +26,8 @@
 #include "engine/presets/ipresetstorecallback.h"
 #include "engine/programs/vsparamcurve.h"
 #include "fuzz/fuzzinput.h"
-#include "fuzz/fuzzpianopresets.h"
 #include "plugin/streams/vstpath.h"
+#include "product/piano/vellor.h"
 #include "product/piano/vlambiencepreset.h"
 #include "product/piano/vlvelocitycurve.h"
 #include "product/presets/presetfiles.h"
@@ -136,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!fuzzinput::writeFile(file, data, size))
         return 0;
     PresetTable table;
-    fuzzpresets::registerPianoCategories(table);
+    Vellor::addPresetCategories(table);
     readPresetFile(table, VstPath(file.c_str()));
     for (int32_t row = 0; row < PresetTable::kRowCount; ++row)
         for (int32_t i = 0; i < table.getPresetCount(row) && i < 64; ++i)

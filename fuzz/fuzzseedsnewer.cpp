@@ -26,9 +26,9 @@
 #include "browser/filetypes/browserfiletypes.h"
 #include "browser/nodes/filenode.h"
 #include "effects/base/vseffect.h"
+#include "effects/base/vseffectpreset.h"
 #include "effects/base/vseffectregistry.h"
 #include "effects/fx/fxfactory.h"
-#include "fuzz/fuzzpianopresets.h"
 #include "gui/keys/ukeycode.h"
 #include "io/archives/fnewarchive.h"
 #include "io/paths/fnpath.h"
@@ -37,9 +37,11 @@
 #include "net/message/nmessageframe.h"
 #include "net/messenger/npresencedatagram.h"
 #include "plugin/streams/vstpath.h"
+#include "product/piano/vellor.h"
 #include "product/piano/vlambiencepreset.h"
 #include "platform/sqlite/sqlitedatabase.h"
 #include "product/presets/presetfiles.h"
+#include "product/presets/presettable.h"
 
 namespace
 {
@@ -215,9 +217,9 @@ void presetFileSeeds(const fs::path& scratch)
 {
     registerFXEffectTypes();
     PresetTable table;
-    fuzzpresets::registerPianoCategories(table);
-    for (int32_t row = 0; row < fuzzpresets::kCategoryCount; ++row)
-        if (row != fuzzpresets::kEffectsRow)
+    Vellor::addPresetCategories(table);
+    for (int32_t row = 0; row <= Vellor::kAmbiencePresetsCategory; ++row)
+        if (row != Vellor::kEffectsCategory)
             for (const char* name : {"Default", "Second \"one\""})
                 table.addPreset(row, name, table.createPresetObject(row, nullptr));
     const VsEffectRegistry& registry = VsEffectRegistry::instance();
@@ -226,7 +228,7 @@ void presetFileSeeds(const fs::path& scratch)
         CmRef<VsEffect> effect = CmRef<VsEffect>::adopt(registry.createEffect(i));
         auto* preset = VsEffectPreset::create();
         if (effect && effect->storePreset(*preset))
-            table.addPreset(fuzzpresets::kEffectsRow, registry.getName(i), preset);
+            table.addPreset(Vellor::kEffectsCategory, registry.getName(i), preset);
         else
             delete preset;
     }

@@ -19,6 +19,7 @@
 
 #include "engine/sampler/vstsampler.h"
 
+class PresetTable;
 class VstPath;
 
 // The description of one output bus as the host asks for it.
@@ -87,6 +88,8 @@ public:
     // The preset table's root name and categories; the piano product
     // replaces them.
     virtual void registerPresetCategories();
+    // What registerPresetCategories sets, on any table.
+    static void addPresetCategories(PresetTable& table);
 
     // Open instances in the process.
     static int32_t getInstanceCount() { return instanceCount; }

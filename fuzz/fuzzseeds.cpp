@@ -515,9 +515,11 @@ void guiSeeds()
 
 void newerFormatSeeds()
 {
-    // The piano's preset files: the reader's fixtures, every category.
+    // The piano's preset files: the reader's fixtures and the factory file
+    // of the bundle's resources (the writer's file of all ten categories
+    // comes from newerReaderSeeds).
     folderSeeds("presetfiles", "product/tests/data/presets", {".xml", ".XML"});
-    folderSeeds("presetfiles", "product/resources", {"Presets.xml"});
+    folderSeeds("presetfiles", "product/bundle/resources", {"Presets.xml"});
     folderSeeds("soundfont", "fuzz/seeds/soundfont", {".sf2"});
     folderSeeds("keycommands", "appframework/tests/data/keycommands", {".bin"}, 2);
 }

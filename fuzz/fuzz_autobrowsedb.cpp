@@ -22,18 +22,21 @@ namespace
 {
 
 // Lists the children of every folder row below the row's path, a few levels
-// deep, and asks the folder lookups about each.
-void walkRows(AutoBrowseDB& db, AutoBrowseDB::RowIterator& rows, int depth)
+// deep, and asks the folder lookups about each. A database may list a folder
+// among its own children, so the walk visits at most `budget` folders in
+// all: per level alone it would grow as 64 to the power of the depth.
+void walkRows(AutoBrowseDB& db, AutoBrowseDB::RowIterator& rows, int depth, int& budget)
 {
     AutoBrowseDB::Row row;
     BrowserNodeFilter filter;
-    for (int count = 0; count < 64 && rows.next(row); count++)
+    for (int count = 0; count < 64 && budget > 0 && rows.next(row); count++)
     {
         if (!row.path || !row.isFolder || depth > 3)
             continue;
+        --budget;
         db.folderHasMatches(filter, *row.path);
         AutoBrowseDB::RowIterator children(db, *row.path);
-        walkRows(db, children, depth + 1);
+        walkRows(db, children, depth + 1, budget);
     }
 }
 
@@ -65,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!db.isOpen())
         return 0;
     AutoBrowseDB::RowIterator top(db);
-    walkRows(db, top, 0);
+    int budget = 256;
+    walkRows(db, top, 0, budget);
     std::vector<int32_t> categories;
     db.listArchiveCategories(categories);
     db.getFileTypeCode("wav");

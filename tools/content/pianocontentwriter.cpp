@@ -215,6 +215,23 @@ FNPath nativePath(const fs::path& path, int32_t kind)
 bool PianoContentWriter::write(const SoundFontReader& font, const std::string& outDir)
 {
     error.clear();
+    // Sample files are copied and sized by the headers of the samples the
+    // zones name: a header that does not fit the sample data is refused here
+    // too, before anything is written.
+    const std::vector<SoundFontSample>& headers = font.getSamples();
+    for (const SoundFontZone& zone : font.getZones())
+        for (const int32_t index : {zone.sample, zone.partner})
+        {
+            if (index < 0 && index == zone.partner)
+                continue;
+            if (index < 0 || size_t(index) >= headers.size())
+                return error = "preset \"" + font.getPresetName() + "\": a zone names a missing sample", false;
+            const std::string fault = SoundFontReader::sampleFault(headers[size_t(index)], font.getData().size());
+            if (!fault.empty())
+                return error = "preset \"" + font.getPresetName() + "\", sample \"" + headers[size_t(index)].name +
+                               "\": " + fault,
+                       false;
+        }
     const fs::path root = fs::path(outDir) / piano::kContentFolderName;
     const fs::path staging = fs::path(outDir) / ".staging";
     std::error_code code;

@@ -7,8 +7,10 @@
 //
 // The file is outside input: every count and offset is checked against the
 // chunk that holds it, and a preset whose zones name empty samples, samples
-// or loops outside the sample data, or stereo links to a missing partner is
-// refused with a message naming the preset, the zone and the sample.
+// or loops outside the sample data, sample headers that do not fit the
+// sample data or name an absurd rate, zones reaching outside their sample's
+// header, or stereo links to a missing partner is refused with a message
+// naming the preset, the zone and the sample.
 
 #include <cstdint>
 #include <string>
@@ -57,6 +59,15 @@ public:
         kLeft = 4,
         kLinked = 8,
     };
+
+    // Sample rates a sample header may name; others refuse the preset.
+    static constexpr uint32_t kMinimumSampleRate = 400;
+    static constexpr uint32_t kMaximumSampleRate = 384000;
+
+    // What is wrong with a sample header against sample data of dataSize
+    // points (a start not below its end, an end past the data, a rate
+    // outside the range above), or "" when nothing is.
+    static std::string sampleFault(const SoundFontSample& sample, size_t dataSize);
 
     // Reads the file and resolves the preset of bank and program. False
     // with the message in getError when anything is wrong.

@@ -342,6 +342,11 @@ TEST_F(PianoContentTest, MalformedSoundFontsAreRefusedNamingPresetZoneAndSample)
         {"loop-outside", "\"Piano L\"", "the loop lies outside the sample"},
         {"missing-partner", "\"Piano L\"", "stereo partner is missing"},
         {"chunk-count", "", "outside the \"pbag\" chunk"},
+        // Headers the zone's offsets would hide: the converter copies and
+        // sizes by the header, so the header itself is checked.
+        {"header-past-data", "\"Bell\"", "ends past the sample data"},
+        {"header-reversed", "\"Bell\"", "above its end"},
+        {"absurd-rate", "\"Bell\"", "sample rate 1446772736 Hz"},
     };
     for (const Case& c : cases)
     {

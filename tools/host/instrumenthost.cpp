@@ -19,6 +19,8 @@
 #include "platform/audiounit/componentregistry.h"
 #include "platform/modules/platformbundle.h"
 #include "product/bundle/bundleproperties.h"
+#include "tools/host/hostcontent.h"
+#include "tools/host/hostmessages.h"
 #include "tools/host/midifile.h"
 #include "tools/host/tempomap.h"
 #include "tools/host/wavewriter.h"
@@ -90,7 +92,7 @@ OSStatus transportState(void* userData, bool* isPlaying, bool* transportStateCha
 
 std::string statusText(OSStatus status)
 {
-    return " (status " + std::to_string(status) + ")";
+    return ": " + statusWords(status);
 }
 
 bool isFolder(const std::string& path)
@@ -209,6 +211,37 @@ private:
     int saved = -1;
 };
 
+// While it lives, standard output is standard error; the real standard
+// output stays open as descriptor() for the WAVE file.
+class StandardOutputKept
+{
+public:
+    explicit StandardOutputKept(bool keep)
+    {
+        if (!keep)
+            return;
+        std::fflush(stdout);
+        kept = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+        if (kept >= 0)
+            ::dup2(STDERR_FILENO, STDOUT_FILENO);
+    }
+    ~StandardOutputKept()
+    {
+        if (kept < 0)
+            return;
+        std::fflush(stdout);
+        ::dup2(kept, STDOUT_FILENO);
+        ::close(kept);
+    }
+    StandardOutputKept(const StandardOutputKept&) = delete;
+    StandardOutputKept& operator=(const StandardOutputKept&) = delete;
+
+    int descriptor() const { return kept; }
+
+private:
+    int kept = -1;
+};
+
 // The instrument's list of sample files it could not open, as lines
 // "<file>: <why>"; empty when every sample file is open.
 std::string missingSamples(ComponentInstance unit)
@@ -234,6 +267,24 @@ std::string missingSamples(ComponentInstance unit)
     return lines;
 }
 
+// The command-line name of the input file (the MIDI file, a bank, program or
+// region document) that output (absolute, or "-") is, else null: writing
+// it would destroy what is being read.
+const std::string* sameFileAsOutput(const HostOptions& options, const std::string& output)
+{
+    struct stat outputInfo;
+    if (output == kStandardOutputName || ::stat(output.c_str(), &outputInfo) != 0 || !S_ISREG(outputInfo.st_mode))
+        return nullptr;
+    for (const std::string* file : {&options.input, &options.bank, &options.program, &options.regions})
+    {
+        struct stat info;
+        if (!file->empty() && ::stat(absolutePath(*file).c_str(), &info) == 0 && info.st_dev == outputInfo.st_dev &&
+            info.st_ino == outputInfo.st_ino)
+            return file;
+    }
+    return nullptr;
+}
+
 // One MIDI event at its output frame.
 struct TimedEvent
 {
@@ -251,11 +302,27 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
     // Every path typed is taken against the current folder here: the
     // engine takes a text that does not start with '/' for other forms.
     const std::string input = absolutePath(options.input);
-    if (isFolder(input))
+    struct stat inputInfo;
+    if (::stat(input.c_str(), &inputInfo) != 0)
+    {
+        error = options.input + ": " + reasonOfError(errno);
+        return HostResult::kFailed;
+    }
+    if (S_ISDIR(inputInfo.st_mode))
     {
         error = options.input + ": is a folder";
         return HostResult::kFailed;
     }
+    const bool toStandardOutput = options.output == kStandardOutputName;
+    const std::string output = toStandardOutput ? options.output : absolutePath(options.output);
+    if (const std::string* same = sameFileAsOutput(options, output))
+    {
+        error = options.output + ": is the input file " + *same + ": choose another output (nothing written)";
+        return HostResult::kFailed;
+    }
+    // The WAVE file alone goes to standard output: whatever else the bundle
+    // would print there goes to standard error while the host runs.
+    StandardOutputKept standardOutput(toStandardOutput);
     MidiFile midi;
     std::string what;
     if (!midi.load(input.c_str(), what))
@@ -267,6 +334,15 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
     const double rate = options.rate;
 
     const std::string bundleFolder = options.bundle.empty() ? defaultBundle : options.bundle;
+    // Without a sound of its own on the command line the instrument plays the
+    // piano's content: the user's, else the one built beside the bundle.
+    HostContent content;
+    if (!content.find(absolutePath(bundleFolder), what) && options.bank.empty() && options.program.empty() &&
+        options.regions.empty())
+    {
+        error = what;
+        return HostResult::kFailed;
+    }
     // The engine's notices while it starts and reads content are not shown
     // under --quiet; the host's own messages come after.
     auto silenced = std::make_unique<SilencedErrors>(options.quiet);
@@ -331,30 +407,25 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
     {
         const std::string& file;
         uint32_t property;
-        const char* what;
-    } contents[] = {{options.bank, kVstSamplerEditProperty_BankFile, "bank"},
-                    {options.program, kVstSamplerEditProperty_ProgramFile, "program"},
-                    {options.regions, kVstSamplerEditProperty_RegionFile, "region"}};
+        ContentKind kind;
+    } contents[] = {{options.bank, kVstSamplerEditProperty_BankFile, ContentKind::kBank},
+                    {options.program, kVstSamplerEditProperty_ProgramFile, ContentKind::kProgram},
+                    {options.regions, kVstSamplerEditProperty_RegionFile, ContentKind::kRegions}};
     for (const auto& content : contents)
     {
         if (content.file.empty())
             continue;
         const std::string path = absolutePath(content.file);
-        if (isFolder(path))
+        if (const std::string problem = contentFileProblem(path, content.kind); !problem.empty())
         {
-            error = content.file + ": is a folder";
-            return HostResult::kFailed;
-        }
-        if (!isFile(path))
-        {
-            error = content.file + ": cannot read the file";
+            error = content.file + ": " + problem;
             return HostResult::kFailed;
         }
         status = AudioUnitSetProperty(unit, content.property, kAudioUnitScope_Global, 0, path.c_str(),
                                       uint32_t(path.size() + 1));
         if (status != noErr)
         {
-            error = content.file + ": the instrument refused the " + content.what + " file" + statusText(status);
+            error = content.file + ": " + contentRefusal(content.kind);
             return HostResult::kFailed;
         }
     }
@@ -395,10 +466,15 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
     bufferList.buffers = buffers;
 
     WaveWriter writer;
-    const std::string output = absolutePath(options.output);
-    if (!writer.begin(output.c_str(), options.format, options.rate, kChannels, uint64_t(totalFrames), maxFrames, what))
+    const bool started =
+        toStandardOutput
+            ? writer.beginOnDescriptor(standardOutput.descriptor(), options.format, options.rate, kChannels, uint64_t(totalFrames),
+                                       maxFrames, what)
+            : writer.begin(output.c_str(), options.format, options.rate, kChannels, uint64_t(totalFrames), maxFrames,
+                           what);
+    if (!started)
     {
-        error = options.output + ": " + what;
+        error = (toStandardOutput ? std::string("standard output") : options.output) + ": " + what;
         return HostResult::kFailed;
     }
 
@@ -464,7 +540,7 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
         }
         if (!writer.write(channels, frames))
         {
-            error = options.output + ": " + writer.failure();
+            error = (toStandardOutput ? std::string("standard output") : options.output) + ": " + writer.failure();
             writer.abort();
             return HostResult::kFailed;
         }
@@ -478,7 +554,7 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
     }
     if (!writer.commit(what))
     {
-        error = options.output + ": " + what;
+        error = (toStandardOutput ? std::string("standard output") : options.output) + ": " + what;
         return HostResult::kFailed;
     }
     return HostResult::kDone;

@@ -40,6 +40,9 @@ enum class HostResult
 // its smallest disk-stream buffers.
 inline constexpr const char* kMinimumStreamBuffersVariable = "ORVELUNE_HOST_MINIMUM_STREAM_BUFFERS";
 
+// The output name that writes the WAVE file to standard output.
+inline constexpr const char* kStandardOutputName = "-";
+
 // The component the bundle's instrument entry is registered as.
 inline constexpr const char* kInstrumentEntryName = "VstSamplerEditEntry";
 

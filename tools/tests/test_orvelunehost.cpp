@@ -113,21 +113,6 @@ std::string soxi(const std::string& flag, const std::string& path)
     return hosttest::commandLine("soxi " + flag + " '" + path + "' 2>&1");
 }
 
-// The engine logs one line when no sample converter module lies beside the
-// bundle (none is delivered for this platform); everything else on the
-// error stream is the host's.
-std::string withoutEngineLog(std::string text)
-{
-    // On a terminal the line ends in CR LF.
-    for (const char* line : {"Sample converter module not found: using the built-in converter.\r\n",
-                             "Sample converter module not found: using the built-in converter.\n"})
-    {
-        for (size_t at; (at = text.find(line)) != std::string::npos;)
-            text.erase(at, std::strlen(line));
-    }
-    return text;
-}
-
 std::vector<std::string> entriesOf(const fs::path& folder)
 {
     std::vector<std::string> names;
@@ -267,7 +252,7 @@ TEST(OrveluneHost, FormatZeroAndOneFilesOfTheSameMusicRenderTheSameWave)
     {
         const hosttest::Outcome outcome = hosttest::run(kHost, {"--bundle", kBundle, input, output});
         EXPECT_EQ(outcome.status, 0) << outcome.err;
-        EXPECT_EQ(withoutEngineLog(outcome.err), "");
+        EXPECT_EQ(outcome.err, "");
     }
     EXPECT_EQ(readBytes(a), readBytes(b));
     EXPECT_EQ(readBytes(a), readBytes(again));
@@ -353,7 +338,7 @@ TEST(OrveluneHost, PianoBankRendersLikeThePianoAndProgramsPlayTheirSine)
     const std::string pianoBank = folder.at("piano.fxb");
     const hosttest::Outcome saved = hosttest::run(ORV_CONTENT_PROGRAM, {"--piano-bank", pianoBank});
     ASSERT_EQ(saved.status, 0) << saved.err;
-    EXPECT_EQ(withoutEngineLog(saved.err), "");
+    EXPECT_EQ(saved.err, "");
     const std::string sine = folder.at("sine.wav");
     makeSine(sine, 440);
     const std::string engineBank = folder.at("engine.fxb");
@@ -372,7 +357,7 @@ TEST(OrveluneHost, PianoBankRendersLikeThePianoAndProgramsPlayTheirSine)
         arguments.insert(arguments.end(), {"--bundle", kBundle, input, output});
         const hosttest::Outcome outcome = hosttest::run(kHost, arguments);
         ASSERT_EQ(outcome.status, 0) << outcome.err;
-        EXPECT_EQ(withoutEngineLog(outcome.err), "");
+        EXPECT_EQ(outcome.err, "");
         renders.push_back(readBytes(output));
     }
     EXPECT_EQ(renders[1], renders[0]);
@@ -398,7 +383,7 @@ TEST(OrveluneHost, PianoBankRendersLikeThePianoAndProgramsPlayTheirSine)
         SCOPED_TRACE(file);
         const hosttest::Outcome outcome = hosttest::run(kHost, {option, file, "--bundle", kBundle, input, output});
         EXPECT_EQ(outcome.status, 1);
-        EXPECT_EQ(withoutEngineLog(outcome.err).rfind("orvelune-host: " + file + ": ", 0), 0u) << outcome.err;
+        EXPECT_EQ(outcome.err.rfind("orvelune-host: " + file + ": ", 0), 0u) << outcome.err;
         EXPECT_FALSE(fs::exists(output));
     }
 }
@@ -454,7 +439,7 @@ TEST(OrveluneHost, RegionDocumentPlaysEachKeyRangeFromItsOwnSample)
         SCOPED_TRACE(file);
         const hosttest::Outcome failed = hosttest::run(kHost, {"--regions", file, "--bundle", kBundle, input, output});
         EXPECT_EQ(failed.status, 1);
-        const std::string err = withoutEngineLog(failed.err);
+        const std::string err = failed.err;
         EXPECT_EQ(err.rfind("orvelune-host: " + file + ": ", 0), 0u) << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_FALSE(fs::exists(output));
@@ -557,7 +542,7 @@ TEST(OrveluneHost, FailuresNameTheFileAndLeaveTheOutputAlone)
         const std::vector<std::string> before = entriesOf(folder.path());
         const hosttest::Outcome outcome = hosttest::run(kHost, {"--bundle", c.bundle, c.input, output});
         EXPECT_EQ(outcome.status, 1);
-        const std::string err = withoutEngineLog(outcome.err);
+        const std::string err = outcome.err;
         EXPECT_EQ(err.rfind("orvelune-host: " + c.named + ": ", 0), 0u) << err;
         EXPECT_NE(err.find(c.fault), std::string::npos) << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
@@ -612,10 +597,10 @@ TEST(OrveluneHost, ShowsTheProgressBarOnlyOnATerminal)
 
     const hosttest::Outcome quiet = hosttest::runOnTerminal(kHost, {"--quiet", "--bundle", kBundle, input, output});
     EXPECT_EQ(quiet.status, 0);
-    EXPECT_EQ(withoutEngineLog(quiet.out), "");
+    EXPECT_EQ(quiet.out, "");
     const hosttest::Outcome piped = hosttest::run(kHost, {"--bundle", kBundle, input, output});
     EXPECT_EQ(piped.status, 0);
-    EXPECT_EQ(withoutEngineLog(piped.err), "");
+    EXPECT_EQ(piped.err, "");
 }
 
 TEST(OrveluneHost, CtrlCLeavesNoOutput)
@@ -708,7 +693,7 @@ TEST(OrveluneHost, TheDefaultPianoPlaysAnA4InTuneAndNothingWithoutContent)
     const std::string output = folder.at("a4.wav");
     const hosttest::Outcome outcome = hosttest::run(kHost, {"--bundle", kBundle, input, output});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(withoutEngineLog(outcome.err), "");
+    EXPECT_EQ(outcome.err, "");
     const std::vector<int32_t> samples = pcm24Samples(output);
     const int64_t on = 11025;
     const int64_t first = firstSoundingFrame(samples);
@@ -745,7 +730,7 @@ TEST(OrveluneHost, TheDefaultPianoPlaysAnA4InTuneAndNothingWithoutContent)
     const std::string silent = folder.at("silent.wav");
     const hosttest::Outcome without = hosttest::run(kHost, {"--bundle", kBundle, input, silent});
     ASSERT_EQ(without.status, 0) << without.err;
-    const std::string err = withoutEngineLog(without.err);
+    const std::string err = without.err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_EQ(firstSoundingFrame(pcm24Samples(silent)), -1);
 }
@@ -976,7 +961,7 @@ TEST(OrveluneHost, NamesEachSampleFileThatCannotBeOpenedAndWritesNothing)
         std::string expected;
         for (const std::string& file : c.missing)
             expected += "orvelune-host: " + file + ": sample file not found\n";
-        EXPECT_EQ(withoutEngineLog(outcome.err), expected);
+        EXPECT_EQ(outcome.err, expected);
         EXPECT_FALSE(fs::exists(output));
     }
 }

@@ -267,22 +267,22 @@ std::string missingSamples(ComponentInstance unit)
     return lines;
 }
 
-// The command-line name of the input file (the MIDI file, a bank, program or
-// region document) that output (absolute, or "-") is, else null: writing
-// it would destroy what is being read.
-const std::string* sameFileAsOutput(const HostOptions& options, const std::string& output)
+// True when output (absolute, or "-") is one of the input files (the MIDI
+// file, a bank, program or region document): writing it would destroy what
+// is being read.
+bool sameFileAsOutput(const HostOptions& options, const std::string& output)
 {
     struct stat outputInfo;
     if (output == kStandardOutputName || ::stat(output.c_str(), &outputInfo) != 0 || !S_ISREG(outputInfo.st_mode))
-        return nullptr;
+        return false;
     for (const std::string* file : {&options.input, &options.bank, &options.program, &options.regions})
     {
         struct stat info;
         if (!file->empty() && ::stat(absolutePath(*file).c_str(), &info) == 0 && info.st_dev == outputInfo.st_dev &&
             info.st_ino == outputInfo.st_ino)
-            return file;
+            return true;
     }
-    return nullptr;
+    return false;
 }
 
 // One MIDI event at its output frame.
@@ -315,9 +315,9 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
     }
     const bool toStandardOutput = options.output == kStandardOutputName;
     const std::string output = toStandardOutput ? options.output : absolutePath(options.output);
-    if (const std::string* same = sameFileAsOutput(options, output))
+    if (sameFileAsOutput(options, output))
     {
-        error = options.output + ": is the input file " + *same + ": choose another output (nothing written)";
+        error = options.output + ": is also an input file: choose another output";
         return HostResult::kFailed;
     }
     // The WAVE file alone goes to standard output: whatever else the bundle

@@ -211,6 +211,71 @@ private:
     int saved = -1;
 };
 
+// Standard error goes to a scratch file while it lives: what the engine says
+// while it reads a content file is kept, so that the reason for a refusal
+// can stand in the host's one line. take() ends the capture and answers the
+// text.
+class CapturedErrors
+{
+public:
+    CapturedErrors()
+    {
+        std::fflush(stderr);
+        scratch = std::tmpfile();
+        saved = scratch ? ::dup(STDERR_FILENO) : -1;
+        if (saved >= 0)
+            ::dup2(::fileno(scratch), STDERR_FILENO);
+    }
+    ~CapturedErrors() { take(); }
+    CapturedErrors(const CapturedErrors&) = delete;
+    CapturedErrors& operator=(const CapturedErrors&) = delete;
+
+    std::string take()
+    {
+        std::string text;
+        if (saved >= 0)
+        {
+            std::fflush(stderr);
+            ::dup2(saved, STDERR_FILENO);
+            ::close(saved);
+            saved = -1;
+            std::rewind(scratch);
+            char buffer[4096];
+            for (size_t count; (count = std::fread(buffer, 1, sizeof buffer, scratch)) > 0;)
+                text.append(buffer, count);
+        }
+        if (scratch)
+            std::fclose(scratch);
+        scratch = nullptr;
+        return text;
+    }
+
+private:
+    std::FILE* scratch = nullptr;
+    int saved = -1;
+};
+
+// The engine's reason for refusing path: the rest of its last line
+// "<path>: <reason>" in log, which loses that line; "" without one.
+std::string takeReason(std::string& log, const std::string& path)
+{
+    const std::string prefix = path + ": ";
+    size_t at = std::string::npos;
+    for (size_t start = 0; start < log.size();)
+    {
+        const size_t end = std::min(log.find('\n', start), log.size());
+        if (log.compare(start, prefix.size(), prefix) == 0)
+            at = start;
+        start = end + 1;
+    }
+    if (at == std::string::npos)
+        return {};
+    const size_t end = std::min(log.find('\n', at), log.size());
+    const std::string reason = log.substr(at + prefix.size(), end - at - prefix.size());
+    log.erase(at, std::min(end + 1, log.size()) - at);
+    return reason;
+}
+
 // While it lives, standard output is standard error; the real standard
 // output stays open as descriptor() for the WAVE file.
 class StandardOutputKept
@@ -421,11 +486,17 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
             error = content.file + ": " + problem;
             return HostResult::kFailed;
         }
+        CapturedErrors capture;
         status = AudioUnitSetProperty(unit, content.property, kAudioUnitScope_Global, 0, path.c_str(),
                                       uint32_t(path.size() + 1));
+        std::string log = capture.take();
+        const std::string reason = status != noErr ? takeReason(log, path) : std::string();
+        // What else the engine said goes where its notices go.
+        if (!log.empty())
+            std::fputs(log.c_str(), stderr);
         if (status != noErr)
         {
-            error = content.file + ": " + contentRefusal(content.kind);
+            error = content.file + ": " + (reason.empty() ? contentRefusal(content.kind) : reason);
             return HostResult::kFailed;
         }
     }

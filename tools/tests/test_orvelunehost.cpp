@@ -763,6 +763,16 @@ TEST(OrveluneHost, CommandLineHabitsOfAudioTools)
     fs::create_directories(folder.at("empty"));
     const std::string missing = folder.at("missing.fxb");
     const std::string output2 = folder.at("new.wav");
+    // Region documents whose volume is no gain factor of 0 or more.
+    std::string document = regionDocument(folder.at("sine.wav"));
+    const size_t rootKey = document.find("<rootKey>");
+    document.insert(rootKey, "<volume>-0.5</volume>");
+    const std::string negative = folder.at("negative.xml");
+    writeText(negative, document);
+    const std::string unnamed = folder.at("unnamed.xml");
+    document.replace(document.find("<volume>-0.5"), 12, "<volume>loud");
+    document.replace(document.find(" name=\"tone\""), 12, "");
+    writeText(unnamed, document);
 
     struct Case
     {
@@ -780,6 +790,12 @@ TEST(OrveluneHost, CommandLineHabitsOfAudioTools)
         {"MIDI file as region document",
          {"--regions", input, input, output2},
          input + ": not a region document (an XML file of region elements)"},
+        {"negative volume",
+         {"--regions", negative, input, output2},
+         negative + ": region \"tone\": volume \"-0.5\" is not a gain factor of 0 or more"},
+        {"volume in words",
+         {"--regions", unnamed, input, output2},
+         unnamed + ": region 1: volume \"loud\" is not a gain factor of 0 or more"},
         {"output is the input", {input, input}, input + ": is also an input file: choose another output"},
         {"output is the program", {"--program", program, input, program}, program + ": is also an input file: "
                                                                                     "choose another output"},

@@ -94,8 +94,8 @@ private:
     struct Domain
     {
         bool loaded = false;
-        Values stored;   // as last read from or written to the file
-        Values pending;  // set since, not yet written
+        Values stored;                  // as last read from or written to the file
+        Values pending;                 // set since, not yet written
         std::set<std::string> removed;  // removed since, not yet written
     };
 

@@ -79,7 +79,8 @@ TEST_F(PlatformBundleTest, TheExecutableIsNamedByInfoPlist)
     auto writeInfo = [&](const std::string& body)
     {
         std::ofstream(renamed / "Contents" / "Info.plist")
-            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n" << body << "\n</plist>\n";
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n"
+            << body << "\n</plist>\n";
     };
     struct Case
     {

@@ -358,8 +358,8 @@ bool PianoContentWriter::write(const SoundFontReader& font, const std::string& o
             const std::string programName = std::string(piano::kCharacterNames[character]) + ".fxp";
             const fs::path programFile = folder / programName;
             const std::string location = std::string("archive://") + piano::kModelArchiveIds[model] + "/" + programName;
-            if (ok && !sampler.saveProgramFileAs(VstPath(programFile.string().c_str()), VstPath(location.c_str()),
-                                                 program))
+            if (ok &&
+                !sampler.saveProgramFileAs(VstPath(programFile.string().c_str()), VstPath(location.c_str()), program))
                 failWith(programFile.string() + ": the program cannot be written");
         }
         if (!ok)

@@ -537,12 +537,11 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
     bufferList.buffers = buffers;
 
     WaveWriter writer;
-    const bool started =
-        toStandardOutput
-            ? writer.beginOnDescriptor(standardOutput.descriptor(), options.format, options.rate, kChannels, uint64_t(totalFrames),
-                                       maxFrames, what)
-            : writer.begin(output.c_str(), options.format, options.rate, kChannels, uint64_t(totalFrames), maxFrames,
-                           what);
+    const bool started = toStandardOutput
+                             ? writer.beginOnDescriptor(standardOutput.descriptor(), options.format, options.rate,
+                                                        kChannels, uint64_t(totalFrames), maxFrames, what)
+                             : writer.begin(output.c_str(), options.format, options.rate, kChannels,
+                                            uint64_t(totalFrames), maxFrames, what);
     if (!started)
     {
         error = (toStandardOutput ? std::string("standard output") : options.output) + ": " + what;

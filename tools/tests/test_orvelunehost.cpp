@@ -797,8 +797,10 @@ TEST(OrveluneHost, CommandLineHabitsOfAudioTools)
          {"--regions", unnamed, input, output2},
          unnamed + ": region 1: volume \"loud\" is not a gain factor of 0 or more"},
         {"output is the input", {input, input}, input + ": is also an input file: choose another output"},
-        {"output is the program", {"--program", program, input, program}, program + ": is also an input file: "
-                                                                                    "choose another output"},
+        {"output is the program",
+         {"--program", program, input, program},
+         program + ": is also an input file: "
+                   "choose another output"},
         {"no content anywhere",
          {"--bundle", lonelyBundle, input, output2},
          "no piano content: build it with scripts/demo.sh (or the build target orvelune_piano_content) or install "
@@ -835,7 +837,8 @@ TEST(OrveluneHost, ARenamedBundleRendersTheSame)
         fs::create_symlink(fs::path(kBundle) / "Contents" / part, renamed / "Contents" / part);
     const hosttest::Outcome original = hosttest::run(kHost, {"--bundle", kBundle, input, folder.at("original.wav")});
     ASSERT_EQ(original.status, 0) << original.err;
-    const hosttest::Outcome outcome = hosttest::run(kHost, {"--bundle", renamed.string(), input, folder.at("renamed.wav")});
+    const hosttest::Outcome outcome =
+        hosttest::run(kHost, {"--bundle", renamed.string(), input, folder.at("renamed.wav")});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(readBytes(folder.at("renamed.wav")), readBytes(folder.at("original.wav")));

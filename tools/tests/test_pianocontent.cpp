@@ -351,7 +351,8 @@ TEST_F(PianoContentTest, AnotherFontGetsItsOwnNoticeAndTheSameArchivesInAnyFolde
               "share this content.\n");
 
     // A missing font is named once, in words.
-    const hosttest::Outcome missing = hosttest::run(ORV_CONTENT_PROGRAM, {"--soundfont", scratch.at("gone.sf2"), first});
+    const hosttest::Outcome missing =
+        hosttest::run(ORV_CONTENT_PROGRAM, {"--soundfont", scratch.at("gone.sf2"), first});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "orvelune-content: " + scratch.at("gone.sf2") + ": no such file\n");
 }
@@ -406,9 +407,9 @@ TEST_F(PianoContentTest, OneZoneProgramsTakeTheSampleNameAndRootKey)
     const hosttest::Outcome help = hosttest::run(ORV_CONTENT_PROGRAM, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    for (const char* form : {"orvelune-content --soundfont FILE.sf2 OUTDIR\n",
-                             "orvelune-content --piano-bank BANK.fxb [PROGRAM.fxp]\n",
-                             "orvelune-content [--root-key KEY] [--loop START END] SAMPLE.wav BANK.fxb [PROGRAM.fxp]\n"})
+    for (const char* form :
+         {"orvelune-content --soundfont FILE.sf2 OUTDIR\n", "orvelune-content --piano-bank BANK.fxb [PROGRAM.fxp]\n",
+          "orvelune-content [--root-key KEY] [--loop START END] SAMPLE.wav BANK.fxb [PROGRAM.fxp]\n"})
         EXPECT_NE(help.out.find(form), std::string::npos) << form;
     const hosttest::Outcome wrong = hosttest::run(ORV_CONTENT_PROGRAM, {"--root-key"});
     EXPECT_EQ(wrong.status, 2);

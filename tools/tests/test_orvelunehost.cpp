@@ -686,7 +686,7 @@ double magnitudeAt(const std::vector<int32_t>& samples, int64_t from, int64_t co
     return std::hypot(re, im);
 }
 
-TEST(OrveluneHost, TheDefaultPianoPlaysAnA4InTuneAndNothingWithoutContent)
+TEST(OrveluneHost, TheDefaultPianoPlaysAnA4InTuneAlsoFromTheContentBesideTheBundle)
 {
     orvtest::TempFolder folder;
     const std::string input = makeMidi(folder, "a4");

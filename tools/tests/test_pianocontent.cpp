@@ -456,7 +456,6 @@ TEST_F(PianoContentTest, InstalledSoundFontConvertsTheSameBytesEveryRun)
     const hosttest::Outcome first = hosttest::run(ORV_CONTENT_PROGRAM, {"--soundfont", ORV_PIANO_SF2, out});
     ASSERT_EQ(first.status, 0) << first.err;
     const std::map<std::string, std::string> once = readTree(out);
-    fs::remove_all(out);
     // Made again in another folder: the archives hold no path of the folder
     // they were made in.
     const std::string elsewhere = scratch.at("another/place");

@@ -413,7 +413,11 @@ TEST(VstSamplerXMLParser, AVolumeThatIsNoGainFactorIsRefusedNamingTheRegion)
         else
         {
             ASSERT_EQ(rig.program->getSampleCount(), 2);
-            EXPECT_FLOAT_EQ(rig.program->getSample(1)->getParameter(0), c.parameter);
+            const VstSample* low = rig.program->getSample(0);
+            if (std::string(low->name()) != "low")
+                low = rig.program->getSample(1);
+            EXPECT_STREQ(low->name(), "low");
+            EXPECT_FLOAT_EQ(low->getParameter(0), c.parameter);
         }
     }
 }

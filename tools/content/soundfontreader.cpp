@@ -1,8 +1,10 @@
 #include "tools/content/soundfontreader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <utility>
 
 namespace
 {
@@ -146,24 +148,29 @@ bool SoundFontReader::fail(const std::string& message)
 
 bool SoundFontReader::read(const std::string& path, int32_t bank, int32_t program)
 {
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        return fail(path + ": cannot be read");
+        return fail(errno == ENOENT ? std::string("no such file")
+                                    : "cannot be read" + (errno ? ": " + std::string(std::strerror(errno)) : ""));
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
     in.seekg(0, std::ios::beg);
     if (size < 0)
-        return fail(path + ": cannot be read");
+        return fail("cannot be read");
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
-        return fail(path + ": cannot be read");
-    return parse(std::move(bytes), bank, program);
+        return fail("cannot be read");
+    const bool parsed = parse(std::move(bytes), bank, program);
+    fileName = path.substr(path.rfind('/') + 1);
+    return parsed;
 }
 
 bool SoundFontReader::parse(std::vector<uint8_t> bytes, int32_t bank, int32_t program)
 {
     error.clear();
     zones.clear();
+    fileName.clear();
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "sfbk", 4) != 0)
         return fail("not a sound font (no RIFF \"sfbk\" form)");
     const size_t formSize = le32(bytes.data() + 4);
@@ -179,11 +186,18 @@ bool SoundFontReader::parse(std::vector<uint8_t> bytes, int32_t bank, int32_t pr
         return fail("the sound font has no \"sdta\" or \"pdta\" list");
 
     copyright.clear();
+    fontName.clear();
+    comment.clear();
     std::vector<Chunk> infoChunks;
     if (info && splitChunks(info->bytes + 4, info->size - 4, infoChunks))
-        if (const Chunk* icop = findChunk(infoChunks, "ICOP"))
-            copyright.assign(reinterpret_cast<const char*>(icop->bytes),
-                             strnlen(reinterpret_cast<const char*>(icop->bytes), icop->size));
+    {
+        const std::pair<const char*, std::string*> texts[] = {
+            {"ICOP", &copyright}, {"INAM", &fontName}, {"ICMT", &comment}};
+        for (const auto& [id, text] : texts)
+            if (const Chunk* chunk = findChunk(infoChunks, id))
+                text->assign(reinterpret_cast<const char*>(chunk->bytes),
+                             strnlen(reinterpret_cast<const char*>(chunk->bytes), chunk->size));
+    }
 
     std::vector<Chunk> sampleChunks;
     if (!splitChunks(sdta->bytes + 4, sdta->size - 4, sampleChunks))

@@ -84,6 +84,11 @@ public:
     const std::vector<int16_t>& getData() const { return data; }
     // The "ICOP" copyright text of the INFO list, empty when there is none.
     const std::string& getCopyright() const { return copyright; }
+    // The "INAM" name and the "ICMT" comment of the INFO list, or empty.
+    const std::string& getFontName() const { return fontName; }
+    // The name of the file read, without its folder ("" after parse).
+    const std::string& getFileName() const { return fileName; }
+    const std::string& getComment() const { return comment; }
 
 private:
     struct Generator
@@ -114,6 +119,9 @@ private:
     std::string error;
     std::string presetName;
     std::string copyright;
+    std::string fontName;
+    std::string fileName;
+    std::string comment;
     std::vector<int16_t> data;
     std::vector<Header> presets;
     std::vector<Bag> presetBags;

@@ -164,10 +164,34 @@ bool WaveWriter::begin(const char* path, WaveSampleFormat sampleFormat, uint32_t
     return true;
 }
 
+bool WaveWriter::beginOnDescriptor(int given, WaveSampleFormat sampleFormat, uint32_t rate, uint16_t channels,
+                                   uint64_t frames, uint32_t maxBlockFrames, std::string& error)
+{
+    if (given < 0)
+    {
+        error = "cannot write the output: no such descriptor";
+        return false;
+    }
+    givenDescriptor = given;
+    const bool started = begin("-", sampleFormat, rate, channels, frames, maxBlockFrames, error);
+    givenDescriptor = -1;
+    return started;
+}
+
 bool WaveWriter::open(const std::string& path, std::string& error)
 {
     keptMode = -1;
     writeError = 0;
+    if (givenDescriptor >= 0)
+    {
+        descriptor = ::fcntl(givenDescriptor, F_DUPFD_CLOEXEC, 3);
+        if (descriptor < 0)
+        {
+            error = std::string("cannot write the output: ") + std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
     struct stat info;
     if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
     {

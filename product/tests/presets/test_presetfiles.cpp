@@ -32,7 +32,7 @@ namespace
 
 namespace fs = std::filesystem;
 
-const std::string kPresetFixtures = ORV_SOURCE_DIR "/product/tests/data/presets/";
+const std::string kPresetFixtures = std::string(ORV_SOURCE_DIR) + "/product/tests/data/presets/";
 
 enum Row : int32_t
 {

@@ -1,10 +1,20 @@
 #include "base/hooks/fhooklists.h"
 
+#include <initializer_list>
+
 #include "base/containers/lists/cmlinkedlist.h"
 
 namespace
 {
 constinit FHookLists globalHookLists;
+}
+
+FHookLists::~FHookLists()
+{
+    for (CmLinkedList** list :
+         {&preInitializers, &initializers, &postInitializers, &terminators, &registeredPreInitializers,
+          &registeredInitializers, &registeredPostInitializers, &registeredTerminators})
+        discardHookList(*list);
 }
 
 FHookLists& getGlobalHookLists()
@@ -34,4 +44,23 @@ bool runHookChain(CmLinkedList*& list, bool (*callHook)(const CmObject* hook))
         result = callHook(node->element);
     discardHookList(list);
     return result;
+}
+
+namespace
+{
+
+void restoreHookList(CmLinkedList*& list, const CmLinkedList* registered)
+{
+    if (!list && registered)
+        list = new CmLinkedList(*registered);
+}
+
+}  // namespace
+
+void restoreHookLists(FHookLists& lists)
+{
+    restoreHookList(lists.preInitializers, lists.registeredPreInitializers);
+    restoreHookList(lists.initializers, lists.registeredInitializers);
+    restoreHookList(lists.postInitializers, lists.registeredPostInitializers);
+    restoreHookList(lists.terminators, lists.registeredTerminators);
 }

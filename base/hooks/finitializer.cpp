@@ -16,6 +16,7 @@ FInitializer::FInitializer(Function function, const char* name, const char* pred
     : function(function), name(name), predecessor(predecessor)
 {
     appendHook(lists.initializers, this);
+    appendHook(lists.registeredInitializers, this);
 }
 
 namespace

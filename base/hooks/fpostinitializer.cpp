@@ -10,6 +10,7 @@ FPostInitializer::FPostInitializer(Function function, void* value)
 FPostInitializer::FPostInitializer(Function function, void* value, FHookLists& lists) : function(function), value(value)
 {
     appendHook(lists.postInitializers, this);
+    appendHook(lists.registeredPostInitializers, this);
 }
 
 FPostInitializer::FPostInitializer(const FPostInitializer& other)

@@ -41,9 +41,14 @@ int32_t FPreInitializer::compare(const CmObject& other) const
 
 void FPreInitializer::join(FHookLists& lists)
 {
+    insertInto(lists.preInitializers);
+    insertInto(lists.registeredPreInitializers);
+}
+
+void FPreInitializer::insertInto(CmLinkedList*& list)
+{
     // Behind every hook whose priority is less than or equal to this one's,
     // so equal priorities keep the order of construction.
-    CmLinkedList*& list = lists.preInitializers;
     if (!list)
     {
         appendHook(list, this);

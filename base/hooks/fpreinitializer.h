@@ -4,6 +4,7 @@
 
 #include "base/object/cmobject.h"
 
+class CmLinkedList;
 struct FHookLists;
 
 // Early start-up work, run in ascending priority before the initializers;
@@ -41,6 +42,7 @@ public:
 
 private:
     void join(FHookLists& lists);
+    void insertInto(CmLinkedList*& list);
 
     Function function;
     const char* name;

@@ -10,6 +10,7 @@ FTerminator::FTerminator(Function function, const char* name) : FTerminator(func
 FTerminator::FTerminator(Function function, const char* name, FHookLists& lists) : name(name), function(function)
 {
     appendHook(lists.terminators, this);
+    appendHook(lists.registeredTerminators, this);
 }
 
 bool runTerminators(FHookLists& lists)

@@ -49,9 +49,12 @@ bool runHookChain(CmLinkedList*& list, bool (*callHook)(const CmObject* hook))
 namespace
 {
 
+// The list becomes the registered hooks again: a hook made after its list
+// ran started a list of its own, which must not hide the others.
 void restoreHookList(CmLinkedList*& list, const CmLinkedList* registered)
 {
-    if (!list && registered)
+    discardHookList(list);
+    if (registered)
         list = new CmLinkedList(*registered);
 }
 
@@ -63,4 +66,17 @@ void restoreHookLists(FHookLists& lists)
     restoreHookList(lists.initializers, lists.registeredInitializers);
     restoreHookList(lists.postInitializers, lists.registeredPostInitializers);
     restoreHookList(lists.terminators, lists.registeredTerminators);
+}
+
+void leaveHookLists(FHookLists* lists, CmObject* hook)
+{
+    if (!lists)
+        return;
+    for (CmLinkedList* list : {lists->preInitializers, lists->initializers, lists->postInitializers, lists->terminators,
+                               lists->registeredPreInitializers, lists->registeredInitializers,
+                               lists->registeredPostInitializers, lists->registeredTerminators})
+        if (list)
+            while (list->removeObject(hook))
+            {
+            }
 }

@@ -48,7 +48,9 @@ void appendHook(CmLinkedList*& list, CmObject* hook);
 bool runHookChain(CmLinkedList*& list, bool (*callHook)(const CmObject* hook));
 // Deletes a list without running it and sets it to null.
 void discardHookList(CmLinkedList*& list);
-// Gives every list that was run or discarded (null) its registered hooks
-// again, so that a later start-up (a second application object in one
-// process) runs them once more. Lists that still exist are left as they are.
+// Takes a hook that goes out of every list of the set (the hooks' destructors
+// call it, so that no list keeps a hook that is gone); nothing for null.
+void leaveHookLists(FHookLists* lists, CmObject* hook);
+// Gives every list its registered hooks again, so that a later start-up (a
+// second application object in one process) runs them once more.
 void restoreHookLists(FHookLists& lists);

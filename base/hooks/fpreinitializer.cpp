@@ -9,9 +9,14 @@ FPreInitializer::FPreInitializer(Function function, const char* name, int32_t pr
 }
 
 FPreInitializer::FPreInitializer(Function function, const char* name, int32_t priority, FHookLists& lists)
-    : function(function), name(name), priority(priority)
+    : function(function), name(name), priority(priority), joined(&lists)
 {
     join(lists);
+}
+
+FPreInitializer::~FPreInitializer()
+{
+    leaveHookLists(joined, this);
 }
 
 FPreInitializer::FPreInitializer(const FPreInitializer& other)

@@ -40,6 +40,9 @@ public:
     const char* getName() const { return name; }
     int32_t getPriority() const { return priority; }
 
+    // Leaves the lists it joined.
+    ~FPreInitializer() override;
+
 private:
     void join(FHookLists& lists);
     void insertInto(CmLinkedList*& list);
@@ -47,6 +50,8 @@ private:
     Function function;
     const char* name;
     int32_t priority;
+    // The set this hook joined; null for a copy or one made by name.
+    FHookLists* joined = nullptr;
 };
 
 // Runs the pre-initializers of the list in order while each returns true,

@@ -12,6 +12,7 @@
 #include "base/text/ftypesstringresult.h"
 #include "gui/controls/ucontrol.h"
 #include "gui/shell/ucontroller.h"
+#include "gui/tests/windows/windowtesthelpers.h"
 #include "gui/values/interfaces/ivalue.h"
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/windows/idesktop.h"
@@ -66,17 +67,6 @@ protected:
         UDesktop::get()->closeAllWindows();
         delete controller;
     }
-    // The pointer at the view's local point.
-    static void pointAt(UView* view, int32_t x = 5, int32_t y = 5)
-    {
-        FTypes::Point point(x, y);
-        view->localToScreen(point);
-        PlatformInputState state = PlatformInput::get();
-        state.x = point.x;
-        state.y = point.y;
-        PlatformInput::set(state);
-    }
-
     PlatformScreens::Scope screens;
     PlatformInput::Scope input;
     UController* controller = nullptr;
@@ -166,7 +156,7 @@ TEST_F(DesktopInterfaceTest, TheValueUnderTheMouseAndTheTextsThatNameIt)
     for (const Case& test : cases)
     {
         SCOPED_TRACE(test.what);
-        pointAt(test.view);
+        pointerOver(test.view);
         IValue* value = nullptr;
         CmRef<FTypes::StringResult> text = CmRef<FTypes::StringResult>::adopt(new FTypes::StringResult);
         EXPECT_EQ(face->findValueUnderMouse(&value, text.get()), test.answer);
@@ -189,6 +179,6 @@ TEST_F(DesktopInterfaceTest, TheValueUnderTheMouseAndTheTextsThatNameIt)
         plainValue->release();
     }
     // Without a text receiver or a value pointer the answer stays.
-    pointAt(named);
+    pointerOver(named);
     EXPECT_EQ(face->findValueUnderMouse(nullptr, nullptr), 0);
 }

@@ -36,7 +36,9 @@
 #include "gui/text/utextdisplay.h"
 #include "gui/values/uvalue.h"
 
-CM_DEFINE_CLASS_RECORD(GPreferenceEditor, UModalDialog, nullptr, 0)
+// Made by name: an editor of no preferences (no tree).
+CM_DEFINE_CLASS_RECORD(
+    GPreferenceEditor, UModalDialog, []() -> CmObject* { return new GPreferenceEditor(nullptr, 0); }, 0)
 
 namespace
 {

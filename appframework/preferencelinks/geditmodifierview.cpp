@@ -18,7 +18,9 @@
 #include "gui/windows/uwindow.h"
 #include "platform/events/platforminput.h"
 
-CM_DEFINE_CLASS_RECORD(GEditModifierView, UView, nullptr, 0)
+// Made by name: an empty view showing no modifier pool.
+CM_DEFINE_CLASS_RECORD(
+    GEditModifierView, UView, []() -> CmObject* { return new GEditModifierView(FTypes::Rect(), nullptr); }, 0)
 
 namespace
 {

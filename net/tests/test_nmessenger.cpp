@@ -8,8 +8,10 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "base/components/registry/fcomponenthooks.h"
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
@@ -26,6 +28,7 @@
 #include "net/messenger/netnamework.h"
 #include "net/messenger/nmessagerecvthread.h"
 #include "net/messenger/nmessenger.h"
+#include "net/server/nserver.h"
 #include "net/tests/datagrampeer.h"
 #include "net/urls/nurlmsghandler.h"
 
@@ -369,6 +372,69 @@ TEST_F(NMessengerTest, StopEndsASilentConnectionAndSaysByeBye)
     EXPECT_FALSE(messenger->isStarted());
     const std::string bye = presenceDatagramText(sink);
     EXPECT_EQ(bye.rfind("bye byeMy_App 1.0_b ", 0), 0u) << bye;
+}
+
+// The application object as the messenger sees it: its name, version and
+// the teardown that calls the messenger shut-down it was given.
+class ApplicationStandIn : public FApplicationHook
+{
+public:
+    ApplicationStandIn() : previous(FApplicationHook::set(this)) {}
+    ~ApplicationStandIn() override { FApplicationHook::set(previous); }
+    void showStatusText(const char*) override {}
+    void componentRegistered(FComponentDescription*) override {}
+    const char* getApplicationName() override { return "Piano Room"; }
+    const char* getVersionText() override { return "2.1 beta"; }
+    ShutdownFunction setMessengerShutdown(ShutdownFunction function) override
+    {
+        return std::exchange(shutdown, function);
+    }
+    void tearDown()
+    {
+        if (shutdown)
+            shutdown();
+    }
+
+    ShutdownFunction shutdown = nullptr;
+
+private:
+    FApplicationHook* previous;
+};
+
+TEST_F(NMessengerTest, TheRunningApplicationNamesTheMessengerAndItsTeardownStopsIt)
+{
+    // The fixture's messenger came before any application.
+    messenger->removeListener(&listener);
+    messenger->release();
+    ApplicationStandIn application;
+    messenger = new NMessenger;
+    messenger->setMessagePort(0);
+    messenger->setPresencePort(0);
+    messenger->setPresenceTarget(INADDR_LOOPBACK, sink.port);
+    messenger->setLocalHostLookup(&boxHostLookup);
+    messenger->addListener(&listener);
+    EXPECT_EQ(application.shutdown, &NMessenger::stopInstance);
+    {
+        // A second messenger is not the program's: it leaves the hook alone.
+        application.shutdown = nullptr;
+        CmRef<NMessenger> second = CmRef<NMessenger>::adopt(new NMessenger);
+        EXPECT_EQ(application.shutdown, nullptr);
+        application.shutdown = &NMessenger::stopInstance;
+    }
+
+    ASSERT_TRUE(messenger->start());
+    const uint16_t port = messenger->getPort();
+    EXPECT_EQ(presenceDatagramText(sink), "pock...pock...MORVALDEN Piano_Room 2.1_beta " + std::to_string(port) +
+                                              " box 10.0.0.2" + std::string(1, '\0'));
+
+    application.tearDown();
+    EXPECT_FALSE(messenger->isStarted());
+    EXPECT_EQ(presenceDatagramText(sink).rfind("bye byePiano_Room 2.1_beta ", 0), 0u);
+    // The message server's port is free again.
+    CmRef<NServer> server = CmRef<NServer>::adopt(new NServer(port, IPPROTO_TCP));
+    server->setBindAddress(INADDR_LOOPBACK);
+    EXPECT_TRUE(server->listen(5));
+    server->close();
 }
 
 TEST_F(NMessengerTest, HostNamesAnswerOnlyARequesterStillHeld)

@@ -271,7 +271,11 @@ protected:
     void SetUp() override
     {
         FileCommandsTest::SetUp();
+        // An application shut down by another case closed the program's pool.
+        if (FDefaultPool::get()->isClosed())
+            FDefaultPool::startUp();
         settings = FDefaultPool::get()->getGroup("browser", 0, true);
+        ASSERT_NE(settings, nullptr);
         hadSetting = settings->getInt("DontAskForMove", &savedSetting);
         settings->setInt("DontAskForMove", 1);
         PlatformInputState state = PlatformInput::get();

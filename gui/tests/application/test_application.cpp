@@ -171,6 +171,8 @@ protected:
 TEST_F(ApplicationTest, LivesWithItsControllerAndHookAndAStartAfterShutDownRunsTheChainsAgain)
 {
     EXPECT_EQ(FApplicationHook::get(), nullptr);
+    // Other cases of the program may have started applications before.
+    const int32_t runsBefore = initializerRuns;
     for (int round = 1; round <= 2; round++)
     {
         SCOPED_TRACE(round);
@@ -181,7 +183,7 @@ TEST_F(ApplicationTest, LivesWithItsControllerAndHookAndAStartAfterShutDownRunsT
         EXPECT_STREQ(application->getTitle(), "Application");
         EXPECT_NE(FApplicationHook::get(), nullptr);
         EXPECT_TRUE(application->startPlugin());
-        EXPECT_EQ(initializerRuns, round);
+        EXPECT_EQ(initializerRuns, runsBefore + round);
         EXPECT_EQ(UController::get()->getApplication(), application);
         FNPath skin = skinPath(copySkin("application"));
         EXPECT_TRUE(application->loadSkinFile(skin, true)) << UIWizard::getInstance()->getErrorText();
@@ -210,6 +212,27 @@ TEST_F(ApplicationTest, StatusTextsOfTheFoundationReachTheSplashScreenUntilItClo
         EXPECT_EQ(application->getSplashWindow(), nullptr);
     }
     application->release();
+}
+
+// What the LAN messenger learns through the application hook: the title and
+// version texts, and the shut-down that the teardown calls.
+TEST_F(ApplicationTest, ItsHookNamesTheApplicationAndItsTeardownStopsTheMessenger)
+{
+    static int32_t stops = 0;
+    stops = 0;
+    auto* application = new UApplication(UController::kPluginMode, "Piano Room", false);
+    application->setVersionTexts("2.1 beta", "build 7");
+    FApplicationHook* hook = FApplicationHook::get();
+    ASSERT_NE(hook, nullptr);
+    EXPECT_STREQ(hook->getApplicationName(), "Piano Room");
+    EXPECT_STREQ(application->getApplicationName(), "Piano Room");
+    EXPECT_STREQ(hook->getVersionText(), "2.1 beta");
+    const FApplicationHook::ShutdownFunction before = hook->setMessengerShutdown([] { ++stops; });
+    EXPECT_TRUE(application->startPlugin());
+    EXPECT_EQ(stops, 0);
+    application->release();
+    EXPECT_EQ(stops, 1);
+    UApplication::setMessengerShutdown(before);
 }
 
 TEST_F(ApplicationTest, MessagesQuitAboutAndAStartedTwiceCommandLine)

@@ -222,8 +222,13 @@ bool AutoBrowseDB::beginTransaction()
 bool AutoBrowseDB::commitTransaction()
 {
     std::lock_guard guard(lock);
-    if (transactionDepth > 0 && --transactionDepth == 0 && database)
-        database->execute("commit transaction");
+    if (transactionDepth > 0 && --transactionDepth == 0 && database && !database->execute("commit transaction"))
+    {
+        // A commit the disk refused is rolled back: the file keeps what was
+        // last committed and the connection leaves the transaction.
+        database->execute("rollback transaction");
+        return false;
+    }
     return true;
 }
 

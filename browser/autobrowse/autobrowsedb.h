@@ -179,7 +179,8 @@ public:
     // The connection (null when the file could not be opened).
     Sqlite::Database* getDatabase() const { return database.get(); }
 
-    // Nested transactions: only the outermost pair begins and commits.
+    // Nested transactions: only the outermost pair begins and commits. A
+    // commit that fails (a full disk) is rolled back and answers false.
     bool beginTransaction();
     bool commitTransaction();
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "io/paths/fnpath.h"
+#include "io/streams/ffilestream.h"
 #include "io/streams/fstream.h"
 
 namespace
@@ -234,7 +235,12 @@ bool WaveWriter::put(const uint8_t* data, size_t count)
     if (stream)
     {
         int32_t written = 0;
-        return stream->write(data, int32_t(count), &written) == 0 && written == int32_t(count);
+        if (stream->write(data, int32_t(count), &written) == 0 && written == int32_t(count))
+            return true;
+        // A file stream keeps the system's reason (a full disk).
+        if (writeError == 0 && stream->isKindOf("FFileStream"))
+            writeError = static_cast<FFileStream*>(stream)->getErrorCode(true);
+        return false;
     }
     while (descriptor >= 0 && count > 0)
     {
@@ -333,8 +339,11 @@ bool WaveWriter::commit(std::string& error)
         error = failure();
         return false;
     }
-    if (!save.commit())
+    int32_t number = 0;
+    if (!save.commit(&number))
     {
+        if (writeError == 0)
+            writeError = number;
         error = failure();
         return false;
     }

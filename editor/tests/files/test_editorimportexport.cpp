@@ -34,6 +34,7 @@
 #include "gui/dialogs/udialogcontroller.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/tests/filedialogs/scripteddialogs.h"
+#include "gui/values/uvalue.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/paths/fnpath.h"
 #include "io/resources/fresourcearchive.h"

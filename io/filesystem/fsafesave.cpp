@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdio>
 
-#include "base/object/cmref.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/paths/fnpath.h"
 #include "io/streams/ffilestream.h"
@@ -29,33 +28,19 @@ void makeTemporaryName(char* out, size_t size)
     std::snprintf(out, size, ".saving-%08x", static_cast<uint32_t>(mix));
 }
 
-// The system error number the stream recorded (a file stream keeps its
-// first failure), else 0.
-int32_t recordedError(FStream& stream)
-{
-    return stream.isKindOf("FFileStream") ? static_cast<FFileStream&>(stream).getErrorCode(true) : 0;
-}
-
 // Writes the stream's data through to the disk: a rename must never put a
-// file in place whose content is still only in memory. On failure *number
-// receives the system error number when one is known.
-bool syncToDisk(FStream& stream, int32_t& number)
+// file in place whose content is still only in memory.
+bool syncToDisk(FStream& stream)
 {
     if (!stream.isKindOf("FFileStream"))
         return true;
     auto& file = static_cast<FFileStream&>(stream);
     if (file.hasError())
-    {
-        number = file.getErrorCode(true);
         return false;
-    }
     int descriptor = file.getDescriptor();
     if (descriptor == -1 && file.getFile())
         descriptor = fileno(file.getFile());
-    if (descriptor == -1 || ::fsync(descriptor) == 0)
-        return true;
-    number = errno;
-    return false;
+    return descriptor == -1 || ::fsync(descriptor) == 0;
 }
 
 }  // namespace
@@ -112,23 +97,17 @@ FStream* FSafeSave::begin(FPath& path, int32_t* error)
     return stream;
 }
 
-bool FSafeSave::commit(int32_t* error)
+bool FSafeSave::commit()
 {
     FFileSystem* fileSystem = FFileSystem::instance;
     if (!stream || !fileSystem)
         return false;
 
-    int32_t number = 0;
     stream->flush();
-    bool ok = syncToDisk(*stream, number);
-    // Held past closeStream, which releases it, for the error its close
-    // recorded.
-    CmRef<FStream> closed = CmRef<FStream>::retain(stream);
+    bool ok = syncToDisk(*stream);
     if (!fileSystem->closeStream(stream))
         ok = false;
     stream = nullptr;
-    if (!ok && number == 0)
-        number = recordedError(*closed);
 
     char from[FNPath::kNativeSize];
     char to[FNPath::kNativeSize];
@@ -137,10 +116,7 @@ bool FSafeSave::commit(int32_t* error)
     // rename(2) replaces the target atomically: it is either the old file
     // or the new one, never a mixture or nothing.
     if (ok && std::rename(from, to) != 0)
-    {
         ok = false;
-        number = errno;
-    }
     if (ok)
     {
         if (FNFileSystem* native = FNFileSystem::getNative())
@@ -149,8 +125,6 @@ bool FSafeSave::commit(int32_t* error)
     else
     {
         fileSystem->removeFile(*temporary);
-        if (error)
-            *error = number != 0 ? number : EIO;
     }
     finish();
     return ok;
@@ -191,11 +165,8 @@ bool FSafeSave::saveSafely(FPath& path, const std::function<bool(FStream&)>& wri
         return false;
     if (!writer || !writer(*stream))
     {
-        // A write the system refused (a full disk) says why.
-        if (error && writer)
-            *error = recordedError(*stream);
         save.abort();
         return false;
     }
-    return save.commit(error);
+    return save.commit();
 }

@@ -44,18 +44,14 @@ public:
     FStream* begin(FPath& target, int32_t* error = nullptr);
     // Ends the save: true when the new content replaced the target. False
     // when a write, the flush, the sync, the close or the rename failed (the
-    // target as it was, the temporary gone; *error, when given, receives the
-    // system error number, EIO when none is known) or no save was running.
-    bool commit(int32_t* error = nullptr);
+    // target as it was, the temporary gone) or no save was running.
+    bool commit();
     // Ends the save without touching the target; the temporary goes.
     void abort();
     bool isRunning() const { return stream != nullptr; }
 
     // begin, writer, commit: true when the writer returned true and the
-    // commit succeeded; a writer returning false aborts the save. *error,
-    // when given, receives the system error number of a failed begin or
-    // commit, or of a write the system refused (0 when the writer gave up
-    // for a reason of its own).
+    // commit succeeded; a writer returning false aborts the save.
     static bool saveSafely(FPath& target, const std::function<bool(FStream&)>& writer, int32_t* error = nullptr);
 
 private:

@@ -237,9 +237,7 @@ bool WaveWriter::put(const uint8_t* data, size_t count)
         int32_t written = 0;
         if (stream->write(data, int32_t(count), &written) == 0 && written == int32_t(count))
             return true;
-        // A file stream keeps the system's reason (a full disk).
-        if (writeError == 0 && stream->isKindOf("FFileStream"))
-            writeError = static_cast<FFileStream*>(stream)->getErrorCode(true);
+        recordStreamError();
         return false;
     }
     while (descriptor >= 0 && count > 0)
@@ -256,6 +254,17 @@ bool WaveWriter::put(const uint8_t* data, size_t count)
         count -= size_t(written);
     }
     return descriptor >= 0;
+}
+
+bool WaveWriter::recordStreamError()
+{
+    // A file stream keeps the system's reason for its first failure.
+    if (!stream || !stream->isKindOf("FFileStream"))
+        return false;
+    const int32_t number = static_cast<FFileStream*>(stream)->getErrorCode(true);
+    if (number != 0 && writeError == 0)
+        writeError = number;
+    return number != 0;
 }
 
 std::string WaveWriter::failure() const
@@ -332,6 +341,13 @@ bool WaveWriter::commit(std::string& error)
             error = failure();
         return ok;
     }
+    if (ok)
+    {
+        // The last buffered bytes go out here: a full disk says so now, with
+        // the system's reason, before the safe save's commit.
+        stream->flush();
+        ok = !recordStreamError();
+    }
     stream = nullptr;
     if (!ok)
     {
@@ -339,11 +355,8 @@ bool WaveWriter::commit(std::string& error)
         error = failure();
         return false;
     }
-    int32_t number = 0;
-    if (!save.commit(&number))
+    if (!save.commit())
     {
-        if (writeError == 0)
-            writeError = number;
         error = failure();
         return false;
     }

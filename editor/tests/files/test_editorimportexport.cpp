@@ -456,10 +456,18 @@ TEST_F(EditorFilesTest, ContentFileOnAFullDiskKeepsTheOldOneAndSaysSo)
     program->setName("Keys");
     const std::string target = folder.at("Old.kbw");
     testsupport::writeFileBytes(target, "old");
-    std::vector<std::string> before;
-    for (const auto& entry : fs::recursive_directory_iterator(folder.path()))
-        before.push_back(entry.path().string());
-    std::sort(before.begin(), before.end());
+    // The files under the folder (the file system's working folders may
+    // stay).
+    auto files = [&]
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(folder.path()))
+            if (!entry.is_directory())
+                names.push_back(entry.path().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = files();
 
     user.steps.push_back(filedialogtest::ScriptedDialogs::choose({folder.path().string()}, "Old.kbw"));
     {
@@ -467,11 +475,7 @@ TEST_F(EditorFilesTest, ContentFileOnAFullDiskKeepsTheOldOneAndSaysSo)
         EXPECT_FALSE(editor->exportArchive(false));
     }
     EXPECT_EQ(testsupport::readFileBytes(target), "old");
-    std::vector<std::string> after;
-    for (const auto& entry : fs::recursive_directory_iterator(folder.path()))
-        after.push_back(entry.path().string());
-    std::sort(after.begin(), after.end());
-    EXPECT_EQ(after, before) << "no half-written archive or entry is left";
+    EXPECT_EQ(files(), before) << "no half-written archive or entry is left";
     ASSERT_FALSE(user.alerts.empty()) << "the failure reaches the user";
     EXPECT_NE(user.alerts.back().find("Old.kbw"), std::string::npos) << user.alerts.back();
     std::unique_ptr<CmIterator> mounts(content.files.newArchiveIterator());

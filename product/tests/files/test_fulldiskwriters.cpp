@@ -216,6 +216,7 @@ protected:
     // "Prefs".
     void useRoot(const std::string& folder)
     {
+        TearDown();
         root = folder;
         fs::create_directories(root + "/Prefs");
         PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, (root + "/Prefs").c_str());
@@ -230,6 +231,7 @@ protected:
     {
         if (!started)
             return;
+        started = false;
         UWindowManager::deleteInstance();
         UWindowManager::setEnabled(wasEnabled);
         setApplicationName(previousName.c_str());
@@ -276,14 +278,14 @@ TEST_F(FullDiskWriters, EveryWriterKeepsItsFileOnTheFullDiskFake)
 {
     if (!orvtest::FullDisk::isAvailable())
         GTEST_SKIP() << "no /dev/full";
-    orvtest::TempFolder folder;
-    ASSERT_TRUE(folder.isValid());
-    useRoot(folder.path().string());
     // The writers through the program's file system meet a disk that is full
     // when the stream is flushed, then one that makes no file at all.
     for (const orvtest::FullDisk::Fault fault : {orvtest::FullDisk::kFullOnFlush, orvtest::FullDisk::kFullOnCreate})
     {
         SCOPED_TRACE(fault == orvtest::FullDisk::kFullOnFlush ? "full on flush" : "full on create");
+        orvtest::TempFolder folder;
+        ASSERT_TRUE(folder.isValid());
+        useRoot(folder.path().string());
         runTable(
             [fault](const std::function<void()>& write)
             {

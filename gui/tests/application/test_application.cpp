@@ -643,12 +643,12 @@ TEST_F(ApplicationThreads, ABackgroundLoadFromTheCacheBesideDrawingTheWindowMana
     ASSERT_TRUE(std::filesystem::exists(cacheText));
 
     const bool wasEnabled = UWindowManager::setEnabled(true);
-    auto* window = new UDocWindow(FTypes::Rect(40, 60, 240, 160), UWindow::kSizable, "doc");
-    window->show();
     for (const std::string& lastSkin : {scratch.at("cached/skin.xml"), good})
     {
         SCOPED_TRACE(lastSkin);
         auto* application = new UApplication(UController::kPluginMode, nullptr, false);
+        ASSERT_NE(UDesktop::get(), nullptr);
+        (new UDocWindow(FTypes::Rect(40, 60, 240, 160), UWindow::kSizable, "doc"))->show();
         FDefaultPool::get()->setObject("UApplication", "LastSkinfile",
                                        new FNPath(FNPath::FNPathFromNative(lastSkin.c_str(), FPath::kFile)), 0);
         UApplication::Wait previous = UApplication::setWait(
@@ -661,9 +661,10 @@ TEST_F(ApplicationThreads, ABackgroundLoadFromTheCacheBesideDrawingTheWindowMana
                     layout->release();
                 }
                 manager->saveLayouts();
-                for (UView* view : UDesktop::get()->getTopPlane()->getWindows())
-                    if (auto* shown = dynamic_cast<UWindow*>(view))
-                        shown->redraw();
+                if (UDesktop* desktop = UDesktop::get())
+                    for (UView* view : desktop->getTopPlane()->getWindows())
+                        if (auto* shown = dynamic_cast<UWindow*>(view))
+                            shown->redraw();
                 UController::get()->idle();
                 PlatformEventLoop::pump();
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -672,9 +673,9 @@ TEST_F(ApplicationThreads, ABackgroundLoadFromTheCacheBesideDrawingTheWindowMana
         EXPECT_TRUE(application->start());
         EXPECT_EQ(application->getSkinLoadStatus(), UApplication::kSkinLoaded);
         UApplication::setWait(previous);
+        UDesktop::get()->closeAllWindows();
         application->release();
     }
-    UDesktop::get()->closeAllWindows();
     UWindowManager::deleteInstance();
     UWindowManager::setEnabled(wasEnabled);
     UColorThemeManager::instance().selectTheme(nullptr);

@@ -48,6 +48,7 @@ RULES = {
     "testsupport": ["testsupport"],  # links nothing of ours
     "testsupport/drawing": ["testsupport"] + UI,  # orv_testsupport_ui, on orv_ui
     "testsupport/scripts": ["testsupport"] + CORE,  # orv_testsupport_core, on orv_core
+    "testsupport/filesystem": ["testsupport"] + CORE,  # orv_testsupport_core, on orv_core
 }
 # Tests in <layer>/tests/ (at any depth) may also use the shared test helpers.
 TEST_EXTRA = ["testsupport"]

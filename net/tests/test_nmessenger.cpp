@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <functional>
@@ -492,6 +493,77 @@ TEST_F(NMessengerTest, ServerListensOnLoopbackUnlessTheSettingNamesAnInterface)
     group->remove(NMessenger::kInterfaceKey);
     if (!existed)
         pool->removeGroup(NMessenger::kSettingsGroup, 0);
+}
+
+// The messenger's threads beside one another (also under ThreadSanitizer):
+// its server's receive thread takes hellos from peers that come, its send
+// threads find those peers gone again and drop them, while the main thread
+// sends to every peer and delivers what the threads posted, and a peer that
+// stays takes every note on a thread of its own.
+TEST_F(NMessengerTest, PeersComeAndGoWhileMessagesTravelBothWays)
+{
+    ASSERT_TRUE(messenger->start());
+    uint16_t stayingPort = 0;
+    CmRef<NSocket> staying = CmRef<NSocket>::adopt(loopback::makeListener(&stayingPort));
+    ASSERT_TRUE(staying);
+    std::atomic<int32_t> notes{0};
+    std::atomic<bool> done{false};
+    std::thread stayingPeer(
+        [&]
+        {
+            while (!done.load())
+            {
+                pollfd ready{staying->getDescriptor(), POLLIN, 0};
+                if (::poll(&ready, 1, 20) <= 0)
+                    continue;
+                CmRef<NStream> connection =
+                    CmRef<NStream>::adopt(NStream::NStreamOnSocket(staying->accept(nullptr, nullptr, false)));
+                FString receiver;
+                while (CmRef<FMessage> note = NMessageFrame::read(*connection, receiver))
+                    notes.fetch_add(1);
+            }
+        });
+    ASSERT_TRUE(messenger->addPeer("127.0.0.1", stayingPort));
+
+    // Peers that announce themselves and are gone: nobody listens on their
+    // ports any more.
+    std::thread comers(
+        [&]
+        {
+            for (int32_t i = 0; i < 20; ++i)
+            {
+                uint16_t gonePort = 0;
+                CmRef<NSocket> gone = CmRef<NSocket>::adopt(loopback::makeListener(&gonePort));
+                gone->close();
+                FMessage hallo(NMessenger::kHalloMessage);
+                hallo.setInt(NMessenger::kHalloPort, gonePort);
+                sendFrame(NMessenger::kName, hallo);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+    int32_t sent = 0;
+    for (; sent < 40; ++sent)
+    {
+        CmRef<FMessage> note = CmRef<FMessage>::adopt(new FMessage("Note"));
+        messenger->sendToAllPeers("Someone", note.get());
+        FMessenger::getGlobal()->dispatchPosted();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    comers.join();
+    // Every peer that came has gone again once a send found it refusing.
+    EXPECT_TRUE(pumpUntil(
+        [&]
+        {
+            CmRef<FMessage> note = CmRef<FMessage>::adopt(new FMessage("Note"));
+            messenger->sendToAllPeers("Someone", note.get());
+            ++sent;
+            return messenger->getPeerCount() == 1;
+        }));
+    EXPECT_TRUE(messenger->hasPeer("127.0.0.1", stayingPort));
+    EXPECT_TRUE(pumpUntil([&] { return notes.load() == sent; })) << notes.load() << " of " << sent;
+    messenger->stop();
+    done.store(true);
+    stayingPeer.join();
 }
 
 }  // namespace

@@ -242,9 +242,11 @@ int PreferenceStore::writeFile(const std::string& path, const Values& values, st
         if (fd < 0 && errno != EEXIST)
             break;
     }
+    // Errors name the domain's file, the one the user knows, not the
+    // temporary beside it.
     if (fd < 0)
     {
-        setError(error, describe(temporary, errno));
+        setError(error, describe(path, errno));
         return 1;
     }
     struct stat existing
@@ -259,7 +261,7 @@ int PreferenceStore::writeFile(const std::string& path, const Values& values, st
     const auto abandon = [&](int code)
     {
         ::unlink(temporary.c_str());
-        setError(error, describe(temporary, code));
+        setError(error, describe(path, code));
         return 1;
     };
     if (!writeAll(fd, document) || ::fsync(fd) != 0)

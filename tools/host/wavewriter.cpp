@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "io/paths/fnpath.h"
+#include "io/streams/ffilestream.h"
 #include "io/streams/fstream.h"
 
 namespace
@@ -265,7 +266,10 @@ bool WaveWriter::put(const uint8_t* data, size_t count)
     if (stream)
     {
         int32_t written = 0;
-        return stream->write(data, int32_t(count), &written) == 0 && written == int32_t(count);
+        if (stream->write(data, int32_t(count), &written) == 0 && written == int32_t(count))
+            return true;
+        recordStreamError();
+        return false;
     }
     while (descriptor >= 0 && count > 0)
     {
@@ -281,6 +285,17 @@ bool WaveWriter::put(const uint8_t* data, size_t count)
         count -= size_t(written);
     }
     return descriptor >= 0;
+}
+
+bool WaveWriter::recordStreamError()
+{
+    // A file stream keeps the system's reason for its first failure.
+    if (!stream || !stream->isKindOf("FFileStream"))
+        return false;
+    const int32_t number = static_cast<FFileStream*>(stream)->getErrorCode(true);
+    if (number != 0 && writeError == 0)
+        writeError = number;
+    return number != 0;
 }
 
 std::string WaveWriter::failure() const
@@ -359,6 +374,13 @@ bool WaveWriter::commit(std::string& error)
         if (!ok)
             error = failure();
         return ok;
+    }
+    if (ok)
+    {
+        // The last buffered bytes go out here: a full disk says so now, with
+        // the system's reason, before the safe save's commit.
+        stream->flush();
+        ok = !recordStreamError();
     }
     stream = nullptr;
     if (!ok)

@@ -75,6 +75,9 @@ private:
     // Writes count bytes to the sink; false (the reason kept) when not all
     // were written.
     bool put(const uint8_t* data, size_t count);
+    // True when the stream recorded a failure; its system error number is
+    // kept as the reason when none is yet.
+    bool recordStreamError();
 
     FSafeSave save;
     FStream* stream = nullptr;

@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/syscall.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -1109,4 +1110,51 @@ TEST(OrveluneHost, SmallMistakesAreNamed)
     const hosttest::Outcome quiet = hosttest::run(kHost, {"--quiet", "--bundle", kBundle, input, folder.at("q.wav")});
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.err, "");
+}
+
+TEST(OrveluneHost, AFullFileSystemExitsOneWithTheSystemsReasonAndKeepsTheOldOutput)
+{
+    orvtest::TempFolder folder;
+    const std::string input = makeMidi(folder, "timing");
+
+    // A device that is always full, written straight through.
+    const hosttest::Outcome device = hosttest::run(kHost, {"--quiet", "--bundle", kBundle, input, "/dev/full"});
+    EXPECT_EQ(device.status, 1);
+    const std::string deviceErr = withoutEngineLog(device.err);
+    EXPECT_EQ(deviceErr.rfind("orvelune-host: /dev/full: ", 0), 0u) << deviceErr;
+    EXPECT_NE(deviceErr.find("No space left on device"), std::string::npos) << deviceErr;
+
+    // A real file system too small for the output, holding an older one: a
+    // 64 KiB tmpfs in a mount namespace of its own.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a tmpfs in a mount namespace needs the superuser; not run";
+    const std::string reference = folder.at("reference.wav");
+    ASSERT_EQ(hosttest::run(kHost, {"--quiet", "--bundle", kBundle, input, reference}).status, 0);
+    ASSERT_GT(fs::file_size(reference), 128u * 1024u);
+    const orvtest::TempFolder place;
+    const std::string output = place.at("out.wav");
+    const std::string script = folder.at("full.sh");
+    {
+        std::ofstream(script) << "mount -t tmpfs -o size=64k tmpfs '" << place.path().string() << "' || exit 99\n"
+                              << "printf old > '" << output << "'\n"
+                              << "'" << kHost << "' --quiet --bundle '" << kBundle << "' '" << input << "' '" << output
+                              << "' 2> '" << folder.at("err") << "'\n"
+                              << "echo $? > '" << folder.at("status") << "'\n"
+                              << "cp '" << output << "' '" << folder.at("after") << "'\n"
+                              << "ls -A '" << place.path().string() << "' > '" << folder.at("listing") << "'\n";
+    }
+    const int status = std::system(("unshare -m --propagation private sh '" + script + "' >/dev/null 2>&1").c_str());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        GTEST_SKIP() << "this machine allows no tmpfs in a mount namespace (unshare -m); not run";
+    const auto text = [&](const char* name)
+    {
+        const std::vector<uint8_t> bytes = readBytes(folder.at(name));
+        return std::string(bytes.begin(), bytes.end());
+    };
+    EXPECT_EQ(text("status"), "1\n");
+    const std::string err = withoutEngineLog(text("err"));
+    EXPECT_EQ(err.rfind("orvelune-host: " + output + ": ", 0), 0u) << err;
+    EXPECT_NE(err.find("No space left on device"), std::string::npos) << err;
+    EXPECT_EQ(text("after"), "old");
+    EXPECT_EQ(text("listing"), "out.wav\n") << "no temporary file is left";
 }

@@ -44,6 +44,8 @@
 #include "platform/events/platformeventloop.h"
 #include "platform/files/platformfolders.h"
 #include "platform/windows/platformscreens.h"
+#include "testsupport/filebytes.h"
+#include "testsupport/filesystem/fulldisk.h"
 #include "testsupport/tempfolder.h"
 
 namespace fs = std::filesystem;
@@ -441,6 +443,43 @@ TEST_F(EditorFilesTest, UnfinishedContentFileLeavesNoFileAndKeepsAnOldOne)
         std::unique_ptr<CmIterator> mounts(content.files.newArchiveIterator());
         EXPECT_EQ(mounts->next(), nullptr) << c.what;
     }
+}
+
+TEST_F(EditorFilesTest, ContentFileOnAFullDiskKeepsTheOldOneAndSaysSo)
+{
+    if (!orvtest::FullDisk::isAvailable())
+        GTEST_SKIP() << "no /dev/full";
+    ContentFileSystemScope content(folder);
+    const std::vector<std::string> samples = audioFiles(2);
+    sampler.addFileZone(program, samples[0]);
+    sampler.addFileZone(program, samples[1]);
+    program->setName("Keys");
+    const std::string target = folder.at("Old.kbw");
+    testsupport::writeFileBytes(target, "old");
+    // The files under the folder (the file system's working folders may
+    // stay).
+    auto files = [&]
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(folder.path()))
+            if (!entry.is_directory())
+                names.push_back(entry.path().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = files();
+
+    user.steps.push_back(filedialogtest::ScriptedDialogs::choose({folder.path().string()}, "Old.kbw"));
+    {
+        orvtest::FullDisk disk;
+        EXPECT_FALSE(editor->exportArchive(false));
+    }
+    EXPECT_EQ(testsupport::readFileBytes(target), "old");
+    EXPECT_EQ(files(), before) << "no half-written archive or entry is left";
+    ASSERT_FALSE(user.alerts.empty()) << "the failure reaches the user";
+    EXPECT_NE(user.alerts.back().find("Old.kbw"), std::string::npos) << user.alerts.back();
+    std::unique_ptr<CmIterator> mounts(content.files.newArchiveIterator());
+    EXPECT_EQ(mounts->next(), nullptr);
 }
 
 TEST_F(EditorFilesTest, SavedProgramLoadsBackAsAFolder)

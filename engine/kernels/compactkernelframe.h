@@ -281,9 +281,8 @@ private:
     }
 
     // The sample loop of a steady block: the same arithmetic in the same
-    // order as the general loop, with the voice's per-sample values and the
-    // filter's state kept in locals (stores into the buses would otherwise
-    // make the compiler reload them from the voice on every frame) and the
+    // order as the general loop, with the voice's per-sample values
+    // (SteadyLocals) and the filter's state kept in locals and the
     // interpolation mode fixed at compile time. The voice's fields end the
     // block as the general loop leaves them.
     template<class Layout, int Mode, int Output = -1>
@@ -302,24 +301,14 @@ private:
         // value through the block.
         const float* amp = (flags & VstSamplerVoice::kAmpEnvelope) != 0 ? ampEnvelope : nullptr;
         const float steadyAmp = v.sources[13];
-        v.volume2Mod = 0.0f;
-        v.volumeMod = 0.0f;
-        targetGains(v);
-        const float targetLeft = v.targetGainLeft;
-        const float targetRight = v.targetGainRight;
+        SteadyLocals locals = SteadyLocals::begin<Policy>(v);
+        auto& [targetLeft, targetRight, fadeStep, blockLength, increment, slewedLeft, slewedRight, gainLeft, gainRight,
+               fraction, value, level, counter] = locals;
         const float volumeFactor = v.volumeFactor;
-        const float fadeStep = v.fadeStep;
-        const float blockLength = v.blockLength;
-        const float increment = v.blockIncrement;
-        float slewedLeft = v.slewedGainLeft;
-        float slewedRight = v.slewedGainRight;
-        float gainLeft = targetLeft, gainRight = targetRight, fraction = v.fraction, value = v.sampleValue;
-        double level = v.level;
-        uint8_t counter = v.controlCounter;
         float frequency = v.svfFrequency;
         float damping = v.svfDamping;
-        // notch, high, band and low of channels 0 and 1, as in svfState,
-        // kept in registers; the taps pick from them by index.
+        // notch, high, band and low of channels 0 and 1, as in svfState; the
+        // taps pick from them by index.
         FilterState state(v.svfState);
         [[maybe_unused]] StereoLanes::State laneState(v.svfState);
         const int32_t tapLeft = int32_t(v.filterTap - v.svfState);
@@ -400,21 +389,11 @@ private:
         }
         if (filterEnvelopeOn)
             v.sources[12] = filterEnvelope[frames - 1];
-        if (amp != nullptr)
-            v.sources[13] = amp[frames - 1];
         if constexpr (lanes)
             laneState.store(v.svfState);
         else
             state.store(v.svfState);
-        v.slewedGainLeft = slewedLeft;
-        v.slewedGainRight = slewedRight;
-        v.targetGainLeft = gainLeft;
-        v.targetGainRight = gainRight;
-        v.fraction = fraction;
-        v.sampleValue = value;
-        v.sources[11] = value;
-        v.level = level;
-        v.controlCounter = counter;
+        locals.end(v, amp, frames);
         return position;
     }
 
@@ -440,57 +419,26 @@ private:
         }
     }
 
-    // The state-variable filter's eight values in locals, with
-    // StateVariableStage::step for channel 0 and channel 1.
+    // The state-variable filter's eight values in a local copy of svfState,
+    // with StateVariableStage::step for channel 0 and channel 1.
     struct FilterState
     {
-        float notch0, notch1, high0, high1, band0, band1, low0, low1;
+        float s[8];
 
-        explicit FilterState(const float* s)
-            : notch0(s[0]), notch1(s[1]), high0(s[2]), high1(s[3]), band0(s[4]), band1(s[5]), low0(s[6]), low1(s[7])
-        {
-        }
-        void store(float* s) const
-        {
-            const float values[8] = {notch0, notch1, high0, high1, band0, band1, low0, low1};
-            std::copy(values, values + 8, s);
-        }
-        void step0(float x, float f, float d)
-        {
-            notch0 = x - band0;
-            high0 = notch0 * d - low0;
-            band0 = band0 + high0 * f;
-            low0 = low0 + band0 * f;
-        }
-        void step1(float x, float f, float d)
-        {
-            notch1 = x - band1;
-            high1 = notch1 * d - low1;
-            band1 = band1 + high1 * f;
-            low1 = low1 + band1 * f;
-        }
+        explicit FilterState(const float* from) { std::copy(from, from + 8, s); }
+        void store(float* to) const { std::copy(s, s + 8, to); }
+        void step0(float x, float f, float d) { step(0, x, f, d); }
+        void step1(float x, float f, float d) { step(1, x, f, d); }
         // The value at index k of svfState.
-        float at(int32_t k) const
+        float at(int32_t k) const { return s[k]; }
+
+    private:
+        void step(int c, float x, float f, float d)
         {
-            switch (k)
-            {
-                case 0:
-                    return notch0;
-                case 1:
-                    return notch1;
-                case 2:
-                    return high0;
-                case 3:
-                    return high1;
-                case 4:
-                    return band0;
-                case 5:
-                    return band1;
-                case 6:
-                    return low0;
-                default:
-                    return low1;
-            }
+            s[c] = x - s[4 + c];
+            s[2 + c] = s[c] * d - s[6 + c];
+            s[4 + c] = s[4 + c] + s[2 + c] * f;
+            s[6 + c] = s[6 + c] + s[4 + c] * f;
         }
     };
 

@@ -132,6 +132,17 @@ void VstSamplerEditor::queueValueChange(EditorValueChange::Kind kind, int32_t ta
     valueChanges.push(change);
 }
 
+bool VstSamplerEditor::takeValueChangeHere(EditorValueChange::Kind kind, int32_t tag, float value)
+{
+    if (!onEditorThread())
+    {
+        queueValueChange(kind, tag, value);
+        return false;
+    }
+    drainValueChanges();
+    return true;
+}
+
 int32_t VstSamplerEditor::drainValueChanges()
 {
     // A reaction that reports a value again finds the pass under way: the

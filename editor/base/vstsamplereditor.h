@@ -22,7 +22,7 @@
 // Value reports (a mapped MIDI controller on the thread that processes
 // MIDI, host automation on the host's parameter thread) take the same road:
 // a derived editor that gets one off its own thread queues it with
-// queueValueChange, and drainNotifications hands each tag's last value to
+// queueValueChange (or takeValueChangeHere), and drainNotifications hands each tag's last value to
 // applyValueChange, in the order the tags last changed.
 //
 // Main thread, except for the recording slots above.
@@ -149,6 +149,10 @@ protected:
     virtual void applyNotification(const EditorNotification& notification);
     // Any thread, wait-free: the change waits for the next idle pass.
     void queueValueChange(EditorValueChange::Kind kind, int32_t tag, float value);
+    // Any thread: off the editor's thread queues the change (false); on it
+    // first applies what other threads queued, so that the reports keep
+    // their order, and answers true: the caller applies the change at once.
+    bool takeValueChangeHere(EditorValueChange::Kind kind, int32_t tag, float value);
     // Main thread, from drainValueChanges; nothing here.
     virtual void applyValueChange(const EditorValueChange& change);
     // Main thread, from drainValueChanges: some queued changes were lost,

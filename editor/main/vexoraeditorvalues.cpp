@@ -515,15 +515,9 @@ void VexoraEditor::refreshValues()
 void VexoraEditor::parameterChanged(int32_t id, float value, float /*rawValue*/, bool /*fromEditorOnly*/)
 {
     // Off the main thread (a mapped controller, host automation) the change
-    // waits for the idle pass; on it, what other threads queued goes first
-    // so that the reports keep their order.
-    if (!onEditorThread())
-    {
-        queueValueChange(EditorValueChange::kParameter, id, value);
-        return;
-    }
-    drainValueChanges();
-    applyParameterChange(id, value);
+    // waits for the idle pass.
+    if (takeValueChangeHere(EditorValueChange::kParameter, id, value))
+        applyParameterChange(id, value);
 }
 
 void VexoraEditor::applyParameterChange(int32_t id, float value)
@@ -587,13 +581,8 @@ void VexoraEditor::navigationChanged(const ViewState& state)
 
 void VexoraEditor::quickControlChanged(int32_t target, float value, float /*rawValue*/, bool /*fromEditorOnly*/)
 {
-    if (!onEditorThread())
-    {
-        queueValueChange(EditorValueChange::kQuickControl, target, value);
-        return;
-    }
-    drainValueChanges();
-    applyQuickControlChange(target, value);
+    if (takeValueChangeHere(EditorValueChange::kQuickControl, target, value))
+        applyQuickControlChange(target, value);
 }
 
 void VexoraEditor::applyQuickControlChange(int32_t target, float value)

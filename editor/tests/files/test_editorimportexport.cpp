@@ -33,6 +33,7 @@
 #include "engine/zones/vstsample.h"
 #include "gui/dialogs/udialogcontroller.h"
 #include "gui/shell/ucontroller.h"
+#include "gui/values/uvalue.h"
 #include "gui/tests/filedialogs/scripteddialogs.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/paths/fnpath.h"

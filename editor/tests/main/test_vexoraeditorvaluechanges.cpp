@@ -19,7 +19,7 @@
 #include "engine/tests/zones/zonefixtures.h"
 #include "engine/zones/vstsample.h"
 #include "gui/controls/ucontrol.h"
-#include "plugin/system/uptime.h"
+#include "gui/values/uvalue.h"
 #include "plugin/util/numericroutines.h"
 #include "testsupport/allocationcounter.h"
 #include "testsupport/tempfolder.h"
@@ -261,25 +261,6 @@ TEST_F(VexoraEditorValueChanges, HostAutomationFromASecondThreadShowsTheLastValu
     EXPECT_FLOAT_EQ(control->shown, last);
 }
 
-namespace
-{
-
-// A clock on which every read moves time on by a fixed cost per sounding
-// voice of the watched engine: a block's load is that cost times the
-// voices sounding when it starts.
-const EngineSampler* peakEngine = nullptr;
-double peakNow = 0.0;
-
-double peakClock()
-{
-    const double now = peakNow;
-    if (peakEngine && peakEngine->getVoices())
-        peakNow += 40e3 * double(peakEngine->getVoices()->activeCount);
-    return now;
-}
-
-}  // namespace
-
 TEST(VexoraEditorPeak, PerformancePeakFollowsADenseRenderAndFallsBack)
 {
     orvtest::TempFolder folder;
@@ -292,16 +273,8 @@ TEST(VexoraEditorPeak, PerformancePeakFollowsADenseRenderAndFallsBack)
     auto* editor = new VexoraEditor(&sampler);
     sampler.editorInterface = editor;
     ASSERT_TRUE(editor->createCoreValues());
-    struct ClockScope
-    {
-        ClockScope(const EngineSampler* engine) : previous(setUptimeSource(&peakClock)) { peakEngine = engine; }
-        ~ClockScope()
-        {
-            setUptimeSource(previous);
-            peakEngine = nullptr;
-        }
-        UptimeSource previous;
-    } clock(&sampler);
+    // 40 us per voice against a block of 256 / 44100 s.
+    samplertest::VoiceCostClock clock(&sampler, 40e3);
     std::vector<float> left(256), right(256);
     float* outputs[2] = {left.data(), right.data()};
     auto render = [&](int32_t blocks)

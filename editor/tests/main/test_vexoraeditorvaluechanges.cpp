@@ -105,8 +105,9 @@ protected:
         FDependencies::getInstance()->deliverDeferred(nullptr);
         return applied;
     }
-    // Runs body on a thread of its own while the main thread idles; then
-    // one last pass.
+    // Runs body on a thread of its own while the main thread idles and, as
+    // a skin being built does, makes the proxies of more zone parameters;
+    // then one last pass.
     template<class Body>
     void runBesideIdle(Body body)
     {
@@ -117,8 +118,11 @@ protected:
                 body();
                 done.store(true);
             });
-        while (!done.load())
+        for (int32_t pass = 0; !done.load(); ++pass)
+        {
             idle();
+            editor->getParameterValue(VstSampler::kFirstChannelParameter + 20 + pass % 200);
+        }
         other.join();
         idle();
     }

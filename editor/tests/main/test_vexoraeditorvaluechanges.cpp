@@ -270,10 +270,7 @@ TEST(VexoraEditorPeak, PerformancePeakFollowsADenseRenderAndFallsBack)
     orvtest::TempFolder folder;
     zonetest::writeWave(folder.at("long.wav"), 200000, 2);
     EngineSampler sampler;
-    sampler.open();
-    sampler.setBlockSize(256);
-    sampler.addFileZone(sampler.getProgramPatch(0), folder.at("long.wav"));
-    sampler.patchChanged(sampler.getProgramPatch(0), true);
+    sampler.openWithFileZone(folder.at("long.wav"), 256);
     auto* editor = new VexoraEditor(&sampler);
     sampler.editorInterface = editor;
     ASSERT_TRUE(editor->createCoreValues());

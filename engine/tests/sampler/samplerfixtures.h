@@ -126,6 +126,16 @@ public:
         return zone;
     }
 
+    // Opened at blockSize, program 0 holding one zone over every key on the
+    // sample file at path.
+    void openWithFileZone(const std::string& path, int32_t blockSize)
+    {
+        open();
+        setBlockSize(blockSize);
+        addFileZone(getProgramPatch(0), path);
+        patchChanged(getProgramPatch(0), true);
+    }
+
     struct Automation
     {
         int32_t id;

@@ -289,10 +289,7 @@ TEST(SamplerEngine, PerformancePeakIsTheHighestBlockLoadSinceTheLastTake)
     orvtest::TempFolder folder;
     zonetest::writeWave(folder.at("long.wav"), 200000, 2);
     EngineSampler sampler;
-    sampler.open();
-    sampler.setBlockSize(256);
-    sampler.addFileZone(sampler.getProgramPatch(0), folder.at("long.wav"));
-    sampler.patchChanged(sampler.getProgramPatch(0), true);
+    sampler.openWithFileZone(folder.at("long.wav"), 256);
     // 50 us per voice against a block of 256 / 44100 s.
     samplertest::VoiceCostClock clock(&sampler, 50e3);
     const double blockNanoseconds = 256.0 / 44100.0 * 1e9;

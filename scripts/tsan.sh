@@ -60,6 +60,9 @@ suites=(
   VellorTest VlSoundManagerTest VlAmbienceEditorTest DiagnosticsTest SamplerEditorBase VellorEditorThreadsTest
   # the main editor taking the voices' reports beside its own update codes
   VexoraEditorNote
+  # the main editor taking mapped-controller and automation reports from the
+  # audio and parameter threads on its idle pass
+  VexoraEditorValueChanges EditorValueChangeQueue
   # the effect pages writing send levels, routings and effect flags
   EffectPageAudioTest
   # the full editor's loop copies beside rendered blocks

@@ -1120,7 +1120,7 @@ TEST(OrveluneHost, AFullFileSystemExitsOneWithTheSystemsReasonAndKeepsTheOldOutp
     // A device that is always full, written straight through.
     const hosttest::Outcome device = hosttest::run(kHost, {"--quiet", "--bundle", kBundle, input, "/dev/full"});
     EXPECT_EQ(device.status, 1);
-    const std::string deviceErr = withoutEngineLog(device.err);
+    const std::string deviceErr = device.err;
     EXPECT_EQ(deviceErr.rfind("orvelune-host: /dev/full: ", 0), 0u) << deviceErr;
     EXPECT_NE(deviceErr.find("No space left on device"), std::string::npos) << deviceErr;
 
@@ -1152,7 +1152,7 @@ TEST(OrveluneHost, AFullFileSystemExitsOneWithTheSystemsReasonAndKeepsTheOldOutp
         return std::string(bytes.begin(), bytes.end());
     };
     EXPECT_EQ(text("status"), "1\n");
-    const std::string err = withoutEngineLog(text("err"));
+    const std::string err = text("err");
     EXPECT_EQ(err.rfind("orvelune-host: " + output + ": ", 0), 0u) << err;
     EXPECT_NE(err.find("No space left on device"), std::string::npos) << err;
     EXPECT_EQ(text("after"), "old");

@@ -41,6 +41,14 @@ bool hasNearMatch(uint32_t pixel, const SnapshotPicture& other, int32_t x, int32
     return false;
 }
 
+bool isIgnored(const SnapshotTolerance& tolerance, int32_t x, int32_t y)
+{
+    for (const SnapshotRegion& region : tolerance.ignored)
+        if (x >= region.left && x < region.right && y >= region.top && y < region.bottom)
+            return true;
+    return false;
+}
+
 bool updatingReferences()
 {
     const char* value = std::getenv("ORV_UPDATE_SNAPSHOTS");
@@ -126,8 +134,8 @@ int32_t countDifferingPixels(const SnapshotPicture& actual, const SnapshotPictur
         {
             // Both ways: a thin line that is gone in one picture has no near
             // match in the other, though the background around it matches.
-            if (hasNearMatch(actual.at(x, y), reference, x, y, tolerance) &&
-                hasNearMatch(reference.at(x, y), actual, x, y, tolerance))
+            if (isIgnored(tolerance, x, y) || (hasNearMatch(actual.at(x, y), reference, x, y, tolerance) &&
+                                               hasNearMatch(reference.at(x, y), actual, x, y, tolerance)))
                 continue;
             ++differing;
             if (mask)

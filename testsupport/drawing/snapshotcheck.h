@@ -26,12 +26,20 @@
 namespace testsupport
 {
 
+// A rectangle of a picture, left and top inside, right and bottom outside.
+struct SnapshotRegion
+{
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
 struct SnapshotTolerance
 {
     int32_t channel = 48;    // largest difference of one component that still matches
     int32_t radius = 1;      // how far a matching pixel may lie
     double fraction = 5e-4;  // differing pixels allowed, as a share of the picture
     int32_t minimum = 24;    // differing pixels allowed in any picture
+    // Parts whose pixels never count (a scratch folder's random name, say).
+    std::vector<SnapshotRegion> ignored;
 };
 
 // A picture held as rows of native ARGB words.

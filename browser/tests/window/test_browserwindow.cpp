@@ -185,6 +185,9 @@ TEST_F(BrowserWindowTest, FilterWithBothViewersRebuildsTheFocusedFolderAndSnapsh
 
     window->invalidate();
     window->redraw();
-    EXPECT_TRUE(testsupport::matchesSnapshot("browser-window", [&](const char* path)
-                                             { return window->getNativeWindow()->writePng(path); }));
+    // The first row names the scratch folder, whose name is new on every run.
+    testsupport::SnapshotTolerance tolerance;
+    tolerance.ignored.push_back({0, 0, 200, 18});
+    EXPECT_TRUE(testsupport::matchesSnapshot(
+        "browser-window", [&](const char* path) { return window->getNativeWindow()->writePng(path); }, tolerance));
 }

@@ -24,9 +24,13 @@ cmake --build "$build" -j "$jobs" --target orvelune-views orvelune_views_tests o
 # The test programs that hold picture checks; only their picture tests run.
 export ORV_UPDATE_SNAPSHOTS=1
 (cd "$build/tools" && ./orvelune_views_tests --gtest_filter='ViewPicturesTest.EveryView*')
-filter=$(grep -rl 'testsupport::matchesSnapshot' product/tests editor/tests browser/tests |
+# Each test in a process of its own: some draw with the main scheme's fonts,
+# which tests before them in a shared process change.
+tests=$(grep -rl 'testsupport::matchesSnapshot' product/tests editor/tests browser/tests |
     xargs sed -n 's/^TEST\(_F\)\?(\([A-Za-z0-9_]*\), *\([A-Za-z0-9_]*\)).*/\2.\3/p;/matchesSnapshot/p' |
     awk '/^[A-Za-z0-9_]*\.[A-Za-z0-9_]*$/ {last = $0; next} /matchesSnapshot/ && last != "" {print last; last = ""}' |
-    sort -u | paste -sd: -)
-(cd "$build" && ./orv_instrument_tests --gtest_filter="$filter")
+    sort -u)
+for test in $tests; do
+    (cd "$build" && ./orv_instrument_tests --gtest_filter="$test" >/dev/null) || { echo "update-snapshots: $test failed" >&2; exit 1; }
+done
 git status --short snapshots/

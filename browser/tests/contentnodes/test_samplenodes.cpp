@@ -105,9 +105,8 @@ TEST_F(SampleNodesTest, PreviewFromTheMiddleIsWrittenAsAWave)
     Bytes chunks;
     chunks.chunk("fmt ", waveFormat(1, 1, uint32_t(second), 2, 16), false);
     chunks.chunk("data", samples, false);
-    std::filesystem::create_directories("snapshots");
-    writeFile("snapshots/samplenodepreview.wav", riff(chunks).data);
-    const std::vector<uint8_t> written = readFile("snapshots/samplenodepreview.wav");
+    writeFile(folder.at("preview.wav"), riff(chunks).data);
+    const std::vector<uint8_t> written = readFile(folder.at("preview.wav"));
     ASSERT_GT(written.size(), 46u);
     // The fixture's middle frame holds 500.
     EXPECT_EQ(int32_t(written[44] | written[45] << 8), 500);

@@ -26,14 +26,18 @@ template<typename Base>
 struct HeadProbe : Base
 {
     using Base::countdown;
-    using Base::heads;
+};
+
+struct ChorusProbe : FX_Chorus
+{
+    using FX_Chorus::countdown;
+    using FX_Chorus::line;
 };
 
 struct FlangerProbe : FX_Flanger
 {
     using FX_Flanger::countdown;
     using FX_Flanger::feedback;
-    using FX_Flanger::head;
 };
 
 struct PhaserProbe : FX_Phaser
@@ -90,7 +94,7 @@ TEST(ReadHead, InterpolatesAcrossTheGuardCell)
 
 TEST(Modulation, FirstSampleRunsAControlUpdate)
 {
-    HeadProbe<FX_Chorus> chorus;
+    ChorusProbe chorus;
     HeadProbe<FX_Ensemble> ensemble;
     HeadProbe<FX_QuadChorus> quad;
     HeadProbe<FX_SpaceChorus> space;
@@ -111,7 +115,7 @@ TEST(Modulation, FirstSampleRunsAControlUpdate)
         fxtest::run(*c.fx, one);
         EXPECT_EQ(*c.countdown, c.period) << fxtest::name(*c.fx, -1);
     }
-    EXPECT_LT(chorus.heads[0].step, 0.0f);
+    EXPECT_LT(chorus.line.head(0).step, 0.0f);
 }
 
 TEST(Modulation, ChorusPreDelayOfZeroStillDelaysOneSample)

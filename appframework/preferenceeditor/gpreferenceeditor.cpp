@@ -27,6 +27,7 @@
 #include "gui/drawing/ucolor.h"
 #include "gui/fonts/ufont.h"
 #include "gui/geometry/urect.h"
+#include "gui/language/translated.h"
 #include "gui/language/utranslator.h"
 #include "gui/optionmenus/uoptionmenu.h"
 #include "gui/presets/upresetlistvalue.h"
@@ -76,11 +77,6 @@ constexpr int32_t kSizeLimitWidth = 500;
 constexpr int32_t kSizeLimitHeight = 300;
 constexpr int32_t kSizeLimitMaximum = 50000;
 constexpr int32_t kMinimumColumnWidth = 50;
-
-const char* translated(const char* text)
-{
-    return UTranslator::get().lookup(text);
-}
 
 GPreference* itemOf(const GTreeEntry* entry)
 {

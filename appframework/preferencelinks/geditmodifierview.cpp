@@ -6,6 +6,7 @@
 #include "gui/alerts/ualert.h"
 #include "gui/controls/buttons/utextbutton.h"
 #include "gui/controls/uframe.h"
+#include "gui/language/translated.h"
 #include "gui/language/utranslator.h"
 #include "gui/overlays/useparatorview.h"
 #include "gui/schemes/uscheme.h"
@@ -35,13 +36,6 @@ int32_t metric(int32_t index)
 {
     UScheme* scheme = UScheme::getCurrentScheme();
     return scheme ? scheme->getMetric(index) : 0;
-}
-
-// The user's text of an English one (the text itself without a
-// translation).
-const char* translated(const char* text)
-{
-    return UTranslator::get().lookup(text);
 }
 
 }  // namespace

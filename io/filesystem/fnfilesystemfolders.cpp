@@ -16,6 +16,7 @@
 #include "base/text/ulanguageinfo.h"
 #include "io/console/consolelocale.h"
 #include "io/filesystem/fnfilesystem.h"
+#include "io/filesystem/fnnativetext.h"
 #include "io/filesystem/iterators/ffileiterator.h"
 #include "io/filesystem/iterators/frecursivefileiterator.h"
 #include "io/filesystem/mounts/farchivemanager.h"
@@ -23,6 +24,9 @@
 #include "io/paths/fnpath.h"
 #include "platform/files/platformfiles.h"
 #include "platform/files/platformlaunch.h"
+
+using fnfiles::isInArchive;
+using fnfiles::nativeText;
 
 namespace
 {
@@ -36,20 +40,6 @@ using Identity = std::pair<dev_t, ino_t>;
 // The folders of the walk under way, from its start down to the folder
 // being listed.
 using Ancestors = std::set<Identity>;
-
-bool isInArchive(const FPath& path)
-{
-    FArchiveManager* manager = FArchiveManager::instance();
-    return manager && manager->isArchivePath(path);
-}
-
-bool nativeText(const FPath& path, char out[FNPath::kNativeSize])
-{
-    if (!path.isKindOf("FNPath") || isInArchive(path))
-        return false;
-    static_cast<const FNPath&>(path).toNative(out);
-    return out[0] != '\0';
-}
 
 // Device and inode of the native item at path (links followed).
 bool identityOf(const FPath& path, Identity& identity)

@@ -8,9 +8,9 @@
 //   per voice-sample: the pool's active voices x frames, counted every block.
 // - BM_RenderStereoKernel: the plain two-channel kernel alone, as in
 //   bench_kernels.
-// - BM_RenderFloor: the least a voice can cost, a reference loop of a
+// - BM_RenderFloor: the least a voice can cost, the fastest loop of a
 //   four-point interpolated read, a gain ramp and a stereo pan into two
-//   buses.
+//   buses, in AVX2 lanes where the processor has them.
 // - BM_LoadToFirstNote: from an empty program to the first block in which
 //   a note of the loaded program sounds.
 // The render and the load are timed on the wall clock: offline, each block
@@ -24,6 +24,10 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "bench/benchkernelsetup.h"
 #include "bench/benchvoiceloop.h"
@@ -243,10 +247,106 @@ BENCHMARK(BM_RenderStereoKernel);
 // The floor: per voice a stereo float source read at a fractional step
 // through four-point (cubic Lagrange) weights, a per-sample gain ramp, and
 // a constant pan into the two buses; 128-frame blocks as the kernels.
+// The floor's voice: a read position and step in frames of the source, a
+// gain that ramps by gainStep per frame and the two pan factors.
+struct FloorVoice
+{
+    double position = 0;
+    double step = 1;
+    float gain = 0, gainStep = 0, panLeft = 0, panRight = 0;
+};
+
+// The floor's work for one voice and block, one frame at a time: the
+// four-point interpolated read of an interleaved stereo source, the gain
+// ramp and the pan, added into the two buses.
+void floorBlockScalar(const float* source, FloorVoice& voice, float* left, float* right, int frames)
+{
+    double position = voice.position;
+    float gain = voice.gain;
+    for (int k = 0; k < frames; ++k)
+    {
+        const int32_t i = int32_t(position);
+        const float t = float(position - double(i));
+        const float* x = source + 2 * i;
+        const float a = (t - 1.0f) * 0.5f, b = t - 2.0f, g = t - 3.0f;
+        const float w = a * b * (1.0f / 3.0f);
+        const float w0 = -w * g, w1 = (b * t * g) * 0.5f, w2 = -t * g * a, w3 = t * w;
+        const float l = w0 * x[0] + w1 * x[2] + w2 * x[4] + w3 * x[6];
+        const float r = w0 * x[1] + w1 * x[3] + w2 * x[5] + w3 * x[7];
+        left[k] += l * gain * voice.panLeft;
+        right[k] += r * gain * voice.panRight;
+        gain += voice.gainStep;
+        position += voice.step;
+    }
+    voice.position = position;
+    voice.gain = gain;
+}
+
+#if defined(__x86_64__)
+// The same work eight frames at a time in AVX2 lanes: positions in double,
+// the window's points fetched by gathers, the weights and sums as above.
+// frames is a multiple of 8.
+__attribute__((target("avx2"))) void floorBlockAvx2(const float* source, FloorVoice& voice, float* left, float* right,
+                                                    int frames)
+{
+    const double s = voice.step;
+    __m256d positionLow =
+        _mm256_setr_pd(voice.position, voice.position + s, voice.position + 2 * s, voice.position + 3 * s);
+    __m256d positionHigh = _mm256_add_pd(positionLow, _mm256_set1_pd(4 * s));
+    const __m256d advance = _mm256_set1_pd(8 * s);
+    const float gs = voice.gainStep;
+    __m256 gain = _mm256_add_ps(_mm256_set1_ps(voice.gain),
+                                _mm256_setr_ps(0, gs, 2 * gs, 3 * gs, 4 * gs, 5 * gs, 6 * gs, 7 * gs));
+    const __m256 gainAdvance = _mm256_set1_ps(8 * gs);
+    const __m256 panLeft = _mm256_set1_ps(voice.panLeft), panRight = _mm256_set1_ps(voice.panRight);
+    const __m256 one = _mm256_set1_ps(1.0f), two = _mm256_set1_ps(2.0f), three = _mm256_set1_ps(3.0f);
+    const __m256 half = _mm256_set1_ps(0.5f), third = _mm256_set1_ps(1.0f / 3.0f);
+    for (int k = 0; k < frames; k += 8)
+    {
+        const __m128i indexLow = _mm256_cvttpd_epi32(positionLow);
+        const __m128i indexHigh = _mm256_cvttpd_epi32(positionHigh);
+        const __m128 fractionLow = _mm256_cvtpd_ps(_mm256_sub_pd(positionLow, _mm256_cvtepi32_pd(indexLow)));
+        const __m128 fractionHigh = _mm256_cvtpd_ps(_mm256_sub_pd(positionHigh, _mm256_cvtepi32_pd(indexHigh)));
+        const __m256 t = _mm256_set_m128(fractionHigh, fractionLow);
+        const __m256i at = _mm256_slli_epi32(_mm256_set_m128i(indexHigh, indexLow), 1);
+        const __m256 a = _mm256_mul_ps(_mm256_sub_ps(t, one), half);
+        const __m256 b = _mm256_sub_ps(t, two);
+        const __m256 g = _mm256_sub_ps(t, three);
+        const __m256 w = _mm256_mul_ps(_mm256_mul_ps(a, b), third);
+        const __m256 tg = _mm256_mul_ps(t, g);
+        const __m256 w0 = _mm256_mul_ps(w, g);  // negated below
+        const __m256 w1 = _mm256_mul_ps(_mm256_mul_ps(b, tg), half);
+        const __m256 w2 = _mm256_mul_ps(tg, a);  // negated below
+        const __m256 w3 = _mm256_mul_ps(t, w);
+        __m256 l = _mm256_mul_ps(w1, _mm256_i32gather_ps(source + 2, at, 4));
+        l = _mm256_sub_ps(l, _mm256_mul_ps(w0, _mm256_i32gather_ps(source, at, 4)));
+        l = _mm256_sub_ps(l, _mm256_mul_ps(w2, _mm256_i32gather_ps(source + 4, at, 4)));
+        l = _mm256_add_ps(l, _mm256_mul_ps(w3, _mm256_i32gather_ps(source + 6, at, 4)));
+        __m256 r = _mm256_mul_ps(w1, _mm256_i32gather_ps(source + 3, at, 4));
+        r = _mm256_sub_ps(r, _mm256_mul_ps(w0, _mm256_i32gather_ps(source + 1, at, 4)));
+        r = _mm256_sub_ps(r, _mm256_mul_ps(w2, _mm256_i32gather_ps(source + 5, at, 4)));
+        r = _mm256_add_ps(r, _mm256_mul_ps(w3, _mm256_i32gather_ps(source + 7, at, 4)));
+        _mm256_storeu_ps(left + k,
+                         _mm256_add_ps(_mm256_loadu_ps(left + k), _mm256_mul_ps(_mm256_mul_ps(l, gain), panLeft)));
+        _mm256_storeu_ps(right + k,
+                         _mm256_add_ps(_mm256_loadu_ps(right + k), _mm256_mul_ps(_mm256_mul_ps(r, gain), panRight)));
+        gain = _mm256_add_ps(gain, gainAdvance);
+        positionLow = _mm256_add_pd(positionLow, advance);
+        positionHigh = _mm256_add_pd(positionHigh, advance);
+    }
+    voice.position += s * frames;
+    voice.gain += gs * float(frames);
+}
+#endif
+
+// The floor: the fastest correct loop for a voice's least work, with the
+// widest vectors this processor has (AVX2 where it is there, else frame by
+// frame; the label names the path).
 void BM_RenderFloor(benchmark::State& state)
 {
     constexpr int kVoices = orvbench::kKernelVoices;
     constexpr int kFrames = VstSamplerVoice::kBlockFrames;
+    static_assert(kFrames % 8 == 0, "the AVX2 floor renders eight frames at a time");
     constexpr int kSourceFrames = kRenderRate * 4;
     std::vector<float> source(size_t(2 * (kSourceFrames + 4)));
     uint32_t random = 7;
@@ -255,12 +355,6 @@ void BM_RenderFloor(benchmark::State& state)
         random = random * 1664525u + 1013904223u;
         x = float(int32_t(random) >> 16) * (1.0f / 32768.0f);
     }
-    struct FloorVoice
-    {
-        double position = 0;
-        double step = 1;
-        float gain = 0, gainStep = 0, panLeft = 0, panRight = 0;
-    };
     std::vector<FloorVoice> floorVoices(kVoices);
     for (int v = 0; v < kVoices; ++v)
     {
@@ -270,6 +364,15 @@ void BM_RenderFloor(benchmark::State& state)
         voice.panLeft = 0.5f + 0.02f * float(v);
         voice.panRight = 1.0f - voice.panLeft;
     }
+    auto block = &floorBlockScalar;
+    state.SetLabel("scalar");
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx2"))
+    {
+        block = &floorBlockAvx2;
+        state.SetLabel("avx2");
+    }
+#endif
     std::vector<float> left(kFrames), right(kFrames);
     int64_t samples = 0;
     for (auto _ : state)
@@ -278,25 +381,7 @@ void BM_RenderFloor(benchmark::State& state)
         {
             if (voice.position + voice.step * kFrames >= kSourceFrames)
                 voice.position = 0;
-            double position = voice.position;
-            float gain = voice.gain;
-            for (int k = 0; k < kFrames; ++k)
-            {
-                const int32_t i = int32_t(position);
-                const float t = float(position - double(i));
-                const float* x = source.data() + 2 * i;
-                const float a = (t - 1.0f) * 0.5f, b = t - 2.0f, g = t - 3.0f;
-                const float w = a * b * (1.0f / 3.0f);
-                const float w0 = -w * g, w1 = (b * t * g) * 0.5f, w2 = -t * g * a, w3 = t * w;
-                const float l = w0 * x[0] + w1 * x[2] + w2 * x[4] + w3 * x[6];
-                const float r = w0 * x[1] + w1 * x[3] + w2 * x[5] + w3 * x[7];
-                left[size_t(k)] += l * gain * voice.panLeft;
-                right[size_t(k)] += r * gain * voice.panRight;
-                gain += voice.gainStep;
-                position += voice.step;
-            }
-            voice.position = position;
-            voice.gain = gain;
+            block(source.data(), voice, left.data(), right.data(), kFrames);
         }
         benchmark::DoNotOptimize(left.data());
         benchmark::DoNotOptimize(right.data());

@@ -70,64 +70,9 @@ function(orv_add_layer_tests name)
   orv_link_whole(${name} ${ARG_LIBRARY})
   target_link_libraries(${name} PRIVATE orv_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_options(${name} PRIVATE ${ORV_TEST_WARNINGS} ${ORV_TEST_OPTIMIZE})
-  # Fixtures live in <layer>/tests/data/ and are found through ORV_SOURCE_DIR.
-  # Only the sources that use it get the definition: it holds the checkout's
-  # absolute path, and a compile command that differs per checkout keeps the
-  # compiler cache from sharing objects between checkouts.
-  # In unity batches (one CI checkout, batches named by absolute path anyway)
-  # the whole executable gets it: a source with definitions of its own would
-  # be left out of its batch.
-  if(ORV_UNITY)
-    target_compile_definitions(${name} PRIVATE ORV_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
-  else()
-    orv_find_source_dir_users(users ${sources})
-    set_property(SOURCE ${users} TARGET_DIRECTORY ${name} APPEND PROPERTY COMPILE_DEFINITIONS
-                                                            ORV_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
-  endif()
+  # Fixtures live in <layer>/tests/data/ and are found through ORV_SOURCE_DIR,
+  # which orv_testsupport gives every test source (testsupport/sourcedir.h).
   orv_add_gtests(${name})
-endfunction()
-
-# orv_find_source_dir_users(<out> <source>...)
-# The sources that name ORV_SOURCE_DIR themselves or include a test header
-# that does (directly or through another such header).
-function(orv_find_source_dir_users out)
-  file(GLOB_RECURSE headers ${CMAKE_CURRENT_SOURCE_DIR}/*/tests/*.h ${CMAKE_CURRENT_SOURCE_DIR}/testsupport/*.h)
-  set(users_h "")
-  foreach(header ${headers})
-    file(STRINGS ${header} hit REGEX "ORV_SOURCE_DIR")
-    if(hit)
-      get_filename_component(base ${header} NAME)
-      list(APPEND users_h ${base})
-    endif()
-  endforeach()
-  # Headers that include a header using the definition use it as well.
-  foreach(round 1 2 3)
-    list(JOIN users_h "|" alternatives)
-    string(REPLACE "." "\\." alternatives "${alternatives}")
-    foreach(header ${headers})
-      get_filename_component(base ${header} NAME)
-      if(alternatives AND NOT base IN_LIST users_h)
-        file(STRINGS ${header} hit REGEX "#include \"([^\"]*/)?(${alternatives})\"")
-        if(hit)
-          list(APPEND users_h ${base})
-        endif()
-      endif()
-    endforeach()
-  endforeach()
-  list(JOIN users_h "|" alternatives)
-  string(REPLACE "." "\\." alternatives "${alternatives}")
-  set(found "")
-  foreach(source ${ARGN})
-    if(alternatives)
-      file(STRINGS ${source} hit REGEX "ORV_SOURCE_DIR|#include \"([^\"]*/)?(${alternatives})\"")
-    else()
-      file(STRINGS ${source} hit REGEX "ORV_SOURCE_DIR")
-    endif()
-    if(hit)
-      list(APPEND found ${source})
-    endif()
-  endforeach()
-  set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
 # orv_link_whole(<target> <library>)

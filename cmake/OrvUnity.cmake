@@ -6,22 +6,15 @@
 # relative to the checkout root. Giving such a name a unique name lets the
 # source join its batch again: then drop it from here.
 set(ORV_UNITY_ALONE
-  appframework/commandeditor/gcommandeditorview.cpp  # kFirstButton translated
+  appframework/commandeditor/gcommandeditorview.cpp  # kFirstButton
   appframework/commandeditor/gmacrocommandview.cpp  # kMetricButtonWidth kMetricControlHeight kTextButtonKind
-  appframework/commandeditor/ucommandsearchdialog.cpp  # kTableOptions translated
-  appframework/commandeditor/ulistkeydialog.cpp  # kTableOptions translated
+  appframework/commandeditor/ucommandsearchdialog.cpp  # kTableOptions
+  appframework/commandeditor/ulistkeydialog.cpp  # kTableOptions
   appframework/commands/gcommandmanager.cpp  # kCommandKey kOptionKey kShiftKey (as ukeycodeedit.cpp)
   appframework/commands/keyfiles/gcommandmanagerstorage.cpp  # bindingAt
   appframework/editing/geditcontrollerwindow.cpp  # isText (as geditcontroller.cpp)
   appframework/editing/gtoolpopup.cpp  # kStripFrames
-  appframework/preferenceeditor/gpreferenceeditor.cpp  # translated (as gkeycommandfiles.cpp)
   appframework/preferenceeditor/gtreeprefinformer.cpp  # walkBelow
-  appframework/preferenceeditor/preferencecontrols.cpp  # translated (as gkeycommandfiles.cpp)
-  appframework/preferencelinks/geditmodifierview.cpp  # translated
-  appframework/preferencelinks/preferencelinks.cpp  # translated
-  appframework/preferencelinks/ptoolactiondef.cpp  # translated
-  appframework/preferences/geditmodifierpreference.cpp  # translated
-  appframework/standalone/gapplicationusage.cpp  # textOf (as gapplication.cpp)
   appframework/tests/application/test_applicationobject.cpp  # using namespace apptest, seen by the batch after it
   appframework/tests/application/test_applicationsettings.cpp  # using namespace apptest, seen by the batch after it
   appframework/tests/application/test_opendocumentoptions.cpp  # using namespace apptest, seen by the batch after it
@@ -168,8 +161,6 @@ set(ORV_UNITY_ALONE
   io/alerts/floginhook.cpp  # registeredHook
   io/archives/fsimplearchive.cpp  # findRegisteredClass (as fnewarchive.cpp)
   io/filesystem/fnfilesystemface.cpp  # resultOf (as fattributesface.cpp)
-  io/filesystem/fnfilesystemfolders.cpp  # isInArchive nativeText
-  io/filesystem/fnfilesystemvolumes.cpp  # isInArchive nativeText
   io/paths/fnpath.cpp  # kIgnoreCase
   io/paths/fpath.cpp  # orEmpty
   io/resources/ffilearchive.cpp  # splitComponents (as fvfilesystem.cpp)
@@ -199,10 +190,8 @@ set(ORV_UNITY_ALONE
   io/tests/xml/test_xml_writer.cpp  # escaped
   io/url/furl.cpp  # assignText escapeDigit findEntry (as furl.cpp)
   io/url/furlfilehandler.cpp  # fileHandlerInitializer kOpenFileForReading (as furlfilehandler.cpp)
-  io/url/furlhttphandler.cpp  # textOf
   io/xml/fxmlentities.cpp  # digitValue kEntities kNone (as fxmlentities.cpp)
-  io/xml/fxmlparser.cpp  # textOf (as furl.cpp)
-  io/xml/fxmlwriter.cpp  # isSpaceChar textOf
+  io/xml/fxmlwriter.cpp  # isSpaceChar
   platform/dialogs/platformhelpviewer.cpp  # BuiltInHelpViewer installed
   platform/events/platformappleevent.cpp  # Entry FolderTable
   platform/events/platforminputscript.cpp  # ScriptState active cursorHides

@@ -1,13 +1,15 @@
 // fuzz-links: orv_ui
-// Key-command files (the XML tree and the older quoted text form) and macro
-// files, read into the program's command manager, which knows a few
-// commands.
+// Key-command files (the XML tree and the older quoted text form), macro
+// files and the key commands' binary file (the settings file of older
+// versions: a count and one record per binding), read into the program's
+// command manager, which knows a few commands.
 
 #include <cstdint>
 
 #include "appframework/commands/gcommandmanager.h"
 #include "appframework/commands/keyfiles/gkeycommandfiles.h"
 #include "fuzz/fuzzinput.h"
+#include "io/archives/fnewarchive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -20,8 +22,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         commands->setMacrosEnabled(true);
         return commands;
     }();
-    const fuzzinput::Selected input = fuzzinput::select(data, size, 2);
+    // Each input starts from no bindings, so nothing piles up between runs.
+    manager->removeAllKeyCommands();
+    const fuzzinput::Selected input = fuzzinput::select(data, size, 3);
     CmRef<FMemoryStream> stream = fuzzinput::streamOf(input.data, input.size);
+    if (input.choice == 2)
+    {
+        FNewArchive archive(stream.get(), false);
+        manager->readFromArchive(archive);
+        return 0;
+    }
     GKeyCommandFiles::importStream(*manager, *stream, input.choice == 1);
     return 0;
 }

@@ -24,6 +24,7 @@
 #include "engine/samplepool/vstsamplespool.h"
 #include "engine/voices/voicegroupnodepool.h"
 #include "engine/zones/vstsample.h"
+#include "fuzz/fuzzseeds.h"
 #include "base/object/cmref.h"
 #include "base/settings/defaults/fdefaultpool.h"
 #include "base/settings/defaults/fdefaults.h"
@@ -431,6 +432,18 @@ void zoneSeeds()
     patchChunk.setSwapBytes(1);
     program->writeChunk(&patchChunk);
     seed("zonechunk", "patch", selector(2) + memoryContent(patchChunk));
+    // The browser's listing of program and bank files: the program chunk in
+    // an .fxp, twice in an .fxb bank after its global chunk, and bare.
+    const std::string chunk = memoryContent(patchChunk);
+    const std::string fxp = "CcnK" + be(0, 4) + "FPCh" + be(1, 4) + "QtNi" + be(1, 4) + be(0, 4) +
+                            std::string(28, '\0') + be(uint32_t(chunk.size()), 4) + chunk;
+    std::string bank = "Vexo" + be(0, 4) + be(4120, 4) + be(0, 4) + be(1016, 4) + std::string(36, '\0') + be(2, 4);
+    bank += std::string(1024 - bank.size(), '\0') + "VxGl" + be(32, 4) + std::string(32, '\0') + chunk + chunk;
+    const std::string fxb = "CcnK" + be(0, 4) + "FBCh" + be(1, 4) + "QtNi" + be(1, 4) + be(1, 4) +
+                            std::string(128, '\0') + be(uint32_t(bank.size()), 4) + bank;
+    seed("browserprogram", "program.fxp", selector(0) + fxp);
+    seed("browserprogram", "bank.fxb", selector(1) + fxb);
+    seed("browserprogram", "patch", selector(2) + chunk);
 
     char region[4 * VstSample::kRegionLineSize] = {};
     first->writeRegionXml(region, sizeof region, 1);
@@ -500,7 +513,28 @@ void guiSeeds()
     folderSeeds("midifile", "tools/demo", {".mid"});
 }
 
+void newerFormatSeeds()
+{
+    // The piano's preset files: the reader's fixtures and the factory file
+    // of the bundle's resources (the writer's file of all ten categories
+    // comes from newerReaderSeeds).
+    folderSeeds("presetfiles", "product/tests/data/presets", {".xml", ".XML"});
+    folderSeeds("presetfiles", "product/bundle/resources", {"Presets.xml"});
+    folderSeeds("soundfont", "fuzz/seeds/soundfont", {".sf2"});
+    folderSeeds("keycommands", "appframework/tests/data/keycommands", {".bin"}, 2);
+}
+
 }  // namespace
+
+void writeSeed(const std::string& target, const std::string& name, const std::string& bytes)
+{
+    seed(target, name, bytes);
+}
+
+std::string seedSelector(unsigned choice)
+{
+    return selector(choice);
+}
 
 // The libraries carry the fuzzer's coverage hooks, so this program is built
 // as a fuzz target too: it writes the seeds when the fuzzer starts and ends
@@ -523,6 +557,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     zoneSeeds();
     programSeeds();
     guiSeeds();
+    newerFormatSeeds();
+    newerReaderSeeds();
     std::printf("%d seeds in %s\n", written, corpus.c_str());
     std::exit(0);
 }

@@ -17,6 +17,20 @@ constexpr int kMaxFolderDepth = 128;
 constexpr auto kAnyUser = orv::PreferenceUser::Any;
 constexpr auto kCurrentHost = orv::PreferenceHost::Current;
 
+// A text file (".txt" in any case): documentation beside the content, such
+// as its licence notice, not content the instrument reads.
+bool isTextFile(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.size() <= 4)
+        return false;
+    std::string extension = name.substr(name.size() - 4);
+    for (char& c : extension)
+        c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return extension == ".txt";
+}
+
 std::string join(const std::string& folder, const std::string& name)
 {
     if (!folder.empty() && folder.back() == '/')
@@ -118,11 +132,41 @@ void MyWindowController::doCopy(MyWindowController* windowController)
 
 void MyWindowController::startCopy()
 {
-    copyFromDir(source, destination);
+    const bool copied = copyFromDir(source, destination);
     // Cancel ends the program where it stands: nothing more is recorded.
     if (canceled)
         return;
+    if (copied && failures().empty())
+        dropEarlierRecords();
     writeDestinationRecord();
+}
+
+void MyWindowController::dropEarlierRecords()
+{
+    if (!defaultsRoot || !defaultsKey)
+        return;
+    orv::PreferenceStore& preferences = connections.preferences;
+    std::vector<std::string> keys;
+    std::string error;
+    if (preferences.copyKeyList(*defaultsRoot, kAnyUser, kCurrentHost, keys, &error) != 0)
+    {
+        fail("cannot read the records: " + error);
+        return;
+    }
+    bool dropped = false;
+    for (const std::string& key : keys)
+    {
+        // A per-file record holds its path under itself; other keys (the
+        // destination's) are not this list's.
+        std::string value;
+        if (recorded.count(key) || (defaultsKey2 && key == *defaultsKey2) ||
+            preferences.copyValue(key, *defaultsRoot, kAnyUser, kCurrentHost, value) != 0 || value != key)
+            continue;
+        preferences.removeValue(key, *defaultsRoot, kAnyUser, kCurrentHost);
+        dropped = true;
+    }
+    if (dropped && preferences.synchronize(*defaultsRoot, kAnyUser, kCurrentHost, &error) != 0)
+        fail("cannot drop the records of an earlier install: " + error);
 }
 
 bool MyWindowController::copyFromDir(const std::string& fromPath, const std::string& toPath)
@@ -364,8 +408,9 @@ bool MyWindowController::copyFrom(const std::string& fromPath, const std::string
 
 void MyWindowController::addPathToDefaults(const std::string& path)
 {
-    if (!defaultsRoot || !defaultsKey)
+    if (!defaultsRoot || !defaultsKey || isTextFile(path))
         return;
+    recorded.insert(path);
     orv::PreferenceStore& preferences = connections.preferences;
     std::string error;
     if (preferences.setValue(path, path, *defaultsRoot, kAnyUser, kCurrentHost, &error) != 0 ||

@@ -6,6 +6,10 @@
 // the content, copies it file by file in 1024-byte steps with progress,
 // records every completed file and the chosen folder in the preferences
 // named by the bundle's information dictionary, and then ends the program.
+// Text files (".txt": the licence notice, read-me files) are copied but not
+// recorded: the records list content files only. A copy that ran to its end
+// without a failure drops the per-file records of earlier installs that it
+// did not write again, so the records name this install's files alone.
 //
 // Exit status: 0 when everything was copied and recorded; 1 when there is
 // no content, the user cancelled, or anything failed (see failures()).
@@ -14,6 +18,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,7 +85,8 @@ public:
     // that replaces toPath only when complete. Records toPath on success.
     bool copyFrom(const std::string& fromPath, const std::string& toPath, installer::FileManager& fm);
 
-    // The per-file record: toPath under itself, when configured.
+    // The per-file record: toPath under itself, when configured; none for a
+    // text file.
     void addPathToDefaults(const std::string& path);
 
     // Joins the copy thread, if it was started.
@@ -112,6 +118,7 @@ private:
     void fail(const std::string& what);
     int exitStatus() const;
     void writeDestinationRecord();
+    void dropEarlierRecords();
     void addSizes(const std::string& folder, const std::vector<std::string>& names, int depth);
     void copyEntries(const std::string& fromFolder, const std::vector<std::string>& names, const std::string& toFolder,
                      int depth);
@@ -121,4 +128,6 @@ private:
     std::thread copyThread;
     mutable std::mutex failuresMutex;
     std::vector<std::string> failureList;
+    // The per-file records this install wrote (copy thread only).
+    std::set<std::string> recorded;
 };

@@ -1,7 +1,19 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in a plain optimised configuration and runs them all.
+# Builds the benchmarks in a plain optimised configuration and runs them all,
+# then renders the same piano side by side with FluidSynth (below).
 # Extra arguments go to every benchmark program (e.g. --benchmark_filter=...).
+#
+# usage: scripts/bench.sh [--pair] [BENCHMARK ARGUMENTS...]
+#   --pair   only the side-by-side render, not the benchmark programs
+# Environment: ORV_BENCH_CORE (the core both renders are pinned to, default the
+# last one), ORV_BENCH_RUNS (runs of each program, default 5, at least 5).
 set -euo pipefail
+
+pair_only=0
+if [ "${1:-}" = --pair ]; then
+  pair_only=1
+  shift
+fi
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -13,6 +25,7 @@ build="$root/build/bench"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORV_SANITIZE=OFF \
       -DORV_BUILD_TESTS=OFF -DORV_BUILD_BENCH=ON
 cmake --build "$build" -j "$(nproc)"
+[ "$pair_only" = 1 ] && exec bash "$root/bench/renderpair.sh" "$build"
 render_json="$build/bench_render.json"
 rm -f "$render_json"
 for b in "$build"/bench/bench_*; do
@@ -27,7 +40,7 @@ done
 
 # The whole render against the plain two-channel kernel and the floor loop,
 # from the render benchmark's run above.
-[ -s "$render_json" ] || exit 0
+if [ -s "$render_json" ]; then
 python3 - "$render_json" <<'TABLE'
 import json, sys
 runs = {b["name"].split("/")[0]: b for b in json.load(open(sys.argv[1]))["benchmarks"]}
@@ -56,3 +69,6 @@ print(f"| load to first note (40 zones)    | {cell(load, 'ms'):13} |            
 if "BM_Render" in runs:
     print(f"| mean / most voices in the render | {runs['BM_Render'].get('mean voices', 0):.1f} / {runs['BM_Render'].get('most voices', 0):.0f}    |               |")
 TABLE
+fi
+
+bash "$root/bench/renderpair.sh" "$build" "$render_json"

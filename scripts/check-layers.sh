@@ -19,7 +19,8 @@ import sys
 
 root = os.path.abspath(sys.argv[1])
 
-# Which folders the sources below a folder may include. The longest matching
+# Which folders the sources below a folder may include (README.md shows the
+# library stack as a table: keep the two together). The longest matching
 # folder decides; a folder's own files may always include one another.
 CORE = ["base", "io", "platform"]
 UI = ["gui", "appframework"] + CORE
@@ -48,6 +49,7 @@ RULES = {
     "testsupport": ["testsupport"],  # links nothing of ours
     "testsupport/drawing": ["testsupport"] + UI,  # orv_testsupport_ui, on orv_ui
     "testsupport/scripts": ["testsupport"] + CORE,  # orv_testsupport_core, on orv_core
+    "testsupport/filesystem": ["testsupport"] + CORE,  # orv_testsupport_core, on orv_core
 }
 # Tests in <layer>/tests/ (at any depth) may also use the shared test helpers.
 TEST_EXTRA = ["testsupport"]

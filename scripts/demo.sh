@@ -22,10 +22,11 @@ bash scripts/setup.sh
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
 jobs=${ORV_JOBS:-$(nproc)}
-# The optimised configuration that CI compiles.
+# The optimised configuration that CI compiles, in its unity batches, so
+# that a fresh clone takes CI's objects from the compiler cache.
 build="$root/build/release"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORV_SANITIZE=OFF -DORV_BUILD_TESTS=OFF \
-      -DORV_BUILD_BENCH=ON
+      -DORV_BUILD_BENCH=ON -DORV_UNITY=ON
 cmake --build "$build" -j "$jobs" --target orvelune-host orvelune_piano_content
 
 # The instrument finds its content archives where the content installer

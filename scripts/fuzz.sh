@@ -8,8 +8,24 @@
 # build/fuzz/findings/<target>/; the run fails when
 # any target found something. The corpora grow in build/fuzz/corpus/.
 #
-# usage: scripts/fuzz.sh [seconds] [target...]   (targets: fuzz_xmlparser ...)
+# Before fuzzing, each target replays the reproducers kept in
+# fuzz/regressions/<name>/ (the tests replay them too); a reproducer that
+# fails again is a finding.
+#
+# Long mode (--long) gives the slow targets below, whose every input writes
+# and opens a file or database, slowFactor times the run time, so that they
+# get through as many inputs as the others.
+#
+# usage: scripts/fuzz.sh [--long] [seconds] [target...]   (targets: fuzz_xmlparser ...)
 set -euo pipefail
+
+slowTargets=(fuzz_autobrowsedb fuzz_autobrowseindex fuzz_presetfiles)
+slowFactor=10
+long=0
+if [ "${1:-}" = "--long" ]; then
+  long=1
+  shift
+fi
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -23,7 +39,8 @@ seconds=${1:-60}
 
 build="$root/build/fuzz"
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_FUZZ=ON \
-      -DORV_FUZZ_SANITIZERS=address,undefined -DORV_BUILD_TESTS=OFF -DORV_BUILD_BENCH=OFF
+      -DORV_FUZZ_SANITIZERS=address,undefined -DORV_BUILD_TESTS=OFF -DORV_BUILD_BENCH=OFF \
+      -DORV_UNITY="${ORV_UNITY:-ON}"
 cmake --build "$build" -j "$jobs" --target orv_fuzz
 
 corpus="$build/corpus"
@@ -38,9 +55,18 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 
 run() {
-  local target=$1 name=${1#fuzz_}
+  local target=$1 name=${1#fuzz_} time=$seconds
   mkdir -p "$corpus/$name" "$findings/$name"
-  if "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 -max_len=16384 \
+  if [ "$long" = 1 ] && [[ " ${slowTargets[*]} " == *" $target "* ]]; then
+    time=$((seconds * slowFactor))
+  fi
+  local kept=("$root/fuzz/regressions/$name"/*)
+  if [ -e "${kept[0]}" ] && ! "$build/fuzz/$target" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
+       "${kept[@]}" > "$findings/$name.replay.log" 2>&1; then
+    echo "fuzz: $target: a kept reproducer FAILS again, see $findings/$name.replay.log"
+    return 1
+  fi
+  if "$build/fuzz/$target" -max_total_time="$time" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 -max_len=16384 \
        -artifact_prefix="$findings/$name/" -print_final_stats=1 "$corpus/$name" \
        > "$findings/$name.log" 2>&1; then
     echo "fuzz: $target: no finding ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$findings/$name.log" | grep -o '[0-9]*$') runs)"

@@ -10,6 +10,7 @@ packages=(
   libicu-dev tzdata
   clang libclang-rt-14-dev
   sox icoutils fluid-soundfont-gm
+  fluidsynth
   libcairo2-dev libpango1.0-dev libfontconfig-dev libfreetype-dev
   libpng-dev libjpeg62-turbo-dev
   fonts-dejavu-core fonts-liberation2 fonts-ipafont-gothic

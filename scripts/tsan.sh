@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Builds the tests with ThreadSanitizer in build/tsan and runs the cases that
 # use threads (threads and workers, conditions and locks, notification in a
-# thread, the messenger, sockets, socket streams and HTTP) and every engine
-# class used from more than one thread (the disk streamer and its buffer
-# pool, the voice pool with edits beside its blocks, the effect racks and
-# the reverb, the sampler's parameter, quick-control and zone-command paths,
-# the MIDI controller map, the piano, its sound manager and ambience page,
-# the editor's report queue and stream display). Any race report fails the
-# run. Extra arguments go to ctest (e.g. -R FWorkerThread).
+# thread, the messenger, sockets, socket streams and HTTP, the LAN messenger
+# with peers coming and going, the skin-loading thread beside drawing, the
+# window manager and idle passes, the auto-browse scan beside the browser)
+# and every engine class used from more than one thread (the disk streamer
+# and its buffer pool, the voice pool with edits beside its blocks, the
+# effect racks and the reverb, the sampler's parameter, quick-control and
+# zone-command paths, the MIDI controller map, the piano, its sound manager
+# and ambience page, the editor's report queue, stream display and the full
+# editor's audio path). Any race report fails the run. Extra arguments go to
+# ctest (e.g. -R FWorkerThread).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -26,8 +29,8 @@ build="$root/build/tsan"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE=OFF -DORV_SANITIZE_THREAD=ON \
       -DORV_BUILD_TESTS=ON -DORV_BUILD_BENCH=OFF -DORV_UNITY=ON -DORV_LINE_TABLES_ONLY=ON \
       "-DCMAKE_CXX_FLAGS=-Wno-error=mismatched-new-delete -Wno-error=stringop-overflow -Wno-error=array-bounds"
-cmake --build "$build" -j "$jobs" --target orv_core_tests orv_platform_tests orv_plugin_tests orv_engine_tests \
-      orv_instrument_tests orv_net_tests
+cmake --build "$build" -j "$jobs" --target orv_core_tests orv_platform_tests orv_ui_tests orv_plugin_tests \
+      orv_engine_tests orv_instrument_tests orv_net_tests
 
 suites=(
   # threads, workers and their synchronisation
@@ -36,9 +39,13 @@ suites=(
   PlatformGatedThread PlatformScheduling PlatformJoin PlatformSemaphore PlatformTimedWait PlatformSleep
   # notification, messaging
   Dependencies NotifyInThread PlugDependencies Messenger MessengerThreads
-  # sockets and HTTP
+  # sockets and HTTP; the LAN messenger's send and receive threads with
+  # peers coming and going
   NSocket NStreamTest NStreamNotReady NStreamStartUp HttpHandler NServerTest NBroadcastStreamTest
   NImportantMessageThread NMessengerTest
+  # the skin-loading thread reading the compiled skin cache beside drawing,
+  # the window manager and idle passes
+  ApplicationThreads
   # the plug-in layer's threads
   AThread
   # disk streaming: the streamer's thread, its accessors and buffer pool
@@ -53,6 +60,9 @@ suites=(
   VellorTest VlSoundManagerTest VlAmbienceEditorTest DiagnosticsTest SamplerEditorBase VellorEditorThreadsTest
   # the main editor taking the voices' reports beside its own update codes
   VexoraEditorNote
+  # the main editor taking mapped-controller and automation reports from the
+  # audio and parameter threads on its idle pass
+  VexoraEditorValueChanges EditorValueChangeQueue
   # the effect pages writing send levels, routings and effect flags
   EffectPageAudioTest
   # the full editor's loop copies beside rendered blocks

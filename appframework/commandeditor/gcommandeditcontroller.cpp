@@ -26,6 +26,7 @@
 #include "base/hooks/finitializer.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
+#include "base/text/textof.h"
 #include "io/attributes/fattributes.h"
 #include "base/settings/presets/fpresetpool.h"
 #include "base/text/cmregularexpression.h"
@@ -72,11 +73,6 @@ const char* translate(const char* key)
 {
     const char* text = UTranslator::get().lookup(key);
     return text ? text : key;
-}
-
-const char* textOf(const FString& text)
-{
-    return text.text() ? text.text() : "";
 }
 
 // A translated format filled with texts (a faulty translation falls back to

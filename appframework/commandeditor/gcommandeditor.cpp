@@ -15,6 +15,7 @@
 #include "gui/controls/uframe.h"
 #include "gui/controls/ucontrol.h"
 #include "gui/geometry/urect.h"
+#include "gui/language/translated.h"
 #include "gui/language/utranslator.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/values/uvalue.h"
@@ -27,11 +28,6 @@ namespace
 
 constexpr int32_t kFrameKind = 2;
 constexpr int32_t kFirstButton = 1;
-
-const char* translated(const char* text)
-{
-    return UTranslator::get().lookup(commandText(text));
-}
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "gui/controls/uframe.h"
 #include "gui/controls/ucontrol.h"
 #include "gui/geometry/urect.h"
+#include "gui/language/translated.h"
 #include "gui/language/utranslator.h"
 #include "gui/overlays/useparatorview.h"
 #include "gui/schemes/uscheme.h"
@@ -47,11 +48,6 @@ constexpr int32_t kBoxKind = 2;
 // Answers of the two-button alerts.
 constexpr int32_t kFirstButton = 1;
 constexpr int32_t kSecondButton = 2;
-
-const char* translated(const char* text)
-{
-    return UTranslator::get().lookup(commandText(text));
-}
 
 int32_t metric(int32_t index)
 {
@@ -368,7 +364,7 @@ void GCommandEditorView::resetCommand()
         return;
     const std::string message =
         commandalerttext::format("Do you want to reset this key command\n\"%s->%s\" ?",
-                                 {translated(categoryKey()), translated(commandText(command->getName()))});
+                                 {translated(commandText(categoryKey())), translated(commandText(command->getName()))});
     if (UAlert::showCautionAlert(message.c_str(), translated("Reset"), translated("Cancel")) != kFirstButton)
         return;
     for (const UKeyCode& key : rowKeys)

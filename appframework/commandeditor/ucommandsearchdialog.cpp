@@ -9,6 +9,7 @@
 #include "appframework/commands/gkeycommand.h"
 #include "base/object/cmcast.h"
 #include "base/text/cmregularexpression.h"
+#include "gui/language/translated.h"
 #include "gui/language/utranslator.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/tables/ucolumnlist.h"
@@ -32,11 +33,6 @@ constexpr uint32_t kFieldOptions = 0x3;
 // selection.
 constexpr uint32_t kTableOptions = UScrollView::kHorizontalBar | UScrollView::kVerticalBar | UScrollView::kTitle |
                                    UScrollView::kBorder | UMatrixView::kSelect | UMatrixView::kExclusive;
-
-const char* translated(const char* text)
-{
-    return UTranslator::get().lookup(commandText(text));
-}
 
 // The string library compares ignoring case while it lives, and puts back
 // the mode it found on every path.

@@ -10,6 +10,7 @@
 #include "appframework/commands/gkeycommand.h"
 #include "base/object/cmcast.h"
 #include "base/settings/defaults/fdefaults.h"
+#include "gui/language/translated.h"
 #include "gui/language/utranslator.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/tables/ucolumnlist.h"
@@ -26,11 +27,6 @@ constexpr uint32_t kTableOptions = UScrollView::kHorizontalBar | UScrollView::kV
                                    UScrollView::kBorder | UMatrixView::kSelect | UMatrixView::kExclusive;
 // The list dialog's own window bits, ORed into the caller's style.
 constexpr int32_t kListStyleBits = 0x3000;
-
-const char* translated(const char* text)
-{
-    return UTranslator::get().lookup(commandText(text));
-}
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "appframework/tools/gtool.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
+#include "base/text/textof.h"
 #include "gui/controls/radiogroups/uradiogroup.h"
 #include "gui/dialogs/ubaseview.h"
 #include "gui/language/utranslator.h"
@@ -43,11 +44,6 @@ constexpr uint32_t kSubMenuFlags = 0x400;
 bool isText(const FTypes::String& text, const char* other)
 {
     return text.compareCString(other, FTypes::String::getDefaultCaseMode()) == 0;
-}
-
-const char* textOf(const FTypes::String& text)
-{
-    return text.text() ? text.text() : "";
 }
 
 const char* titleOf(UMenuItem* item)

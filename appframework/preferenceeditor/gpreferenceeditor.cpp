@@ -27,6 +27,7 @@
 #include "gui/drawing/ucolor.h"
 #include "gui/fonts/ufont.h"
 #include "gui/geometry/urect.h"
+#include "gui/language/translated.h"
 #include "gui/language/utranslator.h"
 #include "gui/optionmenus/uoptionmenu.h"
 #include "gui/presets/upresetlistvalue.h"
@@ -36,7 +37,9 @@
 #include "gui/text/utextdisplay.h"
 #include "gui/values/uvalue.h"
 
-CM_DEFINE_CLASS_RECORD(GPreferenceEditor, UModalDialog, nullptr, 0)
+// Made by name: an editor of no preferences (no tree).
+CM_DEFINE_CLASS_RECORD(
+    GPreferenceEditor, UModalDialog, []() -> CmObject* { return new GPreferenceEditor(nullptr, 0); }, 0)
 
 namespace
 {
@@ -74,11 +77,6 @@ constexpr int32_t kSizeLimitWidth = 500;
 constexpr int32_t kSizeLimitHeight = 300;
 constexpr int32_t kSizeLimitMaximum = 50000;
 constexpr int32_t kMinimumColumnWidth = 50;
-
-const char* translated(const char* text)
-{
-    return UTranslator::get().lookup(text);
-}
 
 GPreference* itemOf(const GTreeEntry* entry)
 {

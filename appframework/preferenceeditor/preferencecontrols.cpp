@@ -5,6 +5,7 @@
 #include "gui/controls/ucustomcheckbox.h"
 #include "gui/fonts/ufont.h"
 #include "gui/geometry/urect.h"
+#include "gui/language/translated.h"
 #include "gui/language/utranslator.h"
 #include "gui/optionmenus/uoptionmenu.h"
 #include "gui/schemes/uscheme.h"
@@ -38,11 +39,6 @@ constexpr int32_t kValueLabelWidth = 20;
 constexpr int32_t kSliderShortening = 46;
 constexpr int32_t kMaxLabelGap = 3;
 constexpr int32_t kNameGap = 10;
-
-const char* translated(const char* text)
-{
-    return UTranslator::get().lookup(text);
-}
 
 int32_t metric(UScheme* scheme, int32_t index)
 {

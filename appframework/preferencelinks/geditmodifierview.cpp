@@ -6,6 +6,7 @@
 #include "gui/alerts/ualert.h"
 #include "gui/controls/buttons/utextbutton.h"
 #include "gui/controls/uframe.h"
+#include "gui/language/translated.h"
 #include "gui/language/utranslator.h"
 #include "gui/overlays/useparatorview.h"
 #include "gui/schemes/uscheme.h"
@@ -18,7 +19,9 @@
 #include "gui/windows/uwindow.h"
 #include "platform/events/platforminput.h"
 
-CM_DEFINE_CLASS_RECORD(GEditModifierView, UView, nullptr, 0)
+// Made by name: an empty view showing no modifier pool.
+CM_DEFINE_CLASS_RECORD(
+    GEditModifierView, UView, []() -> CmObject* { return new GEditModifierView(FTypes::Rect(), nullptr); }, 0)
 
 namespace
 {
@@ -33,13 +36,6 @@ int32_t metric(int32_t index)
 {
     UScheme* scheme = UScheme::getCurrentScheme();
     return scheme ? scheme->getMetric(index) : 0;
-}
-
-// The user's text of an English one (the text itself without a
-// translation).
-const char* translated(const char* text)
-{
-    return UTranslator::get().lookup(text);
 }
 
 }  // namespace

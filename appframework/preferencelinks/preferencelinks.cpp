@@ -18,6 +18,7 @@
 #include "gui/colors/ucolorcell.h"
 #include "gui/colors/ucolorselector.h"
 #include "gui/filedialogs/upathselectorview.h"
+#include "gui/language/translated.h"
 #include "gui/language/utranslator.h"
 #include "gui/overlays/upopupwindow.h"
 #include "gui/schemes/uscheme.h"
@@ -45,12 +46,6 @@ void languageCallback(UValue* value, int32_t direction)
 {
     if (gLanguageChanged && value)
         gLanguageChanged(*value, value->getTag(), direction != 0);
-}
-
-const char* translated(const char* text)
-{
-    const char* translation = UTranslator::get().lookup(text);
-    return translation ? translation : text;
 }
 
 bool addChoiceItem(UStringListValue& choices, const char* name, const char* const* path, int32_t depth,

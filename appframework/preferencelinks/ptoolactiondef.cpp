@@ -3,19 +3,13 @@
 #include "appframework/preferences/geditmodifiers.h"
 #include "gui/drawing/udrawdevice.h"
 #include "gui/keys/ukeycode.h"
+#include "gui/language/translated.h"
 #include "gui/language/utranslator.h"
 
 CM_DEFINE_CLASS(PToolActionDef, UMatrixDef)
 
 namespace
 {
-
-// The user's text of an English one (the text itself without a
-// translation).
-const char* translated(const char* text)
-{
-    return UTranslator::get().lookup(text);
-}
 
 // Text inset of a cell, in pixels.
 constexpr int32_t kTextIndent = 3;

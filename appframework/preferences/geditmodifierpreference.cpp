@@ -2,6 +2,7 @@
 
 #include "appframework/preferences/gpreferencemanager.h"
 #include "base/hooks/fterminator.h"
+#include "gui/language/translated.h"
 #include "gui/language/utranslator.h"
 #include "gui/views/uview.h"
 #include "io/archives/fxmlarchive.h"
@@ -20,13 +21,6 @@ GEditModifierPreference::ViewFactory gViewFactory = nullptr;
 CmRef<GEditModifierPool> gDefaults;
 
 FTerminator defaultsSnapshotRelease(&GEditModifierPreference::releaseDefaultsSnapshot, "GEditModifierPreference");
-
-// The user's text of an English one (the text itself without a
-// translation).
-const char* translated(const char* text)
-{
-    return UTranslator::get().lookup(text);
-}
 
 // The built-in defaults are what the process-wide pool holds before stored
 // assignments or an applied page first change it.

@@ -21,6 +21,7 @@
 #include "base/object/cmref.h"
 #include "base/settings/defaults/fdefaultpool.h"
 #include "base/settings/defaults/fdefaults.h"
+#include "base/text/textof.h"
 #include "base/text/ulanguageinfo.h"
 #include "gui/alerts/ualert.h"
 #include "gui/menus/ucommandmenuitem.h"
@@ -66,11 +67,6 @@ constexpr int32_t kQuitTagId = 7;
 bool isText(const FString& text, const char* other)
 {
     return text.compareCString(other, FTypes::String::getDefaultCaseMode()) == 0;
-}
-
-const char* textOf(const FString& text)
-{
-    return text.text() ? text.text() : "";
 }
 
 // The defaults' save hook: the stand-alone application's settings.

@@ -12,6 +12,7 @@
 #include "appframework/standalone/usageprofiler.h"
 #include "base/object/cmcast.h"
 #include "base/text/ftypesstring.h"
+#include "base/text/textof.h"
 #include "gui/alerts/ualert.h"
 #include "gui/links/ghtmlbrowser.h"
 #include "io/archives/fxmlarchive.h"
@@ -28,11 +29,6 @@ std::recursive_mutex& usageMutex()
 {
     static std::recursive_mutex mutex;
     return mutex;
-}
-
-const char* textOf(const FTypes::String& text)
-{
-    return text.text() ? text.text() : "";
 }
 
 }  // namespace

@@ -25,6 +25,8 @@
 CM_DEFINE_CLASS_RECORD(
     GViewer, UView, []() -> CmObject* { return new GViewer; }, 0)
 
+constinit const FUID GViewer::iid(0x699D021C, 0x2FFE4BB6, 0x9CB3F2A8, 0x383E7B67);
+
 namespace
 {
 

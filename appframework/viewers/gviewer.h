@@ -16,6 +16,7 @@
 
 #include "appframework/tools/iviewerservices.h"
 #include "base/object/cmref.h"
+#include "base/object/fuid.h"
 #include "gui/views/uview.h"
 
 class GSelection;
@@ -42,6 +43,10 @@ class GViewer : public UView, public IViewerServices
 {
     CM_DECLARE_CLASS_COMMON(GViewer, UView)
 public:
+    // The viewer unit's interface identifier; no component of this program
+    // asks for it.
+    static const FUID iid;
+
     enum ViewerFlags : uint32_t
     {
         // Joining an edit unit with a current tool gives the viewer a copy.

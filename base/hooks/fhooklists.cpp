@@ -1,10 +1,20 @@
 #include "base/hooks/fhooklists.h"
 
+#include <initializer_list>
+
 #include "base/containers/lists/cmlinkedlist.h"
 
 namespace
 {
 constinit FHookLists globalHookLists;
+}
+
+FHookLists::~FHookLists()
+{
+    for (CmLinkedList** list :
+         {&preInitializers, &initializers, &postInitializers, &terminators, &registeredPreInitializers,
+          &registeredInitializers, &registeredPostInitializers, &registeredTerminators})
+        discardHookList(*list);
 }
 
 FHookLists& getGlobalHookLists()
@@ -34,4 +44,39 @@ bool runHookChain(CmLinkedList*& list, bool (*callHook)(const CmObject* hook))
         result = callHook(node->element);
     discardHookList(list);
     return result;
+}
+
+namespace
+{
+
+// The list becomes the registered hooks again: a hook made after its list
+// ran started a list of its own, which must not hide the others.
+void restoreHookList(CmLinkedList*& list, const CmLinkedList* registered)
+{
+    discardHookList(list);
+    if (registered)
+        list = new CmLinkedList(*registered);
+}
+
+}  // namespace
+
+void restoreHookLists(FHookLists& lists)
+{
+    restoreHookList(lists.preInitializers, lists.registeredPreInitializers);
+    restoreHookList(lists.initializers, lists.registeredInitializers);
+    restoreHookList(lists.postInitializers, lists.registeredPostInitializers);
+    restoreHookList(lists.terminators, lists.registeredTerminators);
+}
+
+void leaveHookLists(FHookLists* lists, CmObject* hook)
+{
+    if (!lists)
+        return;
+    for (CmLinkedList* list : {lists->preInitializers, lists->initializers, lists->postInitializers, lists->terminators,
+                               lists->registeredPreInitializers, lists->registeredInitializers,
+                               lists->registeredPostInitializers, lists->registeredTerminators})
+        if (list)
+            while (list->removeObject(hook))
+            {
+            }
 }

@@ -6,7 +6,8 @@ class CmObject;
 // The four hook lists of one program and the record that the initializers
 // ran. Each list holds its hooks without counting references (the hooks are
 // static objects), is created by the first hook of its kind and is gone again
-// (null) once it has been run or discarded, so each chain runs at most once.
+// (null) once it has been run or discarded, so each chain runs at most once
+// until restoreHookLists gives it its registered hooks back.
 //
 // The program's own lists are the global ones (getGlobalHookLists); the run,
 // discard and start-up functions also take a set of their own, which keeps
@@ -14,12 +15,25 @@ class CmObject;
 // from the global hooks.
 struct FHookLists
 {
+    constexpr FHookLists() = default;
+    FHookLists(const FHookLists&) = delete;
+    FHookLists& operator=(const FHookLists&) = delete;
+    // Deletes the lists, never the hooks.
+    ~FHookLists();
+
     CmLinkedList* preInitializers = nullptr;
     CmLinkedList* initializers = nullptr;
     CmLinkedList* postInitializers = nullptr;
     CmLinkedList* terminators = nullptr;
     // Set by the first runInitializers, also when it fails; never reset.
     bool initializersRan = false;
+    // Every hook that joined the lists above, in the same order; these are
+    // never run or discarded, so the hooks as the program registered them
+    // stay known (restoreHookLists, the start-up tables).
+    CmLinkedList* registeredPreInitializers = nullptr;
+    CmLinkedList* registeredInitializers = nullptr;
+    CmLinkedList* registeredPostInitializers = nullptr;
+    CmLinkedList* registeredTerminators = nullptr;
 };
 
 // Constant-initialised, so hooks of any source file may join it during static
@@ -34,3 +48,9 @@ void appendHook(CmLinkedList*& list, CmObject* hook);
 bool runHookChain(CmLinkedList*& list, bool (*callHook)(const CmObject* hook));
 // Deletes a list without running it and sets it to null.
 void discardHookList(CmLinkedList*& list);
+// Takes a hook that goes out of every list of the set (the hooks' destructors
+// call it, so that no list keeps a hook that is gone); nothing for null.
+void leaveHookLists(FHookLists* lists, CmObject* hook);
+// Gives every list its registered hooks again, so that a later start-up (a
+// second application object in one process) runs them once more.
+void restoreHookLists(FHookLists& lists);

@@ -13,9 +13,15 @@ FInitializer::FInitializer(Function function, const char* name, const char* pred
 }
 
 FInitializer::FInitializer(Function function, const char* name, const char* predecessor, FHookLists& lists)
-    : function(function), name(name), predecessor(predecessor)
+    : function(function), name(name), predecessor(predecessor), joined(&lists)
 {
     appendHook(lists.initializers, this);
+    appendHook(lists.registeredInitializers, this);
+}
+
+FInitializer::~FInitializer()
+{
+    leaveHookLists(joined, this);
 }
 
 namespace

@@ -34,10 +34,15 @@ public:
     const char* getName() const { return name; }
     const char* getPredecessor() const { return predecessor; }
 
+    // Leaves the lists it joined.
+    ~FInitializer() override;
+
 private:
     Function function;
     const char* name;
     const char* predecessor;
+    // The set this hook joined; null for a copy or one made by name.
+    FHookLists* joined = nullptr;
 };
 
 // Sets initializersRan, then calls the initializers: a hook without

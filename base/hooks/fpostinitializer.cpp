@@ -7,9 +7,16 @@ FPostInitializer::FPostInitializer(Function function, void* value)
 {
 }
 
-FPostInitializer::FPostInitializer(Function function, void* value, FHookLists& lists) : function(function), value(value)
+FPostInitializer::FPostInitializer(Function function, void* value, FHookLists& lists)
+    : function(function), value(value), joined(&lists)
 {
     appendHook(lists.postInitializers, this);
+    appendHook(lists.registeredPostInitializers, this);
+}
+
+FPostInitializer::~FPostInitializer()
+{
+    leaveHookLists(joined, this);
 }
 
 FPostInitializer::FPostInitializer(const FPostInitializer& other)

@@ -30,9 +30,14 @@ public:
     bool call() const { return function && function(); }
     void* getValue() const { return value; }
 
+    // Leaves the lists it joined.
+    ~FPostInitializer() override;
+
 private:
     Function function;
     void* value;
+    // The set this hook joined; null for a copy or one made by name.
+    FHookLists* joined = nullptr;
 };
 
 bool runPostInitializers();

@@ -9,9 +9,14 @@ FPreInitializer::FPreInitializer(Function function, const char* name, int32_t pr
 }
 
 FPreInitializer::FPreInitializer(Function function, const char* name, int32_t priority, FHookLists& lists)
-    : function(function), name(name), priority(priority)
+    : function(function), name(name), priority(priority), joined(&lists)
 {
     join(lists);
+}
+
+FPreInitializer::~FPreInitializer()
+{
+    leaveHookLists(joined, this);
 }
 
 FPreInitializer::FPreInitializer(const FPreInitializer& other)
@@ -41,9 +46,14 @@ int32_t FPreInitializer::compare(const CmObject& other) const
 
 void FPreInitializer::join(FHookLists& lists)
 {
+    insertInto(lists.preInitializers);
+    insertInto(lists.registeredPreInitializers);
+}
+
+void FPreInitializer::insertInto(CmLinkedList*& list)
+{
     // Behind every hook whose priority is less than or equal to this one's,
     // so equal priorities keep the order of construction.
-    CmLinkedList*& list = lists.preInitializers;
     if (!list)
     {
         appendHook(list, this);

@@ -4,6 +4,7 @@
 
 #include "base/object/cmobject.h"
 
+class CmLinkedList;
 struct FHookLists;
 
 // Early start-up work, run in ascending priority before the initializers;
@@ -39,12 +40,18 @@ public:
     const char* getName() const { return name; }
     int32_t getPriority() const { return priority; }
 
+    // Leaves the lists it joined.
+    ~FPreInitializer() override;
+
 private:
     void join(FHookLists& lists);
+    void insertInto(CmLinkedList*& list);
 
     Function function;
     const char* name;
     int32_t priority;
+    // The set this hook joined; null for a copy or one made by name.
+    FHookLists* joined = nullptr;
 };
 
 // Runs the pre-initializers of the list in order while each returns true,

@@ -7,9 +7,16 @@ CM_DEFINE_CLASS(FTerminator, CmObject)
 
 FTerminator::FTerminator(Function function, const char* name) : FTerminator(function, name, getGlobalHookLists()) {}
 
-FTerminator::FTerminator(Function function, const char* name, FHookLists& lists) : name(name), function(function)
+FTerminator::FTerminator(Function function, const char* name, FHookLists& lists)
+    : name(name), function(function), joined(&lists)
 {
     appendHook(lists.terminators, this);
+    appendHook(lists.registeredTerminators, this);
+}
+
+FTerminator::~FTerminator()
+{
+    leaveHookLists(joined, this);
 }
 
 bool runTerminators(FHookLists& lists)

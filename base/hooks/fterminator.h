@@ -23,9 +23,14 @@ public:
     bool call() const { return function && function(); }
     const char* getName() const { return name; }
 
+    // Leaves the lists it joined.
+    ~FTerminator() override;
+
 private:
     const char* name;
     Function function;
+    // The set this hook joined; null for a copy or one made by name.
+    FHookLists* joined = nullptr;
 };
 
 // When the initializers ran: calls every terminator and answers what the

@@ -441,15 +441,22 @@ void AutoBrowseController::walk()
 {
     if (!database)
         return;
-    postText("folderInfo", getTranslatedText(autoBrowseRemoving));
-    database->beginTransaction();
-    for (int32_t i = 0; i < foldersToScan.getCount(); i++)
-        if (auto* folder = cmCast<FPath>(foldersToScan.at(i)))
-            database->removePath(*folder);
-    for (int32_t i = 0; i < foldersToScan.getCount() && !cancelRequested.load(); i++)
-        if (auto* folder = cmCast<FPath>(foldersToScan.at(i)))
-            scanTop(*folder);
-    database->commitTransaction();
+    // The whole walk is one batch. Another instance reading the file may
+    // refuse its commit; the batch is then rolled back and walked again, a
+    // few times at most (each commit waits the busy timeout first).
+    for (int32_t attempt = 0; attempt < kBatchAttempts && !cancelRequested.load(); attempt++)
+    {
+        postText("folderInfo", getTranslatedText(autoBrowseRemoving));
+        database->beginTransaction();
+        for (int32_t i = 0; i < foldersToScan.getCount(); i++)
+            if (auto* folder = cmCast<FPath>(foldersToScan.at(i)))
+                database->removePath(*folder);
+        for (int32_t i = 0; i < foldersToScan.getCount() && !cancelRequested.load(); i++)
+            if (auto* folder = cmCast<FPath>(foldersToScan.at(i)))
+                scanTop(*folder);
+        if (database->commitTransaction())
+            return;
+    }
 }
 
 void AutoBrowseController::scanTop(const FPath& top)

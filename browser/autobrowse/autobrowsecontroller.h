@@ -56,6 +56,8 @@ public:
     static constexpr const char* kAllDrives = "All Drives";
     // The volume kinds listed as drives.
     static constexpr int32_t kListedVolumeKinds = 10;
+    // How often the scan walks its batch when the commit is refused.
+    static constexpr int32_t kBatchAttempts = 3;
 
     // The tree (may be null) is updated after the scan; not counted: it
     // outlives the window.

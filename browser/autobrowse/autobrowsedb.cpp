@@ -1,8 +1,13 @@
 #include "browser/autobrowse/autobrowsedb.h"
 
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <strings.h>
+#include <unistd.h>
 
 #include "base/object/cmcast.h"
 #include "base/text/cmstring.h"
@@ -27,6 +32,35 @@ constexpr int32_t kArchivePrefixLength = 10;
 std::mutex autoBrowseInstanceMutex;
 AutoBrowseDB* autoBrowseInstance = nullptr;
 AutoBrowseDB::NodeMaker autoBrowseNodeMaker = nullptr;
+std::atomic<AutoBrowseDB::LogSink> autoBrowseLogSink{nullptr};
+
+// One line: SQLite's reports (the quick check's) may span several.
+void autoBrowseLog(std::string line)
+{
+    for (char& c : line)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    if (AutoBrowseDB::LogSink sink = autoBrowseLogSink.load())
+        sink(line.c_str());
+    else
+        std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+// Renames from to to unless to exists; false (errno set) when not renamed.
+bool autoBrowseRenameNew(const std::string& from, const std::string& to)
+{
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the no-replace rename: look first.
+    if (access(to.c_str(), F_OK) == 0)
+    {
+        errno = EEXIST;
+        return false;
+    }
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
 
 std::string autoBrowseFullText(const FPath& path)
 {
@@ -114,6 +148,8 @@ AutoBrowseDB* AutoBrowseDB::instance()
     std::lock_guard guard(autoBrowseInstanceMutex);
     if (!autoBrowseInstance)
         autoBrowseInstance = new AutoBrowseDB;
+    else
+        autoBrowseInstance->retryOpen();
     return autoBrowseInstance;
 }
 
@@ -135,12 +171,19 @@ AutoBrowseDB::AutoBrowseDB()
         return;
     char native[FNPath::kNativeSize] = {};
     file.toNative(native);
-    openFile(native);
+    nativePath = native;
+    openFile();
 }
 
-AutoBrowseDB::AutoBrowseDB(const char* nativeFile)
+AutoBrowseDB::AutoBrowseDB(const char* nativeFile, int busyTimeoutMilliseconds)
+    : nativePath(nativeFile ? nativeFile : ""), busyTimeoutMilliseconds(busyTimeoutMilliseconds)
 {
-    openFile(nativeFile);
+    openFile();
+}
+
+AutoBrowseDB::LogSink AutoBrowseDB::setLogSink(LogSink sink)
+{
+    return autoBrowseLogSink.exchange(sink);
 }
 
 AutoBrowseDB::~AutoBrowseDB()
@@ -151,13 +194,86 @@ AutoBrowseDB::~AutoBrowseDB()
     archiveRoots.removeAll();
 }
 
-void AutoBrowseDB::openFile(const char* nativeFile)
+void AutoBrowseDB::openFile()
 {
+    std::lock_guard guard(lock);
     archiveRoots.setOwnership(CmContainer::kOwned);
-    auto opened = std::make_unique<Sqlite::Database>();
-    if (!nativeFile || !opened->open(nativeFile))
+    lastOpenAttempt = std::chrono::steady_clock::now();
+    openWasBusy = false;
+    if (nativePath.empty())
         return;
+    const std::string quoted = "\"" + nativePath + "\"";
+    auto opened = std::make_unique<Sqlite::Database>();
+    if (!opened->open(nativePath.c_str(), busyTimeoutMilliseconds))
+    {
+        const Sqlite::Database::OpenStatus status = opened->getOpenStatus();
+        const std::string error = opened->getLastError();
+        if (status == Sqlite::Database::OpenStatus::kBusy)
+        {
+            // Another instance holds the file: it is fine, only not ours yet.
+            openWasBusy = true;
+            autoBrowseLog("browse database " + quoted + " is locked by another instance (" + error +
+                          "); opening it again later");
+            return;
+        }
+        if (status != Sqlite::Database::OpenStatus::kDamaged && status != Sqlite::Database::OpenStatus::kNotADatabase)
+        {
+            autoBrowseLog("browse database " + quoted + " cannot be opened (" + error + ")");
+            return;
+        }
+        // A damaged index would answer part of the truth for years: keep
+        // the file for whoever wants to look at it and start afresh.
+        const std::string kept = setAside();
+        if (kept.empty())
+        {
+            autoBrowseLog("browse database " + quoted + " is damaged (" + error + ") and could not be set aside (" +
+                          std::strerror(errno) + ")");
+            return;
+        }
+        if (!opened->open(nativePath.c_str(), busyTimeoutMilliseconds))
+        {
+            autoBrowseLog("browse database " + quoted + " was damaged (" + error + "), kept as \"" + kept +
+                          "\"; a fresh one cannot be opened (" + opened->getLastError() + ")");
+            return;
+        }
+        autoBrowseLog("browse database " + quoted + " was damaged (" + error + "): kept as \"" + kept +
+                      "\", a fresh database replaces it");
+    }
     database = std::move(opened);
+    setUpTables();
+}
+
+std::string AutoBrowseDB::setAside()
+{
+    const std::string base = nativePath + ".damaged";
+    std::string target = base;
+    for (int32_t n = 2; !autoBrowseRenameNew(nativePath, target); n++)
+    {
+        if (errno != EEXIST || n > 999)
+            return {};
+        target = base + "-" + std::to_string(n);
+    }
+    // A journal left beside the file belongs to it: played back into the
+    // fresh database it would damage that one too.
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+        if (access((nativePath + suffix).c_str(), F_OK) == 0)
+            autoBrowseRenameNew(nativePath + suffix, target + suffix);
+    return target;
+}
+
+bool AutoBrowseDB::retryOpen(bool force)
+{
+    std::lock_guard guard(lock);
+    if (database)
+        return true;
+    if (!openWasBusy || (!force && std::chrono::steady_clock::now() - lastOpenAttempt < kBusyRetryInterval))
+        return false;
+    openFile();
+    return database != nullptr;
+}
+
+void AutoBrowseDB::setUpTables()
+{
     // Linux names are case-sensitive: LIKE must not fold ASCII case.
     database->execute("PRAGMA case_sensitive_like = ON");
     if (database->hasTable("files"))
@@ -214,17 +330,46 @@ void AutoBrowseDB::loadFileTypeCodes()
 bool AutoBrowseDB::beginTransaction()
 {
     std::lock_guard guard(lock);
-    if (transactionDepth++ == 0 && database)
-        database->execute("begin transaction");
-    return true;
+    if (transactionDepth++ > 0 || !database)
+        return true;
+    batchFailed = !database->execute("begin transaction");
+    if (batchFailed)
+        autoBrowseLog("browse database \"" + nativePath + "\": a batch could not begin (" + database->getLastError() +
+                      ")");
+    return !batchFailed;
 }
 
 bool AutoBrowseDB::commitTransaction()
 {
     std::lock_guard guard(lock);
-    if (transactionDepth > 0 && --transactionDepth == 0 && database)
-        database->execute("commit transaction");
-    return true;
+    if (transactionDepth == 0)
+        return false;
+    if (--transactionDepth > 0 || !database)
+        return true;
+    // A statement that failed on a full disk or an I/O error may have
+    // rolled the whole transaction back already: then nothing is stored.
+    bool committed = !batchFailed && database->inTransaction();
+    if (!committed && !batchFailed)
+        autoBrowseLog("browse database \"" + nativePath + "\": a batch was rolled back by a failed statement (" +
+                      database->getLastError() + ")");
+    batchFailed = false;
+    if (committed && !database->execute("commit transaction"))
+    {
+        // A refused commit leaves the connection inside the transaction:
+        // every later batch would join it and be lost with it. Undo it now
+        // and tell the caller, who may run the batch again.
+        const std::string error = database->getLastError();
+        database->execute("rollback transaction");
+        autoBrowseLog("browse database \"" + nativePath + "\": a batch was refused (" + error + ") and rolled back");
+        committed = false;
+    }
+    if (!committed)
+    {
+        // Roots the batch added are gone with it.
+        archiveRoots.removeAll();
+        loadArchiveRoots();
+    }
+    return committed;
 }
 
 // ----- lookups -------------------------------------------------------------------

@@ -20,12 +20,21 @@
 // Threads: the scan thread and the user-interface thread share the one
 // instance. One recursive lock guards every statement, the transaction depth
 // and the archive roots; row iterators and the file finder take it while
-// they step. SQL failures are not reported: a failed lookup reads as an
-// empty result (0, false or null).
+// they step. A failed lookup reads as an empty result (0, false or null).
+//
+// The file lives for years and several instances of the program open it at
+// once. A file that another instance keeps locked past the busy timeout is
+// not given up: the instance retries the open later. A file that is damaged
+// or no database is kept aside under a new name (never deleted) and a fresh
+// database takes its place. A batch whose commit is refused (another reader
+// holds the file) is rolled back and reported, so the caller can run it
+// again. Each of these is logged as one line.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "base/containers/arrays/cmarray.h"
@@ -167,21 +176,42 @@ public:
     // Deletes the instance (the shut-down terminator); true.
     static bool deleteInstance();
 
+    // How long a statement waits for another instance's lock, and how long
+    // a busy file is left alone before the open is tried again.
+    static constexpr int kBusyTimeoutMilliseconds = 3000;
+    static constexpr std::chrono::seconds kBusyRetryInterval{30};
+
+    // Where the one-line reports go (opening failures, files set aside,
+    // refused commits); null restores the standard error stream. Answers the
+    // one replaced.
+    using LogSink = void (*)(const char* line);
+    static LogSink setLogSink(LogSink sink);
+
     // On the file in the settings folder.
     AutoBrowseDB();
     // On the file at the native path (created when missing).
-    explicit AutoBrowseDB(const char* nativeFile);
+    explicit AutoBrowseDB(const char* nativeFile, int busyTimeoutMilliseconds = kBusyTimeoutMilliseconds);
     AutoBrowseDB(const AutoBrowseDB&) = delete;
     AutoBrowseDB& operator=(const AutoBrowseDB&) = delete;
     ~AutoBrowseDB();
 
     bool isOpen() const { return database != nullptr; }
+    // True while the open waits for another instance to release the file.
+    bool isWaitingForBusyFile() const { return openWasBusy; }
+    // Opens the file again when the last open found it busy and the retry
+    // interval has passed since (at once with force); true when open after.
+    bool retryOpen(bool force = false);
     // The connection (null when the file could not be opened).
     Sqlite::Database* getDatabase() const { return database.get(); }
 
-    // Nested transactions: only the outermost pair begins and commits.
+    // Nested transactions: only the outermost pair begins and commits. False
+    // when the outermost begin or commit failed: a refused commit is rolled
+    // back, so nothing of the batch is stored and the caller may run it
+    // again. Every begin is paired with a commit whatever it answered; the
+    // depth then counts the pairs still open.
     bool beginTransaction();
     bool commitTransaction();
+    int32_t getTransactionDepth() const { return transactionDepth; }
 
     // ----- lookups -----------------------------------------------------------
     int32_t getPathId(const FPath& path);
@@ -230,7 +260,11 @@ public:
     std::recursive_mutex& getLock() { return lock; }
 
 private:
-    void openFile(const char* nativeFile);
+    void openFile();
+    // Moves the damaged file (and its journal) aside; the name it now has,
+    // empty when it could not be moved.
+    std::string setAside();
+    void setUpTables();
     void createTables();
     void loadArchiveRoots();
     void loadFileTypeCodes();
@@ -244,5 +278,10 @@ private:
     CmArray fileTypeCodes{0, 10};
     CmArray archiveRoots{0, 10};
     int32_t transactionDepth = 0;
+    bool batchFailed = false;  // the outermost begin of the open batch failed
+    std::string nativePath;
+    int busyTimeoutMilliseconds = kBusyTimeoutMilliseconds;
+    bool openWasBusy = false;
+    std::chrono::steady_clock::time_point lastOpenAttempt;
     std::recursive_mutex lock;
 };

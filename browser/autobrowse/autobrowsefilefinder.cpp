@@ -6,9 +6,11 @@
 #include <utility>
 
 #include "base/object/cmcast.h"
+#include "base/object/cmref.h"
 #include "base/text/cmstring.h"
 #include "base/text/ulanguageinfo.h"
 #include "browser/autobrowse/autobrowsedb.h"
+#include "gui/dialogs/umodaldialog.h"
 #include "gui/language/utranslator.h"
 #include "gui/progress/ucustomalert.h"
 #include "gui/skin/service/uiwizard.h"
@@ -16,6 +18,7 @@
 #include "gui/values/texts/ustringvalue.h"
 #include "gui/values/uvalue.h"
 #include "gui/views/uview.h"
+#include "gui/windows/udesktop.h"
 #include "io/paths/fpath.h"
 #include "io/url/furl.h"
 #include "platform/sqlite/sqlitedatabase.h"
@@ -60,6 +63,31 @@ int32_t runLocationAlert(const char* title, const std::vector<FString>& lines, i
 }
 
 AutoBrowseFileFinder::Chooser finderChooser = &runLocationAlert;
+
+// The modal dialog that runs while the chooser asks (the import window, say)
+// is suspended for it: hidden, so that the chooser is the one window the
+// user deals with, and shown again when the chooser is done.
+class SuspendedModalDialog
+{
+public:
+    SuspendedModalDialog()
+    {
+        UDesktop* desktop = UDesktop::get();
+        UModalDialog* front = desktop ? cmCast<UModalDialog>(desktop->getFrontModalWindow()) : nullptr;
+        if (front && front->isVisible() && front->hide())
+            dialog = CmRef<UModalDialog>::retain(front);
+    }
+    ~SuspendedModalDialog()
+    {
+        if (dialog)
+            dialog->show();
+    }
+    SuspendedModalDialog(const SuspendedModalDialog&) = delete;
+    SuspendedModalDialog& operator=(const SuspendedModalDialog&) = delete;
+
+private:
+    CmRef<UModalDialog> dialog;
+};
 
 // A candidate as the user reads it: an archive URL in the plug-in file
 // system's display form, any other path as its full text.
@@ -176,7 +204,11 @@ FPath* AutoBrowseFileFinder::chooseLocation(const char* name, const VstPath& exp
                 lines.push_back(finderDisplayText(*static_cast<FPath*>(candidates.at(i))));
             int32_t selected = 0;
             bool acceptFolder = false;
-            const int32_t choice = finderChooser(title.c_str(), lines, selected, acceptFolder);
+            int32_t choice = kCancel;
+            {
+                SuspendedModalDialog suspended;
+                choice = finderChooser(title.c_str(), lines, selected, acceptFolder);
+            }
             if (choice == kCancel)
                 skipAll = true;
             if (choice != kSelect || selected < 0 || selected >= candidates.getCount())

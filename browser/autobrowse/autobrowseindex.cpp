@@ -169,8 +169,7 @@ bool AutoBrowseIndex::save()
                                                    return entries->writeToArchive(archive) &&
                                                           root->writeToArchive(archive) && archive.getStatus() == 0;
                                                });
-    if (!written)
-        deleteFile();
+    // A failed save (a full disk) leaves the last complete file in place.
     return written;
 }
 

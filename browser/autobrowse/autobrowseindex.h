@@ -7,7 +7,8 @@
 // The index lives in "autobrowse3.bin" in the settings folder, a simple
 // object archive holding the file list and then the root folder; the file
 // entries are written once and referred to from their folders. A file that
-// cannot be read or written is deleted, so a damaged index starts empty.
+// cannot be read is deleted, so a damaged index starts empty; a save that
+// fails keeps the last complete file.
 //
 // Nothing creates the program-wide instance but instance(); the "AutoBrowseIndex"
 // shut-down hook saves and deletes it when it exists. Main thread only.
@@ -44,7 +45,7 @@ public:
     // Reads the file on the first call only (later calls answer true). On
     // failure the file is deleted and the index stays empty.
     bool load();
-    // Writes the file; on failure the file is deleted.
+    // Writes the file safely; on failure the old file stays as it was.
     bool save();
 
     // The folder entry that holds path, made (with its missing ancestors)

@@ -24,6 +24,9 @@ public:
     // Destroys the preview zone through its pool.
     ~AudioFileNode() override;
 
+    // One name for every audio format, whatever the file's type is called.
+    const char* getTypeName() override { return "Audio File"; }
+
     int32_t queryInterface(const FUID& iid, void** object) override;
     int32_t addRef() override { return BrowserNode::addRef(); }
     int32_t release() override { return BrowserNode::release(); }

@@ -15,6 +15,7 @@
 #include "engine/programs/ivstsampler.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/samplepool/vstsamplespool.h"
+#include "engine/zones/ivstsamplestore.h"
 #include "engine/sampler/vstsampler.h"
 #include "engine/zones/vstsample.h"
 #include "gui/menus/umenu.h"
@@ -137,8 +138,16 @@ bool VstSampleNode::importItems(CmContainer& remaining, CmContainer& passedOn, I
         if (!copy)
             continue;
         copy->flags2 &= ~VstSample::kUnloadedOnRequest;
-        sampler->setSampleSelected(copy, true, true);
         target->addSample(copy);
+        if (target->indexOfSample(copy) < 0)
+        {
+            // A full program refuses the zone: the copy must not stay in the
+            // pool, owned by no program.
+            if (IVstSampleStore* pool = copy->getPool())
+                pool->destroySample(copy);
+            continue;
+        }
+        sampler->setSampleSelected(copy, true, true);
     }
     target->openSampleFiles(false, false);
     sampler->patchChanged(target, true);

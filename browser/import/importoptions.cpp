@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/text/fstring.h"
+#include "engine/programs/vstsamplerpatch.h"
 #include "engine/sampler/vstsampler.h"
 #include "plugin/util/notenames.h"
 
@@ -16,7 +17,14 @@ VstSamplerPatch* ImportOptions::getTargetProgram() const
         return target;
     // Only the engine's sampler keeps a current program.
     auto* engine = dynamic_cast<VstSampler*>(sampler);
-    return engine ? engine->getCurrentPatch() : nullptr;
+    VstSamplerPatch* current = engine ? engine->getCurrentPatch() : nullptr;
+    if (!current || current->acceptsZones())
+        return current;
+    // A program laid out in folders keeps its zones in them: the first
+    // folder below that takes zones. None (every folder full or holding
+    // folders only) is no target: zones put into the folder program would
+    // belong to no folder.
+    return current->findChildAcceptingZones();
 }
 
 const char* ImportOptions::getModeName(int32_t mode)

@@ -208,12 +208,10 @@ bool FolderNode::acceptDrop(CmContainer* objects)
             {
                 if (from->isFolder())
                 {
+                    // A copy that stopped part-way is no copy: it is
+                    // reported with the failures, not shown as done.
                     FNPath folder(to);
-                    if (fileSystem->createFolder(folder))
-                    {
-                        fileSystem->copyFolder(from, &to, -1);
-                        done = true;
-                    }
+                    done = fileSystem->createFolder(folder) && fileSystem->copyFolder(from, &to, -1);
                 }
                 else if (FPath* result = fileSystem->copyFile(*from, to, nullptr, nullptr))
                 {

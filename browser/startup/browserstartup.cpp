@@ -17,6 +17,13 @@
 namespace
 {
 
+// After the last node type: every registered type's skin icon.
+bool registerBrowserTypeIcons()
+{
+    FileNode::registerTypeIcons();
+    return true;
+}
+
 // Array elements are made in order, so the hooks join the program's
 // initializer list in this order, and none names a predecessor.
 FInitializer browserInitializers[] = {
@@ -28,6 +35,7 @@ FInitializer browserInitializers[] = {
     {&browserfiletypes::registerGigaNodeType, "MultiGigaFileNode", nullptr},          // node type 10: Giga parts
     {&ArchiveRoot::startUp, "ArchiveNode", nullptr},                                  // node type 11: content archives
     {&browserfiletypes::registerZeroXNodeType, "ZeroXFileNode", nullptr},             // node type 12: Zero-X grooves
+    {&registerBrowserTypeIcons, "FileTypeIcons", nullptr},                            // icons of the types above
     {&importdefaults::registerImportDefaultsHooks, "ImportDefaults", nullptr},        // the "import" group's hooks
 };
 

@@ -11,9 +11,9 @@
 // thread stops the voices) is safe too, as long as fewer than kCapacity
 // pushes overlap it.
 
-#include <array>
-#include <atomic>
 #include <cstdint>
+
+#include "editor/base/editorrecordring.h"
 
 struct EditorNotification
 {
@@ -51,22 +51,8 @@ public:
     // is none (or the next one is still being written).
     bool pop(EditorNotification& record);
     // Records lost to overwriting, as the reader found them.
-    uint64_t getDroppedCount() const { return dropped; }
+    uint64_t getDroppedCount() const { return ring.getDroppedCount(); }
 
 private:
-    struct Slot
-    {
-        // 2 p + 1 while record p is written into the slot, 2 p + 2 once it is
-        // complete; 0 before the first record.
-        std::atomic<uint64_t> stamp{0};
-        std::atomic<uint64_t> bits{0};
-    };
-    static_assert(std::atomic<uint64_t>::is_always_lock_free);
-
-    std::array<Slot, kCapacity> slots;
-    // Records ever claimed by writers.
-    std::atomic<uint64_t> head{0};
-    // The reader's: the next record to read, and the count lost.
-    uint64_t tail = 0;
-    uint64_t dropped = 0;
+    EditorRecordRing<kCapacity> ring;
 };

@@ -3,6 +3,7 @@
 #include "editor/base/vstsamplereditor.h"
 #include "engine/sampler/vstsampler.h"
 #include "gui/controllers/fcontrollerlist.h"
+#include "gui/values/uvalue.h"
 
 CM_DEFINE_CLASS(VsEditorController, CmObject)
 
@@ -11,6 +12,10 @@ VsEditorController::VsEditorController(VstSamplerEditor* editor) : editor(editor
 VsEditorController::VsEditorController(const VsEditorController& other)
     : CmObject(other), CountedValueContainer(other), CControlListener(), editor(other.editor)
 {
+    // The copied values answer to this page, not to the one copied.
+    for (int32_t i = 0; i < getCount(); ++i)
+        if (UValue* value = getValueAt(i); value && value->getController() == static_cast<const CmObject*>(&other))
+            value->setController(this, value->getTag(), false);
 }
 
 VsEditorController::~VsEditorController() = default;

@@ -46,7 +46,8 @@ class VsEditorController : public CmObject, public CountedValueContainer, public
 public:
     // An empty value container and the editor (not owned).
     explicit VsEditorController(VstSamplerEditor* editor = nullptr);
-    // The values (cloned as the container copies them) and the editor.
+    // The values (cloned as the container copies them; those that answered
+    // to other answer to the copy) and the editor.
     VsEditorController(const VsEditorController& other);
     VsEditorController& operator=(const VsEditorController&) = delete;
     ~VsEditorController() override;

@@ -27,6 +27,7 @@ VstSamplerEditor::VstSamplerEditor(CPlugIn* plugin) : VSTPluginEditor(plugin)
 {
     if (plugin && plugin->canHostDo(kRewireSlaveCapability) != 0)
         hostMode = kHostModeRewireSlave;
+    takenChanges.reserve(EditorValueChangeQueue::kCapacity);
 }
 
 VstSamplerEditor::~VstSamplerEditor() = default;
@@ -118,8 +119,57 @@ int32_t VstSamplerEditor::drainNotifications()
         applyNotification(notification);
         ++applied;
     }
+    drainValueChanges();
     return applied;
 }
+
+void VstSamplerEditor::queueValueChange(EditorValueChange::Kind kind, int32_t tag, float value)
+{
+    EditorValueChange change;
+    change.kind = kind;
+    change.tag = tag;
+    change.value = value;
+    valueChanges.push(change);
+}
+
+bool VstSamplerEditor::takeValueChangeHere(EditorValueChange::Kind kind, int32_t tag, float value)
+{
+    if (!onEditorThread())
+    {
+        queueValueChange(kind, tag, value);
+        return false;
+    }
+    drainValueChanges();
+    return true;
+}
+
+int32_t VstSamplerEditor::drainValueChanges()
+{
+    // A reaction that reports a value again finds the pass under way: the
+    // report waits for the next one.
+    if (drainingValueChanges)
+        return 0;
+    drainingValueChanges = true;
+    int32_t applied = 0;
+    if (valueChanges.take(takenChanges))
+        for (const EditorValueChange& change : takenChanges)
+        {
+            applyValueChange(change);
+            ++applied;
+        }
+    const uint64_t dropped = valueChanges.getDroppedCount();
+    if (dropped != valueChangesDropped)
+    {
+        valueChangesDropped = dropped;
+        valueChangesLost();
+    }
+    drainingValueChanges = false;
+    return applied;
+}
+
+void VstSamplerEditor::applyValueChange(const EditorValueChange& /*change*/) {}
+
+void VstSamplerEditor::valueChangesLost() {}
 
 void VstSamplerEditor::clearLastNote()
 {

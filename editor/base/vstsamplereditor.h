@@ -19,12 +19,21 @@
 // derived editor updates its views. Derived editors react there rather than
 // overriding those slots.
 //
+// Value reports (a mapped MIDI controller on the thread that processes
+// MIDI, host automation on the host's parameter thread) take the same road:
+// a derived editor that gets one off its own thread queues it with
+// queueValueChange (or takeValueChangeHere), and drainNotifications hands each tag's last value to
+// applyValueChange, in the order the tags last changed.
+//
 // Main thread, except for the recording slots above.
 
 #include <atomic>
 #include <cstdint>
+#include <thread>
+#include <vector>
 
 #include "editor/base/editornotificationqueue.h"
+#include "editor/base/editorvaluechangequeue.h"
 #include "editor/base/ikeyboardplayer.h"
 #include "engine/sampler/ivseditor.h"
 #include "gui/values/interfaces/icontroller.h"
@@ -84,9 +93,14 @@ public:
     // Takes over what the voices reported, then the base's idle pass.
     void idle() override;
     // Main thread: the last note and MIDI-learn controller into their
-    // fields, then applyNotification for each queued record, oldest first.
-    // Returns the number of records applied.
+    // fields, then applyNotification for each queued record, oldest first,
+    // then drainValueChanges. Returns the number of notification records
+    // applied.
     int32_t drainNotifications();
+    // Main thread: applyValueChange for each queued value change (coalesced,
+    // see EditorValueChangeQueue), then valueChangesLost when records were
+    // lost since the last pass. Returns the number of changes applied.
+    int32_t drainValueChanges();
 
     KeyboardView* getKeyboardView() const { return keyboardView; }
     // The last note the voices reported (-1 each when none, or after
@@ -106,6 +120,10 @@ public:
         return controller;
     }
     uint64_t getDroppedNotificationCount() const { return notifications.getDroppedCount(); }
+    uint64_t getDroppedValueChangeCount() const { return valueChanges.getDroppedCount(); }
+    // Any thread: whether the caller runs on the thread that made the
+    // editor (its main thread).
+    bool onEditorThread() const { return std::this_thread::get_id() == editorThread; }
 
     // The editor services the options page calls. Whether the keyboard
     // marks the keys that zones cover; false and nothing here.
@@ -129,6 +147,17 @@ public:
 protected:
     // Main thread, from drainNotifications; nothing here.
     virtual void applyNotification(const EditorNotification& notification);
+    // Any thread, wait-free: the change waits for the next idle pass.
+    void queueValueChange(EditorValueChange::Kind kind, int32_t tag, float value);
+    // Any thread: off the editor's thread queues the change (false); on it
+    // first applies what other threads queued, so that the reports keep
+    // their order, and answers true: the caller applies the change at once.
+    bool takeValueChangeHere(EditorValueChange::Kind kind, int32_t tag, float value);
+    // Main thread, from drainValueChanges; nothing here.
+    virtual void applyValueChange(const EditorValueChange& change);
+    // Main thread, from drainValueChanges: some queued changes were lost,
+    // so values may show what the engine no longer holds; nothing here.
+    virtual void valueChangesLost();
     // Not owned: the view tree owns the keyboard.
     void setKeyboardView(KeyboardView* view) { keyboardView = view; }
 
@@ -137,6 +166,12 @@ private:
     int32_t hostMode = kHostModeNormal;
 
     EditorNotificationQueue notifications;
+    EditorValueChangeQueue valueChanges;
+    // The reader's: the changes of one pass, kept for their storage.
+    std::vector<EditorValueChange> takenChanges;
+    uint64_t valueChangesDropped = 0;
+    bool drainingValueChanges = false;
+    std::thread::id editorThread = std::this_thread::get_id();
     // 0, or kNoteWritten | channel << 16 | key << 8 | velocity.
     std::atomic<uint32_t> pendingNote{0};
     std::atomic<int32_t> pendingLearnController{-1};

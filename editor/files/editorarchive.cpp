@@ -127,9 +127,13 @@ bool VexoraEditor::exportArchive(bool only16)
             complete = index->saveToArchive(archive);
     }
     // Unmounting writes the archive; an export that did not finish is
-    // dropped unwritten.
-    if (complete)
-        complete = files->unmount(token.text());
+    // dropped unwritten. A write that fails there (a full disk) is the
+    // user's to know.
+    if (complete && !files->unmount(token.text()))
+    {
+        complete = false;
+        EditorFiles::showFileNote(kCannotCreate, EditorFiles::displayName(target.c_str()));
+    }
     if (!complete)
     {
         files->discard(token.text());

@@ -5,8 +5,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "editor/dialogs/vstimportdialog.h"
@@ -65,6 +68,61 @@ bool continueAfterFailedCopy(const char* programName, const char* folder)
 bool exportProgressCancelled(VstProgressDialog& progress, const bool& cancelled)
 {
     return cancelled || (progress.getDialog() && progress.isCancelled());
+}
+
+// The files and folders under folder, recursively, as native texts.
+std::set<std::string> exportEntriesUnder(const std::string& folder)
+{
+    std::set<std::string> entries;
+    std::error_code error;
+    std::filesystem::recursive_directory_iterator it(folder, error);
+    for (; !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+        entries.insert(it->path().string());
+    return entries;
+}
+
+// Takes away what a cancelled copy left in folder: every entry that was not
+// there before (a file cut off mid-copy among them), the deepest first, and
+// folder itself when the copy made it.
+void removeExportLeftovers(const std::string& folder, const std::set<std::string>& before, bool folderMade)
+{
+    const std::set<std::string> after = exportEntriesUnder(folder);
+    std::error_code error;
+    for (auto it = after.rbegin(); it != after.rend(); ++it)
+        if (before.count(*it) == 0)
+            std::filesystem::remove(*it, error);
+    if (folderMade)
+        std::filesystem::remove(folder, error);
+}
+
+enum class SampleCopy
+{
+    kCopied,
+    kFailed,
+    kCancelled,
+};
+
+// Copies patch's samples into the folder name inside folder (made when
+// missing; folder becomes it) and points the zones at the copies, with the
+// dialog showing the files (on its step bar with steps). A cancelled copy
+// leaves nothing of its own behind, no file cut off half-way.
+SampleCopy exportSamplesInto(VstSamplerPatch& patch, VstPath& folder, const char* name, VstPathMap& pathMap,
+                             VstProgressDialog& dialog, bool steps, bool& cancelled)
+{
+    VstPath probe(folder);
+    probe.append(name);
+    const bool existed = probe.exists();
+    folder.appendAndCreateFolder(name);
+    const std::string text = folder.getString() ? folder.getString() : "";
+    const std::set<std::string> before = existed ? exportEntriesUnder(text) : std::set<std::string>();
+    EditorFiles::DialogProgress progress(dialog, steps, &cancelled);
+    if (patch.saveWithSamples(folder, &pathMap, &progress))
+        return SampleCopy::kCopied;
+    if (!progress.isCanceled())
+        return SampleCopy::kFailed;
+    if (!text.empty())
+        removeExportLeftovers(text, before, !existed);
+    return SampleCopy::kCancelled;
 }
 
 // The folder text of a native path with a trailing '/'.
@@ -173,10 +231,19 @@ bool VexoraEditor::saveProgramFile(VstSamplerPatch* patch, bool copy, bool withS
             if (const size_t dot = base.rfind('.'); dot != std::string::npos && dot > 0)
                 base.erase(dot);
             VstPath folder(exportFolderOf(path).c_str());
-            folder.appendAndCreateFolder(base.c_str());
             VstPathMap pathMap;
             UWaitCursor waitCursor;
-            if (!detached->saveWithSamples(folder, &pathMap, nullptr))
+            bool cancelled = false;
+            std::unique_ptr<VstProgressDialog> progress = EditorFiles::showProgress(title, &cancelled, 0);
+            const SampleCopy copied =
+                exportSamplesInto(*detached, folder, base.c_str(), pathMap, *progress, false, cancelled);
+            progress.reset();
+            if (copied == SampleCopy::kCancelled)
+            {
+                detached->release();
+                return false;
+            }
+            if (copied == SampleCopy::kFailed)
             {
                 // Saving the copy would point at samples that are not all
                 // there: the user saves the program as it is or stops.
@@ -254,8 +321,9 @@ bool VexoraEditor::exportBank(bool only16, bool withSamples, bool separate, cons
         }
     }
 
+    // With samples a second bar shows the files of each program's copy.
     bool cancelled = false;
-    std::unique_ptr<VstProgressDialog> progress = EditorFiles::showProgress(title, &cancelled, 127);
+    std::unique_ptr<VstProgressDialog> progress = EditorFiles::showProgress(title, &cancelled, 127, withSamples);
     UWaitCursor waitCursor;
     VstPathMap pathMap;
     VstSamplerPatch* copies[VstImportDialog::kSlotCount] = {};
@@ -288,12 +356,14 @@ bool VexoraEditor::exportBank(bool only16, bool withSamples, bool separate, cons
             VstPath sampleFolder(folder.c_str());
             if (target)
                 sampleFolder.appendAndCreateFolder("Samples");
-            sampleFolder.appendAndCreateFolder(fileName.c_str());
-            if (!copy->saveWithSamples(sampleFolder, &pathMap, nullptr))
+            const SampleCopy copied =
+                exportSamplesInto(*copy, sampleFolder, fileName.c_str(), pathMap, *progress, true, cancelled);
+            if (copied != SampleCopy::kCopied)
             {
-                // A program whose samples are not all there is not exported.
+                // A program whose samples are not all there is not exported;
+                // a cancelled copy ends the export.
                 copy->release();
-                stopped = !continueAfterFailedCopy(name, sampleFolder.getString());
+                stopped = copied == SampleCopy::kCancelled || !continueAfterFailedCopy(name, sampleFolder.getString());
                 continue;
             }
         }

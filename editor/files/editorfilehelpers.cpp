@@ -97,14 +97,54 @@ bool askImportTarget(VexoraEditor& editor, VstSamplerPatch* patch, VstSamplerPat
     return true;
 }
 
-std::unique_ptr<VstProgressDialog> showProgress(const char* title, bool* cancelled, int32_t maximum)
+std::unique_ptr<VstProgressDialog> showProgress(const char* title, bool* cancelled, int32_t maximum, bool steps)
 {
-    auto progress = std::make_unique<VstProgressDialog>(title, cancelled, 0, false);
+    auto progress = std::make_unique<VstProgressDialog>(title, cancelled, 0, steps);
     progress->setMinimum(0);
     progress->setMaximum(maximum);
     if (UProgressDialog* window = progress->getDialog())
         window->show();
     return progress;
+}
+
+bool DialogProgress::isCanceled()
+{
+    return UProgressHook::isCanceled() || (dialog.getDialog() && dialog.isCancelled());
+}
+
+void DialogProgress::setText(const char* text)
+{
+    if (steps)
+        dialog.setStepText(text);
+    else
+        dialog.setText(text);
+}
+
+void DialogProgress::setMinimum(int32_t minimum)
+{
+    if (steps)
+        dialog.setStepMinimum(minimum);
+    else
+        dialog.setMinimum(minimum);
+}
+
+void DialogProgress::setMaximum(int32_t limit)
+{
+    maximum = limit;
+    if (steps)
+        dialog.setStepMaximum(limit);
+    else
+        dialog.setMaximum(limit);
+}
+
+void DialogProgress::setProgress(int32_t progress)
+{
+    // A copy reports its bytes through the same hook as the count of files.
+    progress = progress > maximum ? maximum : progress;
+    if (steps)
+        dialog.setStep(progress);
+    else
+        dialog.setProgress(progress);
 }
 
 std::string safeFileName(const char* name)

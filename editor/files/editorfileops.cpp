@@ -175,8 +175,9 @@ bool VexoraEditor::clearAllPrograms()
     return true;
 }
 
-VstSample* VexoraEditor::importFile(VstSamplerPatch* patch, const char* file, const KeyVelocityRange* range,
-                                    bool useRootKey, bool keep, bool finish, bool* loaded)
+VstSample* VexoraEditor::importFile(VstSamplerPatch* patch, const char* file, int32_t mode,
+                                    const KeyVelocityRange* range, bool useRootKey, bool keep, bool finish,
+                                    bool* loaded)
 {
     if (loaded)
         *loaded = false;
@@ -186,7 +187,7 @@ VstSample* VexoraEditor::importFile(VstSamplerPatch* patch, const char* file, co
     if (range)
         store.assign(*range);
     int32_t status = VstSamplerPatch::kNothingLoaded;
-    VstSample* zone = patch->loadSampleFile(VstPath(file), store, useRootKey, status, keep);
+    VstSample* zone = patch->importFile(VstPath(file), mode, store, useRootKey, keep, status);
     if (status == VstSamplerPatch::kNothingLoaded)
     {
         showEditorFileNote("Cannot Import this Sample (or Program):\n%s !", EditorFiles::displayName(file));
@@ -252,15 +253,23 @@ bool VexoraEditor::repairProgramFile(const char* path)
     CmRef<VstSamplerPatch> temporary = CmRef<VstSamplerPatch>::adopt(new VstSamplerPatch(sampler, nullptr, nullptr));
     if (!temporary)
         return false;
-    // The load itself asks for the missing samples; with the temporary
-    // program as the pool's active patch that question counts and searches
-    // its zones, so it is asked once, for the right program.
+    const VstPath file(path);
+    // The load's own question for missing samples waits until the names
+    // and paths are repaired: a sample moved beside its folder is found
+    // without asking.
+    repairingProgram = true;
+    const bool loaded = sampler->loadProgramFile(file, temporary.get(), false);
+    repairingProgram = false;
+    if (!loaded)
+        return false;
+    temporary->repairNamesAndPaths();
+    // With the temporary program as the pool's active patch the question
+    // counts and searches its zones, so it is asked for the right program.
     VstSamplesPool* pool = sampler->getSamplesPool();
     if (pool)
         pool->setActivePatch(temporary.get());
-    const VstPath file(path);
-    const bool loaded = sampler->loadProgramFile(file, temporary.get(), false);
+    checkMissingSamples(path, true);
     if (pool)
         pool->setActivePatch(nullptr);
-    return loaded && sampler->saveProgramFile(file, temporary.get());
+    return sampler->saveProgramFile(file, temporary.get());
 }

@@ -3,6 +3,7 @@
 // mapping or import dialog, and the per-file import that lays the files out
 // over keys or velocity layers.
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <memory>
@@ -85,7 +86,8 @@ int32_t importLayerTop(int32_t i, int32_t count)
 }  // namespace
 
 bool VexoraEditor::importFiles(VstSamplerPatch* patch, const std::vector<std::string>& files, int32_t mode,
-                               const KeyVelocityRange* range, bool useRootKey, bool keep, bool folderPerFile)
+                               const KeyVelocityRange* range, bool useRootKey, bool keep, bool folderPerFile,
+                               int32_t keysPerSample)
 {
     if (!sampler || !patch || files.empty())
         return false;
@@ -112,8 +114,12 @@ bool VexoraEditor::importFiles(VstSamplerPatch* patch, const std::vector<std::st
 
     KeyVelocityRange working = range ? *range : KeyVelocityRange();
     const bool stepping = mode >= 0 && mode != VstMappingDialog::kStack && mode != VstMappingDialog::kVelocity;
+    const int32_t keyWidth = mode == VstMappingDialog::kChromatic ? std::clamp(keysPerSample, 1, 128) : 1;
     if (stepping && working.lowKey >= 0)
-        working.highKey = working.lowKey;
+        working.highKey = std::min(working.lowKey + keyWidth - 1, 127);
+    // A negative mode (no mapping) still imports audio files as zones: the
+    // content-only mode of a single import is for programs among several.
+    const int32_t sampleMode = mode < 0 ? int32_t(VstMappingDialog::kStack) : mode;
     if (mode == VstMappingDialog::kVelocity)
     {
         working.lowVelocity = 0;
@@ -150,7 +156,8 @@ bool VexoraEditor::importFiles(VstSamplerPatch* patch, const std::vector<std::st
                 if (key >= 0 && key <= 127)
                     working.setKey(key);
             }
-            VstSample* zone = importFile(target, file.c_str(), &working, useRootKey, keep, false, &imported);
+            VstSample* zone =
+                importFile(target, file.c_str(), sampleMode, &working, useRootKey, keep, false, &imported);
             anything = anything || imported;
             if (!firstZone)
                 firstZone = zone;
@@ -160,7 +167,7 @@ bool VexoraEditor::importFiles(VstSamplerPatch* patch, const std::vector<std::st
             if (working.lowKey >= 0)
             {
                 if (mode == VstMappingDialog::kChromatic)
-                    working.shiftKeys(1, KeyVelocityRange::kSemitones);
+                    working.shiftKeys(keyWidth, KeyVelocityRange::kSemitones);
                 else if (mode == VstMappingDialog::kWhiteKeys)
                     working.shiftKeys(0, KeyVelocityRange::kNextWhite);
                 else if (mode == VstMappingDialog::kBlackKeys)
@@ -179,7 +186,7 @@ bool VexoraEditor::importFiles(VstSamplerPatch* patch, const std::vector<std::st
                 target = patch->addChildFolder();
             if (!target)
                 break;
-            importFile(target, file.c_str(), range, false, keep, true, &imported);
+            importFile(target, file.c_str(), VstSamplerPatch::kImportContent, range, false, keep, true, &imported);
             anything = anything || imported;
             refreshValues();
             sampler->patchChanged(target, true);

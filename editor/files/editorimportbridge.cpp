@@ -46,7 +46,8 @@ bool VexoraImportEditor::importFiles(VstSamplerPatch* target, const FPath* const
     if (!target || files.empty())
         return false;
     const KeyVelocityRange range = options.range.toKeyVelocityRange();
-    return editor.importFiles(target, files, options.mappingMode, &range, options.keepRootKeys, options.merge, false);
+    return editor.importFiles(target, files, options.mappingMode, &range, options.keepRootKeys, options.merge, false,
+                              options.getKeyWidth());
 }
 
 void VexoraImportEditor::checkMissingSamples(const FPath* file, bool ask)

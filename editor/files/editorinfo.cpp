@@ -15,6 +15,7 @@
 #include "browser/archives/archivedialogs.h"
 #include "editor/dialogs/vstaboutdialog.h"
 #include "editor/dialogs/vstprogressdialog.h"
+#include "editor/files/editorfilehelpers.h"
 #include "editor/main/vexoraeditor.h"
 #include "editor/startup/vexoratext.h"
 #include "engine/programs/patchsampleiterator.h"
@@ -78,27 +79,15 @@ std::string editorContentFileName(const VstSample* zone)
     return token;
 }
 
-// The engine's search reports to the window of a VstProgressDialog.
-class EditorSearchProgress final : public UProgressHook
-{
-public:
-    explicit EditorSearchProgress(VstProgressDialog& dialog) : dialog(dialog) {}
-    bool isCanceled() override { return dialog.isCancelled(); }
-    void setText(const char* text) override { dialog.setStepText(text); }
-    void setMinimum(int32_t minimum) override { dialog.setStepMinimum(minimum); }
-    void setMaximum(int32_t maximum) override { dialog.setStepMaximum(maximum); }
-    void setProgress(int32_t progress) override { dialog.setStep(progress); }
-
-private:
-    VstProgressDialog& dialog;
-};
-
 }  // namespace
 
 // ----- missing samples ----------------------------------------------------------------------
 
 bool VexoraEditor::checkMissingSamples(const char* path, bool searchAllowed)
 {
+    // repairProgramFile asks itself once the paths are repaired.
+    if (repairingProgram)
+        return true;
     EditorBusyScope busyScope(this);
     VstSamplesPool* pool = sampler ? sampler->getSamplesPool() : nullptr;
     if (!pool)
@@ -146,7 +135,7 @@ bool VexoraEditor::checkMissingSamples(const char* path, bool searchAllowed)
         dialog.setMaximum(missing - 1);
         if (UProgressDialog* window = dialog.getDialog())
             window->show();
-        EditorSearchProgress progress(dialog);
+        EditorFiles::DialogProgress progress(dialog, true, &cancelled);
         const VstPath file(path ? path : "");
         sampler->locateMissingSamples(&file, searchAllowed, &progress);
         return true;

@@ -679,6 +679,7 @@ VexoraEditor::EngineLoad VexoraEditor::takeEngineLoad()
     if (VstSamplerVoices* voices = sampler->getVoices())
         load.allocatedVoices = voices->activeCount;
     load.effectsUsed = sampler->areInsertEffectsInUse() || sampler->areSendEffectsInUse();
+    load.performancePeak = sampler->takePerformancePeak();
     load.channelOneSounding = (sampler->getActiveChannelMask() & 1u) != 0;
     load.outOfMemory = takeOutOfMemoryFlag();
     return load;

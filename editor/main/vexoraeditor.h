@@ -196,7 +196,9 @@ public:
     // since its last move, then one pending draw event is dispatched.
     void refreshValues() override;
     // A parameter changed outside the editor: its proxy announces a change
-    // unless a control edits it, then as parameterEdited.
+    // unless a control edits it, then as parameterEdited. Called off the
+    // main thread (a mapped MIDI controller, host automation), the change
+    // is queued and applied on the idle pass.
     void parameterChanged(int32_t id, float value, float rawValue, bool fromEditorOnly) override;
     void parameterEdited(int32_t tag, float value) override;
     // The key-zone map scrolled itself: its page's navigation takes the
@@ -204,7 +206,7 @@ public:
     void navigationChanged(const ViewState& state) override;
     // A quick control moved an effect target: the quick-controls page's
     // value of that target takes the value, when it is enabled and no
-    // control edits it.
+    // control edits it. Off the main thread queued as parameterChanged.
     void quickControlChanged(int32_t target, float value, float rawValue, bool fromEditorOnly) override;
     // A zone parameter changed: the quick controls that target it refresh.
     void quickControlTargetChanged(VstSamplerPatch* patch, int32_t id, float value) override;
@@ -346,18 +348,21 @@ public:
     virtual bool menuSelected(UMenuItem* item);
 
     // ----- file operations, outputs and information (editor/files) ------------------------
-    // Imports file into patch (audio files as new zones, program files as
-    // content) on range (null: the defaults), with the files' root keys when
-    // useRootKey, merging into the existing zones when keep. With finish the
+    // Imports file into patch in mode (a mapping mode 0..6: audio files as
+    // new zones, program files as content; VstSamplerPatch::kImportContent:
+    // only as a program, bank or text program) on range (null: the
+    // defaults), with the files' root keys when useRootKey, merging into the
+    // existing zones when keep. With finish the
     // new zone becomes the selected zone and the engine hears of the change.
     // The first new zone; null on failure (after the "Cannot Import" note)
     // and for a program file, which makes no zone of its own. loaded (when
     // given) tells whether anything was read.
-    VstSample* importFile(VstSamplerPatch* patch, const char* file, const KeyVelocityRange* range, bool useRootKey,
-                          bool keep, bool finish, bool* loaded = nullptr);
-    // Reads the program file, lets the missing samples be found and writes
-    // it back in the current format; false when it could not be read or
-    // written.
+    VstSample* importFile(VstSamplerPatch* patch, const char* file, int32_t mode, const KeyVelocityRange* range,
+                          bool useRootKey, bool keep, bool finish, bool* loaded = nullptr);
+    // Reads the program file, repairs its names and sample paths (a sample
+    // moved into a folder beside its own is found), lets the samples still
+    // missing be found and writes it back in the current format; false when
+    // it could not be read or written.
     bool repairProgramFile(const char* path);
     static constexpr const char* kRepairTitle = "Repair FXP files";
     static constexpr const char* kRepairWarning =
@@ -425,10 +430,14 @@ public:
     // range, useRootKey takes the files' own root keys, keep merges with the
     // zones already there, folderPerFile puts each file into a new folder.
     // A single file always becomes zones of its own; among several, program,
-    // text-program and groove files fill programs. False when nothing was
-    // imported; more than 128 files in mode 6 are refused.
+    // text-program and groove files fill programs. In mode 0 each file's
+    // zone spans keysPerSample keys (below 1 counts as 1), the next one
+    // starting above it; a negative mode keeps the range for every file.
+    // False when nothing was imported; more than 128 files in mode 6 are
+    // refused.
     bool importFiles(VstSamplerPatch* patch, const std::vector<std::string>& files, int32_t mode,
-                     const KeyVelocityRange* range, bool useRootKey, bool keep, bool folderPerFile);
+                     const KeyVelocityRange* range, bool useRootKey, bool keep, bool folderPerFile,
+                     int32_t keysPerSample = 1);
     // The bank export: only16 keeps the programs that are loaded on a
     // channel, withSamples copies their samples, separate writes one program
     // file per program beside the bank; target (null: ask) is the folder and
@@ -564,6 +573,13 @@ protected:
     // Main thread: the trackball and the pedal lamps of what the voices
     // reported.
     void applyNotification(const EditorNotification& notification) override;
+    // Main thread: a queued parameter or quick-control change, and the
+    // refresh of every proxy when changes were lost.
+    void applyValueChange(const EditorValueChange& change) override;
+    void valueChangesLost() override;
+    // Main thread: the reactions of parameterChanged and quickControlChanged.
+    void applyParameterChange(int32_t id, float value);
+    void applyQuickControlChange(int32_t target, float value);
     // The sampler's current channel (0 without sampler).
     int32_t currentChannel() const;
 
@@ -650,5 +666,7 @@ private:
     // main thread writes it on every update code.
     std::atomic<int32_t> notedChannel{0};
     bool hostParametersKnown = false;
+    // While repairProgramFile reads a program: the load asks no question.
+    bool repairingProgram = false;
     VexoraImportEditor* importEditor = nullptr;
 };

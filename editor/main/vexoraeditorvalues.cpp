@@ -514,10 +514,35 @@ void VexoraEditor::refreshValues()
 
 void VexoraEditor::parameterChanged(int32_t id, float value, float /*rawValue*/, bool /*fromEditorOnly*/)
 {
+    // Off the main thread (a mapped controller, host automation) the change
+    // waits for the idle pass.
+    if (takeValueChangeHere(EditorValueChange::kParameter, id, value))
+        applyParameterChange(id, value);
+}
+
+void VexoraEditor::applyParameterChange(int32_t id, float value)
+{
     if (UValue* proxy = parameterValues.findValueByTag(id))
         if (!proxy->isEditing())
             proxy->changed(0);
     parameterEdited(id, value);
+}
+
+void VexoraEditor::applyValueChange(const EditorValueChange& change)
+{
+    if (change.kind == EditorValueChange::kParameter)
+        applyParameterChange(change.tag, change.value);
+    else if (change.kind == EditorValueChange::kQuickControl)
+        applyQuickControlChange(change.tag, change.value);
+}
+
+void VexoraEditor::valueChangesLost()
+{
+    // Which tags changed is not known: every proxy reads the engine again.
+    for (int32_t i = 0; i < parameterValues.getCount(); ++i)
+        if (UValue* proxy = parameterValues.getValueAt(i))
+            if (!proxy->isEditing())
+                proxy->changed(0);
 }
 
 void VexoraEditor::parameterEdited(int32_t tag, float value)
@@ -555,6 +580,12 @@ void VexoraEditor::navigationChanged(const ViewState& state)
 }
 
 void VexoraEditor::quickControlChanged(int32_t target, float value, float /*rawValue*/, bool /*fromEditorOnly*/)
+{
+    if (takeValueChangeHere(EditorValueChange::kQuickControl, target, value))
+        applyQuickControlChange(target, value);
+}
+
+void VexoraEditor::applyQuickControlChange(int32_t target, float value)
 {
     auto* page = dynamic_cast<IVsQuickControls*>(findSubController("quickControls", "VsQuickControlsEditor"));
     UValue* targetValue = page ? page->getTargetValue(target) : nullptr;

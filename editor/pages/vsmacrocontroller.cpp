@@ -70,6 +70,12 @@ VsMacroController::VsMacroController(VstSamplerEditor* editor) : VsEditorControl
     refreshKnobs();
 }
 
+VsMacroController::VsMacroController(const VsMacroController& other) : VsEditorController(other), writing(other.writing)
+{
+    if (VstSamplerEditor* editor = getEditor())
+        editor->addDependent(this);
+}
+
 VsMacroController::~VsMacroController()
 {
     if (VstSamplerEditor* editor = getEditor())

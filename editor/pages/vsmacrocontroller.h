@@ -63,10 +63,10 @@ public:
     // menu and the knobs and reads the zone.
     explicit VsMacroController(VstSamplerEditor* editor = nullptr);
     ~VsMacroController() override;
-    VsMacroController(const VsMacroController&) = delete;
+    // The base copy and the writing flag; the copy watches the same editor.
+    VsMacroController(const VsMacroController& other);
     VsMacroController& operator=(const VsMacroController&) = delete;
-    // A page belongs to one editor and its views: not cloned.
-    CmObject* clone() const override { return nullptr; }
+    CmObject* clone() const override { return new VsMacroController(*this); }
 
     // 1000: the knobs from the zone; changes of the page's values by tag.
     void update(CmObject* subject, int32_t message) override;

@@ -105,6 +105,13 @@ VsMegatriggController::VsMegatriggController(VstSamplerEditor* editor) : VsEdito
     buildValues();
 }
 
+VsMegatriggController::VsMegatriggController(const VsMegatriggController& other) : VsEditorController(other)
+{
+    if (VstSamplerEditor* editor = getEditor())
+        editor->addDependent(this);
+    presetController = new CPresetController(PresetTable::instance(), kPresetRow, this, kPresetCategoryId);
+}
+
 VsMegatriggController::~VsMegatriggController()
 {
     if (presetController)

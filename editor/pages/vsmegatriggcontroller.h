@@ -78,10 +78,11 @@ public:
     // the menus and the values; the first update 1000 fills them.
     explicit VsMegatriggController(VstSamplerEditor* editor = nullptr);
     ~VsMegatriggController() override;
-    VsMegatriggController(const VsMegatriggController&) = delete;
+    // The base copy; the copy watches the same editor and has a preset
+    // controller of its own (the controller stores into its target).
+    VsMegatriggController(const VsMegatriggController& other);
     VsMegatriggController& operator=(const VsMegatriggController&) = delete;
-    // A page belongs to one editor and its views: not cloned.
-    CmObject* clone() const override { return nullptr; }
+    CmObject* clone() const override { return new VsMegatriggController(*this); }
 
     // 1000 reloads and clears the preset selection; value edits by tag.
     void update(CmObject* subject, int32_t message) override;

@@ -91,6 +91,16 @@ VsModAdjustController::VsModAdjustController(VstSamplerEditor* editor) : VsEdito
     }
 }
 
+VsModAdjustController::VsModAdjustController(const VsModAdjustController& other)
+    : VsEditorController(other), sourceDesc(other.sourceDesc), curveBank(other.curveBank),
+      curveEditor(other.curveEditor), curvePreview(other.curvePreview)
+{
+    if (curveEditor)
+        curveEditor->addDependent(this);
+    if (curvePreview)
+        curvePreview->addDependent(this);
+}
+
 VsModAdjustController::~VsModAdjustController()
 {
     if (curveEditor)

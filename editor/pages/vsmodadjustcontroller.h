@@ -83,10 +83,11 @@ public:
 
     explicit VsModAdjustController(VstSamplerEditor* editor = nullptr);
     ~VsModAdjustController() override;
-    VsModAdjustController(const VsModAdjustController&) = delete;
+    // The base copy, the description, the bank and the two curve views,
+    // which the copy watches too (it forgets a view that goes away).
+    VsModAdjustController(const VsModAdjustController& other);
     VsModAdjustController& operator=(const VsModAdjustController&) = delete;
-    // A page belongs to one editor and its views: not cloned.
-    CmObject* clone() const override { return nullptr; }
+    CmObject* clone() const override { return new VsModAdjustController(*this); }
 
     // Takes the description and shows the zone's settings of it (all
     // values disabled without a zone to edit).

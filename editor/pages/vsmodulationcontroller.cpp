@@ -188,6 +188,23 @@ VsModulationController::VsModulationController(VstSamplerEditor* editor) : VsEdi
     addBoolValue(nullptr, kPitchWheelUsedTag, "pitchWheelUsed");
 }
 
+VsModulationController::VsModulationController(const VsModulationController& other)
+    : VsEditorController(other), sourceMenu(other.sourceMenu), destinationMenu(other.destinationMenu),
+      slotsView(other.slotsView), adjustView(other.adjustView), adjustSource(other.adjustSource),
+      buildingSlot(other.buildingSlot)
+{
+    if (VstSamplerEditor* editor = getEditor())
+        editor->addDependent(this);
+    presetController =
+        CmRef<CPresetController>::adopt(new CPresetController(PresetTable::instance(), kPresetCategory, this, 0));
+    if (other.adjustController)
+        adjustController = CmRef<VsModAdjustController>::adopt(new VsModAdjustController(*other.adjustController));
+    if (slotsView)
+        slotsView->addDependent(this);
+    if (adjustView)
+        adjustView->addDependent(this);
+}
+
 VsModulationController::~VsModulationController()
 {
     forgetViews();

@@ -84,10 +84,14 @@ public:
 
     explicit VsModulationController(VstSamplerEditor* editor = nullptr);
     ~VsModulationController() override;
-    VsModulationController(const VsModulationController&) = delete;
+    // The base copy, the two menus (shared), the views and the shown
+    // adjust source (the copy watches the views too, and the editor); a
+    // preset controller of its own and a copy of the adjust page.
+    VsModulationController(const VsModulationController& other);
     VsModulationController& operator=(const VsModulationController&) = delete;
-    // A page belongs to one editor and its views: not cloned.
-    CmObject* clone() const override { return nullptr; }
+    CmObject* clone() const override { return new VsModulationController(*this); }
+    UMenu* getSourceMenu() const { return sourceMenu.get(); }
+    UMenu* getDestinationMenu() const { return destinationMenu.get(); }
 
     void update(CmObject* subject, int32_t message) override;
 

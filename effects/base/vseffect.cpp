@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/values/fittedvalue.h"
 #include "effects/base/ivseffecteditor.h"
 #include "effects/base/ivspresettable.h"
 #include "effects/base/vseffectpreset.h"
@@ -91,7 +92,7 @@ bool VsEffect::applyPreset(const VsEffectPreset& preset)
         preset.count != parameterCount || parameterCount > VsEffectPreset::kMaxValues)
         return false;
     for (int32_t index = 0; index < parameterCount; ++index)
-        setParameter(index, preset.values[index]);
+        setParameter(index, fittedValue(preset.values[index], 0.0f, 1.0f, 0.0f));
     if (editor)
         editor->onEffectChanged(this, IVsEffectEditor::kPresetApplied);
     return true;

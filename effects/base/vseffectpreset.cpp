@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/values/fittedvalue.h"
 #include "effects/base/vsboundedreader.h"
 #include "engine/presets/ipresetrestorecallback.h"
 #include "engine/presets/ipresetstorecallback.h"
@@ -76,7 +77,7 @@ bool VsEffectPreset::readRecord(VstFileStream* stream, int64_t end)
         if (!reader.readFloat(&value))
             return false;
         if (i < count)
-            values[i] = value;
+            values[i] = fittedValue(value, 0.0f, 1.0f, 0.0f);
     }
     return true;
 }
@@ -100,8 +101,7 @@ bool VsEffectPreset::restore(IPresetRestoreCallback* reader)
         if (index < 0 || index >= kMaxXmlValues)
             return false;
         double value = 0.0;
-        if (!parsePresetReal(findPresetAttribute(reader, "value"), &value))
-            value = 0.0;
+        parsePresetReal(findPresetAttribute(reader, "value"), &value, 0.0, 1.0);
         values[index] = static_cast<float>(value);
         count = std::clamp(count, 0, kMaxXmlValues - 1) + 1;
         return true;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <thread>
 
+#include "base/values/fittedvalue.h"
 #include "effects/base/vsboundedreader.h"
 #include "effects/base/vseffect.h"
 #include "effects/base/vseffectpreset.h"
@@ -309,7 +310,7 @@ bool VsEffectSlots::readState(VstFileStream* stream)
         if (!reader.readFloat(&level) || !reader.readInt32(&unused))
             return fail();
         if (i < sendCount)
-            setSendLevel(i, level);
+            setSendLevel(i, fittedValue(level, 0.0f, 1.0f, 0.0f));
     }
     updateSendsInUse();
     stream->seek(reader.getEnd(), 0);

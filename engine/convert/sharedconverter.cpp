@@ -1,5 +1,7 @@
 #include "engine/convert/sharedconverter.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -28,14 +30,25 @@ std::string imageFolder()
     return slash > 0 ? std::string(imagePath.text(), size_t(slash)) : std::string();
 }
 
+// True when the folder holds the converter module's file (either form the
+// factory opens).
+bool hasModuleFile(const std::string& folder)
+{
+    if (folder.empty())
+        return false;
+    const std::string base = folder + "/" + OptIntFloatConvFactory::kModuleName;
+    struct stat info;
+    return ::stat((base + ".bundle").c_str(), &info) == 0 || ::stat((base + ".so").c_str(), &info) == 0;
+}
+
 // Sets converter (and fallback when a module's converter is used).
 void bind()
 {
     OptIntFloatConvFactory& factory = OptIntFloatConvFactory::global();
     const std::string folder = imageFolder();
     factory.load(folder.empty() ? nullptr : folder.c_str());
-    if (!factory.isLoaded())
-        std::fprintf(stderr, "%s\n", SharedConverter::kMissingModuleMessage);
+    if (!factory.isLoaded() && hasModuleFile(folder))
+        std::fprintf(stderr, "%s\n", SharedConverter::kUnusableModuleMessage);
     auto* builtIn = new IntFloatConverterGeneric();
     // A module's converter implements IntFloatConverter by contract.
     converter = static_cast<IntFloatConverter*>(factory.create(builtIn, 0));

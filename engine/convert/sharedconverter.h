@@ -7,9 +7,10 @@
 //
 // Binding loads the converter module from the folder of the image that
 // holds this code (the bundle's executable folder) through the program's
-// OptIntFloatConvFactory. Without a module one line goes to the log
-// (standard error) and the built-in converter serves; no alert is shown,
-// since no module is delivered for this platform.
+// OptIntFloatConvFactory; without one the built-in converter serves. No
+// module is delivered for this platform, so a missing one is normal and
+// says nothing; a module file that is there but cannot be used logs one
+// line (standard error). No alert is shown.
 //
 // Called from the thread that makes and destroys streamers; safe from any.
 
@@ -20,8 +21,8 @@ class IntFloatConverter;
 class SharedConverter
 {
 public:
-    static constexpr const char* kMissingModuleMessage =
-        "Sample converter module not found: using the built-in converter.";
+    static constexpr const char* kUnusableModuleMessage =
+        "Sample converter module cannot be used: using the built-in converter.";
 
     // The shared converter, bound on the first call; never null.
     static IntFloatConverter* acquire();

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
+#include <string>
 #include <vector>
 
 #include "engine/import/importnaming.h"
@@ -97,6 +99,23 @@ void scanFloat(const char* text, float& value)
         value = read;
 }
 
+// A gain factor: the whole text (blanks around it aside) one finite number
+// of 0 or more, read in the "C" locale. False, value unchanged, otherwise.
+bool scanGain(const char* text, float& value)
+{
+    char* after = nullptr;
+    const locale_t c = consolelocale::cLocale();
+    const float read = c ? strtof_l(text, &after, c) : std::strtof(text, &after);
+    if (after == text || !std::isfinite(read) || read < 0.0f || std::signbit(read))
+        return false;
+    while (*after == ' ' || *after == '\t' || *after == '\r' || *after == '\n')
+        ++after;
+    if (*after != '\0')
+        return false;
+    value = read;
+    return true;
+}
+
 // Copies text into a field of size bytes, cut to size - 1 characters.
 void copyCut(char* field, int32_t size, const char* text)
 {
@@ -173,6 +192,7 @@ bool VstSamplerXMLParser::onStartTag(const char* name, bool isEmpty, int32_t cou
     else if (same(name, "region"))
     {
         state = kRegion;
+        ++regionCount;
         if (count > 0)
         {
             regionName[0] = '\0';
@@ -386,7 +406,14 @@ bool VstSamplerXMLParser::onText(const char* text)
             scanFloat(text, pitch);
             break;
         case kVolume:
-            scanFloat(text, volume);
+            if (!scanGain(text, volume))
+            {
+                problem = (regionName[0] ? "region \"" + std::string(regionName) + "\""
+                                         : "region " + std::to_string(regionCount)) +
+                          ": volume \"" + text + "\" is not a gain factor of 0 or more";
+                errorText = problem.c_str();
+                return false;
+            }
             break;
         case kStartKey:
             scanInteger(text, startKey);
@@ -620,6 +647,9 @@ bool importRegionXml(VstSamplerPatch* patch, const char* path)
     if (slash != std::string::npos)
         reader.setDocumentFolder(document.substr(0, slash + 1));
     const bool parsed = reader.parseContent(nullptr);
+    // Why the document was refused, for the log (a host shows it).
+    if (!parsed && reader.getErrorText())
+        std::fprintf(stderr, "%s: %s\n", path, reader.getErrorText());
     if (reader.hasCreatedZone())
     {
         patch->orderZoneTables();

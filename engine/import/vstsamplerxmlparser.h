@@ -17,7 +17,9 @@
 // element and does not restore it at end tags, so text inside an unknown
 // element is read by the element opened before it. Numbers are read like
 // sscanf "%d" and "%f" in the "C" locale: text that is no number leaves the
-// field unchanged.
+// field unchanged. The volume is the exception: a linear gain factor (1 as
+// recorded, 0.5 half the amplitude), it must be a number of 0 or more; any
+// other text ends the parse as damaged, with getErrorText naming the region.
 //
 // Use: construct on the text, run parseContent (null), then ask
 // hasCreatedZone. One reader serves one parse.
@@ -148,6 +150,10 @@ private:
     VstSamplerPatch* rootPatch;
     std::string documentFolder;
     char regionName[kNameSize] = {};
+    // Regions started so far, to name one without a name; the text of a
+    // refused value (getErrorText points into it).
+    int32_t regionCount = 0;
+    std::string problem;
     char folderName[kNameSize] = {};
     char fileName[kFileNameSize] = {};
     int32_t volumeReference = 0;

@@ -25,13 +25,18 @@
 // refill.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <type_traits>
 #include <utility>
 
 #include "engine/kernels/compactkernelpolicy.h"
 #include "engine/samplervoices/ivoicehost.h"
 #include "engine/kernels/kernelblocksetup.h"
 #include "engine/kernels/kernelframe.h"
+#include "engine/kernels/statevariablelanes.h"
+#include "engine/kernels/statevariablestage.h"
 #include "engine/samplervoices/vstsamplervoice.h"
 #include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/modulation/mpeprocessor.h"
@@ -159,6 +164,28 @@ private:
         const int32_t mode = pool.interpolationMode;
         const float denormal = v.antiDenormal;
         const bool pitchModulated = (options & kOptionPitch) != 0;
+        if constexpr (kSteadyForm)
+        {
+            if (frames > 0 && rows == 0 && !pitchModulated && tapsInFilterState(v))
+            {
+                if constexpr (Layout::kChannels == 2 && kStereoFilterLanes)
+                {
+                    // Both channels in the lanes of one register where the
+                    // taps name one output for the two channels.
+                    const ptrdiff_t tap = v.filterTap - v.svfState;
+                    if (tap % 2 == 0 && v.filterTap2 == v.filterTap + 1 && mode != 2)
+                        return mode == 0 ? steadyLanes<0>(v, position, frames, flags, filterEnvelope, ampEnvelope, left,
+                                                          right, int32_t(tap / 2))
+                                         : steadyLanes<1>(v, position, frames, flags, filterEnvelope, ampEnvelope, left,
+                                                          right, int32_t(tap / 2));
+                }
+                if (mode == 0)
+                    return steadyLoop<Layout, 0>(v, position, frames, flags, filterEnvelope, ampEnvelope, left, right);
+                if (mode == 2)
+                    return steadyLoop<Layout, 2>(v, position, frames, flags, filterEnvelope, ampEnvelope, left, right);
+                return steadyLoop<Layout, 1>(v, position, frames, flags, filterEnvelope, ampEnvelope, left, right);
+            }
+        }
         for (int j = 0; j < frames; ++j)
         {
             if (position >= v.blockLength)
@@ -235,6 +262,185 @@ private:
         }
         return position;
     }
+
+    // A state-variable voice without rows and without pitch modulation
+    // changes per sample only through the envelopes, the gain slew, the
+    // filter's control ticks and the read position: steadyLoop renders its
+    // blocks.
+    static constexpr bool kSteadyForm = std::is_same_v<Stage, StateVariableStage>;
+    using StereoLanes = StateVariableLanes<Policy>;
+    static constexpr bool kStereoFilterLanes = StereoLanes::kAvailable;
+
+    // Whether both filter taps point into svfState (they always do for a
+    // state-variable voice; a voice set up otherwise takes the general loop).
+    static bool tapsInFilterState(const VstSamplerVoice& v)
+    {
+        const auto inside = [&v](const float* tap)
+        { return std::less_equal<const float*>()(v.svfState, tap) && std::less<const float*>()(tap, v.svfState + 8); };
+        return inside(v.filterTap) && inside(v.filterTap2);
+    }
+
+    // The sample loop of a steady block: the same arithmetic in the same
+    // order as the general loop, with the voice's per-sample values
+    // (SteadyLocals) and the filter's state kept in locals and the
+    // interpolation mode fixed at compile time. The voice's fields end the
+    // block as the general loop leaves them.
+    template<class Layout, int Mode, int Output = -1>
+    static float steadyLoop(VstSamplerVoice& v, float position, int frames, int32_t flags, const float* filterEnvelope,
+                            const float* ampEnvelope, float* left, float* right)
+    {
+        // Output 0..3: a two-channel voice whose channels are filtered side
+        // by side in SSE2 lanes, both taps on that output (notch, high, band,
+        // low); -1: channel by channel, each tap read by its index.
+        constexpr bool lanes = Output >= 0;
+        constexpr int stride = Layout::kFloatsPerFrame;
+        const int32_t history = v.pool->interpolationHistory;
+        const float denormal = v.antiDenormal;
+        const bool filterEnvelopeOn = (flags & VstSamplerVoice::kFilterEnvelope) != 0;
+        // Without an amplitude envelope the "Amp Envelope" source keeps its
+        // value through the block.
+        const float* amp = (flags & VstSamplerVoice::kAmpEnvelope) != 0 ? ampEnvelope : nullptr;
+        const float steadyAmp = v.sources[13];
+        SteadyLocals locals = SteadyLocals::begin<Policy>(v);
+        auto& [targetLeft, targetRight, fadeStep, blockLength, increment, slewedLeft, slewedRight, gainLeft, gainRight,
+               fraction, value, level, counter] = locals;
+        const float volumeFactor = v.volumeFactor;
+        float frequency = v.svfFrequency;
+        float damping = v.svfDamping;
+        // notch, high, band and low of channels 0 and 1, as in svfState; the
+        // taps pick from them by index.
+        FilterState state(v.svfState);
+        [[maybe_unused]] StereoLanes::State laneState(v.svfState);
+        const int32_t tapLeft = int32_t(v.filterTap - v.svfState);
+        const int32_t tapRight = int32_t(v.filterTap2 - v.svfState);
+        const float* buffer = v.readBuffer;
+        for (int j = 0; j < frames; ++j)
+        {
+            if (position >= blockLength)
+            {
+                refill<Layout>(v, history);
+                buffer = v.readBuffer;
+                position -= blockLength;
+            }
+            slewedLeft = Policy::slew(targetLeft, slewedLeft, fadeStep);
+            slewedRight = Policy::slew(targetRight, slewedRight, fadeStep);
+            const float a = amp != nullptr ? amp[j] : steadyAmp;
+            gainLeft = slewedLeft * a;
+            gainRight = slewedRight * a;
+
+            const int32_t i = int32_t(position);
+            fraction = position - float(i);
+            const float* p = buffer + i * stride;
+            float y0 = 0.0f, y1 = 0.0f;
+            [[maybe_unused]] StereoLanes::Pair x;
+            if constexpr (lanes)
+                x = StereoLanes::interpolate<Mode>(fraction, p, denormal);
+            else
+            {
+                y0 = Policy::interpolate(Mode, fraction, p[0], p[stride], p[2 * stride], p[3 * stride], denormal);
+                if constexpr (Layout::kChannels == 2)
+                    y1 = Policy::interpolate(Mode, fraction, p[1], p[stride + 1], p[2 * stride + 1], p[3 * stride + 1],
+                                             denormal);
+            }
+            const bool tick = Policy::tick(counter);
+            if (tick)
+            {
+                if (filterEnvelopeOn)
+                    v.sources[12] = filterEnvelope[j];
+                Stage::template control<Policy>(v);
+                frequency = v.svfFrequency;
+                damping = v.svfDamping;
+            }
+            if constexpr (lanes)
+            {
+                laneState.template step<Output>(x, frequency, damping, y0, y1);
+            }
+            else
+            {
+                state.step0(y0, frequency, damping);
+                y0 = state.at(tapLeft);
+            }
+            float outLeft, outRight;
+            if constexpr (Layout::kChannels == 2)
+            {
+                if constexpr (!lanes)
+                {
+                    state.step1(y1, frequency, damping);
+                    y1 = state.at(tapRight);
+                }
+                value = y0;
+                outLeft = y0 * gainLeft;
+                outRight = y1 * gainRight;
+            }
+            else
+            {
+                value = DoubledMonoOutput ? 2.0f * y0 * volumeFactor : y0;
+                outLeft = y0 * gainLeft;
+                outRight = y0 * gainRight;
+            }
+            if (tick)
+            {
+                level = std::max(level, double(outLeft));
+                level = std::max(level, double(outRight));
+            }
+            left[j] += outLeft;
+            right[j] += outRight;
+            position += increment;
+        }
+        if (filterEnvelopeOn)
+            v.sources[12] = filterEnvelope[frames - 1];
+        if constexpr (lanes)
+            laneState.store(v.svfState);
+        else
+            state.store(v.svfState);
+        locals.end(v, amp, frames);
+        return position;
+    }
+
+    // steadyLoop with both channels in SSE2 lanes, the output fixed.
+    template<int Mode>
+    static float steadyLanes(VstSamplerVoice& v, float position, int frames, int32_t flags, const float* filterEnvelope,
+                             const float* ampEnvelope, float* left, float* right, int32_t output)
+    {
+        switch (output)
+        {
+            case 0:
+                return steadyLoop<StereoLayout, Mode, 0>(v, position, frames, flags, filterEnvelope, ampEnvelope, left,
+                                                         right);
+            case 1:
+                return steadyLoop<StereoLayout, Mode, 1>(v, position, frames, flags, filterEnvelope, ampEnvelope, left,
+                                                         right);
+            case 2:
+                return steadyLoop<StereoLayout, Mode, 2>(v, position, frames, flags, filterEnvelope, ampEnvelope, left,
+                                                         right);
+            default:
+                return steadyLoop<StereoLayout, Mode, 3>(v, position, frames, flags, filterEnvelope, ampEnvelope, left,
+                                                         right);
+        }
+    }
+
+    // The state-variable filter's eight values in a local copy of svfState,
+    // with StateVariableStage::step for channel 0 and channel 1.
+    struct FilterState
+    {
+        float s[8];
+
+        explicit FilterState(const float* from) { std::copy(from, from + 8, s); }
+        void store(float* to) const { std::copy(s, s + 8, to); }
+        void step0(float x, float f, float d) { step(0, x, f, d); }
+        void step1(float x, float f, float d) { step(1, x, f, d); }
+        // The value at index k of svfState.
+        float at(int32_t k) const { return s[k]; }
+
+    private:
+        void step(int c, float x, float f, float d)
+        {
+            s[c] = x - s[4 + c];
+            s[2 + c] = s[c] * d - s[6 + c];
+            s[4 + c] = s[4 + c] + s[2 + c] * f;
+            s[6 + c] = s[6 + c] + s[4 + c] * f;
+        }
+    };
 
     // See KernelFrame: the window reads up to 3 frames past the position.
     static float limitAdvance(const VstSamplerVoice& v, float increment)

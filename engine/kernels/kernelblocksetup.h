@@ -118,3 +118,45 @@ inline void setTargetGains(VstSamplerVoice& v)
     v.targetGainLeft = float(double(v.volumeFactor * v.baseGainLeft) * Policy::leftPan(v.panMod));
     v.targetGainRight = float(double(v.volumeFactor * v.baseGainRight) * Policy::rightPan(v.panMod));
 }
+
+// The per-sample values of the voice that a steady loop (a block in which
+// only the envelopes, the gain slew, the filter's control ticks and the read
+// position change) keeps in locals: the stores into the buses would
+// otherwise make the compiler reload them from the voice on every frame.
+// begin() takes the block's gain targets as the general loop forms them
+// (no volume rows); end() leaves the voice's fields as the general loop
+// does after the block's last frame, amp being the amplitude envelope's
+// block or null.
+struct SteadyLocals
+{
+    float targetLeft, targetRight, fadeStep, blockLength, increment;
+    float slewedLeft, slewedRight, gainLeft, gainRight, fraction, value;
+    double level;
+    uint8_t counter;
+
+    template<class Policy>
+    static SteadyLocals begin(VstSamplerVoice& v)
+    {
+        v.volume2Mod = 0.0f;
+        v.volumeMod = 0.0f;
+        setTargetGains<Policy>(v);
+        return {v.targetGainLeft, v.targetGainRight, v.fadeStep,       v.blockLength,     v.blockIncrement,
+                v.slewedGainLeft, v.slewedGainRight, v.targetGainLeft, v.targetGainRight, v.fraction,
+                v.sampleValue,    v.level,           v.controlCounter};
+    }
+
+    void end(VstSamplerVoice& v, const float* amp, int frames) const
+    {
+        if (amp != nullptr)
+            v.sources[13] = amp[frames - 1];
+        v.slewedGainLeft = slewedLeft;
+        v.slewedGainRight = slewedRight;
+        v.targetGainLeft = gainLeft;
+        v.targetGainRight = gainRight;
+        v.fraction = fraction;
+        v.sampleValue = value;
+        v.sources[11] = value;
+        v.level = level;
+        v.controlCounter = counter;
+    }
+};

@@ -337,9 +337,8 @@ private:
 
     // The sample loop of a steady block (no shaper, no glide, no per-sample
     // source): the same arithmetic in the same order as the general loop,
-    // with the voice's per-sample values kept in locals (the stores into the
-    // buses would otherwise make the compiler reload them on every frame)
-    // and the interpolation mode fixed at compile time. The voice's fields
+    // with the voice's per-sample values kept in locals (SteadyLocals) and
+    // the interpolation mode fixed at compile time. The voice's fields
     // end the block as the general loop leaves them. amp is the amplitude
     // envelope's block, or null when the voice has none (a gain of 1).
     template<int Mode>
@@ -349,20 +348,10 @@ private:
         constexpr int stride = Layout::kFloatsPerFrame;
         v.sources[1] = 0.0f;
         v.sources[2] = 0.0f;
-        v.volume2Mod = 0.0f;
-        v.volumeMod = 0.0f;
         v.pitchMod = 0.0f;
-        targetGains(v);
-        const float targetLeft = v.targetGainLeft;
-        const float targetRight = v.targetGainRight;
-        const float fadeStep = v.fadeStep;
-        const float blockLength = v.blockLength;
-        const float increment = v.blockIncrement;
-        float slewedLeft = v.slewedGainLeft;
-        float slewedRight = v.slewedGainRight;
-        float gainLeft = targetLeft, gainRight = targetRight, fraction = v.fraction, y0 = v.sampleValue;
-        double level = v.level;
-        uint8_t counter = v.controlCounter;
+        SteadyLocals locals = SteadyLocals::begin<Policy>(v);
+        auto& [targetLeft, targetRight, fadeStep, blockLength, increment, slewedLeft, slewedRight, gainLeft, gainRight,
+               fraction, y0, level, counter] = locals;
         const float* buffer = v.readBuffer;
         for (int j = 0; j < frames; ++j)
         {
@@ -442,17 +431,7 @@ private:
             right[j] += outRight;
             position += increment;
         }
-        if (amp != nullptr)
-            v.sources[13] = amp[frames - 1];
-        v.slewedGainLeft = slewedLeft;
-        v.slewedGainRight = slewedRight;
-        v.targetGainLeft = gainLeft;
-        v.targetGainRight = gainRight;
-        v.fraction = fraction;
-        v.sampleValue = y0;
-        v.sources[11] = y0;
-        v.level = level;
-        v.controlCounter = counter;
+        locals.end(v, amp, frames);
         return position;
     }
 

@@ -157,7 +157,12 @@ bool MPEProcessor::renderBlock(float* buffer, int32_t frames)
     {
         if (elapsed > length)
             break;
-        const double step = std::min(double(frames - done), length - elapsed);
+        // The segment ends in this block when what is left of it fits; its
+        // end is then taken as exact, so rounding in the running sums can
+        // neither stall the walk at a step of 0 nor skip the change of point.
+        const double remaining = length - elapsed;
+        const bool segmentEnds = remaining <= double(frames - done);
+        const double step = segmentEnds ? remaining : double(frames - done);
         position += step;
         const int32_t whole = int32_t(step);
         float* out = buffer + done;
@@ -193,8 +198,9 @@ bool MPEProcessor::renderBlock(float* buffer, int32_t frames)
         }
         done += whole;
         elapsed += step;
-        if (position < segmentStart + length)
+        if (!segmentEnds)
             continue;
+        position = segmentStart + length;
 
         emptySegments = whole > 0 ? 0 : emptySegments + 1;
         index += 1;

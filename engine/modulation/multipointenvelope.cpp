@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "base/values/fittedvalue.h"
 #include "engine/presets/ipresetrestorecallback.h"
 #include "engine/presets/ipresetstorecallback.h"
 #include "engine/presets/presetattributes.h"
@@ -95,6 +96,15 @@ void MultiPointEnvelope::updateDeltas()
 
 void MultiPointEnvelope::normalize()
 {
+    // Points come from presets, programs, banks and host state: whatever
+    // they held, the player sees finite values within their ranges.
+    for (int32_t i = 0; i < pointCount; ++i)
+    {
+        EnvelopePoint& point = points[i];
+        point.duration = fittedValue(point.duration, 0.0, kMaximumDuration, 0.0);
+        point.level = fittedValue(point.level, -1.0, 1.0, 0.0);
+        point.bend = fittedValue(point.bend, -1.0, 1.0, 0.0);
+    }
     if (pointCount >= 2)
     {
         if (lastPointToZero)
@@ -235,10 +245,9 @@ bool MultiPointEnvelope::restore(IPresetRestoreCallback* reader)
         if (pointCount == before)
             return true;
         EnvelopePoint& point = points[index];
-        parsePresetReal(findPresetAttribute(reader, "duration"), &point.duration);
-        parsePresetReal(findPresetAttribute(reader, "level"), &point.level);
-        point.level = std::clamp(point.level, -1.0, 1.0);
-        parsePresetReal(findPresetAttribute(reader, "bend"), &point.bend);
+        parsePresetReal(findPresetAttribute(reader, "duration"), &point.duration, 0.0, kMaximumDuration);
+        parsePresetReal(findPresetAttribute(reader, "level"), &point.level, -1.0, 1.0);
+        parsePresetReal(findPresetAttribute(reader, "bend"), &point.bend, -1.0, 1.0);
         updateDeltas();
         if (sustain)
         {

@@ -9,7 +9,9 @@
 // bend (-1..1, 0 straight). Only the first pointCount - 1 durations are
 // played; the last point's duration still counts for MPEProcessor::getLevel.
 //
-// After normalize, with two or more points: the last level is 0 (when
+// After normalize every duration is within 0..kMaximumDuration, every level
+// and bend within -1..1 (a stored NaN or infinity gives 0). With two or more
+// points: the last level is 0 (when
 // lastPointToZero), the final segment lasts at least kMinimumFinalDuration
 // and every delta is the next level minus the own level.
 //
@@ -37,6 +39,8 @@ public:
     static constexpr int32_t kCapacity = 32;
     static constexpr int32_t kBendTableSize = 4096;
     static constexpr double kMinimumFinalDuration = 0.0005;
+    // The longest segment (10 s), as the editor allows.
+    static constexpr double kMaximumDuration = 1.0;
     enum Mode : int32_t
     {
         kSync = 0x1,

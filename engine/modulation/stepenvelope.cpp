@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "base/values/fittedvalue.h"
 #include "engine/presets/ipresetrestorecallback.h"
 #include "engine/presets/ipresetstorecallback.h"
 #include "engine/presets/presetattributes.h"
@@ -61,7 +62,7 @@ bool StepEnvelope::restore(IPresetRestoreCallback* reader)
         if (index < 0 || index >= kCapacity)
             return false;
         double level = 0.5;
-        parsePresetReal(findPresetAttribute(reader, "level"), &level);
+        parsePresetReal(findPresetAttribute(reader, "level"), &level, 0.0, 1.0);
         steps[index] = level;
         stepCount = std::min(stepCount + 1, kCapacity);
     }
@@ -76,7 +77,7 @@ bool StepEnvelope::restore(IPresetRestoreCallback* reader)
             if (std::strchr(text, 't'))
                 mode |= kSync | kTriplet;
         }
-        parsePresetReal(findPresetAttribute(reader, "frequency"), &frequency);
+        parsePresetReal(findPresetAttribute(reader, "frequency"), &frequency, 0.0, 1.0);
         int32_t value = 0;
         if (parsePresetInteger(findPresetAttribute(reader, "denom"), &value))
             denominator = std::max(value, 1);
@@ -138,7 +139,7 @@ bool StepEnvelope::readChunk(VstFileStream& stream)
         if (!stream.readInt64(&bits))
             return false;
         if (i < kCapacity)
-            read[i] = std::bit_cast<double>(bits);
+            read[i] = fittedValue(std::bit_cast<double>(bits), 0.0, 1.0, 0.5);
     }
     int32_t endMark = 0;
     if (!stream.readInt32(&endMark))
@@ -146,7 +147,7 @@ bool StepEnvelope::readChunk(VstFileStream& stream)
     std::memcpy(steps, read, sizeof steps);
     mode = readMode;
     denominator = readDenominator;
-    frequency = std::bit_cast<double>(frequencyBits);
+    frequency = fittedValue(std::bit_cast<double>(frequencyBits), 0.0, 1.0, 0.0);
     stepCount = std::min(count, kCapacity);
     return true;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/values/fittedvalue.h"
 #include "engine/presets/ipresetstorecallback.h"
 #include "engine/presets/presetattributes.h"
 #include "plugin/streams/vstfilestream.h"
@@ -196,8 +197,8 @@ bool XFadeEnvelope::readFromStream(VstFileStream* stream)
         x[i] = readX[i];
         y[i] = readY[i];
     }
-    curveIn = std::bit_cast<float>(shapes[0]);
-    curveOut = std::bit_cast<float>(shapes[1]);
+    curveIn = fittedValue(std::bit_cast<float>(shapes[0]), -1.0f, 1.0f, 0.0f);
+    curveOut = fittedValue(std::bit_cast<float>(shapes[1]), -1.0f, 1.0f, 0.0f);
     return true;
 }
 
@@ -225,9 +226,9 @@ bool XFadeEnvelope::restore(IPresetRestoreCallback* reader)
         }
     }
     double shape = 0;
-    if (parsePresetReal(findPresetAttribute(reader, "curveIn"), &shape))
+    if (parsePresetReal(findPresetAttribute(reader, "curveIn"), &shape, -1.0, 1.0))
         curveIn = float(shape);
-    if (parsePresetReal(findPresetAttribute(reader, "curveOut"), &shape))
+    if (parsePresetReal(findPresetAttribute(reader, "curveOut"), &shape, -1.0, 1.0))
         curveOut = float(shape);
     return true;
 }

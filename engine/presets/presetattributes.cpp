@@ -1,8 +1,10 @@
 #include "engine/presets/presetattributes.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
+#include "base/values/fittedvalue.h"
 #include "engine/presets/ipresetrestorecallback.h"
 
 const char* findPresetAttribute(IPresetRestoreCallback* reader, const char* name)
@@ -41,6 +43,15 @@ bool parsePresetReal(const char* text, double* value)
     if (result.ec != std::errc())
         return false;
     *value = parsed;
+    return true;
+}
+
+bool parsePresetReal(const char* text, double* value, double low, double high)
+{
+    double parsed = 0;
+    if (!parsePresetReal(text, &parsed) || !std::isfinite(parsed))
+        return false;
+    *value = fittedValue(parsed, low, high, *value);
     return true;
 }
 

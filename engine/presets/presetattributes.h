@@ -15,6 +15,10 @@ const char* findPresetAttribute(IPresetRestoreCallback* reader, const char* name
 // is null or does not start with a number.
 bool parsePresetReal(const char* text, double* value);
 bool parsePresetInteger(const char* text, int32_t* value);
+// As parsePresetReal for a value that goes to the sound path: the number is
+// held to low..high (fittedValue); a text that is no finite number leaves
+// value untouched and answers false.
+bool parsePresetReal(const char* text, double* value, double low, double high);
 
 // Writes the number into buffer (at least 48 bytes) and answers buffer.
 const char* formatPresetReal(double value, char* buffer, int32_t size);

@@ -509,6 +509,10 @@ public:
     // An fxp with patch's chunk (and the file-path block); false when the
     // chunk or the save failed.
     bool saveProgramFile(const VstPath& path, VstSamplerPatch* patch);
+    // As saveProgramFile, but the file records location as its own place:
+    // where it will be read from (inside a content archive, say), not where
+    // it is written now.
+    bool saveProgramFileAs(const VstPath& path, const VstPath& location, VstSamplerPatch* patch);
     // False for another plug-in's file, a bad head or a refused chunk.
     bool loadProgramFile(const VstPath& path, VstSamplerPatch* patch, bool merge) override;
     // patchList: null for the program slots, else 128 entries (null ones

@@ -203,7 +203,12 @@ bool saveChunkFile(const VstPath& path, const Head& head, ChunkWriter writeChunk
 
 bool VstSampler::saveProgramFile(const VstPath& path, VstSamplerPatch* patch)
 {
-    filePath = path;
+    return saveProgramFileAs(path, path, patch);
+}
+
+bool VstSampler::saveProgramFileAs(const VstPath& path, const VstPath& location, VstSamplerPatch* patch)
+{
+    filePath = location;
     FxpHeader head;
     // The id readers check (isOwnPluginID), also without a host instance.
     head.pluginId = kPluginId;

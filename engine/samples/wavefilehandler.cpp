@@ -27,6 +27,18 @@ constexpr int64_t kSamplerHeaderSize = 36;
 constexpr int64_t kLoopRecordSize = 24;
 constexpr double kTwoTo32 = 4294967296.0;
 
+// The sample rate as the "fmt " chunk stores it, in whole hertz; false when
+// the rate or its byte rate (rate x block size) does not fit the chunk's
+// 32-bit fields, or the rate is no number at all.
+bool headerRate(float sampleRate, int64_t blockAlign, int32_t* rate)
+{
+    constexpr double kLargest = 2147483647.0;
+    if (!(sampleRate >= 0.0f) || double(sampleRate) * double(std::max<int64_t>(blockAlign, 1)) > kLargest)
+        return false;
+    *rate = int32_t(sampleRate);
+    return true;
+}
+
 int32_t loopMode(int32_t type)
 {
     return type == 0 ? 1 : (type == 1 ? 2 : 0);
@@ -218,7 +230,9 @@ bool WaveFileHandler::writeHeader()
     const int32_t riffSize = loops > 0 ? 80 + 24 * loops : 36;
     const int32_t channels = owner->getChannelCount();
     const int32_t blockAlign = channels * ((owner->getBitsPerSample() + 7) / 8);
-    const auto rate = int32_t(owner->getSampleRate());
+    int32_t rate = 0;
+    if (!headerRate(owner->getSampleRate(), blockAlign, &rate))
+        return false;
     bool ok = stream->writeUInt32(kRiff) && stream->writeInt32(riffSize) && stream->writeUInt32(kWave);
     ok = ok && stream->writeUInt32(kFmt) && stream->writeInt32(16) && stream->writeUInt16(formatTag()) &&
          stream->writeInt16(int16_t(channels)) && stream->writeInt32(rate) && stream->writeInt32(rate * blockAlign) &&
@@ -246,7 +260,9 @@ bool WaveFileHandler::finishHeader()
 {
     const int64_t channels = owner->getChannelCount();
     const int64_t blockAlign = channels * ((owner->getBitsPerSample() + 7) / 8);
-    const auto rate = int32_t(owner->getSampleRate());
+    int32_t rate = 0;
+    if (!headerRate(owner->getSampleRate(), blockAlign, &rate))
+        return false;
     stream->rewind();
     stream->setSwapBytes(0);
     int64_t total = 0;

@@ -17,7 +17,11 @@ void fillNoiseTables()
     {
         const float raw = float(std::rand() * 9.313225750491594e-10 - 1.0);
         noiseTable[i] = raw;
-        filtered = filtered * 0.75f + raw * 0.45f;
+        // A one-pole low pass with unity gain at rest (0.25 = 1 - 0.75):
+        // each value is a weighted mean of raw values and 0, so the table
+        // stays within -1..1 as the raw one does, for the sources that
+        // read it as a modulation of that range.
+        filtered = filtered * 0.75f + raw * 0.25f;
         filteredNoiseTable[i] = filtered;
     }
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/values/fittedvalue.h"
 #include "plugin/streams/vstfilestream.h"
 
 namespace zonestream
@@ -48,7 +49,7 @@ inline bool readF64(VstFileStream* stream, double* value)
 template<class T>
 T fitted(T value, T low, T high, T fallback)
 {
-    return std::isfinite(value) ? std::clamp(value, low, high) : fallback;
+    return fittedValue(value, low, high, fallback);
 }
 
 inline int32_t fitted(int32_t value, int32_t low, int32_t high)

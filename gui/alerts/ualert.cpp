@@ -12,7 +12,7 @@
 namespace
 {
 
-const char* translated(const char* text)
+const char* serviceTranslation(const char* text)
 {
     ILanguageService* service = ULanguageInfo::getService();
     const char* translation = service ? service->lookupTranslation(text) : nullptr;
@@ -121,7 +121,7 @@ int32_t runAlert(int32_t kind, const char* message, const char* first, const cha
             shell->enableIdle(true);
         return result;
     }
-    if (kind == UAlert::kCaution && sameText(second, translated("Don't Save")))
+    if (kind == UAlert::kCaution && sameText(second, serviceTranslation("Don't Save")))
         return runSaveChanges(message, shell);
     return runStandard(kind, message, first, second, third, nullptr, shell);
 }
@@ -150,7 +150,7 @@ int32_t UAlert::getCancelAnswer(const char* second, const char* third)
 {
     if (!second)
         return 1;
-    return sameText(third, translated("Cancel")) ? platform::kAlertOtherItem : platform::kAlertCancelItem;
+    return sameText(third, serviceTranslation("Cancel")) ? platform::kAlertOtherItem : platform::kAlertCancelItem;
 }
 
 int32_t UAlert::showNoteAlert(const char* message, const char* first, const char* second, const char* third,

@@ -81,48 +81,6 @@ UApplication::ShutdownHook windowManagerShutdown = nullptr;
 UApplication::MenuForget windowManagerMenuForget = nullptr;
 UApplication::Wait customWait = nullptr;
 
-// The start-up chains as the process registered them, kept from the first
-// application so that a later one runs them again (each run consumes the
-// global lists).
-struct SavedChains
-{
-    bool taken = false;
-    CmLinkedList* preInitializers = nullptr;
-    CmLinkedList* initializers = nullptr;
-    CmLinkedList* postInitializers = nullptr;
-    CmLinkedList* terminators = nullptr;
-};
-SavedChains savedChains;
-
-CmLinkedList* copyOf(const CmLinkedList* list)
-{
-    return list ? new CmLinkedList(*list) : nullptr;
-}
-
-void restoreChain(CmLinkedList*& global, const CmLinkedList* saved)
-{
-    if (!global && saved)
-        global = copyOf(saved);
-}
-
-void keepOrRestoreChains()
-{
-    FHookLists& lists = getGlobalHookLists();
-    if (!savedChains.taken)
-    {
-        savedChains.taken = true;
-        savedChains.preInitializers = copyOf(lists.preInitializers);
-        savedChains.initializers = copyOf(lists.initializers);
-        savedChains.postInitializers = copyOf(lists.postInitializers);
-        savedChains.terminators = copyOf(lists.terminators);
-        return;
-    }
-    restoreChain(lists.preInitializers, savedChains.preInitializers);
-    restoreChain(lists.initializers, savedChains.initializers);
-    restoreChain(lists.postInitializers, savedChains.postInitializers);
-    restoreChain(lists.terminators, savedChains.terminators);
-}
-
 void discardChains()
 {
     discardPreInitializers();
@@ -177,6 +135,12 @@ public:
     }
     void showStatusText(const char* text) override { owner.setSplashStatus(text); }
     void componentRegistered(FComponentDescription*) override {}
+    const char* getApplicationName() override { return owner.getApplicationName(); }
+    const char* getVersionText() override { return owner.getVersionText(); }
+    ShutdownFunction setMessengerShutdown(ShutdownFunction function) override
+    {
+        return UApplication::setMessengerShutdown(function);
+    }
 
 private:
     UApplication& owner;
@@ -185,7 +149,8 @@ private:
 
 UApplication::UApplication(int32_t mode, const char* title, bool startOption) : startOption(startOption)
 {
-    keepOrRestoreChains();
+    // Each start-up consumes the chains: a later application runs them again.
+    restoreHookLists(getGlobalHookLists());
     guiThread = std::make_unique<FGUIThread>();
     setTitle(title ? title : getTranslatedText(applicationText));
     current = this;

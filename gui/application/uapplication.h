@@ -104,6 +104,8 @@ public:
     // ----- texts ------------------------------------------------------------------------
     const char* getTitle() const;
     void setTitle(const char* text);
+    // The name other instances on the network see: the title.
+    const char* getApplicationName() const { return getTitle(); }
     const char* getVersionText() const { return versionText.c_str(); }
     const char* getVersionText2() const { return versionText2.c_str(); }
     void setVersionTexts(const char* text1, const char* text2);

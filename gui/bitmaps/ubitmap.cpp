@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "base/hooks/finitializer.h"
 #include "gui/bitmaps/udibitmap.h"
 #include "gui/bitmaps/uoffscreen.h"
 #include "gui/drawing/ubrush.h"
@@ -12,6 +13,10 @@ CM_DEFINE_CLASS(UBitmap, CmObject)
 
 namespace
 {
+
+// Images of a rectangle of another come from the graphics library's
+// sub-surfaces: there is no optional system function to look up at start.
+FInitializer bitmapInitializer([] { return true; }, "UBitmap", nullptr);
 
 UBitmap::SchemeMaskColorSource gSchemeMaskColor = nullptr;
 

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "base/hooks/finitializer.h"
+#include "base/hooks/fterminator.h"
 #include "gui/bitmaps/ubitmap.h"
 #include "gui/drawing/udrawdeviceowner.h"
 #include "platform/graphics/platformgraphicscontext.h"
+#include "platform/windows/platformscreens.h"
 
 CM_DEFINE_CLASS_RECORD(UOffscreen, UPhysicalDrawDevice, nullptr, 0)
 
@@ -13,8 +16,44 @@ namespace
 
 // GUI thread only, like every device.
 int32_t gViewOffscreens = 0;
+// The desktop size, recorded at start-up.
+FTypes::Point desktopSize;
+
+FInitializer offscreenInitializer(&UOffscreen::recordDesktopSize, "UOffscreen", nullptr);
+// Nothing to tear down: the size is recorded afresh at the next start.
+FTerminator offscreenTerminator([] { return true; }, "UOffscreen");
+// The blending draws through the graphics context with the source's alpha:
+// there are no shared blending bitmaps to release at shut-down.
+FTerminator alphaBlendTerminator([] { return true; }, "UAlphaBlend");
 
 }  // namespace
+
+bool UOffscreen::recordDesktopSize()
+{
+    // The desktop is the union of every display.
+    PlatformRect all{};
+    bool any = false;
+    for (int32_t index = 0; index < PlatformScreens::count(); ++index)
+    {
+        PlatformRect bounds;
+        if (!PlatformScreens::getBounds(index, bounds))
+            continue;
+        if (!any)
+            all = bounds;
+        all.left = std::min(all.left, bounds.left);
+        all.top = std::min(all.top, bounds.top);
+        all.right = std::max(all.right, bounds.right);
+        all.bottom = std::max(all.bottom, bounds.bottom);
+        any = true;
+    }
+    desktopSize = any ? FTypes::Point(all.right - all.left, all.bottom - all.top) : FTypes::Point(0, 0);
+    return true;
+}
+
+FTypes::Point UOffscreen::getDesktopSize()
+{
+    return desktopSize;
+}
 
 UOffscreen::UOffscreen() = default;
 

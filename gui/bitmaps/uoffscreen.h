@@ -42,6 +42,11 @@ public:
     // The view offscreens alive.
     static int32_t getViewOffscreenCount();
 
+    // The desktop's width and height (every display), as the "UOffscreen"
+    // initializer recorded them at start-up; (0, 0) before.
+    static FTypes::Point getDesktopSize();
+    static bool recordDesktopSize();
+
 private:
     URect rect;
     UBitmap* bitmap = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/object/cmref.h"
+#include "base/text/textof.h"
 #include "io/attributes/fattributes.h"
 #include "io/streams/farchive.h"
 #include "io/streams/fstream.h"
@@ -15,11 +16,6 @@ namespace
 constexpr uint16_t kPendingBits = UColorSet::kEntryChanged | UColorSet::kListChanged | UColorSet::kNameChanged;
 // The least a stored entry takes: the name's length word and the colour.
 constexpr int64_t kMinStoredEntry = 8;
-
-const char* textOf(const FString& text)
-{
-    return text.text() ? text.text() : "";
-}
 
 UColor fromStored(uint32_t rgb)
 {

@@ -11,6 +11,7 @@
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/views/uviewhooks.h"
+#include "gui/windows/udesktop.h"
 #include "gui/windows/uwindow.h"
 #include "platform/events/platformeventloop.h"
 #include "platform/events/platforminput.h"
@@ -25,6 +26,18 @@ namespace
 FInitializer controlInitializer(&UControl::registerControlEditModifiers, "UControl", nullptr);
 
 constexpr int32_t kShiftKey = 1;
+
+// What the desktop learns of the control under the mouse.
+UValue* probeControlUnderMouse(UView* view, bool& adjustable)
+{
+    auto* control = cmCast<UControl>(view);
+    if (!control)
+        return nullptr;
+    adjustable = control->isValuePickable();
+    return control->getValue();
+}
+
+const bool desktopControlProbeInstalled = (UDesktop::setControlProbe(&probeControlUnderMouse), true);
 
 }  // namespace
 

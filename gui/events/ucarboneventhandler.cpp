@@ -26,6 +26,9 @@
 
 bool UCarbonEventHandler::inIdleTimer = false;
 
+CM_DEFINE_CLASS_RECORD(
+    UCarbonEventHandler, CmObject, []() -> CmObject* { return new UCarbonEventHandler; }, 0)
+
 namespace
 {
 

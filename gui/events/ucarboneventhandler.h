@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "base/geometry/ftypespoint.h"
+#include "base/object/cmobject.h"
 #include "platform/events/platformeventtarget.h"
 #include "platform/events/platformgeometry.h"
 
@@ -23,17 +24,22 @@ class UKeyCode;
 class UView;
 class UWindow;
 
-class UCarbonEventHandler
+class UCarbonEventHandler : public CmObject
 {
+    CM_DECLARE_CLASS_COMMON(UCarbonEventHandler, CmObject)
 public:
     static constexpr double kIdleInterval = 0.04;
     // The window-system answer to a menu key the toolkit leaves alone.
     static constexpr int32_t kMenuItemNotFound = -5622;
 
+    // A handler with nothing installed (also made by name); only the
+    // process-wide one (get()) is ever installed.
     UCarbonEventHandler();
-    ~UCarbonEventHandler();
+    ~UCarbonEventHandler() override;
     UCarbonEventHandler(const UCarbonEventHandler&) = delete;
     UCarbonEventHandler& operator=(const UCarbonEventHandler&) = delete;
+    // Handlers and timers are not copied.
+    CmObject* clone() const override { return nullptr; }
 
     // The process-wide handler, made on first use and kept until exit.
     static UCarbonEventHandler* get();

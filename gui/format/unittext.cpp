@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "base/text/textof.h"
 #include "base/values/cmtime.h"
 #include "base/values/durationtext.h"
 #include "io/attributes/ftextnumbers.h"
@@ -42,11 +43,6 @@ const char* timeWord(uint32_t count, UTranslatableText& singular, UTranslatableT
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
-}
-
-const char* textOf(const FString& text)
-{
-    return text.text() ? text.text() : "";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "appframework/commands/gcommandmanager.h"
 #include "base/hostclasses/fhostclasses.h"
 #include "base/hostclasses/fhostclassregistrar.h"
+#include "base/text/textof.h"
 #include "gui/hostcontext/iframeworkapplication.h"
 #include "gui/menus/ucommandmenuitem.h"
 #include "gui/menus/umenu.h"
@@ -33,11 +34,6 @@ FHostClassRegistrar hostMenuBarRegistrar(&UHostMenuBar::registerHostClass);
 std::string tagText(uint32_t tag)
 {
     return std::to_string(tag);
-}
-
-const char* textOf(const FString& text)
-{
-    return text.text() != nullptr ? text.text() : "";
 }
 
 }  // namespace

@@ -22,6 +22,8 @@
 CM_DEFINE_CLASS_RECORD(
     UOptionMenu, UTextDisplay, []() -> CmObject* { return new UOptionMenu; }, 0)
 
+constinit const FUID UOptionMenu::valueInterfaceId(0xE6D7CD01, 0xFD384476, 0x9EEBF970, 0x5C05E337);
+
 namespace
 {
 

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "base/object/fuid.h"
 #include "gui/geometry/urect.h"
 #include "gui/text/utextdisplay.h"
 
@@ -30,6 +31,10 @@ public:
     static constexpr uint32_t kUpdateItems = 0x40000;
     static constexpr uint32_t kMenuBreak = 0x80000;
     static constexpr uint32_t kPopupSelect = 0x100000;
+
+    // The interface an option menu may ask its value for; no value of this
+    // program answers it, so the menu works from the value's own list.
+    static const FUID valueInterfaceId;
     static constexpr uint32_t kRollover = 0x200000;
     static constexpr uint32_t kInvisible = 0x400000;
     static constexpr uint32_t kHideFirst = 0x800000;

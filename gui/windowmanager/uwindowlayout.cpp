@@ -225,6 +225,7 @@ bool UWindowLayout::restore(int32_t argument)
 
     std::vector<CmRef<UWindow>> restored(states.size());
     UWindow* toActivate = nullptr;
+    std::vector<UWindow*> activeOthers;
     {
         UWindowManager::FlagScope restoring(*manager, UWindowManager::kRestoring);
         for (size_t index = 0; index < states.size(); ++index)
@@ -288,17 +289,22 @@ bool UWindowLayout::restore(int32_t argument)
                 if (desktop->getPanelPlane()->containsWindow(*panel))
                     (*panel)->bringToFront();
 
-        if (toActivate)
-        {
-            CmRef<UWindow> active = CmRef<UWindow>::retain(toActivate);
-            if (desktop)
-                desktop->getTopPlane()->bringToFront(toActivate);
-            toActivate->makeActive();
-        }
-        else
-            for (size_t i = 0; i < others.size(); ++i)
-                others[i]->setHilite(i == 0);
+        activeOthers = std::move(others);
     }
+
+    // The restore is over before the chosen window is activated: what its
+    // activation sets off is ordinary work, not part of the restore.
+    UDesktop* desktop = UDesktop::get();
+    if (toActivate)
+    {
+        CmRef<UWindow> active = CmRef<UWindow>::retain(toActivate);
+        if (desktop)
+            desktop->getTopPlane()->bringToFront(toActivate);
+        toActivate->makeActive();
+    }
+    else
+        for (size_t i = 0; i < activeOthers.size(); ++i)
+            activeOthers[i]->setHilite(i == 0);
     layoutBeingRestored = previousLayout;
     return true;
 }

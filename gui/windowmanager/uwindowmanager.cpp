@@ -14,7 +14,10 @@
 #include "gui/windows/uwindow.h"
 #include "gui/windows/uwindowhooks.h"
 
-CM_DEFINE_CLASS_RECORD(UWindowManager, CmObject, nullptr, 0)
+// Made by name, a manager is one of its own: only the program's instance
+// (instance()) handles commands and has the application delete it.
+CM_DEFINE_CLASS_RECORD(
+    UWindowManager, CmObject, []() -> CmObject* { return new UWindowManager; }, 0)
 
 namespace
 {
@@ -75,7 +78,10 @@ UWindowManager::UWindowManager()
 
 UWindowManager::~UWindowManager()
 {
-    forgetCommandHandler();
+    // The command handler is the instance's (enable): another manager going
+    // leaves it registered.
+    if (currentWindowManager == this)
+        forgetCommandHandler();
     activeWorkspace = nullptr;
     currentLayout = nullptr;
     if (currentWindowManager == this)

@@ -8,7 +8,8 @@
 // The manager is dormant until enable(): the layouts file is neither read
 // nor written before. One instance, made by the first instance() (every
 // window factory's constructor asks for it) and deleted by the application
-// object's shut-down.
+// object's shut-down; a manager made by class name is an empty one of its
+// own that never becomes the instance.
 //
 // The panel, the name dialog and the menus of the manager live in the
 // toolkit's higher parts: they register their hooks here, and while a hook

@@ -4,23 +4,76 @@
 #include <utility>
 #include <vector>
 
+#include "base/containers/arrays/cmarray.h"
 #include "base/containers/cmcontainer.h"
+#include "base/hostclasses/fhostclasses.h"
+#include "base/hostclasses/fhostclassregistrar.h"
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
+#include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "base/text/istringresult.h"
+#include "gui/values/interfaces/ivalue.h"
+#include "gui/values/proxies/uvalueguard.h"
+#include "gui/values/uvalue.h"
+#include "gui/windows/idesktop.h"
+#include "platform/events/platforminput.h"
 #include "platform/windows/platformscreens.h"
 #include "gui/windows/uwindow.h"
 #include "platform/windows/platformwindow.h"
 
 CM_DEFINE_CLASS_RECORD(UDesktop, UView, nullptr, 0)
 
+constinit const FUID IDesktop::iid(0x50D9A9D9, 0xA5904D19, 0xA15F7CC8, 0x69D6FCF0);
+constinit const FUID IDesktop2::iid(0x207C074C, 0x532441C3, 0x8979A6F7, 0x6DA5024D);
+
 UDesktop* UDesktop::current = nullptr;
 UWindow* UDesktop::addedWindow = nullptr;
+
+// The desktop's IDesktop2 face: not counted, it lives as long as the desktop.
+class UDesktop::Face final : public IDesktop2
+{
+public:
+    explicit Face(UDesktop& desktop) : desktop(desktop) {}
+
+    int32_t queryInterface(const FUID& iid, void** object) override { return desktop.queryInterface(iid, object); }
+    int32_t addRef() override { return 1; }
+    int32_t release() override { return 1; }
+
+    IValue* getValueUnderMouse() override { return desktop.getValueUnderMouse(); }
+    IWindow* getFrontDocumentWindow() override { return desktop.getFrontDocumentWindow(); }
+    IWindow* getFrontPanelWindow() override { return desktop.getFrontPanelWindow(); }
+    int32_t findValueUnderMouse(IValue** value, IStringResult* text) override
+    {
+        return desktop.findValueUnderMouse(value, text);
+    }
+
+private:
+    UDesktop& desktop;
+};
 
 namespace
 {
 
 UDesktop::WindowDispose windowDispose = nullptr;
+UDesktop::ControlProbe controlProbe = nullptr;
+
+FHostClassRegistrar desktopRegistrar(&UDesktop::registerHostClass);
+
+// The IWindow face of a window, no reference added; null for none.
+IWindow* windowFace(UView* window)
+{
+    auto* toolkitWindow = cmCast<UWindow>(window);
+    return toolkitWindow ? static_cast<IWindow*>(toolkitWindow) : nullptr;
+}
+
+// A new value guard for the value, as its value interface (one reference
+// for the caller).
+IValue* newGuardFace(UValue* value)
+{
+    CmRef<UValueGuard> guard = CmRef<UValueGuard>::adopt(new UValueGuard(value));
+    return getValueInterface(guard.get());
+}
 
 FTypes::Rect toRect(const PlatformRect& rect)
 {
@@ -57,7 +110,7 @@ bool comparesTo(UView* window, const char* key, CmObject* model)
 
 }  // namespace
 
-UDesktop::UDesktop()
+UDesktop::UDesktop() : face(std::make_unique<Face>(*this))
 {
     displayCount = PlatformScreens::count();
     setRect(getDesktopRect(), false);
@@ -346,4 +399,123 @@ int32_t UDesktop::handleMessage(FMessage* message)
 UDesktop::WindowDispose UDesktop::setWindowDispose(WindowDispose dispose)
 {
     return std::exchange(windowDispose, dispose);
+}
+
+// ----- the control under the mouse ------------------------------------------------------------
+
+UDesktop::ControlProbe UDesktop::setControlProbe(ControlProbe probe)
+{
+    return std::exchange(controlProbe, probe);
+}
+
+bool UDesktop::findControlUnderMouse(UValue*& value, FTypes::String& text, bool adjustableOnly)
+{
+    value = nullptr;
+    text = FTypes::String();
+    const PlatformInputState input = PlatformInput::get();
+    const FTypes::Point mouse(input.x, input.y);
+    UView* window = findWindowAt(mouse);
+    if (!window || !controlProbe)
+        return false;
+    FTypes::Point where = mouse;
+    window->screenToLocal(where);
+    CmArray views(10);
+    window->collectViewsAt(where, &views, true);
+    UView* control = nullptr;
+    for (int32_t index = views.getCount() - 1; index >= 0 && !control; --index)
+    {
+        auto* view = static_cast<UView*>(views.at(index));
+        if (view->isKindOf("UControl"))
+            control = view;
+    }
+    if (!control)
+        return false;
+    bool adjustable = true;
+    value = controlProbe(control, adjustable);
+    if (adjustableOnly && !adjustable)
+    {
+        value = nullptr;
+        return false;
+    }
+    text = control->getName();
+    if (value && (!text.text() || !*text.text()))
+    {
+        if (CmObject* controller = value->getController())
+        {
+            FMessage ask("Get Value Name");
+            ask.setObject("Value", value, 0);
+            ask.setString("String", "");
+            controller->handleMessage(&ask);
+            if (const char* named = ask.getString("String"))
+                text = named;
+        }
+    }
+    if (!text.text() || !*text.text())
+    {
+        FTypes::Point inControl = where;
+        control->windowToLocal(inControl);
+        control->getTooltip(text, inControl);
+    }
+    return value != nullptr;
+}
+
+// ----- the IDesktop2 face -------------------------------------------------------------------
+
+int32_t UDesktop::queryInterface(const FUID& iid, void** object)
+{
+    if (object && (iid == IDesktop::iid || iid == IDesktop2::iid))
+    {
+        *object = static_cast<IDesktop2*>(face.get());
+        return kResultOk;
+    }
+    return UView::queryInterface(iid, object);
+}
+
+IDesktop2* UDesktop::getDesktopFace() const
+{
+    return face.get();
+}
+
+FUnknown* UDesktop::getDesktopInterface()
+{
+    return current ? current->getDesktopFace() : nullptr;
+}
+
+void UDesktop::registerHostClass()
+{
+    FHostClasses::addClass(IDesktop2::iid, &getDesktopInterface);
+}
+
+IValue* UDesktop::getValueUnderMouse()
+{
+    UValue* value = nullptr;
+    FTypes::String text;
+    if (!findControlUnderMouse(value, text, true) || !value)
+        return nullptr;
+    return newGuardFace(value);
+}
+
+IWindow* UDesktop::getFrontDocumentWindow() const
+{
+    return windowFace(getFrontWindowOfTopPlane());
+}
+
+IWindow* UDesktop::getFrontPanelWindow() const
+{
+    return windowFace(getFrontPanel());
+}
+
+int32_t UDesktop::findValueUnderMouse(IValue** value, IStringResult* text)
+{
+    if (value)
+        *value = nullptr;
+    UValue* found = nullptr;
+    FTypes::String name;
+    if (!findControlUnderMouse(found, name, true))
+        return kResultFalse;
+    if (value && found)
+        *value = newGuardFace(found);
+    if (text)
+        text->setText(name.text() ? name.text() : "");
+    return kResultOk;
 }

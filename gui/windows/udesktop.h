@@ -15,12 +15,19 @@
 // GUI thread only.
 
 #include <cstdint>
+#include <memory>
 
+#include "base/text/ftypesstring.h"
 #include "gui/views/uview.h"
 #include "gui/windows/uwindowplane.h"
 
 class CmContainer;
+class IDesktop2;
+class IStringResult;
+class IValue;
+class IWindow;
 class PlatformWindow;
+class UValue;
 class UWindow;
 
 class UDesktop : public UView
@@ -37,6 +44,10 @@ public:
 
     // Disposes a window (takes it off the screen and out of its plane).
     using WindowDispose = void (*)(UView* window);
+    // What the desktop asks of a view of class "UControl" under the mouse
+    // (the controls sit above the windows and register it): its value (never
+    // null for a control) and whether a person may change it.
+    using ControlProbe = UValue* (*)(UView* control, bool& adjustable);
 
     UDesktop();
     ~UDesktop() override;
@@ -120,7 +131,31 @@ public:
 
     static WindowDispose setWindowDispose(WindowDispose dispose);
 
+    // ----- the control under the mouse --------------------------------------------
+    static ControlProbe setControlProbe(ControlProbe probe);
+    // The deepest control in the window under the mouse. False when there is
+    // none, or with adjustableOnly when a person may not change it. Else
+    // value is its value (no reference) and text its name; a control without
+    // a name takes the one its value's controller gives in answer to "Get
+    // Value Name" (object "Value", string "String"), else its tool tip.
+    bool findControlUnderMouse(UValue*& value, FTypes::String& text, bool adjustableOnly);
+
+    // ----- the IDesktop2 face -------------------------------------------------------
+    // The IDesktop and IDesktop2 identifiers give the uncounted IDesktop2 face.
+    int32_t queryInterface(const FUID& iid, void** object) override;
+    IDesktop2* getDesktopFace() const;
+    // The host-class factory of IDesktop2's identifier: the face of the
+    // desktop that exists, without a reference; null without a desktop.
+    static FUnknown* getDesktopInterface();
+    static void registerHostClass();
+    IValue* getValueUnderMouse();
+    IWindow* getFrontDocumentWindow() const;
+    IWindow* getFrontPanelWindow() const;
+    int32_t findValueUnderMouse(IValue** value, IStringResult* text);
+
 private:
+    class Face;
+
     void disposeWindow(UView* window);
     // The first window for which test answers true, planes in order, front
     // to back.
@@ -131,4 +166,5 @@ private:
     static UWindow* addedWindow;
     UWindowPlane* planes[kPlaneCount] = {};
     int32_t displayCount = 0;
+    std::unique_ptr<Face> face;
 };

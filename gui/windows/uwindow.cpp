@@ -508,6 +508,7 @@ bool UWindow::show()
     state |= kShownOnce;
     if (isShown())
         return true;
+    const bool collapseOnShow = (state & kMinimized) && (style & kMinimizeBox);
     UWindowHooks::IsRestoring isRestoring = UWindowHooks::get().isRestoring;
     const bool restoring = isRestoring && isRestoring();
     const bool maximizeOnShow = (state & kMaximized) != 0;
@@ -526,10 +527,14 @@ bool UWindow::show()
         state &= ~kMaximized;
         maximize(true);
     }
+    // Minimising a hidden window only noted it (a window state read before
+    // the first show): the native window collapses now that it is seen.
+    if (collapseOnShow && !native->isCollapsed())
+        native->setCollapsed(true);
     updateSize();
     updateFromPlatform();
     invalidate();
-    if (!restoring && activeWindow != this)
+    if (!restoring && activeWindow != this && !collapseOnShow)
         makeActive();
     return true;
 }

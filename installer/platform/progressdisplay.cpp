@@ -164,6 +164,7 @@ void ProgressDisplay::change(const Event& event)
                 break;
             case Control::MaxValue:
                 state.maximum = event.number;
+                state.maximumSet = true;
                 break;
             case Control::Increment:
                 state.value += event.number;
@@ -191,7 +192,7 @@ void ProgressDisplay::change(const Event& event)
 
 void ProgressDisplay::drawLocked(bool force)
 {
-    if (terminalFd < 0 || closed || !state.visible)
+    if (terminalFd < 0 || closed || !state.visible || !state.maximumSet)
         return;
     const auto now = std::chrono::steady_clock::now();
     if (!force && lineOpen && now - lastDraw < kRedrawInterval)

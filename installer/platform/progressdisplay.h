@@ -120,6 +120,9 @@ private:
         bool cancelEnabled = true;
         bool quitEnabled = true;
         bool visible = false;
+        // The bar is drawn only once its maximum is set: before the content
+        // is sized, a total would be wrong.
+        bool maximumSet = false;
     };
 
     // Applies event to the state under the lock, draws, then tells the

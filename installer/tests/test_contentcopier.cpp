@@ -365,6 +365,35 @@ TEST_F(ContentCopier, WritesOnlyTheRecordsItsConfigurationNames)
     }
 }
 
+// Installed again into another folder, the content is recorded there alone:
+// the first install's per-file records go, keys of another form stay, and
+// the licence text is copied but never recorded as content.
+TEST_F(ContentCopier, ASecondInstallReplacesTheFirstInstallsRecords)
+{
+    writeBytes(contentFolder / "Grand.zov", patternBytes(3000, 4));
+    writeBytes(contentFolder / "Sound Font License.txt", "MIT\n");
+    {
+        orv::PreferenceStore store(configFolder.string());
+        ASSERT_EQ(store.setValue("Volume", "7", kDomain, orv::PreferenceUser::Any, orv::PreferenceHost::Current), 0);
+        ASSERT_EQ(store.synchronize(kDomain, orv::PreferenceUser::Any, orv::PreferenceHost::Current), 0);
+    }
+    const fs::path first = scratch.path() / "first";
+    const RunResult once = run(first.string());
+    ASSERT_EQ(once.status, 0);
+    EXPECT_EQ(readBytes(preferencesFile()),
+              expectedPreferences({{"ContentFolder", first.string()},
+                                   {(first / "Grand.zov").string(), (first / "Grand.zov").string()},
+                                   {"Volume", "7"}}));
+
+    const RunResult again = run(destinationFolder.string());
+    ASSERT_EQ(again.status, 0);
+    EXPECT_TRUE(again.failures.empty());
+    EXPECT_EQ(readBytes(destinationFolder / "Sound Font License.txt"), "MIT\n");
+    EXPECT_EQ(readBytes(preferencesFile()), expectedPreferences({{"ContentFolder", destinationFolder.string()},
+                                                                 {dest("Grand.zov"), dest("Grand.zov")},
+                                                                 {"Volume", "7"}}));
+}
+
 TEST_F(ContentCopier, ReplacesAnExistingFileWithTheCompleteCopy)
 {
     writeBytes(contentFolder / "a", patternBytes(1000, 3));

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -239,19 +240,18 @@ TEST(ProgressDisplay, PassesEveryChangeInOrderAndKeepsTheState)
     EXPECT_TRUE(window.isVisible());
 }
 
-TEST(ProgressDisplay, DrawsTitleBarBytesAndPercentageInATerminal)
+namespace
+{
+
+// What a window drawn into a pipe shows while script works on it.
+std::string drawnBy(const std::function<void(ProgressDisplay&)>& script)
 {
     int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
+    if (::pipe(pipeFds) != 0)
+        return "(no pipe)";
     {
         ProgressDisplay window({}, pipeFds[1]);
-        window.setTitle("Installing Content");
-        window.progressBar().setMaxValue(5368709120.0);
-        window.progressBar().setDoubleValue(1342177280.0);  // not shown before orderFront
-        window.orderFront();
-        window.progressBar().setDoubleValue(2684354560.0);
-        window.close();
-        window.progressBar().setDoubleValue(5368709120.0);  // not drawn once closed
+        script(window);
     }
     ::close(pipeFds[1]);
     std::string output;
@@ -260,9 +260,48 @@ TEST(ProgressDisplay, DrawsTitleBarBytesAndPercentageInATerminal)
     while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
         output.append(buffer, n);
     ::close(pipeFds[0]);
+    return output;
+}
+
+}  // namespace
+
+TEST(ProgressDisplay, DrawsTitleBarBytesAndPercentageInATerminal)
+{
+    const std::string output = drawnBy(
+        [](ProgressDisplay& window)
+        {
+            window.setTitle("Installing Content");
+            window.progressBar().setMaxValue(5368709120.0);
+            window.progressBar().setDoubleValue(1342177280.0);  // not shown before orderFront
+            window.orderFront();
+            window.progressBar().setDoubleValue(2684354560.0);
+            window.close();
+            window.progressBar().setDoubleValue(5368709120.0);  // not drawn once closed
+        });
     EXPECT_EQ(output, "Installing Content\n"
                       "\r[#######-----------------------] 1342177280 of 5368709120 bytes  25%\x1b[K"
                       "\r[###############---------------] 2684354560 of 5368709120 bytes  50%\x1b[K"
+                      "\n");
+}
+
+// As the installer shows it: the window comes up before the content is
+// sized, and the first bar drawn already holds the real total.
+TEST(ProgressDisplay, TheFirstBarShowsTheRealTotal)
+{
+    const std::string output = drawnBy(
+        [](ProgressDisplay& window)
+        {
+            window.setTitle("Installing Content");
+            window.progressBar().setDoubleValue(0);
+            window.orderFront();
+            window.infoTextField().setStringValue("sizing");
+            window.progressBar().setMaxValue(3048);
+            window.progressBar().setDoubleValue(3048);
+            window.close();
+        });
+    EXPECT_EQ(output, "Installing Content\n"
+                      "\r[------------------------------] 0 of 3048 bytes  0%\x1b[K"
+                      "\r[##############################] 3048 of 3048 bytes  100%\x1b[K"
                       "\n");
 }
 

@@ -8,6 +8,7 @@
 #include "base/object/cmref.h"
 #include "base/object/fclassregistry.h"
 #include "base/text/fstring.h"
+#include "base/text/textof.h"
 #include "io/archives/fobjectidtable.h"
 #include "io/archives/fxmlinstance.h"
 #include "io/archives/fxmlreference.h"
@@ -23,11 +24,6 @@
 
 namespace
 {
-
-const char* textOf(const FString& text)
-{
-    return text.text() ? text.text() : "";
-}
 
 // The name text: the length with the terminator, 0 for the empty name.
 bool writeName(FStream& stream, const char* name)

@@ -17,6 +17,7 @@
 #include "base/text/ulanguageinfo.h"
 #include "base/values/cmtime.h"
 #include "io/filesystem/ffileerror.h"
+#include "io/filesystem/fnnativetext.h"
 #include "io/filesystem/iterators/fnfileiterator.h"
 #include "io/filesystem/monitor/filesystemchange.h"
 #include "io/filesystem/monitor/fnfilesystemmonitor.h"
@@ -34,6 +35,23 @@
 
 CM_DEFINE_CLASS(FNFileSystem, FFileSystem)
 
+bool fnfiles::isInArchive(const FPath& path)
+{
+    FArchiveManager* manager = FArchiveManager::instance();
+    return manager && manager->isArchivePath(path);
+}
+
+bool fnfiles::nativeText(const FPath& path, char out[FNPath::kNativeSize])
+{
+    if (!path.isKindOf("FNPath") || isInArchive(path))
+        return false;
+    static_cast<const FNPath&>(path).toNative(out);
+    return out[0] != '\0';
+}
+
+using fnfiles::isInArchive;
+using fnfiles::nativeText;
+
 namespace
 {
 
@@ -43,23 +61,6 @@ constexpr int32_t kLongestName = 1024;
 bool isNativePath(const FPath& path)
 {
     return path.isKindOf("FNPath");
-}
-
-bool isInArchive(const FPath& path)
-{
-    FArchiveManager* manager = FArchiveManager::instance();
-    return manager && manager->isArchivePath(path);
-}
-
-// The native text of a native path; false for other paths, for paths inside
-// a mounted archive (whose texts name no native item) and for a text that
-// does not fit.
-bool nativeText(const FPath& path, char out[kNativeSize])
-{
-    if (!isNativePath(path) || isInArchive(path))
-        return false;
-    static_cast<const FNPath&>(path).toNative(out);
-    return out[0] != '\0';
 }
 
 bool wantsReadWrite(int32_t openFlags)

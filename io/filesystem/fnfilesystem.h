@@ -183,8 +183,9 @@ public:
     // be collected up to from.
     virtual bool copyFolderTree(FNPath* from, FNPath* to);
     // Copies the files of from into to and, depth levels deep (-1: all),
-    // its folders with their content; to itself must exist.
-    virtual void copyFolder(FPath* from, FNPath* to, int32_t depth);
+    // its folders with their content; to itself must exist. False when a
+    // file or folder could not be copied (what could be is copied still).
+    virtual bool copyFolder(FPath* from, FNPath* to, int32_t depth);
     // Removes every empty folder below folder (not folder itself); true when
     // folder held nothing but such folders.
     virtual bool removeEmptyFolders(FPath* folder);

@@ -16,6 +16,7 @@
 #include "base/text/ulanguageinfo.h"
 #include "io/console/consolelocale.h"
 #include "io/filesystem/fnfilesystem.h"
+#include "io/filesystem/fnnativetext.h"
 #include "io/filesystem/iterators/ffileiterator.h"
 #include "io/filesystem/iterators/frecursivefileiterator.h"
 #include "io/filesystem/mounts/farchivemanager.h"
@@ -23,6 +24,9 @@
 #include "io/paths/fnpath.h"
 #include "platform/files/platformfiles.h"
 #include "platform/files/platformlaunch.h"
+
+using fnfiles::isInArchive;
+using fnfiles::nativeText;
 
 namespace
 {
@@ -36,20 +40,6 @@ using Identity = std::pair<dev_t, ino_t>;
 // The folders of the walk under way, from its start down to the folder
 // being listed.
 using Ancestors = std::set<Identity>;
-
-bool isInArchive(const FPath& path)
-{
-    FArchiveManager* manager = FArchiveManager::instance();
-    return manager && manager->isArchivePath(path);
-}
-
-bool nativeText(const FPath& path, char out[FNPath::kNativeSize])
-{
-    if (!path.isKindOf("FNPath") || isInArchive(path))
-        return false;
-    static_cast<const FNPath&>(path).toNative(out);
-    return out[0] != '\0';
-}
 
 // Device and inode of the native item at path (links followed).
 bool identityOf(const FPath& path, Identity& identity)
@@ -135,14 +125,16 @@ void searchFolder(FNFileSystem& fileSystem, const char* name, FPath& folder, CmC
         searchFolder(fileSystem, name, *static_cast<FPath*>(node->element), results, ancestors);
 }
 
-void copyFolderContent(FNFileSystem& fileSystem, FPath& from, FNPath& to, int32_t depth, Ancestors& ancestors)
+// False when something of from could not be copied (the rest still is).
+bool copyFolderContent(FNFileSystem& fileSystem, FPath& from, FNPath& to, int32_t depth, Ancestors& ancestors)
 {
     WalkStep step(ancestors, from);
     if (!step.isNew())
-        return;
+        return true;
     FFileIterator* iterator = fileSystem.newIterator(from, 1);
     if (!iterator)
-        return;
+        return false;
+    bool complete = true;
     iterator->reset();
     while (FPath* entry = iterator->next())
     {
@@ -152,19 +144,26 @@ void copyFolderContent(FNFileSystem& fileSystem, FPath& from, FNPath& to, int32_
                 continue;
             FNPath target(to);
             target.descend(entry->getName(), FPath::kFolder);
-            fileSystem.createFolder(target);
-            copyFolderContent(fileSystem, *entry, target, depth == -1 ? -1 : depth - 1, ancestors);
+            if (!fileSystem.createFolder(target) && !fileSystem.folderExists(target))
+            {
+                complete = false;
+                continue;
+            }
+            complete &= copyFolderContent(fileSystem, *entry, target, depth == -1 ? -1 : depth - 1, ancestors);
         }
         else if (entry->isFile())
         {
             FNPath target(to);
             target.descend(entry->getName(), FPath::kFile);
             FPath* copied = fileSystem.copyFile(*entry, target, nullptr, nullptr);
-            if (copied && copied != &target)
+            if (!copied)
+                complete = false;
+            else if (copied != &target)
                 copied->release();
         }
     }
     iterator->release();
+    return complete;
 }
 
 }  // namespace
@@ -178,12 +177,12 @@ int32_t FNFileSystem::findFiles(const char* name, FPath* folder, CmContainer* re
     return 0;
 }
 
-void FNFileSystem::copyFolder(FPath* from, FNPath* to, int32_t depth)
+bool FNFileSystem::copyFolder(FPath* from, FNPath* to, int32_t depth)
 {
-    if (!from || !to)
-        return;
+    if (!from || !to || !folderExists(*from))
+        return false;
     Ancestors ancestors;
-    copyFolderContent(*this, *from, *to, depth, ancestors);
+    return copyFolderContent(*this, *from, *to, depth, ancestors);
 }
 
 bool FNFileSystem::copyFolderTree(FNPath* from, FNPath* to)

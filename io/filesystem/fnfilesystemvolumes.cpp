@@ -9,9 +9,13 @@
 #include "base/text/fstring.h"
 #include "base/text/ulanguageinfo.h"
 #include "io/filesystem/fnfilesystem.h"
+#include "io/filesystem/fnnativetext.h"
 #include "io/filesystem/mounts/farchivemanager.h"
 #include "io/paths/fnpath.h"
 #include "platform/files/platformvolumes.h"
+
+using fnfiles::isInArchive;
+using fnfiles::nativeText;
 
 namespace
 {
@@ -23,21 +27,6 @@ UTranslatableText kNetworkDriveText = {"Network Drive"};
 
 // The largest free space reported when the space cannot be read.
 constexpr uint64_t kUnknownFreeSpace = 2147483647;
-
-bool isInArchive(const FPath& path)
-{
-    FArchiveManager* manager = FArchiveManager::instance();
-    return manager && manager->isArchivePath(path);
-}
-
-// The native text of a native path outside the archives; false otherwise.
-bool nativeText(const FPath& path, char out[FNPath::kNativeSize])
-{
-    if (!path.isKindOf("FNPath") || isInArchive(path))
-        return false;
-    static_cast<const FNPath&>(path).toNative(out);
-    return out[0] != '\0';
-}
 
 // A new folder path of a volume's root.
 FNPath* newRootPath(const std::string& root)

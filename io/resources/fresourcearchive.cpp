@@ -12,6 +12,7 @@
 #include "io/alerts/falerthook.h"
 #include "io/filesystem/iterators/ffileiterator.h"
 #include "io/filesystem/vfs/fvfilesystem.h"
+#include "io/filesystem/vfs/fvfshandler.h"
 #include "io/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 #include "io/progress/uprogresshook.h"
@@ -710,13 +711,15 @@ FFileSystem* openResourceArchive(FPath* path)
 
 bool registerResourceFileType()
 {
-    static bool registered = false;
-    if (registered)
-        return true;
-    registered = true;
-    FFileType::registerFileType(&getResourceFileType());
-    FFileType::registerTypeDetector(&detectResourceFile);
-    FVFileSystem::registerHandler(const_cast<FFileType*>(&getResourceFileType()), &openResourceArchive);
+    // Run again (a second start-up in one process) it adds nothing twice and
+    // brings back what was taken away since.
+    auto* type = const_cast<FFileType*>(&getResourceFileType());
+    if (FFileType::countRegistrations(type) == 0)
+        FFileType::registerFileType(type);
+    if (FFileType::countRegistrations(&detectResourceFile) == 0)
+        FFileType::registerTypeDetector(&detectResourceFile);
+    if (!FVfsHandler::findHandler(*type))
+        FVFileSystem::registerHandler(type, &openResourceArchive);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "base/hostclasses/fhostclasses.h"
 #include "base/hostclasses/fhostclassregistrar.h"
 #include "base/text/asciichars.h"
+#include "base/text/textof.h"
 #include "io/attributes/fattributes.h"
 #include "io/streams/farchive.h"
 #include "io/streams/fstream.h"
@@ -43,11 +44,6 @@ const UrlMetaHandler* findEntry(const CmLinkedList::Node* node, const FString& s
             return entry;
     }
     return nullptr;
-}
-
-std::string textOf(const FTypes::String& text)
-{
-    return text.text() ? std::string(text.text()) : std::string();
 }
 
 void assignText(FTypes::String& target, const std::string& text)

@@ -12,6 +12,7 @@
 #include "base/settings/defaults/fdefaultpool.h"
 #include "base/settings/defaults/fdefaults.h"
 #include "base/text/base64.h"
+#include "base/text/textof.h"
 #include "base/text/ulanguageinfo.h"
 #include "io/alerts/floginhook.h"
 #include "io/url/furl.h"
@@ -109,11 +110,6 @@ bool startsWithIgnoringCase(const char* text, const char* prefix)
 bool equalsIgnoringCase(const char* a, const char* b)
 {
     return startsWithIgnoringCase(a, b) && std::strlen(a) == std::strlen(b);
-}
-
-const char* textOf(const FTypes::String& string)
-{
-    return string.text() ? string.text() : "";
 }
 
 // The text from offset on; "" when the line is shorter.

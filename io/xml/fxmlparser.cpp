@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/text/cmstring.h"
+#include "base/text/textof.h"
 #include "io/filetypes/ffiletype.h"
 #include "io/streams/fstream.h"
 #include "io/xml/fxmlattribute.h"
@@ -36,11 +37,6 @@ bool isSpaceChar(char c)
 bool isAsciiLetter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-const char* textOf(const CmString* string)
-{
-    return string && string->text() ? string->text() : "";
 }
 
 // Decodes the entity references of an attribute value in place in one pass

@@ -5,6 +5,7 @@
 
 #include "base/containers/arrays/cmarray.h"
 #include "base/text/cmstring.h"
+#include "base/text/textof.h"
 #include "io/streams/cmbuffer.h"
 #include "io/streams/fstream.h"
 #include "io/xml/fxmlattribute.h"
@@ -21,11 +22,6 @@ namespace
 bool isSpaceChar(char c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-const char* textOf(const CmString* string)
-{
-    return string && string->text() ? string->text() : "";
 }
 
 }  // namespace

@@ -95,7 +95,9 @@ void NMessageRecvThread::receiveMessage(NStream& stream)
                      receiver.text() ? receiver.text() : "");
         return;
     }
-    messenger->post(&owner, message.detach());
+    // Delivered on the main thread to the receiver registered under the
+    // frame's name.
+    messenger->postByName(NMessenger::kName, message.detach(), false);
 }
 
 bool NMessageRecvThread::stop(int32_t milliseconds)

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "base/components/registry/fcomponenthooks.h"
 #include "base/hooks/fterminator.h"
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
@@ -70,10 +71,14 @@ NMessenger::NMessenger()
       sendGate(std::make_shared<NSendGate>(kMaxSendThreads, kMessengerMaxQueuedSends)),
       listenAddress(messengerListenAddressFromSettings()), localHostLookup(&getLocalHostAddresses)
 {
+    bool first = false;
     {
         std::lock_guard<std::mutex> guard(instanceLock);
         if (!instance)
+        {
             instance = this;
+            first = true;
+        }
     }
     if (FMessenger* messenger = FMessenger::getGlobal())
     {
@@ -82,6 +87,14 @@ NMessenger::NMessenger()
         messenger->addToId(receiverId, this);
         if (!FMessenger::getForwarder())
             FMessenger::setForwarder(this);
+    }
+    // The program's messenger announces the running application and stops
+    // with it.
+    FApplicationHook* application = first ? FApplicationHook::get() : nullptr;
+    if (application)
+    {
+        setApplicationIdentity(application->getApplicationName(), application->getVersionText());
+        application->setMessengerShutdown(&NMessenger::stopInstance);
     }
 }
 

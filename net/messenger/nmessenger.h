@@ -5,7 +5,8 @@
 // It registers with the program-wide FMessenger under kName and owns:
 //  - the peer table: one "stmp" URL per known peer (at most kMaxPeers);
 //  - the message receive thread, a TCP server that reads one message frame
-//    per connection and posts it to this messenger;
+//    per connection and posts it by name to the receiver registered under
+//    kName (frames for other receivers are dropped);
 //  - the broadcast receive thread: a hello datagram at start, a bye at stop,
 //    and every hello or bye of another host turned into a posted
 //    "kNetAvailableMessage" or "kNetByeByeMessage";
@@ -24,8 +25,10 @@
 // host that sends more than kMaxDatagramsPerSecond is ignored for that second.
 //
 // Nothing in the instrument makes a messenger: a program that wants one makes
-// it by class name, hands it its name and version, starts it and registers
-// stopInstance() as the application's messenger shut-down.
+// it by class name and starts it. The first messenger made while an
+// application object exists (FApplicationHook) takes the application's name
+// and version and registers stopInstance() as its messenger shut-down, so
+// the application's teardown stops it.
 //
 // start(), stop() and handleMessage() run on the main thread; the peer table
 // and the port are locked, as they are touched by the other threads too.

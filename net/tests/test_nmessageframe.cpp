@@ -28,7 +28,7 @@ const std::map<std::string, FrameBytes>& pythonFrames()
     static const std::map<std::string, FrameBytes> frames = []
     {
         std::map<std::string, FrameBytes> loaded;
-        std::ifstream file(ORV_SOURCE_DIR "/net/tests/data/message/frames.txt");
+        std::ifstream file(std::string(ORV_SOURCE_DIR) + "/net/tests/data/message/frames.txt");
         std::string line;
         while (std::getline(file, line))
         {

@@ -3,13 +3,16 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "base/components/registry/fcomponenthooks.h"
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
@@ -26,6 +29,7 @@
 #include "net/messenger/netnamework.h"
 #include "net/messenger/nmessagerecvthread.h"
 #include "net/messenger/nmessenger.h"
+#include "net/server/nserver.h"
 #include "net/tests/datagrampeer.h"
 #include "net/urls/nurlmsghandler.h"
 
@@ -371,6 +375,69 @@ TEST_F(NMessengerTest, StopEndsASilentConnectionAndSaysByeBye)
     EXPECT_EQ(bye.rfind("bye byeMy_App 1.0_b ", 0), 0u) << bye;
 }
 
+// The application object as the messenger sees it: its name, version and
+// the teardown that calls the messenger shut-down it was given.
+class ApplicationStandIn : public FApplicationHook
+{
+public:
+    ApplicationStandIn() : previous(FApplicationHook::set(this)) {}
+    ~ApplicationStandIn() override { FApplicationHook::set(previous); }
+    void showStatusText(const char*) override {}
+    void componentRegistered(FComponentDescription*) override {}
+    const char* getApplicationName() override { return "Piano Room"; }
+    const char* getVersionText() override { return "2.1 beta"; }
+    ShutdownFunction setMessengerShutdown(ShutdownFunction function) override
+    {
+        return std::exchange(shutdown, function);
+    }
+    void tearDown()
+    {
+        if (shutdown)
+            shutdown();
+    }
+
+    ShutdownFunction shutdown = nullptr;
+
+private:
+    FApplicationHook* previous;
+};
+
+TEST_F(NMessengerTest, TheRunningApplicationNamesTheMessengerAndItsTeardownStopsIt)
+{
+    // The fixture's messenger came before any application.
+    messenger->removeListener(&listener);
+    messenger->release();
+    ApplicationStandIn application;
+    messenger = new NMessenger;
+    messenger->setMessagePort(0);
+    messenger->setPresencePort(0);
+    messenger->setPresenceTarget(INADDR_LOOPBACK, sink.port);
+    messenger->setLocalHostLookup(&boxHostLookup);
+    messenger->addListener(&listener);
+    EXPECT_EQ(application.shutdown, &NMessenger::stopInstance);
+    {
+        // A second messenger is not the program's: it leaves the hook alone.
+        application.shutdown = nullptr;
+        CmRef<NMessenger> second = CmRef<NMessenger>::adopt(new NMessenger);
+        EXPECT_EQ(application.shutdown, nullptr);
+        application.shutdown = &NMessenger::stopInstance;
+    }
+
+    ASSERT_TRUE(messenger->start());
+    const uint16_t port = messenger->getPort();
+    EXPECT_EQ(presenceDatagramText(sink), "pock...pock...MORVALDEN Piano_Room 2.1_beta " + std::to_string(port) +
+                                              " box 10.0.0.2" + std::string(1, '\0'));
+
+    application.tearDown();
+    EXPECT_FALSE(messenger->isStarted());
+    EXPECT_EQ(presenceDatagramText(sink).rfind("bye byePiano_Room 2.1_beta ", 0), 0u);
+    // The message server's port is free again.
+    CmRef<NServer> server = CmRef<NServer>::adopt(new NServer(port, IPPROTO_TCP));
+    server->setBindAddress(INADDR_LOOPBACK);
+    EXPECT_TRUE(server->listen(5));
+    server->close();
+}
+
 TEST_F(NMessengerTest, HostNamesAnswerOnlyARequesterStillHeld)
 {
     auto* gone = new MessengerProbe;
@@ -426,6 +493,77 @@ TEST_F(NMessengerTest, ServerListensOnLoopbackUnlessTheSettingNamesAnInterface)
     group->remove(NMessenger::kInterfaceKey);
     if (!existed)
         pool->removeGroup(NMessenger::kSettingsGroup, 0);
+}
+
+// The messenger's threads beside one another (also under ThreadSanitizer):
+// its server's receive thread takes hellos from peers that come, its send
+// threads find those peers gone again and drop them, while the main thread
+// sends to every peer and delivers what the threads posted, and a peer that
+// stays takes every note on a thread of its own.
+TEST_F(NMessengerTest, PeersComeAndGoWhileMessagesTravelBothWays)
+{
+    ASSERT_TRUE(messenger->start());
+    uint16_t stayingPort = 0;
+    CmRef<NSocket> staying = CmRef<NSocket>::adopt(loopback::makeListener(&stayingPort));
+    ASSERT_TRUE(staying);
+    std::atomic<int32_t> notes{0};
+    std::atomic<bool> done{false};
+    std::thread stayingPeer(
+        [&]
+        {
+            while (!done.load())
+            {
+                pollfd ready{staying->getDescriptor(), POLLIN, 0};
+                if (::poll(&ready, 1, 20) <= 0)
+                    continue;
+                CmRef<NStream> connection =
+                    CmRef<NStream>::adopt(NStream::NStreamOnSocket(staying->accept(nullptr, nullptr, false)));
+                FString receiver;
+                while (CmRef<FMessage> note = NMessageFrame::read(*connection, receiver))
+                    notes.fetch_add(1);
+            }
+        });
+    ASSERT_TRUE(messenger->addPeer("127.0.0.1", stayingPort));
+
+    // Peers that announce themselves and are gone: nobody listens on their
+    // ports any more.
+    std::thread comers(
+        [&]
+        {
+            for (int32_t i = 0; i < 20; ++i)
+            {
+                uint16_t gonePort = 0;
+                CmRef<NSocket> gone = CmRef<NSocket>::adopt(loopback::makeListener(&gonePort));
+                gone->close();
+                FMessage hallo(NMessenger::kHalloMessage);
+                hallo.setInt(NMessenger::kHalloPort, gonePort);
+                sendFrame(NMessenger::kName, hallo);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+    int32_t sent = 0;
+    for (; sent < 40; ++sent)
+    {
+        CmRef<FMessage> note = CmRef<FMessage>::adopt(new FMessage("Note"));
+        messenger->sendToAllPeers("Someone", note.get());
+        FMessenger::getGlobal()->dispatchPosted();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    comers.join();
+    // Every peer that came has gone again once a send found it refusing.
+    EXPECT_TRUE(pumpUntil(
+        [&]
+        {
+            CmRef<FMessage> note = CmRef<FMessage>::adopt(new FMessage("Note"));
+            messenger->sendToAllPeers("Someone", note.get());
+            ++sent;
+            return messenger->getPeerCount() == 1;
+        }));
+    EXPECT_TRUE(messenger->hasPeer("127.0.0.1", stayingPort));
+    EXPECT_TRUE(pumpUntil([&] { return notes.load() == sent; })) << notes.load() << " of " << sent;
+    messenger->stop();
+    done.store(true);
+    stayingPeer.join();
 }
 
 }  // namespace

@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <mutex>
+
+#include "platform/preferences/plistvalue.h"
 
 struct PlatformBundle
 {
@@ -122,10 +125,44 @@ std::string getPath(PlatformBundleRef bundle)
     return bundle ? bundle->path : std::string();
 }
 
+namespace
+{
+
+// Info.plist files bigger than this are not read.
+constexpr std::streamsize kMaxInfoBytes = 1 << 20;
+
+// The executable's name from the bundle's Contents/Info.plist
+// (CFBundleExecutable), or "" when the file, the key or a usable name (one
+// file name: no '/', not "." or "..") is missing.
+std::string infoExecutableName(const std::string& bundlePath)
+{
+    std::ifstream in(bundlePath + "/Contents/Info.plist", std::ios::binary);
+    if (!in)
+        return std::string();
+    std::string xml(size_t(kMaxInfoBytes) + 1, '\0');
+    in.read(xml.data(), kMaxInfoBytes + 1);
+    if (in.gcount() > kMaxInfoBytes)
+        return std::string();
+    xml.resize(size_t(in.gcount()));
+    orv::PlistValue info;
+    if (orv::PlistValue::parseXml(xml, info) != 0)
+        return std::string();
+    const orv::PlistValue* name = info.find("CFBundleExecutable");
+    if (!name || name->kind != orv::PlistValue::Kind::String || name->text.empty() || name->text == "." ||
+        name->text == ".." || name->text.find('/') != std::string::npos || name->text.find('\0') != std::string::npos)
+        return std::string();
+    return name->text;
+}
+
+}  // namespace
+
 std::string getExecutablePath(PlatformBundleRef bundle)
 {
     if (!bundle)
         return std::string();
+    // A renamed bundle folder keeps its executable's name in Info.plist.
+    if (const std::string name = infoExecutableName(bundle->path); !name.empty())
+        return bundle->path + "/Contents/Linux/" + name + ".so";
     const size_t slash = bundle->path.find_last_of('/');
     std::string name = slash == std::string::npos ? bundle->path : bundle->path.substr(slash + 1);
     const size_t dot = name.find_last_of('.');

@@ -2,7 +2,8 @@
 // Code bundles and shared images on the dynamic loader.
 //
 // A bundle is a folder "Name.bundle" whose shared object lies at
-// "Contents/Linux/Name.so". A bundle object is made per folder and shared:
+// "Contents/Linux/<executable>.so", the executable named in its
+// Contents/Info.plist (else the folder's Name). A bundle object is made per folder and shared:
 // creating one for a folder that already has one returns it with its retain
 // count raised. Loading its executable opens the shared object with dlopen
 // (once, however often it is asked), unloading closes it with dlclose; the
@@ -35,7 +36,9 @@ int32_t getRetainCount(PlatformBundleRef bundle);
 // The bundle folder's path as given to create.
 std::string getPath(PlatformBundleRef bundle);
 // The path of the shared object: <bundle>/Contents/Linux/<name>.so, where
-// name is the folder's name without its extension.
+// name is the executable's name in Contents/Info.plist (CFBundleExecutable),
+// so that a renamed bundle folder still loads; without one, the folder's
+// name without its extension.
 std::string getExecutablePath(PlatformBundleRef bundle);
 
 // Opens the shared object (RTLD_NOW | RTLD_LOCAL); true when it is open.

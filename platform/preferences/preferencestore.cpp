@@ -242,9 +242,11 @@ int PreferenceStore::writeFile(const std::string& path, const Values& values, st
         if (fd < 0 && errno != EEXIST)
             break;
     }
+    // Errors name the domain's file, the one the user knows, not the
+    // temporary beside it.
     if (fd < 0)
     {
-        setError(error, describe(temporary, errno));
+        setError(error, describe(path, errno));
         return 1;
     }
     struct stat existing
@@ -259,7 +261,7 @@ int PreferenceStore::writeFile(const std::string& path, const Values& values, st
     const auto abandon = [&](int code)
     {
         ::unlink(temporary.c_str());
-        setError(error, describe(temporary, code));
+        setError(error, describe(path, code));
         return 1;
     };
     if (!writeAll(fd, document) || ::fsync(fd) != 0)
@@ -318,7 +320,22 @@ int PreferenceStore::setValue(const std::string& key, const std::string& value, 
     }
     std::lock_guard<std::mutex> lock(mutex);
     domains[domain].pending[key] = value;
+    domains[domain].removed.erase(key);
     return 0;
+}
+
+int PreferenceStore::removeValue(const std::string& key, const std::string& domain, PreferenceUser, PreferenceHost,
+                                 std::string* error)
+{
+    if (const int result = checkDomain(domain, error); result != 0)
+        return result;
+    std::lock_guard<std::mutex> lock(mutex);
+    Domain& state = domains[domain];
+    if (const int result = loadLocked(domain, state, error); result != 0)
+        return result;
+    const bool known = state.pending.erase(key) > 0 || (state.stored.count(key) > 0 && !state.removed.count(key));
+    state.removed.insert(key);
+    return known ? 0 : 1;
 }
 
 int PreferenceStore::copyValue(const std::string& key, const std::string& domain, PreferenceUser, PreferenceHost,
@@ -335,6 +352,8 @@ int PreferenceStore::copyValue(const std::string& key, const std::string& domain
         value = it->second;
         return 0;
     }
+    if (state.removed.count(key))
+        return 1;
     if (const auto it = state.stored.find(key); it != state.stored.end())
     {
         value = it->second;
@@ -354,7 +373,8 @@ int PreferenceStore::copyKeyList(const std::string& domain, PreferenceUser, Pref
         return result;
     std::set<std::string> all;
     for (const auto& entry : state.stored)
-        all.insert(entry.first);
+        if (!state.removed.count(entry.first))
+            all.insert(entry.first);
     for (const auto& entry : state.pending)
         all.insert(entry.first);
     keys.assign(all.begin(), all.end());
@@ -372,6 +392,8 @@ int PreferenceStore::synchronize(const std::string& domain, PreferenceUser, Pref
     if (const int result = readFile(path, base, error); result != 0)
         return result;
     Values merged = base;
+    for (const std::string& key : state.removed)
+        merged.erase(key);
     for (const auto& [key, value] : state.pending)
         merged[key] = value;
     state.stored = base;
@@ -383,6 +405,7 @@ int PreferenceStore::synchronize(const std::string& domain, PreferenceUser, Pref
         state.stored = std::move(merged);
     }
     state.pending.clear();
+    state.removed.clear();
     return 0;
 }
 

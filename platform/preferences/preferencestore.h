@@ -18,6 +18,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,11 @@ public:
     int setValue(const std::string& key, const std::string& value, const std::string& domain, PreferenceUser user,
                  PreferenceHost host, std::string* error = nullptr);
 
+    // Removes key from domain with the next synchronize(); 1 when the domain
+    // has no such key.
+    int removeValue(const std::string& key, const std::string& domain, PreferenceUser user, PreferenceHost host,
+                    std::string* error = nullptr);
+
     // The value under key: 0 and value filled, 1 when the domain has no such
     // key. Reads the domain's file the first time the domain is used.
     int copyValue(const std::string& key, const std::string& domain, PreferenceUser user, PreferenceHost host,
@@ -88,8 +94,9 @@ private:
     struct Domain
     {
         bool loaded = false;
-        Values stored;   // as last read from or written to the file
-        Values pending;  // set since, not yet written
+        Values stored;                  // as last read from or written to the file
+        Values pending;                 // set since, not yet written
+        std::set<std::string> removed;  // removed since, not yet written
     };
 
     int checkDomain(const std::string& domain, std::string* error) const;

@@ -13,13 +13,36 @@ Database::~Database()
     close();
 }
 
-bool Database::open(const char* path)
+namespace
+{
+
+// The status a failed open or check answered with SQLite's result code.
+Database::OpenStatus statusOfFailure(int result)
+{
+    switch (result & 0xff)
+    {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return Database::OpenStatus::kBusy;
+        case SQLITE_NOTADB:
+            return Database::OpenStatus::kNotADatabase;
+        case SQLITE_CORRUPT:
+            return Database::OpenStatus::kDamaged;
+        default:
+            return Database::OpenStatus::kCannotOpen;
+    }
+}
+
+}  // namespace
+
+bool Database::open(const char* path, int busyTimeoutMilliseconds)
 {
     close();
     if (!path || !path[0])
     {
         std::lock_guard lock(stateMutex);
         lastError = "open: no path";
+        openStatus = OpenStatus::kCannotOpen;
         return false;
     }
     sqlite3* opened = nullptr;
@@ -29,18 +52,43 @@ bool Database::open(const char* path)
     {
         std::lock_guard lock(stateMutex);
         lastError = std::string("open: ") + (opened ? sqlite3_errmsg(opened) : sqlite3_errstr(result));
+        openStatus = statusOfFailure(result);
         sqlite3_close_v2(opened);
         return false;
     }
     handle = opened;
-    // Opening reads nothing yet: a file that is no database shows itself at
-    // the first statement. Reading the schema now refuses it here instead.
-    if (sqlite3_exec(handle, "select count (*) from sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+    sqlite3_busy_timeout(handle, busyTimeoutMilliseconds > 0 ? busyTimeoutMilliseconds : 0);
+    // Opening reads nothing yet: a file that is no database, or one whose
+    // pages are damaged, would show itself statement by statement, answering
+    // some rows and dropping others. The quick check reads every page now
+    // (schema, tree structure, free list) and refuses the file here instead.
+    sqlite3_stmt* check = nullptr;
+    int step = sqlite3_prepare_v2(handle, "pragma quick_check", -1, &check, nullptr);
+    std::string firstAnswer;
+    if (step == SQLITE_OK)
     {
-        noteError("open");
+        step = sqlite3_step(check);
+        if (step == SQLITE_ROW)
+        {
+            const unsigned char* text = sqlite3_column_text(check, 0);
+            firstAnswer = text ? reinterpret_cast<const char*>(text) : "";
+            step = firstAnswer == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
+        }
+    }
+    if (step != SQLITE_OK)
+    {
+        std::string text = std::string("open: ") + sqlite3_errmsg(handle);
+        if (step == SQLITE_CORRUPT && !firstAnswer.empty())
+            text = "open: quick check: " + firstAnswer;
+        sqlite3_finalize(check);
         close();
+        std::lock_guard lock(stateMutex);
+        lastError = std::move(text);
+        openStatus = statusOfFailure(step);
         return false;
     }
+    sqlite3_finalize(check);
+    openStatus = OpenStatus::kOpen;
     return true;
 }
 
@@ -48,6 +96,12 @@ void Database::close()
 {
     if (handle)
         sqlite3_close_v2(std::exchange(handle, nullptr));
+    openStatus = OpenStatus::kClosed;
+}
+
+bool Database::inTransaction() const
+{
+    return handle && sqlite3_get_autocommit(handle) == 0;
 }
 
 bool Database::hasTable(const char* name)
@@ -170,6 +224,7 @@ int Query::step()
     }
     const int result = sqlite3_step(statement);
     hasRow = result == SQLITE_ROW;
+    finished = !hasRow;
     if (result != SQLITE_ROW && result != SQLITE_DONE)
         database.noteError("step");
     return result;
@@ -177,7 +232,8 @@ int Query::step()
 
 bool Query::next()
 {
-    return statement && step() == SQLITE_ROW;
+    // Stepping a statement past its end would run it again from the start.
+    return statement && !finished && step() == SQLITE_ROW;
 }
 
 bool Query::execute()
@@ -197,6 +253,7 @@ void Query::reset()
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
     started = false;
+    finished = false;
     hasRow = false;
 }
 

@@ -7,6 +7,12 @@
 // each statement atomically). The last error text is kept for tests and
 // logs.
 //
+// Several processes may open one file. A connection waits up to its busy
+// timeout for another connection's lock before a statement fails as busy;
+// opening tells a file that is only busy from one that is damaged or no
+// database at all, so that a caller can retry the one and set the other
+// aside.
+//
 // Threads: the connection is opened in SQLite's serialised mode, so calls of
 // different threads on one database never run inside SQLite at the same
 // time. A Query belongs to one thread at a time; the texts getString hands
@@ -26,17 +32,38 @@ namespace Sqlite
 class Database
 {
 public:
+    // What the last open found.
+    enum class OpenStatus
+    {
+        kOpen,          // open for reading and writing, quick check passed
+        kClosed,        // never opened, or closed since
+        kCannotOpen,    // the file or its folder cannot be opened or created
+        kBusy,          // another connection held its lock past the busy timeout
+        kNotADatabase,  // the file holds no database (header unknown)
+        kDamaged,       // a database whose quick check found damaged pages
+    };
+    // How long a statement waits for another connection's lock.
+    static constexpr int kDefaultBusyTimeoutMilliseconds = 3000;
+
     Database() = default;
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
     ~Database();
 
     // Opens (creating when missing) the file at the native path for reading
-    // and writing. Closes a connection that was open before. False, with the
-    // error text kept, when the file cannot be opened or is no database.
-    bool open(const char* path);
+    // and writing and runs SQLite's quick check on it. Closes a connection
+    // that was open before. False, with the error text kept and the reason in
+    // getOpenStatus, when the file cannot be opened, stays locked by another
+    // connection past the busy timeout, is no database or is damaged; the
+    // connection is closed then.
+    bool open(const char* path, int busyTimeoutMilliseconds = kDefaultBusyTimeoutMilliseconds);
     bool isOpen() const { return handle != nullptr; }
+    OpenStatus getOpenStatus() const { return openStatus; }
     void close();
+
+    // True while the connection is inside a transaction that "begin" opened
+    // (SQLite's own state, whatever the statements run said).
+    bool inTransaction() const;
 
     // True when a table of that name exists (the name is bound, never pasted
     // into the statement).
@@ -65,6 +92,7 @@ private:
     void logStatement(const char* sql);
 
     sqlite3* handle = nullptr;
+    OpenStatus openStatus = OpenStatus::kClosed;
     mutable std::mutex stateMutex;  // the error text and the log
     std::string lastError;
     std::vector<std::string> statementLog;
@@ -88,7 +116,8 @@ public:
     bool bindVariable(int index, const char* text);
     bool bindVariable(int index, int value);
 
-    // Steps the statement: true while a row is available.
+    // Steps the statement: true while a row is available. Once it answered
+    // false (the end or a failure) it keeps answering false until reset.
     bool next();
     // Runs a statement that returns no rows to its end; true when it ran
     // through without error.
@@ -109,7 +138,8 @@ private:
 
     Database& database;
     sqlite3_stmt* statement = nullptr;
-    bool started = false;  // stepped since the last reset
+    bool started = false;   // stepped since the last reset
+    bool finished = false;  // reached the end or failed since the last reset
     bool hasRow = false;
 };
 

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/modules/platformbundle.h"
@@ -67,6 +68,45 @@ TEST_F(PlatformBundleTest, OneBundlePerFolderLoadedByRetainCount)
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(platformbundle::getRetainCount(again), 1);
     platformbundle::release(again);
+}
+
+// The shared object is the one Info.plist names, whatever the folder is
+// called; without a usable name there, the folder's name is used.
+TEST_F(PlatformBundleTest, TheExecutableIsNamedByInfoPlist)
+{
+    const fs::path renamed = root / "Renamed.bundle";
+    fs::rename(bundle, renamed);
+    auto writeInfo = [&](const std::string& body)
+    {
+        std::ofstream(renamed / "Contents" / "Info.plist")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n"
+            << body << "\n</plist>\n";
+    };
+    struct Case
+    {
+        const char* name;
+        std::string body;  // of the plist element; empty: no Info.plist
+        const char* executable;
+    } cases[] = {
+        {"named", "<dict><key>CFBundleExecutable</key><string>Sample</string></dict>", "Sample.so"},
+        {"no Info.plist", "", "Renamed.so"},
+        {"no key", "<dict><key>CFBundleName</key><string>Sample</string></dict>", "Renamed.so"},
+        {"a path", "<dict><key>CFBundleExecutable</key><string>../Sample</string></dict>", "Renamed.so"},
+        {"not a string", "<dict><key>CFBundleExecutable</key><integer>3</integer></dict>", "Renamed.so"},
+        {"malformed", "<dict><key>CFBundleExecutable</key><string>Sample", "Renamed.so"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fs::remove(renamed / "Contents" / "Info.plist");
+        if (!c.body.empty())
+            writeInfo(c.body);
+        PlatformBundleRef found = platformbundle::create(renamed.c_str());
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(platformbundle::getExecutablePath(found), (renamed / "Contents" / "Linux" / c.executable).string());
+        EXPECT_EQ(platformbundle::loadExecutable(found), std::string(c.executable) == "Sample.so");
+        platformbundle::release(found);
+    }
 }
 
 TEST_F(PlatformBundleTest, FoldersWithoutCodeAndMissingFolders)

@@ -243,6 +243,39 @@ TEST(PreferenceStore, SynchronizeMergesWhatOtherWritersStored)
     }
 }
 
+// A removed key is gone for the store's readers at once and from the file
+// with the next synchronisation; setting it again brings it back.
+TEST(PreferenceStore, RemovesKeysOnSynchronize)
+{
+    TempFolder temp;
+    PreferenceStore store(temp.path().string());
+    const std::string domain = "shared";
+    std::string value;
+    std::vector<std::string> keys;
+    for (const char* key : {"one", "two", "three"})
+        ASSERT_EQ(store.setValue(key, key, domain, kAny, kHost), 0);
+    ASSERT_EQ(store.synchronize(domain, kAny, kHost), 0);
+
+    EXPECT_EQ(store.removeValue("one", domain, kAny, kHost), 0);
+    EXPECT_EQ(store.removeValue("one", domain, kAny, kHost), 1);
+    EXPECT_EQ(store.removeValue("none", domain, kAny, kHost), 1);
+    ASSERT_EQ(store.setValue("four", "4", domain, kAny, kHost), 0);
+    EXPECT_EQ(store.removeValue("four", domain, kAny, kHost), 0);
+    ASSERT_EQ(store.removeValue("three", domain, kAny, kHost), 0);
+    ASSERT_EQ(store.setValue("three", "3", domain, kAny, kHost), 0);
+    EXPECT_EQ(store.copyValue("one", domain, kAny, kHost, value), 1);
+    ASSERT_EQ(store.copyKeyList(domain, kAny, kHost, keys), 0);
+    EXPECT_EQ(keys, (std::vector<std::string>{"three", "two"}));
+    EXPECT_EQ(store.removeValue("x", "a/b", kAny, kHost), 2);
+
+    ASSERT_EQ(store.synchronize(domain, kAny, kHost), 0);
+    PreferenceStore reader(temp.path().string());
+    ASSERT_EQ(reader.copyKeyList(domain, kAny, kHost, keys), 0);
+    EXPECT_EQ(keys, (std::vector<std::string>{"three", "two"}));
+    ASSERT_EQ(reader.copyValue("three", domain, kAny, kHost, value), 0);
+    EXPECT_EQ(value, "3");
+}
+
 TEST(PreferenceStore, NeverOverwritesAFileItCannotRead)
 {
     const std::vector<std::pair<const char*, std::string>> cases = {

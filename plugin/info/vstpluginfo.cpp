@@ -7,6 +7,7 @@
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "base/text/cmstring.h"
+#include "base/text/textof.h"
 #include "io/archives/fxmlarchive.h"
 #include "io/attributes/fattributes.h"
 #include "io/filesystem/ffilesystem.h"
@@ -80,11 +81,6 @@ bool startsWithRoot(const std::string& text, const char* rootName)
 
 // The process-wide instance exists from the library's load on.
 [[maybe_unused]] VSTPluginInfo& loadedInstance = VSTPluginInfo::getInstance();
-
-const char* textOf(const FString& text)
-{
-    return text.text() ? text.text() : "";
-}
 
 // A text value, or empty when the key is missing.
 void readText(FAttributes& attributes, const char* key, FString& out)

@@ -152,7 +152,11 @@ void Vexora::onInitialize()
 
 void Vexora::registerPresetCategories()
 {
-    PresetTable& table = PresetTable::instance();
+    addPresetCategories(PresetTable::instance());
+}
+
+void Vexora::addPresetCategories(PresetTable& table)
+{
     table.setRootName("Vexora_Presets");
     table.setCategory(0, "Envelopes", &createPreset<MultiPointEnvelope>);
     table.setCategory(1, "Modulation", &VsModulationPreset::create);

@@ -20,6 +20,7 @@
 
 #include "engine/sampler/vstsampler.h"
 
+class PresetTable;
 class VstPath;
 
 // The description of one output bus as the host asks for it.
@@ -88,6 +89,8 @@ public:
     // The preset table's root name and categories; the piano product
     // replaces them.
     virtual void registerPresetCategories();
+    // What registerPresetCategories sets, on any table.
+    static void addPresetCategories(PresetTable& table);
 
     // The content archive (its mount token in the plug-in file system) that
     // the instrument's sound came from last; "" for none. Process-wide: new

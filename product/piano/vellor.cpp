@@ -241,8 +241,12 @@ void Vellor::onInitialize()
 
 void Vellor::registerPresetCategories()
 {
-    Vexora::registerPresetCategories();
-    PresetTable& table = PresetTable::instance();
+    addPresetCategories(PresetTable::instance());
+}
+
+void Vellor::addPresetCategories(PresetTable& table)
+{
+    Vexora::addPresetCategories(table);
     table.setRootName(kPresetRoot);
     table.setCategory(kVelocityCurvesCategory, "VelocityCurves", &createVellorCurvePreset);
     table.setCategory(kAmbiencePresetsCategory, "AmbiencePresets", &createVellorAmbiencePreset);

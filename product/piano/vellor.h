@@ -80,6 +80,8 @@ public:
     // The top object's rows, the root "Orvelune_Presets", and rows 8
     // "VelocityCurves" and 9 "AmbiencePresets".
     void registerPresetCategories() override;
+    // What registerPresetCategories sets, on any table.
+    static void addPresetCategories(PresetTable& table);
     // Vexora's initialisation, then the kept state or the default sound.
     void onInitialize() override;
     // The reverb follows every rate and block-size change.

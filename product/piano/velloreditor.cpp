@@ -195,6 +195,13 @@ bool VellorEditor::setUpEditor()
     VexoraEditor::setUpEditor();
     setUpPiano();
     takeKeptState();
+    // The sound the piano loaded before its editor existed takes the voice
+    // count the options page shows, as every later load does (the sound
+    // manager announces it), so that "voicesAmount" counts the sound that
+    // plays instead of showing 0.
+    if (VlOptionsEditor* options = getOptionsPage())
+        if (UValue* voice = options->getValue("voice"))
+            voice->notifyController();
     return true;
 }
 

@@ -22,6 +22,7 @@
 #include "engine/zones/vstsample.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/skin/views/fviewnode.h"
+#include "gui/values/numbers/uintvalue.h"
 #include "gui/values/uvalue.h"
 #include "io/attributes/fattributes.h"
 #include "io/attributes/fattributevalue.h"
@@ -38,6 +39,29 @@ CM_DEFINE_CLASS_RECORD(VlOptionsEditor, VsOptionsEditorController, nullptr, 0)
 
 namespace
 {
+
+// The MIDI channel as users count it: "Omni" for 0 (every channel), 1..16
+// for one channel; typed text takes the same forms. It answers and clones
+// as the integer value it is.
+class VlMidiChannelValue : public UIntDefValue
+{
+public:
+    VlMidiChannelValue() : UIntDefValue(0, 16, 0) {}
+    void toString(FString& out) override
+    {
+        if (getValue() == 0)
+            out.assignCString("Omni");
+        else
+            UIntDefValue::toString(out);
+    }
+    void fromString(const char* text) override
+    {
+        if (text && (text[0] == 'o' || text[0] == 'O'))
+            setValueAndNotify(0);
+        else
+            UIntDefValue::fromString(text);
+    }
+};
 
 // The factory well-tempered offsets of keys 21..108, in cents, per model.
 constexpr int8_t kFactoryTemperedCents[VlOptionsEditor::kModelCount][88] = {
@@ -200,7 +224,7 @@ VlOptionsEditor::VlOptionsEditor(VstSamplerEditor* editor) : VsOptionsEditorCont
 
     addIntDefValue(8, 128, 16, this, kVoiceTag, "voice");
     addIntValue(0, 4096, nullptr, 0, "voicesAmount");
-    UValue* channel = addIntDefValue(0, 16, 0, this, kMidiChannelTag, "midiChannel");
+    UValue* channel = addValue(new VlMidiChannelValue, this, kMidiChannelTag, "midiChannel");
     int32_t storedChannel = 0;
     if (!defaults || !defaults->getInt(kPianoGroup, "MidiChannel", &storedChannel))
         storedChannel = 0;

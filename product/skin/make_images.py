@@ -8,6 +8,8 @@
 #                          608 x 80 stacked: frame 0 open, frame 7 closed
 #   images/cover2.png      the same cover in walnut for the second model
 #   images/section.png     160 x 168, the frame of one page inside the window
+#   images/panel.png       320 x 200, the ground of a pop-up panel: the
+#                          section's dark ground inside the panel's gold lines
 import struct
 import zlib
 
@@ -29,6 +31,7 @@ COVER_FRAMES = 8
 # its right bring their own frames (section.png).
 SECTIONS = ((12, 40, 318, 208),)
 SECTION_SIZE = (160, 168)
+PANEL_SIZE = (320, 200)
 
 
 def png_chunk(kind, data):
@@ -91,6 +94,13 @@ def draw_section(canvas, left, top, right, bottom):
 def section():
     canvas = Canvas(*SECTION_SIZE)
     draw_section(canvas, 0, 0, SECTION_SIZE[0], SECTION_SIZE[1])
+    return canvas
+
+
+def panel():
+    canvas = Canvas(*PANEL_SIZE)
+    draw_section(canvas, 0, 0, PANEL_SIZE[0], PANEL_SIZE[1])
+    canvas.frame(3, 3, PANEL_SIZE[0] - 3, PANEL_SIZE[1] - 3, GOLD)
     return canvas
 
 
@@ -177,3 +187,4 @@ if __name__ == '__main__':
     cover((44, 44, 50, 255), GOLD).save('images/cover.png')
     cover((96, 56, 32, 255), (222, 190, 120, 255)).save('images/cover2.png')
     section().save('images/section.png')
+    panel().save('images/panel.png')

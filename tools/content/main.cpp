@@ -6,10 +6,11 @@
 //     orvelune-content [--root-key KEY] [--loop START END] SAMPLE.wav BANK.fxb [PROGRAM.fxp]
 //
 // --root-key: the key at which the sample sounds at its own pitch (default
-// the engine's 36). --loop: a sustain loop from frame START to its last
-// frame END (included, as a region document's <end>), played until the key
-// is released. Paths are taken
-// against the current folder.
+// the root key of the sample file's "smpl" chunk, else 60, middle C).
+// --loop: a sustain loop from frame START to its last frame END (included,
+// as a region document's <end>), played until the key is released. The
+// program is named after the sample file. Paths are taken against the
+// current folder.
 //
 // With --soundfont FILE OUTDIR it writes the piano's content archives made
 // from a sound font instead (pianocontentwriter.h).
@@ -19,8 +20,8 @@
 // recorded for the user (or the program file, when one is given), saved as
 // the piano saves its state.
 //
-// Exit status 0 when every file was written, 1 otherwise, 2 for a usage
-// error.
+// --help shows the three forms. Exit status 0 when every file was written,
+// 1 otherwise, 2 for a usage error.
 
 #include <sys/stat.h>
 
@@ -31,7 +32,9 @@
 #include <string>
 #include <vector>
 
+#include "base/object/cmref.h"
 #include "engine/programs/vstsamplerpatch.h"
+#include "engine/samples/audiofile.h"
 #include "engine/sampler/vstsampler.h"
 #include "engine/samplepool/vstsamplespool.h"
 #include "engine/zones/vstsample.h"
@@ -46,7 +49,38 @@ namespace
 {
 
 constexpr const char* kUsage =
-    "usage: orvelune-content [--root-key KEY] [--loop START END] SAMPLE.wav BANK.fxb [PROGRAM.fxp]\n";
+    "usage: orvelune-content --soundfont FILE.sf2 OUTDIR\n"
+    "       orvelune-content --piano-bank BANK.fxb [PROGRAM.fxp]\n"
+    "       orvelune-content [--root-key KEY] [--loop START END] SAMPLE.wav BANK.fxb [PROGRAM.fxp]\n"
+    "\n"
+    "--soundfont converts the piano preset of a sound font into the piano's content archives\n"
+    "  (OUTDIR/Orvelune Content/*.zov) and its licence notice.\n"
+    "--piano-bank writes the bank of a piano instance: its default sound from the content recorded\n"
+    "  for the user, or the program file given.\n"
+    "The third form writes a bank (and a program) of one zone over every key and velocity, named\n"
+    "  after the sample. --root-key: the key that plays the sample at its own pitch (default: the\n"
+    "  sample's own root key from its \"smpl\" chunk, else 60). --loop: a sustain loop from frame\n"
+    "  START up to, not including, frame END.\n";
+
+// The key at which the sample file sounds at its own pitch, as its sampler
+// or instrument chunk says; -1 when it says nothing.
+int32_t sampleRootKey(const VstPath& sample)
+{
+    CmRef<AudioFile> file = CmRef<AudioFile>::adopt(new AudioFile(sample));
+    if (!file->open(1))
+        return -1;
+    const AudioInstrumentData* data = file->getInstrumentData();
+    const int32_t root = data->hasInstrumentData ? int32_t(data->rootKey) : -1;
+    file->close();
+    return root;
+}
+
+// The file's name without its folder and its extension.
+std::string baseName(const std::string& path)
+{
+    const std::string name = std::filesystem::path(path).stem().string();
+    return name.empty() ? std::filesystem::path(path).filename().string() : name;
+}
 
 // The engine takes a text that does not start with '/' for a classic file
 // record, so every path is made absolute first.
@@ -66,6 +100,9 @@ bool parseNumber(const char* text, long low, long high, long& value)
     value = std::strtol(text, &end, 10);
     return *end == 0 && value >= low && value <= high;
 }
+
+// Middle C: the root key of a sample that names none.
+constexpr int32_t kDefaultRootKey = 60;
 
 struct ContentOptions
 {
@@ -144,6 +181,11 @@ int writePianoBank(const std::string& bankFile, const std::string& programFile)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc >= 2 && std::string(argv[1]) == "--piano-bank")
     {
         if (argc != 3 && argc != 4)
@@ -184,7 +226,7 @@ int main(int argc, char** argv)
         std::fputs("orvelune-content: the engine has no program slot\n", stderr);
         return 1;
     }
-    program->setName("Sine");
+    program->setName(baseName(options.files[0]).c_str());
     VstSample* zone = pool->createSample(program);
     if (!zone)
     {
@@ -193,8 +235,8 @@ int main(int argc, char** argv)
     }
     zone->setSampleFile(&sample);
     zone->setRange(KeyVelocityRange(0, 127, 0, 127));
-    if (options.rootKey >= 0)
-        zone->rootKey = int32_t(options.rootKey);
+    const int32_t ownRoot = options.rootKey >= 0 ? -1 : sampleRootKey(sample);
+    zone->rootKey = options.rootKey >= 0 ? int32_t(options.rootKey) : ownRoot >= 0 ? ownRoot : kDefaultRootKey;
     if (options.loopEnd >= 0)
     {
         // The zone stores the frame after the loop's last one.

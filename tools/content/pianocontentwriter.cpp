@@ -59,6 +59,30 @@ constexpr const char* kLicenseText = "The piano samples of this content come fro
                                      "OUT OF OR IN CONNECTION WITH THE SOFTWARE OR THE USE OR OTHER DEALINGS IN THE\n"
                                      "SOFTWARE.\n";
 
+// The notice of a font other than FluidR3: the font's own copyright and
+// comment, as its INFO list states them.
+std::string ownLicenseText(const SoundFontReader& font, const std::string& fileName)
+{
+    std::string text = "The piano samples of this content come from the sound font \"" + fileName + "\"" +
+                       (font.getFontName().empty() ? std::string() : " (\"" + font.getFontName() + "\")") +
+                       ", preset \"" + font.getPresetName() + "\".\n";
+    if (font.getCopyright().empty() && font.getComment().empty())
+        return text + "\nThe sound font states no copyright and no licence: check its terms before you share this "
+                      "content.\n";
+    if (!font.getCopyright().empty())
+        text += "\nCopyright: " + font.getCopyright() + "\n";
+    if (!font.getComment().empty())
+        text += "\n" + font.getComment() + "\n";
+    return text;
+}
+
+// FluidR3_GM, the default font, names itself "Fluid R3 GM" and gets the
+// full text of its licence.
+bool isFluidR3(const SoundFontReader& font)
+{
+    return font.getFontName().rfind("Fluid R3", 0) == 0;
+}
+
 constexpr const char* kLicenseEntry = "License.txt";
 constexpr const char* kSamplesFolder = "Samples";
 
@@ -215,6 +239,23 @@ FNPath nativePath(const fs::path& path, int32_t kind)
 bool PianoContentWriter::write(const SoundFontReader& font, const std::string& outDir)
 {
     error.clear();
+    // Sample files are copied and sized by the headers of the samples the
+    // zones name: a header that does not fit the sample data is refused here
+    // too, before anything is written.
+    const std::vector<SoundFontSample>& headers = font.getSamples();
+    for (const SoundFontZone& zone : font.getZones())
+        for (const int32_t index : {zone.sample, zone.partner})
+        {
+            if (index < 0 && index == zone.partner)
+                continue;
+            if (index < 0 || size_t(index) >= headers.size())
+                return error = "preset \"" + font.getPresetName() + "\": a zone names a missing sample", false;
+            const std::string fault = SoundFontReader::sampleFault(headers[size_t(index)], font.getData().size());
+            if (!fault.empty())
+                return error = "preset \"" + font.getPresetName() + "\", sample \"" + headers[size_t(index)].name +
+                               "\": " + fault,
+                       false;
+        }
     const fs::path root = fs::path(outDir) / piano::kContentFolderName;
     const fs::path staging = fs::path(outDir) / ".staging";
     std::error_code code;
@@ -316,6 +357,8 @@ bool PianoContentWriter::write(const SoundFontReader& font, const std::string& o
 
     const std::string license = [&]
     {
+        if (!isFluidR3(font))
+            return ownLicenseText(font, font.getFileName());
         std::vector<char> text(4096);
         std::snprintf(text.data(), text.size(), kLicenseText, font.getPresetName().c_str());
         return std::string(text.data());
@@ -418,8 +461,14 @@ bool PianoContentWriter::write(const SoundFontReader& font, const std::string& o
                 else
                     failWith("the engine cannot make a layer sub-program");
             }
-            const fs::path programFile = folder / (std::string(piano::kCharacterNames[character]) + ".fxp");
-            if (ok && !sampler.saveProgramFile(VstPath(programFile.string().c_str()), program))
+            // The program records the place it is read from, inside the
+            // archive, not the staging folder: the archives are the same
+            // bytes whatever folder they are made in.
+            const std::string programName = std::string(piano::kCharacterNames[character]) + ".fxp";
+            const fs::path programFile = folder / programName;
+            const std::string location = std::string("archive://") + piano::kModelArchiveIds[model] + "/" + programName;
+            if (ok &&
+                !sampler.saveProgramFileAs(VstPath(programFile.string().c_str()), VstPath(location.c_str()), program))
                 failWith(programFile.string() + ": the program cannot be written");
         }
         if (!ok)
@@ -438,7 +487,9 @@ bool PianoContentWriter::write(const SoundFontReader& font, const std::string& o
         info->setValue("FriendlyName", piano::kModelArchiveNames[model]);
         info->setValue("ShortName", piano::kModelArchiveNames[model]);
         info->setValue("Manufacturer", "Morvalden");
-        info->setValue("Comment", "Piano samples from the FluidR3 General MIDI sound font (MIT licence)");
+        info->setValue("Comment", isFluidR3(font)
+                                      ? "Piano samples from the FluidR3 General MIDI sound font (MIT licence)"
+                                      : ("Piano samples from the sound font \"" + font.getFileName() + "\"").c_str());
         info->setValue("GUID", registryGuid(piano::kModelArchiveIds[model]).c_str());
         if (!archive->buildFromFolder(stagedFolder, FResourceArchive::kIncludeSubfolders, nullptr, nullptr) ||
             !archive->close() || !archive->open() || !info->saveToArchive(archive.get()) ||

@@ -1,8 +1,10 @@
 #include "tools/content/soundfontreader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <utility>
 
 namespace
 {
@@ -121,6 +123,22 @@ int32_t rangeHigh(int32_t packed)
 
 }  // namespace
 
+std::string SoundFontReader::sampleFault(const SoundFontSample& sample, size_t dataSize)
+{
+    if (sample.end == sample.start)
+        return "the sample is empty";
+    if (sample.start > sample.end)
+        return "the sample's header starts at " + std::to_string(sample.start) + ", above its end " +
+               std::to_string(sample.end);
+    if (sample.end > dataSize)
+        return "the sample ends past the sample data (its header ends at " + std::to_string(sample.end) + " of " +
+               std::to_string(dataSize) + " points)";
+    if (sample.sampleRate < kMinimumSampleRate || sample.sampleRate > kMaximumSampleRate)
+        return "the sample rate " + std::to_string(sample.sampleRate) + " Hz lies outside " +
+               std::to_string(kMinimumSampleRate) + "..." + std::to_string(kMaximumSampleRate) + " Hz";
+    return {};
+}
+
 bool SoundFontReader::fail(const std::string& message)
 {
     error = message;
@@ -130,24 +148,29 @@ bool SoundFontReader::fail(const std::string& message)
 
 bool SoundFontReader::read(const std::string& path, int32_t bank, int32_t program)
 {
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        return fail(path + ": cannot be read");
+        return fail(errno == ENOENT ? std::string("no such file")
+                                    : "cannot be read" + (errno ? ": " + std::string(std::strerror(errno)) : ""));
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
     in.seekg(0, std::ios::beg);
     if (size < 0)
-        return fail(path + ": cannot be read");
+        return fail("cannot be read");
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
-        return fail(path + ": cannot be read");
-    return parse(std::move(bytes), bank, program);
+        return fail("cannot be read");
+    const bool parsed = parse(std::move(bytes), bank, program);
+    fileName = path.substr(path.rfind('/') + 1);
+    return parsed;
 }
 
 bool SoundFontReader::parse(std::vector<uint8_t> bytes, int32_t bank, int32_t program)
 {
     error.clear();
     zones.clear();
+    fileName.clear();
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "sfbk", 4) != 0)
         return fail("not a sound font (no RIFF \"sfbk\" form)");
     const size_t formSize = le32(bytes.data() + 4);
@@ -163,11 +186,18 @@ bool SoundFontReader::parse(std::vector<uint8_t> bytes, int32_t bank, int32_t pr
         return fail("the sound font has no \"sdta\" or \"pdta\" list");
 
     copyright.clear();
+    fontName.clear();
+    comment.clear();
     std::vector<Chunk> infoChunks;
     if (info && splitChunks(info->bytes + 4, info->size - 4, infoChunks))
-        if (const Chunk* icop = findChunk(infoChunks, "ICOP"))
-            copyright.assign(reinterpret_cast<const char*>(icop->bytes),
-                             strnlen(reinterpret_cast<const char*>(icop->bytes), icop->size));
+    {
+        const std::pair<const char*, std::string*> texts[] = {
+            {"ICOP", &copyright}, {"INAM", &fontName}, {"ICMT", &comment}};
+        for (const auto& [id, text] : texts)
+            if (const Chunk* chunk = findChunk(infoChunks, id))
+                text->assign(reinterpret_cast<const char*>(chunk->bytes),
+                             strnlen(reinterpret_cast<const char*>(chunk->bytes), chunk->size));
+    }
 
     std::vector<Chunk> sampleChunks;
     if (!splitChunks(sdta->bytes + 4, sdta->size - 4, sampleChunks))
@@ -364,16 +394,25 @@ bool SoundFontReader::resolveInstrument(int32_t presetZone, int32_t instrument, 
         const int64_t loopEnd =
             int64_t(sample.loopEnd) + values.value[kLoopEndOffset] + 32768LL * values.value[kLoopEndCoarseOffset];
         const std::string sampleWhere = zoneWhere + ", sample \"" + sample.name + "\": ";
+        // The converter copies and sizes the sample by its header, so the
+        // header must fit the data and the zone must lie inside it.
+        const std::string fault = sampleFault(sample, data.size());
+        if (!fault.empty())
+            return fail(sampleWhere + fault);
         if (start < 0 || end <= start)
             return fail(sampleWhere + "the sample is empty");
         if (end > int64_t(data.size()))
             return fail(sampleWhere + "the sample ends past the sample data");
+        if (start < int64_t(sample.start) || end > int64_t(sample.end))
+            return fail(sampleWhere + "the zone reaches outside its sample's header");
         if (zone.loopMode != 0 && (loopStart < start || loopEnd > end || loopEnd <= loopStart))
             return fail(sampleWhere + "the loop lies outside the sample");
         zone.start = uint32_t(start);
         zone.end = uint32_t(end);
+        // An unused loop may be stored back to front; the zone keeps it in
+        // order within the sample.
         zone.loopStart = uint32_t(std::clamp(loopStart, start, end));
-        zone.loopEnd = uint32_t(std::clamp(loopEnd, start, end));
+        zone.loopEnd = uint32_t(std::clamp(loopEnd, int64_t(zone.loopStart), end));
         const uint16_t kind = sample.type & 0x7FFF;
         if (kind == kLeft || kind == kRight)
         {
@@ -384,9 +423,9 @@ bool SoundFontReader::resolveInstrument(int32_t presetZone, int32_t instrument, 
             const SoundFontSample& partner = samples[sample.link];
             if ((partner.type & 0x7FFF) == (kind == kLeft ? kRight : kLeft) && partner.link == uint16_t(zone.sample))
             {
-                if (partner.end <= partner.start || partner.end > data.size())
-                    return fail(sampleWhere + "its stereo partner \"" + partner.name +
-                                "\" lies outside the sample data");
+                const std::string partnerFault = sampleFault(partner, data.size());
+                if (!partnerFault.empty())
+                    return fail(sampleWhere + "its stereo partner \"" + partner.name + "\": " + partnerFault);
                 zone.partner = sample.link;
             }
             unpaired.push_back({zones.size(), zoneWhere, sampleWhere});

@@ -7,8 +7,10 @@
 //
 // The file is outside input: every count and offset is checked against the
 // chunk that holds it, and a preset whose zones name empty samples, samples
-// or loops outside the sample data, or stereo links to a missing partner is
-// refused with a message naming the preset, the zone and the sample.
+// or loops outside the sample data, sample headers that do not fit the
+// sample data or name an absurd rate, zones reaching outside their sample's
+// header, or stereo links to a missing partner is refused with a message
+// naming the preset, the zone and the sample.
 
 #include <cstdint>
 #include <string>
@@ -58,6 +60,15 @@ public:
         kLinked = 8,
     };
 
+    // Sample rates a sample header may name; others refuse the preset.
+    static constexpr uint32_t kMinimumSampleRate = 400;
+    static constexpr uint32_t kMaximumSampleRate = 384000;
+
+    // What is wrong with a sample header against sample data of dataSize
+    // points (a start not below its end, an end past the data, a rate
+    // outside the range above), or "" when nothing is.
+    static std::string sampleFault(const SoundFontSample& sample, size_t dataSize);
+
     // Reads the file and resolves the preset of bank and program. False
     // with the message in getError when anything is wrong.
     bool read(const std::string& path, int32_t bank, int32_t program);
@@ -73,6 +84,11 @@ public:
     const std::vector<int16_t>& getData() const { return data; }
     // The "ICOP" copyright text of the INFO list, empty when there is none.
     const std::string& getCopyright() const { return copyright; }
+    // The "INAM" name and the "ICMT" comment of the INFO list, or empty.
+    const std::string& getFontName() const { return fontName; }
+    // The name of the file read, without its folder ("" after parse).
+    const std::string& getFileName() const { return fileName; }
+    const std::string& getComment() const { return comment; }
 
 private:
     struct Generator
@@ -103,6 +119,9 @@ private:
     std::string error;
     std::string presetName;
     std::string copyright;
+    std::string fontName;
+    std::string fileName;
+    std::string comment;
     std::vector<int16_t> data;
     std::vector<Header> presets;
     std::vector<Bag> presetBags;

@@ -86,7 +86,8 @@ std::string absolutePath(const std::string& path)
 const char* hostUsage()
 {
     return "usage: orvelune-host [options] INPUT.mid OUTPUT.wav\n"
-           "Renders a Standard MIDI File (format 0 or 1) through the Orvelune bundle to a WAVE file.\n"
+           "Renders a Standard MIDI File (format 0 or 1) through the Orvelune bundle to a WAVE file\n"
+           "(OUTPUT.wav \"-\": to standard output).\n"
            "\n"
            "options:\n"
            "  --bundle DIR        the Orvelune.component folder (default: the build tree's)\n"

@@ -19,6 +19,8 @@
 #include "platform/audiounit/componentregistry.h"
 #include "platform/modules/platformbundle.h"
 #include "product/bundle/bundleproperties.h"
+#include "tools/host/hostcontent.h"
+#include "tools/host/hostmessages.h"
 #include "tools/host/midifile.h"
 #include "tools/host/tempomap.h"
 #include "tools/host/wavewriter.h"
@@ -90,7 +92,7 @@ OSStatus transportState(void* userData, bool* isPlaying, bool* transportStateCha
 
 std::string statusText(OSStatus status)
 {
-    return " (status " + std::to_string(status) + ")";
+    return ": " + statusWords(status);
 }
 
 bool isFolder(const std::string& path)
@@ -209,6 +211,102 @@ private:
     int saved = -1;
 };
 
+// Standard error goes to a scratch file while it lives: what the engine says
+// while it reads a content file is kept, so that the reason for a refusal
+// can stand in the host's one line. take() ends the capture and answers the
+// text.
+class CapturedErrors
+{
+public:
+    CapturedErrors()
+    {
+        std::fflush(stderr);
+        scratch = std::tmpfile();
+        saved = scratch ? ::dup(STDERR_FILENO) : -1;
+        if (saved >= 0)
+            ::dup2(::fileno(scratch), STDERR_FILENO);
+    }
+    ~CapturedErrors() { take(); }
+    CapturedErrors(const CapturedErrors&) = delete;
+    CapturedErrors& operator=(const CapturedErrors&) = delete;
+
+    std::string take()
+    {
+        std::string text;
+        if (saved >= 0)
+        {
+            std::fflush(stderr);
+            ::dup2(saved, STDERR_FILENO);
+            ::close(saved);
+            saved = -1;
+            std::rewind(scratch);
+            char buffer[4096];
+            for (size_t count; (count = std::fread(buffer, 1, sizeof buffer, scratch)) > 0;)
+                text.append(buffer, count);
+        }
+        if (scratch)
+            std::fclose(scratch);
+        scratch = nullptr;
+        return text;
+    }
+
+private:
+    std::FILE* scratch = nullptr;
+    int saved = -1;
+};
+
+// The engine's reason for refusing path: the rest of its last line
+// "<path>: <reason>" in log, which loses that line; "" without one.
+std::string takeReason(std::string& log, const std::string& path)
+{
+    const std::string prefix = path + ": ";
+    size_t at = std::string::npos;
+    for (size_t start = 0; start < log.size();)
+    {
+        const size_t end = std::min(log.find('\n', start), log.size());
+        if (log.compare(start, prefix.size(), prefix) == 0)
+            at = start;
+        start = end + 1;
+    }
+    if (at == std::string::npos)
+        return {};
+    const size_t end = std::min(log.find('\n', at), log.size());
+    const std::string reason = log.substr(at + prefix.size(), end - at - prefix.size());
+    log.erase(at, std::min(end + 1, log.size()) - at);
+    return reason;
+}
+
+// While it lives, standard output is standard error; the real standard
+// output stays open as descriptor() for the WAVE file.
+class StandardOutputKept
+{
+public:
+    explicit StandardOutputKept(bool keep)
+    {
+        if (!keep)
+            return;
+        std::fflush(stdout);
+        kept = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+        if (kept >= 0)
+            ::dup2(STDERR_FILENO, STDOUT_FILENO);
+    }
+    ~StandardOutputKept()
+    {
+        if (kept < 0)
+            return;
+        std::fflush(stdout);
+        ::dup2(kept, STDOUT_FILENO);
+        ::close(kept);
+    }
+    StandardOutputKept(const StandardOutputKept&) = delete;
+    StandardOutputKept& operator=(const StandardOutputKept&) = delete;
+
+    int descriptor() const { return kept; }
+
+private:
+    int kept = -1;
+};
+
 // The instrument's list of sample files it could not open, as lines
 // "<file>: <why>"; empty when every sample file is open.
 std::string missingSamples(ComponentInstance unit)
@@ -293,6 +391,24 @@ private:
     std::string file;
 };
 
+// True when output (absolute, or "-") is one of the input files (the MIDI
+// file, a bank, program or region document): writing it would destroy what
+// is being read.
+bool sameFileAsOutput(const HostOptions& options, const std::string& output)
+{
+    struct stat outputInfo;
+    if (output == kStandardOutputName || ::stat(output.c_str(), &outputInfo) != 0 || !S_ISREG(outputInfo.st_mode))
+        return false;
+    for (const std::string* file : {&options.input, &options.bank, &options.program, &options.regions})
+    {
+        struct stat info;
+        if (!file->empty() && ::stat(absolutePath(*file).c_str(), &info) == 0 && info.st_dev == outputInfo.st_dev &&
+            info.st_ino == outputInfo.st_ino)
+            return true;
+    }
+    return false;
+}
+
 // One MIDI event at its output frame.
 struct TimedEvent
 {
@@ -326,11 +442,27 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
     // Every path typed is taken against the current folder here: the
     // engine takes a text that does not start with '/' for other forms.
     const std::string input = absolutePath(options.input);
-    if (isFolder(input))
+    struct stat inputInfo;
+    if (::stat(input.c_str(), &inputInfo) != 0)
+    {
+        error = options.input + ": " + reasonOfError(errno);
+        return HostResult::kFailed;
+    }
+    if (S_ISDIR(inputInfo.st_mode))
     {
         error = options.input + ": is a folder";
         return HostResult::kFailed;
     }
+    const bool toStandardOutput = options.output == kStandardOutputName;
+    const std::string output = toStandardOutput ? options.output : absolutePath(options.output);
+    if (sameFileAsOutput(options, output))
+    {
+        error = options.output + ": is also an input file: choose another output";
+        return HostResult::kFailed;
+    }
+    // The WAVE file alone goes to standard output: whatever else the bundle
+    // would print there goes to standard error while the host runs.
+    StandardOutputKept standardOutput(toStandardOutput);
     MidiFile midi;
     std::string what;
     if (!midi.load(input.c_str(), what))
@@ -342,6 +474,15 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
     const double rate = options.rate;
 
     const std::string bundleFolder = options.bundle.empty() ? defaultBundle : options.bundle;
+    // Without a sound of its own on the command line the instrument plays the
+    // piano's content: the user's, else the one built beside the bundle.
+    HostContent content;
+    if (!content.find(absolutePath(bundleFolder), what) && options.bank.empty() && options.program.empty() &&
+        options.regions.empty())
+    {
+        error = what;
+        return HostResult::kFailed;
+    }
     // The engine's notices while it starts and reads content are not shown
     // under --quiet; the host's own messages come after.
     auto silenced = std::make_unique<SilencedErrors>(options.quiet);
@@ -415,11 +556,11 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
     {
         const std::string& file;
         uint32_t property;
-        const char* what;
-    } contents[] = {{options.bank, kVstSamplerEditProperty_BankFile, "bank"},
-                    {sound.path(), kVstSamplerEditProperty_BankFile, "sound"},
-                    {options.program, kVstSamplerEditProperty_ProgramFile, "program"},
-                    {options.regions, kVstSamplerEditProperty_RegionFile, "region"}};
+        ContentKind kind;
+    } contents[] = {{options.bank, kVstSamplerEditProperty_BankFile, ContentKind::kBank},
+                    {sound.path(), kVstSamplerEditProperty_BankFile, ContentKind::kBank},
+                    {options.program, kVstSamplerEditProperty_ProgramFile, ContentKind::kProgram},
+                    {options.regions, kVstSamplerEditProperty_RegionFile, ContentKind::kRegions}};
     for (const auto& content : contents)
     {
         if (content.file.empty())
@@ -436,21 +577,22 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
             continue;
         }
         const std::string path = absolutePath(content.file);
-        if (isFolder(path))
+        if (const std::string problem = contentFileProblem(path, content.kind); !problem.empty())
         {
-            error = content.file + ": is a folder";
+            error = content.file + ": " + problem;
             return HostResult::kFailed;
         }
-        if (!isFile(path))
-        {
-            error = content.file + ": cannot read the file";
-            return HostResult::kFailed;
-        }
+        CapturedErrors capture;
         status = AudioUnitSetProperty(unit, content.property, kAudioUnitScope_Global, 0, path.c_str(),
                                       uint32_t(path.size() + 1));
+        std::string log = capture.take();
+        const std::string reason = status != noErr ? takeReason(log, path) : std::string();
+        // What else the engine said goes where its notices go.
+        if (!log.empty())
+            std::fputs(log.c_str(), stderr);
         if (status != noErr)
         {
-            error = content.file + ": the instrument refused the " + content.what + " file" + statusText(status);
+            error = content.file + ": " + (reason.empty() ? contentRefusal(content.kind) : reason);
             return HostResult::kFailed;
         }
     }
@@ -491,10 +633,14 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
     bufferList.buffers = buffers;
 
     WaveWriter writer;
-    const std::string output = absolutePath(options.output);
-    if (!writer.begin(output.c_str(), options.format, options.rate, kChannels, uint64_t(totalFrames), maxFrames, what))
+    const bool started = toStandardOutput
+                             ? writer.beginOnDescriptor(standardOutput.descriptor(), options.format, options.rate,
+                                                        kChannels, uint64_t(totalFrames), maxFrames, what)
+                             : writer.begin(output.c_str(), options.format, options.rate, kChannels,
+                                            uint64_t(totalFrames), maxFrames, what);
+    if (!started)
     {
-        error = options.output + ": " + what;
+        error = (toStandardOutput ? std::string("standard output") : options.output) + ": " + what;
         return HostResult::kFailed;
     }
 
@@ -561,7 +707,7 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
         }
         if (!writer.write(channels, frames))
         {
-            error = options.output + ": " + writer.failure();
+            error = (toStandardOutput ? std::string("standard output") : options.output) + ": " + writer.failure();
             writer.abort();
             return HostResult::kFailed;
         }
@@ -576,7 +722,7 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
     }
     if (!writer.commit(what))
     {
-        error = options.output + ": " + what;
+        error = (toStandardOutput ? std::string("standard output") : options.output) + ": " + what;
         return HostResult::kFailed;
     }
     // Clipping changes what was rendered: one line says how much, after

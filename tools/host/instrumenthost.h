@@ -19,7 +19,11 @@
 //
 // The WAVE file appears only when the whole render succeeded; an error, an
 // error status from the instrument or a stop request leaves no new file and
-// an existing one unchanged (see WaveWriter for devices and FIFOs).
+// an existing one unchanged (see WaveWriter for devices and FIFOs). The
+// output "-" is standard output (whatever else would go there goes to
+// standard error); an output that is one of the input files is refused.
+// Without a bank, program or region document the piano's content must be
+// found (HostContent). Every message names the problem in words.
 
 #include <csignal>
 #include <cstdint>
@@ -39,6 +43,9 @@ enum class HostResult
 // Test hook: with this variable set to "1" the host has the instrument use
 // its smallest disk-stream buffers.
 inline constexpr const char* kMinimumStreamBuffersVariable = "ORVELUNE_HOST_MINIMUM_STREAM_BUFFERS";
+
+// The output name that writes the WAVE file to standard output.
+inline constexpr const char* kStandardOutputName = "-";
 
 // The component the bundle's instrument entry is registered as.
 inline constexpr const char* kInstrumentEntryName = "VstSamplerEditEntry";

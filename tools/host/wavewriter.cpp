@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "io/paths/fnpath.h"
+#include "io/streams/ffilestream.h"
 #include "io/streams/fstream.h"
 
 namespace
@@ -164,10 +165,34 @@ bool WaveWriter::begin(const char* path, WaveSampleFormat sampleFormat, uint32_t
     return true;
 }
 
+bool WaveWriter::beginOnDescriptor(int given, WaveSampleFormat sampleFormat, uint32_t rate, uint16_t channels,
+                                   uint64_t frames, uint32_t maxBlockFrames, std::string& error)
+{
+    if (given < 0)
+    {
+        error = "cannot write the output: no such descriptor";
+        return false;
+    }
+    givenDescriptor = given;
+    const bool started = begin("-", sampleFormat, rate, channels, frames, maxBlockFrames, error);
+    givenDescriptor = -1;
+    return started;
+}
+
 bool WaveWriter::open(const std::string& path, std::string& error)
 {
     keptMode = -1;
     writeError = 0;
+    if (givenDescriptor >= 0)
+    {
+        descriptor = ::fcntl(givenDescriptor, F_DUPFD_CLOEXEC, 3);
+        if (descriptor < 0)
+        {
+            error = std::string("cannot write the output: ") + std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
     struct stat info;
     if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
     {
@@ -241,7 +266,10 @@ bool WaveWriter::put(const uint8_t* data, size_t count)
     if (stream)
     {
         int32_t written = 0;
-        return stream->write(data, int32_t(count), &written) == 0 && written == int32_t(count);
+        if (stream->write(data, int32_t(count), &written) == 0 && written == int32_t(count))
+            return true;
+        recordStreamError();
+        return false;
     }
     while (descriptor >= 0 && count > 0)
     {
@@ -257,6 +285,17 @@ bool WaveWriter::put(const uint8_t* data, size_t count)
         count -= size_t(written);
     }
     return descriptor >= 0;
+}
+
+bool WaveWriter::recordStreamError()
+{
+    // A file stream keeps the system's reason for its first failure.
+    if (!stream || !stream->isKindOf("FFileStream"))
+        return false;
+    const int32_t number = static_cast<FFileStream*>(stream)->getErrorCode(true);
+    if (number != 0 && writeError == 0)
+        writeError = number;
+    return number != 0;
 }
 
 std::string WaveWriter::failure() const
@@ -335,6 +374,13 @@ bool WaveWriter::commit(std::string& error)
         if (!ok)
             error = failure();
         return ok;
+    }
+    if (ok)
+    {
+        // The last buffered bytes go out here: a full disk says so now, with
+        // the system's reason, before the safe save's commit.
+        stream->flush();
+        ok = !recordStreamError();
     }
     stream = nullptr;
     if (!ok)

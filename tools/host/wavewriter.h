@@ -47,6 +47,11 @@ public:
     // hold. A FIFO blocks here until a reader opens it.
     bool begin(const char* path, WaveSampleFormat format, uint32_t rate, uint16_t channels, uint64_t frames,
                uint32_t maxBlockFrames, std::string& error);
+    // As begin, on a descriptor its owner keeps open (standard output for
+    // "-"): written straight through, like a FIFO; commit and abort close
+    // only the writer's own duplicate of it.
+    bool beginOnDescriptor(int descriptor, WaveSampleFormat format, uint32_t rate, uint16_t channels, uint64_t frames,
+                           uint32_t maxBlockFrames, std::string& error);
     // Appends frames frames (at most maxBlockFrames) from one buffer per
     // channel; false when the write failed (failure() says why).
     bool write(const float* const* channels, uint32_t frames);
@@ -70,11 +75,16 @@ private:
     // Writes count bytes to the sink; false (the reason kept) when not all
     // were written.
     bool put(const uint8_t* data, size_t count);
+    // True when the stream recorded a failure; its system error number is
+    // kept as the reason when none is yet.
+    bool recordStreamError();
 
     FSafeSave save;
     FStream* stream = nullptr;
     // The item written straight through (a device or a FIFO), else -1.
     int descriptor = -1;
+    // The descriptor beginOnDescriptor was given, while it starts.
+    int givenDescriptor = -1;
     // The replaced file's permissions, given back after the rename; -1 for
     // a new file.
     int keptMode = -1;

@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/syscall.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -111,21 +112,6 @@ void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes)
 std::string soxi(const std::string& flag, const std::string& path)
 {
     return hosttest::commandLine("soxi " + flag + " '" + path + "' 2>&1");
-}
-
-// The engine logs one line when no sample converter module lies beside the
-// bundle (none is delivered for this platform); everything else on the
-// error stream is the host's.
-std::string withoutEngineLog(std::string text)
-{
-    // On a terminal the line ends in CR LF.
-    for (const char* line : {"Sample converter module not found: using the built-in converter.\r\n",
-                             "Sample converter module not found: using the built-in converter.\n"})
-    {
-        for (size_t at; (at = text.find(line)) != std::string::npos;)
-            text.erase(at, std::strlen(line));
-    }
-    return text;
 }
 
 std::vector<std::string> entriesOf(const fs::path& folder)
@@ -267,7 +253,7 @@ TEST(OrveluneHost, FormatZeroAndOneFilesOfTheSameMusicRenderTheSameWave)
     {
         const hosttest::Outcome outcome = hosttest::run(kHost, {"--bundle", kBundle, input, output});
         EXPECT_EQ(outcome.status, 0) << outcome.err;
-        EXPECT_EQ(withoutEngineLog(outcome.err), "");
+        EXPECT_EQ(outcome.err, "");
     }
     EXPECT_EQ(readBytes(a), readBytes(b));
     EXPECT_EQ(readBytes(a), readBytes(again));
@@ -353,7 +339,7 @@ TEST(OrveluneHost, PianoBankRendersLikeThePianoAndProgramsPlayTheirSine)
     const std::string pianoBank = folder.at("piano.fxb");
     const hosttest::Outcome saved = hosttest::run(ORV_CONTENT_PROGRAM, {"--piano-bank", pianoBank});
     ASSERT_EQ(saved.status, 0) << saved.err;
-    EXPECT_EQ(withoutEngineLog(saved.err), "");
+    EXPECT_EQ(saved.err, "");
     const std::string sine = folder.at("sine.wav");
     makeSine(sine, 440);
     const std::string engineBank = folder.at("engine.fxb");
@@ -372,7 +358,7 @@ TEST(OrveluneHost, PianoBankRendersLikeThePianoAndProgramsPlayTheirSine)
         arguments.insert(arguments.end(), {"--bundle", kBundle, input, output});
         const hosttest::Outcome outcome = hosttest::run(kHost, arguments);
         ASSERT_EQ(outcome.status, 0) << outcome.err;
-        EXPECT_EQ(withoutEngineLog(outcome.err), "");
+        EXPECT_EQ(outcome.err, "");
         renders.push_back(readBytes(output));
     }
     EXPECT_EQ(renders[1], renders[0]);
@@ -398,7 +384,7 @@ TEST(OrveluneHost, PianoBankRendersLikeThePianoAndProgramsPlayTheirSine)
         SCOPED_TRACE(file);
         const hosttest::Outcome outcome = hosttest::run(kHost, {option, file, "--bundle", kBundle, input, output});
         EXPECT_EQ(outcome.status, 1);
-        EXPECT_EQ(withoutEngineLog(outcome.err).rfind("orvelune-host: " + file + ": ", 0), 0u) << outcome.err;
+        EXPECT_EQ(outcome.err.rfind("orvelune-host: " + file + ": ", 0), 0u) << outcome.err;
         EXPECT_FALSE(fs::exists(output));
     }
 }
@@ -454,7 +440,7 @@ TEST(OrveluneHost, RegionDocumentPlaysEachKeyRangeFromItsOwnSample)
         SCOPED_TRACE(file);
         const hosttest::Outcome failed = hosttest::run(kHost, {"--regions", file, "--bundle", kBundle, input, output});
         EXPECT_EQ(failed.status, 1);
-        const std::string err = withoutEngineLog(failed.err);
+        const std::string err = failed.err;
         EXPECT_EQ(err.rfind("orvelune-host: " + file + ": ", 0), 0u) << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_FALSE(fs::exists(output));
@@ -538,7 +524,7 @@ TEST(OrveluneHost, FailuresNameTheFileAndLeaveTheOutputAlone)
         std::string named;  // the file the message names
         const char* fault;
     } cases[] = {
-        {"missing input", folder.at("none.mid"), kBundle, folder.at("none.mid"), "cannot read"},
+        {"missing input", folder.at("none.mid"), kBundle, folder.at("none.mid"), "no such file"},
         {"no MThd", withBytes("x.mid", noHeader), kBundle, folder.at("x.mid"), "MThd"},
         {"truncated track", withBytes("t.mid", truncated), kBundle, folder.at("t.mid"), "truncated"},
         {"format 2", withBytes("f2.mid", format2), kBundle, folder.at("f2.mid"), "format 2"},
@@ -557,7 +543,7 @@ TEST(OrveluneHost, FailuresNameTheFileAndLeaveTheOutputAlone)
         const std::vector<std::string> before = entriesOf(folder.path());
         const hosttest::Outcome outcome = hosttest::run(kHost, {"--bundle", c.bundle, c.input, output});
         EXPECT_EQ(outcome.status, 1);
-        const std::string err = withoutEngineLog(outcome.err);
+        const std::string err = outcome.err;
         EXPECT_EQ(err.rfind("orvelune-host: " + c.named + ": ", 0), 0u) << err;
         EXPECT_NE(err.find(c.fault), std::string::npos) << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
@@ -612,10 +598,10 @@ TEST(OrveluneHost, ShowsTheProgressBarOnlyOnATerminal)
 
     const hosttest::Outcome quiet = hosttest::runOnTerminal(kHost, {"--quiet", "--bundle", kBundle, input, output});
     EXPECT_EQ(quiet.status, 0);
-    EXPECT_EQ(withoutEngineLog(quiet.out), "");
+    EXPECT_EQ(quiet.out, "");
     const hosttest::Outcome piped = hosttest::run(kHost, {"--bundle", kBundle, input, output});
     EXPECT_EQ(piped.status, 0);
-    EXPECT_EQ(withoutEngineLog(piped.err), "");
+    EXPECT_EQ(piped.err, "");
 }
 
 TEST(OrveluneHost, CtrlCLeavesNoOutput)
@@ -701,14 +687,14 @@ double magnitudeAt(const std::vector<int32_t>& samples, int64_t from, int64_t co
     return std::hypot(re, im);
 }
 
-TEST(OrveluneHost, TheDefaultPianoPlaysAnA4InTuneAndNothingWithoutContent)
+TEST(OrveluneHost, TheDefaultPianoPlaysAnA4InTuneAlsoFromTheContentBesideTheBundle)
 {
     orvtest::TempFolder folder;
     const std::string input = makeMidi(folder, "a4");
     const std::string output = folder.at("a4.wav");
     const hosttest::Outcome outcome = hosttest::run(kHost, {"--bundle", kBundle, input, output});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(withoutEngineLog(outcome.err), "");
+    EXPECT_EQ(outcome.err, "");
     const std::vector<int32_t> samples = pcm24Samples(output);
     const int64_t on = 11025;
     const int64_t first = firstSoundingFrame(samples);
@@ -739,15 +725,124 @@ TEST(OrveluneHost, TheDefaultPianoPlaysAnA4InTuneAndNothingWithoutContent)
     EXPECT_GE(lastFrameAbove(samples, attack / 1000), on + 66150) << "sounds while the key is held";
     EXPECT_LT(peakIn(samples, 0, int64_t(samples.size() / 2)), (1 << 23) - 1);
 
-    // Without recorded content: silence, and one line that says so.
+    // Without recorded content the build tree's bundle plays the content
+    // built beside it: the same piano, the same bytes.
     fs::create_directories(folder.at("empty"));
     const orvtest::ScopedEnv empty("XDG_CONFIG_HOME", folder.at("empty").c_str());
-    const std::string silent = folder.at("silent.wav");
-    const hosttest::Outcome without = hosttest::run(kHost, {"--bundle", kBundle, input, silent});
-    ASSERT_EQ(without.status, 0) << without.err;
-    const std::string err = withoutEngineLog(without.err);
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    EXPECT_EQ(firstSoundingFrame(pcm24Samples(silent)), -1);
+    const std::string beside = folder.at("beside.wav");
+    const hosttest::Outcome built = hosttest::run(kHost, {"--bundle", kBundle, input, beside});
+    ASSERT_EQ(built.status, 0) << built.err;
+    EXPECT_EQ(built.err, "");
+    EXPECT_EQ(readBytes(beside), readBytes(output));
+    EXPECT_EQ(entriesOf(folder.at("empty")), std::vector<std::string>{}) << "the user's settings stay untouched";
+}
+
+// The command line as audio tools have it: "-" writes to standard output,
+// an output that is an input is refused, every refused input is named in
+// words, and without any piano content one line says how to get it.
+TEST(OrveluneHost, CommandLineHabitsOfAudioTools)
+{
+    orvtest::TempFolder folder;
+    const std::string input = makeMidi(folder, "a4");
+    const std::string output = folder.at("a4.wav");
+    ASSERT_EQ(hosttest::run(kHost, {"--quiet", "--bundle", kBundle, input, output}).status, 0);
+    const std::vector<uint8_t> rendered = readBytes(output);
+
+    // Standard output gets the very bytes of the file, and nothing else.
+    const hosttest::Outcome piped = hosttest::run(kHost, {"--quiet", "--bundle", kBundle, input, "-"});
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.err, "");
+    EXPECT_TRUE(std::vector<uint8_t>(piped.out.begin(), piped.out.end()) == rendered);
+
+    // A program, and a bundle folder with no content built beside it.
+    makeSine(folder.at("sine.wav"), 440);
+    const std::string program = folder.at("sine.fxp");
+    ASSERT_EQ(hosttest::run(ORV_CONTENT_PROGRAM, {folder.at("sine.wav"), folder.at("sine.fxb"), program}).status, 0);
+    fs::create_directories(folder.at("elsewhere"));
+    const std::string lonelyBundle = folder.at("elsewhere/Orvelune.component");
+    fs::create_directory_symlink(kBundle, lonelyBundle);
+    fs::create_directories(folder.at("empty"));
+    const std::string missing = folder.at("missing.fxb");
+    const std::string output2 = folder.at("new.wav");
+    // Region documents whose volume is no gain factor of 0 or more.
+    std::string document = regionDocument(folder.at("sine.wav"));
+    const size_t rootKey = document.find("<rootKey>");
+    document.insert(rootKey, "<volume>-0.5</volume>");
+    const std::string negative = folder.at("negative.xml");
+    writeText(negative, document);
+    const std::string unnamed = folder.at("unnamed.xml");
+    document.replace(document.find("<volume>-0.5"), 12, "<volume>loud");
+    document.replace(document.find(" name=\"tone\""), 12, "");
+    writeText(unnamed, document);
+
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string message;  // the whole error stream
+    } cases[] = {
+        {"missing input", {folder.at("gone.mid"), output2}, folder.at("gone.mid") + ": no such file"},
+        {"MIDI file as program", {"--program", input, input, output2}, input + ": not a program file (.fxp)"},
+        {"MIDI file as bank", {"--bank", input, input, output2}, input + ": not a bank file (.fxb)"},
+        {"program as bank",
+         {"--bank", program, input, output2},
+         program + ": not a bank file (.fxb) but a program file: give it with --program"},
+        {"missing bank", {"--bank", missing, input, output2}, missing + ": no such file"},
+        {"MIDI file as region document",
+         {"--regions", input, input, output2},
+         input + ": not a region document (an XML file of region elements)"},
+        {"negative volume",
+         {"--regions", negative, input, output2},
+         negative + ": region \"tone\": volume \"-0.5\" is not a gain factor of 0 or more"},
+        {"volume in words",
+         {"--regions", unnamed, input, output2},
+         unnamed + ": region 1: volume \"loud\" is not a gain factor of 0 or more"},
+        {"output is the input", {input, input}, input + ": is also an input file: choose another output"},
+        {"output is the program",
+         {"--program", program, input, program},
+         program + ": is also an input file: "
+                   "choose another output"},
+        {"no content anywhere",
+         {"--bundle", lonelyBundle, input, output2},
+         "no piano content: build it with scripts/demo.sh (or the build target orvelune_piano_content) or install "
+         "it with contentcopier"},
+    };
+    const orvtest::ScopedEnv empty("XDG_CONFIG_HOME", folder.at("empty").c_str());
+    const std::vector<uint8_t> midiBytes = readBytes(input);
+    const std::vector<uint8_t> programBytes = readBytes(program);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> arguments = {"--bundle", kBundle};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const hosttest::Outcome outcome = hosttest::run(kHost, arguments);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.err, "orvelune-host: " + c.message + "\n");
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_FALSE(fs::exists(output2));
+        EXPECT_EQ(readBytes(input), midiBytes);
+        EXPECT_EQ(readBytes(program), programBytes);
+    }
+    EXPECT_EQ(entriesOf(folder.at("empty")), std::vector<std::string>{});
+}
+
+// A bundle folder given another name finds its shared object through its
+// Info.plist and renders as the original does.
+TEST(OrveluneHost, ARenamedBundleRendersTheSame)
+{
+    orvtest::TempFolder folder;
+    const std::string input = makeMidi(folder, "a4");
+    const fs::path renamed = folder.at("Piano.component");
+    fs::create_directories(renamed / "Contents");
+    for (const char* part : {"Info.plist", "Resources", "Linux"})
+        fs::create_symlink(fs::path(kBundle) / "Contents" / part, renamed / "Contents" / part);
+    const hosttest::Outcome original = hosttest::run(kHost, {"--bundle", kBundle, input, folder.at("original.wav")});
+    ASSERT_EQ(original.status, 0) << original.err;
+    const hosttest::Outcome outcome =
+        hosttest::run(kHost, {"--bundle", renamed.string(), input, folder.at("renamed.wav")});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(readBytes(folder.at("renamed.wav")), readBytes(folder.at("original.wav")));
 }
 
 TEST(OrveluneHost, RelativePathsGiveTheSameOutputAsAbsoluteOnes)
@@ -976,7 +1071,7 @@ TEST(OrveluneHost, NamesEachSampleFileThatCannotBeOpenedAndWritesNothing)
         std::string expected;
         for (const std::string& file : c.missing)
             expected += "orvelune-host: " + file + ": sample file not found\n";
-        EXPECT_EQ(withoutEngineLog(outcome.err), expected);
+        EXPECT_EQ(outcome.err, expected);
         EXPECT_FALSE(fs::exists(output));
     }
 }
@@ -1015,4 +1110,51 @@ TEST(OrveluneHost, SmallMistakesAreNamed)
     const hosttest::Outcome quiet = hosttest::run(kHost, {"--quiet", "--bundle", kBundle, input, folder.at("q.wav")});
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.err, "");
+}
+
+TEST(OrveluneHost, AFullFileSystemExitsOneWithTheSystemsReasonAndKeepsTheOldOutput)
+{
+    orvtest::TempFolder folder;
+    const std::string input = makeMidi(folder, "timing");
+
+    // A device that is always full, written straight through.
+    const hosttest::Outcome device = hosttest::run(kHost, {"--quiet", "--bundle", kBundle, input, "/dev/full"});
+    EXPECT_EQ(device.status, 1);
+    const std::string deviceErr = device.err;
+    EXPECT_EQ(deviceErr.rfind("orvelune-host: /dev/full: ", 0), 0u) << deviceErr;
+    EXPECT_NE(deviceErr.find("No space left on device"), std::string::npos) << deviceErr;
+
+    // A real file system too small for the output, holding an older one: a
+    // 64 KiB tmpfs in a mount namespace of its own.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a tmpfs in a mount namespace needs the superuser; not run";
+    const std::string reference = folder.at("reference.wav");
+    ASSERT_EQ(hosttest::run(kHost, {"--quiet", "--bundle", kBundle, input, reference}).status, 0);
+    ASSERT_GT(fs::file_size(reference), 128u * 1024u);
+    const orvtest::TempFolder place;
+    const std::string output = place.at("out.wav");
+    const std::string script = folder.at("full.sh");
+    {
+        std::ofstream(script) << "mount -t tmpfs -o size=64k tmpfs '" << place.path().string() << "' || exit 99\n"
+                              << "printf old > '" << output << "'\n"
+                              << "'" << kHost << "' --quiet --bundle '" << kBundle << "' '" << input << "' '" << output
+                              << "' 2> '" << folder.at("err") << "'\n"
+                              << "echo $? > '" << folder.at("status") << "'\n"
+                              << "cp '" << output << "' '" << folder.at("after") << "'\n"
+                              << "ls -A '" << place.path().string() << "' > '" << folder.at("listing") << "'\n";
+    }
+    const int status = std::system(("unshare -m --propagation private sh '" + script + "' >/dev/null 2>&1").c_str());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        GTEST_SKIP() << "this machine allows no tmpfs in a mount namespace (unshare -m); not run";
+    const auto text = [&](const char* name)
+    {
+        const std::vector<uint8_t> bytes = readBytes(folder.at(name));
+        return std::string(bytes.begin(), bytes.end());
+    };
+    EXPECT_EQ(text("status"), "1\n");
+    const std::string err = text("err");
+    EXPECT_EQ(err.rfind("orvelune-host: " + output + ": ", 0), 0u) << err;
+    EXPECT_NE(err.find("No space left on device"), std::string::npos) << err;
+    EXPECT_EQ(text("after"), "old");
+    EXPECT_EQ(text("listing"), "out.wav\n") << "no temporary file is left";
 }

@@ -34,7 +34,9 @@
 #include "plugin/filesystem/fvstfilesystem.h"
 #include "plugin/streams/vstpath.h"
 #include "product/piano/pianomodels.h"
+#include "testsupport/filebytes.h"
 #include "testsupport/scopedenv.h"
+#include "testsupport/sinewave.h"
 #include "testsupport/tempfolder.h"
 #include "tools/content/pianocontentwriter.h"
 #include "tools/tests/hostprocess.h"
@@ -328,6 +330,97 @@ TEST_F(PianoContentTest, FixtureConvertsToItsRangesTuningLoopsAndSampleBytes)
         EXPECT_GE(cutoffs[std::string("1") + character + "0"], cutoffs[std::string("0") + character + "0"]);
 }
 
+// A font other than FluidR3 brings its own notice: the fixture names no
+// copyright, so the notice says so and quotes no one else's licence; its
+// archives are the same bytes in any folder.
+TEST_F(PianoContentTest, AnotherFontGetsItsOwnNoticeAndTheSameArchivesInAnyFolder)
+{
+    const std::string font = scratch.at("fixture.sf2");
+    makeSoundFont(font, "");
+    const std::string first = scratch.at("first");
+    const std::string second = scratch.at("deeper/second");
+    for (const std::string& out : {first, second})
+    {
+        const hosttest::Outcome made = hosttest::run(ORV_CONTENT_PROGRAM, {"--soundfont", font, out});
+        ASSERT_EQ(made.status, 0) << made.err;
+        EXPECT_EQ(made.err, "");
+    }
+    const std::map<std::string, std::string> one = readTree(first);
+    const std::map<std::string, std::string> two = readTree(second);
+    ASSERT_EQ(one.size(), 3u);
+    for (const auto& [name, bytes] : one)
+        EXPECT_TRUE(two.at(name) == bytes) << name << " differs";
+    EXPECT_EQ(one.at(PianoContentWriter::kLicenseFileName),
+              "The piano samples of this content come from the sound font \"fixture.sf2\" (\"Test\"), preset "
+              "\"Test Piano\".\n\nThe sound font states no copyright and no licence: check its terms before you "
+              "share this content.\n");
+
+    // A missing font is named once, in words.
+    const hosttest::Outcome missing =
+        hosttest::run(ORV_CONTENT_PROGRAM, {"--soundfont", scratch.at("gone.sf2"), first});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "orvelune-content: " + scratch.at("gone.sf2") + ": no such file\n");
+}
+
+// The one-zone form: the program is named after the sample and plays it at
+// its own pitch on the key its "smpl" chunk names, else on middle C, unless
+// --root-key says otherwise.
+TEST_F(PianoContentTest, OneZoneProgramsTakeTheSampleNameAndRootKey)
+{
+    // A sine without and with a sampler chunk whose unity note is 72.
+    const std::string plain = scratch.at("Soft Tone.wav");
+    testsupport::writeSineWave(plain, 440.0, 4800);
+    std::string withRoot = testsupport::sineWaveBytes(440.0, 4800);
+    std::string smpl(36, '\0');
+    smpl[12] = 72;  // unity note, after manufacturer, product and period
+    withRoot += std::string("smpl") + std::string("\x24\0\0\0", 4) + smpl;
+    const uint32_t riffSize = uint32_t(withRoot.size() - 8);
+    for (int i = 0; i < 4; ++i)
+        withRoot[size_t(4 + i)] = char((riffSize >> (8 * i)) & 0xFF);
+    const std::string bell = scratch.at("bell.wav");
+    testsupport::writeFileBytes(bell, withRoot);
+
+    struct Case
+    {
+        std::vector<std::string> options;
+        std::string sample;
+        int32_t rootKey;
+        const char* name;
+    } cases[] = {
+        {{}, plain, 60, "Soft Tone"},
+        {{}, bell, 72, "bell"},
+        {{"--root-key", "48"}, bell, 48, "bell"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name + std::to_string(c.rootKey));
+        const std::string program = scratch.at("one.fxp");
+        std::vector<std::string> arguments = c.options;
+        arguments.insert(arguments.end(), {c.sample, scratch.at("one.fxb"), program});
+        const hosttest::Outcome made = hosttest::run(ORV_CONTENT_PROGRAM, arguments);
+        ASSERT_EQ(made.status, 0) << made.err;
+        PianoSampler sampler;
+        VstSamplerPatch* slot = sampler.getProgramPatch(0);
+        ASSERT_TRUE(sampler.loadProgramFile(VstPath(program.c_str()), slot, false));
+        EXPECT_STREQ(slot->getNameText(), c.name);
+        ASSERT_EQ(slot->getSampleCount(), 1);
+        EXPECT_EQ(slot->getSample(0)->rootKey, c.rootKey);
+    }
+
+    // --help shows all three forms and succeeds; a wrong call shows them as
+    // an error.
+    const hosttest::Outcome help = hosttest::run(ORV_CONTENT_PROGRAM, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    for (const char* form :
+         {"orvelune-content --soundfont FILE.sf2 OUTDIR\n", "orvelune-content --piano-bank BANK.fxb [PROGRAM.fxp]\n",
+          "orvelune-content [--root-key KEY] [--loop START END] SAMPLE.wav BANK.fxb [PROGRAM.fxp]\n"})
+        EXPECT_NE(help.out.find(form), std::string::npos) << form;
+    const hosttest::Outcome wrong = hosttest::run(ORV_CONTENT_PROGRAM, {"--root-key"});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.err, help.out);
+}
+
 TEST_F(PianoContentTest, MalformedSoundFontsAreRefusedNamingPresetZoneAndSample)
 {
     struct Case
@@ -342,6 +435,11 @@ TEST_F(PianoContentTest, MalformedSoundFontsAreRefusedNamingPresetZoneAndSample)
         {"loop-outside", "\"Piano L\"", "the loop lies outside the sample"},
         {"missing-partner", "\"Piano L\"", "stereo partner is missing"},
         {"chunk-count", "", "outside the \"pbag\" chunk"},
+        // Headers the zone's offsets would hide: the converter copies and
+        // sizes by the header, so the header itself is checked.
+        {"header-past-data", "\"Bell\"", "ends past the sample data"},
+        {"header-reversed", "\"Bell\"", "above its end"},
+        {"absurd-rate", "\"Bell\"", "sample rate 1446772736 Hz"},
     };
     for (const Case& c : cases)
     {
@@ -368,10 +466,12 @@ TEST_F(PianoContentTest, InstalledSoundFontConvertsTheSameBytesEveryRun)
     const hosttest::Outcome first = hosttest::run(ORV_CONTENT_PROGRAM, {"--soundfont", ORV_PIANO_SF2, out});
     ASSERT_EQ(first.status, 0) << first.err;
     const std::map<std::string, std::string> once = readTree(out);
-    fs::remove_all(out);
-    const hosttest::Outcome second = hosttest::run(ORV_CONTENT_PROGRAM, {"--soundfont", ORV_PIANO_SF2, out});
+    // Made again in another folder: the archives hold no path of the folder
+    // they were made in.
+    const std::string elsewhere = scratch.at("another/place");
+    const hosttest::Outcome second = hosttest::run(ORV_CONTENT_PROGRAM, {"--soundfont", ORV_PIANO_SF2, elsewhere});
     ASSERT_EQ(second.status, 0) << second.err;
-    const std::map<std::string, std::string> again = readTree(out);
+    const std::map<std::string, std::string> again = readTree(elsewhere);
     ASSERT_EQ(once.size(), again.size());
     size_t total = 0;
     for (const auto& [name, bytes] : once)

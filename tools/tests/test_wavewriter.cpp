@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/filesystem/fulldisk.h"
 #include "testsupport/tempfolder.h"
 #include "tools/host/wavewriter.h"
 
@@ -171,4 +173,42 @@ TEST(WaveWriter, AnUnfinishedFileLeavesTheOldOneAsItWas)
     EXPECT_FALSE(
         tooLarge.begin(folder.at("big.wav").c_str(), WaveSampleFormat::kFloat32, 44100, 2, 1ull << 30, 512, error));
     EXPECT_NE(error.find("4 GB"), std::string::npos);
+}
+
+TEST(WaveWriter, AFullDiskKeepsTheOldFileAndSaysWhy)
+{
+    if (!orvtest::FullDisk::isAvailable())
+        GTEST_SKIP() << "no /dev/full";
+    orvtest::TempFolder folder;
+    const std::string path = folder.at("keep.wav");
+    {
+        std::ofstream(path, std::ios::binary) << "old content";
+    }
+    const std::vector<float> silence(4096, 0.0f);
+    const float* channels[2] = {silence.data(), silence.data()};
+    // A short file fails at the commit's flush, a long one at a block's
+    // write; either way the reason is the system's.
+    for (const uint64_t frames : {uint64_t(4), uint64_t(4096 * 8)})
+    {
+        SCOPED_TRACE(frames);
+        std::string error;
+        orvtest::FullDisk disk;
+        WaveWriter writer;
+        ASSERT_TRUE(writer.begin(path.c_str(), WaveSampleFormat::kPcm24, 44100, 2, frames, 4096, error)) << error;
+        bool written = true;
+        for (uint64_t done = 0; done < frames && written; done += 4096)
+            written = writer.write(channels, uint32_t(std::min<uint64_t>(4096, frames - done)));
+        if (written)
+        {
+            EXPECT_FALSE(writer.commit(error));
+        }
+        else
+        {
+            error = writer.failure();
+        }
+        EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+    }
+    const std::vector<uint8_t> bytes = readAll(path);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "old content");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }

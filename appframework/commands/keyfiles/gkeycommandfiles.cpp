@@ -15,6 +15,7 @@
 #include "base/object/cmref.h"
 #include "gui/alerts/ualert.h"
 #include "gui/keys/ukeycode.h"
+#include "gui/language/translated.h"
 #include "gui/language/utranslator.h"
 #include "io/archives/fxmlarchive.h"
 #include "io/attributes/fattributes.h"
@@ -50,11 +51,6 @@ FFileType& macroType()
 {
     static FFileType type("Macro Commands File", "TEXT", kMacroExtension, kMacroExtension);
     return type;
-}
-
-const char* translated(const char* text)
-{
-    return commandText(UTranslator::get().lookup(text));
 }
 
 // The path's name extension (after the last '.') equals extension, ASCII

@@ -6,9 +6,10 @@
 #include "appframework/commands/gactionprocessor.h"
 #include "appframework/commands/gcombinedactionprocessor.h"
 #include "appframework/commands/gfilteredactionprocessor.h"
-#include "base/hooks/finitializer.h"
+#include "base/hooks/fhooklists.h"
 #include "base/hooks/fterminator.h"
 #include "commandtesthelpers.h"
+#include "gui/tests/startup/startuptables.h"
 #include "platform/events/platformclock.h"
 
 namespace
@@ -408,9 +409,12 @@ TEST(GCombinedActionProcessor, UndoesWhicheverMemberRecordedLast)
 
 TEST(GActionProcessor, TheDefaultProcessorStartsEmptyAfterShutDown)
 {
-    // The program's own hook lists: they run once, and every case runs in a
-    // process of its own.
-    ASSERT_TRUE(runInitializers());
+    // The shut-down hook as the program registered it.
+    const FTerminator* shutDown = nullptr;
+    ASSERT_EQ(startuptables::hooksCalled<FTerminator>(getGlobalHookLists().registeredTerminators, "GActionProcessor",
+                                                      &shutDown),
+              1);
+    GActionProcessor::releaseDefaultProcessor();
     Log log;
     GActionProcessor* first = GActionProcessor::getDefaultProcessor();
     EXPECT_EQ(GActionProcessor::getDefaultProcessor(), first);
@@ -419,7 +423,7 @@ TEST(GActionProcessor, TheDefaultProcessorStartsEmptyAfterShutDown)
     performLogged(*combined, log, "b");  // no target: the default processor records it
     EXPECT_EQ(first->getUndoStack().getCount(), 2);
 
-    EXPECT_TRUE(runTerminators());
+    EXPECT_TRUE(shutDown->call());
     EXPECT_EQ(GActionProcessor::existingDefaultProcessor(), nullptr);
     EXPECT_EQ(log, (Log{"xa", "xb", "~b", "~a"}));
     EXPECT_EQ(GActionProcessor::getDefaultProcessor()->getUndoStack().getCount(), 0);

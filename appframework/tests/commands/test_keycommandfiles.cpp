@@ -22,6 +22,7 @@
 #include "io/paths/fnpath.h"
 #include "io/streams/fmemorystream.h"
 #include "testsupport/commalocale.h"
+#include "testsupport/filesystem/fulldisk.h"
 
 namespace
 {
@@ -86,18 +87,6 @@ private:
 
     static inline ScriptedDialogs* current = nullptr;
     FFileSelector::Factory previous;
-};
-
-// A native file system that cannot create files while it is installed.
-class FullDisk : public FNFileSystem
-{
-public:
-    FStream* createFile(FPath&, int32_t, int32_t* error) override
-    {
-        if (error)
-            *error = 28;
-        return nullptr;
-    }
 };
 
 class KeyCommandFilesTest : public CommandManagerTest
@@ -308,7 +297,7 @@ TEST_F(KeyCommandFilesTest, ExportWritesTheKeyOrMacroFileSafely)
     // A failed write answers false and leaves the previous file as it was.
     const std::string previous = readBytes(keyFile);
     {
-        FullDisk full;
+        orvtest::FullDisk full(orvtest::FullDisk::kFullOnCreate);
         manager.removeAllKeyCommands();
         EXPECT_FALSE(GKeyCommandFiles::exportFile(manager, keyPath));
     }

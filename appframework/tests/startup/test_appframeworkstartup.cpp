@@ -1,10 +1,7 @@
 // The load-time tables of the application framework: class records (the
 // abstract ones cannot be made by name), the hooks it registers, the defaults
 // of the windows browser and the interface identifiers of the command
-// framework and the alerts.
-//
-// The suite reads the hook lists as the process registered them, so it runs
-// in a process of its own.
+// framework, the alerts and the viewers.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +12,7 @@
 #include "appframework/commands/keyfiles/gkeycommandfiles.h"
 #include "appframework/standalone/gapplication.h"
 #include "appframework/standalone/grecentdocumentpaths.h"
+#include "appframework/viewers/gviewer.h"
 #include "base/hooks/fterminator.h"
 #include "base/object/cmcast.h"
 #include "base/settings/defaults/fdefaultpool.h"
@@ -42,13 +40,13 @@ const ClassRow kFrameworkClasses[] = {
     {"GMacroCommand", "GCommand", 0, kMadeByName},
     {"GKeyCommand", "CmObject", 0, kMadeByName},
     {"GCommandCategory", "CmObject", 0, kMadeByName},
-    // Preferences and tools. The editor dialog is made from a preference tree;
+    // Preferences and tools. Made by name, the editor dialog has no tree;
     // dialogs and views keep their toolkit base, as cmCast walks the records.
     {"GPreference", "GModel", 0, kMadeByName},
     {"GPreferenceValue", "GPreference", 0, kMadeByName},
     {"GPrefBoolValue", "GPreferenceValue", 0, kMadeByName},
     {"GPathPreference", "GPreference", 0, kMadeByName},
-    {"GPreferenceEditor", "UModalDialog", 0, kNoCreation},
+    {"GPreferenceEditor", "UModalDialog", 0, kMadeByName},
     {"GPreferenceManager", "CmObject", 0, kMadeByName},
     {"GToolButton", "UIconSwitch", 0, kMadeByName},
     // Tree model.
@@ -60,10 +58,10 @@ const ClassRow kFrameworkClasses[] = {
     {"GTreeInsertCommand", "GTreeCommand", 0, kMadeByName},
     {"GTreeRemoveCommand", "GTreeCommand", 0, kMadeByName},
     {"GTreeMoveCommand", "GTreeCommand", 0, kMadeByName},
-    // Application, edit modifiers, model and selection. The modifier view is
-    // made for a modifier pool.
+    // Application, edit modifiers, model and selection. Made by name, the
+    // modifier view shows no pool.
     {"GRecentDocumentPaths", "CmObject", 0, kMadeByName},
-    {"GEditModifierView", "UView", 0, kNoCreation},
+    {"GEditModifierView", "UView", 0, kMadeByName},
     {"GEditModifierPreference", "GPreference", 0, kMadeByName},
     {"GEditModifiers", "CmObject", 0, kMadeByName},
     {"GEditModifierPool", "CmObject", 0, kMadeByName},
@@ -94,11 +92,10 @@ TEST(AppFrameworkStartup, ClassRecordsStandOnceAndTheAbstractOnesAreNotMadeByNam
 TEST(AppFrameworkStartup, EachHookOfTheFrameworkIsRegisteredOnce)
 {
     const FHookLists& lists = getGlobalHookLists();
-    ASSERT_FALSE(lists.initializersRan);
     for (const char* name : {"GCommandEditController", "GPreferenceValue", "GApplication", "GWindowsBrowser"})
-        EXPECT_EQ(hooksCalled<FInitializer>(lists.initializers, name), 1) << name;
+        EXPECT_EQ(hooksCalled<FInitializer>(lists.registeredInitializers, name), 1) << name;
     for (const char* name : {"GHTMLBrowser", "GEditModifierPreference"})
-        EXPECT_EQ(hooksCalled<FTerminator>(lists.terminators, name), 1) << name;
+        EXPECT_EQ(hooksCalled<FTerminator>(lists.registeredTerminators, name), 1) << name;
 }
 
 TEST(AppFrameworkStartup, WindowsBrowserInitializerFillsOnlyMissingKeys)
@@ -137,6 +134,7 @@ TEST(AppFrameworkStartup, InterfaceIdentifiersHoldTheirFourWords)
     EXPECT_EQ(wordsOf(IPlugCommandHandler::iid), "9FC17BEB3A514077A25A7726D3D3D711");
     EXPECT_EQ(wordsOf(IEditorCommandHandler::iid), "6B9BCBD8B24F4DFAA50E2FB9EC5D18F7");
     EXPECT_EQ(wordsOf(IAlert::iid), "C0FD6F819CA111D5BECC00A0C9A636BC");
+    EXPECT_EQ(wordsOf(GViewer::iid), "699D021C2FFE4BB69CB3F2A8383E7B67");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -96,19 +97,22 @@ protected:
 
 TEST_F(TreeEditingTest, EditControlTagsCountDownAndWrapAfterMinus9999)
 {
-    ASSERT_EQ(GTreeViewerBase::getNextEditTag(), GTreeViewerBase::kFirstEditTag) << "a fresh process starts at -1000";
+    // The counter is the program's: other cases may have moved it on.
+    const int32_t start = GTreeViewerBase::getNextEditTag();
+    ASSERT_LE(start, GTreeViewerBase::kFirstEditTag);
+    ASSERT_GT(start, GTreeViewerBase::kEndEditTag);
     std::vector<int32_t> tags;
     for (int32_t i = 0; i < 9001; ++i)
     {
         viewer->setEditControlAt(newField(), FTypes::Rect(0, 0, 80, 20), -1);
         tags.push_back(tagOf(viewer->getEditControl()));
     }
-    EXPECT_EQ(tags[0], -1000);
-    EXPECT_EQ(tags[1], -1001);
-    EXPECT_EQ(tags[8999], -9999);
-    EXPECT_EQ(tags[9000], -1000) << "after -9999 the tags start again";
-    for (size_t i = 1; i < 9000; ++i)
-        ASSERT_EQ(tags[i], tags[i - 1] - 1) << "at " << i;
+    EXPECT_EQ(tags[0], start);
+    for (size_t i = 1; i < tags.size(); ++i)
+        ASSERT_EQ(tags[i], tags[i - 1] == -9999 ? -1000 : tags[i - 1] - 1) << "after -9999 the tags start again";
+    EXPECT_EQ(tags[9000], start) << "9000 tags, then the same again";
+    EXPECT_EQ(std::count(tags.begin(), tags.end() - 1, -1000), 1);
+    EXPECT_EQ(std::count(tags.begin(), tags.end() - 1, -9999), 1);
     viewer->setEditControl(nullptr);
     EXPECT_EQ(viewer->getChildCount(), 0);
 }

@@ -4,9 +4,11 @@
 //
 // - FComponentGuiHook (the GUI library): menus of command items and string
 //   lists, for the category and module menus and name lists;
-// - FApplicationHook (the application shell): the start-up status text and
-//   the notice that a component was registered. A registered application
-//   hook stands for "the application object exists".
+// - FApplicationHook (the application shell): the start-up status text,
+//   the notice that a component was registered, and the application's name,
+//   version and messenger shut-down for the LAN messenger, which sits beside
+//   the toolkit on the core. A registered application hook stands for "the
+//   application object exists".
 //
 // Without a hook the registries make no menu and no list (null) and show no
 // text. A hook belongs to whoever registered it and stays alive until it is
@@ -55,6 +57,19 @@ public:
     // Start-up status text; an empty text clears it.
     virtual void showStatusText(const char* text) = 0;
     virtual void componentRegistered(FComponentDescription* description) = 0;
+
+    // The application's name and version texts as other instances on the
+    // network see them; "" when the application has none.
+    virtual const char* getApplicationName() { return ""; }
+    virtual const char* getVersionText() { return ""; }
+    // Sets the function that the application's teardown calls to stop the
+    // LAN messenger (null: none); returns the one it replaces.
+    using ShutdownFunction = void (*)();
+    virtual ShutdownFunction setMessengerShutdown(ShutdownFunction function)
+    {
+        (void)function;
+        return nullptr;
+    }
 
     static FApplicationHook* set(FApplicationHook* hook);
     static FApplicationHook* get();

@@ -28,7 +28,10 @@ void appendHook(CmTArray<FDefaultPool::Hook>*& hooks, FDefaultPool::Hook hook)
         return;
     if (!hooks)
         hooks = new CmTArray<FDefaultPool::Hook>(0, 10);
-    hooks->add(hook);
+    // A start-up run again (a second application in one process) registers
+    // its hooks again: each runs once per load or save all the same.
+    if (!hooks->contains(hook))
+        hooks->add(hook);
 }
 
 // By index against the current count, so that a hook may register hooks that
@@ -314,6 +317,8 @@ void FDefaultPool::close()
     groups.removeAll();
     autoSavers.removeAll();
     closed = true;
+    // Nothing loaded is left: a later start-up that fails finds it unloaded.
+    loaded = false;
 }
 
 bool FDefaultPool::writeToAttributes(FAttributes& tree)

@@ -132,7 +132,7 @@ public:
     bool save(bool runSaveHooks);
     // Removes every group and every auto-saver registration (auto-savers are
     // not released); afterwards no group is found or made, every getter
-    // fails and every setter answers false. One-way.
+    // fails and every setter answers false; it is no longer loaded. One-way.
     void close();
 
     bool isLoaded() const { return loaded; }

@@ -310,7 +310,7 @@ TEST(ComponentRegistryInterface, IsOfferedAsAHostClassAndRegistersTheModuleTypeE
     EXPECT_EQ(FHostClasses::findClass(IComponentFactory::iid.getBytes()), static_cast<IComponentFactory*>(&*registry));
 
     int found = 0;
-    if (CmLinkedList* list = getGlobalHookLists().preInitializers)
+    if (CmLinkedList* list = getGlobalHookLists().registeredPreInitializers)
         for (int32_t i = 0; i < list->getCount(); ++i)
             if (std::strcmp(static_cast<const FPreInitializer*>(list->at(i))->getName(), "FComponentRegistry") == 0)
                 found++;

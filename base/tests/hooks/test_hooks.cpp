@@ -268,3 +268,41 @@ TEST_F(Hooks, TheThreadThatRanTheStartUpIsTheMainThread)
 }
 
 }  // namespace
+
+// ---- the hooks as registered ------------------------------------------------------
+
+TEST_F(Hooks, ARunChainIsRestoredFromTheRegisteredHooksAndAHookThatGoesLeavesEveryList)
+{
+    FPreInitializer early(hook<'P'>, "P", 0, lists);
+    FInitializer first(hook<'A'>, "A", nullptr, lists);
+    FPostInitializer after(hook<'Q'>, nullptr, lists);
+    FTerminator last(hook<'R'>, "R", lists);
+    {
+        FInitializer gone(hook<'B'>, "B", nullptr, lists);
+        EXPECT_EQ(lists.registeredInitializers->getCount(), 2);
+    }
+    EXPECT_EQ(lists.initializers->getCount(), 1) << "a hook that went left the list it joined";
+    EXPECT_EQ(lists.registeredInitializers->getCount(), 1) << "and the registered one";
+
+    for (int round = 1; round <= 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        calls.clear();
+        const bool stop = false;
+        EXPECT_TRUE(runStartupSequence(stop, lists));
+        EXPECT_TRUE(runTerminators(lists));
+        EXPECT_EQ(calls, order({"P", "A", "Q", "R"}));
+        EXPECT_EQ(lists.initializers, nullptr) << "a run consumes its list";
+        ASSERT_NE(lists.registeredInitializers, nullptr) << "the registered ones stay";
+        restoreHookLists(lists);
+    }
+    // A hook made after its chain ran starts a list of its own; restoring
+    // brings the others back beside it.
+    runInitializers(lists);
+    FInitializer late(hook<'C'>, "C", nullptr, lists);
+    EXPECT_EQ(lists.initializers->getCount(), 1);
+    restoreHookLists(lists);
+    calls.clear();
+    EXPECT_TRUE(runInitializers(lists));
+    EXPECT_EQ(calls, order({"A", "C"}));
+}

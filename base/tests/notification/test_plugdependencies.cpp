@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/containers/lists/cmlinkedlist.h"
+#include "base/hooks/fhooklists.h"
 #include "base/hooks/finitializer.h"
 #include "base/hooks/fterminator.h"
 #include "base/hostclasses/fhostclasses.h"
@@ -377,10 +379,24 @@ TEST_F(PlugDependencies, ACmObjectsDeferredChangeGoesThroughItsTable)
 
 TEST_F(PlugDependencies, AfterTheInitializersTheHostClassGivesTheHandler)
 {
-    // The program's own hook lists: they run once, and every case runs in a
-    // process of its own. The terminators destroy the handler again.
+    // The handler's own hooks as the program registered them: other cases
+    // may have run (and so consumed) the program's lists already. Running the
+    // initializer again only adds another factory of the same handler.
+    const FInitializer* setUp = nullptr;
+    const FTerminator* tearDown = nullptr;
+    const FHookLists& lists = getGlobalHookLists();
+    for (const CmLinkedList::Node* node = lists.registeredInitializers->getHead(); node; node = node->next)
+        if (const auto* hook = static_cast<const FInitializer*>(node->element);
+            hook->getName() && std::string(hook->getName()) == "FPlugDependencies")
+            setUp = hook;
+    for (const CmLinkedList::Node* node = lists.registeredTerminators->getHead(); node; node = node->next)
+        if (const auto* hook = static_cast<const FTerminator*>(node->element);
+            hook->getName() && std::string(hook->getName()) == "FPlugDependencies")
+            tearDown = hook;
+    ASSERT_NE(setUp, nullptr);
+    ASSERT_NE(tearDown, nullptr);
     FPlugDependencies::destroyInstance();
-    ASSERT_TRUE(runInitializers());
+    ASSERT_TRUE(setUp->call());
     const FUID updateHandlerId(0xF5246D56, 0x86544D60, 0xB026AFB5, 0x7B697B37);
     FUnknown* first = FHostClasses::findClass(updateHandlerId.getBytes());
     FUnknown* second = FHostClasses::findClass(updateHandlerId.getBytes());
@@ -394,7 +410,7 @@ TEST_F(PlugDependencies, AfterTheInitializersTheHostClassGivesTheHandler)
     EXPECT_EQ(handler->signalChange(&f, 1), kResultOk);
     EXPECT_EQ(take(), (Events{"l1<f:1"}));
 
-    EXPECT_TRUE(runTerminators());
+    EXPECT_TRUE(tearDown->call());
     EXPECT_EQ(FPlugDependencies::existingInstance(), nullptr);
 }
 

@@ -108,14 +108,13 @@ void countingLoadHook()
     if (loadCounter)
         ++*loadCounter;
 }
-// How often lateHook has been registered in this process: every copy runs.
-int lateRegistrations = 0;
+// Registers lateHook while a load runs; registered again by a later pass
+// (or case) it is still kept once.
 void registeringLoadHook()
 {
     if (registeringCounter && *registeringCounter == 0)
     {
         ++*registeringCounter;
-        lateRegistrations++;
         FDefaultPool::addLoadHook(&lateHook);
     }
 }
@@ -460,7 +459,14 @@ TEST_F(DefaultsTest, ALoadHookAddedDuringLoadRunsInTheSamePass)
     FDefaultPool pool;
     pool.load();
     EXPECT_EQ(loads, 1);
-    EXPECT_EQ(late, lateRegistrations) << "the hook registered during the pass ran in it";
+    EXPECT_EQ(late, 1) << "the hook registered during the pass ran in it, once";
+
+    // Registered again (a start-up run a second time), it still runs once a
+    // pass.
+    FDefaultPool::addLoadHook(&lateHook);
+    late = 0;
+    pool.load();
+    EXPECT_EQ(late, 1);
 }
 
 TEST_F(DefaultsTest, AutoSaversAreStoredUnderTheirClassNameAndRestoredByLoad)

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
@@ -13,34 +11,13 @@
 #include "base/text/cmstring.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/paths/fnpath.h"
-#include "io/streams/ffilestream.h"
 #include "io/tests/filesystem/test_fnfilesystem_helpers.h"
+#include "testsupport/filesystem/fulldisk.h"
 
 namespace
 {
 
 using namespace nativetest;
-
-// Creates files as the native file system does, but every stream writes to
-// /dev/full: the flush finds the disk full.
-class FullDiskFileSystem : public FNFileSystem
-{
-public:
-    FStream* createFile(FPath& path, int32_t openFlags, int32_t* error) override
-    {
-        FStream* real = FNFileSystem::createFile(path, openFlags, error);
-        if (!real)
-            return nullptr;
-        FNFileSystem::closeStream(real);
-        auto* stream = new FFileStream(openFlags);
-        if (stream->openBuffered("/dev/full", "wb") != 0)
-        {
-            stream->release();
-            return nullptr;
-        }
-        return stream;
-    }
-};
 
 std::vector<std::string> namesOf(FPresetList& list)
 {
@@ -186,11 +163,11 @@ TEST_F(FilePresetListTest, NamesThatAreNoFileNamesAreRefused)
 
 TEST_F(FilePresetListTest, AFailedWriteAddsNothing)
 {
-    if (access("/dev/full", W_OK) != 0)
+    if (!orvtest::FullDisk::isAvailable())
         GTEST_SKIP() << "no /dev/full";
     FFilePresetList* list = listOn("L");
     {
-        Installed<FullDiskFileSystem> fullDisk;
+        orvtest::FullDisk fullDisk;
         EXPECT_EQ(addText(*list, "p", "x"), -1);
     }
     EXPECT_EQ(list->getCount(), 0);

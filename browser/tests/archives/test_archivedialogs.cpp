@@ -38,6 +38,7 @@
 #include "plugin/archives/archiveinfo.h"
 #include "plugin/archives/archiveresource.h"
 #include "testsupport/drawing/patternbitmap.h"
+#include "testsupport/drawing/snapshotcheck.h"
 #include "testsupport/tempfolder.h"
 
 namespace
@@ -317,8 +318,8 @@ TEST_F(ArchiveDialogsTest, TheListDialogShowsOnePagePerArchiveStartingAtTheChose
            dialog->setDeferDrawing(false);
            dialog->invalidate();
            dialog->redraw();
-           std::filesystem::create_directories("snapshots");
-           EXPECT_TRUE(dialog->getNativeWindow()->writePng("snapshots/archive-list-dialog.png"));
+           EXPECT_TRUE(testsupport::matchesSnapshot("archive-list-dialog", [&](const char* path)
+                                                    { return dialog->getNativeWindow()->writePng(path); }));
            dialog->onKeyDown(UKeyCode('\r', UModalDialog::kReturnKey, 0));
        });
     EXPECT_TRUE(showArchiveListDialog(descriptions, "Orvelune Content", 0, grand.get()));

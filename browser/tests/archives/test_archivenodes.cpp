@@ -5,6 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -29,8 +36,6 @@
 #include "gui/menus/umenu.h"
 #include "gui/menus/umenuitem.h"
 #include "gui/tests/filedialogs/scripteddialogs.h"
-#include "platform/preferences/plistvalue.h"
-#include "platform/preferences/preferencestore.h"
 #include "plugin/archives/archiveinfo.h"
 #include "plugin/streams/vstpath.h"
 
@@ -46,6 +51,63 @@ using browsertest::nodeNames;
 constexpr const char* kGrandGuid = "{0123ABCD-4567-89AB-CDEF-0123456789AB}";
 constexpr const char* kGrandToken = "0123ABCD456789ABCDEF0123456789AB";
 constexpr const char* kUprightGuid = "{11112222-3333-4444-5555-666677778888}";
+
+namespace fs = std::filesystem;
+
+// The installer's bundle the test build makes beside the test program.
+std::string builtContentCopier()
+{
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    const fs::path bundle = program.parent_path() / "ContentCopier.app";
+    return !error && fs::exists(bundle / "Contents/Linux/contentcopier") ? bundle.string() : std::string();
+}
+
+// Runs arguments with the environment given plus the sanitizer options and
+// the search path; the exit status, -1 when it did not exit.
+int runProgram(std::vector<std::string> arguments, std::vector<std::string> environment)
+{
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "PATH"})
+        if (const char* value = std::getenv(name))
+            environment.push_back(std::string(name) + "=" + value);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0)
+        return -1;
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// unshare(1) makes a user and mount namespace of the child's own, where a
+// folder mounted on itself is a volume that the rest of the system never
+// sees.
+bool canMountPrivately()
+{
+    return runProgram({"unshare", "--user", "--map-root-user", "--mount", "true"}, {}) == 0;
+}
+
+// Runs the installer from its bundle on volume (a folder) into destination,
+// with the test's preferences folder; its exit status.
+int runInstaller(const fs::path& volume, const std::string& program, const std::string& destination)
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    return runProgram({"unshare", "--user", "--map-root-user", "--mount", "sh", "-c",
+                       "mount --bind \"$0\" \"$0\" && exec \"$1\" \"$2\"", volume.string(), program, destination},
+                      {std::string("XDG_CONFIG_HOME=") + (config ? config : ""), "LANG=C"});
+}
 
 // Records the banks the import loads.
 struct BankRecordingSampler : patchtest::TestSampler
@@ -329,26 +391,26 @@ TEST_F(ArchiveNodesTest, TheListShowsMountedArchivesWhenCategoriesAreOffAndRemov
 
 TEST_F(ArchiveNodesTest, ArchivesTheInstallerRecordedAppearUnderOrveluneContent)
 {
-    const std::string grand = buildGrand(false);
-    // The domain the installer's bundle writes to, as it records a copied
-    // archive, and the name of an arbitrary file that is no archive.
-    std::ifstream plist(std::string(ORV_SOURCE_DIR) + "/installer/bundle/Info.plist");
-    const std::string xml((std::istreambuf_iterator<char>(plist)), std::istreambuf_iterator<char>());
-    orv::PlistValue bundle;
-    ASSERT_EQ(orv::PlistValue::parseXml(xml, bundle), 0);
-    const orv::PlistValue* domain = bundle.find("DefaultsRoot");
-    ASSERT_NE(domain, nullptr);
-    const std::string stray = scratch.at("notes.txt");
-    std::ofstream(stray) << "hello";
-    {
-        orv::PreferenceStore store;
-        int32_t key = 0;
-        for (const std::string& path : {grand, stray})
-            ASSERT_EQ(store.setValue("ContentFiles" + std::to_string(key++), path, domain->text,
-                                     orv::PreferenceUser::Any, orv::PreferenceHost::Current),
-                      0);
-        ASSERT_EQ(store.synchronize(domain->text, orv::PreferenceUser::Any, orv::PreferenceHost::Current), 0);
-    }
+    // The installer copies the "Content" folder of the volume that holds its
+    // bundle: a copy of the bundle on a volume of its own, a scratch folder
+    // mounted on itself in a mount namespace.
+    const std::string bundle = builtContentCopier();
+    ASSERT_FALSE(bundle.empty()) << "contentcopier is built with the tests";
+    if (!canMountPrivately())
+        GTEST_SKIP() << "no private mount namespace here to give the installer a volume";
+    const fs::path volume = scratch.path() / "Volume";
+    fs::create_directories(volume / "Content");
+    fs::copy(bundle, volume / "ContentCopier.app", fs::copy_options::recursive);
+    fs::rename(buildGrand(false), volume / "Content" / "Grand.zov");
+    // A file that is no archive is recorded too, and never listed.
+    std::ofstream(volume / "Content" / "notes.txt") << "hello";
+    const fs::path installed = scratch.path() / "Installed";
+    fs::create_directories(installed);
+    ASSERT_EQ(
+        runInstaller(volume, (volume / "ContentCopier.app/Contents/Linux/contentcopier").string(), installed.string()),
+        0);
+    ASSERT_TRUE(fs::exists(installed / "Grand.zov"));
+
     ArchiveInfoCache::setContentName("Orvelune Content");
     CmRef<ArchiveInfoCache> cache = CmRef<ArchiveInfoCache>::adopt(ArchiveInfoCache::getInstance(true));
     FDefaultPool::get()->setInt("archivesTest", ArchiveListNode::kShowCategoriesKey, 0);

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -22,6 +24,8 @@
 #include "browser/nodes/browsernode.h"
 #include "browser/nodes/browsernodefilter.h"
 #include "browser/tests/nodes/browsertesthelpers.h"
+#include "gui/dialogs/umodaldialog.h"
+#include "gui/tests/dialogs/dialogtesthelpers.h"
 #include "io/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 #include "io/url/furl.h"
@@ -50,6 +54,42 @@ std::string autoBrowseTextOf(const FPath* path)
 }
 
 using autobrowsetest::CategoryFilter;
+
+// Runs the sqlite3 command-line tool on file with the statements on its
+// input, so that a fixture is written by SQLite itself and not through our
+// wrapper; true when the tool ran them all.
+bool runSqliteTool(const std::string& file, const std::string& statements)
+{
+    const std::string command = "sqlite3 -bail '" + file + "' > /dev/null";
+    FILE* tool = popen(command.c_str(), "w");
+    if (!tool)
+        return false;
+    const bool written = std::fwrite(statements.data(), 1, statements.size(), tool) == statements.size();
+    return pclose(tool) == 0 && written;
+}
+
+// Collects the browse database's one-line reports while it lives.
+class LogCapture
+{
+public:
+    LogCapture() { saved = AutoBrowseDB::setLogSink(&LogCapture::add); }
+    ~LogCapture()
+    {
+        AutoBrowseDB::setLogSink(saved);
+        lines().clear();
+    }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    static std::vector<std::string>& lines()
+    {
+        static std::vector<std::string> captured;
+        return captured;
+    }
+
+private:
+    static void add(const char* line) { lines().emplace_back(line); }
+    AutoBrowseDB::LogSink saved = nullptr;
+};
 
 // The database on a scratch file, with the browser types bank, program,
 // script, wave, AIFF and AIFC registered in that order (codes 1 ... 32).
@@ -151,14 +191,10 @@ TEST_F(AutoBrowseDBTest, StoredCodesWinOverTheRegistrationOrder)
 {
     db.reset();
     const std::string other = folder.at("other.db");
-    {
-        Sqlite::Database made;
-        ASSERT_TRUE(made.open(other.c_str()));
-        ASSERT_TRUE(made.execute("create table files (id INTEGER PRIMARY KEY, parent INTEGER, folder INTEGER, "
-                                 "path TEXT, categ INTEGER, filename TEXT, fileTypes INTEGER)"));
-        ASSERT_TRUE(made.execute("create table fileTypes (ext TEXT, code INTEGER)"));
-        ASSERT_TRUE(made.execute("insert into fileTypes values ('wav', 64), ('fxp', 4096)"));
-    }
+    ASSERT_TRUE(runSqliteTool(other, "create table files (id INTEGER PRIMARY KEY, parent INTEGER, folder INTEGER, "
+                                     "path TEXT, categ INTEGER, filename TEXT, fileTypes INTEGER);\n"
+                                     "create table fileTypes (ext TEXT, code INTEGER);\n"
+                                     "insert into fileTypes values ('wav', 64), ('fxp', 4096);\n"));
     AutoBrowseDB reopened(other.c_str());
     ASSERT_TRUE(reopened.isOpen());
     EXPECT_EQ(reopened.getFileTypeCode("wav"), 64);
@@ -166,34 +202,197 @@ TEST_F(AutoBrowseDBTest, StoredCodesWinOverTheRegistrationOrder)
     EXPECT_EQ(reopened.getFileTypeCode("fxb"), 0);
 }
 
-TEST_F(AutoBrowseDBTest, BadFilesLeaveADatabaseThatAnswersEmpty)
+TEST_F(AutoBrowseDBTest, AFileThatCannotBeOpenedLeavesADatabaseThatAnswersEmpty)
 {
-    testsupport::writeFileBytes(folder.at("garbage.db"), std::string(2048, '\x5a'));
-    for (const std::string& bad : {folder.at("garbage.db"), folder.at("missing/folder/x.db")})
-    {
-        SCOPED_TRACE(bad);
-        AutoBrowseDB broken(bad.c_str());
-        EXPECT_FALSE(broken.isOpen());
-        CmRef<FPath> path = CmRef<FPath>::adopt(autoBrowseStoredPath("/a/b.wav", false));
-        FolderStack stack(*path);
-        EXPECT_EQ(broken.ensureFolders(stack), -1);
-        broken.insertFile(*path, 1, stack);
-        broken.removePath(*path);
-        EXPECT_EQ(broken.getPathId(*path), 0);
-        EXPECT_FALSE(broken.renameOrMove(*path, *path));
-        AutoBrowseDB::Row row;
-        EXPECT_FALSE(broken.lookupPath(row, *path));
-        EXPECT_EQ(broken.findFirstPathByFilename("b.wav"), nullptr);
-        AutoBrowseDB::RowIterator top(broken);
-        EXPECT_FALSE(top.next(row));
-        EXPECT_FALSE(broken.folderHasMatches(CategoryFilter(1, -1), *path));
-        AutoBrowseDB::FileFinder finder(broken);
-        EXPECT_EQ(finder.chooseLocation("b.wav", VstPath("/x/b.wav")), nullptr);
-    }
-    // The garbage file is left as it was.
-    EXPECT_EQ(testsupport::readFileBytes(folder.at("garbage.db")), std::string(2048, '\x5a'));
+    const std::string bad = folder.at("missing/folder/x.db");
+    LogCapture log;
+    AutoBrowseDB broken(bad.c_str());
+    EXPECT_FALSE(broken.isOpen());
+    EXPECT_FALSE(broken.isWaitingForBusyFile());
+    EXPECT_FALSE(broken.retryOpen(true));
+    // The reason is logged, not dropped.
+    ASSERT_EQ(LogCapture::lines().size(), 1u);
+    EXPECT_NE(LogCapture::lines()[0].find(bad), std::string::npos) << LogCapture::lines()[0];
+    EXPECT_NE(LogCapture::lines()[0].find("cannot be opened (open: unable to open"), std::string::npos)
+        << LogCapture::lines()[0];
+    CmRef<FPath> path = CmRef<FPath>::adopt(autoBrowseStoredPath("/a/b.wav", false));
+    FolderStack stack(*path);
+    EXPECT_EQ(broken.ensureFolders(stack), -1);
+    broken.insertFile(*path, 1, stack);
+    broken.removePath(*path);
+    EXPECT_EQ(broken.getPathId(*path), 0);
+    EXPECT_FALSE(broken.renameOrMove(*path, *path));
+    AutoBrowseDB::Row row;
+    EXPECT_FALSE(broken.lookupPath(row, *path));
+    EXPECT_EQ(broken.findFirstPathByFilename("b.wav"), nullptr);
+    AutoBrowseDB::RowIterator top(broken);
+    EXPECT_FALSE(top.next(row));
+    EXPECT_FALSE(broken.folderHasMatches(CategoryFilter(1, -1), *path));
+    AutoBrowseDB::FileFinder finder(broken);
+    EXPECT_EQ(finder.chooseLocation("b.wav", VstPath("/x/b.wav")), nullptr);
+    EXPECT_TRUE(broken.beginTransaction());
+    EXPECT_TRUE(broken.commitTransaction());
+    EXPECT_EQ(broken.getTransactionDepth(), 0);
 }
 
+// The file as several instances, full disks and crashes leave it: a second
+// real connection that holds it while this one opens or commits, a page
+// damaged behind SQLite's back, a file that is no database. Each case ends
+// with the rows a fresh connection finds in the file.
+class AutoBrowseDBSharedFile : public AutoBrowseDBTest
+{
+protected:
+    static constexpr int kShortBusyTimeout = 30;
+
+    void reopenWithShortTimeout()
+    {
+        db.reset();
+        db = std::make_unique<AutoBrowseDB>(file().c_str(), kShortBusyTimeout);
+    }
+    // The file paths stored in the file, read through a connection of its
+    // own.
+    std::vector<std::string> storedFiles()
+    {
+        db.reset();
+        AutoBrowseDB reopened(file().c_str(), kShortBusyTimeout);
+        std::vector<std::string> paths;
+        if (!reopened.isOpen())
+            return {"<not open>"};
+        Sqlite::Query query(*reopened.getDatabase(), "select path from files where folder=0 order by path");
+        while (query.next())
+            paths.emplace_back(query.getString(0));
+        return paths;
+    }
+    // Many rows, so that the table spans several pages.
+    void fillPages()
+    {
+        db->beginTransaction();
+        for (int i = 0; i < 300; i++)
+            insert("/library/a/rather/long/folder/name/file" + std::to_string(1000 + i) + ".wav");
+        ASSERT_TRUE(db->commitTransaction());
+    }
+
+    Sqlite::Database other;
+    LogCapture log;
+};
+
+TEST_F(AutoBrowseDBSharedFile, BusyDamagedAndForeignFilesKeepWhatWasStored)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> act;
+        std::vector<std::string> stored;  // files found after reopening
+        std::vector<std::string> logged;  // a text each log line holds, in order; one line each
+        bool setAside;                    // the old file kept as "autobrowse2.db.damaged"
+    };
+    const Case cases[] = {
+        {"busy at open: waits for the other instance, then opens",
+         [&]
+         {
+             insert("/keep/one.wav");
+             ASSERT_TRUE(other.open(file().c_str()));
+             ASSERT_TRUE(other.execute("begin exclusive transaction"));
+             reopenWithShortTimeout();
+             EXPECT_FALSE(db->isOpen());
+             EXPECT_TRUE(db->isWaitingForBusyFile());
+             // Not yet due, and still locked when forced.
+             EXPECT_FALSE(db->retryOpen());
+             EXPECT_FALSE(db->retryOpen(true));
+             ASSERT_TRUE(other.execute("commit transaction"));
+             EXPECT_FALSE(db->retryOpen());
+             ASSERT_TRUE(db->retryOpen(true));
+             EXPECT_FALSE(db->isWaitingForBusyFile());
+             EXPECT_EQ(db->getFileTypeCode("wav"), 8);
+             insert("/keep/two.wav");
+         },
+         {"/keep/one.wav", "/keep/two.wav"},
+         {"is locked by another instance", "is locked by another instance"},
+         false},
+        {"busy at commit: rolled back and reported, the next batch is stored",
+         [&]
+         {
+             reopenWithShortTimeout();
+             insert("/keep/one.wav");
+             // Another instance reads: its shared lock holds off the commit.
+             ASSERT_TRUE(other.open(file().c_str()));
+             ASSERT_TRUE(other.execute("begin transaction"));
+             ASSERT_TRUE(other.execute("select count (*) from files"));
+             EXPECT_TRUE(db->beginTransaction());
+             db->beginTransaction();
+             insert("/lost/refused.wav");
+             EXPECT_TRUE(db->commitTransaction());  // the inner pair
+             EXPECT_FALSE(db->commitTransaction());
+             EXPECT_EQ(db->getTransactionDepth(), 0);
+             EXPECT_FALSE(db->getDatabase()->inTransaction());
+             ASSERT_TRUE(other.execute("commit transaction"));
+             // The scan runs its batch again.
+             EXPECT_TRUE(db->beginTransaction());
+             insert("/keep/again.wav");
+             EXPECT_TRUE(db->commitTransaction());
+             insert("/keep/after.wav");
+         },
+         {"/keep/after.wav", "/keep/again.wav", "/keep/one.wav"},
+         {"a batch was refused (execute: database is locked) and rolled back"},
+         false},
+        {"a damaged page: set aside, a fresh database",
+         [&]
+         {
+             fillPages();
+             db.reset();
+             std::string bytes = testsupport::readFileBytes(file());
+             ASSERT_GT(bytes.size(), 8u * 4096u);
+             bytes.replace(3 * 4096, 4096, std::string(4096, '\xa5'));
+             testsupport::writeFileBytes(file(), bytes);
+             // An earlier damaged file is never overwritten.
+             testsupport::writeFileBytes(file() + ".damaged", "older");
+             reopenWithShortTimeout();
+             ASSERT_TRUE(db->isOpen());
+             ASSERT_FALSE(LogCapture::lines().empty());
+             EXPECT_NE(LogCapture::lines().back().find("was damaged (open: quick check: "), std::string::npos);
+             EXPECT_EQ(testsupport::readFileBytes(file() + ".damaged-2"), bytes);
+             EXPECT_EQ(testsupport::readFileBytes(file() + ".damaged"), "older");
+             EXPECT_EQ(db->getFileTypeCode("wav"), 8);
+             insert("/fresh/one.wav");
+         },
+         {"/fresh/one.wav"},
+         {"): kept as \"" + file() + ".damaged-2\", a fresh database replaces it"},
+         true},
+        {"no database at all: set aside, a fresh database",
+         [&]
+         {
+             db.reset();
+             testsupport::writeFileBytes(file(), std::string(2048, '\x5a'));
+             reopenWithShortTimeout();
+             ASSERT_TRUE(db->isOpen());
+             EXPECT_EQ(testsupport::readFileBytes(file() + ".damaged"), std::string(2048, '\x5a'));
+         },
+         {},
+         {"(open: file is not a database): kept as \"" + file() + ".damaged\", a fresh database replaces it"},
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture::lines().clear();
+        std::filesystem::remove(file());
+        std::filesystem::remove(file() + ".damaged");
+        std::filesystem::remove(file() + ".damaged-2");
+        open();
+        c.act();
+        other.close();
+        EXPECT_EQ(storedFiles(), c.stored);
+        EXPECT_EQ(std::filesystem::exists(file() + ".damaged"), c.setAside);
+        const std::vector<std::string>& lines = LogCapture::lines();
+        ASSERT_EQ(lines.size(), c.logged.size()) << (lines.empty() ? "" : lines.back());
+        for (size_t i = 0; i < lines.size(); i++)
+        {
+            EXPECT_NE(lines[i].find(c.logged[i]), std::string::npos) << lines[i];
+            // Each line names the file.
+            EXPECT_NE(lines[i].find("\"" + file() + "\""), std::string::npos) << lines[i];
+        }
+    }
+}
 TEST_F(AutoBrowseDBTest, InsertingAFileMakesItsFolderRowsOnce)
 {
     insert("/a/b/c.wav");
@@ -628,4 +827,72 @@ TEST_F(AutoBrowseThreads, TheScanThreadAndTheInterfaceShareTheDatabase)
     scan.join();
     EXPECT_EQ(column("path", "folder=0").size(), size_t(kFiles));
     EXPECT_TRUE(db->folderHasMatches(wave, *folderPath));
+}
+
+namespace
+{
+
+// The chooser alert over a modal dialog that runs (the import window, say).
+class AutoBrowseChooserOverADialog : public dialogtest::DialogFixture
+{
+protected:
+    void SetUp() override
+    {
+        DialogFixture::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        db = std::make_unique<AutoBrowseDB>(folder.at("autobrowse2.db").c_str());
+        ASSERT_TRUE(db->isOpen());
+        for (const char* text : {"/lib/one/piano.wav", "/lib/two/piano.wav"})
+        {
+            CmRef<FPath> path = CmRef<FPath>::adopt(autoBrowseStoredPath(text, false));
+            CmRef<FPath> parent = CmRef<FPath>::adopt(cmCast<FPath>(path->clone()));
+            ASSERT_TRUE(parent->ascend());
+            FolderStack stack(*parent);
+            db->insertFile(*path, -1, stack);
+        }
+        saved = AutoBrowseFileFinder::setChooser(&recordingChooser);
+    }
+    void TearDown() override
+    {
+        AutoBrowseFileFinder::setChooser(saved);
+        db.reset();
+        DialogFixture::TearDown();
+    }
+    // Notes whether the running dialog is on screen while the chooser asks.
+    static int32_t recordingChooser(const char*, const std::vector<FString>&, int32_t&, bool&)
+    {
+        seen().push_back(running && running->isVisible());
+        return AutoBrowseFileFinder::kSkipSample;
+    }
+    static std::vector<bool>& seen()
+    {
+        static std::vector<bool> answers;
+        return answers;
+    }
+
+    static inline UModalDialog* running = nullptr;
+    orvtest::TempFolder folder{"orv_autobrowse_"};
+    std::unique_ptr<AutoBrowseDB> db;
+    AutoBrowseFileFinder::Chooser saved = nullptr;
+};
+
+}  // namespace
+
+TEST_F(AutoBrowseChooserOverADialog, TheRunningModalDialogIsSuspendedWhileTheChooserAsks)
+{
+    seen().clear();
+    running = new UModalDialog(FTypes::Rect(0, 0, 200, 100), 0, "import");
+    at(10,
+       [&]
+       {
+           seen().push_back(running->isVisible());
+           AutoBrowseDB::FileFinder finder(*db);
+           EXPECT_EQ(finder.chooseLocation("piano.wav", VstPath("/old/piano.wav")), nullptr);
+           seen().push_back(running->isVisible());
+           running->close();
+       });
+    EXPECT_TRUE(running->runModal());
+    running->dispose();
+    running = nullptr;
+    EXPECT_EQ(seen(), (std::vector<bool>{true, false, true}));
 }

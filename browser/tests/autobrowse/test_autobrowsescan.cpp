@@ -4,6 +4,7 @@
 // user-interface thread.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -272,4 +273,44 @@ TEST_F(AutoBrowseScan, AMountedArchiveIsWalkedInsideUnderItsUrl)
     FString title;
     controller->getValue("titleString")->toString(title);
     EXPECT_STREQ(title.text(), "Scanning new content file: Grand.zov");
+}
+
+// Another instance reads the file while the scan commits: the refused batch
+// is rolled back and walked again, and the second walk is stored.
+TEST_F(AutoBrowseScan, ARefusedCommitIsRolledBackAndTheBatchWalkedAgain)
+{
+    write("Shared/Keys/soft.wav");
+    write("Shared/Keys/loud.wav");
+    static Sqlite::Database* reader;
+    static int recorded;
+    Sqlite::Database otherInstance;
+    ASSERT_TRUE(
+        otherInstance.open(db->getDatabase() ? sqlite3_db_filename(db->getDatabase()->getHandle(), "main") : ""));
+    // Its shared lock holds off the scan's commit; this connection gives up
+    // waiting soon.
+    ASSERT_TRUE(otherInstance.execute("begin transaction"));
+    ASSERT_TRUE(otherInstance.execute("select count (*) from files"));
+    sqlite3_busy_timeout(db->getDatabase()->getHandle(), 30);
+    reader = &otherInstance;
+    recorded = 0;
+    // The first file of the second walk: the other instance is done.
+    AutoBrowseController::setRecordObserver(
+        [](AutoBrowseController&, const FPath&)
+        {
+            if (++recorded == 3)
+                reader->execute("commit transaction");
+        });
+    auto controller = CmRef<AutoBrowseController>::adopt(new AutoBrowseController(nullptr));
+    const std::string top = scratch.at("Shared/Keys");
+    controller->addFolder(folderPath(top));
+    ASSERT_TRUE(scanAndWait(*controller));
+    EXPECT_EQ(recorded, 4);
+    EXPECT_EQ(db->getTransactionDepth(), 0);
+    EXPECT_FALSE(otherInstance.inTransaction());
+    // What another connection finds in the file.
+    Sqlite::Query stored(otherInstance, "select path from files where folder=0 order by path");
+    std::vector<std::string> paths;
+    while (stored.next())
+        paths.emplace_back(stored.getString(0));
+    EXPECT_EQ(paths, (std::vector<std::string>{top + "/loud.wav", top + "/soft.wav"}));
 }

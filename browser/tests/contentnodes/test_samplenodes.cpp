@@ -71,6 +71,8 @@ protected:
 TEST_F(SampleNodesTest, AudioFilePreviewStartsAtThePositionWithCubedVolume)
 {
     AudioFileNode node(&window.root, nativePath(folder.at("loop.wav"), 0));
+    // Not the file type's own name ("Wave File").
+    EXPECT_STREQ(node.getTypeName(), "Audio File");
     const int32_t zonesBefore = sampler.getSamplesPool()->getZoneCount();
     ASSERT_TRUE(node.startPreview(&sampler, 1.0, 1.0f, false));
     EXPECT_EQ(node.getPreviewZone()->getSampleStart(), 0.0);
@@ -103,9 +105,8 @@ TEST_F(SampleNodesTest, PreviewFromTheMiddleIsWrittenAsAWave)
     Bytes chunks;
     chunks.chunk("fmt ", waveFormat(1, 1, uint32_t(second), 2, 16), false);
     chunks.chunk("data", samples, false);
-    std::filesystem::create_directories("snapshots");
-    writeFile("snapshots/samplenodepreview.wav", riff(chunks).data);
-    const std::vector<uint8_t> written = readFile("snapshots/samplenodepreview.wav");
+    writeFile(folder.at("preview.wav"), riff(chunks).data);
+    const std::vector<uint8_t> written = readFile(folder.at("preview.wav"));
     ASSERT_GT(written.size(), 46u);
     // The fixture's middle frame holds 500.
     EXPECT_EQ(int32_t(written[44] | written[45] << 8), 500);
@@ -172,6 +173,17 @@ TEST_F(SampleNodesTest, InformationShowsTheFilesLoopOrTheZonesLoop)
     ASSERT_EQ(target->getSampleCount(), 1);
     EXPECT_STREQ(target->getSample(0)->name(), "looped");
     EXPECT_NE(target->getSample(0), sample->getZone());
+
+    // A full program takes no more: the copy leaves nothing in the pool.
+    VstSamplesPool* pool = sampler.getSamplesPool();
+    while (target->getSampleCount() < VstSamplerPatch::kMaxSamples)
+        target->addSample(pool->createSample(nullptr));
+    const int32_t zonesBefore = pool->getZoneCount();
+    items.add(sample);
+    EXPECT_TRUE(sample->importItems(items, passedOn, options));
+    items.removeAll();
+    EXPECT_EQ(target->getSampleCount(), VstSamplerPatch::kMaxSamples);
+    EXPECT_EQ(pool->getZoneCount(), zonesBefore);
 
     // Without the import window the program cannot be loaded.
     RootNode plain(nullptr, "plain");

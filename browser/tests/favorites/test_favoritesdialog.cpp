@@ -30,6 +30,7 @@
 #include "io/paths/fnpath.h"
 #include "platform/windows/platformscreens.h"
 #include "platform/windows/platformwindow.h"
+#include "testsupport/drawing/snapshotcheck.h"
 
 namespace
 {
@@ -97,9 +98,8 @@ TEST(FavoritesDialogSnapshot, TwoFoldersAndThreeFavouritesOneFolderExpanded)
         window->addChild(dialog);
         window->invalidate();
         window->redraw();
-        std::filesystem::create_directories("snapshots");
-        EXPECT_TRUE(window->getNativeWindow()->writePng("snapshots/favorites-dialog.png"));
-        EXPECT_TRUE(std::filesystem::file_size("snapshots/favorites-dialog.png") > 0);
+        EXPECT_TRUE(testsupport::matchesSnapshot("favorites-dialog", [&](const char* path)
+                                                 { return window->getNativeWindow()->writePng(path); }));
 
         // "New Folder" beside the focused favourite opens its name for
         // editing; a name that is no plain name is refused, a plain one taken.

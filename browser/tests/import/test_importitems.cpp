@@ -22,8 +22,10 @@
 #include "browser/import/pathimportitem.h"
 #include "browser/import/vstsamplespack.h"
 #include "browser/nodes/foldernode.h"
+#include "browser/tests/contentnodes/contentnodetesthelpers.h"
 #include "browser/tests/nodes/browsertesthelpers.h"
 #include "engine/tests/programs/patchfixtures.h"
+#include "engine/samplepool/vstsamplespool.h"
 #include "engine/tests/zones/zonefixtures.h"
 #include "gui/dataexchange/uconverter.h"
 #include "gui/dataexchange/udatapackage.h"
@@ -262,6 +264,29 @@ TEST(ImportOptions, DefaultsAndDescription)
     options.describe(text);
     EXPECT_STREQ(text.text(), ("Key: " + std::string(note) + " (60)\n").c_str());
     EXPECT_STREQ(ImportOptions::getModeName(6), "Map velocity");
+}
+
+// Without a target an import goes into the current program, or into the
+// first folder below it that takes zones: never into a program of folders.
+TEST(ImportOptions, WithoutATargetTheFirstProgramThatAcceptsZonesTakesTheImport)
+{
+    contentnodetest::ContentSampler sampler;
+    VstSamplerPatch* current = sampler.getCurrentPatch();
+    ASSERT_NE(current, nullptr);
+    ImportOptions options(&sampler);
+    EXPECT_EQ(options.getTargetProgram(), current);
+    VstSamplerPatch* folder = current->addChildFolder();
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(options.getTargetProgram(), folder);
+    VstSamplerPatch* inner = folder->addChildFolder();
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(options.getTargetProgram(), inner) << "depth first";
+    // A full folder takes no zones, and the folders above it hold folders.
+    while (inner->getSampleCount() < VstSamplerPatch::kMaxSamples)
+        inner->addSample(sampler.getSamplesPool()->createSample(nullptr));
+    EXPECT_EQ(options.getTargetProgram(), nullptr);
+    options.target = folder;
+    EXPECT_EQ(options.getTargetProgram(), folder) << "a target set is kept";
 }
 
 TEST_F(ImportItemsTest, PackCopiesMovesOrSelectsZones)

@@ -66,6 +66,7 @@
 #include "platform/windows/platformwindow.h"
 #include "plugin/util/notenames.h"
 #include "plugin/streams/vstpath.h"
+#include "testsupport/drawing/snapshotcheck.h"
 
 namespace
 {
@@ -643,8 +644,8 @@ TEST_F(ImportControllerTest, PageShowsTheSelectedWaveAndImportAddsItToTheCurrent
 
     window->invalidate();
     window->redraw();
-    fs::create_directories("snapshots");
-    EXPECT_TRUE(window->getNativeWindow()->writePng("snapshots/import-browser.png"));
+    EXPECT_TRUE(testsupport::matchesSnapshot("import-browser", [&](const char* path)
+                                             { return window->getNativeWindow()->writePng(path); }));
 
     VstSamplerPatch* program = sampler.getCurrentPatch();
     ASSERT_NE(program, nullptr);

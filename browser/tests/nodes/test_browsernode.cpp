@@ -297,7 +297,7 @@ TEST(BrowserNodeTest, StartUpHooksRunInTheirListedOrder)
         names.push_back(hooks[i].getName());
     EXPECT_EQ(names, (std::vector<std::string>{"AutoBrowseController", "VstFileNode", "FolderNode", "FileNode",
                                                "PSelectionToImportItems", "MultiGigaFileNode", "ArchiveNode",
-                                               "ZeroXFileNode", "ImportDefaults"}));
+                                               "ZeroXFileNode", "FileTypeIcons", "ImportDefaults"}));
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 // The preset helpers read the name field through a complete UValue.
 #include "gui/values/uvalue.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <memory>
@@ -268,7 +271,11 @@ protected:
     void SetUp() override
     {
         FileCommandsTest::SetUp();
+        // An application shut down by another case closed the program's pool.
+        if (FDefaultPool::get()->isClosed())
+            FDefaultPool::startUp();
         settings = FDefaultPool::get()->getGroup("browser", 0, true);
+        ASSERT_NE(settings, nullptr);
         hadSetting = settings->getInt("DontAskForMove", &savedSetting);
         settings->setInt("DontAskForMove", 1);
         PlatformInputState state = PlatformInput::get();
@@ -284,6 +291,24 @@ protected:
         else
             settings->remove("DontAskForMove");
         FileCommandsTest::TearDown();
+    }
+    // A scratch folder in the tmpfs, with a mount table that lists the tmpfs
+    // as a volume of its own (the caller sets the override back); null
+    // without a writable /dev/shm.
+    std::unique_ptr<orvtest::TempFolder> otherVolume()
+    {
+        if (!fs::is_directory("/dev/shm") || access("/dev/shm", W_OK) != 0)
+            return nullptr;
+        std::unique_ptr<orvtest::TempFolder> shared;
+        {
+            orvtest::ScopedEnv tmp("TMPDIR", "/dev/shm");
+            shared = std::make_unique<orvtest::TempFolder>("orv_browser_");
+        }
+        if (!shared->isValid())
+            return nullptr;
+        testsupport::writeFileBytes(scratch.at("mounts"), "/dev/vda / ext4 rw 0 0\n/dev/shm0 /dev/shm tmpfs rw 0 0\n");
+        PlatformVolumes::setMountTableOverride(scratch.at("mounts").c_str());
+        return shared;
     }
     bool drop(BrowserNode* node)
     {
@@ -372,17 +397,9 @@ TEST_F(FolderDropTest, AskingFirstUnlessToldNotTo)
 
 TEST_F(FolderDropTest, FromAnotherVolumeItCopies)
 {
-    if (!fs::is_directory("/dev/shm") || access("/dev/shm", W_OK) != 0)
+    std::unique_ptr<orvtest::TempFolder> shared = otherVolume();
+    if (!shared)
         GTEST_SKIP() << "no /dev/shm to drag from";
-    std::unique_ptr<orvtest::TempFolder> shared;
-    {
-        orvtest::ScopedEnv tmp("TMPDIR", "/dev/shm");
-        shared = std::make_unique<orvtest::TempFolder>("orv_browser_");
-    }
-    ASSERT_TRUE(shared->isValid());
-    // A mount table that lists the tmpfs as a volume of its own.
-    testsupport::writeFileBytes(scratch.at("mounts"), "/dev/vda / ext4 rw 0 0\n/dev/shm0 /dev/shm tmpfs rw 0 0\n");
-    PlatformVolumes::setMountTableOverride(scratch.at("mounts").c_str());
     testsupport::writeFileBytes(shared->at("loop.wav"), "loop");
     NodeTypeScope registrations;
     FileNode::registerNodeType(&folderDropTestWave, &makeFolderDropTestNode, nullptr);
@@ -402,6 +419,41 @@ TEST_F(FolderDropTest, FromAnotherVolumeItCopies)
     FString copiedText;
     copied->getPath()->getFullPath(copiedText);
     EXPECT_EQ(std::string(copiedText.text()), scratch.at("target/loop.wav"));
+}
+
+// A copied folder whose copy stops part-way (here a file too big for the
+// process's file size limit, which binds even the superuser) is reported
+// with the failures and not shown as copied.
+TEST_F(FolderDropTest, AFolderCopyThatStopsPartWayIsReportedNotInserted)
+{
+    std::unique_ptr<orvtest::TempFolder> shared = otherVolume();
+    if (!shared)
+        GTEST_SKIP() << "no /dev/shm to drag from";
+    fs::create_directories(shared->at("kit/sub"));
+    testsupport::writeFileBytes(shared->at("kit/a.wav"), "a");
+    testsupport::writeFileBytes(shared->at("kit/sub/big.wav"), std::string(4096, 'b'));
+    NodeRef<FolderNode> kit =
+        NodeRef<FolderNode>::adopt(new FolderNode(nullptr, nativePath(shared->at("kit"), FPath::kFolder), nullptr));
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    responder.answerAlert(1);
+    const bool dropped = drop(kit.get());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedSignal);
+    PlatformVolumes::setMountTableOverride(nullptr);
+
+    EXPECT_TRUE(dropped);
+    EXPECT_EQ(testsupport::readFileBytes(scratch.at("target/kit/a.wav")), "a") << "what could be copied is";
+    EXPECT_TRUE(controller.inserted.empty()) << "no node for a copy that is not whole";
+    ASSERT_EQ(responder.alerts.size(), 1u);
+    EXPECT_EQ(responder.alerts[0], "These file(s) or folder(s) could not be copied to \n" + scratch.at("target") +
+                                       ":\n\n" + shared->at("kit") + "\n [|]");
+    EXPECT_TRUE(fs::exists(shared->at("kit/sub/big.wav"))) << "the source stays";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "base/containers/cmcontainer.h"
 #include "base/hooks/finitializer.h"
 #include "base/hooks/fterminator.h"
+#include "base/object/cmcast.h"
 #include "base/object/fclassregistry.h"
 #include "browser/autobrowse/autobrowsedb.h"
 #include "browser/autobrowse/autobrowseentry.h"
@@ -23,6 +24,8 @@
 #include "browser/startup/browserstartup.h"
 #include "browser/tests/nodes/browsertesthelpers.h"
 #include "gui/dataexchange/uconverter.h"
+#include "gui/icons/uicondict.h"
+#include "gui/skin/resources/uskinbitmap.h"
 #include "io/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 #include "platform/files/platformfolders.h"
@@ -135,11 +138,21 @@ protected:
 
 TEST_F(BrowserStartUpTest, HooksRunInOneFixedOrderAndFillTheRegistries)
 {
-    EXPECT_EQ(browserHookNames(), (std::vector<std::string>{"AutoBrowseController", "VstFileNode", "FolderNode",
-                                                            "FileNode", "PSelectionToImportItems", "MultiGigaFileNode",
-                                                            "ArchiveNode", "ZeroXFileNode", "ImportDefaults"}));
+    EXPECT_EQ(browserHookNames(),
+              (std::vector<std::string>{"AutoBrowseController", "VstFileNode", "FolderNode", "FileNode",
+                                        "PSelectionToImportItems", "MultiGigaFileNode", "ArchiveNode", "ZeroXFileNode",
+                                        "FileTypeIcons", "ImportDefaults"}));
+    UIconDict icons;
     ASSERT_TRUE(runBrowserHooks());
     EXPECT_EQ(nodeTypeExtensions(), kNodeTypeOrder);
+    // Script and zone files too get the skin icons of their extensions.
+    if (UIconDict::getInstance() == &icons)
+        for (const FFileType* type : {&browserfiletypes::scriptFile(), &browserfiletypes::waveFile()})
+        {
+            auto* bitmap = cmCast<USkinBitmap>(icons.getIconForKey(*type, 0));
+            ASSERT_NE(bitmap, nullptr) << type->getExtension().text();
+            EXPECT_EQ(std::string(bitmap->getName()), std::string("icon.") + type->getExtension().text());
+        }
     CmArray types(0, 10);
     FileNode::collectFileTypes(types);
     ASSERT_EQ(types.getCount(), 12);

@@ -29,6 +29,7 @@
 #include "gui/windows/udocwindow.h"
 #include "platform/windows/platformscreens.h"
 #include "platform/windows/platformwindow.h"
+#include "testsupport/drawing/snapshotcheck.h"
 
 using namespace browserwindowtest;
 
@@ -184,6 +185,9 @@ TEST_F(BrowserWindowTest, FilterWithBothViewersRebuildsTheFocusedFolderAndSnapsh
 
     window->invalidate();
     window->redraw();
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(window->getNativeWindow()->writePng("snapshots/browser-window.png"));
+    // The first row names the scratch folder, whose name is new on every run.
+    testsupport::SnapshotTolerance tolerance;
+    tolerance.ignored.push_back({0, 0, 200, 18});
+    EXPECT_TRUE(testsupport::matchesSnapshot(
+        "browser-window", [&](const char* path) { return window->getNativeWindow()->writePng(path); }, tolerance));
 }

@@ -34,6 +34,7 @@
 #include "platform/graphics/platformpixels.h"
 #include "plugin/adapters/cdrawcontext.h"
 #include "plugin/adapters/cframe.h"
+#include "testsupport/drawing/snapshotcheck.h"
 
 namespace
 {
@@ -643,8 +644,8 @@ TEST_F(DiagnosticsTest, SnapshotOfTheControlsTogether)
     PlatformEvent update(PlatformWindow::kEventClassWindow, COverlayWindow::kEventWindowUpdate);
     update.set(COverlayWindow::kDirectObjectParam, COverlayWindow::kWindowRefType, band.getNativeWindow());
     band.getNativeWindow()->getEventTarget().send(update);
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(tall->writeCompositePng("snapshots/editor-controls.png"));
+    EXPECT_TRUE(testsupport::matchesSnapshot("editor-controls",
+                                             [&](const char* path) { return tall->writeCompositePng(path); }));
     EXPECT_EQ(display->getRowCount(), 12);
     EXPECT_EQ(display->getHold(), 490);
     editor->close();

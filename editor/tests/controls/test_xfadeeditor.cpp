@@ -21,6 +21,7 @@
 #include "plugin/adapters/cdrawcontext.h"
 #include "plugin/adapters/cframe.h"
 #include "testsupport/drawing/recordingdrawdevice.h"
+#include "testsupport/drawing/snapshotcheck.h"
 
 namespace
 {
@@ -462,8 +463,8 @@ TEST_F(XFadeEditorTest, SnapshotOfTheEditorAndAPreview)
         CDrawContext context(view);
         view->drawWithContext(&context);
     }
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(host->writeCompositePng("snapshots/xfade-editor.png"));
+    EXPECT_TRUE(
+        testsupport::matchesSnapshot("xfade-editor", [&](const char* path) { return host->writeCompositePng(path); }));
 }
 
 }  // namespace

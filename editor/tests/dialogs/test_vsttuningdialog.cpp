@@ -15,7 +15,7 @@
 #include "gui/values/uvalue.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/paths/fnpath.h"
-#include "product/tests/fulldiskfilesystem.h"
+#include "testsupport/filesystem/fulldisk.h"
 #include "testsupport/filebytes.h"
 #include "testsupport/tempfolder.h"
 
@@ -129,13 +129,13 @@ TEST(UserTuningExportTest, SavesAndAFailedSaveKeepsTheOldFile)
     ASSERT_TRUE(saveUserTuningText(target, cents));
     EXPECT_EQ(testsupport::readFileBytes(file), formatUserTuningText(cents));
 
-    if (!producttest::FullDiskFileSystem::isAvailable())
+    if (!orvtest::FullDisk::isAvailable())
     {
         FFileSystem::instance = previous;
         GTEST_SKIP() << "no /dev/full";
     }
     testsupport::writeFileBytes(file, "old tuning");
-    producttest::FullDiskFileSystem fullDisk;
+    orvtest::FullDisk fullDisk;
     cents[3] = 40.0;
     EXPECT_FALSE(saveUserTuningText(target, cents));
     EXPECT_EQ(testsupport::readFileBytes(file), "old tuning");

@@ -28,6 +28,7 @@
 #include "plugin/tests/adapters/framewindowtest.h"
 #include "plugin/tests/adapters/recordingdrawcontext.h"
 #include "testsupport/drawing/recordingdrawdevice.h"
+#include "testsupport/drawing/snapshotcheck.h"
 
 namespace
 {
@@ -788,8 +789,8 @@ TEST_F(MpeEditorTest, SnapshotOfTheFixtureEnvelope)
     CDrawContext context(editor);
     editor->drawWithContext(&context);
     EXPECT_FALSE(editor->isDirty());
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(host->writeCompositePng("snapshots/editor-mpe.png"));
+    EXPECT_TRUE(
+        testsupport::matchesSnapshot("editor-mpe", [&](const char* path) { return host->writeCompositePng(path); }));
 }
 
 }  // namespace

@@ -307,15 +307,15 @@ TEST_F(EditorFileOpsTest, ImportFileMakesAZoneOrReportsTheFile)
     const std::string wav = folder.at("tone.wav");
     testsupport::writeSineWave(wav, 440.0, 256);
     const KeyVelocityRange range(48, 50, 0, 127);
-    VstSample* zone = editor->importFile(program, wav.c_str(), &range, false, true, true);
+    VstSample* zone = editor->importFile(program, wav.c_str(), 0, &range, false, true, true);
     ASSERT_NE(zone, nullptr);
     EXPECT_EQ(program->getSampleCount(), 1);
     EXPECT_EQ(sampler.getSelectedSample(), zone);
     EXPECT_NE(zone->zoneFlags & VstSampleParameters::kSelected, 0u);
 
-    EXPECT_EQ(editor->importFile(program, folder.at("none.wav").c_str(), nullptr, false, true, true), nullptr);
+    EXPECT_EQ(editor->importFile(program, folder.at("none.wav").c_str(), 0, nullptr, false, true, true), nullptr);
     EXPECT_EQ(alerts.messages, std::vector<std::string>{"Cannot Import this Sample (or Program):\nnone.wav !"});
-    EXPECT_EQ(editor->importFile(nullptr, wav.c_str(), nullptr, false, true, true), nullptr);
+    EXPECT_EQ(editor->importFile(nullptr, wav.c_str(), 0, nullptr, false, true, true), nullptr);
 }
 
 TEST_F(EditorFileOpsTest, RepairRewritesAReadableProgramFile)
@@ -339,6 +339,35 @@ TEST_F(EditorFileOpsTest, RepairRewritesAReadableProgramFile)
     alerts.answers = {2};
     EXPECT_FALSE(editor->repairProgramFiles()) << "Cancel ends before the file dialog";
     EXPECT_EQ(alerts.messages.back(), VexoraEditor::kRepairWarning);
+}
+
+TEST_F(EditorFileOpsTest, RepairFindsASampleMovedBesideItsFolderWithoutAsking)
+{
+    std::filesystem::create_directories(folder.at("old"));
+    std::filesystem::create_directories(folder.at("new"));
+    const std::string original = folder.at("old/tone.wav");
+    testsupport::writeSineWave(original, 440.0, 256);
+    sampler.addFileZone(program, original);
+    const std::string fxp = folder.at("moved.fxp");
+    ASSERT_TRUE(sampler.saveProgramFile(VstPath(fxp.c_str()), program));
+    std::filesystem::rename(original, folder.at("new/tone.wav"));
+
+    EXPECT_TRUE(editor->repairProgramFile(fxp.c_str()));
+    EXPECT_TRUE(alerts.messages.empty()) << "the moved sample is found before any question";
+    VstSamplerPatch* reread = sampler.getProgramPatch(5);
+    ASSERT_TRUE(sampler.loadProgramFile(VstPath(fxp.c_str()), reread, false));
+    ASSERT_EQ(reread->getSampleCount(), 1);
+    const VstPath* path = reread->getSample(0)->getSamplePath();
+    ASSERT_NE(path, nullptr);
+    EXPECT_TRUE(VstPath(folder.at("new/tone.wav").c_str()).pathEquals(*path)) << path->getString();
+
+    // A sample that is nowhere to be found is still asked for, once, after
+    // the repair.
+    std::filesystem::remove(folder.at("new/tone.wav"));
+    alerts.answers = {3};
+    EXPECT_TRUE(editor->repairProgramFile(fxp.c_str()));
+    ASSERT_FALSE(alerts.messages.empty());
+    EXPECT_NE(alerts.messages[0].find("could not be found (1 samples)"), std::string::npos) << alerts.messages[0];
 }
 
 TEST_F(EditorFileOpsTest, RepairRewritesEveryChosenFileAndRemembersTheFolder)

@@ -33,9 +33,12 @@
 #include "engine/zones/vstsample.h"
 #include "gui/dialogs/udialogcontroller.h"
 #include "gui/shell/ucontroller.h"
+#include "gui/values/uvalue.h"
 #include "gui/tests/filedialogs/scripteddialogs.h"
+#include "gui/values/uvalue.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/paths/fnpath.h"
+#include "io/progress/uprogresshook.h"
 #include "io/resources/fresourcearchive.h"
 #include "plugin/archives/archiveinfo.h"
 #include "plugin/filesystem/fvstfilesystem.h"
@@ -43,6 +46,8 @@
 #include "platform/events/platformeventloop.h"
 #include "platform/files/platformfolders.h"
 #include "platform/windows/platformscreens.h"
+#include "testsupport/filebytes.h"
+#include "testsupport/filesystem/fulldisk.h"
 #include "testsupport/tempfolder.h"
 
 namespace fs = std::filesystem;
@@ -201,6 +206,7 @@ TEST_F(EditorFilesTest, ImportLaysTheFilesOutByMappingMode)
         int32_t count;
         KeyVelocityRange start;
         std::vector<KeyVelocityRange> expected;
+        int32_t keysPerSample = 1;
     };
     const Case cases[] = {
         {"velocity layers",
@@ -219,11 +225,32 @@ TEST_F(EditorFilesTest, ImportLaysTheFilesOutByMappingMode)
          {64, 64, 0, 127},
          {{64, 64, 0, 127}, {65, 65, 0, 127}, {67, 67, 0, 127}}},
         {"stack", VstMappingDialog::kStack, 2, {48, 50, 0, 127}, {{48, 50, 0, 127}, {48, 50, 0, 127}}},
+        {"chromatic, three keys per sample",
+         VstMappingDialog::kChromatic,
+         3,
+         {60, 60, 0, 127},
+         {{60, 62, 0, 127}, {63, 65, 0, 127}, {66, 68, 0, 127}},
+         3},
+        {"chromatic to the top key",
+         VstMappingDialog::kChromatic,
+         2,
+         {125, 125, 0, 127},
+         {{125, 127, 0, 127}, {127, 127, 0, 127}},
+         3},
+        {"white keys ignore the width",
+         VstMappingDialog::kWhiteKeys,
+         2,
+         {64, 64, 0, 127},
+         {{64, 64, 0, 127}, {65, 65, 0, 127}},
+         3},
+        {"no mapping keeps the range", -1, 2, {48, 50, 0, 127}, {{48, 50, 0, 127}, {48, 50, 0, 127}}},
     };
     for (const Case& c : cases)
     {
         program->removeAll(false);
-        EXPECT_TRUE(editor->importFiles(program, audioFiles(c.count), c.mode, &c.start, false, true, false)) << c.what;
+        EXPECT_TRUE(
+            editor->importFiles(program, audioFiles(c.count), c.mode, &c.start, false, true, false, c.keysPerSample))
+            << c.what;
         const std::vector<KeyVelocityRange> got = ranges(program);
         ASSERT_EQ(got.size(), c.expected.size()) << c.what;
         for (size_t i = 0; i < got.size(); ++i)
@@ -303,6 +330,75 @@ TEST_F(EditorFilesTest, ExportNamesFilesSafelyAndCopiesASharedSampleOnce)
             ++copies;
     EXPECT_EQ(copies, 1);
     EXPECT_TRUE(user.alerts.empty());
+}
+
+namespace
+{
+
+// The native file system, except that the copy of the file named cutName
+// writes half of it and is then cancelled, as a user would mid-copy.
+class CancellingFileSystem : public IVstFileSystem
+{
+public:
+    bool copyFile(const VstPath& source, const VstPath& destination, int32_t flags, UProgressHook* progress) override
+    {
+        char name[VstPath::kBufferSize] = {};
+        source.getFileName(name);
+        if (cutName != name)
+            return IVstFileSystem::copyFile(source, destination, flags, progress);
+        std::FILE* file = std::fopen(destination.getString(), "wb");
+        if (file)
+        {
+            std::fputs("RIFF half", file);
+            std::fclose(file);
+        }
+        if (progress)
+            progress->cancel();
+        return false;
+    }
+    std::string cutName;
+};
+
+}  // namespace
+
+TEST_F(EditorFilesTest, AnExportCancelledMidCopyLeavesNoPartialFiles)
+{
+    const std::vector<std::string> samples = audioFiles(2);
+    sampler.addFileZone(program, samples[0]);
+    sampler.addFileZone(program, samples[1]);
+    program->setName("Cut");
+    CancellingFileSystem cutting;
+    cutting.cutName = fs::path(samples[1]).filename().string();
+    struct Restore
+    {
+        IVstFileSystem* previous = getActiveFileSystem();
+        ~Restore() { setActiveFileSystem(previous); }
+    } restore;
+    setActiveFileSystem(&cutting);
+    const std::string out = folder.at("out");
+    for (const bool folderThere : {false, true})
+    {
+        fs::remove_all(out);
+        fs::create_directory(out);
+        fs::create_directory(out + "/keep");
+        if (folderThere)
+        {
+            fs::create_directory(out + "/Cut");
+            std::FILE* own = std::fopen((out + "/Cut/own.txt").c_str(), "wb");
+            ASSERT_NE(own, nullptr);
+            std::fclose(own);
+        }
+        user.steps.push_back(filedialogtest::ScriptedDialogs::choose({out}));
+        EXPECT_FALSE(editor->exportBank(false, true, true));
+        EXPECT_TRUE(user.alerts.empty()) << "a cancel asks nothing";
+        std::vector<std::string> left;
+        for (const auto& entry : fs::recursive_directory_iterator(out))
+            left.push_back(fs::relative(entry.path(), out).string());
+        std::sort(left.begin(), left.end());
+        const std::vector<std::string> expected =
+            folderThere ? std::vector<std::string>{"Cut", "Cut/own.txt", "keep"} : std::vector<std::string>{"keep"};
+        EXPECT_EQ(left, expected) << "nothing of the cut copy, no program or bank file";
+    }
 }
 
 TEST_F(EditorFilesTest, FailedSampleCopyIsShownAndTheProgramLeftOut)
@@ -440,6 +536,43 @@ TEST_F(EditorFilesTest, UnfinishedContentFileLeavesNoFileAndKeepsAnOldOne)
         std::unique_ptr<CmIterator> mounts(content.files.newArchiveIterator());
         EXPECT_EQ(mounts->next(), nullptr) << c.what;
     }
+}
+
+TEST_F(EditorFilesTest, ContentFileOnAFullDiskKeepsTheOldOneAndSaysSo)
+{
+    if (!orvtest::FullDisk::isAvailable())
+        GTEST_SKIP() << "no /dev/full";
+    ContentFileSystemScope content(folder);
+    const std::vector<std::string> samples = audioFiles(2);
+    sampler.addFileZone(program, samples[0]);
+    sampler.addFileZone(program, samples[1]);
+    program->setName("Keys");
+    const std::string target = folder.at("Old.kbw");
+    testsupport::writeFileBytes(target, "old");
+    // The files under the folder (the file system's working folders may
+    // stay).
+    auto files = [&]
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(folder.path()))
+            if (!entry.is_directory())
+                names.push_back(entry.path().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = files();
+
+    user.steps.push_back(filedialogtest::ScriptedDialogs::choose({folder.path().string()}, "Old.kbw"));
+    {
+        orvtest::FullDisk disk;
+        EXPECT_FALSE(editor->exportArchive(false));
+    }
+    EXPECT_EQ(testsupport::readFileBytes(target), "old");
+    EXPECT_EQ(files(), before) << "no half-written archive or entry is left";
+    ASSERT_FALSE(user.alerts.empty()) << "the failure reaches the user";
+    EXPECT_NE(user.alerts.back().find("Old.kbw"), std::string::npos) << user.alerts.back();
+    std::unique_ptr<CmIterator> mounts(content.files.newArchiveIterator());
+    EXPECT_EQ(mounts->next(), nullptr);
 }
 
 TEST_F(EditorFilesTest, SavedProgramLoadsBackAsAFolder)

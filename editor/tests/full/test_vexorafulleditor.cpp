@@ -36,6 +36,7 @@
 #include "gui/views/uview.h"
 #include "plugin/panels/vstpanelcontroller.h"
 #include "plugin/streams/vstpath.h"
+#include "testsupport/drawing/snapshotcheck.h"
 #include "testsupport/sinewave.h"
 #include "testsupport/tempfolder.h"
 
@@ -299,7 +300,6 @@ TEST_F(FullEditorTest, MilestoneEveryPageDrawnHeadlessAndTheEditorReopens)
     sampler->setSelectedSample(program->getSample(0));
     sampler->patchChanged(program, true);
     const auto started = std::chrono::steady_clock::now();
-    std::filesystem::create_directories("snapshots");
     for (int32_t round = 0; round < 2; ++round)
     {
         ASSERT_TRUE(openEditor()) << "round " << round;
@@ -324,7 +324,8 @@ TEST_F(FullEditorTest, MilestoneEveryPageDrawnHeadlessAndTheEditorReopens)
             editor->drawRect(nullptr);
             std::string name = VexoraEditor::getPageName(page);
             name = name.substr(0, name.size() - std::string("Editor").size());
-            EXPECT_TRUE(host->writePng(("snapshots/full-editor-" + name + ".png").c_str())) << name;
+            EXPECT_TRUE(testsupport::matchesSnapshot("full-editor-" + name,
+                                                     [&](const char* path) { return host->writePng(path); }));
         }
         // The Global page's skin asked the list page for its view.
         editor->setPage(VexoraEditor::kGlobalPage);

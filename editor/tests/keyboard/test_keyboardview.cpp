@@ -34,6 +34,7 @@
 #include "plugin/tests/adapters/framewindowtest.h"
 #include "testsupport/allocationcounter.h"
 #include "testsupport/drawing/recordingdrawdevice.h"
+#include "testsupport/drawing/snapshotcheck.h"
 
 namespace
 {
@@ -800,6 +801,6 @@ TEST_F(KeyboardViewTest, SnapshotAtHalfSize)
         context.setFont(CDrawContext::kDefaultFontId, 0, 0);
         view->drawWithContext(&context);
     }
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(host->writeCompositePng("snapshots/keyboard.png"));
+    EXPECT_TRUE(
+        testsupport::matchesSnapshot("keyboard", [&](const char* path) { return host->writeCompositePng(path); }));
 }

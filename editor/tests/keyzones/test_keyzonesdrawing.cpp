@@ -22,6 +22,7 @@
 #include "plugin/adapters/cdrawcontext.h"
 #include "plugin/tests/adapters/framewindowtest.h"
 #include "plugin/tests/adapters/recordingdrawcontext.h"
+#include "testsupport/drawing/snapshotcheck.h"
 
 namespace
 {
@@ -354,8 +355,8 @@ TEST_F(KeyZonesDrawingTest, SnapshotOfOverlappingZones)
         CDrawContext context(map);
         map->drawWithContext(&context);
     }
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(host->writeCompositePng("snapshots/keyzones.png"));
+    EXPECT_TRUE(
+        testsupport::matchesSnapshot("keyzones", [&](const char* path) { return host->writeCompositePng(path); }));
 }
 
 }  // namespace

@@ -43,6 +43,7 @@
 #include "plugin/tests/adapters/framewindowtest.h"
 #include "plugin/tests/adapters/recordingdrawcontext.h"
 #include "testsupport/drawing/recordingdrawdevice.h"
+#include "testsupport/drawing/snapshotcheck.h"
 #include "testsupport/tempfolder.h"
 
 namespace
@@ -758,6 +759,6 @@ TEST_F(VsListViewTest, SnapshotOfAnExpandedProgram)
         context.setFont(CDrawContext::kDefaultFontId, 0, 0);
         view->drawWithContext(&context);
     }
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(host->writeCompositePng("snapshots/listview.png"));
+    EXPECT_TRUE(
+        testsupport::matchesSnapshot("listview", [&](const char* path) { return host->writeCompositePng(path); }));
 }

@@ -53,6 +53,7 @@
 #include "platform/windows/platformscreens.h"
 #include "platform/windows/platformwindow.h"
 #include "plugin/adapters/cview.h"
+#include "testsupport/drawing/snapshotcheck.h"
 
 namespace
 {
@@ -696,8 +697,7 @@ TEST_F(MainEditorTest, TheOpenEditorOnTheTestSkin)
     const uint32_t knob = PlatformPixels::read(row, 596 + int32_t(0.7 * 176));
     EXPECT_GT(PlatformPixels::greenOf(knob), 200);
     EXPECT_LT(PlatformPixels::redOf(knob), 50);
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(host->writePng("snapshots/editor-main.png"));
+    EXPECT_TRUE(testsupport::matchesSnapshot("editor-main", [&](const char* path) { return host->writePng(path); }));
 
     editor->close();
     EXPECT_EQ(editor->getPageFrame(), nullptr);

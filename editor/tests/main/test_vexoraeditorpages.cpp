@@ -46,6 +46,7 @@
 #include "gui/windows/uwindow.h"
 #include "platform/windows/platformscreens.h"
 #include "platform/windows/platformwindow.h"
+#include "testsupport/drawing/snapshotcheck.h"
 
 namespace
 {
@@ -263,8 +264,8 @@ TEST_F(EditorPagesTest, SwitchingRebuildsOnlyWhatChangesAndSizesTheWindow)
     EXPECT_FALSE(editor->builtWhileIdleRuns);
     EXPECT_FALSE(controller->isIdleSuspended());
     editor->drawRect(nullptr);
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(host->writePng("snapshots/editor-keyzones-page.png"));
+    EXPECT_TRUE(
+        testsupport::matchesSnapshot("editor-keyzones-page", [&](const char* path) { return host->writePng(path); }));
 
     // Keyzone -> Macro: a new root view; select-edit mode is kept and off.
     editor->keyboardRefreshes.clear();
@@ -285,7 +286,8 @@ TEST_F(EditorPagesTest, SwitchingRebuildsOnlyWhatChangesAndSizesTheWindow)
     cairo_paint(wipe);
     cairo_destroy(wipe);
     editor->drawRect(nullptr);
-    EXPECT_TRUE(host->writePng("snapshots/editor-macro-page.png"));
+    EXPECT_TRUE(
+        testsupport::matchesSnapshot("editor-macro-page", [&](const char* path) { return host->writePng(path); }));
 
     // Macro -> Sound puts it back on.
     editor->setPage(VexoraEditor::kSoundPage);

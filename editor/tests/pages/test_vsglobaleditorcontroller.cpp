@@ -35,6 +35,7 @@
 #include "gui/values/texts/ustringvalue.h"
 #include "gui/values/uvalue.h"
 #include "gui/views/uview.h"
+#include "testsupport/drawing/snapshotcheck.h"
 #include "testsupport/tempfolder.h"
 
 namespace
@@ -436,8 +437,7 @@ TEST_F(GlobalPageWindowTest, TheEditorMakesThePageAndShowsItsRow)
     ASSERT_EQ(editor->getPageFrame()->getChildCount(), 1);
     EXPECT_EQ(global->getRowNumber(), 0);
     editor->drawRect(nullptr);
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(host->writePng("snapshots/editor-global.png"));
+    EXPECT_TRUE(testsupport::matchesSnapshot("editor-global", [&](const char* path) { return host->writePng(path); }));
     editor->close();
 }
 

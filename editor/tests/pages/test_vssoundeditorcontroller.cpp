@@ -42,6 +42,7 @@
 #include "product/presets/presetcontroller.h"
 #include "product/presets/presetlist.h"
 #include "product/presets/presettable.h"
+#include "testsupport/drawing/snapshotcheck.h"
 #include "testsupport/tempfolder.h"
 
 namespace
@@ -467,6 +468,6 @@ TEST_F(SoundPageTest, TheWaveformIsReadOncePerFileAndDrawnBehindTheEnvelope)
     }
     CDrawContext context(envelopes);
     envelopes->drawWithContext(&context);
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(host->writeCompositePng("snapshots/sound-page.png"));
+    EXPECT_TRUE(
+        testsupport::matchesSnapshot("sound-page", [&](const char* path) { return host->writeCompositePng(path); }));
 }

@@ -29,6 +29,7 @@
 #include "platform/files/platformfolders.h"
 #include "platform/graphics/platformpngwriter.h"
 #include "testsupport/drawing/recordingdrawdevice.h"
+#include "testsupport/drawing/snapshotcheck.h"
 
 namespace
 {
@@ -167,9 +168,8 @@ TEST_F(VexoraSchemeTest, ProgressSnapshotOnTheCairoDevice)
     EXPECT_TRUE(near(rgb(5, half), 0xFFFFFF)) << "nothing left of the bar";
     EXPECT_TRUE(near(rgb(215, half), 0xFFFFFF)) << "nothing right of it";
 
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(PlatformPngWriter::write("snapshots/editor-progress.png", bitmap.getPixelMemory(), bitmap.getWidth(),
-                                         bitmap.getHeight(), bitmap.getRowBytes()));
+    EXPECT_TRUE(testsupport::matchesSnapshot("editor-progress", bitmap.getPixelMemory(), bitmap.getWidth(),
+                                             bitmap.getHeight(), bitmap.getRowBytes()));
 }
 
 TEST_F(VexoraSchemeTest, ScrollBarsComeFromTheSkinOnlyWithTwelveFramesAndNativeBarsOff)

@@ -33,6 +33,7 @@
 #include "gui/values/uvalue.h"
 #include "plugin/adapters/cdrawcontext.h"
 #include "plugin/tests/adapters/framewindowtest.h"
+#include "testsupport/drawing/snapshotcheck.h"
 #include "testsupport/tempfolder.h"
 
 namespace
@@ -599,8 +600,8 @@ TEST_F(WavePageTest, SnapshotOfThePageOnALoopedFile)
         CDrawContext context(view);
         view->drawWithContext(&context);
     }
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(host->writeCompositePng("snapshots/wave-loop-page.png"));
+    EXPECT_TRUE(testsupport::matchesSnapshot("wave-loop-page",
+                                             [&](const char* path) { return host->writeCompositePng(path); }));
 }
 
 }  // namespace

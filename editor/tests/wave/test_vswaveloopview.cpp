@@ -25,6 +25,7 @@
 #include "plugin/adapters/cframe.h"
 #include "plugin/tests/adapters/framewindowtest.h"
 #include "testsupport/drawing/recordingdrawdevice.h"
+#include "testsupport/drawing/snapshotcheck.h"
 #include "testsupport/tempfolder.h"
 
 namespace
@@ -434,8 +435,8 @@ TEST_F(WaveLoopMouseTest, SnapshotOfALoopedSine)
         CDrawContext context(view);
         view->drawWithContext(&context);
     }
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(host->writeCompositePng("snapshots/wave-loop.png"));
+    EXPECT_TRUE(
+        testsupport::matchesSnapshot("wave-loop", [&](const char* path) { return host->writeCompositePng(path); }));
 }
 
 }  // namespace

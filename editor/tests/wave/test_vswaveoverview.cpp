@@ -21,6 +21,7 @@
 #include "platform/events/platforminput.h"
 #include "platform/events/platforminputscript.h"
 #include "plugin/tests/adapters/framewindowtest.h"
+#include "testsupport/drawing/snapshotcheck.h"
 #include "testsupport/tempfolder.h"
 
 namespace
@@ -670,8 +671,8 @@ TEST_F(WaveOverviewMouseTest, SnapshotOfAnOverviewWithItsRulers)
         CDrawContext context(view);
         view->drawWithContext(&context);
     }
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(host->writeCompositePng("snapshots/wave-overview.png"));
+    EXPECT_TRUE(
+        testsupport::matchesSnapshot("wave-overview", [&](const char* path) { return host->writeCompositePng(path); }));
     overview->setStream(nullptr);
 }
 

@@ -16,12 +16,9 @@ void FX_Chorus::setSampleRate(float sr)
     sampleRate = sr;
     sampleTime = 1.0f / sr;
     countdown = 1;
-    writePos = 0;
-    for (FXReadHead& head : heads)
-        head.reset();
     phaseLeft = 0.0f;
     phaseRight = 0.0f;
-    line.prepare(static_cast<int32_t>(0.05f * sr), 2);
+    line.prepare(static_cast<int32_t>(0.05f * sr));
     applyAllParameters();
 }
 
@@ -55,8 +52,6 @@ void FX_Chorus::process(float** io, int32_t frames, double)
 {
     if (line.empty())
         return;
-    float* cells = line.data();
-    const int32_t length = line.length();
     const float m = mix;
     const float wet = 0.5f * (2.0f * m - m * m);
     const float dry = 1.0f - m * m;
@@ -70,19 +65,19 @@ void FX_Chorus::process(float** io, int32_t frames, double)
             countdown = kPeriod;
             phaseLeft = fxAdvanceRadians(phaseLeft, increment);
             phaseRight = fxAdvanceRadians(phaseRight, 1.41f * increment);
-            heads[0].aim((std::sin(phaseLeft) + 1.0f) * depth + preDelay, writePos, length, kPeriod);
-            heads[1].aim((std::cos(phaseRight) + 1.0f) * depth + preDelay, writePos, length, kPeriod);
+            line.aim(0, (std::sin(phaseLeft) + 1.0f) * depth + preDelay, kPeriod);
+            line.aim(1, (std::cos(phaseRight) + 1.0f) * depth + preDelay, kPeriod);
         }
         const float inLeft = left[i];
         const float inRight = right[i];
-        const float headLeft = heads[0].read(cells);
-        const float headRight = heads[1].read(cells);
-        heads[0].advance(length);
-        heads[1].advance(length);
+        const float headLeft = line.read(0);
+        const float headRight = line.read(1);
+        line.advance(0);
+        line.advance(1);
         left[i] = dry * inLeft + wet * headLeft;
         right[i] = dry * inRight + wet * headRight;
-        cells[writePos] = inLeft + inRight;
-        writePos = fxWriteDown(cells, writePos, length);
+        line.write(inLeft + inRight);
+        line.moveDown();
     }
 }
 

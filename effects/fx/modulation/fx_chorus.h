@@ -3,8 +3,7 @@
 // sine and a cosine at rates 1 : 1.41, one per output channel.
 
 #include "effects/fx/fx.h"
-#include "effects/fx/fxdelayline.h"
-#include "effects/fx/fxreadhead.h"
+#include "effects/fx/fxmodulatedline.h"
 
 class FX_Chorus : public FX
 {
@@ -20,9 +19,7 @@ public:
 protected:
     static constexpr int32_t kPeriod = 256;
 
-    FXDelayLine line;
-    int32_t writePos = 0;
-    FXReadHead heads[2];
+    FXModulatedLine<2> line;
     float phaseLeft = 0.0f;
     float phaseRight = 0.0f;
     int32_t countdown = 1;

@@ -16,11 +16,8 @@ void FX_Ensemble::setSampleRate(float sr)
     sampleRate = sr;
     sampleTime = 1.0f / sr;
     countdown = 1;
-    writePos = 0;
-    for (FXReadHead& head : heads)
-        head.reset();
     phase = 0.0f;
-    line.prepare(static_cast<int32_t>(0.05f * sr), 2);
+    line.prepare(static_cast<int32_t>(0.05f * sr));
     applyAllParameters();
 }
 
@@ -57,8 +54,6 @@ void FX_Ensemble::process(float** io, int32_t frames, double)
 {
     if (line.empty())
         return;
-    float* cells = line.data();
-    const int32_t length = line.length();
     const float m = mix;
     const float wet = 0.2f * (2.0f * m - m * m);
     const float dry = 1.0f - m * m;
@@ -73,22 +68,19 @@ void FX_Ensemble::process(float** io, int32_t frames, double)
             phase = fxAdvanceRadians(phase, increment);
             const float p2 = phase + 2.0f;
             const float p3 = phase + 4.0f;
-            heads[0].aim(((1.5f + std::sin(phase)) + (std::sin(9.0f * phase) + 1.0f) * shimmer) * depth, writePos,
-                         length, kPeriod);
-            heads[1].aim(((1.5f + std::sin(p2)) + (std::sin(8.0f * p2) + 1.0f) * shimmer) * depth, writePos, length,
-                         kPeriod);
-            heads[2].aim(((1.0f + std::sin(p3)) + (std::sin(7.0f * p3) + 1.0f) * shimmer) * depth, writePos, length,
-                         kPeriod);
+            line.aim(0, ((1.5f + std::sin(phase)) + (std::sin(9.0f * phase) + 1.0f) * shimmer) * depth, kPeriod);
+            line.aim(1, ((1.5f + std::sin(p2)) + (std::sin(8.0f * p2) + 1.0f) * shimmer) * depth, kPeriod);
+            line.aim(2, ((1.0f + std::sin(p3)) + (std::sin(7.0f * p3) + 1.0f) * shimmer) * depth, kPeriod);
         }
         const float inLeft = left[i];
         const float inRight = right[i];
-        cells[writePos] = inLeft + inRight;
-        writePos = fxWriteDown(cells, writePos, length);
+        line.write(inLeft + inRight);
+        line.moveDown();
         float h[3];
         for (int32_t k = 0; k < 3; ++k)
         {
-            h[k] = heads[k].read(cells);
-            heads[k].advance(length);
+            h[k] = line.read(k);
+            line.advance(k);
         }
         const float sum = h[0] + h[1] + h[2];
         const float spread = (h[0] - h[1]) * width;

@@ -3,8 +3,7 @@
 // apart with a shimmer overtone, summed and spread by the width.
 
 #include "effects/fx/fx.h"
-#include "effects/fx/fxdelayline.h"
-#include "effects/fx/fxreadhead.h"
+#include "effects/fx/fxmodulatedline.h"
 
 class FX_Ensemble : public FX
 {
@@ -19,9 +18,7 @@ public:
 protected:
     static constexpr int32_t kPeriod = 32;
 
-    FXDelayLine line;
-    int32_t writePos = 0;
-    FXReadHead heads[3];
+    FXModulatedLine<3> line;
     float phase = 0.0f;
     int32_t countdown = 1;
     float rate = 1.0f;

@@ -18,13 +18,11 @@ void FX_Flanger::setSampleRate(float sr)
     sampleRate = sr;
     sampleTime = 1.0f / sr;
     countdown = 1;
-    writePos = 1;
-    head.reset(1);
     phase = 0.0f;
     lastLeft = 0.0f;
     lastRight = 0.0f;
     const int32_t frameCount = static_cast<int32_t>(0.025f * sr);
-    line.prepare(2 * (frameCount > 0 ? frameCount : 1), 2);
+    line.prepare(frameCount);
     applyAllParameters();
 }
 
@@ -60,8 +58,6 @@ void FX_Flanger::process(float** io, int32_t frames, double)
 {
     if (line.empty())
         return;
-    float* cells = line.data();
-    const int32_t length = line.length();
     const float m = mix;
     const float wet = 0.5f * (2.0f * m - m * m);
     const float dry = 1.0f - m * m;
@@ -74,18 +70,18 @@ void FX_Flanger::process(float** io, int32_t frames, double)
         {
             countdown = kPeriod;
             phase = fxAdvanceRadians(phase, increment);
-            head.aim(std::fabs(std::sin(phase) * depth + preDelay), writePos, length, kPeriod, 2);
+            line.aim(0, std::fabs(std::sin(phase) * depth + preDelay), kPeriod);
         }
         const float inLeft = left[i];
         const float inRight = right[i];
-        cells[writePos] = feedback * lastLeft + inLeft + denormalOffset;
-        cells[writePos - 1] = feedback * lastRight + inRight + denormalOffset;
-        lastLeft = head.read(cells, 2, 0);
-        lastRight = head.read(cells, 2, 1);
-        head.advance(length, 2);
+        line.write(feedback * lastLeft + inLeft + denormalOffset, 0);
+        line.write(feedback * lastRight + inRight + denormalOffset, 1);
+        lastLeft = line.read(0, 0);
+        lastRight = line.read(0, 1);
+        line.advance(0);
         left[i] = dry * inLeft - wet * lastLeft;
         right[i] = dry * inRight - wet * lastRight;
-        writePos = fxWriteDown(cells, writePos, length, 2);
+        line.moveDown();
     }
     denormalOffset = -denormalOffset;
 }

@@ -4,8 +4,7 @@
 // signal.
 
 #include "effects/fx/fx.h"
-#include "effects/fx/fxdelayline.h"
-#include "effects/fx/fxreadhead.h"
+#include "effects/fx/fxmodulatedline.h"
 
 class FX_Flanger : public FX
 {
@@ -21,11 +20,8 @@ public:
 protected:
     static constexpr int32_t kPeriod = 256;
 
-    // Cells 2f (right) and 2f + 1 (left) hold frame f; positions name the
-    // left cell.
-    FXDelayLine line;
-    int32_t writePos = 1;
-    FXReadHead head;
+    // Interleaved stereo frames.
+    FXModulatedLine<1, 2> line;
     float phase = 0.0f;
     int32_t countdown = 1;
     float increment = 0.0f;

@@ -14,12 +14,9 @@ void FX_QuadChorus::setSampleRate(float sr)
     sampleRate = sr;
     sampleTime = 1.0f / sr;
     countdown = 1;
-    writePos = 0;
-    for (FXReadHead& head : heads)
-        head.reset();
     phases[0] = phases[1] = 0.0f;
     state1 = state2 = 0.0f;
-    line.prepare(static_cast<int32_t>(0.1f * sr), 2);
+    line.prepare(static_cast<int32_t>(0.1f * sr));
     applyAllParameters();
 }
 
@@ -62,8 +59,6 @@ void FX_QuadChorus::process(float** io, int32_t frames, double)
 {
     if (line.empty())
         return;
-    float* cells = line.data();
-    const int32_t length = line.length();
     const float m = mix;
     const float wet = 0.25f * (2.0f * m - m * m);
     const float dry = 1.0f - m * m;
@@ -80,15 +75,15 @@ void FX_QuadChorus::process(float** io, int32_t frames, double)
             for (int32_t pair = 0; pair < 2; ++pair)
             {
                 const float t = fxTriangle(phases[pair]) * depth;
-                heads[2 * pair].aim(t + preDelay, writePos, length, kPeriod);
-                heads[2 * pair + 1].aim(preDelay + depth - t, writePos, length, kPeriod);
+                line.aim(2 * pair, t + preDelay, kPeriod);
+                line.aim(2 * pair + 1, preDelay + depth - t, kPeriod);
             }
         }
         float h[4];
         for (int32_t k = 0; k < 4; ++k)
         {
-            h[k] = heads[k].read(cells);
-            heads[k].advance(length);
+            h[k] = line.read(k);
+            line.advance(k);
         }
         const float inLeft = left[i];
         const float inRight = right[i];
@@ -99,8 +94,8 @@ void FX_QuadChorus::process(float** io, int32_t frames, double)
         const float x = inLeft + inRight - state2 - state1 + (wetLeft + wetRight) * feedback;
         state1 = state1 + toneCoeff * x;
         state2 = state2 + toneCoeff * state1;
-        cells[writePos] = highPassMode ? x : state2;
-        writePos = fxWriteDown(cells, writePos, length);
+        line.write(highPassMode ? x : state2);
+        line.moveDown();
     }
 }
 

@@ -4,8 +4,7 @@
 // and feedback on the recorded signal.
 
 #include "effects/fx/fx.h"
-#include "effects/fx/fxdelayline.h"
-#include "effects/fx/fxreadhead.h"
+#include "effects/fx/fxmodulatedline.h"
 
 class FX_QuadChorus : public FX
 {
@@ -21,9 +20,7 @@ public:
 protected:
     static constexpr int32_t kPeriod = 256;
 
-    FXDelayLine line;
-    int32_t writePos = 0;
-    FXReadHead heads[4];
+    FXModulatedLine<4> line;
     float phases[2] = {};
     int32_t countdown = 1;
     float increment = 0.0f;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -56,6 +57,13 @@ inline Stereo noise(size_t frames, float amplitude, unsigned seed = 7)
         s.right[i] = uniform(random);
     }
     return s;
+}
+
+// A new algorithm of type T, as a factory function.
+template<typename T>
+std::unique_ptr<FX> make()
+{
+    return std::make_unique<T>();
 }
 
 inline std::string name(FX& fx, int32_t slot)

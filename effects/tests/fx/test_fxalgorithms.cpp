@@ -58,11 +58,7 @@ struct Algorithm
     bool guardsDenormal;  // adds denormalOffset or flushes tiny values
 };
 
-template<typename T>
-std::unique_ptr<FX> make()
-{
-    return std::make_unique<T>();
-}
+using fxtest::make;
 
 const Algorithm kAlgorithms[] = {
     {"Hall Reverb", make<FX_HallRev>, true, true},

@@ -4,15 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "base/object/cmref.h"
+#include "effects/base/vseffectpreset.h"
 #include "effects/base/vseffectregistry.h"
 #include "effects/fx/fxfactory.h"
 #include "effects/fx/fxwrapper.h"
 #include "effects/fx/modulation/fx_rotary.h"
+#include "effects/tests/fx/test_fx_helpers.h"
+#include "engine/tests/presets/recordedelements.h"
+#include "plugin/streams/vstmemorystream.h"
 
 namespace
 {
@@ -123,6 +128,61 @@ TEST(FXFactory, EveryWrappedTypeRunsFinite)
     }
     EXPECT_EQ(made, 28);
     EXPECT_EQ(FXWrapper::create(nullptr), nullptr);
+}
+
+// Preset values of nan, infinities and numbers far out of range, read from a
+// preset's elements and from its binary record (programs, banks and host
+// state hold that), are held to the parameter range before any effect sees
+// them: every wrapped type then runs finite.
+TEST(FXFactory, EveryWrappedTypeRunsFiniteWithPresetValuesOutOfRange)
+{
+    const char* const texts[] = {"nan", "inf", "-inf", "1e10", "-1e10"};
+    for (const char* text : texts)
+        for (const bool binary : {false, true})
+            for (const LiveType& type : kLiveTypes)
+            {
+                SCOPED_TRACE(::testing::Message()
+                             << type.name << " " << text << (binary ? " (record)" : " (elements)"));
+                VsEffectRegistry::Entry entry{};
+                std::strcpy(entry.name, type.name);
+                entry.id = type.id;
+                CmRef<VsEffect> effect = CmRef<VsEffect>::adopt(FXWrapper::create(&entry));
+                ASSERT_TRUE(effect);
+                effect->registryEntry = &entry;
+                const int32_t count = effect->getParameterCount();
+                VsEffectPreset preset;
+                if (binary)
+                {
+                    VsEffectPreset written(type.name, count);
+                    for (int32_t i = 0; i < count; ++i)
+                        written.values[i] = std::strtof(text, nullptr);
+                    VstMemoryStream stream;
+                    ASSERT_TRUE(written.writeRecord(&stream));
+                    stream.seek(0, 0);
+                    ASSERT_TRUE(preset.readRecord(&stream));
+                }
+                else
+                {
+                    std::vector<orvtest::RecordedElement> elements = {{"Effect", {{"name", type.name}}}};
+                    for (int32_t i = 0; i < count; ++i)
+                        elements.push_back({"Param", {{"value", text}}});
+                    orvtest::restoreAll(preset, elements);
+                }
+                for (int32_t i = 0; i < count; ++i)
+                    ASSERT_TRUE(preset.values[i] >= 0.0f && preset.values[i] <= 1.0f) << i;
+                ASSERT_TRUE(effect->applyPreset(preset));
+                effect->setSampleRate(44100.0f, 256);
+                fxtest::Stereo signal = fxtest::noise(256 * 40, 0.5f);
+                size_t bad = 0;
+                for (size_t start = 0; start < signal.left.size(); start += 256)
+                {
+                    float* io[2] = {signal.left.data() + start, signal.right.data() + start};
+                    effect->process(io, 256, 97.0, 0.0);
+                }
+                for (size_t i = 0; i < signal.left.size(); ++i)
+                    bad += std::isfinite(signal.left[i]) && std::isfinite(signal.right[i]) ? 0 : 1;
+                EXPECT_EQ(bad, 0u);
+            }
 }
 
 // The process-wide registry is never emptied; this case relies on CTest

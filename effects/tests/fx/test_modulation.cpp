@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "effects/fx/fxreadhead.h"
@@ -24,14 +26,18 @@ template<typename Base>
 struct HeadProbe : Base
 {
     using Base::countdown;
-    using Base::heads;
+};
+
+struct ChorusProbe : FX_Chorus
+{
+    using FX_Chorus::countdown;
+    using FX_Chorus::line;
 };
 
 struct FlangerProbe : FX_Flanger
 {
     using FX_Flanger::countdown;
     using FX_Flanger::feedback;
-    using FX_Flanger::head;
 };
 
 struct PhaserProbe : FX_Phaser
@@ -88,7 +94,7 @@ TEST(ReadHead, InterpolatesAcrossTheGuardCell)
 
 TEST(Modulation, FirstSampleRunsAControlUpdate)
 {
-    HeadProbe<FX_Chorus> chorus;
+    ChorusProbe chorus;
     HeadProbe<FX_Ensemble> ensemble;
     HeadProbe<FX_QuadChorus> quad;
     HeadProbe<FX_SpaceChorus> space;
@@ -109,7 +115,7 @@ TEST(Modulation, FirstSampleRunsAControlUpdate)
         fxtest::run(*c.fx, one);
         EXPECT_EQ(*c.countdown, c.period) << fxtest::name(*c.fx, -1);
     }
-    EXPECT_LT(chorus.heads[0].step, 0.0f);
+    EXPECT_LT(chorus.line.head(0).step, 0.0f);
 }
 
 TEST(Modulation, ChorusPreDelayOfZeroStillDelaysOneSample)
@@ -212,6 +218,95 @@ TEST(Modulation, SlotNamesAndTexts)
     {
         EXPECT_EQ(fxtest::name(*c.fx, c.slot), c.name) << c.name;
         EXPECT_EQ(fxtest::display(*c.fx, c.slot), c.text) << c.name;
+    }
+}
+
+// FNV-1a over the bit patterns of both channels: any change of any output
+// sample changes the value.
+uint64_t fingerprint(const Stereo& s)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (const std::vector<float>* channel : {&s.left, &s.right})
+        for (const float value : *channel)
+        {
+            uint32_t bits = 0;
+            std::memcpy(&bits, &value, sizeof bits);
+            for (int32_t byte = 0; byte < 4; ++byte)
+            {
+                hash ^= (bits >> (8 * byte)) & 0xFFu;
+                hash *= 1099511628211ull;
+            }
+        }
+    return hash;
+}
+
+// The fingerprint of an effect's output for a noise signal with an impulse,
+// run in blocks that do not divide the control period, once at the given
+// settings and then on after a change of every slot (sync stays off).
+uint64_t runFingerprint(FX& fx, float rate, const std::vector<float>& settings, int32_t block)
+{
+    fx.setParameter(1, 0.0f);
+    for (size_t slot = 0; slot < settings.size(); ++slot)
+        if (slot != 1)
+            fx.setParameter(static_cast<int32_t>(slot), settings[slot]);
+    fx.setSampleRate(rate);
+    Stereo first = fxtest::noise(6000, 0.5f, 11);
+    first.left[100] = 1.0f;
+    fxtest::run(fx, first, block);
+    for (size_t slot = 0; slot < settings.size(); ++slot)
+        if (slot != 1)
+            fx.setParameter(static_cast<int32_t>(slot), 1.0f - settings[slot]);
+    Stereo second = fxtest::noise(6000, 0.5f, 12);
+    fxtest::run(fx, second, block);
+    first.left.insert(first.left.end(), second.left.begin(), second.left.end());
+    first.right.insert(first.right.end(), second.right.begin(), second.right.end());
+    return fingerprint(first);
+}
+
+TEST(Modulation, OutputsKeepTheirRecordedBits)
+{
+    // Recorded from the choruses and the flanger as they stood before their
+    // delay lines were shared; the sharing must not move a single bit.
+    const std::vector<float> settings[] = {
+        {0.5f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f},
+        {0.8f, 0.0f, 0.9f, 1.0f, 0.0f, 0.3f, 0.7f},
+        {0.3f, 0.0f, 0.1f, 0.6f, 1.0f, 0.85f, 0.2f},
+    };
+    const struct
+    {
+        std::unique_ptr<FX> (*make)();
+        float rate;
+        size_t setting;
+        int32_t block;
+        uint64_t expected;
+    } cases[] = {
+        {&fxtest::make<FX_Chorus>, 44100.0f, 0, 256, 0x41980c06b77504cbull},
+        {&fxtest::make<FX_Chorus>, 44100.0f, 1, 100, 0x5503599be97bfb60ull},
+        {&fxtest::make<FX_Chorus>, 48000.0f, 2, 77, 0x2d54bdbfbbca27d6ull},
+        {&fxtest::make<FX_Chorus>, 96000.0f, 1, 1000, 0x781c298ca274a1feull},
+        {&fxtest::make<FX_Chorus>, 22050.0f, 2, 33, 0x7b2685489455b105ull},
+        {&fxtest::make<FX_Ensemble>, 44100.0f, 0, 256, 0x40c286013d95325eull},
+        {&fxtest::make<FX_Ensemble>, 44100.0f, 1, 100, 0xaafe0bf6c4c08ed8ull},
+        {&fxtest::make<FX_Ensemble>, 48000.0f, 2, 77, 0x3be297e0f103a5acull},
+        {&fxtest::make<FX_Ensemble>, 96000.0f, 1, 1000, 0x9f46310d4b11a3ebull},
+        {&fxtest::make<FX_Ensemble>, 22050.0f, 2, 33, 0xe90527a58aa3dc11ull},
+        {&fxtest::make<FX_Flanger>, 44100.0f, 0, 256, 0xd6cc7e6a1feccc67ull},
+        {&fxtest::make<FX_Flanger>, 44100.0f, 1, 100, 0x6002d9c8f9ddd8b2ull},
+        {&fxtest::make<FX_Flanger>, 48000.0f, 2, 77, 0x8ad16619b26ea868ull},
+        {&fxtest::make<FX_Flanger>, 96000.0f, 1, 1000, 0x8db49e0df5e42523ull},
+        {&fxtest::make<FX_Flanger>, 22050.0f, 2, 33, 0xc53affa0f955edbaull},
+        {&fxtest::make<FX_QuadChorus>, 44100.0f, 0, 256, 0x75d9854e7f82c76bull},
+        {&fxtest::make<FX_QuadChorus>, 44100.0f, 1, 100, 0x24b358f3cff6df17ull},
+        {&fxtest::make<FX_QuadChorus>, 48000.0f, 2, 77, 0xe02107b1dcad6025ull},
+        {&fxtest::make<FX_QuadChorus>, 96000.0f, 1, 1000, 0x6023b0253e594466ull},
+        {&fxtest::make<FX_QuadChorus>, 22050.0f, 2, 33, 0xdbd3d190c6dd59e5ull},
+    };
+    for (const auto& c : cases)
+    {
+        const std::unique_ptr<FX> fx = c.make();
+        const uint64_t got = runFingerprint(*fx, c.rate, settings[c.setting], c.block);
+        EXPECT_EQ(got, c.expected) << fxtest::name(*fx, -1) << " at " << c.rate << " Hz, settings " << c.setting
+                                   << ", blocks of " << c.block << ": 0x" << std::hex << got;
     }
 }
 

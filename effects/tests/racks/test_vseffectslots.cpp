@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -53,6 +54,17 @@ struct RackTest : ::testing::Test
             hex += digits;
         }
         return hex;
+    }
+
+    // Writes rack's state and reads it into copy; true when both went.
+    static bool roundTrip(VsEffectSlots& rack, VsEffectSlots& copy)
+    {
+        VstMemoryStream stream;
+        stream.setSwapBytes(1);
+        if (!rack.writeState(&stream))
+            return false;
+        stream.seek(0, 0);
+        return copy.readState(&stream);
     }
 
     VsEffectRegistry registry;
@@ -138,12 +150,8 @@ TEST_F(RackTest, WrittenStateReadsBackFieldByField)
         rack.setSendLevel(i, sends[i]);
     rack.reservedValue = 7;
 
-    VstMemoryStream stream;
-    stream.setSwapBytes(1);
-    ASSERT_TRUE(rack.writeState(&stream));
-    stream.seek(0, 0);
     VsEffectSlots copy(4, 0, registry);
-    ASSERT_TRUE(copy.readState(&stream));
+    ASSERT_TRUE(roundTrip(rack, copy));
 
     EXPECT_EQ(copy.getOccupiedCount(), 1);
     ASSERT_NE(copy.getSlot(1), nullptr);
@@ -159,6 +167,28 @@ TEST_F(RackTest, WrittenStateReadsBackFieldByField)
         EXPECT_EQ(copy.getOutputAssignment(i), assignments[i]) << i;
     for (int32_t i = 0; i < VsEffectSlots::kMaxSends; ++i)
         EXPECT_EQ(copy.getSendLevel(i), sends[i]) << i;
+}
+
+// A program's or the host's state may hold any float: what the rack reads
+// back is finite and within 0 ... 1, NaN and infinities as 0.
+TEST_F(RackTest, StateNumbersOutsideTheirRangesAreHeldToThem)
+{
+    const float bad[] = {std::nanf(""), 1e10f, -1e10f, INFINITY, -INFINITY, 0.25f};
+    const float held[] = {0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.25f};
+    VsEffectSlots rack(4, 4, registry);
+    VsEffect* effect = registry.createEffectByName("AddOne");
+    for (int32_t i = 0; i < 12; ++i)
+        effect->setParameter(i, bad[i % 6]);
+    rack.setSlot(0, effect);
+    for (int32_t i = 0; i < VsEffectSlots::kMaxSends; ++i)
+        rack.setSendLevel(i, bad[i]);
+    VsEffectSlots copy(4, 0, registry);
+    ASSERT_TRUE(roundTrip(rack, copy));
+    ASSERT_NE(copy.getSlot(0), nullptr);
+    for (int32_t i = 0; i < 12; ++i)
+        EXPECT_EQ(copy.getSlot(0)->getParameter(i), held[i % 6]) << i;
+    for (int32_t i = 0; i < VsEffectSlots::kMaxSends; ++i)
+        EXPECT_EQ(copy.getSendLevel(i), held[i]) << i;
 }
 
 TEST_F(RackTest, ReadsDamagedStatesWithinTheBlock)

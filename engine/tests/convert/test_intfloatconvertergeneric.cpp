@@ -217,7 +217,7 @@ std::vector<uint32_t> runRead(const std::string& name, const Bytes& source, floa
 TEST(IntFloatConverter, EveryReadMatchesAStructDecodeOfTheSameBytes)
 {
     // reads.txt comes from makereads.py beside it (Python's struct module).
-    std::ifstream fixture(ORV_SOURCE_DIR "/engine/tests/data/convert/reads.txt");
+    std::ifstream fixture(std::string(ORV_SOURCE_DIR) + "/engine/tests/data/convert/reads.txt");
     ASSERT_TRUE(fixture.is_open());
     std::map<std::string, int> casesPerRead;
     std::string line;

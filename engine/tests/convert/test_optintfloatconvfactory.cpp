@@ -122,7 +122,7 @@ public:
     int shown = 0;
 };
 
-TEST(SharedConverter, WithoutAModuleLogsOneLineAndUsesTheBuiltInConverter)
+TEST(SharedConverter, WithoutAModuleSaysNothingAndUsesTheBuiltInConverter)
 {
     CountingAlerts alerts;
     FAlertHook* previous = FAlertHook::setHook(&alerts);
@@ -135,7 +135,8 @@ TEST(SharedConverter, WithoutAModuleLogsOneLineAndUsesTheBuiltInConverter)
     EXPECT_EQ(first, second);
     EXPECT_EQ(first->getModuleId(), 0);
     EXPECT_EQ(SharedConverter::getUseCount(), 2);
-    EXPECT_EQ(logged, std::string(SharedConverter::kMissingModuleMessage) + "\n");
+    // No module is delivered for this platform: its absence is no news.
+    EXPECT_EQ(logged, "");
     EXPECT_EQ(alerts.shown, 0);
 
     SharedConverter::release();

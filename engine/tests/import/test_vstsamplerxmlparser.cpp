@@ -378,6 +378,50 @@ TEST(VstSamplerXMLParser, DamagedTextEndsTheImportAndKeepsWhatWasRead)
     EXPECT_EQ(deep.program->getTotalSampleCount(), 1);
 }
 
+// The volume is a gain factor: a number of 0 or more, blanks around it
+// allowed; anything else ends the parse, names the region (or its place)
+// and makes no zone of it.
+TEST(VstSamplerXMLParser, AVolumeThatIsNoGainFactorIsRefusedNamingTheRegion)
+{
+    const struct
+    {
+        const char* text;
+        const char* attributes;
+        const char* error;  // null: taken
+        float parameter;
+    } cases[] = {
+        {"0", " id=\"1\" name=\"low\"", nullptr, 0.0f},
+        {" 2\r", " id=\"1\" name=\"low\"", nullptr, 1.0f},
+        {"-0.5", " id=\"1\" name=\"low\"", "region \"low\": volume \"-0.5\" is not a gain factor of 0 or more", 0},
+        {"loud", " id=\"1\"", "region 2: volume \"loud\" is not a gain factor of 0 or more", 0},
+        {"1.5dB", " id=\"1\" name=\"low\"", "region \"low\": volume \"1.5dB\" is not a gain factor of 0 or more", 0},
+        {"nan", " id=\"1\" name=\"low\"", "region \"low\": volume \"nan\" is not a gain factor of 0 or more", 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        ImportRig rig;
+        const std::string body = region(rig.wave, "", " id=\"1\" name=\"first\"") +
+                                 region(rig.wave, std::string("<volume>") + c.text + "</volume>", c.attributes);
+        const Import run = runReader(rig, document(body));
+        EXPECT_EQ(run.parsed, c.error == nullptr);
+        if (c.error)
+        {
+            EXPECT_STREQ(run.reader->getErrorText(), c.error);
+            EXPECT_EQ(ownZones(rig.program), "first ");
+        }
+        else
+        {
+            ASSERT_EQ(rig.program->getSampleCount(), 2);
+            const VstSample* low = rig.program->getSample(0);
+            if (std::string(low->name()) != "low")
+                low = rig.program->getSample(1);
+            EXPECT_STREQ(low->name(), "low");
+            EXPECT_FLOAT_EQ(low->getParameter(0), c.parameter);
+        }
+    }
+}
+
 TEST(ImportRegionXml, ReadsADocumentFileAndRefusesDamagedOnes)
 {
     struct Case

@@ -1,7 +1,8 @@
 // The steady form of the plain kernels without rows (locals instead of the
-// voice's fields, two-channel frames two at a time through four lanes):
-// the lanes against the one-frame formula, and whole renders against the
-// general sample loop, bit for bit.
+// voice's fields, two-channel frames two at a time through four lanes) and
+// of the compact state-variable kernels without rows: the lanes against the
+// one-frame formula, and whole renders against the general sample loop, bit
+// for bit.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "engine/kernels/stereotablekernelpolicy.h"
+#include "engine/samplervoices/renderkernel.h"
 #include "engine/tests/kernels/kernelrig.h"
 #include "engine/zones/vstsample.h"
 
@@ -80,6 +82,40 @@ struct SteadyVoiceState
     }
 };
 
+// Renders voices[0] on the steady form and voices[1] on the general loop
+// block by block: blocks of odd lengths, a refill every few blocks, a gain
+// change that the slew follows and a release mid-way. The buses and what
+// each block leaves in the voice (the filter's state included) must match
+// bit for bit.
+void expectSteadyAsGeneral(voicetest::KernelRig& steady, voicetest::KernelRig& general, VstSamplerVoice* const* voices)
+{
+    const int blocks[] = {VstSamplerVoice::kBlockFrames, 57, 1, 100, VstSamplerVoice::kBlockFrames, 2, 127};
+    for (int round = 0; round < 6; ++round)
+        for (int frames : blocks)
+        {
+            if (round == 2 && frames == 1)
+                for (int n = 0; n < 2; ++n)
+                    voices[n]->levelScale *= 0.25f;
+            if (round == 4 && frames == 1)
+            {
+                ASSERT_TRUE(voices[0]->release());
+                ASSERT_TRUE(voices[1]->release());
+            }
+            steady.render(voices[0], frames);
+            general.render(voices[1], frames);
+            ASSERT_EQ(std::memcmp(steady.left.data(), general.left.data(), sizeof(float) * size_t(frames)), 0)
+                << "round " << round;
+            ASSERT_EQ(std::memcmp(steady.right.data(), general.right.data(), sizeof(float) * size_t(frames)), 0);
+            const SteadyVoiceState a(*voices[0]), b(*voices[1]);
+            ASSERT_EQ(std::memcmp(a.values, b.values, sizeof a.values), 0) << "round " << round;
+            ASSERT_EQ(a.level, b.level);
+            ASSERT_EQ(a.counter, b.counter);
+            ASSERT_EQ(std::memcmp(voices[0]->svfState, voices[1]->svfState, sizeof voices[0]->svfState), 0);
+            ASSERT_EQ(steadyBits(voices[0]->svfFrequency), steadyBits(voices[1]->svfFrequency));
+            ASSERT_EQ(steadyBits(voices[0]->svfDamping), steadyBits(voices[1]->svfDamping));
+        }
+}
+
 // The pitch option sends a voice through the general loop; with no pitch
 // row its position moves by the same increment, so both voices must render
 // the same bits. Blocks of odd lengths, a refill every few blocks, gain
@@ -91,7 +127,6 @@ TEST(SteadyKernels, SteadyBlocksRenderAsTheGeneralLoop)
         int layout, channels;
         bool ampEnvelope;
     } cases[] = {{0, 1, false}, {0, 1, true}, {3, 2, false}, {3, 2, true}};
-    const int blocks[] = {VstSamplerVoice::kBlockFrames, 57, 1, 100, VstSamplerVoice::kBlockFrames, 2, 127};
     for (const auto& c : cases)
         for (int mode : {0, 1, 2})
         {
@@ -114,27 +149,65 @@ TEST(SteadyKernels, SteadyBlocksRenderAsTheGeneralLoop)
             ASSERT_EQ(voices[0]->glideStep, 0.0f);
             ASSERT_LE(steady.zone->fatness, VstSampleParameters::kShaperThreshold);
             voices[1]->zoneOptions |= 0x8;
-            for (int round = 0; round < 6; ++round)
-                for (int frames : blocks)
-                {
-                    if (round == 2 && frames == 1)
-                        for (VstSamplerVoice* v : voices)
-                            v->levelScale *= 0.25f;
-                    if (round == 4 && frames == 1)
-                    {
-                        ASSERT_TRUE(voices[0]->release());
-                        ASSERT_TRUE(voices[1]->release());
-                    }
-                    steady.render(voices[0], frames);
-                    general.render(voices[1], frames);
-                    ASSERT_EQ(std::memcmp(steady.left.data(), general.left.data(), sizeof(float) * size_t(frames)), 0);
-                    ASSERT_EQ(std::memcmp(steady.right.data(), general.right.data(), sizeof(float) * size_t(frames)),
-                              0);
-                    const SteadyVoiceState a(*voices[0]), b(*voices[1]);
-                    ASSERT_EQ(std::memcmp(a.values, b.values, sizeof a.values), 0) << "round " << round;
-                    ASSERT_EQ(a.level, b.level);
-                    ASSERT_EQ(a.counter, b.counter);
-                }
+            expectSteadyAsGeneral(steady, general, voices);
+        }
+}
+
+// The compact state-variable kernels take the steady form for a voice
+// without rows or pitch modulation; the pitch option sends the second voice
+// through the general loop. Both layouts, both kernels, each filter output,
+// with and without the envelopes, over blocks of odd lengths, refills, a
+// gain change and a release.
+TEST(SteadyKernels, CompactStateVariableBlocksRenderAsTheGeneralLoop)
+{
+    const struct
+    {
+        uint16_t channels;
+        SpecialKernel kernel;
+        int filterType;
+        bool ampEnvelope, filterEnvelope;
+        // The second channel's tap on another output than the first's: the
+        // two channels are then filtered one by one instead of in lanes.
+        bool splitTaps;
+    } cases[] = {
+        {1, SpecialKernel::renderCompactStateVariable, 0, false, false, false},
+        {1, SpecialKernel::renderCompactStateVariable, 3, true, true, false},
+        {1, SpecialKernel::renderCompactStateVariableSends, 1, true, false, false},
+        {2, SpecialKernel::renderCompactStateVariable, 0, false, true, false},
+        {2, SpecialKernel::renderCompactStateVariable, 2, true, true, false},
+        {2, SpecialKernel::renderCompactStateVariableSends, 3, false, false, false},
+        {2, SpecialKernel::renderCompactStateVariableSends, 1, true, true, false},
+        {2, SpecialKernel::renderCompactStateVariable, 3, true, true, true},
+    };
+    for (const auto& c : cases)
+        for (int mode : {0, 1, 2})
+        {
+            SCOPED_TRACE(testing::Message()
+                         << "channels " << c.channels << ", kernel " << int(c.kernel) << ", filter type "
+                         << c.filterType << ", split taps " << c.splitTaps << ", mode " << mode);
+            voicetest::KernelRig steady(20000, c.channels), general(20000, c.channels);
+            VstSamplerVoice* voices[2] = {};
+            voicetest::KernelRig* rigs[2] = {&steady, &general};
+            for (int n = 0; n < 2; ++n)
+            {
+                VstSample& zone = *rigs[n]->zone;
+                zone.pan = 0.3f;
+                zone.filterActive = true;
+                zone.filterType = c.filterType;
+                zone.filterEnvelopeNeeded = c.filterEnvelope;
+                zone.filterEnvelopeAmount = 0.8f;
+                rigs[n]->open(4, c.ampEnvelope);
+                rigs[n]->voices->setInterpolation(mode);
+                voices[n] = rigs[n]->play(zone.rootKey + 3, 0, 0);
+                ASSERT_NE(voices[n], nullptr);
+                voices[n]->kernel = voices[n]->renderKernelTable.special[int32_t(c.kernel)];
+                if (c.splitTaps)
+                    voices[n]->filterTap2 = &voices[n]->svfState[3];
+            }
+            ASSERT_EQ(voices[0]->rowCount, 0);
+            ASSERT_EQ(voices[0]->zoneOptions & 0x8, 0);
+            voices[1]->zoneOptions |= 0x8;
+            expectSteadyAsGeneral(steady, general, voices);
         }
 }
 

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/modulation/mpeprocessor.h"
+#include "engine/tests/presets/recordedelements.h"
 #include "testsupport/allocationcounter.h"
 
 namespace
@@ -222,6 +224,106 @@ TEST(MPEProcessor, CopiedStateContinuesAndIgnoresTheNextTrigger)
     EXPECT_EQ(render(second, 50), render(first, 50));
     second.release(false);
     EXPECT_FALSE(second.handOver);
+}
+
+// Each block must end: the segment walk advances or stops whatever the
+// tempo, the block size and the rounding of the segment lengths.
+TEST(MPEProcessor, SyncedLoopsRenderEveryBlockToItsEndAtAnyTempo)
+{
+    struct Shape
+    {
+        const char* name;
+        std::vector<double> durations;  // in units of 10 s, one per point
+        int32_t sustain;
+        int16_t loopStart, loopEnd;
+        double bend;
+    };
+    const Shape shapes[] = {
+        {"5/50/5 ms, loop 1..2", {0.0005, 0.005, 0.0005, 0}, 3, 1, 2, 0},
+        {"5/50/5 ms, loop 1..2, bent", {0.0005, 0.005, 0.0005, 0}, 3, 1, 2, 0.7},
+        {"5/50/5 ms, loop 0..2", {0.0005, 0.005, 0.0005, 0}, 2, 0, 2, 0},
+        {"short points, loop 1..3", {0.0001, 0.00013, 0.00007, 0.0003, 0}, 4, 1, 3, -0.4},
+        {"sub-sample points", {0.00001, 0.000003, 0.000007, 0.0005, 0}, 3, 1, 3, 0},
+    };
+    const double tempos[] = {97, 60, 120, 133.7, 97.0001, 31.3, 240, 999.9};
+    const double rates[] = {44100, 48000, 96000};
+    const int32_t blocks[] = {64, 441, 512};
+    for (const Shape& shape : shapes)
+        for (const double tempo : tempos)
+            for (const double rate : rates)
+                for (const int32_t block : blocks)
+                {
+                    SCOPED_TRACE(::testing::Message()
+                                 << shape.name << " at " << tempo << " BPM, " << rate << " Hz, " << block << " frames");
+                    MultiPointEnvelope envelope;
+                    envelope.pointCount = int32_t(shape.durations.size());
+                    for (int32_t i = 0; i < envelope.pointCount; ++i)
+                        envelope.points[i] = {shape.durations[size_t(i)], i % 2 ? 1.0 : 0.4, 0, shape.bend};
+                    envelope.sustainIndex = shape.sustain;
+                    envelope.loopStart = shape.loopStart;
+                    envelope.loopEnd = shape.loopEnd;
+                    envelope.mode = MultiPointEnvelope::kSync | MultiPointEnvelope::kLoop;
+                    envelope.normalize();
+                    MPEProcessor processor(rate);
+                    processor.setEnvelope(&envelope);
+                    processor.tempo = tempo;
+                    processor.trigger(0);
+                    std::vector<float> out(static_cast<size_t>(block));
+                    // Two seconds of looping, then the release to the end.
+                    for (int32_t n = 0; n < int32_t(2 * rate) / block; ++n)
+                    {
+                        processor.renderBlock(out.data(), block);
+                        ASSERT_TRUE(std::isfinite(out[size_t(block) - 1]));
+                    }
+                    EXPECT_FALSE(processor.isIdle());
+                    processor.release(false);
+                    for (int32_t n = 0; n < 100 && !processor.isIdle(); ++n)
+                        processor.renderBlock(out.data(), block);
+                    EXPECT_TRUE(processor.isIdle());
+                    EXPECT_FALSE(processor.renderBlock(out.data(), block));
+                    EXPECT_EQ(out[size_t(block) - 1], 0.0f);
+                }
+}
+
+// Whatever a preset holds, the points the player reads are finite and
+// within their ranges, and the envelope renders finite levels in -1..1.
+TEST(MPEProcessor, PresetNumbersOutsideTheirRangesPlayFiniteLevels)
+{
+    for (const char* bad : {"nan", "inf", "-inf", "1e10", "-1e10"})
+    {
+        SCOPED_TRACE(bad);
+        const std::vector<orvtest::RecordedElement> elements = {
+            {"MpPoint", {{"duration", "0"}, {"level", bad}, {"bend", bad}}},
+            {"MpPoint", {{"duration", bad}, {"level", "1"}, {"bend", bad}}},
+            {"Sustain", {{"duration", "0.001"}, {"level", bad}}},
+            {"MpPoint", {{"duration", bad}, {"level", "0"}}},
+            {"Params", {{"mode", "syncloop"}, {"loopS", "1"}, {"loopE", "2"}}},
+        };
+        MultiPointEnvelope envelope;
+        orvtest::restoreAll(envelope, elements);
+        envelope.normalize();
+        for (int32_t i = 0; i < envelope.pointCount; ++i)
+        {
+            const EnvelopePoint& point = envelope.points[i];
+            EXPECT_TRUE(point.duration >= 0 && point.duration <= MultiPointEnvelope::kMaximumDuration) << i;
+            EXPECT_TRUE(point.level >= -1 && point.level <= 1) << i;
+            EXPECT_TRUE(point.bend >= -1 && point.bend <= 1) << i;
+            EXPECT_TRUE(std::isfinite(point.delta)) << i;
+        }
+        MPEProcessor processor(44100);
+        processor.setEnvelope(&envelope);
+        processor.tempo = 97;
+        processor.trigger(0);
+        std::vector<float> out(512);
+        for (int32_t n = 0; n < 200; ++n)
+        {
+            if (n == 100)
+                processor.release(false);
+            processor.renderBlock(out.data(), 512);
+            for (float value : out)
+                ASSERT_TRUE(value >= -1 && value <= 1) << value << " in block " << n;
+        }
+    }
 }
 
 TEST(MPEProcessor, RenderingAllocatesNothing)

@@ -14,6 +14,7 @@
 #include "engine/samplepool/vstsamplespool.h"
 #include "engine/zones/vstsample.h"
 #include "plugin/streams/vstpath.h"
+#include "plugin/system/uptime.h"
 
 namespace samplertest
 {
@@ -125,6 +126,16 @@ public:
         return zone;
     }
 
+    // Opened at blockSize, program 0 holding one zone over every key on the
+    // sample file at path.
+    void openWithFileZone(const std::string& path, int32_t blockSize)
+    {
+        open();
+        setBlockSize(blockSize);
+        addFileZone(getProgramPatch(0), path);
+        patchChanged(getProgramPatch(0), true);
+    }
+
     struct Automation
     {
         int32_t id;
@@ -136,6 +147,41 @@ public:
     bool scriptedHostTime = true;
     HostTimeInfo hostTimeRecord;
     int32_t level = 0;
+};
+
+// Installs, for its scope, a clock for the engine's load meter on which
+// every read moves time on by costPerVoice nanoseconds per voice sounding
+// in engine: a block's measured time is that cost times the voices sounding
+// when it starts. One at a time.
+class VoiceCostClock
+{
+public:
+    VoiceCostClock(const VstSampler* engine, double costPerVoice) : previous(setUptimeSource(&read))
+    {
+        watched = engine;
+        cost = costPerVoice;
+    }
+    ~VoiceCostClock()
+    {
+        setUptimeSource(previous);
+        watched = nullptr;
+    }
+    VoiceCostClock(const VoiceCostClock&) = delete;
+    VoiceCostClock& operator=(const VoiceCostClock&) = delete;
+    void setCostPerVoice(double costPerVoice) { cost = costPerVoice; }
+
+private:
+    static double read()
+    {
+        const double time = now;
+        if (watched && watched->getVoices())
+            now += cost * double(watched->getVoices()->activeCount);
+        return time;
+    }
+    static inline const VstSampler* watched = nullptr;
+    static inline double now = 0.0;
+    static inline double cost = 0.0;
+    UptimeSource previous;
 };
 
 }  // namespace samplertest

@@ -17,7 +17,7 @@
 namespace
 {
 
-const std::string kFixtures = ORV_SOURCE_DIR "/engine/tests/data/fxpfiles/";
+const std::string kFixtures = std::string(ORV_SOURCE_DIR) + "/engine/tests/data/fxpfiles/";
 // Where the global chunk of a fixture bank starts: fxb head, bank head.
 constexpr int64_t kGlobalOffset = FxbHeader::kChunkOffset + 1024;
 

@@ -32,7 +32,7 @@ using samplefiletest::readFile;
 using samplefiletest::writeFile;
 using Bytes = std::vector<uint8_t>;
 
-const std::string kFixtures = ORV_SOURCE_DIR "/engine/tests/data/fxpfiles/";
+const std::string kFixtures = std::string(ORV_SOURCE_DIR) + "/engine/tests/data/fxpfiles/";
 
 // A sampler whose plug-in folder and host document a test chooses.
 class FileSampler : public samplertest::EngineSampler

@@ -19,7 +19,6 @@
 #include "engine/tests/sampler/samplerfixtures.h"
 #include "engine/tests/zones/zonefixtures.h"
 #include "plugin/memory/countedallocators.h"
-#include "plugin/system/uptime.h"
 #include "testsupport/allocationcounter.h"
 #include "testsupport/tempfolder.h"
 
@@ -284,35 +283,15 @@ TEST(SamplerEngine, ClearAndProcessZeroesOnlyTheOutputsItIsGiven)
     EXPECT_EQ(kept, std::vector<float>(32, 7.0f));
 }
 
-// A clock on which every read moves time on by a fixed cost per sounding
-// voice of the watched engine: a block's measured time is that cost times
-// the voices sounding when it starts.
-const EngineSampler* clockedEngine = nullptr;
-double clockedNow = 0.0;
-double clockedCostPerVoice = 0.0;
-
-double voiceCostClock()
-{
-    const double now = clockedNow;
-    if (clockedEngine && clockedEngine->getVoices())
-        clockedNow += clockedCostPerVoice * double(clockedEngine->getVoices()->activeCount);
-    return now;
-}
-
 TEST(SamplerEngine, PerformancePeakIsTheHighestBlockLoadSinceTheLastTake)
 {
     static_assert(std::atomic<double>::is_always_lock_free);
     orvtest::TempFolder folder;
     zonetest::writeWave(folder.at("long.wav"), 200000, 2);
     EngineSampler sampler;
-    sampler.open();
-    sampler.setBlockSize(256);
-    sampler.addFileZone(sampler.getProgramPatch(0), folder.at("long.wav"));
-    sampler.patchChanged(sampler.getProgramPatch(0), true);
-    const UptimeSource previous = setUptimeSource(&voiceCostClock);
-    clockedEngine = &sampler;
+    sampler.openWithFileZone(folder.at("long.wav"), 256);
     // 50 us per voice against a block of 256 / 44100 s.
-    clockedCostPerVoice = 50e3;
+    samplertest::VoiceCostClock clock(&sampler, 50e3);
     const double blockNanoseconds = 256.0 / 44100.0 * 1e9;
     Block block(256);
     auto render = [&](int32_t blocks)
@@ -334,12 +313,9 @@ TEST(SamplerEngine, PerformancePeakIsTheHighestBlockLoadSinceTheLastTake)
     EXPECT_EQ(sampler.takePerformancePeak(), 0.0) << "taking the peak resets it";
 
     // More voices than a block's time can carry: held at 1.
-    clockedCostPerVoice = blockNanoseconds;
+    clock.setCostPerVoice(blockNanoseconds);
     render(1);
     EXPECT_EQ(sampler.takePerformancePeak(), 1.0);
-
-    clockedEngine = nullptr;
-    setUptimeSource(previous);
 }
 
 TEST(SamplerEngine, TempoComesFromTheHostOnlyWhenItHasOne)

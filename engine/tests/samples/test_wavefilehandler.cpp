@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -243,6 +244,42 @@ TEST(WaveFileHandler, WriterEmptyFileAndLoopsRoundTrip)
     EXPECT_EQ(d.loop1.end, 200);
     EXPECT_EQ(d.loop2.mode, 2);
     EXPECT_EQ(d.loop2.end, 400);
+}
+
+// A rate whose value or byte rate does not fit the "fmt " chunk's 32-bit
+// fields refuses the file instead of writing a wrapped number.
+TEST(WaveFileHandler, WriterRefusesRatesTheHeaderCannotHold)
+{
+    orvtest::TempFolder folder;
+    const struct
+    {
+        float rate;
+        int16_t channels;
+        bool written;
+    } cases[] = {
+        {1446772736.0f, 1, false}, {std::nanf(""), 1, false}, {-44100.0f, 1, false}, {1e30f, 2, false},
+        {600000000.0f, 2, false},  {384000.0f, 2, true},      {44100.0f, 1, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.rate);
+        const std::string path = folder.at("rate.wav");
+        CmRef<AudioFile> file = openAudio(path);
+        file->setHandler(new WaveFileHandler(file.get()));
+        file->setChannelCount(c.channels);
+        file->setBitsPerSample(16);
+        file->setBytesPerFrame(int16_t(2 * c.channels));
+        file->setSampleRate(c.rate);
+        EXPECT_EQ(file->create(), c.written);
+        if (c.written)
+        {
+            ASSERT_TRUE(file->close());
+            CmRef<AudioFile> back = openAudio(path);
+            EXPECT_EQ(back->getSampleRate(), c.rate);
+        }
+        else
+            file->close();
+    }
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 namespace
 {
 
-const char* translated(const char* text)
+const char* skinTranslation(const char* text)
 {
     if (!text || !(skinOptions & SkinOption::kTranslate))
         return text;
@@ -39,8 +39,8 @@ void FViewNode::readAttributes(const CmArray& attributes)
     }
     if (const char* text = getAttribute(attributes, "attach"))
         attachment = parseAttachment(text);
-    title = translated(getAttribute(attributes, "title"));
-    tip = translated(getAttribute(attributes, "tip"));
+    title = skinTranslation(getAttribute(attributes, "title"));
+    tip = skinTranslation(getAttribute(attributes, "tip"));
     cursor = getAttribute(attributes, "cursor");
     const char* focus = getAttribute(attributes, "focus");
     noFocus = focus && FString(focus).findCString("no", -1, 1) >= 0;

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <chrono>
+#include <thread>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -37,6 +38,8 @@
 #include "gui/themes/ucolorthememanager.h"
 #include "gui/windows/udesktop.h"
 #include "gui/windows/udocwindow.h"
+#include "gui/windowmanager/uwindowlayout.h"
+#include "gui/windowmanager/uwindowmanager.h"
 #include "gui/tests/fonts/fixturefonts.h"
 #include "gui/tests/shell/alertrecorder.h"
 #include "gui/tests/skin/skinloadhelpers.h"
@@ -171,6 +174,8 @@ protected:
 TEST_F(ApplicationTest, LivesWithItsControllerAndHookAndAStartAfterShutDownRunsTheChainsAgain)
 {
     EXPECT_EQ(FApplicationHook::get(), nullptr);
+    // Other cases of the program may have started applications before.
+    const int32_t runsBefore = initializerRuns;
     for (int round = 1; round <= 2; round++)
     {
         SCOPED_TRACE(round);
@@ -181,7 +186,7 @@ TEST_F(ApplicationTest, LivesWithItsControllerAndHookAndAStartAfterShutDownRunsT
         EXPECT_STREQ(application->getTitle(), "Application");
         EXPECT_NE(FApplicationHook::get(), nullptr);
         EXPECT_TRUE(application->startPlugin());
-        EXPECT_EQ(initializerRuns, round);
+        EXPECT_EQ(initializerRuns, runsBefore + round);
         EXPECT_EQ(UController::get()->getApplication(), application);
         FNPath skin = skinPath(copySkin("application"));
         EXPECT_TRUE(application->loadSkinFile(skin, true)) << UIWizard::getInstance()->getErrorText();
@@ -210,6 +215,27 @@ TEST_F(ApplicationTest, StatusTextsOfTheFoundationReachTheSplashScreenUntilItClo
         EXPECT_EQ(application->getSplashWindow(), nullptr);
     }
     application->release();
+}
+
+// What the LAN messenger learns through the application hook: the title and
+// version texts, and the shut-down that the teardown calls.
+TEST_F(ApplicationTest, ItsHookNamesTheApplicationAndItsTeardownStopsTheMessenger)
+{
+    static int32_t stops = 0;
+    stops = 0;
+    auto* application = new UApplication(UController::kPluginMode, "Piano Room", false);
+    application->setVersionTexts("2.1 beta", "build 7");
+    FApplicationHook* hook = FApplicationHook::get();
+    ASSERT_NE(hook, nullptr);
+    EXPECT_STREQ(hook->getApplicationName(), "Piano Room");
+    EXPECT_STREQ(application->getApplicationName(), "Piano Room");
+    EXPECT_STREQ(hook->getVersionText(), "2.1 beta");
+    const FApplicationHook::ShutdownFunction before = hook->setMessengerShutdown([] { ++stops; });
+    EXPECT_TRUE(application->startPlugin());
+    EXPECT_EQ(stops, 0);
+    application->release();
+    EXPECT_EQ(stops, 1);
+    UApplication::setMessengerShutdown(before);
 }
 
 TEST_F(ApplicationTest, MessagesQuitAboutAndAStartedTwiceCommandLine)
@@ -610,6 +636,71 @@ TEST_F(ApplicationTest, ABackgroundLoadChoosesTheSkinAndItsThemeAndStartQuitsWhe
         EXPECT_STREQ(UColorThemeManager::instance().getCurrentTheme()->getName(), c.theme);
         application->release();
     }
+    UColorThemeManager::instance().selectTheme(nullptr);
+}
+
+// The skin-loading thread reads the compiled skin cache while the GUI thread
+// goes on drawing a window, capturing and restoring window layouts, saving
+// the layouts file and running idle passes (also under ThreadSanitizer).
+class ApplicationThreads : public ApplicationTest
+{
+};
+
+TEST_F(ApplicationThreads, ABackgroundLoadFromTheCacheBesideDrawingTheWindowManagerAndIdle)
+{
+    skinload::ScopedPreferencesFolder preferences(scratch.at("prefs"));
+    const std::string good = copySkin("application") + "/skin.xml";
+    std::filesystem::create_directories(scratch.at("cached"));
+    std::ofstream(scratch.at("cached/skin.xml"))
+        << "<skin><header><info name=\"Skin-Name\" value=\"Source\"/></header><templates>"
+           "<template name=\"main\" size=\"0,0,240,120\"/></templates></skin>";
+    FNPath cachedSkin = nativeFile(scratch.at("cached/skin.xml"));
+    {
+        auto* first = new UApplication(UController::kPluginMode, nullptr, false);
+        ASSERT_TRUE(first->loadSkinFile(cachedSkin, false));
+        first->release();
+    }
+    CmRef<FNPath> cache = CmRef<FNPath>::adopt(compiledSkinPath(cachedSkin));
+    char cacheText[FNPath::kNativeSize];
+    cache->toNative(cacheText);
+    ASSERT_TRUE(std::filesystem::exists(cacheText));
+
+    const bool wasEnabled = UWindowManager::setEnabled(true);
+    for (const std::string& lastSkin : {scratch.at("cached/skin.xml"), good})
+    {
+        SCOPED_TRACE(lastSkin);
+        auto* application = new UApplication(UController::kPluginMode, nullptr, false);
+        ASSERT_NE(UDesktop::get(), nullptr);
+        (new UDocWindow(FTypes::Rect(40, 60, 240, 160), UWindow::kSizable, "doc"))->show();
+        FDefaultPool::get()->setObject("UApplication", "LastSkinfile",
+                                       new FNPath(FNPath::FNPathFromNative(lastSkin.c_str(), FPath::kFile)), 0);
+        UApplication::Wait previous = UApplication::setWait(
+            [](int32_t)
+            {
+                UWindowManager* manager = UWindowManager::instance();
+                if (UWindowLayout* layout = manager->captureLayout(0))
+                {
+                    manager->restoreLayout(0, layout);
+                    layout->release();
+                }
+                manager->saveLayouts();
+                if (UDesktop* desktop = UDesktop::get())
+                    for (UView* view : desktop->getTopPlane()->getWindows())
+                        if (auto* shown = dynamic_cast<UWindow*>(view))
+                            shown->redraw();
+                UController::get()->idle();
+                PlatformEventLoop::pump();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            });
+        ASSERT_TRUE(application->loadSkinInBackground());
+        EXPECT_TRUE(application->start());
+        EXPECT_EQ(application->getSkinLoadStatus(), UApplication::kSkinLoaded);
+        UApplication::setWait(previous);
+        UDesktop::get()->closeAllWindows();
+        application->release();
+    }
+    UWindowManager::deleteInstance();
+    UWindowManager::setEnabled(wasEnabled);
     UColorThemeManager::instance().selectTheme(nullptr);
 }
 

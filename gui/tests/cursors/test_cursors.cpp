@@ -16,6 +16,7 @@
 #include "base/object/cmref.h"
 #include "gui/cursors/ucursor.h"
 #include "gui/cursors/ucursorview.h"
+#include "gui/tests/startup/startuptables.h"
 #include "gui/views/uviewhooks.h"
 #include "io/paths/fnpath.h"
 #include "io/streams/fmemorystream.h"
@@ -149,6 +150,8 @@ TEST(UCursor, NamesAreExactAndCaseSensitive)
 
 TEST(UCursor, RegisteringReplacesTheCachedCursorAndDropsTheCachesReference)
 {
+    // An empty cache, as at a first start: other cases asked for ids.
+    UCursor::releaseCache();
     UCursor* beam = UCursor::getCursor(UCursor::kBeam);
     const int32_t beamCount = beam->getRefCount();
     CmRef<UCursor> skin = CmRef<UCursor>::adopt(UCursor::createThemeCursor(4));
@@ -180,11 +183,12 @@ TEST(UCursor, ThemeCursorsAreNewObjectsFromTheThemeTable)
         EXPECT_EQ(cursor->getThemeCursor(), table[index]) << index;
         EXPECT_EQ(cursor->getCursorData(), nullptr);
     }
+    const int32_t cached = UCursor::getCacheCount();
     CmRef<UCursor> a = CmRef<UCursor>::adopt(UCursor::createThemeCursor(9));
     CmRef<UCursor> b = CmRef<UCursor>::adopt(UCursor::createThemeCursor(9));
     EXPECT_NE(a.get(), b.get());
     EXPECT_EQ(a->getRefCount(), 1);
-    EXPECT_EQ(UCursor::getCacheCount(), 0) << "theme cursors are not cached";
+    EXPECT_EQ(UCursor::getCacheCount(), cached) << "theme cursors are not cached";
 
     // A missing numbered resource is cached like any other and cannot be
     // shown.
@@ -196,14 +200,17 @@ TEST(UCursor, ThemeCursorsAreNewObjectsFromTheThemeTable)
 
 TEST(UCursor, AToolkitStartStopStartMakesCursorsAnew)
 {
-    // The program's own hook lists: they run once, and every case runs in a
-    // process of its own.
-    ASSERT_TRUE(runInitializers());
+    // The shut-down hook as the program registered it; the cache starts
+    // empty, as at a first start.
+    const FTerminator* shutDown = nullptr;
+    ASSERT_EQ(startuptables::hooksCalled<FTerminator>(getGlobalHookLists().registeredTerminators, "UCursor", &shutDown),
+              1);
+    UCursor::releaseCache();
     CmRef<UCursor> before = CmRef<UCursor>::adopt(UCursor::getCursor(UCursor::kBeam));
     ASSERT_EQ(UCursor::getCacheCount(), 1);
     const int32_t held = before->getRefCount();
 
-    runTerminators();
+    EXPECT_TRUE(shutDown->call());
     EXPECT_EQ(UCursor::getCacheCount(), 0);
     EXPECT_EQ(before->getRefCount(), held - 1);
 

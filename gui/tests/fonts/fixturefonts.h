@@ -5,6 +5,7 @@
 // table, an empty layout cache and the classic standard-font ids.
 
 #include <cstdint>
+#include <string>
 
 #include "base/text/ulanguageinfo.h"
 #include "gui/fonts/ufont.h"
@@ -21,8 +22,8 @@ public:
     {
         reset();
         PlatformFonts::setSystemFontsIncluded(false);
-        PlatformFolders::setFolderOverride(PlatformFolders::kBundleContents,
-                                           activate ? ORV_SOURCE_DIR "/gui/tests/data" : ORV_SOURCE_DIR "/none");
+        const std::string contents = std::string(ORV_SOURCE_DIR) + (activate ? "/gui/tests/data" : "/none");
+        PlatformFolders::setFolderOverride(PlatformFolders::kBundleContents, contents.c_str());
     }
     ~FixtureFonts()
     {

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "base/hooks/finitializer.h"
+#include "base/containers/lists/cmlinkedlist.h"
+#include "base/hooks/fhooklists.h"
 #include "base/hooks/fterminator.h"
 #include "base/object/cmref.h"
 #include "gui/fonts/ufont.h"
@@ -165,19 +166,41 @@ TEST(UFont, CopiesShareMetricsUntilTheIdChanges)
     EXPECT_EQ(font.getStyle(), UFont::kItalic);
 }
 
+namespace
+{
+
+// Runs the fonts' shut-down hooks as the program registered them, in their
+// order.
+void shutDownFonts()
+{
+    int32_t found = 0;
+    for (const CmLinkedList::Node* node = getGlobalHookLists().registeredTerminators->getHead(); node;
+         node = node->next)
+    {
+        const auto* hook = static_cast<const FTerminator*>(node->element);
+        const std::string name = hook->getName() ? hook->getName() : "";
+        if (name != "UFont" && name != "UFontTable")
+            continue;
+        ++found;
+        EXPECT_TRUE(hook->call()) << name;
+    }
+    EXPECT_EQ(found, 2);
+}
+
+}  // namespace
+
 TEST(UFont, ShutDownEmptiesTheCacheAndASecondStartRebuilds)
 {
     FixtureFonts fixture;
-    // The program's own hook lists: they run once, and every case runs in a
-    // process of its own.
-    ASSERT_TRUE(runInitializers());
+    // Other cases may have made layouts: start as a first start does.
+    shutDownFonts();
     UFont::initStandardFontIds();
     UFont font;
     ASSERT_NE(font.getTextLayout(), nullptr);
     EXPECT_EQ(UTextLayout::getCacheCount(), 1);
     EXPECT_EQ(UFont::getStandardFontId(ULanguageInfo::kEnglish, 0), FixtureFonts::idOf("DejaVu Sans"));
 
-    EXPECT_TRUE(runTerminators());
+    shutDownFonts();
     EXPECT_EQ(UTextLayout::getCacheCount(), 0);
     EXPECT_EQ(UFont::getStandardFontId(ULanguageInfo::kEnglish, 0), 0u);
 

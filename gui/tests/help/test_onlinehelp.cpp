@@ -40,7 +40,10 @@ protected:
     {
         PlatformFolders::setFolderOverride(PlatformFolders::kBundleContents, contents.c_str());
     }
-    static std::string fixture(const char* name) { return std::string(ORV_SOURCE_DIR "/gui/tests/data/help/") + name; }
+    static std::string fixture(const char* name)
+    {
+        return std::string(ORV_SOURCE_DIR) + "/gui/tests/data/help/" + name;
+    }
 
     HelpViewerLog log;
 };

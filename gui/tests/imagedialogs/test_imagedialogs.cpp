@@ -37,7 +37,7 @@ namespace
 using namespace dialogtest;
 using filedialogtest::ScriptedDialogs;
 
-const std::string kPng = ORV_SOURCE_DIR "/gui/tests/data/images/rgba3x2.png";
+const std::string kPng = std::string(ORV_SOURCE_DIR) + "/gui/tests/data/images/rgba3x2.png";
 
 CmRef<FMessage> selectorMessage(const char* name, const char* type, CmObject* path = nullptr)
 {

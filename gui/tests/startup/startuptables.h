@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the start-up table tests: the registries and hook lists as the
-// process registered them.
+// process registered them (the registered hook lists stay whole whatever a
+// start-up or shut-down before the test consumed).
 
 #include <gtest/gtest.h>
 
@@ -70,11 +71,11 @@ struct ClassRow
     Creation creation;
 };
 
-// Runs the initializer of that name from the global list.
+// Runs the initializer of that name as the program registered it.
 inline void runInitializer(const char* name)
 {
     const FInitializer* hook = nullptr;
-    ASSERT_EQ(hooksCalled<FInitializer>(getGlobalHookLists().initializers, name, &hook), 1) << name;
+    ASSERT_EQ(hooksCalled<FInitializer>(getGlobalHookLists().registeredInitializers, name, &hook), 1) << name;
     EXPECT_TRUE(hook->call()) << name;
 }
 

@@ -3,8 +3,8 @@
 // defaults they seed, the named colours and text records, the live object
 // count, and a toolkit that is shut down and started again in one process.
 //
-// GuiStartup reads the hook lists as the process registered them, so it runs
-// in a process of its own; the other suites share one.
+// The hook lists are read as the process registered them, so the suites
+// pass after anything else the program ran.
 
 #include <gtest/gtest.h>
 
@@ -29,6 +29,7 @@
 #include "base/text/ulanguageinfo.h"
 #include "gui/application/uapplication.h"
 #include "gui/bitmaps/ibitmap.h"
+#include "gui/bitmaps/uoffscreen.h"
 #include "gui/bitmaps/ubitmapimp.h"
 #include "gui/controls/ucontrol.h"
 #include "gui/cursors/ucursor.h"
@@ -66,6 +67,9 @@
 #include "gui/values/valuehostclasses.h"
 #include "gui/views/ifocusorder.h"
 #include "gui/windowmanager/iwindowmanager.h"
+#include "gui/windowmanager/uwindowmanager.h"
+#include "gui/optionmenus/uoptionmenu.h"
+#include "gui/windows/idesktop.h"
 #include "gui/windows/iwindow.h"
 #include "gui/windows/iwindowshape.h"
 #include "gui/windows/ucomplexwindowshape.h"
@@ -87,6 +91,8 @@ using namespace startuptables;
 
 const ClassRow kGuiClasses[] = {
     {"UBrush", "CmObject", 2, kMadeByName},
+    // Made by name, a handler with nothing installed.
+    {"UCarbonEventHandler", "CmObject", 0, kMadeByName},
     {"UColor", "CmObject", 0, kMadeByName},
     {"UColumn", "CmObject", 1, kMadeByName},
     {"UColumnList", "CmObject", 1, kMadeByName},
@@ -116,8 +122,8 @@ const ClassRow kGuiClasses[] = {
     {"GCommandValue", "UValue", 0, kMadeByName},
     {"UValueProxy", "UValue", 0, kMadeByName},
     {"UAliasValue", "UValueProxy", 0, kMadeByName},
-    // The program's one window manager is made by UWindowManager::instance().
-    {"UWindowManager", "CmObject", 0, kNoCreation},
+    // Made by name, a manager of its own: never the program's instance.
+    {"UWindowManager", "CmObject", 0, kMadeByName},
     {"UWindowLayout", "CmObject", 0, kMadeByName},
     {"UWindowState", "CmObject", 0, kMadeByName},
     {"UWindowManagerPanel", "UPanel", 0, kNotMadeHere},
@@ -126,8 +132,9 @@ const ClassRow kGuiClasses[] = {
 
 TEST(GuiStartup, ClassRecordsStandOnceWithTheirBaseFlagsAndCreateFunction)
 {
+    UWindowManager* program = UWindowManager::existingInstance();
     expectClassTable(kGuiClasses);
-    EXPECT_EQ(FClassRegistry::getInstance()->createInstance("UWindowManager"), nullptr);
+    EXPECT_EQ(UWindowManager::existingInstance(), program) << "one made by name is not the instance";
 }
 
 // ---- host classes and identifiers ---------------------------------------------------
@@ -136,7 +143,7 @@ enum FactoryKind
 {
     kNewObject,   // a new object; the caller holds its only reference
     kSingleton,   // a program-wide object handed out without a reference
-    kController,  // the platform controller: null before one exists
+    kController,  // the controller's or its desktop's face: null before one exists
 };
 
 struct HostClassRow
@@ -151,6 +158,7 @@ const HostClassRow kHostClasses[] = {
     {kBitmapImpClassId, "69D88FB6BF9E4275BDEDF5FC15555752", kNewObject},
     {IPlatform::iid, "759BEAA751174612AC736F59458878A3", kController},
     {IPlatform2::iid, "1BC828870EE84A338981D81E7B58EC93", kController},
+    {IDesktop2::iid, "207C074C532441C38979A6F76DA5024D", kController},
     {IHostMenuBar::iid, "231C02C481A047259C48705D5EDC66B3", kNewObject},
     {IComparer::iid, "0407EB0437134E289A8234AB4877B109", kSingleton},
     {IHostList::iid, "8E8562D867F54576817561CFC2B134E3", kNewObject},
@@ -207,6 +215,7 @@ TEST(GuiStartup, InterfaceIdentifiersHoldTheirFourWordsMostSignificantByteFirst)
     const Row rows[] = {
         {IValueClickHandler::iid, "4D675C548A934D4CA071DF0584A61872"},
         {IFocusOrder::iid, "A9D4A81305094B3699B1F571E4E8769A"},
+        {IDesktop::iid, "50D9A9D9A5904D19A15F7CC869D6FCF0"},
         {IMenu2::iid, "CD7AA5E18C7D4341AA35ED3019171C07"},
         {IOptionMenu::iid, "26288B259C3943DA9C4CA12DB682160E"},
         {IViewNode::iid, "CE305C6EBE1E4179A81FD2A3C87F983B"},
@@ -222,6 +231,7 @@ TEST(GuiStartup, InterfaceIdentifiersHoldTheirFourWordsMostSignificantByteFirst)
         {IValueTransformTarget::iid, "ACA107D0C45E49F8A7D3B51BAB303194"},
         {IWindow::iid, "3E11547F8AA4404FBBCAF854D6E2D081"},
         {IWindowShape::iid, "526C5A2B7B754B249095C6547CA89757"},
+        {UOptionMenu::valueInterfaceId, "E6D7CD01FD3844769EEBF9705C05E337"},
     };
     std::set<std::string> seen;
     for (const HostClassRow& row : kHostClasses)
@@ -242,13 +252,46 @@ TEST(GuiStartup, InterfaceIdentifiersHoldTheirFourWordsMostSignificantByteFirst)
 
 TEST(GuiStartup, EachHookOfTheToolkitIsRegisteredOnce)
 {
+    enum Kind
+    {
+        kInitializer,
+        kTerminator,
+    };
+    const std::pair<Kind, const char*> rows[] = {
+        {kInitializer, "UBitmap"},        {kInitializer, "UControl"},        {kInitializer, "UConverter"},
+        {kTerminator, "UCursor"},         {kInitializer, "UDrawDevice"},     {kTerminator, "UDrawDevice"},
+        {kTerminator, "UAlphaBlend"},     {kInitializer, "UFileSelector"},   {kTerminator, "UFontTable"},
+        {kTerminator, "UOnlineHelp"},     {kInitializer, "UKeyCode"},        {kTerminator, "UKeyCode"},
+        {kInitializer, "UOffscreen"},     {kTerminator, "UOffscreen"},       {kInitializer, "UTranslator"},
+        {kInitializer, "UWindowManager"}, {kInitializer, "GWindowsBrowser"}, {kInitializer, "UColorCell"},
+        {kInitializer, "UColorSelector"}, {kInitializer, "UComboBox"},       {kInitializer, "UExpansionBox"},
+        {kTerminator, "GHTMLBrowser"},
+    };
     const FHookLists& lists = getGlobalHookLists();
-    ASSERT_FALSE(lists.initializersRan);
-    for (const char* name : {"UControl", "UConverter", "UDrawDevice", "UFileSelector", "UKeyCode", "UTranslator",
-                             "UWindowManager", "UColorCell", "UColorSelector", "UComboBox", "UExpansionBox"})
-        EXPECT_EQ(hooksCalled<FInitializer>(lists.initializers, name), 1) << name;
-    for (const char* name : {"UCursor", "UDrawDevice", "UOnlineHelp", "UFontTable", "UKeyCode", "GHTMLBrowser"})
-        EXPECT_EQ(hooksCalled<FTerminator>(lists.terminators, name), 1) << name;
+    for (const auto& [kind, name] : rows)
+    {
+        if (kind == kInitializer)
+            EXPECT_EQ(hooksCalled<FInitializer>(lists.registeredInitializers, name), 1) << "initializer " << name;
+        else
+            EXPECT_EQ(hooksCalled<FTerminator>(lists.registeredTerminators, name), 1) << "terminator " << name;
+    }
+}
+
+TEST(GuiStartup, OffscreenInitializerRecordsTheDesktopSize)
+{
+    PlatformScreens::Scope screens;
+    PlatformScreens::set({{{0, 0, 1440, 900}, {}}, {{1440, -100, 2720, 924}, {}}}, 22);
+    runInitializer("UOffscreen");
+    EXPECT_EQ(UOffscreen::getDesktopSize().x, 2720) << "the union of every display";
+    EXPECT_EQ(UOffscreen::getDesktopSize().y, 1024);
+    // The hooks with nothing to do on this platform still succeed.
+    runInitializer("UBitmap");
+    for (const char* name : {"UOffscreen", "UAlphaBlend"})
+    {
+        const FTerminator* exit = nullptr;
+        ASSERT_EQ(hooksCalled<FTerminator>(getGlobalHookLists().registeredTerminators, name, &exit), 1);
+        EXPECT_TRUE(exit->call()) << name;
+    }
 }
 
 // ---- file types -----------------------------------------------------------------------
@@ -317,7 +360,7 @@ TEST(GuiStartup, KeyCodeInitializerTranslatesThe64KeyNamesAndShutDownEmptiesThem
         EXPECT_NE(UKeyCode::getTranslatedModifierName(flag), nullptr) << int(flag);
 
     const FTerminator* exit = nullptr;
-    ASSERT_EQ(hooksCalled<FTerminator>(getGlobalHookLists().terminators, "UKeyCode", &exit), 1);
+    ASSERT_EQ(hooksCalled<FTerminator>(getGlobalHookLists().registeredTerminators, "UKeyCode", &exit), 1);
     EXPECT_TRUE(exit->call());
     EXPECT_EQ(UKeyCode::getTranslatedKeyName(1), nullptr);
 }

@@ -10,6 +10,7 @@
 #include "gui/keys/ukeycode.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/tooltips/utooltipcollection.h"
+#include "gui/tests/windows/windowtesthelpers.h"
 #include "gui/tooltips/utooltipdisplay.h"
 #include "gui/values/texts/ustringvalue.h"
 #include "gui/windows/udesktop.h"
@@ -60,16 +61,7 @@ public:
         delete controller;
     }
     // The pointer goes to the view's local point and the move is routed.
-    void move(UView* view, int32_t x = 5, int32_t y = 5)
-    {
-        FTypes::Point point(x, y);
-        view->localToScreen(point);
-        PlatformInputState state = PlatformInput::get();
-        state.x = point.x;
-        state.y = point.y;
-        PlatformInput::set(state);
-        controller->routeMouseMove(point);
-    }
+    void move(UView* view, int32_t x = 5, int32_t y = 5) { controller->routeMouseMove(pointerOver(view, x, y)); }
     // The clock at ms milliseconds (in whole ticks), then an idle pass.
     void at(uint64_t ms)
     {

@@ -186,6 +186,74 @@ TEST_F(WindowManagerTest, CaptureKeepsParentsFirstAndRestoreStacksWithoutMinimis
               3u);
 }
 
+TEST_F(WindowManagerTest, TheRestoringFlagIsClearedBeforeTheRestoredWindowIsActivated)
+{
+    startDesktop(1920, 1080);
+    // A window that notes whether a restore was still going on when it was
+    // activated.
+    class NotingWindow : public UDocWindow
+    {
+    public:
+        NotingWindow() : UDocWindow(FTypes::Rect(100, 100, 400, 300), UWindow::kSizable, "doc") {}
+        bool makeActive() override
+        {
+            restoringAtActivation.push_back(UWindowManager::instance()->isRestoring());
+            return UDocWindow::makeActive();
+        }
+        std::vector<bool> restoringAtActivation;
+    };
+    // Gives the open window back for its state, active again.
+    class ReusingFactory : public DocFactory
+    {
+    public:
+        ReusingFactory() : DocFactory("doc") {}
+        UWindow* restoreWindow(FAttributes&, int32_t) override
+        {
+            window->makeActive();
+            return window;
+        }
+        NotingWindow* window = nullptr;
+    };
+    CmRef<ReusingFactory> factory = CmRef<ReusingFactory>::adopt(new ReusingFactory);
+    factory->window = new NotingWindow;
+    factory->window->show();
+    ASSERT_EQ(UWindow::getActiveWindow(), factory->window);
+    CmRef<UWindowLayout> layout = CmRef<UWindowLayout>::adopt(manager().captureLayout(0));
+    factory->window->restoringAtActivation.clear();
+
+    ASSERT_TRUE(manager().restoreLayout(0, layout.get()));
+    // Once by the factory inside the restore, once by the restore after it.
+    EXPECT_EQ(factory->window->restoringAtActivation, (std::vector<bool>{true, false}));
+    EXPECT_EQ(frontManagedWindow(), factory->window);
+}
+
+TEST_F(WindowManagerTest, AWindowSavedMinimisedComesBackMinimisedThoughNeverShown)
+{
+    startDesktop(1920, 1080);
+    CmRef<DocFactory> notes =
+        CmRef<DocFactory>::adopt(new DocFactory("note", UWindow::kSizable | UWindow::kMinimizeBox));
+    CmRef<DocFactory> docs = CmRef<DocFactory>::adopt(new DocFactory("doc", UWindow::kSizable | UWindow::kMinimizeBox));
+    CmRef<UWindowLayout> layout = CmRef<UWindowLayout>::adopt(new UWindowLayout("L", UWindowLayout::kHasContent));
+    CmRef<UWindowState> minimised = windowStateAt("note", 300, 300, 200, 100);
+    minimised->getState()->setInt32("Minimized", 1);
+    layout->addState(minimised.get());
+    layout->addState(windowStateAt("doc", 100, 100, 200, 100).get());
+
+    // The default restore reads the state into a window not yet shown,
+    // then shows it.
+    ASSERT_TRUE(manager().restoreLayout(0, layout.get()));
+    ASSERT_EQ(topWindows().size(), 2u);
+    for (UView* view : UDesktop::get()->getTopPlane()->getWindows())
+    {
+        auto* window = cmCast<UWindow>(view);
+        ASSERT_NE(window, nullptr);
+        SCOPED_TRACE(window->getName().text());
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->isMinimized(), window->hasName("note"));
+    }
+    EXPECT_TRUE(frontManagedWindow()->hasName("doc")) << "the minimised window is not stacked";
+}
+
 TEST_F(WindowManagerTest, AReopenReusesThePendingWindowAndNeverClosesIt)
 {
     startDesktop(1920, 1080);

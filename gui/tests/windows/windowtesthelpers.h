@@ -1,6 +1,7 @@
 #pragma once
 // Stand-ins the window tests share: a controller that answers and logs
-// messages by name, and a view that passes for the content base view.
+// messages by name, a view that passes for the content base view, and the
+// pointer put over a view.
 
 #include <string>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "base/messaging/fmessage.h"
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/views/uview.h"
+#include "platform/events/platforminput.h"
 
 // Answers messages by name and logs their names; getObject answers object.
 class TestController : public IController
@@ -49,3 +51,15 @@ public:
     const char* className;
     std::vector<std::string> names;
 };
+
+// Puts the pointer over the view's local point; answers it on the screen.
+inline FTypes::Point pointerOver(UView* view, int32_t x = 5, int32_t y = 5)
+{
+    FTypes::Point point(x, y);
+    view->localToScreen(point);
+    PlatformInputState state = PlatformInput::get();
+    state.x = point.x;
+    state.y = point.y;
+    PlatformInput::set(state);
+    return point;
+}

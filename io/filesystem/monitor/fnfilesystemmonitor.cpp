@@ -4,6 +4,7 @@
 #include <climits>
 #include <mutex>
 
+#include "base/hooks/finitializer.h"
 #include "base/hooks/fterminator.h"
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
@@ -30,6 +31,13 @@ bool terminateMonitor()
     return true;
 }
 
+bool startMonitor()
+{
+    FNFileSystemMonitor::startUp();
+    return true;
+}
+
+FInitializer monitorInitializer(&startMonitor, "FNFileSystemMonitor", nullptr);
 FTerminator monitorTerminator(&terminateMonitor, "FNFileSystemMonitor");
 
 }  // namespace
@@ -114,6 +122,11 @@ void FNFileSystemMonitor::shutDown()
     // a new one.
     shutDownFlag.store(true);
     releaseInstance();
+}
+
+void FNFileSystemMonitor::startUp()
+{
+    shutDownFlag.store(false);
 }
 
 bool FNFileSystemMonitor::isShutDown()

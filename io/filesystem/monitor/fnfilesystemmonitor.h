@@ -69,8 +69,10 @@ public:
     // Releases the instance's creation reference.
     static void releaseInstance();
     // Program end: releases the instance; from now on instance answers
-    // null. One-way.
+    // null, until a start-up of the program in the same process (a plug-in
+    // opened again) calls startUp.
     static void shutDown();
+    static void startUp();
     static bool isShutDown();
 
     // "PathChanged": dispatches its "change" (when present) and answers 1;

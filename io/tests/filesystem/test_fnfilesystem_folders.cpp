@@ -90,10 +90,14 @@ TEST_F(FNFileSystemFoldersTest, CopyFolderFollowsTheDepth)
         fs::create_directory(scratch.at("to"));
         FNPath from = nativePath(scratch.at("from"), FPath::kFolder);
         FNPath to = nativePath(scratch.at("to"), FPath::kFolder);
-        native().copyFolder(&from, &to, c.depth);
+        EXPECT_TRUE(native().copyFolder(&from, &to, c.depth));
         EXPECT_EQ(treeOf(scratch.at("to")), c.expected);
     }
     EXPECT_EQ(readFile(scratch.at("to/sub/deeper/low.txt")), "low");
+    // A source that cannot be listed is a copy that failed.
+    FNPath missing = nativePath(scratch.at("missing"), FPath::kFolder);
+    FNPath to = nativePath(scratch.at("to"), FPath::kFolder);
+    EXPECT_FALSE(native().copyFolder(&missing, &to, -1));
 }
 
 TEST_F(FNFileSystemFoldersTest, CopyFolderTreeMakesFoldersOnlyAndSkipsATargetInsideTheSource)
@@ -121,7 +125,7 @@ TEST_F(FNFileSystemFoldersTest, CopiesAndSearchesEndOnLinkLoops)
     fs::create_directory(scratch.at("to"));
     FNPath from = nativePath(scratch.at("from"), FPath::kFolder);
     FNPath to = nativePath(scratch.at("to"), FPath::kFolder);
-    native().copyFolder(&from, &to, -1);
+    EXPECT_TRUE(native().copyFolder(&from, &to, -1)) << "a loop not followed is no failure";
     EXPECT_TRUE(fs::exists(scratch.at("to/sub/deeper/low.txt")));
     EXPECT_TRUE(fs::is_directory(scratch.at("to/sub/loop"))) << "made, but the loop is not followed";
     EXPECT_FALSE(fs::exists(scratch.at("to/sub/loop/top.txt")));

@@ -200,7 +200,7 @@ TEST_F(FNFileSystemSelectorsTest, TheDefaultFolderIsRestoredWithTheDefaults)
     FDefaultPool* pool = FDefaultPool::get();
     ASSERT_NE(pool, nullptr);
     const FInitializer* initializer = nullptr;
-    CmLinkedList* list = getGlobalHookLists().initializers;
+    CmLinkedList* list = getGlobalHookLists().registeredInitializers;
     for (const CmLinkedList::Node* node = list ? list->getHead() : nullptr; node; node = node->next)
     {
         const auto* hook = static_cast<const FInitializer*>(node->element);

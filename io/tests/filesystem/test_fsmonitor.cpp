@@ -10,6 +10,7 @@
 
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/hooks/fhooklists.h"
+#include "base/hooks/finitializer.h"
 #include "base/hooks/fterminator.h"
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
@@ -215,20 +216,30 @@ TEST_F(FileSystemMonitorTest, WithoutAMessengerTheOperationsStillSucceed)
     EXPECT_FALSE(fs::exists(scratch.at("made")));
 }
 
-// The shut-down flag is one-way: this case runs in a process of its own.
-TEST(FileSystemMonitorShutDown, AfterTheTerminatorNothingIsAnnounced)
+// The hooks as registered: the terminator shuts the monitor down until the
+// initializer of the next start-up.
+TEST(FileSystemMonitorShutDown, AfterTheTerminatorNothingIsAnnouncedUntilTheNextStart)
 {
     ScratchFolder scratch;
     ASSERT_NE(FNFileSystemMonitor::instance(), nullptr);
     const FTerminator* terminator = nullptr;
-    CmLinkedList* list = getGlobalHookLists().terminators;
-    for (const CmLinkedList::Node* node = list ? list->getHead() : nullptr; node; node = node->next)
+    const FInitializer* initializer = nullptr;
+    for (const CmLinkedList::Node* node = getGlobalHookLists().registeredTerminators->getHead(); node;
+         node = node->next)
     {
         const auto* hook = static_cast<const FTerminator*>(node->element);
         if (hook->getName() && std::strcmp(hook->getName(), "FNFileSystemMonitor") == 0)
             terminator = hook;
     }
+    for (const CmLinkedList::Node* node = getGlobalHookLists().registeredInitializers->getHead(); node;
+         node = node->next)
+    {
+        const auto* hook = static_cast<const FInitializer*>(node->element);
+        if (hook->getName() && std::strcmp(hook->getName(), "FNFileSystemMonitor") == 0)
+            initializer = hook;
+    }
     ASSERT_NE(terminator, nullptr);
+    ASSERT_NE(initializer, nullptr);
     EXPECT_TRUE(terminator->call());
     EXPECT_EQ(FNFileSystemMonitor::instance(), nullptr);
 
@@ -239,6 +250,9 @@ TEST(FileSystemMonitorShutDown, AfterTheTerminatorNothingIsAnnounced)
     EXPECT_FALSE(native().notifyChange(FNFileSystem::kChangeWritten, &folder, nullptr));
     EXPECT_FALSE(messenger->hasPosted(nullptr));
     EXPECT_EQ(FNFileSystemMonitor::instance(), nullptr);
+
+    EXPECT_TRUE(initializer->call());
+    EXPECT_NE(FNFileSystemMonitor::instance(), nullptr);
 }
 
 }  // namespace

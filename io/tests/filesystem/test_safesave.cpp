@@ -3,15 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filesystem/fsafesave.h"
-#include "io/streams/ffilestream.h"
+#include "io/streams/fstream.h"
 #include "io/tests/filesystem/test_fnfilesystem_helpers.h"
+#include "testsupport/filesystem/fulldisk.h"
 
 namespace
 {
@@ -19,27 +18,6 @@ namespace
 using namespace nativetest;
 
 const std::string kOld = "the old content, which must survive";
-
-// Creates files as the native file system does, but every stream writes to
-// /dev/full: writes land in the buffer, the flush finds the disk full.
-class FullDiskFileSystem : public FNFileSystem
-{
-public:
-    FStream* createFile(FPath& path, int32_t openFlags, int32_t* error) override
-    {
-        FStream* real = FNFileSystem::createFile(path, openFlags, error);
-        if (!real)
-            return nullptr;
-        FNFileSystem::closeStream(real);
-        auto* stream = new FFileStream(openFlags);
-        if (stream->openBuffered("/dev/full", "wb") != 0)
-        {
-            stream->release();
-            return nullptr;
-        }
-        return stream;
-    }
-};
 
 class SafeSaveTest : public ::testing::Test
 {
@@ -106,9 +84,9 @@ TEST_F(SafeSaveTest, AbortAndAFailingWriterKeepTheOldFile)
 
 TEST_F(SafeSaveTest, AFullDiskKeepsTheOldFile)
 {
-    if (access("/dev/full", W_OK) != 0)
+    if (!orvtest::FullDisk::isAvailable())
         GTEST_SKIP() << "no /dev/full";
-    Installed<FullDiskFileSystem> fullDisk;
+    orvtest::FullDisk fullDisk;
     FNPath path = target();
     EXPECT_FALSE(FSafeSave::saveSafely(path, [](FStream& stream) { return writeText(stream, "new content"); }));
     EXPECT_EQ(readFile(scratch.at("doc.xml")), kOld);

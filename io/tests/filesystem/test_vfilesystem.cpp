@@ -204,6 +204,8 @@ TEST_F(VirtualFileSystemTest, NothingIsMountedWithoutAHandler)
 
 TEST_F(VirtualFileSystemTest, OverAnInnerFileSystemAndClones)
 {
+    // The program's start-up may have registered the archive's handler too.
+    const int32_t handlers = FVfsHandler::countHandlers();
     FNPath archivePath = filePath(copyFixture("resource_v1.kbw"));
     FVFileSystem* system = FVFileSystem::FVFileSystemOver(createResourceArchive(&archivePath), false);
     ASSERT_TRUE(system->isMounted());
@@ -215,7 +217,7 @@ TEST_F(VirtualFileSystemTest, OverAnInnerFileSystemAndClones)
     system->release();
     EXPECT_EQ(readThrough(*copy, "/c"), "hello, resource") << "the clone holds its own reference";
     copy->release();
-    EXPECT_EQ(FVfsHandler::countHandlers(), 1);
+    EXPECT_EQ(FVfsHandler::countHandlers(), handlers) << "mounting and cloning register nothing";
 }
 
 TEST_F(VirtualFileSystemTest, FolderMountIteratesAsVirtualPaths)

@@ -61,18 +61,20 @@ TEST(FileType, FixedRecordFormCutsAndLowersItsTexts)
 
 TEST(FileType, FindByCodeTakesTheFirstKnownMatch)
 {
-    static const FFileType wave("Wave File", "WAVE", "wav", "wav", "audio/wav", "audio/x-wav");
-    static const FFileType aiff("AIFF File", "AIFF", "aif", "aiff", "audio/aiff", "audio/x-aiff");
-    static const FFileType aifc("AIFC File", "AIFC", "aif", "aifc", "audio/aifc", "audio/x-aifc");
+    // Codes of this case only: the program's start-up, which other cases may
+    // have run, registers the real audio types.
+    static const FFileType wave("Wave File", "QWAV", "qwv", "qwv", "audio/qwv", "audio/x-qwv");
+    static const FFileType aiff("AIFF File", "QAFF", "qaf", "qaff", "audio/qaff", "audio/x-qaff");
+    static const FFileType aifc("AIFC File", "QAFC", "qaf", "qafc", "audio/qafc", "audio/x-qafc");
     FFileType::registerFileType(&wave);
     FFileType::registerFileType(&aiff);
     FFileType::registerFileType(&aifc);
 
-    EXPECT_EQ(FFileType::findByCode("WAV"), &wave);
-    EXPECT_EQ(FFileType::findByCode("aif"), &aiff);
-    EXPECT_EQ(FFileType::findByCode("aifc"), &aifc);
-    EXPECT_EQ(FFileType::findByCode("AIFC"), &aifc);  // the Mac type, not lower-cased
-    EXPECT_EQ(FFileType::findByCode("audio/x-wav"), &wave);
+    EXPECT_EQ(FFileType::findByCode("QWV"), &wave);
+    EXPECT_EQ(FFileType::findByCode("qaf"), &aiff);
+    EXPECT_EQ(FFileType::findByCode("qafc"), &aifc);
+    EXPECT_EQ(FFileType::findByCode("QAFC"), &aifc);  // the Mac type, not lower-cased
+    EXPECT_EQ(FFileType::findByCode("audio/x-qwv"), &wave);
     EXPECT_EQ(FFileType::findByCode("zzz"), nullptr);
 
     // A record registered twice is listed twice; each is counted by identity.

@@ -598,18 +598,18 @@ const Hook* findHook(CmLinkedList* list, const char* name)
 // one-way registration ran, make streams by the class identifier.
 TEST(NStreamStartUp, HooksSetNetworkReadyAndTheHostClassesMakeStreamsById)
 {
+    // The hooks as the program registered them, whether or not a start-up
+    // ran them already in this process.
     FHookLists& hooks = getGlobalHookLists();
-    if (!hooks.initializers || !hooks.terminators)
-        GTEST_SKIP() << "the global start-up hooks already ran in this process";
     const bool previous = NStream::networkReady.exchange(false);
 
     for (const char* name : {"NSocket", "NStream"})
     {
         SCOPED_TRACE(name);
-        const FInitializer* initializer = findHook<FInitializer>(hooks.initializers, name);
+        const FInitializer* initializer = findHook<FInitializer>(hooks.registeredInitializers, name);
         ASSERT_NE(initializer, nullptr);
         EXPECT_EQ(initializer->getPredecessor(), nullptr);
-        const FTerminator* terminator = findHook<FTerminator>(hooks.terminators, name);
+        const FTerminator* terminator = findHook<FTerminator>(hooks.registeredTerminators, name);
         ASSERT_NE(terminator, nullptr);
         EXPECT_TRUE(terminator->call());
         EXPECT_FALSE(NStream::networkReady);

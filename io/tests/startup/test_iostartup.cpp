@@ -2,9 +2,10 @@
 // system, start-up hooks, host classes, user-interface texts and the
 // identifiers kept for neighbouring layers.
 //
-// Start-up is one-way (hook lists and the host-class queue are gone once
-// run), so every case that runs hooks or registrations does so on its own;
-// CTest gives each case its own process.
+// Start-up consumes the hook lists and the host-class queue, and other cases
+// of the program may have run them before: the cases read the hooks as they
+// were registered, give the lists their hooks back before running them, and
+// check what a run leaves, which a second run leaves the same.
 
 #include <gtest/gtest.h>
 
@@ -264,32 +265,34 @@ TEST(IoStartup, ClassTableIsRegisteredOnceWithBasesVersionsAndCreateFunctions)
 
 // ---- program-wide objects and start-up hooks ------------------------------------
 
-TEST(IoStartup, NativeFileSystemIsProgramWideBeforeAnyStartup)
+TEST(IoStartup, NativeFileSystemIsProgramWideWithoutAnyStartup)
 {
+    // The instance is a static object, not a start-up hook's work.
     ASSERT_NE(FFileSystem::instance, nullptr);
     EXPECT_TRUE(FFileSystem::instance->isClass("FNFileSystem"));
-    EXPECT_FALSE(getGlobalHookLists().initializersRan);
+    EXPECT_EQ(FFileSystem::instance, FNFileSystem::getNative());
 }
 
 TEST(IoStartup, EachHookIsQueuedOnce)
 {
     FHookLists& lists = getGlobalHookLists();
     for (const char* name : {"FXmlParser", "FResourceArchive"})
-        EXPECT_EQ(hooksNamed<FPreInitializer>(lists.preInitializers, name).size(), 1u) << name;
+        EXPECT_EQ(hooksNamed<FPreInitializer>(lists.registeredPreInitializers, name).size(), 1u) << name;
     for (const char* name : {"FNFileSystem", "FUrlFileHandler", "FUrlHttpHandler", "FUrlHttpsHandler"})
-        EXPECT_EQ(hooksNamed<FInitializer>(lists.initializers, name).size(), 1u) << name;
+        EXPECT_EQ(hooksNamed<FInitializer>(lists.registeredInitializers, name).size(), 1u) << name;
 }
 
 TEST(IoStartup, EarlyHooksRegisterTheirTypesOnce)
 {
     const FFileType* xml = &FXmlParser::getXmlFileType();
-    EXPECT_EQ(FFileType::countRegistrations(xml), 0) << "registered by its hook, not while loading";
-    const auto early = hooksNamed<FPreInitializer>(getGlobalHookLists().preInitializers, "FXmlParser");
+    const auto early = hooksNamed<FPreInitializer>(getGlobalHookLists().registeredPreInitializers, "FXmlParser");
     ASSERT_EQ(early.size(), 1u);
-    const auto resourceHook = hooksNamed<FPreInitializer>(getGlobalHookLists().preInitializers, "FResourceArchive");
+    const auto resourceHook =
+        hooksNamed<FPreInitializer>(getGlobalHookLists().registeredPreInitializers, "FResourceArchive");
     ASSERT_EQ(resourceHook.size(), 1u);
-    EXPECT_EQ(FFileType::countRegistrations(&getResourceFileType()), 0);
 
+    // Whether or not a start-up ran before, one more leaves one registration.
+    restoreHookLists(getGlobalHookLists());
     EXPECT_TRUE(runPreInitializers());
     EXPECT_EQ(FFileType::countRegistrations(xml), 1);
     EXPECT_EQ(FFileType::findByCode("text/xml"), xml);
@@ -324,12 +327,7 @@ TEST(IoStartup, SchemesResolveWithTheirPortsAfterStartup)
         {"http://example.org/a.txt", 80},
         {"https://example.org/a.txt", 443},
     };
-    for (const Case& c : cases)
-    {
-        FUrl url = FUrl::FUrlFromText(c.text);
-        EXPECT_FALSE(url.findHandler()) << c.text << ": no scheme is known before start-up";
-    }
-
+    restoreHookLists(getGlobalHookLists());
     ASSERT_TRUE(runPreInitializers());
     ASSERT_TRUE(runInitializers());
     for (const Case& c : cases)
@@ -358,6 +356,7 @@ TEST(IoStartup, NativeFileSystemHookKeepsTheDefaultFolderWithTheDefaults)
 
     const std::string start = fullText(nativePath(scratch.at("Start") + "/", FPath::kFolder));
     ASSERT_TRUE(pool->setString("Default Paths", "Global Default", start.c_str()));
+    restoreHookLists(getGlobalHookLists());
     ASSERT_TRUE(runPreInitializers());
     ASSERT_TRUE(runInitializers());
     ASSERT_TRUE(pool->load());
@@ -472,9 +471,8 @@ TEST(IoStartup, HostClassesAreRegisteredOnceAndMakeTheirObjects)
          }},
         {"IXmlWriter", &IXmlWriter::iid, [](FUnknown* face) { expectFreshObject(face, "FXmlWriter"); }},
     };
-    for (const HostClassRow& row : rows)
-        EXPECT_EQ(FHostClasses::findClass(row.iid->getBytes()), nullptr) << row.interfaceName << " before the run";
-
+    // Queued at load, entered by the first run; a later run adds nothing.
+    FHostClasses::runRegistrations();
     FHostClasses::runRegistrations();
     for (const HostClassRow& row : rows)
     {

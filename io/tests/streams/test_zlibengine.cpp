@@ -94,7 +94,8 @@ TEST(ZlibEngine, StartUpHookIsOneEarlyHookThatRegistersOnce)
     EXPECT_EQ(PZlibEngine::kCardinality, 2147483647);
 
     int found = 0;
-    if (CmLinkedList* list = getGlobalHookLists().preInitializers)
+    // The hook as registered: a start-up before this case consumed the list.
+    if (CmLinkedList* list = getGlobalHookLists().registeredPreInitializers)
     {
         for (int32_t i = 0; i < list->getCount(); ++i)
         {

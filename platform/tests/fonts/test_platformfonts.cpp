@@ -11,7 +11,7 @@
 namespace
 {
 
-const char* const kFixtureFonts = ORV_SOURCE_DIR "/gui/tests/data/fonts";
+const std::string kFixtureFonts = std::string(ORV_SOURCE_DIR) + "/gui/tests/data/fonts";
 
 // Only the fixture fonts for the length of a test.
 class FixtureFontsOnly
@@ -37,9 +37,9 @@ TEST(PlatformFonts, ActivatedFolderGivesStableIdsAndNames)
 {
     FixtureFontsOnly only;
     EXPECT_TRUE(PlatformFonts::listFonts().empty());
-    EXPECT_FALSE(PlatformFonts::activateFolder(ORV_SOURCE_DIR "/no/such/folder"));
+    EXPECT_FALSE(PlatformFonts::activateFolder((std::string(ORV_SOURCE_DIR) + "/no/such/folder").c_str()));
     EXPECT_FALSE(PlatformFonts::activateFolder(nullptr));
-    ASSERT_TRUE(PlatformFonts::activateFolder(kFixtureFonts));
+    ASSERT_TRUE(PlatformFonts::activateFolder(kFixtureFonts.c_str()));
 
     const std::vector<PlatformFontInfo> fonts = PlatformFonts::listFonts();
     std::set<std::string> names;
@@ -56,14 +56,14 @@ TEST(PlatformFonts, ActivatedFolderGivesStableIdsAndNames)
     // A fresh configuration gives the same ids.
     PlatformFonts::setSystemFontsIncluded(false);
     EXPECT_TRUE(PlatformFonts::listFonts().empty());
-    PlatformFonts::activateFolder(kFixtureFonts);
+    PlatformFonts::activateFolder(kFixtureFonts.c_str());
     EXPECT_EQ(idNamed(PlatformFonts::listFonts(), "DejaVu Sans"), idNamed(fonts, "DejaVu Sans"));
 }
 
 TEST(PlatformFonts, MetricsAreAtSizeOne)
 {
     FixtureFontsOnly only;
-    PlatformFonts::activateFolder(kFixtureFonts);
+    PlatformFonts::activateFolder(kFixtureFonts.c_str());
     const std::vector<PlatformFontInfo> fonts = PlatformFonts::listFonts();
 
     // DejaVu's design: 2048 units per em, ascender 1901, descender -483.
@@ -125,7 +125,7 @@ TEST(PlatformFonts, AliasesStandForTheMacFaces)
 TEST(PlatformTextLayout, LayoutsMeasureInTheirFaceAndSize)
 {
     FixtureFontsOnly only;
-    PlatformFonts::activateFolder(kFixtureFonts);
+    PlatformFonts::activateFolder(kFixtureFonts.c_str());
     const std::vector<PlatformFontInfo> fonts = PlatformFonts::listFonts();
 
     PlatformTextLayout::Style style;

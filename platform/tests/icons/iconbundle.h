@@ -5,6 +5,7 @@
 // no icons, so every lookup fails.
 
 #include <filesystem>
+#include <string>
 
 #include "platform/files/platformfolders.h"
 #include "testsupport/tempfolder.h"
@@ -17,7 +18,8 @@ public:
         const std::filesystem::path icons = folder.path() / "Resources" / "icons";
         std::filesystem::create_directories(icons);
         if (withIcons)
-            for (const auto& entry : std::filesystem::directory_iterator(ORV_SOURCE_DIR "/platform/icons/png"))
+            for (const auto& entry :
+                 std::filesystem::directory_iterator(std::string(ORV_SOURCE_DIR) + "/platform/icons/png"))
                 if (entry.path().extension() == ".png")
                     std::filesystem::copy_file(entry.path(), icons / entry.path().filename());
         PlatformFolders::setFolderOverride(PlatformFolders::kBundleContents, folder.path().c_str());

@@ -41,9 +41,12 @@ TEST_F(SqliteWrapper, OpensCreatesAndRefusesWhatIsNoDatabase)
     EXPECT_FALSE(other.isOpen());
     EXPECT_FALSE(other.getLastError().empty());
 
+    EXPECT_EQ(other.getOpenStatus(), Sqlite::Database::OpenStatus::kCannotOpen);
+
     testsupport::writeFileBytes(folder.at("text.db"), std::string(4096, 'x'));
     EXPECT_FALSE(other.open(folder.at("text.db").c_str()));
     EXPECT_FALSE(other.isOpen());
+    EXPECT_EQ(other.getOpenStatus(), Sqlite::Database::OpenStatus::kNotADatabase);
     EXPECT_FALSE(other.hasTable("t"));
     EXPECT_FALSE(other.execute("select 1"));
     EXPECT_EQ(other.lastInsertID(), 0);
@@ -83,6 +86,12 @@ TEST_F(SqliteWrapper, BindsStepsAndReadsColumns)
     EXPECT_EQ(select.getInt(9), 0);  // no such column
     EXPECT_FALSE(select.next());
     EXPECT_STREQ(select.getString(0), "");  // no row any more
+    // Past the end it stays at the end instead of starting over.
+    EXPECT_FALSE(select.next());
+    EXPECT_FALSE(select.next());
+    select.reset();
+    ASSERT_TRUE(select.next());
+    EXPECT_STREQ(select.getString(0), "first");
 
     Sqlite::Query nulls(database, "select count (*) from t where n isnull");
     ASSERT_TRUE(nulls.next());
@@ -133,4 +142,50 @@ TEST_F(SqliteWrapper, TheStatementLogListsWhatRan)
     EXPECT_EQ(database.takeStatementLog(),
               (std::vector<std::string>{"begin transaction", "select id from t where name=?", "commit transaction"}));
     EXPECT_TRUE(database.takeStatementLog().empty());
+}
+
+// A second connection on the same file, as a second instance of the program
+// has it, and files damaged behind the wrapper's back: each open tells what
+// it found.
+TEST_F(SqliteWrapper, OpeningTellsBusyFromDamagedAndNoDatabase)
+{
+    using Status = Sqlite::Database::OpenStatus;
+    ASSERT_TRUE(database.execute("create index byName on t (name)"));
+    ASSERT_TRUE(database.execute("begin transaction"));
+    Sqlite::Query insert(database, "insert into t (name, n) values (?, ?)");
+    for (int i = 0; i < 400; i++)
+    {
+        insert.reset();
+        insert.bindVariable(1, ("/a/rather/long/folder/name/file" + std::to_string(i) + ".wav").c_str());
+        insert.bindVariable(2, i);
+        ASSERT_TRUE(insert.execute());
+    }
+    ASSERT_TRUE(database.execute("commit transaction"));
+    EXPECT_EQ(database.getOpenStatus(), Status::kOpen);
+
+    // Another connection holds the file exclusively: busy, not damaged.
+    ASSERT_TRUE(database.execute("begin exclusive transaction"));
+    Sqlite::Database second;
+    EXPECT_FALSE(second.open(file().c_str(), 20));
+    EXPECT_EQ(second.getOpenStatus(), Status::kBusy);
+    EXPECT_NE(second.getLastError().find("locked"), std::string::npos) << second.getLastError();
+    EXPECT_TRUE(database.inTransaction());
+    ASSERT_TRUE(database.execute("commit transaction"));
+    EXPECT_FALSE(database.inTransaction());
+    ASSERT_TRUE(second.open(file().c_str(), 20)) << second.getLastError();
+    second.close();
+    EXPECT_EQ(second.getOpenStatus(), Status::kClosed);
+    database.close();
+
+    // One page of the table overwritten: the header is fine, yet the quick
+    // check refuses the file instead of answering part of its rows.
+    const std::string bytes = testsupport::readFileBytes(file());
+    ASSERT_GT(bytes.size(), 8u * 4096u);
+    std::string damaged = bytes;
+    damaged.replace(3 * 4096, 4096, std::string(4096, '\xa5'));
+    testsupport::writeFileBytes(file(), damaged);
+    EXPECT_FALSE(second.open(file().c_str()));
+    EXPECT_EQ(second.getOpenStatus(), Status::kDamaged);
+    EXPECT_NE(second.getLastError().find("quick check"), std::string::npos) << second.getLastError();
+    EXPECT_FALSE(second.isOpen());
 }

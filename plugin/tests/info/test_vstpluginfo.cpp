@@ -17,6 +17,7 @@
 #include "io/attributes/fattributes.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/paths/fnpath.h"
+#include "io/resources/fresourcearchive.h"
 #include "io/streams/fmemorystream.h"
 #include "plugin/info/vstpluginfo.h"
 #include "plugin/streams/vstpath.h"
@@ -228,6 +229,9 @@ protected:
     {
         ASSERT_TRUE(scratch.isValid());
         ASSERT_NE(FFileSystem::instance, nullptr);
+        // Packed skins open through the resource archive's handler, which
+        // the program's start-up registers; no start-up may have run yet.
+        ASSERT_TRUE(registerResourceFileType());
     }
 
     // The XML text of a filled record written to a file.

@@ -190,6 +190,9 @@ TEST(DefaultsGroupRef, ForwardsToItsGroupOfTheDefaultsPool)
 {
     FDefaultPool* pool = FDefaultPool::get();
     ASSERT_NE(pool, nullptr);
+    // An application shut down by another case closed the program's pool.
+    if (pool->isClosed())
+        FDefaultPool::startUp();
     DefaultsGroupRef defaults(nullptr);
     EXPECT_STREQ(defaults.getGroupName(), "defaults");
 

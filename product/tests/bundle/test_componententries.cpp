@@ -53,7 +53,7 @@ protected:
 
 TEST_F(ComponentEntriesTest, OpeningStoresAnInstrumentAfterTheStartUp)
 {
-    EXPECT_FALSE(isMainThread());
+    // Another case of the program may have run a start-up on this thread.
     ComponentInstance unit = nullptr;
     ASSERT_EQ(OpenAComponent(instrument, &unit), noErr);
     EXPECT_TRUE(isMainThread());

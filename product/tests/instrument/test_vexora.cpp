@@ -23,7 +23,7 @@
 #include "product/instrument/vexora.h"
 #include "product/instrument/vexorasamplerid.h"
 #include "product/presets/presettable.h"
-#include "product/tests/fulldiskfilesystem.h"
+#include "testsupport/filesystem/fulldisk.h"
 #include "testsupport/filebytes.h"
 #include "testsupport/scopedenv.h"
 #include "testsupport/tempfolder.h"
@@ -425,7 +425,7 @@ TEST_F(VexoraSharedStateTest, TheControllerFileReplacesTheDefaults)
 
 TEST_F(VexoraSharedStateTest, AFailedPresetSaveKeepsTheFlagAndTheOldFile)
 {
-    ASSERT_TRUE(producttest::FullDiskFileSystem::isAvailable());
+    ASSERT_TRUE(orvtest::FullDisk::isAvailable());
     fs::create_directories(support("Orvelune Presets"));
     const std::string old = "<Vexora_Presets>\n</Vexora_Presets>\n";
     testsupport::writeFileBytes(presetFile(), old);
@@ -433,7 +433,7 @@ TEST_F(VexoraSharedStateTest, AFailedPresetSaveKeepsTheFlagAndTheOldFile)
     PresetTable& table = PresetTable::instance();
     table.addPreset(1, "Lost?", nullptr);
     {
-        producttest::FullDiskFileSystem fullDisk;
+        orvtest::FullDisk fullDisk;
         only.reset();
     }
     EXPECT_TRUE(table.isModified());

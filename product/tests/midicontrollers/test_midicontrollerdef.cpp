@@ -30,6 +30,7 @@
 #include "product/midicontrollers/midicontrollernames.h"
 #include "product/midicontrollers/vsmidicontrollerdef.h"
 #include "testsupport/drawing/recordingdrawdevice.h"
+#include "testsupport/drawing/snapshotcheck.h"
 
 namespace
 {
@@ -452,8 +453,8 @@ TEST_F(MidiControllerTableTest, SnapshotOfAShownTable)
     shown->addChild(table);
     shown->invalidate();
     shown->redraw();
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(shown->getNativeWindow()->writePng("snapshots/midi-controllers.png"));
+    EXPECT_TRUE(testsupport::matchesSnapshot("midi-controllers", [&](const char* path)
+                                             { return shown->getNativeWindow()->writePng(path); }));
     shown->dispose();
 }
 

@@ -172,9 +172,6 @@ TEST_F(VellorTest, FirstInitialisationSetsUpThePianoEngineAndPresetRows)
     // No content archive is known: the program stays empty, one line says so.
     EXPECT_EQ(piano->getCurrentPatch()->getTotalSampleCount(), 0);
     EXPECT_EQ(piano->getCharacter(), -1);
-    const std::string converterLine = "Sample converter module not found: using the built-in converter.\n";
-    if (const size_t at = lastLog.find(converterLine); at != std::string::npos)
-        lastLog.erase(at, converterLine.size());
     EXPECT_EQ(std::count(lastLog.begin(), lastLog.end(), '\n'), 1) << lastLog;
     EXPECT_NE(lastLog.find(piano::kModelArchiveIds[1]), std::string::npos) << lastLog;
 }

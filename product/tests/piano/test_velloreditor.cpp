@@ -71,6 +71,7 @@
 #include "product/tests/piano/hostedvellor.h"
 #include "product/tests/piano/pianocontent.h"
 #include "testsupport/sinewave.h"
+#include "testsupport/drawing/snapshotcheck.h"
 #include "testsupport/scopedenv.h"
 
 namespace
@@ -640,8 +641,8 @@ TEST_F(VellorEditorTest, TheViewComponentOpensThePanelAndAClickLoadsASound)
     editor->drawRect(nullptr);
     cairo_surface_t* surface = window->getSurface();
     cairo_surface_flush(surface);
-    fs::create_directories("snapshots");
-    EXPECT_TRUE(window->writePng("snapshots/piano-editor.png"));
+    EXPECT_TRUE(
+        testsupport::matchesSnapshot("piano-editor-click", [&](const char* path) { return window->writePng(path); }));
     // Not blank: the panel's gold frame and a white key show.
     const uint8_t* pixels = cairo_image_surface_get_data(surface);
     const int32_t stride = cairo_image_surface_get_stride(surface);

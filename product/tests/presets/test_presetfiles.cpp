@@ -23,7 +23,7 @@
 #include "product/presets/presettable.h"
 #include "product/presets/vsmegatriggpreset.h"
 #include "product/presets/vsmodulationpreset.h"
-#include "product/tests/fulldiskfilesystem.h"
+#include "testsupport/filesystem/fulldisk.h"
 #include "testsupport/filebytes.h"
 #include "testsupport/tempfolder.h"
 
@@ -32,7 +32,7 @@ namespace
 
 namespace fs = std::filesystem;
 
-const std::string kPresetFixtures = ORV_SOURCE_DIR "/product/tests/data/presets/";
+const std::string kPresetFixtures = std::string(ORV_SOURCE_DIR) + "/product/tests/data/presets/";
 
 enum Row : int32_t
 {
@@ -211,9 +211,9 @@ TEST_F(PresetFilesTest, ReplacesTheOldFileWholeOrNotAtAll)
     EXPECT_EQ(written.substr(written.size() - 20), "</Orvelune_Presets>\n");
 
     testsupport::writeFileBytes(path, old);
-    ASSERT_TRUE(producttest::FullDiskFileSystem::isAvailable());
+    ASSERT_TRUE(orvtest::FullDisk::isAvailable());
     {
-        producttest::FullDiskFileSystem fullDisk;
+        orvtest::FullDisk fullDisk;
         EXPECT_FALSE(writePresetFile(table, VstPath(path.c_str())));
     }
     EXPECT_EQ(testsupport::readFileBytes(path), old);

@@ -8,8 +8,11 @@ a looped stereo pair (left and right sample) on keys 0..59 with the
 samples' original pitch 48 and a fine tune of +10 cents, and an unlooped
 mono sample on keys 60..127 with an overriding root key of 67. The variant
 breaks one thing: "end-past-data", "empty", "loop-outside",
-"missing-partner" or "chunk-count" (a "pbag" count that reaches past its
-chunk).
+"missing-partner", "chunk-count" (a "pbag" count that reaches past its
+chunk), "header-past-data" and "header-reversed" (the mono sample's header
+ends past the sample data, or starts above its end, while the zone's coarse
+offsets bring the zone back inside) or "absurd-rate" (the mono sample's
+header names 1446772736 Hz).
 """
 import struct
 import sys
@@ -34,8 +37,8 @@ def name(text):
     return text.encode("ascii").ljust(20, b"\0")
 
 
-def sample_header(label, start, end, loop_start, loop_end, pitch, link, kind):
-    return name(label) + struct.pack("<IIIIIBbHH", start, end, loop_start, loop_end, RATE, pitch, 0, link, kind)
+def sample_header(label, start, end, loop_start, loop_end, pitch, link, kind, rate=RATE):
+    return name(label) + struct.pack("<IIIIIBbHH", start, end, loop_start, loop_end, rate, pitch, 0, link, kind)
 
 
 def build(variant):
@@ -53,6 +56,16 @@ def build(variant):
         left_loop_end = 150
     elif variant == "missing-partner":
         left_link = 7
+    # Coarse offsets move a zone by 32768 points each.
+    mono_header_start, mono_header_end, mono_offsets, mono_rate = mono_start, mono_end, [], RATE
+    if variant == "header-past-data":
+        mono_header_end = mono_end + 2 * 32768
+        mono_offsets = [(12, -2)]
+    elif variant == "header-reversed":
+        mono_header_start = mono_start + 2 * 32768
+        mono_offsets = [(4, -2)]
+    elif variant == "absurd-rate":
+        mono_rate = 1446772736
 
     def gen(op, amount, signed=False):
         return struct.pack("<Hh" if signed else "<HH", op, amount)
@@ -62,7 +75,7 @@ def build(variant):
     zones = [
         [key_low, gen(52, 10, True), gen(54, 1), gen(53, 0)],
         [key_low, gen(52, 10, True), gen(54, 1), gen(53, 1)],
-        [key_high, gen(58, 67), gen(53, 2)],
+        [key_high, gen(58, 67)] + [gen(op, amount, True) for op, amount in mono_offsets] + [gen(53, 2)],
     ]
     igen, ibag = b"", b""
     count = 0
@@ -80,7 +93,7 @@ def build(variant):
     inst = name("Piano") + struct.pack("<H", 0) + name("EOI") + struct.pack("<H", len(zones))
     shdr = sample_header("Piano L", left_start, left_start + 100, 20, left_loop_end, 48, left_link, 4)
     shdr += sample_header("Piano R", right_start, right_start + 100, right_start + 20, right_start + 80, 48, 0, 2)
-    shdr += sample_header("Bell", mono_start, mono_end, 0, 0, 60, 0, 1)
+    shdr += sample_header("Bell", mono_header_start, mono_header_end, 0, 0, 60, 0, 1, mono_rate)
     shdr += sample_header("EOS", 0, 0, 0, 0, 0, 0, 0)
     modulators = b"\0" * 10
 

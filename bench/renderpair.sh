@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# The side-by-side render: the piano made from the sound font's Acoustic
+# Grand (every velocity layer as the preset has it) through orvelune-host,
+# and the same preset of the same sound font through FluidSynth, both on one
+# dense, pedalled 60-second file (bench/makedense.py) at 44.1 kHz, 24-bit,
+# 128 voices, FluidSynth's reverb and chorus off. The two programs run
+# alternately, pinned to one core, ORV_BENCH_RUNS times each (at least 5);
+# the medians of wall time, user time and peak resident memory are compared.
+# Before the timing both outputs are checked: each is non-silent and not
+# clipped, and their loudness over time follows the same notes.
+#
+# usage: bench/renderpair.sh BUILD_DIR [BENCH_RENDER_JSON]
+#   BUILD_DIR          an optimised build tree with orvelune-host, the bundle
+#                      and the piano's content archives (scripts/bench.sh)
+#   BENCH_RENDER_JSON  bench_render's JSON output, for the engine's cost per
+#                      voice-sample on the benchmark's own program
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=$(cd "$1" && pwd)
+render_json=${2:-}
+font=${ORVELUNE_PIANO_SF2:-/usr/share/sounds/sf2/FluidR3_GM.sf2}
+runs=${ORV_BENCH_RUNS:-5}
+[ "$runs" -ge 5 ] || runs=5
+core=${ORV_BENCH_CORE:-$(($(nproc) - 1))}
+
+for tool in fluidsynth taskset /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "renderpair: $tool is missing (scripts/setup.sh)" >&2; exit 1; }
+done
+host="$build/tools/orvelune-host"
+[ -x "$host" ] || { echo "renderpair: $host is missing: build orvelune-host first" >&2; exit 1; }
+
+work="$build/RenderPair"
+mkdir -p "$work"
+python3 "$root/bench/makedense.py" "$work/dense.mid"
+
+# The content archives are found through the content's preference file, as
+# scripts/demo.sh records them, in a configuration folder of the build's own.
+config="$work/Config"
+mkdir -p "$config"
+{
+  printf '<?xml version="1.0" encoding="UTF-8"?>\n'
+  printf '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">\n'
+  printf '<plist version="1.0">\n<dict>\n'
+  for archive in "$build/PianoContent/Orvelune Content/"*.zov; do
+    printf '\t<key>%s</key>\n\t<string>%s</string>\n' "$archive" "$archive"
+  done
+  printf '</dict>\n</plist>\n'
+} >"$config/com.morvalden.orvelune_content.plist"
+
+run_orvelune() {
+  XDG_CONFIG_HOME="$config" taskset -c "$core" /usr/bin/time -f '%e %U %M' -o "$1" \
+    "$host" --quiet --bundle "$build/Orvelune.component" --tail 2 --format pcm24 "$work/dense.mid" "$work/orvelune.wav"
+}
+run_fluidsynth() {
+  taskset -c "$core" /usr/bin/time -f '%e %U %M' -o "$1" \
+    fluidsynth -n -i -q -F "$work/fluidsynth.wav" -T wav -O s24 -r 44100 -R 0 -C 0 -o synth.polyphony=128 \
+    -o synth.cpu-cores=1 $2 "$font" "$work/dense.mid" >"$work/$3" 2>&1
+}
+
+# One untimed run of each: the outputs to check, FluidSynth's voice starts
+# (its verbose log gives the voices sounding at each start) and warm caches.
+run_orvelune "$work/check-orvelune.time"
+run_fluidsynth "$work/check-fluidsynth.time" "-o synth.verbose=1" fluidsynth-verbose.log
+
+: >"$work/times"
+for ((n = 0; n < runs; ++n)); do
+  run_orvelune "$work/run.time"
+  echo "orvelune $(cat "$work/run.time")" >>"$work/times"
+  run_fluidsynth "$work/run.time" "" fluidsynth.log
+  echo "fluidsynth $(cat "$work/run.time")" >>"$work/times"
+done
+
+python3 - "$work" "$render_json" "$core" "$runs" <<'PAIR'
+import json, math, os, statistics, sys, wave
+
+work, render_json, core, runs = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+
+def read(path):
+    with wave.open(path) as w:
+        assert w.getsampwidth() == 3, path + ": not 24-bit"
+        channels, rate, raw = w.getnchannels(), w.getframerate(), w.readframes(w.getnframes())
+    values = [int.from_bytes(raw[k:k + 3], "little", signed=True) for k in range(0, len(raw), 3)]
+    return values, channels, rate
+
+def loudness(values, channels, rate):
+    """Root mean square per tenth of a second, both channels together."""
+    step = rate // 10 * channels
+    out = []
+    for k in range(0, len(values) - step + 1, step):
+        part = values[k:k + step]
+        out.append(math.sqrt(sum(x * x for x in part) / len(part)))
+    return out
+
+failures = []
+curves = {}
+for name in ("orvelune", "fluidsynth"):
+    values, channels, rate = read(os.path.join(work, name + ".wav"))
+    peak = max(abs(x) for x in values)
+    clipped = sum(1 for x in values if x >= 8388607 or x <= -8388608)
+    print(f"{name:10}: {len(values) / channels / rate:6.1f} s, peak {20 * math.log10(max(peak, 1) / 8388608):+6.1f} dBFS,"
+          f" {clipped} clipped samples")
+    if peak < 8388608 // 1000:
+        failures.append(name + " is silent")
+    if clipped:
+        failures.append(name + " clips")
+    curves[name] = loudness(values, channels, rate)
+
+# Both render the same notes: their loudness curves rise and fall together.
+a, b = curves["orvelune"], curves["fluidsynth"]
+n = min(len(a), len(b))
+a, b = a[:n], b[:n]
+ma, mb = sum(a) / n, sum(b) / n
+cov = sum((x - ma) * (y - mb) for x, y in zip(a, b))
+sa = math.sqrt(sum((x - ma) ** 2 for x in a))
+sb = math.sqrt(sum((y - mb) ** 2 for y in b))
+correlation = cov / (sa * sb) if sa and sb else 0.0
+print(f"loudness over time, correlation of the two renders: {correlation:.3f}")
+if correlation < 0.8:
+    failures.append("the renders do not follow the same notes")
+
+# FluidSynth's verbose log: one line per voice started, its last field the
+# voices already sounding. Its piano plays a stereo pair as two voices, the
+# engine as one.
+starts = [int(line.split()[-1]) for line in open(os.path.join(work, "fluidsynth-verbose.log")) if line.startswith("fluidsynth: noteon")]
+if starts:
+    print(f"FluidSynth: {len(starts)} voices started, {statistics.mean(starts):.1f} sounding on average at a start,"
+          f" {max(starts)} at most (of 128)")
+    if max(starts) >= 128:
+        failures.append("FluidSynth stole voices: the two renders differ in what they play")
+
+times = {"orvelune": [], "fluidsynth": []}
+for line in open(os.path.join(work, "times")):
+    name, wall, user, rss = line.split()
+    times[name].append((float(wall), float(user), int(rss)))
+def median(name, k):
+    return statistics.median(t[k] for t in times[name])
+print()
+print(f"{runs} alternating runs each on core {core}; medians:")
+print("| measure          | orvelune-host | fluidsynth -F | ratio |")
+print("|------------------|---------------|---------------|-------|")
+for k, (label, unit) in enumerate((("wall time", "s"), ("user time", "s"), ("peak memory", "MB"))):
+    o, f = median("orvelune", k), median("fluidsynth", k)
+    scale = 1 / 1024 if unit == "MB" else 1
+    print(f"| {label:16} | {o * scale:9.2f} {unit:3} | {f * scale:9.2f} {unit:3} | {o / f:5.2f} |")
+if render_json and os.path.exists(render_json):
+    for run in json.load(open(render_json))["benchmarks"]:
+        if run["name"].split("/")[0] == "BM_Render" and "time/voice-sample" in run:
+            print(f"engine, per voice-sample (bench_render's BM_Render): {run['time/voice-sample'] * 1e9:.2f} ns")
+if failures:
+    print("renderpair: " + "; ".join(failures), file=sys.stderr)
+    sys.exit(1)
+PAIR

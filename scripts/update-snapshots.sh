@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Makes the pictures in snapshots/ anew: the product's views through
+# orvelune-views, and every picture that a test compares with a reference
+# (testsupport/drawing/snapshotcheck.h) through its test, run with
+# ORV_UPDATE_SNAPSHOTS=1 so that the check writes the reference instead of
+# comparing. Builds the sanitizer configuration's picture programs first
+# (build/test, as scripts/test.sh). Look at every picture that changed
+# (`git status snapshots/`) before committing it.
+#
+# usage: scripts/update-snapshots.sh
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=1
+jobs=${ORV_JOBS:-$(nproc)}
+build="$root/build/test"
+[ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE=ON \
+    -DORV_BUILD_TESTS=ON >/dev/null
+cmake --build "$build" -j "$jobs" --target orvelune-views orvelune_views_tests orv_instrument_tests
+
+"$build/tools/orvelune-views" "$root/snapshots" >/dev/null
+# The test programs that hold picture checks; only their picture tests run.
+export ORV_UPDATE_SNAPSHOTS=1
+(cd "$build/tools" && ./orvelune_views_tests --gtest_filter='ViewPicturesTest.EveryView*')
+# Each test in a process of its own: some draw with the main scheme's fonts,
+# which tests before them in a shared process change.
+tests=$(grep -rl 'testsupport::matchesSnapshot' product/tests editor/tests browser/tests |
+    xargs sed -n 's/^TEST\(_F\)\?(\([A-Za-z0-9_]*\), *\([A-Za-z0-9_]*\)).*/\2.\3/p;/matchesSnapshot/p' |
+    awk '/^[A-Za-z0-9_]*\.[A-Za-z0-9_]*$/ {last = $0; next} /matchesSnapshot/ && last != "" {print last; last = ""}' |
+    sort -u)
+for test in $tests; do
+    (cd "$build" && ./orv_instrument_tests --gtest_filter="$test" >/dev/null) || { echo "update-snapshots: $test failed" >&2; exit 1; }
+done
+git status --short snapshots/

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Draws the product's views with its skin and the converted piano loaded, one
+# PNG per view: the piano's editor window, its About page and its two pop-up
+# panels. Sets up the machine and builds the optimised picture program and
+# the piano's content first (as scripts/demo.sh does).
+#
+# usage: scripts/views.sh [OUTDIR [VIEW...]]   (default: build/release/views, every view)
+#        scripts/views.sh --list               (the names of the views)
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# A relative OUTDIR is taken from the folder the script was started in.
+output=${1:-$root/build/release/views}
+case $output in
+    --list | /*) ;;
+    *) output=$PWD/$output ;;
+esac
+[ $# -gt 0 ] && shift
+cd "$root"
+
+bash scripts/setup.sh
+
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=1
+jobs=${ORV_JOBS:-$(nproc)}
+build="$root/build/release"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORV_SANITIZE=OFF -DORV_BUILD_TESTS=OFF \
+      -DORV_BUILD_BENCH=ON >/dev/null
+cmake --build "$build" -j "$jobs" --target orvelune-views orvelune_piano_content
+if [ "$output" = --list ]; then
+    exec "$build/tools/orvelune-views" --list
+fi
+"$build/tools/orvelune-views" "$output" "$@"

@@ -1,0 +1,112 @@
+#include "tools/host/hostcontent.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "platform/preferences/preferencestore.h"
+
+namespace
+{
+
+bool isRegularFile(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// True when an archive recorded for the user exists.
+bool userHasContent()
+{
+    orv::PreferenceStore store;
+    std::vector<std::string> keys;
+    if (store.copyKeyList(HostContent::kDomain, orv::PreferenceUser::Current, orv::PreferenceHost::Any, keys) != 0)
+        return false;
+    return std::any_of(keys.begin(), keys.end(),
+                       [&](const std::string& key)
+                       {
+                           std::string value;
+                           return store.copyValue(key, HostContent::kDomain, orv::PreferenceUser::Current,
+                                                  orv::PreferenceHost::Any, value) == 0 &&
+                                  isRegularFile(value);
+                       });
+}
+
+// The content archives converted beside the bundle, sorted by name.
+std::vector<std::string> builtArchives(const std::string& bundleFolder)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> archives;
+    std::error_code failure;
+    const fs::path folder = fs::path(bundleFolder).parent_path() / HostContent::kBuiltContentFolder;
+    for (fs::directory_iterator entry(folder, failure), end; !failure && entry != end; entry.increment(failure))
+    {
+        if (entry->path().extension() == ".zov" && isRegularFile(entry->path().string()))
+            archives.push_back(entry->path().string());
+    }
+    std::sort(archives.begin(), archives.end());
+    return archives;
+}
+
+std::string temporaryFolder()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/orvelune-host.XXXXXX";
+    return ::mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+}  // namespace
+
+bool HostContent::find(const std::string& bundleFolder, std::string& error)
+{
+    if (userHasContent())
+        return true;
+    std::string folder = bundleFolder;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    const std::vector<std::string> archives = builtArchives(folder);
+    if (archives.empty())
+    {
+        error = "no piano content: build it with scripts/demo.sh (or the build target orvelune_piano_content) "
+                "or install it with contentcopier";
+        return false;
+    }
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"))
+    {
+        hadConfig = true;
+        savedConfig = config;
+    }
+    privateFolder = temporaryFolder();
+    if (privateFolder.empty())
+    {
+        error = "cannot make a configuration folder for the built piano content";
+        return false;
+    }
+    orv::PreferenceStore store(privateFolder);
+    for (const std::string& archive : archives)
+        store.setValue(archive, archive, kDomain, orv::PreferenceUser::Current, orv::PreferenceHost::Any);
+    if (store.synchronize(kDomain, orv::PreferenceUser::Current, orv::PreferenceHost::Any) != 0)
+    {
+        error = "cannot record the built piano content in " + privateFolder;
+        return false;
+    }
+    ::setenv("XDG_CONFIG_HOME", privateFolder.c_str(), 1);
+    return true;
+}
+
+HostContent::~HostContent()
+{
+    if (privateFolder.empty())
+        return;
+    if (hadConfig)
+        ::setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+    std::error_code failure;
+    std::filesystem::remove_all(privateFolder, failure);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The words of orvelune-host's messages: the reason a file cannot be read,
+// what an instrument's status means, and what is wrong with a content file
+// given on the command line. Every message names the problem in words; a
+// status number appears only beside its meaning, for one the host does not
+// know.
+
+#include <cstdint>
+#include <string>
+
+// "no such file", "permission denied", ... for an errno value.
+std::string reasonOfError(int number);
+
+// The meaning of an instrument status: "the value was not accepted", ...
+std::string statusWords(int32_t status);
+
+enum class ContentKind
+{
+    kBank,     // --bank: a bank file (.fxb)
+    kProgram,  // --program: a program file (.fxp)
+    kRegions,  // --regions: a region document (XML)
+};
+
+// Why the file at path (absolute) cannot be the content of that kind, looked
+// at before the instrument reads it: "no such file", "is a folder", "not a
+// program file (.fxp): it is a bank; give it with --bank", ...; empty when
+// it looks right.
+std::string contentFileProblem(const std::string& path, ContentKind kind);
+
+// What to say when the instrument refused a file that looked right.
+std::string contentRefusal(ContentKind kind);

@@ -1,0 +1,308 @@
+#include "tools/views/viewpictures.h"
+
+#include <cairo.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "base/messaging/fmessage.h"
+#include "base/messaging/fmessenger.h"
+#include "base/object/cmcast.h"
+#include "gui/skin/service/uiwizard.h"
+#include "gui/values/uvalue.h"
+#include "gui/views/uview.h"
+#include "gui/windows/uwindow.h"
+#include "io/paths/fnpath.h"
+#include "platform/audiounit/audiounitcalls.h"
+#include "platform/events/platformclock.h"
+#include "platform/events/platformeventloop.h"
+#include "platform/windows/platformscreens.h"
+#include "platform/windows/platformwindow.h"
+#include "plugin/panels/vstpanelcontroller.h"
+#include "product/bundle/librarystartup.h"
+#include "product/bundle/vstsampleredit.h"
+#include "product/piano/velloreditor.h"
+
+namespace viewpictures
+{
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+constexpr float kViewRate = 44100.0f;
+constexpr int32_t kViewBlock = 512;
+// The cover's film strip takes well under a second.
+constexpr int32_t kCoverSteps = 40;
+
+// The instrument as the bundle makes it, without a bundle folder of its
+// own: the skin comes from the options.
+class PictureInstrument : public VstSamplerEdit
+{
+public:
+    PictureInstrument() : VstSamplerEdit(nullptr) {}
+    bool getPluginFolder(VstPath&) override { return false; }
+};
+
+void copySurface(cairo_surface_t* surface, Picture& picture)
+{
+    cairo_surface_flush(surface);
+    picture.width = cairo_image_surface_get_width(surface);
+    picture.height = cairo_image_surface_get_height(surface);
+    picture.rowBytes = cairo_image_surface_get_stride(surface);
+    const uint8_t* data = cairo_image_surface_get_data(surface);
+    picture.pixels.assign(data, data + size_t(picture.rowBytes) * size_t(picture.height));
+}
+
+// The content archives recorded as the content installer records them.
+bool writeContentRecord(const fs::path& config, const std::string& contentFolder, std::string& error)
+{
+    std::vector<std::string> archives;
+    std::error_code failed;
+    for (const fs::directory_entry& entry : fs::directory_iterator(contentFolder, failed))
+        if (entry.path().extension() == ".zov")
+            archives.push_back(fs::absolute(entry.path()).string());
+    if (failed || archives.empty())
+    {
+        error = contentFolder + ": no piano content archives (*.zov)";
+        return false;
+    }
+    std::ofstream out(config / "com.morvalden.orvelune_content.plist");
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+    for (const std::string& archive : archives)
+        out << "\t<key>" << archive << "</key>\n\t<string>" << archive << "</string>\n";
+    out << "</dict>\n</plist>\n";
+    out.close();
+    if (!out)
+    {
+        error = "cannot record the content in " + config.string();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+struct ViewPictures::State
+{
+    fs::path scratch;
+    std::string previousConfig;
+    bool hadConfig = false;
+    std::unique_ptr<PlatformClock::ManualScope> clock;
+    std::unique_ptr<PictureInstrument> piano;
+    PlatformWindow* host = nullptr;
+    bool editorOpen = false;
+
+    VellorEditor* editor() const { return piano ? piano->getPianoEditor() : nullptr; }
+    void idle()
+    {
+        FMessage message("Idle");
+        editor()->handleMessage(&message);
+    }
+    // The editor in its host window, its sound loaded and its cover open.
+    bool openEditor(std::string& error)
+    {
+        if (editorOpen)
+            return true;
+        host = PlatformWindow::create(PlatformWindow::kDocumentClass, PlatformWindow::kCompositingAttribute,
+                                      {100, 100, 100 + VellorEditor::kWidth, 100 + VellorEditor::kHeight});
+        host->setVisible(true);
+        if (!editor()->open(static_cast<void*>(host)))
+        {
+            error = "the piano's editor did not open";
+            return false;
+        }
+        editorOpen = true;
+        idle();
+        UValue* cover = editor()->getValue("pianoState");
+        for (int32_t step = 0; step < kCoverSteps && cover && cover->getValue() != VellorEditor::kCoverOpen; ++step)
+            PlatformEventLoop::advanceClock(0.05);
+        idle();
+        return true;
+    }
+    // What the editor posted (page changes lay their views out later) is
+    // done before a picture.
+    void settle()
+    {
+        for (int32_t round = 0; round < 4; ++round)
+        {
+            if (FMessenger* messenger = FMessenger::getGlobal())
+                messenger->dispatchPosted();
+            PlatformEventLoop::pump();
+        }
+        idle();
+    }
+    bool drawEditor(Picture& picture)
+    {
+        settle();
+        editor()->drawRect(nullptr);
+        copySurface(host->getSurface(), picture);
+        return true;
+    }
+    // One of the pop-up panels ("optionsEditor", "ambienceEditor") alone.
+    bool drawPanel(const char* toggle, const char* panelName, Picture& picture, std::string& error)
+    {
+        editor()->setPopupPanels(true);
+        UValue* shown = editor()->getValue(toggle);
+        auto* panels = cmCast<VstPanelController>(editor()->findSubController("panels", "VstPanelController"));
+        if (!shown || !panels)
+        {
+            error = "the piano has no pop-up panels";
+            return false;
+        }
+        shown->setValueAndNotify(1);
+        UView* view = nullptr;
+        for (int32_t index = 0; index < panels->getPanelCount(); ++index)
+            if (PanelItem* item = panels->getPanel(index); item && std::string(item->getName()) == panelName)
+                view = item->getOpenView();
+        auto* window = view ? cmCast<UWindow>(view->getWindow()) : nullptr;
+        bool drawn = false;
+        if (window && window->getNativeWindow())
+        {
+            window->setDeferDrawing(false);
+            window->invalidate();
+            window->redraw();
+            copySurface(window->getNativeWindow()->getSurface(), picture);
+            drawn = true;
+        }
+        else
+            error = std::string("the panel ") + panelName + " did not open";
+        shown->setValueAndNotify(0);
+        editor()->setPopupPanels(false);
+        return drawn;
+    }
+    // The About page; the window has room for two pages, so the options
+    // and ambience pages step aside for it (as the Options and Ambience
+    // switches let a user do) and come back afterwards.
+    bool drawAbout(Picture& picture, std::string& error)
+    {
+        IController* pages = editor()->getSubController(VellorEditor::kViewSettingsName);
+        UValue* options = pages ? pages->getValue("customview.visible.vlOptionsView") : nullptr;
+        UValue* ambience = pages ? pages->getValue("customview.visible.vlAmbienceView") : nullptr;
+        UValue* about = pages ? pages->getValue("customview.visible.vlAboutView") : nullptr;
+        if (!options || !ambience || !about)
+        {
+            error = "the piano's window has no pages";
+            return false;
+        }
+        options->setValueAndNotify(0);
+        settle();
+        ambience->setValueAndNotify(0);
+        settle();
+        editor()->interpretCommand("Global", "About");
+        drawEditor(picture);
+        about->setValueAndNotify(0);
+        settle();
+        options->setValueAndNotify(1);
+        settle();
+        ambience->setValueAndNotify(1);
+        settle();
+        return true;
+    }
+};
+
+const std::vector<std::string>& viewNames()
+{
+    static const std::vector<std::string> names = {"piano-editor", "piano-editor-about", "piano-options-panel",
+                                                   "piano-ambience-panel"};
+    return names;
+}
+
+ViewPictures::ViewPictures() : state(std::make_unique<State>()) {}
+
+ViewPictures::~ViewPictures()
+{
+    if (state->editorOpen)
+        state->editor()->close();
+    if (state->host)
+        PlatformWindow::dispose(state->host);
+    state->piano.reset();
+    if (isLibraryStarted())
+        shutDownLibrary();
+    state->clock.reset();
+    if (state->hadConfig)
+        setenv("XDG_CONFIG_HOME", state->previousConfig.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    std::error_code ignored;
+    if (!state->scratch.empty())
+        fs::remove_all(state->scratch, ignored);
+}
+
+bool ViewPictures::open(const Options& options, std::string& error)
+{
+    if (state->piano)
+        return true;
+    // A configuration folder of the pictures' own: factory settings, the
+    // content recorded, nothing of the user's read or written.
+    char folder[] = "/tmp/orvelune-views-XXXXXX";
+    if (!mkdtemp(folder))
+    {
+        error = "cannot make a scratch folder";
+        return false;
+    }
+    state->scratch = folder;
+    if (const char* previous = std::getenv("XDG_CONFIG_HOME"))
+    {
+        state->hadConfig = true;
+        state->previousConfig = previous;
+    }
+    setenv("XDG_CONFIG_HOME", folder, 1);
+    if (!writeContentRecord(state->scratch, options.contentFolder, error))
+        return false;
+
+    // Time stands still but for the steps the pictures take, so the cover
+    // and every animation end where they end on every run.
+    state->clock = std::make_unique<PlatformClock::ManualScope>(PlatformClock::kNanosPerSecond);
+    PlatformScreens::set({{{0, 0, 1920, 1200}, {}}}, 22);
+    startUpLibrary();
+    FNPath skin = FNPath::FNPathFromNative(fs::absolute(options.skin).c_str(), FPath::kFile);
+    if (!UIWizard::getInstance()->loadFromPath(&skin))
+    {
+        error = options.skin + ": the skin does not load";
+        return false;
+    }
+    UIWizard::getInstance()->notifySkinChanged();
+
+    state->piano = std::make_unique<PictureInstrument>();
+    AUStreamFormat format;
+    format.sampleRate = kViewRate;
+    state->piano->SetProperty(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, &format, sizeof format);
+    state->piano->setSampleRate(kViewRate);
+    state->piano->setBlockSize(kViewBlock);
+    state->piano->onInitialize();
+    state->piano->processLevel = VstSampler::kOfflineLevel;
+    if (!state->editor() || !state->editor()->isSetUp())
+    {
+        error = "the piano's editor was not set up";
+        return false;
+    }
+    return true;
+}
+
+bool ViewPictures::draw(const std::string& name, Picture& picture, std::string& error)
+{
+    if (!state->piano)
+    {
+        error = "the instrument is not open";
+        return false;
+    }
+    if (!state->openEditor(error))
+        return false;
+    if (name == "piano-editor")
+        return state->drawEditor(picture);
+    if (name == "piano-editor-about")
+        return state->drawAbout(picture, error);
+    if (name == "piano-options-panel")
+        return state->drawPanel("showOptions", "optionsEditor", picture, error);
+    if (name == "piano-ambience-panel")
+        return state->drawPanel("showAmbience", "ambienceEditor", picture, error);
+    error = "no view \"" + name + "\"";
+    return false;
+}
+
+}  // namespace viewpictures

@@ -1,0 +1,60 @@
+#pragma once
+// The pictures of the product's views: the piano's editor window, its pages
+// and its pop-up panels, drawn headlessly with the product's skin and the
+// converted piano loaded, as a user sees them after opening the instrument.
+// orvelune-views writes them as PNG files; the view tests compare each with
+// its reference in snapshots/.
+//
+// A ViewPictures holds one instrument for its life: it starts the plug-in
+// library (as the bundle does when a host opens it), records the content
+// archives in a configuration folder of its own (so the user's settings are
+// neither read nor changed, and every run starts from the factory
+// settings), loads the skin and opens the piano. One per process, main
+// thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace viewpictures
+{
+
+struct Picture
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t rowBytes = 0;
+    std::vector<uint8_t> pixels;  // 32-bit premultiplied ARGB (platformpixels.h)
+};
+
+struct Options
+{
+    std::string skin;           // the skin document (skin.xml)
+    std::string contentFolder;  // the folder of the piano's content archives (*.zov)
+};
+
+// The names of the views, in the order they are drawn.
+const std::vector<std::string>& viewNames();
+
+class ViewPictures
+{
+public:
+    ViewPictures();
+    ~ViewPictures();
+    ViewPictures(const ViewPictures&) = delete;
+    ViewPictures& operator=(const ViewPictures&) = delete;
+
+    // False (with the reason in error) when the skin, the content or the
+    // instrument cannot be had.
+    bool open(const Options& options, std::string& error);
+    // Draws the view; false for an unknown name or one that did not open.
+    bool draw(const std::string& name, Picture& picture, std::string& error);
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state;
+};
+
+}  // namespace viewpictures

@@ -2,13 +2,13 @@
 // (product/skin/fulleditor.xml with browser.xml): every template laid out
 // without two sibling views on top of each other, every view the pages and
 // panels name built from it, and each page, floating panel and browser
-// dialog drawn with the converted piano loaded (snapshots/skin-<view>.png).
+// dialog drawn with the converted piano loaded and compared with its
+// reference (snapshots/skin-<view>.png).
 
 #include <gtest/gtest.h>
 
 #include <cairo.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +43,7 @@
 #include "plugin/streams/vstpath.h"
 #include "platform/windows/platformwindow.h"
 #include "product/piano/pianomodels.h"
+#include "testsupport/drawing/snapshotcheck.h"
 
 namespace
 {
@@ -71,7 +72,6 @@ protected:
     void SetUp() override
     {
         setUpEditorWindowWith([this] { return loadSkinFile(kProductSkin); });
-        std::filesystem::create_directories("snapshots");
     }
     void TearDown() override
     {
@@ -130,35 +130,50 @@ protected:
 
     IController* page(const char* name) { return editor->getSubControllers().getSubController(name); }
 
-    // The template built for owner in a window of its own and written to
-    // snapshots/skin-<file>.png; false when it cannot be built or written.
-    static bool drawTemplate(const char* name, IController* owner, const std::string& file)
+    // The template built for owner in a window of its own, compared with
+    // its reference snapshots/skin-<file>.png.
+    static ::testing::AssertionResult drawTemplate(const char* name, IController* owner, const std::string& file,
+                                                   const testsupport::SnapshotTolerance& tolerance = {})
     {
         UDocWindow* window = openTemplateWindow(*UIWizard::getInstance(), name, owner);
         if (!window)
-            return false;
-        return writeAndClose(window, file);
+            return ::testing::AssertionFailure() << "no template " << name;
+        return compareAndClose(window, file, tolerance);
     }
     // The same for a view already built (the window takes it).
-    static bool drawView(UView* content, const std::string& file)
+    static ::testing::AssertionResult drawView(UView* content, const std::string& file)
     {
         if (!content)
-            return false;
+            return ::testing::AssertionFailure() << "nothing built for " << file;
         auto* window = new UDocWindow(FTypes::Rect(40, 60, 140, 160), 0, file.c_str());
         window->show();
         window->setDeferDrawing(false);
         UIWizard::embedInFrame(content, window, 0);
-        return writeAndClose(window, file);
+        return compareAndClose(window, file, {});
     }
-    static bool writeAndClose(UDocWindow* window, const std::string& file)
+    static ::testing::AssertionResult compareAndClose(UDocWindow* window, const std::string& file,
+                                                      const testsupport::SnapshotTolerance& tolerance)
     {
-        const bool written = writeWindowPng(window, ("snapshots/skin-" + file + ".png").c_str());
+        ::testing::AssertionResult same = testsupport::matchesSnapshot(
+            "skin-" + file, [window](const char* path) { return writeWindowPng(window, path); }, tolerance);
         window->dispose();
-        return written;
+        return same;
     }
 
     std::unique_ptr<FVstFileSystem> fileSystem;
 };
+
+// What a page shows of the machine it runs on: the memory read-outs of the
+// Options page and the volumes in the Import page's browse tree.
+testsupport::SnapshotTolerance pageTolerance(const std::string& page)
+{
+    testsupport::SnapshotTolerance tolerance;
+    if (page == "options")
+        tolerance.ignored = {{515, 136, 601, 178}};
+    else if (page == "import")
+        tolerance.ignored = {{8, 147, 608, 337}};
+    return tolerance;
+}
 
 // The view nodes directly inside node, through the variants (whose content
 // takes the variant's place).
@@ -232,7 +247,8 @@ TEST_F(FullEditorSkinTest, EveryPageDrawsFromTheProductSkin)
         editor->drawRect(nullptr);
         std::string name = VexoraEditor::getPageName(number);
         name = name.substr(0, name.size() - std::string("Editor").size());
-        EXPECT_TRUE(host->writePng(("snapshots/skin-page-" + name + ".png").c_str())) << name;
+        EXPECT_TRUE(testsupport::matchesSnapshot(
+            "skin-page-" + name, [this](const char* path) { return host->writePng(path); }, pageTolerance(name)));
     }
     editor->close();
 }
@@ -250,18 +266,20 @@ TEST_F(FullEditorSkinTest, EveryPanelAndBrowserDialogDrawsFromTheProductSkin)
         const char* templateName;
         IController* owner;
         const char* file;
+        testsupport::SnapshotTolerance tolerance;
     } panelViews[] = {
-        {"modulationPanel", page("modulation"), "panel-modulation"},
-        {"megatrigPanel", page("megatrigg"), "panel-megatrigger"},
-        {"alternatePanel", page("alternate"), "panel-alternate"},
-        {"quickControlsPanel", page("quickControls"), "panel-quickcontrols"},
-        {"importBrowserWindow", browser, "browser-window"},
-        {"favoritesDialog", browser->getSubController("favorites"), "browser-favorites"},
+        {"modulationPanel", page("modulation"), "panel-modulation", {}},
+        {"megatrigPanel", page("megatrigg"), "panel-megatrigger", {}},
+        {"alternatePanel", page("alternate"), "panel-alternate", {}},
+        {"quickControlsPanel", page("quickControls"), "panel-quickcontrols", {}},
+        // The browse tree shows the machine's volumes.
+        {"importBrowserWindow", browser, "browser-window", {48, 1, 5e-4, 24, {{{0, 87, 600, 277}}}}},
+        {"favoritesDialog", browser->getSubController("favorites"), "browser-favorites", {}},
     };
     for (const auto& view : panelViews)
     {
         ASSERT_NE(view.owner, nullptr) << view.templateName;
-        EXPECT_TRUE(drawTemplate(view.templateName, view.owner, view.file)) << view.templateName;
+        EXPECT_TRUE(drawTemplate(view.templateName, view.owner, view.file, view.tolerance)) << view.templateName;
     }
 
     // The content descriptions as the archive dialogs show them: one alone,

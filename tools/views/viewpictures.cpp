@@ -25,6 +25,9 @@
 #include "product/bundle/librarystartup.h"
 #include "product/bundle/vstsampleredit.h"
 #include "product/piano/velloreditor.h"
+#include "editor/full/vexorafulleditor.h"
+#include "gui/skinbuilder/skintemplatewindow.h"
+#include "gui/windows/udocwindow.h"
 
 namespace viewpictures
 {
@@ -85,6 +88,32 @@ bool writeContentRecord(const fs::path& config, const std::string& contentFolder
     return true;
 }
 
+// The full editor's pages by view name, and its floating panels with the
+// page each shows.
+struct FullEditorView
+{
+    const char* name;
+    int32_t page;
+};
+constexpr FullEditorView kFullEditorPages[] = {
+    {"full-editor-skin-global", VexoraEditor::kGlobalPage}, {"full-editor-skin-keyzones", VexoraEditor::kKeyzonesPage},
+    {"full-editor-skin-sound", VexoraEditor::kSoundPage},   {"full-editor-skin-loop", VexoraEditor::kLoopPage},
+    {"full-editor-skin-import", VexoraEditor::kImportPage}, {"full-editor-skin-options", VexoraEditor::kOptionsPage},
+    {"full-editor-skin-macro", VexoraEditor::kMacroPage},
+};
+struct FullEditorPanelView
+{
+    const char* name;
+    const char* panel;
+    const char* page;
+};
+constexpr FullEditorPanelView kFullEditorPanels[] = {
+    {"full-editor-skin-modulation-panel", "modulationPanel", "modulation"},
+    {"full-editor-skin-megatrigger-panel", "megatrigPanel", "megatrigg"},
+    {"full-editor-skin-alternate-panel", "alternatePanel", "alternate"},
+    {"full-editor-skin-quickcontrols-panel", "quickControlsPanel", "quickControls"},
+};
+
 }  // namespace
 
 struct ViewPictures::State
@@ -97,7 +126,98 @@ struct ViewPictures::State
     PlatformWindow* host = nullptr;
     bool editorOpen = false;
 
+    // The full editor over the same instrument, in a window of its own,
+    // drawn with the product's full editor skin (fulleditor.xml beside the
+    // piano's skin); only one of the two skins is loaded at a time.
+    std::string pianoSkin;
+    std::string fullSkin;
+    std::string loadedSkin;
+    VexoraFullEditor* full = nullptr;
+    PlatformWindow* fullHost = nullptr;
+
     VellorEditor* editor() const { return piano ? piano->getPianoEditor() : nullptr; }
+    bool useSkin(const std::string& file, std::string& error)
+    {
+        if (loadedSkin == file)
+            return true;
+        FNPath skin = FNPath::FNPathFromNative(file.c_str(), FPath::kFile);
+        if (!UIWizard::getInstance()->loadFromPath(&skin))
+        {
+            error = file + ": the skin does not load";
+            return false;
+        }
+        UIWizard::getInstance()->notifySkinChanged();
+        loadedSkin = file;
+        return true;
+    }
+    void closeFull()
+    {
+        if (!full)
+            return;
+        full->close();
+        full->release();
+        full = nullptr;
+        PlatformWindow::dispose(fullHost);
+        fullHost = nullptr;
+    }
+    bool openFull(std::string& error)
+    {
+        if (full)
+            return true;
+        if (editorOpen)
+        {
+            editor()->close();
+            editorOpen = false;
+        }
+        if (!useSkin(fullSkin, error))
+            return false;
+        full = new VexoraFullEditor(piano.get());
+        full->setUpEditor();
+        fullHost = PlatformWindow::create(PlatformWindow::kDocumentClass, PlatformWindow::kCompositingAttribute,
+                                          {100, 100, 100 + VexoraEditor::kWidth, 100 + VexoraEditor::kFullHeight});
+        fullHost->setVisible(true);
+        if (!full->open(static_cast<void*>(fullHost)))
+        {
+            error = "the full editor did not open";
+            return false;
+        }
+        return true;
+    }
+    bool drawFullPage(int32_t page, Picture& picture, std::string& error)
+    {
+        if (!openFull(error))
+            return false;
+        full->setPage(page);
+        if (page == VexoraEditor::kLoopPage)
+            full->zoneCommand(piano->getSelectedSample(), "Loop", "Zoom Full");
+        for (int32_t round = 0; round < 4; ++round)
+            if (FMessenger* messenger = FMessenger::getGlobal())
+                messenger->dispatchPosted();
+        cairo_t* wipe = cairo_create(fullHost->getSurface());
+        cairo_set_source_rgb(wipe, 0.0, 0.0, 0.0);
+        cairo_paint(wipe);
+        cairo_destroy(wipe);
+        full->drawRect(nullptr);
+        copySurface(fullHost->getSurface(), picture);
+        return true;
+    }
+    bool drawFullPanel(const char* panel, const char* page, Picture& picture, std::string& error)
+    {
+        if (!openFull(error))
+            return false;
+        IController* owner = full->getSubControllers().getSubController(page);
+        UDocWindow* window = owner ? openTemplateWindow(*UIWizard::getInstance(), panel, owner) : nullptr;
+        if (!window || !window->getNativeWindow())
+        {
+            error = std::string("the panel ") + panel + " did not open";
+            return false;
+        }
+        window->invalidate();
+        window->redraw();
+        copySurface(window->getNativeWindow()->getSurface(), picture);
+        window->dispose();
+        return true;
+    }
     void idle()
     {
         FMessage message("Idle");
@@ -108,6 +228,14 @@ struct ViewPictures::State
     {
         if (editorOpen)
             return true;
+        closeFull();
+        if (!useSkin(pianoSkin, error))
+            return false;
+        if (host)
+        {
+            PlatformWindow::dispose(host);
+            host = nullptr;
+        }
         host = PlatformWindow::create(PlatformWindow::kDocumentClass, PlatformWindow::kCompositingAttribute,
                                       {100, 100, 100 + VellorEditor::kWidth, 100 + VellorEditor::kHeight});
         host->setVisible(true);
@@ -207,8 +335,16 @@ struct ViewPictures::State
 
 const std::vector<std::string>& viewNames()
 {
-    static const std::vector<std::string> names = {"piano-editor", "piano-editor-about", "piano-options-panel",
-                                                   "piano-ambience-panel"};
+    static const std::vector<std::string> names = []
+    {
+        std::vector<std::string> all = {"piano-editor", "piano-editor-about", "piano-options-panel",
+                                        "piano-ambience-panel"};
+        for (const FullEditorView& view : kFullEditorPages)
+            all.push_back(view.name);
+        for (const FullEditorPanelView& view : kFullEditorPanels)
+            all.push_back(view.name);
+        return all;
+    }();
     return names;
 }
 
@@ -216,6 +352,7 @@ ViewPictures::ViewPictures() : state(std::make_unique<State>()) {}
 
 ViewPictures::~ViewPictures()
 {
+    state->closeFull();
     if (state->editorOpen)
         state->editor()->close();
     if (state->host)
@@ -267,6 +404,8 @@ bool ViewPictures::open(const Options& options, std::string& error)
         return false;
     }
     UIWizard::getInstance()->notifySkinChanged();
+    state->pianoSkin = state->loadedSkin = fs::absolute(options.skin).string();
+    state->fullSkin = (fs::absolute(options.skin).parent_path() / "fulleditor.xml").string();
 
     state->piano = std::make_unique<PictureInstrument>();
     AUStreamFormat format;
@@ -291,6 +430,12 @@ bool ViewPictures::draw(const std::string& name, Picture& picture, std::string& 
         error = "the instrument is not open";
         return false;
     }
+    for (const FullEditorView& view : kFullEditorPages)
+        if (name == view.name)
+            return state->drawFullPage(view.page, picture, error);
+    for (const FullEditorPanelView& view : kFullEditorPanels)
+        if (name == view.name)
+            return state->drawFullPanel(view.panel, view.page, picture, error);
     if (!state->openEditor(error))
         return false;
     if (name == "piano-editor")

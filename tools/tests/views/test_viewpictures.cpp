@@ -49,7 +49,16 @@ TEST_F(ViewPicturesTest, EveryViewMatchesItsReference)
 {
     ASSERT_TRUE(opened) << openError;
     for (const std::string& name : viewpictures::viewNames())
-        EXPECT_TRUE(testsupport::matchesSnapshot(name, draw(name))) << name;
+    {
+        // What the full editor shows of the machine it runs on: the memory
+        // read-outs of its Options page and the volumes in its browse tree.
+        testsupport::SnapshotTolerance tolerance;
+        if (name == "full-editor-skin-options")
+            tolerance.ignored = {{515, 136, 601, 178}};
+        else if (name == "full-editor-skin-import")
+            tolerance.ignored = {{8, 147, 608, 337}};
+        EXPECT_TRUE(testsupport::matchesSnapshot(name, draw(name), tolerance)) << name;
+    }
 }
 
 TEST_F(ViewPicturesTest, UnknownViewsAreRefused)

@@ -10,6 +10,7 @@
 #include <cairo.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "browser/archives/archivedialogs.h"
 #include "browser/archives/archiveinfocontroller.h"
 #include "browser/favorites/favoritesstate.h"
+#include "browser/tests/favorites/favoritestesthelpers.h"
 #include "browser/nodes/browsernode.h"
 #include "browser/nodes/noderef.h"
 #include "browser/window/browsernodeinfocontroller.h"
@@ -71,6 +73,11 @@ class FullEditorSkinTest : public vexoraskin::VexoraEditorWindowTest<HostlessEdi
 protected:
     void SetUp() override
     {
+        // The favourites start from the factory folders of a settings
+        // folder of the test's own.
+        releaseFavoritesTree();
+        settings.emplace("orv_fulleditorskin_");
+        ASSERT_TRUE(settings->isValid());
         setUpEditorWindowWith([this] { return loadSkinFile(kProductSkin); });
     }
     void TearDown() override
@@ -98,6 +105,7 @@ protected:
         FVstFileSystem::setGlobal(nullptr);
         fileSystem.reset();
         vexoraskin::VexoraEditorWindowTest<HostlessEditorSampler, VexoraFullEditor>::TearDown();
+        settings.reset();
     }
 
     // The current program: the converted piano's first model in its
@@ -161,6 +169,7 @@ protected:
     }
 
     std::unique_ptr<FVstFileSystem> fileSystem;
+    std::optional<favoritestest::SettingsFolderScope> settings;
 };
 
 // What a page shows of the machine it runs on: the memory read-outs of the

@@ -173,14 +173,16 @@ protected:
 };
 
 // What a page shows of the machine it runs on: the memory read-outs of the
-// Options page and the volumes in the Import page's browse tree.
+// Options page and the volumes in the Import page's browse tree; and what
+// the browser keeps for the process and the user's settings: the file-type
+// toggles and the preview volume.
 testsupport::SnapshotTolerance pageTolerance(const std::string& page)
 {
     testsupport::SnapshotTolerance tolerance;
     if (page == "options")
         tolerance.ignored = {{515, 136, 601, 178}};
     else if (page == "import")
-        tolerance.ignored = {{8, 147, 608, 337}};
+        tolerance.ignored = {{8, 147, 608, 337}, {8, 108, 608, 128}, {438, 383, 550, 399}};
     return tolerance;
 }
 
@@ -281,8 +283,12 @@ TEST_F(FullEditorSkinTest, EveryPanelAndBrowserDialogDrawsFromTheProductSkin)
         {"megatrigPanel", page("megatrigg"), "panel-megatrigger", {}},
         {"alternatePanel", page("alternate"), "panel-alternate", {}},
         {"quickControlsPanel", page("quickControls"), "panel-quickcontrols", {}},
-        // The browse tree shows the machine's volumes.
-        {"importBrowserWindow", browser, "browser-window", {48, 1, 5e-4, 24, {{{0, 87, 600, 277}}}}},
+        // The browse tree shows the machine's volumes; the file-type toggles
+        // and the volume follow the process and the user's settings.
+        {"importBrowserWindow",
+         browser,
+         "browser-window",
+         {48, 1, 5e-4, 24, {{0, 87, 600, 277}, {0, 48, 600, 68}, {430, 323, 542, 339}}}},
         {"favoritesDialog", browser->getSubController("favorites"), "browser-favorites", {}},
     };
     for (const auto& view : panelViews)

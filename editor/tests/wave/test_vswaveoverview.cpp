@@ -329,17 +329,24 @@ TEST(WaveOverviewPeaks, FollowsTheWindowValuesUntilTheyGo)
     EXPECT_EQ(overview.getWindowFirst(), 2300);
 }
 
+// The source shown with the window over frames 5000..8000, the offsets at
+// 1000 and 15000 and loop 0 over 2000..4000.
+void waveOverviewShowWindow(VsWaveOverview& overview, WaveLoopFakePage& page, VsWaveSource& source)
+{
+    overview.setStream(&source);
+    page.set("waveVisibleLeft", 5000);
+    page.set("waveVisibleRight", 8000);
+    overview.setSampleRange(1000, 15000);
+    overview.setLoop(0, 2000, 4000);
+}
+
 TEST(WaveOverviewPeaks, TheWindowIsDrawnBrightAndFramedBetweenTheOffsets)
 {
     WaveLoopFakePage page;
     // 100 frames per column over 200 columns; two channels.
     WaveLoopFakeSource source(2, 20000, [](int32_t c, int64_t f) { return (f & 1) ? -0.5f : (c ? 0.25f : 1.0f); });
     VsWaveOverview overview(CRect(10, 5, 210, 45), &page.values, nullptr);
-    overview.setStream(&source);
-    page.set("waveVisibleLeft", 5000);
-    page.set("waveVisibleRight", 8000);
-    overview.setSampleRange(1000, 15000);
-    overview.setLoop(0, 2000, 4000);
+    waveOverviewShowWindow(overview, page, source);
     RecordingDrawDevice recorder;
     WaveLoopRecordingContext context(&recorder);
     overview.drawUnbuffered(&context);
@@ -403,11 +410,7 @@ TEST(WaveOverviewBuffer, IsDrawnAgainOnlyWhenThePictureChangesAndLooksLikeTheDir
     WaveLoopFakeSource source(2, 20000, [](int32_t c, int64_t f) { return (f & 1) ? -0.5f : (c ? 0.25f : 1.0f); });
     WaveLoopFakeSource other(1, 30000, [](int32_t, int64_t f) { return (f & 2) ? -0.75f : 0.5f; });
     VsWaveOverview overview(CRect(10, 5, 210, 45), &page.values, nullptr);
-    overview.setStream(&source);
-    page.set("waveVisibleLeft", 5000);
-    page.set("waveVisibleRight", 8000);
-    overview.setSampleRange(1000, 15000);
-    overview.setLoop(0, 2000, 4000);
+    waveOverviewShowWindow(overview, page, source);
     overview.setLoop(1, 16000, 18000);
 
     const std::vector<uint8_t> blank = waveOverviewPixels([](CDrawContext*) {});

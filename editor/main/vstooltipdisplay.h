@@ -15,9 +15,10 @@ class VsToolTipDisplay : public UToolTipDisplay
     CM_DECLARE_CLASS_COMMON(VsToolTipDisplay, UToolTipDisplay)
 public:
     VsToolTipDisplay() = default;
+    VsToolTipDisplay(const VsToolTipDisplay& other) = default;
+    VsToolTipDisplay& operator=(const VsToolTipDisplay&) = delete;
     ~VsToolTipDisplay() override = default;
-    // Registered with the tool-tip collection: not copied.
-    CmObject* clone() const override { return nullptr; }
+    CmObject* clone() const override { return new VsToolTipDisplay(*this); }
 
     void showText(const FTypes::Point& point) override;
 };

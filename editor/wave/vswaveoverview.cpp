@@ -14,6 +14,7 @@
 #include "gui/values/uvalue.h"
 #include "platform/events/platforminputscript.h"
 #include "plugin/adapters/cdrawcontext.h"
+#include "plugin/adapters/coffscreencontext.h"
 #include "plugin/adapters/cviewhelpers.h"
 
 namespace
@@ -103,6 +104,7 @@ void VsWaveOverview::setMaximumSpan(int32_t span)
 
 void VsWaveOverview::computePeaks()
 {
+    peakGeneration++;
     valid = false;
     columnCount = 0;
     const int32_t frames = vsWaveFrameCount(source);
@@ -196,14 +198,73 @@ void VsWaveOverview::drawPeaks(CDrawContext* context, const CRect& window, bool 
     }
 }
 
+VsWaveOverview::Picture VsWaveOverview::currentPicture() const
+{
+    Picture picture;
+    picture.width = rect.width();
+    picture.height = rect.height();
+    picture.peaks = peakGeneration;
+    picture.valid = valid;
+    picture.windowFirst = windowFirst;
+    picture.windowEnd = windowEnd;
+    picture.sampleStart = sampleStart;
+    picture.sampleEnd = sampleEnd;
+    for (int32_t loop = 0; loop < 2; loop++)
+    {
+        picture.loopStarts[loop] = loopStarts[loop];
+        picture.loopEnds[loop] = loopEnds[loop];
+    }
+    picture.background = getBackground();
+    return picture;
+}
+
+void VsWaveOverview::drawUnbuffered(CDrawContext* context)
+{
+    if (!context || !context->getDevice())
+        return;
+    markDirty(false);
+    if (!valid)
+        computePeaks();
+    paint(context);
+}
+
 void VsWaveOverview::drawWithContext(CDrawContext* context)
 {
     if (!context || !context->getDevice())
         return;
-    vsWaveDrawBackground(*this, context, backgroundColor);
     markDirty(false);
     if (!valid)
         computePeaks();
+    const Picture picture = currentPicture();
+    if (picture.width < 1 || picture.height < 1)
+        return;
+    if (!buffer || !(picture == bufferPicture))
+    {
+        if (!buffer || picture.width != bufferPicture.width || picture.height != bufferPicture.height)
+            buffer = CmRef<COffscreenContext>::adopt(
+                new COffscreenContext(nullptr, picture.width, picture.height, backgroundColor));
+        if (!buffer->getDevice())
+        {
+            // No memory for the buffer: straight onto the screen.
+            buffer = nullptr;
+            paint(context);
+            return;
+        }
+        // The drawing places everything by the view's rectangle: while the
+        // buffer is drawn that rectangle starts at the buffer's corner.
+        const CRect placed = rect;
+        rect = CRect(0, 0, picture.width, picture.height);
+        paint(buffer.get());
+        rect = placed;
+        bufferPicture = picture;
+        bufferDraws++;
+    }
+    buffer->copyFrom(context, rect, UPoint(0, 0));
+}
+
+void VsWaveOverview::paint(CDrawContext* context)
+{
+    vsWaveDrawBackground(*this, context, backgroundColor);
     if (!valid)
         return;
     const int32_t xs = rect.left + columnOf(sampleStart);

@@ -14,16 +14,23 @@
 // bytes per channel; the column count is limited so that every channel's
 // block fits. Drawing uses only those bytes.
 //
+// The picture is drawn into an off-screen buffer of the view's size and
+// copied onto the screen; the buffer is drawn again only when what it shows
+// has changed (the peaks, the size, the window, the offsets, the loops, the
+// background), not when the view merely moves or is redrawn.
+//
 // GUI thread only.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 
+#include "base/object/cmref.h"
 #include "plugin/adapters/ccontrol.h"
 #include "plugin/adapters/crgbacolor.h"
 
 class CDrawContext;
+class COffscreenContext;
 class IController;
 class UValue;
 class VsWaveSource;
@@ -41,7 +48,11 @@ public:
     ~VsWaveOverview() override;
 
     void update(CmObject* subject, int32_t message) override;
+    // Copies the buffer onto the context, drawing it first when the picture
+    // has changed.
     void drawWithContext(CDrawContext* context) override;
+    // The same picture drawn straight onto the context, without the buffer.
+    void drawUnbuffered(CDrawContext* context);
     // Point in the parent's coordinates.
     void handleMouseDown(CDrawContext* context, UPoint& where) override;
     bool handleWheel(CDrawContext* context, const UPoint& where, float distance) override;
@@ -71,6 +82,8 @@ public:
     int32_t getWindowEnd() const { return windowEnd; }
     const uint8_t* getUpperPeaks() const { return upperPeaks.get(); }
     const uint8_t* getLowerPeaks() const { return lowerPeaks.get(); }
+    // How often the buffer has been drawn.
+    int32_t getBufferDrawCount() const { return bufferDraws; }
 
 private:
     enum Zone
@@ -83,6 +96,23 @@ private:
     // The window's rectangle in the parent's coordinates (at least two
     // pixels wide when for the mouse).
     CRect windowRect(bool forMouse) const;
+    // Everything the picture depends on: the buffer is drawn again when it
+    // differs from the one it was drawn for.
+    struct Picture
+    {
+        int32_t width = 0, height = 0;
+        uint32_t peaks = 0;
+        bool valid = false;
+        int32_t windowFirst = 0, windowEnd = 0, sampleStart = 0, sampleEnd = 0;
+        int32_t loopStarts[2] = {0, 0};
+        int32_t loopEnds[2] = {0, 0};
+        const CBitmap* background = nullptr;
+        bool operator==(const Picture&) const = default;
+    };
+    Picture currentPicture() const;
+    // The picture at the view's rectangle on the context; the peaks must
+    // have been computed.
+    void paint(CDrawContext* context);
     int32_t columnOf(int32_t frame) const;
     Zone zoneAt(const UPoint& point) const;
     void drawPeaks(CDrawContext* context, const CRect& window, bool hasWindow);
@@ -120,4 +150,9 @@ private:
     CRgbaColor frameColor{0, 0, 255, 255};
     CRgbaColor innerFrameColor{153, 193, 255, 255};
     bool valid = false;
+    // Counts the peak computations, so that new peaks redraw the buffer.
+    uint32_t peakGeneration = 0;
+    CmRef<COffscreenContext> buffer;
+    Picture bufferPicture;
+    int32_t bufferDraws = 0;
 };

@@ -10,6 +10,13 @@ FControllerList::FControllerList()
     entries.setOwnership(CmContainer::kOwned);
 }
 
+FControllerList::FControllerList(const FControllerList& other) : IController(other), pathLookup(other.pathLookup)
+{
+    entries.setOwnership(CmContainer::kOwned);
+    for (const CmLinkedList::Node* node = other.entries.getHead(); node; node = node->next)
+        entries.append(new FControllerEntry(*static_cast<const FControllerEntry*>(node->element)));
+}
+
 IController* FControllerList::addController(const char* name, IController* controller)
 {
     entries.append(new FControllerEntry(name, controller));

@@ -19,7 +19,10 @@ class FControllerList : public IController
 {
 public:
     FControllerList();
-    FControllerList(const FControllerList&) = delete;
+    // The same controllers under the same names, each retained once more by
+    // the copy's own entries, and the same path lookup; the copy is not
+    // dispatching.
+    FControllerList(const FControllerList& other);
     FControllerList& operator=(const FControllerList&) = delete;
     ~FControllerList() override = default;
 

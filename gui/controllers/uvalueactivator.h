@@ -15,7 +15,10 @@ class UValueActivator
 {
 public:
     UValueActivator() = default;
-    UValueActivator(const UValueActivator&) = delete;
+    // The same values (no references either), the same record of what the
+    // last setEnabled changed and the same state: a restore of the copy gives
+    // back what a restore of the original would.
+    UValueActivator(const UValueActivator&) = default;
     UValueActivator& operator=(const UValueActivator&) = delete;
     virtual ~UValueActivator() = default;
 

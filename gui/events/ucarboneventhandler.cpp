@@ -132,6 +132,16 @@ void UCarbonEventHandler::removeAllHandlers()
         PlatformEventLoop::removeTimer(idleTimer);
         idleTimer = 0;
     }
+    // The mouse state read from the last controller's events does not carry
+    // over to the next one: a double click would make its first click a
+    // double click too, and its first dispatch retains the idle timer again.
+    eventMouseButtons = 0;
+    clickCount = 0;
+    clickQuery = -1;
+    mouseQuery = false;
+    resizing = false;
+    firstDispatch = true;
+    currentEvent = nullptr;
 }
 
 void UCarbonEventHandler::retainIdleTimer()

@@ -51,7 +51,8 @@ public:
     // only through its window handlers.
     void installApplicationHandlers();
     // Removes both handlers and, when the idle timer is in use, forces its
-    // use count to 0 and removes it.
+    // use count to 0 and removes it; the mouse state read from events is
+    // cleared (the next controller starts without buttons or clicks).
     void removeAllHandlers();
     // Hooks a window with a native window to the events: a non-compositing
     // window (style UWindow::kNonCompositing) gets this layer's own window

@@ -72,6 +72,18 @@ bool registerGraphicHandler(const FFileType& type, UGraphicFileHandler* handler)
     return true;
 }
 
+bool unregisterGraphicHandler(const FFileType& type)
+{
+    std::vector<HandlerEntry>& table = handlerTable();
+    for (auto entry = table.begin(); entry != table.end(); ++entry)
+        if (entry->type->matches(type))
+        {
+            table.erase(entry);
+            return true;
+        }
+    return false;
+}
+
 UGraphicFileHandler* findGraphicHandler(const FFileType& type)
 {
     for (const HandlerEntry& entry : handlerTable())

@@ -25,6 +25,9 @@ const FFileType& getMetaImporterFileType();
 // reference). When a matching type is registered already nothing is added,
 // the handler is released and the answer is false.
 bool registerGraphicHandler(const FFileType& type, UGraphicFileHandler* handler);
+// Removes the entry of a matching type and releases its handler; false when
+// none matches.
+bool unregisterGraphicHandler(const FFileType& type);
 // The handler of a matching type, or null; no new reference.
 UGraphicFileHandler* findGraphicHandler(const FFileType& type);
 // The table's types in registration order, the catch-all type left out and,

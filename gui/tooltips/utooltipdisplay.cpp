@@ -15,6 +15,22 @@ UToolTipDisplay::UToolTipDisplay() : tipValue(new UStringValue)
     UToolTipCollection::get().addDisplay(this);
 }
 
+UToolTipDisplay::UToolTipDisplay(const UToolTipDisplay& other)
+    : FController(other), IToolTipDisplay(), fixedRoot(other.fixedRoot), tipValue(other.tipValue), view(other.view),
+      lastPointer(other.lastPointer)
+{
+    // Each display releases the tip value once when it goes.
+    tipValue->incrementRefCount();
+    UToolTipCollection::get().addDisplay(this);
+    if (view)
+        view->addDependent(this);
+    if (other.idleReceiver)
+    {
+        UIdleReceivers::add(this);
+        idleReceiver = true;
+    }
+}
+
 UToolTipDisplay::~UToolTipDisplay()
 {
     UToolTipCollection::get().removeDisplay(this);

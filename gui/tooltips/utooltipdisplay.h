@@ -20,11 +20,13 @@ class UToolTipDisplay : public FController, public IToolTipDisplay
     CM_DECLARE_CLASS_COMMON(UToolTipDisplay, FController)
 public:
     UToolTipDisplay();
-    UToolTipDisplay(const UToolTipDisplay&) = delete;
+    // A second display of the same state: the same fixed root, tip value
+    // (one more reference), view (whose dependent it becomes too) and pointer;
+    // it joins the collection and, like the other, the idle pass.
+    UToolTipDisplay(const UToolTipDisplay& other);
     UToolTipDisplay& operator=(const UToolTipDisplay&) = delete;
     ~UToolTipDisplay() override;
-    // Registered with the collection: not copied.
-    CmObject* clone() const override { return nullptr; }
+    CmObject* clone() const override { return new UToolTipDisplay(*this); }
 
     // The tip value for "tipValue", else null.
     UValue* getValue(const char* name) override;
@@ -48,7 +50,10 @@ public:
 
     // When set, only pointer moves over this root are taken.
     void setFixedRoot(UView* root) { fixedRoot = root; }
+    UView* getFixedRoot() const { return fixedRoot; }
     UView* getView() const { return view; }
+    const FTypes::Point& getLastPointer() const { return lastPointer; }
+    bool isIdleReceiver() const { return idleReceiver; }
     UStringValue* getTipValue() const { return tipValue; }
 
 private:

@@ -106,10 +106,10 @@ void PlatformEventTarget::afterDelivery(void (*release)(void*), void* data)
 
 int32_t PlatformEventTarget::sendFrom(PlatformEvent& event, uint64_t afterId)
 {
-    ++deliveryDepth;
-    const int32_t answer = walk(event, afterId);
-    if (--deliveryDepth == 0)
+    const auto endDelivery = []
     {
+        if (--deliveryDepth != 0)
+            return;
         // A release may deliver events of its own (and park more).
         while (!pendingReleases().empty())
         {
@@ -117,7 +117,21 @@ int32_t PlatformEventTarget::sendFrom(PlatformEvent& event, uint64_t afterId)
             pendingReleases().erase(pendingReleases().begin());
             next.function(next.data);
         }
+    };
+    ++deliveryDepth;
+    int32_t answer;
+    try
+    {
+        answer = walk(event, afterId);
     }
+    catch (...)
+    {
+        // A handler that throws ends the delivery too: left counted, every
+        // later release would wait for a walk that never ends.
+        endDelivery();
+        throw;
+    }
+    endDelivery();
     return answer;
 }
 

@@ -20,6 +20,7 @@
 #include "base/object/cmcast.h"
 #include "base/settings/defaults/fdefaultpool.h"
 #include "gui/controls/ucontrol.h"
+#include "gui/tests/customviews/customviewtesthelpers.h"
 #include "gui/menus/umenubar.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
 #include "gui/values/texts/ustringlistvalue.h"
@@ -60,7 +61,6 @@ protected:
     void SetUp() override
     {
         DialogFixture::SetUp();
-        FDefaultPool::get()->writeToAttributes(savedDefaults);
         GWindowsBrowserWindow::initDefaults();
         FDefaultPool::get()->setInt(GWindowsBrowserWindow::kDefaultsGroup, "XPos", -1);
         UScheme::setCurrentScheme(mainScheme.get());
@@ -70,7 +70,6 @@ protected:
         if (UDesktop* desktop = UDesktop::get())
             desktop->closeAllWindows();
         deliverPosted();
-        FDefaultPool::get()->readFromAttributes(savedDefaults);
         DialogFixture::TearDown();
     }
     static void deliverPosted()
@@ -108,7 +107,9 @@ protected:
         viewer->selectEntry(view.getInformer()->getTree()->findEntry(window), false, false);
     }
 
-    FAttributes savedDefaults;
+    // Put back when the case ends, after its windows closed (a closing window
+    // replaces its stored place in the pool).
+    customviewtest::ScopedDefaults savedDefaults;
     std::vector<BrowsedWindow*> windows;
 };
 

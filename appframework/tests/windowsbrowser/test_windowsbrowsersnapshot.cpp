@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "appframework/windowsbrowser/gwindowsbrowserwindow.h"
+#include "gui/tests/customviews/customviewtesthelpers.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
 #include "gui/tests/text/textsnapshothelpers.h"
 #include "gui/windows/udocwindow.h"
@@ -12,6 +13,9 @@ namespace
 
 class WindowsBrowserSnapshot : public texttest::SnapshotWindow
 {
+protected:
+    // The closed windows leave their places in the pool.
+    customviewtest::ScopedDefaults savedDefaults;
 };
 
 TEST_F(WindowsBrowserSnapshot, ThreeWindowsAsATree)

@@ -152,9 +152,22 @@ protected:
         ASSERT_TRUE(PlatformFolders::start("OrveluneTests"));
         previousName = getApplicationName();
         setApplicationName("OrveluneTests");
+        // The program-wide pool's groups, held by a pool of the fixture's own
+        // (a written tree only borrows the pool's objects).
+        FAttributes tree;
+        FDefaultPool::get()->writeToAttributes(tree);
+        savedGroups.readFromAttributes(tree);
     }
     void TearDown() override
     {
+        // The start-up and shut-down cases change the program-wide pool: the
+        // later cases of the program find it open with the groups it had.
+        loadCounter = saveCounter = nullptr;
+        if (FDefaultPool::get()->isClosed())
+            FDefaultPool::startUp();
+        FAttributes tree;
+        savedGroups.writeToAttributes(tree);
+        FDefaultPool::get()->readFromAttributes(tree);
         setApplicationName(previousName.c_str());
         PlatformFolders::stop();
         PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, nullptr);
@@ -168,6 +181,7 @@ protected:
     ScratchFolder scratch;
     ScopedEnv config{"XDG_CONFIG_HOME", scratch.at("config")};
     std::string previousName;
+    FDefaultPool savedGroups;
 };
 
 // A pool holding the groups of the round trip: a versioned "Window" group,

@@ -10,6 +10,7 @@
 
 #include "appframework/commands/gcommandmanager.h"
 #include "base/messaging/fmessage.h"
+#include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "editor/controls/ctrackball.h"
 #include "editor/main/ivsexporthook.h"
@@ -86,6 +87,25 @@ TEST(EditorToolTips, ValueTextJoinsTheTipExceptForMenusAndPlainValues)
         SCOPED_TRACE(c.label);
         EXPECT_EQ(shownTip(c.view), c.expected);
     }
+}
+
+TEST(EditorToolTips, AClonedDisplayIsAnEditorDisplayShowingTheSameTip)
+{
+    CmRef<UValue> frequency = CmRef<UValue>::adopt(new UStringValue("1200 Hz"));
+    CmRef<UControl> knob = tippedControl("Cutoff", frequency.get());
+    VsToolTipDisplay display;
+    display.showFor(knob.get(), FTypes::Point(5, 5), knob.get());
+    CmRef<VsToolTipDisplay> copy = CmRef<VsToolTipDisplay>::adopt(cmCast<VsToolTipDisplay>(display.clone()));
+    ASSERT_NE(copy.get(), nullptr);
+    EXPECT_EQ(copy->getView(), knob.get());
+    EXPECT_EQ(copy->getTipValue(), display.getTipValue());
+    EXPECT_EQ(copy->getLastPointer().x, display.getLastPointer().x);
+    EXPECT_EQ(copy->getLastPointer().y, display.getLastPointer().y);
+    // The copy works as an editor display: the value's text joins the tip.
+    display.detach();
+    copy->showText(FTypes::Point(5, 5));
+    EXPECT_STREQ(copy->getTipValue()->getString().text(), "Cutoff [1200 Hz]");
+    copy->detach();
 }
 
 // ----- the top controller --------------------------------------------------------------------

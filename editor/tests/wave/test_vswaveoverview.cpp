@@ -7,19 +7,23 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/object/cmcast.h"
 #include "editor/tests/wave/wavetestfakes.h"
 #include "editor/wave/vswaveloopview.h"
 #include "editor/wave/vswaveoverview.h"
 #include "editor/wave/vswavexscaleview.h"
 #include "engine/tests/samples/samplefilebytes.h"
+#include "gui/bitmaps/udibitmap.h"
 #include "gui/cursors/ucursor.h"
 #include "platform/events/platforminput.h"
 #include "platform/events/platforminputscript.h"
+#include "plugin/adapters/coffscreencontext.h"
 #include "plugin/tests/adapters/framewindowtest.h"
 #include "testsupport/drawing/snapshotcheck.h"
 #include "testsupport/tempfolder.h"
@@ -268,7 +272,7 @@ TEST(WaveOverviewPeaks, AShortFileDrawsOneColumnPerFrame)
     overview.setStream(source.get());
     RecordingDrawDevice recorder;
     WaveLoopRecordingContext context(&recorder);
-    overview.drawWithContext(&context);
+    overview.drawUnbuffered(&context);
     size_t columns = 0;
     for (const auto& batch : waveOverviewSegmentColumns(recorder))
     {
@@ -289,15 +293,15 @@ TEST(WaveOverviewPeaks, WithoutPeaksOnlyTheBackgroundIsDrawnAndTheNextDrawTriesA
     EXPECT_FALSE(overview.isValid());
     RecordingDrawDevice recorder;
     WaveLoopRecordingContext context(&recorder);
-    overview.drawWithContext(&context);
+    overview.drawUnbuffered(&context);
     EXPECT_EQ(recorder.callsNamed("fillRect").size(), 1u);
     EXPECT_TRUE(recorder.callsNamed("drawLineSegments").empty());
     EXPECT_EQ(source.peakRequests, (std::vector<int32_t>{100, 100}));
     source.failReads = false;
-    overview.drawWithContext(&context);
+    overview.drawUnbuffered(&context);
     EXPECT_TRUE(overview.isValid());
     EXPECT_EQ(source.peakRequests.size(), 3u);
-    overview.drawWithContext(&context);
+    overview.drawUnbuffered(&context);
     EXPECT_EQ(source.peakRequests.size(), 3u) << "valid peaks are not read again";
 
     // Without a source the window and the offsets are cleared.
@@ -326,20 +330,27 @@ TEST(WaveOverviewPeaks, FollowsTheWindowValuesUntilTheyGo)
     EXPECT_EQ(overview.getWindowFirst(), 2300);
 }
 
+// The source shown with the window over frames 5000..8000, the offsets at
+// 1000 and 15000 and loop 0 over 2000..4000.
+void waveOverviewShowWindow(VsWaveOverview& overview, WaveLoopFakePage& page, VsWaveSource& source)
+{
+    overview.setStream(&source);
+    page.set("waveVisibleLeft", 5000);
+    page.set("waveVisibleRight", 8000);
+    overview.setSampleRange(1000, 15000);
+    overview.setLoop(0, 2000, 4000);
+}
+
 TEST(WaveOverviewPeaks, TheWindowIsDrawnBrightAndFramedBetweenTheOffsets)
 {
     WaveLoopFakePage page;
     // 100 frames per column over 200 columns; two channels.
     WaveLoopFakeSource source(2, 20000, [](int32_t c, int64_t f) { return (f & 1) ? -0.5f : (c ? 0.25f : 1.0f); });
     VsWaveOverview overview(CRect(10, 5, 210, 45), &page.values, nullptr);
-    overview.setStream(&source);
-    page.set("waveVisibleLeft", 5000);
-    page.set("waveVisibleRight", 8000);
-    overview.setSampleRange(1000, 15000);
-    overview.setLoop(0, 2000, 4000);
+    waveOverviewShowWindow(overview, page, source);
     RecordingDrawDevice recorder;
     WaveLoopRecordingContext context(&recorder);
-    overview.drawWithContext(&context);
+    overview.drawUnbuffered(&context);
     // Per channel: before the window, in it, after it.
     const std::vector<std::vector<int32_t>> batches = waveOverviewSegmentColumns(recorder);
     ASSERT_EQ(batches.size(), 6u);
@@ -372,6 +383,99 @@ TEST(WaveOverviewPeaks, TheWindowIsDrawnBrightAndFramedBetweenTheOffsets)
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0][0], 60);
     EXPECT_EQ(frames[1][0], 61);
+}
+
+// ----- the off-screen buffer ----------------------------------------------------------------
+
+// The pixels of a picture of 240 x 60 drawn by draw, row by row, four bytes
+// each.
+std::vector<uint8_t> waveOverviewPixels(const std::function<void(CDrawContext*)>& draw)
+{
+    COffscreenContext target(nullptr, 240, 60, CRgbaColor(30, 40, 50, 255));
+    draw(&target);
+    // Ending the drawing hands the pixels to the bitmap.
+    target.copyFrom(nullptr, CRect(0, 0, 1, 1), UPoint(0, 0));
+    UDIBitmap* bitmap = cmCast<UDIBitmap>(target.getBitmap());
+    if (!bitmap || !bitmap->hasPixels())
+        return {};
+    std::vector<uint8_t> pixels;
+    for (int32_t y = 0; y < bitmap->getHeight(); y++)
+        if (const uint8_t* row = bitmap->getRow(y))
+            pixels.insert(pixels.end(), row, row + 4 * bitmap->getWidth());
+    return pixels;
+}
+
+TEST(WaveOverviewBuffer, IsDrawnAgainOnlyWhenThePictureChangesAndLooksLikeTheDirectDrawing)
+{
+    WaveLoopFakePage page;
+    WaveLoopFakeSource source(2, 20000, [](int32_t c, int64_t f) { return (f & 1) ? -0.5f : (c ? 0.25f : 1.0f); });
+    WaveLoopFakeSource other(1, 30000, [](int32_t, int64_t f) { return (f & 2) ? -0.75f : 0.5f; });
+    VsWaveOverview overview(CRect(10, 5, 210, 45), &page.values, nullptr);
+    waveOverviewShowWindow(overview, page, source);
+    overview.setLoop(1, 16000, 18000);
+
+    const std::vector<uint8_t> blank = waveOverviewPixels([](CDrawContext*) {});
+    const auto expectSamePicture = [&](const char* when)
+    {
+        const std::vector<uint8_t> buffered =
+            waveOverviewPixels([&](CDrawContext* context) { overview.drawWithContext(context); });
+        const std::vector<uint8_t> direct =
+            waveOverviewPixels([&](CDrawContext* context) { overview.drawUnbuffered(context); });
+        ASSERT_EQ(direct.size(), blank.size()) << when;
+        ASSERT_EQ(buffered.size(), blank.size()) << when;
+        EXPECT_NE(direct, blank) << when;
+        // Inside the view the pictures agree; outside it the buffer
+        // leaves the screen alone (straight drawing reaches one pixel past
+        // the right and bottom edges, which a window's clip cuts off).
+        const CRect& at = overview.getCRect();
+        size_t inside = 0, outside = 0;
+        for (size_t i = 0; i + 4 <= direct.size() && i + 4 <= buffered.size(); i += 4)
+        {
+            const int32_t x = int32_t(i / 4 % 240), y = int32_t(i / 4 / 240);
+            const bool in = x >= at.left && x < at.right && y >= at.top && y < at.bottom;
+            if (in && std::memcmp(&buffered[i], &direct[i], 4) != 0)
+                inside++;
+            if (!in && std::memcmp(&buffered[i], &blank[i], 4) != 0)
+                outside++;
+        }
+        EXPECT_EQ(inside, 0u) << when;
+        EXPECT_EQ(outside, 0u) << when;
+    };
+
+    expectSamePicture("first drawing");
+    EXPECT_EQ(overview.getBufferDrawCount(), 1);
+    COffscreenContext screen(nullptr, 240, 60, colorBlack);
+    overview.drawWithContext(&screen);
+    overview.drawWithContext(&screen);
+    EXPECT_EQ(overview.getBufferDrawCount(), 1) << "nothing changed: the buffer is only copied";
+
+    // Each change of what is shown draws the buffer once more.
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"window", [&] { page.set("waveVisibleRight", 9000); }},
+        {"offsets", [&] { overview.setSampleRange(500, 15000); }},
+        {"loop", [&] { overview.setLoop(1, 0, 0); }},
+        {"sample", [&] { overview.setStream(&other); }},
+        {"size", [&] { overview.setRect(CRect(10, 5, 230, 55), false); }},
+    };
+    int32_t draws = 1;
+    for (const auto& c : changes)
+    {
+        c.change();
+        overview.drawWithContext(&screen);
+        EXPECT_EQ(overview.getBufferDrawCount(), ++draws) << c.name;
+        overview.drawWithContext(&screen);
+        EXPECT_EQ(overview.getBufferDrawCount(), draws) << c.name << ", drawn again";
+        expectSamePicture(c.name);
+        EXPECT_EQ(overview.getBufferDrawCount(), draws) << c.name << ", compared";
+    }
+    // A move alone copies the same buffer to the new place.
+    overview.setRect(CRect(0, 0, 220, 50), false);
+    expectSamePicture("moved");
+    EXPECT_EQ(overview.getBufferDrawCount(), draws);
 }
 
 // ----- the mouse and the wheel --------------------------------------------------------------

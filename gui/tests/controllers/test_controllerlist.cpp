@@ -134,3 +134,31 @@ TEST(ControllerList, EntriesHoldTheirControllersRetained)
     clone = nullptr;
     EXPECT_EQ(a.releases, 3);
 }
+
+TEST(ControllerList, ACopyListsTheSameControllersUnderTheSameNamesAndRetainsThemItself)
+{
+    Recorder a("a");
+    Recorder b("b");
+    a.subControllers["b"] = &b;
+    auto list = std::make_unique<FControllerList>();
+    list->addController("a", &a);
+    list->addController("none", nullptr);
+    list->setPathLookup(true);
+    {
+        FControllerList copy(*list);
+        ASSERT_EQ(copy.getCount(), 2);
+        EXPECT_EQ(copy.getControllerAt(0), &a);
+        EXPECT_EQ(copy.getControllerAt(1), nullptr);
+        EXPECT_TRUE(copy.isPathLookup());
+        EXPECT_EQ(copy.getSubController("a.b"), &b);
+        EXPECT_EQ(a.retains, 2);
+        // The original goes first: the copy's entries stay.
+        list.reset();
+        EXPECT_EQ(a.releases, 1);
+        EXPECT_EQ(copy.getSubController("a"), &a);
+        a.messageAnswer = 1;
+        FMessage message("Ping");
+        EXPECT_EQ(copy.handleMessage(&message), 1);
+    }
+    EXPECT_EQ(a.releases, 2);
+}

@@ -342,6 +342,14 @@ TEST(ValueContainer, ActivatorRestoresOnlyWhatItChanged)
     EXPECT_EQ(activator.getCount(), 3);
     activator.setEnabled(false);
     EXPECT_FALSE(second->isEnabled());
+    {
+        // A copy lists the same values and remembers the same change.
+        UValueActivator copy(activator);
+        EXPECT_EQ(copy.getCount(), 3);
+        copy.restore();
+        EXPECT_TRUE(second->isEnabled());
+        second->setEnabled(false);
+    }
     activator.restore();
     EXPECT_FALSE(first->isEnabled());
     EXPECT_TRUE(second->isEnabled());

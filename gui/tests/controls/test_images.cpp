@@ -174,6 +174,13 @@ TEST(Image, ToldListenerGetsMouseMessagesWithThePoint)
 
 TEST(Image, CreateImagePicksTheClassByStyle)
 {
+    // Without the custom image creator a start-up earlier in the process
+    // may have installed; put back at the end.
+    const struct NoCustomCreator
+    {
+        UImage::CustomImageCreator saved = UImage::setCustomImageCreator(nullptr);
+        ~NoCustomCreator() { UImage::setCustomImageCreator(saved); }
+    } noCustomCreator;
     CmRef<UBitmap> bitmap = bitmapOf(40, 40);
     struct Case
     {

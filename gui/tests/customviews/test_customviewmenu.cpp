@@ -66,6 +66,9 @@ protected:
         previousWizard = UIWizard::currentWizard;
         UIWizard::currentWizard = &wizard;
         wizard.loadDescriptionText(kSkin);
+        // Without the hooks a start-up run earlier in the process installed
+        // (the setup dialog among them); the cases install their own.
+        setCustomViewHooks(CustomViewHooks());
     }
     void TearDown() override
     {

@@ -23,11 +23,17 @@ namespace dataexchangetest
 {
 
 // Registers filters for the life of the scope, in order, and removes them
-// (releasing the registry's reference) at its end.
+// (releasing the registry's reference) at its end. The filters a start-up
+// earlier in the process registered are set aside meanwhile (the registry
+// starts empty) and put back afterwards.
 class ScopedFilters
 {
 public:
-    ScopedFilters() = default;
+    ScopedFilters()
+    {
+        setAside(UConverter::newObjectFilterIterator(), keptObjectFilters, &UConverter::removeObjectFilter);
+        setAside(UConverter::newFileFilterIterator(), keptFileFilters, &UConverter::removeFileFilter);
+    }
     ScopedFilters(const ScopedFilters&) = delete;
     ScopedFilters& operator=(const ScopedFilters&) = delete;
     ~ScopedFilters()
@@ -38,6 +44,11 @@ public:
         for (UFileFilter* filter : fileFilters)
             if (UConverter::removeFileFilter(filter))
                 filter->release();
+        // The registry's references come back with them.
+        for (UObjectFilter* filter : keptObjectFilters)
+            UConverter::addObjectFilter(filter);
+        for (UFileFilter* filter : keptFileFilters)
+            UConverter::addFileFilter(filter);
     }
     // Takes over the creator's reference.
     void add(UObjectFilter* filter)
@@ -59,8 +70,23 @@ public:
     }
 
 private:
+    // Takes every filter out of the registry; its reference stays with kept.
+    template<class Filter>
+    static void setAside(CmIterator* iterator, std::vector<Filter*>& kept, bool (*remove)(Filter*))
+    {
+        if (!iterator)
+            return;
+        while (!iterator->isDone())
+            kept.push_back(static_cast<Filter*>(iterator->next()));
+        delete iterator;
+        for (Filter* filter : kept)
+            remove(filter);
+    }
+
     std::vector<UObjectFilter*> objectFilters;
     std::vector<UFileFilter*> fileFilters;
+    std::vector<UObjectFilter*> keptObjectFilters;
+    std::vector<UFileFilter*> keptFileFilters;
 };
 
 // The current scrap emptied before and after the test.

@@ -100,12 +100,12 @@ TEST(DataPackage, ResolvesOnlyThePathsAFilterConverts)
     UDataPackage package;
     package.add(path.get());
     package.add(text.get());
+    ScopedFilters filters;
     {
         // No filter for paths: nothing changes.
         package.resolvePaths();
         EXPECT_EQ(package.getItem(0), path.get());
     }
-    ScopedFilters filters;
     filters.addStandard();
     package.resolvePaths();
     EXPECT_NE(cmCast<FUrl>(package.getItem(0)), nullptr);

@@ -349,6 +349,21 @@ TEST_F(CarbonEventHandlerTest, MouseEventsSetPositionButtonsAndClickCount)
     EXPECT_EQ(where.x, 0);
 }
 
+TEST_F(CarbonEventHandlerTest, TheNextControllerStartsWithoutTheButtonsAndClicksOfTheLast)
+{
+    controller = new UController;
+    PlatformEvent click = mouseEvent(1, 1);
+    click.set(UCarbonEventHandler::kClickCountParam, UCarbonEventHandler::kUInt32Type, uint32_t(2));
+    FTypes::Point where;
+    handler->readMouseEvent(click, true, where);
+    ASSERT_EQ(handler->getClickCount(), 2);
+    ASSERT_NE(handler->getEventMouseButtons(), 0);
+    delete controller;
+    controller = new UController;
+    EXPECT_EQ(handler->getClickCount(), 0) << "its first click is no double click";
+    EXPECT_EQ(handler->getEventMouseButtons(), 0);
+}
+
 namespace
 {
 

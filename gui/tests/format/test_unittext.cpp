@@ -189,6 +189,10 @@ TEST(UnitText, WordsAreReadThroughTheTranslator)
     };
     // The records keep a translation once made: put them back afterwards.
     const UTranslatableText saved[] = {UnitWords::copy, UnitWords::channels};
+    // A case before may have had them translated already (once per run):
+    // start from the English records.
+    UnitWords::copy = {"Copy"};
+    UnitWords::channels = {"Channels"};
     German german;
     ILanguageService* previous = ULanguageInfo::setService(&german);
 

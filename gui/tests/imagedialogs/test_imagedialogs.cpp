@@ -174,8 +174,8 @@ TEST_F(ImageDialogTest, TheSaveDialogOffersWritableTypesWithBmpPreselected)
 
 TEST_F(ImageDialogTest, TheOptionsDialogDecidesWhetherTheFileIsWritten)
 {
-    // A handler with a settings view for the type "opt". The table keeps the
-    // handler to the end of the process; the view is the test's own.
+    // A handler with a settings view for the type "opt", in the table for
+    // this case only (the view is the case's own).
     class OptionsHandler : public UBitmapFileHandler
     {
     public:
@@ -185,7 +185,13 @@ TEST_F(ImageDialogTest, TheOptionsDialogDecidesWhetherTheFileIsWritten)
     CmRef<UView> settings = CmRef<UView>::adopt(new UView(FTypes::Rect(0, 0, 120, 40)));
     auto* handler = new OptionsHandler;
     handler->view = settings.get();
-    ASSERT_TRUE(registerGraphicHandler(FFileType("Options", nullptr, "opt"), handler));
+    const FFileType options("Options", nullptr, "opt");
+    ASSERT_TRUE(registerGraphicHandler(options, handler));
+    const struct Unregister
+    {
+        const FFileType& type;
+        ~Unregister() { unregisterGraphicHandler(type); }
+    } unregister{options};
     const ImageOptionsDialog previous = setImageOptionsDialog(nullptr);
     UGraphicSettingsDialog::registerHook();
 
@@ -231,7 +237,6 @@ TEST_F(ImageDialogTest, TheOptionsDialogDecidesWhetherTheFileIsWritten)
         ++files;
     EXPECT_EQ(files, 1u);
 
-    handler->view = nullptr;
     UGraphicSettingsDialog::unregisterHook();
     setImageOptionsDialog(previous);
 }

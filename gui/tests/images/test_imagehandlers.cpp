@@ -147,6 +147,12 @@ TEST(ImageHandlers, TheOptionsDialogCanRefuseTheWrite)
     CmRef<UDIBitmap> bitmap = picture();
     const FFileType options("Options", nullptr, "opt");
     ASSERT_TRUE(registerGraphicHandler(options, new OptionsHandler));
+    // In the table for this case only.
+    const struct Unregister
+    {
+        const FFileType& type;
+        ~Unregister() { unregisterGraphicHandler(type); }
+    } unregister{options};
     CmRef<FMemoryStream> stream = CmRef<FMemoryStream>::adopt(new FMemoryStream);
     stream->setFileType(options);
     EXPECT_FALSE(writeBitmapToStream(*bitmap, *stream, true, nullptr));

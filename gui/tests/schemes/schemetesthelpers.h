@@ -1,6 +1,8 @@
 #pragma once
 // Scheme tests run on the fixture fonts in English with an empty platform
-// theme table, and put the process-wide scheme references back.
+// theme table and no control creators (a start-up run earlier in the process
+// registers the standard ones), and put the process-wide scheme references
+// and the creators back.
 
 #include <gtest/gtest.h>
 
@@ -11,9 +13,15 @@
 class SchemeTest : public ::testing::Test
 {
 protected:
-    SchemeTest() : language(ULanguageInfo::kEnglish) {}
+    SchemeTest() : language(ULanguageInfo::kEnglish)
+    {
+        for (int32_t kind = 0; kind < UScheme::kControlKindCount; ++kind)
+            savedCreators[kind] = UScheme::setControlCreator(kind, nullptr);
+    }
     void TearDown() override
     {
+        for (int32_t kind = 0; kind < UScheme::kControlKindCount; ++kind)
+            UScheme::setControlCreator(kind, savedCreators[kind]);
         PlatformTheme::clearTable();
         UScheme::setCurrentScheme(nullptr);
         UScheme::setMainScheme(nullptr);
@@ -33,4 +41,5 @@ protected:
 
     FixtureFonts fonts;
     FixedLanguage language;
+    UScheme::ControlCreator savedCreators[UScheme::kControlKindCount] = {};
 };

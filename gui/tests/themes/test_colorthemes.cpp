@@ -28,6 +28,15 @@ namespace
 class ColorThemeTest : public ::testing::Test
 {
 protected:
+    // The cases start from the default theme: a skin loaded earlier in the
+    // process left its own theme (named by the skin) current.
+    void SetUp() override
+    {
+        UColorThemeManager& manager = UColorThemeManager::instance();
+        const std::string current = manager.getCurrentTheme()->getName();
+        if (current != UColorTheme::kDefaultName)
+            manager.removeTheme(current.c_str());
+    }
     void TearDown() override
     {
         UColorThemeManager& manager = UColorThemeManager::instance();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/messaging/fmessage.h"
+#include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "gui/keys/ukeycode.h"
 #include "gui/shell/ucontroller.h"
@@ -209,6 +210,36 @@ TEST_F(ToolTipTest, OnlyFrontWindowsWithToolTipsOnFeedTheCollection)
     move(inner);
     EXPECT_EQ(tips().getState(), UToolTipCollection::kNothingPending) << "the window behind shows no tips";
     front->dispose();
+}
+
+TEST_F(ToolTipTest, AClonedDisplayTakesTheSameStateAndLivesOnItsOwn)
+{
+    CmRef<UToolTipDisplay> display = CmRef<UToolTipDisplay>::adopt(new UToolTipDisplay);
+    SidedView* sided = new SidedView(FTypes::Rect(220, 100, 280, 160));
+    window->addChild(sided);
+    move(sided, 5, 5);
+    display->setFixedRoot(window);
+    ASSERT_EQ(display->getView(), sided);
+
+    CmRef<UToolTipDisplay> copy = CmRef<UToolTipDisplay>::adopt(cmCast<UToolTipDisplay>(display->clone()));
+    ASSERT_NE(copy.get(), nullptr);
+    EXPECT_EQ(copy->getFixedRoot(), display->getFixedRoot());
+    EXPECT_EQ(copy->getTipValue(), display->getTipValue());
+    EXPECT_EQ(copy->getView(), display->getView());
+    EXPECT_EQ(copy->getLastPointer().x, display->getLastPointer().x);
+    EXPECT_EQ(copy->getLastPointer().y, display->getLastPointer().y);
+    EXPECT_EQ(copy->isIdleReceiver(), display->isIdleReceiver());
+
+    // The original goes: the copy keeps the shared value and its view.
+    UStringValue* value = copy->getTipValue();
+    display = CmRef<UToolTipDisplay>();
+    EXPECT_STREQ(value->getString().text(), "left");
+    // The view goes: the copy hears it and lets go of the view.
+    window->removeChild(sided);
+    sided->release();
+    EXPECT_EQ(copy->getView(), nullptr);
+    EXPECT_FALSE(copy->isIdleReceiver());
+    at(1100);
 }
 
 TEST_F(ToolTipTest, TheDisplayPutsTheTextIntoTipValue)

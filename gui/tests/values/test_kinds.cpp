@@ -94,6 +94,12 @@ TEST(ValueTexts, FixedWordsAreReadThroughTheTranslator)
 {
     // The records keep a translation once made: put them back afterwards.
     const UTranslatableText saved[] = {UValue::onText, UValue::offText, UYesNoValue::yesText, UYesNoValue::noText};
+    // A case before may have had them translated already (once per run):
+    // start from the English records.
+    UValue::onText = {"On"};
+    UValue::offText = {"Off"};
+    UYesNoValue::yesText = {"Yes"};
+    UYesNoValue::noText = {"No"};
     German german;
     ILanguageService* previous = ULanguageInfo::setService(&german);
 

@@ -9,6 +9,8 @@
 
 #include "base/hostclasses/fhostclasses.h"
 #include "base/object/casttoclass.h"
+#include "base/settings/defaults/fdefaultpool.h"
+#include "base/settings/defaults/fdefaults.h"
 #include "base/values/cmtime.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filesystem/ifilesystem.h"
@@ -38,6 +40,18 @@ class FNFileSystemFaceTest : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE(scratch.isValid()); }
+    // A selector run without a start folder remembers the chosen folder of
+    // its file type in the program-wide defaults: it goes with the case.
+    void TearDown() override
+    {
+        FDefaultPool* pool = FDefaultPool::get();
+        FDefaults* paths = pool->getGroup("Default Paths", 0, false);
+        if (!paths)
+            return;
+        paths->remove("Default Path for \".fxp\" Files");
+        if (paths->isEmpty())
+            pool->removeGroup("Default Paths", 0);
+    }
     ScratchFolder scratch;
 };
 

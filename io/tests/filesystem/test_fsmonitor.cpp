@@ -101,6 +101,9 @@ protected:
     {
         ASSERT_TRUE(scratch.isValid());
         ASSERT_NE(FMessenger::getGlobal(), nullptr);
+        // Changes that earlier cases made and never dispatched are theirs,
+        // not this case's.
+        FMessenger::getGlobal()->dispatchPosted();
     }
     ScratchFolder scratch;
 };

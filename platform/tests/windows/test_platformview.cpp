@@ -1,7 +1,7 @@
 // Native views: the registry of view classes and the life of their objects,
 // views in a window's content following its size, the view under a point,
-// windows freed only after their own event's delivery, and handlers that
-// widen or narrow the events they take.
+// windows freed only after their own event's delivery (a handler that throws
+// ends it too), and handlers that widen or narrow the events they take.
 
 #include <gtest/gtest.h>
 
@@ -239,6 +239,27 @@ TEST(PlatformWindow, DisposedDuringItsOwnEventGoesAfterTheDelivery)
     EXPECT_FALSE(PlatformEventTarget::isDelivering());
     const auto& windows = PlatformWindow::all();
     EXPECT_EQ(std::find(windows.begin(), windows.end(), window), windows.end());
+}
+
+TEST(PlatformEventTarget, AHandlerThatThrowsEndsTheDeliveryAndWhatItParkedIsReleased)
+{
+    PlatformEventTarget target;
+    int released = 0;
+    const auto count = [](void* data) { ++*static_cast<int*>(data); };
+    target.installHandler(
+        [](PlatformHandlerCall&, PlatformEvent&, void* data) -> int32_t
+        {
+            PlatformEventTarget::afterDelivery([](void* counter) { ++*static_cast<int*>(counter); }, data);
+            throw 42;
+        },
+        {}, &released);
+    PlatformEvent event(platformFourCC("test"), 1);
+    EXPECT_THROW(target.send(event), int);
+    EXPECT_FALSE(PlatformEventTarget::isDelivering());
+    EXPECT_EQ(released, 1);
+    // Nothing waits for the walk that threw: a later release runs at once.
+    PlatformEventTarget::afterDelivery(count, &released);
+    EXPECT_EQ(released, 2);
 }
 
 TEST(PlatformEventTarget, HandlerTypesWidenAndNarrow)

@@ -18,13 +18,13 @@ VstSamplerClipboard* VstSampler::getClipboard()
 void VstSampler::lockZoneEdits()
 {
     if (voices)
-        voices->lockEdits();
+        voices->lockZoneEdits();
 }
 
 void VstSampler::unlockZoneEdits()
 {
     if (voices)
-        voices->unlockEdits();
+        voices->unlockZoneEdits();
 }
 
 void VstSampler::takeUndoSnapshot(VstSamplerPatch* patch)

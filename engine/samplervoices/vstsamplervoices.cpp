@@ -24,22 +24,12 @@ constexpr int32_t kOfflineLevel = 4;
 
 }  // namespace
 
-VstSamplerVoices::EditScope::EditScope(VstSamplerVoices& pool) : pool(pool)
-{
-    lockMutex(&pool.editMutex);
-}
-
-VstSamplerVoices::EditScope::~EditScope()
-{
-    unlockMutex(&pool.editMutex);
-}
-
-void VstSamplerVoices::lockEdits()
+void VstSamplerVoices::lockZoneEdits()
 {
     lockMutex(&editMutex);
 }
 
-void VstSamplerVoices::unlockEdits()
+void VstSamplerVoices::unlockZoneEdits()
 {
     unlockMutex(&editMutex);
 }
@@ -106,7 +96,7 @@ float VstSamplerVoices::pitchPower(float octaves) const
 
 void VstSamplerVoices::setSampleRateAndBlockSize(double rate, int frames)
 {
-    EditScope gate(*this);
+    ZoneEditGuard gate(*this);
     blockSize = frames > 0 ? frames : 1024;
     if (rate > 0)
         sampleRate = rate;
@@ -151,7 +141,7 @@ void VstSamplerVoices::allocateRateBuffers()
 
 void VstSamplerVoices::setInternalRateRatio(double ratio)
 {
-    EditScope gate(*this);
+    ZoneEditGuard gate(*this);
     requestedRateRatio = ratio;
     double x = ratio;
     if (!(x >= 0.05))
@@ -166,7 +156,7 @@ void VstSamplerVoices::setInternalRateRatio(double ratio)
 
 void VstSamplerVoices::setInterpolation(int mode)
 {
-    EditScope gate(*this);
+    ZoneEditGuard gate(*this);
     stopAllVoices();
     static constexpr int32_t kHistory[6] = {0, 1, 2, 3, 3, 3};
     if (mode < -1 || mode > 4)
@@ -359,7 +349,7 @@ void VstSamplerVoices::setChannelPatch(bool skip, VstSamplerPatch* patch, bool f
 {
     if (skip || (!force && channels[0]->getPatch() == patch))
         return;
-    EditScope gate(*this);
+    ZoneEditGuard gate(*this);
     channels[0]->setPatch(patch);
     currentKeySwitch[0] = 0;
     updateKeySwitchKeys(patch);
@@ -404,7 +394,7 @@ void VstSamplerVoices::releaseZoneLists(bool keep)
 {
     if (keep)
         return;
-    EditScope gate(*this);
+    ZoneEditGuard gate(*this);
     channels[0]->releaseLists();
 }
 
@@ -421,7 +411,7 @@ VstSamplerPatch* VstSamplerVoices::getChannelPatch(bool none) const
 
 bool VstSamplerVoices::beginRecordingPlayedZones()
 {
-    EditScope gate(*this);
+    ZoneEditGuard gate(*this);
     if (recordPlayedZones)
         channels[0]->clearUsedList();
     recordPlayedZones = 1;
@@ -436,13 +426,13 @@ int VstSamplerVoices::endRecordingPlayedZones()
 
 void VstSamplerVoices::clearPlayedZones()
 {
-    EditScope gate(*this);
+    ZoneEditGuard gate(*this);
     channels[0]->clearUsedList();
 }
 
 bool VstSamplerVoices::applyPlayedZones()
 {
-    EditScope gate(*this);
+    ZoneEditGuard gate(*this);
     freeZoneVoices(nullptr, true);
     channels[0]->closeUnusedSamples();
     return true;
@@ -452,7 +442,7 @@ void VstSamplerVoices::stopVoicesOfZone(VstSample* zone)
 {
     if (zone == nullptr)
         return;
-    EditScope gate(*this);
+    ZoneEditGuard gate(*this);
     freeZoneVoices(zone, false);
 }
 

@@ -102,6 +102,7 @@ public:
     // Held through ZoneEditGuard.
     void lockZoneEdits() override {}
     void unlockZoneEdits() override {}
+    bool tryLockZoneEdits() override { return true; }
     // Stores the one-level undo snapshot of patch's program before an
     // editing command.
     virtual void takeUndoSnapshot(VstSamplerPatch* /*patch*/) {}

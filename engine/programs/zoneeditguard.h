@@ -5,6 +5,8 @@
 // sampler passes its gate on to its pool. Hold it only through ZoneEditGuard,
 // so that every lock is matched by its unlock on every way out of a scope.
 
+#include <mutex>
+
 class IZoneEditGate
 {
 public:
@@ -12,6 +14,9 @@ public:
     // Come in pairs on one thread and nest.
     virtual void lockZoneEdits() = 0;
     virtual void unlockZoneEdits() = 0;
+    // Takes the gate only when it is free, never waiting (the audio
+    // thread's side); true when taken.
+    virtual bool tryLockZoneEdits() = 0;
 };
 
 // Holds gate from construction to the end of its scope; nothing for a null
@@ -25,6 +30,9 @@ public:
             gate->lockZoneEdits();
     }
     explicit ZoneEditGuard(IZoneEditGate& gate) : ZoneEditGuard(&gate) {}
+    // The audio thread's form: holds gate only when it was free (holds()
+    // tells), so a block never waits for an edit.
+    ZoneEditGuard(IZoneEditGate& gate, std::try_to_lock_t) : gate(gate.tryLockZoneEdits() ? &gate : nullptr) {}
     ~ZoneEditGuard()
     {
         if (gate)
@@ -32,6 +40,8 @@ public:
     }
     ZoneEditGuard(const ZoneEditGuard&) = delete;
     ZoneEditGuard& operator=(const ZoneEditGuard&) = delete;
+
+    bool holds() const { return gate != nullptr; }
 
 private:
     IZoneEditGate* const gate;

@@ -421,6 +421,7 @@ public:
     // there the gate is only entered again, never waited for.
     void lockZoneEdits() override;
     void unlockZoneEdits() override;
+    bool tryLockZoneEdits() override;
     void takeUndoSnapshot(VstSamplerPatch* patch) override;
 
     // --- Parameters and multi-zone edits (vstsamplerparameters.cpp).

@@ -27,6 +27,11 @@ void VstSampler::unlockZoneEdits()
         voices->unlockZoneEdits();
 }
 
+bool VstSampler::tryLockZoneEdits()
+{
+    return !voices || voices->tryLockZoneEdits();
+}
+
 void VstSampler::takeUndoSnapshot(VstSamplerPatch* patch)
 {
     if (VstSamplerClipboard* board = getClipboard())

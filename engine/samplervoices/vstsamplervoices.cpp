@@ -34,6 +34,11 @@ void VstSamplerVoices::unlockZoneEdits()
     unlockMutex(&editMutex);
 }
 
+bool VstSamplerVoices::tryLockZoneEdits()
+{
+    return tryLockMutex(&editMutex);
+}
+
 VstSamplerVoices::VstSamplerVoices(CPlugIn* plugIn, IVoiceHost* host, VstSamplesPool* samplesPool, int voiceCount)
     : Voicer(plugIn, 0), plugIn(plugIn), host(host), samplesPool(samplesPool)
 {
@@ -576,7 +581,8 @@ void VstSamplerVoices::dispatchEvent(const MidiEvent* event)
 
 void VstSamplerVoices::processEvents(const MidiEventList* events)
 {
-    if (!tryLockMutex(&editMutex))
+    const ZoneEditGuard gate(*this, std::try_to_lock);
+    if (!gate.holds())
     {
         if (events != nullptr && events->events != nullptr)
             for (int32_t i = 0; i < events->numEvents; ++i)
@@ -594,12 +600,12 @@ void VstSamplerVoices::processEvents(const MidiEventList* events)
             if (event != nullptr && event->type == kMidiEventType)
                 dispatchEvent(event);
         }
-    unlockMutex(&editMutex);
 }
 
 void VstSamplerVoices::render(float** inputs, float** outputs, int frames)
 {
-    if (!tryLockMutex(&editMutex))
+    const ZoneEditGuard gate(*this, std::try_to_lock);
+    if (!gate.holds())
     {
         ++gatedBlocks;
         if (outputs != nullptr)
@@ -632,7 +638,6 @@ void VstSamplerVoices::render(float** inputs, float** outputs, int frames)
         renderUngated(inputs != nullptr ? in : nullptr, outputs != nullptr ? out : nullptr, n);
         done += n;
     }
-    unlockMutex(&editMutex);
 }
 
 void VstSamplerVoices::renderUngated(float** inputs, float** outputs, int frames)

@@ -64,6 +64,7 @@ public:
     // The edit gate, held on the main thread through ZoneEditGuard; nests.
     void lockZoneEdits() override;
     void unlockZoneEdits() override;
+    bool tryLockZoneEdits() override;
 
     void processEvents(const MidiEventList* events) override;
     void render(float** inputs, float** outputs, int frames) override;

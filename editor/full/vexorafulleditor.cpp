@@ -188,22 +188,20 @@ void VexoraFullEditor::copyLoops(VstSample* zone, bool toRelease)
     VstSamplerPatch* program = owner ? owner->getProgram() : nullptr;
     // The voices read the loops while they play: the copies are made under
     // the sampler's zone edit gate.
-    VstSampler* engine = getSampler();
-    if (engine)
-        engine->lockZoneEdits();
-    if (everySelected && program)
     {
-        if (toRelease)
-            program->copyLoopToReleaseLoopRecursive(true);
+        ZoneEditGuard gate(getSampler());
+        if (everySelected && program)
+        {
+            if (toRelease)
+                program->copyLoopToReleaseLoopRecursive(true);
+            else
+                program->copyReleaseLoopToLoopRecursive(true);
+        }
+        else if (toRelease)
+            zone->copyLoopToReleaseLoop();
         else
-            program->copyReleaseLoopToLoopRecursive(true);
+            zone->copyReleaseLoopToLoop();
     }
-    else if (toRelease)
-        zone->copyLoopToReleaseLoop();
-    else
-        zone->copyReleaseLoopToLoop();
-    if (engine)
-        engine->unlockZoneEdits();
     changed(IVsEditor::kSelectedZoneChanged);
 }
 

@@ -59,27 +59,22 @@ void setZoneBound(VstSample* zone, int32_t id, int32_t value)
 
 // The engine's edit gate over one change of patch's program: closed on
 // construction, and patchChanged runs before it opens again.
-class ZoneEditGate
+class GatedZoneChange
 {
 public:
-    ZoneEditGate(VstSampler* sampler, VstSamplerPatch* patch) : sampler(sampler), patch(patch)
+    GatedZoneChange(VstSampler* sampler, VstSamplerPatch* patch) : sampler(sampler), patch(patch), gate(sampler) {}
+    ~GatedZoneChange()
     {
         if (sampler)
-            sampler->lockZoneEdits();
+            sampler->patchChanged(patch, false);
     }
-    ~ZoneEditGate()
-    {
-        if (!sampler)
-            return;
-        sampler->patchChanged(patch, false);
-        sampler->unlockZoneEdits();
-    }
-    ZoneEditGate(const ZoneEditGate&) = delete;
-    ZoneEditGate& operator=(const ZoneEditGate&) = delete;
+    GatedZoneChange(const GatedZoneChange&) = delete;
+    GatedZoneChange& operator=(const GatedZoneChange&) = delete;
 
 private:
     VstSampler* sampler;
     VstSamplerPatch* patch;
+    ZoneEditGuard gate;
 };
 
 // Applies the band's selection to patch's tree (hidden folders left out):
@@ -429,7 +424,7 @@ void KeyZonesView::resizeZone(CDrawContext* context, VstSample* zone, VstSampler
             else
             {
                 {
-                    ZoneEditGate gate(sampler, patch);
+                    GatedZoneChange change(sampler, patch);
                     for (int32_t i = 0; i < 4; ++i)
                         if (deltas[i] != 0)
                             setZoneBound(zone, kIds[i], to[i]);
@@ -563,7 +558,7 @@ void KeyZonesView::moveSelectedSamples(VstSamplerPatch* patch, int32_t keyDelta,
     if (!patch)
         return;
     {
-        ZoneEditGate gate(sampler, patch);
+        GatedZoneChange change(sampler, patch);
         moveZones(patch, keyDelta, velocityDelta, moveRootKeys);
     }
     markDirty(true);
@@ -619,7 +614,7 @@ void KeyZonesView::resizeSelectedSamples(VstSamplerPatch* patch, int32_t lowKeyD
     if (!patch)
         return;
     {
-        ZoneEditGate gate(sampler, patch);
+        GatedZoneChange change(sampler, patch);
         resizeZones(patch, lowKeyDelta, highKeyDelta, lowVelocityDelta, highVelocityDelta);
     }
     markDirty(true);

@@ -83,18 +83,6 @@ int32_t alternatePageModifiers()
 
 }  // namespace
 
-VsAlternateController::EditGate::EditGate(VstSamplerVoices* voices) : voices(voices)
-{
-    if (voices)
-        voices->lockEdits();
-}
-
-VsAlternateController::EditGate::~EditGate()
-{
-    if (voices)
-        voices->unlockEdits();
-}
-
 VsAlternateController::VsAlternateController(VstSamplerEditor* editor) : VsEditorController(editor)
 {
     if (editor)
@@ -150,7 +138,7 @@ Alternate* VsAlternateController::getAlternate(bool create) const
     if (!create)
         return patch->getAlternate(false);
     // A new alternate appears where the block's note dispatch looks for it.
-    EditGate gate(getVoices());
+    ZoneEditGuard gate(getVoices());
     return patch->getAlternate(true);
 }
 
@@ -370,7 +358,7 @@ void VsAlternateController::valueEdited(UValue* value)
             if (alternate && pressed > 0)
             {
                 {
-                    EditGate gate(getVoices());
+                    ZoneEditGuard gate(getVoices());
                     alternate->setMode(tag - kDownMode);
                 }
                 refreshValues(alternate);
@@ -381,7 +369,7 @@ void VsAlternateController::valueEdited(UValue* value)
             if (alternate && pressed > 0)
             {
                 {
-                    EditGate gate(getVoices());
+                    ZoneEditGuard gate(getVoices());
                     alternate->advance(0);
                 }
                 currentStep = alternate->getCurrentStep();
@@ -422,7 +410,7 @@ void VsAlternateController::addStep()
     else
         name = "Default_" + std::to_string(count + 1);
     {
-        EditGate gate(getVoices());
+        ZoneEditGuard gate(getVoices());
         alternate->addStep(name.c_str(), int16_t(key));
     }
     currentStep = alternate->getCurrentStep();
@@ -451,7 +439,7 @@ bool VsAlternateController::scanKeySwitchZones(VstSamplerPatch* patch, Alternate
 {
     if (!patch || !alternate)
         return false;
-    EditGate gate(getVoices());
+    ZoneEditGuard gate(getVoices());
     bool found = false;
     for (int32_t i = 0; i < patch->getChildCount(); ++i)
         if (VstSamplerPatch* folder = patch->getChild(i))
@@ -486,7 +474,7 @@ void VsAlternateController::editList(int32_t tag, Alternate* alternate)
     if ((tag == kMoveUp && currentStep <= 0) || (tag == kMoveDown && currentStep >= last))
         return;
     {
-        EditGate gate(getVoices());
+        ZoneEditGuard gate(getVoices());
         if (tag == kRemove && command)
             alternate->removeAllSteps();
         else if (tag == kRemove)
@@ -503,7 +491,7 @@ void VsAlternateController::editList(int32_t tag, Alternate* alternate)
 
 void VsAlternateController::editSetting(int32_t tag, int32_t value, Alternate* alternate)
 {
-    EditGate gate(getVoices());
+    ZoneEditGuard gate(getVoices());
     switch (tag)
     {
         case kMinTime:
@@ -550,7 +538,7 @@ void VsAlternateController::editStep(UValue* value, int32_t tag, Alternate* alte
         {
             FString text;
             value->toString(text);
-            EditGate gate(getVoices());
+            ZoneEditGuard gate(getVoices());
             named->setName(text.text() ? text.text() : "");
         }
     }
@@ -559,7 +547,7 @@ void VsAlternateController::editStep(UValue* value, int32_t tag, Alternate* alte
         step = tag - kKeyswitchTagOffset - 1;
         if (AlternateStep* keyed = alternate ? alternate->getStep(step) : nullptr)
         {
-            EditGate gate(getVoices());
+            ZoneEditGuard gate(getVoices());
             keyed->keySwitch = int16_t(value->getValue());
         }
     }
@@ -568,7 +556,7 @@ void VsAlternateController::editStep(UValue* value, int32_t tag, Alternate* alte
     if (alternate && step >= 0)
     {
         {
-            EditGate gate(getVoices());
+            ZoneEditGuard gate(getVoices());
             alternate->selectStep(step);
         }
         currentStep = alternate->getCurrentStep();

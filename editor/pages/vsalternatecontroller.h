@@ -126,20 +126,6 @@ public:
     UValueContainer& getStepValues() { return stepValues; }
 
 private:
-    // Holds the voice pool's edit gate while the steps change (nothing
-    // without a pool).
-    class EditGate
-    {
-    public:
-        explicit EditGate(VstSamplerVoices* voices);
-        ~EditGate();
-        EditGate(const EditGate&) = delete;
-        EditGate& operator=(const EditGate&) = delete;
-
-    private:
-        VstSamplerVoices* voices;
-    };
-
     VstSamplerPatch* getCurrentPatch() const;
     Alternate* getAlternate(bool create) const;
     void valueEdited(UValue* value);

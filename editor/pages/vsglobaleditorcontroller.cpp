@@ -536,7 +536,7 @@ void VsGlobalEditorController::valueEdited(UValue* value, int32_t tag)
             else if (VstSamplerPatch* program = channelProgram(0))
             {
                 // Starting notes read the program's volume: no block runs meanwhile.
-                VstSamplerVoices::EditScope gate(*voices);
+                ZoneEditGuard gate(*voices);
                 program->volume = float(volume);
             }
             break;

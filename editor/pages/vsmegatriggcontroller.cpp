@@ -200,7 +200,7 @@ void VsMegatriggController::keySwitchRefresh() const
         editor->update(IVsEditor::kKeyMarksChanged);
     if (VstSamplerVoices* voices = sampler->getVoices())
     {
-        VstSamplerVoices::EditScope gate(*voices);
+        ZoneEditGuard gate(*voices);
         voices->updateKeySwitchKeys(sampler->getCurrentPatch());
     }
 }

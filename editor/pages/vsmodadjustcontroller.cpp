@@ -7,7 +7,6 @@
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "editor/base/vstsamplereditor.h"
-#include "editor/base/zoneeditgate.h"
 #include "editor/controls/xfadeeditor.h"
 #include "engine/controllers/vsmidicontrollermap.h"
 #include "engine/modulation/xfadeenvelope.h"
@@ -120,7 +119,7 @@ XFadeEnvelope* VsModAdjustController::zoneCurve() const
     VstSample* zone = getZone();
     if (!zone)
         return nullptr;
-    ZoneEditGate gate(getSampler());
+    ZoneEditGuard gate(getSampler());
     return zone->getModifierCurve(uint32_t(sourceDesc.curve), true);
 }
 
@@ -245,7 +244,7 @@ void VsModAdjustController::chooseFunction(int32_t function)
         return;
     }
     {
-        ZoneEditGate gate(sampler);
+        ZoneEditGuard gate(sampler);
         curve->assign(XFadeEnvelope(4));
     }
     sampler->setCrossfade(*curve, sourceDesc.curve, false);
@@ -262,7 +261,7 @@ void VsModAdjustController::useBankCurve(int32_t entry)
         return;
     {
         const XFadeEnvelope copy(*chosen);
-        ZoneEditGate gate(getSampler());
+        ZoneEditGuard gate(getSampler());
         curve->assign(copy);
     }
     getSampler()->setCrossfade(*curve, sourceDesc.curve, true);

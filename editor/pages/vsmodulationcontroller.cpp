@@ -713,11 +713,10 @@ void VsModulationController::applyCurves(const VsModulationPreset& preset, bool 
         XFadeEnvelope* curve = nullptr;
         {
             // The zone's curve list is what the audio thread walks.
-            sampler->lockZoneEdits();
+            ZoneEditGuard gate(sampler);
             curve = zone->getModifierCurve(uint32_t(i), true);
             if (curve)
                 curve->assign(preset.envelopes[i] ? *preset.envelopes[i] : XFadeEnvelope(4));
-            sampler->unlockZoneEdits();
         }
         if (curve)
             sampler->setCrossfade(*curve, i, preset.envelopes[i] != nullptr);

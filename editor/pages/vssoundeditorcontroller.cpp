@@ -642,9 +642,8 @@ void VsSoundEditorController::choosePlayMode(int32_t item)
         case kPlayGroupLowestSplit:
             if (VoiceGroup* group = zone->getVoiceGroup())
             {
-                sampler->lockZoneEdits();
+                ZoneEditGuard gate(sampler);
                 group->stealMode = item - kPlayGroupFifo;
-                sampler->unlockZoneEdits();
             }
             break;
         case kPlayLegatoFromStart:
@@ -662,12 +661,11 @@ void VsSoundEditorController::setInScope(int32_t VstSample::*field, int32_t valu
     VstSampler* sampler = getSampler();
     VstSample* zone = getZone();
     const bool selectedOnly = editorScopeSelectedOnly();
-    sampler->lockZoneEdits();
+    ZoneEditGuard gate(sampler);
     PatchSampleIterator zones(sampler->getCurrentPatch());
     while (VstSample* each = zones.next())
         if (!selectedOnly || (each->zoneFlags & VstSampleParameters::kSelected) != 0 || each == zone)
             each->*field = value;
-    sampler->unlockZoneEdits();
 }
 
 void VsSoundEditorController::setDrumMode(bool on)
@@ -683,12 +681,11 @@ void VsSoundEditorController::setSendLevel(int32_t k, float level)
     VstSampler* sampler = getSampler();
     if (VstSamplerPatch* patch = sampler->getCurrentPatch())
     {
-        sampler->lockZoneEdits();
+        ZoneEditGuard gate(sampler);
         patch->setEffectSendRecursive(k, level, editorScopeSelectedOnly());
         // The zone being edited belongs to the scope even when not marked.
         if (VstSample* zone = getZone())
             zone->setSendLevel(k, level);
-        sampler->unlockZoneEdits();
     }
     if (level > 0.0f)
         sampler->setInsertEffectsInUse(true);

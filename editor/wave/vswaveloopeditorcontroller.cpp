@@ -10,7 +10,6 @@
 #include "base/object/cmcast.h"
 #include "base/text/ftypesstring.h"
 #include "editor/base/vstsamplereditor.h"
-#include "editor/base/zoneeditgate.h"
 #include "editor/base/vsnavigation.h"
 #include "editor/wave/vswaveloopview.h"
 #include "editor/wave/vswaveoverview.h"
@@ -576,7 +575,7 @@ void VsWaveLoopEditorController::loopValueChanged(int32_t tag, int32_t v)
             if (v < 0 || v >= n)
                 break;
             {
-                ZoneEditGate gate(sampler);
+                ZoneEditGuard gate(sampler);
                 // The end moves along; its value too, so that the
                 // constraint pass sees the loop as it now is.
                 if (v > loop->end)
@@ -592,7 +591,7 @@ void VsWaveLoopEditorController::loopValueChanged(int32_t tag, int32_t v)
             if (v < 0 || v >= n)
                 break;
             {
-                ZoneEditGate gate(sampler);
+                ZoneEditGuard gate(sampler);
                 if (loop->start > v)
                 {
                     loop->start = v;
@@ -610,7 +609,7 @@ void VsWaveLoopEditorController::loopValueChanged(int32_t tag, int32_t v)
             const bool copy = (modifiers & kWaveLoopCommandKey) != 0;
             if ((modifiers & kWaveLoopOptionKey) && program)
                 setLoopModeOfSelectedZones(program, sel, mode, copy);
-            ZoneEditGate gate(sampler);
+            ZoneEditGuard gate(sampler);
             zone->setLoopMode(sel, mode);
             if (copy)
                 zone->copyLoopToReleaseLoop();
@@ -620,14 +619,14 @@ void VsWaveLoopEditorController::loopValueChanged(int32_t tag, int32_t v)
             if (v < 0 || v > kMaxCrossfade)
                 break;
             {
-                ZoneEditGate gate(sampler);
+                ZoneEditGuard gate(sampler);
                 zone->setLoopFade(sel, v);
             }
             constrainLoop(sel);
             break;
         default:
         {
-            ZoneEditGate gate(sampler);
+            ZoneEditGuard gate(sampler);
             zone->setLoopTune(sel, v);
             break;
         }
@@ -658,7 +657,7 @@ void VsWaveLoopEditorController::constrainLoop(int32_t loop)
     if (end > b)
         end = FTypes::geometry::truncate(b);
 
-    ZoneEditGate gate(getSampler());
+    ZoneEditGuard gate(getSampler());
     bool fadeChanged = false;
     int32_t fade = 0;
     if (x > b - a)
@@ -696,7 +695,7 @@ void VsWaveLoopEditorController::setLoopModeOfSelectedZones(VstSamplerPatch* pat
 {
     if (!patch)
         return;
-    ZoneEditGate gate(getSampler());
+    ZoneEditGuard gate(getSampler());
     PatchSampleIterator zones(patch);
     while (VstSample* each = zones.next())
         if ((each->zoneFlags & VstSampleParameters::kSelected) != 0)
@@ -741,7 +740,7 @@ void VsWaveLoopEditorController::editValue(int32_t tag, int32_t v)
                 return;
             }
             {
-                ZoneEditGate gate(getSampler());
+                ZoneEditGuard gate(getSampler());
                 zone->selectLoopSet(tag == kSelectedLoopA ? 0 : 1);
             }
             updateValues();
@@ -757,7 +756,7 @@ void VsWaveLoopEditorController::editValue(int32_t tag, int32_t v)
             {
                 // The loop clicked is emptied.
                 {
-                    ZoneEditGate gate(getSampler());
+                    ZoneEditGuard gate(getSampler());
                     zone->setLoopStart(loop, 0);
                     zone->setLoopEnd(loop, 0);
                     zone->setLoopFade(loop, 0);
@@ -852,7 +851,7 @@ void VsWaveLoopEditorController::startOffsetChanged(int32_t v)
     if (waveLoopModifiers() & kWaveLoopOptionKey)
         range = FTypes::geometry::truncate(zone->getStartRange() - (s - oldStart));
     {
-        ZoneEditGate gate(getSampler());
+        ZoneEditGuard gate(getSampler());
         zone->setSampleStart(s);
     }
     setRangeStart(range);
@@ -885,7 +884,7 @@ void VsWaveLoopEditorController::applyEndOffset(double end)
 {
     VstSample* zone = getZone();
     {
-        ZoneEditGate gate(getSampler());
+        ZoneEditGuard gate(getSampler());
         zone->setSampleEnd(end);
     }
     setValueByTag(kEndOffset, FTypes::geometry::truncate(zone->getSampleEnd()));
@@ -913,7 +912,7 @@ void VsWaveLoopEditorController::setRangeStart(int32_t a)
         VstSamplerEditor* editor = getEditor();
         UValue* mode = editor ? static_cast<IController*>(editor)->getValue("SelectEditMode") : nullptr;
         const bool selectedOnly = !mode || mode->getValue() == 1;
-        ZoneEditGate gate(getSampler());
+        ZoneEditGuard gate(getSampler());
         program->setStreamRangeLengthRecursive(a, selectedOnly);
         zone->setStartRange(a);
     }
@@ -968,7 +967,7 @@ void VsWaveLoopEditorController::offsetsToLoop()
     if (!loop)
         return;
     {
-        ZoneEditGate gate(getSampler());
+        ZoneEditGuard gate(getSampler());
         zone->setSampleStart(loop->start);
         zone->setSampleEnd(loop->end);
     }
@@ -1065,7 +1064,7 @@ bool VsWaveLoopEditorController::selectAll()
     const int32_t n = frameCount();
     if (VstSampleLoop* loop = activeLoop(zone, selected))
     {
-        ZoneEditGate gate(getSampler());
+        ZoneEditGuard gate(getSampler());
         loop->start = 0;
         loop->end = n - 1;
     }

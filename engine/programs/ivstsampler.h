@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "engine/programs/zoneeditguard.h"
+
 class IVstSampleStore;
 class KeyVelocityRangeStore;
 class UProgressHook;
@@ -29,7 +31,7 @@ protected:
     ~IVstRefreshHook() = default;
 };
 
-class IVstSampler
+class IVstSampler : public IZoneEditGate
 {
 public:
     static constexpr float kDefaultSampleRate = 44100.0f;
@@ -97,8 +99,10 @@ public:
     // The audio thread walks the channel's zone lists built from the
     // tables: between lockZoneEdits and unlockZoneEdits (calls nest) the
     // engine holds its edit gate, so no block plays a half-made table.
-    virtual void lockZoneEdits() {}
-    virtual void unlockZoneEdits() {}
+    // Held through ZoneEditGuard.
+    void lockZoneEdits() override {}
+    void unlockZoneEdits() override {}
+    bool tryLockZoneEdits() override { return true; }
     // Stores the one-level undo snapshot of patch's program before an
     // editing command.
     virtual void takeUndoSnapshot(VstSamplerPatch* /*patch*/) {}

@@ -55,20 +55,16 @@ class ZoneCommand
 {
 public:
     ZoneCommand(VstSamplerPatch* patch, bool active, bool snapshot, bool reload)
-        : patch(patch), sampler(active ? patch->getSampler() : nullptr), reload(reload)
+        : patch(patch), sampler(active ? patch->getSampler() : nullptr), reload(reload), gate(sampler)
     {
-        if (!sampler)
-            return;
-        sampler->lockZoneEdits();
-        if (snapshot)
+        if (sampler && snapshot)
             sampler->takeUndoSnapshot(patch);
     }
+    // The gate opens after the body, when gate goes.
     ~ZoneCommand()
     {
-        if (!sampler)
-            return;
-        sampler->patchChanged(patch, reload);
-        sampler->unlockZoneEdits();
+        if (sampler)
+            sampler->patchChanged(patch, reload);
     }
     ZoneCommand(const ZoneCommand&) = delete;
     ZoneCommand& operator=(const ZoneCommand&) = delete;
@@ -77,6 +73,7 @@ private:
     VstSamplerPatch* patch;
     IVstSampler* sampler;
     bool reload;
+    ZoneEditGuard gate;
 };
 
 // Key of the next zone of a black-key (kind 1) or white-key (kind 2) walk.
@@ -657,8 +654,8 @@ void VstSamplerPatch::togglePitchCrossfade(VstSample* zone)
 void VstSamplerPatch::splitSamples(int32_t key, int32_t velocity, int32_t mode, bool notify)
 {
     ZoneCommand command(this, notify, false, true);
-    if (!notify && sampler)
-        sampler->lockZoneEdits();
+    // A child's call runs under its caller's command; the gate nests.
+    ZoneEditGuard gate(notify ? nullptr : sampler);
     for (int32_t k = 0; k < childCount; ++k)
     {
         if (!children[k]->isHidden())
@@ -708,8 +705,6 @@ void VstSamplerPatch::splitSamples(int32_t key, int32_t velocity, int32_t mode, 
         setZoneKey(zone, highId, g - 1);
         setZoneKey(clone, lowId, g);
     }
-    if (!notify && sampler)
-        sampler->unlockZoneEdits();
 }
 
 void VstSamplerPatch::createFolderPerSample()

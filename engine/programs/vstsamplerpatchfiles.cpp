@@ -652,14 +652,10 @@ void VstSamplerPatch::reorderZones()
 {
     // The channel's zone lists follow the table order: the audio thread
     // sees either the old tables or the new ones.
-    if (sampler)
-        sampler->lockZoneEdits();
+    ZoneEditGuard gate(sampler);
     orderZoneTables();
     if (sampler)
-    {
         sampler->patchChanged(this, false);
-        sampler->unlockZoneEdits();
-    }
 }
 
 void VstSamplerPatch::orderZoneTables()

@@ -415,8 +415,13 @@ public:
     // (vstsampleredits.cpp).
     // Made on first use for the current engine; null without an engine.
     VstSamplerClipboard* getClipboard();
+    // The voice pool's gate (ZoneEditGuard): no block renders or applies a
+    // controller while the main thread changes or reads zones. The
+    // controller road runs on the audio thread with the gate already held:
+    // there the gate is only entered again, never waited for.
     void lockZoneEdits() override;
     void unlockZoneEdits() override;
+    bool tryLockZoneEdits() override;
     void takeUndoSnapshot(VstSamplerPatch* patch) override;
 
     // --- Parameters and multi-zone edits (vstsamplerparameters.cpp).
@@ -664,22 +669,6 @@ private:
     {
         return zoneIsEdited(zone, selectedZonesOnly.load(std::memory_order_relaxed));
     }
-    // Holds the voice pool's edit gate for a zone edit, so no block renders
-    // or applies a controller while the main thread changes or reads zones.
-    // The controller road runs on the audio thread with the gate already
-    // held: there the gate is only entered again, never waited for.
-    class ZoneEditGate
-    {
-    public:
-        explicit ZoneEditGate(VstSampler& sampler);
-        ~ZoneEditGate();
-        ZoneEditGate(const ZoneEditGate&) = delete;
-        ZoneEditGate& operator=(const ZoneEditGate&) = delete;
-
-    private:
-        VstSamplerVoices* pool = nullptr;
-    };
-
     char bankName[kNameSize] = {};
     double editReference = 0.0;
     float globalParam2 = 0.0f;

@@ -54,20 +54,6 @@ VstSamplerPatch* findSelectedFolder(VstSamplerPatch* patch)
     return nullptr;
 }
 
-// The engine's edit gate for one command: the voices see the zone tables
-// before or after it, never in between.
-class EditGate
-{
-public:
-    explicit EditGate(VstSampler* sampler) : sampler(sampler) { sampler->lockZoneEdits(); }
-    ~EditGate() { sampler->unlockZoneEdits(); }
-    EditGate(const EditGate&) = delete;
-    EditGate& operator=(const EditGate&) = delete;
-
-private:
-    VstSampler* sampler;
-};
-
 }  // namespace
 
 class VstSamplerClipboard::TextBuffer
@@ -255,7 +241,7 @@ void VstSamplerClipboard::deleteSelection(VstSamplerPatch* patch, bool takeSnaps
         copyProgram(patch);
     if (patch)
     {
-        EditGate gate(sampler);
+        ZoneEditGuard gate(sampler);
         sampler->resetProgramKeyTable(patch);
         patch->deleteZones(true);
         sampler->patchChanged(patch, true);
@@ -265,7 +251,7 @@ void VstSamplerClipboard::deleteSelection(VstSamplerPatch* patch, bool takeSnaps
     if (!root)
         return;
     {
-        EditGate gate(sampler);
+        ZoneEditGuard gate(sampler);
         for (int32_t slot = 0; slot < VstSampler::kProgramCount; ++slot)
         {
             VstSamplerPatch* program = root->getChild(slot);
@@ -304,7 +290,7 @@ void VstSamplerClipboard::paste(VstSamplerPatch* patch, const KeyVelocityRangeSt
             if (key != -1)
                 pasteRange.setKey(key);
         }
-        EditGate gate(sampler);
+        ZoneEditGuard gate(sampler);
         const bool imported = target->importRegionXml(text.data(), int32_t(text.size()), pasteRange, true);
         if (imported)
         {
@@ -318,7 +304,7 @@ void VstSamplerClipboard::paste(VstSamplerPatch* patch, const KeyVelocityRangeSt
         return;
     copyProgram(target);
     {
-        EditGate gate(sampler);
+        ZoneEditGuard gate(sampler);
         if (replaceSelection)
         {
             sampler->resetProgramKeyTable(target);
@@ -375,7 +361,7 @@ void VstSamplerClipboard::undo()
         return;
     sampler->notifyEditorRefresh();
     {
-        EditGate gate(sampler);
+        ZoneEditGuard gate(sampler);
         sampler->resetProgramKeyTable(program);
         program->closeSampleFiles(false, false);
         // The tree takes the snapshot's reference and hands the program's

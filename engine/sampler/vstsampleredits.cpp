@@ -18,13 +18,18 @@ VstSamplerClipboard* VstSampler::getClipboard()
 void VstSampler::lockZoneEdits()
 {
     if (voices)
-        voices->lockEdits();
+        voices->lockZoneEdits();
 }
 
 void VstSampler::unlockZoneEdits()
 {
     if (voices)
-        voices->unlockEdits();
+        voices->unlockZoneEdits();
+}
+
+bool VstSampler::tryLockZoneEdits()
+{
+    return !voices || voices->tryLockZoneEdits();
 }
 
 void VstSampler::takeUndoSnapshot(VstSamplerPatch* patch)

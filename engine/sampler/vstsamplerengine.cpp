@@ -79,7 +79,7 @@ public:
     {
         if (VstSamplerVoices* voices = zone ? sampler->getVoices() : nullptr)
         {
-            VstSamplerVoices::EditScope gate(*voices);
+            ZoneEditGuard gate(*voices);
             if (VstSamplerPatch* owner = zone->getOwnerPatch())
                 voices->dropZoneListsOf(owner->getProgram());
             voices->stopVoicesOfZone(zone);
@@ -248,7 +248,7 @@ void VstSampler::destroyEngine()
     const ClosingScope closing(this);
     if (voices)
     {
-        VstSamplerVoices::EditScope gate(*voices);
+        ZoneEditGuard gate(*voices);
         voices->stopAllVoices();
         voices->releaseZoneLists(false);
     }
@@ -508,7 +508,7 @@ void VstSampler::suspend()
 {
     if (voices)
     {
-        VstSamplerVoices::EditScope gate(*voices);
+        ZoneEditGuard gate(*voices);
         voices->stopAllVoices();
     }
     notifyEditor(IVsEditor::kEngineReset);
@@ -524,7 +524,7 @@ void VstSampler::resume()
     requestEvents(1);
     if (voices)
     {
-        VstSamplerVoices::EditScope gate(*voices);
+        ZoneEditGuard gate(*voices);
         voices->stopAllVoices();
         if (voiceGroupNodes)
             voiceGroupNodes->reset();
@@ -542,7 +542,7 @@ void VstSampler::setSampleRate(float rate)
     CPlugIn::setSampleRate(rate);
     if (!voices)
         return;
-    VstSamplerVoices::EditScope gate(*voices);
+    ZoneEditGuard gate(*voices);
     voices->setSampleRateAndBlockSize(double(rate), getBlockSize());
     if (samplesPool)
         samplesPool->setSampleRate(double(rate));
@@ -554,7 +554,7 @@ void VstSampler::setBlockSize(int32_t frames)
     CPlugIn::setBlockSize(frames);
     if (frames <= 0 || !voices)
         return;
-    VstSamplerVoices::EditScope gate(*voices);
+    ZoneEditGuard gate(*voices);
     voices->setSampleRateAndBlockSize(double(getSampleRate()), frames);
     if (samplesPool)
         samplesPool->setBlockSize(frames);

@@ -106,23 +106,6 @@ double timeMeasure(double t)
 
 }  // namespace
 
-// --- The edit gate of zone edits.
-
-VstSampler::ZoneEditGate::ZoneEditGate(VstSampler& sampler)
-{
-    if (sampler.voices)
-    {
-        pool = sampler.voices.get();
-        pool->lockEdits();
-    }
-}
-
-VstSampler::ZoneEditGate::~ZoneEditGate()
-{
-    if (pool)
-        pool->unlockEdits();
-}
-
 // --- Host parameters.
 
 void VstSampler::setParameter(int32_t index, float value)
@@ -153,7 +136,7 @@ void VstSampler::setParameter(int32_t index, float value)
                     return;
                 if (VstSamplerPatch* program = getProgramPatch(channelProgram[0]))
                 {
-                    ZoneEditGate gate(*this);
+                    ZoneEditGuard gate(voices.get());
                     setParameterOnTree(program, index - kFirstChannelParameter, value);
                 }
             }
@@ -181,7 +164,7 @@ float VstSampler::getParameter(int32_t index)
     VstSamplerPatch* program = getProgramPatch(channelProgram[0]);
     if (!program)
         return 0.0f;
-    ZoneEditGate gate(*this);
+    ZoneEditGuard gate(voices.get());
     const uint32_t id = uint32_t(index - kFirstChannelParameter);
     auto firstZoneValue = [id](const VstSamplerPatch* patch)
     {
@@ -414,7 +397,7 @@ void VstSampler::applyZoneParameter(VstSamplerPatch* patch, int32_t id, float va
             zoneTablesStale.store(true);
             return;
         }
-        VstSamplerVoices::EditScope gate(*voices);
+        ZoneEditGuard gate(*voices);
         voices->patchChanged(patch->getProgram());
     }
 }
@@ -425,7 +408,7 @@ void VstSampler::setEditSampleParameter(int32_t id, float value, bool fromEditor
 {
     if (id < 0 || id > kLastEditorZoneId || !selectedZone)
         return;
-    ZoneEditGate gate(*this);
+    ZoneEditGuard gate(voices.get());
     if (editBegun)
     {
         if (relativeEditMode)
@@ -450,7 +433,7 @@ float VstSampler::getEditSampleParameter(int32_t id)
 {
     if (id < 0 || id > kLastEditorZoneId || !selectedZone)
         return 0.0f;
-    ZoneEditGate gate(*this);
+    ZoneEditGuard gate(voices.get());
     return selectedZone->getParameter(uint32_t(id));
 }
 
@@ -458,7 +441,7 @@ void VstSampler::setPatchSampleParameter(VstSamplerPatch* patch, int32_t id, flo
 {
     if (id < 0 || id > kLastPatchZoneId || !patch)
         return;
-    ZoneEditGate gate(*this);
+    ZoneEditGuard gate(voices.get());
     // A controller's quick control leaves the host's or editor's gesture
     // to them (its start allocates the zones' start values, and the
     // gesture is the main thread's).
@@ -476,7 +459,7 @@ void VstSampler::setChannelSampleParameter(int32_t channel, int32_t id, float va
 {
     if (id < 0 || id > kLastChannelZoneId || channel != 0)
         return;
-    ZoneEditGate gate(*this);
+    ZoneEditGuard gate(voices.get());
     applyZoneParameter(getProgramPatch(channelProgram[0]), id, value,
                        ZoneEditMode{false, selectedZonesOnly.load(std::memory_order_relaxed)});
 }
@@ -532,7 +515,7 @@ void VstSampler::setQuickControl(int32_t channel, int32_t id, float value, bool 
         if (fromEditorOnly && voices)
         {
             // At once, with the voices held between blocks.
-            VstSamplerVoices::EditScope gate(*voices);
+            ZoneEditGuard gate(*voices);
             voices->controllerChange(int16_t(channel), int16_t(controller), int16_t(std::clamp(midiValue, 0, 127)), 0);
         }
         else
@@ -574,7 +557,7 @@ void VstSampler::copyStepEnvelopeToTree(VstSamplerPatch* patch, const StepEnvelo
 {
     if (!patch)
         return;
-    ZoneEditGate gate(*this);
+    ZoneEditGuard gate(voices.get());
     for (int32_t i = 0; i < patch->getChildCount(); ++i)
         copyStepEnvelopeToTree(patch->getChild(i), envelope);
     for (int32_t i = 0; i < patch->getSampleCount(); ++i)
@@ -594,7 +577,7 @@ void VstSampler::copyEnvelopeToTree(VstSamplerPatch* patch, const MultiPointEnve
 {
     if (!patch || kind < 0 || kind > 3)
         return;
-    ZoneEditGate gate(*this);
+    ZoneEditGuard gate(voices.get());
     for (int32_t i = 0; i < patch->getChildCount(); ++i)
         copyEnvelopeToTree(patch->getChild(i), envelope, kind);
     for (int32_t i = 0; i < patch->getSampleCount(); ++i)
@@ -621,7 +604,7 @@ void VstSampler::setCrossfadeTree(VstSamplerPatch* patch, const XFadeEnvelope& c
 {
     if (!patch)
         return;
-    ZoneEditGate gate(*this);
+    ZoneEditGuard gate(voices.get());
     for (int32_t i = 0; i < patch->getChildCount(); ++i)
         setCrossfadeTree(patch->getChild(i), curve, index, flag);
     for (int32_t i = 0; i < patch->getSampleCount(); ++i)
@@ -642,7 +625,7 @@ void VstSampler::setOneShotOnTree(VstSamplerPatch* patch, bool oneShot)
 {
     if (!patch)
         return;
-    ZoneEditGate gate(*this);
+    ZoneEditGuard gate(voices.get());
     for (int32_t i = 0; i < patch->getChildCount(); ++i)
         setOneShotOnTree(patch->getChild(i), oneShot);
     for (int32_t i = 0; i < patch->getSampleCount(); ++i)

@@ -79,7 +79,7 @@ void VstSampler::setChannelProgram(int32_t channel, int32_t slot, bool force, bo
     {
         // 3. to 8.: the voices find no zone table between the release and
         // the new program.
-        VstSamplerVoices::EditScope gate(*voices);
+        ZoneEditGuard gate(*voices);
         if (changed)
             voices->releaseZoneLists(false);
         channelProgram[channel] = slot;
@@ -117,7 +117,7 @@ void VstSampler::resetToCurrentPrograms()
     if (!voices)
         return;
     {
-        VstSamplerVoices::EditScope gate(*voices);
+        ZoneEditGuard gate(*voices);
         voices->setChannelPatch(false, programs[channelProgram[0]], true);
     }
     setChannelProgram(selectedChannel, channelProgram[selectedChannel], false, true);
@@ -223,7 +223,7 @@ bool VstSampler::setSelectedSample(VstSample* zone)
     VstSample* previous = selectedZone;
     {
         // Edits on the controller road read the selection.
-        ZoneEditGate gate(*this);
+        ZoneEditGuard gate(voices.get());
         selectedZone = zone;
     }
     if (zone && rootPatch)
@@ -237,7 +237,7 @@ bool VstSampler::setSelectedSample(VstSample* zone)
         // for stays the selected one.
         if (patchContainsSample(currentPatch, zone))
         {
-            ZoneEditGate gate(*this);
+            ZoneEditGuard gate(voices.get());
             selectedZone = zone;
         }
     }
@@ -257,7 +257,7 @@ bool VstSampler::setSampleSelected(VstSample* zone, bool selected, bool notify)
 {
     bool changed = false;
     {
-        ZoneEditGate gate(*this);
+        ZoneEditGuard gate(voices.get());
         changed = IVstSampler::setSampleSelected(zone, selected, notify);
     }
     if (notify && changed)
@@ -315,7 +315,7 @@ void VstSampler::patchChanged(VstSamplerPatch* patch, bool reload)
     }
     if (program == channelPatch())
     {
-        VstSamplerVoices::EditScope gate(*voices);
+        ZoneEditGuard gate(*voices);
         voices->patchChanged(program);
     }
     if (reload)
@@ -414,7 +414,7 @@ int32_t VstSampler::releaseEditState()
 {
     if (voices && zoneTablesStale.exchange(false))
     {
-        VstSamplerVoices::EditScope gate(*voices);
+        ZoneEditGuard gate(*voices);
         voices->patchChanged(getProgramPatch(channelProgram[0]));
     }
     if (voices && voices->programChanged)
@@ -466,7 +466,7 @@ VstSamplerPatch* VstSampler::insertProgramSlot(int32_t slot)
     if (last->getSampleCount() > 0 || last->getChildCount() > 0)
         return nullptr;
     {
-        VstSamplerVoices::EditScope gate(*voices);
+        ZoneEditGuard gate(*voices);
         last->removeAll(false);
         for (int32_t i = kProgramCount - 1; i > slot; --i)
             programs[i] = programs[i - 1];
@@ -484,7 +484,7 @@ void VstSampler::clearPrograms(int32_t from)
 {
     if (!voices)
         return;
-    VstSamplerVoices::EditScope gate(*voices);
+    ZoneEditGuard gate(*voices);
     for (int32_t i = std::max(from, 0); i < kProgramCount; ++i)
         if (programs[i])
             programs[i]->clear(false);
@@ -527,7 +527,7 @@ void VstSampler::resetProgramKeyTable(VstSamplerPatch* patch)
     VstSamplerPatch* program = patch->getProgram();
     if (program != channelPatch())
         return;
-    VstSamplerVoices::EditScope gate(*voices);
+    ZoneEditGuard gate(*voices);
     // Zones of the program may be freed next: no voice may hold one.
     forEachZone(program, [this](VstSample* zone) { voices->stopVoicesOfZone(zone); });
     voices->dropZoneListsOf(program);

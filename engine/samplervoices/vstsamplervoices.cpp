@@ -24,24 +24,19 @@ constexpr int32_t kOfflineLevel = 4;
 
 }  // namespace
 
-VstSamplerVoices::EditScope::EditScope(VstSamplerVoices& pool) : pool(pool)
-{
-    lockMutex(&pool.editMutex);
-}
-
-VstSamplerVoices::EditScope::~EditScope()
-{
-    unlockMutex(&pool.editMutex);
-}
-
-void VstSamplerVoices::lockEdits()
+void VstSamplerVoices::lockZoneEdits()
 {
     lockMutex(&editMutex);
 }
 
-void VstSamplerVoices::unlockEdits()
+void VstSamplerVoices::unlockZoneEdits()
 {
     unlockMutex(&editMutex);
+}
+
+bool VstSamplerVoices::tryLockZoneEdits()
+{
+    return tryLockMutex(&editMutex);
 }
 
 VstSamplerVoices::VstSamplerVoices(CPlugIn* plugIn, IVoiceHost* host, VstSamplesPool* samplesPool, int voiceCount)
@@ -106,7 +101,7 @@ float VstSamplerVoices::pitchPower(float octaves) const
 
 void VstSamplerVoices::setSampleRateAndBlockSize(double rate, int frames)
 {
-    EditScope gate(*this);
+    ZoneEditGuard gate(*this);
     blockSize = frames > 0 ? frames : 1024;
     if (rate > 0)
         sampleRate = rate;
@@ -151,7 +146,7 @@ void VstSamplerVoices::allocateRateBuffers()
 
 void VstSamplerVoices::setInternalRateRatio(double ratio)
 {
-    EditScope gate(*this);
+    ZoneEditGuard gate(*this);
     requestedRateRatio = ratio;
     double x = ratio;
     if (!(x >= 0.05))
@@ -166,7 +161,7 @@ void VstSamplerVoices::setInternalRateRatio(double ratio)
 
 void VstSamplerVoices::setInterpolation(int mode)
 {
-    EditScope gate(*this);
+    ZoneEditGuard gate(*this);
     stopAllVoices();
     static constexpr int32_t kHistory[6] = {0, 1, 2, 3, 3, 3};
     if (mode < -1 || mode > 4)
@@ -359,7 +354,7 @@ void VstSamplerVoices::setChannelPatch(bool skip, VstSamplerPatch* patch, bool f
 {
     if (skip || (!force && channels[0]->getPatch() == patch))
         return;
-    EditScope gate(*this);
+    ZoneEditGuard gate(*this);
     channels[0]->setPatch(patch);
     currentKeySwitch[0] = 0;
     updateKeySwitchKeys(patch);
@@ -404,7 +399,7 @@ void VstSamplerVoices::releaseZoneLists(bool keep)
 {
     if (keep)
         return;
-    EditScope gate(*this);
+    ZoneEditGuard gate(*this);
     channels[0]->releaseLists();
 }
 
@@ -421,7 +416,7 @@ VstSamplerPatch* VstSamplerVoices::getChannelPatch(bool none) const
 
 bool VstSamplerVoices::beginRecordingPlayedZones()
 {
-    EditScope gate(*this);
+    ZoneEditGuard gate(*this);
     if (recordPlayedZones)
         channels[0]->clearUsedList();
     recordPlayedZones = 1;
@@ -436,13 +431,13 @@ int VstSamplerVoices::endRecordingPlayedZones()
 
 void VstSamplerVoices::clearPlayedZones()
 {
-    EditScope gate(*this);
+    ZoneEditGuard gate(*this);
     channels[0]->clearUsedList();
 }
 
 bool VstSamplerVoices::applyPlayedZones()
 {
-    EditScope gate(*this);
+    ZoneEditGuard gate(*this);
     freeZoneVoices(nullptr, true);
     channels[0]->closeUnusedSamples();
     return true;
@@ -452,7 +447,7 @@ void VstSamplerVoices::stopVoicesOfZone(VstSample* zone)
 {
     if (zone == nullptr)
         return;
-    EditScope gate(*this);
+    ZoneEditGuard gate(*this);
     freeZoneVoices(zone, false);
 }
 
@@ -586,7 +581,8 @@ void VstSamplerVoices::dispatchEvent(const MidiEvent* event)
 
 void VstSamplerVoices::processEvents(const MidiEventList* events)
 {
-    if (!tryLockMutex(&editMutex))
+    const ZoneEditGuard gate(*this, std::try_to_lock);
+    if (!gate.holds())
     {
         if (events != nullptr && events->events != nullptr)
             for (int32_t i = 0; i < events->numEvents; ++i)
@@ -604,12 +600,12 @@ void VstSamplerVoices::processEvents(const MidiEventList* events)
             if (event != nullptr && event->type == kMidiEventType)
                 dispatchEvent(event);
         }
-    unlockMutex(&editMutex);
 }
 
 void VstSamplerVoices::render(float** inputs, float** outputs, int frames)
 {
-    if (!tryLockMutex(&editMutex))
+    const ZoneEditGuard gate(*this, std::try_to_lock);
+    if (!gate.holds())
     {
         ++gatedBlocks;
         if (outputs != nullptr)
@@ -642,7 +638,6 @@ void VstSamplerVoices::render(float** inputs, float** outputs, int frames)
         renderUngated(inputs != nullptr ? in : nullptr, outputs != nullptr ? out : nullptr, n);
         done += n;
     }
-    unlockMutex(&editMutex);
 }
 
 void VstSamplerVoices::renderUngated(float** inputs, float** outputs, int frames)

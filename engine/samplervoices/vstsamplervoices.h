@@ -9,7 +9,7 @@
 // Threads: events and render run on the audio thread. Main-thread changes
 // of what the audio thread walks (zone lists, program switch, zone
 // deletion, interpolation, rate, block size) hold the edit gate
-// (EditScope). processEvents and render only try it: a block that finds it
+// (ZoneEditGuard). processEvents and render only try it: a block that finds it
 // held renders silence and keeps its MIDI events for the next block.
 // Zones whose voices need a pitch or filter refresh are posted from any
 // thread, without waiting, and applied at the next block start.
@@ -22,6 +22,7 @@
 
 #include "base/containers/queues/cmtlockfreequeue.h"
 #include "engine/modulation/mpeprocessor.h"
+#include "engine/programs/zoneeditguard.h"
 #include "engine/voices/voicer.h"
 #include "plugin/adaptor/midievent.h"
 
@@ -33,7 +34,7 @@ class VstSamplerVoice;
 class VstSamplesPool;
 struct ZoneListNode;
 
-class VstSamplerVoices : public Voicer
+class VstSamplerVoices : public Voicer, public IZoneEditGate
 {
 public:
     static constexpr int32_t kPitchTableSize = 65536;
@@ -60,23 +61,10 @@ public:
     VstSamplerVoices(CPlugIn* plugIn, IVoiceHost* host, VstSamplesPool* samplesPool, int voiceCount);
     ~VstSamplerVoices() override;
 
-    // Holds the edit gate on the main thread for a scope.
-    class EditScope
-    {
-    public:
-        explicit EditScope(VstSamplerVoices& pool);
-        ~EditScope();
-        EditScope(const EditScope&) = delete;
-        EditScope& operator=(const EditScope&) = delete;
-
-    private:
-        VstSamplerVoices& pool;
-    };
-
-    // The edit gate for a holder that spans several calls: lockEdits and
-    // unlockEdits come in pairs on one thread and nest.
-    void lockEdits();
-    void unlockEdits();
+    // The edit gate, held on the main thread through ZoneEditGuard; nests.
+    void lockZoneEdits() override;
+    void unlockZoneEdits() override;
+    bool tryLockZoneEdits() override;
 
     void processEvents(const MidiEventList* events) override;
     void render(float** inputs, float** outputs, int frames) override;

@@ -198,7 +198,7 @@ bool VstSamplerEdit::loadRegionFile(const char* path)
         return false;
     {
         // The render thread keeps off the zones while they go.
-        VstSamplerVoices::EditScope gate(*pool);
+        ZoneEditGuard gate(*pool);
         slot->clear(false);
     }
     const bool read = importRegionXml(slot, path);

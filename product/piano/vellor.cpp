@@ -260,7 +260,7 @@ void Vellor::applyVelocityCurve()
     uint8_t table[VlVelocityCurve::kTableSize] = {};
     velocityCurve.fillVelocityTable(table);
     // The voices read the map byte by byte: it changes away from any block.
-    VstSamplerVoices::EditScope gate(*voices);
+    ZoneEditGuard gate(*voices);
     voices->setChannelVelocityCurve(0, -1, reinterpret_cast<const int8_t*>(table));
 }
 
@@ -269,7 +269,7 @@ void Vellor::setProgramParameter(VstSamplerPatch* program, int32_t id, float val
     VstSamplerVoices* voices = getVoices();
     if (!program || !voices)
         return;
-    VstSamplerVoices::EditScope gate(*voices);
+    ZoneEditGuard gate(*voices);
     setParameterOnTree(program, id, value);
 }
 

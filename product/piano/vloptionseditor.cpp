@@ -359,7 +359,7 @@ void VlOptionsEditor::applyVoiceCount(int32_t voices)
     {
         // The voice groups' limits are read while voices start.
         VstSamplerVoices* pool = getVoices();
-        std::unique_ptr<VstSamplerVoices::EditScope> gate(pool ? new VstSamplerVoices::EditScope(*pool) : nullptr);
+        ZoneEditGuard gate(pool);
         const uint32_t notesGroups = piano ? optionsZoneGroups(piano::findNotesProgram(*piano)) : 0;
         for (int32_t entry = 0; entry < kVoiceEntries; ++entry)
         {
@@ -404,7 +404,7 @@ void VlOptionsEditor::applyMidiChannel(int32_t channel)
     VstSamplerVoices* pool = getVoices();
     if (!pool)
         return;
-    VstSamplerVoices::EditScope gate(*pool);
+    ZoneEditGuard gate(*pool);
     pool->multiChannel = channel > 0;
     pool->setChannelMidiChannel(0, channel > 0 ? channel - 1 : 0);
 }
@@ -426,7 +426,7 @@ void VlOptionsEditor::applyScale(int32_t tag)
     {
         const int32_t kind = tempered ? VstSampler::kTuningUser : VstSampler::kTuningConcert;
         VstSamplerVoices* pool = getVoices();
-        std::unique_ptr<VstSamplerVoices::EditScope> gate(pool ? new VstSamplerVoices::EditScope(*pool) : nullptr);
+        ZoneEditGuard gate(pool);
         sampler->setTuningTable(kind, model >= 0 ? temperedTables[model] : nullptr);
     }
     showScaleFromSampler();

@@ -26,28 +26,6 @@ VstSamplerPatch* pianoSoundProgram(Vellor& piano)
     return program ? program : piano.getProgramPatch(0);
 }
 
-// The voice pool's edit gate for a scope that spans several engine calls
-// (the gate nests); nothing without a voice pool.
-class PianoSoundGate
-{
-public:
-    explicit PianoSoundGate(Vellor& piano) : voices(piano.getVoices())
-    {
-        if (voices)
-            voices->lockEdits();
-    }
-    ~PianoSoundGate()
-    {
-        if (voices)
-            voices->unlockEdits();
-    }
-    PianoSoundGate(const PianoSoundGate&) = delete;
-    PianoSoundGate& operator=(const PianoSoundGate&) = delete;
-
-private:
-    VstSamplerVoices* voices;
-};
-
 // Whether the engine's reader takes the chunk: read into a program of its
 // own, as a program duplicate is, so the current program is not touched.
 bool isReadablePianoChunk(Vellor& piano, const void* data, uint32_t size)
@@ -60,7 +38,7 @@ bool isReadablePianoChunk(Vellor& piano, const void* data, uint32_t size)
     stream->setSwapBytes(1);
     // The reader ends by telling the sampler of the changed program, which
     // updates what the audio thread reads of the effects.
-    PianoSoundGate gate(piano);
+    ZoneEditGuard gate(piano.getVoices());
     piano.setReadingProgramChunk(true);
     const bool readable = scratch->readChunk(stream.get());
     piano.setReadingProgramChunk(false);
@@ -145,7 +123,7 @@ bool loadSound(Vellor& piano, const char* url)
         return false;
     bool loaded = false;
     {
-        PianoSoundGate gate(piano);
+        ZoneEditGuard gate(piano.getVoices());
         program->clear(false);
         if (url && *url)
         {
@@ -179,7 +157,7 @@ bool loadSoundChunk(Vellor& piano, const void* data, uint32_t size)
     stream->setSwapBytes(1);
     bool loaded = false;
     {
-        PianoSoundGate gate(piano);
+        ZoneEditGuard gate(piano.getVoices());
         program->clear(false);
         loaded = piano.readProgramChunk(stream.get(), program, false);
         if (!loaded)
@@ -224,7 +202,7 @@ bool setLayerActive(Vellor& piano, int32_t layer, bool active, bool reload)
     VstSamplerPatch* part = findLayerProgram(piano, layer);
     if (!part || !piano.getVoices())
         return false;
-    PianoSoundGate gate(piano);
+    ZoneEditGuard gate(piano.getVoices());
     part->setSamplesMuted(!active, false);
     if (active)
         part->openSampleFiles(reload, false);

@@ -446,7 +446,7 @@ TEST(SamplerVoices, HeldEditGateSilencesTheBlockAndKeepsItsEvents)
         std::thread editor(
             [&]
             {
-                VstSamplerVoices::EditScope gate(*e.voices);
+                ZoneEditGuard gate(*e.voices);
                 stage = 1;
                 while (stage != 2)
                     std::this_thread::yield();

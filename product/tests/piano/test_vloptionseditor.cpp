@@ -596,7 +596,7 @@ TEST_F(ConvertedPianoVoicesTest, NotesAtTheProgramsRootOfOlderContentAreLimitedT
     VstSamplerPatch* notes = program->getChild(0);
     ASSERT_STREQ(notes->getNameText(), piano::kNotesProgramName);
     {
-        VstSamplerVoices::EditScope gate(*piano->getVoices());
+        ZoneEditGuard gate(*piano->getVoices());
         while (notes->getSampleCount() > 0)
         {
             VstSample* zone = notes->getSample(0);

@@ -263,6 +263,10 @@ void ImportController::saveSettings()
 
 ImportController::~ImportController()
 {
+    // A focus restore posted when the tree view was made must not reach a
+    // browser that has gone.
+    if (FMessenger* messenger = FMessenger::getGlobal())
+        messenger->cancelPostedForObject(static_cast<CmObject*>(this));
     if (FNFileSystem* fileSystem = FNFileSystem::getNative())
         fileSystem->removeListener(this);
     setCurrentSampleNode(nullptr);

@@ -8,9 +8,18 @@
 #include <fstream>
 #include <functional>
 
+#include "base/containers/lists/cmlinkedlist.h"
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"
+#include "base/object/cmref.h"
+#include "browser/archives/archivedialogs.h"
+#include "browser/archives/archiveinfocontroller.h"
+#include "browser/nodes/browsernode.h"
+#include "browser/nodes/noderef.h"
+#include "browser/window/browsernodeinfocontroller.h"
+#include "plugin/archives/archiveinfo.h"
+#include "product/piano/pianomodels.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/values/uvalue.h"
 #include "gui/views/uview.h"
@@ -113,6 +122,87 @@ constexpr FullEditorPanelView kFullEditorPanels[] = {
     {"full-editor-skin-alternate-panel", "alternatePanel", "alternate"},
     {"full-editor-skin-quickcontrols-panel", "quickControlsPanel", "quickControls"},
 };
+
+// The browser window and its dialogs, drawn with the browser's templates of
+// the full editor's skin (browser.xml).
+enum class BrowserView
+{
+    kWindow,
+    kFavorites,
+    kArchiveList,
+    kArchiveInfo,
+    kNodeProperties,
+};
+struct BrowserViewName
+{
+    const char* name;
+    BrowserView view;
+};
+constexpr BrowserViewName kBrowserViews[] = {
+    {"browser-skin-window", BrowserView::kWindow},
+    {"browser-skin-favorites", BrowserView::kFavorites},
+    {"browser-skin-archive-list", BrowserView::kArchiveList},
+    {"browser-skin-archive-info", BrowserView::kArchiveInfo},
+    {"browser-skin-node-properties", BrowserView::kNodeProperties},
+};
+
+// A sample file as the node properties dialog shows it: a fixed path and
+// information text, nothing read from the disk.
+class PictureSampleNode : public BrowserNode
+{
+public:
+    PictureSampleNode(const char* name, FPath* nodePath)
+        : BrowserNode(nullptr, name), path(CmRef<FPath>::adopt(nodePath))
+    {
+    }
+    FPath* getPath() const override { return path.get(); }
+    const char* getTypeName() override { return "Sample"; }
+    bool getInfoText(FString& out) override
+    {
+        out = "Grand piano, middle C\n48 kHz, 24 bit";
+        return true;
+    }
+
+    CmRef<FPath> path;
+};
+
+// The piano's content descriptions as the archive dialogs show them, one
+// per model, at fixed paths.
+void addPianoArchives(CmLinkedList& archives)
+{
+    for (int32_t model = 0; model < piano::kModelCount; ++model)
+    {
+        const std::string file = std::string("/Library/Orvelune/") + piano::kModelArchiveNames[model] + ".zov";
+        FNPath* archivePath = new FNPath(FNPath::FNPathFromNative(file.c_str(), FPath::kFile));
+        auto* archive = new ArchiveInfo(archivePath);
+        archivePath->release();
+        const std::string id = piano::kModelArchiveIds[model];
+        const std::string guid = "{" + id.substr(0, 8) + "-" + id.substr(8, 4) + "-" + id.substr(12, 4) + "-" +
+                                 id.substr(16, 4) + "-" + id.substr(20, 12) + "}";
+        archive->setValue("GUID", guid.c_str());
+        archive->setValue("FriendlyName", piano::kModelArchiveNames[model]);
+        archive->setValue("ShortName", model == 0 ? "Grand" : "Grand Bright");
+        archive->setValue("Manufacturer", "Orvelune");
+        archive->setValue("Comment", "The grand piano's samples.");
+        archives.add(archive);
+    }
+}
+
+// A window's picture, the window disposed afterwards.
+bool drawWindow(UDocWindow* window, Picture& picture)
+{
+    if (!window || !window->getNativeWindow())
+    {
+        if (window)
+            window->dispose();
+        return false;
+    }
+    window->invalidate();
+    window->redraw();
+    copySurface(window->getNativeWindow()->getSurface(), picture);
+    window->dispose();
+    return true;
+}
 
 }  // namespace
 
@@ -217,6 +307,68 @@ struct ViewPictures::State
         copySurface(window->getNativeWindow()->getSurface(), picture);
         window->dispose();
         return true;
+    }
+    bool drawBrowser(BrowserView view, Picture& picture, std::string& error)
+    {
+        if (!openFull(error))
+            return false;
+        UIWizard& wizard = *UIWizard::getInstance();
+        bool drawn = false;
+        switch (view)
+        {
+            case BrowserView::kWindow:
+            case BrowserView::kFavorites:
+            {
+                auto* panels = cmCast<VstPanelController>(full->findSubController("panels", "VstPanelController"));
+                PanelItem* item = panels ? panels->getPanel(4) : nullptr;
+                IController* browser = item ? item->getContents() : nullptr;
+                if (!browser)
+                {
+                    error = "the full editor has no browser";
+                    return false;
+                }
+                if (view == BrowserView::kWindow)
+                    drawn = drawWindow(openTemplateWindow(wizard, "importBrowserWindow", browser), picture);
+                else if (IController* favorites = browser->getSubController("favorites"))
+                    drawn = drawWindow(openTemplateWindow(wizard, "favoritesDialog", favorites), picture);
+                break;
+            }
+            case BrowserView::kArchiveList:
+            case BrowserView::kArchiveInfo:
+            {
+                CmLinkedList archives;
+                archives.setOwnership(CmContainer::kOwned);
+                addPianoArchives(archives);
+                if (view == BrowserView::kArchiveInfo)
+                {
+                    auto* controller = new ArchiveInfoController(cmCast<ArchiveInfo>(archives.at(0)), kArchiveCanEdit);
+                    CmRef<CmObject> hold = CmRef<CmObject>::adopt(controller);
+                    drawn = drawWindow(openTemplateWindow(wizard, "ArchiveInfoDialog", controller), picture);
+                    break;
+                }
+                ArchiveListControllers pages;
+                UView* content = buildArchiveListContent(archives, 0, nullptr, pages);
+                if (!content)
+                    break;
+                auto* window = new UDocWindow(FTypes::Rect(40, 60, 140, 160), 0, "browser-skin-archive-list");
+                window->show();
+                window->setDeferDrawing(false);
+                UIWizard::embedInFrame(content, window, 0);
+                drawn = drawWindow(window, picture);
+                break;
+            }
+            case BrowserView::kNodeProperties:
+            {
+                NodeRef<BrowserNode> node = NodeRef<BrowserNode>::adopt(new PictureSampleNode(
+                    "C4.wav", new FNPath(FNPath::FNPathFromNative("/Samples/Grand/C4.wav", FPath::kFile))));
+                BrowserNodeInfoController info(node.get());
+                drawn = drawWindow(openTemplateWindow(wizard, "BrowserNodeInfoDialog", &info), picture);
+                break;
+            }
+        }
+        if (!drawn)
+            error = "the browser's view did not open";
+        return drawn;
     }
     void idle()
     {
@@ -343,6 +495,8 @@ const std::vector<std::string>& viewNames()
             all.push_back(view.name);
         for (const FullEditorPanelView& view : kFullEditorPanels)
             all.push_back(view.name);
+        for (const BrowserViewName& view : kBrowserViews)
+            all.push_back(view.name);
         return all;
     }();
     return names;
@@ -436,6 +590,9 @@ bool ViewPictures::draw(const std::string& name, Picture& picture, std::string& 
     for (const FullEditorPanelView& view : kFullEditorPanels)
         if (name == view.name)
             return state->drawFullPanel(view.panel, view.page, picture, error);
+    for (const BrowserViewName& view : kBrowserViews)
+        if (name == view.name)
+            return state->drawBrowser(view.view, picture, error);
     if (!state->openEditor(error))
         return false;
     if (name == "piano-editor")

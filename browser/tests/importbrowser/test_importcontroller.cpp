@@ -358,6 +358,18 @@ TEST_F(ImportControllerTest, StoredFileTypesRestoreOnlyTheirTypesAndAreWrittenBa
     EXPECT_EQ(group(kImportTestName).getInt("loopPlay"), 1);
 }
 
+TEST_F(ImportControllerTest, AFocusRestorePostedForTheTreeNeverReachesAGoneBrowser)
+{
+    make();
+    FMessenger* messenger = FMessenger::getGlobal();
+    ASSERT_NE(messenger, nullptr);
+    // The tree view posts a focus restore to the browser; the browser goes
+    // before the posted messages are delivered (a closed editor, say).
+    controller->treeViewCreated();
+    controller.reset();
+    messenger->dispatchPosted();
+}
+
 TEST_F(ImportControllerTest, DropLastLocationsStartsTheTreesWithoutTheirSavedPath)
 {
     for (const int32_t drop : {0, 1})

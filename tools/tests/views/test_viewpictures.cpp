@@ -51,12 +51,16 @@ TEST_F(ViewPicturesTest, EveryViewMatchesItsReference)
     for (const std::string& name : viewpictures::viewNames())
     {
         // What the full editor shows of the machine it runs on: the memory
-        // read-outs of its Options page and the volumes in its browse tree.
+        // read-outs of its Options page and the volumes in its browse tree;
+        // and what the browser keeps for the process and the user's
+        // settings: the file-type toggles and the preview volume.
         testsupport::SnapshotTolerance tolerance;
         if (name == "full-editor-skin-options")
             tolerance.ignored = {{515, 136, 601, 178}};
         else if (name == "full-editor-skin-import")
             tolerance.ignored = {{8, 147, 608, 337}};
+        else if (name == "browser-skin-window")
+            tolerance.ignored = {{0, 87, 600, 277}, {0, 48, 600, 68}, {430, 323, 542, 339}};
         EXPECT_TRUE(testsupport::matchesSnapshot(name, draw(name), tolerance)) << name;
     }
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Draws the product's views with its skin and the converted piano loaded, one
 # PNG per view: the piano's editor window, its About page and its two pop-up
-# panels. Sets up the machine and builds the optimised picture program and
+# panels, the full editor's pages and panels, and the browser window and its
+# dialogs. Sets up the machine and builds the optimised picture program and
 # the piano's content first (as scripts/demo.sh does).
 #
 # usage: scripts/views.sh [OUTDIR [VIEW...]]   (default: build/release/views, every view)

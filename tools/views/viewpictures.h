@@ -1,6 +1,7 @@
 #pragma once
 // The pictures of the product's views: the piano's editor window, its pages
-// and its pop-up panels, drawn headlessly with the product's skin and the
+// and its pop-up panels, the full editor's pages and panels, and the browser
+// window and its dialogs, drawn headlessly with the product's skin and the
 // converted piano loaded, as a user sees them after opening the instrument.
 // orvelune-views writes them as PNG files; the view tests compare each with
 // its reference in snapshots/.

@@ -19,7 +19,7 @@
 #include "browser/nodes/noderef.h"
 #include "browser/window/browsernodeinfocontroller.h"
 #include "plugin/archives/archiveinfo.h"
-#include "product/piano/pianomodels.h"
+#include "product/piano/pianopicturecontent.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/values/uvalue.h"
 #include "gui/views/uview.h"
@@ -146,48 +146,6 @@ constexpr BrowserViewName kBrowserViews[] = {
     {"browser-skin-node-properties", BrowserView::kNodeProperties},
 };
 
-// A sample file as the node properties dialog shows it: a fixed path and
-// information text, nothing read from the disk.
-class PictureSampleNode : public BrowserNode
-{
-public:
-    PictureSampleNode(const char* name, FPath* nodePath)
-        : BrowserNode(nullptr, name), path(CmRef<FPath>::adopt(nodePath))
-    {
-    }
-    FPath* getPath() const override { return path.get(); }
-    const char* getTypeName() override { return "Sample"; }
-    bool getInfoText(FString& out) override
-    {
-        out = "Grand piano, middle C\n48 kHz, 24 bit";
-        return true;
-    }
-
-    CmRef<FPath> path;
-};
-
-// The piano's content descriptions as the archive dialogs show them, one
-// per model, at fixed paths.
-void addPianoArchives(CmLinkedList& archives)
-{
-    for (int32_t model = 0; model < piano::kModelCount; ++model)
-    {
-        const std::string file = std::string("/Library/Orvelune/") + piano::kModelArchiveNames[model] + ".zov";
-        FNPath* archivePath = new FNPath(FNPath::FNPathFromNative(file.c_str(), FPath::kFile));
-        auto* archive = new ArchiveInfo(archivePath);
-        archivePath->release();
-        const std::string id = piano::kModelArchiveIds[model];
-        const std::string guid = "{" + id.substr(0, 8) + "-" + id.substr(8, 4) + "-" + id.substr(12, 4) + "-" +
-                                 id.substr(16, 4) + "-" + id.substr(20, 12) + "}";
-        archive->setValue("GUID", guid.c_str());
-        archive->setValue("FriendlyName", piano::kModelArchiveNames[model]);
-        archive->setValue("ShortName", model == 0 ? "Grand" : "Grand Bright");
-        archive->setValue("Manufacturer", "Orvelune");
-        archive->setValue("Comment", "The grand piano's samples.");
-        archives.add(archive);
-    }
-}
-
 // A window's picture, the window disposed afterwards.
 bool drawWindow(UDocWindow* window, Picture& picture)
 {
@@ -297,15 +255,11 @@ struct ViewPictures::State
             return false;
         IController* owner = full->getSubControllers().getSubController(page);
         UDocWindow* window = owner ? openTemplateWindow(*UIWizard::getInstance(), panel, owner) : nullptr;
-        if (!window || !window->getNativeWindow())
+        if (!drawWindow(window, picture))
         {
             error = std::string("the panel ") + panel + " did not open";
             return false;
         }
-        window->invalidate();
-        window->redraw();
-        copySurface(window->getNativeWindow()->getSurface(), picture);
-        window->dispose();
         return true;
     }
     bool drawBrowser(BrowserView view, Picture& picture, std::string& error)
@@ -338,7 +292,7 @@ struct ViewPictures::State
             {
                 CmLinkedList archives;
                 archives.setOwnership(CmContainer::kOwned);
-                addPianoArchives(archives);
+                piano::addPictureArchiveDescriptions(archives);
                 if (view == BrowserView::kArchiveInfo)
                 {
                     auto* controller = new ArchiveInfoController(cmCast<ArchiveInfo>(archives.at(0)), kArchiveCanEdit);
@@ -359,7 +313,7 @@ struct ViewPictures::State
             }
             case BrowserView::kNodeProperties:
             {
-                NodeRef<BrowserNode> node = NodeRef<BrowserNode>::adopt(new PictureSampleNode(
+                NodeRef<BrowserNode> node = NodeRef<BrowserNode>::adopt(new piano::PictureSampleNode(
                     "C4.wav", new FNPath(FNPath::FNPathFromNative("/Samples/Grand/C4.wav", FPath::kFile))));
                 BrowserNodeInfoController info(node.get());
                 drawn = drawWindow(openTemplateWindow(wizard, "BrowserNodeInfoDialog", &info), picture);

@@ -45,28 +45,13 @@
 #include "plugin/streams/vstpath.h"
 #include "platform/windows/platformwindow.h"
 #include "product/piano/pianomodels.h"
+#include "product/piano/pianopicturecontent.h"
 #include "testsupport/drawing/snapshotcheck.h"
 
 namespace
 {
 
 const std::string kProductSkin = std::string(ORV_SOURCE_DIR) + "/product/skin/fulleditor.xml";
-
-// A browser node with a native path and an information text.
-class SkinShotNode : public BrowserNode
-{
-public:
-    SkinShotNode(const char* name, FPath* nodePath) : BrowserNode(nullptr, name), path(CmRef<FPath>::adopt(nodePath)) {}
-    FPath* getPath() const override { return path.get(); }
-    const char* getTypeName() override { return "Sample"; }
-    bool getInfoText(FString& out) override
-    {
-        out = "Grand piano, middle C\n48 kHz, 24 bit";
-        return true;
-    }
-
-    CmRef<FPath> path;
-};
 
 class FullEditorSkinTest : public vexoraskin::VexoraEditorWindowTest<HostlessEditorSampler, VexoraFullEditor>
 {
@@ -301,22 +286,7 @@ TEST_F(FullEditorSkinTest, EveryPanelAndBrowserDialogDrawsFromTheProductSkin)
     // and both models in the list.
     CmLinkedList archives;
     archives.setOwnership(CmContainer::kOwned);
-    for (int32_t model = 0; model < piano::kModelCount; ++model)
-    {
-        const std::string file = std::string("/Library/Orvelune/") + piano::kModelArchiveNames[model] + ".zov";
-        FNPath* archivePath = new FNPath(FNPath::FNPathFromNative(file.c_str(), FPath::kFile));
-        auto* archive = new ArchiveInfo(archivePath);
-        archivePath->release();
-        const std::string id = piano::kModelArchiveIds[model];
-        const std::string guid = "{" + id.substr(0, 8) + "-" + id.substr(8, 4) + "-" + id.substr(12, 4) + "-" +
-                                 id.substr(16, 4) + "-" + id.substr(20, 12) + "}";
-        archive->setValue("GUID", guid.c_str());
-        archive->setValue("FriendlyName", piano::kModelArchiveNames[model]);
-        archive->setValue("ShortName", model == 0 ? "Grand" : "Grand Bright");
-        archive->setValue("Manufacturer", "Orvelune");
-        archive->setValue("Comment", "The grand piano's samples.");
-        archives.add(archive);
-    }
+    piano::addPictureArchiveDescriptions(archives);
     auto* archiveController = new ArchiveInfoController(cmCast<ArchiveInfo>(archives.at(0)), kArchiveCanEdit);
     CmRef<CmObject> archiveHold = CmRef<CmObject>::adopt(archiveController);
     EXPECT_TRUE(drawTemplate("ArchiveInfoDialog", archiveController, "browser-archive"));
@@ -324,8 +294,8 @@ TEST_F(FullEditorSkinTest, EveryPanelAndBrowserDialogDrawsFromTheProductSkin)
     EXPECT_TRUE(drawView(buildArchiveListContent(archives, 0, nullptr, listPages), "browser-archive-list"));
     EXPECT_EQ(listPages.pages.size(), size_t(piano::kModelCount));
 
-    NodeRef<BrowserNode> node = NodeRef<BrowserNode>::adopt(
-        new SkinShotNode("C4.wav", new FNPath(FNPath::FNPathFromNative("/Samples/Grand/C4.wav", FPath::kFile))));
+    NodeRef<BrowserNode> node = NodeRef<BrowserNode>::adopt(new piano::PictureSampleNode(
+        "C4.wav", new FNPath(FNPath::FNPathFromNative("/Samples/Grand/C4.wav", FPath::kFile))));
     BrowserNodeInfoController nodeInfo(node.get());
     EXPECT_TRUE(drawTemplate("BrowserNodeInfoDialog", &nodeInfo, "browser-properties"));
     editor->close();

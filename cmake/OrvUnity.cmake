@@ -37,18 +37,18 @@ set(ORV_UNITY_ALONE
   base/notification/fplugdependencies.cpp  # Snapshot
   base/object/cmobject.cpp
   base/runtime/fobjectcache.cpp  # nextOf setNext
-  base/settings/presets/fpresetpool.cpp  # fileLists programWide
-  base/tests/components/test_delegatingunknown.cpp  # Foreign (as test_componentregistry.cpp)
-  base/tests/components/test_modules.cpp  # twoClasses (as test_modulecache.cpp)
-  base/tests/components/test_servicemanager.cpp  # ScopedHostContext (as test_scriptengine.cpp)
+  io/settings/presets/fpresetpool.cpp  # fileLists programWide
+  io/tests/components/test_delegatingunknown.cpp  # Foreign (as test_componentregistry.cpp)
+  io/tests/components/test_modules.cpp  # twoClasses (as test_modulecache.cpp)
+  io/tests/components/test_servicemanager.cpp  # ScopedHostContext (as test_scriptengine.cpp)
   base/tests/containers/test_cmarchiveforms.cpp  # bytesOf (as test_bitset.cpp)
   base/tests/containers/test_cmdictionary.cpp  # Kind kinds ContainerPtr (as test_cmcontainer.cpp)
   base/tests/containers/test_typedcontainers.cpp  # Keyed (as test_cmilinkedlist.cpp)
   base/tests/containers/test_typedlists.cpp  # walk walkBackwards (as test_typedhash.cpp)
   base/tests/notification/test_notifyinthread.cpp  # Target (as test_messenger.cpp)
   base/tests/notification/test_plugdependencies.cpp  # Watcher events Events (as test_dependencies.cpp)
-  base/tests/settings/test_presetpool.cpp  # namesOf (as test_filepresetlist.cpp)
-  base/tests/settings/test_presets.cpp  # namesOf (as test_filepresetlist.cpp)
+  io/tests/settings/test_presetpool.cpp  # namesOf (as test_filepresetlist.cpp)
+  io/tests/settings/test_presets.cpp  # namesOf (as test_filepresetlist.cpp)
   base/tests/text/test_cmstring.cpp  # textOf (as test_base64.cpp)
   base/tests/text/test_fparser.cpp  # textOf (as test_cmstring.cpp)
   base/tests/text/test_string.cpp  # allocatedEmpty (as test_fstring_stream.cpp)
@@ -173,8 +173,8 @@ set(ORV_UNITY_ALONE
   io/tests/archives/test_storedforms.cpp  # Bytes fill
   io/tests/archives/test_xmlarchive.cpp
   io/tests/archives/test_xmlarchive_reader.cpp
-  io/tests/attributes/test_attributevalue.cpp  # V (as test_attributevaluearchive.cpp)
-  io/tests/attributes/test_fattributes_additional.cpp  # namesOf
+  base/tests/attributes/test_attributevalue.cpp  # V (as test_attributevaluearchive.cpp)
+  base/tests/attributes/test_fattributes_additional.cpp  # namesOf
   io/tests/filesystem/test_fnfilesystem.cpp  # native
   io/tests/filesystem/test_fnfilesystem_folders.cpp  # native
   io/tests/filesystem/test_fnfilesystem_selectors.cpp  # native
@@ -183,7 +183,7 @@ set(ORV_UNITY_ALONE
   io/tests/paths/test_fpath.cpp  # fullText
   io/tests/paths/test_relativepaths.cpp
   io/tests/streams/test_bufferedstream.cpp  # CountingStream
-  io/tests/streams/test_memorystream.cpp  # Bytes (as test_nstream.cpp)
+  base/tests/streams/test_memorystream.cpp  # Bytes (as test_nstream.cpp)
   io/tests/streams/test_streamer.cpp  # Bytes (as test_memorystream.cpp)
   io/tests/url/test_urlfile.cpp  # str
   io/tests/url/test_urlhttp.cpp  # str

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "base/settings/defaults/fdefaults.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "engine/presets/ipresetrestorecallback.h"
 #include "fuzz/fuzzinput.h"
 #include "product/piano/vlambiencepreset.h"

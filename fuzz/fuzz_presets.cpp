@@ -4,13 +4,13 @@
 
 #include <cstdint>
 
-#include "base/settings/presets/fpreset.h"
-#include "base/settings/presets/fpresetlist.h"
+#include "io/settings/presets/fpreset.h"
+#include "io/settings/presets/fpresetlist.h"
 #include "fuzz/fuzzinput.h"
 #include "io/archives/fnewarchive.h"
 #include "io/archives/fsimplearchive.h"
 #include "io/archives/fxmlarchive.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -11,7 +11,7 @@
 #include "gui/windowmanager/uwindowmanager.h"
 #include "io/archives/fnewarchive.h"
 #include "io/archives/fxmlarchive.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 
 namespace
 {

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "base/object/cmref.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 
 namespace fuzzinput
 {

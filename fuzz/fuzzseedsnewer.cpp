@@ -32,7 +32,7 @@
 #include "gui/keys/ukeycode.h"
 #include "io/archives/fnewarchive.h"
 #include "io/paths/fnpath.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 #include "io/url/furl.h"
 #include "net/message/nmessageframe.h"
 #include "net/messenger/npresencedatagram.h"

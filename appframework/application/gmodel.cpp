@@ -1,7 +1,7 @@
 #include "appframework/application/gmodel.h"
 
-#include "io/attributes/fattributes.h"
-#include "io/streams/farchive.h"
+#include "base/attributes/fattributes.h"
+#include "base/streams/farchive.h"
 
 CM_DEFINE_CLASS(GModel, CmObject)
 

@@ -24,7 +24,7 @@
 #include "appframework/commandeditor/gcommandtreeviewadapter.h"
 #include "appframework/commandeditor/ukeycodeedit.h"
 #include "base/object/cmref.h"
-#include "base/settings/presets/ipresetstorage.h"
+#include "io/settings/presets/ipresetstorage.h"
 #include "base/text/fstring.h"
 #include "gui/controllers/uvaluecontainer.h"
 #include "gui/dialogs/udialogcontroller.h"

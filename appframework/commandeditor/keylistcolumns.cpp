@@ -1,8 +1,8 @@
 #include "appframework/commandeditor/keylistcolumns.h"
 
 #include "base/object/cmcast.h"
-#include "base/settings/defaults/fdefaultpool.h"
-#include "base/settings/defaults/fdefaults.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "gui/tables/ucolumnlist.h"
 
 namespace keylistcolumns

@@ -9,7 +9,7 @@
 #include "appframework/commands/gcommandmanager.h"
 #include "appframework/commands/gkeycommand.h"
 #include "base/object/cmcast.h"
-#include "base/settings/defaults/fdefaults.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "gui/language/translated.h"
 #include "gui/language/utranslator.h"
 #include "gui/schemes/uscheme.h"

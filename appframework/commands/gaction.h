@@ -25,7 +25,7 @@
 #include "base/object/cmobject.h"
 #include "base/object/cmref.h"
 #include "base/text/fstring.h"
-#include "io/attributes/fattributelist.h"
+#include "base/attributes/fattributelist.h"
 
 class CmContainer;
 class CmString;

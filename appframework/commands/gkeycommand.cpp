@@ -5,8 +5,8 @@
 
 #include "appframework/commands/commandtext.h"
 #include "base/object/cmcast.h"
-#include "io/streams/farchive.h"
-#include "io/streams/fstream.h"
+#include "base/streams/farchive.h"
+#include "base/streams/fstream.h"
 
 CM_DEFINE_CLASS(GKeyCommand, CmObject)
 

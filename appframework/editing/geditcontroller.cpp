@@ -15,7 +15,7 @@
 #include "appframework/viewers/gviewer.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "base/text/ulanguageinfo.h"
 #include "gui/menus/ucontextmenu.h"
 #include "gui/shell/ucontroller.h"
@@ -23,7 +23,7 @@
 #include "gui/texteditor/utexteditcontroller.h"
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/windows/uwindow.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 #include "platform/events/platforminput.h"
 
 CM_DEFINE_CLASS(GEditController, CmObject)

@@ -1,7 +1,7 @@
 #include "appframework/preferences/geditmodifierpool.h"
 
 #include "appframework/preferences/geditmodifierpreference.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 
 CM_DEFINE_CLASS(GEditModifierPool, CmObject)
 

@@ -6,7 +6,7 @@
 #include "gui/language/utranslator.h"
 #include "gui/views/uview.h"
 #include "io/archives/fxmlarchive.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 
 CM_DEFINE_CLASS(GEditModifierPreference, GPreference)
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "gui/keys/modifiernames.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 
 CM_DEFINE_CLASS(GEditModifiers, CmObject)
 

@@ -2,7 +2,7 @@
 
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "base/settings/defaults/fdefaults.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "io/paths/fnpath.h"
 
 CM_DEFINE_CLASS(GPathPreference, GPreference)

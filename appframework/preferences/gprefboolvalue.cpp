@@ -1,8 +1,8 @@
 #include "appframework/preferences/gprefboolvalue.h"
 
-#include "base/settings/defaults/fdefaults.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "gui/values/uvalue.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 
 CM_DEFINE_CLASS(GPrefBoolValue, GPreferenceValue)
 

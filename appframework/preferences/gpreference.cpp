@@ -1,7 +1,7 @@
 #include "appframework/preferences/gpreference.h"
 
-#include "base/settings/defaults/fdefaultpool.h"
-#include "base/settings/defaults/fdefaults.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 
 CM_DEFINE_CLASS(GPreference, GModel)
 

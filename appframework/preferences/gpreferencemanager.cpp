@@ -13,10 +13,10 @@
 #include "base/containers/cmcontainer.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "gui/language/utranslator.h"
 #include "gui/values/uvalue.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 
 namespace
 {

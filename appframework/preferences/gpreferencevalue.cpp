@@ -4,7 +4,7 @@
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "base/text/ulanguageinfo.h"
-#include "base/settings/defaults/fdefaults.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "gui/values/numbers/ufloatvalue.h"
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/values/texts/ustringvalue.h"

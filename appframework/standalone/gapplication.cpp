@@ -19,8 +19,8 @@
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "base/settings/defaults/fdefaultpool.h"
-#include "base/settings/defaults/fdefaults.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "base/text/textof.h"
 #include "base/text/ulanguageinfo.h"
 #include "gui/alerts/ualert.h"
@@ -34,9 +34,9 @@
 #include "io/filesystem/ffilesystem.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filesystem/fsafesave.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 
 CM_DEFINE_CLASS_RECORD(GApplication, UApplication, nullptr, 0)
 

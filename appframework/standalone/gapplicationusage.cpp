@@ -17,7 +17,7 @@
 #include "gui/links/ghtmlbrowser.h"
 #include "io/archives/fxmlarchive.h"
 #include "io/filesystem/ffilesystem.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 
 namespace

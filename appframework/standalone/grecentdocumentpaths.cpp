@@ -4,10 +4,10 @@
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/paths/fnpath.h"
-#include "io/streams/farchive.h"
+#include "base/streams/farchive.h"
 
 CM_DEFINE_CLASS(GRecentDocumentPaths, CmObject)
 

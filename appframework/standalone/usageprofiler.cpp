@@ -7,7 +7,7 @@
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "gui/application/uapplication.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 
 CM_DEFINE_CLASS_RECORD(UsageProfiler, CmObject, nullptr, 0)
 

@@ -26,7 +26,7 @@
 #include "gui/geometry/upoint.h"
 #include "gui/geometry/urect.h"
 #include "gui/overlays/uoverlaydrawing.h"
-#include "io/attributes/fattributelist.h"
+#include "base/attributes/fattributelist.h"
 #include "platform/events/platforminputscript.h"
 
 class GAction;

@@ -12,10 +12,10 @@
 #include "base/notification/fdependencies.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 #include "io/resources/ffilearchive.h"
-#include "io/streams/farchive.h"
-#include "io/streams/fstream.h"
+#include "base/streams/farchive.h"
+#include "base/streams/fstream.h"
 
 CM_DEFINE_CLASS_VERSION(GTree, CmObject, GTree::kArchiveVersion)
 

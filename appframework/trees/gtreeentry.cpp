@@ -8,9 +8,9 @@
 #include "base/containers/lists/cmidlinkedlist.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "io/attributes/fattributes.h"
-#include "io/streams/farchive.h"
-#include "io/streams/fstream.h"
+#include "base/attributes/fattributes.h"
+#include "base/streams/farchive.h"
+#include "base/streams/fstream.h"
 
 CM_DEFINE_CLASS_VERSION(GTreeEntry, CmIDLink, GTreeEntry::kArchiveVersion)
 

@@ -9,7 +9,7 @@
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "base/text/ulanguageinfo.h"
 #include "gui/menus/umenubar.h"
 #include "gui/schemes/uscheme.h"

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "base/threads/sync/fmutex.h"
-#include "io/streams/cmbuffer.h"
+#include "base/streams/cmbuffer.h"
 
 // The array holds its buffers in mode 0 and the pool releases them itself.
 

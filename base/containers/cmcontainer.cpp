@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "base/containers/lists/cmlinkedlist.h"
-#include "io/attributes/fattributes.h"
-#include "io/streams/farchive.h"
-#include "io/streams/fstream.h"
+#include "base/attributes/fattributes.h"
+#include "base/streams/farchive.h"
+#include "base/streams/fstream.h"
 
 CM_DEFINE_ABSTRACT_CLASS(CmContainer, CmObject)
 

@@ -3,8 +3,8 @@
 #include "base/hostclasses/fhostclasses.h"
 #include "base/hostclasses/fhostclassregistrar.h"
 #include "base/text/ftypesstring.h"
-#include "io/streams/farchive.h"
-#include "io/streams/fstream.h"
+#include "base/streams/farchive.h"
+#include "base/streams/fstream.h"
 
 CM_DEFINE_CLASS(FMessage, CmObject)
 

@@ -5,7 +5,7 @@
 #include "base/messaging/imessage.h"
 #include "base/object/cmobject.h"
 #include "base/text/fstring.h"
-#include "io/attributes/fattributelist.h"
+#include "base/attributes/fattributelist.h"
 
 namespace FTypes
 {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "base/text/asciichars.h"
-#include "io/streams/farchive.h"
-#include "io/streams/fstream.h"
+#include "base/streams/farchive.h"
+#include "base/streams/fstream.h"
 
 CM_DEFINE_CLASS(CmRegularExpression, CmObject)
 

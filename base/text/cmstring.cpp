@@ -1,7 +1,7 @@
 #include "base/text/cmstring.h"
 
 #include "base/containers/cmcontainer.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 
 CM_DEFINE_CLASS(CmString, CmObject)
 

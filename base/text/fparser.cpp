@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "io/streams/streamers/fstreamer.h"
+#include "base/streams/fstreamer.h"
 
 namespace
 {

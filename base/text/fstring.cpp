@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "base/text/ulanguageinfo.h"
-#include "io/streams/farchive.h"
-#include "io/streams/fstream.h"
+#include "base/streams/farchive.h"
+#include "base/streams/fstream.h"
 
 constinit const FString FString::emptyString;
 

@@ -5,9 +5,9 @@
 
 #include "base/hostclasses/fhostclasses.h"
 #include "base/hostclasses/fhostclassregistrar.h"
-#include "io/attributes/fattributes.h"
-#include "io/streams/farchive.h"
-#include "io/streams/fstream.h"
+#include "base/attributes/fattributes.h"
+#include "base/streams/farchive.h"
+#include "base/streams/fstream.h"
 #include "platform/time/cfdateformatter.h"
 
 CM_DEFINE_CLASS(CmDate, CmObject)

@@ -6,9 +6,9 @@
 #include "base/hostclasses/fhostclasses.h"
 #include "base/hostclasses/fhostclassregistrar.h"
 #include "base/values/durationtext.h"
-#include "io/attributes/fattributes.h"
-#include "io/streams/farchive.h"
-#include "io/streams/fstream.h"
+#include "base/attributes/fattributes.h"
+#include "base/streams/farchive.h"
+#include "base/streams/fstream.h"
 #include "platform/time/cfdateformatter.h"
 #include "platform/time/utcdatetime.h"
 

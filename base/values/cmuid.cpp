@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "base/text/asciichars.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 
 CM_DEFINE_CLASS(CmUID, CmObject)
 

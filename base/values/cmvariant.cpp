@@ -7,11 +7,11 @@
 #include "base/object/fuid.h"
 #include "base/object/funknown.h"
 #include "base/text/cmstring.h"
-#include "base/components/registry/cmdelegatingunknown.h"
+#include "base/components/cmdelegatingunknown.h"
 #include "base/values/cmtime.h"
 #include "base/values/ivalueaccess.h"
-#include "io/attributes/fattributes.h"
-#include "io/attributes/ftextnumbers.h"
+#include "base/attributes/fattributes.h"
+#include "base/attributes/ftextnumbers.h"
 
 CM_DEFINE_CLASS(CmVariant, CmObject)
 

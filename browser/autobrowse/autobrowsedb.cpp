@@ -15,7 +15,7 @@
 #include "browser/nodes/browsernode.h"
 #include "browser/nodes/browsernodefilter.h"
 #include "browser/nodes/filenode.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 #include "io/url/furl.h"
 #include "platform/sqlite/sqlitedatabase.h"

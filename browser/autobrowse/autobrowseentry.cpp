@@ -6,10 +6,10 @@
 #include "base/containers/cmcontainer.h"
 #include "base/object/cmcast.h"
 #include "browser/nodes/browsernodefilter.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 #include "io/paths/fpath.h"
-#include "io/streams/farchive.h"
-#include "io/streams/fstream.h"
+#include "base/streams/farchive.h"
+#include "base/streams/fstream.h"
 
 CM_DEFINE_CLASS(AutoBrowseEntry, CmObject)
 CM_DEFINE_CLASS(AutoBrowseFolderEntry, AutoBrowseEntry)

@@ -8,7 +8,7 @@
 #include "gui/alerts/ualert.h"
 #include "gui/progress/udialoghook.h"
 #include "io/filesystem/fnfilesystem.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 
 namespace

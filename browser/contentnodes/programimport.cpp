@@ -5,8 +5,8 @@
 
 #include "base/containers/cmcontainer.h"
 #include "base/object/cmcast.h"
-#include "base/settings/defaults/fdefaultpool.h"
-#include "base/settings/defaults/fdefaults.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "base/text/fstring.h"
 #include "base/text/ulanguageinfo.h"
 #include "browser/contentnodes/audiofilenode.h"

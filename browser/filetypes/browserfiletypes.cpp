@@ -12,7 +12,7 @@
 #include "browser/nodes/filenode.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/paths/fnpath.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 #include "platform/audiounit/audiounittypes.h"
 #include "plugin/streams/vstfilestream.h"
 #include "product/instrument/vexorasamplerid.h"

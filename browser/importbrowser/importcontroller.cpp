@@ -15,8 +15,8 @@
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "base/settings/defaults/fdefaultpool.h"
-#include "base/settings/defaults/fdefaults.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "browser/categories/categorymenus.h"
 #include "browser/favorites/favoritesstate.h"
 #include "browser/filetypes/browserfiletypes.h"
@@ -38,7 +38,7 @@
 #include "gui/shell/uwaitcursor.h"
 #include "gui/values/uvalue.h"
 #include "io/filesystem/fnfilesystem.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 #include "io/paths/fpath.h"
 
 CM_DEFINE_CLASS_RECORD(

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "base/object/cmref.h"
-#include "base/settings/defaults/fdefaultpool.h"
-#include "base/settings/defaults/fdefaults.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "browser/contentnodes/gigamerge.h"
 #include "browser/favorites/favoritesstate.h"
 #include "io/paths/fnpath.h"

@@ -4,7 +4,7 @@
 #include "browser/filetypes/browserfiletypes.h"
 #include "browser/nodes/browsernode.h"
 #include "browser/nodes/icategorynode.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 #include "io/paths/fpath.h"
 
 CM_DEFINE_CLASS(ImportNodeFilter, BrowserNodeFilter)

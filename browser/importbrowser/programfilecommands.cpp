@@ -30,7 +30,7 @@
 #include "gui/progress/udialoghook.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filesystem/iterators/frecursivefileiterator.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 
 namespace

@@ -2,7 +2,7 @@
 
 #include "base/containers/arrays/cmarray.h"
 #include "base/object/cmcast.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 
 CM_DEFINE_CLASS(FileNode, BrowserNode)
 CM_DEFINE_CLASS(FileTypeDesc, CmObject)

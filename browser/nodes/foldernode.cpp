@@ -5,8 +5,8 @@
 
 #include "base/containers/arrays/cmarray.h"
 #include "base/object/cmcast.h"
-#include "base/settings/defaults/fdefaultpool.h"
-#include "base/settings/defaults/fdefaults.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "base/text/ulanguageinfo.h"
 #include "browser/nodes/iimporthost.h"
 #include "browser/nodes/noderef.h"

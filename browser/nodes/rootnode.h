@@ -11,7 +11,7 @@
 
 #include "base/object/cmref.h"
 #include "browser/nodes/browsernode.h"
-#include "io/attributes/fattributelist.h"
+#include "base/attributes/fattributelist.h"
 
 class IImportHost;
 

@@ -15,7 +15,7 @@
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "browser/nodes/browsernode.h"
 #include "browser/nodes/browsernodefilter.h"
 #include "browser/nodes/filenode.h"
@@ -30,7 +30,7 @@
 #include "gui/skin/views/fcontrolnode.h"
 #include "gui/skin/views/fviewnode.h"
 #include "gui/values/uvalue.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 
 CM_DEFINE_CLASS_RECORD(
     BrowserController, CmObject, []() -> CmObject* { return new BrowserController; }, 0)

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "io/filesystem/fsafesave.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 
 std::string formatUserTuningText(const double cents[128])
 {

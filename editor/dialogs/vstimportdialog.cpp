@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/sampler/vstsampler.h"
 #include "gui/values/texts/ustringlistvalue.h"

@@ -9,7 +9,7 @@
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "editor/base/vstsamplereditor.h"
 #include "editor/effects/vseffectparamcontroller.h"
 #include "editor/effects/vsmenuvalue.h"

@@ -26,7 +26,7 @@
 #include "gui/progress/uprogressdialog.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/shell/uwaitcursor.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 #include "plugin/streams/vstpath.h"
 

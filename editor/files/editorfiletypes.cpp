@@ -1,7 +1,7 @@
 #include "editor/files/editorfiletypes.h"
 
 #include "base/containers/lists/cmlinkedlist.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 #include "io/paths/fpath.h"
 
 namespace

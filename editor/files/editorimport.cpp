@@ -13,7 +13,7 @@
 
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmref.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "editor/dialogs/vstmappingdialog.h"
 #include "editor/dialogs/vstprogressdialog.h"
 #include "editor/files/editorfilehelpers.h"

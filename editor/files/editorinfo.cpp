@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/containers/arrays/cmarray.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "browser/archives/archivedialogs.h"
 #include "editor/dialogs/vstaboutdialog.h"
 #include "editor/dialogs/vstprogressdialog.h"

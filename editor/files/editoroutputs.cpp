@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "editor/main/vexoraeditor.h"
 #include "editor/startup/vexoratext.h"
 #include "engine/sampler/vstsampler.h"

@@ -10,7 +10,7 @@
 
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmref.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "editor/dialogs/vstprogressdialog.h"
 #include "editor/files/editorfilehelpers.h"
 #include "editor/files/editorfiletypes.h"

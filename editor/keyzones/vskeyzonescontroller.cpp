@@ -3,7 +3,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "editor/base/vstsamplereditor.h"
 #include "editor/keyboard/keyboardview.h"
 #include "editor/keyzones/keyzonesmacroview.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "editor/main/vexoraeditor.h"
 #include "engine/categories/patchcategorynames.h"
 #include "engine/programs/vstsamplerchannel.h"

@@ -7,7 +7,7 @@
 
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "base/text/ftypesstring.h"
 #include "editor/base/neighbourzone.h"
 #include "editor/base/vseditorcontroller.h"

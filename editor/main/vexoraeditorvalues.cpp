@@ -12,7 +12,7 @@
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "base/object/fclassregistry.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "browser/categories/categorymenus.h"
 #include "editor/controls/ctrackball.h"
 #include "editor/main/vexoraeditor.h"

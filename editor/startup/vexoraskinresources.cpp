@@ -3,12 +3,12 @@
 #include <string>
 
 #include "base/object/cmref.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "gui/icons/uicondict.h"
 #include "gui/skin/resources/uskinbitmap.h"
 #include "gui/skin/resources/uskinbitmapcollection.h"
-#include "io/filetypes/ffiletype.h"
-#include "io/filetypes/filetyperegistry.h"
+#include "base/filetypes/ffiletype.h"
+#include "base/filetypes/filetyperegistry.h"
 
 namespace
 {

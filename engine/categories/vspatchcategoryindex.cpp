@@ -10,7 +10,7 @@
 #include "io/paths/fnpath.h"
 #include "io/resources/ffilearchive.h"
 #include "io/resources/ffilearchivenode.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 #include "plugin/filesystem/fvstfilesystem.h"
 #include "plugin/streams/vstmemorystream.h"
 #include "plugin/streams/vstpath.h"

@@ -8,7 +8,7 @@
 #include "engine/controllers/vsmidicontrollerpreset.h"
 #include "io/filesystem/fsafesave.h"
 #include "io/paths/fnpath.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 #include "plugin/streams/ivstfilesystem.h"
 #include "plugin/streams/vstfilestream.h"
 #include "plugin/streams/vstpath.h"

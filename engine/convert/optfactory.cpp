@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "base/components/modules/dynamiclibrary.h"
+#include "io/components/modules/dynamiclibrary.h"
 
 void OptFactory::load(const char*) {}
 

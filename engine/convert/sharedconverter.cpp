@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "base/components/modules/dynamiclibrary.h"
+#include "io/components/modules/dynamiclibrary.h"
 #include "engine/convert/intfloatconvertergeneric.h"
 #include "engine/convert/optintfloatconvfactory.h"
 

@@ -8,7 +8,7 @@
 #include "gui/alerts/ualert.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/paths/fnpath.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 
 CM_DEFINE_CLASS(ZeroXFile, CmObject)
 

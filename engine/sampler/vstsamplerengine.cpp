@@ -7,7 +7,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "base/runtime/staticthreadlocal.h"
 #include "effects/racks/vseffectslots.h"
 #include "engine/controllers/vsmidicontrollermap.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "base/components/modules/dynamiclibrary.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/components/modules/dynamiclibrary.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "base/text/ftypesstring.h"
 #include "effects/racks/vseffectslots.h"
 #include "engine/samplervoices/vstsamplervoices.h"
@@ -32,7 +32,7 @@
 #include "io/filesystem/fsafesave.h"
 #include "io/paths/fnpath.h"
 #include "io/progress/uprogresshook.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 #include "plugin/streams/vstfilestream.h"
 #include "plugin/streams/vstmemorystream.h"
 #include "plugin/streams/vstsizedblock.h"

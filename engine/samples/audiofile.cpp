@@ -11,7 +11,7 @@
 #include "engine/samples/wavefilehandler.h"
 #include "io/filesystem/fsafesave.h"
 #include "io/paths/fnpath.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 #include "plugin/memory/countedallocators.h"
 
 namespace

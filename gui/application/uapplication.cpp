@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "base/components/registry/fcomponenthooks.h"
+#include "io/components/registry/fcomponenthooks.h"
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/hooks/fhooklists.h"
 #include "base/hooks/finitializer.h"
@@ -17,7 +17,7 @@
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "base/text/cmstring.h"
 #include "base/text/ulanguageinfo.h"
 #include "gui/alerts/ualert.h"

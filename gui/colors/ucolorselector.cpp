@@ -1,8 +1,8 @@
 #include "gui/colors/ucolorselector.h"
 
 #include "base/hooks/finitializer.h"
-#include "base/settings/defaults/fdefaultpool.h"
-#include "base/settings/defaults/fdefaults.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "gui/colors/ucolorselectordialog.h"
 #include "gui/geometry/upoint.h"
 

@@ -9,7 +9,7 @@
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/values/uvalue.h"
 #include "gui/windows/uwindow.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 
 CM_DEFINE_CLASS(UExtensibleView, UView)
 

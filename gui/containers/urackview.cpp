@@ -6,7 +6,7 @@
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "gui/containers/uexpandview.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 
 CM_DEFINE_CLASS(URackView, URowColumn)
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "base/object/cmcast.h"
-#include "base/settings/defaults/fdefaults.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "base/text/cmstring.h"
 #include "gui/values/kinds/gcommandvalue.h"
 #include "gui/values/numbers/ufloatvalue.h"
@@ -12,7 +12,7 @@
 #include "gui/values/proxies/uvalueproxy.h"
 #include "gui/values/texts/ustringlistvalue.h"
 #include "gui/values/texts/ustringvalue.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include "gui/cursors/standardcursors.h"
 #include "gui/cursors/ucachedcursor.h"
 #include "io/filesystem/ffilesystem.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 
 CM_DEFINE_CLASS_RECORD(UCursor, CmObject, nullptr, 0)
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/object/cmref.h"
-#include "base/settings/presets/fpresetlist.h"
-#include "base/settings/presets/fpresetpool.h"
+#include "io/settings/presets/fpresetlist.h"
+#include "io/settings/presets/fpresetpool.h"
 #include "base/text/ulanguageinfo.h"
 #include "gui/customviews/customviewhooks.h"
 #include "gui/customviews/ucustomsettingsitem.h"
@@ -15,7 +15,7 @@
 #include "gui/skin/description/uidescription.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/views/uview.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 
 namespace
 {

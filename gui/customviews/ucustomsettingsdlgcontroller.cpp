@@ -4,7 +4,7 @@
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/hooks/finitializer.h"
 #include "base/object/cmcast.h"
-#include "base/settings/presets/fpresetpool.h"
+#include "io/settings/presets/fpresetpool.h"
 #include "gui/customviews/customviewhooks.h"
 #include "gui/customviews/ucustomitemsdef.h"
 #include "gui/customviews/ucustomsettingsitem.h"

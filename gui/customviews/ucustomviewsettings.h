@@ -21,7 +21,7 @@
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/geometry/ftypesrect.h"
 #include "base/object/cmobject.h"
-#include "base/settings/presets/ipresetstorage.h"
+#include "io/settings/presets/ipresetstorage.h"
 #include "base/text/fstring.h"
 #include "gui/controllers/udelegatingcontroller.h"
 

@@ -11,7 +11,7 @@
 #include "base/text/fstring.h"
 #include "gui/dataexchange/uconverter.h"
 #include "gui/dataexchange/utextfilter.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 #include "platform/clipboard/platformscrap.h"
 #include "platform/text/cfstring.h"
 

@@ -6,8 +6,8 @@
 #include "base/object/fclassregistry.h"
 #include "gui/dataexchange/ufilefilter.h"
 #include "gui/dataexchange/uobjectfilter.h"
-#include "io/filetypes/ffiletype.h"
-#include "io/streams/fstream.h"
+#include "base/filetypes/ffiletype.h"
+#include "base/streams/fstream.h"
 
 // Never made by name: no entry in the class registry.
 constinit FClassRecord UConverter::classRecord(FClassRecord::kDeferred, "UConverter", &CmObject::classRecord, nullptr,

@@ -6,7 +6,7 @@
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filesystem/fsafesave.h"
 #include "io/paths/fpath.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 
 CM_DEFINE_CLASS(UFileFilter, CmObject)
 

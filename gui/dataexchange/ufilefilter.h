@@ -7,7 +7,7 @@
 
 #include "base/object/cmobject.h"
 #include "base/text/fstring.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 
 class FPath;
 class FStream;

@@ -5,7 +5,7 @@
 #include "base/object/cmref.h"
 #include "base/text/cmstring.h"
 #include "gui/dataexchange/uconverter.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 
 CM_DEFINE_CLASS(UTextFilter, UFileFilter)
 

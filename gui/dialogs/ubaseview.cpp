@@ -2,8 +2,8 @@
 
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
-#include "base/settings/defaults/fdefaultpool.h"
-#include "base/settings/defaults/fdefaults.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "base/text/ulanguageinfo.h"
 #include "gui/dialogs/udialog.h"
 #include "gui/menus/ucommandmenuitem.h"

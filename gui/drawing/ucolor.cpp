@@ -8,7 +8,7 @@
 #include "base/text/ulanguageinfo.h"
 #include "gui/drawing/ucolorspace.h"
 #include "gui/geometry/archivefields.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 #include "platform/graphics/platformcolorspace.h"
 
 CM_DEFINE_CLASS(UColor, CmObject)

@@ -2,8 +2,8 @@
 
 #include "base/object/cmcast.h"
 #include "gui/geometry/archivefields.h"
-#include "io/attributes/fattributes.h"
-#include "io/streams/farchive.h"
+#include "base/attributes/fattributes.h"
+#include "base/streams/farchive.h"
 
 CM_DEFINE_CLASS(UShadow, CmObject)
 

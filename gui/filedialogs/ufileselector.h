@@ -27,7 +27,7 @@
 
 #include "base/object/cmobject.h"
 #include "base/object/cmref.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 #include "platform/dialogs/platformfiledialog.h"
 

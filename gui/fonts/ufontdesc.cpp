@@ -5,8 +5,8 @@
 
 #include "base/object/cmcast.h"
 #include "gui/geometry/archivefields.h"
-#include "io/streams/farchive.h"
-#include "io/streams/fstream.h"
+#include "base/streams/farchive.h"
+#include "base/streams/fstream.h"
 
 CM_DEFINE_CLASS(UFontDesc, UFont)
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/geometry/geometryarithmetic.h"
-#include "io/attributes/ftextnumbers.h"
+#include "base/attributes/ftextnumbers.h"
 #include "io/console/consolelocale.h"
 
 void formatNumber(char* buffer, int32_t size, double x, int32_t precision)

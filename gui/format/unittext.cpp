@@ -8,7 +8,7 @@
 #include "base/text/textof.h"
 #include "base/values/cmtime.h"
 #include "base/values/durationtext.h"
-#include "io/attributes/ftextnumbers.h"
+#include "base/attributes/ftextnumbers.h"
 #include "io/console/consolelocale.h"
 
 UTranslatableText UnitWords::bytes = {"Bytes"};

@@ -1,7 +1,7 @@
 #include "gui/geometry/archivefields.h"
 
-#include "io/streams/farchive.h"
-#include "io/streams/fstream.h"
+#include "base/streams/farchive.h"
+#include "base/streams/fstream.h"
 
 namespace archivefields
 {

@@ -6,8 +6,8 @@
 
 #include "base/geometry/geometryarithmetic.h"
 #include "gui/geometry/archivefields.h"
-#include "io/streams/farchive.h"
-#include "io/streams/fstream.h"
+#include "base/streams/farchive.h"
+#include "base/streams/fstream.h"
 
 CM_DEFINE_CLASS(UPolygon, CmObject)
 

@@ -1,7 +1,7 @@
 #include "gui/geometry/urect.h"
 
 #include "gui/geometry/archivefields.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 
 CM_DEFINE_CLASS(URect, CmObject)
 

@@ -10,7 +10,7 @@
 #include "gui/alerts/ualert.h"
 #include "gui/language/utranslator.h"
 #include "gui/shell/ucontroller.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 #include "platform/dialogs/platformhelpviewer.h"
 #include "platform/files/platformfolders.h"

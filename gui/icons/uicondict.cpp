@@ -7,7 +7,7 @@
 #include "gui/icons/uiconentry.h"
 #include "gui/skin/resources/uskinbitmap.h"
 #include "io/filesystem/fnfilesystem.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 #include "io/url/furl.h"
 #include "platform/icons/platformicons.h"

@@ -13,7 +13,7 @@
 #include "gui/images/ugraphichandlers.h"
 #include "gui/schemes/uscheme.h"
 #include "io/filesystem/fnfilesystem.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 
 CM_DEFINE_CLASS_RECORD(UImagePreview, UView, nullptr, 0)

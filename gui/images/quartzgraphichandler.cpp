@@ -7,8 +7,8 @@
 #include "gui/bitmaps/udibitmap.h"
 #include "gui/images/ugraphicformat.h"
 #include "gui/images/ugraphichandlers.h"
-#include "io/filetypes/ffiletype.h"
-#include "io/streams/fstream.h"
+#include "base/filetypes/ffiletype.h"
+#include "base/streams/fstream.h"
 #include "platform/graphics/platformpixels.h"
 #include "platform/images/platformimagecodecs.h"
 

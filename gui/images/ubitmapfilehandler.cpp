@@ -9,7 +9,7 @@
 #include "gui/images/ugraphicformat.h"
 #include "gui/images/ugraphichandlers.h"
 #include "gui/language/utranslator.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 #include "platform/graphics/platformpixels.h"
 
 CM_DEFINE_CLASS(UBitmapFileHandler, UGraphicFileHandler)

@@ -10,9 +10,9 @@
 #include "gui/images/ugraphicfilehandler.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/filesystem/fsafesave.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 
 namespace
 {

@@ -17,8 +17,8 @@
 #include "io/filesystem/ffilesystem.h"
 #include "io/filesystem/fsafesave.h"
 #include "io/paths/fnpath.h"
-#include "io/streams/fmemorystream.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fmemorystream.h"
+#include "base/streams/fstream.h"
 #include "platform/files/platformfolders.h"
 
 constinit const FUID ITranslator::iid(0x739A30DB, 0x22644812, 0x8FE9297A, 0x89EEF4FC);

@@ -16,7 +16,7 @@
 #include "gui/shell/ucontroller.h"
 #include "gui/views/udrawport.h"
 #include "gui/windows/uwindow.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 #include "platform/events/platformeventloop.h"
 #include "platform/events/platforminput.h"
 #include "platform/events/platforminputscript.h"

@@ -4,7 +4,7 @@
 #include "base/text/ftypesstring.h"
 #include "gui/plugviews/iplugeditor.h"
 #include "io/paths/fpath.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 
 CM_DEFINE_CLASS(UPlugFileSys, FFileSystem)
 

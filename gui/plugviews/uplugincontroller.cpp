@@ -8,8 +8,8 @@
 #include "base/object/casttoclass.h"
 #include "base/object/cmcast.h"
 #include "base/text/cmstring.h"
-#include "base/settings/presets/fpresetlist.h"
-#include "base/settings/presets/fpresetpool.h"
+#include "io/settings/presets/fpresetlist.h"
+#include "io/settings/presets/fpresetpool.h"
 #include "base/values/ipersistent.h"
 #include "gui/plugviews/fviewnodewrapper.h"
 #include "gui/plugviews/iplugeditor.h"
@@ -23,7 +23,7 @@
 #include "gui/values/interfaces/iplugcontroller.h"
 #include "gui/values/interfaces/ivalue.h"
 #include "gui/views/uview.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 
 CM_DEFINE_CLASS(UPluginController, FController)
 

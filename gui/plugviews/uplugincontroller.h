@@ -16,7 +16,7 @@
 
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmref.h"
-#include "base/settings/presets/ipresetstorage.h"
+#include "io/settings/presets/ipresetstorage.h"
 #include "gui/controllers/fcontroller.h"
 
 class CmDictionary;

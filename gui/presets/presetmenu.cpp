@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "base/object/cmref.h"
-#include "base/settings/presets/fpresetlist.h"
+#include "io/settings/presets/fpresetlist.h"
 #include "gui/menus/ucommandmenuitem.h"
 #include "gui/menus/umenu.h"
 #include "gui/presets/presettree.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "base/settings/presets/fpresetlist.h"
+#include "io/settings/presets/fpresetlist.h"
 
 // Calls visit (list) for the lists of the tree, root first, breadth first,
 // until it answers false.

@@ -1,8 +1,8 @@
 #include "gui/presets/uorganizepresetsdialog.h"
 
 #include "base/object/cmcast.h"
-#include "base/settings/presets/fpreset.h"
-#include "base/settings/presets/fpresetlist.h"
+#include "io/settings/presets/fpreset.h"
+#include "io/settings/presets/fpresetlist.h"
 #include "base/text/ftypesstring.h"
 #include "base/text/ulanguageinfo.h"
 #include "gui/dialogs/ucommondialog.h"

@@ -28,7 +28,7 @@
 
 #include <cstdint>
 
-#include "base/settings/presets/fpresetpointer.h"
+#include "io/settings/presets/fpresetpointer.h"
 #include "gui/values/uvalue.h"
 
 class FPresetList;

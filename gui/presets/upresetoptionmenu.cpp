@@ -2,7 +2,7 @@
 
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "base/settings/presets/fpresetlist.h"
+#include "io/settings/presets/fpresetlist.h"
 #include "gui/menus/umenu.h"
 #include "gui/presets/presetmenu.h"
 #include "gui/presets/upresetlistvalue.h"

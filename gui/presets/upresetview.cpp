@@ -2,7 +2,7 @@
 
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "base/settings/presets/fpresetpool.h"
+#include "io/settings/presets/fpresetpool.h"
 #include "base/text/ulanguageinfo.h"
 #include "gui/controls/ucontrol.h"
 #include "gui/controls/uframe.h"

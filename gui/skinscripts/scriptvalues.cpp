@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "base/components/scripts/fscriptobject.h"
+#include "io/components/scripts/fscriptobject.h"
 #include "base/object/casttoclass.h"
 #include "base/object/cmcast.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "base/components/scripts/iscriptengine.h"
+#include "io/components/scripts/iscriptengine.h"
 #include "base/object/ftaggedvalue.h"
 
 class FScriptObject;

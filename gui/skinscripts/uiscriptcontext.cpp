@@ -1,6 +1,6 @@
 #include "gui/skinscripts/uiscriptcontext.h"
 
-#include "base/components/scripts/fscriptenginelist.h"
+#include "io/components/scripts/fscriptenginelist.h"
 #include "base/hooks/fstartup.h"
 #include "base/object/cmcast.h"
 #include "gui/skin/service/uiscript.h"

@@ -12,7 +12,7 @@
 //
 // GUI thread only.
 
-#include "base/components/scripts/fscriptcontext.h"
+#include "io/components/scripts/fscriptcontext.h"
 
 class UView;
 class USDrawDevice;

@@ -2,8 +2,8 @@
 // USAlert: the script object "alert" ("Alert"): "warn"(text) shows a modal
 // note alert with the text. Every call succeeds.
 
-#include "base/components/scripts/fscriptobject.h"
-#include "base/components/scripts/iscriptengine.h"
+#include "io/components/scripts/fscriptobject.h"
+#include "io/components/scripts/iscriptengine.h"
 
 class USAlert : public FScriptObject
 {

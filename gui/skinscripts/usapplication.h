@@ -5,8 +5,8 @@
 // tested; the answer is 1 when the manager reported success, else 0.
 // Without the application object every access fails.
 
-#include "base/components/scripts/fscriptobject.h"
-#include "base/components/scripts/iscriptengine.h"
+#include "io/components/scripts/fscriptobject.h"
+#include "io/components/scripts/iscriptengine.h"
 
 class USApplication : public FScriptObject
 {

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "base/components/scripts/fscriptobject.h"
-#include "base/components/scripts/iscriptengine.h"
+#include "io/components/scripts/fscriptobject.h"
+#include "io/components/scripts/iscriptengine.h"
 #include "base/object/cmref.h"
 
 class UBitmap;

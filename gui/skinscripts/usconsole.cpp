@@ -1,6 +1,6 @@
 #include "gui/skinscripts/usconsole.h"
 
-#include "base/components/scripts/fscriptcontext.h"
+#include "io/components/scripts/fscriptcontext.h"
 #include "gui/skinscripts/scriptvalues.h"
 #include "io/console/fconsole.h"
 

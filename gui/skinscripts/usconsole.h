@@ -3,8 +3,8 @@
 // the text to the output console of its script context, when that has one.
 // Every call succeeds.
 
-#include "base/components/scripts/fscriptobject.h"
-#include "base/components/scripts/iscriptengine.h"
+#include "io/components/scripts/fscriptobject.h"
+#include "io/components/scripts/iscriptengine.h"
 
 class FScriptContext;
 

@@ -4,8 +4,8 @@
 // colours packed as 0xBBGGRR; "getColor"(name) packs the colour of a name
 // (black for a name the scheme does not know).
 
-#include "base/components/scripts/fscriptobject.h"
-#include "base/components/scripts/iscriptengine.h"
+#include "io/components/scripts/fscriptobject.h"
+#include "io/components/scripts/iscriptengine.h"
 
 class UColor;
 

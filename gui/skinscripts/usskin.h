@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "base/components/scripts/fscriptobject.h"
-#include "base/components/scripts/iscriptengine.h"
+#include "io/components/scripts/fscriptobject.h"
+#include "io/components/scripts/iscriptengine.h"
 #include "base/object/cmref.h"
 #include "gui/skin/service/iskindependent.h"
 

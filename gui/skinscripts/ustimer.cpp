@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "base/components/scripts/fscriptcontext.h"
+#include "io/components/scripts/fscriptcontext.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/casttoclass.h"
 #include "base/object/cmcast.h"

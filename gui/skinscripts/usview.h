@@ -3,8 +3,8 @@
 // Properties "title" (the view's name, settable), "width" and "height"
 // (read only). Without a current view every access fails.
 
-#include "base/components/scripts/fscriptobject.h"
-#include "base/components/scripts/iscriptengine.h"
+#include "io/components/scripts/fscriptobject.h"
+#include "io/components/scripts/iscriptengine.h"
 
 class UView;
 

@@ -1,9 +1,9 @@
 #include "gui/tables/ucolumn.h"
 
 #include "gui/language/utranslator.h"
-#include "io/attributes/fattributes.h"
-#include "io/streams/farchive.h"
-#include "io/streams/fstream.h"
+#include "base/attributes/fattributes.h"
+#include "base/streams/farchive.h"
+#include "base/streams/fstream.h"
 
 CM_DEFINE_CLASS_VERSION(UColumn, CmObject, 1)
 

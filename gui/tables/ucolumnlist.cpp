@@ -7,9 +7,9 @@
 #include "base/object/cmcast.h"
 #include "gui/fonts/ufont.h"
 #include "gui/schemes/uscheme.h"
-#include "io/attributes/fattributes.h"
-#include "io/streams/farchive.h"
-#include "io/streams/fstream.h"
+#include "base/attributes/fattributes.h"
+#include "base/streams/farchive.h"
+#include "base/streams/fstream.h"
 
 CM_DEFINE_CLASS_VERSION(UColumnList, CmObject, 1)
 

@@ -7,7 +7,7 @@
 
 #include "base/values/durationtext.h"
 #include "gui/values/interfaces/icontroller.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 
 namespace
 {

@@ -17,7 +17,7 @@
 #include "gui/fonts/ufont.h"
 #include "gui/text/ukeywordlist.h"
 #include "gui/views/uview.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 
 class UTextStreamViewer : public UView
 {

@@ -3,7 +3,7 @@
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/text/ulanguageinfo.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 #include "gui/filedialogs/ufileselector.h"
 #include "gui/scroll/uscrollview.h"
 #include "gui/skin/views/fviewnode.h"

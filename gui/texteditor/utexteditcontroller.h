@@ -13,7 +13,7 @@
 #include "base/object/cmobject.h"
 #include "base/object/cmref.h"
 #include "gui/controllers/uvaluecontainer.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 
 class FPath;
 class FStream;

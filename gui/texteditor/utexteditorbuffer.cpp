@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "gui/texteditor/utexteditorview.h"
-#include "io/attributes/fattributes.h"
-#include "io/streams/farchive.h"
-#include "io/streams/fstream.h"
+#include "base/attributes/fattributes.h"
+#include "base/streams/farchive.h"
+#include "base/streams/fstream.h"
 
 CM_DEFINE_CLASS(UTextEditorBuffer, CmBuffer)
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "io/streams/cmbuffer.h"
+#include "base/streams/cmbuffer.h"
 
 class UTextEditorView;
 

@@ -5,7 +5,7 @@
 #include "gui/shell/ucontroller.h"
 #include "gui/texteditor/utexteditorview.h"
 #include "gui/values/uvalue.h"
-#include "io/streams/cmbuffer.h"
+#include "base/streams/cmbuffer.h"
 
 CM_DEFINE_CLASS_RECORD(UTextEditorDialog, UModalDialog, nullptr, 0)
 

@@ -20,7 +20,7 @@
 #include "gui/texteditor/utexteditorbuffer.h"
 #include "gui/texteditor/utexteditorvalue.h"
 #include "gui/views/udrawport.h"
-#include "io/streams/cmbuffer.h"
+#include "base/streams/cmbuffer.h"
 #include "platform/text/cfstring.h"
 #include "platform/textedit/platformmultitextedit.h"
 

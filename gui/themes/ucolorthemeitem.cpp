@@ -1,6 +1,6 @@
 #include "gui/themes/ucolorthemeitem.h"
 
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 
 CM_DEFINE_CLASS_RECORD(UColorThemeItem, CmObject, nullptr, 0)
 

@@ -2,14 +2,14 @@
 
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
-#include "base/settings/defaults/fdefaultpool.h"
-#include "base/settings/presets/fpresetlist.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/presets/fpresetlist.h"
 #include "base/text/ulanguageinfo.h"
 #include "gui/alerts/ualertshell.h"
 #include "gui/menus/umenu.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/themes/icolorthemedependent.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 
 CM_DEFINE_CLASS_RECORD(UColorThemeManager, CmObject, nullptr, 0)
 

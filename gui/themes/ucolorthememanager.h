@@ -17,7 +17,7 @@
 
 #include "base/object/cmobject.h"
 #include "base/object/cmref.h"
-#include "base/settings/presets/ipresetstorage.h"
+#include "io/settings/presets/ipresetstorage.h"
 #include "gui/themes/ucolortheme.h"
 
 class FAttributes;

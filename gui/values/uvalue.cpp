@@ -10,9 +10,9 @@
 #include "base/object/cmref.h"
 #include "gui/values/interfaces/iplugcontroller.h"
 #include "gui/values/uplugtarget.h"
-#include "io/attributes/fattributes.h"
-#include "io/streams/farchive.h"
-#include "io/streams/fstream.h"
+#include "base/attributes/fattributes.h"
+#include "base/streams/farchive.h"
+#include "base/streams/fstream.h"
 
 CM_DEFINE_CLASS(UValue, CmObject)
 

@@ -1,7 +1,7 @@
 #include "gui/windowmanager/unewlayoutdialog.h"
 
 #include "base/object/cmcast.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "base/text/ulanguageinfo.h"
 #include "gui/controls/uframe.h"
 #include "gui/schemes/uscheme.h"

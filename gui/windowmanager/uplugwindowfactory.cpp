@@ -3,7 +3,7 @@
 #include "base/object/cmcast.h"
 #include "gui/windowmanager/iplugwindowfactory.h"
 #include "gui/windows/uwindow.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 
 CM_DEFINE_CLASS_RECORD(UPlugWindowFactory, UWindowFactory, nullptr, 0)
 

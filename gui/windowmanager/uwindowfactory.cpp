@@ -2,7 +2,7 @@
 
 #include "gui/windowmanager/uwindowmanager.h"
 #include "gui/windows/uwindow.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 
 CM_DEFINE_ABSTRACT_CLASS(UWindowFactory, CmObject)
 

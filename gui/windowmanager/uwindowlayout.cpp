@@ -9,9 +9,9 @@
 #include "gui/windowmanager/uwindowmanager.h"
 #include "gui/windows/udesktop.h"
 #include "gui/windows/uwindow.h"
-#include "io/attributes/fattributes.h"
-#include "io/streams/farchive.h"
-#include "io/streams/fstream.h"
+#include "base/attributes/fattributes.h"
+#include "base/streams/farchive.h"
+#include "base/streams/fstream.h"
 
 CM_DEFINE_CLASS(UWindowLayout, CmObject)
 

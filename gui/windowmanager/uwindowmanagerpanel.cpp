@@ -4,7 +4,7 @@
 
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "base/text/ulanguageinfo.h"
 #include "gui/alerts/ualert.h"
 #include "gui/schemes/uscheme.h"

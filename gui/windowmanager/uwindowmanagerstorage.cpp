@@ -5,12 +5,12 @@
 #include <utility>
 
 #include "base/hooks/finitializer.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "gui/windowmanager/uwindowmanager.h"
 #include "io/archives/fxmlarchive.h"
-#include "io/attributes/fattributes.h"
-#include "io/streams/farchive.h"
-#include "io/streams/fstream.h"
+#include "base/attributes/fattributes.h"
+#include "base/streams/farchive.h"
+#include "base/streams/fstream.h"
 
 namespace
 {

@@ -3,8 +3,8 @@
 #include "gui/windowmanager/uwindowfactory.h"
 #include "gui/windowmanager/uwindowmanager.h"
 #include "gui/windows/uwindow.h"
-#include "io/attributes/fattributes.h"
-#include "io/streams/farchive.h"
+#include "base/attributes/fattributes.h"
+#include "base/streams/farchive.h"
 
 CM_DEFINE_CLASS(UWindowState, CmObject)
 

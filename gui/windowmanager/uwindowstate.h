@@ -17,7 +17,7 @@
 #include "base/object/cmref.h"
 #include "base/text/fstring.h"
 #include "base/geometry/ftypesrect.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 
 class FAttributes;
 class UWindow;

@@ -9,12 +9,12 @@
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "base/settings/defaults/fdefaultpool.h"
-#include "base/settings/defaults/fdefaults.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "gui/geometry/upoint.h"
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/windows/uwindow.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 
 namespace
 {

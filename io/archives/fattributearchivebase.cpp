@@ -2,9 +2,9 @@
 
 #include "base/object/cmcast.h"
 #include "io/archives/fxmlinstance.h"
-#include "io/archives/fxmlobject.h"
+#include "base/attributes/fxmlobject.h"
 #include "io/archives/fxmlreference.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 
 bool FAttributeArchiveBase::addRootObject(const char* name, CmObject* object)
 {

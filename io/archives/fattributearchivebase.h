@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "base/object/cmref.h"
-#include "io/attributes/fattributelist.h"
+#include "base/attributes/fattributelist.h"
 
 class CmObject;
 class FAttributes;

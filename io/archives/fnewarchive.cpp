@@ -3,7 +3,7 @@
 #include "base/object/cmobject.h"
 #include "base/object/cmref.h"
 #include "base/object/fclassregistry.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 
 namespace
 {

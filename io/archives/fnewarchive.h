@@ -30,7 +30,7 @@
 
 #include "base/containers/dictionaries/cmthashdictionary.h"
 #include "base/containers/arrays/cmtorderedarray.h"
-#include "io/streams/farchive.h"
+#include "base/streams/farchive.h"
 
 // One object read so far that later records may refer to.
 struct FLoadedCmObject

@@ -6,7 +6,7 @@
 #include "base/object/fclassregistry.h"
 #include "io/archives/findex.h"
 #include "io/archives/fpointer.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 
 namespace
 {

@@ -25,7 +25,7 @@
 #include <cstdint>
 
 #include "base/containers/arrays/cmtarray.h"
-#include "io/streams/farchive.h"
+#include "base/streams/farchive.h"
 
 class CmBTreeDictionary;
 

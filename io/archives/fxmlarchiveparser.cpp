@@ -8,10 +8,10 @@
 #include "base/text/asciichars.h"
 #include "io/archives/fxmlinstance.h"
 #include "io/archives/fxmlreference.h"
-#include "io/attributes/fattributes.h"
-#include "io/attributes/fattrlist.h"
-#include "io/attributes/ftextnumbers.h"
-#include "io/streams/fmemorystream.h"
+#include "base/attributes/fattributes.h"
+#include "base/attributes/fattrlist.h"
+#include "base/attributes/ftextnumbers.h"
+#include "base/streams/fmemorystream.h"
 #include "io/xml/fxmlattribute.h"
 
 const char* getXmlAttributeValue(const CmContainer& attributes, const char* name)

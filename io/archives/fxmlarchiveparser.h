@@ -17,7 +17,7 @@
 
 #include "base/containers/hash/cmhashtable.h"
 #include "base/containers/lists/cmlinkedlist.h"
-#include "io/attributes/fattributelist.h"
+#include "base/attributes/fattributelist.h"
 #include "io/xml/fxmlparser.h"
 
 class CmContainer;

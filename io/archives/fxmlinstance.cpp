@@ -2,7 +2,7 @@
 
 #include "base/object/fclassregistry.h"
 #include "io/archives/fxmlreference.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 
 CM_DEFINE_CLASS(FXmlInstance, FXmlObject)
 

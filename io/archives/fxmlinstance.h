@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/text/ftypesstring.h"
-#include "io/archives/fxmlobject.h"
+#include "base/attributes/fxmlobject.h"
 
 class FXmlReference;
 

@@ -8,7 +8,7 @@
 #include "io/filesystem/iterators/ffileiterator.h"
 #include "io/paths/fpath.h"
 #include "io/progress/uprogresshook.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 
 CM_DEFINE_ABSTRACT_CLASS(FFileSystem, CmObject)
 

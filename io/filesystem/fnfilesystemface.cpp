@@ -12,9 +12,9 @@
 #include "base/values/cmtime.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filesystem/shell/ihostlist.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 #include "io/url/furl.h"
 #include "io/url/urlpathconversion.h"
 

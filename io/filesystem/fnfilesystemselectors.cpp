@@ -8,7 +8,7 @@
 #include "base/containers/lists/cmlinkedlist.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filesystem/shell/ffileselector.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 
 namespace

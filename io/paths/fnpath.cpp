@@ -6,14 +6,14 @@
 
 #include "base/hostclasses/fhostclasses.h"
 #include "base/hostclasses/fhostclassregistrar.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "base/text/fstring.h"
 #include "base/text/ulanguageinfo.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filesystem/iterators/ffileiterator.h"
-#include "io/streams/farchive.h"
-#include "io/streams/fstream.h"
+#include "base/streams/farchive.h"
+#include "base/streams/fstream.h"
 #include "platform/files/platformfiles.h"
 #include "platform/files/platformfolders.h"
 

@@ -24,7 +24,7 @@
 
 #include "base/object/cmobject.h"
 #include "base/text/ftypesstring.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 #include "io/paths/ipath.h"
 
 class FPath : public CmObject

@@ -13,7 +13,7 @@
 #include "io/filesystem/iterators/ffileiterator.h"
 #include "io/filesystem/vfs/fvfilesystem.h"
 #include "io/filesystem/vfs/fvfshandler.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 #include "io/progress/uprogresshook.h"
 #include "io/resources/archiveformatdesc.h"
@@ -23,7 +23,7 @@
 #include "io/streams/compression/fcompressionengine.h"
 #include "io/streams/compression/fcompressionstream.h"
 #include "io/streams/ffilestream.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 
 CM_DEFINE_CLASS(FResourceArchive, FFileArchive)
 

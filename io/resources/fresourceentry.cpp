@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 
 CM_DEFINE_CLASS(FResourceEntry, FFileArchiveNode)
 

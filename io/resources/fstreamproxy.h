@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 
 class FStreamProxy : public FStream
 {

@@ -6,7 +6,7 @@
 
 #include "base/object/fuid.h"
 #include "base/text/fstring.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 
 class NSocket;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "io/streams/cmbuffer.h"
+#include "base/streams/cmbuffer.h"
 
 CM_DEFINE_CLASS(FBlockStreamReader, FStream)
 

@@ -5,7 +5,7 @@
 
 #include "base/containers/cmbufferpool.h"
 #include "io/progress/uprogresshook.h"
-#include "io/streams/cmbuffer.h"
+#include "base/streams/cmbuffer.h"
 
 CM_DEFINE_CLASS(FBufferedStream, FStream)
 

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 
 class CmBuffer;
 class CmBufferPool;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "io/streams/cmbuffer.h"
+#include "base/streams/cmbuffer.h"
 
 CM_DEFINE_CLASS(FBufferStream, FStream)
 

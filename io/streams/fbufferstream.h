@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 
 class CmBuffer;
 

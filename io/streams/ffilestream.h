@@ -24,7 +24,7 @@
 #include <cstdio>
 
 #include "base/text/ftypesstring.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 
 class FPath;
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 
 class FStreamCounter : public FStream
 {

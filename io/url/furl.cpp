@@ -8,9 +8,9 @@
 #include "base/hostclasses/fhostclassregistrar.h"
 #include "base/text/asciichars.h"
 #include "base/text/textof.h"
-#include "io/attributes/fattributes.h"
-#include "io/streams/farchive.h"
-#include "io/streams/fstream.h"
+#include "base/attributes/fattributes.h"
+#include "base/streams/farchive.h"
+#include "base/streams/fstream.h"
 #include "io/url/furlhandler.h"
 #include "io/url/urlmetahandler.h"
 

@@ -4,7 +4,7 @@
 #include "base/text/fstring.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/paths/fnpath.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 #include "io/url/furl.h"
 #include "io/url/urlpathconversion.h"
 

@@ -1,6 +1,6 @@
 #include "io/url/furlhandler.h"
 
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 
 CM_DEFINE_ABSTRACT_CLASS(FUrlHandler, CmObject)
 

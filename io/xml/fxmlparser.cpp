@@ -4,8 +4,8 @@
 
 #include "base/text/cmstring.h"
 #include "base/text/textof.h"
-#include "io/filetypes/ffiletype.h"
-#include "io/streams/fstream.h"
+#include "base/filetypes/ffiletype.h"
+#include "base/streams/fstream.h"
 #include "io/xml/fxmlattribute.h"
 #include "io/xml/fxmlentities.h"
 

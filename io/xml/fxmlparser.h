@@ -24,7 +24,7 @@
 #include "base/containers/arrays/cmarray.h"
 #include "base/containers/queues/cmstack.h"
 #include "base/text/ftypesstring.h"
-#include "io/streams/cmbuffer.h"
+#include "base/streams/cmbuffer.h"
 
 class FFileType;
 class FStream;

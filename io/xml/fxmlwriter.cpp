@@ -6,8 +6,8 @@
 #include "base/containers/arrays/cmarray.h"
 #include "base/text/cmstring.h"
 #include "base/text/textof.h"
-#include "io/streams/cmbuffer.h"
-#include "io/streams/fstream.h"
+#include "base/streams/cmbuffer.h"
+#include "base/streams/fstream.h"
 #include "io/xml/fxmlattribute.h"
 #include "io/xml/fxmlentities.h"
 

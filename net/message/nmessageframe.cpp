@@ -7,9 +7,9 @@
 #include "base/messaging/fmessage.h"
 #include "base/text/cmstring.h"
 #include "io/archives/fsimplearchive.h"
-#include "io/attributes/fattributevalue.h"
+#include "base/attributes/fattributevalue.h"
 #include "io/sockets/nstream.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 
 namespace
 {

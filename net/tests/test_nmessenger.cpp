@@ -12,13 +12,13 @@
 #include <utility>
 #include <vector>
 
-#include "base/components/registry/fcomponenthooks.h"
+#include "io/components/registry/fcomponenthooks.h"
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
 #include "base/object/fclassregistry.h"
-#include "base/settings/defaults/fdefaultpool.h"
-#include "base/settings/defaults/fdefaults.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "base/object/cmcast.h"
 #include "base/text/cmstring.h"
 #include "io/sockets/nsocket.h"

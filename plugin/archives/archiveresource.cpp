@@ -6,12 +6,12 @@
 #include "gui/bitmaps/udibitmap.h"
 #include "gui/images/ugraphichandlers.h"
 #include "gui/skin/resources/bitmaprecord.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/paths/fpath.h"
 #include "io/resources/ffilearchive.h"
-#include "io/streams/fmemorystream.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fmemorystream.h"
+#include "base/streams/fstream.h"
 
 CM_DEFINE_CLASS(ArchiveResource, CmObject)
 

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "io/filesystem/ffilesystem.h"
-#include "io/streams/fmemorystream.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fmemorystream.h"
+#include "base/streams/fstream.h"
 #include "plugin/effectbase/vstparameterproxy.h"
 
 CM_DEFINE_CLASS_RECORD(VSTAudioEffect, CmObject, nullptr, 0)

@@ -18,7 +18,7 @@
 #include "io/resources/ffilearchivenode.h"
 #include "io/resources/fresourcearchive.h"
 #include "io/resources/uprogressproxyhook.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 #include "plugin/archives/archiveinfo.h"
 #include "plugin/archives/archiveinfocache.h"
 #include "plugin/filesystem/vstarchivestream.h"

@@ -2,7 +2,7 @@
 
 #include "io/resources/archiveentry.h"
 #include "io/resources/fresourcearchive.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 #include "plugin/filesystem/fvstfilesystem.h"
 #include "plugin/streams/vstfilestream.h"
 

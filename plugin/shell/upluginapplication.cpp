@@ -4,7 +4,7 @@
 #include "base/hooks/finitializer.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/shell/ucontroller.h"
 #include "io/paths/fpath.h"

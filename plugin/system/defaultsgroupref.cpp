@@ -1,6 +1,6 @@
 #include "plugin/system/defaultsgroupref.h"
 
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 
 DefaultsGroupRef::DefaultsGroupRef(const char* name) : groupName(name ? name : "defaults") {}
 

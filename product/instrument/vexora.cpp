@@ -6,7 +6,7 @@
 
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "effects/base/vseffectpreset.h"
 #include "effects/base/vseffectregistry.h"
 #include "effects/fx/fxfactory.h"

@@ -9,7 +9,7 @@
 #include "base/values/cmvariantexprparser.h"
 #include "gui/language/utranslator.h"
 #include "io/filesystem/ffilesystem.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 #include "io/paths/fpath.h"
 
 CM_DEFINE_CLASS(VSTParamStructure, CmObject)

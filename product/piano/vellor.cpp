@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/object/fclassregistry.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "editor/base/vstsamplereditor.h"
 #include "effects/ambience/ambienceregistration.h"
 #include "effects/base/vseffect.h"
@@ -15,8 +15,8 @@
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/samplervoices/vstsamplervoices.h"
 #include "io/archives/fxmlarchive.h"
-#include "io/attributes/fattributes.h"
-#include "io/streams/fmemorystream.h"
+#include "base/attributes/fattributes.h"
+#include "base/streams/fmemorystream.h"
 #include "plugin/archives/archiveinfocache.h"
 #include "plugin/filesystem/fvstfilesystem.h"
 #include "plugin/streams/vstfilestream.h"

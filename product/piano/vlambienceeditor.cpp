@@ -13,7 +13,7 @@
 #include "gui/skin/views/fviewnode.h"
 #include "gui/values/uvalue.h"
 #include "gui/views/uview.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 #include "platform/audiounit/audiounittypes.h"
 #include "product/piano/vellor.h"
 #include "product/piano/vlambiencepreset.h"

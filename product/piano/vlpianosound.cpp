@@ -8,7 +8,7 @@
 #include "base/object/cmref.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/samplervoices/vstsamplervoices.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 #include "base/text/fstring.h"
 #include "plugin/filesystem/fvstfilesystem.h"
 #include "plugin/streams/vstmemorystream.h"

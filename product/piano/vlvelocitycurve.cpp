@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "base/components/registry/fcomponentregistry.h"
-#include "base/components/scripts/fscriptenginelist.h"
+#include "io/components/registry/fcomponentregistry.h"
+#include "io/components/scripts/fscriptenginelist.h"
 #include "base/object/cmobject.h"
 
 namespace fakescript

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "base/components/scripts/iscriptengine.h"
-#include "base/components/scripts/iscriptobject.h"
+#include "io/components/scripts/iscriptengine.h"
+#include "io/components/scripts/iscriptobject.h"
 #include "base/object/ftaggedvalue.h"
 
 class CmObject;

@@ -10,7 +10,7 @@
 
 #include "io/paths/fnpath.h"
 #include "io/streams/ffilestream.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 
 namespace
 {

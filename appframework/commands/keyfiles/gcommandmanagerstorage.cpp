@@ -13,16 +13,16 @@
 #include "appframework/commands/keyfiles/gkeycommandfiles.h"
 #include "appframework/commands/macros/gmacrocommand.h"
 #include "base/object/cmref.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "gui/alerts/ualert.h"
 #include "gui/language/utranslator.h"
 #include "io/archives/fnewarchive.h"
 #include "io/archives/fxmlarchive.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/paths/fnpath.h"
-#include "io/streams/farchive.h"
-#include "io/streams/fstream.h"
+#include "base/streams/farchive.h"
+#include "base/streams/fstream.h"
 
 namespace
 {

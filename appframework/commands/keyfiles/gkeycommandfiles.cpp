@@ -18,13 +18,13 @@
 #include "gui/language/translated.h"
 #include "gui/language/utranslator.h"
 #include "io/archives/fxmlarchive.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filesystem/fsafesave.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 #include "io/paths/fpath.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 
 namespace
 {

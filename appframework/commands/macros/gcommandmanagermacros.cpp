@@ -14,7 +14,7 @@
 #include "gui/language/utranslator.h"
 #include "gui/menus/ucommandmenuitem.h"
 #include "gui/menus/umenu.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 
 namespace
 {

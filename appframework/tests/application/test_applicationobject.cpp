@@ -23,7 +23,7 @@
 #include "gui/menus/umenu.h"
 #include "gui/menus/umenubar.h"
 #include "gui/windows/udesktop.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 
 using namespace apptest;
 

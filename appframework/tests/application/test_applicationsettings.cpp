@@ -28,7 +28,7 @@
 #include "gui/views/uview.h"
 #include "gui/values/numbers/ufloatvalue.h"
 #include "io/archives/fxmlarchive.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 
 using namespace apptest;
 

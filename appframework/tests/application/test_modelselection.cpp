@@ -6,8 +6,8 @@
 #include "appframework/application/gselectionlist.h"
 #include "base/notification/fdependencies.h"
 #include "io/archives/fnewarchive.h"
-#include "io/attributes/fattributes.h"
-#include "io/streams/fmemorystream.h"
+#include "base/attributes/fattributes.h"
+#include "base/streams/fmemorystream.h"
 
 namespace
 {

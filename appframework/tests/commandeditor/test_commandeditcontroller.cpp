@@ -24,7 +24,7 @@
 #include "gui/tables/ustringlist.h"
 #include "gui/tests/filedialogs/scripteddialogs.h"
 #include "gui/values/uvalue.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 
 namespace
 {

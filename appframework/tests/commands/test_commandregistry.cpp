@@ -14,7 +14,7 @@
 #include "base/object/cmref.h"
 #include "commandmanagertesthelpers.h"
 #include "io/archives/fsimplearchive.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 
 namespace
 {

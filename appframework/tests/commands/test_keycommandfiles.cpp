@@ -18,9 +18,9 @@
 #include "base/object/cmref.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filesystem/shell/ffileselector.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 #include "testsupport/commalocale.h"
 #include "testsupport/filesystem/fulldisk.h"
 

@@ -15,11 +15,11 @@
 #include "appframework/tests/commands/keycommandtesthelpers.h"
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmref.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "io/archives/fnewarchive.h"
 #include "io/archives/fxmlarchive.h"
-#include "io/attributes/fattributes.h"
-#include "io/streams/fmemorystream.h"
+#include "base/attributes/fattributes.h"
+#include "base/streams/fmemorystream.h"
 
 namespace
 {

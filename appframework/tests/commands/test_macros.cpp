@@ -21,7 +21,7 @@
 #include "base/object/cmref.h"
 #include "gui/menus/umenu.h"
 #include "gui/shell/ucontroller.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 #include "platform/events/platformclock.h"
 #include "platform/events/platforminput.h"
 

@@ -7,7 +7,7 @@
 #include "appframework/commands/gcommandmanager.h"
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmref.h"
-#include "base/settings/defaults/fdefaults.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
 
 class KeyCommandDialogFixture : public dialogtest::DialogFixture

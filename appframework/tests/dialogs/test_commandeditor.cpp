@@ -30,7 +30,7 @@
 #include "base/notification/fdependencies.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "base/settings/defaults/fdefaults.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "gui/controls/ucontrol.h"
 #include "gui/controls/uframe.h"
 #include "gui/language/utranslator.h"

@@ -17,7 +17,7 @@
 #include "appframework/tests/dialogs/keycommanddialogtesthelpers.h"
 #include "base/hooks/fhooklists.h"
 #include "base/messaging/fmessenger.h"
-#include "base/settings/defaults/fdefaults.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "base/text/cmstring.h"
 #include "gui/controls/ucontrol.h"
 #include "gui/language/utranslator.h"

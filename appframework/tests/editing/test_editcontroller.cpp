@@ -23,7 +23,7 @@
 #include "base/object/cmcast.h"
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/windows/udocwindow.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 #include "platform/events/platforminputscript.h"
 
 using namespace editingtest;

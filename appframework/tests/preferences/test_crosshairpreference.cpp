@@ -15,8 +15,8 @@
 #include "base/containers/arrays/cmarray.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
-#include "base/settings/defaults/fdefaultpool.h"
-#include "base/settings/defaults/fdefaults.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "gui/colors/ucolorcell.h"
 #include "gui/colors/ucolorselector.h"
 #include "gui/drawing/ucolor.h"
@@ -25,7 +25,7 @@
 #include "gui/values/kinds/valueboxmousemode.h"
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/values/uvalue.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 
 namespace
 {

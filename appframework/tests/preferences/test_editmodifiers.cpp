@@ -16,7 +16,7 @@
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "gui/views/uview.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 
 namespace
 {

@@ -15,7 +15,7 @@
 #include "appframework/viewers/gviewer.h"
 #include "base/hooks/fterminator.h"
 #include "base/object/cmcast.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "gui/alerts/ialert.h"
 #include "gui/plugviews/iplugeditor.h"
 #include "gui/tests/startup/startuptables.h"

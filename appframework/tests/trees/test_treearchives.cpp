@@ -10,10 +10,10 @@
 #include "base/object/cmcast.h"
 #include "io/archives/fnewarchive.h"
 #include "io/archives/fxmlarchive.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 #include "io/resources/ffilearchive.h"
 #include "io/resources/fresourceentry.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 #include "treetesthelpers.h"
 
 namespace

@@ -18,7 +18,7 @@
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "gui/controls/ucontrol.h"
 #include "gui/tests/customviews/customviewtesthelpers.h"
 #include "gui/menus/umenubar.h"
@@ -26,7 +26,7 @@
 #include "gui/values/texts/ustringlistvalue.h"
 #include "gui/windows/udesktop.h"
 #include "gui/windows/udocwindow.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 
 namespace
 {

@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "io/streams/farchive.h"
-#include "io/streams/fstream.h"
+#include "base/streams/farchive.h"
+#include "base/streams/fstream.h"
 
 CM_DEFINE_CLASS(CmArray, CmContainer)
 

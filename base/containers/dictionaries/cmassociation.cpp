@@ -1,6 +1,6 @@
 #include "base/containers/dictionaries/cmassociation.h"
 
-#include "io/streams/farchive.h"
+#include "base/streams/farchive.h"
 
 CM_DEFINE_CLASS(CmAssociation, CmObject)
 

@@ -5,9 +5,9 @@
 
 #include "base/containers/cmbitset.h"
 #include "base/tests/object/testarchive.h"
-#include "io/attributes/fattributes.h"
-#include "io/streams/fmemorystream.h"
-#include "io/tests/streams/opaquestream.h"
+#include "base/attributes/fattributes.h"
+#include "base/streams/fmemorystream.h"
+#include "base/tests/streams/opaquestream.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/containers/cmbufferpool.h"
-#include "io/streams/cmbuffer.h"
+#include "base/streams/cmbuffer.h"
 
 namespace
 {

@@ -9,8 +9,8 @@
 #include "base/containers/trees/cmbtree.h"
 #include "base/containers/hash/cmhashtable.h"
 #include "base/containers/lists/cmlinkedlist.h"
-#include "io/streams/farchive.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/farchive.h"
+#include "base/streams/fmemorystream.h"
 #include "base/tests/containers/test_cmhelpers.h"
 
 // The containers' own parts of their archive forms: the header they write

@@ -9,7 +9,7 @@
 #include "base/text/cmstring.h"
 #include "base/text/fstring.h"
 #include "io/archives/fnewarchive.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 #include "testsupport/commalocale.h"
 
 namespace

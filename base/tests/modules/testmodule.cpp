@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "base/components/modules/imoduleclassfactory.h"
+#include "io/components/modules/imoduleclassfactory.h"
 #include "base/values/ipersistent.h"
-#include "io/attributes/iattributes.h"
+#include "base/attributes/iattributes.h"
 
 namespace
 {

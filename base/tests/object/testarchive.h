@@ -3,7 +3,7 @@
 // and writes no object records or class tags, so only the bytes the object
 // itself writes end up in the stream.
 
-#include "io/streams/farchive.h"
+#include "base/streams/farchive.h"
 
 class TestArchive : public FArchive
 {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "base/text/fparser.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include "base/tests/object/testarchive.h"
 #include "base/text/cmstring.h"
 #include "base/text/fstring.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include "base/tests/object/testarchive.h"
 #include "base/text/cmregularexpression.h"
 #include "base/text/ftypesstring.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 
 namespace
 {

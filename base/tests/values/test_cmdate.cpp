@@ -7,8 +7,8 @@
 
 #include "base/hostclasses/fhostclasses.h"
 #include "base/values/cmdate.h"
-#include "io/streams/farchive.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/farchive.h"
+#include "base/streams/fmemorystream.h"
 #include "platform/time/cftimezone.h"
 #include "testsupport/scopedenv.h"
 #include "testsupport/scopedtimezone.h"

@@ -6,9 +6,9 @@
 #include "base/hostclasses/fhostclasses.h"
 #include "base/values/cmtime.h"
 #include "io/archives/fnewarchive.h"
-#include "io/attributes/fattributes.h"
-#include "io/streams/farchive.h"
-#include "io/streams/fmemorystream.h"
+#include "base/attributes/fattributes.h"
+#include "base/streams/farchive.h"
+#include "base/streams/fmemorystream.h"
 #include "platform/time/cftimezone.h"
 #include "testsupport/scopedtimezone.h"
 

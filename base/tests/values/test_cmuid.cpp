@@ -6,7 +6,7 @@
 #include "base/tests/object/testarchive.h"
 #include "base/text/cmstring.h"
 #include "base/values/cmuid.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 
 namespace
 {

@@ -12,7 +12,7 @@
 #include "base/values/cmtime.h"
 #include "base/values/cmvariant.h"
 #include "base/values/ivalueaccess.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 #include "platform/time/cftimezone.h"
 #include "testsupport/scopedenv.h"
 #include "testsupport/scopedtimezone.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/object/cmref.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "browser/archives/archiveroot.h"
 #include "browser/filetypes/browserfiletypes.h"
 #include "browser/nodes/rootnode.h"

@@ -15,7 +15,7 @@
 #include "base/object/cmref.h"
 #include "browser/archives/archivedialogs.h"
 #include "browser/archives/archiveinfocontroller.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "gui/bitmaps/udibitmap.h"
 #include "gui/filedialogs/ufileselector.h"
 #include "gui/bitmaps/umeasuringdevice.h"

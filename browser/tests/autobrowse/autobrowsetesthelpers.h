@@ -10,7 +10,7 @@
 
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "browser/autobrowse/autobrowsecontroller.h"
 #include "browser/autobrowse/autobrowsedb.h"
 #include "browser/autobrowse/folderstack.h"

@@ -26,7 +26,7 @@
 #include "browser/tests/nodes/browsertesthelpers.h"
 #include "gui/dialogs/umodaldialog.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 #include "io/url/furl.h"
 #include "platform/files/platformfolders.h"

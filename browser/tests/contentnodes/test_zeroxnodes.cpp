@@ -24,7 +24,7 @@
 #include "engine/import/zeroxfile.h"
 #include "engine/tests/zones/zonefixtures.h"
 #include "engine/zones/vstsample.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 #include "testsupport/tempfolder.h"
 
 using browsertest::nativePath;

@@ -29,7 +29,7 @@
 #include "engine/tests/zones/zonefixtures.h"
 #include "gui/dataexchange/uconverter.h"
 #include "gui/dataexchange/udatapackage.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 #include "plugin/util/notenames.h"
 #include "testsupport/tempfolder.h"
 

@@ -15,7 +15,7 @@
 #include "browser/nodes/icategorynode.h"
 #include "browser/nodes/noderef.h"
 #include "browser/tests/archives/archivetesthelpers.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 #include "plugin/archives/archiveinfo.h"
 
 namespace

@@ -14,7 +14,7 @@
 #include "appframework/application/gselectionlist.h"
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmref.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "browser/categories/categorymenus.h"
 #include "browser/contentnodes/audiofilenode.h"
 #include "browser/contentnodes/vstfilenode.h"

@@ -20,7 +20,7 @@
 #include "browser/nodes/sampleinfo.h"
 #include "browser/startup/browserstartup.h"
 #include "browser/tests/nodes/browsertesthelpers.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 
 namespace
 {

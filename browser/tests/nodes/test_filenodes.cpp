@@ -18,7 +18,7 @@
 #include "gui/icons/uicondict.h"
 #include "gui/skin/resources/uskinbitmap.h"
 #include "io/filesystem/fnfilesystem.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 #include "testsupport/filebytes.h"
 #include "testsupport/tempfolder.h"
 

@@ -26,7 +26,7 @@
 #include "gui/dataexchange/uconverter.h"
 #include "gui/icons/uicondict.h"
 #include "gui/skin/resources/uskinbitmap.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 #include "platform/files/platformfolders.h"
 #include "platform/sqlite/sqlitedatabase.h"

@@ -23,7 +23,7 @@
 #include "browser/tests/nodes/browsertesthelpers.h"
 #include "browser/window/browsercontroller.h"
 #include "browser/window/browserinformer.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 #include "testsupport/filebytes.h"
 #include "testsupport/tempfolder.h"
 

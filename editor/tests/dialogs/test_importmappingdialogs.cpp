@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "base/text/fstring.h"
 #include "editor/dialogs/vstimportdialog.h"
 #include "editor/dialogs/vstmappingdialog.h"

@@ -16,8 +16,8 @@
 
 #include "base/containers/cmcontainer.h"
 #include "base/object/cmref.h"
-#include "base/settings/defaults/fdefaultpool.h"
-#include "base/settings/defaults/fdefaults.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "browser/import/iimporteditor.h"
 #include "browser/import/importoptions.h"
 #include "editor/dialogs/vstmappingdialog.h"

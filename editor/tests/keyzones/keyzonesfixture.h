@@ -8,8 +8,8 @@
 
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "base/settings/defaults/fdefaultpool.h"
-#include "base/settings/defaults/fdefaults.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "editor/keyzones/keyzonesview.h"
 #include "editor/keyzones/vskeyzonescontroller.h"
 #include "editor/pages/vsnavigation.h"

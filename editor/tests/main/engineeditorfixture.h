@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "gui/shell/ucontroller.h"
 #include "platform/events/platformeventloop.h"

@@ -21,8 +21,8 @@
 #include <algorithm>
 #include <string>
 #include "base/object/cmref.h"
-#include "base/settings/defaults/fdefaultpool.h"
-#include "base/settings/defaults/fdefaults.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "editor/controls/ctrackball.h"
 #include "editor/keyboard/keyboardview.h"
 #include "editor/params/vstsamplerparameter.h"

@@ -9,8 +9,8 @@
 
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmref.h"
-#include "base/settings/defaults/fdefaultpool.h"
-#include "base/settings/defaults/fdefaults.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "engine/categories/patchcategorynames.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/zones/vstsample.h"

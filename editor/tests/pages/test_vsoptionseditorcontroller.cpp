@@ -14,8 +14,8 @@
 
 #include "base/messaging/fmessage.h"
 #include "base/object/cmref.h"
-#include "base/settings/defaults/fdefaultpool.h"
-#include "base/settings/defaults/fdefaults.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "editor/base/vstsamplereditor.h"
 #include "editor/dialogs/usertuningexport.h"
 #include "editor/dialogs/vsttuningdialog.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "base/text/fstring.h"
 #include "editor/params/vstsamplerparameter.h"
 #include "engine/programs/vstsamplerpatch.h"

@@ -27,8 +27,8 @@
 #include "gui/tests/values/valuetesthelpers.h"
 #include "gui/text/utextdisplay.h"
 #include "gui/values/texts/ustringvalue.h"
-#include "io/filetypes/ffiletype.h"
-#include "io/filetypes/filetyperegistry.h"
+#include "base/filetypes/ffiletype.h"
+#include "base/filetypes/filetyperegistry.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/sampler/ivseditor.h"
 #include "engine/sampler/vstsampler.h"

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <vector>
 
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "engine/controllers/vsmidicontrollermap.h"
 #include "engine/samplervoices/engineconstants.h"
 #include "engine/samplervoices/vstsamplervoices.h"

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 
 #include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/modulation/multipointenvelope.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "base/hooks/finitializer.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "gui/controls/sliders/uslider.h"
 #include "gui/drawing/upen.h"
 #include "gui/geometry/urect.h"

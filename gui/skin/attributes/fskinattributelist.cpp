@@ -7,7 +7,7 @@
 #include "base/text/fstring.h"
 #include "gui/drawing/ucolor.h"
 #include "gui/skin/tree/skinhooks.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 #include "io/xml/fxmlattribute.h"
 
 namespace

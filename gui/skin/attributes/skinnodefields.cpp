@@ -6,7 +6,7 @@
 #include "gui/skin/attributes/positionexpression.h"
 #include "gui/skin/attributes/skinoptionwords.h"
 #include "gui/skin/tree/skinoptions.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 
 void readTextAttribute(const CmArray& attributes, const char* name, FString& out)
 {

@@ -4,7 +4,7 @@
 #include "gui/skin/attributes/skinnodefields.h"
 #include "gui/skin/attributes/skinoptionwords.h"
 #include "gui/skin/tree/skinhooks.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 
 namespace
 {

@@ -14,7 +14,7 @@
 #include "io/filesystem/ffilesystem.h"
 #include "io/filesystem/fsafesave.h"
 #include "io/paths/fnpath.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 #include "io/xml/fxmlparser.h"
 
 namespace

@@ -35,13 +35,13 @@
 #include "gui/skin/tree/skinelementtable.h"
 #include "gui/windows/ucomplexwindowshape.h"
 #include "gui/windows/uwindowshape.h"
-#include "base/settings/presets/fpresetlist.h"
-#include "base/settings/presets/fpresetpool.h"
+#include "io/settings/presets/fpresetlist.h"
+#include "io/settings/presets/fpresetpool.h"
 #include "io/archives/fxmlarchive.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/paths/fpath.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 
 CM_DEFINE_CLASS(UIDescription, CmObject)
 

@@ -12,7 +12,7 @@
 #include "gui/skin/tree/fskinnode.h"
 #include "gui/skin/tree/skinelementtable.h"
 #include "gui/skin/tree/skinoptions.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 #include "io/xml/fxmlentities.h"
 
 namespace

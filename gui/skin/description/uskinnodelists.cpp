@@ -7,7 +7,7 @@
 #include "gui/skin/service/skinschemeservice.h"
 #include "gui/skin/tree/fskinnode.h"
 #include "gui/skin/tree/skinelementtable.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 
 namespace
 {

@@ -11,7 +11,7 @@
 #include "gui/skin/tree/skinoptions.h"
 #include "io/filesystem/fsafesave.h"
 #include "io/progress/uprogresshook.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 #include "io/xml/fxmlattribute.h"
 #include "io/xml/fxmlwriter.h"
 

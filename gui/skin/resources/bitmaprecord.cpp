@@ -6,8 +6,8 @@
 #include "gui/bitmaps/udibitmap.h"
 #include "io/resources/fstreamproxy.h"
 #include "io/streams/compression/fcompressionstream.h"
-#include "io/streams/fmemorystream.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fmemorystream.h"
+#include "base/streams/fstream.h"
 
 namespace
 {

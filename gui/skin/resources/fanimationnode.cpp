@@ -1,7 +1,7 @@
 #include "gui/skin/resources/fanimationnode.h"
 
 #include "gui/skin/attributes/skinoptionwords.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 
 namespace
 {

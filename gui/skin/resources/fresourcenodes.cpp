@@ -8,7 +8,7 @@
 #include "gui/bitmaps/udibitmap.h"
 #include "gui/skin/attributes/fskinattributelist.h"
 #include "platform/graphics/platformpixels.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 
 namespace
 {

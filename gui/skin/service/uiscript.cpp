@@ -1,7 +1,7 @@
 #include "gui/skin/service/uiscript.h"
 
-#include "base/components/scripts/fscriptcontext.h"
-#include "base/components/scripts/fscriptenginelist.h"
+#include "io/components/scripts/fscriptcontext.h"
+#include "io/components/scripts/fscriptenginelist.h"
 #include "base/hooks/fterminator.h"
 
 CM_DEFINE_CLASS(UIScript, FScript)

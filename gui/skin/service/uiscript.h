@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "base/components/scripts/fscript.h"
+#include "io/components/scripts/fscript.h"
 
 class FScriptContext;
 class IScriptEngineContext;

@@ -21,10 +21,10 @@
 #include "gui/skin/tree/skinoptions.h"
 #include "gui/values/interfaces/icontroller.h"
 #include "io/filesystem/vfs/fvfilesystem.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 #include "io/paths/fpath.h"
 #include "io/resources/fresourcearchive.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 #include "io/xml/fxmlparser.h"
 
 CM_DEFINE_CLASS(UIWizard, CmObject)

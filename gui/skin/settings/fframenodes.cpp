@@ -8,7 +8,7 @@
 #include "gui/skin/attributes/skinoptionwords.h"
 #include "gui/skin/tree/skinhooks.h"
 #include "gui/skin/tree/skinoptions.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 
 namespace
 {

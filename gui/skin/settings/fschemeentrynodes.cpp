@@ -11,7 +11,7 @@
 #include "gui/skin/settings/decimalattribute.h"
 #include "gui/skin/attributes/skinoptionwords.h"
 #include "gui/skin/tree/skinhooks.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "gui/skin/structure/finfonode.h"
 
 #include "gui/skin/attributes/fskinattributelist.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 
 void FInfoNode::readAttributes(const CmArray& attributes)
 {

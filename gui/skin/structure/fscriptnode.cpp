@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 
 void FScriptNode::trimTrailingLineBreaks()
 {

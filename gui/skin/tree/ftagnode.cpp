@@ -9,7 +9,7 @@
 #include "gui/skin/tree/skinhooks.h"
 #include "gui/skin/tree/skinoptions.h"
 #include "gui/skin/views/fviewnode.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 
 FTagNode::FTagNode(const char* name) : name(name) {}
 

@@ -5,7 +5,7 @@
 #include "gui/skin/attributes/fskinattributelist.h"
 #include "gui/skin/attributes/skinnodefields.h"
 #include "gui/skin/attributes/skinoptionwords.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 
 namespace
 {

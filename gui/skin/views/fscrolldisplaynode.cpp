@@ -1,7 +1,7 @@
 #include "gui/skin/views/fscrolldisplaynode.h"
 
 #include "gui/skin/attributes/fskinattributelist.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 
 void FScrollDisplayNode::readAttributes(const CmArray& attributes)
 {

@@ -5,7 +5,7 @@
 #include "gui/skin/attributes/positionexpression.h"
 #include "gui/skin/attributes/skinoptionwords.h"
 #include "gui/skin/tree/skinoptions.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 
 namespace
 {

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "base/components/registry/fcomponenthooks.h"
+#include "io/components/registry/fcomponenthooks.h"
 #include "base/hooks/finitializer.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "base/text/cmstring.h"
 #include "gui/application/iskinmanager.h"
 #include "gui/skin/description/compiledskincache.h"

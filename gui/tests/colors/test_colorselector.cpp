@@ -10,8 +10,8 @@
 
 #include "base/notification/fdependencies.h"
 #include "base/object/cmcast.h"
-#include "base/settings/defaults/fdefaultpool.h"
-#include "base/settings/defaults/fdefaults.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "gui/colors/ucolorcell.h"
 #include "gui/colors/ucolorselector.h"
 #include "gui/colors/ucolorselectordialog.h"

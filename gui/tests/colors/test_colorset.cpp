@@ -8,8 +8,8 @@
 #include "base/object/cmref.h"
 #include "gui/colors/ucolorset.h"
 #include "io/archives/fsimplearchive.h"
-#include "io/attributes/fattributes.h"
-#include "io/streams/fmemorystream.h"
+#include "base/attributes/fattributes.h"
+#include "base/streams/fmemorystream.h"
 
 namespace
 {

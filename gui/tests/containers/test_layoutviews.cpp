@@ -12,7 +12,7 @@
 #include "gui/tests/containers/containertesthelpers.h"
 #include "gui/tests/views/viewtesthelpers.h"
 #include "gui/values/numbers/uintvalue.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 
 using containertest::RecordingController;
 

@@ -9,7 +9,7 @@
 #include "gui/containers/uexpandview.h"
 #include "gui/containers/urackview.h"
 #include "gui/containers/uslotsview.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/object/cmref.h"
-#include "base/settings/defaults/fdefaults.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "base/text/cmstring.h"
 #include "gui/controllers/uvalueactivator.h"
 #include "gui/controllers/uvaluecontainer.h"
@@ -18,7 +18,7 @@
 #include "gui/values/proxies/uvalueproxy.h"
 #include "gui/values/texts/ustringlistvalue.h"
 #include "gui/values/texts/ustringvalue.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 
 using valuetest::Log;
 using valuetest::textOf;

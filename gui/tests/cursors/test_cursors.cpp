@@ -19,7 +19,7 @@
 #include "gui/tests/startup/startuptables.h"
 #include "gui/views/uviewhooks.h"
 #include "io/paths/fnpath.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 
 namespace
 {

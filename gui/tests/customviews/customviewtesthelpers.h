@@ -8,11 +8,11 @@
 #include <string>
 
 #include "base/containers/lists/cmlinkedlist.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "gui/customviews/ucustomsettingsitem.h"
 #include "gui/customviews/ucustomviewsettings.h"
 #include "gui/values/interfaces/icontroller.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 
 namespace customviewtest
 {

@@ -11,7 +11,7 @@
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "gui/customviews/customviewhooks.h"
 #include "gui/customviews/ucustomviewlayouts.h"
 #include "gui/customviews/uextcustomsettingsitem.h"

@@ -10,8 +10,8 @@
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "base/settings/presets/fpresetlist.h"
-#include "base/settings/presets/fpresetpool.h"
+#include "io/settings/presets/fpresetlist.h"
+#include "io/settings/presets/fpresetpool.h"
 #include "gui/customviews/customviewhooks.h"
 #include "gui/customviews/ucustomsettingsgroup.h"
 #include "gui/customviews/ucustomsettingsitem.h"
@@ -25,7 +25,7 @@
 #include "gui/tests/customviews/customviewtesthelpers.h"
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/views/uview.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 
 using customviewtest::arrangement;
 

@@ -20,8 +20,8 @@
 #include "gui/views/uview.h"
 #include "gui/windows/uwindow.h"
 #include "io/archives/fxmlarchive.h"
-#include "io/attributes/fattributes.h"
-#include "io/streams/fmemorystream.h"
+#include "base/attributes/fattributes.h"
+#include "base/streams/fmemorystream.h"
 
 using customviewtest::addItems;
 using customviewtest::arrangement;

@@ -26,7 +26,7 @@
 #include "gui/windows/uwindowplane.h"
 #include "gui/tests/customviews/customviewtesthelpers.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 #include "platform/windows/platformwindow.h"
 #include "testsupport/drawing/recordingdrawdevice.h"
 

@@ -15,7 +15,7 @@
 #include "gui/dataexchange/upathurlfilters.h"
 #include "gui/dataexchange/utextfilter.h"
 #include "io/paths/fnpath.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 #include "platform/clipboard/platformscrap.h"
 #include "testsupport/tempfolder.h"
 

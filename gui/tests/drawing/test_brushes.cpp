@@ -6,8 +6,8 @@
 #include "base/object/cmref.h"
 #include "base/tests/object/testarchive.h"
 #include "gui/drawing/ubrush.h"
-#include "io/attributes/fattributes.h"
-#include "io/streams/fmemorystream.h"
+#include "base/attributes/fattributes.h"
+#include "base/streams/fmemorystream.h"
 
 namespace
 {

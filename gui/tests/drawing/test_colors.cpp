@@ -13,8 +13,8 @@
 #include "platform/graphics/platformcolorspace.h"
 #include "platform/graphics/platformdisplays.h"
 #include "gui/values/kinds/ucolorvalue.h"
-#include "io/attributes/fattributes.h"
-#include "io/streams/fmemorystream.h"
+#include "base/attributes/fattributes.h"
+#include "base/streams/fmemorystream.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include "base/object/cmref.h"
 #include "base/tests/object/testarchive.h"
 #include "gui/drawing/upen.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 
 namespace
 {

@@ -7,8 +7,8 @@
 #include "base/object/fclassregistry.h"
 #include "base/tests/object/testarchive.h"
 #include "gui/drawing/ushadow.h"
-#include "io/attributes/fattributes.h"
-#include "io/streams/fmemorystream.h"
+#include "base/attributes/fattributes.h"
+#include "base/streams/fmemorystream.h"
 
 namespace
 {

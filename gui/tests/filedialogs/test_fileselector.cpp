@@ -14,7 +14,7 @@
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "base/text/cmstring.h"
 #include "platform/windows/platformwindow.h"
 #include "gui/windows/udesktop.h"

@@ -22,7 +22,7 @@
 #include "gui/text/utextedit.h"
 #include "gui/values/texts/ustringlistvalue.h"
 #include "gui/values/texts/ustringvalue.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 #include "testsupport/tempfolder.h"
 

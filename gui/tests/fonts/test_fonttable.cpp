@@ -10,7 +10,7 @@
 #include "gui/fonts/ufonttable.h"
 #include "gui/tests/fonts/fixturefonts.h"
 #include "gui/values/texts/ustringlistvalue.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 
 namespace
 {

@@ -12,8 +12,8 @@
 #include "gui/geometry/upoint.h"
 #include "gui/geometry/upolygon.h"
 #include "gui/geometry/urect.h"
-#include "io/attributes/fattributes.h"
-#include "io/streams/fmemorystream.h"
+#include "base/attributes/fattributes.h"
+#include "base/streams/fmemorystream.h"
 
 namespace
 {

@@ -15,7 +15,7 @@
 #include "gui/icons/uicondict.h"
 #include "gui/icons/uiconentry.h"
 #include "gui/tests/bitmaps/pixeltesthelpers.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 #include "io/url/furl.h"
 #include "platform/files/platformvolumes.h"

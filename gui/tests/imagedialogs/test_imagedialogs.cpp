@@ -13,7 +13,7 @@
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "base/text/cmstring.h"
 #include "gui/bitmaps/udibitmap.h"
 #include "gui/controls/uscaledimage.h"
@@ -27,7 +27,7 @@
 #include "gui/tests/filedialogs/scripteddialogs.h"
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/windows/udesktop.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 #include "testsupport/tempfolder.h"
 

@@ -17,8 +17,8 @@
 #include "gui/images/ugraphicformat.h"
 #include "gui/images/ugraphichandlers.h"
 #include "gui/tests/bitmaps/pixeltesthelpers.h"
-#include "io/filetypes/ffiletype.h"
-#include "io/streams/fmemorystream.h"
+#include "base/filetypes/ffiletype.h"
+#include "base/streams/fmemorystream.h"
 #include "platform/graphics/platformpixels.h"
 #include "testsupport/tempfolder.h"
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "base/object/cmref.h"
-#include "base/settings/defaults/applicationname.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/applicationname.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "gui/cursors/ucursor.h"
 #include "gui/bitmaps/udibitmap.h"
 #include "gui/bitmaps/ufilmstrip.h"
@@ -26,7 +26,7 @@
 #include "gui/views/udrawport.h"
 #include "gui/windows/udocwindow.h"
 #include "gui/windows/uwindowhooks.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 #include "platform/events/platforminputscript.h"
 #include "platform/files/platformfolders.h"
 #include "platform/windows/platformscreens.h"

@@ -20,7 +20,7 @@
 #include "gui/plugviews/iplugview.h"
 #include "gui/values/interfaces/iplugcontroller.h"
 #include "gui/values/interfaces/ivalue.h"
-#include "io/attributes/iattributes.h"
+#include "base/attributes/iattributes.h"
 
 namespace plugintest
 {

@@ -24,10 +24,10 @@
 #include "gui/tests/plugviews/plugcomponent.h"
 #include "gui/tests/plugviews/plugintesthelpers.h"
 #include "gui/values/numbers/uintvalue.h"
-#include "base/settings/presets/fpresetlist.h"
-#include "io/attributes/fattributes.h"
+#include "io/settings/presets/fpresetlist.h"
+#include "base/attributes/fattributes.h"
 #include "io/paths/fpath.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 
 namespace
 {

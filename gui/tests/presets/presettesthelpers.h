@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/object/cmcast.h"
-#include "base/settings/presets/fpresetlist.h"
+#include "io/settings/presets/fpresetlist.h"
 #include "gui/controls/ucontrol.h"
 #include "gui/dialogs/ucommondialog.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"

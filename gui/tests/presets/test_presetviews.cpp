@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "base/object/cmref.h"
-#include "base/settings/presets/ffilepresetlist.h"
-#include "base/settings/presets/fpresetlist.h"
-#include "base/settings/presets/fpresetpool.h"
+#include "io/settings/presets/ffilepresetlist.h"
+#include "io/settings/presets/fpresetlist.h"
+#include "io/settings/presets/fpresetpool.h"
 #include "base/notification/fdependencies.h"
 #include "base/text/cmstring.h"
 #include "gui/events/ucarboneventhandler.h"

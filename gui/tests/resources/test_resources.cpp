@@ -8,7 +8,7 @@
 #include "gui/resources/uresource.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/paths/fnpath.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 #include "platform/files/platformfolders.h"
 #include "testsupport/tempfolder.h"
 

@@ -25,7 +25,7 @@
 #include "io/filesystem/vfs/fvfshandler.h"
 #include "io/paths/fnpath.h"
 #include "io/resources/fresourcearchive.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 #include "io/xml/fxmlparser.h"
 #include "platform/files/platformfolders.h"
 #include "testsupport/tempfolder.h"

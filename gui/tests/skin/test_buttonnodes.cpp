@@ -9,7 +9,7 @@
 #include "base/object/cmref.h"
 #include "gui/skin/tree/skinelementtable.h"
 #include "gui/skin/views/fbuttonnodes.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 #include "skintesthelpers.h"
 
 namespace

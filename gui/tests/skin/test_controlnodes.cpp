@@ -19,7 +19,7 @@
 #include "gui/skin/tree/skinhooks.h"
 #include "gui/skin/views/fscrolldisplaynode.h"
 #include "gui/skin/views/fseparatorviewnode.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 #include "skintesthelpers.h"
 
 namespace

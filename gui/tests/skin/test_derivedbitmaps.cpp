@@ -21,7 +21,7 @@
 #include "gui/tests/skin/skinloadhelpers.h"
 #include "gui/tests/skin/skintesthelpers.h"
 #include "gui/windows/ucomplexwindowshape.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 #include "platform/graphics/platformpixels.h"
 
 using namespace skinload;

@@ -5,7 +5,7 @@
 #include "base/object/cmref.h"
 #include "base/text/fstring.h"
 #include "gui/skin/attributes/skinoptionwords.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 #include "skintesthelpers.h"
 
 TEST(SkinAttributes, IntegerPointAndRectangleTextForms)

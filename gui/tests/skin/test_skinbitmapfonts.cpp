@@ -12,7 +12,7 @@
 #include "gui/skin/resources/fbitmapfontnode.h"
 #include "gui/tests/skin/skinloadhelpers.h"
 #include "gui/tests/skin/skintesthelpers.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 
 using namespace skinload;
 

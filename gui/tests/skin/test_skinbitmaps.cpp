@@ -17,7 +17,7 @@
 #include "gui/skin/resources/uskinbitmap.h"
 #include "gui/skin/resources/uskinbitmapcollection.h"
 #include "gui/tests/skin/skinloadhelpers.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 
 using namespace skinload;
 

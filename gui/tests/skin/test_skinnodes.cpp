@@ -15,7 +15,7 @@
 #include "gui/skin/views/falternateviewnode.h"
 #include "gui/skin/views/fcontrolnode.h"
 #include "gui/skin/views/ftemplatenode.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 #include "skintesthelpers.h"
 
 namespace

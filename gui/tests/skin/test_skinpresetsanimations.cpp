@@ -10,9 +10,9 @@
 #include <string>
 
 #include "base/object/cmcast.h"
-#include "base/settings/presets/fpreset.h"
-#include "base/settings/presets/fpresetlist.h"
-#include "base/settings/presets/fpresetpool.h"
+#include "io/settings/presets/fpreset.h"
+#include "io/settings/presets/fpresetlist.h"
+#include "io/settings/presets/fpresetpool.h"
 #include "base/text/cmstring.h"
 #include "gui/animation/ufilmstripanimation.h"
 #include "gui/cursors/ucursor.h"
@@ -24,8 +24,8 @@
 #include "gui/tests/skin/skinloadhelpers.h"
 #include "gui/tests/skin/skintesthelpers.h"
 #include "io/archives/fxmlarchive.h"
-#include "io/attributes/fattributes.h"
-#include "io/streams/fmemorystream.h"
+#include "base/attributes/fattributes.h"
+#include "base/streams/fmemorystream.h"
 
 using namespace skinload;
 

@@ -11,7 +11,7 @@
 #include "gui/skin/tree/skinelementtable.h"
 #include "gui/tests/skin/skinloadhelpers.h"
 #include "gui/tests/skin/skintesthelpers.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 
 using namespace skinload;
 

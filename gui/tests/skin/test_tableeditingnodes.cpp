@@ -17,7 +17,7 @@
 #include "gui/skin/views/ftexteditornode.h"
 #include "gui/tests/skin/skinnodehelpers.h"
 #include "gui/tests/skin/skintesthelpers.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 
 namespace
 {

@@ -20,7 +20,7 @@
 #include "gui/tests/skin/skintesthelpers.h"
 #include "gui/tests/skinbuilder/buildertesthelpers.h"
 #include "gui/text/ulabel.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 
 namespace
 {

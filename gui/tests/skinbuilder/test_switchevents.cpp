@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "base/components/scripts/fscriptenginelist.h"
+#include "io/components/scripts/fscriptenginelist.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "gui/bitmaps/udibitmap.h"

@@ -18,7 +18,7 @@
 #include "gui/tests/skin/skinloadhelpers.h"
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/views/uview.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 
 namespace
 {

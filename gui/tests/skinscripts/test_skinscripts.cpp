@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "base/components/registry/fcomponentregistry.h"
-#include "base/components/scripts/fscriptenginelist.h"
+#include "io/components/registry/fcomponentregistry.h"
+#include "io/components/scripts/fscriptenginelist.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/casttoclass.h"
 #include "base/object/cmcast.h"

@@ -13,7 +13,7 @@
 #include "base/hooks/finitializer.h"
 #include "base/object/fclassregistry.h"
 #include "base/object/fuid.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 
 namespace startuptables
 {

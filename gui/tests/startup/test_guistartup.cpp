@@ -24,7 +24,7 @@
 #include "base/hostclasses/fhostclasses.h"
 #include "base/object/fclassregistry.h"
 #include "base/object/objectcount.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "base/text/ftypesstringresult.h"
 #include "base/text/ulanguageinfo.h"
 #include "gui/application/uapplication.h"

@@ -15,8 +15,8 @@
 #include "gui/tests/tables/tabletesthelpers.h"
 #include "gui/tests/text/texttesthelpers.h"
 #include "io/archives/fnewarchive.h"
-#include "io/attributes/fattributes.h"
-#include "io/streams/fmemorystream.h"
+#include "base/attributes/fattributes.h"
+#include "base/streams/fmemorystream.h"
 
 namespace
 {

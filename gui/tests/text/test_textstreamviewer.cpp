@@ -20,7 +20,7 @@
 #include "gui/text/utextstreamviewer.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/paths/fnpath.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 #include "testsupport/drawing/recordingdrawdevice.h"
 #include "testsupport/tempfolder.h"
 

@@ -26,8 +26,8 @@
 #include "platform/clipboard/platformscrap.h"
 #include "gui/values/texts/ustringvalue.h"
 #include "io/archives/fsimplearchive.h"
-#include "io/attributes/fattributes.h"
-#include "io/streams/fmemorystream.h"
+#include "base/attributes/fattributes.h"
+#include "base/streams/fmemorystream.h"
 #include "platform/textedit/platformmultitextedit.h"
 
 namespace

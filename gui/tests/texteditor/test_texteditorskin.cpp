@@ -22,7 +22,7 @@
 #include "gui/texteditor/utexteditorview.h"
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/values/numbers/uintvalue.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 
 namespace
 {

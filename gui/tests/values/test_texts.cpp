@@ -12,8 +12,8 @@
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/values/texts/ustringlistvalue.h"
 #include "gui/values/texts/ustringvalue.h"
-#include "io/attributes/fattributes.h"
-#include "io/streams/fmemorystream.h"
+#include "base/attributes/fattributes.h"
+#include "base/streams/fmemorystream.h"
 
 using valuetest::Dependent;
 using valuetest::Listener;

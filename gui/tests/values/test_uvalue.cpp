@@ -13,8 +13,8 @@
 #include "gui/values/texts/ustringvalue.h"
 #include "gui/values/uplugtarget.h"
 #include "gui/values/uvalue.h"
-#include "io/attributes/fattributes.h"
-#include "io/streams/fmemorystream.h"
+#include "base/attributes/fattributes.h"
+#include "base/streams/fmemorystream.h"
 
 using valuetest::deliverDeferred;
 using valuetest::Dependent;

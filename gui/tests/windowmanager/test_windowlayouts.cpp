@@ -16,8 +16,8 @@
 #include "gui/windowmanager/uwindowmanager.h"
 #include "gui/windowmanager/uwindowstate.h"
 #include "io/archives/fnewarchive.h"
-#include "io/attributes/fattributes.h"
-#include "io/streams/fmemorystream.h"
+#include "base/attributes/fattributes.h"
+#include "base/streams/fmemorystream.h"
 
 namespace
 {

@@ -22,7 +22,7 @@
 #include "gui/windowmanager/uwindowlayout.h"
 #include "gui/windowmanager/uwindowstate.h"
 #include "gui/windows/upanel.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 
 namespace
 {

@@ -12,8 +12,8 @@
 
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "base/settings/defaults/fdefaultpool.h"
-#include "base/settings/defaults/fdefaults.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "base/text/fstring.h"
 #include "gui/events/ucarboneventhandler.h"
 #include "gui/keys/ukeycode.h"

@@ -18,7 +18,7 @@
 #include "gui/windows/udesktop.h"
 #include "gui/windows/udocwindow.h"
 #include "gui/windows/uwindowhooks.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 #include "platform/files/platformfolders.h"
 #include "platform/windows/platformscreens.h"
 #include "testsupport/tempfolder.h"

@@ -5,9 +5,9 @@
 #include "gui/format/numbertext.h"
 #include "gui/values/numbers/rangerules.h"
 #include "gui/values/numbers/urationalvalue.h"
-#include "io/attributes/fattributes.h"
-#include "io/streams/farchive.h"
-#include "io/streams/fstream.h"
+#include "base/attributes/fattributes.h"
+#include "base/streams/farchive.h"
+#include "base/streams/fstream.h"
 
 CM_DEFINE_CLASS(UFloatValue, UValue)
 CM_DEFINE_CLASS(UFloatDefValue, UFloatValue)

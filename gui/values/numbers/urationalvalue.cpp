@@ -6,7 +6,7 @@
 
 #include "base/geometry/geometryarithmetic.h"
 #include "base/object/cmcast.h"
-#include "io/attributes/ftextnumbers.h"
+#include "base/attributes/ftextnumbers.h"
 
 CM_DEFINE_CLASS(URationalValue, UValue)
 

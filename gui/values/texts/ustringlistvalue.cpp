@@ -2,8 +2,8 @@
 
 #include "base/object/cmref.h"
 #include "base/text/cmstring.h"
-#include "io/streams/farchive.h"
-#include "io/streams/fstream.h"
+#include "base/streams/farchive.h"
+#include "base/streams/fstream.h"
 
 CM_DEFINE_CLASS(UStringListValue, UIntDefValue)
 

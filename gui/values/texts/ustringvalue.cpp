@@ -1,8 +1,8 @@
 #include "gui/values/texts/ustringvalue.h"
 
 #include "base/object/cmcast.h"
-#include "io/attributes/fattributes.h"
-#include "io/streams/farchive.h"
+#include "base/attributes/fattributes.h"
+#include "base/streams/farchive.h"
 
 CM_DEFINE_CLASS(UStringValue, UValue)
 

@@ -1,7 +1,7 @@
 #include "io/filesystem/vfs/fvfshandler.h"
 
 #include "base/containers/lists/cmlinkedlist.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 
 CM_DEFINE_CLASS(FVfsHandler, CmObject)
 

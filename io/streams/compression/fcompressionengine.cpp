@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "base/components/registry/fcomponentregistry.h"
+#include "io/components/registry/fcomponentregistry.h"
 
 CM_DEFINE_CLASS(FCompressionEngine, CmObject)
 

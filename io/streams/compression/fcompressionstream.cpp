@@ -7,7 +7,7 @@
 #include "base/object/fuid.h"
 #include "io/progress/uprogresshook.h"
 #include "io/streams/compression/fcompressionengine.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 #include "io/streams/fstreamcounter.h"
 
 namespace

@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 
 class FCompressionEngine;
 class FMemoryStream;

@@ -10,7 +10,7 @@
 
 #include <zlib.h>
 
-#include "io/streams/cmbuffer.h"
+#include "base/streams/cmbuffer.h"
 #include "io/streams/compression/fcompressionengine.h"
 
 class FComponentDescription;

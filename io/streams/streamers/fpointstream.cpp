@@ -1,6 +1,6 @@
 #include "io/streams/streamers/fpointstream.h"
 
-#include "io/streams/streamers/fstreamer.h"
+#include "base/streams/fstreamer.h"
 
 bool writePoint(FStreamer& streamer, const FTypes::Point& point)
 {

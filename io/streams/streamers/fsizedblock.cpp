@@ -1,6 +1,6 @@
 #include "io/streams/streamers/fsizedblock.h"
 
-#include "io/streams/streamers/fstreamer.h"
+#include "base/streams/fstreamer.h"
 
 int64_t FSizedBlock::beginWrite()
 {

@@ -1,6 +1,6 @@
 #include "io/streams/streamers/ibstreamer.h"
 
-#include "io/streams/ibstream.h"
+#include "base/streams/ibstream.h"
 
 int64_t IBStreamer::read(void* buffer, int64_t count)
 {

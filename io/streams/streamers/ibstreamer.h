@@ -4,7 +4,7 @@
 // alive. Failures of the stream show as 0 bytes, position -1 (seek) or
 // position 0 (tell).
 
-#include "io/streams/streamers/fstreamer.h"
+#include "base/streams/fstreamer.h"
 
 class IBStream;
 

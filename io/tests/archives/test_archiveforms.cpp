@@ -23,7 +23,7 @@
 #include "base/values/cmuid.h"
 #include "io/archives/fnewarchive.h"
 #include "io/archives/fsimplearchive.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 #include "io/tests/archives/test_newarchive_classes.h"
 
 namespace

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "io/attributes/fattributes.h"
-#include "io/streams/fmemorystream.h"
+#include "base/attributes/fattributes.h"
+#include "base/streams/fmemorystream.h"
 
 namespace archivetest
 {

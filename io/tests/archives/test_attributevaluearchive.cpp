@@ -3,8 +3,8 @@
 #include "base/containers/arrays/cmorderedarray.h"
 #include "base/text/cmstring.h"
 #include "io/archives/fnewarchive.h"
-#include "io/attributes/fattributelist.h"
-#include "io/streams/fmemorystream.h"
+#include "base/attributes/fattributelist.h"
+#include "base/streams/fmemorystream.h"
 
 // The stored form of attribute values and of a name-sorted list inside the
 // class-tagged object archive, as messages store their arguments.

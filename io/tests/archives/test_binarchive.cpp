@@ -12,12 +12,12 @@
 #include "io/archives/fobjectidtable.h"
 #include "io/archives/fxmlinstance.h"
 #include "io/archives/fxmlreference.h"
-#include "io/attributes/fattrbuffer.h"
-#include "io/attributes/fattributes.h"
-#include "io/attributes/fattrlist.h"
-#include "io/streams/fmemorystream.h"
+#include "base/attributes/fattrbuffer.h"
+#include "base/attributes/fattributes.h"
+#include "base/attributes/fattrlist.h"
+#include "base/streams/fmemorystream.h"
 #include "io/tests/archives/test_attributearchive_helpers.h"
-#include "io/tests/streams/opaquestream.h"
+#include "base/tests/streams/opaquestream.h"
 
 using archivetest::C;
 using archivetest::contentOf;

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "io/archives/fnewarchive.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 #include "io/tests/archives/test_newarchive_classes.h"
-#include "io/tests/streams/opaquestream.h"
+#include "base/tests/streams/opaquestream.h"
 
 namespace
 {

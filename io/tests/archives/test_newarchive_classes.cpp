@@ -1,6 +1,6 @@
 #include "io/tests/archives/test_newarchive_classes.h"
 
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 
 CM_DEFINE_CLASS(TArcPoint, CmObject)
 CM_DEFINE_CLASS_VERSION(TArcBase, CmObject, 3)

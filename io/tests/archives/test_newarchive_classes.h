@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/object/cmobject.h"
-#include "io/streams/farchive.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/farchive.h"
+#include "base/streams/fmemorystream.h"
 
 namespace archivetest
 {

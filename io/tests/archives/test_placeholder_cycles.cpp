@@ -12,8 +12,8 @@
 #include "io/archives/fxmlarchiveparser.h"
 #include "io/archives/fxmlinstance.h"
 #include "io/archives/fxmlreference.h"
-#include "io/attributes/fattributes.h"
-#include "io/streams/fmemorystream.h"
+#include "base/attributes/fattributes.h"
+#include "base/streams/fmemorystream.h"
 #include "io/tests/archives/test_attributearchive_helpers.h"
 
 // Keeps the object stored under "peer" (a reference of its own) and writes it

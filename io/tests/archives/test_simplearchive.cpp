@@ -6,7 +6,7 @@
 #include "io/archives/findex.h"
 #include "io/archives/fpointer.h"
 #include "io/archives/fsimplearchive.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 #include "io/tests/archives/test_newarchive_classes.h"
 
 namespace

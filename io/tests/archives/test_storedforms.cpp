@@ -7,10 +7,10 @@
 
 #include "base/tests/object/testarchive.h"
 #include "io/archives/fnewarchive.h"
-#include "io/attributes/fattributes.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/attributes/fattributes.h"
+#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 
 namespace
 {

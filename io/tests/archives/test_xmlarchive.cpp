@@ -9,10 +9,10 @@
 #include "base/containers/cmbufferpool.h"
 #include "io/archives/fxmlarchive.h"
 #include "io/archives/fxmlinstance.h"
-#include "io/attributes/fattributes.h"
-#include "io/attributes/fattrlist.h"
-#include "io/streams/cmbuffer.h"
-#include "io/streams/fmemorystream.h"
+#include "base/attributes/fattributes.h"
+#include "base/attributes/fattrlist.h"
+#include "base/streams/cmbuffer.h"
+#include "base/streams/fmemorystream.h"
 #include "io/tests/archives/test_attributearchive_helpers.h"
 
 using archivetest::C;

@@ -12,7 +12,7 @@
 #include "io/filesystem/mounts/ffileiteratorurlwrapper.h"
 #include "io/filesystem/mounts/filesystementry.h"
 #include "io/filesystem/mounts/iarchiveprovider.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 #include "io/tests/filesystem/test_fnfilesystem_helpers.h"
 
 namespace

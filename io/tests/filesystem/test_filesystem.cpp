@@ -13,7 +13,7 @@
 #include "io/paths/fpath.h"
 #include "io/progress/iprogressvalue.h"
 #include "io/progress/uprogresshook.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 
 namespace
 {

@@ -19,7 +19,7 @@
 #include "io/filesystem/monitor/flistenerentry.h"
 #include "io/filesystem/monitor/fnfilesystemlistener.h"
 #include "io/filesystem/monitor/fnfilesystemmonitor.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 #include "io/tests/filesystem/test_fnfilesystem_helpers.h"
 
 namespace

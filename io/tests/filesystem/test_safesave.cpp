@@ -8,7 +8,7 @@
 
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filesystem/fsafesave.h"
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 #include "io/tests/filesystem/test_fnfilesystem_helpers.h"
 #include "testsupport/filesystem/fulldisk.h"
 

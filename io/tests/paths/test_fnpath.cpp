@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "base/hostclasses/fhostclasses.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "io/filesystem/fnfilesystem.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 #include "io/tests/filesystem/test_fnfilesystem_helpers.h"
 #include "platform/files/platformfolders.h"

@@ -18,7 +18,7 @@
 #include "io/resources/archiveformatdesc.h"
 #include "io/resources/fresourcearchive.h"
 #include "io/resources/fresourceentry.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 #include "io/tests/resources/test_resource_helpers.h"
 
 using namespace resourcetest;

@@ -17,7 +17,7 @@
 #include "base/object/fclassregistry.h"
 #include "io/sockets/nsocket.h"
 #include "io/sockets/nstream.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 #include "io/tests/sockets/test_nsocket_loopback.h"
 
 namespace

@@ -5,11 +5,11 @@
 
 #include "base/containers/cmbufferpool.h"
 #include "base/object/fclassregistry.h"
-#include "io/streams/cmbuffer.h"
+#include "base/streams/cmbuffer.h"
 #include "io/streams/fblockstreamreader.h"
 #include "io/streams/fbufferedstream.h"
 #include "io/streams/fbufferstream.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 #include "io/streams/fstreamcounter.h"
 
 namespace

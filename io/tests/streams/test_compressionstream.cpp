@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/object/fclassregistry.h"
-#include "base/tests/components/test_component_helpers.h"
+#include "io/tests/components/test_component_helpers.h"
 #include "io/progress/uprogresshook.h"
 #include "io/streams/compression/fcompressionstream.h"
 #include "io/streams/compression/pzlibengine.h"

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "io/streams/cmbuffer.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/cmbuffer.h"
+#include "base/streams/fmemorystream.h"
 #include "io/streams/streamers/fpointstream.h"
 #include "io/streams/streamers/fsizedblock.h"
 #include "io/streams/streamers/ibstreamer.h"
-#include "io/tests/streams/opaquestream.h"
+#include "base/tests/streams/opaquestream.h"
 
 namespace
 {

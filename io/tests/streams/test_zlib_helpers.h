@@ -11,7 +11,7 @@
 
 #include <zlib.h>
 
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 
 namespace zlibtest
 {

@@ -3,7 +3,7 @@
 // entries for the process's life, so each scheme is registered once; the
 // real "file", "http" and "https" entries are never touched.
 
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 #include "io/url/furl.h"
 #include "io/url/furlfilehandler.h"
 #include "io/url/furlhandler.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 #include "io/xml/fxmlattribute.h"
 #include "io/xml/fxmlparser.h"
 

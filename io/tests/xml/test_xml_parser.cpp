@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "io/filetypes/ffiletype.h"
-#include "io/tests/streams/opaquestream.h"
+#include "base/filetypes/ffiletype.h"
+#include "base/tests/streams/opaquestream.h"
 #include "io/tests/xml/test_xml_helpers.h"
 
 using xmltest::parseText;

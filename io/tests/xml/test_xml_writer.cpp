@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/containers/arrays/cmarray.h"
-#include "io/streams/cmbuffer.h"
+#include "base/streams/cmbuffer.h"
 #include "io/tests/xml/test_xml_helpers.h"
 #include "io/xml/fxmlentities.h"
 #include "io/xml/fxmlwriter.h"

@@ -12,10 +12,10 @@
 
 #include "base/object/cmref.h"
 #include "gui/bitmaps/udibitmap.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 #include "io/resources/fresourcearchive.h"
 #include "io/paths/fnpath.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 #include "platform/files/platformfolders.h"
 #include "platform/preferences/plistvalue.h"
 #include "platform/preferences/preferencestore.h"

@@ -11,7 +11,7 @@
 #include "base/object/cmref.h"
 #include "gui/filedialogs/ufileselector.h"
 #include "gui/tests/filedialogs/scripteddialogs.h"
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 #include "plugin/adaptor/cplugin.h"
 #include "plugin/effectbase/pluginfileselector.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "io/streams/fstream.h"
+#include "base/streams/fstream.h"
 #include "platform/audiounit/audiounittypes.h"
 #include "plugin/effectbase/vstaudioeffect.h"
 

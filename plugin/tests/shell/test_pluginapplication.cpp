@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "base/hooks/finitializer.h"
-#include "base/settings/defaults/applicationname.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/applicationname.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/skin/description/uidescription.h"

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "base/text/ulanguageinfo.h"
 #include "platform/files/platformfolders.h"
 #include "platform/files/platformlaunch.h"

@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "base/object/cmref.h"
-#include "base/settings/defaults/applicationname.h"
-#include "base/settings/defaults/fdefaultpool.h"
-#include "base/settings/presets/ffilepresetlist.h"
+#include "io/settings/defaults/applicationname.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/presets/ffilepresetlist.h"
 #include "base/text/cmstring.h"
 #include "browser/autobrowse/autobrowsedb.h"
 #include "browser/autobrowse/autobrowseindex.h"
@@ -33,7 +33,7 @@
 #include "engine/sampler/vsmidicontrollerreceiver.h"
 #include "gui/windowmanager/uwindowlayout.h"
 #include "gui/windowmanager/uwindowmanager.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 #include "io/paths/fnpath.h"
 #include "platform/files/platformfolders.h"
 #include "platform/preferences/preferencestore.h"

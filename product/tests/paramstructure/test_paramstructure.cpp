@@ -15,7 +15,7 @@
 #include "base/object/ftaggedvalue.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/paths/fnpath.h"
-#include "io/streams/fmemorystream.h"
+#include "base/streams/fmemorystream.h"
 #include "product/paramstructure/hostparamstructure.h"
 #include "product/paramstructure/vstparamstructure.h"
 #include "product/paramstructure/vstvaluetype.h"

@@ -14,7 +14,7 @@
 #include "gui/controllers/fcontrollerlist.h"
 #include "gui/controllers/uvaluecontainer.h"
 #include "gui/values/uvalue.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "product/presets/presettable.h"
 #include "product/tests/piano/hostedvellor.h"
 #include "testsupport/scopedenv.h"

@@ -21,7 +21,7 @@
 #include "engine/samplepool/vstsamplespool.h"
 #include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/zones/vstsample.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 #include "platform/audiounit/audiounittypes.h"
 #include "plugin/filesystem/fvstfilesystem.h"
 #include "plugin/streams/vstpath.h"

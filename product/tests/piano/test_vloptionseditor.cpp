@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "base/object/cmref.h"
-#include "base/settings/defaults/fdefaultpool.h"
-#include "base/settings/defaults/fdefaults.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "editor/controls/xfadeeditor.h"
 #include "editor/dialogs/vsttuningdialog.h"
 #include "engine/programs/vstsamplerchannel.h"
@@ -28,7 +28,7 @@
 #include "gui/skin/service/uiwizard.h"
 #include "gui/values/uvalue.h"
 #include "gui/views/uview.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 #include "platform/events/platforminput.h"
 #include "plugin/adaptor/midievent.h"
 #include "plugin/filesystem/fvstfilesystem.h"

@@ -13,8 +13,8 @@
 
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "base/settings/defaults/fdefaultpool.h"
-#include "base/settings/defaults/fdefaults.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "gui/bitmaps/udibitmap.h"
 #include "gui/controls/customimage/ucustomimage.h"
 #include "gui/controls/customimage/uscaledbitmap.h"

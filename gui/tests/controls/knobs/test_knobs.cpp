@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "base/object/cmref.h"
-#include "base/settings/defaults/applicationname.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/applicationname.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "gui/bitmaps/ubitmap.h"
 #include "gui/bitmaps/udibitmap.h"
 #include "gui/bitmaps/ufilmstrip.h"

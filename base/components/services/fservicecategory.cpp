@@ -1,3 +1,0 @@
-#include "base/components/services/fservicecategory.h"
-
-CM_DEFINE_CLASS(FServiceCategory, CmObject)

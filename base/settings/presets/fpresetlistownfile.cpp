@@ -1,8 +1,0 @@
-#include "base/settings/presets/fpresetlistownfile.h"
-
-CM_DEFINE_CLASS(FPresetListOwnFile, FPresetList)
-
-int32_t FPresetListOwnFile::getKind() const
-{
-    return kOwnFile;
-}

@@ -1,0 +1,3 @@
+#include "io/components/services/fservicecategory.h"
+
+CM_DEFINE_CLASS(FServiceCategory, CmObject)

@@ -51,6 +51,12 @@ RULES = {
     "testsupport/scripts": ["testsupport"] + CORE,  # orv_testsupport_core, on orv_core
     "testsupport/filesystem": ["testsupport"] + CORE,  # orv_testsupport_core, on orv_core
 }
+# orv_core is two floors: io/ (files, folders, archives, settings, the
+# component registry) on base/ (objects, containers, text, values, streams and
+# attribute trees). base/ includes nothing of io/; its tests, which build into
+# one program with io/'s, may.
+RULES["base"] = ["base", "platform"]
+RULES["base/tests"] = CORE
 # Tests in <layer>/tests/ (at any depth) may also use the shared test helpers.
 TEST_EXTRA = ["testsupport"]
 

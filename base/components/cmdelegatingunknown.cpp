@@ -1,7 +1,5 @@
 #include "base/components/cmdelegatingunknown.h"
 
-#include "io/components/registry/fcomponentregistry.h"
-#include "io/components/modules/fmodulebase.h"
 #include "base/values/cmuid.h"
 #include "base/values/ipersistent.h"
 #include "base/attributes/fattributes.h"
@@ -12,6 +10,8 @@ constinit const FUID IPersistent::iid(0xBA1A4637, 0x3C9F46D0, 0xA65DBA0E, 0xB85D
 
 namespace
 {
+
+constinit CmDelegatingUnknown::ClassCreator classCreator = nullptr;
 
 // The instance's IPersistent with a reference, or null.
 IPersistent* persistentOf(FUnknown* inner)
@@ -36,7 +36,14 @@ bool classIdOf(IPersistent* persistent, FUID& classId)
 
 }  // namespace
 
-CmDelegatingUnknown::CmDelegatingUnknown(FUnknown* inner, FModuleBase* module) : inner(inner), module(module)
+CmDelegatingUnknown::ClassCreator CmDelegatingUnknown::setClassCreator(ClassCreator creator)
+{
+    const ClassCreator previous = classCreator;
+    classCreator = creator;
+    return previous;
+}
+
+CmDelegatingUnknown::CmDelegatingUnknown(FUnknown* inner, FModuleUse* module) : inner(inner), module(module)
 {
     if (module)
         module->lock();
@@ -81,8 +88,8 @@ void CmDelegatingUnknown::replaceInner(const FUID& classId)
         inner->release();
         inner = nullptr;
     }
-    if (FComponentRegistry* registry = FComponentRegistry::getInstance())
-        inner = registry->createPluginComponentById(classId, false);
+    if (classCreator)
+        inner = classCreator(classId);
 }
 
 bool CmDelegatingUnknown::writeToArchive(FArchive& archive)

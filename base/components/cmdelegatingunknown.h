@@ -14,11 +14,11 @@
 // Stored forms: the instance's class identifier (CmUID's form) followed by
 // the state the instance writes through IPersistent (FAttributes' form).
 // Restoring creates a new instance of that class through the component
-// registry.
+// registry, which installs its lookup here (setClassCreator): the registry
+// reads modules from files and lives above, in io/components.
 
+#include "base/components/fmoduleuse.h"
 #include "base/object/cmobject.h"
-
-class FModuleBase;
 
 class CmDelegatingUnknown : public CmObject
 {
@@ -27,7 +27,7 @@ public:
     // An empty wrapper (no instance, no module).
     CmDelegatingUnknown() = default;
     // Takes over one reference of inner (no addRef); locks module when given.
-    CmDelegatingUnknown(FUnknown* inner, FModuleBase* module);
+    CmDelegatingUnknown(FUnknown* inner, FModuleUse* module);
     // The same instance with a reference added; no module.
     CmDelegatingUnknown(const CmDelegatingUnknown& other);
     CmDelegatingUnknown& operator=(const CmDelegatingUnknown&) = delete;
@@ -50,13 +50,20 @@ public:
 
     // The instance, without a reference (null when there is none).
     FUnknown* getInner() const { return inner; }
-    FModuleBase* getModule() const { return module; }
+    FModuleUse* getModule() const { return module; }
+
+    // Makes a new instance of a class id (one reference for the caller), or
+    // null when no such class is known.
+    using ClassCreator = FUnknown* (*)(const FUID& classId);
+    // The component registry's lookup, which restoring uses; returns the one
+    // replaced. Without one, restoring leaves the wrapper without instance.
+    static ClassCreator setClassCreator(ClassCreator creator);
 
 private:
     // Releases the instance and makes a new one of classId through the
-    // program-wide component registry (null when it knows no such class).
+    // class creator (null when there is none or it knows no such class).
     void replaceInner(const FUID& classId);
 
     FUnknown* inner = nullptr;
-    FModuleBase* module = nullptr;
+    FModuleUse* module = nullptr;
 };

@@ -10,13 +10,14 @@
 
 #include <cstdint>
 
+#include "base/components/fmoduleuse.h"
 #include "base/object/cmobject.h"
 #include "base/text/ftypesstring.h"
 #include "platform/modules/platformbundle.h"
 
 class FPath;
 
-class FModuleBase : public CmObject
+class FModuleBase : public CmObject, public FModuleUse
 {
     CM_DECLARE_CLASS(FModuleBase, CmObject)
 public:
@@ -34,10 +35,10 @@ public:
     bool isEqual(const CmObject& other) const override;
 
     // Use count + 1; the new count.
-    virtual int32_t lock();
+    int32_t lock() override;
     // Use count - 1; the new count, or 0 when it is not positive (the
     // count itself may then be -1).
-    virtual int32_t unlock();
+    int32_t unlock() override;
     // The path's name without its extension; empty without a path.
     virtual void getName(FTypes::String& out) const;
     // Loads the bundle and calls its entry function, then onLoaded; false

@@ -30,6 +30,17 @@ CmLinkedList& wrapperList()
 }
 bool wrappersAdded = false;
 
+// Restoring a wrapped component makes its instance through the global
+// registry; installed before the registry below is made.
+FUnknown* createRegisteredComponent(const FUID& classId)
+{
+    FComponentRegistry* registry = FComponentRegistry::getInstance();
+    return registry ? registry->createPluginComponentById(classId, false) : nullptr;
+}
+
+[[maybe_unused]] const CmDelegatingUnknown::ClassCreator previousCreator =
+    CmDelegatingUnknown::setClassCreator(&createRegisteredComponent);
+
 FComponentRegistry theRegistry;
 
 FUnknown* componentFactoryOfRegistry()

@@ -49,12 +49,11 @@ struct LibraryServices
 };
 LibraryServices services;
 
+// Empties the slot and drops the count it held.
 template<typename T>
 void releaseService(T*& service)
 {
-    if (service)
-        service->release();
-    service = nullptr;
+    CmRef<T> dropped = CmRef<T>::adopt(std::exchange(service, nullptr));
 }
 
 // The started flag belongs to the host's main thread, the thread of the

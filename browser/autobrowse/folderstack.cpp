@@ -14,6 +14,8 @@ FPath* copyOfFolderPath(const FPath* path)
 }
 }  // namespace
 
+FolderStackEntry::FolderStackEntry(FPath* path, int32_t id) : path(CmRef<FPath>::adopt(path)), id(id) {}
+
 FolderStackEntry::FolderStackEntry(const FolderStackEntry& other)
     : CmObject(other), path(CmRef<FPath>::adopt(copyOfFolderPath(other.path.get()))), id(other.id)
 {

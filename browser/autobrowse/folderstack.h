@@ -23,7 +23,7 @@ class FolderStackEntry : public CmObject
 public:
     FolderStackEntry() = default;
     // Adopts path (may be null).
-    FolderStackEntry(FPath* path, int32_t id) : path(CmRef<FPath>::adopt(path)), id(id) {}
+    FolderStackEntry(FPath* path, int32_t id);
     FolderStackEntry(const FolderStackEntry& other);
     FolderStackEntry& operator=(const FolderStackEntry&) = delete;
     ~FolderStackEntry() override;

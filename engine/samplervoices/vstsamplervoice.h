@@ -261,6 +261,18 @@ public:
     void renderCompactStateVariable(float** buses, int frames);
     void renderCompactStateVariableSends(float** buses, int frames);
     void renderCompactLadder(float** buses, int frames);
+    // The filter output (0..3) with which the voice's next block of frames
+    // plays the steady loop of the compact state-variable kernels with both
+    // channels in lanes, or -1 where that block takes another loop.
+    int32_t steadyGroupOutput(int frames) const;
+    // Renders the next block of count voices (2, or 4 on the AVX2 path)
+    // side by side, as renderBlock would one after the other: every voice's
+    // steadyGroupOutput(frames) is the same output, and buses are those the
+    // voices' renderBlock would receive.
+    static void renderSteadyGroup(VstSamplerVoice* const* voices, int count, float** buses, int frames);
+    // What renderBlock does before and after the kernel.
+    void beginKernelBlock();
+    void endKernelBlock(int frames);
 
     // Which kernel the start chose: a special kernel (negative: -1 - its
     // SpecialKernel value) or table row x kKernelColumns + column.

@@ -21,6 +21,7 @@
 #include <mutex>
 
 #include "base/containers/queues/cmtlockfreequeue.h"
+#include "engine/samplervoices/kernelpath.h"
 #include "engine/modulation/mpeprocessor.h"
 #include "engine/programs/zoneeditguard.h"
 #include "engine/voices/voicer.h"
@@ -64,6 +65,9 @@ public:
     // The edit gate, held on the main thread through ZoneEditGuard; nests.
     void lockZoneEdits() override;
     void unlockZoneEdits() override;
+    // The steady blocks of consecutive two-channel state-variable voices,
+    // four (AVX2) or two (SSE2) side by side.
+    int renderGroup(Voice* first, float** inputs, float** outputs, int frames, Voice*& following) override;
     bool tryLockZoneEdits() override;
 
     void processEvents(const MidiEventList* events) override;
@@ -173,6 +177,13 @@ public:
     float* zeroBuffer = nullptr;
     float* scratchBufferA = nullptr;
     float* scratchBufferB = nullptr;
+    // The most voices rendered side by side, and per place in such a group
+    // its filter and amplitude envelope blocks (2 x kGroupVoices blocks).
+    static constexpr int32_t kGroupVoices = 4;
+    float* groupEnvelopeBuffers = nullptr;
+    // The kernels' vector instructions: the widest the processor has unless
+    // a test picks another (set with the edit gate held).
+    KernelPath kernelPath = bestKernelPath();
     VstSamplerChannel* channels[1] = {};
     int16_t midiChannelMap[kChannels];
     ZoneListNode* currentZoneNode = nullptr;

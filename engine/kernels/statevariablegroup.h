@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #include "engine/kernels/kernelblocksetup.h"
 #include "engine/kernels/kernelframe.h"
@@ -42,16 +43,25 @@ struct StateVariableGroupVoice
 };
 
 #if ORV_STATE_VARIABLE_GROUPS
+#define ORV_STATE_VARIABLE_GROUP_BODY
+
+// The voices' read positions, one per lane of an SSE register, on both
+// paths.
+struct GroupPositionLanes
+{
+    using Positions = __m128;
+    using Indices = __v4si;
+
+    static bool anyAtLeast(Positions a, Positions b) { return _mm_movemask_ps(_mm_cmpge_ps(a, b)) != 0; }
+};
 
 namespace statevariablegroupsse2
 {
 
-struct Lanes
+struct Lanes : GroupPositionLanes
 {
     static constexpr int kVoices = 2;
     using Vector = __m128;
-    using Positions = __m128;
-    using Indices = __v4si;
 
     static Vector pairs(Positions a) { return _mm_unpacklo_ps(a, a); }
 
@@ -62,8 +72,6 @@ struct Lanes
         x1 = _mm_movehl_ps(b, a);
         x2 = _mm_movelh_ps(_mm_loadu_ps(p[0] + 4), _mm_loadu_ps(p[1] + 4));
     }
-
-    static bool anyAtLeast(Positions a, Positions b) { return _mm_movemask_ps(_mm_cmpge_ps(a, b)) != 0; }
 };
 
 #include "engine/kernels/statevariablegroupbody.h"
@@ -76,12 +84,10 @@ struct Lanes
 namespace statevariablegroupavx2
 {
 
-struct Lanes
+struct Lanes : GroupPositionLanes
 {
     static constexpr int kVoices = 4;
     using Vector = __m256;
-    using Positions = __m128;
-    using Indices = __v4si;
 
     static Vector pairs(Positions a) { return _mm256_set_m128(_mm_unpackhi_ps(a, a), _mm_unpacklo_ps(a, a)); }
 
@@ -99,8 +105,6 @@ struct Lanes
         x1 = _mm256_castpd_ps(_mm256_permute2f128_pd(abOdd, cdOdd, 0x20));
         x2 = _mm256_castpd_ps(_mm256_permute2f128_pd(abEven, cdEven, 0x31));
     }
-
-    static bool anyAtLeast(Positions a, Positions b) { return _mm_movemask_ps(_mm_cmpge_ps(a, b)) != 0; }
 };
 
 #include "engine/kernels/statevariablegroupbody.h"
@@ -109,7 +113,25 @@ struct Lanes
 
 #pragma GCC pop_options
 
+#undef ORV_STATE_VARIABLE_GROUP_BODY
 #endif
+
+// Calls loop with the filter output 0..3 as a compile-time constant.
+template<class Loop>
+void withFilterOutput(int32_t output, Loop loop)
+{
+    switch (output)
+    {
+        case 0:
+            return loop(std::integral_constant<int, 0>());
+        case 1:
+            return loop(std::integral_constant<int, 1>());
+        case 2:
+            return loop(std::integral_constant<int, 2>());
+        default:
+            return loop(std::integral_constant<int, 3>());
+    }
+}
 
 // Renders the steady blocks of count (2 or 4) voices side by side on path
 // (4 voices need AVX2, 2 SSE2); all share the interpolation mode (0 or 1)
@@ -120,33 +142,13 @@ void renderStateVariableGroup(KernelPath path, int32_t output, StateVariableGrou
 {
 #if ORV_STATE_VARIABLE_GROUPS
     if (count == 4 && path == KernelPath::avx2)
-    {
-        switch (output)
-        {
-            case 0:
-                return statevariablegroupavx2::renderGroupLoop<Policy, Stage, Mode, 0>(g, frames, history);
-            case 1:
-                return statevariablegroupavx2::renderGroupLoop<Policy, Stage, Mode, 1>(g, frames, history);
-            case 2:
-                return statevariablegroupavx2::renderGroupLoop<Policy, Stage, Mode, 2>(g, frames, history);
-            default:
-                return statevariablegroupavx2::renderGroupLoop<Policy, Stage, Mode, 3>(g, frames, history);
-        }
-    }
-    if (count == 2 && path != KernelPath::scalar)
-    {
-        switch (output)
-        {
-            case 0:
-                return statevariablegroupsse2::renderGroupLoop<Policy, Stage, Mode, 0>(g, frames, history);
-            case 1:
-                return statevariablegroupsse2::renderGroupLoop<Policy, Stage, Mode, 1>(g, frames, history);
-            case 2:
-                return statevariablegroupsse2::renderGroupLoop<Policy, Stage, Mode, 2>(g, frames, history);
-            default:
-                return statevariablegroupsse2::renderGroupLoop<Policy, Stage, Mode, 3>(g, frames, history);
-        }
-    }
+        withFilterOutput(
+            output, [&](auto o)
+            { statevariablegroupavx2::renderGroupLoop<Policy, Stage, Mode, decltype(o)::value>(g, frames, history); });
+    else if (count == 2 && path != KernelPath::scalar)
+        withFilterOutput(
+            output, [&](auto o)
+            { statevariablegroupsse2::renderGroupLoop<Policy, Stage, Mode, decltype(o)::value>(g, frames, history); });
 #else
     (void)path, (void)output, (void)g, (void)count, (void)frames, (void)history;
 #endif

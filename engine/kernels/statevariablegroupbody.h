@@ -1,7 +1,8 @@
 // The body of the group loop of statevariablegroup.h, which includes this
 // file twice, each time inside a namespace that defines Lanes (SSE2: two
-// voices in four lanes; AVX2, under that target: four voices in eight). No
-// include guard and no includes of its own, on purpose.
+// voices in four lanes; AVX2, under that target: four voices in eight),
+// with ORV_STATE_VARIABLE_GROUP_BODY defined. No include guard and no
+// includes of its own, on purpose; elsewhere it is empty.
 //
 // Lanes gives:
 // - kVoices, the voices of a group (W);
@@ -11,6 +12,8 @@
 // - pairs(Positions), each voice's value in both lanes of its channels;
 // - window(p, x0, x1, x2), the first three frames at p[k] of every voice;
 // - anyAtLeast(a, b), whether a lane of a is at least the one of b.
+
+#if defined(ORV_STATE_VARIABLE_GROUP_BODY)
 
 // Renders one block of frames of the group's voices side by side: per voice
 // and lane the arithmetic of CompactKernelFrame::steadyLoop with both
@@ -172,3 +175,5 @@ void renderGroupLoop(StateVariableGroupVoice* g, int frames, int32_t history)
         g[k].position = position[k];
     }
 }
+
+#endif

@@ -156,6 +156,22 @@ TEST(SteadyKernels, SteadyBlocksRenderAsTheGeneralLoop)
         }
 }
 
+// A two-channel or one-channel zone with the state-variable filter of
+// filterType (the filter envelope at 0.8 where on), panned to 0.3, in a
+// pool of voiceCount voices on interpolation mode.
+void openStateVariablePool(voicetest::KernelRig& rig, int filterType, bool filterEnvelope, bool ampEnvelope,
+                           int voiceCount, int mode)
+{
+    VstSample& zone = *rig.zone;
+    zone.pan = 0.3f;
+    zone.filterActive = true;
+    zone.filterType = filterType;
+    zone.filterEnvelopeNeeded = filterEnvelope;
+    zone.filterEnvelopeAmount = 0.8f;
+    rig.open(voiceCount, ampEnvelope);
+    rig.voices->setInterpolation(mode);
+}
+
 // The compact state-variable kernels take the steady form for a voice
 // without rows or pitch modulation; the pitch option sends the second voice
 // through the general loop. Both layouts, both kernels, each filter output,
@@ -193,15 +209,8 @@ TEST(SteadyKernels, CompactStateVariableBlocksRenderAsTheGeneralLoop)
             voicetest::KernelRig* rigs[2] = {&steady, &general};
             for (int n = 0; n < 2; ++n)
             {
-                VstSample& zone = *rigs[n]->zone;
-                zone.pan = 0.3f;
-                zone.filterActive = true;
-                zone.filterType = c.filterType;
-                zone.filterEnvelopeNeeded = c.filterEnvelope;
-                zone.filterEnvelopeAmount = 0.8f;
-                rigs[n]->open(4, c.ampEnvelope);
-                rigs[n]->voices->setInterpolation(mode);
-                voices[n] = rigs[n]->play(zone.rootKey + 3, 0, 0);
+                openStateVariablePool(*rigs[n], c.filterType, c.filterEnvelope, c.ampEnvelope, 4, mode);
+                voices[n] = rigs[n]->play(rigs[n]->zone->rootKey + 3, 0, 0);
                 ASSERT_NE(voices[n], nullptr);
                 voices[n]->kernel = voices[n]->renderKernelTable.special[int32_t(c.kernel)];
                 if (c.splitTaps)
@@ -258,15 +267,9 @@ TEST_P(SteadyKernelPaths, VoiceGroupsRenderAsTheGeneralLoop)
         VstSamplerVoice* voices[2][kVoices] = {};
         for (int n = 0; n < 2; ++n)
         {
-            VstSample& zone = *rigs[n]->zone;
-            zone.pan = 0.3f;
-            zone.filterActive = true;
-            zone.filterType = c.filterType;
-            zone.filterEnvelopeNeeded = c.filterEnvelope;
-            zone.filterEnvelopeAmount = 0.8f;
             // Half of a pool's voices start notes.
-            rigs[n]->open(2 * kVoices + 2, c.ampEnvelope);
-            rigs[n]->voices->setInterpolation(c.mode);
+            openStateVariablePool(*rigs[n], c.filterType, c.filterEnvelope, c.ampEnvelope, 2 * kVoices + 2, c.mode);
+            const VstSample& zone = *rigs[n]->zone;
             rigs[n]->voices->kernelPath = path;
             for (int k = 0; k < kVoices; ++k)
             {

@@ -36,6 +36,13 @@ void renderGroupLoop(StateVariableGroupVoice* g, int frames, int32_t history)
     int nextTick[W];
     uint32_t slewing = 0;
     const float* buffer[W];
+    // The voices' pointers in locals (the stores into the buses could
+    // otherwise alias them); where all voices play into the same two buses
+    // each bus value takes the voices' outputs in a register, in order.
+    const float* ampOf[W];
+    float* left[W];
+    float* right[W];
+    bool sharedBuses = g[0].left != g[0].right;
     for (int k = 0; k < 4; ++k)
         blockLength[k] = 3.0e38f;
     for (int k = 0; k < W; ++k)
@@ -46,6 +53,10 @@ void renderGroupLoop(StateVariableGroupVoice* g, int frames, int32_t history)
         increment[k] = s.increment;
         blockLength[k] = s.blockLength;
         buffer[k] = v.readBuffer;
+        ampOf[k] = g[k].amp;
+        left[k] = g[k].left;
+        right[k] = g[k].right;
+        sharedBuses = sharedBuses && left[k] == left[0] && right[k] == right[0];
         for (int c = 0; c < 2; ++c)
         {
             frequency[2 * k + c] = v.svfFrequency;
@@ -92,7 +103,7 @@ void renderGroupLoop(StateVariableGroupVoice* g, int frames, int32_t history)
                 }
         Positions amp{};
         for (int k = 0; k < W; ++k)
-            amp[k] = g[k].amp[j];
+            amp[k] = ampOf[k][j];
         gain = slewed * Lanes::pairs(amp);
 
         const Indices index = __builtin_convertvector(position, Indices);
@@ -141,18 +152,31 @@ void renderGroupLoop(StateVariableGroupVoice* g, int frames, int32_t history)
         y = Output == 0 ? notch : Output == 1 ? high : Output == 2 ? band : low;
         const Vector out = y * gain;
 
-        for (int k = 0; k < W; ++k)
+        if (ticked != 0)
+            for (int k = 0; k < W; ++k)
+                if ((ticked & (1u << k)) != 0)
+                {
+                    double& level = g[k].locals.level;
+                    level = std::max(level, double(out[2 * k]));
+                    level = std::max(level, double(out[2 * k + 1]));
+                }
+        if (sharedBuses)
         {
-            const float outLeft = out[2 * k], outRight = out[2 * k + 1];
-            if ((ticked & (1u << k)) != 0)
+            float sumLeft = left[0][j], sumRight = right[0][j];
+            for (int k = 0; k < W; ++k)
             {
-                double& level = g[k].locals.level;
-                level = std::max(level, double(outLeft));
-                level = std::max(level, double(outRight));
+                sumLeft += out[2 * k];
+                sumRight += out[2 * k + 1];
             }
-            g[k].left[j] += outLeft;
-            g[k].right[j] += outRight;
+            left[0][j] = sumLeft;
+            right[0][j] = sumRight;
         }
+        else
+            for (int k = 0; k < W; ++k)
+            {
+                left[k][j] += out[2 * k];
+                right[k][j] += out[2 * k + 1];
+            }
         position = position + increment;
     }
 

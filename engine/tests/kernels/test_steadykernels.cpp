@@ -231,7 +231,7 @@ TEST(SteadyKernels, CompactStateVariableBlocksRenderAsTheGeneralLoop)
 // alone. The buses and every voice's state must match bit for bit over
 // blocks of odd lengths, a gain change the slew follows, a note released
 // inside a block and, per case, a voice on the general loop in the middle
-// of the run.
+// of the run or one that plays both channels into one bus.
 class SteadyKernelPaths : public testing::TestWithParam<KernelPath>
 {
 };
@@ -248,20 +248,23 @@ TEST_P(SteadyKernelPaths, VoiceGroupsRenderAsTheGeneralLoop)
         bool ampEnvelope, filterEnvelope;
         // The voice (-1 none) that takes the general loop in both pools.
         int generalVoice;
+        // The voice (-1 none) whose two channels play into one bus.
+        int oneBusVoice;
     } cases[] = {
-        {SpecialKernel::renderCompactStateVariable, 0, 1, true, true, -1},
-        {SpecialKernel::renderCompactStateVariable, 1, 0, false, true, 2},
-        {SpecialKernel::renderCompactStateVariableSends, 2, 1, true, false, -1},
-        {SpecialKernel::renderCompactStateVariable, 3, 1, false, false, 4},
-        {SpecialKernel::renderCompactStateVariableSends, 3, 0, true, true, -1},
-        {SpecialKernel::renderCompactStateVariable, 3, 2, true, true, -1},
+        {SpecialKernel::renderCompactStateVariable, 0, 1, true, true, -1, -1},
+        {SpecialKernel::renderCompactStateVariable, 1, 0, false, true, 2, -1},
+        {SpecialKernel::renderCompactStateVariableSends, 2, 1, true, false, -1, 1},
+        {SpecialKernel::renderCompactStateVariable, 3, 1, false, false, 4, -1},
+        {SpecialKernel::renderCompactStateVariableSends, 3, 0, true, true, -1, 5},
+        {SpecialKernel::renderCompactStateVariable, 3, 2, true, true, -1, -1},
     };
     const int keys[] = {3, -5, 7, 0, 12, -2, 5};
     constexpr int kVoices = int(sizeof keys / sizeof keys[0]);
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "kernel " << int(c.kernel) << ", filter type " << c.filterType << ", mode "
-                                        << c.mode << ", general voice " << c.generalVoice);
+                                        << c.mode << ", general voice " << c.generalVoice << ", one-bus voice "
+                                        << c.oneBusVoice);
         voicetest::KernelRig grouped(20000, 2), general(20000, 2);
         voicetest::KernelRig* rigs[2] = {&grouped, &general};
         VstSamplerVoice* voices[2][kVoices] = {};
@@ -278,6 +281,8 @@ TEST_P(SteadyKernelPaths, VoiceGroupsRenderAsTheGeneralLoop)
                 voices[n][k]->kernel = voices[n][k]->renderKernelTable.special[int32_t(c.kernel)];
                 if (n == 1 || k == c.generalVoice)
                     voices[n][k]->zoneOptions |= 0x8;
+                if (k == c.oneBusVoice)
+                    voices[n][k]->outputBus2 = voices[n][k]->outputBus;
             }
         }
         ASSERT_EQ(voices[0][0]->rowCount, 0);

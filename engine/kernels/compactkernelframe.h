@@ -21,6 +21,10 @@
 // - DoubledMonoOutput: in the one-channel path the "Output" source carries
 //   2 x y x volumeFactor instead of y (the ladder kernel).
 //
+// Steady two-channel blocks of several state-variable voices may be rendered
+// side by side (renderSteadyGroup, statevariablegroup.h), the voice pool
+// deciding before each block with steadyLanesOutput.
+//
 // Real-time: nothing is allocated; the only call per sample is the stream
 // refill.
 
@@ -237,6 +241,7 @@ public:
             VstSamplerVoice& v = *voices[k];
             float* envelopeBuffers[2] = {pool.groupEnvelopeBuffers + 2 * k * pool.blockSize,
                                          pool.groupEnvelopeBuffers + (2 * k + 1) * pool.blockSize};
+            // steadyLanesOutput has checked what beginBlock ends a voice for.
             BlockStart b;
             beginBlock(v, buses, frames, envelopeBuffers, b);
             const SteadyStart s = beginSteady(v, b.flags, b.envelopes.amp);

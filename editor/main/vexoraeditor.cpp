@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "appframework/commands/gaction.h"
+#include "gui/commands/gaction.h"
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"

@@ -10,10 +10,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "appframework/commands/gcommand.h"
-#include "appframework/commands/gcommandmanager.h"
-#include "appframework/commands/gkeycommand.h"
-#include "appframework/standalone/translatedformat.h"
+#include "gui/commands/gcommand.h"
+#include "gui/commands/gcommandmanager.h"
+#include "gui/commands/gkeycommand.h"
+#include "gui/language/translatedformat.h"
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmref.h"
 #include "editor/main/vexoraeditor.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "appframework/commands/gaction.h"
-#include "appframework/commands/gcommandmanager.h"
-#include "appframework/preferences/crosshairsettings.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gcommandmanager.h"
+#include "gui/preferences/crosshairsettings.h"
 #include "appframework/preferences/gpreferencevalue.h"
 #include "appframework/preferences/ucrosshairpreference.h"
 #include "appframework/tests/preferences/preferencetesthelpers.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "appframework/commands/gaction.h"
-#include "appframework/commands/gcommandmanager.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gcommandmanager.h"
 #include "appframework/preferences/gpathpreference.h"
 #include "appframework/preferences/gprefboolvalue.h"
 #include "appframework/preferences/gpreferencevalue.h"

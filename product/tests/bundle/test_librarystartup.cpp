@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "appframework/commands/gactionprocessor.h"
+#include "gui/commands/gactionprocessor.h"
 #include "base/hooks/fterminator.h"
 #include "base/object/fclassregistry.h"
 #include "base/object/cmcast.h"

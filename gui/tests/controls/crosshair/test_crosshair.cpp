@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "appframework/preferences/crosshairsettings.h"
+#include "gui/preferences/crosshairsettings.h"
 #include "base/object/cmref.h"
 #include "gui/controls/crosshair/ccursorwidthvalue.h"
 #include "gui/controls/crosshair/ucrosshaircursor.h"

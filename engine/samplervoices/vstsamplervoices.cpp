@@ -545,6 +545,32 @@ void VstSamplerVoices::markOutputUsed(int32_t left, int32_t right)
         outputUsed[right] = 1;
 }
 
+void VstSamplerVoices::renderPart(Voice* voice, float** inputs, float** outputs, int count, int offset)
+{
+    // The sign follows the frames the voice has played since its start, not
+    // the calls it was played in, and so does the level the allocator
+    // compares: a host's block size, and the calls split at events, leave
+    // both unchanged. A piece that finishes the voice ends its part.
+    VstSamplerVoice* v = samplerVoice(voice);
+    constexpr uint32_t period = VstSamplerVoice::kAntiDenormalFrames;
+    for (int done = 0; done < count && voice->state == kPlaying;)
+    {
+        const uint32_t rendered = uint32_t(v->framesRendered);
+        if (rendered % period == 0)
+        {
+            v->lastCellLevel = rendered == 0 ? 0.0 : v->cellLevel;
+            v->cellLevel = 0.0;
+        }
+        const int n = std::min(count - done, int(period - rendered % period));
+        v->antiDenormal =
+            (rendered / period) % 2 == 0 ? VstSamplerVoice::kAntiDenormal : -VstSamplerVoice::kAntiDenormal;
+        Voicer::renderPart(voice, inputs, outputs, n, offset + done);
+        v->cellLevel = std::max(v->cellLevel, v->level);
+        v->level = std::max(v->lastCellLevel, v->cellLevel);
+        done += n;
+    }
+}
+
 VstSamplerVoice* VstSamplerVoices::samplerVoice(Voice* voice) const
 {
     // Every voice of this pool is a sampler voice (attached by the

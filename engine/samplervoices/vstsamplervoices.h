@@ -203,6 +203,12 @@ public:
     // Blocks that found the edit gate held (each rendered silence).
     int32_t gatedBlocks = 0;
 
+protected:
+    // The voice in pieces that end where its anti-denormal offset changes
+    // sign, each with the sign of its place in the voice's own time; the
+    // voice's level then covers its current and its last whole period.
+    void renderPart(Voice* voice, float** inputs, float** outputs, int count, int offset) override;
+
 private:
     struct ZoneRequest
     {

@@ -927,7 +927,7 @@ TEST(PianoThroughBundle, ControllersLandOnTheirFrameWhateverTheBlockSize)
     // A pedalled passage whose volume and pedal changes fall inside blocks
     // of every size tried, and its notes alone: the voices' own arithmetic
     // (envelopes, the offset against denormal numbers) must not follow the
-    // blocks either.
+    // blocks either. Each renders to the same bytes with every block size.
     const std::vector<TimedMessage> passage = {
         controller(0, 64, 127),  noteOn(0, 60, 90),      noteOn(130, 64, 70),      noteOff(377, 60),
         noteOn(500, 67, 100),    controller(777, 7, 80), noteOff(900, 64),         noteOff(1100, 67),
@@ -936,11 +936,22 @@ TEST(PianoThroughBundle, ControllersLandOnTheirFrameWhateverTheBlockSize)
     std::vector<TimedMessage> notes;
     std::copy_if(passage.begin(), passage.end(), std::back_inserter(notes),
                  [](const TimedMessage& m) { return m.status != 0xB0; });
+    // More notes under the pedal than the piano keeps sounding: which voice
+    // is stolen for a new note, and where, must not follow the blocks.
+    std::vector<TimedMessage> crowded = {controller(0, 64, 127)};
+    const int32_t keys[] = {36, 43, 48, 52,  55,  60,  64, 67, 72, 76, 79, 84,
+                            88, 91, 96, 100, 103, 108, 31, 38, 45, 50, 57, 62};
+    for (int32_t i = 0; i < int32_t(std::size(keys)); ++i)
+    {
+        crowded.push_back(noteOn(40 * i, keys[i], 40 + (i * 37) % 80));
+        crowded.push_back(noteOff(40 * i + 100, keys[i]));
+    }
+    crowded.push_back(controller(1500, 64, 0));
     const struct
     {
         const char* name;
         const std::vector<TimedMessage>& messages;
-    } cases[] = {{"pedalled", passage}, {"notes", notes}};
+    } cases[] = {{"pedalled", passage}, {"notes", notes}, {"crowded", crowded}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);

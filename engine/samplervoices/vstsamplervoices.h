@@ -214,6 +214,12 @@ public:
     // Blocks that found the edit gate held (each rendered silence).
     int32_t gatedBlocks = 0;
 
+protected:
+    // The voice in pieces that end where its anti-denormal offset changes
+    // sign, each with the sign of its place in the voice's own time; the
+    // voice's level then covers its current and its last whole period.
+    void renderPart(Voice* voice, float** inputs, float** outputs, int count, int offset) override;
+
 private:
     struct ZoneRequest
     {
@@ -221,6 +227,10 @@ private:
         bool filter = false;
     };
 
+    // Around each piece of a voice's part (alone or in a group): the sign
+    // of its place in the voice's own time before, the level periods after.
+    static void beginPiece(VstSamplerVoice* v);
+    static void endPiece(VstSamplerVoice* v);
     void freeBuffers();
     void allocateRateBuffers();
     void renderUngated(float** inputs, float** outputs, int frames);

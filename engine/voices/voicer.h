@@ -152,6 +152,13 @@ public:
     int16_t firstDataByte = 0;
     int16_t haveFirstDataByte = 0;
 
+protected:
+    // Renders count frames of voice into the block from offset on (the
+    // voice's call gets the buffers advanced by offset). A pool whose voices
+    // must not render across fixed points of their own timeline renders the
+    // part in pieces that end there.
+    virtual void renderPart(Voice* voice, float** inputs, float** outputs, int count, int offset);
+
 private:
     Voice* chooseVictim() const;
     Voice* quietestVoice() const;
@@ -160,6 +167,5 @@ private:
     void unlinkActive(Voice* voice);
     void linkActive(Voice* voice, bool atHead);
     void renderVoice(Voice* voice, float** inputs, float** outputs, int frames);
-    void renderPart(Voice* voice, float** inputs, float** outputs, int count, int offset);
     int16_t mappedVelocity(int byte) const;
 };

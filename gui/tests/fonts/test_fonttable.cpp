@@ -163,7 +163,8 @@ TEST(UFontTable, SchemeFontsComeFromTextFontActions)
     CmRef<CmObject> action = CmRef<CmObject>::adopt(new CmObject);
     EXPECT_EQ(table->findSchemeFont(action.get()), nullptr);
 
-    static const char* category = "Text Font";
+    static const char* category;
+    category = "Text Font";
     // The readers the command framework installed come back afterwards.
     const FontActionNames::Readers installed =
         FontActionNames::setReaders([](CmObject*) { return category; }, [](CmObject*) { return "DejaVu Sans Mono"; });

@@ -41,6 +41,13 @@ public:
 class ApplicationObjectTest : public ApplicationFixture
 {
 protected:
+    void TearDown() override
+    {
+        // The commands a case registered with the process-wide manager, and
+        // their keys, go with it.
+        GCommandManager::instance()->removeAllCommands();
+        ApplicationFixture::TearDown();
+    }
     // "Interpret" (perform) or "CanInterpret" of (category, name).
     static int32_t command(GApplication* application, const char* category, const char* name, bool perform = true)
     {

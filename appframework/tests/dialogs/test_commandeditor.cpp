@@ -41,6 +41,7 @@
 #include "gui/tables/umatrixview.h"
 #include "gui/tables/ustringlist.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
+#include "gui/tests/language/translatorscope.h"
 #include "gui/tests/shell/scriptedalerts.h"
 #include "gui/text/ulabel.h"
 #include "gui/values/uvalue.h"
@@ -349,6 +350,7 @@ TEST_F(CommandEditorTest, AlertTextsIgnoreATranslationWhoseConversionsDifferAndH
                               "<String Key=\"Editortest %s of %s\"><us>%s von %s</us></String>"
                               "<String Key=\"Editortest bad %s\"><us>%d %s</us></String>"
                               "</StringTable>";
+    translatortest::TranslatorScope translations;
     ASSERT_EQ(UTranslator::get().loadTranslations(table.data(), int32_t(table.size()), nullptr), 0);
     const std::string longText(600, 'x');
     struct Case

@@ -23,6 +23,7 @@
 #include "gui/language/utranslator.h"
 #include "gui/tables/ucolumnlist.h"
 #include "gui/tables/umatrixview.h"
+#include "gui/tests/language/translatorscope.h"
 #include "gui/values/texts/ustringvalue.h"
 #include "testsupport/drawing/recordingdrawdevice.h"
 
@@ -37,7 +38,7 @@ protected:
     void SetUp() override
     {
         KeyCommandDialogFixture::SetUp();
-        // Keys of their own: the translator keeps what it loads.
+        // Keys of their own, dropped again with the fixture.
         const std::string table = "<StringTable>"
                                   "<String Key=\"Searchcat Tools\"><us>Werkzeuge</us></String>"
                                   "</StringTable>";
@@ -69,6 +70,7 @@ protected:
         }
         return out;
     }
+    translatortest::TranslatorScope translations;
 };
 
 TEST_F(CommandSearchDialogTest, ATextListsACategoryByItsTranslatedNameAndOtherCommandsByTitleInAnyCase)

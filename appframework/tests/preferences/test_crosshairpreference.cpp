@@ -115,6 +115,7 @@ bool scriptedPicker(const UColor& start, UColor& chosen)
 TEST_F(CrossHairPreferenceTest, AColourCellOfThePageOpensTheColourSelector)
 {
     CmRef<UCrossHairPreference> page = CmRef<UCrossHairPreference>::adopt(new UCrossHairPreference);
+    gPickerStarts.clear();
     const UColorSelector::SystemPicker previous = UColorSelector::setSystemPicker(&scriptedPicker);
     UValue* mask = page->getValue("maskColor");
     page->showSettings();

@@ -166,8 +166,10 @@ TEST_F(CommandRoutingTest, AModalWindowAnswersAloneAndOtherwiseTheFirstNonZeroAn
 TEST_F(CommandRoutingTest, TheManagerAnswersTheAlternateKeySetToggle)
 {
     RecordingApplication application(log, 0);
-    static int switches = 0;
-    static bool switchSucceeds = true;
+    static int switches;
+    static bool switchSucceeds;
+    switches = 0;
+    switchSucceeds = true;
     CmRef<GAction> toggle = CmRef<GAction>::adopt(new GAction("Edit", "Toggle Alternate Key Commands"));
 
     EXPECT_TRUE(manager.canInterpretAction(toggle.get()));  // no switcher needed to answer

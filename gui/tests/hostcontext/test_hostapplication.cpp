@@ -88,6 +88,8 @@ protected:
     void SetUp() override { PlatformScreens::set({{{0, 0, 1024, 768}, {}}}, 22); }
     IHostApplication& host() { return UPluginContext::get(); }
     IHostApplication2& host2() { return UPluginContext::get(); }
+
+    PlatformScreens::Scope screens;
 };
 
 TEST_F(HostApplicationTest, WithoutAnApplicationEverythingAnswersEmpty)

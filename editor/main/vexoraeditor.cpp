@@ -103,6 +103,30 @@ VexoraEditor::VexoraEditor(VstSampler* sampler)
 {
 }
 
+VexoraEditor::VexoraEditor(const VexoraEditor& other)
+    : VstSamplerEditor(other), CControlListener(other), sampler(other.sampler),
+      externalEditor(other.externalEditor ? strdup(other.externalEditor) : nullptr),
+      diskActivityCountdown(other.diskActivityCountdown), dropoutCountdown(other.dropoutCountdown),
+      currentPage(other.currentPage), requestedPage(other.requestedPage), comparedPage(other.comparedPage),
+      commandTargetZone(other.commandTargetZone), commandTargetPatch(other.commandTargetPatch),
+      keySwitchKey(other.keySwitchKey), idleCounter(other.idleCounter), viewState(other.viewState),
+      showSampleRange(other.showSampleRange), savedSelectMode(other.savedSelectMode),
+      outsideCommand(other.outsideCommand), contextMenuOpen(other.contextMenuOpen),
+      trackBallPlayed(other.trackBallPlayed), busy(other.busy), editorValues(other.editorValues),
+      parameterValues(other.parameterValues), subControllers(other.subControllers), viewSettings(other.viewSettings),
+      animation(new TrackBallAnimation(*other.animation)), hostParameters(other.hostParameters),
+      notedChannel(other.notedChannel.load()), hostParametersKnown(other.hostParametersKnown),
+      repairingProgram(other.repairingProgram),
+      copiedFrom(CmRef<CmObject>::retain(const_cast<CmObject*>(static_cast<const CmObject*>(&other))))
+{
+    const CmObject* original = static_cast<const CmObject*>(&other);
+    editorValues.moveController(original, this);
+    parameterValues.moveController(original, this);
+    // The animation moves the copy's trackball, and the copy has none yet.
+    animation->editor = this;
+    animation->stop();
+}
+
 VexoraEditor::~VexoraEditor()
 {
     close();
@@ -112,8 +136,13 @@ VexoraEditor::~VexoraEditor()
         messenger->cancelPostedMessages(static_cast<CmObject*>(this), nullptr);
     while (subControllers.getCount() > 0)
         subControllers.removeController(subControllers.getControllerAt(0));
+    while (viewSettings.getCount() > 0)
+        viewSettings.removeController(viewSettings.getControllerAt(0));
     std::free(externalEditor);
     delete animation;
+    // Last: the copied editor may go with this reference, and with it the
+    // sub-controllers this copy shared.
+    copiedFrom = nullptr;
 }
 
 // ----- the host's side ------------------------------------------------------------------
@@ -185,6 +214,14 @@ void VexoraEditor::close()
     UWindow* window = getWindowView();
     if (!window)
         return;
+    // A copy sharing the window of the editor it copied only gives back its
+    // reference: the window, its views and the shared pages stay that
+    // editor's.
+    if (sharesWindow)
+    {
+        VSTPluginEditor::close();
+        return;
+    }
     setIdleReceivers(false);
     // The host may close the editor while one of its dialogs runs a modal
     // loop: the dialogs go, and the window is released only after the loop's
@@ -312,25 +349,21 @@ bool VexoraEditor::setUpEditor()
     // 4. The list keeps its own reference of each.
     if (!subControllers.getSubController("tipDisplay"))
     {
-        auto* tips = new VsToolTipDisplay;
-        subControllers.addController("tipDisplay", tips);
-        tips->release();
+        const CmRef<VsToolTipDisplay> tips = CmRef<VsToolTipDisplay>::adopt(new VsToolTipDisplay);
+        subControllers.addController("tipDisplay", tips.get());
     }
     if (!subControllers.getSubController("topEditor"))
     {
-        auto* top = new VsTopEditor(static_cast<IController*>(this));
-        subControllers.addController("topEditor", top);
-        top->release();
+        const CmRef<VsTopEditor> top = CmRef<VsTopEditor>::adopt(new VsTopEditor(static_cast<IController*>(this)));
+        subControllers.addController("topEditor", top.get());
     }
     // 5.
     afterSetUp();
     // 6.
     if (UIDescription* description = UIWizard::getInstance()->peekDescription())
-        if (UCustomViewSettings* settings = description->createCustomViewSettings("macroEditorViewSettings"))
-        {
+        if (const CmRef<UCustomViewSettings> settings =
+                CmRef<UCustomViewSettings>::adopt(description->createCustomViewSettings("macroEditorViewSettings")))
             viewSettings.addController("macroEditorViewSettings", settings->asController());
-            settings->release();
-        }
     // 7.
     findExternalEditor();
     // 8.
@@ -796,7 +829,7 @@ bool VexoraEditor::buildOutputMenu(UMenu* menu, int32_t kind, int32_t base, CmOb
             std::snprintf(title, sizeof title, "5.1 %d", k);
         else
             std::snprintf(title, sizeof title, "5.1");
-        auto* sub = new UMenu(title);
+        CmRef<UMenu> sub = CmRef<UMenu>::adopt(new UMenu(title));
         for (int32_t n = 0; n < 4; ++n)
         {
             if (surround >= 2)
@@ -805,8 +838,9 @@ bool VexoraEditor::buildOutputMenu(UMenu* menu, int32_t kind, int32_t base, CmOb
                 std::snprintf(title, sizeof title, "%s", kSurroundItems[n]);
             sub->addCommandItem(title, first + kSurroundOffsets[n], target);
         }
-        if (!menu->appendItem(sub))
-            sub->release();
+        // The menu takes over the reference of an item it appends.
+        if (menu->appendItem(sub.get()))
+            (void)sub.detach();
     }
     return true;
 }

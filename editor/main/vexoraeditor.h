@@ -38,6 +38,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/object/cmref.h"
 #include "base/text/ftypesstring.h"
 #include "editor/base/vstsamplereditor.h"
 #include "gui/controllers/fcontrollerlist.h"
@@ -110,9 +111,17 @@ public:
 
     // sampler: the instrument (not owned; it deletes the editor).
     explicit VexoraEditor(VstSampler* sampler);
+    // A copy of other: its fields, its own copies of both value containers
+    // (the values that answered to other answer to the copy) and of both
+    // controller lists (the same controllers, each held once more). The
+    // sub-controllers keep serving other, the editor that made them, so the
+    // copy holds a reference on other until it goes. It shares other's
+    // window without reaching into it: no page frame, trackball, keyboard,
+    // running animation or held note of its own; its import face is made
+    // when it is set up or opens.
+    VexoraEditor(const VexoraEditor& other);
     ~VexoraEditor() override;
-    // A window, its tool-tip display and controller lists are not copied.
-    CmObject* clone() const override { return nullptr; }
+    CmObject* clone() const override { return new VexoraEditor(*this); }
 
     // ----- the host's side --------------------------------------------------------------
     using VSTPluginEditor::getRect;
@@ -669,4 +678,7 @@ private:
     // While repairProgramFile reads a program: the load asks no question.
     bool repairingProgram = false;
     VexoraImportEditor* importEditor = nullptr;
+    // In a copy, the editor copied, which its shared sub-controllers serve;
+    // released after them.
+    CmRef<CmObject> copiedFrom;
 };

@@ -11,6 +11,7 @@
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"
 #include "base/settings/defaults/fdefaultpool.h"
+#include "editor/actions/editoractions.h"
 #include "editor/controls/ctrackball.h"
 #include "editor/keyboard/keyboardview.h"
 #include "editor/main/trackballanimation.h"
@@ -27,13 +28,13 @@
 #include "engine/streaming/afilestreamer.h"
 #include "gui/application/uapplication.h"
 #include "gui/customviews/ucustomviewsettings.h"
+#include "gui/dialogs/ucommondialog.h"
 #include "gui/drawing/ucolor.h"
 #include "io/paths/fnpath.h"
 #include "gui/menus/ucommandmenuitem.h"
 #include "gui/menus/umenu.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/shell/ucontroller.h"
-#include "gui/shell/utimer.h"
 #include "gui/skin/description/uidescription.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/skin/views/fviewnode.h"
@@ -48,6 +49,7 @@
 #include "plugin/memory/countedallocators.h"
 #include "plugin/panels/vstpanelcontroller.h"
 #include "plugin/shell/upluginapplication.h"
+#include "plugin/system/documentlauncher.h"
 #include "plugin/util/numericroutines.h"
 
 CM_DEFINE_CLASS_RECORD(VexoraEditor, VstSamplerEditor, nullptr, 0)
@@ -99,7 +101,8 @@ void VexoraEditor::setMemoryWarningShown(bool state)
 }
 
 VexoraEditor::VexoraEditor(VstSampler* sampler)
-    : VstSamplerEditor(sampler), sampler(sampler), animation(new TrackBallAnimation(this))
+    : VstSamplerEditor(sampler), sampler(sampler), animation(new TrackBallAnimation(this)),
+      actions(std::make_unique<EditorActions>(*this))
 {
 }
 
@@ -116,7 +119,7 @@ VexoraEditor::VexoraEditor(const VexoraEditor& other)
       parameterValues(other.parameterValues), subControllers(other.subControllers), viewSettings(other.viewSettings),
       animation(new TrackBallAnimation(*other.animation)), hostParameters(other.hostParameters),
       notedChannel(other.notedChannel.load()), hostParametersKnown(other.hostParametersKnown),
-      repairingProgram(other.repairingProgram),
+      repairingProgram(other.repairingProgram), actions(std::make_unique<EditorActions>(*this)),
       copiedFrom(CmRef<CmObject>::retain(const_cast<CmObject*>(static_cast<const CmObject*>(&other))))
 {
     const CmObject* original = static_cast<const CmObject*>(&other);
@@ -209,7 +212,7 @@ bool VexoraEditor::open(void* window)
 void VexoraEditor::close()
 {
     // A note "Play" still holds stops with the window.
-    finishPlayedNote();
+    actions->finishPlayedNote();
     setImportEditorRegistered(false);
     UWindow* window = getWindowView();
     if (!window)
@@ -570,11 +573,8 @@ int32_t VexoraEditor::handleMessage(FMessage* message)
             animation->step(trackBall);
         return 1;
     }
-    if (message->isName("Timer") && playTimer && message->getObject("Timer") == playTimer)
-    {
-        finishPlayedNote();
+    if (message->isName("Timer") && actions->takeTimer(message))
         return 1;
-    }
     if (message->isName("setEditor"))
     {
         setEditorPage(int32_t(message->getInt("select")));
@@ -677,6 +677,41 @@ bool VexoraEditor::menuSelected(UMenuItem* item)
 }
 
 // ----- the later parts' hooks -------------------------------------------------------------------
+
+bool VexoraEditor::openWebPage(const char* url)
+{
+    return openUrl(url);
+}
+
+bool VexoraEditor::openManualDocument(const char* fileName)
+{
+    return openDocumentation(fileName, nullptr);
+}
+
+bool VexoraEditor::askForText(const char* title, const char* prompt, const char* initialText, FTypes::String& text)
+{
+    FTypes::String answer;
+    if (!UCommonDialog::runInputDialog(title, prompt, initialText, answer, false))
+        return false;
+    answer.trimWhitespace();
+    text = answer;
+    return true;
+}
+
+bool VexoraEditor::performGlobalAction(const char* category, const char* name)
+{
+    return actions->performGlobalAction(category, name);
+}
+
+bool VexoraEditor::performProgramAction(VstSamplerPatch* patch, const char* category, const char* name)
+{
+    return actions->performProgramAction(patch, category, name);
+}
+
+bool VexoraEditor::performSampleAction(VstSample* zone, const char* category, const char* name)
+{
+    return actions->performSampleAction(zone, category, name);
+}
 
 bool VexoraEditor::performLoopAction(VstSample*, const char*, const char*)
 {

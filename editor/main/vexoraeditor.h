@@ -34,6 +34,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -47,6 +48,7 @@
 
 class ArchiveInfo;
 class CTrackBall;
+class EditorActions;
 class GAction;
 class IImportEditor;
 class IVsExportHook;
@@ -56,7 +58,6 @@ class VstPath;
 class UCommandMenuItem;
 class UMenu;
 class UMenuItem;
-class UTimer;
 struct KeyVelocityRange;
 class UView;
 class UWindow;
@@ -278,7 +279,8 @@ public:
     // The program menu's Output sub-menu tags its choices from here on.
     static constexpr int32_t kOutputMenuFirstTag = 10000;
     // The actions on a program or folder, the whole engine, a zone and a
-    // zone's loop; true when handled.
+    // zone's loop; true when handled. The first three are the actions
+    // object's (vexoraeditorpages.cpp).
     virtual bool performProgramAction(VstSamplerPatch* patch, const char* category, const char* name);
     virtual bool performGlobalAction(const char* category, const char* name);
     virtual bool performSampleAction(VstSample* zone, const char* category, const char* name);
@@ -334,17 +336,11 @@ public:
     // Imports chosen sample files into patch on range; clearFirst empties it first.
     virtual bool importSamples(VstSamplerPatch* patch, const KeyVelocityRange& range, bool clearFirst);
     // The desktop's web browser and the manual folder of the user's language;
-    // true when the opener started (editorglobalactions.cpp).
+    // true when the opener started.
     virtual bool openWebPage(const char* url);
     virtual bool openManualDocument(const char* fileName);
     // The one-line input dialog; true on OK with the answer, trimmed, in text.
     virtual bool askForText(const char* title, const char* prompt, const char* initialText, FTypes::String& text);
-    // The zone the key-zone map centres on (Sample "Center in Keyzone").
-    virtual void centerZoneInKeyzones(VstSample* zone);
-    // Sends the note-off of the note "Play" holds and clears its key's
-    // light; nothing when none is held (editorsampleactions.cpp).
-    void finishPlayedNote();
-    int32_t getPlayedKey() const { return playedKey; }
     // Key learning on the idle pass: the last MIDI key and velocity go to
     // the key or velocity field clicked last, else (with key-activates-
     // sample) select the zones under the key; either way they are used up.
@@ -528,6 +524,9 @@ public:
     FControllerList& getSubControllers() { return subControllers; }
     FControllerList& getViewSettings() { return viewSettings; }
     int16_t getKeySwitchKey() const { return keySwitchKey; }
+    void setKeySwitchKey(int16_t key) { keySwitchKey = key; }
+    // The Global, Program and Sample commands and the note "Play" holds.
+    EditorActions& getActions() { return *actions; }
     bool getShowSampleRange() const override { return showSampleRange; }
     // Stores the choice under "General" / "Show Samples Range on Keyboard"
     // and redraws the keyboard.
@@ -626,14 +625,6 @@ private:
     // The target program or folder, else the current program.
     VstSamplerPatch* commandPatch() const;
     void setIdleReceivers(bool add);
-    // The steps of performProgramAction (editorprogramactions.cpp).
-    bool layOutZones(VstSamplerPatch* patch, const char* name);
-    bool performProgramFileAction(VstSamplerPatch* patch, const char* name);
-    void muteFolders(VstSamplerPatch* patch, bool mute);
-    void unmuteAllFolders(VstSamplerPatch* target);
-    void soloFolder(VstSamplerPatch* target);
-    void searchAndReplaceInFileNames(VstSamplerPatch* patch);
-    void createKeySwitches(VstSamplerPatch* patch, bool perSample);
     // The "keyboard" custom view: the on-screen keyboard, painted from the
     // current program.
     UView* createKeyboard(const URect& rect);
@@ -650,11 +641,6 @@ private:
     VstSample* commandTargetZone = nullptr;
     VstSamplerPatch* commandTargetPatch = nullptr;
     int16_t keySwitchKey = kDefaultKeySwitchKey;
-    // The note "Play" holds until its one-second timer: key (-1: none),
-    // velocity and the timer.
-    int32_t playedKey = -1;
-    int32_t playedVelocity = 0;
-    UTimer* playTimer = nullptr;
     int32_t idleCounter = 0;
     int32_t viewState = 0;
     bool showSampleRange = true;
@@ -678,6 +664,7 @@ private:
     // While repairProgramFile reads a program: the load asks no question.
     bool repairingProgram = false;
     VexoraImportEditor* importEditor = nullptr;
+    std::unique_ptr<EditorActions> actions;
     // In a copy, the editor copied, which its shared sub-controllers serve;
     // released after them.
     CmRef<CmObject> copiedFrom;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/actions/editoractions.h"
 #include "editor/main/vexoraeditor.h"
 #include "editor/tests/main/engineeditorfixture.h"
 #include "editor/tests/main/interpretmessage.h"
@@ -364,7 +365,7 @@ TEST_F(EditorActionsTest, PlaySendsTheNoteOffOnTheTimerWithoutWaiting)
     EXPECT_EQ(PlatformClock::nowNanos(), before);
     EXPECT_EQ(editor->notes, std::vector<std::string>{"40 on 99"});
     EXPECT_EQ(sampler.getQueuedEditorEventCount(), 1);
-    EXPECT_EQ(editor->getPlayedKey(), 40);
+    EXPECT_EQ(editor->getActions().getPlayedKey(), 40);
 
     PlatformEventLoop::advanceClock(0.999);
     PlatformEventLoop::pump();
@@ -373,7 +374,7 @@ TEST_F(EditorActionsTest, PlaySendsTheNoteOffOnTheTimerWithoutWaiting)
     PlatformEventLoop::pump();
     EXPECT_EQ(editor->notes, (std::vector<std::string>{"40 on 99", "40 off 99"}));
     EXPECT_EQ(sampler.getQueuedEditorEventCount(), 2);
-    EXPECT_EQ(editor->getPlayedKey(), -1);
+    EXPECT_EQ(editor->getActions().getPlayedKey(), -1);
     PlatformEventLoop::advanceClock(2.0);
     EXPECT_EQ(editor->notes.size(), 2u);
 }

@@ -7,7 +7,8 @@
 #include <cstring>
 
 #include "editor/actions/editoractionnames.h"
-#include "editor/actions/editoractions.h"
+#include "editor/main/editoractions.h"
+#include "editor/main/editorfileoperations.h"
 #include "editor/main/vexoraeditor.h"
 #include "engine/sampler/ivseditor.h"
 #include "engine/sampler/vstsampler.h"
@@ -62,20 +63,20 @@ bool EditorActions::performGlobalAction(const char* category, const char* name)
     if (editorActionIs(name, "Clear All"))
     {
         if (UAlert::showCautionAlert("Are you sure you want to clear all Programs?", "Clear All", "Cancel") == 1)
-            editor.clearAllPrograms();
+            editor.getFiles().clearAllPrograms();
         return true;
     }
     if (editorActionIs(name, "Clear Current Program"))
     {
         if (UAlert::showCautionAlert("Are you sure you want to clear the current Program?", "Clear Current",
                                      "Cancel") == 1)
-            editor.clearProgram(nullptr, true);
+            editor.getFiles().clearProgram(nullptr, true);
         return true;
     }
     for (const BankExport& entry : kBankExports)
         if (editorActionIs(name, entry.name))
         {
-            editor.exportBank(entry.sixteen, entry.withSamples, entry.perProgram);
+            editor.getFiles().exportBank(entry.sixteen, entry.withSamples, entry.perProgram);
             return true;
         }
     for (const WebPage& page : kWebPages)
@@ -90,13 +91,13 @@ bool EditorActions::performGlobalAction(const char* category, const char* name)
             sampler->saveDefaultBank();
     }
     else if (editorActionIs(name, "Save Content File"))
-        editor.exportArchive(false);
+        editor.getFiles().exportArchive(false);
     else if (editorActionIs(name, "Save Content File (16 CH Programs)"))
-        editor.exportArchive(true);
+        editor.getFiles().exportArchive(true);
     else if (editorActionIs(name, "Search in Directories"))
         editor.searchInDirectories(sampler ? sampler->getSelectedSample() : nullptr, true);
     else if (editorActionIs(name, "Repair FXP"))
-        editor.repairProgramFiles();
+        editor.getFiles().repairProgramFiles();
     else if (editorActionIs(name, "Help"))
         editor.showManual();
     else if (editorActionIs(name, "History"))

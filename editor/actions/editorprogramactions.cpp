@@ -11,7 +11,8 @@
 // layout commands start.
 
 #include "editor/actions/editoractionnames.h"
-#include "editor/actions/editoractions.h"
+#include "editor/main/editoractions.h"
+#include "editor/main/editorfileoperations.h"
 #include "editor/main/vexoraeditor.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/sampler/ivseditor.h"
@@ -259,7 +260,7 @@ bool EditorActions::performProgramAction(VstSamplerPatch* patch, const char* cat
     Refresh refresh = Refresh::kNotify;
     if (editorActionIs(name, "Load Folder") || editorActionIs(name, "Load Program"))
     {
-        editor.loadProgramFiles(patch, editorActionIs(name, "Load Folder"));
+        editor.getFiles().loadProgramFiles(patch, editorActionIs(name, "Load Folder"));
         refresh = Refresh::kUpdate;
     }
     else if (editorActionIs(name, "Rename"))
@@ -402,11 +403,12 @@ bool EditorActions::performProgramFileAction(VstSamplerPatch* patch, const char*
     VstSamplerClipboard* clipboard = sampler ? sampler->getClipboard() : nullptr;
     const int32_t key = editor.getKeySwitchKey();
     if (editorActionIs(name, "Save Folder"))
-        editor.saveProgramFile(patch, false, true);
+        editor.getFiles().saveProgramFile(patch, false, true);
     else if (editorActionIs(name, "Save Folder with Samples") || editorActionIs(name, "Save Folder without Sample"))
-        editor.saveProgramFile(patch, true, editorActionIs(name, "Save Folder with Samples"));
+        editor.getFiles().saveProgramFile(patch, true, editorActionIs(name, "Save Folder with Samples"));
     else if (editorActionIs(name, "Import Sample") || editorActionIs(name, "Import Sample (Clear)"))
-        editor.importSamples(patch, KeyVelocityRange(key, key, 0, 127), editorActionIs(name, "Import Sample (Clear)"));
+        editor.getFiles().importSamples(patch, KeyVelocityRange(key, key, 0, 127),
+                                        editorActionIs(name, "Import Sample (Clear)"));
     else if (editorActionIs(name, "Always Preload"))
     {
         patch->setAlwaysPreload(!patch->isAlwaysPreload());

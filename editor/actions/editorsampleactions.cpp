@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "editor/actions/editoractionnames.h"
-#include "editor/actions/editoractions.h"
+#include "editor/main/editoractions.h"
 #include "editor/keyboard/keyboardview.h"
 #include "editor/main/vexoraeditor.h"
 #include "editor/pages/vskeyzonespage.h"

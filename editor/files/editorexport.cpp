@@ -15,6 +15,7 @@
 #include "editor/dialogs/vstimportdialog.h"
 #include "editor/dialogs/vstprogressdialog.h"
 #include "editor/files/editorfilehelpers.h"
+#include "editor/main/editorfileoperations.h"
 #include "editor/files/editorfiletypes.h"
 #include "editor/main/ivsexporthook.h"
 #include "editor/main/vexoraeditor.h"
@@ -134,7 +135,7 @@ std::string exportFolderOf(const std::string& path)
 
 }  // namespace
 
-bool VexoraEditor::loadProgramFiles(VstSamplerPatch* patch, bool asFolders)
+bool EditorFileOperations::loadProgramFiles(VstSamplerPatch* patch, bool asFolders)
 {
     if (!sampler || !patch)
         return false;
@@ -147,13 +148,13 @@ bool VexoraEditor::loadProgramFiles(VstSamplerPatch* patch, bool asFolders)
     bool merge = false;
     if (!asFolders && exportPatchHoldsSomething(patch))
     {
-        if (!EditorFiles::askImportTarget(*this, patch, target, merge) || !target)
+        if (!EditorFiles::askImportTarget(editor, patch, target, merge) || !target)
             return false;
     }
     UWaitCursor waitCursor;
     // No missing-sample search while the files go in; the setting returns after.
-    const bool asked = isAutomaticSearch();
-    setAutomaticSearch(false);
+    const bool asked = VexoraEditor::isAutomaticSearch();
+    VexoraEditor::setAutomaticSearch(false);
     bool cancelled = false;
     const int32_t count = int32_t(files.size());
     std::unique_ptr<VstProgressDialog> progress = EditorFiles::showProgress(title, &cancelled, count - 1);
@@ -189,12 +190,12 @@ bool VexoraEditor::loadProgramFiles(VstSamplerPatch* patch, bool asFolders)
             target = emptyProgramAfter(sampler->getRootPatch(), target->getProgram());
     }
     progress.reset();
-    setAutomaticSearch(asked);
-    update(kCurrentProgramChanged);
+    VexoraEditor::setAutomaticSearch(asked);
+    editor.update(IVsEditor::kCurrentProgramChanged);
     return anything;
 }
 
-bool VexoraEditor::saveProgramFile(VstSamplerPatch* patch, bool copy, bool withSamples)
+bool EditorFileOperations::saveProgramFile(VstSamplerPatch* patch, bool copy, bool withSamples)
 {
     if (!sampler || !patch)
         return false;
@@ -264,12 +265,13 @@ bool VexoraEditor::saveProgramFile(VstSamplerPatch* patch, bool copy, bool withS
     return written;
 }
 
-bool VexoraEditor::exportBank(bool sixteen, bool withSamples, bool perProgram)
+bool EditorFileOperations::exportBank(bool sixteen, bool withSamples, bool perProgram)
 {
     return exportBank(sixteen, withSamples, perProgram, nullptr, nullptr);
 }
 
-bool VexoraEditor::exportBank(bool only16, bool withSamples, bool separate, const VstPath* target, IVsExportHook* hook)
+bool EditorFileOperations::exportBank(bool only16, bool withSamples, bool separate, const VstPath* target,
+                                      IVsExportHook* hook)
 {
     if (!sampler)
         return false;

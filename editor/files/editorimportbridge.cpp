@@ -7,6 +7,7 @@
 #include "editor/dialogs/vstimportdialog.h"
 #include "editor/dialogs/vstmappingdialog.h"
 #include "editor/files/editorfilehelpers.h"
+#include "editor/main/editorfileoperations.h"
 #include "editor/main/vexoraeditor.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/sampler/vstsampler.h"
@@ -46,8 +47,8 @@ bool VexoraImportEditor::importFiles(VstSamplerPatch* target, const FPath* const
     if (!target || files.empty())
         return false;
     const KeyVelocityRange range = options.range.toKeyVelocityRange();
-    return editor.importFiles(target, files, options.mappingMode, &range, options.keepRootKeys, options.merge, false,
-                              options.getKeyWidth());
+    return editor.getFiles().importFiles(target, files, options.mappingMode, &range, options.keepRootKeys,
+                                         options.merge, false, options.getKeyWidth());
 }
 
 void VexoraImportEditor::checkMissingSamples(const FPath* file, bool ask)
@@ -68,7 +69,7 @@ void VexoraImportEditor::searchMissingSample(VstSample* zone, int32_t /*flag*/)
 
 bool VexoraImportEditor::repairProgramFile(const FPath* path)
 {
-    return path && editor.repairProgramFile(EditorFiles::nativeText(*path).c_str());
+    return path && editor.getFiles().repairProgramFile(EditorFiles::nativeText(*path).c_str());
 }
 
 bool VexoraImportEditor::runImportDialog(ImportOptions& options)

@@ -11,8 +11,9 @@
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"
 #include "base/settings/defaults/fdefaultpool.h"
-#include "editor/actions/editoractions.h"
+#include "editor/main/editoractions.h"
 #include "editor/controls/ctrackball.h"
+#include "editor/main/editorfileoperations.h"
 #include "editor/keyboard/keyboardview.h"
 #include "editor/main/trackballanimation.h"
 #include "editor/main/vexorachildwindow.h"
@@ -102,7 +103,7 @@ void VexoraEditor::setMemoryWarningShown(bool state)
 
 VexoraEditor::VexoraEditor(VstSampler* sampler)
     : VstSamplerEditor(sampler), sampler(sampler), animation(new TrackBallAnimation(this)),
-      actions(std::make_unique<EditorActions>(*this))
+      actions(std::make_unique<EditorActions>(*this)), files(std::make_unique<EditorFileOperations>(*this))
 {
 }
 
@@ -119,7 +120,7 @@ VexoraEditor::VexoraEditor(const VexoraEditor& other)
       parameterValues(other.parameterValues), subControllers(other.subControllers), viewSettings(other.viewSettings),
       animation(new TrackBallAnimation(*other.animation)), hostParameters(other.hostParameters),
       notedChannel(other.notedChannel.load()), hostParametersKnown(other.hostParametersKnown),
-      repairingProgram(other.repairingProgram), actions(std::make_unique<EditorActions>(*this)),
+      actions(std::make_unique<EditorActions>(*this)), files(std::make_unique<EditorFileOperations>(*this)),
       copiedFrom(CmRef<CmObject>::retain(const_cast<CmObject*>(static_cast<const CmObject*>(&other))))
 {
     const CmObject* original = static_cast<const CmObject*>(&other);
@@ -696,6 +697,12 @@ bool VexoraEditor::askForText(const char* title, const char* prompt, const char*
     answer.trimWhitespace();
     text = answer;
     return true;
+}
+
+void VexoraEditor::setFiles(std::unique_ptr<EditorFileOperations> replacement)
+{
+    if (replacement)
+        files = std::move(replacement);
 }
 
 bool VexoraEditor::performGlobalAction(const char* category, const char* name)

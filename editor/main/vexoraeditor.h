@@ -49,6 +49,7 @@
 class ArchiveInfo;
 class CTrackBall;
 class EditorActions;
+class EditorFileOperations;
 class GAction;
 class IImportEditor;
 class IVsExportHook;
@@ -285,12 +286,6 @@ public:
     virtual bool performGlobalAction(const char* category, const char* name);
     virtual bool performSampleAction(VstSample* zone, const char* category, const char* name);
     virtual bool performLoopAction(VstSample* zone, const char* category, const char* name);
-    // A program (".fxp") into the current program or a bank (".fxb") in
-    // place of every program (editorfileops.cpp); another file loads
-    // nothing. reportFailure shows the "Cannot Open" note when nothing was
-    // loaded; resetChannel resets the current channel with the cleared
-    // program.
-    virtual bool loadFile(const char* path, bool reportFailure = true, bool resetChannel = true);
     virtual bool askSearchMissingSamples();
     // The external sample editor: the program path stored under
     // kExternalEditorGroup / kExternalEditorKey (none by default); false
@@ -300,27 +295,12 @@ public:
     static constexpr const char* kExternalEditorKey = "External Sample Editor";
     // The program findExternalEditor found; null without one.
     const char* getExternalEditor() const { return externalEditor; }
-    // The file, export and information operations the actions start; false
-    // (nothing done) until the file operations fill them in.
-    // Clears every program and resets the channels.
-    virtual bool clearAllPrograms();
-    // Clears patch (null: the current program); reset also resets its channel.
-    virtual bool clearProgram(VstSamplerPatch* patch, bool reset);
-    // Saves the 128 programs (sixteen: those of the 16 channels), with or
-    // without their samples, as one file per program or as one bank file.
-    virtual bool exportBank(bool sixteen, bool withSamples, bool perProgram);
-    // Saves the programs (sixteen: those of the 16 channels) with their
-    // samples, the bank, a description and the programs' category index as
-    // a content file (editorarchive.cpp). The file appears under the chosen
-    // name only when it was written completely.
-    virtual bool exportArchive(bool sixteen);
+    // The information and search operations the actions start.
     // Lets the user edit the description of a content file being made;
     // false when cancelled.
     virtual bool editArchiveInfo(ArchiveInfo* info, const char* title);
     // Looks for the missing samples of zone's program in folders; load opens them.
     virtual bool searchInDirectories(VstSample* zone, bool load);
-    // Rewrites chosen program files in the current format.
-    virtual bool repairProgramFiles();
     // Lists the installed content files.
     virtual bool showContentInfo();
     // Gives zone another sample file: locate finds its missing file, else replace.
@@ -329,12 +309,6 @@ public:
     virtual bool editInExternalEditor(VstSample* zone);
     // Hands zone to the host for editing.
     virtual bool editInHost(VstSample* zone);
-    // Loads chosen program files into patch, as folders or as programs.
-    virtual bool loadProgramFiles(VstSamplerPatch* patch, bool asFolders);
-    // Saves patch as a program file: copy saves a copy, withSamples its samples too.
-    virtual bool saveProgramFile(VstSamplerPatch* patch, bool copy, bool withSamples);
-    // Imports chosen sample files into patch on range; clearFirst empties it first.
-    virtual bool importSamples(VstSamplerPatch* patch, const KeyVelocityRange& range, bool clearFirst);
     // The desktop's web browser and the manual folder of the user's language;
     // true when the opener started.
     virtual bool openWebPage(const char* url);
@@ -353,28 +327,10 @@ public:
     virtual bool menuSelected(UMenuItem* item);
 
     // ----- file operations, outputs and information (editor/files) ------------------------
-    // Imports file into patch in mode (a mapping mode 0..6: audio files as
-    // new zones, program files as content; VstSamplerPatch::kImportContent:
-    // only as a program, bank or text program) on range (null: the
-    // defaults), with the files' root keys when useRootKey, merging into the
-    // existing zones when keep. With finish the
-    // new zone becomes the selected zone and the engine hears of the change.
-    // The first new zone; null on failure (after the "Cannot Import" note)
-    // and for a program file, which makes no zone of its own. loaded (when
-    // given) tells whether anything was read.
-    VstSample* importFile(VstSamplerPatch* patch, const char* file, int32_t mode, const KeyVelocityRange* range,
-                          bool useRootKey, bool keep, bool finish, bool* loaded = nullptr);
-    // Reads the program file, repairs its names and sample paths (a sample
-    // moved into a folder beside its own is found), lets the samples still
-    // missing be found and writes it back in the current format; false when
-    // it could not be read or written.
-    bool repairProgramFile(const char* path);
-    static constexpr const char* kRepairTitle = "Repair FXP files";
-    static constexpr const char* kRepairWarning =
-        "Repair will overwrite the selected FXP files and encode them to the current format of Vexora!\nThis means "
-        "that they will not be loadable in previous version of Vexora (<3.1)\nDo you want to continue?";
-    // The remembered folder of the program file dialogs.
-    static constexpr const char* kProgramFolderKey = "loadProgram";
+    // Loading, saving, importing, exporting and repairing programs and banks.
+    EditorFileOperations& getFiles() { return *files; }
+    // A stand-in for them (tests); null keeps the current ones.
+    void setFiles(std::unique_ptr<EditorFileOperations> replacement);
 
     // Stores the output counts for the next start of the instrument after
     // the user agreed (editoroutputs.cpp); true when nothing had to change
@@ -430,25 +386,6 @@ public:
     void showManual() override;
 
     // ----- import, export and the missing-sample search (editor/files) ---------------------
-    // Imports files into patch: mode 0..6 lays them out (VstMappingDialog's
-    // modes), range (null: keys unset, velocities 0..127) is the first key
-    // range, useRootKey takes the files' own root keys, keep merges with the
-    // zones already there, folderPerFile puts each file into a new folder.
-    // A single file always becomes zones of its own; among several, program,
-    // text-program and groove files fill programs. In mode 0 each file's
-    // zone spans keysPerSample keys (below 1 counts as 1), the next one
-    // starting above it; a negative mode keeps the range for every file.
-    // False when nothing was imported; more than 128 files in mode 6 are
-    // refused.
-    bool importFiles(VstSamplerPatch* patch, const std::vector<std::string>& files, int32_t mode,
-                     const KeyVelocityRange* range, bool useRootKey, bool keep, bool folderPerFile,
-                     int32_t keysPerSample = 1);
-    // The bank export: only16 keeps the programs that are loaded on a
-    // channel, withSamples copies their samples, separate writes one program
-    // file per program beside the bank; target (null: ask) is the folder and
-    // hook hears of each program file written. False when nothing was
-    // exported or the user stopped.
-    bool exportBank(bool only16, bool withSamples, bool separate, const VstPath* target, IVsExportHook* hook);
     // Runs one of the editor's modal dialogs; tests script it.
     virtual void runEditorDialog(UDialogController& dialog, const char* title);
     // The face the browser and the import reach the editor through, made
@@ -661,10 +598,9 @@ private:
     // main thread writes it on every update code.
     std::atomic<int32_t> notedChannel{0};
     bool hostParametersKnown = false;
-    // While repairProgramFile reads a program: the load asks no question.
-    bool repairingProgram = false;
     VexoraImportEditor* importEditor = nullptr;
     std::unique_ptr<EditorActions> actions;
+    std::unique_ptr<EditorFileOperations> files;
     // In a copy, the editor copied, which its shared sub-controllers serve;
     // released after them.
     CmRef<CmObject> copiedFrom;

@@ -4,7 +4,8 @@
 // menus send them. The main editor owns one for its whole life and hands it
 // the commands of its performGlobalAction, performProgramAction and
 // performSampleAction; the commands act on the editor's sampler and pages
-// and ask through the editor's dialogs and file operations.
+// and ask through the editor's dialogs and file operations. Declared beside
+// the editor that owns it, made in editor/actions.
 //
 // It also holds the note "Sample" "Play" sounds: the note-on goes out at
 // once and a one-second timer of the event loop, aimed at the editor, sends
@@ -33,7 +34,7 @@ public:
     EditorActions& operator=(const EditorActions&) = delete;
 
     // True when the command was one of the category's (editorglobalactions.cpp,
-    // editorprogramactions.cpp, editorsampleactions.cpp).
+    // editorprogramactions.cpp, editorsampleactions.cpp in editor/actions).
     bool performGlobalAction(const char* category, const char* name);
     bool performProgramAction(VstSamplerPatch* patch, const char* category, const char* name);
     bool performSampleAction(VstSample* zone, const char* category, const char* name);

@@ -11,7 +11,6 @@
 
 #include "base/object/cmref.h"
 #include "base/text/fstring.h"
-#include "browser/archives/archivedialogs.h"
 #include "editor/files/editorfilehelpers.h"
 #include "editor/main/editorfileoperations.h"
 #include "editor/main/ivsexporthook.h"
@@ -65,11 +64,6 @@ bool acceptArchiveDependencies(VstSamplerPatch* root)
 }
 
 }  // namespace
-
-bool VexoraEditor::editArchiveInfo(ArchiveInfo* info, const char* title)
-{
-    return showArchiveInfoDialog(info, title, kArchiveCanEdit);
-}
 
 bool EditorFileOperations::exportArchive(bool only16)
 {

@@ -26,7 +26,6 @@
 #include "engine/sampler/vstsamplerclipboard.h"
 #include "engine/zones/keyvelocityrangestore.h"
 #include "gui/alerts/ualert.h"
-#include "gui/dialogs/udialogcontroller.h"
 #include "gui/filedialogs/ufileselector.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/shell/uwaitcursor.h"
@@ -288,29 +287,4 @@ bool EditorFileOperations::importSamples(VstSamplerPatch* patch, const KeyVeloci
     if (!target)
         return false;
     return importFiles(target, files, mode, &chosen, useRootKey, keep, false);
-}
-
-void VexoraEditor::runEditorDialog(UDialogController& dialog, const char* title)
-{
-    dialog.run(0, title);
-}
-
-IImportEditor* VexoraEditor::getImportEditor() const
-{
-    return importEditor;
-}
-
-void VexoraEditor::setImportEditorRegistered(bool on)
-{
-    if (on && !importEditor && sampler)
-    {
-        importEditor = new VexoraImportEditor(*this);
-        IImportEditor::setForSampler(sampler, importEditor);
-    }
-    else if (!on && importEditor)
-    {
-        if (IImportEditor::forSampler(sampler) == importEditor)
-            IImportEditor::setForSampler(sampler, nullptr);
-        delete std::exchange(importEditor, nullptr);
-    }
 }

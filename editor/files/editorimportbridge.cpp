@@ -1,6 +1,7 @@
 #include "editor/files/editorimportbridge.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "browser/import/importoptions.h"
@@ -108,4 +109,24 @@ void VexoraImportEditor::showToolTip(const char* text)
     auto* tips = sub ? dynamic_cast<UToolTipDisplay*>(sub->getObject()) : nullptr;
     if (tips && tips->getTipValue())
         tips->getTipValue()->setString(text ? text : "");
+}
+
+IImportEditor* VexoraEditor::getImportEditor() const
+{
+    return importEditor;
+}
+
+void VexoraEditor::setImportEditorRegistered(bool on)
+{
+    if (on && !importEditor && sampler)
+    {
+        importEditor = new VexoraImportEditor(*this);
+        IImportEditor::setForSampler(sampler, importEditor);
+    }
+    else if (!on && importEditor)
+    {
+        if (IImportEditor::forSampler(sampler) == importEditor)
+            IImportEditor::setForSampler(sampler, nullptr);
+        delete std::exchange(importEditor, nullptr);
+    }
 }

@@ -11,6 +11,7 @@
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"
 #include "base/settings/defaults/fdefaultpool.h"
+#include "browser/archives/archivedialogs.h"
 #include "editor/main/editoractions.h"
 #include "editor/controls/ctrackball.h"
 #include "editor/main/editorfileoperations.h"
@@ -30,6 +31,7 @@
 #include "gui/application/uapplication.h"
 #include "gui/customviews/ucustomviewsettings.h"
 #include "gui/dialogs/ucommondialog.h"
+#include "gui/dialogs/udialogcontroller.h"
 #include "gui/drawing/ucolor.h"
 #include "io/paths/fnpath.h"
 #include "gui/menus/ucommandmenuitem.h"
@@ -697,6 +699,16 @@ bool VexoraEditor::askForText(const char* title, const char* prompt, const char*
     answer.trimWhitespace();
     text = answer;
     return true;
+}
+
+void VexoraEditor::runEditorDialog(UDialogController& dialog, const char* title)
+{
+    dialog.run(0, title);
+}
+
+bool VexoraEditor::editArchiveInfo(ArchiveInfo* info, const char* title)
+{
+    return showArchiveInfoDialog(info, title, kArchiveCanEdit);
 }
 
 void VexoraEditor::setFiles(std::unique_ptr<EditorFileOperations> replacement)

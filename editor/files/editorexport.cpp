@@ -3,6 +3,7 @@
 // without its samples) and exporting the bank, with one program file per
 // program and the samples copied beside them when asked.
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/object/cmref.h"
 #include "editor/dialogs/vstimportdialog.h"
 #include "editor/dialogs/vstprogressdialog.h"
 #include "editor/files/editorfilehelpers.h"
@@ -219,12 +221,12 @@ bool EditorFileOperations::saveProgramFile(VstSamplerPatch* patch, bool copy, bo
         return false;
     const std::string& path = chosen.front();
     VstSamplerPatch* saved = patch;
-    VstSamplerPatch* detached = nullptr;
+    CmRef<VstSamplerPatch> detached;
     if (copy)
     {
-        detached = patch->duplicate();
+        detached = CmRef<VstSamplerPatch>::adopt(patch->duplicate());
         if (detached)
-            saved = detached;
+            saved = detached.get();
         if (detached && withSamples)
         {
             // The samples go into a folder beside the file, named after it.
@@ -240,16 +242,12 @@ bool EditorFileOperations::saveProgramFile(VstSamplerPatch* patch, bool copy, bo
                 exportSamplesInto(*detached, folder, base.c_str(), pathMap, *progress, false, cancelled);
             progress.reset();
             if (copied == SampleCopy::kCancelled)
-            {
-                detached->release();
                 return false;
-            }
             if (copied == SampleCopy::kFailed)
             {
                 // Saving the copy would point at samples that are not all
                 // there: the user saves the program as it is or stops.
                 const bool goOn = continueAfterFailedCopy(name, folder.getString());
-                detached->release();
                 detached = nullptr;
                 if (!goOn)
                     return false;
@@ -260,8 +258,6 @@ bool EditorFileOperations::saveProgramFile(VstSamplerPatch* patch, bool copy, bo
     const bool written = sampler->saveProgramFile(VstPath(path.c_str()), saved);
     if (!written)
         EditorFiles::showFileNote(kCannotSaveProgram, EditorFiles::displayName(path.c_str()));
-    if (detached)
-        detached->release();
     return written;
 }
 
@@ -328,7 +324,9 @@ bool EditorFileOperations::exportBank(bool only16, bool withSamples, bool separa
     std::unique_ptr<VstProgressDialog> progress = EditorFiles::showProgress(title, &cancelled, 127, withSamples);
     UWaitCursor waitCursor;
     VstPathMap pathMap;
+    // The copies the bank is written from, and the references that hold them.
     VstSamplerPatch* copies[VstImportDialog::kSlotCount] = {};
+    std::array<CmRef<VstSamplerPatch>, VstImportDialog::kSlotCount> held;
     // The last slot that holds zones or folders; slots 0 and 1 at least.
     int32_t last = 1;
     for (int32_t i = VstImportDialog::kSlotCount - 1; i >= 0; --i)
@@ -344,7 +342,7 @@ bool EditorFileOperations::exportBank(bool only16, bool withSamples, bool separa
         VstSamplerPatch* program = sampler->getProgramPatch(i);
         if (!program || (only16 && !program->areSamplesOpen()))
             continue;
-        VstSamplerPatch* copy = program->duplicate();
+        CmRef<VstSamplerPatch> copy = CmRef<VstSamplerPatch>::adopt(program->duplicate());
         if (!copy)
             continue;
         char name[VstSamplerPatch::kNameSize] = {};
@@ -364,7 +362,6 @@ bool EditorFileOperations::exportBank(bool only16, bool withSamples, bool separa
             {
                 // A program whose samples are not all there is not exported;
                 // a cancelled copy ends the export.
-                copy->release();
                 stopped = copied == SampleCopy::kCancelled || !continueAfterFailedCopy(name, sampleFolder.getString());
                 continue;
             }
@@ -382,10 +379,11 @@ bool EditorFileOperations::exportBank(bool only16, bool withSamples, bool separa
                 const std::string inContent = target ? fileName + ".fxp" : std::string();
                 hook->itemExported(inContent.c_str(), programPath.c_str(), categories);
             }
-            if (!sampler->saveProgramFile(VstPath(programPath.c_str()), copy))
+            if (!sampler->saveProgramFile(VstPath(programPath.c_str()), copy.get()))
                 EditorFiles::showFileNote(kCannotSaveProgram, programPath.c_str());
         }
-        copies[i] = copy;
+        copies[i] = copy.get();
+        held[size_t(i)] = std::move(copy);
         ++exported;
     }
 
@@ -405,8 +403,5 @@ bool EditorFileOperations::exportBank(bool only16, bool withSamples, bool separa
         else
             UAlert::showNoteAlert(kNothingExported, "Ok");
     }
-    for (VstSamplerPatch* copy : copies)
-        if (copy)
-            copy->release();
     return written;
 }

@@ -17,11 +17,12 @@
 // status refresh, the trackball animation), the page requests "setEditor",
 // menu choices, right clicks and key commands ("Interpret").
 //
-// What the later parts of the editor fill in are virtual operations with
-// plain answers here (false, nothing): the page switch keeps only the page
-// number, the menus, loop actions, file loading, the missing-sample search,
-// the external editor lookup and the file operations the Global, Program
-// and Sample actions (editor/actions) start do nothing.
+// It owns two parts for its whole life: its actions (EditorActions, made in
+// editor/actions), which run the Global, Program and Sample commands, and
+// its file operations (EditorFileOperations, made in editor/files), which
+// load, save, import, export and repair programs and banks. The loop
+// actions are a virtual operation with a plain answer here (false), which
+// the full editor fills in.
 //
 // Host identity: a host whose bundle identifier starts with "Stravo" and
 // whose version word is at most 6999 gets the window style 0x3000300, every
@@ -255,7 +256,7 @@ public:
     // Every editor command, from key strokes, the menu bar and the context
     // menus; true when handled (see vexoraeditorpages.cpp).
     bool interpretCommand(const char* category, const char* name) override;
-    // The context menus (editor/menus): the global menu over the background,
+    // The context menus (vexoraeditorcontextmenus.cpp): the global menu over the background,
     // the program menu for a program or folder, the zone menu and the wave
     // menu for a zone. Each is built anew, popped up at the mouse with the
     // context-menu flag set and the target program or zone set, and
@@ -326,14 +327,14 @@ public:
     // Menu choices sent to the editor ("MenuSelect"); true.
     virtual bool menuSelected(UMenuItem* item);
 
-    // ----- file operations, outputs and information (editor/files) ------------------------
+    // ----- file operations, outputs and information ------------------------------------
     // Loading, saving, importing, exporting and repairing programs and banks.
     EditorFileOperations& getFiles() { return *files; }
     // A stand-in for them (tests); null keeps the current ones.
     void setFiles(std::unique_ptr<EditorFileOperations> replacement);
 
     // Stores the output counts for the next start of the instrument after
-    // the user agreed (editoroutputs.cpp); true when nothing had to change
+    // the user agreed (vexoraeditoroutputs.cpp); true when nothing had to change
     // or the counts were stored.
     bool applyOutputConfiguration(int32_t mono, int32_t stereo, int32_t surround);
     // The Options page's request: applyOutputConfiguration.
@@ -385,7 +386,7 @@ public:
     // The manual of the user's language.
     void showManual() override;
 
-    // ----- import, export and the missing-sample search (editor/files) ---------------------
+    // ----- dialogs and the import face (editorimportbridge.cpp) ------------------------
     // Runs one of the editor's modal dialogs; tests script it.
     virtual void runEditorDialog(UDialogController& dialog, const char* title);
     // The face the browser and the import reach the editor through, made
@@ -540,7 +541,7 @@ private:
     int32_t handleControllerMessage(FMessage* message);
     int32_t handleRightMouseClick(FMessage* message);
     void setEditorPage(int32_t select);
-    // Steps of the context menus (editor/menus).
+    // Steps of the context menus (vexoraeditorcontextmenus.cpp).
     bool popUpContextMenu(UMenu* menu);
     // The zone menu, or with wave the wave menu, for zone.
     bool popUpZoneMenu(VstSample* zone, bool wave);

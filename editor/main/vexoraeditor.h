@@ -121,7 +121,8 @@ public:
     // copy holds a reference on other until it goes. It shares other's
     // window without reaching into it: no page frame, trackball, keyboard,
     // running animation or held note of its own; its import face is made
-    // when it is set up or opens.
+    // when it is set up or opens, and its actions and file operations are
+    // new ones of its own.
     VexoraEditor(const VexoraEditor& other);
     ~VexoraEditor() override;
     CmObject* clone() const override { return new VexoraEditor(*this); }

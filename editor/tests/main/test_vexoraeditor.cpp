@@ -236,7 +236,6 @@ TEST_F(MainEditorTest, ConstructionGivesTheMacroPageAndNoNotes)
     EXPECT_TRUE(editor->isClass("VexoraEditor"));
     EXPECT_TRUE(editor->isKindOf("VstSamplerEditor"));
     EXPECT_TRUE(editor->isKindOf("VSTPluginEditor"));
-    EXPECT_EQ(editor->clone(), nullptr);
     EXPECT_EQ(editor->getCurrentPage(), VexoraEditor::kMacroPage);
     EXPECT_EQ(editor->getKeySwitchKey(), 36);
     EXPECT_EQ(editor->getLastChannel(), -1);

@@ -97,13 +97,11 @@ void addInfoHeader(UMenu* menu)
 // A titled sub-menu appended to menu; menu holds the reference.
 UMenu* addContextSubMenu(UMenu* menu, const char* title)
 {
-    auto* sub = new UMenu(contextText(title));
-    if (!menu->appendItem(sub))
-    {
-        sub->release();
+    CmRef<UMenu> sub = CmRef<UMenu>::adopt(new UMenu(contextText(title)));
+    if (!menu->appendItem(sub.get()))
         return nullptr;
-    }
-    return sub;
+    // The menu took over the reference.
+    return sub.detach();
 }
 
 bool zoneMuted(const VstSample* zone)

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "appframework/application/gselection.h"
-#include "appframework/commands/gaction.h"
-#include "appframework/commands/gcommandmanager.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gcommandmanager.h"
 #include "appframework/trees/gtree.h"
 #include "appframework/trees/gtreeentry.h"
 #include "appframework/viewers/gfolderviewer.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "appframework/commands/gactionprocessor.h"
+#include "gui/commands/gactionprocessor.h"
 #include "base/hooks/fhooklists.h"
 #include "base/hooks/fstartup.h"
 #include "base/hooks/fterminator.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "appframework/commands/gcommand.h"
+#include "gui/commands/gcommand.h"
 #include "base/hooks/finitializer.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"

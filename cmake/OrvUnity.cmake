@@ -10,17 +10,12 @@ set(ORV_UNITY_ALONE
   appframework/commandeditor/gmacrocommandview.cpp  # kMetricButtonWidth kMetricControlHeight kTextButtonKind
   appframework/commandeditor/ucommandsearchdialog.cpp  # kTableOptions
   appframework/commandeditor/ulistkeydialog.cpp  # kTableOptions
-  appframework/commands/gcommandmanager.cpp  # kCommandKey kOptionKey kShiftKey (as ukeycodeedit.cpp)
-  appframework/commands/keyfiles/gcommandmanagerstorage.cpp  # bindingAt
   appframework/editing/geditcontrollerwindow.cpp  # isText (as geditcontroller.cpp)
   appframework/editing/gtoolpopup.cpp  # kStripFrames
   appframework/preferenceeditor/gtreeprefinformer.cpp  # walkBelow
   appframework/tests/application/test_applicationobject.cpp  # using namespace apptest, seen by the batch after it
   appframework/tests/application/test_applicationsettings.cpp  # using namespace apptest, seen by the batch after it
   appframework/tests/application/test_opendocumentoptions.cpp  # using namespace apptest, seen by the batch after it
-  appframework/tests/commands/commandtesthelpers.cpp  # TestApplication activations active
-  appframework/tests/commands/test_actionprocessors.cpp  # TestApplication application
-  appframework/tests/commands/test_keycommandstorage.cpp  # Bindings (as test_keycommandfiles.cpp)
   appframework/tests/editing/test_editcontroller.cpp  # send (as test_executors.cpp)
   appframework/tests/preferencelinks/test_editmodifierview.cpp  # ScriptedAlerts
   appframework/tests/tools/test_gesturemanipulators.cpp  # rectText (as editingtesthelpers.h)
@@ -83,6 +78,8 @@ set(ORV_UNITY_ALONE
   engine/tests/sampler/test_vstsampler.cpp  # TestSampler (a neighbour's using namespace patchtest)
   engine/tests/zones/test_vstsamplechunk.cpp  # Bytes (as kernelrig.h)
   gui/bitmaps/udibitmap.cpp  # high
+  gui/commands/gcommandmanager.cpp  # kCommandKey kOptionKey kShiftKey (as ukeycodeedit.cpp)
+  gui/commands/keyfiles/gcommandmanagerstorage.cpp  # bindingAt
   gui/containers/umultipane.cpp  # DeferredDrawing
   gui/controls/buttons/utransparentbutton.cpp  # kLabelColor kLabelInactiveColor
   gui/controls/buttons/uupdownbox.cpp  # elapsedMilliseconds
@@ -115,9 +112,14 @@ set(ORV_UNITY_ALONE
   gui/tables/ustringlist.cpp  # kNamedColumnFlags kNamedColumnWidth kTextPadding
   gui/tests/bitmaps/test_bitmapfonts.cpp  # makeStrip (as test_animations.cpp)
   gui/tests/colors/test_colorsetpopup.cpp  # edges (overloads skintesthelpers.h)
+  gui/tests/commands/commandmanagertesthelpers.cpp  # RecordingApplication (as test_application.cpp)
+  gui/tests/commands/commandtesthelpers.cpp  # TestApplication activations active
+  gui/tests/commands/test_actionprocessors.cpp  # TestApplication application
+  gui/tests/commands/test_keycommandstorage.cpp  # Bindings (as test_keycommandfiles.cpp)
   gui/tests/controls/knobs/test_knobsliderwindow.cpp  # solid (as test_containersnapshots.cpp)
   gui/tests/controls/test_bitmapmeters.cpp  # makeValue (as test_joypad.cpp)
   gui/tests/controls/test_bitmapmetersnapshot.cpp  # filled (as test_customimage.cpp)
+  gui/tests/controls/test_bitmapscrollbar.cpp  # TimedRecorder (as switchtesthelpers.h)
   gui/tests/controls/test_checkboxes.cpp  # makeValue (as test_bitmapmeters.cpp)
   gui/tests/controls/test_control.cpp  # makeValue (as test_bitmapmeters.cpp)
   gui/tests/controls/test_radiogroups.cpp  # edges (overloads skintesthelpers.h)

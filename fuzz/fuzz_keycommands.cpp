@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "appframework/commands/gcommandmanager.h"
-#include "appframework/commands/keyfiles/gkeycommandfiles.h"
+#include "gui/commands/gcommandmanager.h"
+#include "gui/commands/keyfiles/gkeycommandfiles.h"
 #include "fuzz/fuzzinput.h"
 #include "io/archives/fnewarchive.h"
 

@@ -23,7 +23,10 @@ root = os.path.abspath(sys.argv[1])
 # library stack as a table: keep the two together). The longest matching
 # folder decides; a folder's own files may always include one another.
 CORE = ["base", "io", "platform"]
-UI = ["gui", "appframework"] + CORE
+# orv_ui holds two floors: the toolkit (gui/, with the command manager) under
+# the application framework (appframework/), which gui/ never includes.
+GUI = ["gui"] + CORE
+UI = ["appframework"] + GUI
 PLUGIN = ["plugin"] + UI
 ENGINE = ["engine", "effects"] + PLUGIN
 INSTRUMENT = ["product", "editor", "browser"] + ENGINE
@@ -33,7 +36,7 @@ RULES = {
     "platform": ["platform"],
     "base": CORE,
     "io": CORE,
-    "gui": UI,
+    "gui": GUI,
     "appframework": UI,
     "plugin": PLUGIN,
     "engine": ENGINE,

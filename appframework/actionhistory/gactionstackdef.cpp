@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "appframework/commands/commandtext.h"
-#include "appframework/commands/gaction.h"
-#include "appframework/commands/gactionprocessor.h"
+#include "gui/commands/commandtext.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gactionprocessor.h"
 #include "base/text/cmstring.h"
 #include "gui/drawing/udrawdevice.h"
 #include "gui/drawing/upen.h"

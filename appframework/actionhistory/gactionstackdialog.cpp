@@ -1,9 +1,9 @@
 #include "appframework/actionhistory/gactionstackdialog.h"
 
 #include "appframework/actionhistory/gactionstackview.h"
-#include "appframework/commands/commandtext.h"
-#include "appframework/commands/gaction.h"
-#include "appframework/commands/gactionprocessor.h"
+#include "gui/commands/commandtext.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gactionprocessor.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "appframework/commands/iactionhistorydialog.h"
+#include "gui/commands/iactionhistorydialog.h"
 #include "gui/dialogs/umodaldialog.h"
 
 class CmStack;

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "appframework/commands/gcommand.h"
-#include "appframework/commands/gcommandcategory.h"
-#include "appframework/commands/gcommandmanager.h"
-#include "appframework/commands/gkeycommand.h"
+#include "gui/commands/gcommand.h"
+#include "gui/commands/gcommandcategory.h"
+#include "gui/commands/gcommandmanager.h"
+#include "gui/commands/gkeycommand.h"
 #include "appframework/trees/gtree.h"
 #include "appframework/trees/gtreeentry.h"
 #include "appframework/trees/gtreeiterator.h"

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "appframework/commandeditor/gmacrocommandlistdef.h"
-#include "appframework/commands/commandtext.h"
-#include "appframework/commands/macros/gmacrocommand.h"
+#include "gui/commands/commandtext.h"
+#include "gui/commands/macros/gmacrocommand.h"
 #include "base/object/cmcast.h"
 #include "gui/drawing/udrawdevice.h"
 #include "gui/language/utranslator.h"

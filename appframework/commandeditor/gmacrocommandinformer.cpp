@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "appframework/commands/gcommandcategory.h"
-#include "appframework/commands/gcommandmanager.h"
-#include "appframework/commands/macros/gmacrocommand.h"
+#include "gui/commands/gcommandcategory.h"
+#include "gui/commands/gcommandmanager.h"
+#include "gui/commands/macros/gmacrocommand.h"
 #include "appframework/trees/gtreeentry.h"
 #include "base/containers/cmcontainer.h"
 #include "base/object/cmcast.h"

@@ -1,7 +1,7 @@
 #include "appframework/commandeditor/pkeywindowdef.h"
 
-#include "appframework/commands/commandtext.h"
-#include "appframework/commands/gkeycommand.h"
+#include "gui/commands/commandtext.h"
+#include "gui/commands/gkeycommand.h"
 #include "gui/drawing/udrawdevice.h"
 #include "gui/keys/ukeycode.h"
 

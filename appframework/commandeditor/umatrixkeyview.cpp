@@ -1,6 +1,6 @@
 #include "appframework/commandeditor/umatrixkeyview.h"
 
-#include "appframework/commands/gkeycommand.h"
+#include "gui/commands/gkeycommand.h"
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmcast.h"
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "appframework/application/iapplicationservices.h"
-#include "appframework/commands/gaction.h"
-#include "appframework/commands/gactionprocessor.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gactionprocessor.h"
 #include "appframework/editing/geditunitcontroller.h"
 #include "appframework/editing/gtoolpopup.h"
 #include "appframework/editing/messagerouting.h"

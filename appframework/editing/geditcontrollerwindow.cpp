@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "appframework/application/iapplicationservices.h"
-#include "appframework/commands/gaction.h"
-#include "appframework/commands/gcommand.h"
-#include "appframework/commands/gcommandcategory.h"
-#include "appframework/commands/gcommandmanager.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gcommand.h"
+#include "gui/commands/gcommandcategory.h"
+#include "gui/commands/gcommandmanager.h"
 #include "appframework/editing/geditunitcontroller.h"
 #include "appframework/editing/gtoolbutton.h"
 #include "appframework/tools/gtool.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "appframework/commands/commandtext.h"
-#include "appframework/commands/gaction.h"
+#include "gui/commands/commandtext.h"
+#include "gui/commands/gaction.h"
 #include "appframework/preferenceeditor/gtreeprefinformer.h"
 #include "appframework/preferenceeditor/preferencecontrols.h"
 #include "appframework/preferences/gpreference.h"
@@ -58,7 +58,7 @@ constexpr int32_t kTreeHeaderHeight = 16;
 constexpr uint32_t kEditorViewerOption = 0x20;
 constexpr uint32_t kStoreViewerOptions = 0xC0;
 constexpr int32_t kInformerStoreHiddenBit = 0x10;
-constexpr int32_t kFrameKind = 2;
+constexpr int32_t kPreferenceFrameKind = 2;
 constexpr int32_t kPageFrameKind = 3;
 // The title: no title of its own, scheme brush 36, scheme font 6 in the
 // named colour 3.
@@ -148,8 +148,8 @@ GPreferenceEditor::GPreferenceEditor(GTree* tree, int32_t focusIndex)
     const int32_t controlHeight = metric(kMetricControlHeight);
     const int32_t buttonWidth = metric(kMetricButtonWidthIndex);
 
-    auto* container =
-        new UFrame(FTypes::Rect(m, m, getWidth() - m, getHeight() - controlHeight - 2 * m), kFrameKind, nullptr);
+    auto* container = new UFrame(FTypes::Rect(m, m, getWidth() - m, getHeight() - controlHeight - 2 * m),
+                                 kPreferenceFrameKind, nullptr);
     container->setAttachment(kAttachMask);
     URect work = container->getClientRect();
     work.inset(m);
@@ -203,7 +203,8 @@ GPreferenceEditor::GPreferenceEditor(GTree* tree, int32_t focusIndex)
             list->releaseFromUse();
         const int32_t boxTop = container->getRect().bottom + m;
         const int32_t boxHeight = controlHeight + 3 * m;
-        auto* box = new UFrame(FTypes::Rect(m, boxTop, getWidth() - m, boxTop + boxHeight), kFrameKind, nullptr);
+        auto* box =
+            new UFrame(FTypes::Rect(m, boxTop, getWidth() - m, boxTop + boxHeight), kPreferenceFrameKind, nullptr);
         box->setAttachment(kAttachLeft | kAttachRight | kAttachBottom);
         auto* label = new ULabel(FTypes::Rect(m, 2, m + 200, 2 + controlHeight), translated("Preference Presets"),
                                  kLabelAlignment, ULabel::kAutoWidth);

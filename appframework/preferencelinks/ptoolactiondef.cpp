@@ -1,6 +1,6 @@
 #include "appframework/preferencelinks/ptoolactiondef.h"
 
-#include "appframework/preferences/geditmodifiers.h"
+#include "gui/preferences/geditmodifiers.h"
 #include "gui/drawing/udrawdevice.h"
 #include "gui/keys/ukeycode.h"
 #include "gui/language/translated.h"

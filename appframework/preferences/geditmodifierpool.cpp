@@ -1,9 +1,32 @@
 #include "appframework/preferences/geditmodifierpool.h"
 
 #include "appframework/preferences/geditmodifierpreference.h"
-#include "base/attributes/fattributes.h"
+#include "gui/preferences/editmodifierlookup.h"
+#include "io/attributes/fattributes.h"
 
 CM_DEFINE_CLASS(GEditModifierPool, CmObject)
+
+namespace
+{
+
+// The toolkit's controls find their groups in the process-wide pool.
+class GlobalPoolLookup final : public IEditModifierLookup
+{
+public:
+    GEditModifiers* findEditModifiers(const char* group) const override
+    {
+        return GEditModifierPool::getGlobal().find(group);
+    }
+    void addEditModifiers(GEditModifiers* group) override { GEditModifierPool::getGlobal().add(group); }
+};
+
+GlobalPoolLookup globalPoolLookup;
+
+// Registered during static initialisation, before the start-up hooks that
+// add the toolkit's groups run.
+[[maybe_unused]] const bool globalPoolLookupRegistered = (EditModifierLookup::set(&globalPoolLookup), true);
+
+}  // namespace
 
 GEditModifierPool::GEditModifierPool(const GEditModifierPool& other) : CmObject(other)
 {

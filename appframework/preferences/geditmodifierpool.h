@@ -2,7 +2,9 @@
 // GEditModifierPool: the groups of edit modifiers (GEditModifiers). The
 // process-wide pool (getGlobal) holds every group the program registers at
 // start-up; gesture code looks a group up by name and compares an entry with
-// the modifier flags held at that moment.
+// the modifier flags held at that moment. The toolkit's controls reach the
+// process-wide pool through gui/preferences/editmodifierlookup.h, where the
+// pool registers itself during static initialisation.
 //
 // As attributes every group is a sub-tree under its name; reading fills only
 // the groups that are registered.
@@ -10,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "appframework/preferences/geditmodifiers.h"
+#include "gui/preferences/geditmodifiers.h"
 #include "base/object/cmref.h"
 
 class GEditModifierPool : public CmObject

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "appframework/commands/gaction.h"
-#include "appframework/commands/gcommandmanager.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gcommandmanager.h"
 #include "appframework/preferences/gpreference.h"
 #include "appframework/preferences/gpreferencevalue.h"
 #include "appframework/trees/gtree.h"

@@ -1,20 +1,20 @@
 #include "appframework/preferences/ucrosshairpreference.h"
 
-#include "appframework/commands/gaction.h"
-#include "appframework/commands/gcommandmanager.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gcommandmanager.h"
 #include "appframework/preferences/gpreferencemanager.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
-#include "io/settings/defaults/fdefaultpool.h"
-#include "io/settings/defaults/fdefaults.h"
-#include "appframework/preferences/crosshairsettings.h"
+#include "base/settings/defaults/fdefaultpool.h"
+#include "base/settings/defaults/fdefaults.h"
+#include "gui/preferences/crosshairsettings.h"
 #include "base/object/fclassregistry.h"
 #include "gui/drawing/ucolor.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/values/kinds/ucolorvalue.h"
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/views/uview.h"
-#include "base/attributes/fattributes.h"
+#include "io/attributes/fattributes.h"
 
 CM_DEFINE_CLASS_RECORD(
     UCrossHairPreference, GPreference, []() -> CmObject* { return new UCrossHairPreference; }, 0)

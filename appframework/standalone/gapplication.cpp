@@ -5,11 +5,11 @@
 #include <string>
 #include <utility>
 
-#include "appframework/commands/gaction.h"
-#include "appframework/commands/gactionprocessor.h"
-#include "appframework/commands/gcommand.h"
-#include "appframework/commands/gcommandmanager.h"
-#include "appframework/commands/gkeycommand.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gactionprocessor.h"
+#include "gui/commands/gcommand.h"
+#include "gui/commands/gcommandmanager.h"
+#include "gui/commands/gkeycommand.h"
 #include "appframework/preferences/gpreferencemanager.h"
 #include "appframework/standalone/gdocument.h"
 #include "appframework/standalone/gopendocumentoptions.h"
@@ -95,8 +95,23 @@ bool initializeApplicationDefaults()
     return true;
 }
 
+// The window manager's Workspaces menu items show the key of their
+// command's last binding while a stand-alone application object exists.
+void showWorkspaceCommandKey(UCommandMenuItem* item, const char* category, const char* command)
+{
+    GCommandManager* manager = GCommandManager::instance();
+    if (!item || !currentApplication || !manager)
+        return;
+    CmLinkedList bindings;
+    if (!manager->collectKeyCommands(category, command, bindings))
+        return;
+    if (auto* last = cmCast<GKeyCommand>(bindings.at(bindings.getCount() - 1)))
+        item->setKeyCode(last->getKey());
+}
+
 FInitializer applicationInitializer(&initializeApplicationDefaults, "GApplication", nullptr);
 [[maybe_unused]] const bool saveHookAdded = (FDefaultPool::addSaveHook(&saveApplicationSettings), true);
+[[maybe_unused]] const bool workspaceKeyBinderSet = (UMenuBar::setWorkspaceKeyBinder(&showWorkspaceCommandKey), true);
 
 }  // namespace
 

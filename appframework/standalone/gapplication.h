@@ -20,7 +20,7 @@
 #include <cstdint>
 
 #include "appframework/application/iapplicationservices.h"
-#include "appframework/commands/gapplicationhook.h"
+#include "gui/commands/gapplicationhook.h"
 #include "base/containers/lists/cmlinkedlist.h"
 #include "gui/application/uapplication.h"
 

@@ -9,7 +9,7 @@
 #include "appframework/standalone/gapplication.h"
 #include "appframework/standalone/gmaxundovalue.h"
 #include "appframework/standalone/gpreflink.h"
-#include "appframework/standalone/translatedformat.h"
+#include "gui/language/translatedformat.h"
 #include "base/object/cmcast.h"
 #include "gui/controls/knobs/uknob.h"
 #include "gui/controls/sliders/uslider.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "appframework/standalone/gapplication.h"
-#include "appframework/standalone/translatedformat.h"
+#include "gui/language/translatedformat.h"
 #include "appframework/standalone/usageprofile.h"
 #include "appframework/standalone/usageprofiler.h"
 #include "base/object/cmcast.h"

@@ -7,7 +7,7 @@
 
 #include "appframework/standalone/gapplication.h"
 #include "appframework/standalone/grecentdocumentpaths.h"
-#include "appframework/standalone/translatedformat.h"
+#include "gui/language/translatedformat.h"
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"

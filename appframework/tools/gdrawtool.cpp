@@ -1,6 +1,6 @@
 #include "appframework/tools/gdrawtool.h"
 
-#include "appframework/preferences/crosshairsettings.h"
+#include "gui/preferences/crosshairsettings.h"
 #include "appframework/tools/gcrosshaircursormaniphook.h"
 #include "appframework/tools/gdirectmanipulator.h"
 #include "base/text/ulanguageinfo.h"

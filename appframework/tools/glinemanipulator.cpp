@@ -1,6 +1,6 @@
 #include "appframework/tools/glinemanipulator.h"
 
-#include "appframework/commands/gaction.h"
+#include "gui/commands/gaction.h"
 #include "base/object/cmref.h"
 #include "gui/overlays/urubberband.h"
 #include "gui/views/uview.h"

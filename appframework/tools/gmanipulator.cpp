@@ -1,6 +1,6 @@
 #include "appframework/tools/gmanipulator.h"
 
-#include "appframework/commands/gaction.h"
+#include "gui/commands/gaction.h"
 #include "appframework/tools/gmanipulationhook.h"
 #include "appframework/tools/gstringfeedbackmaniphook.h"
 #include "appframework/tools/iviewerservices.h"

@@ -1,9 +1,9 @@
 #include "appframework/tools/gselecttool.h"
 
 #include "appframework/application/gselection.h"
-#include "appframework/commands/gaction.h"
-#include "appframework/commands/gcommand.h"
-#include "appframework/commands/gcommandmanager.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gcommand.h"
+#include "gui/commands/gcommandmanager.h"
 #include "appframework/preferences/geditmodifierpool.h"
 #include "appframework/tools/gdragmodifiercallback.h"
 #include "appframework/tools/gnullmanipulator.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "appframework/application/gselection.h"
-#include "appframework/commands/gaction.h"
-#include "appframework/preferences/crosshairsettings.h"
+#include "gui/commands/gaction.h"
+#include "gui/preferences/crosshairsettings.h"
 #include "appframework/preferences/geditmodifierpool.h"
 #include "appframework/tools/gcrosshaircursormaniphook.h"
 #include "appframework/tools/iviewerservices.h"

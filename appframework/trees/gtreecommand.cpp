@@ -1,7 +1,7 @@
 #include "appframework/trees/gtreecommand.h"
 
-#include "appframework/commands/gaction.h"
-#include "appframework/commands/gactionprocessor.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gactionprocessor.h"
 #include "appframework/trees/gtree.h"
 #include "appframework/trees/gtreeentry.h"
 #include "base/messaging/fmessage.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "appframework/commands/gaction.h"
+#include "gui/commands/gaction.h"
 #include "appframework/trees/gtree.h"
 #include "appframework/trees/gtreeentry.h"
 #include "appframework/trees/gtreeiterator.h"

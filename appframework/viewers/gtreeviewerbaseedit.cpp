@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "appframework/commands/gaction.h"
+#include "gui/commands/gaction.h"
 #include "appframework/trees/gtree.h"
 #include "appframework/trees/gtreeentry.h"
 #include "appframework/trees/gtreeinsertcommand.h"

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "appframework/application/gselectionlist.h"
-#include "appframework/commands/gaction.h"
+#include "gui/commands/gaction.h"
 #include "appframework/tools/gdragfeedback.h"
 #include "appframework/tools/ginterpreter.h"
 #include "appframework/tools/gmanipulator.h"

@@ -250,6 +250,30 @@ const FFileType* getRegisteredFileType(int32_t index)
     return index >= 0 && index < list.getCount() ? *list.at(index) : nullptr;
 }
 
+FileTypeRegistrations saveFileTypeRegistrations()
+{
+    FileTypeRegistrations saved;
+    const CmTArray<const FFileType*>& types = knownTypes();
+    for (int32_t i = 0; i < types.getCount(); ++i)
+        saved.types.push_back(*types.at(i));
+    const CmTArray<FFileType::Detector>& found = detectors();
+    for (int32_t i = 0; i < found.getCount(); ++i)
+        saved.detectors.push_back(*found.at(i));
+    return saved;
+}
+
+void restoreFileTypeRegistrations(const FileTypeRegistrations& saved)
+{
+    CmTArray<const FFileType*>& types = knownTypes();
+    types.removeAll();
+    for (const FFileType* type : saved.types)
+        types.add(type);
+    CmTArray<FFileType::Detector>& found = detectors();
+    found.removeAll();
+    for (FFileType::Detector detector : saved.detectors)
+        found.add(detector);
+}
+
 int32_t FFileType::countRegistrations(Detector detector)
 {
     const CmTArray<Detector>& list = detectors();

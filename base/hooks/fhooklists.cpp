@@ -66,6 +66,9 @@ void restoreHookLists(FHookLists& lists)
     restoreHookList(lists.initializers, lists.registeredInitializers);
     restoreHookList(lists.postInitializers, lists.registeredPostInitializers);
     restoreHookList(lists.terminators, lists.registeredTerminators);
+    // The restored chains have not run: their terminators wait for the
+    // initializers of this start-up, not of an earlier one.
+    lists.initializersRan = false;
 }
 
 void leaveHookLists(FHookLists* lists, CmObject* hook)

@@ -25,7 +25,8 @@ struct FHookLists
     CmLinkedList* initializers = nullptr;
     CmLinkedList* postInitializers = nullptr;
     CmLinkedList* terminators = nullptr;
-    // Set by the first runInitializers, also when it fails; never reset.
+    // Set by runInitializers, also when it fails; cleared by
+    // restoreHookLists.
     bool initializersRan = false;
     // Every hook that joined the lists above, in the same order; these are
     // never run or discarded, so the hooks as the program registered them
@@ -52,5 +53,7 @@ void discardHookList(CmLinkedList*& list);
 // call it, so that no list keeps a hook that is gone); nothing for null.
 void leaveHookLists(FHookLists* lists, CmObject* hook);
 // Gives every list its registered hooks again, so that a later start-up (a
-// second application object in one process) runs them once more.
+// second application object in one process) runs them once more, and clears
+// initializersRan: the terminators run again only after the initializers
+// did.
 void restoreHookLists(FHookLists& lists);

@@ -222,6 +222,11 @@ void FMessenger::skipNextDispatch()
     skipNextFlag.store(true, std::memory_order_relaxed);
 }
 
+void FMessenger::cancelSkipNextDispatch()
+{
+    skipNextFlag.store(false, std::memory_order_relaxed);
+}
+
 bool FMessenger::setBlocked(bool blocked)
 {
     return blockedFlag.exchange(blocked, std::memory_order_relaxed);

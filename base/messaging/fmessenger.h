@@ -78,6 +78,9 @@ public:
     // one; a handler that dispatches again continues the same pass.
     void dispatchPosted();
     void skipNextDispatch();
+    // Drops a skip asked for and not yet used (whoever asked for it is gone
+    // with the messages it posted).
+    void cancelSkipNextDispatch();
     // Returns the previous value.
     bool setBlocked(bool blocked);
     bool isBlocked() const { return blockedFlag.load(std::memory_order_relaxed); }

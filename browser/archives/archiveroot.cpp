@@ -301,12 +301,10 @@ bool ArchiveRoot::importItems(CmContainer& remaining, CmContainer& passedOn, Imp
     FUrl url(FVstFileSystem::kScheme, mountName.text(), 0, kBankName, nullptr, nullptr);
     url.updatePath();
     NodeRef<BrowserNode> bank = NodeRef<BrowserNode>::adopt(FileNode::createNodeForPath(this, url));
-    IImportItem* item = bank ? queryImportItem(bank.get()) : nullptr;
+    CmRef<IImportItem> item = cmQuery<IImportItem>(bank);
     if (!item)
         return false;
     CmLinkedList bankList;
     bankList.add(bank.get());
-    const bool imported = item->importItems(bankList, passedOn, options);
-    item->release();
-    return imported;
+    return item->importItems(bankList, passedOn, options);
 }

@@ -131,9 +131,9 @@ AutoBrowseController::AutoBrowseController(GTree* tree)
     }
     else
     {
-        auto* allDrives = new FNPath(FNPath::FNPathFromNative(kAllDrives, FPath::kFolder));
-        startFolder->setPath(allDrives);
-        allDrives->release();
+        CmRef<FNPath> allDrives =
+            CmRef<FNPath>::adopt(new FNPath(FNPath::FNPathFromNative(kAllDrives, FPath::kFolder)));
+        startFolder->setPath(allDrives.get());
     }
 }
 

@@ -93,14 +93,11 @@ std::string autoBrowseLikePrefix(const std::string& prefix)
 }
 
 // The folder that holds path; null for a root.
-FPath* autoBrowseParentOf(const FPath& path)
+CmRef<FPath> autoBrowseParentOf(const FPath& path)
 {
-    FPath* parent = cmCast<FPath>(path.clone());
+    CmRef<FPath> parent = CmRef<FPath>::adopt(cmCast<FPath>(path.clone()));
     if (parent && (path.isRoot() || !parent->ascend()))
-    {
-        parent->release();
         return nullptr;
-    }
     return parent;
 }
 
@@ -117,16 +114,11 @@ FPath* makePathFromDatabaseString(const char* text, bool isFolder)
 
 // ----- AutoBrowseRow -----------------------------------------------------------
 
-AutoBrowseRow::~AutoBrowseRow()
-{
-    setPath(nullptr);
-}
+AutoBrowseRow::~AutoBrowseRow() = default;
 
 void AutoBrowseRow::setPath(FPath* newPath)
 {
-    if (path)
-        path->release();
-    path = newPath;
+    path.reset(newPath);
 }
 
 namespace
@@ -507,10 +499,10 @@ void AutoBrowseDB::createNodesForCategory(CmContainer& container, int32_t categ,
     query.bindVariable(1, categ);
     while (query.next())
     {
-        FPath* path = makePathFromDatabaseString(query.getString(0), query.getInt(1) != 0);
-        if (BrowserNode* node = autoBrowseNodeMaker ? autoBrowseNodeMaker(path, query.getInt(2), parent) : nullptr)
+        CmRef<FPath> path = CmRef<FPath>::adopt(makePathFromDatabaseString(query.getString(0), query.getInt(1) != 0));
+        if (BrowserNode* node =
+                autoBrowseNodeMaker ? autoBrowseNodeMaker(path.get(), query.getInt(2), parent) : nullptr)
             container.add(node);
-        path->release();
     }
 }
 
@@ -566,7 +558,7 @@ int32_t AutoBrowseDB::ensureFolders(FolderStack& stack)
         if (entry->id == -1)
             return -1;
         if (parentId == 0)
-            if (const FUrl* url = cmCast<FUrl>(entry->path))
+            if (const FUrl* url = cmCast<FUrl>(entry->path.get()))
                 archiveRoots.add(new CmString(url->getHost()));
     }
     return stack.lastEntry()->id;
@@ -628,11 +620,8 @@ void AutoBrowseDB::updateFolderFileTypes(const FPath& folder)
 
 void AutoBrowseDB::updateParentFileTypes(const FPath& path)
 {
-    if (FPath* parent = autoBrowseParentOf(path))
-    {
+    if (CmRef<FPath> parent = autoBrowseParentOf(path))
         updateFolderFileTypes(*parent);
-        parent->release();
-    }
 }
 
 void AutoBrowseDB::removeArchiveRoot(const FString& host)
@@ -720,7 +709,7 @@ bool AutoBrowseDB::renameOrMove(const FPath& oldPath, const FPath& newPath)
     const bool moved = FString(oldFolder ? oldFolder : "").compareCString(newFolder ? newFolder : "") != 0;
     if (moved)
     {
-        FPath* newParent = autoBrowseParentOf(newPath);
+        CmRef<FPath> newParent = autoBrowseParentOf(newPath);
         if (!newParent)
         {
             commitTransaction();
@@ -730,7 +719,6 @@ bool AutoBrowseDB::renameOrMove(const FPath& oldPath, const FPath& newPath)
         const int32_t parentId = ensureFolders(stack);
         if (parentId == -1)
         {
-            newParent->release();
             commitTransaction();
             return false;
         }
@@ -745,7 +733,6 @@ bool AutoBrowseDB::renameOrMove(const FPath& oldPath, const FPath& newPath)
             reRootPaths(oldPath, newPath);
         updateParentFileTypes(oldPath);
         updateFolderFileTypes(*newParent);
-        newParent->release();
     }
     else
     {

@@ -40,6 +40,7 @@
 #include "base/containers/arrays/cmarray.h"
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmobject.h"
+#include "base/object/cmref.h"
 #include "base/text/fstring.h"
 
 namespace Sqlite
@@ -86,7 +87,7 @@ struct AutoBrowseRow
     void setPath(FPath* newPath);
 
     int32_t id = 0;
-    FPath* path = nullptr;
+    CmRef<FPath> path;
     bool isFolder = false;
     int32_t categ = 0;  // 0 when the column is NULL
 };

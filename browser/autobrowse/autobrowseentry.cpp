@@ -27,18 +27,15 @@ bool isUncategorisedType(const FFileType& type)
 }
 
 // Reads the class-tagged path of an entry; false for anything but a path.
-bool readEntryPath(FArchive& archive, FPath*& path, bool optional)
+bool readEntryPath(FArchive& archive, CmRef<FPath>& path, bool optional)
 {
-    CmObject* object = archive.readObject("FPath", true);
-    if (object && !object->isKindOf("FPath"))
+    CmRef<CmObject> object = CmRef<CmObject>::adopt(archive.readObject("FPath", true));
+    if (object && !cmCast<FPath>(object.get()))
     {
-        object->release();
         object = nullptr;
         archive.setStatus(FArchive::kReadFailed);
     }
-    if (path)
-        path->release();
-    path = static_cast<FPath*>(object);
+    path = CmRef<FPath>::adopt(static_cast<FPath*>(object.detach()));
     return archive.getStatus() == 0 && (path || optional);
 }
 
@@ -46,19 +43,13 @@ bool readEntryPath(FArchive& archive, FPath*& path, bool optional)
 
 // ----- AutoBrowseEntry ---------------------------------------------------------
 
-AutoBrowseEntry::AutoBrowseEntry(FPath* path, int32_t value) : path(path), value(value) {}
+AutoBrowseEntry::AutoBrowseEntry(FPath* path, int32_t value) : path(CmRef<FPath>::adopt(path)), value(value) {}
 
 AutoBrowseEntry::AutoBrowseEntry(const AutoBrowseEntry& other) : CmObject(other), path(other.path), value(other.value)
 {
-    if (path)
-        path->addRef();
 }
 
-AutoBrowseEntry::~AutoBrowseEntry()
-{
-    if (path)
-        path->release();
-}
+AutoBrowseEntry::~AutoBrowseEntry() = default;
 
 std::string AutoBrowseEntry::getKeyText() const
 {
@@ -94,7 +85,7 @@ bool AutoBrowseEntry::readFromArchive(FArchive& archive)
 bool AutoBrowseEntry::writeToArchive(FArchive& archive)
 {
     FStream* stream = archive.getStream();
-    return stream && archive.writeObject(path, true) && stream->writeInt32(value) && archive.getStatus() == 0;
+    return stream && archive.writeObject(path.get(), true) && stream->writeInt32(value) && archive.getStatus() == 0;
 }
 
 void AutoBrowseEntry::widenRange(int32_t& minimum, int32_t& maximum) const
@@ -167,8 +158,8 @@ bool AutoBrowseFolderEntry::readFromArchive(FArchive& archive)
 bool AutoBrowseFolderEntry::writeToArchive(FArchive& archive)
 {
     FStream* stream = archive.getStream();
-    return stream && archive.writeObject(path, true) && stream->writeInt32(minValue) && stream->writeInt32(maxValue) &&
-           children.writeToArchive(archive) && archive.getStatus() == 0;
+    return stream && archive.writeObject(path.get(), true) && stream->writeInt32(minValue) &&
+           stream->writeInt32(maxValue) && children.writeToArchive(archive) && archive.getStatus() == 0;
 }
 
 template<class Test>
@@ -207,11 +198,10 @@ void AutoBrowseFolderEntry::addChild(AutoBrowseEntry* entry)
 {
     if (!entry)
         return;
+    CmRef<AutoBrowseEntry> adopted = CmRef<AutoBrowseEntry>::adopt(entry);
     if (!children.append(entry))
-    {
-        entry->release();
         return;
-    }
+    (void)adopted.detach();  // the list holds it now
     entry->widenRange(minValue, maxValue);
 }
 

@@ -16,6 +16,7 @@
 
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmobject.h"
+#include "base/object/cmref.h"
 
 class BrowserNodeFilter;
 class CmIterator;
@@ -46,13 +47,13 @@ public:
     // Whether the entry, or anything below it, passes the filter.
     virtual bool matchesFilter(const BrowserNodeFilter& filter) const;
 
-    FPath* getPath() const { return path; }
+    FPath* getPath() const { return path.get(); }
     int32_t getValue() const { return value; }
     // The text the sorted list orders by (empty without a path).
     std::string getKeyText() const;
 
 protected:
-    FPath* path = nullptr;
+    CmRef<FPath> path;
     int32_t value = 0;
 };
 

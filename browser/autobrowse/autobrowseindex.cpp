@@ -98,23 +98,22 @@ bool AutoBrowseIndex::hasInstance()
 // ----- life cycle ------------------------------------------------------------------
 
 AutoBrowseIndex::AutoBrowseIndex(const char* nativeFile)
-    : file(nativeFile ? nativeFile : ""), root(new AutoBrowseFolderEntry), entries(newEntryList())
+    : file(nativeFile ? nativeFile : ""), root(CmRef<AutoBrowseFolderEntry>::adopt(new AutoBrowseFolderEntry)),
+      entries(CmRef<CmOrderedArray>::adopt(newEntryList()))
 {
 }
 
 AutoBrowseIndex::~AutoBrowseIndex()
 {
     save();
-    root->release();
-    entries->release();
+    root = nullptr;
+    entries = nullptr;
 }
 
 void AutoBrowseIndex::reset()
 {
-    root->release();
-    root = new AutoBrowseFolderEntry;
-    entries->release();
-    entries = newEntryList();
+    root.reset(new AutoBrowseFolderEntry);
+    entries.reset(newEntryList());
 }
 
 void AutoBrowseIndex::deleteFile() const
@@ -134,8 +133,8 @@ bool AutoBrowseIndex::load()
     bool complete = false;
     if (stream.openBuffered(file.c_str(), "rb") == 0)
     {
-        CmOrderedArray* readEntries = newEntryList();
-        AutoBrowseFolderEntry* readRoot = new AutoBrowseFolderEntry;
+        CmRef<CmOrderedArray> readEntries = CmRef<CmOrderedArray>::adopt(newEntryList());
+        CmRef<AutoBrowseFolderEntry> readRoot = CmRef<AutoBrowseFolderEntry>::adopt(new AutoBrowseFolderEntry);
         {
             FSimpleArchive archive(&stream, false);
             complete = readEntries->readFromArchive(archive) && archive.getStatus() == 0 &&
@@ -149,8 +148,6 @@ bool AutoBrowseIndex::load()
             std::swap(readEntries, entries);
             std::swap(readRoot, root);
         }
-        readEntries->release();
-        readRoot->release();
     }
     if (!complete)
         deleteFile();
@@ -183,7 +180,7 @@ AutoBrowseFolderEntry* AutoBrowseIndex::findFolderEntry(const FPath& path, bool 
     if (url)
     {
         if (url->isRoot() && url->getHost().isEmpty())
-            return root;
+            return root.get();
         comparer = &UrlProtocolComparer::instance();
         text = url->getPath().isEmpty() ? std::string(url->getProtocol().text() ? url->getProtocol().text() : "")
                                         : folderTextOf(path);
@@ -191,14 +188,14 @@ AutoBrowseFolderEntry* AutoBrowseIndex::findFolderEntry(const FPath& path, bool 
     else
     {
         if (path.isRoot())
-            return root;
+            return root.get();
         // The native root is the index's root: the walk starts below "/".
         comparer = &RootPathComparer::instance();
         text = folderTextOf(path);
         text.erase(0, text.find_first_not_of('/'));
     }
 
-    AutoBrowseFolderEntry* folder = root;
+    AutoBrowseFolderEntry* folder = root.get();
     size_t position = 0;
     while (position < text.size())
     {
@@ -236,14 +233,12 @@ void AutoBrowseIndex::addPath(const FPath& path, int32_t value)
     AutoBrowseFolderEntry* folder = findFolderEntry(path, true);
     if (!folder || folder->findChild(path))
         return;
-    AutoBrowseEntry* entry = new AutoBrowseEntry(static_cast<FPath*>(path.clone()), value);
-    if (!entries->add(entry))
-    {
-        entry->release();
+    CmRef<AutoBrowseEntry> entry =
+        CmRef<AutoBrowseEntry>::adopt(new AutoBrowseEntry(static_cast<FPath*>(path.clone()), value));
+    if (!entries->add(entry.get()))
         return;
-    }
-    entry->addRef();
-    folder->addChild(entry);
+    AutoBrowseEntry* listed = entry.detach();                           // the sorted list holds the creator's count
+    folder->addChild(CmRef<AutoBrowseEntry>::retain(listed).detach());  // and the folder one of its own
 }
 
 AutoBrowseFolderEntry* AutoBrowseIndex::addEntry(AutoBrowseEntry* entry)
@@ -289,7 +284,7 @@ void AutoBrowseIndex::removePath(const FPath& path)
     for (;;)
     {
         folder->removeChild(entry);
-        if (folder == root || !folder->getChildren().isEmpty() || !folder->getPath())
+        if (folder == root.get() || !folder->getChildren().isEmpty() || !folder->getPath())
             return;
         // The folder is empty now: it goes from its own folder in turn.
         AutoBrowseFolderEntry* parent = findFolderEntry(*folder->getPath(), false);

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "base/containers/arrays/cmorderedarray.h"
+#include "base/object/cmref.h"
 
 class AutoBrowseEntry;
 class AutoBrowseFolderEntry;
@@ -80,7 +81,7 @@ private:
     void deleteFile() const;
 
     std::string file;
-    AutoBrowseFolderEntry* root = nullptr;
-    CmOrderedArray* entries = nullptr;
+    CmRef<AutoBrowseFolderEntry> root;
+    CmRef<CmOrderedArray> entries;
     bool loaded = false;
 };

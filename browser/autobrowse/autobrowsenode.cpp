@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "appframework/commands/gcommand.h"
-#include "appframework/commands/gcommandmanager.h"
+#include "gui/commands/gcommand.h"
+#include "gui/commands/gcommandmanager.h"
 #include "appframework/trees/gtree.h"
 #include "appframework/trees/gtreeentry.h"
 #include "appframework/trees/gtreeinformer.h"
@@ -213,7 +213,8 @@ bool AutoBrowseNode::refresh()
     auto* importController = cmCast<ImportController>(autoBrowseImportOwner(*this));
     if (!importController)
         return true;
-    auto* scan = cmCast<AutoBrowseController>(importController->getAutoBrowseController());
+    CmRef<AutoBrowseController> scan =
+        CmRef<AutoBrowseController>::adopt(cmCast<AutoBrowseController>(importController->getAutoBrowseController()));
     FPath* path = getPath();
     if (!scan || !path)
         return true;
@@ -221,7 +222,6 @@ bool AutoBrowseNode::refresh()
     scan->run();
     if (IImportHost* host = getWindowController())
         host->refreshNode(this);
-    scan->release();
     return true;
 }
 
@@ -280,7 +280,7 @@ void listAutoBrowseChildren(BrowserNode& node, CmContainer& children)
         rows = std::make_unique<AutoBrowseDB::RowIterator>(*database);
     AutoBrowseDB::Row row;
     while (rows->next(row))
-        contentnode::addChild(children, createNodeForRow(row.path, row.categ, &node));
+        contentnode::addChild(children, createNodeForRow(row.path.get(), row.categ, &node));
 }
 
 // ----- the tree --------------------------------------------------------------------------------
@@ -338,13 +338,10 @@ FPath* autoBrowseParentPath(const FPath& path)
         container->updatePath();
         return container;
     }
-    FPath* parent = cmCast<FPath>(path.clone());
+    CmRef<FPath> parent = CmRef<FPath>::adopt(cmCast<FPath>(path.clone()));
     if (parent && !parent->ascend())
-    {
-        parent->release();
         return nullptr;
-    }
-    return parent;
+    return parent.detach();
 }
 
 }  // namespace

@@ -14,16 +14,14 @@ FPath* copyOfFolderPath(const FPath* path)
 }
 }  // namespace
 
+FolderStackEntry::FolderStackEntry(FPath* path, int32_t id) : path(CmRef<FPath>::adopt(path)), id(id) {}
+
 FolderStackEntry::FolderStackEntry(const FolderStackEntry& other)
-    : CmObject(other), path(copyOfFolderPath(other.path)), id(other.id)
+    : CmObject(other), path(CmRef<FPath>::adopt(copyOfFolderPath(other.path.get()))), id(other.id)
 {
 }
 
-FolderStackEntry::~FolderStackEntry()
-{
-    if (path)
-        path->release();
-}
+FolderStackEntry::~FolderStackEntry() = default;
 
 FolderStack::FolderStack() : CmArray(0, 10)
 {
@@ -33,16 +31,15 @@ FolderStack::FolderStack() : CmArray(0, 10)
 
 FolderStack::FolderStack(const FPath& folder) : FolderStack()
 {
-    FPath* level = copyOfFolderPath(&folder);
+    CmRef<FPath> level = CmRef<FPath>::adopt(copyOfFolderPath(&folder));
     if (!level)
         return;
     for (;;)
     {
-        insertAt(1, new Entry(copyOfFolderPath(level), -1));
+        insertAt(1, new Entry(copyOfFolderPath(level.get()), -1));
         if (level->isRoot() || !level->ascend())
             break;
     }
-    level->release();
 }
 
 FolderStack::FolderStack(const FolderStack& other) : CmArray(0, 10)
@@ -62,7 +59,7 @@ void FolderStack::pushChild(const char* name, int16_t type)
     Entry* last = lastEntry();
     if (!last || !last->path)
         return;
-    FPath* child = copyOfFolderPath(last->path);
+    FPath* child = copyOfFolderPath(last->path.get());
     child->descend(name, type);
     add(new Entry(child, -1));
 }

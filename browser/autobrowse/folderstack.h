@@ -11,6 +11,7 @@
 
 #include "base/containers/arrays/cmarray.h"
 #include "base/object/cmobject.h"
+#include "base/object/cmref.h"
 
 class FPath;
 
@@ -22,12 +23,12 @@ class FolderStackEntry : public CmObject
 public:
     FolderStackEntry() = default;
     // Adopts path (may be null).
-    FolderStackEntry(FPath* path, int32_t id) : path(path), id(id) {}
+    FolderStackEntry(FPath* path, int32_t id);
     FolderStackEntry(const FolderStackEntry& other);
     FolderStackEntry& operator=(const FolderStackEntry&) = delete;
     ~FolderStackEntry() override;
 
-    FPath* path = nullptr;
+    CmRef<FPath> path;
     int32_t id = -1;
 };
 

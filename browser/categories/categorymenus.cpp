@@ -1,5 +1,6 @@
 #include "browser/categories/categorymenus.h"
 
+#include "base/object/cmref.h"
 #include "engine/categories/patchcategorynames.h"
 #include "gui/menus/umenu.h"
 
@@ -46,9 +47,9 @@ void buildCategoryMenu(UMenu* menu, CmObject* target, bool withSubMenus, bool wi
             menu->addCommandItem(name, k, target);
             continue;
         }
-        auto* sub = new UMenu(name);
-        buildSubCategoryMenu(sub, k, target, k * kCategoryMenuTagStride, withAll);
-        if (!menu->appendItem(sub))
-            sub->release();
+        CmRef<UMenu> sub = CmRef<UMenu>::adopt(new UMenu(name));
+        buildSubCategoryMenu(sub.get(), k, target, k * kCategoryMenuTagStride, withAll);
+        if (menu->appendItem(sub.get()))
+            (void)sub.detach();  // the menu holds it now
     }
 }

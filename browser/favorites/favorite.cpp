@@ -49,11 +49,8 @@ bool Favorite::readFromAttributes(FAttributes& attributes)
     attributes.getString(kFavoriteNameKey, text);
     name.assignCString(text.text());
     path.reset();
-    if (CmObject* object = attributes.getObject(kFavoritePathKey, "FPath"))
-    {
-        if (FPath* stored = cmCast<FPath>(object))
-            path = CmRef<FPath>::retain(stored);
-        object->release();
-    }
+    CmRef<CmObject> object = CmRef<CmObject>::adopt(attributes.getObject(kFavoritePathKey, "FPath"));
+    if (FPath* stored = cmCast<FPath>(object.get()))
+        path = CmRef<FPath>::retain(stored);
     return true;
 }

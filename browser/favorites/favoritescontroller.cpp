@@ -88,12 +88,11 @@ void FavoritesController::fillMenu(CmObject* target, UMenu* menu, GTreeEntry* en
                 leaves.push_back(child);
             continue;
         }
-        auto* subMenu = new UMenu(child->getName(), menu->getFlags() & UMenuItem::kNoMnemonics);
-        if (!menu->appendItem(subMenu))
-        {
-            subMenu->release();
+        CmRef<UMenu> made =
+            CmRef<UMenu>::adopt(new UMenu(child->getName(), menu->getFlags() & UMenuItem::kNoMnemonics));
+        if (!menu->appendItem(made.get()))
             continue;
-        }
+        UMenu* subMenu = made.detach();  // the menu holds it now
         addedFolder = true;
         if (child->countChildren() == 0)
             subMenu->addCommandItem("<Empty>", 0)->setEnabled(false);
@@ -221,14 +220,13 @@ UView* FavoritesController::createView(FViewNode* node, UIDescription*)
     const URect rect = node->getRect();
     auto* view = new GTreeView(rect, informer, options, kFavoritesTreeScrollOptions, kFavoritesTreeHeaderHeight);
     editController = CmRef<GEditController>::adopt(new GEditController);
-    auto* unit = new GEditUnitController;
-    if (editController->addUnit(unit))
+    CmRef<GEditUnitController> made = CmRef<GEditUnitController>::adopt(new GEditUnitController);
+    if (editController->addUnit(made.get()))
     {
+        GEditUnitController* unit = made.detach();  // the edit controller holds it now
         if (GTreeViewer* viewer = view->getTreeViewer())
             unit->addViewer(viewer);
     }
-    else
-        unit->release();
     return view;
 }
 

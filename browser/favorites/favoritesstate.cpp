@@ -4,6 +4,7 @@
 #include "appframework/trees/gtreeentry.h"
 #include "appframework/viewers/gtreeviewerbase.h"
 #include "base/object/cmcast.h"
+#include "base/object/cmref.h"
 #include "browser/favorites/favorite.h"
 #include "browser/favorites/favoritesinformer.h"
 #include "gui/menus/ucommandmenuitem.h"
@@ -13,28 +14,20 @@
 
 namespace
 {
-// Plain pointers: a program that never saves its favourites leaves them to
+// Never destroyed: a program that never saves its favourites leaves them to
 // the end of the process, where the menu must not outlive the menu
 // framework's own statics.
 struct FavoritesState
 {
-    GTree* tree = nullptr;
-    FavoritesInformer* informer = nullptr;
-    UMenu* menu = nullptr;
+    CmRef<GTree> tree;
+    CmRef<FavoritesInformer> informer;
+    CmRef<UMenu> menu;
 };
 
 FavoritesState& favoritesState()
 {
-    static FavoritesState state;
+    static FavoritesState& state = *new FavoritesState;
     return state;
-}
-
-template<typename T>
-void releaseFavoritesObject(T*& object)
-{
-    if (object)
-        object->release();
-    object = nullptr;
 }
 
 // Tree flag: new entries own the favourite handed to them.
@@ -48,16 +41,16 @@ void ensureFavorites()
     FavoritesState& state = favoritesState();
     if (state.tree)
         return;
-    state.tree = new GTree(favorites::kRootName, nullptr, kFavoritesTreeFlags);
-    state.informer = new FavoritesInformer(state.tree);
-    if (!FXmlArchive::loadObjectFromFile(favorites::kSettingsName, favorites::kSettingsRoot, state.tree))
+    state.tree = CmRef<GTree>::adopt(new GTree(favorites::kRootName, nullptr, kFavoritesTreeFlags));
+    state.informer = CmRef<FavoritesInformer>::adopt(new FavoritesInformer(state.tree.get()));
+    if (!FXmlArchive::loadObjectFromFile(favorites::kSettingsName, favorites::kSettingsRoot, state.tree.get()))
     {
         GTreeEntry* root = state.tree->getRoot();
         state.tree->insertFolder(root, "Samples", -1);
         state.tree->insertFolder(root, "Instruments", -1);
     }
     if (!state.menu)
-        state.menu = new UMenu(favorites::kMenuTitle, kFavoritesMenuFlags);
+        state.menu = CmRef<UMenu>::adopt(new UMenu(favorites::kMenuTitle, kFavoritesMenuFlags));
 }
 
 bool releaseFavoritesTree()
@@ -66,12 +59,13 @@ bool releaseFavoritesTree()
     bool saved = true;
     if (state.tree)
     {
-        saved = FXmlArchive::saveObjectToFile(favorites::kSettingsName, favorites::kSettingsRoot, state.tree, false);
+        saved =
+            FXmlArchive::saveObjectToFile(favorites::kSettingsName, favorites::kSettingsRoot, state.tree.get(), false);
         // The informer holds the tree: it goes first.
-        releaseFavoritesObject(state.informer);
-        releaseFavoritesObject(state.tree);
+        state.informer = nullptr;
+        state.tree = nullptr;
     }
-    releaseFavoritesObject(state.menu);
+    state.menu = nullptr;
     return saved;
 }
 
@@ -92,17 +86,17 @@ UMenuItem* addFavorite(CmObject* target, FPath* path)
 
 GTree* getFavoritesTree()
 {
-    return favoritesState().tree;
+    return favoritesState().tree.get();
 }
 
 FavoritesInformer* getFavoritesInformer()
 {
-    return favoritesState().informer;
+    return favoritesState().informer.get();
 }
 
 UMenu* getFavoritesMenu()
 {
-    return favoritesState().menu;
+    return favoritesState().menu.get();
 }
 
 GTreeEntry* getFavoritesFocusEntry()

@@ -29,10 +29,6 @@ protected:
     ~IImportItem() = default;
 };
 
-// The object's IImportItem face with one interface reference for the caller
-// (release it), or null when it offers none.
-IImportItem* queryImportItem(CmObject* object);
-
 // The base of the import item classes: a CmObject with an IImportItem face
 // and two counts. Containers hold the object through its object count
 // (incrementRefCount / decrementRefCount). The FUnknown add-reference and

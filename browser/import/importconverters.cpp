@@ -5,6 +5,7 @@
 
 #include "appframework/application/gselection.h"
 #include "base/object/cmcast.h"
+#include "base/object/cmref.h"
 #include "base/text/cmstring.h"
 #include "browser/import/importitems.h"
 #include "browser/import/pathimportitem.h"
@@ -52,11 +53,8 @@ bool PSelectionToImportItems::canConvert(CmObject* object)
     {
         if (node->element->isKindOf("FolderNode"))
             return true;
-        if (IImportItem* face = queryImportItem(node->element))
-        {
-            face->release();
+        if (cmQuery<IImportItem>(node->element))
             return true;
-        }
     }
     return false;
 }

@@ -83,11 +83,3 @@ int32_t ImportItemObject::release()
         decrementRefCount();
     return left;
 }
-
-IImportItem* queryImportItem(CmObject* object)
-{
-    void* face = nullptr;
-    if (!object || object->queryInterface(IImportItem::iid, &face) != kResultOk)
-        return nullptr;
-    return static_cast<IImportItem*>(face);
-}

@@ -66,11 +66,8 @@ ImportItems* ImportItems::ImportItemsFromObjects(const CmContainer& objects)
         CmObject* object = iterator->next();
         if (!object)
             continue;
-        if (IImportItem* face = queryImportItem(object))
-        {
-            face->release();
+        if (cmQuery<IImportItem>(object))
             list->add(object);
-        }
         else if (auto* folder = cmCast<FolderNode>(object))
         {
             if (FPath* path = folder->getPath())
@@ -128,11 +125,8 @@ int32_t ImportItems::getSampleCount() const
     int32_t count = 0;
     for (auto* node = items.getHead(); node; node = node->next)
     {
-        if (IImportItem* face = queryImportItem(node->element))
-        {
+        if (CmRef<IImportItem> face = cmQuery<IImportItem>(node->element))
             count += face->getSampleCount();
-            face->release();
-        }
     }
     return count;
 }
@@ -144,9 +138,9 @@ void ImportItems::removeItemsWithout(const FUID& iid)
         CmObject* object = node->element;
         node = node->next;
         void* face = nullptr;
-        if (object->queryInterface(iid, &face) == kResultOk && face)
-            static_cast<FUnknown*>(face)->release();
-        else
+        const bool offered = object->queryInterface(iid, &face) == kResultOk && face;
+        CmRef<FUnknown> query = CmRef<FUnknown>::adopt(offered ? static_cast<FUnknown*>(face) : nullptr);
+        if (!offered)
             items.removeObject(object);
     }
 }
@@ -193,13 +187,13 @@ bool ImportItems::performImport(ImportOptions& options)
     {
         if (!remaining.contains(node->element))
             continue;
-        IImportItem* face = queryImportItem(node->element);
+        CmRef<IImportItem> face = cmQuery<IImportItem>(node->element);
         if (!face)
             continue;
         passedOn.removeAll();
         if (face->importItems(remaining, passedOn, options))
             imported = true;
-        face->release();
+        face = nullptr;
         if (passedOn.isEmpty() || sameImportElements(passedOn, remaining))
             break;
         remaining.removeAll();

@@ -23,7 +23,7 @@ void collectPathImportFolderFiles(FPath& folder, CmContainer& paths)
     FFileSystem* fileSystem = FFileSystem::instance;
     if (!fileSystem)
         return;
-    FFileIterator* iterator = fileSystem->newIterator(folder, 0);
+    CmRef<FFileIterator> iterator = CmRef<FFileIterator>::adopt(fileSystem->newIterator(folder, 0));
     if (!iterator)
         return;
     while (FPath* entry = iterator->next())
@@ -36,7 +36,6 @@ void collectPathImportFolderFiles(FPath& folder, CmContainer& paths)
             copy->decrementRefCount();
         }
     }
-    iterator->release();
 }
 
 }  // namespace

@@ -64,9 +64,6 @@ BrowseTree::BrowseTree(int32_t index, const char* controllerName, const char* pa
     : path(pathText ? pathText : ""), index(index)
 {
     keptEntries.setOwnership(CmContainer::kShared);
-    // The extra roots are held by their interface count, the count the
-    // tree's entries release (see buildRootChildren).
-    extraRoots.setOwnership(CmContainer::kNotOwned);
     groupName.printf("%s %d", controllerName ? controllerName : "", index);
 }
 
@@ -77,26 +74,14 @@ BrowseTree::BrowseTree(const BrowseTree& other)
       showArchiveList(other.showArchiveList), rootsBuilt(other.rootsBuilt), sorted(other.sorted), title(other.title),
       index(other.index), groupName(other.groupName)
 {
-    for (int32_t i = 0; i < extraRoots.getCount(); ++i)
-        static_cast<BrowserNode*>(extraRoots.at(i))->addRef();
 }
 
-BrowseTree::~BrowseTree()
-{
-    releaseExtraRoots();
-}
-
-void BrowseTree::releaseExtraRoots()
-{
-    for (int32_t i = 0; i < extraRoots.getCount(); ++i)
-        static_cast<BrowserNode*>(extraRoots.at(i))->release();
-    extraRoots.removeAll();
-}
+BrowseTree::~BrowseTree() = default;
 
 void BrowseTree::reset()
 {
     keptEntries.removeAll();
-    releaseExtraRoots();
+    extraRoots.clear();
     path = "";
     showDrives = false;
     showArchiveList = false;
@@ -106,7 +91,7 @@ void BrowseTree::reset()
 void BrowseTree::addExtraRoot(BrowserNode* node)
 {
     if (node)
-        extraRoots.add(node);
+        extraRoots.push_back(CmRef<BrowserNode>::adopt(node));
 }
 
 // ----- persistent state ---------------------------------------------------------------
@@ -231,7 +216,7 @@ void BrowseTree::restoreRootEntries(GTreeEntry* rootEntry)
 void BrowseTree::buildRootChildren(CmContainer& children, BrowserNode* rootNode)
 {
     rootsBuilt = true;
-    if (!showDrives || extraRoots.getCount() > 0)
+    if (!showDrives || !extraRoots.empty())
     {
         // An entry owns the interface count of its node and releases it when
         // it goes (on a switch or a rebuild): each extra root gets one for
@@ -240,11 +225,8 @@ void BrowseTree::buildRootChildren(CmContainer& children, BrowserNode* rootNode)
         // with.
         const int16_t mode = children.getOwnership();
         children.setOwnership(CmContainer::kShared);
-        for (int32_t i = 0; i < extraRoots.getCount(); ++i)
-        {
-            static_cast<BrowserNode*>(extraRoots.at(i))->addRef();
-            children.add(extraRoots.at(i));
-        }
+        for (const CmRef<BrowserNode>& extra : extraRoots)
+            children.add(CmRef<BrowserNode>(extra).detach());
         children.setOwnership(mode);
     }
     else

@@ -22,9 +22,11 @@
 // Main (GUI) thread only.
 
 #include <cstdint>
+#include <vector>
 
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmobject.h"
+#include "base/object/cmref.h"
 #include "base/text/fstring.h"
 
 class BrowserController;
@@ -124,16 +126,17 @@ public:
     bool isSorted() const { return sorted; }
     void setSorted(bool on) { sorted = on; }
     const CmLinkedList& getKeptEntries() const { return keptEntries; }
-    const CmLinkedList& getExtraRoots() const { return extraRoots; }
+    const std::vector<CmRef<BrowserNode>>& getExtraRoots() const { return extraRoots; }
 
 private:
     GTreeEntry* findKeptEntryForPath(FPath* volumePath) const;
     GTreeEntry* findKeptEntryOfMissingFolder() const;
     void addDriveNode(CmContainer& children, BrowserNode* rootNode, FPath* volumePath);
-    void releaseExtraRoots();
 
     CmLinkedList keptEntries;
-    CmLinkedList extraRoots;
+    // Held by their interface count, the count the tree's entries release
+    // (see buildRootChildren).
+    std::vector<CmRef<BrowserNode>> extraRoots;
     FString path;
     FString folderEntry;
     int32_t treeScrollX = 0;

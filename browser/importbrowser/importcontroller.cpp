@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "appframework/application/gselection.h"
-#include "appframework/commands/gaction.h"
-#include "appframework/commands/gcommandmanager.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gcommandmanager.h"
 #include "appframework/trees/gtree.h"
 #include "appframework/trees/gtreeentry.h"
 #include "appframework/viewers/gfolderviewer.h"
@@ -138,15 +138,13 @@ ImportController::ImportController(VstSampler* previewSampler, const char* contr
                                            {&browserfiletypes::rexFile(), &browserfiletypes::rex2File()}};
     for (const auto& members : kGroups)
     {
-        auto* group = new CmLinkedList;
+        CmRef<CmLinkedList> group = CmRef<CmLinkedList>::adopt(new CmLinkedList);
         for (const FFileType* type : members)
             for (int32_t i = 0; i < countFileTypes(); ++i)
                 if (getFileType(i) == type)
                     group->add(getFileType(i));
         if (group->getCount() > 0)
-            addFileTypeGroup(group);
-        else
-            group->release();
+            addFileTypeGroup(group.detach());
     }
 
     if (FNFileSystem* fileSystem = FNFileSystem::getNative())
@@ -270,8 +268,6 @@ ImportController::~ImportController()
     if (FNFileSystem* fileSystem = FNFileSystem::getNative())
         fileSystem->removeListener(this);
     setCurrentSampleNode(nullptr);
-    if (discController)
-        static_cast<CmObject*>(discController)->release();
     discController = nullptr;
     saveSettings();
     if (currentImportController == this)
@@ -316,7 +312,7 @@ IController* ImportController::getSubController(const char* subName)
     if (CmObject::isSameName(subName, "favorites"))
         return &favorites;
     if (CmObject::isSameName(subName, "disc"))
-        return discController;
+        return cmCast<DiscImportController>(discController.get());
     return BrowserController::getSubController(subName);
 }
 
@@ -345,11 +341,8 @@ void ImportController::startPreview()
 void ImportController::setCurrentSampleNode(ISampleNode* node)
 {
     if (currentSampleNode)
-    {
         currentSampleNode->endPreview(sampler);
-        currentSampleNode->release();
-    }
-    currentSampleNode = node;
+    currentSampleNode.reset(node);
 }
 
 bool ImportController::fillSampleInfo(SampleInfo& info)
@@ -377,19 +370,13 @@ void ImportController::selectionChanged(BrowserNode* node, CmObject* viewer, boo
 
     if (!inFolderViewer || !getTree())
         return;
-    void* face = nullptr;
-    if (node && node->queryInterface(ISampleNode::iid, &face) != kResultOk)
-        face = nullptr;
-    auto* answer = static_cast<ISampleNode*>(face);
+    CmRef<ISampleNode> answer = cmQuery<ISampleNode>(node);
     if (answer && answer == currentSampleNode)
-    {
-        answer->release();
         return;
-    }
     if (!answer && !currentSampleNode)
         return;
-    setCurrentSampleNode(answer);
-    if (!answer)
+    setCurrentSampleNode(answer.detach());
+    if (!currentSampleNode)
     {
         shownSampleName = "";
         sampleInfo.showSampleInfo(nullptr, nullptr);

@@ -24,6 +24,7 @@
 #include <cstdint>
 
 #include "base/containers/arrays/cmarray.h"
+#include "base/object/cmref.h"
 #include "browser/favorites/favoritescontroller.h"
 #include "browser/importbrowser/sampleinfocontroller.h"
 #include "browser/window/browsercontroller.h"
@@ -117,7 +118,7 @@ public:
 
     // ----- fields ------------------------------------------------------------------------------
     VstSampler* getSampler() const { return sampler; }
-    ISampleNode* getCurrentSampleNode() const { return currentSampleNode; }
+    ISampleNode* getCurrentSampleNode() const { return currentSampleNode.get(); }
     SampleInfoController& getSampleInfo() { return sampleInfo; }
     FavoritesController& getFavorites() { return favorites; }
     URadioValueGroup& getTreeSelector() { return treeSelector; }
@@ -177,12 +178,12 @@ private:
     ImportHostFace importFace{*this};
     SampleInfoController sampleInfo;
     VstSampler* sampler = nullptr;
-    ISampleNode* currentSampleNode = nullptr;
+    CmRef<ISampleNode> currentSampleNode;
     bool playing = false;
     URadioValueGroup treeSelector;
     CmArray browseTrees;
     int32_t currentTree = -1;
-    DiscImportController* discController = nullptr;
+    CmRef<CmObject> discController;  // a DiscImportController
     FavoritesController favorites;
     FString shownSampleName;
 };

@@ -1,5 +1,6 @@
 #include "browser/importbrowser/importnodefilter.h"
 
+#include "base/object/cmref.h"
 #include "browser/archives/archiveroot.h"
 #include "browser/filetypes/browserfiletypes.h"
 #include "browser/nodes/browsernode.h"
@@ -42,12 +43,11 @@ bool ImportNodeFilter::acceptsCategoryOf(BrowserNode* node)
 {
     if (category < 0)
         return true;
-    if (ICategoryNode* categoryNode = queryCategoryNode(node))
+    if (CmRef<ICategoryNode> categoryNode = cmQuery<ICategoryNode>(node))
     {
         int16_t nodeCategory = 0;
         int16_t nodeSubCategory = 0;
         const bool known = categoryNode->getCategory(nodeCategory, nodeSubCategory);
-        categoryNode->release();
         return known && nodeCategory == category && (subCategory < 0 || subCategory == nodeSubCategory);
     }
     return node->isClass("ArchiveRoot") && static_cast<ArchiveRoot*>(node)->hasCategory(category, subCategory);

@@ -104,8 +104,8 @@ void keepProgramCopy(FNPath& path)
     copy.makeUnique();
     int32_t error = 0;
     FPath* copied = fileSystem->copyFile(path, copy, nullptr, &error);
-    if (copied && copied != &copy)
-        copied->release();
+    // The copy's path comes back counted unless it is the one passed in.
+    CmRef<FPath> counted = CmRef<FPath>::adopt(copied != &copy ? copied : nullptr);
 }
 
 // Walks the folder's tree; each entry goes to visit, stopping on cancel.
@@ -175,11 +175,8 @@ void ImportController::buildContextMenu(UContextMenu* menu, CmObject* viewer, GS
         }
         if (!native)
             native = programNativePath(element) != nullptr;
-        if (ICategoryNode* category = queryCategoryNode(element))
-        {
-            category->release();
+        if (cmQuery<ICategoryNode>(element))
             target = true;
-        }
     }
     if (!folder && !target)
         return;
@@ -214,11 +211,11 @@ void ImportController::assignToCategory(CmContainer& selection, CategoryPair pai
         {
             CmObject* element = selection.at(i);
             auto* node = cmCast<BrowserNode>(element);
-            if (ICategoryNode* category = queryCategoryNode(element))
+            if (CmRef<ICategoryNode> category = cmQuery<ICategoryNode>(element))
             {
                 progress.show(node ? node->getName().text() : "");
                 category->setCategory(pair.category, pair.subCategory);
-                category->release();
+                category = nullptr;
                 changed.add(element);
                 continue;
             }

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "appframework/commands/gcommand.h"
-#include "appframework/commands/gcommandmanager.h"
+#include "gui/commands/gcommand.h"
+#include "gui/commands/gcommandmanager.h"
 #include "base/containers/cmcontainer.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"

@@ -5,8 +5,9 @@
 
 #include "base/containers/arrays/cmarray.h"
 #include "base/object/cmcast.h"
-#include "io/settings/defaults/fdefaultpool.h"
-#include "io/settings/defaults/fdefaults.h"
+#include "base/object/cmref.h"
+#include "base/settings/defaults/fdefaultpool.h"
+#include "base/settings/defaults/fdefaults.h"
 #include "base/text/ulanguageinfo.h"
 #include "browser/nodes/iimporthost.h"
 #include "browser/nodes/noderef.h"
@@ -76,11 +77,9 @@ bool FolderNode::startUp()
     neverShown.setOwnership(CmContainer::kOwned);
     for (const char* text : {"/automount", "/automount/static"})
     {
-        FNPath* path = new FNPath(FNPath::FNPathFromNative(text, FPath::kFile));
-        if (neverShown.containsEqual(path))
-            path->release();
-        else
-            neverShown.add(path);
+        CmRef<FNPath> path = CmRef<FNPath>::adopt(new FNPath(FNPath::FNPathFromNative(text, FPath::kFile)));
+        if (!neverShown.containsEqual(path.get()))
+            neverShown.add(path.detach());
     }
     return true;
 }
@@ -91,7 +90,7 @@ void FolderNode::createChildren(CmContainer& children)
     FFileSystem* fileSystem = FFileSystem::instance;
     if (!path || !path->isFolder() || !fileSystem)
         return;
-    FFileIterator* iterator = fileSystem->newIterator(*path, 0);
+    CmRef<FFileIterator> iterator = CmRef<FFileIterator>::adopt(fileSystem->newIterator(*path, 0));
     if (!iterator)
         return;
     const CmArray& neverShown = getNeverShownPaths();
@@ -107,7 +106,6 @@ void FolderNode::createChildren(CmContainer& children)
         if (children.getOwnership() == CmContainer::kShared)
             node->decrementRefCount();
     }
-    iterator->release();
 }
 
 void FolderNode::updateDisplayName()
@@ -216,8 +214,8 @@ bool FolderNode::acceptDrop(CmContainer* objects)
                 else if (FPath* result = fileSystem->copyFile(*from, to, nullptr, nullptr))
                 {
                     done = true;
-                    if (result != &to)
-                        result->release();
+                    // A result other than the target passed in comes counted.
+                    CmRef<FPath> counted = CmRef<FPath>::adopt(result != &to ? result : nullptr);
                 }
                 if (done)
                 {

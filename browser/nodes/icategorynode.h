@@ -21,7 +21,3 @@ public:
 protected:
     ~ICategoryNode() = default;
 };
-
-// The object's ICategoryNode with a reference for the caller (release it),
-// or null for a null object or one that does not answer the interface.
-ICategoryNode* queryCategoryNode(CmObject* object);

@@ -30,9 +30,5 @@ void RootNode::nodeChanged(BrowserNode*) {}
 
 CmRef<IImportHost> RootNode::queryImportController() const
 {
-    CmObject* controller = getObject("ImportController");
-    void* face = nullptr;
-    if (!controller || controller->queryInterface(IImportHost::iid, &face) != kResultOk)
-        return nullptr;
-    return CmRef<IImportHost>::adopt(static_cast<IImportHost*>(face));
+    return cmQuery<IImportHost>(getObject("ImportController"));
 }

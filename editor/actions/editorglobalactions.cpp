@@ -7,12 +7,12 @@
 #include <cstring>
 
 #include "editor/actions/editoractionnames.h"
+#include "editor/main/editoractions.h"
+#include "editor/main/editorfileoperations.h"
 #include "editor/main/vexoraeditor.h"
 #include "engine/sampler/ivseditor.h"
 #include "engine/sampler/vstsampler.h"
 #include "gui/alerts/ualert.h"
-#include "gui/dialogs/ucommondialog.h"
-#include "plugin/system/documentlauncher.h"
 
 namespace
 {
@@ -53,34 +53,36 @@ constexpr const char* kHistoryDocument = "what_is_new_Orvelune.pdf";
 
 }  // namespace
 
-bool VexoraEditor::performGlobalAction(const char* category, const char* name)
+EditorActions::EditorActions(VexoraEditor& editor) : editor(editor), sampler(editor.getSampler()) {}
+
+bool EditorActions::performGlobalAction(const char* category, const char* name)
 {
     if (!editorActionIs(category, "Global") || !name)
         return false;
-    EditorBusyScope busyScope(this);
+    EditorBusyScope busyScope(&editor);
     if (editorActionIs(name, "Clear All"))
     {
         if (UAlert::showCautionAlert("Are you sure you want to clear all Programs?", "Clear All", "Cancel") == 1)
-            clearAllPrograms();
+            editor.getFiles().clearAllPrograms();
         return true;
     }
     if (editorActionIs(name, "Clear Current Program"))
     {
         if (UAlert::showCautionAlert("Are you sure you want to clear the current Program?", "Clear Current",
                                      "Cancel") == 1)
-            clearProgram(nullptr, true);
+            editor.getFiles().clearProgram(nullptr, true);
         return true;
     }
     for (const BankExport& entry : kBankExports)
         if (editorActionIs(name, entry.name))
         {
-            exportBank(entry.sixteen, entry.withSamples, entry.perProgram);
+            editor.getFiles().exportBank(entry.sixteen, entry.withSamples, entry.perProgram);
             return true;
         }
     for (const WebPage& page : kWebPages)
         if (editorActionIs(name, page.name))
         {
-            openWebPage(page.url);
+            editor.openWebPage(page.url);
             return true;
         }
     if (editorActionIs(name, "Save as Default Bank"))
@@ -89,42 +91,22 @@ bool VexoraEditor::performGlobalAction(const char* category, const char* name)
             sampler->saveDefaultBank();
     }
     else if (editorActionIs(name, "Save Content File"))
-        exportArchive(false);
+        editor.getFiles().exportArchive(false);
     else if (editorActionIs(name, "Save Content File (16 CH Programs)"))
-        exportArchive(true);
+        editor.getFiles().exportArchive(true);
     else if (editorActionIs(name, "Search in Directories"))
-        searchInDirectories(sampler ? sampler->getSelectedSample() : nullptr, true);
+        editor.searchInDirectories(sampler ? sampler->getSelectedSample() : nullptr, true);
     else if (editorActionIs(name, "Repair FXP"))
-        repairProgramFiles();
+        editor.getFiles().repairProgramFiles();
     else if (editorActionIs(name, "Help"))
-        showManual();
+        editor.showManual();
     else if (editorActionIs(name, "History"))
-        openManualDocument(kHistoryDocument);
+        editor.openManualDocument(kHistoryDocument);
     else if (editorActionIs(name, "About"))
-        showAbout();
+        editor.showAbout();
     else if (editorActionIs(name, "About Content"))
-        showContentInfo();
+        editor.showContentInfo();
     else
         return false;
-    return true;
-}
-
-bool VexoraEditor::openWebPage(const char* url)
-{
-    return openUrl(url);
-}
-
-bool VexoraEditor::openManualDocument(const char* fileName)
-{
-    return openDocumentation(fileName, nullptr);
-}
-
-bool VexoraEditor::askForText(const char* title, const char* prompt, const char* initialText, FTypes::String& text)
-{
-    FTypes::String answer;
-    if (!UCommonDialog::runInputDialog(title, prompt, initialText, answer, false))
-        return false;
-    answer.trimWhitespace();
-    text = answer;
     return true;
 }

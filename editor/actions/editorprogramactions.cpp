@@ -11,6 +11,8 @@
 // layout commands start.
 
 #include "editor/actions/editoractionnames.h"
+#include "editor/main/editoractions.h"
+#include "editor/main/editorfileoperations.h"
 #include "editor/main/vexoraeditor.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/sampler/ivseditor.h"
@@ -119,11 +121,11 @@ private:
 
 }  // namespace
 
-void VexoraEditor::createKeySwitches(VstSamplerPatch* patch, bool perSample)
+void EditorActions::createKeySwitches(VstSamplerPatch* patch, bool perSample)
 {
     if (VstSamplerClipboard* clipboard = sampler ? sampler->getClipboard() : nullptr)
         clipboard->copyProgram(patch);
-    const int32_t selectedKey = getPasteKey();
+    const int32_t selectedKey = editor.getPasteKey();
     KeySwitchWriter writer(selectedKey < 0 ? 1 : selectedKey, perSample);
     if (patch->getChildCount() == 0)
         writer.writeZones(patch, true);
@@ -131,28 +133,28 @@ void VexoraEditor::createKeySwitches(VstSamplerPatch* patch, bool perSample)
         writer.writeFolder(patch->getChild(k));
     if (VstSamplerVoices* voices = sampler ? sampler->getVoices() : nullptr)
         voices->patchChanged(patch->getProgram());
-    refreshKeyboardMarks(true);
-    changed(kSelectedZoneChanged);
+    editor.refreshKeyboardMarks(true);
+    editor.changed(IVsEditor::kSelectedZoneChanged);
 }
 
-void VexoraEditor::searchAndReplaceInFileNames(VstSamplerPatch* patch)
+void EditorActions::searchAndReplaceInFileNames(VstSamplerPatch* patch)
 {
     FTypes::String search;
     FTypes::String replacement;
-    if (!askForText(kSearchReplaceTitle, "Search", "", search) ||
-        !askForText(kSearchReplaceTitle, "Replace By", "", replacement))
+    if (!editor.askForText(kSearchReplaceTitle, "Search", "", search) ||
+        !editor.askForText(kSearchReplaceTitle, "Replace By", "", replacement))
         return;
     const bool names = UAlert::showCautionAlert("Replace in Sample Name too?", "Yes", "No") == 1;
     patch->replaceInSamplePaths(search.text(), replacement.text(), names, true);
-    update(kCurrentProgramChanged);
+    editor.update(IVsEditor::kCurrentProgramChanged);
 }
 
-void VexoraEditor::muteFolders(VstSamplerPatch* patch, bool mute)
+void EditorActions::muteFolders(VstSamplerPatch* patch, bool mute)
 {
     // Typed on the keyboard with folders selected in the program tree: the
     // selected folders beside the first of them.
     VstSamplerPatch* program = patch->getProgram();
-    VstSamplerPatch* selected = outsideCommand && program ? program->findSelectedChild() : nullptr;
+    VstSamplerPatch* selected = editor.isOutsideCommand() && program ? program->findSelectedChild() : nullptr;
     VstSamplerPatch* root = sampler ? sampler->getRootPatch() : nullptr;
     auto apply = [&](VstSamplerPatch* folder)
     {
@@ -171,7 +173,7 @@ void VexoraEditor::muteFolders(VstSamplerPatch* patch, bool mute)
             apply(folder);
 }
 
-void VexoraEditor::unmuteAllFolders(VstSamplerPatch* target)
+void EditorActions::unmuteAllFolders(VstSamplerPatch* target)
 {
     VstSamplerPatch* parent = target->getParent();
     if (!parent)
@@ -193,7 +195,7 @@ void VexoraEditor::unmuteAllFolders(VstSamplerPatch* target)
     actionSetOwnZonesMuted(parent, false);
 }
 
-void VexoraEditor::soloFolder(VstSamplerPatch* target)
+void EditorActions::soloFolder(VstSamplerPatch* target)
 {
     VstSamplerPatch* program = target->getProgram();
     UController* controller = UController::get();
@@ -216,19 +218,19 @@ void VexoraEditor::soloFolder(VstSamplerPatch* target)
     actionShowFoldersAbove(target, program);
 }
 
-bool VexoraEditor::performProgramAction(VstSamplerPatch* patch, const char* category, const char* name)
+bool EditorActions::performProgramAction(VstSamplerPatch* patch, const char* category, const char* name)
 {
     if (!editorActionIs(category, "Program") || !name || !patch)
         return false;
-    EditorBusyScope busyScope(this);
-    const int32_t selectedKey = getPasteKey();
-    keySwitchKey = int16_t(selectedKey < 0 ? kProgramActionKey : selectedKey);
+    EditorBusyScope busyScope(&editor);
+    const int32_t selectedKey = editor.getPasteKey();
+    editor.setKeySwitchKey(int16_t(selectedKey < 0 ? kProgramActionKey : selectedKey));
 
     // The targets of the commands that follow the program tree's selection
     // when typed: the selected folder, for some only while the program
     // itself is not selected.
     VstSamplerPatch* program = patch->getProgram();
-    VstSamplerPatch* selectedFolder = outsideCommand && program ? program->findSelectedChild() : nullptr;
+    VstSamplerPatch* selectedFolder = editor.isOutsideCommand() && program ? program->findSelectedChild() : nullptr;
     VstSamplerPatch* redirected = selectedFolder ? selectedFolder : patch;
     VstSamplerPatch* redirectedUnselected = selectedFolder && !program->isFolderSelected() ? selectedFolder : patch;
     VstSamplerClipboard* clipboard = sampler ? sampler->getClipboard() : nullptr;
@@ -241,8 +243,8 @@ bool VexoraEditor::performProgramAction(VstSamplerPatch* patch, const char* cate
         if (editorActionIs(name, entry.name))
         {
             patch->setRootKeys(entry.mode, true);
-            update(kSelectedZoneChanged);
-            changed(kCurrentProgramChanged);
+            editor.update(IVsEditor::kSelectedZoneChanged);
+            editor.changed(IVsEditor::kCurrentProgramChanged);
             return true;
         }
 
@@ -258,7 +260,7 @@ bool VexoraEditor::performProgramAction(VstSamplerPatch* patch, const char* cate
     Refresh refresh = Refresh::kNotify;
     if (editorActionIs(name, "Load Folder") || editorActionIs(name, "Load Program"))
     {
-        loadProgramFiles(patch, editorActionIs(name, "Load Folder"));
+        editor.getFiles().loadProgramFiles(patch, editorActionIs(name, "Load Folder"));
         refresh = Refresh::kUpdate;
     }
     else if (editorActionIs(name, "Rename"))
@@ -266,8 +268,8 @@ bool VexoraEditor::performProgramAction(VstSamplerPatch* patch, const char* cate
         FTypes::String text;
         const bool isProgram = sampler && redirectedUnselected->getParent() == sampler->getRootPatch();
         refresh = Refresh::kNone;
-        if (askForText("Rename To...", isProgram ? "Program Name" : "Folder Name", redirectedUnselected->getNameText(),
-                       text))
+        if (editor.askForText("Rename To...", isProgram ? "Program Name" : "Folder Name",
+                              redirectedUnselected->getNameText(), text))
         {
             if (sampler)
                 sampler->renamePatch(redirectedUnselected, text.text());
@@ -297,11 +299,11 @@ bool VexoraEditor::performProgramAction(VstSamplerPatch* patch, const char* cate
     else if (editorActionIs(name, "Reload Samples (from RAMSave)") ||
              editorActionIs(name, "Reload Samples (from RAMSave) only unmuted"))
     {
-        UValue* activity = editorValues.getValue("showActivity");
+        UValue* activity = editor.getEditorValues().getValue("showActivity");
         if (activity)
             activity->setValue(1);
         patch->openSampleFiles(true, editorActionIs(name, "Reload Samples (from RAMSave) only unmuted"));
-        changed(kCurrentProgramChanged);
+        editor.changed(IVsEditor::kCurrentProgramChanged);
         if (activity)
             activity->setValue(0);
         refresh = Refresh::kNone;
@@ -350,13 +352,13 @@ bool VexoraEditor::performProgramAction(VstSamplerPatch* patch, const char* cate
     else
         refresh = Refresh::kNone;
     if (refresh == Refresh::kUpdate)
-        update(kCurrentProgramChanged);
+        editor.update(IVsEditor::kCurrentProgramChanged);
     else if (refresh == Refresh::kNotify)
-        changed(kCurrentProgramChanged);
+        editor.changed(IVsEditor::kCurrentProgramChanged);
     return true;
 }
 
-bool VexoraEditor::layOutZones(VstSamplerPatch* patch, const char* name)
+bool EditorActions::layOutZones(VstSamplerPatch* patch, const char* name)
 {
     static constexpr struct
     {
@@ -376,12 +378,12 @@ bool VexoraEditor::layOutZones(VstSamplerPatch* patch, const char* name)
     {
         // 48 is a white key: the black keys start above it, and so does the
         // key-switch key until the next Program command.
-        if (keySwitchKey == kProgramActionKey)
-            keySwitchKey = kProgramActionKey + 1;
-        patch->mapOnBlackKeys(keySwitchKey, true);
+        if (editor.getKeySwitchKey() == kProgramActionKey)
+            editor.setKeySwitchKey(kProgramActionKey + 1);
+        patch->mapOnBlackKeys(editor.getKeySwitchKey(), true);
         return true;
     }
-    const int32_t key = keySwitchKey;
+    const int32_t key = editor.getKeySwitchKey();
     const int32_t keys[2] = {key, key};
     if (editorActionIs(name, "Expand"))
         patch->expandKeyRanges(true);
@@ -396,16 +398,17 @@ bool VexoraEditor::layOutZones(VstSamplerPatch* patch, const char* name)
     return true;
 }
 
-bool VexoraEditor::performProgramFileAction(VstSamplerPatch* patch, const char* name)
+bool EditorActions::performProgramFileAction(VstSamplerPatch* patch, const char* name)
 {
     VstSamplerClipboard* clipboard = sampler ? sampler->getClipboard() : nullptr;
-    const int32_t key = keySwitchKey;
+    const int32_t key = editor.getKeySwitchKey();
     if (editorActionIs(name, "Save Folder"))
-        saveProgramFile(patch, false, true);
+        editor.getFiles().saveProgramFile(patch, false, true);
     else if (editorActionIs(name, "Save Folder with Samples") || editorActionIs(name, "Save Folder without Sample"))
-        saveProgramFile(patch, true, editorActionIs(name, "Save Folder with Samples"));
+        editor.getFiles().saveProgramFile(patch, true, editorActionIs(name, "Save Folder with Samples"));
     else if (editorActionIs(name, "Import Sample") || editorActionIs(name, "Import Sample (Clear)"))
-        importSamples(patch, KeyVelocityRange(key, key, 0, 127), editorActionIs(name, "Import Sample (Clear)"));
+        editor.getFiles().importSamples(patch, KeyVelocityRange(key, key, 0, 127),
+                                        editorActionIs(name, "Import Sample (Clear)"));
     else if (editorActionIs(name, "Always Preload"))
     {
         patch->setAlwaysPreload(!patch->isAlwaysPreload());
@@ -423,8 +426,8 @@ bool VexoraEditor::performProgramFileAction(VstSamplerPatch* patch, const char* 
     {
         if (clipboard)
             clipboard->pasteParametersToSelected(patch);
-        update(kSelectedZoneChanged);
-        changed(kCurrentProgramChanged);
+        editor.update(IVsEditor::kSelectedZoneChanged);
+        editor.changed(IVsEditor::kCurrentProgramChanged);
     }
     else if (editorActionIs(name, "Reset Parameters"))
     {
@@ -432,12 +435,12 @@ bool VexoraEditor::performProgramFileAction(VstSamplerPatch* patch, const char* 
         {
             if (clipboard)
                 clipboard->resetSelectedParameters(patch);
-            update(kSelectedZoneChanged);
-            changed(kCurrentProgramChanged);
+            editor.update(IVsEditor::kSelectedZoneChanged);
+            editor.changed(IVsEditor::kCurrentProgramChanged);
         }
     }
     else if (editorActionIs(name, "Edit in External"))
-        editInExternalEditor(nullptr);
+        editor.editInExternalEditor(nullptr);
     else if (editorActionIs(name, "Create KeySwitches per Sample") ||
              editorActionIs(name, "Create KeySwitches per Folder"))
         createKeySwitches(patch, editorActionIs(name, "Create KeySwitches per Sample"));

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "editor/actions/editoractionnames.h"
+#include "editor/main/editoractions.h"
 #include "editor/keyboard/keyboardview.h"
 #include "editor/main/vexoraeditor.h"
 #include "editor/pages/vskeyzonespage.h"
@@ -19,6 +20,7 @@
 #include "engine/sampler/vstsampler.h"
 #include "engine/sampler/vstsamplerclipboard.h"
 #include "engine/zones/vstsample.h"
+#include "base/messaging/fmessage.h"
 #include "gui/shell/utimer.h"
 
 namespace
@@ -32,18 +34,18 @@ constexpr uint32_t kPlayMilliseconds = 1000;
 
 }  // namespace
 
-bool VexoraEditor::performSampleAction(VstSample* zone, const char* category, const char* name)
+bool EditorActions::performSampleAction(VstSample* zone, const char* category, const char* name)
 {
     if (!editorActionIs(category, "Sample") || !name || !zone)
         return false;
-    EditorBusyScope busyScope(this);
+    EditorBusyScope busyScope(&editor);
     VstSamplerPatch* patch = zone->getOwnerPatch();
     VstSamplerClipboard* clipboard = sampler ? sampler->getClipboard() : nullptr;
     const bool unload = editorActionIs(name, "Unload") || (editorActionIs(name, "Load") && zone->isLoaded());
     if (unload)
     {
         zone->closeSampleFile(true);
-        changed(kSelectedZoneChanged);
+        editor.changed(IVsEditor::kSelectedZoneChanged);
     }
     else if (editorActionIs(name, "Load"))
     {
@@ -52,29 +54,29 @@ bool VexoraEditor::performSampleAction(VstSample* zone, const char* category, co
         {
             if (sampler)
                 sampler->patchChanged(patch, false);
-            changed(kSelectedZoneChanged);
+            editor.changed(IVsEditor::kSelectedZoneChanged);
         }
     }
     else if (editorActionIs(name, "Always in RAM"))
         zone->setAlwaysInRam((zone->flags2 & VstSample::kAlwaysInRam) == 0);
     else if (editorActionIs(name, "Locate") || editorActionIs(name, "Replace"))
     {
-        replaceSample(zone, editorActionIs(name, "Locate"));
-        update(kSelectedZoneChanged);
+        editor.replaceSample(zone, editorActionIs(name, "Locate"));
+        editor.update(IVsEditor::kSelectedZoneChanged);
     }
     else if (editorActionIs(name, "Search in Directories"))
     {
-        searchInDirectories(zone, true);
-        changed(kSelectedZoneChanged);
+        editor.searchInDirectories(zone, true);
+        editor.changed(IVsEditor::kSelectedZoneChanged);
     }
     else if (editorActionIs(name, "Rename"))
     {
         FTypes::String text;
-        if (askForText("Rename To...", "Sample Name", zone->name(), text))
+        if (editor.askForText("Rename To...", "Sample Name", zone->name(), text))
         {
             if (sampler)
                 sampler->renameSample(zone, text.text());
-            update(kSelectedZoneChanged);
+            editor.update(IVsEditor::kSelectedZoneChanged);
         }
     }
     else if (editorActionIs(name, "Exclude from Automation"))
@@ -82,9 +84,9 @@ bool VexoraEditor::performSampleAction(VstSample* zone, const char* category, co
     else if (editorActionIs(name, "Center in Keyzone"))
         centerZoneInKeyzones(zone);
     else if (editorActionIs(name, "Edit in External"))
-        editInExternalEditor(zone);
+        editor.editInExternalEditor(zone);
     else if (editorActionIs(name, "Edit in Host"))
-        editInHost(zone);
+        editor.editInHost(zone);
     else if (editorActionIs(name, "Copy Parameters"))
     {
         if (clipboard)
@@ -94,7 +96,7 @@ bool VexoraEditor::performSampleAction(VstSample* zone, const char* category, co
     {
         if (clipboard)
             clipboard->pasteParameters(zone);
-        update(kSelectedZoneChanged);
+        editor.update(IVsEditor::kSelectedZoneChanged);
     }
     else if (editorActionIs(name, "Reset Parameters"))
     {
@@ -102,22 +104,12 @@ bool VexoraEditor::performSampleAction(VstSample* zone, const char* category, co
         {
             if (clipboard)
                 clipboard->resetParameters(zone);
-            update(kSelectedZoneChanged);
+            editor.update(IVsEditor::kSelectedZoneChanged);
         }
     }
     else if (editorActionIs(name, "Play"))
     {
-        finishPlayedNote();
-        playedKey = std::clamp(zone->lowKey, 0, 127);
-        playedVelocity = std::clamp(zone->highVelocity, 1, 127);
-        if (KeyboardView* keyboard = getKeyboardView())
-        {
-            keyboard->setNotePlaying(playedKey, true);
-            keyboard->setSelectedKey(playedKey);
-            keyboard->setSelectedVelocity(playedVelocity);
-        }
-        playEditorNote(playedKey, playedVelocity, true);
-        playTimer = UTimer::create(static_cast<CmObject*>(this), 0, kPlayMilliseconds);
+        playZone(zone);
     }
     else if (!patch)
         return false;
@@ -128,7 +120,7 @@ bool VexoraEditor::performSampleAction(VstSample* zone, const char* category, co
             patch->moveSampleToFront(zone);
         else
             patch->moveSampleToBack(zone);
-        changed(kSelectedZoneChanged);
+        editor.changed(IVsEditor::kSelectedZoneChanged);
     }
     else if (editorActionIs(name, "X-Fade Pitch") || editorActionIs(name, "X-Fade Velocity"))
     {
@@ -136,25 +128,55 @@ bool VexoraEditor::performSampleAction(VstSample* zone, const char* category, co
             patch->togglePitchCrossfade(zone);
         else
             patch->toggleVelocityCrossfade(zone);
-        changed(kCurrentProgramChanged);
+        editor.changed(IVsEditor::kCurrentProgramChanged);
     }
     else if (editorActionIs(name, "Mute"))
     {
         // The clicked zone decides for every selected zone of its folder.
         patch->setSamplesMuted((zone->muteWord & kSampleMutedBit) == 0, true);
-        changed(kSelectedZoneChanged);
+        editor.changed(IVsEditor::kSelectedZoneChanged);
     }
     else if (editorActionIs(name, "Solo/Unmute All"))
     {
         patch->toggleSolo(zone);
-        changed(kSelectedZoneChanged);
+        editor.changed(IVsEditor::kSelectedZoneChanged);
     }
     else
         return false;
     return true;
 }
 
-void VexoraEditor::finishPlayedNote()
+EditorActions::~EditorActions()
+{
+    if (playTimer)
+        UTimer::kill(playTimer);
+}
+
+void EditorActions::playZone(VstSample* zone)
+{
+    finishPlayedNote();
+    playedKey = std::clamp(zone->lowKey, 0, 127);
+    playedVelocity = std::clamp(zone->highVelocity, 1, 127);
+    if (KeyboardView* keyboard = editor.getKeyboardView())
+    {
+        keyboard->setNotePlaying(playedKey, true);
+        keyboard->setSelectedKey(playedKey);
+        keyboard->setSelectedVelocity(playedVelocity);
+    }
+    editor.playEditorNote(playedKey, playedVelocity, true);
+    // The timer's message goes to the editor, which hands it back here.
+    playTimer = UTimer::create(static_cast<CmObject*>(&editor), 0, kPlayMilliseconds);
+}
+
+bool EditorActions::takeTimer(FMessage* message)
+{
+    if (!playTimer || message->getObject("Timer") != playTimer)
+        return false;
+    finishPlayedNote();
+    return true;
+}
+
+void EditorActions::finishPlayedNote()
 {
     if (playTimer)
     {
@@ -165,13 +187,13 @@ void VexoraEditor::finishPlayedNote()
         return;
     const int32_t key = playedKey;
     playedKey = -1;
-    playEditorNote(key, playedVelocity, false);
-    if (KeyboardView* keyboard = getKeyboardView())
+    editor.playEditorNote(key, playedVelocity, false);
+    if (KeyboardView* keyboard = editor.getKeyboardView())
         keyboard->setNotePlaying(key, false);
 }
 
-void VexoraEditor::centerZoneInKeyzones(VstSample* zone)
+void EditorActions::centerZoneInKeyzones(VstSample* zone)
 {
-    if (VsKeyZonesPage* page = keyZonesPageOf(subControllers.getSubController("keyzones")))
+    if (VsKeyZonesPage* page = keyZonesPageOf(editor.getSubControllers().getSubController("keyzones")))
         page->centerOnSample(sampler ? sampler->getCurrentPatch() : nullptr, zone);
 }

@@ -13,9 +13,7 @@ VsEditorController::VsEditorController(const VsEditorController& other)
     : CmObject(other), CountedValueContainer(other), CControlListener(), editor(other.editor)
 {
     // The copied values answer to this page, not to the one copied.
-    for (int32_t i = 0; i < getCount(); ++i)
-        if (UValue* value = getValueAt(i); value && value->getController() == static_cast<const CmObject*>(&other))
-            value->setController(this, value->getTag(), false);
+    moveController(static_cast<const CmObject*>(&other), this);
 }
 
 VsEditorController::~VsEditorController() = default;

@@ -30,6 +30,12 @@ VstSamplerEditor::VstSamplerEditor(CPlugIn* plugin) : VSTPluginEditor(plugin)
     takenChanges.reserve(EditorValueChangeQueue::kCapacity);
 }
 
+VstSamplerEditor::VstSamplerEditor(const VstSamplerEditor& other)
+    : VSTPluginEditor(other), IVsEditor(other), IController(other), IKeyboardPlayer(other), hostMode(other.hostMode)
+{
+    takenChanges.reserve(EditorValueChangeQueue::kCapacity);
+}
+
 VstSamplerEditor::~VstSamplerEditor() = default;
 
 UValue* VstSamplerEditor::getParameterValue(int32_t /*tag*/)

@@ -55,7 +55,12 @@ public:
 
     explicit VstSamplerEditor(CPlugIn* plugin);
     ~VstSamplerEditor() override;
-    VstSamplerEditor(const VstSamplerEditor&) = delete;
+    // The plug-in editor part (the window shared, see UPluginEditor) and the
+    // host mode. The keyboard view stays unset: it is a view of the window
+    // the original builds anew on every page switch and forgets then, which
+    // a copy would not hear of. The queues start empty: what the voices
+    // reported is the original's to take over.
+    VstSamplerEditor(const VstSamplerEditor& other);
     VstSamplerEditor& operator=(const VstSamplerEditor&) = delete;
 
     // The names several bases share.

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "appframework/commands/gcommandmanager.h"
+#include "gui/commands/gcommandmanager.h"
 
 class FInitializer;
 

@@ -7,11 +7,7 @@ CEditor::CEditor(const CRect& rect, int32_t, VstSampler* sampler, CControlListen
 {
 }
 
-CEditor::~CEditor()
-{
-    if (offscreen)
-        offscreen->release();
-}
+CEditor::~CEditor() = default;
 
 void CEditor::valueChanged(CControl* control)
 {

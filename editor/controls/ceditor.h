@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "base/object/cmref.h"
 #include "plugin/adapters/ccontrol.h"
 #include "plugin/adapters/cview.h"
 
@@ -33,5 +34,5 @@ protected:
     VstSampler* sampler;         // not owned
     // The off-screen a double-buffered area draws through; none until it
     // makes one.
-    COffscreenContext* offscreen = nullptr;
+    CmRef<COffscreenContext> offscreen;
 };

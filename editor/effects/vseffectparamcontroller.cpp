@@ -34,7 +34,7 @@ VsEffectParamController::VsEffectParamController(VsEffect* effect, CmObject* own
 
 VsEffectParamController::VsEffectParamController(VsEffect* effect, CmObject* owner, bool useNames, PresetTable& table,
                                                  const VsEffectRegistry& registry)
-    : effect(effect), owner(owner), table(table), registry(registry)
+    : effect(CmRef<VsEffect>::retain(effect)), owner(owner), table(table), registry(registry)
 {
     attach(useNames);
 }
@@ -43,21 +43,15 @@ VsEffectParamController::VsEffectParamController(const VsEffectParamController& 
     : CmObject(other), CountedValueContainer(other), IVsEffectEditor(), IPresetTarget(), effect(other.effect),
       owner(other.owner), table(other.table), registry(other.registry)
 {
-    if (effect)
-        effect->addRef();
     makePresetController();
 }
 
 VsEffectParamController::~VsEffectParamController()
 {
-    if (presetController)
-        presetController->release();
-    if (effect)
-    {
-        if (effect->editor == this)
-            effect->editor = nullptr;
-        effect->release();
-    }
+    presetController = nullptr;
+    if (effect && effect->editor == this)
+        effect->editor = nullptr;
+    effect = nullptr;
 }
 
 int32_t VsEffectParamController::parameterCount() const
@@ -71,7 +65,7 @@ void VsEffectParamController::makePresetController()
         return;
     effect->editor = this;
     auto* list = new VsEffectPresetList(effect->getName(), table, registry.getPresetCategory());
-    presetController = new CPresetController(list, this, 0);
+    presetController = CmRef<CPresetController>::adopt(new CPresetController(list, this, 0));
     presetController->selectPreset(effect->findMatchingPreset(registry));
 }
 
@@ -79,7 +73,6 @@ void VsEffectParamController::attach(bool useNames)
 {
     if (!effect)
         return;
-    effect->addRef();
     makePresetController();
     const int32_t count = parameterCount();
     for (int32_t i = 0; i < count; ++i)
@@ -87,7 +80,7 @@ void VsEffectParamController::attach(bool useNames)
         char name[VsEffect::kTextSize] = {};
         effect->getParameterName(i, name);
         name[VsEffect::kTextSize - 1] = 0;
-        auto* value = new VsEffectValue(effect, i);
+        auto* value = new VsEffectValue(effect.get(), i);
         value->setFloatDefault(kFullScale * effect->getParameter(i));
         char key[32];
         std::snprintf(key, sizeof key, "paramValue%d", i + 1);
@@ -159,7 +152,7 @@ bool VsEffectParamController::checkCondition(const char* name)
 IController* VsEffectParamController::getSubController(const char* name)
 {
     if (presetController && CmObject::isSameName("presets", name))
-        return static_cast<UValueContainer*>(presetController);
+        return static_cast<UValueContainer*>(presetController.get());
     return nullptr;
 }
 

@@ -23,6 +23,7 @@
 #include <cstdint>
 
 #include "base/object/cmobject.h"
+#include "base/object/cmref.h"
 #include "editor/base/vseditorcontroller.h"
 #include "effects/base/ivseffecteditor.h"
 #include "product/presets/presettarget.h"
@@ -55,8 +56,8 @@ public:
     VsEffectParamController& operator=(const VsEffectParamController&) = delete;
     ~VsEffectParamController() override;
 
-    VsEffect* getEffect() const { return effect; }
-    CPresetController* getPresetController() const { return presetController; }
+    VsEffect* getEffect() const { return effect.get(); }
+    CPresetController* getPresetController() const { return presetController.get(); }
 
     // --- CmObject: edits of the parameter values.
     void update(CmObject* subject, int32_t message) override;
@@ -86,9 +87,9 @@ private:
     void setDefaultsFromEffect();
     int32_t parameterCount() const;
 
-    VsEffect* effect;
+    CmRef<VsEffect> effect;
     CmObject* owner;
-    CPresetController* presetController = nullptr;
+    CmRef<CPresetController> presetController;
     PresetTable& table;
     const VsEffectRegistry& registry;
 };

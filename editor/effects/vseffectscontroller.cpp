@@ -65,15 +65,15 @@ void fillEffectMenu()
     {
         if (index > 0 && registry.getGroup(index) != registry.getGroup(index - 1))
             menu->addCommandItem("~-~", 0);
-        auto* sub = new UMenu(registry.getName(index));
+        CmRef<UMenu> sub = CmRef<UMenu>::adopt(new UMenu(registry.getName(index)));
         VsEffectPresetIterator presets(registry.getName(index), registry);
         int32_t ordinal = 0;
         while (const IVsPresetEntry* entry = presets.next())
             sub->addCommandItem(entry->getDisplayName(), (ordinal++ << 16) | index);
         if (ordinal == 0)
             sub->addCommandItem(kDefaultPresetTitle, index);
-        if (!menu->appendItem(sub))
-            sub->release();
+        if (menu->appendItem(sub.get()))
+            (void)sub.detach();  // the menu holds it now
     }
     menu->changed(1);
 }
@@ -156,8 +156,7 @@ VsEffectsController::~VsEffectsController()
     for (int32_t slot = 0; slot < kSlotCount; ++slot)
     {
         pointParamAliases(slot, nullptr);
-        if (paramControllers[slot])
-            paramControllers[slot]->release();
+        paramControllers[slot] = nullptr;
     }
     if (FMessenger* messenger = FMessenger::getGlobal())
         messenger->cancelPostedForObject(static_cast<CmObject*>(this));
@@ -270,7 +269,7 @@ void VsEffectsController::rebuild()
 
 VsEffectParamController* VsEffectsController::getParamController(int32_t slot) const
 {
-    return slot >= 0 && slot < kSlotCount ? paramControllers[slot] : nullptr;
+    return slot >= 0 && slot < kSlotCount ? paramControllers[slot].get() : nullptr;
 }
 
 void VsEffectsController::showSlot(int32_t slot)
@@ -282,8 +281,8 @@ void VsEffectsController::showSlot(int32_t slot)
         shownEffect = nullptr;
         if (effect && paramControllers[slot])
         {
-            if (UView* built =
-                    UIWizard::getInstance()->createViewByName("effectParameterView", paramControllers[slot], nullptr))
+            if (UView* built = UIWizard::getInstance()->createViewByName("effectParameterView",
+                                                                         paramControllers[slot].get(), nullptr))
                 paramView->addChild(built);
             shownEffect = effect;
         }
@@ -315,8 +314,6 @@ void VsEffectsController::refreshSlot(int32_t slot)
 
     // The aliases let go of the old controller's values before it goes.
     pointParamAliases(slot, nullptr);
-    if (paramControllers[slot])
-        paramControllers[slot]->release();
     paramControllers[slot] = nullptr;
 
     auto* presetAlias = cmCast<UAliasValue>(findValueByTag(kPresetTag + slot));
@@ -326,13 +323,14 @@ void VsEffectsController::refreshSlot(int32_t slot)
         setStringByTag(kNameTag + slot, effect->getName());
         if (presetAlias)
         {
-            auto* presets = new VsMenuValue(getPresetMenu(effect->getName()), false);
+            CmRef<VsMenuValue> presets =
+                CmRef<VsMenuValue>::adopt(new VsMenuValue(getPresetMenu(effect->getName()), false));
             presets->updateRange();
             presets->setController(this, kPresetTag + slot, false);
-            presetAlias->setTarget(presets);
-            presets->release();
+            presetAlias->setTarget(presets.get());
         }
-        paramControllers[slot] = new VsEffectParamController(effect, this, false, table, registry);
+        paramControllers[slot] =
+            CmRef<VsEffectParamController>::adopt(new VsEffectParamController(effect, this, false, table, registry));
     }
     else
     {
@@ -345,7 +343,7 @@ void VsEffectsController::refreshSlot(int32_t slot)
     if (kind == kSendFx || (kind == kProgramFx && slot == 0))
         setValueByTag(kOutputTag + slot,
                       rack && slot < rack->getSlotCount() ? rack->getOutputAssignment(slot) : VsEffectSlots::kNoOutput);
-    pointParamAliases(slot, paramControllers[slot]);
+    pointParamAliases(slot, paramControllers[slot].get());
 }
 
 void VsEffectsController::pointParamAliases(int32_t slot, VsEffectParamController* params)

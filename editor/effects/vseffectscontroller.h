@@ -29,6 +29,7 @@
 
 #include <cstdint>
 
+#include "base/object/cmref.h"
 #include "editor/base/vseditorcontroller.h"
 
 class PresetTable;
@@ -120,7 +121,7 @@ private:
 
     int32_t kind = kInsertFx;
     VsEffectSlots* rack = nullptr;
-    VsEffectParamController* paramControllers[kSlotCount] = {};
+    CmRef<VsEffectParamController> paramControllers[kSlotCount];
     UView* paramView = nullptr;
     // The effect whose parameters the area shows; only compared, never
     // used (its controller holds it while it is shown).

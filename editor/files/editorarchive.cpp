@@ -11,8 +11,8 @@
 
 #include "base/object/cmref.h"
 #include "base/text/fstring.h"
-#include "browser/archives/archivedialogs.h"
 #include "editor/files/editorfilehelpers.h"
+#include "editor/main/editorfileoperations.h"
 #include "editor/main/ivsexporthook.h"
 #include "editor/main/vexoraeditor.h"
 #include "engine/categories/vspatchcategoryindex.h"
@@ -65,12 +65,7 @@ bool acceptArchiveDependencies(VstSamplerPatch* root)
 
 }  // namespace
 
-bool VexoraEditor::editArchiveInfo(ArchiveInfo* info, const char* title)
-{
-    return showArchiveInfoDialog(info, title, kArchiveCanEdit);
-}
-
-bool VexoraEditor::exportArchive(bool only16)
+bool EditorFileOperations::exportArchive(bool only16)
 {
     FVstFileSystem* files = FVstFileSystem::getGlobal();
     if (!sampler || !files)
@@ -94,7 +89,7 @@ bool VexoraEditor::exportArchive(bool only16)
         std::snprintf(text, sizeof text, kCreatedWith, kCreatorVersion);
         info->setValue(kDescriptionKey, text);
     }
-    if (!editArchiveInfo(info.get(), title))
+    if (!editor.editArchiveInfo(info.get(), title))
         return false;
 
     // Built as "~<name>" beside the chosen file.

@@ -3,6 +3,7 @@
 // without its samples) and exporting the bank, with one program file per
 // program and the samples copied beside them when asked.
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -12,9 +13,11 @@
 #include <system_error>
 #include <vector>
 
+#include "base/object/cmref.h"
 #include "editor/dialogs/vstimportdialog.h"
 #include "editor/dialogs/vstprogressdialog.h"
 #include "editor/files/editorfilehelpers.h"
+#include "editor/main/editorfileoperations.h"
 #include "editor/files/editorfiletypes.h"
 #include "editor/main/ivsexporthook.h"
 #include "editor/main/vexoraeditor.h"
@@ -134,7 +137,7 @@ std::string exportFolderOf(const std::string& path)
 
 }  // namespace
 
-bool VexoraEditor::loadProgramFiles(VstSamplerPatch* patch, bool asFolders)
+bool EditorFileOperations::loadProgramFiles(VstSamplerPatch* patch, bool asFolders)
 {
     if (!sampler || !patch)
         return false;
@@ -147,13 +150,13 @@ bool VexoraEditor::loadProgramFiles(VstSamplerPatch* patch, bool asFolders)
     bool merge = false;
     if (!asFolders && exportPatchHoldsSomething(patch))
     {
-        if (!EditorFiles::askImportTarget(*this, patch, target, merge) || !target)
+        if (!EditorFiles::askImportTarget(editor, patch, target, merge) || !target)
             return false;
     }
     UWaitCursor waitCursor;
     // No missing-sample search while the files go in; the setting returns after.
-    const bool asked = isAutomaticSearch();
-    setAutomaticSearch(false);
+    const bool asked = VexoraEditor::isAutomaticSearch();
+    VexoraEditor::setAutomaticSearch(false);
     bool cancelled = false;
     const int32_t count = int32_t(files.size());
     std::unique_ptr<VstProgressDialog> progress = EditorFiles::showProgress(title, &cancelled, count - 1);
@@ -189,12 +192,12 @@ bool VexoraEditor::loadProgramFiles(VstSamplerPatch* patch, bool asFolders)
             target = emptyProgramAfter(sampler->getRootPatch(), target->getProgram());
     }
     progress.reset();
-    setAutomaticSearch(asked);
-    update(kCurrentProgramChanged);
+    VexoraEditor::setAutomaticSearch(asked);
+    editor.update(IVsEditor::kCurrentProgramChanged);
     return anything;
 }
 
-bool VexoraEditor::saveProgramFile(VstSamplerPatch* patch, bool copy, bool withSamples)
+bool EditorFileOperations::saveProgramFile(VstSamplerPatch* patch, bool copy, bool withSamples)
 {
     if (!sampler || !patch)
         return false;
@@ -218,12 +221,12 @@ bool VexoraEditor::saveProgramFile(VstSamplerPatch* patch, bool copy, bool withS
         return false;
     const std::string& path = chosen.front();
     VstSamplerPatch* saved = patch;
-    VstSamplerPatch* detached = nullptr;
+    CmRef<VstSamplerPatch> detached;
     if (copy)
     {
-        detached = patch->duplicate();
+        detached = CmRef<VstSamplerPatch>::adopt(patch->duplicate());
         if (detached)
-            saved = detached;
+            saved = detached.get();
         if (detached && withSamples)
         {
             // The samples go into a folder beside the file, named after it.
@@ -239,16 +242,12 @@ bool VexoraEditor::saveProgramFile(VstSamplerPatch* patch, bool copy, bool withS
                 exportSamplesInto(*detached, folder, base.c_str(), pathMap, *progress, false, cancelled);
             progress.reset();
             if (copied == SampleCopy::kCancelled)
-            {
-                detached->release();
                 return false;
-            }
             if (copied == SampleCopy::kFailed)
             {
                 // Saving the copy would point at samples that are not all
                 // there: the user saves the program as it is or stops.
                 const bool goOn = continueAfterFailedCopy(name, folder.getString());
-                detached->release();
                 detached = nullptr;
                 if (!goOn)
                     return false;
@@ -259,17 +258,16 @@ bool VexoraEditor::saveProgramFile(VstSamplerPatch* patch, bool copy, bool withS
     const bool written = sampler->saveProgramFile(VstPath(path.c_str()), saved);
     if (!written)
         EditorFiles::showFileNote(kCannotSaveProgram, EditorFiles::displayName(path.c_str()));
-    if (detached)
-        detached->release();
     return written;
 }
 
-bool VexoraEditor::exportBank(bool sixteen, bool withSamples, bool perProgram)
+bool EditorFileOperations::exportBank(bool sixteen, bool withSamples, bool perProgram)
 {
     return exportBank(sixteen, withSamples, perProgram, nullptr, nullptr);
 }
 
-bool VexoraEditor::exportBank(bool only16, bool withSamples, bool separate, const VstPath* target, IVsExportHook* hook)
+bool EditorFileOperations::exportBank(bool only16, bool withSamples, bool separate, const VstPath* target,
+                                      IVsExportHook* hook)
 {
     if (!sampler)
         return false;
@@ -326,7 +324,9 @@ bool VexoraEditor::exportBank(bool only16, bool withSamples, bool separate, cons
     std::unique_ptr<VstProgressDialog> progress = EditorFiles::showProgress(title, &cancelled, 127, withSamples);
     UWaitCursor waitCursor;
     VstPathMap pathMap;
+    // The copies the bank is written from, and the references that hold them.
     VstSamplerPatch* copies[VstImportDialog::kSlotCount] = {};
+    std::array<CmRef<VstSamplerPatch>, VstImportDialog::kSlotCount> held;
     // The last slot that holds zones or folders; slots 0 and 1 at least.
     int32_t last = 1;
     for (int32_t i = VstImportDialog::kSlotCount - 1; i >= 0; --i)
@@ -342,7 +342,7 @@ bool VexoraEditor::exportBank(bool only16, bool withSamples, bool separate, cons
         VstSamplerPatch* program = sampler->getProgramPatch(i);
         if (!program || (only16 && !program->areSamplesOpen()))
             continue;
-        VstSamplerPatch* copy = program->duplicate();
+        CmRef<VstSamplerPatch> copy = CmRef<VstSamplerPatch>::adopt(program->duplicate());
         if (!copy)
             continue;
         char name[VstSamplerPatch::kNameSize] = {};
@@ -362,7 +362,6 @@ bool VexoraEditor::exportBank(bool only16, bool withSamples, bool separate, cons
             {
                 // A program whose samples are not all there is not exported;
                 // a cancelled copy ends the export.
-                copy->release();
                 stopped = copied == SampleCopy::kCancelled || !continueAfterFailedCopy(name, sampleFolder.getString());
                 continue;
             }
@@ -380,10 +379,11 @@ bool VexoraEditor::exportBank(bool only16, bool withSamples, bool separate, cons
                 const std::string inContent = target ? fileName + ".fxp" : std::string();
                 hook->itemExported(inContent.c_str(), programPath.c_str(), categories);
             }
-            if (!sampler->saveProgramFile(VstPath(programPath.c_str()), copy))
+            if (!sampler->saveProgramFile(VstPath(programPath.c_str()), copy.get()))
                 EditorFiles::showFileNote(kCannotSaveProgram, programPath.c_str());
         }
-        copies[i] = copy;
+        copies[i] = copy.get();
+        held[size_t(i)] = std::move(copy);
         ++exported;
     }
 
@@ -403,8 +403,5 @@ bool VexoraEditor::exportBank(bool only16, bool withSamples, bool separate, cons
         else
             UAlert::showNoteAlert(kNothingExported, "Ok");
     }
-    for (VstSamplerPatch* copy : copies)
-        if (copy)
-            copy->release();
     return written;
 }

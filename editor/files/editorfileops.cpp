@@ -1,4 +1,4 @@
-// The editor's file operations: loading a program or bank file, clearing
+// The editor's file operations (EditorFileOperations): loading a program or bank file, clearing
 // one program or all of them, importing one file into a program and
 // rewriting program files in the current format.
 
@@ -11,6 +11,7 @@
 #include "editor/dialogs/vstprogressdialog.h"
 #include "editor/effects/vseffectscontroller.h"
 #include "editor/files/editorfilehelpers.h"
+#include "editor/main/editorfileoperations.h"
 #include "editor/main/vexoraeditor.h"
 #include "editor/pages/vskeyzonespage.h"
 #include "editor/startup/vexoratext.h"
@@ -73,7 +74,9 @@ void runEditorIdlePass()
 
 }  // namespace
 
-bool VexoraEditor::loadFile(const char* path, bool reportFailure, bool resetChannel)
+EditorFileOperations::EditorFileOperations(VexoraEditor& editor) : editor(editor), sampler(editor.getSampler()) {}
+
+bool EditorFileOperations::loadFile(const char* path, bool reportFailure, bool resetChannel)
 {
     if (!sampler || !path || !*path)
         return false;
@@ -86,7 +89,7 @@ bool VexoraEditor::loadFile(const char* path, bool reportFailure, bool resetChan
         runEditorIdlePass();
         VstSamplerPatch* program = sampler->getCurrentPatch();
         loaded = program && sampler->loadProgramFile(VstPath(path), program, false);
-        update(IVsEditor::kCurrentProgramChanged);
+        editor.update(IVsEditor::kCurrentProgramChanged);
         if (program)
             sampler->patchChanged(program, true);
     }
@@ -97,7 +100,7 @@ bool VexoraEditor::loadFile(const char* path, bool reportFailure, bool resetChan
         runEditorIdlePass();
         loaded = sampler->loadBankFile(VstPath(path), nullptr);
     }
-    if (VsKeyZonesPage* keyzones = keyZonesPageOf(subControllers.getSubController("keyzones")))
+    if (VsKeyZonesPage* keyzones = keyZonesPageOf(editor.getSubControllers().getSubController("keyzones")))
         keyzones->refreshView();
     if (!loaded && reportFailure)
         showEditorFileNote("Cannot Open the Orvelune Preset File:\n%s !", EditorFiles::displayName(path));
@@ -129,7 +132,7 @@ void resetEditorChannel(VstSampler& sampler, int32_t channel)
 
 }  // namespace
 
-bool VexoraEditor::clearProgram(VstSamplerPatch* patch, bool reset)
+bool EditorFileOperations::clearProgram(VstSamplerPatch* patch, bool reset)
 {
     if (!sampler)
         return false;
@@ -140,20 +143,20 @@ bool VexoraEditor::clearProgram(VstSamplerPatch* patch, bool reset)
     program->clear(false);
     if (program == sampler->getCurrentPatch())
     {
-        resetEditorEffectPages(*this, {"programFx", "insertFx"});
+        resetEditorEffectPages(editor, {"programFx", "insertFx"});
         if (reset)
             resetEditorChannel(*sampler, sampler->getSelectedChannel());
     }
-    update(IVsEditor::kCurrentProgramChanged);
+    editor.update(IVsEditor::kCurrentProgramChanged);
     return true;
 }
 
-bool VexoraEditor::clearAllPrograms()
+bool EditorFileOperations::clearAllPrograms()
 {
     if (!sampler)
         return false;
     UWaitCursor wait;
-    resetEditorEffectPages(*this, {"programFx", "insertFx", "sendFx"});
+    resetEditorEffectPages(editor, {"programFx", "insertFx", "sendFx"});
     sampler->setSelectedSample(nullptr);
     for (int32_t slot = 0; slot < VstSampler::kProgramCount; ++slot)
         if (VstSamplerPatch* program = sampler->getProgramPatch(slot))
@@ -164,20 +167,20 @@ bool VexoraEditor::clearAllPrograms()
     resetEditorChannel(*sampler, 0);
     if (VsEffectSlots* sends = sampler->getGlobalRack())
         sends->clear();
-    update(IVsEditor::kCurrentProgramChanged);
+    editor.update(IVsEditor::kCurrentProgramChanged);
     if (sampler->getSelectedChannel() != 0)
         sampler->selectChannel(0);
     else
-        update(IVsEditor::kSelectedChannelChanged);
+        editor.update(IVsEditor::kSelectedChannelChanged);
     sampler->updateSendEffectState();
     sampler->updateInsertEffectFlag();
     sampler->setBankName("Orvelune");
     return true;
 }
 
-VstSample* VexoraEditor::importFile(VstSamplerPatch* patch, const char* file, int32_t mode,
-                                    const KeyVelocityRange* range, bool useRootKey, bool keep, bool finish,
-                                    bool* loaded)
+VstSample* EditorFileOperations::importFile(VstSamplerPatch* patch, const char* file, int32_t mode,
+                                            const KeyVelocityRange* range, bool useRootKey, bool keep, bool finish,
+                                            bool* loaded)
 {
     if (loaded)
         *loaded = false;
@@ -207,7 +210,7 @@ VstSample* VexoraEditor::importFile(VstSamplerPatch* patch, const char* file, in
     return zone;
 }
 
-bool VexoraEditor::repairProgramFiles()
+bool EditorFileOperations::repairProgramFiles()
 {
     if (!sampler)
         return false;
@@ -246,7 +249,7 @@ bool VexoraEditor::repairProgramFiles()
     return allRepaired;
 }
 
-bool VexoraEditor::repairProgramFile(const char* path)
+bool EditorFileOperations::repairProgramFile(const char* path)
 {
     if (!sampler || !path || !*path)
         return false;
@@ -268,7 +271,7 @@ bool VexoraEditor::repairProgramFile(const char* path)
     VstSamplesPool* pool = sampler->getSamplesPool();
     if (pool)
         pool->setActivePatch(temporary.get());
-    checkMissingSamples(path, true);
+    editor.checkMissingSamples(path, true);
     if (pool)
         pool->setActivePatch(nullptr);
     return sampler->saveProgramFile(file, temporary.get());

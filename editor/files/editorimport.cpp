@@ -17,6 +17,7 @@
 #include "editor/dialogs/vstmappingdialog.h"
 #include "editor/dialogs/vstprogressdialog.h"
 #include "editor/files/editorfilehelpers.h"
+#include "editor/main/editorfileoperations.h"
 #include "editor/files/editorfiletypes.h"
 #include "editor/files/editorimportbridge.h"
 #include "editor/main/vexoraeditor.h"
@@ -25,7 +26,6 @@
 #include "engine/sampler/vstsamplerclipboard.h"
 #include "engine/zones/keyvelocityrangestore.h"
 #include "gui/alerts/ualert.h"
-#include "gui/dialogs/udialogcontroller.h"
 #include "gui/filedialogs/ufileselector.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/shell/uwaitcursor.h"
@@ -85,9 +85,9 @@ int32_t importLayerTop(int32_t i, int32_t count)
 
 }  // namespace
 
-bool VexoraEditor::importFiles(VstSamplerPatch* patch, const std::vector<std::string>& files, int32_t mode,
-                               const KeyVelocityRange* range, bool useRootKey, bool keep, bool folderPerFile,
-                               int32_t keysPerSample)
+bool EditorFileOperations::importFiles(VstSamplerPatch* patch, const std::vector<std::string>& files, int32_t mode,
+                                       const KeyVelocityRange* range, bool useRootKey, bool keep, bool folderPerFile,
+                                       int32_t keysPerSample)
 {
     if (!sampler || !patch || files.empty())
         return false;
@@ -98,14 +98,14 @@ bool VexoraEditor::importFiles(VstSamplerPatch* patch, const std::vector<std::st
         UAlert::showNoteAlert(kTooManyLayers, "Ok");
         return false;
     }
-    EditorBusyScope busyScope(this);
+    EditorBusyScope busyScope(&editor);
     UWaitCursor waitCursor;
     UController* controller = UController::get();
     if (controller)
         controller->setMouseTracking(true);
     // No missing-sample search while the files go in; the setting returns after.
-    const bool asked = isAutomaticSearch();
-    setAutomaticSearch(false);
+    const bool asked = VexoraEditor::isAutomaticSearch();
+    VexoraEditor::setAutomaticSearch(false);
 
     bool cancelled = false;
     std::unique_ptr<VstProgressDialog> progress;
@@ -163,7 +163,7 @@ bool VexoraEditor::importFiles(VstSamplerPatch* patch, const std::vector<std::st
                 firstZone = zone;
             if (i == count - 1)
                 break;
-            refreshValues();
+            editor.refreshValues();
             if (working.lowKey >= 0)
             {
                 if (mode == VstMappingDialog::kChromatic)
@@ -188,7 +188,7 @@ bool VexoraEditor::importFiles(VstSamplerPatch* patch, const std::vector<std::st
                 break;
             importFile(target, file.c_str(), VstSamplerPatch::kImportContent, range, false, keep, true, &imported);
             anything = anything || imported;
-            refreshValues();
+            editor.refreshValues();
             sampler->patchChanged(target, true);
             if (!folderPerFile)
             {
@@ -210,16 +210,16 @@ bool VexoraEditor::importFiles(VstSamplerPatch* patch, const std::vector<std::st
     sampler->patchChanged(patch, true);
     sampler->setCurrentProgramPatch(patch->getProgram());
     progress.reset();
-    update(kCurrentProgramChanged);
-    update(kSelectedZoneChanged);
-    update(kSelectedChannelChanged);
+    editor.update(IVsEditor::kCurrentProgramChanged);
+    editor.update(IVsEditor::kSelectedZoneChanged);
+    editor.update(IVsEditor::kSelectedChannelChanged);
     if (controller)
         controller->setMouseTracking(false);
-    setAutomaticSearch(asked);
+    VexoraEditor::setAutomaticSearch(asked);
     return anything;
 }
 
-bool VexoraEditor::importSamples(VstSamplerPatch* patch, const KeyVelocityRange& range, bool clearFirst)
+bool EditorFileOperations::importSamples(VstSamplerPatch* patch, const KeyVelocityRange& range, bool clearFirst)
 {
     if (!sampler || !patch)
         return false;
@@ -253,7 +253,7 @@ bool VexoraEditor::importSamples(VstSamplerPatch* patch, const KeyVelocityRange&
     {
         if (patch->getSampleCount() > 0 || patch->getChildCount() > 0)
         {
-            if (!EditorFiles::askImportTarget(*this, patch, target, keep))
+            if (!EditorFiles::askImportTarget(editor, patch, target, keep))
                 return false;
         }
         else if (program)
@@ -270,7 +270,7 @@ bool VexoraEditor::importSamples(VstSamplerPatch* patch, const KeyVelocityRange&
             pool->getInt(kImportGroup, kLastUseKeyRootKey, &lastUseRoot);
         }
         VstMappingDialog dialog(KeyVelocityRangeStore(range), lastMode, lastUseRoot > 0);
-        runEditorDialog(dialog, "Mapping");
+        editor.runEditorDialog(dialog, "Mapping");
         if (dialog.isCancelled())
             return false;
         mode = dialog.getMappingMode();
@@ -287,29 +287,4 @@ bool VexoraEditor::importSamples(VstSamplerPatch* patch, const KeyVelocityRange&
     if (!target)
         return false;
     return importFiles(target, files, mode, &chosen, useRootKey, keep, false);
-}
-
-void VexoraEditor::runEditorDialog(UDialogController& dialog, const char* title)
-{
-    dialog.run(0, title);
-}
-
-IImportEditor* VexoraEditor::getImportEditor() const
-{
-    return importEditor;
-}
-
-void VexoraEditor::setImportEditorRegistered(bool on)
-{
-    if (on && !importEditor && sampler)
-    {
-        importEditor = new VexoraImportEditor(*this);
-        IImportEditor::setForSampler(sampler, importEditor);
-    }
-    else if (!on && importEditor)
-    {
-        if (IImportEditor::forSampler(sampler) == importEditor)
-            IImportEditor::setForSampler(sampler, nullptr);
-        delete std::exchange(importEditor, nullptr);
-    }
 }

@@ -1,12 +1,14 @@
 #include "editor/files/editorimportbridge.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "browser/import/importoptions.h"
 #include "editor/dialogs/vstimportdialog.h"
 #include "editor/dialogs/vstmappingdialog.h"
 #include "editor/files/editorfilehelpers.h"
+#include "editor/main/editorfileoperations.h"
 #include "editor/main/vexoraeditor.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/sampler/vstsampler.h"
@@ -46,8 +48,8 @@ bool VexoraImportEditor::importFiles(VstSamplerPatch* target, const FPath* const
     if (!target || files.empty())
         return false;
     const KeyVelocityRange range = options.range.toKeyVelocityRange();
-    return editor.importFiles(target, files, options.mappingMode, &range, options.keepRootKeys, options.merge, false,
-                              options.getKeyWidth());
+    return editor.getFiles().importFiles(target, files, options.mappingMode, &range, options.keepRootKeys,
+                                         options.merge, false, options.getKeyWidth());
 }
 
 void VexoraImportEditor::checkMissingSamples(const FPath* file, bool ask)
@@ -68,7 +70,7 @@ void VexoraImportEditor::searchMissingSample(VstSample* zone, int32_t /*flag*/)
 
 bool VexoraImportEditor::repairProgramFile(const FPath* path)
 {
-    return path && editor.repairProgramFile(EditorFiles::nativeText(*path).c_str());
+    return path && editor.getFiles().repairProgramFile(EditorFiles::nativeText(*path).c_str());
 }
 
 bool VexoraImportEditor::runImportDialog(ImportOptions& options)
@@ -107,4 +109,24 @@ void VexoraImportEditor::showToolTip(const char* text)
     auto* tips = sub ? dynamic_cast<UToolTipDisplay*>(sub->getObject()) : nullptr;
     if (tips && tips->getTipValue())
         tips->getTipValue()->setString(text ? text : "");
+}
+
+IImportEditor* VexoraEditor::getImportEditor() const
+{
+    return importEditor;
+}
+
+void VexoraEditor::setImportEditorRegistered(bool on)
+{
+    if (on && !importEditor && sampler)
+    {
+        importEditor = new VexoraImportEditor(*this);
+        IImportEditor::setForSampler(sampler, importEditor);
+    }
+    else if (!on && importEditor)
+    {
+        if (IImportEditor::forSampler(sampler) == importEditor)
+            IImportEditor::setForSampler(sampler, nullptr);
+        delete std::exchange(importEditor, nullptr);
+    }
 }

@@ -16,6 +16,7 @@
 #include "editor/dialogs/vstaboutdialog.h"
 #include "editor/dialogs/vstprogressdialog.h"
 #include "editor/files/editorfilehelpers.h"
+#include "editor/main/editorfileoperations.h"
 #include "editor/main/vexoraeditor.h"
 #include "editor/startup/vexoratext.h"
 #include "engine/programs/patchsampleiterator.h"
@@ -86,7 +87,7 @@ std::string editorContentFileName(const VstSample* zone)
 bool VexoraEditor::checkMissingSamples(const char* path, bool searchAllowed)
 {
     // repairProgramFile asks itself once the paths are repaired.
-    if (repairingProgram)
+    if (files->isRepairingProgram())
         return true;
     EditorBusyScope busyScope(this);
     VstSamplesPool* pool = sampler ? sampler->getSamplesPool() : nullptr;

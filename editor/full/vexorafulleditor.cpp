@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "base/object/cmcast.h"
+#include "base/object/cmref.h"
 #include "base/text/ftypesstring.h"
 #include "browser/importbrowser/importcontroller.h"
 #include "editor/list/vslisteditorcontroller.h"
@@ -116,8 +117,8 @@ constexpr FullEditorPanel kFullEditorPanels[] = {
 // only reference.
 void fullEditorAppend(FControllerList& list, const char* name, IController* controller)
 {
-    list.addController(name, controller);
-    controller->release();
+    const CmRef<IController> made = CmRef<IController>::adopt(controller);
+    list.addController(name, made.get());
 }
 
 }  // namespace
@@ -166,9 +167,9 @@ bool VexoraFullEditor::createSubControllers()
     auto* panels = new VstPanelController;
     for (const FullEditorPanel& panel : kFullEditorPanels)
         panels->addPanel(panel.panel, list.getSubController(panel.page), kPanelStyle);
-    auto* importPanel = new FullEditorImportHolder(getSampler(), "importPanel");
-    panels->addPanel("importBrowserWindow", importPanel, kImportWindowStyle);
-    importPanel->release();
+    const CmRef<FullEditorImportHolder> importPanel =
+        CmRef<FullEditorImportHolder>::adopt(new FullEditorImportHolder(getSampler(), "importPanel"));
+    panels->addPanel("importBrowserWindow", importPanel.get(), kImportWindowStyle);
     fullEditorAppend(list, "panels", panels);
     return true;
 }

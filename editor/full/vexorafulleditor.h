@@ -37,7 +37,10 @@ public:
     static constexpr uint32_t kImportWindowStyle = 12499;
 
     explicit VexoraFullEditor(VstSampler* sampler);
+    // The main editor's copy; the full editor adds no fields of its own.
+    VexoraFullEditor(const VexoraFullEditor& other) = default;
     ~VexoraFullEditor() override = default;
+    CmObject* clone() const override { return new VexoraFullEditor(*this); }
 
     // The page set and the panels (see above); a page already registered
     // under its name is kept (moved to its place in the order), none is

@@ -27,12 +27,8 @@ constexpr int32_t kListDragCommand = 4;
 // a path item naming a ".fxp" file.
 bool isListDragProgram(CmObject* element)
 {
-    void* face = nullptr;
-    if (element->queryInterface(IProgramItem::iid, &face) == kResultOk && face)
-    {
-        static_cast<FUnknown*>(face)->release();
+    if (cmQuery<IProgramItem>(element))
         return true;
-    }
     auto* item = cmCast<PathImportItem>(element);
     auto* path = item ? cmCast<FNPath>(item->getPath()) : nullptr;
     FTypes::String extension;

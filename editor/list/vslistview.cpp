@@ -7,6 +7,7 @@
 
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
+#include "base/object/cmref.h"
 #include "base/text/cmstring.h"
 #include "browser/import/iimportitem.h"
 #include "browser/import/importitems.h"
@@ -831,9 +832,7 @@ bool VsListView::onDrop(const FTypes::Point&, UDragPack* drag)
         options.target = folder;
     }
     CmObject* first = items->getItems().isEmpty() ? nullptr : items->getItems().getHead()->element;
-    if (IImportItem* face = first ? queryImportItem(first) : nullptr)
-        face->release();
-    else
+    if (!cmQuery<IImportItem>(first))
         options.dropped = true;
     return items->postImport(options);
 }

@@ -1,6 +1,6 @@
 #include "editor/main/vexorachildwindow.h"
 
-#include "appframework/commands/gcommandmanager.h"
+#include "gui/commands/gcommandmanager.h"
 #include "engine/sampler/ivseditor.h"
 #include "gui/keys/ukeycode.h"
 

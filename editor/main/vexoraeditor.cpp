@@ -6,12 +6,15 @@
 #include <cstring>
 #include <utility>
 
-#include "appframework/commands/gaction.h"
+#include "gui/commands/gaction.h"
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"
-#include "io/settings/defaults/fdefaultpool.h"
+#include "base/settings/defaults/fdefaultpool.h"
+#include "browser/archives/archivedialogs.h"
+#include "editor/main/editoractions.h"
 #include "editor/controls/ctrackball.h"
+#include "editor/main/editorfileoperations.h"
 #include "editor/keyboard/keyboardview.h"
 #include "editor/main/trackballanimation.h"
 #include "editor/main/vexorachildwindow.h"
@@ -27,13 +30,14 @@
 #include "engine/streaming/afilestreamer.h"
 #include "gui/application/uapplication.h"
 #include "gui/customviews/ucustomviewsettings.h"
+#include "gui/dialogs/ucommondialog.h"
+#include "gui/dialogs/udialogcontroller.h"
 #include "gui/drawing/ucolor.h"
 #include "io/paths/fnpath.h"
 #include "gui/menus/ucommandmenuitem.h"
 #include "gui/menus/umenu.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/shell/ucontroller.h"
-#include "gui/shell/utimer.h"
 #include "gui/skin/description/uidescription.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/skin/views/fviewnode.h"
@@ -48,6 +52,7 @@
 #include "plugin/memory/countedallocators.h"
 #include "plugin/panels/vstpanelcontroller.h"
 #include "plugin/shell/upluginapplication.h"
+#include "plugin/system/documentlauncher.h"
 #include "plugin/util/numericroutines.h"
 
 CM_DEFINE_CLASS_RECORD(VexoraEditor, VstSamplerEditor, nullptr, 0)
@@ -99,8 +104,33 @@ void VexoraEditor::setMemoryWarningShown(bool state)
 }
 
 VexoraEditor::VexoraEditor(VstSampler* sampler)
-    : VstSamplerEditor(sampler), sampler(sampler), animation(new TrackBallAnimation(this))
+    : VstSamplerEditor(sampler), sampler(sampler), animation(new TrackBallAnimation(this)),
+      actions(std::make_unique<EditorActions>(*this)), files(std::make_unique<EditorFileOperations>(*this))
 {
+}
+
+VexoraEditor::VexoraEditor(const VexoraEditor& other)
+    : VstSamplerEditor(other), CControlListener(other), sampler(other.sampler),
+      externalEditor(other.externalEditor ? strdup(other.externalEditor) : nullptr),
+      diskActivityCountdown(other.diskActivityCountdown), dropoutCountdown(other.dropoutCountdown),
+      currentPage(other.currentPage), requestedPage(other.requestedPage), comparedPage(other.comparedPage),
+      commandTargetZone(other.commandTargetZone), commandTargetPatch(other.commandTargetPatch),
+      keySwitchKey(other.keySwitchKey), idleCounter(other.idleCounter), viewState(other.viewState),
+      showSampleRange(other.showSampleRange), savedSelectMode(other.savedSelectMode),
+      outsideCommand(other.outsideCommand), contextMenuOpen(other.contextMenuOpen),
+      trackBallPlayed(other.trackBallPlayed), busy(other.busy), editorValues(other.editorValues),
+      parameterValues(other.parameterValues), subControllers(other.subControllers), viewSettings(other.viewSettings),
+      animation(new TrackBallAnimation(*other.animation)), hostParameters(other.hostParameters),
+      notedChannel(other.notedChannel.load()), hostParametersKnown(other.hostParametersKnown),
+      actions(std::make_unique<EditorActions>(*this)), files(std::make_unique<EditorFileOperations>(*this)),
+      copiedFrom(CmRef<CmObject>::retain(const_cast<CmObject*>(static_cast<const CmObject*>(&other))))
+{
+    const CmObject* original = static_cast<const CmObject*>(&other);
+    editorValues.moveController(original, this);
+    parameterValues.moveController(original, this);
+    // The animation moves the copy's trackball, and the copy has none yet.
+    animation->editor = this;
+    animation->stop();
 }
 
 VexoraEditor::~VexoraEditor()
@@ -112,8 +142,13 @@ VexoraEditor::~VexoraEditor()
         messenger->cancelPostedMessages(static_cast<CmObject*>(this), nullptr);
     while (subControllers.getCount() > 0)
         subControllers.removeController(subControllers.getControllerAt(0));
+    while (viewSettings.getCount() > 0)
+        viewSettings.removeController(viewSettings.getControllerAt(0));
     std::free(externalEditor);
     delete animation;
+    // Last: the copied editor may go with this reference, and with it the
+    // sub-controllers this copy shared.
+    copiedFrom = nullptr;
 }
 
 // ----- the host's side ------------------------------------------------------------------
@@ -180,11 +215,19 @@ bool VexoraEditor::open(void* window)
 void VexoraEditor::close()
 {
     // A note "Play" still holds stops with the window.
-    finishPlayedNote();
+    actions->finishPlayedNote();
     setImportEditorRegistered(false);
     UWindow* window = getWindowView();
     if (!window)
         return;
+    // A copy sharing the window of the editor it copied only gives back its
+    // reference: the window, its views and the shared pages stay that
+    // editor's.
+    if (sharesWindow)
+    {
+        VSTPluginEditor::close();
+        return;
+    }
     setIdleReceivers(false);
     // The host may close the editor while one of its dialogs runs a modal
     // loop: the dialogs go, and the window is released only after the loop's
@@ -312,25 +355,21 @@ bool VexoraEditor::setUpEditor()
     // 4. The list keeps its own reference of each.
     if (!subControllers.getSubController("tipDisplay"))
     {
-        auto* tips = new VsToolTipDisplay;
-        subControllers.addController("tipDisplay", tips);
-        tips->release();
+        const CmRef<VsToolTipDisplay> tips = CmRef<VsToolTipDisplay>::adopt(new VsToolTipDisplay);
+        subControllers.addController("tipDisplay", tips.get());
     }
     if (!subControllers.getSubController("topEditor"))
     {
-        auto* top = new VsTopEditor(static_cast<IController*>(this));
-        subControllers.addController("topEditor", top);
-        top->release();
+        const CmRef<VsTopEditor> top = CmRef<VsTopEditor>::adopt(new VsTopEditor(static_cast<IController*>(this)));
+        subControllers.addController("topEditor", top.get());
     }
     // 5.
     afterSetUp();
     // 6.
     if (UIDescription* description = UIWizard::getInstance()->peekDescription())
-        if (UCustomViewSettings* settings = description->createCustomViewSettings("macroEditorViewSettings"))
-        {
+        if (const CmRef<UCustomViewSettings> settings =
+                CmRef<UCustomViewSettings>::adopt(description->createCustomViewSettings("macroEditorViewSettings")))
             viewSettings.addController("macroEditorViewSettings", settings->asController());
-            settings->release();
-        }
     // 7.
     findExternalEditor();
     // 8.
@@ -537,11 +576,8 @@ int32_t VexoraEditor::handleMessage(FMessage* message)
             animation->step(trackBall);
         return 1;
     }
-    if (message->isName("Timer") && playTimer && message->getObject("Timer") == playTimer)
-    {
-        finishPlayedNote();
+    if (message->isName("Timer") && actions->takeTimer(message))
         return 1;
-    }
     if (message->isName("setEditor"))
     {
         setEditorPage(int32_t(message->getInt("select")));
@@ -644,6 +680,57 @@ bool VexoraEditor::menuSelected(UMenuItem* item)
 }
 
 // ----- the later parts' hooks -------------------------------------------------------------------
+
+bool VexoraEditor::openWebPage(const char* url)
+{
+    return openUrl(url);
+}
+
+bool VexoraEditor::openManualDocument(const char* fileName)
+{
+    return openDocumentation(fileName, nullptr);
+}
+
+bool VexoraEditor::askForText(const char* title, const char* prompt, const char* initialText, FTypes::String& text)
+{
+    FTypes::String answer;
+    if (!UCommonDialog::runInputDialog(title, prompt, initialText, answer, false))
+        return false;
+    answer.trimWhitespace();
+    text = answer;
+    return true;
+}
+
+void VexoraEditor::runEditorDialog(UDialogController& dialog, const char* title)
+{
+    dialog.run(0, title);
+}
+
+bool VexoraEditor::editArchiveInfo(ArchiveInfo* info, const char* title)
+{
+    return showArchiveInfoDialog(info, title, kArchiveCanEdit);
+}
+
+void VexoraEditor::setFiles(std::unique_ptr<EditorFileOperations> replacement)
+{
+    if (replacement)
+        files = std::move(replacement);
+}
+
+bool VexoraEditor::performGlobalAction(const char* category, const char* name)
+{
+    return actions->performGlobalAction(category, name);
+}
+
+bool VexoraEditor::performProgramAction(VstSamplerPatch* patch, const char* category, const char* name)
+{
+    return actions->performProgramAction(patch, category, name);
+}
+
+bool VexoraEditor::performSampleAction(VstSample* zone, const char* category, const char* name)
+{
+    return actions->performSampleAction(zone, category, name);
+}
 
 bool VexoraEditor::performLoopAction(VstSample*, const char*, const char*)
 {
@@ -796,7 +883,7 @@ bool VexoraEditor::buildOutputMenu(UMenu* menu, int32_t kind, int32_t base, CmOb
             std::snprintf(title, sizeof title, "5.1 %d", k);
         else
             std::snprintf(title, sizeof title, "5.1");
-        auto* sub = new UMenu(title);
+        CmRef<UMenu> sub = CmRef<UMenu>::adopt(new UMenu(title));
         for (int32_t n = 0; n < 4; ++n)
         {
             if (surround >= 2)
@@ -805,8 +892,9 @@ bool VexoraEditor::buildOutputMenu(UMenu* menu, int32_t kind, int32_t base, CmOb
                 std::snprintf(title, sizeof title, "%s", kSurroundItems[n]);
             sub->addCommandItem(title, first + kSurroundOffsets[n], target);
         }
-        if (!menu->appendItem(sub))
-            sub->release();
+        // The menu takes over the reference of an item it appends.
+        if (menu->appendItem(sub.get()))
+            (void)sub.detach();
     }
     return true;
 }

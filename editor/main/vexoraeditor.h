@@ -17,11 +17,12 @@
 // status refresh, the trackball animation), the page requests "setEditor",
 // menu choices, right clicks and key commands ("Interpret").
 //
-// What the later parts of the editor fill in are virtual operations with
-// plain answers here (false, nothing): the page switch keeps only the page
-// number, the menus, loop actions, file loading, the missing-sample search,
-// the external editor lookup and the file operations the Global, Program
-// and Sample actions (editor/actions) start do nothing.
+// It owns two parts for its whole life: its actions (EditorActions, made in
+// editor/actions), which run the Global, Program and Sample commands, and
+// its file operations (EditorFileOperations, made in editor/files), which
+// load, save, import, export and repair programs and banks. The loop
+// actions are a virtual operation with a plain answer here (false), which
+// the full editor fills in.
 //
 // Host identity: a host whose bundle identifier starts with "Stravo" and
 // whose version word is at most 6999 gets the window style 0x3000300, every
@@ -34,10 +35,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "base/object/cmref.h"
 #include "base/text/ftypesstring.h"
 #include "editor/base/vstsamplereditor.h"
 #include "gui/controllers/fcontrollerlist.h"
@@ -46,6 +49,8 @@
 
 class ArchiveInfo;
 class CTrackBall;
+class EditorActions;
+class EditorFileOperations;
 class GAction;
 class IImportEditor;
 class IVsExportHook;
@@ -55,7 +60,6 @@ class VstPath;
 class UCommandMenuItem;
 class UMenu;
 class UMenuItem;
-class UTimer;
 struct KeyVelocityRange;
 class UView;
 class UWindow;
@@ -110,9 +114,18 @@ public:
 
     // sampler: the instrument (not owned; it deletes the editor).
     explicit VexoraEditor(VstSampler* sampler);
+    // A copy of other: its fields, its own copies of both value containers
+    // (the values that answered to other answer to the copy) and of both
+    // controller lists (the same controllers, each held once more). The
+    // sub-controllers keep serving other, the editor that made them, so the
+    // copy holds a reference on other until it goes. It shares other's
+    // window without reaching into it: no page frame, trackball, keyboard,
+    // running animation or held note of its own; its import face is made
+    // when it is set up or opens, and its actions and file operations are
+    // new ones of its own.
+    VexoraEditor(const VexoraEditor& other);
     ~VexoraEditor() override;
-    // A window, its tool-tip display and controller lists are not copied.
-    CmObject* clone() const override { return nullptr; }
+    CmObject* clone() const override { return new VexoraEditor(*this); }
 
     // ----- the host's side --------------------------------------------------------------
     using VSTPluginEditor::getRect;
@@ -244,7 +257,7 @@ public:
     // Every editor command, from key strokes, the menu bar and the context
     // menus; true when handled (see vexoraeditorpages.cpp).
     bool interpretCommand(const char* category, const char* name) override;
-    // The context menus (editor/menus): the global menu over the background,
+    // The context menus (vexoraeditorcontextmenus.cpp): the global menu over the background,
     // the program menu for a program or folder, the zone menu and the wave
     // menu for a zone. Each is built anew, popped up at the mouse with the
     // context-menu flag set and the target program or zone set, and
@@ -269,17 +282,12 @@ public:
     // The program menu's Output sub-menu tags its choices from here on.
     static constexpr int32_t kOutputMenuFirstTag = 10000;
     // The actions on a program or folder, the whole engine, a zone and a
-    // zone's loop; true when handled.
+    // zone's loop; true when handled. The first three are the actions
+    // object's (vexoraeditorpages.cpp).
     virtual bool performProgramAction(VstSamplerPatch* patch, const char* category, const char* name);
     virtual bool performGlobalAction(const char* category, const char* name);
     virtual bool performSampleAction(VstSample* zone, const char* category, const char* name);
     virtual bool performLoopAction(VstSample* zone, const char* category, const char* name);
-    // A program (".fxp") into the current program or a bank (".fxb") in
-    // place of every program (editorfileops.cpp); another file loads
-    // nothing. reportFailure shows the "Cannot Open" note when nothing was
-    // loaded; resetChannel resets the current channel with the cleared
-    // program.
-    virtual bool loadFile(const char* path, bool reportFailure = true, bool resetChannel = true);
     virtual bool askSearchMissingSamples();
     // The external sample editor: the program path stored under
     // kExternalEditorGroup / kExternalEditorKey (none by default); false
@@ -289,27 +297,12 @@ public:
     static constexpr const char* kExternalEditorKey = "External Sample Editor";
     // The program findExternalEditor found; null without one.
     const char* getExternalEditor() const { return externalEditor; }
-    // The file, export and information operations the actions start; false
-    // (nothing done) until the file operations fill them in.
-    // Clears every program and resets the channels.
-    virtual bool clearAllPrograms();
-    // Clears patch (null: the current program); reset also resets its channel.
-    virtual bool clearProgram(VstSamplerPatch* patch, bool reset);
-    // Saves the 128 programs (sixteen: those of the 16 channels), with or
-    // without their samples, as one file per program or as one bank file.
-    virtual bool exportBank(bool sixteen, bool withSamples, bool perProgram);
-    // Saves the programs (sixteen: those of the 16 channels) with their
-    // samples, the bank, a description and the programs' category index as
-    // a content file (editorarchive.cpp). The file appears under the chosen
-    // name only when it was written completely.
-    virtual bool exportArchive(bool sixteen);
+    // The information and search operations the actions start.
     // Lets the user edit the description of a content file being made;
     // false when cancelled.
     virtual bool editArchiveInfo(ArchiveInfo* info, const char* title);
     // Looks for the missing samples of zone's program in folders; load opens them.
     virtual bool searchInDirectories(VstSample* zone, bool load);
-    // Rewrites chosen program files in the current format.
-    virtual bool repairProgramFiles();
     // Lists the installed content files.
     virtual bool showContentInfo();
     // Gives zone another sample file: locate finds its missing file, else replace.
@@ -318,24 +311,12 @@ public:
     virtual bool editInExternalEditor(VstSample* zone);
     // Hands zone to the host for editing.
     virtual bool editInHost(VstSample* zone);
-    // Loads chosen program files into patch, as folders or as programs.
-    virtual bool loadProgramFiles(VstSamplerPatch* patch, bool asFolders);
-    // Saves patch as a program file: copy saves a copy, withSamples its samples too.
-    virtual bool saveProgramFile(VstSamplerPatch* patch, bool copy, bool withSamples);
-    // Imports chosen sample files into patch on range; clearFirst empties it first.
-    virtual bool importSamples(VstSamplerPatch* patch, const KeyVelocityRange& range, bool clearFirst);
     // The desktop's web browser and the manual folder of the user's language;
-    // true when the opener started (editorglobalactions.cpp).
+    // true when the opener started.
     virtual bool openWebPage(const char* url);
     virtual bool openManualDocument(const char* fileName);
     // The one-line input dialog; true on OK with the answer, trimmed, in text.
     virtual bool askForText(const char* title, const char* prompt, const char* initialText, FTypes::String& text);
-    // The zone the key-zone map centres on (Sample "Center in Keyzone").
-    virtual void centerZoneInKeyzones(VstSample* zone);
-    // Sends the note-off of the note "Play" holds and clears its key's
-    // light; nothing when none is held (editorsampleactions.cpp).
-    void finishPlayedNote();
-    int32_t getPlayedKey() const { return playedKey; }
     // Key learning on the idle pass: the last MIDI key and velocity go to
     // the key or velocity field clicked last, else (with key-activates-
     // sample) select the zones under the key; either way they are used up.
@@ -347,32 +328,14 @@ public:
     // Menu choices sent to the editor ("MenuSelect"); true.
     virtual bool menuSelected(UMenuItem* item);
 
-    // ----- file operations, outputs and information (editor/files) ------------------------
-    // Imports file into patch in mode (a mapping mode 0..6: audio files as
-    // new zones, program files as content; VstSamplerPatch::kImportContent:
-    // only as a program, bank or text program) on range (null: the
-    // defaults), with the files' root keys when useRootKey, merging into the
-    // existing zones when keep. With finish the
-    // new zone becomes the selected zone and the engine hears of the change.
-    // The first new zone; null on failure (after the "Cannot Import" note)
-    // and for a program file, which makes no zone of its own. loaded (when
-    // given) tells whether anything was read.
-    VstSample* importFile(VstSamplerPatch* patch, const char* file, int32_t mode, const KeyVelocityRange* range,
-                          bool useRootKey, bool keep, bool finish, bool* loaded = nullptr);
-    // Reads the program file, repairs its names and sample paths (a sample
-    // moved into a folder beside its own is found), lets the samples still
-    // missing be found and writes it back in the current format; false when
-    // it could not be read or written.
-    bool repairProgramFile(const char* path);
-    static constexpr const char* kRepairTitle = "Repair FXP files";
-    static constexpr const char* kRepairWarning =
-        "Repair will overwrite the selected FXP files and encode them to the current format of Vexora!\nThis means "
-        "that they will not be loadable in previous version of Vexora (<3.1)\nDo you want to continue?";
-    // The remembered folder of the program file dialogs.
-    static constexpr const char* kProgramFolderKey = "loadProgram";
+    // ----- file operations, outputs and information ------------------------------------
+    // Loading, saving, importing, exporting and repairing programs and banks.
+    EditorFileOperations& getFiles() { return *files; }
+    // A stand-in for them (tests); null keeps the current ones.
+    void setFiles(std::unique_ptr<EditorFileOperations> replacement);
 
     // Stores the output counts for the next start of the instrument after
-    // the user agreed (editoroutputs.cpp); true when nothing had to change
+    // the user agreed (vexoraeditoroutputs.cpp); true when nothing had to change
     // or the counts were stored.
     bool applyOutputConfiguration(int32_t mono, int32_t stereo, int32_t surround);
     // The Options page's request: applyOutputConfiguration.
@@ -424,26 +387,7 @@ public:
     // The manual of the user's language.
     void showManual() override;
 
-    // ----- import, export and the missing-sample search (editor/files) ---------------------
-    // Imports files into patch: mode 0..6 lays them out (VstMappingDialog's
-    // modes), range (null: keys unset, velocities 0..127) is the first key
-    // range, useRootKey takes the files' own root keys, keep merges with the
-    // zones already there, folderPerFile puts each file into a new folder.
-    // A single file always becomes zones of its own; among several, program,
-    // text-program and groove files fill programs. In mode 0 each file's
-    // zone spans keysPerSample keys (below 1 counts as 1), the next one
-    // starting above it; a negative mode keeps the range for every file.
-    // False when nothing was imported; more than 128 files in mode 6 are
-    // refused.
-    bool importFiles(VstSamplerPatch* patch, const std::vector<std::string>& files, int32_t mode,
-                     const KeyVelocityRange* range, bool useRootKey, bool keep, bool folderPerFile,
-                     int32_t keysPerSample = 1);
-    // The bank export: only16 keeps the programs that are loaded on a
-    // channel, withSamples copies their samples, separate writes one program
-    // file per program beside the bank; target (null: ask) is the folder and
-    // hook hears of each program file written. False when nothing was
-    // exported or the user stopped.
-    bool exportBank(bool only16, bool withSamples, bool separate, const VstPath* target, IVsExportHook* hook);
+    // ----- dialogs and the import face (editorimportbridge.cpp) ------------------------
     // Runs one of the editor's modal dialogs; tests script it.
     virtual void runEditorDialog(UDialogController& dialog, const char* title);
     // The face the browser and the import reach the editor through, made
@@ -519,6 +463,9 @@ public:
     FControllerList& getSubControllers() { return subControllers; }
     FControllerList& getViewSettings() { return viewSettings; }
     int16_t getKeySwitchKey() const { return keySwitchKey; }
+    void setKeySwitchKey(int16_t key) { keySwitchKey = key; }
+    // The Global, Program and Sample commands and the note "Play" holds.
+    EditorActions& getActions() { return *actions; }
     bool getShowSampleRange() const override { return showSampleRange; }
     // Stores the choice under "General" / "Show Samples Range on Keyboard"
     // and redraws the keyboard.
@@ -595,7 +542,7 @@ private:
     int32_t handleControllerMessage(FMessage* message);
     int32_t handleRightMouseClick(FMessage* message);
     void setEditorPage(int32_t select);
-    // Steps of the context menus (editor/menus).
+    // Steps of the context menus (vexoraeditorcontextmenus.cpp).
     bool popUpContextMenu(UMenu* menu);
     // The zone menu, or with wave the wave menu, for zone.
     bool popUpZoneMenu(VstSample* zone, bool wave);
@@ -617,14 +564,6 @@ private:
     // The target program or folder, else the current program.
     VstSamplerPatch* commandPatch() const;
     void setIdleReceivers(bool add);
-    // The steps of performProgramAction (editorprogramactions.cpp).
-    bool layOutZones(VstSamplerPatch* patch, const char* name);
-    bool performProgramFileAction(VstSamplerPatch* patch, const char* name);
-    void muteFolders(VstSamplerPatch* patch, bool mute);
-    void unmuteAllFolders(VstSamplerPatch* target);
-    void soloFolder(VstSamplerPatch* target);
-    void searchAndReplaceInFileNames(VstSamplerPatch* patch);
-    void createKeySwitches(VstSamplerPatch* patch, bool perSample);
     // The "keyboard" custom view: the on-screen keyboard, painted from the
     // current program.
     UView* createKeyboard(const URect& rect);
@@ -641,11 +580,6 @@ private:
     VstSample* commandTargetZone = nullptr;
     VstSamplerPatch* commandTargetPatch = nullptr;
     int16_t keySwitchKey = kDefaultKeySwitchKey;
-    // The note "Play" holds until its one-second timer: key (-1: none),
-    // velocity and the timer.
-    int32_t playedKey = -1;
-    int32_t playedVelocity = 0;
-    UTimer* playTimer = nullptr;
     int32_t idleCounter = 0;
     int32_t viewState = 0;
     bool showSampleRange = true;
@@ -666,7 +600,10 @@ private:
     // main thread writes it on every update code.
     std::atomic<int32_t> notedChannel{0};
     bool hostParametersKnown = false;
-    // While repairProgramFile reads a program: the load asks no question.
-    bool repairingProgram = false;
     VexoraImportEditor* importEditor = nullptr;
+    std::unique_ptr<EditorActions> actions;
+    std::unique_ptr<EditorFileOperations> files;
+    // In a copy, the editor copied, which its shared sub-controllers serve;
+    // released after them.
+    CmRef<CmObject> copiedFrom;
 };

@@ -102,12 +102,13 @@ int32_t VexoraEditor::buildSampleMenu(VstSamplerPatch* folder, UMenu* menu, VstS
         char name[256] = {};
         child->getName(name);
         name[sizeof name - 1] = 0;
-        auto* sub = new UMenu(name);
-        const int32_t found = buildSampleMenu(child, sub, selected, running);
+        CmRef<UMenu> sub = CmRef<UMenu>::adopt(new UMenu(name));
+        const int32_t found = buildSampleMenu(child, sub.get(), selected, running);
         if (found >= 0)
             result = found;
-        if (!menu->appendItem(sub))
-            sub->release();
+        // The menu takes over the reference of an item it appends.
+        if (menu->appendItem(sub.get()))
+            (void)sub.detach();
     }
     for (int32_t k = 0; k < folder->getSampleCount(); ++k)
     {

@@ -140,19 +140,18 @@ bool VexoraEditor::createCoreValues()
         {
             if (subControllers.getSubController(entry.name))
                 continue;
-            CmObject* made = registry->createInstance(entry.className);
+            const CmRef<CmObject> made = CmRef<CmObject>::adopt(registry->createInstance(entry.className));
             if (!made)
                 continue;
             // The list keeps its own reference; a page learns its editor
             // and name first.
-            if (auto* page = cmCast<VsEditorController>(made))
+            if (auto* page = cmCast<VsEditorController>(made.get()))
             {
                 page->attachEditor(this, entry.name);
                 subControllers.addController(entry.name, page);
             }
-            else if (auto* controller = cmCast<FController>(made))
+            else if (auto* controller = cmCast<FController>(made.get()))
                 subControllers.addController(entry.name, controller);
-            made->release();
         }
 
     values.addBoolValue(this, 252, "sustenutoPedal");

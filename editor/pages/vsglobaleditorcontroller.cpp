@@ -109,7 +109,7 @@ void globalSetNormalizedAndNotify(UValue* value, float normalized)
 
 VsGlobalEditorController::VsGlobalEditorController(VstSamplerEditor* editor) : VsEditorController(editor)
 {
-    programMenu = new UMenu("programs");
+    programMenu = CmRef<UMenu>::adopt(new UMenu("programs"));
     createValues();
     if (editor)
         connectEditor();
@@ -118,8 +118,6 @@ VsGlobalEditorController::VsGlobalEditorController(VstSamplerEditor* editor) : V
 VsGlobalEditorController::VsGlobalEditorController(const VsGlobalEditorController& other)
     : VsEditorController(other), programMenu(other.programMenu), rowNumber(other.rowNumber)
 {
-    if (programMenu)
-        programMenu->addRef();
 }
 
 VsGlobalEditorController::~VsGlobalEditorController()
@@ -127,8 +125,6 @@ VsGlobalEditorController::~VsGlobalEditorController()
     if (VstSamplerEditor* editor = getEditor())
         editor->removeDependent(this);
     removeAll();
-    if (programMenu)
-        programMenu->release();
     programMenu = nullptr;
 }
 
@@ -200,7 +196,7 @@ void VsGlobalEditorController::createValues()
                 addStringValue(this, row.tag, text);
                 break;
             case kPatchMenu:
-                addValue(new UMenuValue(programMenu, false), this, row.tag, text);
+                addValue(new UMenuValue(programMenu.get(), false), this, row.tag, text);
                 break;
             case kOutput:
                 addValue(new UMenuValue(outputs.get(), true), this, row.tag, text);

@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/object/cmref.h"
 #include "editor/base/vseditorcontroller.h"
 
 class FViewNode;
@@ -122,7 +123,7 @@ public:
     // The text with its first "%d" replaced by number.
     static std::string replaceFirstNumberField(const char* text, int32_t number);
 
-    UMenu* getProgramMenu() const { return programMenu; }
+    UMenu* getProgramMenu() const { return programMenu.get(); }
     int32_t getRowNumber() const { return rowNumber; }
 
 private:
@@ -138,6 +139,6 @@ private:
     static bool commandHeld();
     static bool optionHeld();
 
-    UMenu* programMenu = nullptr;
+    CmRef<UMenu> programMenu;
     int32_t rowNumber = 0;
 };

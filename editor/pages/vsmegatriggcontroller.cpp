@@ -101,7 +101,8 @@ VsMegatriggController::VsMegatriggController(VstSamplerEditor* editor) : VsEdito
 {
     if (editor)
         editor->addDependent(this);
-    presetController = new CPresetController(PresetTable::instance(), kPresetRow, this, kPresetCategoryId);
+    presetController = CmRef<CPresetController>::adopt(
+        new CPresetController(PresetTable::instance(), kPresetRow, this, kPresetCategoryId));
     buildValues();
 }
 
@@ -109,13 +110,12 @@ VsMegatriggController::VsMegatriggController(const VsMegatriggController& other)
 {
     if (VstSamplerEditor* editor = getEditor())
         editor->addDependent(this);
-    presetController = new CPresetController(PresetTable::instance(), kPresetRow, this, kPresetCategoryId);
+    presetController = CmRef<CPresetController>::adopt(
+        new CPresetController(PresetTable::instance(), kPresetRow, this, kPresetCategoryId));
 }
 
 VsMegatriggController::~VsMegatriggController()
 {
-    if (presetController)
-        presetController->release();
     presetController = nullptr;
     if (VstSamplerEditor* editor = getEditor())
         editor->removeDependent(this);
@@ -368,7 +368,7 @@ int32_t VsMegatriggController::handleMessage(FMessage* message)
 IController* VsMegatriggController::getSubController(const char* name)
 {
     if (presetController && CmObject::isSameName(name, "presets"))
-        return presetController;
+        return presetController.get();
     return nullptr;
 }
 

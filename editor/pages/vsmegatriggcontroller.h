@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/object/cmref.h"
 #include "editor/base/vseditorcontroller.h"
 #include "product/presets/presettarget.h"
 
@@ -109,7 +110,7 @@ public:
     static std::string formatFormula(int32_t form, const std::string operands[4], const std::string ops[3],
                                      const bool present[3]);
 
-    CPresetController* getPresetController() const { return presetController; }
+    CPresetController* getPresetController() const { return presetController.get(); }
 
 private:
     float readZone(int32_t id) const;
@@ -127,5 +128,5 @@ private:
     void applyPreset(const VsMegatriggPreset& preset) const;
     void storePreset(VsMegatriggPreset& preset) const;
 
-    CPresetController* presetController = nullptr;
+    CmRef<CPresetController> presetController;
 };

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "appframework/commands/gcommandmanager.h"
+#include "gui/commands/gcommandmanager.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
@@ -99,7 +99,8 @@ VsOptionsEditorController::VsOptionsEditorController(VstSamplerEditor* editor) :
 {
     if (editor)
         editor->addDependent(this);
-    presetController = new CPresetController(PresetTable::instance(), kPresetCategory, this, kPresetCategory);
+    presetController = CmRef<CPresetController>::adopt(
+        new CPresetController(PresetTable::instance(), kPresetCategory, this, kPresetCategory));
     createValues();
     if (editor)
         connectEngine();
@@ -110,8 +111,6 @@ VsOptionsEditorController::~VsOptionsEditorController()
     if (VstSamplerEditor* editor = getEditor())
         editor->removeDependent(this);
     forgetControllerList();
-    if (presetController)
-        presetController->release();
     presetController = nullptr;
     removeAll();
 }
@@ -718,7 +717,7 @@ UValue* VsOptionsEditorController::getValue(const char* name)
 IController* VsOptionsEditorController::getSubController(const char* name)
 {
     if (presetController && CmObject::isSameName(name, "presets"))
-        return presetController;
+        return presetController.get();
     return nullptr;
 }
 
@@ -753,11 +752,11 @@ void VsOptionsEditorController::openTuningEditor()
     if (!files)
         return;
     FFileType textType("Text File", "TEXT", "txt", "txt", "text/plain");
-    FPath* chosen = files->chooseFileToSave(kTuningSavePrompt, &textType, nullptr, nullptr, 0, nullptr);
+    CmRef<FPath> chosen =
+        CmRef<FPath>::adopt(files->chooseFileToSave(kTuningSavePrompt, &textType, nullptr, nullptr, 0, nullptr));
     if (!chosen)
         return;
     double cents[VstTuningDialog::kKeyCount];
     dialog->copyValues(cents);
     saveUserTuningText(*chosen, cents);
-    chosen->release();
 }

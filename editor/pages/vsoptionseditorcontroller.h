@@ -44,6 +44,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/object/cmref.h"
 #include "editor/base/vseditorcontroller.h"
 #include "product/presets/presettarget.h"
 
@@ -165,7 +166,7 @@ public:
     void resetMidiControllerMap();
 
     UMatrixView* getControllerList() const { return controllerList; }
-    CPresetController* getPresetController() const { return presetController; }
+    CPresetController* getPresetController() const { return presetController.get(); }
     bool isDisplayingVirtualMemory() const { return displayVirtualMemory; }
 
     // The memory statistics file the read-outs use (empty: the running
@@ -204,5 +205,5 @@ private:
     uint32_t lastMeterTime = 0;
     bool displayVirtualMemory = false;
     UMatrixView* controllerList = nullptr;
-    CPresetController* presetController = nullptr;
+    CmRef<CPresetController> presetController;
 };

@@ -119,16 +119,15 @@ VsSoundEditorController::VsSoundEditorController(VstSamplerEditor* editor)
 {
     if (editor)
         editor->addDependent(this);
-    presetController = new CPresetController(PresetTable::instance(), kEnvelopePresetRow, this, 0);
+    presetController =
+        CmRef<CPresetController>::adopt(new CPresetController(PresetTable::instance(), kEnvelopePresetRow, this, 0));
 
     UIWizard* wizard = UIWizard::getInstance();
     if (UIDescription* description = wizard ? wizard->peekDescription() : nullptr)
         for (const char* name : {"soundEditorViewSettings", "modulationViewSettings", "effectViewSettings"})
-            if (UCustomViewSettings* settings = description->createCustomViewSettings(name))
-            {
+            if (CmRef<UCustomViewSettings> settings =
+                    CmRef<UCustomViewSettings>::adopt(description->createCustomViewSettings(name)))
                 subControllers.addController(name, settings->asController());
-                settings->release();
-            }
 
     addIntValue(2, StepEnvelope::kCapacity, this, kStepPoints, "stepPoints");
     addBoolValue(this, kStepSnap, "stepSnap");
@@ -182,8 +181,6 @@ VsSoundEditorController::~VsSoundEditorController()
 {
     if (VstSamplerEditor* editor = getEditor())
         editor->removeDependent(this);
-    if (presetController)
-        presetController->release();
     presetController = nullptr;
     if (envelopeSetting)
         envelopeSetting->removeDependent(this);
@@ -829,7 +826,7 @@ void VsSoundEditorController::envelopeEdited()
 IController* VsSoundEditorController::getSubController(const char* name)
 {
     if (name && CmObject::isSameName(name, "presets"))
-        return presetController;
+        return presetController.get();
     return subControllers.getSubController(name);
 }
 

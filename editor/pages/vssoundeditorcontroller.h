@@ -34,6 +34,7 @@
 #include <memory>
 #include <string>
 
+#include "base/object/cmref.h"
 #include "editor/base/vseditorcontroller.h"
 #include "gui/controllers/fcontrollerlist.h"
 #include "gui/controllers/uvalueactivator.h"
@@ -151,7 +152,7 @@ public:
     StepEnvelopeEditor* getStepEditor() const { return stepEditor; }
     COffsetZoomControl* getZoomBar() const { return zoomBar; }
     const WavePeakCache& getWaveCache() const { return *waveCache; }
-    CPresetController* getPresetController() const { return presetController; }
+    CPresetController* getPresetController() const { return presetController.get(); }
     int32_t getEnvelopeChoice() const { return envelopeChoice; }
     UMenu* getPlayMenu() const;
 
@@ -188,7 +189,7 @@ private:
 
     FControllerList subControllers;
     UValueActivator activator;
-    CPresetController* presetController = nullptr;
+    CmRef<CPresetController> presetController;
     UValue* envelopeSetting = nullptr;
     WaveMultiMPEEditor* envelopeEditor = nullptr;
     COffsetZoomControl* zoomBar = nullptr;

@@ -101,12 +101,10 @@ void ParamEditController::buildFolderMenu(UMenu* menu, VstSamplerPatch* folder)
             continue;
         char name[64] = {};
         child->getName(name);
-        auto* sub = new UMenu(name);
-        if (!menu->appendItem(sub))
-        {
-            sub->release();
+        CmRef<UMenu> made = CmRef<UMenu>::adopt(new UMenu(name));
+        if (!menu->appendItem(made.get()))
             continue;
-        }
+        UMenu* sub = made.detach();  // the menu holds it now
         buildFolderMenu(sub, child);
     }
 }

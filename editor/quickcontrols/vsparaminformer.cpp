@@ -81,11 +81,8 @@ void* VsParamMenuBuilder::beginGroup(VSTXmlNodes::Group* group, VSTXmlNodes::Tem
     auto* parent = static_cast<UMenu*>(context);
     if (!parent || !group)
         return parent;
-    auto* sub = new UMenu(group->getNameText().c_str());
-    if (!parent->appendItem(sub))
-    {
-        sub->release();
+    CmRef<UMenu> sub = CmRef<UMenu>::adopt(new UMenu(group->getNameText().c_str()));
+    if (!parent->appendItem(sub.get()))
         return parent;
-    }
-    return sub;
+    return sub.detach();  // the parent menu holds it
 }

@@ -74,7 +74,7 @@ void retitleQuickEffectItems(UMenu* menu, VstSamplerPatch* program)
 
 VsQuickControlsEditor::VsQuickControlsEditor() : VsEditorController(nullptr)
 {
-    informer = VsParamInformer::acquire();
+    informer = CmRef<VsParamInformer>::adopt(VsParamInformer::acquire());
     addValues();
 }
 
@@ -87,7 +87,7 @@ VsQuickControlsEditor::VsQuickControlsEditor(VstSamplerEditor* editor) : VsQuick
 VsQuickControlsEditor::VsQuickControlsEditor(const VsQuickControlsEditor& other)
     : VsEditorController(other), IPresetTarget(), IVsQuickControls()
 {
-    informer = VsParamInformer::acquire();
+    informer = CmRef<VsParamInformer>::adopt(VsParamInformer::acquire());
     for (int32_t q = 0; q < kCount; ++q)
     {
         char name[32];
@@ -102,8 +102,7 @@ VsQuickControlsEditor::~VsQuickControlsEditor()
         getEditor()->removeDependent(this);
     presetController = nullptr;
     releaseQuickValues();
-    if (informer)
-        informer->release();
+    informer = nullptr;
 }
 
 void VsQuickControlsEditor::addValues()

@@ -116,7 +116,7 @@ private:
 
     CmRef<CPresetController> presetController;
     VsEffectsController* effectsPage = nullptr;  // not owned
-    VsParamInformer* informer = nullptr;         // one reference
+    CmRef<VsParamInformer> informer;
     CmRef<UValue> quickValues[kCount];
     UValueProxy* paramProxies[kCount] = {};  // held by the value container
     bool attached = false;

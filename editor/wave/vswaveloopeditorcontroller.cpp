@@ -8,6 +8,7 @@
 
 #include "base/geometry/geometryarithmetic.h"
 #include "base/object/cmcast.h"
+#include "base/object/cmref.h"
 #include "base/text/ftypesstring.h"
 #include "editor/base/vstsamplereditor.h"
 #include "editor/base/vsnavigation.h"
@@ -114,6 +115,23 @@ VsWaveLoopEditorController::VsWaveLoopEditorController(VstSamplerEditor* editor)
     updateValues();
 }
 
+VsWaveLoopEditorController::VsWaveLoopEditorController(const VsWaveLoopEditorController& other)
+    : VsEditorController(other), navigation(other.navigation), activator(other.activator), overview(other.overview),
+      waveView(other.waveView), ruler(other.ruler), currentStream(other.currentStream), displayFile(other.displayFile),
+      displayPath(other.displayPath)
+{
+    navigation->incrementRefCount();
+    // The copied activator lists the original's values; the copy's own
+    // stand at the same places.
+    activator.retarget(other, *this);
+    if (VstSamplerEditor* editor = getEditor())
+        editor->addDependent(this);
+    for (CmObject* view :
+         {static_cast<CmObject*>(overview), static_cast<CmObject*>(waveView), static_cast<CmObject*>(ruler)})
+        if (view)
+            view->addDependent(this);
+}
+
 VsWaveLoopEditorController::~VsWaveLoopEditorController()
 {
     if (VstSamplerEditor* editor = getEditor())
@@ -123,10 +141,12 @@ VsWaveLoopEditorController::~VsWaveLoopEditorController()
         if (view)
             view->removeDependent(this);
     // The views outlive the page only in a torn-down window: they must not
-    // read through a source that goes now.
-    if (waveView)
+    // read through a source that goes now. A file a copy of the page still
+    // holds stays open, and the views the pages share keep reading it.
+    VsWaveSource* closing = displayFile.use_count() == 1 ? displayFile.get() : nullptr;
+    if (waveView && (!waveView->getSource() || waveView->getSource() == closing))
         waveView->setSource(nullptr);
-    if (overview)
+    if (overview && (!overview->getStream() || overview->getStream() == closing))
         overview->setStream(nullptr);
     if (VstSampler* sampler = getSampler())
     {
@@ -205,13 +225,11 @@ UView* VsWaveLoopEditorController::createView(FViewNode* node, UIDescription* /*
     {
         if (overview)
             return nullptr;
-        CBitmap* bitmap = CBitmap::create("bmWaveOverview");
-        overview = new VsWaveOverview(rect, this, bitmap);
+        const CmRef<CBitmap> bitmap = CmRef<CBitmap>::adopt(CBitmap::create("bmWaveOverview"));
+        overview = new VsWaveOverview(rect, this, bitmap.get());
         overview->setMaximumSpan(kMaxVisibleFrames);
         restoreNavigation();
         overview->addDependent(this);
-        if (bitmap)
-            bitmap->release();
         updateValues();
         return overview;
     }
@@ -229,12 +247,10 @@ UView* VsWaveLoopEditorController::createView(FViewNode* node, UIDescription* /*
     {
         if (ruler)
             return nullptr;
-        CBitmap* bitmap = CBitmap::create("bmWaveXScaleView");
-        ruler = new VsWaveXScaleView(rect, this, bitmap);
+        const CmRef<CBitmap> bitmap = CmRef<CBitmap>::adopt(CBitmap::create("bmWaveXScaleView"));
+        ruler = new VsWaveXScaleView(rect, this, bitmap.get());
         ruler->addDependent(this);
         updateValues();
-        if (bitmap)
-            bitmap->release();
         return ruler;
     }
     return nullptr;

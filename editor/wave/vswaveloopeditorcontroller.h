@@ -108,10 +108,14 @@ public:
     // values from the edit zone.
     explicit VsWaveLoopEditorController(VstSamplerEditor* editor = nullptr);
     ~VsWaveLoopEditorController() override;
-    VsWaveLoopEditorController(const VsWaveLoopEditorController&) = delete;
+    // The base copy, the navigation shared (one more reference), the
+    // activator over the copy's own values, the three views (the copy hears
+    // of their end too), the current stream and the display file, shared
+    // with the original: the file closes with the last of them, and the
+    // views are taken off it only then.
+    VsWaveLoopEditorController(const VsWaveLoopEditorController& other);
     VsWaveLoopEditorController& operator=(const VsWaveLoopEditorController&) = delete;
-    // A page belongs to one editor and its views: not cloned.
-    CmObject* clone() const override { return nullptr; }
+    CmObject* clone() const override { return new VsWaveLoopEditorController(*this); }
 
     // A page made by class name hears the editor from here on.
     void attachEditor(VstSamplerEditor* newEditor, const char* name) override;
@@ -207,7 +211,7 @@ private:
     VsWaveLoopView* waveView = nullptr;
     VsWaveXScaleView* ruler = nullptr;
     AFileStream* currentStream = nullptr;
-    std::unique_ptr<VsWaveFileSource> displayFile;
+    std::shared_ptr<VsWaveFileSource> displayFile;
     // The file the display file reads; empty without one.
     std::string displayPath;
 };

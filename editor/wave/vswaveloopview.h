@@ -111,6 +111,7 @@ public:
 
     // Not owned; the buffers follow the source's channel count. Null: none.
     virtual void setSource(VsWaveSource* source);
+    VsWaveSource* getSource() const { return source; }
     virtual void setSelectedLoop(int32_t loop) { selectedLoop = loop == 1 ? 1 : 0; }
     void showChannel(int32_t channel);
     void setSnap(bool on) { snap = on; }

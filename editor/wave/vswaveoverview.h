@@ -64,6 +64,7 @@ public:
     // Not owned. A new source recomputes the peaks; without one the window
     // and the offsets become 0.
     virtual void setStream(VsWaveSource* source);
+    VsWaveSource* getStream() const { return source; }
     // (Re)reads the peak picture from the source.
     void computePeaks();
 

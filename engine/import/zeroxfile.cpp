@@ -53,19 +53,9 @@ ZeroXFile::ZeroXFile(const ZeroXFile& other)
     : CmObject(other), baseKey(other.baseKey), markers(other.markers), groovePath(other.groovePath),
       wavePath(other.wavePath)
 {
-    if (groovePath)
-        groovePath->addRef();
-    if (wavePath)
-        wavePath->addRef();
 }
 
-ZeroXFile::~ZeroXFile()
-{
-    if (wavePath)
-        wavePath->release();
-    if (groovePath)
-        groovePath->release();
-}
+ZeroXFile::~ZeroXFile() = default;
 
 ZeroXFile::Marker* ZeroXFile::getMarker(int32_t index) const
 {
@@ -89,10 +79,7 @@ bool ZeroXFile::load(FNPath* path)
     if (!loaded)
         return false;
     nameMarkers(*path);
-    path->addRef();
-    if (groovePath)
-        groovePath->release();
-    groovePath = path;
+    groovePath = CmRef<FNPath>::retain(path);
     return true;
 }
 
@@ -143,10 +130,7 @@ bool ZeroXFile::readSections()
             return false;
         if (!text.isEmpty())
         {
-            auto* path = new FNPath(FNPath::FNPathFromNative(text.text(), FPath::kFile));
-            if (wavePath)
-                wavePath->release();
-            wavePath = path;
+            wavePath = CmRef<FNPath>::adopt(new FNPath(FNPath::FNPathFromNative(text.text(), FPath::kFile)));
         }
     }
     if (matchTag("Extras 1"))
@@ -230,10 +214,10 @@ FNPath* ZeroXFile::findWaveFile(bool showErrors)
     std::string name = wavePath->getName() ? wavePath->getName() : "";
     if (const size_t slash = name.rfind('\\'); slash != std::string::npos)
         name.erase(0, slash + 1);
-    auto* beside = new FNPath(*groovePath);
+    CmRef<FNPath> beside = CmRef<FNPath>::adopt(new FNPath(*groovePath));
     beside->setName(name.c_str());
     if (!name.empty() && fileExists(*beside))
-        return beside;
+        return beside.detach();
     if (showErrors)
     {
         char native[FNPath::kNativeSize] = {};
@@ -242,6 +226,5 @@ FNPath* ZeroXFile::findWaveFile(bool showErrors)
         std::snprintf(message, sizeof message, kMissingFileMessage, native);
         UAlert::showNoteAlert(message);
     }
-    beside->release();
     return nullptr;
 }

@@ -22,6 +22,7 @@
 
 #include "base/containers/arrays/cmarray.h"
 #include "base/object/cmobject.h"
+#include "base/object/cmref.h"
 #include "base/text/fstring.h"
 
 class FNPath;
@@ -69,8 +70,8 @@ public:
     int32_t getMarkerCount() const { return markers.getCount(); }
     // Null outside 0 .. count - 1.
     Marker* getMarker(int32_t index) const;
-    FNPath* getGroovePath() const { return groovePath; }
-    FNPath* getWavePath() const { return wavePath; }
+    FNPath* getGroovePath() const { return groovePath.get(); }
+    FNPath* getWavePath() const { return wavePath.get(); }
 
 private:
     bool readSections();
@@ -88,7 +89,7 @@ private:
 
     int32_t baseKey = -1;
     CmArray markers{0, 10};
-    FNPath* groovePath = nullptr;
-    FNPath* wavePath = nullptr;
+    CmRef<FNPath> groovePath;
+    CmRef<FNPath> wavePath;
     FStream* stream = nullptr;
 };

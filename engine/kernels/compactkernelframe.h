@@ -21,6 +21,10 @@
 // - DoubledMonoOutput: in the one-channel path the "Output" source carries
 //   2 x y x volumeFactor instead of y (the ladder kernel).
 //
+// Steady two-channel blocks of several state-variable voices may be rendered
+// side by side (renderSteadyGroup, statevariablegroup.h), the voice pool
+// deciding before each block with steadyLanesOutput.
+//
 // Real-time: nothing is allocated; the only call per sample is the stream
 // refill.
 
@@ -35,6 +39,8 @@
 #include "engine/samplervoices/ivoicehost.h"
 #include "engine/kernels/kernelblocksetup.h"
 #include "engine/kernels/kernelframe.h"
+#include "engine/samplervoices/kernelpath.h"
+#include "engine/kernels/statevariablegroup.h"
 #include "engine/kernels/statevariablelanes.h"
 #include "engine/kernels/statevariablestage.h"
 #include "engine/samplervoices/vstsamplervoice.h"
@@ -52,10 +58,61 @@ class CompactKernelFrame
 public:
     static void render(VstSamplerVoice& v, float** buses, int frames)
     {
+        BlockStart b;
+        if (!beginBlock(v, buses, frames, nullptr, b))
+            return;
+        if (b.channels == 1)
+            b.position = sampleLoop<MonoLayout>(v, b.position, frames, b.rows, b.flags, b.envelopes.filter,
+                                                b.envelopes.amp, b.lfo1, b.step, b.left, b.right);
+        else if (b.channels == 2)
+            b.position = sampleLoop<StereoLayout>(v, b.position, frames, b.rows, b.flags, b.envelopes.filter,
+                                                  b.envelopes.amp, b.lfo1, b.step, b.left, b.right);
+        endBlock(v, b.position);
+    }
+
+    // What the block set-up hands the sample loop.
+    struct BlockStart
+    {
+        float position;
+        int32_t flags, rows, channels;
+        BlockEnvelopes envelopes;
+        float *lfo1, *step, *left, *right;
+    };
+
+    // The output (0 notch, 1 high, 2 band, 3 low) a block of frames of v
+    // takes in the steady loop with both channels in lanes, or -1 where the
+    // block takes another loop (or none). It decides before the set-up,
+    // from what the set-up leaves as it is, so that a voice pool can render
+    // such blocks of several voices side by side.
+    static int32_t steadyLanesOutput(const VstSamplerVoice& v, int frames)
+    {
+        if constexpr (kSteadyForm && kStereoFilterLanes)
+        {
+            if (v.pool == nullptr || v.zone == nullptr || v.accessor == nullptr || frames <= 0 ||
+                frames > v.pool->blockSize || v.pool->kernelPath == KernelPath::scalar)
+                return -1;
+            const int32_t mode = v.pool->interpolationMode;
+            if (v.zone->getChannelCount() != 2 || v.rowCount != 0 || (v.zoneOptions & kOptionPitch) != 0 ||
+                !tapsInFilterState(v) || (mode != 0 && mode != 1))
+                return -1;
+            const ptrdiff_t tap = v.filterTap - v.svfState;
+            if (tap % 2 != 0 || v.filterTap2 != v.filterTap + 1)
+                return -1;
+            return int32_t(tap / 2);
+        }
+        return -1;
+    }
+
+    // The block up to the sample loop: envelopes (into envelopeBuffers[0]
+    // and [1], or the pool's buffers for null), gains, modulation sources,
+    // pitch, the filter's block set-up and the first block's values. False
+    // where the voice ended instead.
+    static bool beginBlock(VstSamplerVoice& v, float** buses, int frames, float* const* envelopeBuffers, BlockStart& b)
+    {
         if (v.pool == nullptr || frames > v.pool->blockSize)
         {
             v.finish();
-            return;
+            return false;
         }
         VstSamplerVoices& pool = *v.pool;
         const VstSample& zone = *v.zone;
@@ -64,14 +121,18 @@ public:
         const double envelopeRate = pool.currentRateRatio * pool.sampleRate;
         const int32_t options = v.zoneOptions;
         const int32_t rows = v.rowCount;
-        float position = v.readPosition;
+        b.position = v.readPosition;
+        b.rows = rows;
 
         // Envelopes and release.
         const int32_t flags = v.voiceFlags.load();
-        const BlockEnvelopes envelopes =
-            renderBlockEnvelopes(v, pool, flags, tempo, envelopeRate, frames, [&v, rows] { rowsBlockForm(v, rows); });
-        const float* filterEnvelope = envelopes.filter;
-        float* ampEnvelope = envelopes.amp;
+        b.flags = flags;
+        float* filterBuffer = envelopeBuffers != nullptr ? envelopeBuffers[0] : pool.envelopeBufferA;
+        float* ampBuffer = envelopeBuffers != nullptr ? envelopeBuffers[1] : pool.envelopeBufferB;
+        b.envelopes = renderBlockEnvelopes(v, pool, flags, tempo, envelopeRate, frames, filterBuffer, ampBuffer,
+                                           [&v, rows] { rowsBlockForm(v, rows); });
+        const float* filterEnvelope = b.envelopes.filter;
+        float* ampEnvelope = b.envelopes.amp;
 
         // Base gains.
         setBaseGains(v, zone, masterVolume);
@@ -79,6 +140,8 @@ public:
         // Modulation sources, only for a voice with rows.
         float* lfo1 = pool.scratchBufferB;
         float* step = pool.scratchBufferA;
+        b.lfo1 = lfo1;
+        b.step = step;
         if (rows != 0)
         {
             for (int32_t n = 0; n < v.modValueCount && n < 24; ++n)
@@ -110,9 +173,9 @@ public:
         v.rateRatio = float(pool.blockRateScale * zone.getRateRatio());
         v.blockIncrement = limitAdvance(v, Policy::pitchFactor(pool, v.pitch) * v.rateRatio);
 
-        const int32_t channels = zone.getChannelCount();
-        float* left = buses[v.outputBus];
-        float* right = buses[v.outputBus2];
+        b.channels = zone.getChannelCount();
+        b.left = buses[v.outputBus];
+        b.right = buses[v.outputBus2];
         Stage::beginBlock(v);
 
         if ((flags & VstSamplerVoice::kFirstBlock) != 0)
@@ -136,16 +199,78 @@ public:
             v.slewedGainRight = v.targetGainRight;
             Stage::template firstControl<Policy>(v);
         }
+        return true;
+    }
 
-        if (channels == 1)
-            position = sampleLoop<MonoLayout>(v, position, frames, rows, flags, filterEnvelope, ampEnvelope, lfo1, step,
-                                              left, right);
-        else if (channels == 2)
-            position = sampleLoop<StereoLayout>(v, position, frames, rows, flags, filterEnvelope, ampEnvelope, lfo1,
-                                                step, left, right);
+    // The block after the sample loop, which left the read position at
+    // position.
+    static void endBlock(VstSamplerVoice& v, float position)
+    {
         v.readPosition = position;
         if (v.isStreamAtEnd() || v.ampEnvelope->isIdle())
             v.finish();
+    }
+
+    // What the steady loop of a block with both channels in lanes starts
+    // from (the group loop renders several such voices side by side).
+    struct SteadyStart
+    {
+        SteadyLocals locals;
+        const float* amp;
+        float steadyAmp;
+        bool filterEnvelopeOn;
+    };
+
+    static SteadyStart beginSteady(VstSamplerVoice& v, int32_t flags, const float* ampEnvelope)
+    {
+        return {SteadyLocals::begin<Policy>(v), (flags & VstSamplerVoice::kAmpEnvelope) != 0 ? ampEnvelope : nullptr,
+                v.sources[13], (flags & VstSamplerVoice::kFilterEnvelope) != 0};
+    }
+
+    // The blocks of count voices whose steadyLanesOutput(frames) is output,
+    // side by side (see statevariablegroup.h); each voice's set-up, loop
+    // and end as render would do them. The voices' kernels may differ in
+    // PerFrameFirstRows: that changes nothing for voices without rows.
+    static void renderSteadyGroup(VstSamplerVoice* const* voices, int count, float** buses, int frames, int32_t output)
+    {
+        VstSamplerVoices& pool = *voices[0]->pool;
+        StateVariableGroupVoice g[VstSamplerVoices::kGroupVoices];
+        const float* amp[VstSamplerVoices::kGroupVoices];
+        for (int k = 0; k < count; ++k)
+        {
+            VstSamplerVoice& v = *voices[k];
+            float* envelopeBuffers[2] = {pool.groupEnvelopeBuffers + 2 * k * pool.blockSize,
+                                         pool.groupEnvelopeBuffers + (2 * k + 1) * pool.blockSize};
+            // steadyLanesOutput has checked what beginBlock ends a voice for.
+            BlockStart b;
+            beginBlock(v, buses, frames, envelopeBuffers, b);
+            const SteadyStart s = beginSteady(v, b.flags, b.envelopes.amp);
+            amp[k] = s.amp;
+            if (s.amp == nullptr)
+                std::fill(envelopeBuffers[1], envelopeBuffers[1] + frames, s.steadyAmp);
+            g[k] = {&v,
+                    b.position,
+                    b.envelopes.filter,
+                    s.amp != nullptr ? s.amp : envelopeBuffers[1],
+                    s.filterEnvelopeOn,
+                    s.locals,
+                    b.left,
+                    b.right};
+        }
+        if (pool.interpolationMode == 0)
+            renderStateVariableGroup<Policy, Stage, 0>(pool.kernelPath, output, g, count, frames,
+                                                       pool.interpolationHistory);
+        else
+            renderStateVariableGroup<Policy, Stage, 1>(pool.kernelPath, output, g, count, frames,
+                                                       pool.interpolationHistory);
+        for (int k = 0; k < count; ++k)
+        {
+            VstSamplerVoice& v = *voices[k];
+            if (g[k].filterEnvelopeOn)
+                v.sources[12] = g[k].filterEnvelope[frames - 1];
+            g[k].locals.end(v, amp[k], frames);
+            endBlock(v, g[k].position);
+        }
     }
 
 private:
@@ -169,16 +294,17 @@ private:
             if (frames > 0 && rows == 0 && !pitchModulated && tapsInFilterState(v))
             {
                 if constexpr (Layout::kChannels == 2 && kStereoFilterLanes)
-                {
-                    // Both channels in the lanes of one register where the
-                    // taps name one output for the two channels.
-                    const ptrdiff_t tap = v.filterTap - v.svfState;
-                    if (tap % 2 == 0 && v.filterTap2 == v.filterTap + 1 && mode != 2)
-                        return mode == 0 ? steadyLanes<0>(v, position, frames, flags, filterEnvelope, ampEnvelope, left,
-                                                          right, int32_t(tap / 2))
-                                         : steadyLanes<1>(v, position, frames, flags, filterEnvelope, ampEnvelope, left,
-                                                          right, int32_t(tap / 2));
-                }
+                    if (pool.kernelPath != KernelPath::scalar)
+                    {
+                        // Both channels in the lanes of one register where the
+                        // taps name one output for the two channels.
+                        const ptrdiff_t tap = v.filterTap - v.svfState;
+                        if (tap % 2 == 0 && v.filterTap2 == v.filterTap + 1 && mode != 2)
+                            return mode == 0 ? steadyLanes<0>(v, position, frames, flags, filterEnvelope, ampEnvelope,
+                                                              left, right, int32_t(tap / 2))
+                                             : steadyLanes<1>(v, position, frames, flags, filterEnvelope, ampEnvelope,
+                                                              left, right, int32_t(tap / 2));
+                    }
                 if (mode == 0)
                     return steadyLoop<Layout, 0>(v, position, frames, flags, filterEnvelope, ampEnvelope, left, right);
                 if (mode == 2)
@@ -296,12 +422,13 @@ private:
         constexpr int stride = Layout::kFloatsPerFrame;
         const int32_t history = v.pool->interpolationHistory;
         const float denormal = v.antiDenormal;
-        const bool filterEnvelopeOn = (flags & VstSamplerVoice::kFilterEnvelope) != 0;
         // Without an amplitude envelope the "Amp Envelope" source keeps its
         // value through the block.
-        const float* amp = (flags & VstSamplerVoice::kAmpEnvelope) != 0 ? ampEnvelope : nullptr;
-        const float steadyAmp = v.sources[13];
-        SteadyLocals locals = SteadyLocals::begin<Policy>(v);
+        SteadyStart start = beginSteady(v, flags, ampEnvelope);
+        const bool filterEnvelopeOn = start.filterEnvelopeOn;
+        const float* amp = start.amp;
+        const float steadyAmp = start.steadyAmp;
+        SteadyLocals& locals = start.locals;
         auto& [targetLeft, targetRight, fadeStep, blockLength, increment, slewedLeft, slewedRight, gainLeft, gainRight,
                fraction, value, level, counter] = locals;
         const float volumeFactor = v.volumeFactor;

@@ -48,21 +48,23 @@ struct BlockEnvelopes
 // first, so that the release starts with the current scale. The first
 // block renders the amplitude envelope after its trigger
 // (startAmpEnvelope).
+// filterBuffer and ampBuffer receive the envelopes' blocks.
 template<class ReleaseRows>
 BlockEnvelopes renderBlockEnvelopes(VstSamplerVoice& v, VstSamplerVoices& pool, int32_t flags, double tempo,
-                                    double envelopeRate, int frames, ReleaseRows releaseRows)
+                                    double envelopeRate, int frames, float* filterBuffer, float* ampBuffer,
+                                    ReleaseRows releaseRows)
 {
     BlockEnvelopes e{pool.zeroBuffer, pool.unityBuffer};
     if ((flags & VstSamplerVoice::kFilterEnvelope) != 0)
     {
-        e.filter = pool.envelopeBufferA;
+        e.filter = filterBuffer;
         v.filterEnvelope->tempo = tempo;
         v.filterEnvelope->sampleRate = envelopeRate;
         v.filterEnvelope->renderBlock(e.filter, frames);
     }
     if ((flags & VstSamplerVoice::kAmpEnvelope) != 0)
     {
-        e.amp = pool.envelopeBufferB;
+        e.amp = ampBuffer;
         v.ampEnvelope->tempo = tempo;
         v.ampEnvelope->sampleRate = envelopeRate;
         if ((flags & VstSamplerVoice::kReleasePending) != 0)

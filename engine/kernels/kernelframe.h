@@ -172,7 +172,8 @@ public:
         }
         const int32_t flags = v.voiceFlags.load();
         const BlockEnvelopes envelopes =
-            renderBlockEnvelopes(v, pool, flags, tempo, envelopeRate, frames, [&v] { rowsBlockForm(v); });
+            renderBlockEnvelopes(v, pool, flags, tempo, envelopeRate, frames, pool.envelopeBufferA,
+                                 pool.envelopeBufferB, [&v] { rowsBlockForm(v); });
         const float* filterEnvelope = envelopes.filter;
         float* ampEnvelope = envelopes.amp;
 

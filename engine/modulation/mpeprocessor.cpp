@@ -36,6 +36,13 @@ double MPEProcessor::segmentLength(int32_t point) const
     return length;
 }
 
+bool MPEProcessor::continues(const EnvelopePoint& segment, double length) const
+{
+    return running.index == index && running.releasePoint == useReleasePoint && running.length == length &&
+           running.position == position && running.level == segment.level && running.delta == segment.delta &&
+           running.bend == segment.bend;
+}
+
 double MPEProcessor::valueAt(const EnvelopePoint& point, double t, double length) const
 {
     const double delta = point.delta;
@@ -54,6 +61,7 @@ void MPEProcessor::trigger(int32_t offset)
     if (envelope.pointCount <= 0 || handOver)
         return;
     offset = std::max(offset, 0);
+    running = RunningSums();
     state = kIdle;
     useReleasePoint = false;
     looping = false;
@@ -108,6 +116,7 @@ void MPEProcessor::release(bool fast)
     handOver = false;
     if (envelope.pointCount <= 0 || (!fast && state == kReleasing))
         return;
+    running = RunningSums();
     const int32_t sustain = envelope.sustainIndex;
     if (position == 0)
         currentLevel = envelope.points[sustain].level;
@@ -153,6 +162,11 @@ bool MPEProcessor::renderBlock(float* buffer, int32_t frames)
     // Segments that end without writing a sample: a loop made only of them
     // would never leave this block, so the envelope then holds its level.
     int32_t emptySegments = 0;
+    // Only the segment the block starts in can continue the last block's
+    // sums; a segment entered inside this block starts them afresh.
+    bool carried = continues(*segment, length);
+    if (carried)
+        elapsed = running.elapsed;
     while (done < frames)
     {
         if (elapsed > length)
@@ -168,13 +182,14 @@ bool MPEProcessor::renderBlock(float* buffer, int32_t frames)
         float* out = buffer + done;
         if (segment->bend == 0 || segment->delta == 0)
         {
-            double value = segment->level + elapsed * slope;
+            double value = carried ? running.value : segment->level + elapsed * slope;
             for (int32_t i = 0; i < whole; ++i)
             {
                 out[i] = float(value);
                 currentLevel = value;
                 value += slope;
             }
+            running.value = value;
         }
         else
         {
@@ -183,8 +198,8 @@ bool MPEProcessor::renderBlock(float* buffer, int32_t frames)
             const double amount = std::fabs(segment->bend);
             const double curved = amount * segment->delta;
             const double tableStep = MultiPointEnvelope::kBendTableSize / length;
-            double tablePosition = elapsed * tableStep;
-            double linear = segment->level + (1 - amount) * elapsed * slope;
+            double tablePosition = carried ? running.tablePosition : elapsed * tableStep;
+            double linear = carried ? running.linear : segment->level + (1 - amount) * elapsed * slope;
             const double linearStep = (1 - amount) * slope;
             for (int32_t i = 0; i < whole; ++i)
             {
@@ -195,11 +210,27 @@ bool MPEProcessor::renderBlock(float* buffer, int32_t frames)
                 tablePosition += tableStep;
                 linear += linearStep;
             }
+            running.tablePosition = tablePosition;
+            running.linear = linear;
         }
+        carried = false;
         done += whole;
         elapsed += step;
         if (!segmentEnds)
+        {
+            // The block ends inside the segment: the next block goes on
+            // with these sums.
+            running.index = index;
+            running.releasePoint = useReleasePoint;
+            running.length = length;
+            running.position = position;
+            running.elapsed = elapsed;
+            running.level = segment->level;
+            running.delta = segment->delta;
+            running.bend = segment->bend;
             continue;
+        }
+        running.index = -1;
         position = segmentStart + length;
 
         emptySegments = whole > 0 ? 0 : emptySegments + 1;
@@ -259,6 +290,7 @@ void MPEProcessor::setEnvelope(const MultiPointEnvelope* source)
     releaseScale = 1.0f;
     state = kIdle;
     handOver = false;
+    running = RunningSums();
 }
 
 void MPEProcessor::copyState(const MPEProcessor* other)
@@ -280,6 +312,7 @@ void MPEProcessor::copyState(const MPEProcessor* other)
     looping = other->looping;
     attackScale = other->attackScale;
     releaseScale = other->releaseScale;
+    running = other->running;
 }
 
 void MPEProcessor::setModulationOffset(float x)

@@ -9,6 +9,11 @@
 // sustain point. A segment entered in the middle of a block only gets the
 // releaseScale factor. The triplet bit of the envelope does not change the
 // timing. Rendering allocates nothing and takes no lock.
+//
+// A segment's values are running sums (level, then + slope per sample)
+// carried from one block to the next, so that a segment rendered in blocks
+// of any size gives the values, to the bit, that one block over the whole
+// segment gives.
 
 #include <cstdint>
 
@@ -68,6 +73,28 @@ public:
     double getLevel() const;
 
 private:
+    // The running sums of the segment being rendered (the time inside it
+    // among them), valid for the next sample when the segment (point,
+    // length, level, delta, bend) and the position are still the ones they
+    // were left at; anything else (a trigger, a release, new timing) starts
+    // the sums again from the segment's formula.
+    struct RunningSums
+    {
+        int32_t index = -1;
+        bool releasePoint = false;
+        double length = 0;
+        double level = 0;
+        double delta = 0;
+        double bend = 0;
+        double position = -1;
+        double elapsed = 0;
+        double value = 0;          // straight: the next value
+        double linear = 0;         // curved: the next straight part
+        double tablePosition = 0;  // curved: the next table position
+    };
+    RunningSums running;
+
+    bool continues(const EnvelopePoint& segment, double length) const;
     double samplesPerUnit() const;
     double segmentLength(int32_t point) const;
     double valueAt(const EnvelopePoint& point, double t, double length) const;

@@ -79,11 +79,21 @@ void VstSamplerVoice::renderBlock(float** /*inputs*/, float** buses, int frames,
         finish();
         return;
     }
+    beginKernelBlock();
+    (this->*kernel)(buses, frames);
+    endKernelBlock(frames);
+}
+
+void VstSamplerVoice::beginKernelBlock()
+{
     voiceFlags.fetch_or(kRendered | kKernelRunning);
     if (host != nullptr)
         host->markChannelSounding(channel);
     level = 0.0;
-    (this->*kernel)(buses, frames);
+}
+
+void VstSamplerVoice::endKernelBlock(int frames)
+{
     framesRendered += frames;
     antiDenormal = -antiDenormal;
     voiceFlags.fetch_and(~kKernelRunning);

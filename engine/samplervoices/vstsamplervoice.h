@@ -50,6 +50,13 @@ public:
         kReleasePending = 0x400,
     };
     static constexpr int32_t kBlockFrames = 128;
+    // The offset added to every interpolated sample against denormal
+    // numbers in the filters. Its sign alternates, so that it adds no lasting
+    // offset: after every call of renderBlock, and, where the pool renders
+    // the voice (VstSamplerVoices::renderPart), every kAntiDenormalFrames
+    // frames of the voice's own time, whatever calls the host makes.
+    static constexpr float kAntiDenormal = 1e-9f;
+    static constexpr int32_t kAntiDenormalFrames = 4096;
     // Two-float frames of the read buffer: a block plus the largest history.
     static constexpr int32_t kReadBufferFrames = kBlockFrames + 3;
 
@@ -261,6 +268,18 @@ public:
     void renderCompactStateVariable(float** buses, int frames);
     void renderCompactStateVariableSends(float** buses, int frames);
     void renderCompactLadder(float** buses, int frames);
+    // The filter output (0..3) with which the voice's next block of frames
+    // plays the steady loop of the compact state-variable kernels with both
+    // channels in lanes, or -1 where that block takes another loop.
+    int32_t steadyGroupOutput(int frames) const;
+    // Renders the next block of count voices (2, or 4 on the AVX2 path)
+    // side by side, as renderBlock would one after the other: every voice's
+    // steadyGroupOutput(frames) is the same output, and buses are those the
+    // voices' renderBlock would receive.
+    static void renderSteadyGroup(VstSamplerVoice* const* voices, int count, float** buses, int frames);
+    // What renderBlock does before and after the kernel.
+    void beginKernelBlock();
+    void endKernelBlock(int frames);
 
     // Which kernel the start chose: a special kernel (negative: -1 - its
     // SpecialKernel value) or table row x kKernelColumns + column.
@@ -355,7 +374,7 @@ public:
     // others lie in upperFilters.
     MultiModeFilter upperFilters[7];
     MultiModeFilter* filterBank[8];
-    float antiDenormal = 1e-9f;
+    float antiDenormal = kAntiDenormal;
     float* readBuffer;
     // The zone the voice plays and the voice's counts on it (zoneReference,
     // and one play on countedKey; -1: none), held from its start until the
@@ -384,6 +403,12 @@ public:
     int32_t blockFrames = kBlockFrames;
     int32_t streamStart = 0;
     int32_t framesRendered = 0;
+    // Where the pool renders the voice, its level (what the voice allocator
+    // compares to choose a voice to steal) is the highest of the frames of
+    // the voice's current kAntiDenormalFrames period so far and of the whole
+    // period before it, not of the last call: cellLevel and lastCellLevel.
+    double cellLevel = 0.0;
+    double lastCellLevel = 0.0;
     int32_t zoneOptions = 0;
     int32_t loopMode = 0;
     uint8_t modValueList[24] = {};

@@ -90,6 +90,7 @@ void VstSamplerVoices::freeBuffers()
     delete[] modulationArea;
     modulationArea = nullptr;
     envelopeBufferA = envelopeBufferB = unityBuffer = zeroBuffer = scratchBufferA = scratchBufferB = nullptr;
+    groupEnvelopeBuffers = nullptr;
 }
 
 float VstSamplerVoices::pitchPower(float octaves) const
@@ -108,13 +109,14 @@ void VstSamplerVoices::setSampleRateAndBlockSize(double rate, int frames)
     inverseSampleRate = 1.0 / sampleRate;
     halfPiOverSampleRate = 1.570796327 / sampleRate;
     freeBuffers();
-    modulationArea = new float[8 * size_t(blockSize)]();
+    modulationArea = new float[(8 + 2 * size_t(kGroupVoices)) * size_t(blockSize)]();
     envelopeBufferA = modulationArea;
     envelopeBufferB = modulationArea + blockSize;
     unityBuffer = modulationArea + 2 * blockSize;
     zeroBuffer = modulationArea + 3 * blockSize;
     scratchBufferA = modulationArea + 4 * blockSize;
     scratchBufferB = modulationArea + 5 * blockSize;
+    groupEnvelopeBuffers = modulationArea + 8 * blockSize;
     std::fill(unityBuffer, unityBuffer + blockSize, 1.0f);
     if (rateBufferBlock != nullptr)
     {
@@ -543,6 +545,81 @@ void VstSamplerVoices::markOutputUsed(int32_t left, int32_t right)
         outputUsed[left] = 1;
     if (right >= 0 && right < kMaxOutputs)
         outputUsed[right] = 1;
+}
+
+int VstSamplerVoices::renderGroup(Voice* first, float** inputs, float** outputs, int frames, Voice*& following)
+{
+    if (kernelPath == KernelPath::scalar || outputs == nullptr)
+        return 0;
+    const int most = kernelPath == KernelPath::avx2 ? kGroupVoices : 2;
+    VstSamplerVoice* group[kGroupVoices];
+    int count = 0;
+    int32_t output = -1;
+    for (Voice* voice = first; voice != nullptr && count < most && renderableWhole(voice); voice = voice->next)
+    {
+        VstSamplerVoice* v = samplerVoice(voice);
+        // A group renders the whole block as one piece: only voices whose
+        // block stays inside one of their own sign periods join.
+        if (uint32_t(v->framesRendered) % VstSamplerVoice::kAntiDenormalFrames + uint32_t(frames) >
+            VstSamplerVoice::kAntiDenormalFrames)
+            break;
+        const int32_t o = v->steadyGroupOutput(frames);
+        if (o < 0 || (count > 0 && o != output))
+            break;
+        output = o;
+        group[count++] = v;
+    }
+    // Three go as two; the third may start the next group.
+    count = count >= 4 ? 4 : count >= 2 ? 2 : 0;
+    if (count == 0)
+        return 0;
+    following = group[count - 1]->next;
+    float* in[kMaxBuffers];
+    float* out[kMaxBuffers];
+    partBuffers(inputs, outputs, 0, in, out);
+    for (int i = 0; i < count; ++i)
+        beginPiece(group[i]);
+    VstSamplerVoice::renderSteadyGroup(group, count, out, frames);
+    for (int i = 0; i < count; ++i)
+        endPiece(group[i]);
+    return count;
+}
+
+void VstSamplerVoices::renderPart(Voice* voice, float** inputs, float** outputs, int count, int offset)
+{
+    // The sign follows the frames the voice has played since its start, not
+    // the calls it was played in, and so does the level the allocator
+    // compares: a host's block size, and the calls split at events, leave
+    // both unchanged. A piece that finishes the voice ends its part.
+    VstSamplerVoice* v = samplerVoice(voice);
+    constexpr uint32_t period = VstSamplerVoice::kAntiDenormalFrames;
+    for (int done = 0; done < count && voice->state == kPlaying;)
+    {
+        const uint32_t rendered = uint32_t(v->framesRendered);
+        const int n = std::min(count - done, int(period - rendered % period));
+        beginPiece(v);
+        Voicer::renderPart(voice, inputs, outputs, n, offset + done);
+        endPiece(v);
+        done += n;
+    }
+}
+
+void VstSamplerVoices::beginPiece(VstSamplerVoice* v)
+{
+    constexpr uint32_t period = VstSamplerVoice::kAntiDenormalFrames;
+    const uint32_t rendered = uint32_t(v->framesRendered);
+    if (rendered % period == 0)
+    {
+        v->lastCellLevel = rendered == 0 ? 0.0 : v->cellLevel;
+        v->cellLevel = 0.0;
+    }
+    v->antiDenormal = (rendered / period) % 2 == 0 ? VstSamplerVoice::kAntiDenormal : -VstSamplerVoice::kAntiDenormal;
+}
+
+void VstSamplerVoices::endPiece(VstSamplerVoice* v)
+{
+    v->cellLevel = std::max(v->cellLevel, v->level);
+    v->level = std::max(v->lastCellLevel, v->cellLevel);
 }
 
 VstSamplerVoice* VstSamplerVoices::samplerVoice(Voice* voice) const

@@ -21,6 +21,7 @@
 #include <mutex>
 
 #include "base/containers/queues/cmtlockfreequeue.h"
+#include "engine/samplervoices/kernelpath.h"
 #include "engine/modulation/mpeprocessor.h"
 #include "engine/programs/zoneeditguard.h"
 #include "engine/voices/voicer.h"
@@ -64,6 +65,9 @@ public:
     // The edit gate, held on the main thread through ZoneEditGuard; nests.
     void lockZoneEdits() override;
     void unlockZoneEdits() override;
+    // The steady blocks of consecutive two-channel state-variable voices,
+    // four (AVX2) or two (SSE2) side by side.
+    int renderGroup(Voice* first, float** inputs, float** outputs, int frames, Voice*& following) override;
     bool tryLockZoneEdits() override;
 
     void processEvents(const MidiEventList* events) override;
@@ -173,6 +177,13 @@ public:
     float* zeroBuffer = nullptr;
     float* scratchBufferA = nullptr;
     float* scratchBufferB = nullptr;
+    // The most voices rendered side by side, and per place in such a group
+    // its filter and amplitude envelope blocks (2 x kGroupVoices blocks).
+    static constexpr int32_t kGroupVoices = 4;
+    float* groupEnvelopeBuffers = nullptr;
+    // The kernels' vector instructions: the widest the processor has unless
+    // a test picks another (set with the edit gate held).
+    KernelPath kernelPath = bestKernelPath();
     VstSamplerChannel* channels[1] = {};
     int16_t midiChannelMap[kChannels];
     ZoneListNode* currentZoneNode = nullptr;
@@ -203,6 +214,12 @@ public:
     // Blocks that found the edit gate held (each rendered silence).
     int32_t gatedBlocks = 0;
 
+protected:
+    // The voice in pieces that end where its anti-denormal offset changes
+    // sign, each with the sign of its place in the voice's own time; the
+    // voice's level then covers its current and its last whole period.
+    void renderPart(Voice* voice, float** inputs, float** outputs, int count, int offset) override;
+
 private:
     struct ZoneRequest
     {
@@ -210,6 +227,10 @@ private:
         bool filter = false;
     };
 
+    // Around each piece of a voice's part (alone or in a group): the sign
+    // of its place in the voice's own time before, the level periods after.
+    static void beginPiece(VstSamplerVoice* v);
+    static void endPiece(VstSamplerVoice* v);
     void freeBuffers();
     void allocateRateBuffers();
     void renderUngated(float** inputs, float** outputs, int frames);

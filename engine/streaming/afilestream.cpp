@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/object/cmref.h"
 #include "engine/convert/intfloatconverter.h"
 #include "engine/streaming/afilestreamer.h"
 #include "engine/streaming/afsaccessor.h"
@@ -205,7 +206,7 @@ bool AFileStream::setLoop(const AFsLoopInfo* info, int32_t slot)
 {
     if (slot < 0 || slot >= kLoopCount)
         return false;
-    auto* loop = new AFsLoop(slot);
+    CmRef<AFsLoop> loop = CmRef<AFsLoop>::adopt(new AFsLoop(slot));
     if (!loop)
         return false;
     const int32_t channels = std::max<int32_t>(getChannelCount(), 1);
@@ -219,10 +220,7 @@ bool AFileStream::setLoop(const AFsLoopInfo* info, int32_t slot)
     {
         loop->tuning = info->tuning;
         if (!loop->build(info->start, info->end, info->crossfade, info->mode, channels))
-        {
-            loop->release();
             return false;
-        }
     }
     else if (info)
         loop->mode = info->mode;
@@ -231,9 +229,9 @@ bool AFileStream::setLoop(const AFsLoopInfo* info, int32_t slot)
     {
         {
             BusyScope hold(this);
-            std::swap(loops[0], loop);
+            loop = CmRef<AFsLoop>::adopt(std::exchange(loops[0], loop.detach()));
         }
-        loop->release();
+        loop = nullptr;  // the loop it replaced
         setReverse(loops[0]->reverse != 0);
         return true;
     }
@@ -243,10 +241,7 @@ bool AFileStream::setLoop(const AFsLoopInfo* info, int32_t slot)
         const int64_t frames = int64_t(loop->crossfade) + 1;
         float* endSide = countedNewArray(frames * channels);
         if (!endSide)
-        {
-            loop->release();
             return false;
-        }
         streamer->setBusy(true);
         if (seekFrame(int64_t(loop->fadeInStart)) >= 0)
             readFloatFrames(frames, loop->crossfadeBuffer);
@@ -267,9 +262,9 @@ bool AFileStream::setLoop(const AFsLoopInfo* info, int32_t slot)
     }
     {
         BusyScope hold(this);
-        std::swap(loops[slot], loop);
+        loop = CmRef<AFsLoop>::adopt(std::exchange(loops[slot], loop.detach()));
     }
-    loop->release();
+    loop = nullptr;  // the loop it replaced
     if (isOpen() && streamer && rangeStart >= 0)
         updateLoopBuffers();
     return true;

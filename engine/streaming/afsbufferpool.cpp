@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/object/cmref.h"
 #include "engine/streaming/afilestream.h"
 #include "engine/streaming/afilestreamer.h"
 #include "engine/streaming/afsbuffer.h"
@@ -145,13 +146,10 @@ AFsStartBuffer* AFsBufferPool::getStartBuffer(AFileStream* file, int64_t frames,
         }
         budget.store(limit - bytes);
     }
-    auto* created = new AFsStartBuffer(frames + 1, bytesPerFrame);
-    if (!created || !created->data)
-    {
-        if (created)
-            created->release();
+    CmRef<AFsStartBuffer> made = CmRef<AFsStartBuffer>::adopt(new AFsStartBuffer(frames + 1, bytesPerFrame));
+    if (!made || !made->data)
         return nullptr;
-    }
+    AFsStartBuffer* created = made.detach();  // the list of start buffers holds it
     created->setPath(path);
     created->next = startBuffers;
     startBuffers = created;

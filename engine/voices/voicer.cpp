@@ -864,17 +864,32 @@ void Voicer::clearOutputs(float** inputs, float** outputs, int frames)
     render(inputs, outputs, frames);
 }
 
-void Voicer::renderPart(Voice* voice, float** inputs, float** outputs, int count, int offset)
+void Voicer::partBuffers(float** inputs, float** outputs, int offset, float** in, float** out) const
 {
-    float* in[kMaxBuffers];
-    float* out[kMaxBuffers];
     const int inputCount = sampler != nullptr ? std::clamp(sampler->getNumInputs(), 0, kMaxBuffers) : 0;
     const int outputCount = sampler != nullptr ? std::clamp(sampler->getNumOutputs(), 0, kMaxBuffers) : 0;
     for (int i = 0; i < inputCount; ++i)
         in[i] = inputs != nullptr && inputs[i] != nullptr ? inputs[i] + offset : nullptr;
     for (int i = 0; i < outputCount; ++i)
         out[i] = outputs != nullptr && outputs[i] != nullptr ? outputs[i] + offset : nullptr;
+}
+
+void Voicer::renderPart(Voice* voice, float** inputs, float** outputs, int count, int offset)
+{
+    float* in[kMaxBuffers];
+    float* out[kMaxBuffers];
+    partBuffers(inputs, outputs, offset, in, out);
     voice->renderBlock(inputs != nullptr ? in : nullptr, outputs != nullptr ? out : nullptr, count, offset);
+}
+
+bool Voicer::renderableWhole(const Voice* voice)
+{
+    return voice->state == kPlaying && voice->startDelay == 0 && voice->releaseDelay == 0 && !voice->noteOffReceived;
+}
+
+int Voicer::renderGroup(Voice*, float**, float**, int, Voice*&)
+{
+    return 0;
 }
 
 void Voicer::renderVoice(Voice* voice, float** inputs, float** outputs, int frames)
@@ -948,7 +963,7 @@ void Voicer::render(float** inputs, float** outputs, int frames)
         Voice* following = voice->next;
         if (voice->state == kFinished)
             freeVoice(voice);
-        else if (voice->state == kPlaying)
+        else if (voice->state == kPlaying && renderGroup(voice, inputs, outputs, frames, following) == 0)
             renderVoice(voice, inputs, outputs, frames);
         voice = following;
     }

@@ -45,6 +45,13 @@ public:
     virtual int attachVoice(Voice* voice);
     virtual void processEvents(const MidiEventList* events);
     virtual void render(float** inputs, float** outputs, int frames);
+    // Renders first and the voices after it side by side where a pool can:
+    // returns how many voices it rendered (0 for none, the loop then renders
+    // first alone) and sets following to the voice after them. Only voices
+    // that play the whole block (renderableWhole) may be taken, and only in
+    // the order of the active list, so that every bus receives the voices'
+    // frames in the same order as one by one. The base renders none.
+    virtual int renderGroup(Voice* first, float** inputs, float** outputs, int frames, Voice*& following);
     virtual void clearOutputs(float** inputs, float** outputs, int frames);
     virtual void rewindPlayingVoices();
     virtual Voice* nextPlayingVoice();
@@ -72,6 +79,13 @@ public:
     virtual void freeVoice(Voice* voice);
     virtual void setHeldNoteMode(int channel, bool on);
     virtual void setReleaseVelocity(double value);
+
+    // Whether voice plays from the first to the last frame of this block
+    // with no start, release or note-off inside it.
+    static bool renderableWhole(const Voice* voice);
+    // The buffers a voice's block receives: inputs and outputs from offset
+    // on, as many as the plug-in has.
+    void partBuffers(float** inputs, float** outputs, int offset, float** in, float** out) const;
 
     // 1 linear, 2 square, 3 cube (others linear); keeps each channel's
     // controller-7 value.
@@ -138,6 +152,13 @@ public:
     int16_t firstDataByte = 0;
     int16_t haveFirstDataByte = 0;
 
+protected:
+    // Renders count frames of voice into the block from offset on (the
+    // voice's call gets the buffers advanced by offset). A pool whose voices
+    // must not render across fixed points of their own timeline renders the
+    // part in pieces that end there.
+    virtual void renderPart(Voice* voice, float** inputs, float** outputs, int count, int offset);
+
 private:
     Voice* chooseVictim() const;
     Voice* quietestVoice() const;
@@ -146,6 +167,5 @@ private:
     void unlinkActive(Voice* voice);
     void linkActive(Voice* voice, bool atHead);
     void renderVoice(Voice* voice, float** inputs, float** outputs, int frames);
-    void renderPart(Voice* voice, float** inputs, float** outputs, int count, int offset);
     int16_t mappedVelocity(int byte) const;
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/object/cmref.h"
 #include "engine/streaming/afilestream.h"
 #include "engine/voices/voicegroup.h"
 #include "engine/zones/ivstsamplestore.h"
@@ -114,29 +115,30 @@ bool VstSample::setSampleFileAndRange(const VstPath* path, const KeyVelocityRang
     }
     updateFeatureFlags();
     bool result = false;
-    auto* temporary = new AudioFile(*samplePath);
+    CmRef<AudioFile> temporary = CmRef<AudioFile>::adopt(new AudioFile(*samplePath));
     if (temporary && temporary->open(1))
     {
         if (!keepLoops)
         {
             const bool wasOneShot = isOneShot();
-            readAudioFileInfo(takeFileRange, takeFileRange, temporary);
+            readAudioFileInfo(takeFileRange, takeFileRange, temporary.get());
             if (wasOneShot)
                 setOneShot(true);
         }
         zoneFlags |= kSelected;
         result = true;
     }
-    if (temporary)
-        temporary->release();
     return result;
 }
 
 void VstSample::readAudioFileInfo(bool takeRange, bool takeRoot, AudioFile* file)
 {
-    AudioFile* temporary = nullptr;
+    CmRef<AudioFile> temporary;
     if (!file && samplePath)
-        file = temporary = new AudioFile(*samplePath);
+    {
+        temporary = CmRef<AudioFile>::adopt(new AudioFile(*samplePath));
+        file = temporary.get();
+    }
     for (VstSampleLoop& loop : loops)
         loop.reset();
     if (file && (file->isOpen() || file->open(1)) && file->getInstrumentData()->hasInstrumentData)
@@ -185,8 +187,6 @@ void VstSample::readAudioFileInfo(bool takeRange, bool takeRoot, AudioFile* file
         if (takeRoot && data.fineTune >= -100 && data.fineTune <= 100)
             tuneFine = float(data.fineTune) / 200.0f + 0.5f;
     }
-    if (temporary)
-        temporary->release();
 }
 
 bool VstSample::openSampleFile(bool force)

@@ -12,7 +12,7 @@
 #include "base/hooks/fpostinitializer.h"
 #include "base/hooks/fpreinitializer.h"
 #include "base/hooks/fterminator.h"
-#include "appframework/commands/iactionmanager.h"
+#include "gui/commands/iactionmanager.h"
 #include "base/hostclasses/fhostclasses.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"

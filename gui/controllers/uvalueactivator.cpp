@@ -1,5 +1,7 @@
 #include "gui/controllers/uvalueactivator.h"
 
+#include <vector>
+
 #include "gui/controllers/uvaluecontainer.h"
 #include "gui/values/uvalue.h"
 
@@ -8,6 +10,21 @@ void UValueActivator::add(UValue* value)
     if (!value || !values.append(value))
         return;
     changed.resize(values.getCount());
+}
+
+void UValueActivator::retarget(const UValueContainer& from, const UValueContainer& to)
+{
+    std::vector<UValue*> mapped;
+    mapped.reserve(size_t(values.getCount()));
+    for (const CmLinkedList::Node* node = values.getHead(); node; node = node->next)
+    {
+        auto* value = static_cast<UValue*>(node->element);
+        UValue* copy = to.getValueAt(from.indexOf(value));
+        mapped.push_back(copy ? copy : value);
+    }
+    values.removeAll();
+    for (UValue* value : mapped)
+        values.append(value);
 }
 
 void UValueActivator::addAll(const UValueContainer& container)

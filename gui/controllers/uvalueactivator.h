@@ -24,6 +24,9 @@ public:
 
     // Null is ignored.
     void add(UValue* value);
+    // Each listed value registered in from is replaced by the value at the
+    // same place in to (a copy of from); the record and the state stay.
+    void retarget(const UValueContainer& from, const UValueContainer& to);
     // Every value of the container, in order.
     void addAll(const UValueContainer& container);
     int32_t getCount() const { return values.getCount(); }

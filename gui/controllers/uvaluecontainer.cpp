@@ -189,6 +189,13 @@ int32_t UValueContainer::indexOf(const CmObject* value) const
     return value ? values.indexOf(value) : -1;
 }
 
+void UValueContainer::moveController(const CmObject* from, CmObject* to)
+{
+    for (int32_t i = 0; i < getCount(); ++i)
+        if (UValue* value = getValueAt(i); value && value->getController() == from)
+            value->setController(to, value->getTag(), false);
+}
+
 const char* UValueContainer::getNameOf(const CmObject* value) const
 {
     const int32_t index = indexOf(value);

@@ -76,6 +76,9 @@ public:
     const char* getNameAt(int32_t index) const;
     // -1 when absent.
     int32_t indexOf(const CmObject* value) const;
+    // The values that answer to from answer to to instead, with their tags
+    // (a copied container's values still name the controller copied).
+    void moveController(const CmObject* from, CmObject* to);
     // The name ("" for an empty one); null when the value is not registered.
     const char* getNameOf(const CmObject* value) const;
     // The name of the first value with the tag ("" for an empty one); null

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-#include "appframework/preferences/geditmodifierpool.h"
 #include "base/hooks/finitializer.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "gui/geometry/upoint.h"
+#include "gui/preferences/editmodifierlookup.h"
+#include "gui/preferences/geditmodifiers.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/values/numbers/uintvalue.h"
@@ -291,7 +292,7 @@ bool UControl::getTooltip(FTypes::String& out, const FTypes::Point& where)
 bool UControl::checkResetToDefault()
 {
     constexpr int32_t kPrimaryButton = 1;
-    const int32_t flags = GEditModifierPool::getGlobal().getModifiers(kModifierGroup, kResetVariant);
+    const int32_t flags = EditModifierLookup::getModifiers(kModifierGroup, kResetVariant);
     // No combination assigned (0) never matches, or every plain click would
     // reset.
     if (flags == 0 || getMouseButtons() != kPrimaryButton || flags != getModifierFlags())
@@ -314,11 +315,13 @@ void UControl::notifyValueClicked()
 
 bool UControl::registerControlEditModifiers()
 {
-    GEditModifierPool& pool = GEditModifierPool::getGlobal();
-    if (pool.find(kModifierGroup))
+    // Without the application layer's pool there is nowhere to keep the
+    // group: start-up goes on, and no combination resets.
+    IEditModifierLookup* lookup = EditModifierLookup::get();
+    if (!lookup || lookup->findEditModifiers(kModifierGroup))
         return true;
     GEditModifiers* group = new GEditModifiers(kModifierGroup);
     group->setModifiers(kResetVariant, kDefaultResetModifiers);
-    pool.add(group);
+    lookup->addEditModifiers(group);
     return true;
 }

@@ -99,7 +99,8 @@ public:
     void notifyValueClicked();
 
     // Registers the "Controls" group with "Reset to Default Value" = command
-    // in the global edit-modifier pool, unless it is there already. True.
+    // with the registered edit-modifier lookup (the application's pool),
+    // unless it is there already or no lookup is registered. True.
     static bool registerControlEditModifiers();
 
 protected:

@@ -3,10 +3,10 @@
 #include <cctype>
 #include <cstring>
 
-#include "appframework/commands/gaction.h"
-#include "appframework/commands/gcommand.h"
-#include "appframework/commands/gcommandmanager.h"
-#include "appframework/commands/gkeycommand.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gcommand.h"
+#include "gui/commands/gcommandmanager.h"
+#include "gui/commands/gkeycommand.h"
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"

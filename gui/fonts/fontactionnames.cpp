@@ -8,10 +8,12 @@ FontActionNames::Reader nameReader = nullptr;
 
 }  // namespace
 
-void FontActionNames::setReaders(Reader category, Reader name)
+FontActionNames::Readers FontActionNames::setReaders(Reader category, Reader name)
 {
+    const Readers previous{categoryReader, nameReader};
     categoryReader = category;
     nameReader = name;
+    return previous;
 }
 
 const char* FontActionNames::getCategory(CmObject* action)

@@ -12,8 +12,15 @@ public:
     // The category or the name of action, or null.
     using Reader = const char* (*)(CmObject* action);
 
-    // Installs both readers (null removes them).
-    static void setReaders(Reader category, Reader name);
+    struct Readers
+    {
+        Reader category;
+        Reader name;
+    };
+
+    // Installs both readers (null removes them); answers those it replaced,
+    // so that a caller can put them back.
+    static Readers setReaders(Reader category, Reader name);
     static const char* getCategory(CmObject* action);
     static const char* getName(CmObject* action);
 };

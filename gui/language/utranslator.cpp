@@ -211,6 +211,52 @@ const char* UTranslator::findKeyForText(const char* text)
     return nullptr;
 }
 
+UTranslator::Snapshot UTranslator::takeSnapshot() const
+{
+    Snapshot snapshot;
+    for (int32_t i = 0; i < languages.getCount(); i++)
+        snapshot.languages.emplace_back(languages.at(i)->key, languages.at(i)->value);
+    snapshot.hasDictionary = dictionary != nullptr;
+    if (dictionary)
+        for (int32_t b = 0; b < dictionary->getSize(); b++)
+            for (auto* node = dictionary->getBucket(b).head; node; node = node->next)
+                snapshot.dictionary.emplace_back(node->value.key.text, node->value.value.text);
+    snapshot.hasFallbacks = fallbacks != nullptr;
+    if (fallbacks)
+        for (int32_t i = 0; i < fallbacks->getCount(); i++)
+            snapshot.fallbacks.emplace_back(fallbacks->at(i)->key.text, fallbacks->at(i)->value.text);
+    snapshot.currentCode = currentCode;
+    std::memcpy(snapshot.configBuffer, configBuffer, sizeof configBuffer);
+    snapshot.loadedResources = loadedResources;
+    return snapshot;
+}
+
+void UTranslator::restoreSnapshot(const Snapshot& snapshot)
+{
+    languages.removeAll();
+    for (const auto& [code, name] : snapshot.languages)
+        languages.add({code, name});
+    dictionary.reset();
+    if (snapshot.hasDictionary)
+    {
+        dictionary = std::make_unique<Dictionary>(kBucketCount);
+        dictionary->setHashFunction(&hashPair);
+        for (const auto& [key, text] : snapshot.dictionary)
+            dictionary->add(Dictionary::Pair(ConstString(key), ConstString(text)));
+    }
+    fallbacks.reset();
+    if (snapshot.hasFallbacks)
+    {
+        fallbacks = std::make_unique<Pairs>(0, 10);
+        for (const auto& [key, text] : snapshot.fallbacks)
+            fallbacks->add(Pairs::Pair(ConstString(key), ConstString(text)));
+    }
+    // The current code may point into this translator's own buffer.
+    std::memcpy(configBuffer, snapshot.configBuffer, sizeof configBuffer);
+    currentCode = snapshot.currentCode;
+    loadedResources = snapshot.loadedResources;
+}
+
 const char* UTranslator::getLanguageCode()
 {
     return currentCode ? currentCode : ULanguageInfo::getLanguageCode(ULanguageInfo::detectSystemLanguage());

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/containers/arrays/cmassociationarray.h"
@@ -134,6 +135,28 @@ public:
     static bool registerLanguagePreference();
     // The preference's change callback (on the process-wide translator).
     static void languagePreferenceChanged(UValue& value, int32_t tag, bool apply);
+
+    // ----- keeping and putting back what it holds ----------------------------
+    // The declared languages, the texts (dictionary and English pairs), the
+    // current code and the resources read, as taken from one translator.
+    struct Snapshot
+    {
+        using Texts = std::vector<std::pair<const char*, const char*>>;
+        Texts languages;
+        bool hasDictionary = false;
+        Texts dictionary;
+        bool hasFallbacks = false;
+        Texts fallbacks;
+        const char* currentCode = nullptr;
+        char configBuffer[3] = {};
+        std::vector<std::string> loadedResources;
+    };
+    Snapshot takeSnapshot() const;
+    // Puts back what this translator held when the snapshot was taken: texts
+    // loaded since are dropped (a test that loads texts of its own into the
+    // process-wide translator leaves it as it found it). The pooled copies
+    // stay until the translator goes, so answers given before stay valid.
+    void restoreSnapshot(const Snapshot& snapshot);
 
     // Shared records of the alerts and dialogs.
     static UTranslatableText yesText, noText, cancelText, okText, continueText, saveText, applyText, resetText,

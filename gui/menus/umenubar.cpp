@@ -45,6 +45,9 @@ constexpr int32_t kFlatKind = 1;
 constexpr uint32_t kNestedStyle = 0x8;
 
 UMenuBar::WorkspaceMenuFactory workspaceMenuFactory = nullptr;
+// Constant-initialised, so a binder installed during static initialisation
+// stays.
+constinit UMenuBar::WorkspaceKeyBinder workspaceKeyBinder = nullptr;
 UMenuBar::WindowsBrowserOpener windowsBrowserOpener = nullptr;
 
 bool isWindowEntry(UMenuItem* item)
@@ -599,6 +602,16 @@ std::vector<UWindow*> UMenuBar::collectListedWindows() const
 UMenuBar::WorkspaceMenuFactory UMenuBar::setWorkspaceMenuFactory(WorkspaceMenuFactory factory)
 {
     return std::exchange(workspaceMenuFactory, factory);
+}
+
+UMenuBar::WorkspaceKeyBinder UMenuBar::setWorkspaceKeyBinder(WorkspaceKeyBinder binder)
+{
+    return std::exchange(workspaceKeyBinder, binder);
+}
+
+UMenuBar::WorkspaceKeyBinder UMenuBar::getWorkspaceKeyBinder()
+{
+    return workspaceKeyBinder;
 }
 
 UMenuBar::WindowsBrowserOpener UMenuBar::setWindowsBrowserOpener(WindowsBrowserOpener opener)

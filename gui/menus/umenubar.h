@@ -22,6 +22,7 @@
 #include "gui/shell/imodalmenus.h"
 #include "gui/windows/imenubar.h"
 
+class UCommandMenuItem;
 class UKeyCode;
 class UMenu;
 class UMenuItem;
@@ -44,6 +45,14 @@ public:
     // caller's reference), null while workspaces are off.
     using WorkspaceMenuFactory = UMenu* (*)();
     static WorkspaceMenuFactory setWorkspaceMenuFactory(WorkspaceMenuFactory factory);
+    // Shows on a Workspaces menu item the key of its command (the category
+    // and name of the command). Only a stand-alone program's application
+    // object hands menu items their keys, so the application framework
+    // installs the binder (appframework/standalone/gapplication.cpp);
+    // without one the items show no keys.
+    using WorkspaceKeyBinder = void (*)(UCommandMenuItem* item, const char* category, const char* command);
+    static WorkspaceKeyBinder setWorkspaceKeyBinder(WorkspaceKeyBinder binder);
+    static WorkspaceKeyBinder getWorkspaceKeyBinder();
     // Opens the window browser for "Windows...".
     using WindowsBrowserOpener = void (*)();
     static WindowsBrowserOpener setWindowsBrowserOpener(WindowsBrowserOpener opener);

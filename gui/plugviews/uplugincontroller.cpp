@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "appframework/commands/gaction.h"
+#include "gui/commands/gaction.h"
 #include "base/containers/dictionaries/cmdictionary.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/casttoclass.h"

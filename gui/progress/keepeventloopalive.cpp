@@ -35,6 +35,12 @@ void dispatchOneDrawEvent()
 
 }  // namespace
 
+void ProgressEvents::resetTimeStamps()
+{
+    lastEventPass = 0;
+    lastRedrawPass = 0;
+}
+
 void keepEventLoopAlive()
 {
     UController* controller = UController::get();

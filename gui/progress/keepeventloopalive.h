@@ -17,8 +17,8 @@
 // from it runs inside a progress report. Without a controller it does
 // nothing.
 //
-// The two time stamps are process-wide. Main thread only: the event loop's
-// thread.
+// The two time stamps are process-wide (resetTimeStamps forgets them). Main
+// thread only: the event loop's thread.
 
 #include <cstdint>
 
@@ -33,6 +33,10 @@ constexpr uint32_t kRedrawInterval = 30;
 // The window event kinds of the redraw pass.
 constexpr uint32_t kWindowUpdate = 1;
 constexpr uint32_t kWindowDrawContent = 2;
+
+// Forgets the last passes: the next call measures from clock time 0, as at
+// program start (a test that sets the clock back).
+void resetTimeStamps();
 
 }  // namespace ProgressEvents
 

@@ -195,6 +195,16 @@ bool UIWizard::isViewClassRegistered(const char* name)
     return UViewClass::find(name) != nullptr;
 }
 
+bool UIWizard::unregisterControlClass(const char* name, UView* (*creator)(FViewNode*, IController*))
+{
+    return UControlClass::remove(name, creator);
+}
+
+bool UIWizard::unregisterViewClass(const char* name, UView* (*creator)(FViewNode*, IController*))
+{
+    return UViewClass::remove(name, creator);
+}
+
 UView* UIWizard::createViewByName(const char* name, IController* controller, UView* target)
 {
     if (!description || !name)

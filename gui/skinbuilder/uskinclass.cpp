@@ -38,6 +38,18 @@ Entry* findEntry(const char* name)
             return entry;
     return nullptr;
 }
+
+template<class Entry>
+bool removeEntry(const char* name, SkinViewCreator creator)
+{
+    if (!name)
+        return false;
+    CmILinkedList& list = classList<Entry>();
+    for (CmILink* link = list.getHead(); link; link = link->getNext())
+        if (Entry* entry = cmCast<Entry>(link); entry && entry->getName() == name && entry->getCreator() == creator)
+            return list.removeLink(entry);
+    return false;
+}
 }  // namespace
 
 bool UControlClass::add(const char* name, SkinViewCreator creator)
@@ -50,6 +62,11 @@ UControlClass* UControlClass::find(const char* name)
     return findEntry<UControlClass>(name);
 }
 
+bool UControlClass::remove(const char* name, SkinViewCreator creator)
+{
+    return removeEntry<UControlClass>(name, creator);
+}
+
 bool UViewClass::add(const char* name, SkinViewCreator creator)
 {
     return addEntry<UViewClass>(name, creator);
@@ -58,4 +75,9 @@ bool UViewClass::add(const char* name, SkinViewCreator creator)
 UViewClass* UViewClass::find(const char* name)
 {
     return findEntry<UViewClass>(name);
+}
+
+bool UViewClass::remove(const char* name, SkinViewCreator creator)
+{
+    return removeEntry<UViewClass>(name, creator);
 }

@@ -7,7 +7,8 @@
 // own their entries and live until the process ends.
 //
 // A second registration of a name adds a second entry that lookups never
-// reach (the first one wins). GUI thread only.
+// reach (the first one wins); taking the first one out lets the next answer.
+// GUI thread only.
 
 #include "base/containers/lists/cmilink.h"
 #include "base/text/fstring.h"
@@ -35,6 +36,9 @@ public:
     static bool add(const char* name, SkinViewCreator creator);
     // The first entry of that name, or null.
     static UControlClass* find(const char* name);
+    // Takes out and releases the first entry of that name and creator; false
+    // when there is none.
+    static bool remove(const char* name, SkinViewCreator creator);
 
 private:
     FString name;
@@ -54,6 +58,7 @@ public:
 
     static bool add(const char* name, SkinViewCreator creator);
     static UViewClass* find(const char* name);
+    static bool remove(const char* name, SkinViewCreator creator);
 
 private:
     FString name;

@@ -1,6 +1,6 @@
 #include "gui/skinscripts/usapplication.h"
 
-#include "appframework/commands/gcommandmanager.h"
+#include "gui/commands/gcommandmanager.h"
 #include "gui/application/uapplication.h"
 #include "gui/skinscripts/scriptvalues.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "appframework/commands/gcommandmanager.h"
-#include "appframework/commands/gkeycommand.h"
+#include "gui/commands/gcommandmanager.h"
+#include "gui/commands/gkeycommand.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "gui/cursors/ucursor.h"

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "appframework/commands/gcommandmanager.h"
-#include "appframework/commands/gkeycommand.h"
+#include "gui/commands/gcommandmanager.h"
+#include "gui/commands/gkeycommand.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"

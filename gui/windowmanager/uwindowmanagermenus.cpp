@@ -7,16 +7,13 @@
 #include <cstring>
 #include <string>
 
-#include "appframework/commands/gaction.h"
-#include "appframework/commands/gcommandmanager.h"
-#include "appframework/commands/gkeycommand.h"
-#include "appframework/standalone/gapplication.h"
-#include "appframework/standalone/translatedformat.h"
-#include "base/containers/lists/cmlinkedlist.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/text/ulanguageinfo.h"
 #include "gui/application/uapplication.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gcommandmanager.h"
+#include "gui/language/translatedformat.h"
 #include "gui/menus/ucommandmenuitem.h"
 #include "gui/menus/umenu.h"
 #include "gui/menus/umenubar.h"
@@ -89,18 +86,12 @@ std::string formatWorkspaceNumber(const char* key, int32_t number)
     return text;
 }
 
-// Only a stand-alone program's application object hands menu items the
-// keys of their commands: the item shows the key of the command's last
-// binding.
+// The item shows the key of its command where the application framework
+// installed a binder (UMenuBar::setWorkspaceKeyBinder).
 void bindWorkspaceItemKey(UCommandMenuItem* item, const char* name)
 {
-    if (!item || !GApplication::getCurrent())
-        return;
-    CmLinkedList bindings;
-    if (!GCommandManager::instance()->collectKeyCommands(kWorkspacesCategory, name, bindings))
-        return;
-    if (auto* last = cmCast<GKeyCommand>(bindings.at(bindings.getCount() - 1)))
-        item->setKeyCode(last->getKey());
+    if (const UMenuBar::WorkspaceKeyBinder binder = UMenuBar::getWorkspaceKeyBinder(); item && binder)
+        binder(item, kWorkspacesCategory, name);
 }
 
 // The number after a fixed prefix ("Layout 3" read from its eighth

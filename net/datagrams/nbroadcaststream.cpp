@@ -6,6 +6,7 @@
 
 #include <climits>
 
+#include "base/object/cmref.h"
 #include "io/sockets/nsocket.h"
 #include "net/lookup/nhostaddresses.h"
 
@@ -24,13 +25,10 @@ NBroadcastStream* NBroadcastStream::createInstance()
 
 CmObject* NBroadcastStream::clone() const
 {
-    auto* copy = new NBroadcastStream(*this);
+    CmRef<NBroadcastStream> copy = CmRef<NBroadcastStream>::adopt(new NBroadcastStream(*this));
     if (!copy->takeOwnSocketCopy())
-    {
-        copy->release();
         return nullptr;
-    }
-    return copy;
+    return copy.detach();
 }
 
 bool NBroadcastStream::open(uint16_t atPort)

@@ -2,6 +2,8 @@
 
 #include <sys/socket.h>
 
+#include "base/object/cmref.h"
+
 CM_DEFINE_CLASS_RECORD(
     NUDPStream, NStream, []() -> CmObject* { return NUDPStream::createInstance(); }, 0)
 
@@ -12,13 +14,10 @@ NUDPStream* NUDPStream::createInstance()
 
 CmObject* NUDPStream::clone() const
 {
-    auto* copy = new NUDPStream(*this);
+    CmRef<NUDPStream> copy = CmRef<NUDPStream>::adopt(new NUDPStream(*this));
     if (!copy->takeOwnSocketCopy())
-    {
-        copy->release();
         return nullptr;
-    }
-    return copy;
+    return copy.detach();
 }
 
 bool NUDPStream::connect(const char* host, uint16_t port, int protocol)

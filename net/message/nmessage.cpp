@@ -4,17 +4,14 @@ CM_DEFINE_CLASS_RECORD(
     NMessage, FMessage, []() -> CmObject* { return NMessage::createInstance(); }, 0)
 
 NMessage::NMessage(const char* name, CmObject* object)
-    : FMessage(name), attachedObject(object ? object->clone() : nullptr)
+    : FMessage(name), attachedObject(CmRef<CmObject>::adopt(object ? object->clone() : nullptr))
 {
 }
 
 NMessage::NMessage(const NMessage& other)
-    : FMessage(other), attachedObject(other.attachedObject ? other.attachedObject->clone() : nullptr)
+    : FMessage(other),
+      attachedObject(CmRef<CmObject>::adopt(other.attachedObject ? other.attachedObject->clone() : nullptr))
 {
 }
 
-NMessage::~NMessage()
-{
-    if (attachedObject)
-        attachedObject->release();
-}
+NMessage::~NMessage() = default;

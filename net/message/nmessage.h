@@ -5,6 +5,7 @@
 // a plain FMessage with the name and the attributes only.
 
 #include "base/messaging/fmessage.h"
+#include "base/object/cmref.h"
 
 class NMessage : public FMessage
 {
@@ -23,8 +24,8 @@ public:
     static NMessage* createInstance() { return new NMessage; }
 
     // No reference is added.
-    CmObject* getAttachedObject() const { return attachedObject; }
+    CmObject* getAttachedObject() const { return attachedObject.get(); }
 
 private:
-    CmObject* attachedObject = nullptr;
+    CmRef<CmObject> attachedObject;
 };

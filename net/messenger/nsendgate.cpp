@@ -3,6 +3,13 @@
 #include "base/threads/workers/fworkclass.h"
 #include "net/threads/nimportantmessagethread.h"
 
+NSendGate::NSendGate(int32_t maxThreads, size_t maxQueued) : maxThreads(maxThreads), maxQueued(maxQueued) {}
+
+NSendGate::~NSendGate()
+{
+    close();
+}
+
 void NSendGate::startThread(FWorkClass* job)
 {
     running++;
@@ -16,20 +23,21 @@ void NSendGate::submit(FWorkClass* job)
 {
     if (!job)
         return;
+    // Released unrun, outside the lock, unless it starts or waits.
+    CmRef<FWorkClass> held = CmRef<FWorkClass>::adopt(job);
     {
         std::lock_guard<std::mutex> guard(lock);
         if (!closed && running < maxThreads)
         {
-            startThread(job);
+            startThread(held.detach());
             return;
         }
         if (!closed && queued.size() < maxQueued)
         {
-            queued.push_back(job);
+            queued.push_back(std::move(held));
             return;
         }
     }
-    job->release();
 }
 
 void NSendGate::finished()
@@ -38,7 +46,7 @@ void NSendGate::finished()
     running--;
     if (!closed && !queued.empty() && running < maxThreads)
     {
-        FWorkClass* next = queued.front();
+        FWorkClass* next = queued.front().detach();
         queued.pop_front();
         startThread(next);
     }
@@ -46,14 +54,12 @@ void NSendGate::finished()
 
 void NSendGate::close()
 {
-    std::deque<FWorkClass*> dropped;
+    std::deque<CmRef<FWorkClass>> dropped;  // released outside the lock
     {
         std::lock_guard<std::mutex> guard(lock);
         closed = true;
         dropped.swap(queued);
     }
-    for (FWorkClass* job : dropped)
-        job->release();
 }
 
 int32_t NSendGate::getRunning() const

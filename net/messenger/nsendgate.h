@@ -5,6 +5,8 @@
 #include <deque>
 #include <mutex>
 
+#include "base/object/cmref.h"
+
 class FWorkClass;
 
 // Bounds the messenger's "Send Message" threads: a job submitted while the
@@ -15,11 +17,11 @@ class FWorkClass;
 class NSendGate
 {
 public:
-    NSendGate(int32_t maxThreads, size_t maxQueued) : maxThreads(maxThreads), maxQueued(maxQueued) {}
+    NSendGate(int32_t maxThreads, size_t maxQueued);
     NSendGate(const NSendGate&) = delete;
     NSendGate& operator=(const NSendGate&) = delete;
     // Releases the jobs still queued.
-    ~NSendGate() { close(); }
+    ~NSendGate();
 
     // Runs the job on a thread of its own, or queues it; a closed gate or a
     // full queue releases it unrun. The gate owns the job from here on.
@@ -37,7 +39,7 @@ private:
     void startThread(FWorkClass* job);
 
     mutable std::mutex lock;
-    std::deque<FWorkClass*> queued;
+    std::deque<CmRef<FWorkClass>> queued;
     int32_t running = 0;
     int32_t maxThreads;
     size_t maxQueued;

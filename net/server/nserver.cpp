@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include "base/object/cmref.h"
 #include "io/sockets/nstream.h"
 #include "net/lookup/nhostaddresses.h"
 
@@ -36,15 +37,12 @@ NServer* NServer::createInstance()
 
 CmObject* NServer::clone() const
 {
-    auto* copy = new NServer(*this);
+    CmRef<NServer> copy = CmRef<NServer>::adopt(new NServer(*this));
     // An open descriptor that could not be duplicated leaves the copy without
     // one: no server rather than one that cannot serve.
     if (socket.isValid() && !copy->socket.isValid())
-    {
-        copy->release();
         return nullptr;
-    }
-    return copy;
+    return copy.detach();
 }
 
 bool NServer::listen(int backlog)

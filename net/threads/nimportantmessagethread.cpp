@@ -2,16 +2,13 @@
 
 #include <pthread.h>
 
+#include "base/object/cmref.h"
 #include "base/threads/workers/fworkclass.h"
 
 int32_t NImportantMessageThread::run()
 {
-    if (job)
-    {
-        job->run(0);
-        job->release();
-        job = nullptr;
-    }
+    if (CmRef<FWorkClass> held = CmRef<FWorkClass>::adopt(std::exchange(job, nullptr)))
+        held->run(0);
     // Nobody joins this thread: its resources go back when it ends.
     pthread_detach(pthread_self());
     delete this;

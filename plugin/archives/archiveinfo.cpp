@@ -92,7 +92,7 @@ ArchiveInfo::ArchiveInfo(const ArchiveInfo& other)
       shortName(other.shortName), manufacturer(other.manufacturer), comment(other.comment), website(other.website),
       instrumentId(other.instrumentId)
 {
-    setPath(other.path);
+    setPath(other.path.get());
     resources.copyFrom(other.resources);
     resources.setOwnership(CmContainer::kOwned);
     if (other.categories)
@@ -107,11 +107,7 @@ ArchiveInfo::~ArchiveInfo()
 
 void ArchiveInfo::setPath(FNPath* newPath)
 {
-    if (newPath)
-        newPath->addRef();
-    if (path)
-        path->release();
-    path = newPath;
+    path = CmRef<FNPath>::retain(newPath);
 }
 
 FString* ArchiveInfo::textField(const char* key)
@@ -287,7 +283,7 @@ bool ArchiveInfo::writeToAttributes(FAttributes& attributes)
     FString text;
     attributes.setString(kGuidKey, getGuidString(text, kRegistryForm), true);
     if (path)
-        attributes.setObject(kPathKey, path, 2);
+        attributes.setObject(kPathKey, path.get(), 2);
     if (categories)
     {
         for (const Category& pair : *categories)
@@ -314,12 +310,9 @@ bool ArchiveInfo::readFromAttributes(FAttributes& attributes)
     instrumentId.assignCString(text.text());
     if (const char* registry = attributes.getCString(kGuidKey))
         guid.fromRegistryString(registry);
-    if (CmObject* object = attributes.getObject(kPathKey, "FPath"))
-    {
-        if (auto* stored = cmCast<FNPath>(object))
-            setPath(stored);
-        object->release();
-    }
+    CmRef<CmObject> object = CmRef<CmObject>::adopt(attributes.getObject(kPathKey, "FPath"));
+    if (auto* stored = cmCast<FNPath>(object.get()))
+        setPath(stored);
     categories.reset();
     const int32_t count = attributes.getListCount(kCategoriesKey);
     if (count > 0)
@@ -333,11 +326,9 @@ bool ArchiveInfo::readFromAttributes(FAttributes& attributes)
     attributes.resetListCursor(kResourcesKey);
     for (int32_t i = attributes.getListCount(kResourcesKey); i > 0; --i)
     {
-        CmObject* object = attributes.getNextListObject(kResourcesKey, "ArchiveResource");
-        if (auto* resource = cmCast<ArchiveResource>(object))
+        CmRef<CmObject> object = CmRef<CmObject>::adopt(attributes.getNextListObject(kResourcesKey, "ArchiveResource"));
+        if (auto* resource = cmCast<ArchiveResource>(object.get()))
             addResource(resource, true);
-        if (object)
-            object->release();
     }
     return true;
 }
@@ -417,11 +408,9 @@ ArchiveInfo* ArchiveInfo::loadFromArchive(FFileArchive* archive)
     for (const char* pictureName : kPictureFiles)
     {
         FPath picture = rootFile(pictureName);
-        if (ArchiveResource* resource = ArchiveResource::createFromFile(picture, *archive))
-        {
-            info->addResource(resource, true);
-            resource->release();
-        }
+        if (CmRef<ArchiveResource> resource =
+                CmRef<ArchiveResource>::adopt(ArchiveResource::createFromFile(picture, *archive)))
+            info->addResource(resource.get(), true);
     }
     return info;
 }

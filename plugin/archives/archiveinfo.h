@@ -21,6 +21,7 @@
 
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmobject.h"
+#include "base/object/cmref.h"
 #include "base/object/fuid.h"
 #include "base/text/fstring.h"
 #include "base/values/cmtime.h"
@@ -96,7 +97,7 @@ public:
     FString& getGuidString(FString& out, int32_t form) const;
     const FUID& getGuid() const { return guid; }
     void setGuid(const FUID& uid) { guid = uid; }
-    FNPath* getPath() const { return path; }
+    FNPath* getPath() const { return path.get(); }
     // Replaces the path (old released, new retained).
     void setPath(FNPath* newPath);
     const CmTime& getModifiedTime() const { return modifiedTime; }
@@ -151,7 +152,7 @@ private:
     FString manufacturer;
     FString comment;
     FString website;
-    FNPath* path = nullptr;
+    CmRef<FNPath> path;
     FString instrumentId;
     CmLinkedList resources;
     std::unique_ptr<std::vector<Category>> categories;

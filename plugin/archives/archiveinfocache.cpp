@@ -34,10 +34,10 @@ bool fileExists(FPath& path)
 // over a reference of the caller's.
 void addTo(CmContainer& container, CmObject* element)
 {
-    if (container.getOwnership() == CmContainer::kOwned)
-        element->addRef();
-    if (!container.add(element) && container.getOwnership() == CmContainer::kOwned)
-        element->release();
+    CmRef<CmObject> taken =
+        container.getOwnership() == CmContainer::kOwned ? CmRef<CmObject>::retain(element) : nullptr;
+    if (container.add(element))
+        (void)taken.detach();  // the container holds it now
 }
 
 template<typename Function>

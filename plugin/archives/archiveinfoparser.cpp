@@ -19,17 +19,12 @@ const char* attributeValue(const CmArray& attributes, const char* name)
 }
 }  // namespace
 
-ArchiveInfoParser::ArchiveInfoParser(FStream* stream, ArchiveInfo* info) : FXmlParser(stream), info(info)
+ArchiveInfoParser::ArchiveInfoParser(FStream* stream, ArchiveInfo* info)
+    : FXmlParser(stream), info(CmRef<ArchiveInfo>::retain(info))
 {
-    if (info)
-        info->addRef();
 }
 
-ArchiveInfoParser::~ArchiveInfoParser()
-{
-    if (info)
-        info->release();
-}
+ArchiveInfoParser::~ArchiveInfoParser() = default;
 
 bool ArchiveInfoParser::startElement(const char* name, const CmArray& attributes, bool isEmpty, void* userData)
 {

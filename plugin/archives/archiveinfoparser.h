@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "base/object/cmref.h"
 #include "io/xml/fxmlparser.h"
 
 class ArchiveInfo;
@@ -25,7 +26,7 @@ protected:
     bool endElement(const char* name, void* userData) override;
 
 private:
-    ArchiveInfo* info;
+    CmRef<ArchiveInfo> info;
     bool insideRoot = false;
     int32_t nesting = 0;
 };

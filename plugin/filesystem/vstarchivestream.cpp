@@ -10,13 +10,11 @@ CM_DEFINE_CLASS_RECORD(VstArchiveStream, CmObject, nullptr, 0)
 
 VstArchiveStream::VstArchiveStream(FVstFileSystem* fileSystem, VstFileStream* owner, FStream* entryStream,
                                    ArchiveEntry* mount, const FPath& pathInside)
-    : fileSystem(fileSystem), owner(owner), pathInside(pathInside), entryStream(entryStream), mount(mount)
+    : fileSystem(fileSystem), owner(owner), pathInside(pathInside), entryStream(entryStream),
+      mount(CmRef<ArchiveEntry>::retain(mount))
 {
     if (mount)
-    {
-        mount->addRef();
         mount->streamOpened();
-    }
 }
 
 VstArchiveStream::~VstArchiveStream()
@@ -27,7 +25,7 @@ VstArchiveStream::~VstArchiveStream()
         mount->getArchive()->closeStream(entryStream);
     const FString token(mount->getName());
     mount->streamClosed();
-    mount->release();
+    mount = nullptr;
     if (fileSystem && (fileSystem->getFlags() & FVstFileSystem::kUnmountOnLastClose))
         fileSystem->unmount(token.text() ? token.text() : "");
 }

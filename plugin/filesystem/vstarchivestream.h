@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "base/object/cmobject.h"
+#include "base/object/cmref.h"
 #include "base/text/fstring.h"
 #include "io/paths/fpath.h"
 #include "plugin/streams/ivstfilestream.h"
@@ -50,12 +51,12 @@ public:
     bool copyTo(VstFileStream*, UProgressHook*) override { return false; }
 
     const FPath& getPathInside() const { return pathInside; }
-    ArchiveEntry* getMount() const { return mount; }
+    ArchiveEntry* getMount() const { return mount.get(); }
 
 private:
     FVstFileSystem* fileSystem = nullptr;
     VstFileStream* owner = nullptr;
     FPath pathInside;
     FStream* entryStream = nullptr;
-    ArchiveEntry* mount = nullptr;
+    CmRef<ArchiveEntry> mount;
 };

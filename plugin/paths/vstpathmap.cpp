@@ -36,11 +36,11 @@ VstPath* VstPathMap::lookup(const VstPath& path) const
 
 bool VstPathMap::add(const VstPath& key, VstPath* mapped)
 {
-    PathEntry* entry = new PathEntry(key, mapped);
-    if (entries.add(entry))
-        return true;
-    entry->release();
-    return false;
+    CmRef<PathEntry> entry = CmRef<PathEntry>::adopt(new PathEntry(key, mapped));
+    if (!entries.add(entry.get()))
+        return false;
+    (void)entry.detach();  // the list holds it now
+    return true;
 }
 
 bool VstPathMap::addCopy(const VstPath& key, const VstPath& mapped)

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "appframework/commands/gactionprocessor.h"
+#include "gui/commands/gactionprocessor.h"
 #include "base/hooks/fhooklists.h"
 #include "base/hooks/fstartup.h"
 #include "base/hooks/fterminator.h"
@@ -49,12 +49,11 @@ struct LibraryServices
 };
 LibraryServices services;
 
+// Empties the slot and drops the count it held.
 template<typename T>
 void releaseService(T*& service)
 {
-    if (service)
-        service->release();
-    service = nullptr;
+    CmRef<T> dropped = CmRef<T>::adopt(std::exchange(service, nullptr));
 }
 
 // The started flag belongs to the host's main thread, the thread of the

@@ -14,18 +14,17 @@
 #include "plugin/streams/vstpath.h"
 #include "product/piano/velloreditor.h"
 
-VstSamplerEdit::VstSamplerEdit(ComponentInstance instance) : Vellor(instance), pianoEditor(new VellorEditor(this))
+VstSamplerEdit::VstSamplerEdit(ComponentInstance instance)
+    : Vellor(instance), pianoEditor(CmRef<VellorEditor>::adopt(new VellorEditor(this)))
 {
-    editor = pianoEditor;
+    editor = pianoEditor.get();
 }
 
 VstSamplerEdit::~VstSamplerEdit()
 {
     // The engine still exists while the editor goes.
     editor = nullptr;
-    VellorEditor* gone = pianoEditor;
-    pianoEditor = nullptr;
-    gone->release();
+    pianoEditor.reset();
 }
 
 void VstSamplerEdit::onInitialize()
@@ -38,12 +37,12 @@ void VstSamplerEdit::onInitialize()
 
 IVsEditor* VstSamplerEdit::getEditorInterface()
 {
-    return pianoEditor;
+    return pianoEditor.get();
 }
 
 CmObject* VstSamplerEdit::getStateEditor()
 {
-    return pianoEditor && pianoEditor->isSetUp() ? static_cast<CmObject*>(static_cast<VexoraEditor*>(pianoEditor))
+    return pianoEditor && pianoEditor->isSetUp() ? static_cast<CmObject*>(static_cast<VexoraEditor*>(pianoEditor.get()))
                                                  : nullptr;
 }
 

@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "base/object/cmref.h"
 #include "product/bundle/bundleproperties.h"
 #include "product/piano/vellor.h"
 
@@ -29,7 +30,7 @@ public:
     IVsEditor* getEditorInterface() override;
     // The editor once it is set up.
     CmObject* getStateEditor() override;
-    VellorEditor* getPianoEditor() const { return pianoEditor; }
+    VellorEditor* getPianoEditor() const { return pianoEditor.get(); }
 
     OSStatus SetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element, const void* data,
                          uint32_t dataSize) override;
@@ -49,5 +50,5 @@ private:
     // the regions read before the damage.
     bool loadRegionFile(const char* path);
 
-    VellorEditor* pianoEditor = nullptr;
+    CmRef<VellorEditor> pianoEditor;
 };

@@ -80,9 +80,7 @@ float clampUnit(double value)
 
 void releasePath(VstPath*& path)
 {
-    if (path)
-        path->release();
-    path = nullptr;
+    CmRef<VstPath> dropped = CmRef<VstPath>::adopt(std::exchange(path, nullptr));
 }
 
 bool isChannelParameter(int32_t index)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/object/cmref.h"
 #include "product/paramstructure/vstxmlnodes.h"
 
 CM_DEFINE_CLASS(VSTValueType, CmObject)
@@ -16,7 +17,7 @@ VSTValueType* VSTValueType::fromValueTypeNode(VSTXmlNodes::ValueType* node)
     if (VSTValueType* made = node->getValueType())
         return made;
 
-    VSTValueType* type = new VSTValueType;
+    CmRef<VSTValueType> type = CmRef<VSTValueType>::adopt(new VSTValueType);
     type->setName(node->getLabel().c_str());
     for (int32_t i = 0; i < node->getChildCount(); i++)
         if (VSTXmlNodes::Node* child = node->getChild(i); child->isKind(VSTXmlNodes::kEntry))
@@ -33,9 +34,8 @@ VSTValueType* VSTValueType::fromValueTypeNode(VSTXmlNodes::ValueType* node)
         range.high = float(double(i + 1) / double(count));
         range.inclusive = i + 1 == count;
     }
-    node->setValueType(type);
-    type->release();  // the node keeps it
-    return type;
+    node->setValueType(type.get());
+    return type.get();  // the node keeps it
 }
 
 bool VSTValueType::valueToText(double value, char* text, int32_t size)

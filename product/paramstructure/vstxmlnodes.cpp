@@ -374,18 +374,12 @@ Node* createXmlNode(const char* elementName)
     return new Node;
 }
 
-Parser::~Parser()
-{
-    if (root)
-        root->release();
-}
+Parser::~Parser() = default;
 
 Node* Parser::takeRoot()
 {
-    Node* taken = root;
-    root = nullptr;
     current = nullptr;
-    return taken;
+    return root.detach();
 }
 
 bool Parser::startElement(const char* name, const CmArray& attributes, bool isEmpty, void*)
@@ -394,26 +388,25 @@ bool Parser::startElement(const char* name, const CmArray& attributes, bool isEm
     {
         if (std::strcmp(name, "VSTPluginProperties") != 0 && std::strcmp(name, "VSTParametersStructure") != 0)
             return false;
-        root = new Node;
+        root = CmRef<Node>::adopt(new Node);
         root->setName(name);
-        current = root;
+        current = root.get();
         return true;
     }
     // The tree is released and searched recursively: its depth is bounded.
     if (getDepth() > kMaxDepth || !current)
         return false;
-    Node* node = createXmlNode(name);
+    CmRef<Node> node = CmRef<Node>::adopt(createXmlNode(name));
     node->setAttributes(attributes);
-    current->addChild(node);
-    node->release();  // the parent holds it
+    current->addChild(node.get());  // the parent holds it
     if (!isEmpty)
-        current = node;
+        current = node.get();
     return true;
 }
 
 bool Parser::endElement(const char*, void*)
 {
-    current = current && current->getParent() ? current->getParent() : root;
+    current = current && current->getParent() ? current->getParent() : root.get();
     return true;
 }
 

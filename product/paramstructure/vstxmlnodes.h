@@ -269,7 +269,7 @@ protected:
     bool endElement(const char* name, void* userData) override;
 
 private:
-    Node* root = nullptr;
+    CmRef<Node> root;
     Node* current = nullptr;
 };
 

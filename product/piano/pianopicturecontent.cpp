@@ -16,9 +16,9 @@ void addPictureArchiveDescriptions(CmContainer& descriptions)
     for (int32_t model = 0; model < kModelCount; ++model)
     {
         const std::string file = std::string("/Library/Orvelune/") + kModelArchiveNames[model] + ".zov";
-        FNPath* archivePath = new FNPath(FNPath::FNPathFromNative(file.c_str(), FPath::kFile));
-        auto* archive = new ArchiveInfo(archivePath);
-        archivePath->release();
+        CmRef<FNPath> archivePath =
+            CmRef<FNPath>::adopt(new FNPath(FNPath::FNPathFromNative(file.c_str(), FPath::kFile)));
+        auto* archive = new ArchiveInfo(archivePath.get());
         const std::string id = kModelArchiveIds[model];
         // The identifier in braces, its groups of 8, 4, 4, 4 and 12 digits
         // apart.

@@ -39,10 +39,10 @@ CPresetObject* createVellorCurvePreset(const char*)
 CPresetObject* createVellorAmbiencePreset(const char*)
 {
     FClassRegistry* registry = FClassRegistry::getInstance();
-    CmObject* object = registry ? registry->createInstance("VlAmbiencePreset") : nullptr;
-    auto* preset = dynamic_cast<CPresetObject*>(object);
-    if (!preset && object)
-        object->release();
+    CmRef<CmObject> object = CmRef<CmObject>::adopt(registry ? registry->createInstance("VlAmbiencePreset") : nullptr);
+    auto* preset = dynamic_cast<CPresetObject*>(object.get());
+    if (preset)
+        (void)object.detach();  // the caller's count
     return preset;
 }
 
@@ -93,14 +93,12 @@ int32_t vellorDefault(const char* key, int32_t fallback)
 Vellor::Vellor(ComponentInstance instance) : Vexora(instance, 1, 0)
 {
     registerAmbienceEffect();
-    ambience = VsEffectRegistry::instance().createEffectByName("Ambience");
+    ambience = CmRef<VsEffect>::adopt(VsEffectRegistry::instance().createEffectByName("Ambience"));
     referencePitch = kVellorTuningReference;
 }
 
 Vellor::~Vellor()
 {
-    if (ambience)
-        ambience->release();
     ambience = nullptr;
 }
 
@@ -138,7 +136,7 @@ void Vellor::createEngine()
 void Vellor::process(float** inputs, float** outputs, int32_t frames)
 {
     VstSampler::process(inputs, outputs, frames);
-    VsEffect* effect = ambience;
+    VsEffect* effect = ambience.get();
     if (!effect || !effect->isActive() || !outputs || !outputs[0] || !outputs[1] || frames <= 0)
         return;
     // The reverb takes two channels, or four in its surround layout: the

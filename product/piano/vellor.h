@@ -123,7 +123,7 @@ public:
     // plug-in's).
     static Vellor* ofEditor(VstSamplerEditor* editor);
 
-    VsEffect* getAmbience() const { return ambience; }
+    VsEffect* getAmbience() const { return ambience.get(); }
     // The ambience page's switches, from the main thread. Switching the
     // reverb on prepares it for the host's rate and block size first; the
     // layout change (four channels or two) waits for a running block to end,
@@ -164,7 +164,7 @@ private:
     // them.
     void prepareAmbience(float rate, int32_t frames);
 
-    VsEffect* ambience = nullptr;
+    CmRef<VsEffect> ambience;
     float roomX = 0.5f;
     bool ambienceSurround = false;
     VlVelocityCurve velocityCurve;

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "appframework/commands/gcommand.h"
+#include "gui/commands/gcommand.h"
 #include "base/hooks/finitializer.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
@@ -225,10 +225,10 @@ void VellorEditor::setUpPiano()
 
     UIWizard* wizard = UIWizard::getInstance();
     if (UIDescription* description = wizard->peekDescription())
-        if (UCustomViewSettings* settings = description->createCustomViewSettings(kViewSettingsName))
+        if (CmRef<UCustomViewSettings> settings =
+                CmRef<UCustomViewSettings>::adopt(description->createCustomViewSettings(kViewSettingsName)))
         {
             getViewSettings().addController(kViewSettingsName, settings->asController());
-            settings->release();
             wizard->addCondition("useViewSettings");
         }
 
@@ -239,11 +239,10 @@ void VellorEditor::setUpPiano()
     auto* options = VsEditorController::registerPage(controllers, "options", new VlOptionsEditor(this));
     auto* ambience = VsEditorController::registerPage(controllers, "ambience", new VlAmbienceEditor(this));
 
-    auto* panels = new VstPanelController;
+    CmRef<VstPanelController> panels = CmRef<VstPanelController>::adopt(new VstPanelController);
     panels->addPanel("optionsEditor", options, 0);
     panels->addPanel("ambienceEditor", ambience, 0);
-    controllers.addController("panels", panels);
-    panels->release();
+    controllers.addController("panels", panels.get());
 
     values.addProxyValue(nullptr, kShowOptionsTag, "showOptions");
     values.addProxyValue(nullptr, kShowAmbienceTag, "showAmbience");
@@ -607,13 +606,10 @@ UCommandMenuItem* vellorCommandItem(UMenu& menu, const char* category, const cha
 
 UMenu* vellorSubMenu(UMenu& menu, const char* title)
 {
-    auto* sub = new UMenu(vellorTranslated(title));
-    if (!menu.appendItem(sub))
-    {
-        sub->release();
+    CmRef<UMenu> sub = CmRef<UMenu>::adopt(new UMenu(vellorTranslated(title)));
+    if (!menu.appendItem(sub.get()))
         return nullptr;
-    }
-    return sub;
+    return sub.detach();  // the menu holds it
 }
 
 }  // namespace

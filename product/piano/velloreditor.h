@@ -28,7 +28,7 @@
 #include <cstdint>
 #include <string>
 
-#include "appframework/commands/gcommandmanager.h"
+#include "gui/commands/gcommandmanager.h"
 #include "base/object/cmref.h"
 #include "editor/main/vexoraeditor.h"
 

@@ -44,23 +44,11 @@ constexpr double kAmbienceRandomScale = 1.0 / 2147483648.0;
 
 // ----- TimeRoomSizeValue -------------------------------------------------------------
 
-TimeRoomSizeValue::TimeRoomSizeValue(UValue* roomSize) : roomSize(roomSize)
-{
-    if (roomSize)
-        roomSize->addRef();
-}
+TimeRoomSizeValue::TimeRoomSizeValue(UValue* roomSize) : roomSize(CmRef<UValue>::retain(roomSize)) {}
 
-TimeRoomSizeValue::TimeRoomSizeValue(const TimeRoomSizeValue& other) : UValueProxy(other), roomSize(other.roomSize)
-{
-    if (roomSize)
-        roomSize->addRef();
-}
+TimeRoomSizeValue::TimeRoomSizeValue(const TimeRoomSizeValue& other) : UValueProxy(other), roomSize(other.roomSize) {}
 
-TimeRoomSizeValue::~TimeRoomSizeValue()
-{
-    if (roomSize)
-        roomSize->release();
-}
+TimeRoomSizeValue::~TimeRoomSizeValue() = default;
 
 void TimeRoomSizeValue::followTime()
 {
@@ -96,7 +84,7 @@ VlAmbienceEditor::VlAmbienceEditor(VstSamplerEditor* editor) : VsEditorControlle
     VsEffect* reverb = piano ? piano->getAmbience() : nullptr;
     if (reverb)
     {
-        params = new VsEffectParamController(reverb, this, true);
+        params = CmRef<VsEffectParamController>::adopt(new VsEffectParamController(reverb, this, true));
         if (UValue* efficiency = params->getValue(kAmbienceEfficiencyName))
         {
             efficiency->setSubType(kAmbienceDisplaySubType);
@@ -129,18 +117,14 @@ VlAmbienceEditor::VlAmbienceEditor(VstSamplerEditor* editor) : VsEditorControlle
     PresetTable& table = PresetTable::instance();
     const int32_t row = table.findCategory(kPresetCategory);
     if (row >= 0)
-        presetController = new CPresetController(table, row, this, row);
+        presetController = CmRef<CPresetController>::adopt(new CPresetController(table, row, this, row));
 }
 
 VlAmbienceEditor::~VlAmbienceEditor()
 {
     // The page's proxies hold the reverb's values: they go first.
     removeAll();
-    if (presetController)
-        presetController->release();
     presetController = nullptr;
-    if (params)
-        params->release();
     params = nullptr;
     forgetCleaningView();
 }
@@ -311,9 +295,9 @@ void VlAmbienceEditor::selectMatchingPreset(const VlAmbiencePreset& preset)
 IController* VlAmbienceEditor::getSubController(const char* name)
 {
     if (presetController && CmObject::isSameName(name, "presets"))
-        return presetController;
+        return presetController.get();
     if (params && CmObject::isSameName(name, "params"))
-        return params;
+        return params.get();
     return nullptr;
 }
 

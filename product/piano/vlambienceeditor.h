@@ -25,6 +25,7 @@
 
 #include <cstdint>
 
+#include "base/object/cmref.h"
 #include "editor/base/vseditorcontroller.h"
 #include "gui/values/proxies/uvalueproxy.h"
 #include "product/presets/presettarget.h"
@@ -55,12 +56,12 @@ public:
     void setNormalized(float value) override;
     void setValueAndNotify(int32_t value) override;
 
-    UValue* getRoomSize() const { return roomSize; }
+    UValue* getRoomSize() const { return roomSize.get(); }
 
 private:
     void followTime();
 
-    UValue* roomSize;
+    CmRef<UValue> roomSize;
 };
 
 class VlAmbienceEditor : public VsEditorController, public IPresetTarget
@@ -117,8 +118,8 @@ public:
     // The cleaning view's show and hide, at now (milliseconds).
     void cleaningStep(uint32_t now);
 
-    CPresetController* getPresetController() const { return presetController; }
-    VsEffectParamController* getParamController() const { return params; }
+    CPresetController* getPresetController() const { return presetController.get(); }
+    VsEffectParamController* getParamController() const { return params.get(); }
     UView* getCleaningView() const { return cleaningView; }
     UTimer* getTimer() const { return timer; }
 
@@ -127,8 +128,8 @@ private:
     void forgetCleaningView();
     void selectMatchingPreset(const VlAmbiencePreset& preset);
 
-    CPresetController* presetController = nullptr;
-    VsEffectParamController* params = nullptr;
+    CmRef<CPresetController> presetController;
+    CmRef<VsEffectParamController> params;
     UView* cleaningView = nullptr;
     UTimer* timer = nullptr;
     uint32_t lastCleaningTime = 0;

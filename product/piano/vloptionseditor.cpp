@@ -239,7 +239,8 @@ VlOptionsEditor::VlOptionsEditor(VstSamplerEditor* editor) : VsOptionsEditorCont
     showScaleFromSampler();
 
     PresetTable& table = PresetTable::instance();
-    curvePresets = new CPresetController(table, table.findCategory(kCurveCategory), this, curveCategoryId());
+    curvePresets = CmRef<CPresetController>::adopt(
+        new CPresetController(table, table.findCategory(kCurveCategory), this, curveCategoryId()));
     for (int32_t index = 1; index <= kLastCurvePresetTag - kFirstCurvePresetTag + 1; ++index)
     {
         char name[16];
@@ -258,8 +259,6 @@ VlOptionsEditor::~VlOptionsEditor()
         defaults->setInt(kPianoGroup, "Tuning Scale", getValueByTag(kTemperedScaleTag) == 0 ? 1 : 0);
     }
     forgetCurveView();
-    if (curvePresets)
-        curvePresets->release();
     curvePresets = nullptr;
 }
 
@@ -521,7 +520,7 @@ void VlOptionsEditor::forgetCurveView()
 IController* VlOptionsEditor::getSubController(const char* name)
 {
     if (curvePresets && CmObject::isSameName(name, kCurvePresetsName))
-        return curvePresets;
+        return curvePresets.get();
     if (IController* own = VsOptionsEditorController::getSubController(name))
         return own;
     VstSamplerEditor* editor = getEditor();

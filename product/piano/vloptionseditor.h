@@ -27,6 +27,7 @@
 
 #include <cstdint>
 
+#include "base/object/cmref.h"
 #include "editor/pages/vsoptionseditorcontroller.h"
 
 class CPresetController;
@@ -106,7 +107,7 @@ public:
     // Model 0 or 1's well-tempered table (128 cents).
     const double* getTemperedTable(int32_t model) const { return temperedTables[model & 1]; }
     XFadeEditor* getCurveView() const { return curveView; }
-    CPresetController* getCurvePresets() const { return curvePresets; }
+    CPresetController* getCurvePresets() const { return curvePresets.get(); }
 
 protected:
     // Runs the well-tempered tuning dialog modally under title; tests
@@ -129,5 +130,5 @@ private:
 
     double temperedTables[kModelCount][kKeyCount] = {};
     XFadeEditor* curveView = nullptr;
-    CPresetController* curvePresets = nullptr;
+    CmRef<CPresetController> curvePresets;
 };

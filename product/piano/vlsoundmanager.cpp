@@ -7,7 +7,8 @@
 
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
-#include "io/settings/defaults/fdefaultpool.h"
+#include "base/object/cmref.h"
+#include "base/settings/defaults/fdefaultpool.h"
 #include "editor/base/vstsamplereditor.h"
 #include "engine/samplepool/vstsamplespool.h"
 #include "gui/alerts/ualert.h"
@@ -17,7 +18,7 @@
 #include "gui/menus/umenu.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/values/uvalue.h"
-#include "base/attributes/fattributes.h"
+#include "io/attributes/fattributes.h"
 #include "product/piano/vellor.h"
 
 CM_DEFINE_CLASS_RECORD(VlSoundManager, VsEditorController, nullptr, 0)
@@ -365,7 +366,7 @@ int32_t VlSoundManager::handleMessage(FMessage* message)
 
 void VlSoundManager::appendSoundMenu(UMenu& menu)
 {
-    auto* sub = new UMenu(UTranslator::get().lookup(kMenuTitle));
+    CmRef<UMenu> sub = CmRef<UMenu>::adopt(new UMenu(UTranslator::get().lookup(kMenuTitle)));
     for (int32_t index = 0; index < piano::kCharacterCount; ++index)
     {
         // The items are always available: their target is not asked.
@@ -374,8 +375,8 @@ void VlSoundManager::appendSoundMenu(UMenu& menu)
         if (item && index == character)
             item->setChecked(true);
     }
-    if (!menu.appendItem(sub))
-        sub->release();
+    if (menu.appendItem(sub.get()))
+        (void)sub.detach();  // the menu holds it now
 }
 
 bool VlSoundManager::writeToAttributes(FAttributes& attributes)

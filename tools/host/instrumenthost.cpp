@@ -418,19 +418,19 @@ struct TimedEvent
     uint8_t data2;
 };
 
-// The frames of the render call from frame, at most frames: notes start at
-// their offset inside a call, but the instrument applies a controller,
-// pitch bend or pressure for the whole call it arrives in. A call therefore
-// ends where such an event falls, as hosts with sample-accurate automation
-// do, so the output is the same for every block size.
+// The frames of the render call from frame, at most frames. The instrument
+// starts and releases notes at their offset inside a call, but applies a
+// controller, pitch bend or pressure for the whole call it arrives in, and
+// what a note-on does to the voices already sounding (a voice stolen for
+// it, one released over a zone's limit) happens where the call starts. A
+// call therefore ends where the next event falls, as hosts with
+// sample-accurate automation do, so the output is the same for every block
+// size.
 int64_t renderCallFrames(const std::vector<TimedEvent>& events, size_t next, int64_t frame, int64_t frames)
 {
     for (; next < events.size() && events[next].frame < frame + frames; ++next)
-    {
-        const uint8_t kind = events[next].status & 0xF0;
-        if (kind != 0x80 && kind != 0x90 && events[next].frame > frame)
+        if (events[next].frame > frame)
             return events[next].frame - frame;
-    }
     return frames;
 }
 

@@ -726,9 +726,10 @@ Stereo readFloatWave(const std::string& path)
     return out;
 }
 
-// Renders messages through the bundle with the host's further options.
-Stereo renderPiano(const orvtest::TempFolder& folder, const std::string& name,
-                   const std::vector<TimedMessage>& messages, const std::vector<std::string>& options = {})
+// Renders messages through the bundle with the host's further options into
+// a float32 WAVE file; its path.
+std::string renderPianoFile(const orvtest::TempFolder& folder, const std::string& name,
+                            const std::vector<TimedMessage>& messages, const std::vector<std::string>& options = {})
 {
     const std::string midi = folder.at(name + ".mid");
     const std::string wave = folder.at(name + ".wav");
@@ -739,7 +740,13 @@ Stereo renderPiano(const orvtest::TempFolder& folder, const std::string& name,
     arguments.insert(arguments.end(), {midi, wave});
     const hosttest::Outcome outcome = hosttest::run(ORV_HOST_PROGRAM, arguments);
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    return readFloatWave(wave);
+    return wave;
+}
+
+Stereo renderPiano(const orvtest::TempFolder& folder, const std::string& name,
+                   const std::vector<TimedMessage>& messages, const std::vector<std::string>& options = {})
+{
+    return readFloatWave(renderPianoFile(folder, name, messages, options));
 }
 
 size_t frameAt(double seconds)
@@ -918,27 +925,49 @@ TEST(PianoThroughBundle, ControllersLandOnTheirFrameWhateverTheBlockSize)
 {
     orvtest::TempFolder folder;
     // A pedalled passage whose volume and pedal changes fall inside blocks
-    // of every size tried.
+    // of every size tried, and its notes alone: the voices' own arithmetic
+    // (envelopes, the offset against denormal numbers) must not follow the
+    // blocks either. Each renders to the same bytes with every block size.
     const std::vector<TimedMessage> passage = {
         controller(0, 64, 127),  noteOn(0, 60, 90),      noteOn(130, 64, 70),      noteOff(377, 60),
         noteOn(500, 67, 100),    controller(777, 7, 80), noteOff(900, 64),         noteOff(1100, 67),
         controller(1250, 64, 0), noteOn(1311, 48, 50),   controller(1500, 7, 127), controller(1700, 64, 127),
         noteOff(2000, 48),       controller(2100, 64, 0)};
-    const Stereo reference = renderPiano(folder, "block512", passage, {"--block", "512"});
-    ASSERT_GT(reference.left.size(), frameAt(2.5));
-    for (const char* block : {"1", "64", "4096"})
+    std::vector<TimedMessage> notes;
+    std::copy_if(passage.begin(), passage.end(), std::back_inserter(notes),
+                 [](const TimedMessage& m) { return m.status != 0xB0; });
+    // More notes under the pedal than the piano keeps sounding: which voice
+    // is stolen for a new note, and where, must not follow the blocks.
+    std::vector<TimedMessage> crowded = {controller(0, 64, 127)};
+    const int32_t keys[] = {36, 43, 48, 52,  55,  60,  64, 67, 72, 76, 79, 84,
+                            88, 91, 96, 100, 103, 108, 31, 38, 45, 50, 57, 62};
+    for (int32_t i = 0; i < int32_t(std::size(keys)); ++i)
     {
-        SCOPED_TRACE(block);
-        const Stereo other = renderPiano(folder, std::string("block") + block, passage, {"--block", block});
-        ASSERT_EQ(other.left.size(), reference.left.size());
-        // The engine's per-block arithmetic may round differently in the
-        // last bit of a float; a controller a block early moves whole
-        // notes' levels.
-        float largest = 0;
-        for (size_t i = 0; i < other.left.size(); ++i)
-            largest = std::max({largest, std::fabs(other.left[i] - reference.left[i]),
-                                std::fabs(other.right[i] - reference.right[i])});
-        EXPECT_LT(largest, 1.0f / 8388608.0f);
+        crowded.push_back(noteOn(40 * i, keys[i], 40 + (i * 37) % 80));
+        crowded.push_back(noteOff(40 * i + 100, keys[i]));
+    }
+    crowded.push_back(controller(1500, 64, 0));
+    const struct
+    {
+        const char* name;
+        const std::vector<TimedMessage>& messages;
+    } cases[] = {{"pedalled", passage}, {"notes", notes}, {"crowded", crowded}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string reference = testsupport::readFileBytes(
+            renderPianoFile(folder, std::string(c.name) + "512", c.messages, {"--block", "512"}));
+        ASSERT_GT(reference.size(), 8 * frameAt(2.5));
+        for (const char* block : {"1", "64", "4096"})
+        {
+            SCOPED_TRACE(block);
+            const std::string other = testsupport::readFileBytes(
+                renderPianoFile(folder, std::string(c.name) + block, c.messages, {"--block", block}));
+            ASSERT_EQ(other.size(), reference.size());
+            const auto differs = std::mismatch(other.begin(), other.end(), reference.begin());
+            EXPECT_TRUE(differs.first == other.end())
+                << "the files differ from byte " << (differs.first - other.begin()) << " on";
+        }
     }
 }
 

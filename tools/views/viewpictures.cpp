@@ -180,7 +180,7 @@ struct ViewPictures::State
     std::string pianoSkin;
     std::string fullSkin;
     std::string loadedSkin;
-    VexoraFullEditor* full = nullptr;
+    CmRef<VexoraFullEditor> full;
     PlatformWindow* fullHost = nullptr;
 
     VellorEditor* editor() const { return piano ? piano->getPianoEditor() : nullptr; }
@@ -203,7 +203,6 @@ struct ViewPictures::State
         if (!full)
             return;
         full->close();
-        full->release();
         full = nullptr;
         PlatformWindow::dispose(fullHost);
         fullHost = nullptr;
@@ -219,7 +218,7 @@ struct ViewPictures::State
         }
         if (!useSkin(fullSkin, error))
             return false;
-        full = new VexoraFullEditor(piano.get());
+        full = CmRef<VexoraFullEditor>::adopt(new VexoraFullEditor(piano.get()));
         full->setUpEditor();
         fullHost = PlatformWindow::create(PlatformWindow::kDocumentClass, PlatformWindow::kCompositingAttribute,
                                           {100, 100, 100 + VexoraEditor::kWidth, 100 + VexoraEditor::kFullHeight});

@@ -128,6 +128,10 @@ protected:
     }
     void TearDown() override
     {
+        // A start-up action posted for an application that is gone leaves
+        // its skipped pass behind; the next case's first pass must run.
+        if (FMessenger* messenger = FMessenger::getGlobal())
+            messenger->cancelSkipNextDispatch();
         UFileSelector::unregisterFactory();
         GRecentDocumentPaths::getGlobal().removeAllPaths();
         if (FDefaultPool* pool = FDefaultPool::get())

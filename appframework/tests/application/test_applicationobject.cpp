@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "appframework/application/iapplicationservices.h"
-#include "appframework/commands/gaction.h"
-#include "appframework/commands/gactionprocessor.h"
-#include "appframework/commands/gapplicationhook.h"
-#include "appframework/commands/gcommand.h"
-#include "appframework/commands/gcommandmanager.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gactionprocessor.h"
+#include "gui/commands/gapplicationhook.h"
+#include "gui/commands/gcommand.h"
+#include "gui/commands/gcommandmanager.h"
 #include "appframework/standalone/gopendocumentoptions.h"
 #include "appframework/tests/application/applicationtesthelpers.h"
 #include "base/messaging/fmessage.h"
@@ -41,6 +41,13 @@ public:
 class ApplicationObjectTest : public ApplicationFixture
 {
 protected:
+    void TearDown() override
+    {
+        // The commands a case registered with the process-wide manager, and
+        // their keys, go with it.
+        GCommandManager::instance()->removeAllCommands();
+        ApplicationFixture::TearDown();
+    }
     // "Interpret" (perform) or "CanInterpret" of (category, name).
     static int32_t command(GApplication* application, const char* category, const char* name, bool perform = true)
     {
@@ -360,6 +367,32 @@ TEST_F(ApplicationObjectTest, TheMenuBarBindsItsItemsToCommandsAndAddsPreference
     ASSERT_TRUE(file->findItemById(4)->getKeyCode(key));
     EXPECT_EQ(key.character, 'S');
     EXPECT_EQ(key.modifiers, UKeyCode::kCommand);
+    release(application);
+}
+
+// The window manager's Workspaces menu items show the key of their
+// command's last binding only while an application object lives.
+TEST_F(ApplicationObjectTest, WorkspaceMenuItemsShowTheirCommandKeyOnlyWhileTheApplicationLives)
+{
+    const UMenuBar::WorkspaceKeyBinder binder = UMenuBar::getWorkspaceKeyBinder();
+    ASSERT_NE(binder, nullptr);
+    const GCommandManager::TableRow row{"Workspaces", "Organize", 'W', 0, 0};
+    GCommandManager::instance()->registerCommandTable(&row, 1);
+
+    UKeyCode key;
+    CmRef<UCommandMenuItem> without = CmRef<UCommandMenuItem>::adopt(new UCommandMenuItem("Organize..."));
+    binder(without.get(), "Workspaces", "Organize");
+    EXPECT_FALSE(without->getKeyCode(key));
+
+    TestApplication* application = make(1);
+    CmRef<UCommandMenuItem> item = CmRef<UCommandMenuItem>::adopt(new UCommandMenuItem("Organize..."));
+    binder(item.get(), "Workspaces", "Organize");
+    ASSERT_TRUE(item->getKeyCode(key));
+    EXPECT_TRUE(key == UKeyCode('W', 0, 0)) << key.character;
+    CmRef<UCommandMenuItem> unknown = CmRef<UCommandMenuItem>::adopt(new UCommandMenuItem("?"));
+    binder(unknown.get(), "Workspaces", "No Such Command");
+    EXPECT_FALSE(unknown->getKeyCode(key));
+    binder(nullptr, "Workspaces", "Organize");
     release(application);
 }
 

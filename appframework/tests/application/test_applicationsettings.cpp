@@ -10,13 +10,13 @@
 #include <thread>
 #include <vector>
 
-#include "appframework/commands/gcommand.h"
-#include "appframework/commands/gcommandmanager.h"
+#include "gui/commands/gcommand.h"
+#include "gui/commands/gcommandmanager.h"
 #include "appframework/preferences/gpreferencemanager.h"
 #include "appframework/preferences/gpreferencevalue.h"
 #include "appframework/standalone/gmaxundovalue.h"
 #include "appframework/standalone/gpreflink.h"
-#include "appframework/standalone/translatedformat.h"
+#include "gui/language/translatedformat.h"
 #include "appframework/standalone/usageprofile.h"
 #include "appframework/standalone/usageprofiler.h"
 #include "appframework/tests/application/applicationtesthelpers.h"

@@ -5,8 +5,8 @@
 
 #include "appframework/commandeditor/gcommandinformer.h"
 #include "appframework/commandeditor/gmacrocommandinformer.h"
-#include "appframework/commands/gcommand.h"
-#include "appframework/commands/gkeycommand.h"
+#include "gui/commands/gcommand.h"
+#include "gui/commands/gkeycommand.h"
 #include "appframework/trees/gtree.h"
 #include "appframework/trees/gtreeentry.h"
 #include "base/containers/lists/cmlinkedlist.h"

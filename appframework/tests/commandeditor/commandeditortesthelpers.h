@@ -12,7 +12,7 @@
 
 #include "appframework/commandeditor/gcommandeditcontroller.h"
 #include "appframework/commandeditor/icommandeditviewer.h"
-#include "appframework/commands/gcommandmanager.h"
+#include "gui/commands/gcommandmanager.h"
 #include "base/object/cmobject.h"
 #include "base/object/cmref.h"
 #include "gui/tests/controls/controltesthelpers.h"

@@ -13,7 +13,7 @@
 
 #include "appframework/commandeditor/gcommandeditcontroller.h"
 #include "appframework/tests/commandeditor/commandeditortesthelpers.h"
-#include "appframework/tests/commands/keycommandtesthelpers.h"
+#include "gui/tests/commands/keycommandtesthelpers.h"
 #include "base/object/cmcast.h"
 #include "gui/overlays/upopupwindow.h"
 #include "gui/tables/ustringlist.h"

@@ -9,7 +9,7 @@
 
 #include "appframework/commandeditor/ukeycodeedit.h"
 #include "appframework/commandeditor/umatrixkeyview.h"
-#include "appframework/commands/gkeycommand.h"
+#include "gui/commands/gkeycommand.h"
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmref.h"
 #include "gui/tests/controls/controltesthelpers.h"

@@ -4,7 +4,7 @@
 // listing columns of the defaults store put back as they were.
 
 #include "appframework/commandeditor/keylistcolumns.h"
-#include "appframework/commands/gcommandmanager.h"
+#include "gui/commands/gcommandmanager.h"
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmref.h"
 #include "io/settings/defaults/fdefaults.h"

@@ -20,10 +20,10 @@
 #include "appframework/commandeditor/ukeycodeedit.h"
 #include "appframework/commandeditor/ulistkeydialog.h"
 #include "appframework/commandeditor/umatrixkeyview.h"
-#include "appframework/commands/gcommand.h"
-#include "appframework/commands/gcommandmanager.h"
-#include "appframework/commands/gkeycommand.h"
-#include "appframework/commands/macros/gmacrocommand.h"
+#include "gui/commands/gcommand.h"
+#include "gui/commands/gcommandmanager.h"
+#include "gui/commands/gkeycommand.h"
+#include "gui/commands/macros/gmacrocommand.h"
 #include "appframework/tests/dialogs/keycommanddialogtesthelpers.h"
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
@@ -41,6 +41,7 @@
 #include "gui/tables/umatrixview.h"
 #include "gui/tables/ustringlist.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
+#include "gui/tests/language/translatorscope.h"
 #include "gui/tests/shell/scriptedalerts.h"
 #include "gui/text/ulabel.h"
 #include "gui/values/uvalue.h"
@@ -349,6 +350,7 @@ TEST_F(CommandEditorTest, AlertTextsIgnoreATranslationWhoseConversionsDifferAndH
                               "<String Key=\"Editortest %s of %s\"><us>%s von %s</us></String>"
                               "<String Key=\"Editortest bad %s\"><us>%d %s</us></String>"
                               "</StringTable>";
+    translatortest::TranslatorScope translations;
     ASSERT_EQ(UTranslator::get().loadTranslations(table.data(), int32_t(table.size()), nullptr), 0);
     const std::string longText(600, 'x');
     struct Case

@@ -12,8 +12,8 @@
 #include "appframework/commandeditor/keylistcolumns.h"
 #include "appframework/commandeditor/pkeywindowdef.h"
 #include "appframework/commandeditor/ucommandsearchdialog.h"
-#include "appframework/commands/gcommandmanager.h"
-#include "appframework/commands/gkeycommand.h"
+#include "gui/commands/gcommandmanager.h"
+#include "gui/commands/gkeycommand.h"
 #include "appframework/tests/dialogs/keycommanddialogtesthelpers.h"
 #include "base/hooks/fhooklists.h"
 #include "base/messaging/fmessenger.h"
@@ -23,6 +23,7 @@
 #include "gui/language/utranslator.h"
 #include "gui/tables/ucolumnlist.h"
 #include "gui/tables/umatrixview.h"
+#include "gui/tests/language/translatorscope.h"
 #include "gui/values/texts/ustringvalue.h"
 #include "testsupport/drawing/recordingdrawdevice.h"
 
@@ -37,7 +38,7 @@ protected:
     void SetUp() override
     {
         KeyCommandDialogFixture::SetUp();
-        // Keys of their own: the translator keeps what it loads.
+        // Keys of their own, dropped again with the fixture.
         const std::string table = "<StringTable>"
                                   "<String Key=\"Searchcat Tools\"><us>Werkzeuge</us></String>"
                                   "</StringTable>";
@@ -69,6 +70,7 @@ protected:
         }
         return out;
     }
+    translatortest::TranslatorScope translations;
 };
 
 TEST_F(CommandSearchDialogTest, ATextListsACategoryByItsTranslatedNameAndOtherCommandsByTitleInAnyCase)

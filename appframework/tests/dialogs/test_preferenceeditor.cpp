@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "appframework/commands/gaction.h"
+#include "gui/commands/gaction.h"
 #include "appframework/preferenceeditor/gpreferenceeditor.h"
 #include "appframework/preferences/gpreference.h"
 #include "appframework/preferences/gpreferencemanager.h"

@@ -1,6 +1,6 @@
 #include "appframework/tests/editing/editingtesthelpers.h"
 
-#include "appframework/commands/gaction.h"
+#include "gui/commands/gaction.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "gui/controls/radiogroups/uradiogroup.h"

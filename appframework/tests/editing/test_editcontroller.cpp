@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "appframework/commands/gaction.h"
-#include "appframework/commands/gactionprocessor.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gactionprocessor.h"
 #include "appframework/editing/geditcontroller.h"
 #include "appframework/editing/geditframe.h"
 #include "appframework/editing/geditunitcontroller.h"
-#include "appframework/tests/commands/commandtesthelpers.h"
+#include "gui/tests/commands/commandtesthelpers.h"
 #include "appframework/preferences/gprefboolvalue.h"
 #include "appframework/preferences/gpreferencemanager.h"
 #include "appframework/tests/editing/editingtesthelpers.h"

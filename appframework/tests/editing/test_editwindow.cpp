@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "appframework/commands/gaction.h"
-#include "appframework/commands/gcommand.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gcommand.h"
 #include "appframework/editing/geditcontroller.h"
 #include "appframework/editing/geditframe.h"
 #include "appframework/editing/gtoolbutton.h"

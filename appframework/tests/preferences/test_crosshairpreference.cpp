@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "appframework/commands/gaction.h"
-#include "appframework/commands/gcommandmanager.h"
-#include "appframework/preferences/crosshairsettings.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gcommandmanager.h"
+#include "gui/preferences/crosshairsettings.h"
 #include "appframework/preferences/gpreferencevalue.h"
 #include "appframework/preferences/ucrosshairpreference.h"
 #include "appframework/tests/preferences/preferencetesthelpers.h"
@@ -115,6 +115,7 @@ bool scriptedPicker(const UColor& start, UColor& chosen)
 TEST_F(CrossHairPreferenceTest, AColourCellOfThePageOpensTheColourSelector)
 {
     CmRef<UCrossHairPreference> page = CmRef<UCrossHairPreference>::adopt(new UCrossHairPreference);
+    gPickerStarts.clear();
     const UColorSelector::SystemPicker previous = UColorSelector::setSystemPicker(&scriptedPicker);
     UValue* mask = page->getValue("maskColor");
     page->showSettings();

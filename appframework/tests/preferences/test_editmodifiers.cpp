@@ -10,11 +10,12 @@
 
 #include "appframework/preferences/geditmodifierpool.h"
 #include "appframework/preferences/geditmodifierpreference.h"
-#include "appframework/tests/commands/keycommandtesthelpers.h"
+#include "gui/tests/commands/keycommandtesthelpers.h"
 #include "appframework/tests/preferences/preferencetesthelpers.h"
 #include "base/containers/arrays/cmarray.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "gui/preferences/editmodifierlookup.h"
 #include "gui/views/uview.h"
 #include "base/attributes/fattributes.h"
 
@@ -288,6 +289,21 @@ TEST_F(EditModifierPageTest, TheFirstGroupOfTheProgramsPoolBringsThePageWhenEnab
         }
         items.removeAll();
     }
+}
+
+// The toolkit's controls reach the process-wide pool through the lookup it
+// registers before start-up: what one adds the other finds.
+TEST_F(EditModifierPageTest, TheProgramsPoolIsTheToolkitsLookup)
+{
+    IEditModifierLookup* lookup = EditModifierLookup::get();
+    ASSERT_NE(lookup, nullptr);
+    EXPECT_EQ(lookup->findEditModifiers("Controls"), global().find("Controls"));
+    EXPECT_EQ(EditModifierLookup::getModifiers("Size Objects", kSnapping), 8);
+    lookup->addEditModifiers(new GEditModifiers("Drag & Drop"));
+    EXPECT_EQ(global().getGroupCount(), 3);
+    EXPECT_NE(global().find("Drag & Drop"), nullptr);
+    global().find("Controls")->setModifiers(kReset, 2);
+    EXPECT_EQ(EditModifierLookup::getModifiers("Controls", kReset), 2);
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "appframework/commands/gaction.h"
-#include "appframework/commands/gcommandmanager.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gcommandmanager.h"
 #include "appframework/preferences/gpathpreference.h"
 #include "appframework/preferences/gprefboolvalue.h"
 #include "appframework/preferences/gpreferencevalue.h"
@@ -20,6 +20,7 @@
 #include "io/settings/defaults/fdefaults.h"
 #include "base/text/ulanguageinfo.h"
 #include "gui/language/utranslator.h"
+#include "gui/tests/language/translatorscope.h"
 #include "gui/values/numbers/ufloatvalue.h"
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/values/texts/ustringlistvalue.h"
@@ -295,6 +296,8 @@ protected:
         ScopedPreferenceManager::notices.clear();
         return texts;
     }
+    // Texts a case loads into the process-wide translator go again with it.
+    translatortest::TranslatorScope translations;
 };
 
 TEST_F(PreferenceCommandTest, SteppingItemsReportsTheirNewState)
@@ -343,8 +346,6 @@ TEST_F(PreferenceCommandTest, TranslatedFormatsNeedExactlyOneString)
                               "<String Key=\"Deactivated: %s\"><us>Off %n %s</us></String>"
                               "<String Key=\"Changed: %s\"><us>%s and %s</us></String>"
                               "</StringTable>";
-    // The process-wide translator cannot drop texts again; these keys are
-    // the manager's own notices, which no other test reads.
     ASSERT_EQ(UTranslator::get().loadTranslations(table.data(), int32_t(table.size()), nullptr), 0);
     manager->setCommandsEnabled(true);
     addValue(GPreferenceValue::kCheckBox, "Grid", nullptr, nullptr);

@@ -8,8 +8,8 @@
 #include <map>
 
 #include "appframework/application/gselectionlist.h"
-#include "appframework/commands/iactionmanager.h"
-#include "appframework/commands/keyfiles/gkeycommandfiles.h"
+#include "gui/commands/iactionmanager.h"
+#include "gui/commands/keyfiles/gkeycommandfiles.h"
 #include "appframework/standalone/gapplication.h"
 #include "appframework/standalone/grecentdocumentpaths.h"
 #include "appframework/viewers/gviewer.h"

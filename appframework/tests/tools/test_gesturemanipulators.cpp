@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "appframework/commands/gaction.h"
+#include "gui/commands/gaction.h"
 #include "appframework/preferences/geditmodifierpool.h"
 #include "appframework/tests/tools/toolstesthelpers.h"
 #include "appframework/tools/gdirectmanipulator.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "appframework/commands/gaction.h"
-#include "appframework/commands/gcommand.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gcommand.h"
 #include "appframework/preferences/geditmodifierpool.h"
 #include "appframework/tests/tools/toolstesthelpers.h"
 #include "appframework/tools/gdrawtool.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "appframework/commands/gaction.h"
+#include "gui/commands/gaction.h"
 #include "appframework/tools/gdragfeedback.h"
 #include "appframework/tools/gmanipulator.h"
 #include "base/messaging/fmessage.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "appframework/commands/gaction.h"
-#include "appframework/commands/gactionprocessor.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gactionprocessor.h"
 #include "appframework/trees/gtreeinsertcommand.h"
 #include "appframework/trees/gtreemacrocommand.h"
 #include "appframework/trees/gtreemovecommand.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "appframework/commands/gaction.h"
-#include "appframework/commands/gactionprocessor.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gactionprocessor.h"
 #include "appframework/tests/viewers/treeviewertesthelpers.h"
 #include "appframework/trees/gtreeselection.h"
 #include "appframework/viewers/gtreeviewer.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "appframework/application/gselection.h"
-#include "appframework/commands/gaction.h"
+#include "gui/commands/gaction.h"
 #include "appframework/preferences/geditmodifierpool.h"
 #include "appframework/tools/toolmodifiers.h"
 #include "appframework/tools/gmanipulator.h"

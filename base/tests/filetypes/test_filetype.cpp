@@ -2,8 +2,9 @@
 
 #include <cstring>
 
-#include "base/filetypes/ffiletype.h"
-#include "base/streams/fmemorystream.h"
+#include "io/filetypes/ffiletype.h"
+#include "io/filetypes/filetyperegistry.h"
+#include "io/streams/fmemorystream.h"
 
 namespace
 {
@@ -122,6 +123,33 @@ TEST(FileType, DetectorsSeeAZeroPaddedBlock)
     FMemoryStream empty;
     EXPECT_EQ(FFileType::detectFromContent(empty), nullptr);
     EXPECT_EQ(seenCount, -1);  // no detector asked
+}
+
+const FFileType* lateDetector(const uint8_t*, int32_t)
+{
+    return nullptr;
+}
+
+TEST(FileType, RestoredRegistrationsLeaveOutWhatCameLaterAndBringBackWhatWent)
+{
+    static const FFileType early("Early", "QERL", "qel", "qel");
+    static const FFileType late("Late", "QLAT", "qlt", "qlt");
+    FFileType::registerFileType(&early);
+    const FileTypeRegistrations saved = saveFileTypeRegistrations();
+    const int32_t types = getRegisteredFileTypeCount();
+
+    FFileType::registerFileType(&late);
+    FFileType::registerTypeDetector(&lateDetector);
+    restoreFileTypeRegistrations(FileTypeRegistrations{});
+    EXPECT_EQ(getRegisteredFileTypeCount(), 0);
+    EXPECT_EQ(FFileType::findByCode("qel"), nullptr);
+
+    restoreFileTypeRegistrations(saved);
+    EXPECT_EQ(getRegisteredFileTypeCount(), types);
+    EXPECT_EQ(getRegisteredFileType(types - 1), &early);
+    EXPECT_EQ(FFileType::findByCode("qel"), &early);
+    EXPECT_EQ(FFileType::countRegistrations(&late), 0);
+    EXPECT_EQ(FFileType::countRegistrations(&lateDetector), 0);
 }
 
 }  // namespace

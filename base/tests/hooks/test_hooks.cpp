@@ -305,4 +305,12 @@ TEST_F(Hooks, ARunChainIsRestoredFromTheRegisteredHooksAndAHookThatGoesLeavesEve
     calls.clear();
     EXPECT_TRUE(runInitializers(lists));
     EXPECT_EQ(calls, order({"A", "C"}));
+
+    // Restored chains wait for their own start-up: the terminators of an
+    // application whose initializers never ran are dropped unrun.
+    restoreHookLists(lists);
+    EXPECT_FALSE(lists.initializersRan);
+    calls.clear();
+    EXPECT_FALSE(runTerminators(lists));
+    EXPECT_TRUE(calls.empty());
 }

@@ -164,6 +164,13 @@ TEST_F(Messenger, SkipNextAndBlocked)
     EXPECT_EQ(r.received().size(), 2u) << "the kept skip-next flag took this call";
     messenger.dispatchPosted();
     EXPECT_EQ(r.received(), (Names{"a", "b", "c"}));
+
+    // A cancelled skip leaves the next pass to deliver.
+    messenger.post(&r, new CountedMessage("d"));
+    messenger.skipNextDispatch();
+    messenger.cancelSkipNextDispatch();
+    messenger.dispatchPosted();
+    EXPECT_EQ(r.received(), (Names{"a", "b", "c", "d"}));
 }
 
 TEST_F(Messenger, AReceiverDestroyedWithPendingPostsGetsNone)

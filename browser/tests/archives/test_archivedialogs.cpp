@@ -113,6 +113,10 @@ protected:
         if (FDefaultPool* pool = FDefaultPool::get())
             pool->removeGroup("Default Paths", 0);
         UIWizard::sharedWizard = savedWizard;
+        // What SetUp started goes again: a measuring device left registered
+        // would measure the labels of later cases.
+        uninstallSkinBuilderHooks();
+        UMeasuringDevice::shutDown();
         DialogFixture::TearDown();
     }
 

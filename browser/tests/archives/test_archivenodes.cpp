@@ -20,6 +20,7 @@
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"
+#include "base/object/cmref.h"
 #include "browser/archives/archivecategorynode.h"
 #include "browser/archives/archivefolder.h"
 #include "browser/archives/archivelistnode.h"
@@ -305,14 +306,14 @@ TEST_F(ArchiveNodesTest, ImportLoadsTheTopLevelBankAndPassesTheRestOn)
     {
         SCOPED_TRACE(withBank);
         NodeRef<ArchiveRoot> root = NodeRef<ArchiveRoot>::adopt(new ArchiveRoot(&tree, pathOf(buildGrand(withBank))));
-        IImportItem* item = queryImportItem(root.get());
-        ASSERT_NE(item, nullptr);
+        CmRef<IImportItem> item = cmQuery<IImportItem>(root);
+        ASSERT_NE(item.get(), nullptr);
         CmLinkedList remaining;
         remaining.add(root.get());
         remaining.add(stranger.get());
         CmLinkedList passedOn;
         EXPECT_EQ(item->importItems(remaining, passedOn, options), withBank);
-        item->release();
+        item = nullptr;
         ASSERT_EQ(passedOn.getCount(), 1);
         EXPECT_EQ(passedOn.at(0), static_cast<CmObject*>(stranger.get()));
         EXPECT_EQ(sampler.banks, withBank

@@ -570,7 +570,7 @@ TEST_F(AutoBrowseDBTest, LookupsAndRowReadersGiveBackTheStoredPaths)
     CmRef<FPath> one = CmRef<FPath>::adopt(autoBrowseStoredPath("/a/one.fxp", false));
     AutoBrowseDB::Row row;
     ASSERT_TRUE(db->lookupPath(row, *one));
-    EXPECT_EQ(autoBrowseTextOf(row.path), "/a/one.fxp");
+    EXPECT_EQ(autoBrowseTextOf(row.path.get()), "/a/one.fxp");
     EXPECT_FALSE(row.isFolder);
     EXPECT_EQ(row.categ, 7);
     EXPECT_EQ(row.id, db->getPathId(*one));
@@ -578,7 +578,7 @@ TEST_F(AutoBrowseDBTest, LookupsAndRowReadersGiveBackTheStoredPaths)
     AutoBrowseDB::RowIterator top(*db);
     std::vector<std::string> tops;
     while (top.next(row))
-        tops.push_back(autoBrowseTextOf(row.path) + (row.isFolder ? " folder" : ""));
+        tops.push_back(autoBrowseTextOf(row.path.get()) + (row.isFolder ? " folder" : ""));
     EXPECT_EQ(tops, (std::vector<std::string>{"/ folder"}));
 
     CmRef<FPath> b = CmRef<FPath>::adopt(autoBrowseStoredPath("/b", true));

@@ -111,14 +111,13 @@ TEST_F(AutoBrowseNodes, ChildrenComeFromTheRowsInTreeOrderWithTheStoredCategory)
         if (nameOf(child) != "grand")
             continue;
         // The file does not exist: the pair can only come from the row.
-        ICategoryNode* category = queryCategoryNode(child);
-        ASSERT_NE(category, nullptr);
+        CmRef<ICategoryNode> category = cmQuery<ICategoryNode>(child);
+        ASSERT_NE(category.get(), nullptr);
         int16_t main = 0;
         int16_t sub = 0;
         EXPECT_TRUE(category->getCategory(main, sub));
         EXPECT_EQ(main, 3);
         EXPECT_EQ(sub, 1);
-        category->release();
     }
 
     // A folder without a row lists nothing; a node without path the top rows.

@@ -10,6 +10,7 @@
 
 #include "base/containers/arrays/cmarray.h"
 #include "base/object/cmcast.h"
+#include "base/object/cmref.h"
 #include "browser/contentnodes/audiofilenode.h"
 #include "browser/contentnodes/vstfilenode.h"
 #include "browser/contentnodes/vstsamplenode.h"
@@ -286,14 +287,14 @@ TEST_F(ProgramNodesTest, CategoriesAreCachedReadAndWrittenInTheFile)
     ASSERT_TRUE(sampler.saveProgramFile(VstPath(path.c_str()), program));
 
     VstProgramNode node(nullptr, nativePath(path, 0));
-    ICategoryNode* face = queryCategoryNode(&node);
-    ASSERT_NE(face, nullptr);
+    CmRef<ICategoryNode> face = cmQuery<ICategoryNode>(static_cast<CmObject*>(&node));
+    ASSERT_NE(face.get(), nullptr);
     int16_t category = 0;
     int16_t subCategory = 0;
     EXPECT_TRUE(face->getCategory(category, subCategory));
     EXPECT_EQ(category, 13);
     EXPECT_TRUE(face->setCategory(3, 0));
-    face->release();
+    face = nullptr;
     VstProgramNode reread(nullptr, nativePath(path, 0));
     EXPECT_TRUE(reread.getCategory(category, subCategory));
     EXPECT_EQ(category, 3);
@@ -308,7 +309,7 @@ TEST_F(ProgramNodesTest, CategoriesAreCachedReadAndWrittenInTheFile)
         << info.text();
     // Plain program nodes do not answer the category interface.
     VstPatchNode inner(&node, "inner");
-    EXPECT_EQ(queryCategoryNode(&inner), nullptr);
+    EXPECT_EQ(cmQuery<ICategoryNode>(static_cast<CmObject*>(&inner)).get(), nullptr);
     EXPECT_FALSE(inner.getCategory(category, subCategory));
 }
 

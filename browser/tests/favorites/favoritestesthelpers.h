@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "browser/favorites/favoritesstate.h"
 #include "platform/files/platformfolders.h"
 #include "testsupport/scopedenv.h"
 #include "testsupport/tempfolder.h"
@@ -45,5 +46,25 @@ private:
     orvtest::ScopedEnv config;
     bool started = false;
 };
+
+// Releases the program-wide favourites a test made (through a favourites
+// controller, as an editor's browser has one), so that the next test starts
+// without them as a fresh process does: it makes them anew from its own
+// settings, and their tree style, which keeps the scheme current when they
+// were made, does not outlive that scheme. They are saved as the program
+// saves them: into the test's preferences folder when the platform folders
+// are started, else into a scratch folder of their own.
+inline void releaseTestFavorites()
+{
+    if (!getFavoritesTree())
+        return;
+    if (PlatformFolders::isStarted())
+    {
+        releaseFavoritesTree();
+        return;
+    }
+    SettingsFolderScope settings("orv_favorites_release_");
+    releaseFavoritesTree();
+}
 
 }  // namespace favoritestest

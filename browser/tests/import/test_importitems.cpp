@@ -13,6 +13,7 @@
 #include "appframework/trees/gtreeselection.h"
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"
+#include "base/object/cmref.h"
 #include "base/text/cmstring.h"
 #include "base/text/fstring.h"
 #include "browser/import/iimportitem.h"
@@ -399,13 +400,13 @@ TEST_F(ImportItemsTest, PostedImportRunsOneDispatchLater)
 TEST(ImportItemFace, QueriesAreBalanced)
 {
     auto* item = new KindImportItem("a", "A", false);
-    IImportItem* face = queryImportItem(item);
-    ASSERT_NE(face, nullptr);
+    CmRef<IImportItem> face = cmQuery<IImportItem>(static_cast<CmObject*>(item));
+    ASSERT_NE(face.get(), nullptr);
     EXPECT_EQ(item->getFaceCount(), 2);
     item->decrementRefCount();  // the face keeps the object alive
     EXPECT_EQ(face->getSampleCount(), 1);
-    face->release();  // and the last face reference frees it (checked under ASan)
-    EXPECT_EQ(queryImportItem(nullptr), nullptr);
+    face = nullptr;  // and the last face reference frees it (checked under ASan)
+    EXPECT_EQ(cmQuery<IImportItem>(static_cast<CmObject*>(nullptr)).get(), nullptr);
 }
 
 TEST(ImportItemsList, RemovesItemsWithoutTheInterfaceAndCountsSamples)

@@ -256,8 +256,8 @@ TEST_F(BrowseTreeTest, EachKindOfTreeBuildsItsRoots)
     auto* track = new FolderNode(root.get(), volumePath("VolC"));
     disc.addExtraRoot(track);
     EXPECT_EQ(builtRoots(disc), std::vector<std::string>{"VolC"});
-    EXPECT_EQ(disc.getExtraRoots().getCount(), 1);
-    EXPECT_EQ(disc.getExtraRoots().at(0), track);
+    EXPECT_EQ(disc.getExtraRoots().size(), 1u);
+    EXPECT_EQ(disc.getExtraRoots().at(0).get(), track);
     EXPECT_EQ(nameOf(track), "VolC") << "the list keeps its node";
     // A file browser with extra roots shows them instead of the drives.
     files.addExtraRoot(new FolderNode(root.get(), volumePath("VolC")));
@@ -270,7 +270,7 @@ TEST_F(BrowseTreeTest, EachKindOfTreeBuildsItsRoots)
     files.setTreeScroll(3, 4);
     files.setSorted(false);
     files.reset();
-    EXPECT_EQ(files.getExtraRoots().getCount(), 0);
+    EXPECT_EQ(files.getExtraRoots().size(), 0u);
     EXPECT_TRUE(files.getPath().isEmpty());
     EXPECT_FALSE(files.showsDrives() || files.showsArchiveList() || files.areRootsBuilt());
     EXPECT_STREQ(files.getTitle().text(), "File Browser 1");

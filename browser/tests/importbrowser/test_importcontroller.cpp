@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "appframework/commands/gaction.h"
+#include "gui/commands/gaction.h"
 #include "appframework/trees/gtree.h"
 #include "appframework/trees/gtreeentry.h"
 #include "appframework/viewers/gfolderviewer.h"

@@ -13,6 +13,7 @@
 #include "appframework/trees/gtreeentry.h"
 #include "base/hooks/finitializer.h"
 #include "base/messaging/fmessage.h"
+#include "base/object/cmref.h"
 #include "browser/nodes/browsernodefilter.h"
 #include "browser/nodes/foldernode.h"
 #include "browser/nodes/icategorynode.h"
@@ -263,20 +264,20 @@ TEST(BrowserNodeTest, RootBroadcastsToTopLevelNodesOnly)
 
 TEST(BrowserNodeTest, CategoryQueryTakesAnInterfaceReference)
 {
-    EXPECT_EQ(queryCategoryNode(nullptr), nullptr);
+    EXPECT_EQ(cmQuery<ICategoryNode>(static_cast<CmObject*>(nullptr)).get(), nullptr);
     BrowserNode plain(nullptr, "plain");
-    EXPECT_EQ(queryCategoryNode(&plain), nullptr);
+    EXPECT_EQ(cmQuery<ICategoryNode>(static_cast<CmObject*>(&plain)).get(), nullptr);
 
     NodeRef<CategoryProbeNode> node = NodeRef<CategoryProbeNode>::adopt(new CategoryProbeNode);
-    ICategoryNode* category = queryCategoryNode(node.get());
-    ASSERT_NE(category, nullptr);
+    CmRef<ICategoryNode> category = cmQuery<ICategoryNode>(static_cast<CmObject*>(node.get()));
+    ASSERT_NE(category.get(), nullptr);
     EXPECT_EQ(node->getInterfaceCount(), 2);
     int16_t main = 0;
     int16_t sub = 0;
     EXPECT_TRUE(category->getCategory(main, sub));
     EXPECT_EQ(main, 3);
     EXPECT_EQ(sub, 7);
-    category->release();
+    category = nullptr;
     EXPECT_EQ(node->getInterfaceCount(), 1);
 }
 

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "appframework/commands/gaction.h"
-#include "appframework/commands/gcommandmanager.h"
-#include "appframework/commands/gkeycommand.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gcommandmanager.h"
+#include "gui/commands/gkeycommand.h"
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/messaging/fmessage.h"
 #include "browser/tests/window/browserwindowtesthelpers.h"

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "editor/main/editoractions.h"
+#include "editor/main/editorfileoperations.h"
 #include "editor/main/vexoraeditor.h"
 #include "editor/tests/main/engineeditorfixture.h"
 #include "editor/tests/main/interpretmessage.h"
@@ -44,7 +47,7 @@ public:
 class ActionsEditor : public VexoraEditor
 {
 public:
-    using VexoraEditor::VexoraEditor;
+    explicit ActionsEditor(VstSampler* sampler);
 
     int32_t getPasteKey() const override { return selectedKey; }
     bool setBusy(bool state) override
@@ -71,21 +74,10 @@ public:
         answers.pop_front();
         return true;
     }
-    bool clearAllPrograms() override { return record("clearAllPrograms"); }
-    bool clearProgram(VstSamplerPatch* patch, bool reset) override
-    {
-        return record("clearProgram " + std::string(patch ? "patch" : "current") + (reset ? " reset" : ""));
-    }
-    bool exportBank(bool sixteen, bool withSamples, bool perProgram) override
-    {
-        return record("exportBank " + flags({sixteen, withSamples, perProgram}));
-    }
-    bool exportArchive(bool sixteen) override { return record("exportArchive " + flags({sixteen})); }
     bool searchInDirectories(VstSample* zone, bool load) override
     {
         return record(std::string("searchInDirectories ") + (zone ? "zone " : "none ") + flags({load}));
     }
-    bool repairProgramFiles() override { return record("repairProgramFiles"); }
     bool showContentInfo() override { return record("showContentInfo"); }
     void showAbout() override { record("showAbout"); }
     void showManual() override { record("showManual"); }
@@ -97,20 +89,6 @@ public:
         return record(std::string("editInExternalEditor ") + (zone ? "zone" : "selection"));
     }
     bool editInHost(VstSample*) override { return record("editInHost"); }
-    bool loadProgramFiles(VstSamplerPatch*, bool asFolders) override
-    {
-        return record("loadProgramFiles " + flags({asFolders}));
-    }
-    bool saveProgramFile(VstSamplerPatch*, bool copy, bool withSamples) override
-    {
-        return record("saveProgramFile " + flags({copy, withSamples}));
-    }
-    bool importSamples(VstSamplerPatch*, const KeyVelocityRange& range, bool clearFirst) override
-    {
-        return record("importSamples " + std::to_string(range.lowKey) + ".." + std::to_string(range.highKey) + " " +
-                      std::to_string(range.lowVelocity) + ".." + std::to_string(range.highVelocity) + " " +
-                      flags({clearFirst}));
-    }
 
     bool record(const std::string& call)
     {
@@ -133,6 +111,49 @@ public:
     std::deque<std::optional<std::string>> answers;
     std::vector<bool> busyDuringCall;
 };
+
+// The file operations the actions start, recorded in the editor's calls.
+class ActionsFiles : public EditorFileOperations
+{
+public:
+    explicit ActionsFiles(ActionsEditor& editor) : EditorFileOperations(editor), editor(editor) {}
+    bool clearAllPrograms() override { return editor.record("clearAllPrograms"); }
+    bool clearProgram(VstSamplerPatch* patch, bool reset) override
+    {
+        return editor.record("clearProgram " + std::string(patch ? "patch" : "current") + (reset ? " reset" : ""));
+    }
+    bool exportBank(bool sixteen, bool withSamples, bool perProgram) override
+    {
+        return editor.record("exportBank " + ActionsEditor::flags({sixteen, withSamples, perProgram}));
+    }
+    bool exportArchive(bool sixteen) override
+    {
+        return editor.record("exportArchive " + ActionsEditor::flags({sixteen}));
+    }
+    bool repairProgramFiles() override { return editor.record("repairProgramFiles"); }
+    bool loadProgramFiles(VstSamplerPatch*, bool asFolders) override
+    {
+        return editor.record("loadProgramFiles " + ActionsEditor::flags({asFolders}));
+    }
+    bool saveProgramFile(VstSamplerPatch*, bool copy, bool withSamples) override
+    {
+        return editor.record("saveProgramFile " + ActionsEditor::flags({copy, withSamples}));
+    }
+    bool importSamples(VstSamplerPatch*, const KeyVelocityRange& range, bool clearFirst) override
+    {
+        return editor.record("importSamples " + std::to_string(range.lowKey) + ".." + std::to_string(range.highKey) +
+                             " " + std::to_string(range.lowVelocity) + ".." + std::to_string(range.highVelocity) + " " +
+                             ActionsEditor::flags({clearFirst}));
+    }
+
+private:
+    ActionsEditor& editor;
+};
+
+ActionsEditor::ActionsEditor(VstSampler* sampler) : VexoraEditor(sampler)
+{
+    setFiles(std::make_unique<ActionsFiles>(*this));
+}
 
 class EditorActionsTest : public EngineEditorFixture<ActionsSampler, ActionsEditor>
 {
@@ -364,7 +385,7 @@ TEST_F(EditorActionsTest, PlaySendsTheNoteOffOnTheTimerWithoutWaiting)
     EXPECT_EQ(PlatformClock::nowNanos(), before);
     EXPECT_EQ(editor->notes, std::vector<std::string>{"40 on 99"});
     EXPECT_EQ(sampler.getQueuedEditorEventCount(), 1);
-    EXPECT_EQ(editor->getPlayedKey(), 40);
+    EXPECT_EQ(editor->getActions().getPlayedKey(), 40);
 
     PlatformEventLoop::advanceClock(0.999);
     PlatformEventLoop::pump();
@@ -373,7 +394,7 @@ TEST_F(EditorActionsTest, PlaySendsTheNoteOffOnTheTimerWithoutWaiting)
     PlatformEventLoop::pump();
     EXPECT_EQ(editor->notes, (std::vector<std::string>{"40 on 99", "40 off 99"}));
     EXPECT_EQ(sampler.getQueuedEditorEventCount(), 2);
-    EXPECT_EQ(editor->getPlayedKey(), -1);
+    EXPECT_EQ(editor->getActions().getPlayedKey(), -1);
     PlatformEventLoop::advanceClock(2.0);
     EXPECT_EQ(editor->notes.size(), 2u);
 }

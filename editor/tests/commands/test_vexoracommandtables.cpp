@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "appframework/commands/gcommand.h"
-#include "appframework/commands/gcommandcategory.h"
-#include "appframework/commands/gcommandmanager.h"
-#include "appframework/commands/gkeycommand.h"
+#include "gui/commands/gcommand.h"
+#include "gui/commands/gcommandcategory.h"
+#include "gui/commands/gcommandmanager.h"
+#include "gui/commands/gkeycommand.h"
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/hooks/finitializer.h"
 #include "editor/commands/vexoracommandtables.h"

@@ -17,7 +17,8 @@
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "io/settings/defaults/fdefaultpool.h"
+#include "base/settings/defaults/fdefaultpool.h"
+#include "base/settings/defaults/fdefaults.h"
 #include "editor/base/vstsamplereditor.h"
 #include "editor/effects/vseffectparamcontroller.h"
 #include "editor/effects/vseffectscontroller.h"
@@ -379,7 +380,9 @@ TEST_F(EffectPageTest, InstallingInTheFirstProgramSlotRoutesTheZonesUnlessSwitch
         EXPECT_GT(quick->effectsChanged, before);
         pages.clear();
     }
-    pool->setInt("General", "Route automatically to Prog-FX", 1);
+    // The setting goes again: a fresh process has none.
+    if (FDefaults* general = pool->getGroup("General", 0, false))
+        general->remove("Route automatically to Prog-FX");
 }
 
 TEST_F(EffectPageTest, ClearAllSlotsEmptiesTheRackAndResetsTheValues)

@@ -12,8 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "io/settings/defaults/fdefaultpool.h"
-#include "io/settings/defaults/fdefaults.h"
+#include "base/settings/defaults/fdefaultpool.h"
+#include "base/settings/defaults/fdefaults.h"
+#include "editor/main/editorfileoperations.h"
 #include "editor/main/vexoraeditor.h"
 #include "editor/tests/main/engineeditorfixture.h"
 #include "engine/programs/vstsamplerpatch.h"
@@ -68,7 +69,7 @@ protected:
         EngineEditorFixture::TearDown();
         removeKey("import", "DontAskForSearch");
         removeKey("configuration", "OutputsUserChange");
-        removeKey("Default Paths", VexoraEditor::kProgramFolderKey);
+        removeKey("Default Paths", EditorFileOperations::kProgramFolderKey);
         removeKey(VexoraEditor::kExternalEditorGroup, VexoraEditor::kExternalEditorKey);
         for (const char* key : {"numMonoOutputs", "numStereoOutputs", "num51Outputs"})
             removeKey(sampler.getSettingsGroupName(), key);
@@ -246,14 +247,14 @@ TEST_F(EditorFileOpsTest, LoadFileLoadsProgramsAndBanksByTheirType)
     const std::string fxb = folder.at("Bank.fxb");
     ASSERT_TRUE(sampler.saveBankFile(VstPath(fxb.c_str()), nullptr));
 
-    editor->clearAllPrograms();
+    editor->getFiles().clearAllPrograms();
     ASSERT_EQ(program->getSampleCount(), 0);
-    EXPECT_TRUE(editor->loadFile(fxp.c_str()));
+    EXPECT_TRUE(editor->getFiles().loadFile(fxp.c_str()));
     EXPECT_EQ(program->getSampleCount(), 2);
     EXPECT_STREQ(program->getNameText(), "Two Zones");
     EXPECT_EQ(sampler.getProgramPatch(5)->getSampleCount(), 0) << "a program file fills the current program only";
 
-    EXPECT_TRUE(editor->loadFile(fxb.c_str()));
+    EXPECT_TRUE(editor->getFiles().loadFile(fxb.c_str()));
     EXPECT_EQ(sampler.getProgramPatch(0)->getSampleCount(), 2);
     EXPECT_EQ(sampler.getProgramPatch(5)->getSampleCount(), 1);
     EXPECT_STREQ(sampler.getBankName(), "Bank");
@@ -261,7 +262,7 @@ TEST_F(EditorFileOpsTest, LoadFileLoadsProgramsAndBanksByTheirType)
 
     const std::string wav = folder.at("tone.wav");
     testsupport::writeSineWave(wav, 440.0, 64);
-    EXPECT_FALSE(editor->loadFile(wav.c_str(), false, true));
+    EXPECT_FALSE(editor->getFiles().loadFile(wav.c_str(), false, true));
     EXPECT_EQ(sampler.getProgramPatch(0)->getSampleCount(), 2) << "another type loads and clears nothing";
     EXPECT_TRUE(alerts.messages.empty());
 }
@@ -276,10 +277,10 @@ TEST_F(EditorFileOpsTest, ABrokenProgramFileIsReportedAndLeavesTheProgramCleared
     const std::string truncated = folder.at("cut.FXP");
     testsupport::writeFileBytes(truncated, bytes.substr(0, bytes.size() / 2));
 
-    EXPECT_FALSE(editor->loadFile(truncated.c_str()));
+    EXPECT_FALSE(editor->getFiles().loadFile(truncated.c_str()));
     EXPECT_EQ(alerts.messages, std::vector<std::string>{"Cannot Open the Orvelune Preset File:\ncut.FXP !"});
     EXPECT_EQ(program->getSampleCount(), 0);
-    EXPECT_FALSE(editor->loadFile(folder.at("none.fxb").c_str()));
+    EXPECT_FALSE(editor->getFiles().loadFile(folder.at("none.fxb").c_str()));
     EXPECT_EQ(alerts.messages.back(), "Cannot Open the Orvelune Preset File:\nnone.fxb !");
 }
 
@@ -288,12 +289,12 @@ TEST_F(EditorFileOpsTest, ClearingEmptiesTheProgramsAndNamesTheBank)
     sampler.addZone(program, 60, 61);
     sampler.addZone(sampler.getProgramPatch(3), 60, 61);
     sampler.setBankName("Old");
-    ASSERT_TRUE(editor->clearProgram(nullptr, true));
+    ASSERT_TRUE(editor->getFiles().clearProgram(nullptr, true));
     EXPECT_EQ(program->getSampleCount(), 0);
     EXPECT_EQ(sampler.getProgramPatch(3)->getSampleCount(), 1);
     EXPECT_EQ(sampler.getSelectedSample(), nullptr);
 
-    ASSERT_TRUE(editor->clearAllPrograms());
+    ASSERT_TRUE(editor->getFiles().clearAllPrograms());
     EXPECT_EQ(sampler.getProgramPatch(3)->getSampleCount(), 0);
     EXPECT_STREQ(sampler.getBankName(), "Orvelune");
     EXPECT_EQ(sampler.getChannelProgram(0), 0);
@@ -307,15 +308,16 @@ TEST_F(EditorFileOpsTest, ImportFileMakesAZoneOrReportsTheFile)
     const std::string wav = folder.at("tone.wav");
     testsupport::writeSineWave(wav, 440.0, 256);
     const KeyVelocityRange range(48, 50, 0, 127);
-    VstSample* zone = editor->importFile(program, wav.c_str(), 0, &range, false, true, true);
+    VstSample* zone = editor->getFiles().importFile(program, wav.c_str(), 0, &range, false, true, true);
     ASSERT_NE(zone, nullptr);
     EXPECT_EQ(program->getSampleCount(), 1);
     EXPECT_EQ(sampler.getSelectedSample(), zone);
     EXPECT_NE(zone->zoneFlags & VstSampleParameters::kSelected, 0u);
 
-    EXPECT_EQ(editor->importFile(program, folder.at("none.wav").c_str(), 0, nullptr, false, true, true), nullptr);
+    EXPECT_EQ(editor->getFiles().importFile(program, folder.at("none.wav").c_str(), 0, nullptr, false, true, true),
+              nullptr);
     EXPECT_EQ(alerts.messages, std::vector<std::string>{"Cannot Import this Sample (or Program):\nnone.wav !"});
-    EXPECT_EQ(editor->importFile(nullptr, wav.c_str(), 0, nullptr, false, true, true), nullptr);
+    EXPECT_EQ(editor->getFiles().importFile(nullptr, wav.c_str(), 0, nullptr, false, true, true), nullptr);
 }
 
 TEST_F(EditorFileOpsTest, RepairRewritesAReadableProgramFile)
@@ -327,18 +329,18 @@ TEST_F(EditorFileOpsTest, RepairRewritesAReadableProgramFile)
     std::filesystem::last_write_time(fxp, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
     const auto before = std::filesystem::last_write_time(fxp);
 
-    EXPECT_TRUE(editor->repairProgramFile(fxp.c_str()));
+    EXPECT_TRUE(editor->getFiles().repairProgramFile(fxp.c_str()));
     EXPECT_GT(std::filesystem::last_write_time(fxp), before);
     EXPECT_EQ(program->getSampleCount(), 1) << "the current program is not touched";
-    ASSERT_TRUE(editor->loadFile(fxp.c_str()));
+    ASSERT_TRUE(editor->getFiles().loadFile(fxp.c_str()));
     EXPECT_EQ(program->getSampleCount(), 1);
 
-    EXPECT_FALSE(editor->repairProgramFile(folder.at("none.fxp").c_str()));
+    EXPECT_FALSE(editor->getFiles().repairProgramFile(folder.at("none.fxp").c_str()));
     EXPECT_FALSE(std::filesystem::exists(folder.at("none.fxp")));
 
     alerts.answers = {2};
-    EXPECT_FALSE(editor->repairProgramFiles()) << "Cancel ends before the file dialog";
-    EXPECT_EQ(alerts.messages.back(), VexoraEditor::kRepairWarning);
+    EXPECT_FALSE(editor->getFiles().repairProgramFiles()) << "Cancel ends before the file dialog";
+    EXPECT_EQ(alerts.messages.back(), EditorFileOperations::kRepairWarning);
 }
 
 TEST_F(EditorFileOpsTest, RepairFindsASampleMovedBesideItsFolderWithoutAsking)
@@ -352,7 +354,7 @@ TEST_F(EditorFileOpsTest, RepairFindsASampleMovedBesideItsFolderWithoutAsking)
     ASSERT_TRUE(sampler.saveProgramFile(VstPath(fxp.c_str()), program));
     std::filesystem::rename(original, folder.at("new/tone.wav"));
 
-    EXPECT_TRUE(editor->repairProgramFile(fxp.c_str()));
+    EXPECT_TRUE(editor->getFiles().repairProgramFile(fxp.c_str()));
     EXPECT_TRUE(alerts.messages.empty()) << "the moved sample is found before any question";
     VstSamplerPatch* reread = sampler.getProgramPatch(5);
     ASSERT_TRUE(sampler.loadProgramFile(VstPath(fxp.c_str()), reread, false));
@@ -365,7 +367,7 @@ TEST_F(EditorFileOpsTest, RepairFindsASampleMovedBesideItsFolderWithoutAsking)
     // the repair.
     std::filesystem::remove(folder.at("new/tone.wav"));
     alerts.answers = {3};
-    EXPECT_TRUE(editor->repairProgramFile(fxp.c_str()));
+    EXPECT_TRUE(editor->getFiles().repairProgramFile(fxp.c_str()));
     ASSERT_FALSE(alerts.messages.empty());
     EXPECT_NE(alerts.messages[0].find("could not be found (1 samples)"), std::string::npos) << alerts.messages[0];
 }
@@ -384,13 +386,13 @@ TEST_F(EditorFileOpsTest, RepairRewritesEveryChosenFileAndRemembersTheFolder)
     }
     filedialogtest::ScriptedDialogs dialogs;
     dialogs.steps.push_back(filedialogtest::ScriptedDialogs::choose(files));
-    EXPECT_TRUE(editor->repairProgramFiles());
+    EXPECT_TRUE(editor->getFiles().repairProgramFiles());
     ASSERT_EQ(dialogs.seen.size(), 1u);
-    EXPECT_EQ(dialogs.alerts, std::vector<std::string>{VexoraEditor::kRepairWarning});
+    EXPECT_EQ(dialogs.alerts, std::vector<std::string>{EditorFileOperations::kRepairWarning});
     for (size_t k = 0; k < files.size(); ++k)
         EXPECT_GT(std::filesystem::last_write_time(files[k]), before[k]) << files[k];
     FNPath remembered;
-    ASSERT_TRUE(remembered.loadDefaultPath(VexoraEditor::kProgramFolderKey));
+    ASSERT_TRUE(remembered.loadDefaultPath(EditorFileOperations::kProgramFolderKey));
 }
 
 // ----- the external editor, the host and content -------------------------------------------------

@@ -22,6 +22,7 @@
 #include "browser/import/importoptions.h"
 #include "editor/dialogs/vstmappingdialog.h"
 #include "editor/files/editorfiletypes.h"
+#include "editor/main/editorfileoperations.h"
 #include "editor/main/vexoraeditor.h"
 #include "editor/tests/main/editorwindowfixture.h"
 #include "editor/tests/main/engineeditorfixture.h"
@@ -248,8 +249,8 @@ TEST_F(EditorFilesTest, ImportLaysTheFilesOutByMappingMode)
     for (const Case& c : cases)
     {
         program->removeAll(false);
-        EXPECT_TRUE(
-            editor->importFiles(program, audioFiles(c.count), c.mode, &c.start, false, true, false, c.keysPerSample))
+        EXPECT_TRUE(editor->getFiles().importFiles(program, audioFiles(c.count), c.mode, &c.start, false, true, false,
+                                                   c.keysPerSample))
             << c.what;
         const std::vector<KeyVelocityRange> got = ranges(program);
         ASSERT_EQ(got.size(), c.expected.size()) << c.what;
@@ -263,7 +264,8 @@ TEST_F(EditorFilesTest, VelocityLayersRefuseMoreFilesThanVelocities)
 {
     const std::vector<std::string> files(129, kFixtures + "tone.wav");
     const KeyVelocityRange range(60, 60, 0, 127);
-    EXPECT_FALSE(editor->importFiles(program, files, VstMappingDialog::kVelocity, &range, false, true, false));
+    EXPECT_FALSE(
+        editor->getFiles().importFiles(program, files, VstMappingDialog::kVelocity, &range, false, true, false));
     EXPECT_EQ(program->getSampleCount(), 0);
     ASSERT_EQ(user.alerts.size(), 1u);
     EXPECT_NE(user.alerts[0].find("at most 128"), std::string::npos);
@@ -279,7 +281,7 @@ TEST_F(EditorFilesTest, ImportSampleAsksTheMappingAndRemembersIt)
         mapping.getValue("stack")->setValueAndNotify(1);
         mapping.getValue("useRootKey")->setValueAndNotify(0);
     };
-    EXPECT_TRUE(editor->importSamples(program, KeyVelocityRange(48, 48, 0, 127), false));
+    EXPECT_TRUE(editor->getFiles().importSamples(program, KeyVelocityRange(48, 48, 0, 127), false));
     EXPECT_EQ(editor->dialogs, (std::vector<std::string>{"mappingDialog"}));
     EXPECT_EQ(program->getSampleCount(), 2);
     EXPECT_EQ(storedDefault("import", "LastMappingMode"), VstMappingDialog::kStack);
@@ -289,10 +291,10 @@ TEST_F(EditorFilesTest, ImportSampleAsksTheMappingAndRemembersIt)
     user.steps.push_back(filedialogtest::ScriptedDialogs::choose(files));
     editor->script = [](UDialogController& dialog)
     { dynamic_cast<VstMappingDialog&>(dialog).getValues().setValueByTag(VstMappingDialog::kCancel, 1); };
-    EXPECT_FALSE(editor->importSamples(program, KeyVelocityRange(48, 48, 0, 127), false));
+    EXPECT_FALSE(editor->getFiles().importSamples(program, KeyVelocityRange(48, 48, 0, 127), false));
     EXPECT_EQ(program->getSampleCount(), 2);
     // Cancelling the file dialog asks nothing more.
-    EXPECT_FALSE(editor->importSamples(program, KeyVelocityRange(48, 48, 0, 127), false));
+    EXPECT_FALSE(editor->getFiles().importSamples(program, KeyVelocityRange(48, 48, 0, 127), false));
     EXPECT_EQ(editor->dialogs.size(), 2u);
 }
 
@@ -303,7 +305,7 @@ TEST_F(EditorFilesTest, SixteenChannelExportWithNothingLoadedWritesNoBank)
     const std::string out = folder.at("out");
     fs::create_directory(out);
     user.steps.push_back(filedialogtest::ScriptedDialogs::choose({out}));
-    EXPECT_FALSE(editor->exportBank(true, false, true));
+    EXPECT_FALSE(editor->getFiles().exportBank(true, false, true));
     EXPECT_EQ(user.alerts, (std::vector<std::string>{"There was nothing to archive!"}));
     EXPECT_EQ(countFiles(".fxb"), 0);
 }
@@ -320,7 +322,7 @@ TEST_F(EditorFilesTest, ExportNamesFilesSafelyAndCopiesASharedSampleOnce)
     fs::create_directory(out);
     user.steps.push_back(filedialogtest::ScriptedDialogs::choose({out}));
 
-    EXPECT_TRUE(editor->exportBank(false, true, true));
+    EXPECT_TRUE(editor->getFiles().exportBank(false, true, true));
     EXPECT_TRUE(fs::exists(out + "/a_b_c.fxp"));
     EXPECT_TRUE(fs::exists(out + "/Program.fxp")) << "a name of dots stays inside the folder";
     EXPECT_TRUE(fs::exists(out + "/out.fxb"));
@@ -389,7 +391,7 @@ TEST_F(EditorFilesTest, AnExportCancelledMidCopyLeavesNoPartialFiles)
             std::fclose(own);
         }
         user.steps.push_back(filedialogtest::ScriptedDialogs::choose({out}));
-        EXPECT_FALSE(editor->exportBank(false, true, true));
+        EXPECT_FALSE(editor->getFiles().exportBank(false, true, true));
         EXPECT_TRUE(user.alerts.empty()) << "a cancel asks nothing";
         std::vector<std::string> left;
         for (const auto& entry : fs::recursive_directory_iterator(out))
@@ -414,7 +416,7 @@ TEST_F(EditorFilesTest, FailedSampleCopyIsShownAndTheProgramLeftOut)
     // Stopping leaves no bank.
     user.steps.push_back(filedialogtest::ScriptedDialogs::choose({out}));
     user.alertAnswers = {2};
-    EXPECT_FALSE(editor->exportBank(false, true, true));
+    EXPECT_FALSE(editor->getFiles().exportBank(false, true, true));
     ASSERT_EQ(user.alerts.size(), 1u);
     EXPECT_NE(user.alerts[0].find("\"Broken\""), std::string::npos);
     EXPECT_FALSE(fs::exists(out + "/out.fxb"));
@@ -423,7 +425,7 @@ TEST_F(EditorFilesTest, FailedSampleCopyIsShownAndTheProgramLeftOut)
     user.alerts.clear();
     user.steps.push_back(filedialogtest::ScriptedDialogs::choose({out}));
     user.alertAnswers = {1};
-    EXPECT_TRUE(editor->exportBank(false, true, true));
+    EXPECT_TRUE(editor->getFiles().exportBank(false, true, true));
     EXPECT_EQ(user.alerts.size(), 1u);
     ASSERT_TRUE(fs::exists(out + "/out.fxb"));
     EXPECT_FALSE(fs::exists(out + "/Broken.fxp"));
@@ -478,7 +480,7 @@ TEST_F(EditorFilesTest, ContentFileHoldsTheProgramItsSamplesAndItsDescription)
     program->setName("Keys");
     user.steps.push_back(filedialogtest::ScriptedDialogs::choose({folder.path().string()}, "Keys.kbw"));
 
-    ASSERT_TRUE(editor->exportArchive(false)) << ::testing::PrintToString(user.alerts);
+    ASSERT_TRUE(editor->getFiles().exportArchive(false)) << ::testing::PrintToString(user.alerts);
     EXPECT_EQ(editor->archiveComment, "Created with Orvelune 2");
     EXPECT_EQ(user.alerts, (std::vector<std::string>{FVstFileSystem::kExportDoneText}));
     EXPECT_EQ(content.files.findMount("Keys"), nullptr);
@@ -530,7 +532,7 @@ TEST_F(EditorFilesTest, UnfinishedContentFileLeavesNoFileAndKeepsAnOldOne)
         editor->archiveInfoAccepted = c.infoAccepted;
         user.alertAnswers = c.answers;
         user.steps.push_back(filedialogtest::ScriptedDialogs::choose({folder.path().string()}, "Old.kbw"));
-        EXPECT_FALSE(editor->exportArchive(c.sixteen)) << c.what;
+        EXPECT_FALSE(editor->getFiles().exportArchive(c.sixteen)) << c.what;
         EXPECT_EQ(fs::file_size(target), 3u) << c.what;
         EXPECT_FALSE(fs::exists(folder.at("~Old.kbw"))) << c.what;
         std::unique_ptr<CmIterator> mounts(content.files.newArchiveIterator());
@@ -565,7 +567,7 @@ TEST_F(EditorFilesTest, ContentFileOnAFullDiskKeepsTheOldOneAndSaysSo)
     user.steps.push_back(filedialogtest::ScriptedDialogs::choose({folder.path().string()}, "Old.kbw"));
     {
         orvtest::FullDisk disk;
-        EXPECT_FALSE(editor->exportArchive(false));
+        EXPECT_FALSE(editor->getFiles().exportArchive(false));
     }
     EXPECT_EQ(testsupport::readFileBytes(target), "old");
     EXPECT_EQ(files(), before) << "no half-written archive or entry is left";
@@ -580,19 +582,19 @@ TEST_F(EditorFilesTest, SavedProgramLoadsBackAsAFolder)
     sampler.addFileZone(program, audioFiles(1).front());
     program->setName("Keys");
     user.steps.push_back(filedialogtest::ScriptedDialogs::choose({folder.path().string()}, "Keys.fxp"));
-    EXPECT_TRUE(editor->saveProgramFile(program, false, false));
+    EXPECT_TRUE(editor->getFiles().saveProgramFile(program, false, false));
     ASSERT_TRUE(fs::exists(folder.at("Keys.fxp")));
     ASSERT_FALSE(user.seen.empty());
 
     VstSamplerPatch* target = sampler.getProgramPatch(2);
     user.steps.push_back(filedialogtest::ScriptedDialogs::choose({folder.at("Keys.fxp")}));
-    EXPECT_TRUE(editor->loadProgramFiles(target, true));
+    EXPECT_TRUE(editor->getFiles().loadProgramFiles(target, true));
     ASSERT_EQ(target->getChildCount(), 1);
     EXPECT_EQ(target->getChild(0)->getSampleCount(), 1);
 
     // A file that is no program is reported and its folder goes again.
     user.steps.push_back(filedialogtest::ScriptedDialogs::choose({audioFiles(1).front()}));
-    EXPECT_FALSE(editor->loadProgramFiles(target, true));
+    EXPECT_FALSE(editor->getFiles().loadProgramFiles(target, true));
     EXPECT_EQ(target->getChildCount(), 1);
     ASSERT_FALSE(user.alerts.empty());
     EXPECT_EQ(user.alerts.back().rfind("Cannot Open the Orvelune Preset File:\n", 0), 0u);

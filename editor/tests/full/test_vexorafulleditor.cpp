@@ -2,7 +2,8 @@
 // headless host window: the page set and the floating panels it registers,
 // the wave-display zone commands and their loop copies, and every page drawn
 // once (snapshots/full-editor-<page>.png), closing and reopening the editor
-// in the same process; and the loop copies beside the engine's audio thread.
+// in the same process, the editor's clone; and the loop copies beside the
+// engine's audio thread.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "base/object/cmcast.h"
+#include "base/object/cmref.h"
 #include "browser/importbrowser/importcontroller.h"
 #include "editor/full/vexorafulleditor.h"
 #include "editor/list/vslisteditorcontroller.h"
@@ -28,6 +30,7 @@
 #include "engine/samplepool/vstsamplespool.h"
 #include "engine/sampler/ivseditor.h"
 #include "engine/zones/keyvelocityrange.h"
+#include "gui/values/uvalue.h"
 #include "engine/tests/sampler/samplerfixtures.h"
 #include "engine/tests/zones/zonefixtures.h"
 #include "engine/zones/vstsample.h"
@@ -340,6 +343,106 @@ TEST_F(FullEditorTest, MilestoneEveryPageDrawnHeadlessAndTheEditorReopens)
     RecordProperty("pagesMilliseconds", std::to_string(elapsed));
     std::printf("full editor: %d pages drawn, opened twice, in %lld ms\n", int(VexoraEditor::kPageCount),
                 static_cast<long long>(elapsed));
+}
+
+// A clone is a full editor with the original's fields, its own copies of
+// the values, the same pages held once more and the window shared without
+// its views; either of the two goes first without harm to the other.
+TEST_F(FullEditorTest, AClonedEditorCopiesItsFieldsAndGoesInEitherOrder)
+{
+    ASSERT_TRUE(openEditor());
+    ASSERT_TRUE(editor->setPage(VexoraEditor::kKeyzonesPage));
+    char name[VexoraEditor::kParameterNameSize] = {};
+    sampler->getParameterName(0, name);
+    const std::string parameter = std::string(VexoraEditor::kParameterPrefix) + name;
+    ASSERT_NE(editor->getValue(parameter.c_str()), nullptr);
+    editor->setCommandTargetPatch(program);
+    editor->setContextMenuOpen(true);
+    editor->setBusy(true);
+    editor->setStreamCount(2);
+
+    for (const bool originalFirst : {false, true})
+    {
+        SCOPED_TRACE(originalFirst ? "the original goes first" : "the clone goes first");
+        // The count a list entry holds: the controller's own object (an
+        // import page's holder answers getObject with the browser it owns).
+        FControllerList& pages = editor->getSubControllers();
+        auto countOf = [&](int32_t i) { return dynamic_cast<CmObject*>(pages.getControllerAt(i))->getRefCount(); };
+        std::vector<int32_t> counts;
+        for (int32_t i = 0; i < pages.getCount(); ++i)
+            counts.push_back(countOf(i));
+
+        CmRef<VexoraFullEditor> copy = CmRef<VexoraFullEditor>::adopt(cmCast<VexoraFullEditor>(editor->clone()));
+        ASSERT_TRUE(copy);
+        EXPECT_TRUE(copy->isClass("VexoraFullEditor"));
+        EXPECT_EQ(copy->getSampler(), editor->getSampler());
+        EXPECT_EQ(copy->getCurrentPage(), VexoraEditor::kKeyzonesPage);
+        EXPECT_EQ(copy->getRequestedPage(), editor->getRequestedPage());
+        EXPECT_EQ(copy->getKeySwitchKey(), editor->getKeySwitchKey());
+        EXPECT_EQ(copy->getCommandTargetPatch(), program);
+        EXPECT_TRUE(copy->isContextMenuOpen());
+        EXPECT_TRUE(copy->isBusy());
+        EXPECT_EQ(copy->getShowSampleRange(), editor->getShowSampleRange());
+        EXPECT_EQ(copy->getViewState(), editor->getViewState());
+        EXPECT_EQ(copy->getEditorState(), editor->getEditorState());
+        EXPECT_EQ(copy->getIdleCounter(), editor->getIdleCounter());
+
+        // Its own values, equal, answering to the copy where they answered
+        // to the original.
+        for (auto [mine, theirs] : {std::pair{&copy->getEditorValues(), &editor->getEditorValues()},
+                                    std::pair{&copy->getParameterValues(), &editor->getParameterValues()}})
+        {
+            ASSERT_EQ(mine->getCount(), theirs->getCount());
+            for (int32_t i = 0; i < theirs->getCount(); ++i)
+            {
+                UValue* value = mine->getValueAt(i);
+                UValue* original = theirs->getValueAt(i);
+                ASSERT_NE(value, nullptr);
+                EXPECT_NE(value, original) << i;
+                EXPECT_STREQ(mine->getNameAt(i), theirs->getNameAt(i));
+                EXPECT_EQ(value->getTag(), original->getTag()) << i;
+                EXPECT_EQ(value->getValue(), original->getValue()) << i;
+                const bool ownValue = original->getController() == static_cast<CmObject*>(editor);
+                EXPECT_EQ(value->getController() == static_cast<CmObject*>(copy.get()), ownValue) << i;
+            }
+        }
+        EXPECT_GT(copy->getParameterValues().getCount(), 0);
+        // The same pages in the same order, each held once more.
+        ASSERT_EQ(copy->getSubControllers().getCount(), pages.getCount());
+        for (int32_t i = 0; i < pages.getCount(); ++i)
+        {
+            EXPECT_EQ(copy->getSubControllers().getControllerAt(i), pages.getControllerAt(i)) << i;
+            EXPECT_EQ(countOf(i), counts[size_t(i)] + 1) << i;
+        }
+        EXPECT_EQ(copy->getViewSettings().getCount(), editor->getViewSettings().getCount());
+        // The window is shared, its views stay the original's.
+        EXPECT_EQ(copy->getWindowView(), editor->getWindowView());
+        EXPECT_NE(editor->getPageFrame(), nullptr);
+        EXPECT_EQ(copy->getPageFrame(), nullptr);
+        EXPECT_EQ(copy->getTrackBall(), nullptr);
+        EXPECT_EQ(copy->getKeyboardView(), nullptr);
+
+        if (!originalFirst)
+        {
+            copy = nullptr;
+            for (int32_t i = 0; i < pages.getCount(); ++i)
+                EXPECT_EQ(countOf(i), counts[size_t(i)]) << i;
+            // The original's window, views and pages are untouched.
+            ASSERT_NE(editor->getWindowView(), nullptr);
+            EXPECT_NE(editor->getPageFrame(), nullptr);
+            EXPECT_TRUE(editor->setPage(VexoraEditor::kLoopPage));
+            EXPECT_TRUE(editor->setPage(VexoraEditor::kKeyzonesPage));
+            continue;
+        }
+        sampler->editor = nullptr;
+        editor->release();
+        editor = nullptr;
+        // The pages keep serving the copied editor, which the copy holds.
+        EXPECT_NE(copy->findSubController("waveLoop", "VsWaveLoopEditorController"), nullptr);
+        copy->update(IVsEditor::kSelectedZoneChanged);
+        copy->close();
+        EXPECT_EQ(copy->getWindowView(), nullptr);
+    }
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "io/settings/defaults/fdefaultpool.h"
+#include "base/settings/defaults/fdefaultpool.h"
+#include "browser/tests/favorites/favoritestesthelpers.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "gui/shell/ucontroller.h"
 #include "platform/events/platformeventloop.h"
@@ -31,6 +32,8 @@ protected:
     {
         sampler.editorInterface = nullptr;
         editor->release();
+        // The favourites the editor's browser made are the program's.
+        favoritestest::releaseTestFavorites();
         delete controller;
         PlatformEventLoop::reset();
     }

@@ -3,7 +3,7 @@
 // menu-bar choice: an "Interpret" message carrying the action. True when
 // the editor handled it.
 
-#include "appframework/commands/gaction.h"
+#include "gui/commands/gaction.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmobject.h"
 

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <string>
 
-#include "appframework/commands/gcommandmanager.h"
+#include "gui/commands/gcommandmanager.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"

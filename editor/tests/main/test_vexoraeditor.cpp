@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "appframework/commands/gaction.h"
+#include "gui/commands/gaction.h"
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"
@@ -236,7 +236,6 @@ TEST_F(MainEditorTest, ConstructionGivesTheMacroPageAndNoNotes)
     EXPECT_TRUE(editor->isClass("VexoraEditor"));
     EXPECT_TRUE(editor->isKindOf("VstSamplerEditor"));
     EXPECT_TRUE(editor->isKindOf("VSTPluginEditor"));
-    EXPECT_EQ(editor->clone(), nullptr);
     EXPECT_EQ(editor->getCurrentPage(), VexoraEditor::kMacroPage);
     EXPECT_EQ(editor->getKeySwitchKey(), 36);
     EXPECT_EQ(editor->getLastChannel(), -1);

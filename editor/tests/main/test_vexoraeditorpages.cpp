@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "appframework/commands/gaction.h"
+#include "gui/commands/gaction.h"
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmref.h"

@@ -73,6 +73,9 @@ class EditorValuesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The running light is the program's: each case starts it afresh,
+        // as in a new process, whatever an earlier editor's ticks left.
+        VexoraEditor::setActivityLight(0);
         sampler = new EditorValuesSampler;
         sampler->createEngine();
         editor = new VexoraEditor(sampler);

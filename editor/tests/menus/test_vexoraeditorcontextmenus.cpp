@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "appframework/commands/gcommand.h"
-#include "appframework/commands/gcommandmanager.h"
+#include "gui/commands/gcommand.h"
+#include "gui/commands/gcommandmanager.h"
 #include "base/object/cmref.h"
 #include "editor/commands/vexoracommandtables.h"
 #include "editor/keyboard/keyboardview.h"

@@ -36,6 +36,7 @@ class MegatriggPageTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        tableWasModified = PresetTable::instance().isModified();
         sampler.createEngine();
         controller = new UController;
         editor = std::make_unique<zonepagetest::PageEditor>(&sampler);
@@ -53,6 +54,9 @@ protected:
         sampler.editorInterface = nullptr;
         editor.reset();
         delete controller;
+        // The presets stored and removed leave the process-wide table as it
+        // was: its flag decides whether the last instance writes it.
+        PresetTable::instance().setModified(tableWasModified);
     }
 
     void set(const char* name, int32_t value, int32_t modifiers = 0)
@@ -81,6 +85,7 @@ protected:
     std::unique_ptr<zonepagetest::PageEditor> editor;
     VstSample* zone = nullptr;
     CmRef<MegaPage> page;
+    bool tableWasModified = false;
 };
 
 }  // namespace

@@ -110,6 +110,7 @@ protected:
         FFileSystem::instance = &native;
         PlatformFolders::setFolderOverride(PlatformFolders::kBundleContents,
                                            (kQuickFixtures + bundle + "/Contents").c_str());
+        tableWasModified = PresetTable::instance().isModified();
         PresetTable::instance().setCategory(kQuickSetRow, "QuickControls", &makeQuickSetPreset);
         PresetTable::instance().setCategory(kQuickCurveRow, "QuickControlCurves", &makeQuickCurvePreset);
         sampler.createEngine();
@@ -134,6 +135,9 @@ protected:
                 PresetTable::instance().removePreset(row, 0);
             PresetTable::instance().setCategory(row, "", nullptr);
         }
+        // Removing the rows' presets leaves the process-wide table's flag as
+        // it was.
+        PresetTable::instance().setModified(tableWasModified);
         PlatformFolders::setFolderOverride(PlatformFolders::kBundleContents, nullptr);
         FFileSystem::instance = previousSystem;
     }
@@ -163,6 +167,7 @@ protected:
     std::unique_ptr<QuickPageEditor> editor;
     CmRef<VsEffectsController> fxPage;
     CmRef<QuickPage> page;
+    bool tableWasModified = false;
 };
 
 }  // namespace

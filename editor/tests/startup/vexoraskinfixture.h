@@ -13,6 +13,7 @@
 #include <iterator>
 #include <string>
 
+#include "browser/tests/favorites/favoritestesthelpers.h"
 #include "editor/startup/vexoraskinresources.h"
 #include "gui/tests/skin/skinloadhelpers.h"
 
@@ -29,6 +30,9 @@ protected:
     }
     void TearDown() override
     {
+        // An editor's browser makes the program-wide favourites; they go
+        // before the test's scheme does.
+        favoritestest::releaseTestFavorites();
         VexoraSkinResources::release();
         SkinImageTest::TearDown();
     }

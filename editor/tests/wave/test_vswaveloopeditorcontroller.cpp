@@ -1,8 +1,8 @@
 // The wave-loop page over a sox-made stereo file: the empty page, the loop
 // constraints, the offsets and the range start, the zoom and the per-program
 // scroll, the loop preview as the audio thread plays it, loop modes for the
-// selected zones, the context menu, the views coming and going, and a
-// snapshot of the page (snapshots/wave-loop-page.png).
+// selected zones, the context menu, the views coming and going, the page's
+// clone, and a snapshot of the page (snapshots/wave-loop-page.png).
 
 #include <gtest/gtest.h>
 
@@ -582,6 +582,62 @@ TEST_F(WavePageTest, ViewsAreMadeOnceAndForgottenWhenTheyGo)
     view->release();
     EXPECT_EQ(page->getWaveView(), nullptr);
     EXPECT_NE(makeView("waveloopview", 10, 34, 380, 190), nullptr);
+}
+
+// A clone shares the navigation, the views and the open file, has its own
+// values under the same activator, and either of the two goes first: the
+// views keep reading the file while one of them holds it.
+TEST_F(WavePageTest, AClonedPageSharesItsFileAndViewsAndGoesInEitherOrder)
+{
+    set("startLoop1", 101000);
+    for (const bool originalFirst : {false, true})
+    {
+        SCOPED_TRACE(originalFirst ? "the original goes first" : "the clone goes first");
+        sampler.setSelectedSample(zone);
+        reload();
+        const int32_t navigationCount = page->getNavigation()->getRefCount();
+        CmRef<WavePage> copy = CmRef<WavePage>::adopt(cmCast<WavePage>(page->clone()));
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->getEditor(), page->getEditor());
+        ASSERT_EQ(copy->getCount(), page->getCount());
+        for (int32_t i = 0; i < page->getCount(); ++i)
+        {
+            EXPECT_NE(copy->getValueAt(i), page->getValueAt(i)) << i;
+            EXPECT_EQ(copy->getValueAt(i)->getTag(), page->getValueAt(i)->getTag()) << i;
+            EXPECT_EQ(copy->getValueAt(i)->getValue(), page->getValueAt(i)->getValue()) << i;
+            EXPECT_EQ(copy->getValueAt(i)->getController(), static_cast<CmObject*>(copy.get())) << i;
+        }
+        EXPECT_EQ(copy->getNavigation(), page->getNavigation());
+        EXPECT_EQ(page->getNavigation()->getRefCount(), navigationCount + 1);
+        EXPECT_EQ(copy->getWaveView(), page->getWaveView());
+        EXPECT_EQ(copy->getOverview(), page->getOverview());
+        EXPECT_EQ(copy->getRuler(), page->getRuler());
+        EXPECT_EQ(copy->getCurrentStream(), page->getCurrentStream());
+        VsWaveFileSource* file = page->getDisplayFile();
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(copy->getDisplayFile(), file);
+
+        CmRef<WavePage>& first = originalFirst ? page : copy;
+        CmRef<WavePage>& second = originalFirst ? copy : page;
+        first = CmRef<WavePage>();
+        EXPECT_EQ(second->getNavigation()->getRefCount(), navigationCount);
+        EXPECT_EQ(second->getWaveView()->getSource(), file) << "the views stay on the open file";
+        EXPECT_EQ(second->getOverview()->getStream(), file);
+        EXPECT_EQ(second->getDisplayFile(), file);
+        // The page left hears the editor, and its activator governs its own
+        // values.
+        sampler.setSelectedSample(nullptr);
+        editor->update(IVsEditor::kSelectedZoneChanged);
+        for (const char* name : kWavePageActivated)
+            EXPECT_FALSE(second->getValue(name)->isEnabled()) << name;
+        EXPECT_EQ(second->getDisplayFile(), nullptr);
+        EXPECT_EQ(second->getWaveView()->getSource(), nullptr);
+        if (originalFirst)
+            page = std::move(copy);
+    }
+    // The views go: the page forgets them.
+    dropViews();
+    EXPECT_EQ(page->getWaveView(), nullptr);
 }
 
 TEST_F(WavePageTest, SnapshotOfThePageOnALoopedFile)

@@ -2,15 +2,18 @@
 // voice's fields, two-channel frames two at a time through four lanes) and
 // of the compact state-variable kernels without rows: the lanes against the
 // one-frame formula, and whole renders against the general sample loop, bit
-// for bit.
+// for bit; on each vector path (scalar, SSE2, AVX2), several such voices
+// rendered side by side by their pool against the general loop.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/kernels/stereotablekernelpolicy.h"
+#include "engine/samplervoices/kernelpath.h"
 #include "engine/samplervoices/renderkernel.h"
 #include "engine/tests/kernels/kernelrig.h"
 #include "engine/zones/vstsample.h"
@@ -153,6 +156,22 @@ TEST(SteadyKernels, SteadyBlocksRenderAsTheGeneralLoop)
         }
 }
 
+// A two-channel or one-channel zone with the state-variable filter of
+// filterType (the filter envelope at 0.8 where on), panned to 0.3, in a
+// pool of voiceCount voices on interpolation mode.
+void openStateVariablePool(voicetest::KernelRig& rig, int filterType, bool filterEnvelope, bool ampEnvelope,
+                           int voiceCount, int mode)
+{
+    VstSample& zone = *rig.zone;
+    zone.pan = 0.3f;
+    zone.filterActive = true;
+    zone.filterType = filterType;
+    zone.filterEnvelopeNeeded = filterEnvelope;
+    zone.filterEnvelopeAmount = 0.8f;
+    rig.open(voiceCount, ampEnvelope);
+    rig.voices->setInterpolation(mode);
+}
+
 // The compact state-variable kernels take the steady form for a voice
 // without rows or pitch modulation; the pitch option sends the second voice
 // through the general loop. Both layouts, both kernels, each filter output,
@@ -190,15 +209,8 @@ TEST(SteadyKernels, CompactStateVariableBlocksRenderAsTheGeneralLoop)
             voicetest::KernelRig* rigs[2] = {&steady, &general};
             for (int n = 0; n < 2; ++n)
             {
-                VstSample& zone = *rigs[n]->zone;
-                zone.pan = 0.3f;
-                zone.filterActive = true;
-                zone.filterType = c.filterType;
-                zone.filterEnvelopeNeeded = c.filterEnvelope;
-                zone.filterEnvelopeAmount = 0.8f;
-                rigs[n]->open(4, c.ampEnvelope);
-                rigs[n]->voices->setInterpolation(mode);
-                voices[n] = rigs[n]->play(zone.rootKey + 3, 0, 0);
+                openStateVariablePool(*rigs[n], c.filterType, c.filterEnvelope, c.ampEnvelope, 4, mode);
+                voices[n] = rigs[n]->play(rigs[n]->zone->rootKey + 3, 0, 0);
                 ASSERT_NE(voices[n], nullptr);
                 voices[n]->kernel = voices[n]->renderKernelTable.special[int32_t(c.kernel)];
                 if (c.splitTaps)
@@ -210,5 +222,121 @@ TEST(SteadyKernels, CompactStateVariableBlocksRenderAsTheGeneralLoop)
             expectSteadyAsGeneral(steady, general, voices);
         }
 }
+
+// Each vector path renders a pool of two-channel state-variable voices
+// (keys apart, so their reads and refills fall on other frames) through the
+// voice loop, which hands runs of steady voices to the group loop (four on
+// AVX2, two on SSE2, none on the scalar path). A second pool plays the same
+// notes with the pitch option, so that every voice takes the general loop
+// alone. The buses and every voice's state must match bit for bit over
+// blocks of odd lengths, a gain change the slew follows, a note released
+// inside a block and, per case, a voice on the general loop in the middle
+// of the run or one that plays both channels into one bus.
+class SteadyKernelPaths : public testing::TestWithParam<KernelPath>
+{
+};
+
+TEST_P(SteadyKernelPaths, VoiceGroupsRenderAsTheGeneralLoop)
+{
+    const KernelPath path = GetParam();
+    if (!kernelPathAvailable(path))
+        GTEST_SKIP() << "this processor lacks the path's instructions";
+    const struct
+    {
+        SpecialKernel kernel;
+        int filterType, mode;
+        bool ampEnvelope, filterEnvelope;
+        // The voice (-1 none) that takes the general loop in both pools.
+        int generalVoice;
+        // The voice (-1 none) whose two channels play into one bus.
+        int oneBusVoice;
+    } cases[] = {
+        {SpecialKernel::renderCompactStateVariable, 0, 1, true, true, -1, -1},
+        {SpecialKernel::renderCompactStateVariable, 1, 0, false, true, 2, -1},
+        {SpecialKernel::renderCompactStateVariableSends, 2, 1, true, false, -1, 1},
+        {SpecialKernel::renderCompactStateVariable, 3, 1, false, false, 4, -1},
+        {SpecialKernel::renderCompactStateVariableSends, 3, 0, true, true, -1, 5},
+        {SpecialKernel::renderCompactStateVariable, 3, 2, true, true, -1, -1},
+    };
+    const int keys[] = {3, -5, 7, 0, 12, -2, 5};
+    constexpr int kVoices = int(sizeof keys / sizeof keys[0]);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "kernel " << int(c.kernel) << ", filter type " << c.filterType << ", mode "
+                                        << c.mode << ", general voice " << c.generalVoice << ", one-bus voice "
+                                        << c.oneBusVoice);
+        voicetest::KernelRig grouped(20000, 2), general(20000, 2);
+        voicetest::KernelRig* rigs[2] = {&grouped, &general};
+        VstSamplerVoice* voices[2][kVoices] = {};
+        for (int n = 0; n < 2; ++n)
+        {
+            // Half of a pool's voices start notes.
+            openStateVariablePool(*rigs[n], c.filterType, c.filterEnvelope, c.ampEnvelope, 2 * kVoices + 2, c.mode);
+            const VstSample& zone = *rigs[n]->zone;
+            rigs[n]->voices->kernelPath = path;
+            for (int k = 0; k < kVoices; ++k)
+            {
+                voices[n][k] = rigs[n]->play(zone.rootKey + keys[k], 0, 0);
+                ASSERT_NE(voices[n][k], nullptr);
+                voices[n][k]->kernel = voices[n][k]->renderKernelTable.special[int32_t(c.kernel)];
+                if (n == 1 || k == c.generalVoice)
+                    voices[n][k]->zoneOptions |= 0x8;
+                if (k == c.oneBusVoice)
+                    voices[n][k]->outputBus2 = voices[n][k]->outputBus;
+            }
+        }
+        ASSERT_EQ(voices[0][0]->rowCount, 0);
+        // Seven voices of their own, the run's first one a group candidate
+        // on the vector paths (all but the general one, in modes 0 and 1).
+        ASSERT_EQ(grouped.voices->activeCount, kVoices);
+        if (path != KernelPath::scalar && c.mode != 2)
+        {
+            ASSERT_GE(voices[0][0]->steadyGroupOutput(VstSamplerVoice::kBlockFrames), 0);
+        }
+        const int blocks[] = {VstSamplerVoice::kBlockFrames, 57, 1, 100, VstSamplerVoice::kBlockFrames, 2, 127};
+        for (int round = 0; round < 5; ++round)
+            for (int frames : blocks)
+            {
+                for (int n = 0; n < 2; ++n)
+                {
+                    voicetest::KernelRig& rig = *rigs[n];
+                    if (round == 1 && frames == 1)
+                        voices[n][1]->levelScale *= 0.25f;
+                    if (round == 3 && frames == 100)
+                        rig.voices->noteOff(0, int16_t(rig.zone->rootKey + keys[3]), 40, false);
+                    rig.left.assign(size_t(frames), 0.0f);
+                    rig.right.assign(size_t(frames), 0.0f);
+                    rig.buses[0] = rig.left.data();
+                    rig.buses[1] = rig.right.data();
+                    rig.voices->Voicer::render(nullptr, rig.buses, frames);
+                }
+                ASSERT_EQ(std::memcmp(grouped.left.data(), general.left.data(), sizeof(float) * size_t(frames)), 0)
+                    << "round " << round << ", frames " << frames;
+                ASSERT_EQ(std::memcmp(grouped.right.data(), general.right.data(), sizeof(float) * size_t(frames)), 0)
+                    << "round " << round << ", frames " << frames;
+                for (int k = 0; k < kVoices; ++k)
+                {
+                    const VstSamplerVoice& a = *voices[0][k];
+                    const VstSamplerVoice& b = *voices[1][k];
+                    const SteadyVoiceState sa(a), sb(b);
+                    ASSERT_EQ(std::memcmp(sa.values, sb.values, sizeof sa.values), 0) << "voice " << k;
+                    ASSERT_EQ(sa.level, sb.level) << "voice " << k;
+                    ASSERT_EQ(sa.counter, sb.counter) << "voice " << k;
+                    ASSERT_EQ(std::memcmp(a.svfState, b.svfState, sizeof a.svfState), 0) << "voice " << k;
+                    ASSERT_EQ(a.state, b.state) << "voice " << k;
+                    ASSERT_EQ(a.framesRendered, b.framesRendered) << "voice " << k;
+                }
+            }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllPaths, SteadyKernelPaths,
+                         testing::Values(KernelPath::scalar, KernelPath::sse2, KernelPath::avx2),
+                         [](const testing::TestParamInfo<KernelPath>& info)
+                         {
+                             return info.param == KernelPath::scalar ? std::string("Scalar")
+                                    : info.param == KernelPath::sse2 ? std::string("Sse2")
+                                                                     : std::string("Avx2");
+                         });
 
 }  // namespace

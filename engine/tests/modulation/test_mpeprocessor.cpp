@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -113,6 +114,72 @@ TEST(MPEProcessor, LoopRepeatsSegmentOneUntilReleased)
     EXPECT_LT(released[100], released[0]);
     EXPECT_EQ(released[299], 0.0f);
     EXPECT_TRUE(processor.isIdle());
+}
+
+namespace
+{
+
+// Renders frames values in blocks of block values (the last one shorter).
+std::vector<float> renderInBlocks(MPEProcessor& processor, int32_t frames, int32_t block)
+{
+    std::vector<float> out;
+    for (int32_t done = 0; done < frames; done += block)
+    {
+        const std::vector<float> part = render(processor, std::min(block, frames - done));
+        out.insert(out.end(), part.begin(), part.end());
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(MPEProcessor, BlocksOfAnySizeGiveTheValuesOfOneBlock)
+{
+    // Curved and straight segments of fractional lengths, played straight
+    // through or with the loop, released inside a curved one: the running
+    // sums go on from block to block, so every value is the one a single
+    // block gives, to the bit.
+    MultiPointEnvelope envelope;
+    envelope.pointCount = 5;
+    envelope.points[0] = {0.0123, 0, 0, 0.3};
+    envelope.points[1] = {0.0071, 1.0, 0, 0};
+    envelope.points[2] = {0.0097, 0.6, 0, -0.7};
+    envelope.points[3] = {0.02, 0.45, 0, 0.4};
+    envelope.points[4] = {0, 0, 0, 0};
+    envelope.sustainIndex = 3;
+    envelope.loopStart = 1;
+    envelope.loopEnd = 3;
+    constexpr int32_t kReleased = 9000;
+    // Both released in the curved third segment, the loop in its second
+    // pass.
+    const struct
+    {
+        int32_t mode, held;
+    } cases[] = {{0, 11000}, {MultiPointEnvelope::kLoop, 18409}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        envelope.mode = c.mode;
+        envelope.normalize();
+        MPEProcessor whole(44100);
+        whole.setEnvelope(&envelope);
+        whole.trigger(0);
+        const std::vector<float> held = render(whole, c.held);
+        whole.release(false);
+        const std::vector<float> released = render(whole, kReleased);
+        ASSERT_NE(held[size_t(c.held) - 1], held[size_t(c.held) - 2]) << "released inside a segment";
+        ASSERT_EQ(released[size_t(kReleased) - 1], 0.0f);
+        for (int32_t block : {1, 7, 64, 1000, 4096})
+        {
+            SCOPED_TRACE(block);
+            MPEProcessor processor(44100);
+            processor.setEnvelope(&envelope);
+            processor.trigger(0);
+            EXPECT_TRUE(renderInBlocks(processor, c.held, block) == held);
+            processor.release(false);
+            EXPECT_TRUE(renderInBlocks(processor, kReleased, block) == released);
+        }
+    }
 }
 
 TEST(MPEProcessor, LoopOfEmptySegmentsHoldsInsteadOfSpinning)

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -40,11 +42,26 @@ float weightOf(const ZoneListNode* node, const VstSample* zone)
     return -1.0f;
 }
 
-// Counts the kernel calls of every voice that uses it.
+// Counts the frames of every voice that uses it, and keeps the first calls:
+// where in the voice's time each began, its frames and the anti-denormal
+// offset it was given.
+struct KernelCall
+{
+    int32_t rendered;
+    int frames;
+    float antiDenormal;
+};
 int recordedFrames = 0;
+KernelCall recordedCalls[16384];
+int recordedCallCount = 0;
 struct RecordingKernel : VstSamplerVoice
 {
-    void record(float**, int frames) { recordedFrames += frames; }
+    void record(float**, int frames)
+    {
+        recordedFrames += frames;
+        if (recordedCallCount < int(std::size(recordedCalls)))
+            recordedCalls[recordedCallCount++] = {framesRendered, frames, antiDenormal};
+    }
 };
 
 // An engine without settings that records what the pool tells it; the
@@ -76,6 +93,7 @@ struct Engine
         plugIn.setNumOutputs(2);
         voices = std::make_unique<VstSamplerVoices>(&plugIn, &host, samples, voiceCount);
         recordedFrames = 0;
+        recordedCallCount = 0;
         const RenderKernel recorder = static_cast<RenderKernel>(&RecordingKernel::record);
         for (Voice* v = voices->freeVoices; v != nullptr; v = v->next)
         {
@@ -464,6 +482,45 @@ TEST(SamplerVoices, HeldEditGateSilencesTheBlockAndKeepsItsEvents)
     e.voices->render(nullptr, outputs, 256);
     EXPECT_TRUE(e.voices->activeHead->releasing);
     EXPECT_EQ(recordedFrames, 512);
+}
+
+TEST(SamplerVoices, TheAntiDenormalSignFollowsTheVoicesTimeWhateverTheCalls)
+{
+    // A note from frame 37 of the first call, played in calls of every
+    // size: the voice's calls never span a point where the offset changes
+    // sign, and each has the sign of its place in the voice's own time.
+    orvtest::TempFolder folder;
+    writeWave(folder.at("a.wav"), 40000, 1);
+    constexpr int32_t period = VstSamplerVoice::kAntiDenormalFrames;
+    constexpr int total = 3 * period + 500;
+    for (int block : {1, 64, 1000, period, period + 5})
+    {
+        SCOPED_TRACE(block);
+        Program p;
+        ASSERT_TRUE(p.add(60, 60, folder.at("a.wav"))->openSampleFile(false));
+        Engine e(p.pool.get());
+        e.voices->setChannelPatch(false, p.program.get(), true);
+        e.voices->setSampleRateAndBlockSize(44100, 2 * period);
+        std::vector<float> left(static_cast<size_t>(block)), right(static_cast<size_t>(block));
+        float* outputs[2] = {left.data(), right.data()};
+        MidiEvent on = Engine::event(0x90, 60, 100);
+        on.deltaFrames = 37;
+        e.send({on});
+        for (int done = 0; done < total; done += block)
+            e.voices->render(nullptr, outputs, std::min(block, total - done));
+        ASSERT_EQ(recordedFrames, total - 37);
+        int32_t expected = 0;
+        for (int i = 0; i < recordedCallCount; ++i)
+        {
+            const KernelCall& call = recordedCalls[i];
+            ASSERT_EQ(call.rendered, expected) << "call " << i;
+            EXPECT_LE(call.rendered % period + call.frames, period) << "call " << i;
+            EXPECT_EQ(call.antiDenormal, (call.rendered / period) % 2 == 0 ? VstSamplerVoice::kAntiDenormal
+                                                                           : -VstSamplerVoice::kAntiDenormal)
+                << "call " << i;
+            expected += call.frames;
+        }
+    }
 }
 
 int countVoices(const VstSamplerVoices& voices, bool releasing)

@@ -1,7 +1,7 @@
 #include "gui/controls/buttons/uswitchbase.h"
 
-#include "appframework/commands/gaction.h"
-#include "appframework/commands/gcommandmanager.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gcommandmanager.h"
 #include "base/messaging/fmessage.h"
 #include "gui/bitmaps/ubitmap.h"
 #include "gui/controls/buttons/presstracking.h"

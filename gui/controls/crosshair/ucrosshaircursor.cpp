@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "appframework/preferences/crosshairsettings.h"
+#include "gui/preferences/crosshairsettings.h"
 #include "base/object/cmcast.h"
 #include "gui/drawing/ucolor.h"
 #include "gui/geometry/upoint.h"

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "appframework/preferences/crosshairsettings.h"
+#include "gui/preferences/crosshairsettings.h"
 #include "base/geometry/ftypespoint.h"
 #include "base/geometry/ftypesrect.h"
 #include "base/object/cmobject.h"

@@ -177,6 +177,10 @@ public:
     static bool registerViewClass(const char* name, UView* (*creator)(FViewNode*, IController*));
     static bool isControlClassRegistered(const char* name);
     static bool isViewClassRegistered(const char* name);
+    // Takes back a registration of that name and creator (a test's own
+    // class, which must not outlive it); false when there is none.
+    static bool unregisterControlClass(const char* name, UView* (*creator)(FViewNode*, IController*));
+    static bool unregisterViewClass(const char* name, UView* (*creator)(FViewNode*, IController*));
 
 private:
     bool loadResourceArchiveStream(FStream* stream);

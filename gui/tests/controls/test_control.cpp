@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "appframework/preferences/geditmodifierpool.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "gui/controls/ucontrol.h"
 #include "gui/controls/udialogcontrol.h"
+#include "gui/preferences/editmodifierlookup.h"
+#include "gui/preferences/geditmodifiers.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/tests/views/viewhooktesthelpers.h"
 #include "gui/tests/views/viewtesthelpers.h"
@@ -249,24 +250,61 @@ TEST_F(ControlWindowTest, ToolTipFromTheWindowControllerWhenItAnswersOne)
     window->setController(nullptr);
 }
 
-// Restores the global edit-modifier pool.
+// An empty edit-modifier pool of the test's own, registered as the lookup
+// for the test and the previous one restored after.
 class ResetTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { GEditModifierPool::getGlobal().assign(*saved); }
-    CmRef<GEditModifierPool> saved =
-        CmRef<GEditModifierPool>::adopt(new GEditModifierPool(GEditModifierPool::getGlobal()));
+    struct Pool final : IEditModifierLookup
+    {
+        GEditModifiers* findEditModifiers(const char* name) const override
+        {
+            for (const CmRef<GEditModifiers>& group : groups)
+                if (group->getName().compareCString(name) == 0)
+                    return group.get();
+            return nullptr;
+        }
+        void addEditModifiers(GEditModifiers* group) override { groups.push_back(CmRef<GEditModifiers>::adopt(group)); }
+        GEditModifiers* find(const char* name) const { return findEditModifiers(name); }
+        int32_t getGroupCount() const { return int32_t(groups.size()); }
+        int32_t getModifiers(const char* name, const char* variant) const
+        {
+            const GEditModifiers* group = find(name);
+            return group ? group->getModifiers(variant) : 0;
+        }
+        std::vector<CmRef<GEditModifiers>> groups;
+    };
+
+    void SetUp() override { previous = EditModifierLookup::set(&pool); }
+    void TearDown() override { EditModifierLookup::set(previous); }
+    Pool pool;
+    IEditModifierLookup* previous = nullptr;
     PlatformInput::Scope input;
 };
 
 TEST_F(ResetTest, StartUpRegistersTheControlsGroupOnce)
 {
-    GEditModifierPool::getGlobal().assign(GEditModifierPool());
     EXPECT_TRUE(UControl::registerControlEditModifiers());
     EXPECT_TRUE(UControl::registerControlEditModifiers());
-    GEditModifierPool& pool = GEditModifierPool::getGlobal();
     EXPECT_EQ(pool.getGroupCount(), 1);
     EXPECT_EQ(pool.getModifiers("Controls", "Reset to Default Value"), 4);
+    EXPECT_EQ(EditModifierLookup::getModifiers("Controls", "Reset to Default Value"), 4);
+    EXPECT_EQ(EditModifierLookup::getModifiers("Controls", "Other"), 0);
+    EXPECT_EQ(EditModifierLookup::getModifiers("Other", "Reset to Default Value"), 0);
+}
+
+// Without a registered lookup start-up goes on and no combination resets.
+TEST_F(ResetTest, WithoutALookupNothingIsKeptAndNoClickResets)
+{
+    EditModifierLookup::set(nullptr);
+    EXPECT_TRUE(UControl::registerControlEditModifiers());
+    EXPECT_EQ(pool.getGroupCount(), 0);
+    viewtest::FakePlatform platform;
+    platform.buttons = 1;
+    setModifiers(4);
+    UControl control(FTypes::Rect(0, 0, 10, 10), "c", 9, 0, 10, 2);
+    EXPECT_FALSE(control.checkResetToDefault());
+    EXPECT_EQ(control.getIntValue(), 9);
 }
 
 TEST_F(ResetTest, OnlyAPrimaryClickWithExactlyTheModifiersResets)
@@ -293,7 +331,7 @@ TEST_F(ResetTest, OnlyAPrimaryClickWithExactlyTheModifiersResets)
     }
 
     // An assignment of "none" never matches, not even a plain click.
-    GEditModifierPool::getGlobal().find("Controls")->setModifiers("Reset to Default Value", 0);
+    pool.find("Controls")->setModifiers("Reset to Default Value", 0);
     UControl control(FTypes::Rect(0, 0, 10, 10), "c", 9, 0, 10, 2);
     platform.buttons = 1;
     setModifiers(0);

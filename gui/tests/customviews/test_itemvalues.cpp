@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "appframework/commands/gaction.h"
-#include "appframework/commands/gcommand.h"
-#include "appframework/commands/gcommandmanager.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gcommand.h"
+#include "gui/commands/gcommandmanager.h"
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmref.h"

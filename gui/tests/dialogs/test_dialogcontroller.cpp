@@ -17,6 +17,7 @@
 #include "gui/skin/views/fviewnode.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
 #include "gui/tests/fonts/fixturefonts.h"
+#include "gui/tests/skinbuilder/skinclassscope.h"
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/windows/udesktop.h"
 #include "gui/windows/udocwindow.h"
@@ -67,8 +68,7 @@ protected:
     {
         DialogFixture::SetUp();
         UWindowHooks::get().showHelp = [](const char*) { return true; };
-        if (!UIWizard::isControlClassRegistered("dialogTagged"))
-            UIWizard::registerControlClass("dialogTagged", &makeTagged);
+        ASSERT_TRUE(classes.addControlClass("dialogTagged", &makeTagged));
         const char* content = "<control class=\"dialogTagged\" size=\"10,10,90,30\"/>";
         UIWizard::getInstance()->loadDescriptionText(
             (std::string("<skin><templates>") + "<template name=\"plain\" size=\"0,0,200,100\">" + content +
@@ -114,6 +114,7 @@ protected:
         return seen;
     }
 
+    skintest::SkinClassScope classes;
     bool snapshot = false;
 };
 

@@ -78,6 +78,8 @@ protected:
 
     std::string at(const char* name) const { return (folder.path() / name).string(); }
 
+    // The displays some cases set go back to the default one.
+    PlatformScreens::Scope screens;
     orvtest::TempFolder folder;
     CmRef<CmLinkedList> types = CmRef<CmLinkedList>::adopt(new CmLinkedList);
     ScriptedDialogs dialogs;

@@ -13,6 +13,7 @@
 #include "gui/fonts/utextlayout.h"
 #include "platform/files/platformfolders.h"
 #include "platform/fonts/platformfonts.h"
+#include "testsupport/sourcedir.h"
 
 class FixtureFonts
 {

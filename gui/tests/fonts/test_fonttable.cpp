@@ -163,13 +163,16 @@ TEST(UFontTable, SchemeFontsComeFromTextFontActions)
     CmRef<CmObject> action = CmRef<CmObject>::adopt(new CmObject);
     EXPECT_EQ(table->findSchemeFont(action.get()), nullptr);
 
-    static const char* category = "Text Font";
-    FontActionNames::setReaders([](CmObject*) { return category; }, [](CmObject*) { return "DejaVu Sans Mono"; });
+    static const char* category;
+    category = "Text Font";
+    // The readers the command framework installed come back afterwards.
+    const FontActionNames::Readers installed =
+        FontActionNames::setReaders([](CmObject*) { return category; }, [](CmObject*) { return "DejaVu Sans Mono"; });
     EXPECT_EQ(table->findSchemeFont(action.get()), table->getFontAt(1));
     EXPECT_EQ(table->findSchemeFont(nullptr), nullptr);
     category = "Text Size";
     EXPECT_EQ(table->findSchemeFont(action.get()), nullptr);
-    FontActionNames::setReaders(nullptr, nullptr);
+    FontActionNames::setReaders(installed.category, installed.name);
 }
 
 TEST(UFontDesc, ComparesByNameAndRenamesTheOldNotationFont)

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "appframework/commands/gcommand.h"
-#include "appframework/commands/gcommandmanager.h"
+#include "gui/commands/gcommand.h"
+#include "gui/commands/gcommandmanager.h"
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"
@@ -88,6 +88,8 @@ protected:
     void SetUp() override { PlatformScreens::set({{{0, 0, 1024, 768}, {}}}, 22); }
     IHostApplication& host() { return UPluginContext::get(); }
     IHostApplication2& host2() { return UPluginContext::get(); }
+
+    PlatformScreens::Scope screens;
 };
 
 TEST_F(HostApplicationTest, WithoutAnApplicationEverythingAnswersEmpty)

@@ -141,7 +141,8 @@ TEST(ImageHandlers, TheOptionsDialogCanRefuseTheWrite)
         CmObject* getSettingsView() override { return &view; }
         CmObject view;
     };
-    static bool accept = false;
+    static bool accept;
+    accept = false;
     const ImageOptionsDialog previous =
         setImageOptionsDialog([](UGraphicFileHandler&, CmObject* view) { return view != nullptr && accept; });
     CmRef<UDIBitmap> bitmap = picture();

@@ -140,6 +140,28 @@ TEST_F(TranslatorTest, GermanDictionaryWithEnglishFallBacks)
     EXPECT_EQ(shared.loadTranslations("<x", 2, nullptr), 1);
 }
 
+TEST_F(TranslatorTest, ARestoredSnapshotDropsWhatWasLoadedSince)
+{
+    load("de");
+    const UTranslator::Snapshot before = translator.takeSnapshot();
+    const std::string more = "<StringTable><String Key=\"New\"><de>Neu</de></String>"
+                             "<String Key=\"Later English\"><us>Later in English</us></String>"
+                             "<String Key=\"Other\"><fr>Autre</fr></String></StringTable>";
+    ASSERT_EQ(translator.loadTranslations(more.data(), int32_t(more.size()), nullptr), 0);
+    const char* answered = translator.lookup("New");
+    EXPECT_STREQ(answered, "Neu");
+    EXPECT_STREQ(translator.lookup("Later English"), "Later in English");
+
+    translator.restoreSnapshot(before);
+    EXPECT_STREQ(translator.lookup("New"), "New");
+    EXPECT_STREQ(translator.lookup("Later English"), "Later English");
+    EXPECT_STREQ(translator.lookup("Cancel"), "Abbrechen");
+    EXPECT_STREQ(translator.lookup("Only English"), "Only in English");
+    EXPECT_STREQ(answered, "Neu") << "an answer given before stays valid";
+    EXPECT_STREQ(translator.getLanguageCode(), "de");
+    EXPECT_EQ(translator.getLanguageCount(), 2);
+}
+
 TEST_F(TranslatorTest, UndeclaredCodeFallsBackToEnglish)
 {
     load("xx");

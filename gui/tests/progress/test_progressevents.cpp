@@ -22,6 +22,8 @@ namespace
 {
 
 constexpr uint32_t kGenericClass = platformFourCC("test");
+// Well past the last passes' stamps of 0.
+constexpr uint64_t kStartMs = 100000;
 
 // Counts the changes it is told of.
 class ChangeCounter : public CmObject
@@ -38,11 +40,10 @@ protected:
     {
         PlatformScreens::set({{{0, 0, 1024, 768}, {}}}, 22);
         controller = new UController;
-        // The time stamps are process-wide: each test starts later than any
-        // stamp an earlier test of this process left.
-        static uint64_t startMs = 100000;
-        startMs += 100000;
-        PlatformClock::setManualNanos(startMs * 1000000);
+        // The time stamps are process-wide: other cases of this process
+        // leave theirs behind.
+        ProgressEvents::resetTimeStamps();
+        PlatformClock::setManualNanos(kStartMs * 1000000);
     }
     void TearDown() override
     {

@@ -19,6 +19,7 @@
 #include "gui/skin/description/uidescription.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/skin/views/fcontrolnode.h"
+#include "gui/tests/skinbuilder/skinclassscope.h"
 #include "gui/text/ulabel.h"
 #include "gui/text/utextdisplay.h"
 #include "gui/values/interfaces/icontroller.h"
@@ -129,8 +130,9 @@ TEST_F(LayoutElementTest, SeparatedBuildsIntoTheEnclosingViewWithASplitterBetwee
 
 TEST_F(LayoutElementTest, EveryElementSharesValueLookupFontsAndBackground)
 {
-    UIWizard::registerControlClass("layoutTestLabel", &makeLabel);
-    UIWizard::registerControlClass("layoutTestDisplay", &makeDisplay);
+    skintest::SkinClassScope classes;
+    ASSERT_TRUE(classes.addControlClass("layoutTestLabel", &makeLabel));
+    ASSERT_TRUE(classes.addControlClass("layoutTestDisplay", &makeDisplay));
     UView* view = build("<for variable=\"$i\" range=\"1,2\"><checkbox name=\"opt$i\" title=\"O\" size=\"0,0,40,15\"/>"
                         "</for><button name=\"glob|int|0|5|4\" title=\"G\" size=\"0,0,40,18\"/>"
                         "<font name=\"label\" style=\"bold\"><control class=\"layoutTestLabel\" title=\"L\" "

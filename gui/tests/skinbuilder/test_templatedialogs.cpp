@@ -19,6 +19,7 @@
 #include "gui/skinbuilder/uiwizardbuilder.h"
 #include "gui/tests/controls/switchtesthelpers.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
+#include "gui/tests/skinbuilder/skinclassscope.h"
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/windows/udesktop.h"
@@ -54,8 +55,7 @@ protected:
         savedBuilder = UStandardDialog::setViewBuilder(nullptr);
         installSkinBuilderHooks();
         savedSleep = USwitchBase::setSleepHook(&switchtest::manualSleep);
-        if (!UIWizard::isControlClassRegistered("builderDialogSwitch"))
-            UIWizard::registerControlClass("builderDialogSwitch", &makeSwitch);
+        ASSERT_TRUE(classes.addControlClass("builderDialogSwitch", &makeSwitch));
         wizard.loadDescriptionText("<skin><templates><template name=\"power\" title=\"Power\" size=\"0,0,120,60\">"
                                    "<control class=\"builderDialogSwitch\" name=\"power\" size=\"10,10,40,20\"/>"
                                    "</template></templates></skin>");
@@ -86,6 +86,7 @@ protected:
            });
     }
 
+    skintest::SkinClassScope classes;
     UIWizard wizard;
     PowerController values;
     UStandardDialog::ViewBuilder savedBuilder = nullptr;

@@ -19,6 +19,7 @@
 #include "gui/tests/controls/controltesthelpers.h"
 #include "gui/tests/fonts/fixturefonts.h"
 #include "gui/tests/skinbuilder/buildertesthelpers.h"
+#include "gui/tests/skinbuilder/skinclassscope.h"
 #include "gui/tests/values/valuetesthelpers.h"
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/values/numbers/uintvalue.h"
@@ -66,10 +67,8 @@ protected:
     {
         ControlWindow::SetUp();
         UMeasuringDevice::startUp();
-        if (!UIWizard::isControlClassRegistered("shotSwitch"))
-            UIWizard::registerControlClass("shotSwitch", &makeShotSwitch);
-        if (!UIWizard::isControlClassRegistered("shotButton"))
-            UIWizard::registerControlClass("shotButton", &makeShotButton);
+        ASSERT_TRUE(classes.addControlClass("shotSwitch", &makeShotSwitch));
+        ASSERT_TRUE(classes.addControlClass("shotButton", &makeShotButton));
     }
     void TearDown() override
     {
@@ -86,6 +85,7 @@ protected:
             PlatformInputScript::advance();
         valuetest::deliverDeferred();
     }
+    skintest::SkinClassScope classes;
     FixtureFonts fonts;
     uint64_t now = 0;
     // Outlives the window, whose content view holds it until TearDown.

@@ -16,6 +16,7 @@
 #include "gui/skin/service/uiwizard.h"
 #include "gui/skin/views/fviewnode.h"
 #include "gui/tests/skin/skinloadhelpers.h"
+#include "gui/tests/skinbuilder/skinclassscope.h"
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/views/uview.h"
 #include "base/streams/fmemorystream.h"
@@ -227,28 +228,27 @@ UView* makeMarkedView(FViewNode* node, IController*)
 
 TEST(ViewBuilder, RegisteredClassesBuildControlAndViewElements)
 {
-    // The registries live for the process: register once.
-    if (!UIWizard::isViewClassRegistered("builderTestView"))
     {
-        ASSERT_TRUE(UIWizard::registerViewClass("builderTestView", &makeMarkedView));
-    }
-    if (!UIWizard::isControlClassRegistered("builderTestControl"))
-    {
-        ASSERT_TRUE(UIWizard::registerControlClass("builderTestControl", &makeMarkedView));
-    }
-    EXPECT_FALSE(UIWizard::isControlClassRegistered("builderTestView"));
+        skintest::SkinClassScope classes;
+        ASSERT_TRUE(classes.addViewClass("builderTestView", &makeMarkedView));
+        ASSERT_TRUE(classes.addControlClass("builderTestControl", &makeMarkedView));
+        EXPECT_FALSE(UIWizard::isControlClassRegistered("builderTestView"));
 
-    UIWizard wizard;
-    wizard.loadDescriptionText(skin("<template name=\"t\" size=\"0,0,100,100\">"
-                                    "<view name=\"builderTestView\" size=\"1,2,3,4\"/>"
-                                    "<control class=\"builderTestControl\" size=\"1,2,3,4\"/>"
-                                    "<control class=\"unknownClass\" size=\"1,2,3,4\"/>"
-                                    "<view name=\"plain\" title=\"fallback\" size=\"1,2,3,4\"/>"
-                                    "</template>")
-                                   .c_str());
-    CmRef<UView> root = CmRef<UView>::adopt(wizard.createViewByName("t", nullptr, nullptr));
-    ASSERT_TRUE(root);
-    EXPECT_EQ(childTitles(root.get()), (std::vector<std::string>{"registered", "registered", "fallback"}));
+        UIWizard wizard;
+        wizard.loadDescriptionText(skin("<template name=\"t\" size=\"0,0,100,100\">"
+                                        "<view name=\"builderTestView\" size=\"1,2,3,4\"/>"
+                                        "<control class=\"builderTestControl\" size=\"1,2,3,4\"/>"
+                                        "<control class=\"unknownClass\" size=\"1,2,3,4\"/>"
+                                        "<view name=\"plain\" title=\"fallback\" size=\"1,2,3,4\"/>"
+                                        "</template>")
+                                       .c_str());
+        CmRef<UView> root = CmRef<UView>::adopt(wizard.createViewByName("t", nullptr, nullptr));
+        ASSERT_TRUE(root);
+        EXPECT_EQ(childTitles(root.get()), (std::vector<std::string>{"registered", "registered", "fallback"}));
+    }
+    // The scope took its classes back.
+    EXPECT_FALSE(UIWizard::isViewClassRegistered("builderTestView"));
+    EXPECT_FALSE(UIWizard::isControlClassRegistered("builderTestControl"));
 }
 
 namespace
@@ -276,10 +276,12 @@ std::vector<std::string> buildFixture(UIWizard& wizard)
 
 TEST(ViewBuilder, TheFixtureSkinBuildsTheSameTreeFromXmlAndFromItsCompiledLists)
 {
-    if (!UIWizard::isControlClassRegistered("builderFixtureControl"))
-    {
-        ASSERT_TRUE(UIWizard::registerControlClass("builderFixtureControl", &makeMarkedView));
-    }
+    // "align" and "alternative" build plain views here, whether or not a
+    // start-up registered the container classes before.
+    skintest::SkinClassScope classes;
+    ASSERT_TRUE(classes.addControlClass("builderFixtureControl", &makeMarkedView));
+    classes.hideViewClass("align");
+    classes.hideViewClass("alternative");
     UIWizard fromXml;
     fromXml.loadDescriptionText(skinload::readFixture("builder/skin.xml").c_str());
     ASSERT_NE(fromXml.peekDescription(), nullptr);

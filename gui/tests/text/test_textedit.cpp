@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "appframework/commands/gcommandmanager.h"
+#include "gui/commands/gcommandmanager.h"
 #include "base/object/cmref.h"
 #include "gui/dialogs/umodaldialog.h"
 #include "gui/keys/ukeycode.h"

@@ -401,7 +401,8 @@ TEST_F(WindowManagerTest, TheOrganizerOpensOnceAndIsBroughtBack)
             return CmObject::isSameName("UWindowManagerPanel", name) || UPanel::isKindOf(name);
         }
     };
-    static int32_t made = 0;
+    static int32_t made;
+    made = 0;
     UWindowManager::setOrganizerFactory(
         []() -> UWindow*
         {

@@ -321,6 +321,15 @@ void FDefaultPool::close()
     loaded = false;
 }
 
+void FDefaultPool::reopen()
+{
+    if (!closed)
+        return;
+    setPendingAutoSaverState(nullptr);
+    closed = false;
+    loaded = false;
+}
+
 bool FDefaultPool::writeToAttributes(FAttributes& tree)
 {
     for (const CmLinkedList::Node* node = groups.getHead(); node; node = node->next)

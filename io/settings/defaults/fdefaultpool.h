@@ -132,8 +132,14 @@ public:
     bool save(bool runSaveHooks);
     // Removes every group and every auto-saver registration (auto-savers are
     // not released); afterwards no group is found or made, every getter
-    // fails and every setter answers false; it is no longer loaded. One-way.
+    // fails and every setter answers false; it is no longer loaded. Only
+    // startUp or reopen open it again.
     void close();
+    // A closed pool open again without reading anything: empty and not
+    // loaded, as the program-wide pool is before the program's first
+    // start-up (a test that ran a start-up and a shut-down hands the next one
+    // the pool as it found it). Nothing for an open pool.
+    void reopen();
 
     bool isLoaded() const { return loaded; }
     bool isClosed() const { return closed; }

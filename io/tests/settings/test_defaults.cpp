@@ -545,6 +545,26 @@ TEST_F(DefaultsTest, CloseIsOneWay)
     EXPECT_EQ(saver.getRefCount(), 1);
 }
 
+TEST_F(DefaultsTest, ReopenGivesAClosedPoolBackEmptyAndUnloaded)
+{
+    FDefaultPool pool;
+    fillPool(pool);
+    const int32_t groups = pool.getGroupCount();
+    pool.reopen();
+    EXPECT_EQ(pool.getGroupCount(), groups) << "an open pool is left as it is";
+    pool.close();
+    pool.reopen();
+    EXPECT_FALSE(pool.isClosed());
+    EXPECT_FALSE(pool.isLoaded());
+    EXPECT_EQ(pool.getGroupCount(), 0);
+    int32_t value = 0;
+    EXPECT_TRUE(pool.setInt("GApplication", "x", 3));
+    EXPECT_TRUE(pool.getInt("GApplication", "x", &value));
+    EXPECT_EQ(value, 3);
+    EXPECT_FALSE(pool.save(false)) << "nothing was loaded, so nothing is written";
+    pool.close();
+}
+
 // ----- the legacy binary file ----------------------------------------------------------------
 
 namespace

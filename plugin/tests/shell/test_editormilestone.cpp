@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "base/object/cmcast.h"
-#include "io/settings/defaults/applicationname.h"
+#include "base/settings/defaults/applicationname.h"
+#include "base/settings/defaults/fdefaultpool.h"
 #include "gui/events/ucarboneventhandler.h"
 #include "gui/plugviews/uchildwindow.h"
 #include "gui/shell/ucontroller.h"
@@ -107,6 +108,7 @@ protected:
     void SetUp() override
     {
         SkinLoadTest::SetUp();
+        poolWasOpen = !FDefaultPool::get()->isClosed();
         PlatformEventLoop::reset();
         PlatformScreens::set({{{0, 0, 1024, 768}, {}}}, 22);
         std::filesystem::create_directories(scratch.at("prefs"));
@@ -128,6 +130,9 @@ protected:
         PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, nullptr);
         PlatformInput::set({});
         PlatformEventLoop::reset();
+        // The application's shut-down closed the settings pool.
+        if (poolWasOpen)
+            FDefaultPool::get()->reopen();
         SkinLoadTest::TearDown();
     }
 
@@ -135,6 +140,7 @@ protected:
     PlatformClock::ManualScope clock{1000000000ull};
     std::string previousName;
     Component viewComponent = nullptr;
+    bool poolWasOpen = true;
 };
 
 TEST_F(EditorMilestoneTest, TheInstrumentsEditorOpensThroughTheViewComponentAndTakesIdleKeysAndWheel)

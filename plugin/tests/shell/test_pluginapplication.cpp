@@ -38,6 +38,7 @@ protected:
     void SetUp() override
     {
         SkinLoadTest::SetUp();
+        poolWasOpen = !FDefaultPool::get()->isClosed();
         PlatformEventLoop::reset();
         PlatformScreens::set({{{0, 0, 1024, 768}, {}}}, 22);
         PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, scratch.at("prefs").c_str());
@@ -56,6 +57,9 @@ protected:
         PlatformClock::setManual(false);
         PlatformFolders::setFolderOverride(PlatformFolders::kPreferences, nullptr);
         PlatformEventLoop::reset();
+        // The applications' shut-down closed the settings pool.
+        if (poolWasOpen)
+            FDefaultPool::get()->reopen();
         SkinLoadTest::TearDown();
     }
     static std::string skinName()
@@ -69,6 +73,7 @@ protected:
 
     PlatformScreens::Scope screens;
     std::string previousName;
+    bool poolWasOpen = true;
 };
 
 TEST_F(PluginApplicationTest, StartDestroyStartLoadsDefaultsAndSkinAgainAndTheSecondSkinLoadIsSkipped)

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/settings/defaults/fdefaultpool.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmref.h"
 #include "gui/events/ucarboneventhandler.h"
@@ -262,6 +263,7 @@ TEST(VSTPluginApplicationList, RemovingAPlugInRegisteredTwiceRemovesTheFirstEntr
     CPlugIn stranger(nullptr, 1, 0);
     PlatformScreens::Scope screens;
     PlatformScreens::set({{{0, 0, 1024, 768}, {}}}, 22);
+    const bool poolWasOpen = !FDefaultPool::get()->isClosed();
     auto* application = new VSTPluginApplication("Orvelune");
     application->addPlugIn(&first);
     application->addPlugIn(&second);
@@ -270,6 +272,9 @@ TEST(VSTPluginApplicationList, RemovingAPlugInRegisteredTwiceRemovesTheFirstEntr
     EXPECT_EQ(application->getPlugIns(), (std::vector<CPlugIn*>{&second, &first}));
     EXPECT_FALSE(application->removePlugIn(&stranger));
     application->release();
+    // The application's end closed the settings pool, started or not.
+    if (poolWasOpen)
+        FDefaultPool::get()->reopen();
 }
 
 }  // namespace

@@ -190,9 +190,9 @@ TEST(DefaultsGroupRef, ForwardsToItsGroupOfTheDefaultsPool)
 {
     FDefaultPool* pool = FDefaultPool::get();
     ASSERT_NE(pool, nullptr);
-    // An application shut down by another case closed the program's pool.
-    if (pool->isClosed())
-        FDefaultPool::startUp();
+    // Open as in a fresh process: the cases that shut an application down
+    // open it again.
+    ASSERT_FALSE(pool->isClosed());
     DefaultsGroupRef defaults(nullptr);
     EXPECT_STREQ(defaults.getGroupName(), "defaults");
 

@@ -19,6 +19,7 @@
 #include "engine/samplepool/vstsamplespool.h"
 #include "product/bundle/vstsampleredit.h"
 #include "product/piano/velloreditor.h"
+#include "product/tests/bundle/librarystatescope.h"
 
 namespace
 {
@@ -45,6 +46,8 @@ protected:
         EXPECT_EQ(UnregisterComponent(instrument), noErr);
     }
 
+    // Put back after the shut-down of TearDown.
+    bundletest::LibraryStateScope libraryState;
     Component instrument = nullptr;
     Component view = nullptr;
 };

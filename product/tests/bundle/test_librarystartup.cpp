@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "appframework/commands/gactionprocessor.h"
+#include "gui/commands/gactionprocessor.h"
 #include "base/hooks/fterminator.h"
 #include "base/object/fclassregistry.h"
 #include "base/object/cmcast.h"
@@ -40,6 +40,7 @@
 #include "product/bundle/componententries.h"
 #include "product/bundle/librarystartup.h"
 #include "product/bundle/vstsampleredit.h"
+#include "product/tests/bundle/librarystatescope.h"
 #include "testsupport/filebytes.h"
 #include "testsupport/scopedenv.h"
 #include "testsupport/sinewave.h"
@@ -159,6 +160,8 @@ protected:
         return out;
     }
 
+    // Put back after the shut-down of TearDown.
+    bundletest::LibraryStateScope libraryState;
     orvtest::TempFolder scratch;
     orvtest::ScopedEnv config{"XDG_CONFIG_HOME", scratch.at("config").c_str()};
     Component instrument = nullptr;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/settings/defaults/fdefaultpool.h"
 #include "effects/base/vseffectregistry.h"
 #include "engine/controllers/vsmidicontrollermap.h"
 #include "engine/sampler/ivseditor.h"
@@ -300,6 +301,7 @@ TEST_F(VexoraTest, InstancesRegisterWithTheApplication)
 {
     PlatformScreens::Scope screens;
     PlatformScreens::set({{{0, 0, 1024, 768}, {}}}, 22);
+    const bool poolWasOpen = !FDefaultPool::get()->isClosed();
     auto* application = new VSTPluginApplication("Orvelune");
     {
         HostedVexora first;
@@ -309,6 +311,9 @@ TEST_F(VexoraTest, InstancesRegisterWithTheApplication)
     }
     EXPECT_TRUE(application->getPlugIns().empty());
     application->release();
+    // The application's end closed the settings pool, started or not.
+    if (poolWasOpen)
+        FDefaultPool::get()->reopen();
 }
 
 // Instances with a bundle folder of their own and an editor.

@@ -22,8 +22,8 @@
 #include <thread>
 #include <vector>
 
-#include "appframework/commands/gcommandcategory.h"
-#include "appframework/commands/gcommandmanager.h"
+#include "gui/commands/gcommandcategory.h"
+#include "gui/commands/gcommandmanager.h"
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"

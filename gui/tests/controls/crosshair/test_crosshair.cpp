@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "appframework/preferences/crosshairsettings.h"
+#include "gui/preferences/crosshairsettings.h"
 #include "base/object/cmref.h"
 #include "gui/controls/crosshair/ccursorwidthvalue.h"
 #include "gui/controls/crosshair/ucrosshaircursor.h"
@@ -225,6 +225,7 @@ TEST(CrossHairView, FollowsTheMouseInAWindow)
 {
     SettingsGuard guard;
     UWindowHooks savedHooks = UWindowHooks::get();
+    PlatformScreens::Scope screens;
     PlatformScreens::set({{{0, 0, 1024, 768}, {}}}, 22);
     UDocWindow* window = new UDocWindow(Rect(100, 100, 300, 250), 0, "cross-hair");
     window->show();

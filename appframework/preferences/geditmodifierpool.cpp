@@ -2,7 +2,7 @@
 
 #include "appframework/preferences/geditmodifierpreference.h"
 #include "gui/preferences/editmodifierlookup.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 
 CM_DEFINE_CLASS(GEditModifierPool, CmObject)
 

@@ -5,8 +5,8 @@
 #include "appframework/preferences/gpreferencemanager.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
-#include "base/settings/defaults/fdefaultpool.h"
-#include "base/settings/defaults/fdefaults.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "gui/preferences/crosshairsettings.h"
 #include "base/object/fclassregistry.h"
 #include "gui/drawing/ucolor.h"
@@ -14,7 +14,7 @@
 #include "gui/values/kinds/ucolorvalue.h"
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/views/uview.h"
-#include "io/attributes/fattributes.h"
+#include "base/attributes/fattributes.h"
 
 CM_DEFINE_CLASS_RECORD(
     UCrossHairPreference, GPreference, []() -> CmObject* { return new UCrossHairPreference; }, 0)

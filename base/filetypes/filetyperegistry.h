@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "io/filetypes/ffiletype.h"
+#include "base/filetypes/ffiletype.h"
 
 int32_t getRegisteredFileTypeCount();
 // Null outside 0 ... count - 1.

@@ -10,7 +10,7 @@
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "browser/archives/archivedialogs.h"
 #include "editor/main/editoractions.h"
 #include "editor/controls/ctrackball.h"

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "io/filetypes/ffiletype.h"
-#include "io/filetypes/filetyperegistry.h"
-#include "io/streams/fmemorystream.h"
+#include "base/filetypes/ffiletype.h"
+#include "base/filetypes/filetyperegistry.h"
+#include "base/streams/fmemorystream.h"
 
 namespace
 {

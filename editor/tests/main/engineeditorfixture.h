@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "browser/tests/favorites/favoritestesthelpers.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "gui/shell/ucontroller.h"

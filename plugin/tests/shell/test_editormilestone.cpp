@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "base/object/cmcast.h"
-#include "base/settings/defaults/applicationname.h"
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/applicationname.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "gui/events/ucarboneventhandler.h"
 #include "gui/plugviews/uchildwindow.h"
 #include "gui/shell/ucontroller.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmref.h"
 #include "gui/events/ucarboneventhandler.h"

@@ -7,8 +7,8 @@
 // bytes instead of its name). Make it before the start-up and let it go
 // after the shut-down.
 
-#include "base/settings/defaults/fdefaultpool.h"
-#include "io/filetypes/filetyperegistry.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "base/filetypes/filetyperegistry.h"
 
 namespace bundletest
 {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "base/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "effects/base/vseffectregistry.h"
 #include "engine/controllers/vsmidicontrollermap.h"
 #include "engine/sampler/ivseditor.h"

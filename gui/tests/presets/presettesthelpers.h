@@ -16,6 +16,7 @@
 #include "gui/dialogs/ucommondialog.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
 #include "gui/text/utextedit.h"
+#include "gui/values/uvalue.h"
 #include "gui/windows/udesktop.h"
 #include "platform/dialogs/platformalerts.h"
 #include "platform/menus/platformmenus.h"

@@ -78,8 +78,14 @@ struct Lanes : GroupPositionLanes
 
 }  // namespace statevariablegroupsse2
 
+// Only the functions below are compiled for AVX2; the path is taken only
+// where the processor has it.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 namespace statevariablegroupavx2
 {
@@ -111,7 +117,11 @@ struct Lanes : GroupPositionLanes
 
 }  // namespace statevariablegroupavx2
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 #undef ORV_STATE_VARIABLE_GROUP_BODY
 #endif

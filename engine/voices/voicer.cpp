@@ -756,6 +756,15 @@ void Voicer::rewindPlayingVoices()
     playingIterator = 0;
 }
 
+int32_t Voicer::getPlayingVoiceCount() const
+{
+    int32_t count = 0;
+    for (const Voice* voice = activeHead; voice != nullptr; voice = voice->next)
+        if (voice->state == kPlaying)
+            ++count;
+    return count;
+}
+
 Voice* Voicer::nextPlayingVoice()
 {
     int32_t count = 0;

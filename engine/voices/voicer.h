@@ -95,6 +95,10 @@ public:
     // stored in every case.
     void setChannelVelocityCurve(int channel, int type, const int8_t* table);
     void setChannelSpread(int channel, double value);
+    // The active voices still playing (not yet finished), as
+    // nextPlayingVoice walks them; on the render thread or behind the
+    // pool's edit gate.
+    int32_t getPlayingVoiceCount() const;
 
     double channelVolumes[kChannels];
     double channelPans[kChannels];

@@ -52,7 +52,7 @@ namespace
 
 bool isPrivateProperty(AudioUnitPropertyID id)
 {
-    return id >= kVstSamplerEditProperty_BankFile && id <= kVstSamplerEditProperty_MissingSamples;
+    return id >= kVstSamplerEditProperty_BankFile && id <= kVstSamplerEditProperty_SoundingVoices;
 }
 
 // The private properties live in global scope, element 0.
@@ -72,7 +72,7 @@ OSStatus VstSamplerEdit::SetProperty(AudioUnitPropertyID id, AudioUnitScope scop
         return Vellor::SetProperty(id, scope, element, data, dataSize);
     if (const OSStatus address = checkPrivateAddress(scope, element); address != noErr)
         return address;
-    if (id == kVstSamplerEditProperty_MissingSamples)
+    if (id == kVstSamplerEditProperty_MissingSamples || id == kVstSamplerEditProperty_SoundingVoices)
         return kAudioUnitErr_PropertyNotWritable;
     if (id == kVstSamplerEditProperty_ProcessLevel || id == kVstSamplerEditProperty_MinimumStreamBuffers)
         return setNumberProperty(id, data, dataSize);
@@ -139,6 +139,12 @@ OSStatus VstSamplerEdit::GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope 
         return Vellor::GetPropertyInfo(id, scope, element, dataSize, writable);
     if (const OSStatus address = checkPrivateAddress(scope, element); address != noErr)
         return address;
+    if (id == kVstSamplerEditProperty_SoundingVoices)
+    {
+        dataSize = uint32_t(sizeof(int32_t));
+        writable = false;
+        return noErr;
+    }
     if (id != kVstSamplerEditProperty_MissingSamples)
     {
         dataSize = id == kVstSamplerEditProperty_ProcessLevel || id == kVstSamplerEditProperty_MinimumStreamBuffers
@@ -158,6 +164,21 @@ OSStatus VstSamplerEdit::GetProperty(AudioUnitPropertyID id, AudioUnitScope scop
         return Vellor::GetProperty(id, scope, element, data);
     if (const OSStatus address = checkPrivateAddress(scope, element); address != noErr)
         return address;
+    if (id == kVstSamplerEditProperty_SoundingVoices)
+    {
+        VstSamplerVoices* pool = getVoices();
+        if (!pool)
+            return kAudioUnitErr_Uninitialized;
+        int32_t count = 0;
+        {
+            // The voice lists are the render thread's: they hold still
+            // behind the edit gate.
+            ZoneEditGuard gate(*pool);
+            count = pool->getPlayingVoiceCount();
+        }
+        std::memcpy(data, &count, sizeof count);
+        return noErr;
+    }
     if (id != kVstSamplerEditProperty_MissingSamples)
         return kAudioUnitErr_InvalidProperty;
     // The list cannot change between the size asked for and this call: both

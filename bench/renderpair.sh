@@ -141,8 +141,9 @@ if correlation < 0.8:
     failures.append("the renders do not follow the same notes")
 
 # FluidSynth's verbose log: one line per voice started, its last field the
-# voices already sounding. Its piano plays a stereo pair as two voices, the
-# engine as one: FluidSynth's count is halved to compare notes with notes.
+# voices already sounding, so one more sound once it has started. Its piano
+# plays a stereo pair as two voices, the engine as one: FluidSynth's count is
+# halved to compare notes with notes.
 starts = [int(line.split()[-1]) for line in open(os.path.join(work, "fluidsynth-verbose.log")) if line.startswith("fluidsynth: noteon")]
 if starts:
     print(f"FluidSynth: {len(starts)} voices started, {statistics.mean(starts):.1f} sounding on average at a start,"
@@ -159,9 +160,9 @@ for line in open(os.path.join(work, "orvelune-stats.log")):
 if ours is None:
     failures.append("orvelune-host printed no voice count")
 elif starts:
-    notes = max(starts) / 2
-    print(f"orvelune-host: {ours} voices at most (of 128), FluidSynth's {max(starts)} voices as {notes:.1f} stereo notes:"
-          f" {100 * (ours / notes - 1):+.1f} %")
+    notes = (max(starts) + 1) / 2
+    print(f"orvelune-host: {ours} voices at most (of 128), FluidSynth's {max(starts) + 1} voices as {notes:.1f} stereo"
+          f" notes: {100 * (ours / notes - 1):+.1f} %")
     if abs(ours - notes) > 0.05 * notes:
         failures.append("the two renders sound different numbers of voices (more than 5 % apart)")
 

@@ -10,7 +10,7 @@
 # (at least 5); the medians of wall time, user time and peak resident memory
 # are compared. Before the timing both outputs are checked: each is
 # non-silent and not clipped, their loudness over time follows the same
-# notes, and both sound the same number of notes at most (within 5 %).
+# notes, and both start the same number of notes (within 5 %).
 #
 # usage: bench/renderpair.sh BUILD_DIR [BENCH_RENDER_JSON]
 #   BUILD_DIR          an optimised build tree with orvelune-host, the bundle
@@ -152,19 +152,24 @@ if starts:
         failures.append("FluidSynth stole voices: the two renders differ in what they play")
 else:
     failures.append("FluidSynth's log names no voice start")
-# The host's --stats line: the most voices sounding after a render call.
-ours = None
+# The host's --stats line: the most voices sounding after a render call and
+# the voices started. Both renders must start the same notes (FluidSynth's
+# voices halved, one per stereo note here) within 5 %. How many sound at
+# once is shown, not compared: the two pianos release their notes
+# differently (dampers here, the sound font's own release there).
+ours = ours_started = None
 for line in open(os.path.join(work, "orvelune-stats.log")):
     if " voices sounding at once" in line:
         ours = int(line.split("at most ")[1].split()[0])
-if ours is None:
+        ours_started = int(line.split(", ")[-1].split()[0])
+if ours is None or ours_started is None:
     failures.append("orvelune-host printed no voice count")
 elif starts:
-    notes = (max(starts) + 1) / 2
-    print(f"orvelune-host: {ours} voices at most (of 128), FluidSynth's {max(starts) + 1} voices as {notes:.1f} stereo"
-          f" notes: {100 * (ours / notes - 1):+.1f} %")
-    if abs(ours - notes) > 0.05 * notes:
-        failures.append("the two renders sound different numbers of voices (more than 5 % apart)")
+    notes = len(starts) / 2
+    print(f"orvelune-host: {ours_started} voices started, {ours} at most (of 128); FluidSynth's {len(starts)} voices"
+          f" as {notes:.0f} stereo notes, {(max(starts) + 1) / 2:.1f} at most: started {100 * (ours_started / notes - 1):+.1f} %")
+    if abs(ours_started - notes) > 0.05 * notes:
+        failures.append("the two renders start different numbers of notes (more than 5 % apart)")
 
 times = {"orvelune": [], "fluidsynth": []}
 for line in open(os.path.join(work, "times")):

@@ -284,7 +284,10 @@ Voice* Voicer::startVoice(int16_t channel, int16_t key, int16_t velocity, int sa
     if (voice->state == kFinished)
         freeVoice(voice);
     else
+    {
         voice->state = kPlaying;
+        ++startedVoices;
+    }
     return voice;
 }
 

@@ -44,3 +44,8 @@ inline constexpr uint32_t kVstSamplerEditProperty_MissingSamples = 64105;
 // ones fading out included). A host that renders offline reads it between
 // its render calls to learn the most voices a piece sounds at once.
 inline constexpr uint32_t kVstSamplerEditProperty_SoundingVoices = 64106;
+
+// The voices started since the instrument was initialised, read-only: an
+// int32 (one voice per zone a note starts, stolen ones included). With the
+// voices sounding at most, it tells what a render played.
+inline constexpr uint32_t kVstSamplerEditProperty_StartedVoices = 64107;

@@ -52,7 +52,7 @@ namespace
 
 bool isPrivateProperty(AudioUnitPropertyID id)
 {
-    return id >= kVstSamplerEditProperty_BankFile && id <= kVstSamplerEditProperty_SoundingVoices;
+    return id >= kVstSamplerEditProperty_BankFile && id <= kVstSamplerEditProperty_StartedVoices;
 }
 
 // The private properties live in global scope, element 0.
@@ -72,7 +72,8 @@ OSStatus VstSamplerEdit::SetProperty(AudioUnitPropertyID id, AudioUnitScope scop
         return Vellor::SetProperty(id, scope, element, data, dataSize);
     if (const OSStatus address = checkPrivateAddress(scope, element); address != noErr)
         return address;
-    if (id == kVstSamplerEditProperty_MissingSamples || id == kVstSamplerEditProperty_SoundingVoices)
+    if (id == kVstSamplerEditProperty_MissingSamples || id == kVstSamplerEditProperty_SoundingVoices ||
+        id == kVstSamplerEditProperty_StartedVoices)
         return kAudioUnitErr_PropertyNotWritable;
     if (id == kVstSamplerEditProperty_ProcessLevel || id == kVstSamplerEditProperty_MinimumStreamBuffers)
         return setNumberProperty(id, data, dataSize);
@@ -139,7 +140,7 @@ OSStatus VstSamplerEdit::GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope 
         return Vellor::GetPropertyInfo(id, scope, element, dataSize, writable);
     if (const OSStatus address = checkPrivateAddress(scope, element); address != noErr)
         return address;
-    if (id == kVstSamplerEditProperty_SoundingVoices)
+    if (id == kVstSamplerEditProperty_SoundingVoices || id == kVstSamplerEditProperty_StartedVoices)
     {
         dataSize = uint32_t(sizeof(int32_t));
         writable = false;
@@ -164,7 +165,7 @@ OSStatus VstSamplerEdit::GetProperty(AudioUnitPropertyID id, AudioUnitScope scop
         return Vellor::GetProperty(id, scope, element, data);
     if (const OSStatus address = checkPrivateAddress(scope, element); address != noErr)
         return address;
-    if (id == kVstSamplerEditProperty_SoundingVoices)
+    if (id == kVstSamplerEditProperty_SoundingVoices || id == kVstSamplerEditProperty_StartedVoices)
     {
         VstSamplerVoices* pool = getVoices();
         if (!pool)
@@ -174,7 +175,8 @@ OSStatus VstSamplerEdit::GetProperty(AudioUnitPropertyID id, AudioUnitScope scop
             // The voice lists are the render thread's: they hold still
             // behind the edit gate.
             ZoneEditGuard gate(*pool);
-            count = pool->getPlayingVoiceCount();
+            count = id == kVstSamplerEditProperty_SoundingVoices ? pool->getPlayingVoiceCount()
+                                                                 : int32_t(pool->getStartedVoiceCount());
         }
         std::memcpy(data, &count, sizeof count);
         return noErr;

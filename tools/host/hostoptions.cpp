@@ -102,7 +102,7 @@ const char* hostUsage()
            "  --format FORMAT     pcm16, pcm24 or float32 (default pcm24)\n"
            "  --tail SECONDS      audio kept after the last event, 0 to 600 (default 2)\n"
            "  --quiet             no progress bar and no notices of the engine\n"
-           "  --stats             print the most voices sounding at once when the render is done\n"
+           "  --stats             print the most voices sounding at once and the voices started\n"
            "  --help              show this text and exit\n"
            "  --version           show the version and exit\n";
 }

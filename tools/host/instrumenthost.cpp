@@ -746,8 +746,13 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
         if (progressEnd.hook)
             progressEnd.hook->end();
         progressEnd.hook = nullptr;
-        std::fprintf(stderr, "orvelune-host: %s: at most %d voices sounding at once\n", options.output.c_str(),
-                     int(mostVoices));
+        int32_t started = 0;
+        uint32_t size = sizeof started;
+        if (AudioUnitGetProperty(unit, kVstSamplerEditProperty_StartedVoices, kAudioUnitScope_Global, 0, &started,
+                                 &size) != noErr)
+            started = 0;
+        std::fprintf(stderr, "orvelune-host: %s: at most %d voices sounding at once, %d started\n",
+                     options.output.c_str(), int(mostVoices), int(started));
     }
     // Clipping changes what was rendered: one line says how much, after
     // the progress bar has gone.

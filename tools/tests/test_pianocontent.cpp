@@ -1135,5 +1135,8 @@ TEST(PianoThroughBundle, HeldChordsSoundEveryNoteUpToTheVoiceCount)
         }
         else
             EXPECT_EQ(most, int32_t(c.count));
+        // Every note starts one voice, stolen or not.
+        const std::string started = ", " + std::to_string(c.count) + " started\n";
+        EXPECT_NE(outcome.err.find(started, at), std::string::npos) << outcome.err;
     }
 }

@@ -195,6 +195,8 @@ TEST_F(ComponentEntriesTest, TheLevelAndBufferPropertiesTakeOnlyTheirValues)
          kAudioUnitErr_PropertyNotWritable, 0},
         {kVstSamplerEditProperty_SoundingVoices, kAudioUnitScope_Global, 0, 0, nullptr, 4,
          kAudioUnitErr_PropertyNotWritable, 0},
+        {kVstSamplerEditProperty_StartedVoices, kAudioUnitScope_Global, 0, 0, nullptr, 4,
+         kAudioUnitErr_PropertyNotWritable, 0},
     };
     for (const Case& c : cases)
     {
@@ -236,5 +238,10 @@ TEST_F(ComponentEntriesTest, TheLevelAndBufferPropertiesTakeOnlyTheirValues)
         AudioUnitGetProperty(unit, kVstSamplerEditProperty_SoundingVoices, kAudioUnitScope_Global, 0, &sounding, &size),
         noErr);
     EXPECT_EQ(sounding, 0);
+    int32_t started = -1;
+    EXPECT_EQ(
+        AudioUnitGetProperty(unit, kVstSamplerEditProperty_StartedVoices, kAudioUnitScope_Global, 0, &started, &size),
+        noErr);
+    EXPECT_EQ(started, 0);
     EXPECT_EQ(CloseComponent(unit), noErr);
 }

@@ -3,11 +3,14 @@
 # Grand (every velocity layer as the preset has it) through orvelune-host,
 # and the same preset of the same sound font through FluidSynth, both on one
 # dense, pedalled 60-second file (bench/makedense.py) at 44.1 kHz, 24-bit,
-# 128 voices, FluidSynth's reverb and chorus off. The two programs run
-# alternately, pinned to one core, ORV_BENCH_RUNS times each (at least 5);
-# the medians of wall time, user time and peak resident memory are compared.
-# Before the timing both outputs are checked: each is non-silent and not
-# clipped, and their loudness over time follows the same notes.
+# 128 voices, FluidSynth's reverb and chorus off. The piano gets its 128
+# voices as a user sets them: its "voice" option, here in the state of a
+# piano bank (its default sound, the normal mode's voice count 128). The two
+# programs run alternately, pinned to one core, ORV_BENCH_RUNS times each
+# (at least 5); the medians of wall time, user time and peak resident memory
+# are compared. Before the timing both outputs are checked: each is
+# non-silent and not clipped, their loudness over time follows the same
+# notes, and both start the same number of notes (within 5 %).
 #
 # usage: bench/renderpair.sh BUILD_DIR [BENCH_RENDER_JSON]
 #   BUILD_DIR          an optimised build tree with orvelune-host, the bundle
@@ -48,9 +51,26 @@ mkdir -p "$config"
   printf '</dict>\n</plist>\n'
 } >"$config/com.morvalden.orvelune_content.plist"
 
+# The piano bank: big-endian header (tag, size, kind, version, the
+# instrument's id, one program, 128 reserved bytes), then the piano's state.
+python3 - "$work/voices128.fxb" <<'BANK'
+import struct, sys
+state = ("<OrvelunePreset>\r   <member name=\"SoundSettings\">\r"
+         "      <int name=\"currentModel\" value=\"1\"/>\r"
+         "      <int name=\"currentCharacter\" value=\"0\"/>\r"
+         "      <member name=\"normalMode\">\r         <int name=\"voice\" value=\"128\"/>\r      </member>\r"
+         "   </member>\r</OrvelunePreset>\r").encode()
+header = b"CcnK" + struct.pack(">I", 152 + len(state)) + b"FBCh" + struct.pack(">I", 1) + b"QtNi" + struct.pack(">II", 1, 1)
+open(sys.argv[1], "wb").write(header + bytes(128) + struct.pack(">I", len(state)) + state)
+BANK
+
+# $1 the time file; further arguments go to the host before the files.
 run_orvelune() {
-  XDG_CONFIG_HOME="$config" taskset -c "$core" /usr/bin/time -f '%e %U %M' -o "$1" \
-    "$host" --quiet --bundle "$build/Orvelune.component" --tail 2 --format pcm24 "$work/dense.mid" "$work/orvelune.wav"
+  local times=$1
+  shift
+  XDG_CONFIG_HOME="$config" taskset -c "$core" /usr/bin/time -f '%e %U %M' -o "$times" \
+    "$host" --quiet --bundle "$build/Orvelune.component" --bank "$work/voices128.fxb" --tail 2 --format pcm24 "$@" \
+    "$work/dense.mid" "$work/orvelune.wav"
 }
 run_fluidsynth() {
   taskset -c "$core" /usr/bin/time -f '%e %U %M' -o "$1" \
@@ -58,9 +78,10 @@ run_fluidsynth() {
     -o synth.cpu-cores=1 $2 "$font" "$work/dense.mid" >"$work/$3" 2>&1
 }
 
-# One untimed run of each: the outputs to check, FluidSynth's voice starts
-# (its verbose log gives the voices sounding at each start) and warm caches.
-run_orvelune "$work/check-orvelune.time"
+# One untimed run of each: the outputs to check, the voices sounding at
+# most (the host's --stats line; FluidSynth's verbose log gives the voices
+# sounding at each start) and warm caches.
+run_orvelune "$work/check-orvelune.time" --stats 2>"$work/orvelune-stats.log"
 run_fluidsynth "$work/check-fluidsynth.time" "-o synth.verbose=1" fluidsynth-verbose.log
 
 : >"$work/times"
@@ -120,14 +141,35 @@ if correlation < 0.8:
     failures.append("the renders do not follow the same notes")
 
 # FluidSynth's verbose log: one line per voice started, its last field the
-# voices already sounding. Its piano plays a stereo pair as two voices, the
-# engine as one.
+# voices already sounding, so one more sound once it has started. Its piano
+# plays a stereo pair as two voices, the engine as one: FluidSynth's count is
+# halved to compare notes with notes.
 starts = [int(line.split()[-1]) for line in open(os.path.join(work, "fluidsynth-verbose.log")) if line.startswith("fluidsynth: noteon")]
 if starts:
     print(f"FluidSynth: {len(starts)} voices started, {statistics.mean(starts):.1f} sounding on average at a start,"
           f" {max(starts)} at most (of 128)")
     if max(starts) >= 128:
         failures.append("FluidSynth stole voices: the two renders differ in what they play")
+else:
+    failures.append("FluidSynth's log names no voice start")
+# The host's --stats line: the most voices sounding after a render call and
+# the voices started. Both renders must start the same notes (FluidSynth's
+# voices halved, one per stereo note here) within 5 %. How many sound at
+# once is shown, not compared: the two pianos release their notes
+# differently (dampers here, the sound font's own release there).
+ours = ours_started = None
+for line in open(os.path.join(work, "orvelune-stats.log")):
+    if " voices sounding at once" in line:
+        ours = int(line.split("at most ")[1].split()[0])
+        ours_started = int(line.split(", ")[-1].split()[0])
+if ours is None or ours_started is None:
+    failures.append("orvelune-host printed no voice count")
+elif starts:
+    notes = len(starts) / 2
+    print(f"orvelune-host: {ours_started} voices started, {ours} at most (of 128); FluidSynth's {len(starts)} voices"
+          f" as {notes:.0f} stereo notes, {(max(starts) + 1) / 2:.1f} at most: started {100 * (ours_started / notes - 1):+.1f} %")
+    if abs(ours_started - notes) > 0.05 * notes:
+        failures.append("the two renders start different numbers of notes (more than 5 % apart)")
 
 times = {"orvelune": [], "fluidsynth": []}
 for line in open(os.path.join(work, "times")):

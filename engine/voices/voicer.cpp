@@ -284,7 +284,10 @@ Voice* Voicer::startVoice(int16_t channel, int16_t key, int16_t velocity, int sa
     if (voice->state == kFinished)
         freeVoice(voice);
     else
+    {
         voice->state = kPlaying;
+        ++startedVoices;
+    }
     return voice;
 }
 
@@ -754,6 +757,15 @@ void Voicer::setReleaseVelocity(double value)
 void Voicer::rewindPlayingVoices()
 {
     playingIterator = 0;
+}
+
+int32_t Voicer::getPlayingVoiceCount() const
+{
+    int32_t count = 0;
+    for (const Voice* voice = activeHead; voice != nullptr; voice = voice->next)
+        if (voice->state == kPlaying)
+            ++count;
+    return count;
 }
 
 Voice* Voicer::nextPlayingVoice()

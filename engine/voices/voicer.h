@@ -95,8 +95,16 @@ public:
     // stored in every case.
     void setChannelVelocityCurve(int channel, int type, const int8_t* table);
     void setChannelSpread(int channel, double value);
+    // The active voices still playing (not yet finished), as
+    // nextPlayingVoice walks them; on the render thread or behind the
+    // pool's edit gate.
+    int32_t getPlayingVoiceCount() const;
+    // The voices started since the voicer was made (each voice a note's
+    // zone started, whatever became of it); same threads as above.
+    uint32_t getStartedVoiceCount() const { return startedVoices; }
 
     double channelVolumes[kChannels];
+    uint32_t startedVoices = 0;
     double channelPans[kChannels];
     double channelPitchBend[kChannels];
     double channelModWheel[kChannels];

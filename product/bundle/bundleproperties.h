@@ -38,3 +38,14 @@ inline constexpr int32_t kVstSamplerEditMinimumStreamBufferBytes = 4096;
 // read-only: each file's path followed by a NUL, then one more NUL (a list
 // of one NUL when every sample file is open).
 inline constexpr uint32_t kVstSamplerEditProperty_MissingSamples = 64105;
+
+// The voices sounding now, read-only: an int32, the sampler's voices that
+// the last render call left playing (released ones still fading and stolen
+// ones fading out included). A host that renders offline reads it between
+// its render calls to learn the most voices a piece sounds at once.
+inline constexpr uint32_t kVstSamplerEditProperty_SoundingVoices = 64106;
+
+// The voices started since the instrument was initialised, read-only: an
+// int32 (one voice per zone a note starts, stolen ones included). With the
+// voices sounding at most, it tells what a render played.
+inline constexpr uint32_t kVstSamplerEditProperty_StartedVoices = 64107;

@@ -51,7 +51,7 @@ namespace
 
 bool isPrivateProperty(AudioUnitPropertyID id)
 {
-    return id >= kVstSamplerEditProperty_BankFile && id <= kVstSamplerEditProperty_MissingSamples;
+    return id >= kVstSamplerEditProperty_BankFile && id <= kVstSamplerEditProperty_StartedVoices;
 }
 
 // The private properties live in global scope, element 0.
@@ -71,7 +71,8 @@ OSStatus VstSamplerEdit::SetProperty(AudioUnitPropertyID id, AudioUnitScope scop
         return Vellor::SetProperty(id, scope, element, data, dataSize);
     if (const OSStatus address = checkPrivateAddress(scope, element); address != noErr)
         return address;
-    if (id == kVstSamplerEditProperty_MissingSamples)
+    if (id == kVstSamplerEditProperty_MissingSamples || id == kVstSamplerEditProperty_SoundingVoices ||
+        id == kVstSamplerEditProperty_StartedVoices)
         return kAudioUnitErr_PropertyNotWritable;
     if (id == kVstSamplerEditProperty_ProcessLevel || id == kVstSamplerEditProperty_MinimumStreamBuffers)
         return setNumberProperty(id, data, dataSize);
@@ -138,6 +139,12 @@ OSStatus VstSamplerEdit::GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope 
         return Vellor::GetPropertyInfo(id, scope, element, dataSize, writable);
     if (const OSStatus address = checkPrivateAddress(scope, element); address != noErr)
         return address;
+    if (id == kVstSamplerEditProperty_SoundingVoices || id == kVstSamplerEditProperty_StartedVoices)
+    {
+        dataSize = uint32_t(sizeof(int32_t));
+        writable = false;
+        return noErr;
+    }
     if (id != kVstSamplerEditProperty_MissingSamples)
     {
         dataSize = id == kVstSamplerEditProperty_ProcessLevel || id == kVstSamplerEditProperty_MinimumStreamBuffers
@@ -157,6 +164,22 @@ OSStatus VstSamplerEdit::GetProperty(AudioUnitPropertyID id, AudioUnitScope scop
         return Vellor::GetProperty(id, scope, element, data);
     if (const OSStatus address = checkPrivateAddress(scope, element); address != noErr)
         return address;
+    if (id == kVstSamplerEditProperty_SoundingVoices || id == kVstSamplerEditProperty_StartedVoices)
+    {
+        VstSamplerVoices* pool = getVoices();
+        if (!pool)
+            return kAudioUnitErr_Uninitialized;
+        int32_t count = 0;
+        {
+            // The voice lists are the render thread's: they hold still
+            // behind the edit gate.
+            ZoneEditGuard gate(*pool);
+            count = id == kVstSamplerEditProperty_SoundingVoices ? pool->getPlayingVoiceCount()
+                                                                 : int32_t(pool->getStartedVoiceCount());
+        }
+        std::memcpy(data, &count, sizeof count);
+        return noErr;
+    }
     if (id != kVstSamplerEditProperty_MissingSamples)
         return kAudioUnitErr_InvalidProperty;
     // The list cannot change between the size asked for and this call: both

@@ -196,12 +196,18 @@ bool VellorEditor::setUpEditor()
     setUpPiano();
     takeKeptState();
     // The sound the piano loaded before its editor existed takes the voice
-    // count the options page shows, as every later load does (the sound
-    // manager announces it), so that "voicesAmount" counts the sound that
-    // plays instead of showing 0.
+    // count of the sound's mode, as every later load does (the sound manager
+    // announces it): the options page's value had no sound to follow yet,
+    // and its voice table is what limits the notes sounding. Announced even
+    // when the value does not change, so that "voicesAmount" counts the
+    // sound that plays instead of showing 0.
     if (VlOptionsEditor* options = getOptionsPage())
         if (UValue* voice = options->getValue("voice"))
+        {
+            if (VlSoundManager* sound = getSoundManager())
+                voice->setValue(sound->getSoundParams(sound->getMode()).voiceCount);
             voice->notifyController();
+        }
     return true;
 }
 

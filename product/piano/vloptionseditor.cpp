@@ -222,7 +222,8 @@ VlOptionsEditor::VlOptionsEditor(VstSamplerEditor* editor) : VsOptionsEditorCont
         streaming->setNormalized(0.5f);
     }
 
-    addIntDefValue(8, 128, 16, this, kVoiceTag, "voice");
+    // The voice count starts at its default until a sound announces its own.
+    addIntDefValue(8, 128, 16, this, kVoiceTag, "voice")->setValue(16);
     addIntValue(0, 4096, nullptr, 0, "voicesAmount");
     UValue* channel = addValue(new VlMidiChannelValue, this, kMidiChannelTag, "midiChannel");
     int32_t storedChannel = 0;

@@ -102,6 +102,7 @@ const char* hostUsage()
            "  --format FORMAT     pcm16, pcm24 or float32 (default pcm24)\n"
            "  --tail SECONDS      audio kept after the last event, 0 to 600 (default 2)\n"
            "  --quiet             no progress bar and no notices of the engine\n"
+           "  --stats             print the most voices sounding at once and the voices started\n"
            "  --help              show this text and exit\n"
            "  --version           show the version and exit\n";
 }
@@ -134,14 +135,17 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
             value = argument.substr(equals + 1);
             hasValue = true;
         }
-        if (name == "--help" || name == "--version" || name == "--quiet")
+        if (name == "--help" || name == "--version" || name == "--quiet" || name == "--stats")
         {
             if (hasValue)
             {
                 error = "option " + name + " takes no value";
                 return false;
             }
-            (name == "--help" ? options.help : name == "--version" ? options.version : options.quiet) = true;
+            (name == "--help"      ? options.help
+             : name == "--version" ? options.version
+             : name == "--quiet"   ? options.quiet
+                                   : options.stats) = true;
             continue;
         }
         static const char* const kValued[] = {"--bundle",  "--rate",   "--block", "--bank", "--program",

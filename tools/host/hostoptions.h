@@ -33,6 +33,9 @@ struct HostOptions
     WaveSampleFormat format = WaveSampleFormat::kPcm24;
     double tail = kDefaultTail;
     bool quiet = false;
+    // --stats: after the render, one line with the most voices that
+    // sounded at once (printed under --quiet too).
+    bool stats = false;
     bool help = false;
     bool version = false;
     std::string input;

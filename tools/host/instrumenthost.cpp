@@ -664,6 +664,8 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
         }
     } progressEnd{progress};
 
+    // --stats: the voices sounding after each render call, at most.
+    int32_t mostVoices = 0;
     size_t nextEvent = 0;
     for (int64_t frame = 0; frame < totalFrames;)
     {
@@ -705,6 +707,20 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
             error = bundleFolder + ": the instrument failed to render" + statusText(status);
             return HostResult::kFailed;
         }
+        if (options.stats)
+        {
+            int32_t sounding = 0;
+            uint32_t size = sizeof sounding;
+            status = AudioUnitGetProperty(unit, kVstSamplerEditProperty_SoundingVoices, kAudioUnitScope_Global, 0,
+                                          &sounding, &size);
+            if (status != noErr)
+            {
+                writer.abort();
+                error = bundleFolder + ": the instrument does not count its voices" + statusText(status);
+                return HostResult::kFailed;
+            }
+            mostVoices = std::max(mostVoices, sounding);
+        }
         if (!writer.write(channels, frames))
         {
             error = (toStandardOutput ? std::string("standard output") : options.output) + ": " + writer.failure();
@@ -725,12 +741,25 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
         error = (toStandardOutput ? std::string("standard output") : options.output) + ": " + what;
         return HostResult::kFailed;
     }
+    if (options.stats)
+    {
+        if (progressEnd.hook)
+            progressEnd.hook->end();
+        progressEnd.hook = nullptr;
+        int32_t started = 0;
+        uint32_t size = sizeof started;
+        if (AudioUnitGetProperty(unit, kVstSamplerEditProperty_StartedVoices, kAudioUnitScope_Global, 0, &started,
+                                 &size) != noErr)
+            started = 0;
+        std::fprintf(stderr, "orvelune-host: %s: at most %d voices sounding at once, %d started\n",
+                     options.output.c_str(), int(mostVoices), int(started));
+    }
     // Clipping changes what was rendered: one line says how much, after
     // the progress bar has gone.
     if (writer.getClippedCount() > 0 && !options.quiet)
     {
-        if (progress)
-            progress->end();
+        if (progressEnd.hook)
+            progressEnd.hook->end();
         progressEnd.hook = nullptr;
         std::fprintf(stderr, "orvelune-host: warning: %s: %llu samples clipped, peak %+.1f dBFS\n",
                      options.output.c_str(), static_cast<unsigned long long>(writer.getClippedCount()),

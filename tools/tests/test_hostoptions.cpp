@@ -33,12 +33,13 @@ TEST(HostOptions, DefaultsAndEveryOption)
     EXPECT_DOUBLE_EQ(options.tail, 2.0);
     EXPECT_TRUE(options.bundle.empty());
     EXPECT_FALSE(options.quiet);
+    EXPECT_FALSE(options.stats);
     EXPECT_EQ(options.soundModel, -1);
     EXPECT_EQ(options.soundCharacter, -1);
 
     ASSERT_TRUE(
         parse({"--bundle", "B", "--rate=48000", "--block", "64", "--bank", "x.fxb", "--program=y.fxp", "--regions",
-               "z.xml", "--format", "float32", "--tail", "0.25", "--quiet", "--", "-in.mid", "out.wav"},
+               "z.xml", "--format", "float32", "--tail", "0.25", "--quiet", "--stats", "--", "-in.mid", "out.wav"},
               options, error))
         << error;
     EXPECT_EQ(options.bundle, "B");
@@ -50,6 +51,7 @@ TEST(HostOptions, DefaultsAndEveryOption)
     EXPECT_EQ(options.format, WaveSampleFormat::kFloat32);
     EXPECT_DOUBLE_EQ(options.tail, 0.25);
     EXPECT_TRUE(options.quiet);
+    EXPECT_TRUE(options.stats);
     EXPECT_EQ(options.input, "-in.mid");
 
     // --sound: model 1 or 2 and a character name in any case.
@@ -92,6 +94,7 @@ TEST(HostOptions, RefusesUsageErrors)
         {{"--tail", "601", "in.mid", "out.wav"}, "--tail"},
         {{"--bundle=", "in.mid", "out.wav"}, "--bundle"},
         {{"--quiet=yes", "in.mid", "out.wav"}, "takes no value"},
+        {{"--stats=1", "in.mid", "out.wav"}, "takes no value"},
         {{"--sound", "3/Natural", "in.mid", "out.wav"}, "--sound"},
         {{"--sound", "0/Natural", "in.mid", "out.wav"}, "--sound"},
         {{"--sound", "1/Warm", "in.mid", "out.wav"}, "--sound"},

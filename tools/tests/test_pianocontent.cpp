@@ -1026,3 +1026,117 @@ TEST(PianoThroughBundle, SoundOptionPlaysEachModelAndCharacter)
             EXPECT_TRUE(heard.emplace(output, sound).second) << "sounds like " << heard[output];
         }
 }
+
+namespace
+{
+
+// A piano bank file whose state holds the default sound (the second model's
+// first character) and the voice count of its normal mode, as the piano
+// saves them.
+void writeVoiceBank(const std::string& path, int32_t voices)
+{
+    const std::string state = "<OrvelunePreset>\r   <member name=\"SoundSettings\">\r"
+                              "      <int name=\"currentModel\" value=\"1\"/>\r"
+                              "      <int name=\"currentCharacter\" value=\"0\"/>\r"
+                              "      <member name=\"normalMode\">\r"
+                              "         <int name=\"voice\" value=\"" +
+                              std::to_string(voices) +
+                              "\"/>\r"
+                              "      </member>\r   </member>\r</OrvelunePreset>\r";
+    std::string bytes;
+    auto put = [&bytes](uint32_t value)
+    {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.push_back(char(value >> shift));
+    };
+    // The bank header: its tag and size, the kind, version, the
+    // instrument's id, one program; 128 reserved bytes; the state as chunk.
+    bytes += "CcnK";
+    put(uint32_t(152 + state.size()));
+    bytes += "FBCh";
+    put(1);
+    bytes += "QtNi";
+    put(1);
+    put(1);
+    bytes.append(128, '\0');
+    put(uint32_t(state.size()));
+    std::ofstream(path, std::ios::binary) << bytes << state;
+}
+
+}  // namespace
+
+TEST(PianoThroughBundle, HeldChordsSoundEveryNoteUpToTheVoiceCount)
+{
+    orvtest::TempFolder folder;
+    // Keys struck 0.1 s apart with the pedal down, all held to 4 s: each
+    // chord of the first n keys against the sum of its notes played alone.
+    const int32_t keys[] = {36, 40, 43, 48, 52, 55, 60, 64, 67, 72, 76, 79, 84, 88, 91, 96, 100, 103, 108, 31};
+    auto notes = [&](size_t first, size_t count)
+    {
+        std::vector<TimedMessage> messages = {controller(0, 64, 127), controller(5000, 64, 0)};
+        for (size_t i = first; i < first + count; ++i)
+            messages.insert(messages.end(), {noteOn(int32_t(i) * 100, keys[i], 90), noteOff(4000, keys[i])});
+        return messages;
+    };
+    std::vector<Stereo> alone;
+    for (size_t i = 0; i < std::size(keys); ++i)
+        alone.push_back(renderPiano(folder, "alone" + std::to_string(i), notes(i, 1)));
+    const std::string bank = folder.at("voices32.fxb");
+    writeVoiceBank(bank, 32);
+    const struct
+    {
+        size_t count;
+        int32_t voices;  // 0: the piano's default, 16
+        bool stolen;
+    } cases[] = {{9, 0, false}, {16, 0, false}, {17, 0, true}, {20, 0, true}, {20, 32, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.count) + " notes, voice option " + std::to_string(c.voices));
+        const std::string midi = folder.at("chord.mid");
+        const std::string wave = folder.at("chord.wav");
+        writeMidi(midi, notes(0, c.count));
+        std::vector<std::string> arguments = {"--quiet", "--stats", "--format", "float32",
+                                              "--tail",  "1",       "--bundle", ORV_PLUGIN_BUNDLE};
+        if (c.voices > 0)
+            arguments.insert(arguments.end(), {"--bank", bank});
+        arguments.insert(arguments.end(), {midi, wave});
+        const hosttest::Outcome outcome = hosttest::run(ORV_HOST_PROGRAM, arguments);
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        const Stereo chord = readFloatWave(wave);
+        ASSERT_EQ(chord.left.size(), alone.front().left.size());
+        // The largest difference from the sum of the notes before and from
+        // the onset of the first note past the default limit.
+        const size_t onset = frameAt(1.6);
+        double before = 0, after = 0;
+        for (size_t f = 0; f < chord.left.size(); ++f)
+        {
+            double left = 0, right = 0;
+            for (size_t i = 0; i < c.count; ++i)
+                left += alone[i].left[f], right += alone[i].right[f];
+            const double difference = std::max(std::fabs(chord.left[f] - left), std::fabs(chord.right[f] - right));
+            double& worst = f < onset ? before : after;
+            worst = std::max(worst, difference);
+        }
+        EXPECT_LT(before, 1e-5);
+        if (c.stolen)
+            EXPECT_GT(after, 1e-3) << "a note past the limit steals a sounding one";
+        else
+            EXPECT_LT(after, 1e-5);
+        // Every note sounds at once when none is stolen; a stolen voice
+        // counts until it has faded.
+        const std::string line = "orvelune-host: " + wave + ": at most ";
+        const size_t at = outcome.err.find(line);
+        ASSERT_NE(at, std::string::npos) << outcome.err;
+        const int32_t most = std::atoi(outcome.err.c_str() + at + line.size());
+        if (c.stolen)
+        {
+            EXPECT_GE(most, 16);
+            EXPECT_LE(most, 17);
+        }
+        else
+            EXPECT_EQ(most, int32_t(c.count));
+        // Every note starts one voice, stolen or not.
+        const std::string started = ", " + std::to_string(c.count) + " started\n";
+        EXPECT_NE(outcome.err.find(started, at), std::string::npos) << outcome.err;
+    }
+}

@@ -193,6 +193,10 @@ TEST_F(ComponentEntriesTest, TheLevelAndBufferPropertiesTakeOnlyTheirValues)
          kAudioUnitErr_InvalidPropertyValue, 0},
         {kVstSamplerEditProperty_MissingSamples, kAudioUnitScope_Global, 0, 0, nullptr, 4,
          kAudioUnitErr_PropertyNotWritable, 0},
+        {kVstSamplerEditProperty_SoundingVoices, kAudioUnitScope_Global, 0, 0, nullptr, 4,
+         kAudioUnitErr_PropertyNotWritable, 0},
+        {kVstSamplerEditProperty_StartedVoices, kAudioUnitScope_Global, 0, 0, nullptr, 4,
+         kAudioUnitErr_PropertyNotWritable, 0},
     };
     for (const Case& c : cases)
     {
@@ -222,5 +226,22 @@ TEST_F(ComponentEntriesTest, TheLevelAndBufferPropertiesTakeOnlyTheirValues)
         noErr);
     EXPECT_EQ(size, 1u);
     EXPECT_EQ(list[0], 0);
+
+    // No note played: no voice sounds.
+    ASSERT_EQ(AudioUnitGetPropertyInfo(unit, kVstSamplerEditProperty_SoundingVoices, kAudioUnitScope_Global, 0, &size,
+                                       &writable),
+              noErr);
+    EXPECT_FALSE(writable);
+    ASSERT_EQ(size, sizeof(int32_t));
+    int32_t sounding = -1;
+    EXPECT_EQ(
+        AudioUnitGetProperty(unit, kVstSamplerEditProperty_SoundingVoices, kAudioUnitScope_Global, 0, &sounding, &size),
+        noErr);
+    EXPECT_EQ(sounding, 0);
+    int32_t started = -1;
+    EXPECT_EQ(
+        AudioUnitGetProperty(unit, kVstSamplerEditProperty_StartedVoices, kAudioUnitScope_Global, 0, &started, &size),
+        noErr);
+    EXPECT_EQ(started, 0);
     EXPECT_EQ(CloseComponent(unit), noErr);
 }

@@ -66,6 +66,7 @@
 #include "product/piano/velloreditor.h"
 #include "product/piano/vlambienceeditor.h"
 #include "product/piano/vloptionseditor.h"
+#include "product/piano/vlpianosound.h"
 #include "product/piano/vlsoundmanager.h"
 #include "product/presets/presettable.h"
 #include "product/tests/piano/hostedvellor.h"
@@ -341,6 +342,40 @@ TEST_F(VellorEditorTest, TheStateHoldsTheThreeControllersAndComesBackThroughTheC
     ASSERT_TRUE(shown->open(static_cast<void*>(hostWindow())));
     EXPECT_EQ(optionValue(*shown, "midiChannel")->getValue(), 5);
     shown->close();
+}
+
+TEST_F(VellorEditorTest, TheEditorSetUpAfterTheSoundLoadedTakesTheSoundsVoiceCount)
+{
+    ASSERT_NO_FATAL_FAILURE(mountContent());
+    // The piano loads the sound of a state given before its first
+    // initialisation, then sets its editor up: the options page takes the
+    // sound's voice count (the default 16, or the state's), and the notes
+    // are limited to it.
+    for (int32_t voices : {0, 32, 8, 128})
+    {
+        SCOPED_TRACE(voices);
+        std::string state = "<OrvelunePreset>\n <member name=\"SoundSettings\">\n"
+                            "  <int name=\"currentModel\" value=\"0\"/>\n"
+                            "  <int name=\"currentCharacter\" value=\"0\"/>\n";
+        if (voices > 0)
+            state += "  <member name=\"normalMode\">\n   <int name=\"voice\" value=\"" + std::to_string(voices) +
+                     "\"/>\n  </member>\n";
+        state += " </member>\n</OrvelunePreset>\n";
+        pianos.push_back(std::make_unique<HostedPianoEdit>());
+        HostedPianoEdit* piano = pianos.back().get();
+        EXPECT_EQ(piano->setStateChunk(state.data(), int32_t(state.size()), false), 1);
+        pianotest::setHostFormat(*piano, 48000.0f, kEditorBlock);
+        testing::internal::CaptureStderr();
+        piano->onInitialize();
+        testing::internal::GetCapturedStderr();
+        VellorEditor* editor = piano->getPianoEditor();
+        ASSERT_TRUE(editor->isSetUp());
+        const int32_t expected = voices > 0 ? voices : 16;
+        EXPECT_EQ(optionValue(*editor, "voice")->getValue(), expected);
+        const VstSample* zone = piano::findNotesProgram(*piano)->getFirstSample(true);
+        ASSERT_NE(zone, nullptr);
+        EXPECT_EQ(zone->getVoiceCount(), expected) << "the group the notes start in";
+    }
 }
 
 TEST_F(VellorEditorTest, PianoCommandsSetTheChannelAndExportModeAndTheMenuShowsThem)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <iterator>
 #include <limits>
@@ -482,6 +483,58 @@ TEST(SamplerVoices, HeldEditGateSilencesTheBlockAndKeepsItsEvents)
     e.voices->render(nullptr, outputs, 256);
     EXPECT_TRUE(e.voices->activeHead->releasing);
     EXPECT_EQ(recordedFrames, 512);
+}
+
+TEST(SamplerVoices, VoiceCountsReadBehindTheEditGateBesideRenderedBlocks)
+{
+    // A host reads the voice counts on its own thread, behind the edit
+    // gate, while blocks render: each read sees whole starts, the started
+    // count only grows, and in the end it holds every note.
+    orvtest::TempFolder folder;
+    writeWave(folder.at("a.wav"), 40000, 1);
+    Program p;
+    for (int key = 60; key < 64; ++key)
+        ASSERT_TRUE(p.add(key, key, folder.at("a.wav"))->openSampleFile(false));
+    constexpr int kVoices = 16;
+    Engine e(p.pool.get(), kVoices);
+    e.voices->setChannelPatch(false, p.program.get(), true);
+    constexpr int kNotes = 300;
+    std::atomic<bool> done{false};
+    std::thread audio(
+        [&]
+        {
+            std::vector<float> left(64), right(64);
+            float* outputs[2] = {left.data(), right.data()};
+            for (int i = 0; i < kNotes; ++i)
+            {
+                const uint8_t key = uint8_t(60 + i % 4);
+                e.send({Engine::event(0x90, key, 100)});
+                e.voices->render(nullptr, outputs, 64);
+                if (i % 3 == 0)
+                    e.send({Engine::event(0x80, key, 0)});
+            }
+            // Events kept by a block that found the gate held play in the next.
+            for (int i = 0; i < 4; ++i)
+                e.voices->render(nullptr, outputs, 64);
+            done = true;
+        });
+    uint32_t last = 0;
+    int reads = 0;
+    while (!done)
+    {
+        {
+            ZoneEditGuard gate(*e.voices);
+            const uint32_t started = e.voices->getStartedVoiceCount();
+            EXPECT_GE(started, last);
+            last = started;
+            EXPECT_LE(e.voices->getPlayingVoiceCount(), kVoices);
+            ++reads;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    audio.join();
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(e.voices->getStartedVoiceCount(), uint32_t(kNotes));
 }
 
 TEST(SamplerVoices, TheAntiDenormalSignFollowsTheVoicesTimeWhateverTheCalls)

@@ -18,7 +18,7 @@ jobs=${ORV_JOBS:-$(nproc)}
 build="$root/build/test"
 [ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE=ON \
     -DORV_BUILD_TESTS=ON >/dev/null
-cmake --build "$build" -j "$jobs" --target orvelune-views orvelune_views_tests orv_instrument_tests
+cmake --build "$build" -j "$jobs" --target orvelune-views orvelune_views_tests orv_instrument_tests orv_ui_tests
 
 "$build/tools/orvelune-views" "$root/snapshots" >/dev/null
 # The test programs that hold picture checks; only their picture tests run.
@@ -26,11 +26,21 @@ export ORV_UPDATE_SNAPSHOTS=1
 (cd "$build/tools" && ./orvelune_views_tests --gtest_filter='ViewPicturesTest.EveryView*')
 # Each test in a process of its own: some draw with the main scheme's fonts,
 # which tests before them in a shared process change.
-tests=$(grep -rl 'testsupport::matchesSnapshot' product/tests editor/tests browser/tests |
-    xargs sed -n 's/^TEST\(_F\)\?(\([A-Za-z0-9_]*\), *\([A-Za-z0-9_]*\)).*/\2.\3/p;/matchesSnapshot/p' |
-    awk '/^[A-Za-z0-9_]*\.[A-Za-z0-9_]*$/ {last = $0; next} /matchesSnapshot/ && last != "" {print last; last = ""}' |
-    sort -u)
-for test in $tests; do
-    (cd "$build" && ./orv_instrument_tests --gtest_filter="$test" >/dev/null) || { echo "update-snapshots: $test failed" >&2; exit 1; }
+# The tests of the given folders that hold a picture check, as Suite.Name.
+pictureTests() {
+    grep -rl 'testsupport::matchesSnapshot' "$@" |
+        xargs sed -n 's/^TEST\(_F\)\?(\([A-Za-z0-9_]*\), *\([A-Za-z0-9_]*\)).*/\2.\3/p;/matchesSnapshot/p' |
+        awk '/^[A-Za-z0-9_]*\.[A-Za-z0-9_]*$/ {last = $0; next} /matchesSnapshot/ && last != "" {print last; last = ""}' |
+        sort -u
+}
+for program in orv_instrument_tests orv_ui_tests; do
+    case $program in
+    orv_instrument_tests) folders=(product/tests editor/tests browser/tests) ;;
+    orv_ui_tests) folders=(gui/tests appframework/tests) ;;
+    esac
+    for test in $(pictureTests "${folders[@]}"); do
+        (cd "$build" && "./$program" --gtest_filter="$test" >/dev/null) ||
+            { echo "update-snapshots: $test failed" >&2; exit 1; }
+    done
 done
 git status --short snapshots/

@@ -2,13 +2,12 @@
 // typed into the key input and assigned shows in the "Keys" cell the
 // command tree view paints, the storage filter changes the tree view's
 // columns and lines, "ok" closes the dialog and writes "Key Commands", and
-// the window is kept as a picture.
+// the window matches its committed picture (snapshots/keycommandeditor.png).
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "appframework/commandeditor/gcommandeditcontroller.h"
@@ -33,6 +32,7 @@
 #include "gui/windows/udesktop.h"
 #include "platform/windows/platformwindow.h"
 #include "testsupport/drawing/recordingdrawdevice.h"
+#include "testsupport/drawing/snapshotcheck.h"
 
 namespace
 {
@@ -141,8 +141,8 @@ TEST_F(KeyCommandDialogTest, TheManagerOpensTheSkinEditorWhoseOkSavesTheAssigned
 
            dialog->setDeferDrawing(false);
            dialog->redraw();
-           std::filesystem::create_directories("snapshots");
-           picture = dialog->getNativeWindow()->writePng("snapshots/keycommandeditor.png");
+           picture = testsupport::matchesSnapshot("keycommandeditor", [&](const char* path)
+                                                  { return dialog->getNativeWindow()->writePng(path); });
 
            edit->getValues().getValue("ok")->setValueAndNotify(1);
        });

@@ -2,12 +2,11 @@
 // with the menus following the last key, the category and command lists,
 // macro steps added after the selected step or at the end, the alert texts,
 // the list dialog's remembered columns, and the dialog run by the manager
-// when the skin has no template (snapshot in snapshots/keycommands.png).
+// when the skin has no template (compared with snapshots/keycommands.png).
 
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -48,6 +47,7 @@
 #include "gui/windows/udesktop.h"
 #include "platform/dialogs/platformalerts.h"
 #include "platform/windows/platformwindow.h"
+#include "testsupport/drawing/snapshotcheck.h"
 
 namespace
 {
@@ -433,8 +433,8 @@ TEST_F(CommandEditorTest, WithoutTheSkinTemplateTheManagerRunsTheCodeBuiltEditor
            seen->setDeferDrawing(false);
            seen->invalidate();
            seen->redraw();
-           std::filesystem::create_directories("snapshots");
-           EXPECT_TRUE(seen->getNativeWindow()->writePng("snapshots/keycommands.png"));
+           EXPECT_TRUE(testsupport::matchesSnapshot("keycommands", [&](const char* path)
+                                                    { return seen->getNativeWindow()->writePng(path); }));
            // Escape closes without saving; the selection is remembered.
            seen->onKeyDown(UKeyCode(27, UModalDialog::kEscapeKey, 0));
        });

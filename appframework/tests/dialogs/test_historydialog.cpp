@@ -2,11 +2,10 @@
 // recording device; the line moved by keys and by a scripted drag, undoing
 // and redoing exactly the rows it passes; a busy processor; the dialog
 // opened by the processor by class name, closed by the history command and
-// by OK; and a snapshot for people in snapshots/history.png.
+// by OK; and its picture compared with snapshots/history.png.
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -29,6 +28,7 @@
 #include "gui/windows/udesktop.h"
 #include "platform/windows/platformwindow.h"
 #include "testsupport/drawing/recordingdrawdevice.h"
+#include "testsupport/drawing/snapshotcheck.h"
 
 namespace
 {
@@ -292,11 +292,11 @@ TEST_F(HistoryDialogTest, TheProcessorOpensTheDialogByNameAndTheHistoryCommandOr
                EXPECT_EQ(defOf(seen).getPosition(), 0);
                if (c.byCommand)
                {
-                   std::filesystem::create_directories("snapshots");
                    seen->setDeferDrawing(false);
                    seen->invalidate();
                    seen->redraw();
-                   EXPECT_TRUE(seen->getNativeWindow()->writePng("snapshots/history.png"));
+                   EXPECT_TRUE(testsupport::matchesSnapshot("history", [&](const char* path)
+                                                            { return seen->getNativeWindow()->writePng(path); }));
                    // Another command is not taken.
                    CmRef<GAction> other = CmRef<GAction>::adopt(new GAction("Edit", "Undo"));
                    CmRef<FMessage> notOurs = CmRef<FMessage>::adopt(new FMessage("Interpret"));

@@ -2,13 +2,12 @@
 // view, the toolbar above the unit's frame, the size limits, the toolbar's
 // tool buttons with their option menu, the tool pop-up and the right click
 // that opens it, and the context menu filled from the menu bar. The edit
-// window with its toolbar is written to snapshots/editwindow.png.
+// window with its toolbar is compared with snapshots/editwindow.png.
 
 #include <gtest/gtest.h>
 
 #include <cairo.h>
 
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -39,6 +38,7 @@
 #include "gui/windows/udocwindow.h"
 #include "gui/windows/uwindowplane.h"
 #include "platform/windows/platformwindow.h"
+#include "testsupport/drawing/snapshotcheck.h"
 
 using namespace editingtest;
 
@@ -587,7 +587,7 @@ TEST_F(SkinnedEditingTest, AnEditWindowWithItsToolbarSnapshot)
     cmCast<GToolButton>(group->getControlAt(1))->onMouseDown(FTypes::Point(2, 2));
     EXPECT_EQ(setup.controller->getToolIndex(), 1);
     window->redraw();
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(window->getNativeWindow()->writePng("snapshots/editwindow.png"));
+    EXPECT_TRUE(testsupport::matchesSnapshot("editwindow", [&](const char* path)
+                                             { return window->getNativeWindow()->writePng(path); }));
     window->dispose();
 }

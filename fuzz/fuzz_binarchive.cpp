@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
+#include "base/attributes/fattributes.h"
 #include "fuzz/fuzzinput.h"
 #include "io/archives/fbinarchive.h"
 #include "io/archives/fnewarchive.h"
-#include "base/attributes/fattributes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <string>
 
+#include "base/attributes/fattributes.h"
+#include "fuzz/fuzzinput.h"
+#include "io/archives/fxmlarchive.h"
 #include "io/settings/defaults/applicationname.h"
 #include "io/settings/defaults/fdefaultpool.h"
 #include "io/settings/defaults/fdefaults.h"
-#include "fuzz/fuzzinput.h"
-#include "io/archives/fxmlarchive.h"
-#include "base/attributes/fattributes.h"
 #include "platform/files/platformfolders.h"
 
 namespace

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
+#include "fuzz/fuzzinput.h"
 #include "gui/commands/gcommandmanager.h"
 #include "gui/commands/keyfiles/gkeycommandfiles.h"
-#include "fuzz/fuzzinput.h"
 #include "io/archives/fnewarchive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "io/settings/defaults/fdefaults.h"
 #include "engine/presets/ipresetrestorecallback.h"
 #include "fuzz/fuzzinput.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "product/piano/vlambiencepreset.h"
 #include "product/piano/vloptionseditor.h"
 

@@ -4,13 +4,13 @@
 
 #include <cstdint>
 
-#include "io/settings/presets/fpreset.h"
-#include "io/settings/presets/fpresetlist.h"
+#include "base/attributes/fattributes.h"
 #include "fuzz/fuzzinput.h"
 #include "io/archives/fnewarchive.h"
 #include "io/archives/fsimplearchive.h"
 #include "io/archives/fxmlarchive.h"
-#include "base/attributes/fattributes.h"
+#include "io/settings/presets/fpreset.h"
+#include "io/settings/presets/fpresetlist.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

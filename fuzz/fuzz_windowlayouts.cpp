@@ -6,12 +6,12 @@
 
 #include <cstdint>
 
+#include "base/attributes/fattributes.h"
 #include "fuzz/fuzzinput.h"
 #include "gui/windowmanager/uwindowlayout.h"
 #include "gui/windowmanager/uwindowmanager.h"
 #include "io/archives/fnewarchive.h"
 #include "io/archives/fxmlarchive.h"
-#include "base/attributes/fattributes.h"
 
 namespace
 {

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
+#include "base/attributes/fattributes.h"
 #include "fuzz/fuzzinput.h"
 #include "io/archives/fxmlarchive.h"
-#include "base/attributes/fattributes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "base/text/cmstring.h"
 #include "gui/commands/commandtext.h"
 #include "gui/commands/gaction.h"
 #include "gui/commands/gactionprocessor.h"
-#include "base/text/cmstring.h"
 #include "gui/drawing/udrawdevice.h"
 #include "gui/drawing/upen.h"
 #include "gui/tables/umatrixview.h"

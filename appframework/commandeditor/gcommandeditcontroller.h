@@ -24,11 +24,11 @@
 #include "appframework/commandeditor/gcommandtreeviewadapter.h"
 #include "appframework/commandeditor/ukeycodeedit.h"
 #include "base/object/cmref.h"
-#include "io/settings/presets/ipresetstorage.h"
 #include "base/text/fstring.h"
 #include "gui/controllers/uvaluecontainer.h"
 #include "gui/dialogs/udialogcontroller.h"
 #include "gui/tables/ustringlist.h"
+#include "io/settings/presets/ipresetstorage.h"
 
 class FAttributes;
 class FNPath;

@@ -2,16 +2,16 @@
 
 #include <memory>
 
-#include "gui/commands/gcommand.h"
-#include "gui/commands/gcommandcategory.h"
-#include "gui/commands/gcommandmanager.h"
-#include "gui/commands/gkeycommand.h"
 #include "appframework/trees/gtree.h"
 #include "appframework/trees/gtreeentry.h"
 #include "appframework/trees/gtreeiterator.h"
 #include "base/containers/cmcontainer.h"
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmcast.h"
+#include "gui/commands/gcommand.h"
+#include "gui/commands/gcommandcategory.h"
+#include "gui/commands/gcommandmanager.h"
+#include "gui/commands/gkeycommand.h"
 #include "gui/drawing/ucolor.h"
 #include "gui/drawing/udrawdevice.h"
 #include "gui/language/utranslator.h"

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "appframework/commandeditor/gmacrocommandlistdef.h"
+#include "base/object/cmcast.h"
 #include "gui/commands/commandtext.h"
 #include "gui/commands/macros/gmacrocommand.h"
-#include "base/object/cmcast.h"
 #include "gui/drawing/udrawdevice.h"
 #include "gui/language/utranslator.h"
 #include "gui/tables/umatrixview.h"

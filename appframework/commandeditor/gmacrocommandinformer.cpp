@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "gui/commands/gcommandcategory.h"
-#include "gui/commands/gcommandmanager.h"
-#include "gui/commands/macros/gmacrocommand.h"
 #include "appframework/trees/gtreeentry.h"
 #include "base/containers/cmcontainer.h"
 #include "base/object/cmcast.h"
+#include "gui/commands/gcommandcategory.h"
+#include "gui/commands/gcommandmanager.h"
+#include "gui/commands/macros/gmacrocommand.h"
 #include "gui/language/utranslator.h"
 #include "gui/tables/ucolumnlist.h"
 

@@ -1,11 +1,11 @@
 #include "appframework/commandeditor/gmacrocommandlistdef.h"
 
 #include "appframework/commandeditor/gcommandeditorview.h"
+#include "base/object/cmcast.h"
 #include "gui/commands/commandtext.h"
 #include "gui/commands/gcommand.h"
 #include "gui/commands/gcommandcategory.h"
 #include "gui/commands/gcommandmanager.h"
-#include "base/object/cmcast.h"
 #include "gui/drawing/udrawdevice.h"
 #include "gui/tables/tabletracking.h"
 #include "gui/tables/umatrixview.h"

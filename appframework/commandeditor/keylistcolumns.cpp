@@ -1,9 +1,9 @@
 #include "appframework/commandeditor/keylistcolumns.h"
 
 #include "base/object/cmcast.h"
+#include "gui/tables/ucolumnlist.h"
 #include "io/settings/defaults/fdefaultpool.h"
 #include "io/settings/defaults/fdefaults.h"
-#include "gui/tables/ucolumnlist.h"
 
 namespace keylistcolumns
 {

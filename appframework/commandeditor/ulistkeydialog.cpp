@@ -3,18 +3,18 @@
 #include "appframework/commandeditor/keylistcolumns.h"
 #include "appframework/commandeditor/pkeywindowdef.h"
 #include "appframework/commandeditor/umatrixkeyview.h"
+#include "base/object/cmcast.h"
 #include "gui/commands/commandtext.h"
 #include "gui/commands/gcommand.h"
 #include "gui/commands/gcommandcategory.h"
 #include "gui/commands/gcommandmanager.h"
 #include "gui/commands/gkeycommand.h"
-#include "base/object/cmcast.h"
-#include "io/settings/defaults/fdefaults.h"
 #include "gui/language/translated.h"
 #include "gui/language/utranslator.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/tables/ucolumnlist.h"
 #include "gui/values/uvalue.h"
+#include "io/settings/defaults/fdefaults.h"
 
 CM_DEFINE_CLASS_RECORD(
     UListKeyDialog, UModalDialog, []() -> CmObject* { return new UListKeyDialog; }, 0)

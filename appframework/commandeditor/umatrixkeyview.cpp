@@ -1,8 +1,8 @@
 #include "appframework/commandeditor/umatrixkeyview.h"
 
-#include "gui/commands/gkeycommand.h"
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmcast.h"
+#include "gui/commands/gkeycommand.h"
 
 CM_DEFINE_CLASS_RECORD(UMatrixKeyView, UMatrixView, nullptr, 0)
 

@@ -4,8 +4,6 @@
 #include <cstring>
 
 #include "appframework/application/iapplicationservices.h"
-#include "gui/commands/gaction.h"
-#include "gui/commands/gactionprocessor.h"
 #include "appframework/editing/geditunitcontroller.h"
 #include "appframework/editing/gtoolpopup.h"
 #include "appframework/editing/messagerouting.h"
@@ -13,17 +11,19 @@
 #include "appframework/preferences/gpreferencemanager.h"
 #include "appframework/tools/gtool.h"
 #include "appframework/viewers/gviewer.h"
+#include "base/attributes/fattributes.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
-#include "io/settings/defaults/fdefaultpool.h"
 #include "base/text/ulanguageinfo.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gactionprocessor.h"
 #include "gui/menus/ucontextmenu.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/shell/uwindowcontroller.h"
 #include "gui/texteditor/utexteditcontroller.h"
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/windows/uwindow.h"
-#include "base/attributes/fattributes.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "platform/events/platforminput.h"
 
 CM_DEFINE_CLASS(GEditController, CmObject)

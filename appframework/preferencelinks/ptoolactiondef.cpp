@@ -1,10 +1,10 @@
 #include "appframework/preferencelinks/ptoolactiondef.h"
 
-#include "gui/preferences/geditmodifiers.h"
 #include "gui/drawing/udrawdevice.h"
 #include "gui/keys/ukeycode.h"
 #include "gui/language/translated.h"
 #include "gui/language/utranslator.h"
+#include "gui/preferences/geditmodifiers.h"
 
 CM_DEFINE_CLASS(PToolActionDef, UMatrixDef)
 

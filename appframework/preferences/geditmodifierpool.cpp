@@ -1,8 +1,8 @@
 #include "appframework/preferences/geditmodifierpool.h"
 
 #include "appframework/preferences/geditmodifierpreference.h"
-#include "gui/preferences/editmodifierlookup.h"
 #include "base/attributes/fattributes.h"
+#include "gui/preferences/editmodifierlookup.h"
 
 CM_DEFINE_CLASS(GEditModifierPool, CmObject)
 

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "gui/preferences/geditmodifiers.h"
 #include "base/object/cmref.h"
+#include "gui/preferences/geditmodifiers.h"
 
 class GEditModifierPool : public CmObject
 {

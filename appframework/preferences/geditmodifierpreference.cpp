@@ -1,12 +1,12 @@
 #include "appframework/preferences/geditmodifierpreference.h"
 
 #include "appframework/preferences/gpreferencemanager.h"
+#include "base/attributes/fattributes.h"
 #include "base/hooks/fterminator.h"
 #include "gui/language/translated.h"
 #include "gui/language/utranslator.h"
 #include "gui/views/uview.h"
 #include "io/archives/fxmlarchive.h"
-#include "base/attributes/fattributes.h"
 
 CM_DEFINE_CLASS(GEditModifierPreference, GPreference)
 

@@ -2,8 +2,8 @@
 
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "io/settings/defaults/fdefaults.h"
 #include "io/paths/fnpath.h"
+#include "io/settings/defaults/fdefaults.h"
 
 CM_DEFINE_CLASS(GPathPreference, GPreference)
 

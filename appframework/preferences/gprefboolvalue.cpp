@@ -1,8 +1,8 @@
 #include "appframework/preferences/gprefboolvalue.h"
 
-#include "io/settings/defaults/fdefaults.h"
-#include "gui/values/uvalue.h"
 #include "base/attributes/fattributes.h"
+#include "gui/values/uvalue.h"
+#include "io/settings/defaults/fdefaults.h"
 
 CM_DEFINE_CLASS(GPrefBoolValue, GPreferenceValue)
 

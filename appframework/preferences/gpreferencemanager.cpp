@@ -3,20 +3,20 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gui/commands/gaction.h"
-#include "gui/commands/gcommandmanager.h"
 #include "appframework/preferences/gpreference.h"
 #include "appframework/preferences/gpreferencevalue.h"
 #include "appframework/trees/gtree.h"
 #include "appframework/trees/gtreeentry.h"
 #include "appframework/trees/gtreeinformerbase.h"
+#include "base/attributes/fattributes.h"
 #include "base/containers/cmcontainer.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
-#include "io/settings/defaults/fdefaultpool.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gcommandmanager.h"
 #include "gui/language/utranslator.h"
 #include "gui/values/uvalue.h"
-#include "base/attributes/fattributes.h"
+#include "io/settings/defaults/fdefaultpool.h"
 
 namespace
 {

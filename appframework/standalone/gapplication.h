@@ -20,9 +20,9 @@
 #include <cstdint>
 
 #include "appframework/application/iapplicationservices.h"
-#include "gui/commands/gapplicationhook.h"
 #include "base/containers/lists/cmlinkedlist.h"
 #include "gui/application/uapplication.h"
+#include "gui/commands/gapplicationhook.h"
 
 class FFileType;
 class FNPath;

@@ -7,17 +7,17 @@
 #include <string>
 
 #include "appframework/standalone/gapplication.h"
-#include "gui/language/translatedformat.h"
 #include "appframework/standalone/usageprofile.h"
 #include "appframework/standalone/usageprofiler.h"
+#include "base/filetypes/ffiletype.h"
 #include "base/object/cmcast.h"
 #include "base/text/ftypesstring.h"
 #include "base/text/textof.h"
 #include "gui/alerts/ualert.h"
+#include "gui/language/translatedformat.h"
 #include "gui/links/ghtmlbrowser.h"
 #include "io/archives/fxmlarchive.h"
 #include "io/filesystem/ffilesystem.h"
-#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 
 namespace

@@ -7,7 +7,6 @@
 
 #include "appframework/standalone/gapplication.h"
 #include "appframework/standalone/grecentdocumentpaths.h"
-#include "gui/language/translatedformat.h"
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"
@@ -15,6 +14,7 @@
 #include "gui/controls/ucontrol.h"
 #include "gui/fonts/ufont.h"
 #include "gui/keys/ukeycode.h"
+#include "gui/language/translatedformat.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/tables/ustringlist.h"

@@ -1,13 +1,13 @@
 #include "appframework/standalone/grecentdocumentpaths.h"
 
 #include "appframework/standalone/gapplication.h"
+#include "base/attributes/fattributes.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "base/attributes/fattributes.h"
+#include "base/streams/farchive.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/paths/fnpath.h"
-#include "base/streams/farchive.h"
 
 CM_DEFINE_CLASS(GRecentDocumentPaths, CmObject)
 

@@ -3,11 +3,11 @@
 #include <cstdint>
 
 #include "appframework/standalone/usageprofile.h"
+#include "base/attributes/fattributes.h"
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "gui/application/uapplication.h"
-#include "base/attributes/fattributes.h"
 
 CM_DEFINE_CLASS_RECORD(UsageProfiler, CmObject, nullptr, 0)
 

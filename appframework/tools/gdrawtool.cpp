@@ -1,9 +1,9 @@
 #include "appframework/tools/gdrawtool.h"
 
-#include "gui/preferences/crosshairsettings.h"
 #include "appframework/tools/gcrosshaircursormaniphook.h"
 #include "appframework/tools/gdirectmanipulator.h"
 #include "base/text/ulanguageinfo.h"
+#include "gui/preferences/crosshairsettings.h"
 
 CM_DEFINE_CLASS(GDrawTool, GTool)
 

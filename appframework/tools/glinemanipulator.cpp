@@ -1,7 +1,7 @@
 #include "appframework/tools/glinemanipulator.h"
 
-#include "gui/commands/gaction.h"
 #include "base/object/cmref.h"
+#include "gui/commands/gaction.h"
 #include "gui/overlays/urubberband.h"
 #include "gui/views/uview.h"
 

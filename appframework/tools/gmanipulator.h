@@ -21,12 +21,12 @@
 #include <initializer_list>
 
 #include "appframework/tools/ginterpreter.h"
+#include "base/attributes/fattributelist.h"
 #include "base/containers/arrays/cmarray.h"
 #include "base/object/cmobject.h"
 #include "gui/geometry/upoint.h"
 #include "gui/geometry/urect.h"
 #include "gui/overlays/uoverlaydrawing.h"
-#include "base/attributes/fattributelist.h"
 #include "platform/events/platforminputscript.h"
 
 class GAction;

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "appframework/application/gselection.h"
-#include "gui/commands/gaction.h"
-#include "gui/preferences/crosshairsettings.h"
 #include "appframework/preferences/geditmodifierpool.h"
 #include "appframework/tools/gcrosshaircursormaniphook.h"
 #include "appframework/tools/iviewerservices.h"
 #include "appframework/tools/toolmodifiers.h"
+#include "gui/commands/gaction.h"
+#include "gui/preferences/crosshairsettings.h"
 #include "gui/views/uview.h"
 
 CM_DEFINE_CLASS_RECORD(GSizeManipulator, GManipulator, nullptr, 0)

@@ -7,15 +7,15 @@
 #include "appframework/trees/gtreeentry.h"
 #include "appframework/trees/gtreeinformerbase.h"
 #include "appframework/trees/gtreeiterator.h"
+#include "base/attributes/fattributes.h"
 #include "base/containers/lists/cmidlinkedlist.h"
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/notification/fdependencies.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "base/attributes/fattributes.h"
-#include "io/resources/ffilearchive.h"
 #include "base/streams/farchive.h"
 #include "base/streams/fstream.h"
+#include "io/resources/ffilearchive.h"
 
 CM_DEFINE_CLASS_VERSION(GTree, CmObject, GTree::kArchiveVersion)
 

@@ -1,11 +1,11 @@
 #include "appframework/trees/gtreecommand.h"
 
-#include "gui/commands/gaction.h"
-#include "gui/commands/gactionprocessor.h"
 #include "appframework/trees/gtree.h"
 #include "appframework/trees/gtreeentry.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gactionprocessor.h"
 
 CM_DEFINE_ABSTRACT_CLASS(GTreeCommand, CmObject)
 

@@ -5,10 +5,10 @@
 
 #include "appframework/trees/gtree.h"
 #include "appframework/trees/gtreeinformerbase.h"
+#include "base/attributes/fattributes.h"
 #include "base/containers/lists/cmidlinkedlist.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "base/attributes/fattributes.h"
 #include "base/streams/farchive.h"
 #include "base/streams/fstream.h"
 

@@ -4,7 +4,6 @@
 #include <memory>
 #include <string_view>
 
-#include "gui/commands/gaction.h"
 #include "appframework/trees/gtree.h"
 #include "appframework/trees/gtreeentry.h"
 #include "appframework/trees/gtreeiterator.h"
@@ -14,6 +13,7 @@
 #include "base/messaging/fmessage.h"
 #include "base/notification/fdependencies.h"
 #include "base/object/cmcast.h"
+#include "gui/commands/gaction.h"
 #include "gui/drawing/ubrush.h"
 #include "gui/drawing/upen.h"
 #include "gui/fonts/ufont.h"

@@ -13,7 +13,6 @@
 #include <memory>
 #include <vector>
 
-#include "gui/commands/gaction.h"
 #include "appframework/trees/gtree.h"
 #include "appframework/trees/gtreeentry.h"
 #include "appframework/trees/gtreeinsertcommand.h"
@@ -32,6 +31,7 @@
 #include "base/notification/fdependencies.h"
 #include "base/object/cmcast.h"
 #include "base/text/ulanguageinfo.h"
+#include "gui/commands/gaction.h"
 #include "gui/dataexchange/uclipboard.h"
 #include "gui/dataexchange/udragpack.h"
 #include "gui/events/ucarboneventhandler.h"

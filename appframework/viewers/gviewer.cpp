@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "appframework/application/gselectionlist.h"
-#include "gui/commands/gaction.h"
 #include "appframework/tools/gdragfeedback.h"
 #include "appframework/tools/ginterpreter.h"
 #include "appframework/tools/gmanipulator.h"
@@ -12,6 +11,7 @@
 #include "base/containers/arrays/cmarray.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
+#include "gui/commands/gaction.h"
 #include "gui/dataexchange/uclipboard.h"
 #include "gui/dataexchange/uconverter.h"
 #include "gui/dataexchange/udragpack.h"

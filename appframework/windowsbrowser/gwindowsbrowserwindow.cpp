@@ -9,13 +9,13 @@
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "io/settings/defaults/fdefaultpool.h"
 #include "base/text/ulanguageinfo.h"
 #include "gui/menus/umenubar.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/values/uvalue.h"
 #include "gui/windows/udesktop.h"
+#include "io/settings/defaults/fdefaultpool.h"
 
 CM_DEFINE_CLASS_RECORD(GWindowsBrowserWindow, UDocWindow, nullptr, 0)
 CM_DEFINE_CLASS_RECORD(GWindowsBrowserDialog, UModalDialog, nullptr, 0)

@@ -17,10 +17,10 @@
 
 #include <cstdint>
 
-#include "base/containers/arrays/cmarray.h"
-#include "base/containers/arrays/cmorderedarray.h"
 #include "base/attributes/fintidattribute.h"
 #include "base/attributes/fstringidattribute.h"
+#include "base/containers/arrays/cmarray.h"
+#include "base/containers/arrays/cmorderedarray.h"
 
 template<class Attribute, class Key, class Container>
 class FAttributeList

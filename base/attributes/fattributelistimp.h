@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "base/object/cmobject.h"
 #include "base/attributes/fattributelist.h"
 #include "base/attributes/iattributelist.h"
+#include "base/object/cmobject.h"
 
 class FAttributeListImp : public CmObject, public IAttributeList2
 {

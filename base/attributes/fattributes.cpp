@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "base/attributes/fxmlobject.h"
 #include "base/attributes/fattrbuffer.h"
 #include "base/attributes/fattrlist.h"
 #include "base/attributes/ftextnumbers.h"
+#include "base/attributes/fxmlobject.h"
 #include "base/streams/cmbuffer.h"
 #include "base/streams/fmemorystream.h"
 

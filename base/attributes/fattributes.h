@@ -16,11 +16,11 @@
 
 #include <cstdint>
 
+#include "base/attributes/fattributelist.h"
+#include "base/attributes/iattributes.h"
 #include "base/object/cmobject.h"
 #include "base/object/ftaggedvalue.h"
 #include "base/text/ftypesstring.h"
-#include "base/attributes/fattributelist.h"
-#include "base/attributes/iattributes.h"
 
 class FObjectIdTable;
 class FXmlObject;

@@ -1,8 +1,8 @@
 // FAttributes: "Additional Attributes", a free-form attribute list carried
 // inside a tree as one sub-tree and restored from it.
 
-#include "base/attributes/fxmlobject.h"
 #include "base/attributes/fattributes.h"
+#include "base/attributes/fxmlobject.h"
 
 namespace
 {

@@ -1,11 +1,11 @@
 // FAttributes: the IAttributes face. Values travel as FTaggedValue records;
 // the typed lists act as queues.
 
-#include "base/components/cmdelegatingunknown.h"
-#include "base/text/cmstring.h"
-#include "base/attributes/fxmlobject.h"
 #include "base/attributes/fattributes.h"
 #include "base/attributes/fattrlist.h"
+#include "base/attributes/fxmlobject.h"
+#include "base/components/cmdelegatingunknown.h"
+#include "base/text/cmstring.h"
 
 namespace
 {

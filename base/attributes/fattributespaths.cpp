@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "base/attributes/fxmlobject.h"
 #include "base/attributes/fattributes.h"
 #include "base/attributes/fattrlist.h"
+#include "base/attributes/fxmlobject.h"
 
 struct FAttributes::PathVisit
 {

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "base/text/fstring.h"
 #include "base/attributes/fattributevalue.h"
+#include "base/text/fstring.h"
 
 class FStringIDAttribute : public FAttributeValue
 {

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "base/threads/sync/fmutex.h"
 #include "base/streams/cmbuffer.h"
+#include "base/threads/sync/fmutex.h"
 
 // The array holds its buffers in mode 0 and the pool releases them itself.
 

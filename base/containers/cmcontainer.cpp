@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "base/containers/lists/cmlinkedlist.h"
 #include "base/attributes/fattributes.h"
+#include "base/containers/lists/cmlinkedlist.h"
 #include "base/streams/farchive.h"
 #include "base/streams/fstream.h"
 

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "base/containers/arrays/cmtarray.h"
-#include "base/text/fstring.h"
 #include "base/attributes/fattributes.h"
+#include "base/containers/arrays/cmtarray.h"
 #include "base/filetypes/filetyperegistry.h"
 #include "base/streams/farchive.h"
 #include "base/streams/fstream.h"
+#include "base/text/fstring.h"
 
 CM_DEFINE_CLASS(FFileType, CmObject)
 

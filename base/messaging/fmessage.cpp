@@ -2,9 +2,9 @@
 
 #include "base/hostclasses/fhostclasses.h"
 #include "base/hostclasses/fhostclassregistrar.h"
-#include "base/text/ftypesstring.h"
 #include "base/streams/farchive.h"
 #include "base/streams/fstream.h"
+#include "base/text/ftypesstring.h"
 
 CM_DEFINE_CLASS(FMessage, CmObject)
 

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
+#include "base/attributes/fattributelist.h"
 #include "base/messaging/imessage.h"
 #include "base/object/cmobject.h"
 #include "base/text/fstring.h"
-#include "base/attributes/fattributelist.h"
 
 namespace FTypes
 {

@@ -10,10 +10,10 @@
 
 #include <cstdint>
 
-#include "base/object/cmobject.h"
 #include "base/filetypes/ffiletype.h"
-#include "base/streams/ibstream.h"
+#include "base/object/cmobject.h"
 #include "base/streams/fstreamer.h"
+#include "base/streams/ibstream.h"
 
 class CmBuffer;
 class UProgressHook;

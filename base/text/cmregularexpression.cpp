@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "base/text/asciichars.h"
 #include "base/streams/farchive.h"
 #include "base/streams/fstream.h"
+#include "base/text/asciichars.h"
 
 CM_DEFINE_CLASS(CmRegularExpression, CmObject)
 

@@ -1,7 +1,7 @@
 #include "base/text/cmstring.h"
 
-#include "base/containers/cmcontainer.h"
 #include "base/attributes/fattributes.h"
+#include "base/containers/cmcontainer.h"
 
 CM_DEFINE_CLASS(CmString, CmObject)
 

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "base/text/ulanguageinfo.h"
 #include "base/streams/farchive.h"
 #include "base/streams/fstream.h"
+#include "base/text/ulanguageinfo.h"
 
 constinit const FString FString::emptyString;
 

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <ctime>
 
+#include "base/attributes/fattributes.h"
 #include "base/hostclasses/fhostclasses.h"
 #include "base/hostclasses/fhostclassregistrar.h"
-#include "base/attributes/fattributes.h"
 #include "base/streams/farchive.h"
 #include "base/streams/fstream.h"
 #include "platform/time/cfdateformatter.h"

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <ctime>
 
+#include "base/attributes/fattributes.h"
 #include "base/hostclasses/fhostclasses.h"
 #include "base/hostclasses/fhostclassregistrar.h"
-#include "base/values/durationtext.h"
-#include "base/attributes/fattributes.h"
 #include "base/streams/farchive.h"
 #include "base/streams/fstream.h"
+#include "base/values/durationtext.h"
 #include "platform/time/cfdateformatter.h"
 #include "platform/time/utcdatetime.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "base/text/asciichars.h"
 #include "base/attributes/fattributes.h"
+#include "base/text/asciichars.h"
 
 CM_DEFINE_CLASS(CmUID, CmObject)
 

@@ -9,13 +9,13 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include "base/filetypes/ffiletype.h"
 #include "base/object/cmcast.h"
 #include "base/text/cmstring.h"
 #include "browser/autobrowse/folderstack.h"
 #include "browser/nodes/browsernode.h"
 #include "browser/nodes/browsernodefilter.h"
 #include "browser/nodes/filenode.h"
-#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 #include "io/url/furl.h"
 #include "platform/sqlite/sqlitedatabase.h"

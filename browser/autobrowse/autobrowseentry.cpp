@@ -4,12 +4,12 @@
 #include <strings.h>
 
 #include "base/containers/cmcontainer.h"
-#include "base/object/cmcast.h"
-#include "browser/nodes/browsernodefilter.h"
 #include "base/filetypes/ffiletype.h"
-#include "io/paths/fpath.h"
+#include "base/object/cmcast.h"
 #include "base/streams/farchive.h"
 #include "base/streams/fstream.h"
+#include "browser/nodes/browsernodefilter.h"
+#include "io/paths/fpath.h"
 
 CM_DEFINE_CLASS(AutoBrowseEntry, CmObject)
 CM_DEFINE_CLASS(AutoBrowseFolderEntry, AutoBrowseEntry)

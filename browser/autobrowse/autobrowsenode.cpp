@@ -2,8 +2,6 @@
 
 #include <vector>
 
-#include "gui/commands/gcommand.h"
-#include "gui/commands/gcommandmanager.h"
 #include "appframework/trees/gtree.h"
 #include "appframework/trees/gtreeentry.h"
 #include "appframework/trees/gtreeinformer.h"
@@ -22,6 +20,8 @@
 #include "browser/nodes/browsernodefilter.h"
 #include "browser/nodes/noderef.h"
 #include "browser/nodes/rootnode.h"
+#include "gui/commands/gcommand.h"
+#include "gui/commands/gcommandmanager.h"
 #include "gui/menus/umenu.h"
 #include "gui/progress/udialoghook.h"
 #include "gui/shell/uwaitcursor.h"

@@ -3,12 +3,12 @@
 #include <cstring>
 #include <limits>
 
+#include "base/filetypes/ffiletype.h"
 #include "base/text/fstring.h"
 #include "base/text/ulanguageinfo.h"
 #include "gui/alerts/ualert.h"
 #include "gui/progress/udialoghook.h"
 #include "io/filesystem/fnfilesystem.h"
-#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 
 namespace

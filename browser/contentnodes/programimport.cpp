@@ -5,8 +5,6 @@
 
 #include "base/containers/cmcontainer.h"
 #include "base/object/cmcast.h"
-#include "io/settings/defaults/fdefaultpool.h"
-#include "io/settings/defaults/fdefaults.h"
 #include "base/text/fstring.h"
 #include "base/text/ulanguageinfo.h"
 #include "browser/contentnodes/audiofilenode.h"
@@ -17,6 +15,8 @@
 #include "engine/sampler/vstsampler.h"
 #include "gui/alerts/ualert.h"
 #include "io/paths/fpath.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "browser/favorites/favorite.h"
 
-#include "base/object/cmcast.h"
 #include "base/attributes/fattributes.h"
+#include "base/object/cmcast.h"
 #include "io/paths/fpath.h"
 
 CM_DEFINE_CLASS(Favorite, CmObject)

@@ -4,6 +4,7 @@
 
 #include "base/containers/arrays/cmarray.h"
 #include "base/object/cmcast.h"
+#include "base/streams/fstream.h"
 #include "browser/contentnodes/audiofilenode.h"
 #include "browser/contentnodes/multigigafilenode.h"
 #include "browser/contentnodes/vstfilenode.h"
@@ -12,7 +13,6 @@
 #include "browser/nodes/filenode.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/paths/fnpath.h"
-#include "base/streams/fstream.h"
 #include "platform/audiounit/audiounittypes.h"
 #include "plugin/streams/vstfilestream.h"
 #include "product/instrument/vexorasamplerid.h"

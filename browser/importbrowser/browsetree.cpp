@@ -9,8 +9,6 @@
 #include "base/containers/arrays/cmarray.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "io/settings/defaults/fdefaultpool.h"
-#include "io/settings/defaults/fdefaults.h"
 #include "browser/archives/archivelistnode.h"
 #include "browser/contentnodes/contentnodehost.h"
 #include "browser/nodes/browsernode.h"
@@ -21,6 +19,8 @@
 #include "gui/windows/uwindow.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/paths/fnpath.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "platform/system/platformuser.h"
 
 CM_DEFINE_CLASS(BrowseTree, CmObject)

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "base/object/cmref.h"
-#include "io/settings/defaults/fdefaultpool.h"
-#include "io/settings/defaults/fdefaults.h"
 #include "browser/contentnodes/gigamerge.h"
 #include "browser/favorites/favoritesstate.h"
 #include "io/paths/fnpath.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 
 namespace
 {

@@ -1,11 +1,11 @@
 #include "browser/importbrowser/importnodefilter.h"
 
+#include "base/filetypes/ffiletype.h"
 #include "base/object/cmref.h"
 #include "browser/archives/archiveroot.h"
 #include "browser/filetypes/browserfiletypes.h"
 #include "browser/nodes/browsernode.h"
 #include "browser/nodes/icategorynode.h"
-#include "base/filetypes/ffiletype.h"
 #include "io/paths/fpath.h"
 
 CM_DEFINE_CLASS(ImportNodeFilter, BrowserNodeFilter)

@@ -7,6 +7,7 @@
 
 #include "appframework/application/gselection.h"
 #include "base/containers/lists/cmlinkedlist.h"
+#include "base/filetypes/ffiletype.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "base/text/fstring.h"
@@ -30,7 +31,6 @@
 #include "gui/progress/udialoghook.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filesystem/iterators/frecursivefileiterator.h"
-#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 
 namespace

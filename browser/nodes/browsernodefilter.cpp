@@ -1,7 +1,7 @@
 #include "browser/nodes/browsernodefilter.h"
 
-#include "browser/nodes/browsernode.h"
 #include "base/filetypes/ffiletype.h"
+#include "browser/nodes/browsernode.h"
 #include "io/paths/fpath.h"
 
 CM_DEFINE_CLASS(BrowserNodeFilter, CmObject)

@@ -1,8 +1,8 @@
 #include "browser/nodes/filenode.h"
 
 #include "base/containers/arrays/cmarray.h"
-#include "base/object/cmcast.h"
 #include "base/filetypes/ffiletype.h"
+#include "base/object/cmcast.h"
 
 CM_DEFINE_CLASS(FileNode, BrowserNode)
 CM_DEFINE_CLASS(FileTypeDesc, CmObject)

@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "gui/commands/gcommand.h"
-#include "gui/commands/gcommandmanager.h"
 #include "base/containers/cmcontainer.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
@@ -15,6 +13,8 @@
 #include "browser/nodes/iimporthost.h"
 #include "browser/nodes/noderef.h"
 #include "gui/alerts/ualert.h"
+#include "gui/commands/gcommand.h"
+#include "gui/commands/gcommandmanager.h"
 #include "gui/dialogs/ucommondialog.h"
 #include "gui/format/unittext.h"
 #include "gui/menus/ucommandmenuitem.h"

@@ -6,8 +6,6 @@
 #include "base/containers/arrays/cmarray.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "io/settings/defaults/fdefaultpool.h"
-#include "io/settings/defaults/fdefaults.h"
 #include "base/text/ulanguageinfo.h"
 #include "browser/nodes/iimporthost.h"
 #include "browser/nodes/noderef.h"
@@ -15,6 +13,8 @@
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filesystem/iterators/ffileiterator.h"
 #include "io/paths/fnpath.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "platform/events/platforminput.h"
 
 CM_DEFINE_CLASS(FolderNode, FileNode)

@@ -9,9 +9,9 @@
 //
 // Main (GUI) thread only.
 
+#include "base/attributes/fattributelist.h"
 #include "base/object/cmref.h"
 #include "browser/nodes/browsernode.h"
-#include "base/attributes/fattributelist.h"
 
 class IImportHost;
 

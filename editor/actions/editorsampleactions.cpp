@@ -10,9 +10,10 @@
 
 #include <algorithm>
 
+#include "base/messaging/fmessage.h"
 #include "editor/actions/editoractionnames.h"
-#include "editor/main/editoractions.h"
 #include "editor/keyboard/keyboardview.h"
+#include "editor/main/editoractions.h"
 #include "editor/main/vexoraeditor.h"
 #include "editor/pages/vskeyzonespage.h"
 #include "engine/programs/vstsamplerpatch.h"
@@ -20,7 +21,6 @@
 #include "engine/sampler/vstsampler.h"
 #include "engine/sampler/vstsamplerclipboard.h"
 #include "engine/zones/vstsample.h"
-#include "base/messaging/fmessage.h"
 #include "gui/shell/utimer.h"
 
 namespace

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "io/filesystem/fsafesave.h"
 #include "base/streams/fstream.h"
+#include "io/filesystem/fsafesave.h"
 
 std::string formatUserTuningText(const double cents[128])
 {

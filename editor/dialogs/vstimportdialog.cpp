@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <string>
 
-#include "io/settings/defaults/fdefaultpool.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/sampler/vstsampler.h"
 #include "gui/values/texts/ustringlistvalue.h"
 #include "gui/values/uvalue.h"
+#include "io/settings/defaults/fdefaultpool.h"
 
 namespace
 {

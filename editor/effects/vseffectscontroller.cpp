@@ -9,7 +9,6 @@
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "io/settings/defaults/fdefaultpool.h"
 #include "editor/base/vstsamplereditor.h"
 #include "editor/effects/vseffectparamcontroller.h"
 #include "editor/effects/vsmenuvalue.h"
@@ -30,6 +29,7 @@
 #include "gui/values/texts/ustringvalue.h"
 #include "gui/values/uvalue.h"
 #include "gui/views/uview.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "plugin/util/numericroutines.h"
 #include "product/presets/presettable.h"
 

@@ -13,13 +13,12 @@
 
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmref.h"
-#include "io/settings/defaults/fdefaultpool.h"
 #include "editor/dialogs/vstmappingdialog.h"
 #include "editor/dialogs/vstprogressdialog.h"
 #include "editor/files/editorfilehelpers.h"
-#include "editor/main/editorfileoperations.h"
 #include "editor/files/editorfiletypes.h"
 #include "editor/files/editorimportbridge.h"
+#include "editor/main/editorfileoperations.h"
 #include "editor/main/vexoraeditor.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/sampler/vstsampler.h"
@@ -30,6 +29,7 @@
 #include "gui/shell/ucontroller.h"
 #include "gui/shell/uwaitcursor.h"
 #include "io/paths/fpath.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "plugin/streams/vstpath.h"
 #include "plugin/util/notenames.h"
 

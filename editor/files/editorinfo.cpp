@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "base/containers/arrays/cmarray.h"
-#include "io/settings/defaults/fdefaultpool.h"
 #include "browser/archives/archivedialogs.h"
 #include "editor/dialogs/vstaboutdialog.h"
 #include "editor/dialogs/vstprogressdialog.h"
@@ -30,6 +29,7 @@
 #include "gui/resources/uresource.h"
 #include "gui/schemes/uscheme.h"
 #include "io/progress/uprogresshook.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "platform/files/platformlaunch.h"
 #include "plugin/archives/archiveinfo.h"
 #include "plugin/filesystem/fvstfilesystem.h"

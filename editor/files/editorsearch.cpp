@@ -10,7 +10,6 @@
 
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmref.h"
-#include "io/settings/defaults/fdefaultpool.h"
 #include "editor/dialogs/vstprogressdialog.h"
 #include "editor/files/editorfilehelpers.h"
 #include "editor/files/editorfiletypes.h"
@@ -22,6 +21,7 @@
 #include "gui/alerts/ualert.h"
 #include "gui/filedialogs/ufileselector.h"
 #include "gui/progress/uprogressdialog.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "plugin/streams/vstpath.h"
 
 namespace

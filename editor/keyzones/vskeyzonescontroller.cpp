@@ -3,7 +3,6 @@
 #include <cstring>
 #include <iterator>
 
-#include "io/settings/defaults/fdefaultpool.h"
 #include "editor/base/vstsamplereditor.h"
 #include "editor/keyboard/keyboardview.h"
 #include "editor/keyzones/keyzonesmacroview.h"
@@ -15,6 +14,7 @@
 #include "gui/skin/views/fviewnode.h"
 #include "gui/values/uvalue.h"
 #include "gui/views/uview.h"
+#include "io/settings/defaults/fdefaultpool.h"
 
 CM_DEFINE_CLASS_RECORD(
     VsKeyZonesController, VsEditorController, []() -> CmObject* { return new VsKeyZonesController; }, 0)

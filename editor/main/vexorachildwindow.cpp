@@ -1,7 +1,7 @@
 #include "editor/main/vexorachildwindow.h"
 
-#include "gui/commands/gcommandmanager.h"
 #include "engine/sampler/ivseditor.h"
+#include "gui/commands/gcommandmanager.h"
 #include "gui/keys/ukeycode.h"
 
 CM_DEFINE_CLASS_RECORD(VexoraChildWindow, UChildWindow, nullptr, 0)

@@ -10,10 +10,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gui/commands/gcommand.h"
-#include "gui/commands/gcommandmanager.h"
-#include "gui/commands/gkeycommand.h"
-#include "gui/language/translatedformat.h"
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmref.h"
 #include "editor/main/vexoraeditor.h"
@@ -24,6 +20,10 @@
 #include "engine/sampler/vstsampler.h"
 #include "engine/sampler/vstsamplerclipboard.h"
 #include "engine/zones/vstsample.h"
+#include "gui/commands/gcommand.h"
+#include "gui/commands/gcommandmanager.h"
+#include "gui/commands/gkeycommand.h"
+#include "gui/language/translatedformat.h"
 #include "gui/menus/ucommandmenuitem.h"
 #include "gui/menus/umenu.h"
 #include "gui/windows/uwindow.h"

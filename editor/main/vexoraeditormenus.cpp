@@ -9,7 +9,6 @@
 #include <cstring>
 #include <string>
 
-#include "io/settings/defaults/fdefaultpool.h"
 #include "editor/main/vexoraeditor.h"
 #include "engine/categories/patchcategorynames.h"
 #include "engine/programs/vstsamplerchannel.h"
@@ -22,6 +21,7 @@
 #include "gui/menus/umenuitem.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/windows/uwindow.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include <algorithm>
 #include <cmath>
 #include "base/object/cmcast.h"

@@ -5,11 +5,11 @@
 
 #include <cstdio>
 
-#include "io/settings/defaults/fdefaultpool.h"
 #include "editor/main/vexoraeditor.h"
 #include "editor/startup/vexoratext.h"
 #include "engine/sampler/vstsampler.h"
 #include "gui/alerts/ualert.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "plugin/system/defaultsgroupref.h"
 
 bool VexoraEditor::applyOutputConfiguration(int32_t mono, int32_t stereo, int32_t surround)

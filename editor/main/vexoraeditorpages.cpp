@@ -7,7 +7,6 @@
 
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
-#include "io/settings/defaults/fdefaultpool.h"
 #include "base/text/ftypesstring.h"
 #include "editor/base/neighbourzone.h"
 #include "editor/base/vseditorcontroller.h"
@@ -25,6 +24,7 @@
 #include "gui/skin/service/uiwizard.h"
 #include "gui/values/uvalue.h"
 #include "gui/views/uview.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "plugin/panels/vstpanelcontroller.h"
 
 namespace

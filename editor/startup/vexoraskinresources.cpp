@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "base/filetypes/ffiletype.h"
+#include "base/filetypes/filetyperegistry.h"
 #include "base/object/cmref.h"
-#include "io/settings/defaults/fdefaultpool.h"
 #include "gui/icons/uicondict.h"
 #include "gui/skin/resources/uskinbitmap.h"
 #include "gui/skin/resources/uskinbitmapcollection.h"
-#include "base/filetypes/ffiletype.h"
-#include "base/filetypes/filetyperegistry.h"
+#include "io/settings/defaults/fdefaultpool.h"
 
 namespace
 {

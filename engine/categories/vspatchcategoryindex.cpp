@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "base/object/cmref.h"
+#include "base/streams/fstream.h"
 #include "base/values/cmtime.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/filesystem/fsafesave.h"
 #include "io/paths/fnpath.h"
 #include "io/resources/ffilearchive.h"
 #include "io/resources/ffilearchivenode.h"
-#include "base/streams/fstream.h"
 #include "plugin/filesystem/fvstfilesystem.h"
 #include "plugin/streams/vstmemorystream.h"
 #include "plugin/streams/vstpath.h"

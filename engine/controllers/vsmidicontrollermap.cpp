@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "base/streams/fstream.h"
 #include "engine/controllers/imidicontrollerreceiver.h"
 #include "engine/controllers/vsmidicontrollerpreset.h"
 #include "io/filesystem/fsafesave.h"
 #include "io/paths/fnpath.h"
-#include "base/streams/fstream.h"
 #include "plugin/streams/ivstfilesystem.h"
 #include "plugin/streams/vstfilestream.h"
 #include "plugin/streams/vstpath.h"

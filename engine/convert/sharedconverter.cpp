@@ -6,9 +6,9 @@
 #include <mutex>
 #include <string>
 
-#include "io/components/modules/dynamiclibrary.h"
 #include "engine/convert/intfloatconvertergeneric.h"
 #include "engine/convert/optintfloatconvfactory.h"
+#include "io/components/modules/dynamiclibrary.h"
 
 namespace
 {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "base/streams/fstream.h"
 #include "gui/alerts/ualert.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/paths/fnpath.h"
-#include "base/streams/fstream.h"
 
 CM_DEFINE_CLASS(ZeroXFile, CmObject)
 

@@ -21,9 +21,9 @@
 #include <mutex>
 
 #include "base/containers/queues/cmtlockfreequeue.h"
-#include "engine/samplervoices/kernelpath.h"
 #include "engine/modulation/mpeprocessor.h"
 #include "engine/programs/zoneeditguard.h"
+#include "engine/samplervoices/kernelpath.h"
 #include "engine/voices/voicer.h"
 #include "plugin/adaptor/midievent.h"
 

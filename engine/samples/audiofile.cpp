@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string>
 
+#include "base/streams/fstream.h"
 #include "engine/samples/aifffilehandler.h"
 #include "engine/samples/audiofilehandler.h"
 #include "engine/samples/wavefilehandler.h"
 #include "io/filesystem/fsafesave.h"
 #include "io/paths/fnpath.h"
-#include "base/streams/fstream.h"
 #include "plugin/memory/countedallocators.h"
 
 namespace

@@ -1,10 +1,10 @@
 #include "gui/colors/ucolorselector.h"
 
 #include "base/hooks/finitializer.h"
-#include "io/settings/defaults/fdefaultpool.h"
-#include "io/settings/defaults/fdefaults.h"
 #include "gui/colors/ucolorselectordialog.h"
 #include "gui/geometry/upoint.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 
 CM_DEFINE_CLASS(UColorSelector, CmObject)
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "base/object/cmref.h"
-#include "base/text/textof.h"
 #include "base/attributes/fattributes.h"
+#include "base/object/cmref.h"
 #include "base/streams/farchive.h"
 #include "base/streams/fstream.h"
+#include "base/text/textof.h"
 
 CM_DEFINE_CLASS(UColorSet, CmObject)
 

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "gui/commands/gactionfilter.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/text/cmstring.h"
+#include "gui/commands/gactionfilter.h"
 #include "gui/fonts/fontactionnames.h"
 
 CM_DEFINE_CLASS(GAction, CmObject)

@@ -21,11 +21,11 @@
 
 #include <cstdint>
 
+#include "base/attributes/fattributelist.h"
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmobject.h"
 #include "base/object/cmref.h"
 #include "base/text/fstring.h"
-#include "base/attributes/fattributelist.h"
 
 class CmContainer;
 class CmString;

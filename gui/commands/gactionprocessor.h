@@ -16,8 +16,8 @@
 
 #include <cstdint>
 
-#include "gui/commands/gactionprocessorbase.h"
 #include "base/containers/queues/cmstack.h"
+#include "gui/commands/gactionprocessorbase.h"
 
 class GActionProcessor : public GActionProcessorBase
 {

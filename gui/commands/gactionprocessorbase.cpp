@@ -1,10 +1,10 @@
 #include "gui/commands/gactionprocessorbase.h"
 
+#include "base/messaging/fmessage.h"
+#include "base/messaging/fmessenger.h"
 #include "gui/commands/gaction.h"
 #include "gui/commands/gactionprocessor.h"
 #include "gui/commands/gapplicationhook.h"
-#include "base/messaging/fmessage.h"
-#include "base/messaging/fmessenger.h"
 
 CM_DEFINE_CLASS(GActionProcessorBase, CmObject)
 

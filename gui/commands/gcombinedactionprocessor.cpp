@@ -1,7 +1,7 @@
 #include "gui/commands/gcombinedactionprocessor.h"
 
-#include "gui/commands/gactionprocessor.h"
 #include "base/object/cmcast.h"
+#include "gui/commands/gactionprocessor.h"
 
 CM_DEFINE_CLASS(GCombinedActionProcessor, GActionProcessorBase)
 

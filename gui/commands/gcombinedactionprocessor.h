@@ -6,9 +6,9 @@
 // when there is none. Members are held with a reference each and cannot be
 // removed. It announces nothing to its own dependents.
 
-#include "gui/commands/gactionprocessorbase.h"
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/containers/queues/cmstack.h"
+#include "gui/commands/gactionprocessorbase.h"
 
 class GActionProcessor;
 

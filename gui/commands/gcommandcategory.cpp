@@ -1,8 +1,8 @@
 #include "gui/commands/gcommandcategory.h"
 
+#include "base/object/cmcast.h"
 #include "gui/commands/commandtext.h"
 #include "gui/commands/gcommand.h"
-#include "base/object/cmcast.h"
 #include "gui/language/utranslator.h"
 
 CM_DEFINE_CLASS(GCommandCategory, CmObject)

@@ -25,10 +25,10 @@
 
 #include <cstdint>
 
-#include "gui/commands/iactionmanager.h"
 #include "base/containers/arrays/cmorderedarray.h"
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmobject.h"
+#include "gui/commands/iactionmanager.h"
 #include "gui/keys/ukeycode.h"
 
 class CmContainer;

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "gui/commands/gaction.h"
-#include "gui/commands/gactionprocessorbase.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/text/cmstring.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gactionprocessorbase.h"
 
 CM_DEFINE_ABSTRACT_CLASS(GExecutor, CmObject)
 

@@ -6,8 +6,8 @@
 // filtered processor repeats the viewed processor's change notices to its own
 // dependents while it is active.
 
-#include "gui/commands/gactionprocessorbase.h"
 #include "base/object/cmref.h"
+#include "gui/commands/gactionprocessorbase.h"
 
 class CmStack;
 class GActionProcessor;

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "gui/commands/commandtext.h"
 #include "base/object/cmcast.h"
 #include "base/streams/farchive.h"
 #include "base/streams/fstream.h"
+#include "gui/commands/commandtext.h"
 
 CM_DEFINE_CLASS(GKeyCommand, CmObject)
 

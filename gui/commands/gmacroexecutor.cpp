@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "gui/commands/gaction.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "gui/commands/gaction.h"
 
 CM_DEFINE_CLASS(GMacroExecutor, GExecutor)
 

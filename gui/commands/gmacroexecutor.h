@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "gui/commands/gexecutor.h"
 #include "base/containers/lists/cmdlinkedlist.h"
+#include "gui/commands/gexecutor.h"
 
 class GMacroExecutor : public GExecutor
 {

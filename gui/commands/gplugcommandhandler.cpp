@@ -1,9 +1,9 @@
 #include "gui/commands/gplugcommandhandler.h"
 
-#include "gui/commands/commandtext.h"
-#include "gui/commands/gaction.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
+#include "gui/commands/commandtext.h"
+#include "gui/commands/gaction.h"
 
 CM_DEFINE_CLASS(GPlugCommandHandler, CmObject)
 

@@ -9,9 +9,9 @@
 
 #include <cstdint>
 
-#include "gui/commands/iactionmanager.h"
 #include "base/object/cmobject.h"
 #include "base/object/cmref.h"
+#include "gui/commands/iactionmanager.h"
 
 class GPlugCommandHandler : public CmObject
 {

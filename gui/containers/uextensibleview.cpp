@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/attributes/fattributes.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "gui/geometry/urect.h"
@@ -9,7 +10,6 @@
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/values/uvalue.h"
 #include "gui/windows/uwindow.h"
-#include "base/attributes/fattributes.h"
 
 CM_DEFINE_CLASS(UExtensibleView, UView)
 

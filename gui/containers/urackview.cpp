@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/attributes/fattributes.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "gui/containers/uexpandview.h"
-#include "base/attributes/fattributes.h"
 
 CM_DEFINE_CLASS(URackView, URowColumn)
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "base/attributes/fattributes.h"
 #include "base/object/cmcast.h"
-#include "io/settings/defaults/fdefaults.h"
 #include "base/text/cmstring.h"
 #include "gui/values/kinds/gcommandvalue.h"
 #include "gui/values/numbers/ufloatvalue.h"
@@ -12,7 +12,7 @@
 #include "gui/values/proxies/uvalueproxy.h"
 #include "gui/values/texts/ustringlistvalue.h"
 #include "gui/values/texts/ustringvalue.h"
-#include "base/attributes/fattributes.h"
+#include "io/settings/defaults/fdefaults.h"
 
 namespace
 {

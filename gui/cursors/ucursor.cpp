@@ -6,10 +6,10 @@
 #include "base/containers/arrays/cmtarray.h"
 #include "base/hooks/fterminator.h"
 #include "base/object/cmref.h"
+#include "base/streams/fstream.h"
 #include "gui/cursors/standardcursors.h"
 #include "gui/cursors/ucachedcursor.h"
 #include "io/filesystem/ffilesystem.h"
-#include "base/streams/fstream.h"
 
 CM_DEFINE_CLASS_RECORD(UCursor, CmObject, nullptr, 0)
 

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
+#include "base/attributes/fattributes.h"
 #include "base/object/cmref.h"
-#include "io/settings/presets/fpresetlist.h"
-#include "io/settings/presets/fpresetpool.h"
 #include "base/text/ulanguageinfo.h"
 #include "gui/customviews/customviewhooks.h"
 #include "gui/customviews/ucustomsettingsitem.h"
@@ -15,7 +14,8 @@
 #include "gui/skin/description/uidescription.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/views/uview.h"
-#include "base/attributes/fattributes.h"
+#include "io/settings/presets/fpresetlist.h"
+#include "io/settings/presets/fpresetpool.h"
 
 namespace
 {

@@ -4,7 +4,6 @@
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/hooks/finitializer.h"
 #include "base/object/cmcast.h"
-#include "io/settings/presets/fpresetpool.h"
 #include "gui/customviews/customviewhooks.h"
 #include "gui/customviews/ucustomitemsdef.h"
 #include "gui/customviews/ucustomsettingsitem.h"
@@ -15,6 +14,7 @@
 #include "gui/tables/umatrixview.h"
 #include "gui/values/uvalue.h"
 #include "gui/windows/uwindow.h"
+#include "io/settings/presets/fpresetpool.h"
 
 namespace
 {

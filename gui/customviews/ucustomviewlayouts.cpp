@@ -5,7 +5,6 @@
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "io/settings/defaults/fdefaultpool.h"
 #include "base/text/ulanguageinfo.h"
 #include "gui/customviews/uextcustomview.h"
 #include "gui/customviews/uextcustomviewsettings.h"
@@ -18,6 +17,7 @@
 #include "gui/skin/tree/fskinnode.h"
 #include "gui/skin/tree/skinelementtable.h"
 #include "gui/values/proxies/uvalueproxy.h"
+#include "io/settings/defaults/fdefaultpool.h"
 
 CM_DEFINE_CLASS(UCustomViewLayouts, CmObject)
 

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/attributes/fattributes.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "io/settings/defaults/fdefaultpool.h"
 #include "gui/customviews/customviewhooks.h"
 #include "gui/customviews/ucustomsettingsitem.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/views/uview.h"
 #include "gui/windows/uwindow.h"
-#include "base/attributes/fattributes.h"
+#include "io/settings/defaults/fdefaultpool.h"
 
 CM_DEFINE_CLASS(UCustomViewSettings, CmObject)
 

@@ -21,9 +21,9 @@
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/geometry/ftypesrect.h"
 #include "base/object/cmobject.h"
-#include "io/settings/presets/ipresetstorage.h"
 #include "base/text/fstring.h"
 #include "gui/controllers/udelegatingcontroller.h"
+#include "io/settings/presets/ipresetstorage.h"
 
 class FAttributes;
 class FPresetList;

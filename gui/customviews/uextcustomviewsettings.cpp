@@ -3,15 +3,14 @@
 #include <cctype>
 #include <cstring>
 
-#include "gui/commands/gaction.h"
-#include "gui/commands/gcommand.h"
-#include "gui/commands/gcommandmanager.h"
-#include "gui/commands/gkeycommand.h"
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "io/settings/defaults/fdefaultpool.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gcommand.h"
+#include "gui/commands/gcommandmanager.h"
+#include "gui/commands/gkeycommand.h"
 #include "gui/customviews/customviewhooks.h"
 #include "gui/customviews/ucustomsettingsgroup.h"
 #include "gui/customviews/uextcustomsettingsitem.h"
@@ -21,6 +20,7 @@
 #include "gui/values/uvalue.h"
 #include "gui/views/uview.h"
 #include "gui/windows/uwindow.h"
+#include "io/settings/defaults/fdefaultpool.h"
 
 CM_DEFINE_CLASS(UExtCustomViewSettings, UCustomViewSettings)
 

@@ -7,11 +7,11 @@
 
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "base/streams/fmemorystream.h"
 #include "base/text/cmstring.h"
 #include "base/text/fstring.h"
 #include "gui/dataexchange/uconverter.h"
 #include "gui/dataexchange/utextfilter.h"
-#include "base/streams/fmemorystream.h"
 #include "platform/clipboard/platformscrap.h"
 #include "platform/text/cfstring.h"
 

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
+#include "base/filetypes/ffiletype.h"
 #include "base/object/cmref.h"
 #include "base/object/fclassregistry.h"
+#include "base/streams/fstream.h"
 #include "gui/dataexchange/ufilefilter.h"
 #include "gui/dataexchange/uobjectfilter.h"
-#include "base/filetypes/ffiletype.h"
-#include "base/streams/fstream.h"
 
 // Never made by name: no entry in the class registry.
 constinit FClassRecord UConverter::classRecord(FClassRecord::kDeferred, "UConverter", &CmObject::classRecord, nullptr,

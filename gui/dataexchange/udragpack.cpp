@@ -5,10 +5,12 @@
 #include <utility>
 #include <vector>
 
+#include "base/filetypes/ffiletype.h"
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "base/streams/fmemorystream.h"
 #include "base/text/cmstring.h"
 #include "gui/bitmaps/ubitmap.h"
 #include "gui/dataexchange/idragfeedback.h"
@@ -20,9 +22,7 @@
 #include "gui/views/uview.h"
 #include "gui/windows/udesktop.h"
 #include "gui/windows/uwindow.h"
-#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
-#include "base/streams/fmemorystream.h"
 #include "platform/drag/hfsflavor.h"
 #include "platform/events/platforminput.h"
 #include "platform/files/cfurl.h"

@@ -1,12 +1,12 @@
 #include "gui/dataexchange/ufilefilter.h"
 
 #include "base/object/cmref.h"
+#include "base/streams/fstream.h"
 #include "base/text/ulanguageinfo.h"
 #include "gui/alerts/ualert.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filesystem/fsafesave.h"
 #include "io/paths/fpath.h"
-#include "base/streams/fstream.h"
 
 CM_DEFINE_CLASS(UFileFilter, CmObject)
 

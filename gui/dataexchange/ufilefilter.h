@@ -5,9 +5,9 @@
 // (setStream) and asks it to read or write; the stream pointer is borrowed
 // and only meaningful during that call.
 
+#include "base/filetypes/ffiletype.h"
 #include "base/object/cmobject.h"
 #include "base/text/fstring.h"
-#include "base/filetypes/ffiletype.h"
 
 class FPath;
 class FStream;

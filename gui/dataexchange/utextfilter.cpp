@@ -3,9 +3,9 @@
 #include "base/hooks/finitializer.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "base/streams/fstream.h"
 #include "base/text/cmstring.h"
 #include "gui/dataexchange/uconverter.h"
-#include "base/streams/fstream.h"
 
 CM_DEFINE_CLASS(UTextFilter, UFileFilter)
 

@@ -2,8 +2,6 @@
 
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
-#include "io/settings/defaults/fdefaultpool.h"
-#include "io/settings/defaults/fdefaults.h"
 #include "base/text/ulanguageinfo.h"
 #include "gui/dialogs/udialog.h"
 #include "gui/menus/ucommandmenuitem.h"
@@ -17,6 +15,8 @@
 #include "gui/windows/udocwindow.h"
 #include "gui/windows/upanel.h"
 #include "gui/windows/uwindow.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 
 CM_DEFINE_CLASS_RECORD(UBaseView, UView, nullptr, 0)
 

@@ -1,8 +1,8 @@
 #include "gui/drawing/ubrush.h"
 
-#include "gui/geometry/archivefields.h"
 #include "base/attributes/fattributes.h"
 #include "base/streams/farchive.h"
+#include "gui/geometry/archivefields.h"
 
 // Version 2: archives carry the antialias flag after the alpha.
 CM_DEFINE_CLASS_VERSION(UBrush, CmObject, 2)

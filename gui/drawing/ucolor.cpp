@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/attributes/fattributes.h"
 #include "base/text/fstring.h"
 #include "base/text/ulanguageinfo.h"
 #include "gui/drawing/ucolorspace.h"
 #include "gui/geometry/archivefields.h"
-#include "base/attributes/fattributes.h"
 #include "platform/graphics/platformcolorspace.h"
 
 CM_DEFINE_CLASS(UColor, CmObject)

@@ -1,9 +1,9 @@
 #include "gui/drawing/ushadow.h"
 
-#include "base/object/cmcast.h"
-#include "gui/geometry/archivefields.h"
 #include "base/attributes/fattributes.h"
+#include "base/object/cmcast.h"
 #include "base/streams/farchive.h"
+#include "gui/geometry/archivefields.h"
 
 CM_DEFINE_CLASS(UShadow, CmObject)
 

@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
+#include "base/filetypes/ffiletype.h"
 #include "base/object/cmobject.h"
 #include "base/object/cmref.h"
-#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 #include "platform/dialogs/platformfiledialog.h"
 

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "base/object/cmcast.h"
-#include "gui/geometry/archivefields.h"
 #include "base/streams/farchive.h"
 #include "base/streams/fstream.h"
+#include "gui/geometry/archivefields.h"
 
 CM_DEFINE_CLASS(UFontDesc, UFont)
 

@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "base/geometry/geometryarithmetic.h"
 #include "base/attributes/ftextnumbers.h"
+#include "base/geometry/geometryarithmetic.h"
 #include "io/console/consolelocale.h"
 
 void formatNumber(char* buffer, int32_t size, double x, int32_t precision)

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <limits>
 
+#include "base/attributes/ftextnumbers.h"
 #include "base/text/textof.h"
 #include "base/values/cmtime.h"
 #include "base/values/durationtext.h"
-#include "base/attributes/ftextnumbers.h"
 #include "io/console/consolelocale.h"
 
 UTranslatableText UnitWords::bytes = {"Bytes"};

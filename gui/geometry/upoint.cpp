@@ -1,7 +1,7 @@
 #include "gui/geometry/upoint.h"
 
-#include "gui/geometry/archivefields.h"
 #include "base/attributes/fattributes.h"
+#include "gui/geometry/archivefields.h"
 
 CM_DEFINE_CLASS(UPoint, CmObject)
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "base/geometry/geometryarithmetic.h"
-#include "gui/geometry/archivefields.h"
 #include "base/streams/farchive.h"
 #include "base/streams/fstream.h"
+#include "gui/geometry/archivefields.h"
 
 CM_DEFINE_CLASS(UPolygon, CmObject)
 

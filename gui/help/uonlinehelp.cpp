@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/filetypes/ffiletype.h"
 #include "base/hooks/fterminator.h"
 #include "gui/alerts/ualert.h"
 #include "gui/language/utranslator.h"
 #include "gui/shell/ucontroller.h"
-#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 #include "platform/dialogs/platformhelpviewer.h"
 #include "platform/files/platformfolders.h"

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "gui/commands/gcommand.h"
-#include "gui/commands/gcommandmanager.h"
 #include "base/hostclasses/fhostclasses.h"
 #include "base/hostclasses/fhostclassregistrar.h"
 #include "base/text/textof.h"
+#include "gui/commands/gcommand.h"
+#include "gui/commands/gcommandmanager.h"
 #include "gui/hostcontext/iframeworkapplication.h"
 #include "gui/menus/ucommandmenuitem.h"
 #include "gui/menus/umenu.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/containers/lists/cmlinkedlist.h"
+#include "base/filetypes/ffiletype.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
@@ -13,7 +14,6 @@
 #include "gui/images/ugraphichandlers.h"
 #include "gui/schemes/uscheme.h"
 #include "io/filesystem/fnfilesystem.h"
-#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 
 CM_DEFINE_CLASS_RECORD(UImagePreview, UView, nullptr, 0)

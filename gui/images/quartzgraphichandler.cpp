@@ -3,12 +3,12 @@
 #include <cstring>
 #include <vector>
 
+#include "base/filetypes/ffiletype.h"
 #include "base/object/cmref.h"
+#include "base/streams/fstream.h"
 #include "gui/bitmaps/udibitmap.h"
 #include "gui/images/ugraphicformat.h"
 #include "gui/images/ugraphichandlers.h"
-#include "base/filetypes/ffiletype.h"
-#include "base/streams/fstream.h"
 #include "platform/graphics/platformpixels.h"
 #include "platform/images/platformimagecodecs.h"
 

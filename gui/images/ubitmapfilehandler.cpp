@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "base/object/cmref.h"
+#include "base/streams/fstream.h"
 #include "gui/bitmaps/udibitmap.h"
 #include "gui/images/udibpalette.h"
 #include "gui/images/ugraphicformat.h"
 #include "gui/images/ugraphichandlers.h"
 #include "gui/language/utranslator.h"
-#include "base/streams/fstream.h"
 #include "platform/graphics/platformpixels.h"
 
 CM_DEFINE_CLASS(UBitmapFileHandler, UGraphicFileHandler)

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "base/filetypes/ffiletype.h"
 #include "base/object/cmref.h"
+#include "base/streams/fstream.h"
 #include "gui/alerts/ualert.h"
 #include "gui/bitmaps/udibitmap.h"
 #include "gui/images/quartzgraphichandler.h"
@@ -10,9 +12,7 @@
 #include "gui/images/ugraphicfilehandler.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/filesystem/fsafesave.h"
-#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
-#include "base/streams/fstream.h"
 
 namespace
 {

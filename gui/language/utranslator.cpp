@@ -10,6 +10,8 @@
 #include "base/hostclasses/fhostclassregistrar.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "base/streams/fmemorystream.h"
+#include "base/streams/fstream.h"
 #include "gui/language/dictionnaryparser.h"
 #include "gui/resources/uresource.h"
 #include "gui/values/texts/ustringlistvalue.h"
@@ -17,8 +19,6 @@
 #include "io/filesystem/ffilesystem.h"
 #include "io/filesystem/fsafesave.h"
 #include "io/paths/fnpath.h"
-#include "base/streams/fmemorystream.h"
-#include "base/streams/fstream.h"
 #include "platform/files/platformfolders.h"
 
 constinit const FUID ITranslator::iid(0x739A30DB, 0x22644812, 0x8FE9297A, 0x89EEF4FC);

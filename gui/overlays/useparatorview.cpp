@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "base/attributes/fattributes.h"
 #include "base/messaging/fmessage.h"
 #include "base/notification/fdependencies.h"
 #include "base/object/cmcast.h"
@@ -16,7 +17,6 @@
 #include "gui/shell/ucontroller.h"
 #include "gui/views/udrawport.h"
 #include "gui/windows/uwindow.h"
-#include "base/attributes/fattributes.h"
 #include "platform/events/platformeventloop.h"
 #include "platform/events/platforminput.h"
 #include "platform/events/platforminputscript.h"

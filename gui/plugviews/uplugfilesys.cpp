@@ -1,10 +1,10 @@
 #include "gui/plugviews/uplugfilesys.h"
 
 #include "base/object/cmcast.h"
+#include "base/streams/fmemorystream.h"
 #include "base/text/ftypesstring.h"
 #include "gui/plugviews/iplugeditor.h"
 #include "io/paths/fpath.h"
-#include "base/streams/fmemorystream.h"
 
 CM_DEFINE_CLASS(UPlugFileSys, FFileSystem)
 

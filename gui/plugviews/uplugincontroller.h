@@ -16,8 +16,8 @@
 
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmref.h"
-#include "io/settings/presets/ipresetstorage.h"
 #include "gui/controllers/fcontroller.h"
+#include "io/settings/presets/ipresetstorage.h"
 
 class CmDictionary;
 class FUnknown;

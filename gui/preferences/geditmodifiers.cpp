@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gui/keys/modifiernames.h"
 #include "base/attributes/fattributes.h"
+#include "gui/keys/modifiernames.h"
 
 CM_DEFINE_CLASS(GEditModifiers, CmObject)
 

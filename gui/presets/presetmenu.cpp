@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "base/object/cmref.h"
-#include "io/settings/presets/fpresetlist.h"
 #include "gui/menus/ucommandmenuitem.h"
 #include "gui/menus/umenu.h"
 #include "gui/presets/presettree.h"
 #include "gui/presets/upresetlistvalue.h"
+#include "io/settings/presets/fpresetlist.h"
 
 UMenu* buildPresetMenu(FPresetList* root, int32_t indexToCheck, CmObject* target, UMenu* menu, bool separatorFirst)
 {

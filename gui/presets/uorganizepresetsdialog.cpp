@@ -1,8 +1,6 @@
 #include "gui/presets/uorganizepresetsdialog.h"
 
 #include "base/object/cmcast.h"
-#include "io/settings/presets/fpreset.h"
-#include "io/settings/presets/fpresetlist.h"
 #include "base/text/ftypesstring.h"
 #include "base/text/ulanguageinfo.h"
 #include "gui/dialogs/ucommondialog.h"
@@ -10,6 +8,8 @@
 #include "gui/schemes/uscheme.h"
 #include "gui/tables/ustringlist.h"
 #include "gui/values/uvalue.h"
+#include "io/settings/presets/fpreset.h"
+#include "io/settings/presets/fpresetlist.h"
 
 CM_DEFINE_ABSTRACT_CLASS(UOrganizePresetsDialog, UModalDialog)
 

@@ -2,13 +2,10 @@
 
 #include <cstdio>
 
+#include "base/attributes/fattributes.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "io/settings/presets/fpreset.h"
-#include "io/settings/presets/fpresetlist.h"
-#include "io/settings/presets/fpresetpointerlist.h"
-#include "io/settings/presets/ipresetstorage.h"
 #include "base/text/ftypesstring.h"
 #include "base/text/ulanguageinfo.h"
 #include "gui/alerts/ualert.h"
@@ -16,7 +13,10 @@
 #include "gui/hostcontext/uhostlist.h"
 #include "gui/presets/ipresetvaluehook.h"
 #include "gui/presets/presettree.h"
-#include "base/attributes/fattributes.h"
+#include "io/settings/presets/fpreset.h"
+#include "io/settings/presets/fpresetlist.h"
+#include "io/settings/presets/fpresetpointerlist.h"
+#include "io/settings/presets/ipresetstorage.h"
 
 constinit const FUID IPresetValueHook::iid(0x5D7CEF77, 0x3A1048BE, 0xB6E0C914, 0x9579F055);
 

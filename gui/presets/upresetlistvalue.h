@@ -28,8 +28,8 @@
 
 #include <cstdint>
 
-#include "io/settings/presets/fpresetpointer.h"
 #include "gui/values/uvalue.h"
+#include "io/settings/presets/fpresetpointer.h"
 
 class FPresetList;
 class IPresetStorage;

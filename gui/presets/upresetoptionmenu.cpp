@@ -2,11 +2,11 @@
 
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "io/settings/presets/fpresetlist.h"
 #include "gui/menus/umenu.h"
 #include "gui/presets/presetmenu.h"
 #include "gui/presets/upresetlistvalue.h"
 #include "gui/tables/tabletracking.h"
+#include "io/settings/presets/fpresetlist.h"
 
 CM_DEFINE_CLASS_RECORD(
     UPresetOptionMenu, UOptionMenu, []() -> CmObject* { return new UPresetOptionMenu; }, 0)

@@ -2,7 +2,6 @@
 
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "io/settings/presets/fpresetpool.h"
 #include "base/text/ulanguageinfo.h"
 #include "gui/controls/ucontrol.h"
 #include "gui/controls/uframe.h"
@@ -11,6 +10,7 @@
 #include "gui/presets/upresetlistvalue.h"
 #include "gui/presets/upresetoptionmenu.h"
 #include "gui/schemes/uscheme.h"
+#include "io/settings/presets/fpresetpool.h"
 
 CM_DEFINE_ABSTRACT_CLASS(UPresetView, UView)
 

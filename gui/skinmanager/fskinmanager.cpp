@@ -6,7 +6,7 @@
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "io/settings/defaults/applicationname.h"
+#include "base/streams/fstream.h"
 #include "base/text/ulanguageinfo.h"
 #include "gui/alerts/ualert.h"
 #include "gui/application/uapplication.h"
@@ -22,7 +22,7 @@
 #include "io/filesystem/iterators/fnfileiterator.h"
 #include "io/filesystem/vfs/fvfilesystem.h"
 #include "io/resources/fresourcearchive.h"
-#include "base/streams/fstream.h"
+#include "io/settings/defaults/applicationname.h"
 #include "io/xml/fxmlparser.h"
 
 CM_DEFINE_CLASS(FSkinManager, CmObject)

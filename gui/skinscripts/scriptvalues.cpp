@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "io/components/scripts/fscriptobject.h"
 #include "base/object/casttoclass.h"
 #include "base/object/cmcast.h"
+#include "io/components/scripts/fscriptobject.h"
 
 namespace scriptvalue
 {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "io/components/scripts/iscriptengine.h"
 #include "base/object/ftaggedvalue.h"
+#include "io/components/scripts/iscriptengine.h"
 
 class FScriptObject;
 

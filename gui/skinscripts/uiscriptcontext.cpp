@@ -1,6 +1,5 @@
 #include "gui/skinscripts/uiscriptcontext.h"
 
-#include "io/components/scripts/fscriptenginelist.h"
 #include "base/hooks/fstartup.h"
 #include "base/object/cmcast.h"
 #include "gui/skin/service/uiscript.h"
@@ -16,6 +15,7 @@
 #include "gui/skinscripts/ustimer.h"
 #include "gui/skinscripts/usview.h"
 #include "gui/views/uview.h"
+#include "io/components/scripts/fscriptenginelist.h"
 
 CM_DEFINE_CLASS(UIScriptContext, FScriptContext)
 

@@ -1,7 +1,7 @@
 #include "gui/skinscripts/usapplication.h"
 
-#include "gui/commands/gcommandmanager.h"
 #include "gui/application/uapplication.h"
+#include "gui/commands/gcommandmanager.h"
 #include "gui/skinscripts/scriptvalues.h"
 
 CM_DEFINE_CLASS(USApplication, FScriptObject)

@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
+#include "base/object/cmref.h"
 #include "io/components/scripts/fscriptobject.h"
 #include "io/components/scripts/iscriptengine.h"
-#include "base/object/cmref.h"
 
 class UBitmap;
 

@@ -1,7 +1,7 @@
 #include "gui/skinscripts/usconsole.h"
 
-#include "io/components/scripts/fscriptcontext.h"
 #include "gui/skinscripts/scriptvalues.h"
+#include "io/components/scripts/fscriptcontext.h"
 #include "io/console/fconsole.h"
 
 CM_DEFINE_CLASS(USConsole, FScriptObject)

@@ -4,9 +4,9 @@
 // edge) and "set"(left, top, right, bottom). Rect() and any argument count
 // but 2 and 4 give (0, 0, 0, 0); Rect(w, h) gives (0, 0, w, h).
 
+#include "gui/geometry/urect.h"
 #include "io/components/scripts/fscriptobject.h"
 #include "io/components/scripts/iscriptengine.h"
-#include "gui/geometry/urect.h"
 
 class USRect : public FScriptObject
 {

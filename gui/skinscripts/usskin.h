@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "io/components/scripts/fscriptobject.h"
-#include "io/components/scripts/iscriptengine.h"
 #include "base/object/cmref.h"
 #include "gui/skin/service/iskindependent.h"
+#include "io/components/scripts/fscriptobject.h"
+#include "io/components/scripts/iscriptengine.h"
 
 class USBitmap;
 

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "io/components/scripts/fscriptcontext.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/casttoclass.h"
 #include "base/object/cmcast.h"
 #include "gui/shell/utimer.h"
 #include "gui/skinscripts/scriptvalues.h"
+#include "io/components/scripts/fscriptcontext.h"
 
 CM_DEFINE_CLASS(USTimer, FScriptObject)
 

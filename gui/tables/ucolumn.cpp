@@ -1,9 +1,9 @@
 #include "gui/tables/ucolumn.h"
 
-#include "gui/language/utranslator.h"
 #include "base/attributes/fattributes.h"
 #include "base/streams/farchive.h"
 #include "base/streams/fstream.h"
+#include "gui/language/utranslator.h"
 
 CM_DEFINE_CLASS_VERSION(UColumn, CmObject, 1)
 

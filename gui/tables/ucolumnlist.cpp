@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "base/attributes/fattributes.h"
 #include "base/containers/cmbitset.h"
 #include "base/containers/cmcontainer.h"
 #include "base/object/cmcast.h"
-#include "gui/fonts/ufont.h"
-#include "gui/schemes/uscheme.h"
-#include "base/attributes/fattributes.h"
 #include "base/streams/farchive.h"
 #include "base/streams/fstream.h"
+#include "gui/fonts/ufont.h"
+#include "gui/schemes/uscheme.h"
 
 CM_DEFINE_CLASS_VERSION(UColumnList, CmObject, 1)
 

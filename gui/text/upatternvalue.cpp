@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/streams/fmemorystream.h"
 #include "base/values/durationtext.h"
 #include "gui/values/interfaces/icontroller.h"
-#include "base/streams/fmemorystream.h"
 
 namespace
 {

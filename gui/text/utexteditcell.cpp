@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "gui/commands/gcommandmanager.h"
-#include "gui/commands/gkeycommand.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
+#include "gui/commands/gcommandmanager.h"
+#include "gui/commands/gkeycommand.h"
 #include "gui/cursors/ucursor.h"
 #include "gui/fonts/ufont.h"
 #include "gui/keys/ukeycode.h"

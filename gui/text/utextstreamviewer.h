@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "base/object/cmref.h"
+#include "base/streams/fstream.h"
 #include "gui/fonts/ufont.h"
 #include "gui/text/ukeywordlist.h"
 #include "gui/views/uview.h"
-#include "base/streams/fstream.h"
 
 class UTextStreamViewer : public UView
 {

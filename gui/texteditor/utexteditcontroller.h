@@ -10,10 +10,10 @@
 // content. GUI thread only.
 
 #include "base/containers/lists/cmlinkedlist.h"
+#include "base/filetypes/ffiletype.h"
 #include "base/object/cmobject.h"
 #include "base/object/cmref.h"
 #include "gui/controllers/uvaluecontainer.h"
-#include "base/filetypes/ffiletype.h"
 
 class FPath;
 class FStream;

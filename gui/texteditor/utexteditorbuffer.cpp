@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "gui/texteditor/utexteditorview.h"
 #include "base/attributes/fattributes.h"
 #include "base/streams/farchive.h"
 #include "base/streams/fstream.h"
+#include "gui/texteditor/utexteditorview.h"
 
 CM_DEFINE_CLASS(UTextEditorBuffer, CmBuffer)
 

@@ -1,11 +1,11 @@
 #include "gui/texteditor/utexteditordialog.h"
 
 #include "base/object/cmcast.h"
+#include "base/streams/cmbuffer.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/texteditor/utexteditorview.h"
 #include "gui/values/uvalue.h"
-#include "base/streams/cmbuffer.h"
 
 CM_DEFINE_CLASS_RECORD(UTextEditorDialog, UModalDialog, nullptr, 0)
 

@@ -6,11 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "gui/commands/gcommandmanager.h"
-#include "gui/commands/gkeycommand.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "base/streams/cmbuffer.h"
+#include "gui/commands/gcommandmanager.h"
+#include "gui/commands/gkeycommand.h"
 #include "gui/cursors/ucursor.h"
 #include "gui/drawing/ubrush.h"
 #include "gui/drawing/upen.h"
@@ -20,7 +21,6 @@
 #include "gui/texteditor/utexteditorbuffer.h"
 #include "gui/texteditor/utexteditorvalue.h"
 #include "gui/views/udrawport.h"
-#include "base/streams/cmbuffer.h"
 #include "platform/text/cfstring.h"
 #include "platform/textedit/platformmultitextedit.h"
 

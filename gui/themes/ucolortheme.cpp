@@ -1,9 +1,9 @@
 #include "gui/themes/ucolortheme.h"
 
+#include "base/attributes/fattributes.h"
 #include "base/object/cmcast.h"
 #include "io/settings/defaults/fdefaultpool.h"
 #include "io/settings/presets/fpresetpool.h"
-#include "base/attributes/fattributes.h"
 
 CM_DEFINE_CLASS_RECORD(UColorTheme, CmObject, nullptr, 0)
 

@@ -1,15 +1,15 @@
 #include "gui/themes/ucolorthememanager.h"
 
+#include "base/attributes/fattributes.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
-#include "io/settings/defaults/fdefaultpool.h"
-#include "io/settings/presets/fpresetlist.h"
 #include "base/text/ulanguageinfo.h"
 #include "gui/alerts/ualertshell.h"
 #include "gui/menus/umenu.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/themes/icolorthemedependent.h"
-#include "base/attributes/fattributes.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/presets/fpresetlist.h"
 
 CM_DEFINE_CLASS_RECORD(UColorThemeManager, CmObject, nullptr, 0)
 

@@ -17,8 +17,8 @@
 
 #include "base/object/cmobject.h"
 #include "base/object/cmref.h"
-#include "io/settings/presets/ipresetstorage.h"
 #include "gui/themes/ucolortheme.h"
+#include "io/settings/presets/ipresetstorage.h"
 
 class FAttributes;
 class IColorThemeDependent;

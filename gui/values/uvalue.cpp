@@ -2,17 +2,17 @@
 
 #include <cstring>
 
+#include "base/attributes/fattributes.h"
 #include "base/geometry/geometryarithmetic.h"
 #include "base/hostclasses/fhostclasses.h"
 #include "base/messaging/fmessage.h"
 #include "base/notification/fdependencies.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "gui/values/interfaces/iplugcontroller.h"
-#include "gui/values/uplugtarget.h"
-#include "base/attributes/fattributes.h"
 #include "base/streams/farchive.h"
 #include "base/streams/fstream.h"
+#include "gui/values/interfaces/iplugcontroller.h"
+#include "gui/values/uplugtarget.h"
 
 CM_DEFINE_CLASS(UValue, CmObject)
 

@@ -1,7 +1,6 @@
 #include "gui/windowmanager/unewlayoutdialog.h"
 
 #include "base/object/cmcast.h"
-#include "io/settings/defaults/fdefaultpool.h"
 #include "base/text/ulanguageinfo.h"
 #include "gui/controls/uframe.h"
 #include "gui/schemes/uscheme.h"
@@ -9,6 +8,7 @@
 #include "gui/values/uvalue.h"
 #include "gui/windowmanager/uwindowlayout.h"
 #include "gui/windowmanager/uwindowmanager.h"
+#include "io/settings/defaults/fdefaultpool.h"
 
 CM_DEFINE_CLASS_RECORD(UNewLayoutDialog, UModalDialog, nullptr, 0)
 

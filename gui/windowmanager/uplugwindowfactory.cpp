@@ -1,9 +1,9 @@
 #include "gui/windowmanager/uplugwindowfactory.h"
 
+#include "base/attributes/fattributes.h"
 #include "base/object/cmcast.h"
 #include "gui/windowmanager/iplugwindowfactory.h"
 #include "gui/windows/uwindow.h"
-#include "base/attributes/fattributes.h"
 
 CM_DEFINE_CLASS_RECORD(UPlugWindowFactory, UWindowFactory, nullptr, 0)
 

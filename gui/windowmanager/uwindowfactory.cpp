@@ -1,8 +1,8 @@
 #include "gui/windowmanager/uwindowfactory.h"
 
+#include "base/attributes/fattributes.h"
 #include "gui/windowmanager/uwindowmanager.h"
 #include "gui/windows/uwindow.h"
-#include "base/attributes/fattributes.h"
 
 CM_DEFINE_ABSTRACT_CLASS(UWindowFactory, CmObject)
 

@@ -4,14 +4,14 @@
 #include <cstring>
 #include <utility>
 
+#include "base/attributes/fattributes.h"
 #include "base/object/cmcast.h"
+#include "base/streams/farchive.h"
+#include "base/streams/fstream.h"
 #include "gui/windowmanager/uwindowfactory.h"
 #include "gui/windowmanager/uwindowmanager.h"
 #include "gui/windows/udesktop.h"
 #include "gui/windows/uwindow.h"
-#include "base/attributes/fattributes.h"
-#include "base/streams/farchive.h"
-#include "base/streams/fstream.h"
 
 CM_DEFINE_CLASS(UWindowLayout, CmObject)
 

@@ -4,7 +4,6 @@
 
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "io/settings/defaults/fdefaultpool.h"
 #include "base/text/ulanguageinfo.h"
 #include "gui/alerts/ualert.h"
 #include "gui/schemes/uscheme.h"
@@ -16,6 +15,7 @@
 #include "gui/values/uvalue.h"
 #include "gui/windowmanager/uwindowmanager.h"
 #include "gui/windowmanager/uwindowmanagerdef.h"
+#include "io/settings/defaults/fdefaultpool.h"
 
 // Made by name like the other window classes.
 CM_DEFINE_CLASS_RECORD(

@@ -4,13 +4,13 @@
 
 #include <utility>
 
-#include "base/hooks/finitializer.h"
-#include "io/settings/defaults/fdefaultpool.h"
-#include "gui/windowmanager/uwindowmanager.h"
-#include "io/archives/fxmlarchive.h"
 #include "base/attributes/fattributes.h"
+#include "base/hooks/finitializer.h"
 #include "base/streams/farchive.h"
 #include "base/streams/fstream.h"
+#include "gui/windowmanager/uwindowmanager.h"
+#include "io/archives/fxmlarchive.h"
+#include "io/settings/defaults/fdefaultpool.h"
 
 namespace
 {

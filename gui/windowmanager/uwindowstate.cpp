@@ -1,10 +1,10 @@
 #include "gui/windowmanager/uwindowstate.h"
 
+#include "base/attributes/fattributes.h"
+#include "base/streams/farchive.h"
 #include "gui/windowmanager/uwindowfactory.h"
 #include "gui/windowmanager/uwindowmanager.h"
 #include "gui/windows/uwindow.h"
-#include "base/attributes/fattributes.h"
-#include "base/streams/farchive.h"
 
 CM_DEFINE_CLASS(UWindowState, CmObject)
 

@@ -6,15 +6,15 @@
 #include <cmath>
 #include <deque>
 
+#include "base/attributes/fattributes.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "io/settings/defaults/fdefaultpool.h"
-#include "io/settings/defaults/fdefaults.h"
 #include "gui/geometry/upoint.h"
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/windows/uwindow.h"
-#include "base/attributes/fattributes.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 
 namespace
 {

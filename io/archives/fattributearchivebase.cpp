@@ -1,10 +1,10 @@
 #include "io/archives/fattributearchivebase.h"
 
+#include "base/attributes/fattributes.h"
+#include "base/attributes/fxmlobject.h"
 #include "base/object/cmcast.h"
 #include "io/archives/fxmlinstance.h"
-#include "base/attributes/fxmlobject.h"
 #include "io/archives/fxmlreference.h"
-#include "base/attributes/fattributes.h"
 
 bool FAttributeArchiveBase::addRootObject(const char* name, CmObject* object)
 {

@@ -13,8 +13,8 @@
 
 #include <cstdint>
 
-#include "base/object/cmref.h"
 #include "base/attributes/fattributelist.h"
+#include "base/object/cmref.h"
 
 class CmObject;
 class FAttributes;

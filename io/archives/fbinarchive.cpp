@@ -2,25 +2,25 @@
 
 #include <cstring>
 
-#include "base/containers/hash/cmhashtable.h"
-#include "base/containers/lists/cmlinkedlist.h"
-#include "base/object/cmcast.h"
-#include "base/object/cmref.h"
-#include "base/object/fclassregistry.h"
-#include "base/text/fstring.h"
-#include "base/text/textof.h"
-#include "io/archives/fobjectidtable.h"
-#include "io/archives/fxmlinstance.h"
-#include "io/archives/fxmlreference.h"
 #include "base/attributes/fattrbuffer.h"
 #include "base/attributes/fattributes.h"
 #include "base/attributes/fattrlist.h"
+#include "base/containers/hash/cmhashtable.h"
+#include "base/containers/lists/cmlinkedlist.h"
 #include "base/filetypes/ffiletype.h"
+#include "base/object/cmcast.h"
+#include "base/object/cmref.h"
+#include "base/object/fclassregistry.h"
 #include "base/streams/cmbuffer.h"
 #include "base/streams/farchive.h"
 #include "base/streams/fmemorystream.h"
 #include "base/streams/fstream.h"
 #include "base/streams/ftypesbuffer.h"
+#include "base/text/fstring.h"
+#include "base/text/textof.h"
+#include "io/archives/fobjectidtable.h"
+#include "io/archives/fxmlinstance.h"
+#include "io/archives/fxmlreference.h"
 
 namespace
 {

@@ -4,9 +4,9 @@
 #include "base/object/cmobject.h"
 #include "base/object/cmref.h"
 #include "base/object/fclassregistry.h"
+#include "base/streams/fstream.h"
 #include "io/archives/findex.h"
 #include "io/archives/fpointer.h"
-#include "base/streams/fstream.h"
 
 namespace
 {

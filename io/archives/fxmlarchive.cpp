@@ -6,22 +6,22 @@
 #include <cstring>
 #include <locale.h>
 
+#include "base/attributes/fattrbuffer.h"
+#include "base/attributes/fattributes.h"
+#include "base/attributes/fattrlist.h"
 #include "base/containers/cmbufferpool.h"
 #include "base/containers/lists/cmlinkedlist.h"
+#include "base/filetypes/ffiletype.h"
 #include "base/object/cmref.h"
+#include "base/streams/cmbuffer.h"
+#include "base/streams/fmemorystream.h"
 #include "base/text/ulanguageinfo.h"
 #include "io/alerts/falerthook.h"
 #include "io/archives/fobjectidtable.h"
 #include "io/archives/fxmlarchiveparser.h"
-#include "base/attributes/fattrbuffer.h"
-#include "base/attributes/fattributes.h"
-#include "base/attributes/fattrlist.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/filesystem/fsafesave.h"
-#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
-#include "base/streams/cmbuffer.h"
-#include "base/streams/fmemorystream.h"
 #include "io/xml/fxmlwriter.h"
 
 namespace

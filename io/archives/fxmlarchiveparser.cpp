@@ -2,16 +2,16 @@
 
 #include <cstring>
 
-#include "base/containers/arrays/cmarray.h"
-#include "base/object/cmcast.h"
-#include "base/object/cmref.h"
-#include "base/text/asciichars.h"
-#include "io/archives/fxmlinstance.h"
-#include "io/archives/fxmlreference.h"
 #include "base/attributes/fattributes.h"
 #include "base/attributes/fattrlist.h"
 #include "base/attributes/ftextnumbers.h"
+#include "base/containers/arrays/cmarray.h"
+#include "base/object/cmcast.h"
+#include "base/object/cmref.h"
 #include "base/streams/fmemorystream.h"
+#include "base/text/asciichars.h"
+#include "io/archives/fxmlinstance.h"
+#include "io/archives/fxmlreference.h"
 #include "io/xml/fxmlattribute.h"
 
 const char* getXmlAttributeValue(const CmContainer& attributes, const char* name)

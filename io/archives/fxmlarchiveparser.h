@@ -15,9 +15,9 @@
 
 #include <cstdint>
 
+#include "base/attributes/fattributelist.h"
 #include "base/containers/hash/cmhashtable.h"
 #include "base/containers/lists/cmlinkedlist.h"
-#include "base/attributes/fattributelist.h"
 #include "io/xml/fxmlparser.h"
 
 class CmContainer;

@@ -1,8 +1,8 @@
 #include "io/archives/fxmlinstance.h"
 
+#include "base/attributes/fattributes.h"
 #include "base/object/fclassregistry.h"
 #include "io/archives/fxmlreference.h"
-#include "base/attributes/fattributes.h"
 
 CM_DEFINE_CLASS(FXmlInstance, FXmlObject)
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/text/ftypesstring.h"
 #include "base/attributes/fxmlobject.h"
+#include "base/text/ftypesstring.h"
 
 class FXmlReference;
 

@@ -4,11 +4,11 @@
 #include <memory>
 #include <new>
 
+#include "base/streams/fstream.h"
 #include "base/text/ulanguageinfo.h"
 #include "io/filesystem/iterators/ffileiterator.h"
 #include "io/paths/fpath.h"
 #include "io/progress/uprogresshook.h"
-#include "base/streams/fstream.h"
 
 CM_DEFINE_ABSTRACT_CLASS(FFileSystem, CmObject)
 

@@ -10,10 +10,10 @@
 #include <cstring>
 #include <string>
 
+#include "base/filetypes/ffiletype.h"
 #include "base/hooks/finitializer.h"
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
-#include "io/settings/defaults/fdefaultpool.h"
 #include "base/text/ulanguageinfo.h"
 #include "base/values/cmtime.h"
 #include "io/filesystem/ffileerror.h"
@@ -23,8 +23,8 @@
 #include "io/filesystem/monitor/fnfilesystemmonitor.h"
 #include "io/filesystem/mounts/farchivemanager.h"
 #include "io/filesystem/mounts/ffileiteratorurlwrapper.h"
-#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "io/streams/ffilestream.h"
 #include "io/url/furl.h"
 #include "io/url/furlhandler.h"

@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "base/containers/lists/cmlinkedlist.h"
+#include "base/filetypes/ffiletype.h"
 #include "base/hostclasses/fhostclasses.h"
 #include "base/hostclasses/fhostclassregistrar.h"
 #include "base/object/casttoclass.h"
+#include "base/streams/fstream.h"
 #include "base/values/cmtime.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filesystem/shell/ihostlist.h"
-#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
-#include "base/streams/fstream.h"
 #include "io/url/furl.h"
 #include "io/url/urlpathconversion.h"
 

@@ -6,9 +6,9 @@
 
 #include "base/containers/cmcontainer.h"
 #include "base/containers/lists/cmlinkedlist.h"
+#include "base/filetypes/ffiletype.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filesystem/shell/ffileselector.h"
-#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 
 namespace

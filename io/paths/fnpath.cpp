@@ -4,16 +4,16 @@
 #include <cstring>
 #include <limits>
 
+#include "base/attributes/fattributes.h"
 #include "base/hostclasses/fhostclasses.h"
 #include "base/hostclasses/fhostclassregistrar.h"
-#include "io/settings/defaults/fdefaultpool.h"
-#include "base/text/fstring.h"
-#include "base/text/ulanguageinfo.h"
-#include "base/attributes/fattributes.h"
-#include "io/filesystem/fnfilesystem.h"
-#include "io/filesystem/iterators/ffileiterator.h"
 #include "base/streams/farchive.h"
 #include "base/streams/fstream.h"
+#include "base/text/fstring.h"
+#include "base/text/ulanguageinfo.h"
+#include "io/filesystem/fnfilesystem.h"
+#include "io/filesystem/iterators/ffileiterator.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "platform/files/platformfiles.h"
 #include "platform/files/platformfolders.h"
 

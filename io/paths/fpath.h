@@ -22,9 +22,9 @@
 
 #include <cstdint>
 
+#include "base/filetypes/ffiletype.h"
 #include "base/object/cmobject.h"
 #include "base/text/ftypesstring.h"
-#include "base/filetypes/ffiletype.h"
 #include "io/paths/ipath.h"
 
 class FPath : public CmObject

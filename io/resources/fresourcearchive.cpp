@@ -8,12 +8,13 @@
 #include <new>
 #include <string>
 
+#include "base/filetypes/ffiletype.h"
+#include "base/streams/fmemorystream.h"
 #include "base/text/ulanguageinfo.h"
 #include "io/alerts/falerthook.h"
 #include "io/filesystem/iterators/ffileiterator.h"
 #include "io/filesystem/vfs/fvfilesystem.h"
 #include "io/filesystem/vfs/fvfshandler.h"
-#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 #include "io/progress/uprogresshook.h"
 #include "io/resources/archiveformatdesc.h"
@@ -23,7 +24,6 @@
 #include "io/streams/compression/fcompressionengine.h"
 #include "io/streams/compression/fcompressionstream.h"
 #include "io/streams/ffilestream.h"
-#include "base/streams/fmemorystream.h"
 
 CM_DEFINE_CLASS(FResourceArchive, FFileArchive)
 

@@ -5,8 +5,8 @@
 #include <mutex>
 
 #include "base/object/fuid.h"
-#include "base/text/fstring.h"
 #include "base/streams/fstream.h"
+#include "base/text/fstring.h"
 
 class NSocket;
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "base/containers/cmbufferpool.h"
-#include "io/progress/uprogresshook.h"
 #include "base/streams/cmbuffer.h"
+#include "io/progress/uprogresshook.h"
 
 CM_DEFINE_CLASS(FBufferedStream, FStream)
 

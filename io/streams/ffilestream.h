@@ -23,8 +23,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "base/text/ftypesstring.h"
 #include "base/streams/fstream.h"
+#include "base/text/ftypesstring.h"
 
 class FPath;
 

@@ -3,14 +3,14 @@
 #include <cstring>
 #include <string>
 
+#include "base/attributes/fattributes.h"
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/hostclasses/fhostclasses.h"
 #include "base/hostclasses/fhostclassregistrar.h"
-#include "base/text/asciichars.h"
-#include "base/text/textof.h"
-#include "base/attributes/fattributes.h"
 #include "base/streams/farchive.h"
 #include "base/streams/fstream.h"
+#include "base/text/asciichars.h"
+#include "base/text/textof.h"
 #include "io/url/furlhandler.h"
 #include "io/url/urlmetahandler.h"
 

@@ -1,10 +1,10 @@
 #include "io/url/furlfilehandler.h"
 
 #include "base/hooks/finitializer.h"
+#include "base/streams/fstream.h"
 #include "base/text/fstring.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/paths/fnpath.h"
-#include "base/streams/fstream.h"
 #include "io/url/furl.h"
 #include "io/url/urlpathconversion.h"
 

@@ -3,8 +3,8 @@
 #include "base/containers/arrays/cmarray.h"
 #include "base/object/fatomic.h"
 #include "base/object/objectcount.h"
-#include "base/text/cmstring.h"
 #include "base/streams/fstream.h"
+#include "base/text/cmstring.h"
 #include "io/xml/fxmlattribute.h"
 
 constinit const FUID IXmlParser::iid(0x1E918FA1, 0x96E911D5, 0xBECC00A0, 0xC9A636BC);

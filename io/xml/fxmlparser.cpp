@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "base/text/cmstring.h"
-#include "base/text/textof.h"
 #include "base/filetypes/ffiletype.h"
 #include "base/streams/fstream.h"
+#include "base/text/cmstring.h"
+#include "base/text/textof.h"
 #include "io/xml/fxmlattribute.h"
 #include "io/xml/fxmlentities.h"
 

@@ -23,8 +23,8 @@
 
 #include "base/containers/arrays/cmarray.h"
 #include "base/containers/queues/cmstack.h"
-#include "base/text/ftypesstring.h"
 #include "base/streams/cmbuffer.h"
+#include "base/text/ftypesstring.h"
 
 class FFileType;
 class FStream;

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "base/containers/arrays/cmarray.h"
-#include "base/text/cmstring.h"
-#include "base/text/textof.h"
 #include "base/streams/cmbuffer.h"
 #include "base/streams/fstream.h"
+#include "base/text/cmstring.h"
+#include "base/text/textof.h"
 #include "io/xml/fxmlattribute.h"
 #include "io/xml/fxmlentities.h"
 

@@ -4,12 +4,12 @@
 #include <memory>
 #include <vector>
 
+#include "base/attributes/fattributevalue.h"
 #include "base/messaging/fmessage.h"
+#include "base/streams/fstream.h"
 #include "base/text/cmstring.h"
 #include "io/archives/fsimplearchive.h"
-#include "base/attributes/fattributevalue.h"
 #include "io/sockets/nstream.h"
-#include "base/streams/fstream.h"
 
 namespace
 {

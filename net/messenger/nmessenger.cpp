@@ -12,15 +12,15 @@
 #include <cstring>
 #include <strings.h>
 
-#include "io/components/registry/fcomponenthooks.h"
 #include "base/hooks/fterminator.h"
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"
-#include "io/settings/defaults/fdefaultpool.h"
-#include "io/settings/defaults/fdefaults.h"
 #include "base/text/cmstring.h"
 #include "base/threads/workers/fworkerthread.h"
+#include "io/components/registry/fcomponenthooks.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "io/url/furl.h"
 #include "net/lookup/nhostaddresses.h"
 #include "net/messenger/nbroadcastrecvthread.h"

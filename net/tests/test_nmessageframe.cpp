@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "base/messaging/fmessage.h"
+#include "base/streams/fmemorystream.h"
 #include "base/text/cmstring.h"
 #include "io/sockets/nsocket.h"
 #include "io/sockets/nstream.h"
-#include "base/streams/fmemorystream.h"
 #include "io/tests/sockets/test_nsocket_loopback.h"
 #include "net/message/nmessage.h"
 #include "net/message/nmessageframe.h"

@@ -7,16 +7,16 @@
 #include <atomic>
 #include <cstring>
 
+#include "base/attributes/fattributes.h"
 #include "base/containers/cmcontainer.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "base/attributes/fattributes.h"
+#include "base/streams/fstream.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/filesystem/iterators/ffileiterator.h"
 #include "io/paths/fnpath.h"
 #include "io/resources/ffilearchive.h"
 #include "io/resources/ffilearchivenode.h"
-#include "base/streams/fstream.h"
 #include "io/xml/fxmlwriter.h"
 #include "plugin/archives/archiveinfoparser.h"
 #include "plugin/archives/archiveresource.h"

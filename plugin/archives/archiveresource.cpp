@@ -2,16 +2,16 @@
 
 #include <vector>
 
+#include "base/attributes/fattributes.h"
 #include "base/object/cmcast.h"
+#include "base/streams/fmemorystream.h"
+#include "base/streams/fstream.h"
 #include "gui/bitmaps/udibitmap.h"
 #include "gui/images/ugraphichandlers.h"
 #include "gui/skin/resources/bitmaprecord.h"
-#include "base/attributes/fattributes.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/paths/fpath.h"
 #include "io/resources/ffilearchive.h"
-#include "base/streams/fmemorystream.h"
-#include "base/streams/fstream.h"
 
 CM_DEFINE_CLASS(ArchiveResource, CmObject)
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "io/filesystem/ffilesystem.h"
 #include "base/streams/fmemorystream.h"
 #include "base/streams/fstream.h"
+#include "io/filesystem/ffilesystem.h"
 #include "plugin/effectbase/vstparameterproxy.h"
 
 CM_DEFINE_CLASS_RECORD(VSTAudioEffect, CmObject, nullptr, 0)

@@ -1,8 +1,8 @@
 #include "plugin/filesystem/vstarchivestream.h"
 
+#include "base/streams/fstream.h"
 #include "io/resources/archiveentry.h"
 #include "io/resources/fresourcearchive.h"
-#include "base/streams/fstream.h"
 #include "plugin/filesystem/fvstfilesystem.h"
 #include "plugin/streams/vstfilestream.h"
 

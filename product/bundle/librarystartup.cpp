@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "gui/commands/gactionprocessor.h"
 #include "base/hooks/fhooklists.h"
 #include "base/hooks/fstartup.h"
 #include "base/hooks/fterminator.h"
@@ -14,6 +13,7 @@
 #include "engine/categories/vspatchcategorycache.h"
 #include "engine/categories/vspatchcategoryindex.h"
 #include "engine/sampler/programfileprobes.h"
+#include "gui/commands/gactionprocessor.h"
 #include "gui/icons/uicondict.h"
 #include "gui/links/ghtmlbrowser.h"
 #include "io/paths/fnpath.h"

@@ -6,7 +6,6 @@
 
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "io/settings/defaults/fdefaultpool.h"
 #include "effects/base/vseffectpreset.h"
 #include "effects/base/vseffectregistry.h"
 #include "effects/fx/fxfactory.h"
@@ -21,6 +20,7 @@
 #include "engine/sampler/vsmidicontrollerreceiver.h"
 #include "engine/zones/vstsample.h"
 #include "gui/application/uapplication.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "plugin/archives/archiveinfo.h"
 #include "plugin/filesystem/fvstfilesystem.h"
 #include "plugin/paths/vstpathfolders.h"

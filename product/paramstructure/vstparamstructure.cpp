@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <memory>
 
+#include "base/filetypes/ffiletype.h"
 #include "base/hooks/fpreinitializer.h"
 #include "base/values/cmvariantexprparser.h"
 #include "gui/language/utranslator.h"
 #include "io/filesystem/ffilesystem.h"
-#include "base/filetypes/ffiletype.h"
 #include "io/paths/fpath.h"
 
 CM_DEFINE_CLASS(VSTParamStructure, CmObject)

@@ -5,8 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "base/attributes/fattributes.h"
 #include "base/object/fclassregistry.h"
-#include "io/settings/defaults/fdefaultpool.h"
+#include "base/streams/fmemorystream.h"
 #include "editor/base/vstsamplereditor.h"
 #include "effects/ambience/ambienceregistration.h"
 #include "effects/base/vseffect.h"
@@ -15,8 +16,7 @@
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/samplervoices/vstsamplervoices.h"
 #include "io/archives/fxmlarchive.h"
-#include "base/attributes/fattributes.h"
-#include "base/streams/fmemorystream.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "plugin/archives/archiveinfocache.h"
 #include "plugin/filesystem/fvstfilesystem.h"
 #include "plugin/streams/vstfilestream.h"

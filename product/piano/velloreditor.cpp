@@ -5,11 +5,10 @@
 #include <filesystem>
 #include <string>
 
-#include "gui/commands/gcommand.h"
+#include "base/attributes/fattributes.h"
 #include "base/hooks/finitializer.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
-#include "io/settings/defaults/fdefaultpool.h"
 #include "browser/archives/archivelistnode.h"
 #include "editor/commands/vexoracommandtables.h"
 #include "editor/params/vstsamplerparameter.h"
@@ -20,6 +19,7 @@
 #include "gui/animation/ufilmstripanimation.h"
 #include "gui/application/uapplication.h"
 #include "gui/bitmaps/ufilmstrip.h"
+#include "gui/commands/gcommand.h"
 #include "gui/controllers/uvaluecontainer.h"
 #include "gui/controls/knobs/ujoypad.h"
 #include "gui/controls/uanimatedimage.h"
@@ -34,8 +34,8 @@
 #include "gui/values/proxies/uvalueproxy.h"
 #include "gui/values/uvalue.h"
 #include "gui/windows/uwindow.h"
-#include "base/attributes/fattributes.h"
 #include "io/paths/fnpath.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "plugin/adapters/cbitmap.h"
 #include "plugin/archives/archiveinfocache.h"
 #include "plugin/panels/vstpanelcontroller.h"

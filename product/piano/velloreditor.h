@@ -28,9 +28,9 @@
 #include <cstdint>
 #include <string>
 
-#include "gui/commands/gcommandmanager.h"
 #include "base/object/cmref.h"
 #include "editor/main/vexoraeditor.h"
+#include "gui/commands/gcommandmanager.h"
 
 class UAnimatedImage;
 class UFilmStrip;

@@ -7,10 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "base/attributes/fattributes.h"
+#include "base/attributes/fattributevalue.h"
+#include "base/attributes/fstringidattribute.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "io/settings/defaults/fdefaultpool.h"
-#include "io/settings/defaults/fdefaults.h"
 #include "editor/base/vstsamplereditor.h"
 #include "editor/controls/xfadeeditor.h"
 #include "editor/dialogs/vsttuningdialog.h"
@@ -24,9 +25,8 @@
 #include "gui/skin/views/fviewnode.h"
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/values/uvalue.h"
-#include "base/attributes/fattributes.h"
-#include "base/attributes/fattributevalue.h"
-#include "base/attributes/fstringidattribute.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "platform/audiounit/audiounittypes.h"
 #include "plugin/adapters/cbitmap.h"
 #include "product/piano/pianomodels.h"

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/attributes/fattributes.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "io/settings/defaults/fdefaultpool.h"
 #include "editor/base/vstsamplereditor.h"
 #include "engine/samplepool/vstsamplespool.h"
 #include "gui/alerts/ualert.h"
@@ -18,7 +18,7 @@
 #include "gui/menus/umenu.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/values/uvalue.h"
-#include "base/attributes/fattributes.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "product/piano/vellor.h"
 
 CM_DEFINE_CLASS_RECORD(VlSoundManager, VsEditorController, nullptr, 0)

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
+#include "base/streams/fstream.h"
 #include "engine/presets/presetattributes.h"
 #include "io/alerts/falerthook.h"
 #include "io/filesystem/fsafesave.h"
 #include "io/paths/fnpath.h"
-#include "base/streams/fstream.h"
 #include "plugin/streams/ivstfilesystem.h"
 #include "plugin/streams/vstfilestream.h"
 #include "plugin/streams/vstpath.h"

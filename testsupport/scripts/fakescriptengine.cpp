@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "base/object/cmobject.h"
 #include "io/components/registry/fcomponentregistry.h"
 #include "io/components/scripts/fscriptenginelist.h"
-#include "base/object/cmobject.h"
 
 namespace fakescript
 {

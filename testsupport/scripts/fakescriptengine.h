@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/object/ftaggedvalue.h"
 #include "io/components/scripts/iscriptengine.h"
 #include "io/components/scripts/iscriptobject.h"
-#include "base/object/ftaggedvalue.h"
 
 class CmObject;
 class FComponentDescription;

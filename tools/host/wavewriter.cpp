@@ -8,9 +8,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/streams/fstream.h"
 #include "io/paths/fnpath.h"
 #include "io/streams/ffilestream.h"
-#include "base/streams/fstream.h"
 
 namespace
 {

@@ -10,20 +10,20 @@
 #include <vector>
 
 #include "appframework/application/iapplicationservices.h"
+#include "appframework/standalone/gopendocumentoptions.h"
+#include "appframework/tests/application/applicationtesthelpers.h"
+#include "base/attributes/fattributes.h"
+#include "base/messaging/fmessage.h"
+#include "base/object/cmcast.h"
 #include "gui/commands/gaction.h"
 #include "gui/commands/gactionprocessor.h"
 #include "gui/commands/gapplicationhook.h"
 #include "gui/commands/gcommand.h"
 #include "gui/commands/gcommandmanager.h"
-#include "appframework/standalone/gopendocumentoptions.h"
-#include "appframework/tests/application/applicationtesthelpers.h"
-#include "base/messaging/fmessage.h"
-#include "base/object/cmcast.h"
 #include "gui/menus/ucommandmenuitem.h"
 #include "gui/menus/umenu.h"
 #include "gui/menus/umenubar.h"
 #include "gui/windows/udesktop.h"
-#include "base/attributes/fattributes.h"
 
 using namespace apptest;
 

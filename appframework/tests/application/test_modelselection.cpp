@@ -4,10 +4,10 @@
 
 #include "appframework/application/gmodel.h"
 #include "appframework/application/gselectionlist.h"
-#include "base/notification/fdependencies.h"
-#include "io/archives/fnewarchive.h"
 #include "base/attributes/fattributes.h"
+#include "base/notification/fdependencies.h"
 #include "base/streams/fmemorystream.h"
+#include "io/archives/fnewarchive.h"
 
 namespace
 {

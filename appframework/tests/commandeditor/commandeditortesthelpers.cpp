@@ -5,8 +5,6 @@
 
 #include "appframework/commandeditor/gcommandinformer.h"
 #include "appframework/commandeditor/gmacrocommandinformer.h"
-#include "gui/commands/gcommand.h"
-#include "gui/commands/gkeycommand.h"
 #include "appframework/trees/gtree.h"
 #include "appframework/trees/gtreeentry.h"
 #include "base/containers/lists/cmlinkedlist.h"
@@ -14,6 +12,8 @@
 #include "base/hooks/fstartup.h"
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"
+#include "gui/commands/gcommand.h"
+#include "gui/commands/gkeycommand.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/tables/ucolumnlist.h"
 #include "gui/views/uview.h"

@@ -12,9 +12,9 @@
 
 #include "appframework/commandeditor/gcommandeditcontroller.h"
 #include "appframework/commandeditor/icommandeditviewer.h"
-#include "gui/commands/gcommandmanager.h"
 #include "base/object/cmobject.h"
 #include "base/object/cmref.h"
+#include "gui/commands/gcommandmanager.h"
 #include "gui/tests/controls/controltesthelpers.h"
 
 class GTree;

@@ -13,10 +13,10 @@
 
 #include "appframework/commandeditor/gcommandeditcontroller.h"
 #include "appframework/tests/commandeditor/commandeditortesthelpers.h"
-#include "gui/tests/commands/keycommandtesthelpers.h"
 #include "base/object/cmcast.h"
 #include "gui/overlays/upopupwindow.h"
 #include "gui/tables/ustringlist.h"
+#include "gui/tests/commands/keycommandtesthelpers.h"
 #include "gui/tests/filedialogs/scripteddialogs.h"
 #include "gui/text/ulabel.h"
 #include "gui/windows/udesktop.h"

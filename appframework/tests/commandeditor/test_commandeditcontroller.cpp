@@ -14,17 +14,17 @@
 #include "appframework/commandeditor/gcommandinformer.h"
 #include "appframework/commandeditor/gmacrocommandinformer.h"
 #include "appframework/commandeditor/ukeycodeedit.h"
-#include "gui/commands/gcommand.h"
-#include "gui/commands/gcommandcategory.h"
-#include "gui/commands/macros/gmacrocommand.h"
 #include "appframework/tests/commandeditor/commandeditortesthelpers.h"
 #include "appframework/trees/gtree.h"
 #include "appframework/trees/gtreeentry.h"
+#include "base/attributes/fattributes.h"
 #include "base/messaging/fmessage.h"
+#include "gui/commands/gcommand.h"
+#include "gui/commands/gcommandcategory.h"
+#include "gui/commands/macros/gmacrocommand.h"
 #include "gui/tables/ustringlist.h"
 #include "gui/tests/filedialogs/scripteddialogs.h"
 #include "gui/values/uvalue.h"
-#include "base/attributes/fattributes.h"
 
 namespace
 {

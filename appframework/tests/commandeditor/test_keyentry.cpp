@@ -9,9 +9,9 @@
 
 #include "appframework/commandeditor/ukeycodeedit.h"
 #include "appframework/commandeditor/umatrixkeyview.h"
-#include "gui/commands/gkeycommand.h"
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmref.h"
+#include "gui/commands/gkeycommand.h"
 #include "gui/tests/controls/controltesthelpers.h"
 
 namespace

@@ -4,11 +4,11 @@
 // listing columns of the defaults store put back as they were.
 
 #include "appframework/commandeditor/keylistcolumns.h"
-#include "gui/commands/gcommandmanager.h"
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmref.h"
-#include "io/settings/defaults/fdefaults.h"
+#include "gui/commands/gcommandmanager.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
+#include "io/settings/defaults/fdefaults.h"
 
 class KeyCommandDialogFixture : public dialogtest::DialogFixture
 {

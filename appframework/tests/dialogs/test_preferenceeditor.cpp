@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "gui/commands/gaction.h"
 #include "appframework/preferenceeditor/gpreferenceeditor.h"
 #include "appframework/preferences/gpreference.h"
 #include "appframework/preferences/gpreferencemanager.h"
@@ -25,14 +24,15 @@
 #include "base/notification/fdependencies.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "io/settings/defaults/fdefaultpool.h"
-#include "io/settings/defaults/fdefaults.h"
+#include "gui/commands/gaction.h"
 #include "gui/controls/ucontrol.h"
 #include "gui/controls/uframe.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
 #include "gui/text/utextdisplay.h"
 #include "gui/values/uvalue.h"
 #include "gui/windows/udesktop.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "platform/windows/platformwindow.h"
 #include "testsupport/scopedenv.h"
 #include "testsupport/tempfolder.h"

@@ -1,8 +1,8 @@
 #include "appframework/tests/editing/editingtesthelpers.h"
 
-#include "gui/commands/gaction.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
+#include "gui/commands/gaction.h"
 #include "gui/controls/radiogroups/uradiogroup.h"
 #include "platform/events/platformclock.h"
 

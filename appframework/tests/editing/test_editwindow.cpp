@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "gui/commands/gaction.h"
-#include "gui/commands/gcommand.h"
 #include "appframework/editing/geditcontroller.h"
 #include "appframework/editing/geditframe.h"
 #include "appframework/editing/gtoolbutton.h"
@@ -23,6 +21,8 @@
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"
 #include "gui/bitmaps/udibitmap.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gcommand.h"
 #include "gui/controls/radiogroups/uradiogroup.h"
 #include "gui/dialogs/ubaseview.h"
 #include "gui/images/quartzgraphichandler.h"

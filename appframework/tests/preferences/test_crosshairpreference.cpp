@@ -6,26 +6,26 @@
 #include <string>
 #include <vector>
 
-#include "gui/commands/gaction.h"
-#include "gui/commands/gcommandmanager.h"
-#include "gui/preferences/crosshairsettings.h"
 #include "appframework/preferences/gpreferencevalue.h"
 #include "appframework/preferences/ucrosshairpreference.h"
 #include "appframework/tests/preferences/preferencetesthelpers.h"
+#include "base/attributes/fattributes.h"
 #include "base/containers/arrays/cmarray.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
-#include "io/settings/defaults/fdefaultpool.h"
-#include "io/settings/defaults/fdefaults.h"
 #include "gui/colors/ucolorcell.h"
 #include "gui/colors/ucolorselector.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gcommandmanager.h"
 #include "gui/drawing/ucolor.h"
+#include "gui/preferences/crosshairsettings.h"
 #include "gui/valueboxes/uvaluebox.h"
 #include "gui/values/kinds/ucolorvalue.h"
 #include "gui/values/kinds/valueboxmousemode.h"
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/values/uvalue.h"
-#include "base/attributes/fattributes.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 
 namespace
 {

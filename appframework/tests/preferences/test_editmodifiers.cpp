@@ -10,14 +10,14 @@
 
 #include "appframework/preferences/geditmodifierpool.h"
 #include "appframework/preferences/geditmodifierpreference.h"
-#include "gui/tests/commands/keycommandtesthelpers.h"
 #include "appframework/tests/preferences/preferencetesthelpers.h"
+#include "base/attributes/fattributes.h"
 #include "base/containers/arrays/cmarray.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "gui/preferences/editmodifierlookup.h"
+#include "gui/tests/commands/keycommandtesthelpers.h"
 #include "gui/views/uview.h"
-#include "base/attributes/fattributes.h"
 
 namespace
 {

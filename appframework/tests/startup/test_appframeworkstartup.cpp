@@ -8,18 +8,18 @@
 #include <map>
 
 #include "appframework/application/gselectionlist.h"
-#include "gui/commands/iactionmanager.h"
-#include "gui/commands/keyfiles/gkeycommandfiles.h"
 #include "appframework/standalone/gapplication.h"
 #include "appframework/standalone/grecentdocumentpaths.h"
 #include "appframework/viewers/gviewer.h"
 #include "base/hooks/fterminator.h"
 #include "base/object/cmcast.h"
-#include "io/settings/defaults/fdefaultpool.h"
 #include "gui/alerts/ialert.h"
+#include "gui/commands/iactionmanager.h"
+#include "gui/commands/keyfiles/gkeycommandfiles.h"
 #include "gui/plugviews/iplugeditor.h"
 #include "gui/tests/startup/startuptables.h"
 #include "io/archives/fxmlarchive.h"
+#include "io/settings/defaults/fdefaultpool.h"
 
 namespace
 {

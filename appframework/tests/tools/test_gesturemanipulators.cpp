@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "gui/commands/gaction.h"
 #include "appframework/preferences/geditmodifierpool.h"
 #include "appframework/tests/tools/toolstesthelpers.h"
 #include "appframework/tools/gdirectmanipulator.h"
@@ -17,6 +16,7 @@
 #include "appframework/tools/gselectmanipulator.h"
 #include "appframework/tools/gsizemanipulator.h"
 #include "base/object/cmcast.h"
+#include "gui/commands/gaction.h"
 #include "gui/geometry/upoint.h"
 #include "gui/geometry/urect.h"
 #include "gui/tests/controls/controltesthelpers.h"

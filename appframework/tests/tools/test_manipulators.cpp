@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "gui/commands/gaction.h"
 #include "appframework/tests/tools/toolstesthelpers.h"
 #include "appframework/tools/gcrosshaircursormaniphook.h"
 #include "appframework/tools/gmanipulationhook.h"
 #include "appframework/tools/gmanipulator.h"
 #include "appframework/tools/gstringfeedbackmaniphook.h"
 #include "base/object/cmref.h"
+#include "gui/commands/gaction.h"
 #include "gui/geometry/upoint.h"
 #include "gui/tests/controls/controltesthelpers.h"
 #include "gui/tests/fonts/fixturefonts.h"

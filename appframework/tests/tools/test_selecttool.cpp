@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "gui/commands/gaction.h"
-#include "gui/commands/gcommand.h"
 #include "appframework/preferences/geditmodifierpool.h"
 #include "appframework/tests/tools/toolstesthelpers.h"
 #include "appframework/tools/gdrawtool.h"
@@ -24,6 +22,8 @@
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gcommand.h"
 #include "gui/dataexchange/udragpack.h"
 #include "gui/events/ucarboneventhandler.h"
 #include "gui/tests/controls/controltesthelpers.h"

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "gui/commands/gaction.h"
 #include "appframework/preferences/geditmodifierpool.h"
 #include "appframework/tests/tools/toolstesthelpers.h"
 #include "appframework/tools/gdragmodifiercallback.h"
@@ -24,6 +23,7 @@
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "gui/commands/gaction.h"
 #include "gui/tests/controls/controltesthelpers.h"
 #include "platform/events/platforminput.h"
 

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "gui/commands/gaction.h"
 #include "appframework/tools/gdragfeedback.h"
 #include "appframework/tools/gmanipulator.h"
 #include "base/messaging/fmessage.h"
+#include "gui/commands/gaction.h"
 #include "gui/dataexchange/udragpack.h"
 #include "gui/geometry/upoint.h"
 #include "gui/geometry/urect.h"

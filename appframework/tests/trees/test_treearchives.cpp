@@ -7,13 +7,13 @@
 
 #include "appframework/trees/gcontainertree.h"
 #include "appframework/trees/gtreeiterator.h"
+#include "base/attributes/fattributes.h"
 #include "base/object/cmcast.h"
+#include "base/streams/fmemorystream.h"
 #include "io/archives/fnewarchive.h"
 #include "io/archives/fxmlarchive.h"
-#include "base/attributes/fattributes.h"
 #include "io/resources/ffilearchive.h"
 #include "io/resources/fresourceentry.h"
-#include "base/streams/fmemorystream.h"
 #include "treetesthelpers.h"
 
 namespace

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "gui/commands/gaction.h"
-#include "gui/commands/gactionprocessor.h"
 #include "appframework/trees/gtreeinsertcommand.h"
 #include "appframework/trees/gtreemacrocommand.h"
 #include "appframework/trees/gtreemovecommand.h"
 #include "appframework/trees/gtreeremovecommand.h"
 #include "base/messaging/fmessage.h"
 #include "base/notification/fdependencies.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gactionprocessor.h"
 #include "treetesthelpers.h"
 
 namespace

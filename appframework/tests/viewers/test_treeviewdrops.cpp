@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "gui/commands/gaction.h"
-#include "gui/commands/gactionprocessor.h"
 #include "appframework/tests/viewers/treeviewertesthelpers.h"
 #include "appframework/trees/gtreeselection.h"
 #include "appframework/viewers/gtreeviewer.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/text/cmstring.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gactionprocessor.h"
 #include "gui/dataexchange/uclipboard.h"
 #include "gui/dataexchange/udragpack.h"
 #include "testsupport/tempfolder.h"

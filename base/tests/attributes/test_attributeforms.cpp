@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "base/attributes/fattributes.h"
 #include "base/containers/arrays/cmarray.h"
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/text/cmstring.h"
 #include "base/values/cmuid.h"
-#include "base/attributes/fattributes.h"
 
 // The attribute forms of the object library's classes, written into a tree
 // and read back.

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "base/components/cmdelegatingunknown.h"
 #include "base/attributes/fattributelistimp.h"
 #include "base/attributes/fattributes.h"
+#include "base/components/cmdelegatingunknown.h"
 
 namespace
 {

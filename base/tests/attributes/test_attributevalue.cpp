@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "base/text/cmstring.h"
 #include "base/attributes/fattributelist.h"
 #include "base/attributes/fattributevalue.h"
 #include "base/attributes/fintidattribute.h"
 #include "base/attributes/fstringidattribute.h"
 #include "base/streams/farchive.h"
 #include "base/streams/fmemorystream.h"
+#include "base/text/cmstring.h"
 #include "testsupport/commalocale.h"
 
 namespace

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "base/object/fclassregistry.h"
-#include "base/text/cmstring.h"
 #include "base/attributes/fattributes.h"
 #include "base/attributes/fattrlist.h"
+#include "base/object/fclassregistry.h"
 #include "base/streams/cmbuffer.h"
 #include "base/streams/fmemorystream.h"
+#include "base/text/cmstring.h"
 
 // A small object with an attribute form: "x" and "y"; reading fails without
 // "x".

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "base/attributes/fattributes.h"
+#include "base/attributes/fattrlist.h"
 #include "base/text/cmstring.h"
 #include "io/archives/fxmlinstance.h"
 #include "io/archives/fxmlreference.h"
-#include "base/attributes/fattributes.h"
-#include "base/attributes/fattrlist.h"
 
 namespace
 {

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "base/attributes/fattributes.h"
 #include "base/text/cmstring.h"
 #include "io/archives/fxmlinstance.h"
-#include "base/attributes/fattributes.h"
 
 namespace
 {

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <vector>
 
-#include "base/containers/cmbitset.h"
-#include "base/tests/object/testarchive.h"
 #include "base/attributes/fattributes.h"
+#include "base/containers/cmbitset.h"
 #include "base/streams/fmemorystream.h"
+#include "base/tests/object/testarchive.h"
 #include "base/tests/streams/opaquestream.h"
 
 namespace

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "base/messaging/fmessage.h"
+#include "base/streams/fmemorystream.h"
 #include "base/text/cmstring.h"
 #include "base/text/fstring.h"
 #include "io/archives/fnewarchive.h"
-#include "base/streams/fmemorystream.h"
 #include "testsupport/commalocale.h"
 
 namespace

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "io/components/modules/imoduleclassfactory.h"
-#include "base/values/ipersistent.h"
 #include "base/attributes/iattributes.h"
+#include "base/values/ipersistent.h"
+#include "io/components/modules/imoduleclassfactory.h"
 
 namespace
 {

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <vector>
 
-#include "base/text/ftypesstring.h"
 #include "base/streams/cmbuffer.h"
 #include "base/streams/fmemorystream.h"
 #include "base/tests/streams/opaquestream.h"
+#include "base/text/ftypesstring.h"
 
 using FTypes::Buffer;
 

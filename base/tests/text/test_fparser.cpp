@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "base/text/fparser.h"
 #include "base/streams/fmemorystream.h"
+#include "base/text/fparser.h"
 
 namespace
 {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "base/streams/fmemorystream.h"
 #include "base/tests/object/testarchive.h"
 #include "base/text/cmstring.h"
 #include "base/text/fstring.h"
-#include "base/streams/fmemorystream.h"
 
 namespace
 {

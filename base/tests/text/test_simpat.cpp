@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "base/text/fsimpatparser.h"
 #include "base/streams/fmemorystream.h"
+#include "base/text/fsimpatparser.h"
 
 namespace
 {

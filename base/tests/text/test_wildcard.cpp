@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "base/object/fclassregistry.h"
+#include "base/streams/fmemorystream.h"
 #include "base/tests/object/testarchive.h"
 #include "base/text/cmregularexpression.h"
 #include "base/text/ftypesstring.h"
-#include "base/streams/fmemorystream.h"
 
 namespace
 {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "base/hostclasses/fhostclasses.h"
-#include "base/values/cmdate.h"
 #include "base/streams/farchive.h"
 #include "base/streams/fmemorystream.h"
+#include "base/values/cmdate.h"
 #include "platform/time/cftimezone.h"
 #include "testsupport/scopedenv.h"
 #include "testsupport/scopedtimezone.h"

@@ -3,12 +3,12 @@
 #include <ctime>
 #include <vector>
 
-#include "base/hostclasses/fhostclasses.h"
-#include "base/values/cmtime.h"
-#include "io/archives/fnewarchive.h"
 #include "base/attributes/fattributes.h"
+#include "base/hostclasses/fhostclasses.h"
 #include "base/streams/farchive.h"
 #include "base/streams/fmemorystream.h"
+#include "base/values/cmtime.h"
+#include "io/archives/fnewarchive.h"
 #include "platform/time/cftimezone.h"
 #include "testsupport/scopedtimezone.h"
 

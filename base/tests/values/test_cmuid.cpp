@@ -3,10 +3,10 @@
 #include <string>
 
 #include "base/object/fclassregistry.h"
+#include "base/streams/fmemorystream.h"
 #include "base/tests/object/testarchive.h"
 #include "base/text/cmstring.h"
 #include "base/values/cmuid.h"
-#include "base/streams/fmemorystream.h"
 
 namespace
 {

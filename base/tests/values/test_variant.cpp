@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "base/attributes/fattributes.h"
 #include "base/object/fclassregistry.h"
 #include "base/object/ftaggedvalue.h"
 #include "base/text/cmstring.h"
 #include "base/values/cmtime.h"
 #include "base/values/cmvariant.h"
 #include "base/values/ivalueaccess.h"
-#include "base/attributes/fattributes.h"
 #include "platform/time/cftimezone.h"
 #include "testsupport/scopedenv.h"
 #include "testsupport/scopedtimezone.h"

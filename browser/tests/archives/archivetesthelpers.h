@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "base/object/cmref.h"
-#include "io/settings/defaults/fdefaultpool.h"
 #include "browser/archives/archiveroot.h"
 #include "browser/filetypes/browserfiletypes.h"
 #include "browser/nodes/rootnode.h"
 #include "io/paths/fnpath.h"
 #include "io/resources/fresourcearchive.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "platform/files/platformfolders.h"
 #include "plugin/archives/archiveinfocache.h"
 #include "plugin/filesystem/fvstfilesystem.h"

@@ -10,12 +10,12 @@
 
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "io/settings/defaults/fdefaultpool.h"
 #include "browser/autobrowse/autobrowsecontroller.h"
 #include "browser/autobrowse/autobrowsedb.h"
 #include "browser/autobrowse/folderstack.h"
 #include "browser/tests/archives/archivetesthelpers.h"
 #include "io/paths/fnpath.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "platform/sqlite/sqlitedatabase.h"
 
 namespace autobrowsetest

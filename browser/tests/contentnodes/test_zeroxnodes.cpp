@@ -11,6 +11,7 @@
 
 #include "base/containers/arrays/cmarray.h"
 #include "base/containers/lists/cmlinkedlist.h"
+#include "base/filetypes/ffiletype.h"
 #include "base/object/cmcast.h"
 #include "browser/contentnodes/zeroxnodes.h"
 #include "browser/filetypes/browserfiletypes.h"
@@ -24,7 +25,6 @@
 #include "engine/import/zeroxfile.h"
 #include "engine/tests/zones/zonefixtures.h"
 #include "engine/zones/vstsample.h"
-#include "base/filetypes/ffiletype.h"
 #include "testsupport/tempfolder.h"
 
 using browsertest::nativePath;

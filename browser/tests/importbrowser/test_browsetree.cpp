@@ -24,8 +24,6 @@
 #include "base/notification/fdependencies.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "io/settings/defaults/fdefaultpool.h"
-#include "io/settings/defaults/fdefaults.h"
 #include "browser/archives/archivelistnode.h"
 #include "browser/importbrowser/browsetree.h"
 #include "browser/importbrowser/importnodefilter.h"
@@ -43,6 +41,8 @@
 #include "gui/windows/udocwindow.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/paths/fnpath.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "platform/files/platformvolumes.h"
 #include "platform/windows/platformscreens.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/filetypes/ffiletype.h"
 #include "browser/archives/archiveroot.h"
 #include "browser/contentnodes/vstpatchnode.h"
 #include "browser/filetypes/browserfiletypes.h"
@@ -15,7 +16,6 @@
 #include "browser/nodes/icategorynode.h"
 #include "browser/nodes/noderef.h"
 #include "browser/tests/archives/archivetesthelpers.h"
-#include "base/filetypes/ffiletype.h"
 #include "plugin/archives/archiveinfo.h"
 
 namespace

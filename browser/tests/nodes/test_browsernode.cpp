@@ -11,6 +11,7 @@
 
 #include "appframework/trees/gtree.h"
 #include "appframework/trees/gtreeentry.h"
+#include "base/filetypes/ffiletype.h"
 #include "base/hooks/finitializer.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmref.h"
@@ -21,7 +22,6 @@
 #include "browser/nodes/sampleinfo.h"
 #include "browser/startup/browserstartup.h"
 #include "browser/tests/nodes/browsertesthelpers.h"
-#include "base/filetypes/ffiletype.h"
 
 namespace
 {

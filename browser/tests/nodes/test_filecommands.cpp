@@ -18,9 +18,8 @@
 #include <vector>
 
 #include "base/containers/arrays/cmarray.h"
+#include "base/filetypes/ffiletype.h"
 #include "base/messaging/fmessage.h"
-#include "io/settings/defaults/fdefaultpool.h"
-#include "io/settings/defaults/fdefaults.h"
 #include "browser/nodes/drivenode.h"
 #include "browser/nodes/foldernode.h"
 #include "browser/nodes/rootnode.h"
@@ -29,7 +28,8 @@
 #include "gui/menus/umenu.h"
 #include "gui/menus/umenuitem.h"
 #include "gui/tests/presets/presettesthelpers.h"
-#include "base/filetypes/ffiletype.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "platform/events/platforminput.h"
 #include "platform/files/platformvolumes.h"
 #include "testsupport/filebytes.h"

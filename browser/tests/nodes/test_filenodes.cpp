@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/containers/arrays/cmarray.h"
+#include "base/filetypes/ffiletype.h"
 #include "base/object/cmcast.h"
 #include "browser/nodes/drivenode.h"
 #include "browser/nodes/foldernode.h"
@@ -18,7 +19,6 @@
 #include "gui/icons/uicondict.h"
 #include "gui/skin/resources/uskinbitmap.h"
 #include "io/filesystem/fnfilesystem.h"
-#include "base/filetypes/ffiletype.h"
 #include "testsupport/filebytes.h"
 #include "testsupport/tempfolder.h"
 

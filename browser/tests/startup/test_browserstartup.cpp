@@ -12,6 +12,7 @@
 
 #include "base/containers/arrays/cmarray.h"
 #include "base/containers/cmcontainer.h"
+#include "base/filetypes/ffiletype.h"
 #include "base/hooks/finitializer.h"
 #include "base/hooks/fterminator.h"
 #include "base/object/cmcast.h"
@@ -26,7 +27,6 @@
 #include "gui/dataexchange/uconverter.h"
 #include "gui/icons/uicondict.h"
 #include "gui/skin/resources/uskinbitmap.h"
-#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 #include "platform/files/platformfolders.h"
 #include "platform/sqlite/sqlitedatabase.h"

@@ -13,6 +13,7 @@
 
 #include "appframework/trees/gtree.h"
 #include "appframework/trees/gtreeentry.h"
+#include "base/filetypes/ffiletype.h"
 #include "base/object/cmref.h"
 #include "browser/nodes/browsernode.h"
 #include "browser/nodes/browsernodefilter.h"
@@ -23,7 +24,6 @@
 #include "browser/tests/nodes/browsertesthelpers.h"
 #include "browser/window/browsercontroller.h"
 #include "browser/window/browserinformer.h"
-#include "base/filetypes/ffiletype.h"
 #include "testsupport/filebytes.h"
 #include "testsupport/tempfolder.h"
 

@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <memory>
 
-#include "gui/commands/gaction.h"
-#include "gui/commands/gcommandmanager.h"
-#include "gui/commands/gkeycommand.h"
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/messaging/fmessage.h"
 #include "browser/tests/window/browserwindowtesthelpers.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gcommandmanager.h"
+#include "gui/commands/gkeycommand.h"
 #include "gui/geometry/upoint.h"
 #include "gui/keys/ukeycode.h"
 #include "gui/menus/ucontextmenu.h"

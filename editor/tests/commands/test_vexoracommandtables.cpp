@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "base/containers/lists/cmlinkedlist.h"
+#include "base/hooks/finitializer.h"
+#include "editor/commands/vexoracommandtables.h"
 #include "gui/commands/gcommand.h"
 #include "gui/commands/gcommandcategory.h"
 #include "gui/commands/gcommandmanager.h"
 #include "gui/commands/gkeycommand.h"
-#include "base/containers/lists/cmlinkedlist.h"
-#include "base/hooks/finitializer.h"
-#include "editor/commands/vexoracommandtables.h"
 #include "gui/keys/ukeycode.h"
 
 namespace

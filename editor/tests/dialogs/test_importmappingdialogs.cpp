@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "io/settings/defaults/fdefaultpool.h"
 #include "base/text/fstring.h"
 #include "editor/dialogs/vstimportdialog.h"
 #include "editor/dialogs/vstmappingdialog.h"
@@ -17,6 +16,7 @@
 #include "engine/tests/sampler/samplerfixtures.h"
 #include "gui/values/texts/ustringlistvalue.h"
 #include "gui/values/uvalue.h"
+#include "io/settings/defaults/fdefaultpool.h"
 
 namespace
 {

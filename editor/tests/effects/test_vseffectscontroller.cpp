@@ -17,8 +17,6 @@
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "io/settings/defaults/fdefaultpool.h"
-#include "io/settings/defaults/fdefaults.h"
 #include "editor/base/vstsamplereditor.h"
 #include "editor/effects/vseffectparamcontroller.h"
 #include "editor/effects/vseffectscontroller.h"
@@ -41,6 +39,8 @@
 #include "gui/values/proxies/ualiasvalue.h"
 #include "gui/values/uvalue.h"
 #include "gui/views/uview.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "product/presets/presetcontroller.h"
 #include "product/presets/presettable.h"
 

@@ -8,13 +8,13 @@
 
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "io/settings/defaults/fdefaultpool.h"
-#include "io/settings/defaults/fdefaults.h"
 #include "editor/keyzones/keyzonesview.h"
 #include "editor/keyzones/vskeyzonescontroller.h"
 #include "editor/pages/vsnavigation.h"
 #include "editor/tests/pages/zonepagefixtures.h"
 #include "gui/skin/views/fviewnode.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 
 namespace keyzonestest
 {

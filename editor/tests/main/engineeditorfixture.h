@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "io/settings/defaults/fdefaultpool.h"
 #include "browser/tests/favorites/favoritestesthelpers.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "gui/shell/ucontroller.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "platform/events/platformeventloop.h"
 #include "platform/windows/platformscreens.h"
 

@@ -3,9 +3,9 @@
 // menu-bar choice: an "Interpret" message carrying the action. True when
 // the editor handled it.
 
-#include "gui/commands/gaction.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmobject.h"
+#include "gui/commands/gaction.h"
 
 inline bool sendInterpretMessage(CmObject* editor, const char* category, const char* name)
 {

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <string>
 
-#include "gui/commands/gcommandmanager.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
@@ -20,6 +19,7 @@
 #include "editor/main/vstopeditor.h"
 #include "engine/categories/vspatchcategoryindex.h"
 #include "engine/sampler/ivseditor.h"
+#include "gui/commands/gcommandmanager.h"
 #include "gui/controls/ucontrol.h"
 #include "gui/dialogs/ubaseview.h"
 #include "gui/keys/ukeycode.h"

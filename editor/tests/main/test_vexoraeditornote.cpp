@@ -21,8 +21,6 @@
 #include <algorithm>
 #include <string>
 #include "base/object/cmref.h"
-#include "io/settings/defaults/fdefaultpool.h"
-#include "io/settings/defaults/fdefaults.h"
 #include "editor/controls/ctrackball.h"
 #include "editor/keyboard/keyboardview.h"
 #include "editor/params/vstsamplerparameter.h"
@@ -34,6 +32,8 @@
 #include "gui/shell/ucontroller.h"
 #include "gui/skin/views/fviewnode.h"
 #include "gui/tests/menus/menutesthelpers.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "plugin/util/numericroutines.h"
 #include "testsupport/allocationcounter.h"
 

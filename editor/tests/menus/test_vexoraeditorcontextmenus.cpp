@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "gui/commands/gcommand.h"
-#include "gui/commands/gcommandmanager.h"
 #include "base/object/cmref.h"
 #include "editor/commands/vexoracommandtables.h"
 #include "editor/keyboard/keyboardview.h"
@@ -22,6 +20,8 @@
 #include "engine/tests/sampler/samplerfixtures.h"
 #include "engine/zones/keyvelocityrange.h"
 #include "engine/zones/vstsample.h"
+#include "gui/commands/gcommand.h"
+#include "gui/commands/gcommandmanager.h"
 #include "gui/menus/ucommandmenuitem.h"
 #include "gui/menus/umenu.h"
 #include "gui/shell/ucontroller.h"

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "io/settings/defaults/fdefaultpool.h"
 #include "base/text/fstring.h"
 #include "editor/params/vstsamplerparameter.h"
 #include "engine/programs/vstsamplerpatch.h"
@@ -19,6 +18,7 @@
 #include "engine/sampler/vstsamplerclipboard.h"
 #include "engine/zones/keyvelocityrange.h"
 #include "engine/zones/vstsample.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "platform/audiounit/audiounitcalls.h"
 #include "platform/audiounit/componentbase.h"
 #include "platform/audiounit/componentregistry.h"

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/filetypes/ffiletype.h"
+#include "base/filetypes/filetyperegistry.h"
 #include "base/hooks/finitializer.h"
 #include "base/object/cmcast.h"
 #include "base/text/fstring.h"
@@ -27,8 +29,6 @@
 #include "gui/tests/values/valuetesthelpers.h"
 #include "gui/text/utextdisplay.h"
 #include "gui/values/texts/ustringvalue.h"
-#include "base/filetypes/ffiletype.h"
-#include "base/filetypes/filetyperegistry.h"
 
 namespace
 {

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "io/settings/defaults/fdefaultpool.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/sampler/ivseditor.h"
 #include "engine/sampler/vstsampler.h"
 #include "engine/sampler/vstsamplerid.h"
 #include "engine/tests/zones/zonefixtures.h"
 #include "engine/voices/voicegroup.h"
+#include "io/settings/defaults/fdefaultpool.h"
 
 namespace
 {

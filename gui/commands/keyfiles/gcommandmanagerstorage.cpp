@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "base/attributes/fattributes.h"
+#include "base/object/cmref.h"
+#include "base/streams/farchive.h"
+#include "base/streams/fstream.h"
+#include "gui/alerts/ualert.h"
 #include "gui/commands/commandtext.h"
 #include "gui/commands/gcommand.h"
 #include "gui/commands/gcommandcategory.h"
@@ -12,17 +17,12 @@
 #include "gui/commands/gkeycommand.h"
 #include "gui/commands/keyfiles/gkeycommandfiles.h"
 #include "gui/commands/macros/gmacrocommand.h"
-#include "base/object/cmref.h"
-#include "io/settings/defaults/fdefaultpool.h"
-#include "gui/alerts/ualert.h"
 #include "gui/language/utranslator.h"
 #include "io/archives/fnewarchive.h"
 #include "io/archives/fxmlarchive.h"
-#include "base/attributes/fattributes.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/paths/fnpath.h"
-#include "base/streams/farchive.h"
-#include "base/streams/fstream.h"
+#include "io/settings/defaults/fdefaultpool.h"
 
 namespace
 {

@@ -4,27 +4,27 @@
 #include <cstring>
 #include <strings.h>
 
+#include "base/attributes/fattributes.h"
+#include "base/containers/lists/cmlinkedlist.h"
+#include "base/filetypes/ffiletype.h"
+#include "base/hooks/finitializer.h"
+#include "base/object/cmcast.h"
+#include "base/object/cmref.h"
+#include "base/streams/fstream.h"
+#include "gui/alerts/ualert.h"
 #include "gui/commands/commandtext.h"
 #include "gui/commands/gcommand.h"
 #include "gui/commands/gcommandcategory.h"
 #include "gui/commands/gcommandmanager.h"
 #include "gui/commands/macros/gmacrocommand.h"
-#include "base/containers/lists/cmlinkedlist.h"
-#include "base/hooks/finitializer.h"
-#include "base/object/cmcast.h"
-#include "base/object/cmref.h"
-#include "gui/alerts/ualert.h"
 #include "gui/keys/ukeycode.h"
 #include "gui/language/translated.h"
 #include "gui/language/utranslator.h"
 #include "io/archives/fxmlarchive.h"
-#include "base/attributes/fattributes.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filesystem/fsafesave.h"
-#include "base/filetypes/ffiletype.h"
 #include "io/paths/fpath.h"
-#include "base/streams/fstream.h"
 
 namespace
 {

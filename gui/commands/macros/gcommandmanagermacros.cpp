@@ -3,18 +3,18 @@
 
 #include <vector>
 
+#include "base/attributes/fattributes.h"
+#include "base/containers/lists/cmlinkedlist.h"
+#include "base/object/cmcast.h"
+#include "base/object/cmref.h"
 #include "gui/commands/commandtext.h"
 #include "gui/commands/gcommandcategory.h"
 #include "gui/commands/gcommandmanager.h"
 #include "gui/commands/gkeycommand.h"
 #include "gui/commands/macros/gmacrocommand.h"
-#include "base/containers/lists/cmlinkedlist.h"
-#include "base/object/cmcast.h"
-#include "base/object/cmref.h"
 #include "gui/language/utranslator.h"
 #include "gui/menus/ucommandmenuitem.h"
 #include "gui/menus/umenu.h"
-#include "base/attributes/fattributes.h"
 
 namespace
 {

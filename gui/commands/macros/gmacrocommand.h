@@ -19,8 +19,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "gui/commands/gcommand.h"
 #include "base/object/cmref.h"
+#include "gui/commands/gcommand.h"
 
 class GMacroCommand : public GCommand
 {

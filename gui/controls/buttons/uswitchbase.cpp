@@ -1,9 +1,9 @@
 #include "gui/controls/buttons/uswitchbase.h"
 
-#include "gui/commands/gaction.h"
-#include "gui/commands/gcommandmanager.h"
 #include "base/messaging/fmessage.h"
 #include "gui/bitmaps/ubitmap.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gcommandmanager.h"
 #include "gui/controls/buttons/presstracking.h"
 #include "gui/controls/buttons/uvaluemenu.h"
 #include "gui/drawing/upen.h"

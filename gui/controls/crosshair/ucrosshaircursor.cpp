@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "gui/preferences/crosshairsettings.h"
 #include "base/object/cmcast.h"
 #include "gui/drawing/ucolor.h"
 #include "gui/geometry/upoint.h"
 #include "gui/geometry/urect.h"
+#include "gui/preferences/crosshairsettings.h"
 #include "gui/views/udrawport.h"
 #include "gui/views/uview.h"
 #include "gui/windows/uwindow.h"

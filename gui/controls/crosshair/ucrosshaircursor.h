@@ -10,12 +10,12 @@
 
 #include <cstdint>
 
-#include "gui/preferences/crosshairsettings.h"
 #include "base/geometry/ftypespoint.h"
 #include "base/geometry/ftypesrect.h"
 #include "base/object/cmobject.h"
 #include "gui/drawing/ubrush.h"
 #include "gui/drawing/upen.h"
+#include "gui/preferences/crosshairsettings.h"
 
 class UView;
 

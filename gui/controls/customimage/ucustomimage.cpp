@@ -4,10 +4,9 @@
 #include <vector>
 
 #include "base/containers/cmcontainer.h"
+#include "base/filetypes/ffiletype.h"
 #include "base/hooks/finitializer.h"
 #include "base/object/cmcast.h"
-#include "io/settings/defaults/fdefaultpool.h"
-#include "io/settings/defaults/fdefaults.h"
 #include "gui/bitmaps/udibitmap.h"
 #include "gui/dataexchange/uconverter.h"
 #include "gui/dataexchange/udragpack.h"
@@ -16,8 +15,9 @@
 #include "gui/skin/description/uidescription.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/windows/uwindow.h"
-#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 
 CM_DEFINE_CLASS_RECORD(UCustomImage, UImage, nullptr, 0)
 

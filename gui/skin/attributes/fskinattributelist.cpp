@@ -3,11 +3,11 @@
 #include <cstring>
 #include <limits>
 
+#include "base/streams/fstream.h"
 #include "base/text/asciichars.h"
 #include "base/text/fstring.h"
 #include "gui/drawing/ucolor.h"
 #include "gui/skin/tree/skinhooks.h"
-#include "base/streams/fstream.h"
 #include "io/xml/fxmlattribute.h"
 
 namespace

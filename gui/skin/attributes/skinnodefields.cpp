@@ -1,12 +1,12 @@
 #include "gui/skin/attributes/skinnodefields.h"
 
+#include "base/streams/fstream.h"
 #include "base/text/fstring.h"
 #include "gui/language/utranslator.h"
 #include "gui/skin/attributes/fskinattributelist.h"
 #include "gui/skin/attributes/positionexpression.h"
 #include "gui/skin/attributes/skinoptionwords.h"
 #include "gui/skin/tree/skinoptions.h"
-#include "base/streams/fstream.h"
 
 void readTextAttribute(const CmArray& attributes, const char* name, FString& out)
 {

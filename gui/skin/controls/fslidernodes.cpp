@@ -1,10 +1,10 @@
 #include "gui/skin/controls/fslidernodes.h"
 
+#include "base/streams/fstream.h"
 #include "gui/skin/attributes/fskinattributelist.h"
 #include "gui/skin/attributes/skinnodefields.h"
 #include "gui/skin/attributes/skinoptionwords.h"
 #include "gui/skin/tree/skinhooks.h"
-#include "base/streams/fstream.h"
 
 namespace
 {

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/streams/fstream.h"
 #include "gui/skin/attributes/fskinattributelist.h"
 #include "gui/skin/attributes/skinnodefields.h"
 #include "gui/skin/attributes/skinoptionwords.h"
-#include "base/streams/fstream.h"
 
 namespace
 {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/object/cmref.h"
+#include "base/streams/fstream.h"
 #include "base/text/ftypesstring.h"
 #include "base/values/cmtime.h"
 #include "gui/language/utranslator.h"
@@ -14,7 +15,6 @@
 #include "io/filesystem/ffilesystem.h"
 #include "io/filesystem/fsafesave.h"
 #include "io/paths/fnpath.h"
-#include "base/streams/fstream.h"
 #include "io/xml/fxmlparser.h"
 
 namespace

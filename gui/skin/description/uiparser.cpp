@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/streams/fmemorystream.h"
 #include "gui/skin/description/uidescription.h"
 #include "gui/skin/service/skinschemeservice.h"
 #include "gui/skin/service/uiwizard.h"
@@ -12,7 +13,6 @@
 #include "gui/skin/tree/fskinnode.h"
 #include "gui/skin/tree/skinelementtable.h"
 #include "gui/skin/tree/skinoptions.h"
-#include "base/streams/fmemorystream.h"
 #include "io/xml/fxmlentities.h"
 
 namespace

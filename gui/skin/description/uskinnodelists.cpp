@@ -2,12 +2,12 @@
 
 #include <cstring>
 
+#include "base/streams/fstream.h"
 #include "base/text/fstring.h"
 #include "gui/skin/description/uidescription.h"
 #include "gui/skin/service/skinschemeservice.h"
 #include "gui/skin/tree/fskinnode.h"
 #include "gui/skin/tree/skinelementtable.h"
-#include "base/streams/fstream.h"
 
 namespace
 {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/streams/fstream.h"
 #include "base/text/fstring.h"
 #include "gui/language/utranslator.h"
 #include "gui/skin/attributes/fskinattributelist.h"
@@ -11,7 +12,6 @@
 #include "gui/skin/tree/skinoptions.h"
 #include "io/filesystem/fsafesave.h"
 #include "io/progress/uprogresshook.h"
-#include "base/streams/fstream.h"
 #include "io/xml/fxmlattribute.h"
 #include "io/xml/fxmlwriter.h"
 

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "base/object/cmref.h"
+#include "base/streams/fmemorystream.h"
+#include "base/streams/fstream.h"
 #include "gui/bitmaps/udibitmap.h"
 #include "io/resources/fstreamproxy.h"
 #include "io/streams/compression/fcompressionstream.h"
-#include "base/streams/fmemorystream.h"
-#include "base/streams/fstream.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "gui/skin/resources/fanimationnode.h"
 
-#include "gui/skin/attributes/skinoptionwords.h"
 #include "base/streams/fstream.h"
+#include "gui/skin/attributes/skinoptionwords.h"
 
 namespace
 {

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/streams/fstream.h"
 #include "gui/skin/attributes/fskinattributelist.h"
 #include "gui/skin/attributes/skinoptionwords.h"
-#include "base/streams/fstream.h"
 
 namespace
 {

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/streams/fstream.h"
 #include "gui/skin/attributes/fskinattributelist.h"
 #include "gui/skin/attributes/skinoptionwords.h"
-#include "base/streams/fstream.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #include "gui/skin/resources/fpresetnode.h"
 
+#include "base/streams/fstream.h"
 #include "gui/skin/attributes/fskinattributelist.h"
 #include "gui/skin/attributes/skinoptionwords.h"
-#include "base/streams/fstream.h"
 
 namespace
 {

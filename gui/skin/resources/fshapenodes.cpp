@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "base/streams/fstream.h"
 #include "gui/skin/attributes/fskinattributelist.h"
 #include "gui/skin/attributes/skinoptionwords.h"
-#include "base/streams/fstream.h"
 
 void FAreaNode::readAttributes(const CmArray& attributes)
 {

@@ -1,8 +1,8 @@
 #include "gui/skin/service/uiscript.h"
 
+#include "base/hooks/fterminator.h"
 #include "io/components/scripts/fscriptcontext.h"
 #include "io/components/scripts/fscriptenginelist.h"
-#include "base/hooks/fterminator.h"
 
 CM_DEFINE_CLASS(UIScript, FScript)
 

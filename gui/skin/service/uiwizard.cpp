@@ -3,9 +3,11 @@
 #include <cctype>
 #include <cstring>
 
+#include "base/filetypes/ffiletype.h"
 #include "base/hooks/finitializer.h"
 #include "base/hooks/fterminator.h"
 #include "base/messaging/fmessage.h"
+#include "base/streams/fstream.h"
 #include "base/text/cmstring.h"
 #include "gui/alerts/ualert.h"
 #include "gui/language/utranslator.h"
@@ -21,10 +23,8 @@
 #include "gui/skin/tree/skinoptions.h"
 #include "gui/values/interfaces/icontroller.h"
 #include "io/filesystem/vfs/fvfilesystem.h"
-#include "base/filetypes/ffiletype.h"
 #include "io/paths/fpath.h"
 #include "io/resources/fresourcearchive.h"
-#include "base/streams/fstream.h"
 #include "io/xml/fxmlparser.h"
 
 CM_DEFINE_CLASS(UIWizard, CmObject)

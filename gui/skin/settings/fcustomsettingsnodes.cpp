@@ -1,10 +1,10 @@
 #include "gui/skin/settings/fcustomsettingsnodes.h"
 
+#include "base/streams/fstream.h"
 #include "gui/language/utranslator.h"
 #include "gui/skin/attributes/fskinattributelist.h"
 #include "gui/skin/attributes/skinoptionwords.h"
 #include "gui/skin/tree/skinoptions.h"
-#include "base/streams/fstream.h"
 
 namespace
 {

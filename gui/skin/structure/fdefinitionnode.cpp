@@ -1,7 +1,7 @@
 #include "gui/skin/structure/fdefinitionnode.h"
 
-#include "gui/skin/attributes/fskinattributelist.h"
 #include "base/streams/fstream.h"
+#include "gui/skin/attributes/fskinattributelist.h"
 
 void FDefinitionNode::readAttributes(const CmArray& attributes)
 {

@@ -1,7 +1,7 @@
 #include "gui/skin/structure/fincludenode.h"
 
-#include "gui/skin/attributes/fskinattributelist.h"
 #include "base/streams/fstream.h"
+#include "gui/skin/attributes/fskinattributelist.h"
 
 void FIncludeNode::readAttributes(const CmArray& attributes)
 {

@@ -1,7 +1,7 @@
 #include "gui/skin/structure/finfonode.h"
 
-#include "gui/skin/attributes/fskinattributelist.h"
 #include "base/streams/fstream.h"
+#include "gui/skin/attributes/fskinattributelist.h"
 
 void FInfoNode::readAttributes(const CmArray& attributes)
 {

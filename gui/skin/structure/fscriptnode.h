@@ -3,10 +3,10 @@
 // text is the element's character content; the compiled form is name, data
 // and text.
 
-#include "io/components/scripts/fscript.h"
 #include "base/object/cmref.h"
 #include "gui/skin/tree/ftagnode.h"
 #include "gui/skin/tree/skinelementtable.h"
+#include "io/components/scripts/fscript.h"
 
 class FScriptNode : public FTagNode
 {

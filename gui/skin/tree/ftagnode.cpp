@@ -3,13 +3,13 @@
 #include <cstring>
 #include <vector>
 
+#include "base/streams/fstream.h"
 #include "base/text/asciichars.h"
 #include "gui/skin/attributes/fskinattributelist.h"
 #include "gui/skin/tree/skinelementtable.h"
 #include "gui/skin/tree/skinhooks.h"
 #include "gui/skin/tree/skinoptions.h"
 #include "gui/skin/views/fviewnode.h"
-#include "base/streams/fstream.h"
 
 FTagNode::FTagNode(const char* name) : name(name) {}
 

@@ -1,8 +1,8 @@
 #include "gui/skin/views/fcustomviewnode.h"
 
+#include "base/streams/fstream.h"
 #include "gui/skin/attributes/fskinattributelist.h"
 #include "gui/skin/attributes/skinnodefields.h"
-#include "base/streams/fstream.h"
 
 void FCustomViewNode::readAttributes(const CmArray& attributes)
 {

@@ -1,7 +1,7 @@
 #include "gui/skin/views/fscrolldisplaynode.h"
 
-#include "gui/skin/attributes/fskinattributelist.h"
 #include "base/streams/fstream.h"
+#include "gui/skin/attributes/fskinattributelist.h"
 
 void FScrollDisplayNode::readAttributes(const CmArray& attributes)
 {

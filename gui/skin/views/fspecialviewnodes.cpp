@@ -1,9 +1,9 @@
 #include "gui/skin/views/fspecialviewnodes.h"
 
+#include "base/streams/fstream.h"
 #include "gui/skin/attributes/fskinattributelist.h"
 #include "gui/skin/attributes/skinnodefields.h"
 #include "gui/skin/attributes/skinoptionwords.h"
-#include "base/streams/fstream.h"
 
 namespace
 {

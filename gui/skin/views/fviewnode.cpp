@@ -1,11 +1,11 @@
 #include "gui/skin/views/fviewnode.h"
 
+#include "base/streams/fstream.h"
 #include "gui/language/utranslator.h"
 #include "gui/skin/attributes/fskinattributelist.h"
 #include "gui/skin/attributes/positionexpression.h"
 #include "gui/skin/attributes/skinoptionwords.h"
 #include "gui/skin/tree/skinoptions.h"
-#include "base/streams/fstream.h"
 
 namespace
 {

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "base/attributes/fattributes.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "base/streams/fmemorystream.h"
 #include "gui/colors/ucolorset.h"
 #include "io/archives/fsimplearchive.h"
-#include "base/attributes/fattributes.h"
-#include "base/streams/fmemorystream.h"
 
 namespace
 {

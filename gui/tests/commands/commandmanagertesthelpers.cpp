@@ -1,11 +1,11 @@
 #include "commandmanagertesthelpers.h"
 
-#include "gui/commands/gaction.h"
 #include "base/hooks/fhooklists.h"
 #include "base/hooks/fstartup.h"
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"
+#include "gui/commands/gaction.h"
 
 namespace
 {

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/object/cmobject.h"
 #include "gui/commands/gapplicationhook.h"
 #include "gui/commands/gcommandmanager.h"
-#include "base/object/cmobject.h"
 
 // "<message> <category>/<name>" per received action message.
 using MessageLog = std::vector<std::string>;

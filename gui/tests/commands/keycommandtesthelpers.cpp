@@ -4,9 +4,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/text/fstring.h"
 #include "gui/commands/gcommandmanager.h"
 #include "gui/commands/gkeycommand.h"
-#include "base/text/fstring.h"
 #include "platform/files/platformfolders.h"
 
 RecordedAlerts::RecordedAlerts() : previous(platform::setDialogResponder(this)) {}

@@ -2,13 +2,13 @@
 
 #include <memory>
 
+#include "base/hooks/fhooklists.h"
+#include "base/hooks/fterminator.h"
+#include "commandtesthelpers.h"
 #include "gui/commands/gaction.h"
 #include "gui/commands/gactionprocessor.h"
 #include "gui/commands/gcombinedactionprocessor.h"
 #include "gui/commands/gfilteredactionprocessor.h"
-#include "base/hooks/fhooklists.h"
-#include "base/hooks/fterminator.h"
-#include "commandtesthelpers.h"
 #include "gui/tests/startup/startuptables.h"
 #include "platform/events/platformclock.h"
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "gui/commands/gaction.h"
 #include "base/containers/arrays/cmarray.h"
 #include "base/text/cmstring.h"
 #include "commandtesthelpers.h"
+#include "gui/commands/gaction.h"
 #include "gui/fonts/fontactionnames.h"
 
 namespace

@@ -6,15 +6,15 @@
 
 #include <string>
 
+#include "base/containers/lists/cmlinkedlist.h"
+#include "base/object/cmref.h"
+#include "base/streams/fmemorystream.h"
+#include "commandmanagertesthelpers.h"
 #include "gui/commands/gcommand.h"
 #include "gui/commands/gcommandcategory.h"
 #include "gui/commands/gcommandmanager.h"
 #include "gui/commands/gkeycommand.h"
-#include "base/containers/lists/cmlinkedlist.h"
-#include "base/object/cmref.h"
-#include "commandmanagertesthelpers.h"
 #include "io/archives/fsimplearchive.h"
-#include "base/streams/fmemorystream.h"
 
 namespace
 {

@@ -8,15 +8,15 @@
 #include <string>
 #include <thread>
 
-#include "gui/commands/gaction.h"
-#include "gui/commands/gcommand.h"
-#include "gui/commands/gcommandmanager.h"
-#include "gui/commands/iactionmanager.h"
 #include "base/hostclasses/fhostclasses.h"
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmref.h"
 #include "commandmanagertesthelpers.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gcommand.h"
+#include "gui/commands/gcommandmanager.h"
+#include "gui/commands/iactionmanager.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/views/uview.h"
 #include "gui/windows/udesktop.h"

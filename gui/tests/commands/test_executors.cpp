@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "gui/commands/gaction.h"
-#include "gui/commands/gmacroexecutor.h"
 #include "base/messaging/fmessage.h"
 #include "base/text/cmstring.h"
 #include "commandtesthelpers.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gmacroexecutor.h"
 
 namespace
 {

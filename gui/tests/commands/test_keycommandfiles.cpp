@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "base/filetypes/ffiletype.h"
+#include "base/object/cmcast.h"
+#include "base/object/cmref.h"
+#include "base/streams/fmemorystream.h"
 #include "gui/commands/gcommandcategory.h"
 #include "gui/commands/gcommandmanager.h"
 #include "gui/commands/keyfiles/gkeycommandfiles.h"
 #include "gui/commands/macros/gmacrocommand.h"
 #include "gui/tests/commands/commandmanagertesthelpers.h"
 #include "gui/tests/commands/keycommandtesthelpers.h"
-#include "base/object/cmcast.h"
-#include "base/object/cmref.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filesystem/shell/ffileselector.h"
-#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
-#include "base/streams/fmemorystream.h"
 #include "testsupport/commalocale.h"
 #include "testsupport/filesystem/fulldisk.h"
 

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "base/attributes/fattributes.h"
+#include "base/containers/lists/cmlinkedlist.h"
+#include "base/object/cmref.h"
+#include "base/streams/fmemorystream.h"
 #include "gui/commands/gcommandmanager.h"
 #include "gui/tests/commands/commandmanagertesthelpers.h"
 #include "gui/tests/commands/keycommandtesthelpers.h"
-#include "base/containers/lists/cmlinkedlist.h"
-#include "base/object/cmref.h"
-#include "io/settings/defaults/fdefaultpool.h"
 #include "io/archives/fnewarchive.h"
 #include "io/archives/fxmlarchive.h"
-#include "base/attributes/fattributes.h"
-#include "base/streams/fmemorystream.h"
+#include "io/settings/defaults/fdefaultpool.h"
 
 namespace
 {

@@ -8,20 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "base/attributes/fattributes.h"
+#include "base/messaging/fmessage.h"
+#include "base/object/cmcast.h"
+#include "base/object/cmref.h"
 #include "gui/commands/gaction.h"
 #include "gui/commands/gactionprocessor.h"
 #include "gui/commands/gcommand.h"
 #include "gui/commands/gcommandcategory.h"
 #include "gui/commands/gcommandmanager.h"
 #include "gui/commands/macros/gmacrocommand.h"
-#include "gui/tests/commands/commandmanagertesthelpers.h"
-#include "gui/tests/commands/commandtesthelpers.h"
-#include "base/messaging/fmessage.h"
-#include "base/object/cmcast.h"
-#include "base/object/cmref.h"
 #include "gui/menus/umenu.h"
 #include "gui/shell/ucontroller.h"
-#include "base/attributes/fattributes.h"
+#include "gui/tests/commands/commandmanagertesthelpers.h"
+#include "gui/tests/commands/commandtesthelpers.h"
 #include "platform/events/platformclock.h"
 #include "platform/events/platforminput.h"
 

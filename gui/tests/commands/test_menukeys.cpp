@@ -4,15 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/commands/gcommand.h"
-#include "gui/commands/gcommandmanager.h"
-#include "gui/tests/commands/commandmanagertesthelpers.h"
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/object/cmref.h"
+#include "gui/commands/gcommand.h"
+#include "gui/commands/gcommandmanager.h"
 #include "gui/menus/ucommandmenuitem.h"
 #include "gui/menus/umenu.h"
 #include "gui/shell/imenurebuild.h"
 #include "gui/shell/ucontroller.h"
+#include "gui/tests/commands/commandmanagertesthelpers.h"
 #include "gui/windows/imenubar.h"
 #include "gui/windows/uwindow.h"
 #include "platform/events/platformclock.h"

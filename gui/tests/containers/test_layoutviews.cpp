@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "base/attributes/fattributes.h"
 #include "gui/containers/ualignview.h"
 #include "gui/containers/ualternateview.h"
 #include "gui/containers/uextensibleview.h"
@@ -12,7 +13,6 @@
 #include "gui/tests/containers/containertesthelpers.h"
 #include "gui/tests/views/viewtesthelpers.h"
 #include "gui/values/numbers/uintvalue.h"
-#include "base/attributes/fattributes.h"
 
 using containertest::RecordingController;
 

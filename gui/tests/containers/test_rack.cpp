@@ -5,11 +5,11 @@
 
 #include <set>
 
+#include "base/attributes/fattributes.h"
 #include "base/messaging/fmessage.h"
 #include "gui/containers/uexpandview.h"
 #include "gui/containers/urackview.h"
 #include "gui/containers/uslotsview.h"
-#include "base/attributes/fattributes.h"
 
 namespace
 {

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "base/attributes/fattributes.h"
 #include "base/object/cmref.h"
-#include "io/settings/defaults/fdefaults.h"
 #include "base/text/cmstring.h"
 #include "gui/controllers/uvalueactivator.h"
 #include "gui/controllers/uvaluecontainer.h"
@@ -18,7 +18,7 @@
 #include "gui/values/proxies/uvalueproxy.h"
 #include "gui/values/texts/ustringlistvalue.h"
 #include "gui/values/texts/ustringvalue.h"
-#include "base/attributes/fattributes.h"
+#include "io/settings/defaults/fdefaults.h"
 
 using valuetest::Log;
 using valuetest::textOf;

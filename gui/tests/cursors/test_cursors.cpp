@@ -14,12 +14,12 @@
 #include "base/hooks/finitializer.h"
 #include "base/hooks/fterminator.h"
 #include "base/object/cmref.h"
+#include "base/streams/fmemorystream.h"
 #include "gui/cursors/ucursor.h"
 #include "gui/cursors/ucursorview.h"
 #include "gui/tests/startup/startuptables.h"
 #include "gui/views/uviewhooks.h"
 #include "io/paths/fnpath.h"
-#include "base/streams/fmemorystream.h"
 
 namespace
 {

@@ -7,12 +7,12 @@
 #include <sstream>
 #include <string>
 
+#include "base/attributes/fattributes.h"
 #include "base/containers/lists/cmlinkedlist.h"
-#include "io/settings/defaults/fdefaultpool.h"
 #include "gui/customviews/ucustomsettingsitem.h"
 #include "gui/customviews/ucustomviewsettings.h"
 #include "gui/values/interfaces/icontroller.h"
-#include "base/attributes/fattributes.h"
+#include "io/settings/defaults/fdefaultpool.h"
 
 namespace customviewtest
 {

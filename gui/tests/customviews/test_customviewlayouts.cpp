@@ -11,7 +11,6 @@
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "io/settings/defaults/fdefaultpool.h"
 #include "gui/customviews/customviewhooks.h"
 #include "gui/customviews/ucustomviewlayouts.h"
 #include "gui/customviews/uextcustomsettingsitem.h"
@@ -29,6 +28,7 @@
 #include "gui/values/proxies/uvalueproxy.h"
 #include "gui/values/uvalue.h"
 #include "gui/windows/uwindow.h"
+#include "io/settings/defaults/fdefaultpool.h"
 
 namespace
 {

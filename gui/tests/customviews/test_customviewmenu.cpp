@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/attributes/fattributes.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "io/settings/presets/fpresetlist.h"
-#include "io/settings/presets/fpresetpool.h"
 #include "gui/customviews/customviewhooks.h"
 #include "gui/customviews/ucustomsettingsgroup.h"
 #include "gui/customviews/ucustomsettingsitem.h"
@@ -25,7 +24,8 @@
 #include "gui/tests/customviews/customviewtesthelpers.h"
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/views/uview.h"
-#include "base/attributes/fattributes.h"
+#include "io/settings/presets/fpresetlist.h"
+#include "io/settings/presets/fpresetpool.h"
 
 using customviewtest::arrangement;
 

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "base/attributes/fattributes.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "base/streams/fmemorystream.h"
 #include "gui/customviews/ucustomsettingsitem.h"
 #include "gui/customviews/ucustomviewsettings.h"
 #include "gui/customviews/uextcustomsettingsitem.h"
@@ -20,8 +22,6 @@
 #include "gui/views/uview.h"
 #include "gui/windows/uwindow.h"
 #include "io/archives/fxmlarchive.h"
-#include "base/attributes/fattributes.h"
-#include "base/streams/fmemorystream.h"
 
 using customviewtest::addItems;
 using customviewtest::arrangement;

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "gui/commands/gaction.h"
-#include "gui/commands/gcommand.h"
-#include "gui/commands/gcommandmanager.h"
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmref.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gcommand.h"
+#include "gui/commands/gcommandmanager.h"
 #include "gui/customviews/ucustomsettingsitem.h"
 #include "gui/customviews/uextcustomsettingsitem.h"
 #include "gui/customviews/uextcustomviewsettings.h"

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "base/object/cmref.h"
+#include "base/streams/fmemorystream.h"
 #include "gui/dataexchange/uconverter.h"
 #include "gui/dataexchange/ufilefilter.h"
 #include "gui/dataexchange/uobjectfilter.h"
 #include "gui/dataexchange/upathurlfilters.h"
 #include "gui/dataexchange/utextfilter.h"
 #include "io/paths/fnpath.h"
-#include "base/streams/fmemorystream.h"
 #include "platform/clipboard/platformscrap.h"
 #include "testsupport/tempfolder.h"
 

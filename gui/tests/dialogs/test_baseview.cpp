@@ -11,8 +11,6 @@
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "io/settings/defaults/fdefaultpool.h"
-#include "io/settings/defaults/fdefaults.h"
 #include "gui/dialogs/ubaseview.h"
 #include "gui/geometry/upoint.h"
 #include "gui/menus/ucommandmenuitem.h"
@@ -25,6 +23,8 @@
 #include "gui/windows/udocwindow.h"
 #include "gui/windows/upanel.h"
 #include "gui/windows/uwindowplane.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "platform/windows/platformscreens.h"
 #include "platform/windows/platformwindow.h"
 

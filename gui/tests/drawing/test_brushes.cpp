@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/attributes/fattributes.h"
 #include "base/object/cmref.h"
+#include "base/streams/fmemorystream.h"
 #include "base/tests/object/testarchive.h"
 #include "gui/drawing/ubrush.h"
-#include "base/attributes/fattributes.h"
-#include "base/streams/fmemorystream.h"
 
 namespace
 {

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "base/object/cmref.h"
+#include "base/streams/fmemorystream.h"
 #include "base/tests/object/testarchive.h"
 #include "gui/drawing/upen.h"
-#include "base/streams/fmemorystream.h"
 
 namespace
 {

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "base/object/cmref.h"
+#include "base/streams/fmemorystream.h"
 #include "base/tests/object/testarchive.h"
 #include "gui/fonts/fontactionnames.h"
 #include "gui/fonts/ufontdesc.h"
 #include "gui/fonts/ufonttable.h"
 #include "gui/tests/fonts/fixturefonts.h"
 #include "gui/values/texts/ustringlistvalue.h"
-#include "base/streams/fmemorystream.h"
 
 namespace
 {

@@ -5,15 +5,15 @@
 #include <limits>
 #include <vector>
 
+#include "base/attributes/fattributes.h"
 #include "base/object/cmref.h"
+#include "base/streams/fmemorystream.h"
 #include "base/tests/object/testarchive.h"
 #include "gui/geometry/int16pair.h"
 #include "gui/geometry/umacgeometry.h"
 #include "gui/geometry/upoint.h"
 #include "gui/geometry/upolygon.h"
 #include "gui/geometry/urect.h"
-#include "base/attributes/fattributes.h"
-#include "base/streams/fmemorystream.h"
 
 namespace
 {

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "gui/commands/gcommand.h"
-#include "gui/commands/gcommandmanager.h"
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "base/text/cmstring.h"
 #include "gui/application/uapplication.h"
+#include "gui/commands/gcommand.h"
+#include "gui/commands/gcommandmanager.h"
 #include "gui/dialogs/uaboutdialog.h"
 #include "gui/fonts/ufont.h"
 #include "gui/hostcontext/iframeworkapplication.h"

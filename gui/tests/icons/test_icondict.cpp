@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/filetypes/ffiletype.h"
 #include "base/object/cmcast.h"
 #include "gui/bitmaps/udibitmap.h"
 #include "gui/bitmaps/uiconbitmap.h"
@@ -15,7 +16,6 @@
 #include "gui/icons/uicondict.h"
 #include "gui/icons/uiconentry.h"
 #include "gui/tests/bitmaps/pixeltesthelpers.h"
-#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 #include "io/url/furl.h"
 #include "platform/files/platformvolumes.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "base/filetypes/ffiletype.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "io/settings/defaults/fdefaultpool.h"
 #include "base/text/cmstring.h"
 #include "gui/bitmaps/udibitmap.h"
 #include "gui/controls/uscaledimage.h"
@@ -27,8 +27,8 @@
 #include "gui/tests/filedialogs/scripteddialogs.h"
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/windows/udesktop.h"
-#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "testsupport/tempfolder.h"
 
 namespace

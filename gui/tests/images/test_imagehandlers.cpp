@@ -9,15 +9,15 @@
 #include <tuple>
 #include <string>
 
+#include "base/filetypes/ffiletype.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "base/streams/fmemorystream.h"
 #include "gui/bitmaps/udibitmap.h"
 #include "gui/images/quartzgraphichandler.h"
 #include "gui/images/ubitmapfilehandler.h"
 #include "gui/images/ugraphichandlers.h"
 #include "gui/tests/bitmaps/pixeltesthelpers.h"
-#include "base/filetypes/ffiletype.h"
-#include "base/streams/fmemorystream.h"
 #include "platform/graphics/platformpixels.h"
 #include "testsupport/tempfolder.h"
 

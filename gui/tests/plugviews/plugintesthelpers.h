@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/attributes/iattributes.h"
 #include "base/object/fuid.h"
 #include "base/values/ipersistent.h"
 #include "gui/plugviews/iplugeditor.h"
@@ -20,7 +21,6 @@
 #include "gui/plugviews/iplugview.h"
 #include "gui/values/interfaces/iplugcontroller.h"
 #include "gui/values/interfaces/ivalue.h"
-#include "base/attributes/iattributes.h"
 
 namespace plugintest
 {

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "base/object/cmcast.h"
-#include "io/settings/presets/fpresetlist.h"
 #include "gui/controls/ucontrol.h"
 #include "gui/dialogs/ucommondialog.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
 #include "gui/text/utextedit.h"
 #include "gui/values/uvalue.h"
 #include "gui/windows/udesktop.h"
+#include "io/settings/presets/fpresetlist.h"
 #include "platform/dialogs/platformalerts.h"
 #include "platform/menus/platformmenus.h"
 

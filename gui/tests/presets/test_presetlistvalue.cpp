@@ -9,12 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "base/attributes/fattributes.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmref.h"
 #include "base/object/fclassregistry.h"
-#include "io/settings/presets/fpresetlist.h"
-#include "io/settings/presets/fpresetpointer.h"
-#include "io/settings/presets/ipresetstorage.h"
 #include "gui/presets/upresetcontroller.h"
 #include "gui/presets/upresetcontrollerhook.h"
 #include "gui/presets/upresetlistvalue.h"
@@ -23,7 +21,9 @@
 #include "gui/tests/controls/controltesthelpers.h"
 #include "gui/tests/presets/presettesthelpers.h"
 #include "gui/tests/skin/skintesthelpers.h"
-#include "base/attributes/fattributes.h"
+#include "io/settings/presets/fpresetlist.h"
+#include "io/settings/presets/fpresetpointer.h"
+#include "io/settings/presets/ipresetstorage.h"
 
 // A target whose state is one number, as an attribute set or as a copy.
 class PresetTestSetting : public CmObject

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "base/object/cmref.h"
+#include "base/streams/fstream.h"
 #include "gui/resources/uresource.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/paths/fnpath.h"
-#include "base/streams/fstream.h"
 #include "platform/files/platformfolders.h"
 #include "testsupport/tempfolder.h"
 

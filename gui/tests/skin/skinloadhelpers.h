@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/object/cmref.h"
+#include "base/streams/fmemorystream.h"
 #include "gui/images/quartzgraphichandler.h"
 #include "gui/images/ubitmapfilehandler.h"
 #include "gui/schemes/uscheme.h"
@@ -25,7 +26,6 @@
 #include "io/filesystem/vfs/fvfshandler.h"
 #include "io/paths/fnpath.h"
 #include "io/resources/fresourcearchive.h"
-#include "base/streams/fmemorystream.h"
 #include "io/xml/fxmlparser.h"
 #include "platform/files/platformfolders.h"
 #include "testsupport/tempfolder.h"

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "base/object/cmref.h"
+#include "base/streams/fmemorystream.h"
 #include "gui/skin/tree/skinelementtable.h"
 #include "gui/skin/views/fbuttonnodes.h"
-#include "base/streams/fmemorystream.h"
 #include "skintesthelpers.h"
 
 namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/object/cmref.h"
+#include "base/streams/fmemorystream.h"
 #include "gui/skin/controls/fdisplaynodes.h"
 #include "gui/skin/controls/fslidernodes.h"
 #include "gui/skin/controls/ftextdisplaynodes.h"
@@ -19,7 +20,6 @@
 #include "gui/skin/tree/skinhooks.h"
 #include "gui/skin/views/fscrolldisplaynode.h"
 #include "gui/skin/views/fseparatorviewnode.h"
-#include "base/streams/fmemorystream.h"
 #include "skintesthelpers.h"
 
 namespace

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/object/cmcast.h"
+#include "base/streams/fmemorystream.h"
 #include "gui/bitmaps/ubitmapsection.h"
 #include "gui/bitmaps/udibitmap.h"
 #include "gui/bitmaps/udynamicbitmap.h"
@@ -21,7 +22,6 @@
 #include "gui/tests/skin/skinloadhelpers.h"
 #include "gui/tests/skin/skintesthelpers.h"
 #include "gui/windows/ucomplexwindowshape.h"
-#include "base/streams/fmemorystream.h"
 #include "platform/graphics/platformpixels.h"
 
 using namespace skinload;

@@ -3,9 +3,9 @@
 #include <climits>
 
 #include "base/object/cmref.h"
+#include "base/streams/fmemorystream.h"
 #include "base/text/fstring.h"
 #include "gui/skin/attributes/skinoptionwords.h"
-#include "base/streams/fmemorystream.h"
 #include "skintesthelpers.h"
 
 TEST(SkinAttributes, IntegerPointAndRectangleTextForms)

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "base/object/cmcast.h"
+#include "base/streams/fmemorystream.h"
 #include "gui/bitmaps/ubitmapfont.h"
 #include "gui/bitmaps/udibitmap.h"
 #include "gui/skin/resources/fbitmapfontnode.h"
 #include "gui/tests/skin/skinloadhelpers.h"
 #include "gui/tests/skin/skintesthelpers.h"
-#include "base/streams/fmemorystream.h"
 
 using namespace skinload;
 

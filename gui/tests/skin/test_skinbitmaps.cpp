@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "base/streams/fmemorystream.h"
 #include "gui/bitmaps/ubitmap.h"
 #include "gui/bitmaps/ubitmapcollection.h"
 #include "gui/images/quartzgraphichandler.h"
@@ -17,7 +18,6 @@
 #include "gui/skin/resources/uskinbitmap.h"
 #include "gui/skin/resources/uskinbitmapcollection.h"
 #include "gui/tests/skin/skinloadhelpers.h"
-#include "base/streams/fmemorystream.h"
 
 using namespace skinload;
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "base/object/cmref.h"
+#include "base/streams/fmemorystream.h"
 #include "gui/skin/structure/fcommentnode.h"
 #include "gui/skin/structure/fconditionnodes.h"
 #include "gui/skin/structure/fdefinitionnode.h"
@@ -15,7 +16,6 @@
 #include "gui/skin/views/falternateviewnode.h"
 #include "gui/skin/views/fcontrolnode.h"
 #include "gui/skin/views/ftemplatenode.h"
-#include "base/streams/fmemorystream.h"
 #include "skintesthelpers.h"
 
 namespace

@@ -9,10 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "base/attributes/fattributes.h"
 #include "base/object/cmcast.h"
-#include "io/settings/presets/fpreset.h"
-#include "io/settings/presets/fpresetlist.h"
-#include "io/settings/presets/fpresetpool.h"
+#include "base/streams/fmemorystream.h"
 #include "base/text/cmstring.h"
 #include "gui/animation/ufilmstripanimation.h"
 #include "gui/cursors/ucursor.h"
@@ -24,8 +23,9 @@
 #include "gui/tests/skin/skinloadhelpers.h"
 #include "gui/tests/skin/skintesthelpers.h"
 #include "io/archives/fxmlarchive.h"
-#include "base/attributes/fattributes.h"
-#include "base/streams/fmemorystream.h"
+#include "io/settings/presets/fpreset.h"
+#include "io/settings/presets/fpresetlist.h"
+#include "io/settings/presets/fpresetpool.h"
 
 using namespace skinload;
 

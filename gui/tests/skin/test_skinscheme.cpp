@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "base/streams/fmemorystream.h"
 #include "gui/skin/description/uskinxmlwriter.h"
 #include "gui/skin/settings/fschemeentrynodes.h"
 #include "gui/skin/tree/skinelementtable.h"
 #include "gui/tests/skin/skinloadhelpers.h"
 #include "gui/tests/skin/skintesthelpers.h"
-#include "base/streams/fmemorystream.h"
 
 using namespace skinload;
 

@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "base/streams/fmemorystream.h"
 #include "gui/skin/settings/fcustomsettingsnodes.h"
 #include "gui/skin/settings/fframenodes.h"
 #include "gui/skin/tree/skinelementtable.h"
 #include "gui/tests/skin/skinloadhelpers.h"
 #include "gui/tests/skin/skintesthelpers.h"
-#include "base/streams/fmemorystream.h"
 
 using namespace skinload;
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/object/cmref.h"
+#include "base/streams/fmemorystream.h"
 #include "gui/skin/attributes/fskinattributelist.h"
 #include "gui/skin/description/uskinnodelists.h"
 #include "gui/skin/tree/skinelementtable.h"
@@ -17,7 +18,6 @@
 #include "gui/skin/views/ftexteditornode.h"
 #include "gui/tests/skin/skinnodehelpers.h"
 #include "gui/tests/skin/skintesthelpers.h"
-#include "base/streams/fmemorystream.h"
 
 namespace
 {

@@ -9,6 +9,7 @@
 
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "base/streams/fmemorystream.h"
 #include "gui/controls/hoverpad/uhoverpad.h"
 #include "gui/links/ulinkview.h"
 #include "gui/overlays/uwindowmover.h"
@@ -20,7 +21,6 @@
 #include "gui/tests/skin/skintesthelpers.h"
 #include "gui/tests/skinbuilder/buildertesthelpers.h"
 #include "gui/text/ulabel.h"
-#include "base/streams/fmemorystream.h"
 
 namespace
 {

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "io/components/scripts/fscriptenginelist.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "gui/bitmaps/udibitmap.h"
@@ -22,6 +21,7 @@
 #include "gui/skinevents/uiscriptexecutor.h"
 #include "gui/views/uview.h"
 #include "gui/views/uviewhooks.h"
+#include "io/components/scripts/fscriptenginelist.h"
 #include "testsupport/scripts/fakescriptengine.h"
 
 namespace

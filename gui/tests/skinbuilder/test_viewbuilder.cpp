@@ -10,6 +10,7 @@
 
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "base/streams/fmemorystream.h"
 #include "gui/dialogs/ubaseview.h"
 #include "gui/skin/description/uidescription.h"
 #include "gui/skin/description/uskinnodelists.h"
@@ -19,7 +20,6 @@
 #include "gui/tests/skinbuilder/skinclassscope.h"
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/views/uview.h"
-#include "base/streams/fmemorystream.h"
 
 namespace
 {

@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "io/components/registry/fcomponentregistry.h"
-#include "io/components/scripts/fscriptenginelist.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/casttoclass.h"
 #include "base/object/cmcast.h"
@@ -33,6 +31,8 @@
 #include "gui/skinscripts/usview.h"
 #include "gui/tests/controls/controltesthelpers.h"
 #include "gui/views/udrawport.h"
+#include "io/components/registry/fcomponentregistry.h"
+#include "io/components/scripts/fscriptenginelist.h"
 #include "testsupport/scripts/fakescriptengine.h"
 
 namespace

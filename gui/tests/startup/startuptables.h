@@ -9,11 +9,11 @@
 #include <string>
 
 #include "base/containers/lists/cmlinkedlist.h"
+#include "base/filetypes/ffiletype.h"
 #include "base/hooks/fhooklists.h"
 #include "base/hooks/finitializer.h"
 #include "base/object/fclassregistry.h"
 #include "base/object/fuid.h"
-#include "base/filetypes/ffiletype.h"
 
 namespace startuptables
 {

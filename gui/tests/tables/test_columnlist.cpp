@@ -8,15 +8,15 @@
 #include <set>
 #include <vector>
 
+#include "base/attributes/fattributes.h"
 #include "base/containers/cmbitset.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "base/streams/fmemorystream.h"
 #include "gui/tables/ucolumnlist.h"
 #include "gui/tests/tables/tabletesthelpers.h"
 #include "gui/tests/text/texttesthelpers.h"
 #include "io/archives/fnewarchive.h"
-#include "base/attributes/fattributes.h"
-#include "base/streams/fmemorystream.h"
 
 namespace
 {

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "gui/commands/gcommandmanager.h"
 #include "base/object/cmref.h"
+#include "gui/commands/gcommandmanager.h"
 #include "gui/dialogs/umodaldialog.h"
 #include "gui/keys/ukeycode.h"
 #include "gui/tests/controls/controltesthelpers.h"

@@ -9,6 +9,7 @@
 
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "base/streams/fmemorystream.h"
 #include "gui/shell/utimer.h"
 #include "gui/skin/attributes/fskinattributelist.h"
 #include "gui/skin/service/uiwizard.h"
@@ -22,7 +23,6 @@
 #include "gui/texteditor/utexteditorview.h"
 #include "gui/values/interfaces/icontroller.h"
 #include "gui/values/numbers/uintvalue.h"
-#include "base/streams/fmemorystream.h"
 
 namespace
 {

@@ -12,8 +12,6 @@
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "io/settings/defaults/fdefaultpool.h"
-#include "io/settings/defaults/fdefaults.h"
 #include "base/text/cmstring.h"
 #include "gui/keys/ukeycode.h"
 #include "gui/tests/dialogs/dialogtesthelpers.h"
@@ -27,6 +25,8 @@
 #include "gui/texteditor/utextfindconroller.h"
 #include "gui/values/texts/ustringlistvalue.h"
 #include "gui/values/texts/ustringvalue.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "platform/textedit/platformmultitextedit.h"
 
 namespace

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/attributes/fattributes.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
-#include "io/settings/defaults/fdefaultpool.h"
 #include "gui/bitmaps/udibitmap.h"
 #include "gui/menus/ucommandmenuitem.h"
 #include "gui/menus/umenu.h"
@@ -18,7 +18,7 @@
 #include "gui/themes/icolorthemedependent.h"
 #include "gui/themes/ucolorthemebitmap.h"
 #include "gui/themes/ucolorthememanager.h"
-#include "base/attributes/fattributes.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "platform/graphics/platformpixels.h"
 
 namespace

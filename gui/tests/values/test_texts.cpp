@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "base/attributes/fattributes.h"
 #include "base/containers/arrays/cmarray.h"
 #include "base/object/cmref.h"
+#include "base/streams/fmemorystream.h"
 #include "base/tests/object/testarchive.h"
 #include "base/text/cmstring.h"
 #include "gui/tests/values/valuetesthelpers.h"
@@ -12,8 +14,6 @@
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/values/texts/ustringlistvalue.h"
 #include "gui/values/texts/ustringvalue.h"
-#include "base/attributes/fattributes.h"
-#include "base/streams/fmemorystream.h"
 
 using valuetest::Dependent;
 using valuetest::Listener;

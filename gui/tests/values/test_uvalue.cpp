@@ -3,8 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "base/attributes/fattributes.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "base/streams/fmemorystream.h"
 #include "base/tests/object/testarchive.h"
 #include "base/text/cmstring.h"
 #include "gui/tests/values/valuetesthelpers.h"
@@ -13,8 +15,6 @@
 #include "gui/values/texts/ustringvalue.h"
 #include "gui/values/uplugtarget.h"
 #include "gui/values/uvalue.h"
-#include "base/attributes/fattributes.h"
-#include "base/streams/fmemorystream.h"
 
 using valuetest::deliverDeferred;
 using valuetest::Dependent;

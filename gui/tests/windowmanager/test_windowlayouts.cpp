@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "base/attributes/fattributes.h"
 #include "base/object/cmref.h"
+#include "base/streams/fmemorystream.h"
 #include "gui/tests/windowmanager/windowmanagertesthelpers.h"
 #include "gui/windowmanager/uwindowlayout.h"
 #include "gui/windowmanager/uwindowmanager.h"
 #include "gui/windowmanager/uwindowstate.h"
 #include "io/archives/fnewarchive.h"
-#include "base/attributes/fattributes.h"
-#include "base/streams/fmemorystream.h"
 
 namespace
 {

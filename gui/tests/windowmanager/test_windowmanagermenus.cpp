@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "gui/commands/gaction.h"
-#include "gui/commands/gcommandmanager.h"
-#include "gui/commands/gkeycommand.h"
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
+#include "gui/commands/gaction.h"
+#include "gui/commands/gcommandmanager.h"
+#include "gui/commands/gkeycommand.h"
 #include "gui/menus/ucommandmenuitem.h"
 #include "gui/menus/umenu.h"
 #include "gui/menus/umenubar.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/attributes/fattributes.h"
 #include "base/object/cmref.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/windowmanager/uwindowfactory.h"
@@ -18,7 +19,6 @@
 #include "gui/windows/udesktop.h"
 #include "gui/windows/udocwindow.h"
 #include "gui/windows/uwindowhooks.h"
-#include "base/attributes/fattributes.h"
 #include "platform/files/platformfolders.h"
 #include "platform/windows/platformscreens.h"
 #include "testsupport/tempfolder.h"

@@ -12,19 +12,19 @@
 #include <utility>
 #include <vector>
 
+#include "base/attributes/fattributes.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "io/settings/defaults/applicationname.h"
-#include "io/settings/defaults/fdefaultpool.h"
-#include "io/settings/defaults/fdefaults.h"
 #include "gui/geometry/upoint.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/tests/windows/windowtesthelpers.h"
 #include "gui/windows/udesktop.h"
 #include "gui/windows/udocwindow.h"
 #include "gui/windows/uwindowhooks.h"
-#include "base/attributes/fattributes.h"
+#include "io/settings/defaults/applicationname.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "platform/files/platformfolders.h"
 #include "platform/windows/platformscreens.h"
 #include "platform/windows/platformwindow.h"

@@ -1,13 +1,13 @@
 #include "gui/values/numbers/ufloatvalue.h"
 
+#include "base/attributes/fattributes.h"
 #include "base/geometry/geometryarithmetic.h"
 #include "base/object/cmcast.h"
+#include "base/streams/farchive.h"
+#include "base/streams/fstream.h"
 #include "gui/format/numbertext.h"
 #include "gui/values/numbers/rangerules.h"
 #include "gui/values/numbers/urationalvalue.h"
-#include "base/attributes/fattributes.h"
-#include "base/streams/farchive.h"
-#include "base/streams/fstream.h"
 
 CM_DEFINE_CLASS(UFloatValue, UValue)
 CM_DEFINE_CLASS(UFloatDefValue, UFloatValue)

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "base/attributes/ftextnumbers.h"
 #include "base/geometry/geometryarithmetic.h"
 #include "base/object/cmcast.h"
-#include "base/attributes/ftextnumbers.h"
 
 CM_DEFINE_CLASS(URationalValue, UValue)
 

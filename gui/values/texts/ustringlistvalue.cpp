@@ -1,9 +1,9 @@
 #include "gui/values/texts/ustringlistvalue.h"
 
 #include "base/object/cmref.h"
-#include "base/text/cmstring.h"
 #include "base/streams/farchive.h"
 #include "base/streams/fstream.h"
+#include "base/text/cmstring.h"
 
 CM_DEFINE_CLASS(UStringListValue, UIntDefValue)
 

@@ -1,7 +1,7 @@
 #include "gui/values/texts/ustringvalue.h"
 
-#include "base/object/cmcast.h"
 #include "base/attributes/fattributes.h"
+#include "base/object/cmcast.h"
 #include "base/streams/farchive.h"
 
 CM_DEFINE_CLASS(UStringValue, UValue)

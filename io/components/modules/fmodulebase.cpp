@@ -1,7 +1,7 @@
 #include "io/components/modules/fmodulebase.h"
 
-#include "io/components/modules/imoduleclassfactory.h"
 #include "base/object/cmcast.h"
+#include "io/components/modules/imoduleclassfactory.h"
 #include "io/paths/fnpath.h"
 
 CM_DEFINE_CLASS(FModuleBase, CmObject)

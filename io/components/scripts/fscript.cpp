@@ -1,10 +1,10 @@
 #include "io/components/scripts/fscript.h"
 
-#include "io/components/scripts/fscriptcontext.h"
-#include "io/components/scripts/iscriptengine.h"
 #include "base/object/ftaggedvalue.h"
 #include "base/runtime/fmemoryallocatorimp.h"
 #include "base/values/cmvariant.h"
+#include "io/components/scripts/fscriptcontext.h"
+#include "io/components/scripts/iscriptengine.h"
 
 CM_DEFINE_CLASS(FScript, CmObject)
 

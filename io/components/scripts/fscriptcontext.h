@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "io/components/scripts/iscriptengine.h"
 #include "base/object/cmobject.h"
+#include "io/components/scripts/iscriptengine.h"
 
 class FConsole;
 

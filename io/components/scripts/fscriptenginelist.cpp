@@ -1,8 +1,8 @@
 #include "io/components/scripts/fscriptenginelist.h"
 
+#include "base/hostclasses/fhostcontext.h"
 #include "io/components/registry/fcomponentregistry.h"
 #include "io/components/scripts/iscriptengine.h"
-#include "base/hostclasses/fhostcontext.h"
 
 constinit const FUID IScriptEngine::iid(0xFA57B748, 0x74B14BD8, 0x9E19D58E, 0x8F047380);
 

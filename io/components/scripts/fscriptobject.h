@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-#include "io/components/scripts/iscriptobject.h"
-#include "base/object/cmobject.h"
 #include "base/attributes/fattributelist.h"
+#include "base/object/cmobject.h"
+#include "io/components/scripts/iscriptobject.h"
 
 class FTaggedValue;
 

@@ -2,14 +2,14 @@
 
 #include <memory>
 
+#include "base/hostclasses/fhostcontext.h"
+#include "base/text/ftypesstring.h"
 #include "io/components/registry/fcomponentdescription.h"
 #include "io/components/registry/fcomponenthooks.h"
 #include "io/components/registry/fcomponentregistry.h"
 #include "io/components/services/fservicecategory.h"
 #include "io/components/services/fserviceplug.h"
 #include "io/components/services/iserviceplug.h"
-#include "base/hostclasses/fhostcontext.h"
-#include "base/text/ftypesstring.h"
 
 CM_DEFINE_CLASS(FServiceManager, CmObject)
 

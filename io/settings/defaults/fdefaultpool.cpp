@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "base/object/cmref.h"
-#include "io/settings/defaults/fdefaults.h"
-#include "io/archives/fxmlarchive.h"
 #include "base/attributes/fattributes.h"
+#include "base/object/cmref.h"
+#include "io/archives/fxmlarchive.h"
+#include "io/settings/defaults/fdefaults.h"
 
 constinit const FUID IDefaultPool::iid(0x14960B00, 0xA15411D5, 0xBECC00A0, 0xC9A636BC);
 constinit const FUID IDefaultPool2::iid(0x6A534E7E, 0xFB5C424C, 0x8FA86035, 0x6CAA9C13);

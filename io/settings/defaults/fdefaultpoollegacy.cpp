@@ -14,17 +14,17 @@
 
 #include <string>
 
-#include "io/settings/defaults/applicationname.h"
-#include "io/settings/defaults/fdefaultpool.h"
-#include "io/settings/defaults/fdefaults.h"
+#include "base/attributes/fattributes.h"
+#include "base/streams/fmemorystream.h"
+#include "base/streams/fstream.h"
 #include "base/text/cmstring.h"
 #include "base/text/fstring.h"
 #include "io/archives/fnewarchive.h"
-#include "base/attributes/fattributes.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/paths/fnpath.h"
-#include "base/streams/fmemorystream.h"
-#include "base/streams/fstream.h"
+#include "io/settings/defaults/applicationname.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 
 namespace
 {

@@ -14,9 +14,9 @@
 
 #include <cstdint>
 
+#include "base/attributes/fattributelist.h"
 #include "base/object/cmobject.h"
 #include "base/text/fstring.h"
-#include "base/attributes/fattributelist.h"
 
 class FDefaults : public CmObject
 {

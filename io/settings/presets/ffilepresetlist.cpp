@@ -2,15 +2,15 @@
 
 #include <cstring>
 
-#include "io/settings/presets/fpreset.h"
-#include "io/settings/presets/fpresetpool.h"
-#include "io/archives/fxmlarchive.h"
 #include "base/attributes/fattributes.h"
+#include "base/streams/fstream.h"
+#include "io/archives/fxmlarchive.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/filesystem/fsafesave.h"
 #include "io/filesystem/iterators/ffileiterator.h"
 #include "io/paths/fnpath.h"
-#include "base/streams/fstream.h"
+#include "io/settings/presets/fpreset.h"
+#include "io/settings/presets/fpresetpool.h"
 
 CM_DEFINE_CLASS(FFilePresetList, FPresetList)
 

@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "base/notification/fdependencies.h"
-#include "io/settings/presets/fpresetpointer.h"
-#include "io/settings/presets/fpresetpointerlist.h"
 #include "base/attributes/fattributes.h"
+#include "base/notification/fdependencies.h"
 #include "base/streams/farchive.h"
 #include "base/streams/fstream.h"
+#include "io/settings/presets/fpresetpointer.h"
+#include "io/settings/presets/fpresetpointerlist.h"
 
 CM_DEFINE_CLASS(FMultiPreset, CmObject)
 

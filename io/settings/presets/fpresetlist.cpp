@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "io/settings/presets/fpreset.h"
 #include "base/attributes/fattributes.h"
 #include "base/filetypes/ffiletype.h"
 #include "base/streams/farchive.h"
 #include "base/streams/fstream.h"
+#include "io/settings/presets/fpreset.h"
 
 CM_DEFINE_CLASS(FPresetList, CmObject)
 // The name older archives carry: it creates the current class when read,

@@ -1,9 +1,9 @@
 #include "io/settings/presets/fpresetpointer.h"
 
-#include "io/settings/presets/fmultipreset.h"
-#include "io/settings/presets/fpresetpointerlist.h"
 #include "base/attributes/fattributes.h"
 #include "base/streams/farchive.h"
+#include "io/settings/presets/fmultipreset.h"
+#include "io/settings/presets/fpresetpointerlist.h"
 
 CM_DEFINE_CLASS(FPresetPointer, CmObject)
 

@@ -2,19 +2,19 @@
 
 #include <cstring>
 
-#include "io/settings/defaults/fdefaultpool.h"
-#include "io/settings/presets/ffilepresetlist.h"
-#include "io/settings/presets/fpresetlist.h"
-#include "io/settings/presets/fpresetlistownfile.h"
+#include "base/attributes/fattributes.h"
+#include "base/streams/fstream.h"
 #include "io/archives/fnewarchive.h"
 #include "io/archives/fxmlarchive.h"
-#include "base/attributes/fattributes.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filesystem/fsafesave.h"
 #include "io/filesystem/iterators/ffileiterator.h"
 #include "io/paths/fnpath.h"
-#include "base/streams/fstream.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/presets/ffilepresetlist.h"
+#include "io/settings/presets/fpresetlist.h"
+#include "io/settings/presets/fpresetlistownfile.h"
 
 CM_DEFINE_CLASS(FPresetPool, CmObject)
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "base/object/fuid.h"
+#include "base/streams/fmemorystream.h"
 #include "io/progress/uprogresshook.h"
 #include "io/streams/compression/fcompressionengine.h"
-#include "base/streams/fmemorystream.h"
 #include "io/streams/fstreamcounter.h"
 
 namespace

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "io/components/registry/fcomponentregistry.h"
 #include "base/hooks/fpreinitializer.h"
 #include "base/streams/fstream.h"
+#include "io/components/registry/fcomponentregistry.h"
 
 constinit const FUID PZlibEngine::classId(0x443752F1, 0x5680439C, 0xAC5CB48A, 0x13A8D6DE);
 

@@ -18,12 +18,12 @@
 #include "base/containers/dictionaries/cmhashdictionary.h"
 #include "base/containers/hash/cmhashtable.h"
 #include "base/containers/lists/cmlinkedlist.h"
+#include "base/streams/fmemorystream.h"
 #include "base/text/cmregularexpression.h"
 #include "base/text/cmstring.h"
 #include "base/values/cmuid.h"
 #include "io/archives/fnewarchive.h"
 #include "io/archives/fsimplearchive.h"
-#include "base/streams/fmemorystream.h"
 #include "io/tests/archives/test_newarchive_classes.h"
 
 namespace

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "base/attributes/fattributes.h"
+#include "base/filetypes/ffiletype.h"
 #include "io/alerts/falerthook.h"
 #include "io/archives/fbinarchive.h"
 #include "io/archives/fxmlarchive.h"
-#include "base/attributes/fattributes.h"
 #include "io/filesystem/fnfilesystem.h"
-#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 #include "io/tests/archives/test_attributearchive_helpers.h"
 #include "io/tests/filesystem/test_fnfilesystem_helpers.h"

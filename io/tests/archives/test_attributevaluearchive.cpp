@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "base/attributes/fattributelist.h"
 #include "base/containers/arrays/cmorderedarray.h"
+#include "base/streams/fmemorystream.h"
 #include "base/text/cmstring.h"
 #include "io/archives/fnewarchive.h"
-#include "base/attributes/fattributelist.h"
-#include "base/streams/fmemorystream.h"
 
 // The stored form of attribute values and of a name-sorted list inside the
 // class-tagged object archive, as messages store their arguments.

@@ -7,17 +7,17 @@
 #include <cstring>
 #include <string>
 
+#include "base/attributes/fattrbuffer.h"
+#include "base/attributes/fattributes.h"
+#include "base/attributes/fattrlist.h"
+#include "base/streams/fmemorystream.h"
+#include "base/tests/streams/opaquestream.h"
 #include "io/archives/fbinarchive.h"
 #include "io/archives/fnewarchive.h"
 #include "io/archives/fobjectidtable.h"
 #include "io/archives/fxmlinstance.h"
 #include "io/archives/fxmlreference.h"
-#include "base/attributes/fattrbuffer.h"
-#include "base/attributes/fattributes.h"
-#include "base/attributes/fattrlist.h"
-#include "base/streams/fmemorystream.h"
 #include "io/tests/archives/test_attributearchive_helpers.h"
-#include "base/tests/streams/opaquestream.h"
 
 using archivetest::C;
 using archivetest::contentOf;

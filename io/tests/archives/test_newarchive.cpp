@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "io/archives/fnewarchive.h"
 #include "base/streams/fmemorystream.h"
-#include "io/tests/archives/test_newarchive_classes.h"
 #include "base/tests/streams/opaquestream.h"
+#include "io/archives/fnewarchive.h"
+#include "io/tests/archives/test_newarchive_classes.h"
 
 namespace
 {

@@ -7,13 +7,13 @@
 
 #include <string>
 
+#include "base/attributes/fattributes.h"
+#include "base/streams/fmemorystream.h"
 #include "io/archives/fnewarchive.h"
 #include "io/archives/fxmlarchive.h"
 #include "io/archives/fxmlarchiveparser.h"
 #include "io/archives/fxmlinstance.h"
 #include "io/archives/fxmlreference.h"
-#include "base/attributes/fattributes.h"
-#include "base/streams/fmemorystream.h"
 #include "io/tests/archives/test_attributearchive_helpers.h"
 
 // Keeps the object stored under "peer" (a reference of its own) and writes it

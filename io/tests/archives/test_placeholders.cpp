@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "base/attributes/fattributes.h"
 #include "base/containers/arrays/cmorderedarray.h"
 #include "io/archives/fxmlinstance.h"
 #include "io/archives/fxmlreference.h"
-#include "base/attributes/fattributes.h"
 
 // Reads "x"; refuses a tree without it. Counts instances so that the tests
 // see how many objects the placeholders create.

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "base/object/fclassregistry.h"
+#include "base/streams/fmemorystream.h"
 #include "io/archives/findex.h"
 #include "io/archives/fpointer.h"
 #include "io/archives/fsimplearchive.h"
-#include "base/streams/fmemorystream.h"
 #include "io/tests/archives/test_newarchive_classes.h"
 
 namespace

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "base/tests/object/testarchive.h"
-#include "io/archives/fnewarchive.h"
 #include "base/attributes/fattributes.h"
 #include "base/filetypes/ffiletype.h"
-#include "io/paths/fnpath.h"
 #include "base/streams/fmemorystream.h"
+#include "base/tests/object/testarchive.h"
+#include "io/archives/fnewarchive.h"
+#include "io/paths/fnpath.h"
 
 namespace
 {

@@ -6,13 +6,13 @@
 #include <climits>
 #include <string>
 
-#include "base/containers/cmbufferpool.h"
-#include "io/archives/fxmlarchive.h"
-#include "io/archives/fxmlinstance.h"
 #include "base/attributes/fattributes.h"
 #include "base/attributes/fattrlist.h"
+#include "base/containers/cmbufferpool.h"
 #include "base/streams/cmbuffer.h"
 #include "base/streams/fmemorystream.h"
+#include "io/archives/fxmlarchive.h"
+#include "io/archives/fxmlinstance.h"
 #include "io/tests/archives/test_attributearchive_helpers.h"
 
 using archivetest::C;

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "base/values/cmtime.h"
 #include "io/components/modules/fmodule.h"
 #include "io/components/registry/fplugincomponent.h"
 #include "io/components/registry/ipluginithook.h"
+#include "io/filesystem/fnfilesystem.h"
 #include "io/settings/defaults/fdefaultpool.h"
 #include "io/settings/defaults/fdefaults.h"
-#include "io/tests/components/test_component_helpers.h"
-#include "base/values/cmtime.h"
-#include "io/filesystem/fnfilesystem.h"
 #include "io/streams/compression/pzlibengine.h"
+#include "io/tests/components/test_component_helpers.h"
 
 namespace
 {

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "io/components/scripts/fscript.h"
-#include "io/components/scripts/fscriptcontext.h"
-#include "io/components/scripts/iscriptengine.h"
 #include "base/messaging/fmessenger.h"
 #include "base/object/ftaggedvalue.h"
 #include "base/runtime/fmemoryallocatorimp.h"
 #include "base/text/ulanguageinfo.h"
 #include "base/values/cmvariant.h"
+#include "io/components/scripts/fscript.h"
+#include "io/components/scripts/fscriptcontext.h"
+#include "io/components/scripts/iscriptengine.h"
 #include "io/console/fconsole.h"
 
 namespace

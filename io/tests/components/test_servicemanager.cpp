@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "base/geometry/ftypesrect.h"
+#include "base/hostclasses/fhostcontext.h"
 #include "io/components/registry/fcomponentregistry.h"
 #include "io/components/services/fservicecategory.h"
 #include "io/components/services/fservicemanager.h"
 #include "io/components/services/iserviceplug.h"
-#include "base/geometry/ftypesrect.h"
-#include "base/hostclasses/fhostcontext.h"
 #include "io/settings/defaults/fdefaultpool.h"
 #include "io/tests/components/test_component_helpers.h"
 

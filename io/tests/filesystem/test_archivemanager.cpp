@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "base/containers/arrays/cmarray.h"
+#include "base/streams/fmemorystream.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filesystem/mounts/farchivemanager.h"
 #include "io/filesystem/mounts/ffileiteratorurlwrapper.h"
 #include "io/filesystem/mounts/filesystementry.h"
 #include "io/filesystem/mounts/iarchiveprovider.h"
-#include "base/streams/fmemorystream.h"
 #include "io/tests/filesystem/test_fnfilesystem_helpers.h"
 
 namespace

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "base/object/fclassregistry.h"
+#include "base/streams/fmemorystream.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/filesystem/iterators/ffileiterator.h"
 #include "io/paths/fpath.h"
 #include "io/progress/iprogressvalue.h"
 #include "io/progress/uprogresshook.h"
-#include "base/streams/fmemorystream.h"
 
 namespace
 {

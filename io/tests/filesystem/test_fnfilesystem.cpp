@@ -10,10 +10,10 @@
 #include <cstring>
 #include <string>
 
+#include "base/filetypes/ffiletype.h"
 #include "base/values/cmdate.h"
 #include "base/values/cmtime.h"
 #include "io/filesystem/fnfilesystem.h"
-#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 #include "io/streams/ffilestream.h"
 #include "io/tests/filesystem/test_fnfilesystem_helpers.h"

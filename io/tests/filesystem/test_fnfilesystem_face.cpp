@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "base/filetypes/ffiletype.h"
 #include "base/hostclasses/fhostclasses.h"
 #include "base/object/casttoclass.h"
-#include "io/settings/defaults/fdefaultpool.h"
-#include "io/settings/defaults/fdefaults.h"
+#include "base/streams/ibstream.h"
 #include "base/values/cmtime.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filesystem/ifilesystem.h"
-#include "base/filetypes/ffiletype.h"
-#include "base/streams/ibstream.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "io/tests/filesystem/test_fileselector_helpers.h"
 #include "io/tests/filesystem/test_fnfilesystem_helpers.h"
 

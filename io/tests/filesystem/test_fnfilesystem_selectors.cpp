@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "base/containers/lists/cmlinkedlist.h"
+#include "base/filetypes/ffiletype.h"
 #include "base/hooks/fhooklists.h"
 #include "base/hooks/finitializer.h"
-#include "io/settings/defaults/fdefaultpool.h"
 #include "io/filesystem/fnfilesystem.h"
-#include "base/filetypes/ffiletype.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "io/tests/filesystem/test_fileselector_helpers.h"
 #include "io/tests/filesystem/test_fnfilesystem_helpers.h"
 

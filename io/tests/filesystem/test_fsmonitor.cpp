@@ -14,12 +14,12 @@
 #include "base/hooks/fterminator.h"
 #include "base/messaging/fmessage.h"
 #include "base/messaging/fmessenger.h"
+#include "base/streams/fstream.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filesystem/monitor/filesystemchange.h"
 #include "io/filesystem/monitor/flistenerentry.h"
 #include "io/filesystem/monitor/fnfilesystemlistener.h"
 #include "io/filesystem/monitor/fnfilesystemmonitor.h"
-#include "base/streams/fstream.h"
 #include "io/tests/filesystem/test_fnfilesystem_helpers.h"
 
 namespace

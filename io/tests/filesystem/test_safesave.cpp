@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/streams/fstream.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/filesystem/fsafesave.h"
-#include "base/streams/fstream.h"
 #include "io/tests/filesystem/test_fnfilesystem_helpers.h"
 #include "testsupport/filesystem/fulldisk.h"
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "base/hostclasses/fhostclasses.h"
-#include "io/settings/defaults/fdefaultpool.h"
-#include "io/filesystem/fnfilesystem.h"
 #include "base/filetypes/ffiletype.h"
+#include "base/hostclasses/fhostclasses.h"
+#include "io/filesystem/fnfilesystem.h"
 #include "io/paths/fnpath.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "io/tests/filesystem/test_fnfilesystem_helpers.h"
 #include "platform/files/platformfolders.h"
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/containers/lists/cmlinkedlist.h"
+#include "base/streams/fmemorystream.h"
 #include "base/text/cmstring.h"
 #include "io/alerts/falerthook.h"
 #include "io/console/fconsole.h"
@@ -18,7 +19,6 @@
 #include "io/resources/archiveformatdesc.h"
 #include "io/resources/fresourcearchive.h"
 #include "io/resources/fresourceentry.h"
-#include "base/streams/fmemorystream.h"
 #include "io/tests/resources/test_resource_helpers.h"
 
 using namespace resourcetest;

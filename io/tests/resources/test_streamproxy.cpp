@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "io/resources/fstreamproxy.h"
 #include "base/streams/fmemorystream.h"
+#include "io/resources/fstreamproxy.h"
 
 namespace
 {

@@ -9,20 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "base/attributes/fattributes.h"
 #include "base/hostclasses/fhostclasses.h"
 #include "base/object/cmref.h"
+#include "base/streams/farchive.h"
+#include "base/streams/fmemorystream.h"
+#include "base/streams/fstream.h"
+#include "base/text/cmstring.h"
+#include "base/text/ftypesstring.h"
+#include "io/archives/fnewarchive.h"
+#include "io/filesystem/fnfilesystem.h"
 #include "io/settings/defaults/applicationname.h"
 #include "io/settings/defaults/fdefaultpool.h"
 #include "io/settings/defaults/fdefaults.h"
 #include "io/settings/defaults/fplugdefaults.h"
-#include "base/text/cmstring.h"
-#include "base/text/ftypesstring.h"
-#include "io/archives/fnewarchive.h"
-#include "base/attributes/fattributes.h"
-#include "io/filesystem/fnfilesystem.h"
-#include "base/streams/farchive.h"
-#include "base/streams/fmemorystream.h"
-#include "base/streams/fstream.h"
 #include "io/tests/filesystem/test_fnfilesystem_helpers.h"
 #include "platform/files/platformfolders.h"
 

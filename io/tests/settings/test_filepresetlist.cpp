@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "io/settings/presets/ffilepresetlist.h"
 #include "base/text/cmstring.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/paths/fnpath.h"
+#include "io/settings/presets/ffilepresetlist.h"
 #include "io/tests/filesystem/test_fnfilesystem_helpers.h"
 #include "testsupport/filesystem/fulldisk.h"
 

@@ -7,15 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include "base/attributes/fattributes.h"
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/notification/fdependencies.h"
+#include "base/streams/fmemorystream.h"
+#include "base/text/cmstring.h"
+#include "io/archives/fnewarchive.h"
 #include "io/settings/presets/fmultipreset.h"
 #include "io/settings/presets/fpresetpointer.h"
 #include "io/settings/presets/fpresetpointerlist.h"
-#include "base/text/cmstring.h"
-#include "io/archives/fnewarchive.h"
-#include "base/attributes/fattributes.h"
-#include "base/streams/fmemorystream.h"
 
 namespace
 {

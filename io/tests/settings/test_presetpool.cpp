@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "base/streams/fmemorystream.h"
+#include "base/text/cmstring.h"
+#include "io/archives/fnewarchive.h"
+#include "io/filesystem/fnfilesystem.h"
+#include "io/paths/fnpath.h"
 #include "io/settings/defaults/fdefaultpool.h"
 #include "io/settings/presets/ffilepresetlist.h"
 #include "io/settings/presets/fpresetlist.h"
 #include "io/settings/presets/fpresetlistownfile.h"
 #include "io/settings/presets/fpresetpool.h"
-#include "base/text/cmstring.h"
-#include "io/archives/fnewarchive.h"
-#include "io/filesystem/fnfilesystem.h"
-#include "io/paths/fnpath.h"
 #include "io/streams/ffilestream.h"
-#include "base/streams/fmemorystream.h"
 #include "io/tests/filesystem/test_fnfilesystem_helpers.h"
 #include "platform/files/platformfolders.h"
 

@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "base/attributes/fattributes.h"
 #include "base/object/cmcast.h"
 #include "base/object/fclassregistry.h"
-#include "io/settings/presets/ffilepresetlist.h"
-#include "io/settings/presets/fpreset.h"
-#include "io/settings/presets/fpresetlist.h"
-#include "io/settings/presets/fpresetlistownfile.h"
+#include "base/streams/fmemorystream.h"
 #include "base/text/cmstring.h"
 #include "io/archives/fnewarchive.h"
 #include "io/archives/fsimplearchive.h"
 #include "io/archives/fxmlarchive.h"
-#include "base/attributes/fattributes.h"
-#include "base/streams/fmemorystream.h"
+#include "io/settings/presets/ffilepresetlist.h"
+#include "io/settings/presets/fpreset.h"
+#include "io/settings/presets/fpresetlist.h"
+#include "io/settings/presets/fpresetlistownfile.h"
 
 namespace
 {

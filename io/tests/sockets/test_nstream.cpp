@@ -15,9 +15,9 @@
 #include "base/hooks/fterminator.h"
 #include "base/hostclasses/fhostclasses.h"
 #include "base/object/fclassregistry.h"
+#include "base/streams/fmemorystream.h"
 #include "io/sockets/nsocket.h"
 #include "io/sockets/nstream.h"
-#include "base/streams/fmemorystream.h"
 #include "io/tests/sockets/test_nsocket_loopback.h"
 
 namespace

@@ -6,10 +6,10 @@
 #include "base/containers/cmbufferpool.h"
 #include "base/object/fclassregistry.h"
 #include "base/streams/cmbuffer.h"
+#include "base/streams/fmemorystream.h"
 #include "io/streams/fblockstreamreader.h"
 #include "io/streams/fbufferedstream.h"
 #include "io/streams/fbufferstream.h"
-#include "base/streams/fmemorystream.h"
 #include "io/streams/fstreamcounter.h"
 
 namespace

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "base/object/fclassregistry.h"
-#include "io/tests/components/test_component_helpers.h"
 #include "io/progress/uprogresshook.h"
 #include "io/streams/compression/fcompressionstream.h"
 #include "io/streams/compression/pzlibengine.h"
 #include "io/streams/ffilestream.h"
+#include "io/tests/components/test_component_helpers.h"
 #include "io/tests/streams/test_zlib_helpers.h"
 
 namespace

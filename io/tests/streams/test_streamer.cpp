@@ -8,10 +8,10 @@
 
 #include "base/streams/cmbuffer.h"
 #include "base/streams/fmemorystream.h"
+#include "base/tests/streams/opaquestream.h"
 #include "io/streams/streamers/fpointstream.h"
 #include "io/streams/streamers/fsizedblock.h"
 #include "io/streams/streamers/ibstreamer.h"
-#include "base/tests/streams/opaquestream.h"
 
 namespace
 {

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "io/components/registry/fcomponentregistry.h"
 #include "base/containers/lists/cmlinkedlist.h"
 #include "base/hooks/fhooklists.h"
 #include "base/hooks/fpreinitializer.h"
+#include "base/streams/fmemorystream.h"
+#include "io/components/registry/fcomponentregistry.h"
 #include "io/streams/compression/fcompressionstream.h"
 #include "io/streams/compression/pzlibengine.h"
-#include "base/streams/fmemorystream.h"
 #include "io/tests/streams/test_zlib_helpers.h"
 
 namespace

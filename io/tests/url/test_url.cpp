@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "base/attributes/fattributes.h"
 #include "base/hostclasses/fhostclasses.h"
+#include "base/streams/fmemorystream.h"
 #include "base/tests/object/testarchive.h"
 #include "base/text/fstring.h"
 #include "io/archives/fnewarchive.h"
-#include "base/attributes/fattributes.h"
-#include "base/streams/fmemorystream.h"
 #include "io/tests/url/test_url_scheme.h"
 #include "io/url/furl.h"
 #include "io/url/furlhandler.h"

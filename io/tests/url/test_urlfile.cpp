@@ -5,10 +5,10 @@
 
 #include <string>
 
+#include "base/streams/fstream.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/filesystem/fnfilesystem.h"
 #include "io/paths/fnpath.h"
-#include "base/streams/fstream.h"
 #include "io/tests/filesystem/test_fnfilesystem_helpers.h"
 #include "io/tests/url/test_url_scheme.h"
 #include "io/url/furl.h"

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "base/containers/lists/cmlinkedlist.h"
+#include "base/filetypes/ffiletype.h"
 #include "base/object/cmref.h"
 #include "gui/filedialogs/ufileselector.h"
 #include "gui/tests/filedialogs/scripteddialogs.h"
-#include "base/filetypes/ffiletype.h"
 #include "io/paths/fnpath.h"
 #include "plugin/adaptor/cplugin.h"
 #include "plugin/effectbase/pluginfileselector.h"

@@ -10,15 +10,15 @@
 #include <filesystem>
 #include <string>
 
+#include "base/attributes/fattributes.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
 #include "base/object/fclassregistry.h"
+#include "base/streams/fmemorystream.h"
 #include "base/text/cmstring.h"
-#include "base/attributes/fattributes.h"
 #include "io/filesystem/ffilesystem.h"
 #include "io/paths/fnpath.h"
 #include "io/resources/fresourcearchive.h"
-#include "base/streams/fmemorystream.h"
 #include "plugin/info/vstpluginfo.h"
 #include "plugin/streams/vstpath.h"
 #include "plugin/tests/streams/streamtesthelpers.h"

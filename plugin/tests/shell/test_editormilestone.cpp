@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "base/object/cmcast.h"
-#include "io/settings/defaults/applicationname.h"
-#include "io/settings/defaults/fdefaultpool.h"
 #include "gui/events/ucarboneventhandler.h"
 #include "gui/plugviews/uchildwindow.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/tests/skin/skinloadhelpers.h"
+#include "io/settings/defaults/applicationname.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "platform/audiounit/aucarbonviewbase.h"
 #include "platform/events/platformclock.h"
 #include "platform/events/platformeventloop.h"

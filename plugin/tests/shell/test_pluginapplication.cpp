@@ -8,13 +8,13 @@
 #include <fstream>
 
 #include "base/hooks/finitializer.h"
-#include "io/settings/defaults/applicationname.h"
-#include "io/settings/defaults/fdefaultpool.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/skin/description/uidescription.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/tests/skin/skinloadhelpers.h"
+#include "io/settings/defaults/applicationname.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "platform/events/platformclock.h"
 #include "platform/events/platformeventloop.h"
 #include "platform/files/platformfolders.h"

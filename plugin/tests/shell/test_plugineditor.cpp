@@ -8,12 +8,12 @@
 #include <cstring>
 #include <vector>
 
-#include "io/settings/defaults/fdefaultpool.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmref.h"
 #include "gui/events/ucarboneventhandler.h"
 #include "gui/plugviews/uchildwindow.h"
 #include "gui/tests/plugviews/plugviewtesthelpers.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "platform/events/platformclock.h"
 #include "platform/events/platforminput.h"
 #include "plugin/adaptor/cplugin.h"

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "io/settings/defaults/fdefaultpool.h"
 #include "base/text/ulanguageinfo.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "platform/files/platformfolders.h"
 #include "platform/files/platformlaunch.h"
 #include "plugin/streams/vstpath.h"

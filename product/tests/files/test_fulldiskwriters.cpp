@@ -20,10 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "base/attributes/fattributes.h"
 #include "base/object/cmref.h"
-#include "io/settings/defaults/applicationname.h"
-#include "io/settings/defaults/fdefaultpool.h"
-#include "io/settings/presets/ffilepresetlist.h"
 #include "base/text/cmstring.h"
 #include "browser/autobrowse/autobrowsedb.h"
 #include "browser/autobrowse/autobrowseindex.h"
@@ -33,8 +31,10 @@
 #include "engine/sampler/vsmidicontrollerreceiver.h"
 #include "gui/windowmanager/uwindowlayout.h"
 #include "gui/windowmanager/uwindowmanager.h"
-#include "base/attributes/fattributes.h"
 #include "io/paths/fnpath.h"
+#include "io/settings/defaults/applicationname.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/presets/ffilepresetlist.h"
 #include "platform/files/platformfolders.h"
 #include "platform/preferences/preferencestore.h"
 #include "plugin/streams/vstpath.h"

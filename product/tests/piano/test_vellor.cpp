@@ -16,12 +16,12 @@
 #include <thread>
 #include <vector>
 
+#include "base/attributes/fattributes.h"
 #include "effects/base/vseffect.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/samplepool/vstsamplespool.h"
 #include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/zones/vstsample.h"
-#include "base/attributes/fattributes.h"
 #include "platform/audiounit/audiounittypes.h"
 #include "plugin/filesystem/fvstfilesystem.h"
 #include "plugin/streams/vstpath.h"

@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include "base/attributes/fattributes.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmref.h"
-#include "io/settings/defaults/fdefaultpool.h"
 #include "editor/effects/vseffectparamcontroller.h"
 #include "effects/base/vseffect.h"
 #include "engine/presets/ipresetrestorecallback.h"
@@ -25,7 +25,7 @@
 #include "gui/skin/service/uiwizard.h"
 #include "gui/values/uvalue.h"
 #include "gui/views/uview.h"
-#include "base/attributes/fattributes.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "platform/events/platformclock.h"
 #include "plugin/streams/vstpath.h"
 #include "product/piano/vlambienceeditor.h"

@@ -13,9 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "base/attributes/fattributes.h"
 #include "base/object/cmref.h"
-#include "io/settings/defaults/fdefaultpool.h"
-#include "io/settings/defaults/fdefaults.h"
 #include "editor/controls/xfadeeditor.h"
 #include "editor/dialogs/vsttuningdialog.h"
 #include "engine/programs/vstsamplerchannel.h"
@@ -28,7 +27,8 @@
 #include "gui/skin/service/uiwizard.h"
 #include "gui/values/uvalue.h"
 #include "gui/views/uview.h"
-#include "base/attributes/fattributes.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "platform/events/platforminput.h"
 #include "plugin/adaptor/midievent.h"
 #include "plugin/filesystem/fvstfilesystem.h"

@@ -18,10 +18,10 @@
 #include <thread>
 #include <vector>
 
+#include "base/attributes/fattributes.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "io/settings/defaults/fdefaultpool.h"
 #include "editor/base/vseditorcontroller.h"
 #include "editor/base/vstsamplereditor.h"
 #include "engine/programs/vstsamplerpatch.h"
@@ -31,7 +31,7 @@
 #include "gui/shell/ucontroller.h"
 #include "gui/tests/shell/alertrecorder.h"
 #include "gui/values/uvalue.h"
-#include "base/attributes/fattributes.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "platform/events/platforminput.h"
 #include "plugin/filesystem/fvstfilesystem.h"
 #include "product/piano/pianomodels.h"

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "gui/preferences/crosshairsettings.h"
 #include "base/object/cmref.h"
 #include "gui/controls/crosshair/ccursorwidthvalue.h"
 #include "gui/controls/crosshair/ucrosshaircursor.h"
 #include "gui/controls/crosshair/ucrosshairview.h"
 #include "gui/drawing/ubrush.h"
 #include "gui/drawing/ucolor.h"
+#include "gui/preferences/crosshairsettings.h"
 #include "gui/tests/events/eventtesthelpers.h"
 #include "gui/views/udrawport.h"
 #include "gui/windows/udocwindow.h"

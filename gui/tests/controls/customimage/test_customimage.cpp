@@ -13,8 +13,6 @@
 
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
-#include "io/settings/defaults/fdefaultpool.h"
-#include "io/settings/defaults/fdefaults.h"
 #include "gui/bitmaps/udibitmap.h"
 #include "gui/controls/customimage/ucustomimage.h"
 #include "gui/controls/customimage/uscaledbitmap.h"
@@ -27,6 +25,8 @@
 #include "gui/tests/dialogs/dialogtesthelpers.h"
 #include "gui/windows/udocwindow.h"
 #include "io/paths/fnpath.h"
+#include "io/settings/defaults/fdefaultpool.h"
+#include "io/settings/defaults/fdefaults.h"
 #include "platform/graphics/platformpixels.h"
 #include "platform/windows/platformwindow.h"
 #include "testsupport/tempfolder.h"

@@ -12,8 +12,6 @@
 #include <vector>
 
 #include "base/object/cmref.h"
-#include "io/settings/defaults/applicationname.h"
-#include "io/settings/defaults/fdefaultpool.h"
 #include "gui/bitmaps/ubitmap.h"
 #include "gui/bitmaps/udibitmap.h"
 #include "gui/bitmaps/ufilmstrip.h"
@@ -23,6 +21,8 @@
 #include "gui/tests/controls/controltesthelpers.h"
 #include "gui/tests/controls/sliders/slidertesthelpers.h"
 #include "gui/values/numbers/uintvalue.h"
+#include "io/settings/defaults/applicationname.h"
+#include "io/settings/defaults/fdefaultpool.h"
 #include "platform/files/platformfolders.h"
 #include "testsupport/tempfolder.h"
 

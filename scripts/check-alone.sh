@@ -64,7 +64,7 @@ fi
 
 # shellcheck disable=SC2086
 python3 - "$root" "$db" "${ORV_JOBS:-$(nproc)}" $files <<'PY'
-import concurrent.futures, json, os, shlex, subprocess, sys, tempfile, time
+import concurrent.futures, json, os, shlex, shutil, subprocess, sys, tempfile, time
 
 root, db_path, jobs, files = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4:]
 entries = json.load(open(db_path))
@@ -74,9 +74,15 @@ for entry in entries:
 test_entry = next((e for e in entries if '/tests/' in e['file'] or '_tests.dir' in e.get('output', '')), entries[0])
 
 
+# compile_commands.json leaves out the compiler launcher: go through ccache as
+# the build would, so that a second check of the same sources costs nothing.
+launcher = [shutil.which('ccache')] if shutil.which('ccache') else []
+
+
 def flags(entry):
     """The entry's compile line without its output and dependency files."""
     args = shlex.split(entry['command']) if 'command' in entry else list(entry['arguments'])
+    args = launcher + args
     kept, skip = [], False
     for arg in args:
         if skip:

@@ -3,6 +3,15 @@
 # a new file in a topic folder needs no edit here.
 
 set(ORV_WARNINGS -Wall -Wextra -Werror)
+# GCC 12's maybe-uninitialized analysis misfires inside the standard library
+# once the sanitizers' checks are inlined at -O2: <regex> builds its automaton
+# through std::function temporaries that it reports as possibly unset, in code
+# of the system headers that only inlining brings into our functions. Under
+# the sanitizers it stays a warning; the optimised build, without them, keeps
+# it an error for our own code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND (ORV_SANITIZE OR ORV_SANITIZE_THREAD))
+  list(APPEND ORV_WARNINGS -Wno-error=maybe-uninitialized)
+endif()
 # clang's -Wall also warns when a member hides a base class's virtual
 # overload; several views deliberately give a name their own meaning
 # (a knob's film-strip background, a matrix's cell hit test, a theme's own

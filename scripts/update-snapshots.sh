@@ -16,8 +16,7 @@ export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
 jobs=${ORV_JOBS:-$(nproc)}
 build="$root/build/test"
-[ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE=ON \
-    -DORV_BUILD_TESTS=ON >/dev/null
+[ -f "$build/build.ninja" ] || bash scripts/configure-tests.sh "$build" >/dev/null
 cmake --build "$build" -j "$jobs" --target orvelune-views orvelune_views_tests orv_instrument_tests orv_ui_tests
 
 "$build/tools/orvelune-views" "$root/snapshots" >/dev/null

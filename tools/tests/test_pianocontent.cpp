@@ -467,7 +467,7 @@ TEST_F(PianoContentTest, OneZoneProgramsTakeTheSampleNameAndRootKey)
         EXPECT_NE(help.out.find(form), std::string::npos) << form;
     const hosttest::Outcome wrong = hosttest::run(ORV_CONTENT_PROGRAM, {"--root-key"});
     EXPECT_EQ(wrong.status, 2);
-    EXPECT_EQ(wrong.err, help.out);
+    EXPECT_EQ(wrong.err, "orvelune-content: option --root-key needs a key\n" + help.out);
 }
 
 TEST_F(PianoContentTest, MalformedSoundFontsAreRefusedNamingPresetZoneAndSample)
@@ -1035,7 +1035,7 @@ TEST(PianoThroughBundle, ClippedSamplesAreCountedInOneWarning)
     const std::string midi = folder.at("loud.mid");
     writeMidi(midi, {noteOn(0, 60, 127), noteOn(0, 64, 127), noteOn(0, 67, 127), noteOn(0, 72, 127), noteOff(800, 60),
                      noteOff(800, 64), noteOff(800, 67), noteOff(800, 72)});
-    const std::string output = folder.at("loud.wav");
+    const std::string output = folder.at("clipped.wav");
     const struct
     {
         std::vector<std::string> options;

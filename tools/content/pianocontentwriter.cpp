@@ -149,10 +149,23 @@ constexpr int32_t kLongestTimecents = 8000;
 constexpr double kEnvelopeUnitSeconds = 10.0;
 constexpr double kLongestSegmentSeconds = kEnvelopeUnitSeconds * MultiPointEnvelope::kMaximumDuration;
 // The sustain level's most attenuation (100 dB), and the fall of the decay
-// between two points: a straight piece over 5 dB stays within 0.4 dB of
-// the steady fall.
+// between two points: a piece bent down over 20 dB stays within about 1 dB
+// of the steady fall, so that the sustain point stays among the first
+// eight, whose values the zone's parameters (the quick controls' "DCA
+// Sustain" and "DCA Release") reach.
 constexpr double kSilentCentibels = 1000.0;
-constexpr double kDecayStepDb = 5.0;
+constexpr double kDecayStepDb = 20.0;
+constexpr int32_t kParameterPoints = 8;
+// The down curve's share of a segment at its middle: 1 - (1/2)^5.
+constexpr double kBendAtMiddle = 1.0 - 1.0 / 32.0;
+
+// The bend of a segment from level a down to a x ratio that meets the
+// steady fall in dB (a x sqrt(ratio)) at its middle.
+double decayBend(double ratio)
+{
+    const double share = 1.0 / (std::sqrt(ratio) + 1.0);
+    return -std::clamp((share - 0.5) / (kBendAtMiddle - 0.5), 0.0, 1.0);
+}
 
 // The cutoff and "DCF Velocity" of a zone, so that over the zone's
 // velocities the voice's cutoff follows the character's line for the
@@ -217,13 +230,13 @@ class EnvelopeBuilder
 public:
     // A segment of seconds from level from towards the next segment's
     // start, cut into pieces the envelope can hold (10 s at most each).
-    void segment(double seconds, double from, double to)
+    void segment(double seconds, double from, double to, double bend = 0.0)
     {
         if (seconds <= 0.0)
             return;
         const int32_t pieces = int32_t(std::ceil(seconds / kLongestSegmentSeconds - 1e-9));
         for (int32_t i = 0; i < pieces; ++i)
-            add(seconds / pieces, from + (to - from) * double(i) / double(pieces));
+            add(seconds / pieces, from + (to - from) * double(i) / double(pieces), pieces == 1 ? bend : 0.0);
     }
     // The sustain point: its level held until the release, which falls to
     // silence over seconds with the damper's bend; then the last point.
@@ -288,14 +301,19 @@ void setAmplitudeEnvelope(VstSample& zone, const SoundFontZone& z)
     if (sustainDb > 0.0 && decay > 0.0)
     {
         // The pieces of the fall: kDecayStepDb each, fewer when the points
-        // before would leave too few for them.
-        const int32_t room = MultiPointEnvelope::kCapacity - builder.count() - 2;
-        const int32_t steps = std::clamp(int32_t(std::ceil(sustainDb / kDecayStepDb)), 1, std::max(room, 1));
+        // before would push the sustain point past the first eight, more
+        // when a piece would last longer than a segment can.
+        const double fallSeconds = decay * sustainDb / 100.0;
+        const int32_t longest = int32_t(std::ceil(fallSeconds / kLongestSegmentSeconds - 1e-9));
+        const int32_t room = std::max(kParameterPoints - 1 - builder.count(), 1);
+        const int32_t steps =
+            std::clamp(std::max(std::min(int32_t(std::ceil(sustainDb / kDecayStepDb)), room), longest), 1,
+                       MultiPointEnvelope::kCapacity - 2 - builder.count());
         for (int32_t i = 0; i < steps; ++i)
         {
             const double from = sustainDb * double(i) / double(steps);
             const double to = sustainDb * double(i + 1) / double(steps);
-            builder.segment(decay * (to - from) / 100.0, levelOf(from), levelOf(to));
+            builder.segment(decay * (to - from) / 100.0, levelOf(from), levelOf(to), decayBend(levelOf(to - from)));
         }
     }
     builder.sustainAndRelease(levelOf(sustainDb), releaseSeconds(z), kReleaseBend);

@@ -332,8 +332,8 @@ TEST_F(PianoContentTest, FixtureConvertsToItsRangesTuningLoopsAndSampleBytes)
 
 // The sound font's whole volume envelope becomes each zone's amplitude
 // envelope: delay, attack, hold (with the preset's offset), the decay in
-// pieces 5 dB apart (its time scaled for the middle of the zone's keys) to
-// the sustain level, then the release from the sustain point.
+// bent pieces 20 dB apart (its time scaled for the middle of the zone's
+// keys) to the sustain level, then the release from the sustain point.
 TEST_F(PianoContentTest, VolumeEnvelopeBecomesTheAmplitudeEnvelope)
 {
     const std::string font = scratch.at("envelope.sf2");
@@ -349,20 +349,23 @@ TEST_F(PianoContentTest, VolumeEnvelopeBecomesTheAmplitudeEnvelope)
     const VstSample* zone = notes->getSample(0)->lowKey == 0 ? notes->getSample(0) : notes->getSample(1);
     const MultiPointEnvelope& envelope = zone->env2;
     // Keys 0..59: the decay is 1200 + 100 x (60 - 29.5) timecents for 100 dB,
-    // 40 dB of it in eight pieces.
-    const double piece = std::exp2(4250.0 / 1200.0) * 0.05 / 10.0;
-    std::vector<std::pair<double, double>> expected = {{0.05, 0.0}, {0.025, 0.0}, {0.2, 1.0}};
-    for (int32_t i = 0; i < 8; ++i)
-        expected.push_back({piece, std::pow(10.0, -5.0 * i / 20.0)});
-    ASSERT_EQ(envelope.pointCount, int32_t(expected.size()) + 2);
-    for (size_t i = 0; i < expected.size(); ++i)
+    // 40 dB of it in two pieces of 20 dB, each bent to meet the steady fall
+    // (-10 dB) at its middle.
+    const double piece = std::exp2(4250.0 / 1200.0) * 0.2 / 10.0;
+    const double bend = -(1.0 / (std::sqrt(0.1) + 1.0) - 0.5) / (0.5 - 1.0 / 32.0);
+    const struct
+    {
+        double duration, level, bend;
+    } expected[] = {{0.05, 0.0, 0.0}, {0.025, 0.0, 0.0}, {0.2, 1.0, 0.0}, {piece, 1.0, bend}, {piece, 0.1, bend}};
+    ASSERT_EQ(envelope.pointCount, int32_t(std::size(expected)) + 2);
+    for (size_t i = 0; i < std::size(expected); ++i)
     {
         SCOPED_TRACE(i);
-        EXPECT_NEAR(envelope.points[i].duration, expected[i].first, 1e-9);
-        EXPECT_NEAR(envelope.points[i].level, expected[i].second, 1e-9);
-        EXPECT_EQ(envelope.points[i].bend, 0.0);
+        EXPECT_NEAR(envelope.points[i].duration, expected[i].duration, 1e-9);
+        EXPECT_NEAR(envelope.points[i].level, expected[i].level, 1e-9);
+        EXPECT_NEAR(envelope.points[i].bend, expected[i].bend, 1e-9);
     }
-    ASSERT_EQ(envelope.sustainIndex, int32_t(expected.size()));
+    ASSERT_EQ(envelope.sustainIndex, int32_t(std::size(expected)));
     EXPECT_NEAR(envelope.points[envelope.sustainIndex].level, 0.01, 1e-9);
     // The release: 1 s, a damper's share of it and more in the bass.
     EXPECT_NEAR(envelope.points[envelope.sustainIndex].duration, 0.5 * (1.0 + (48.0 - 29.5) / 27.0) / 10.0, 1e-9);

@@ -124,6 +124,15 @@ void copyCut(char* field, int32_t size, const char* text)
     field[length] = '\0';
 }
 
+// The value of the attribute called key, or null when the element has none.
+const char* attributeValue(const char* key, int32_t count, const char* const* names, const char* const* values)
+{
+    for (int32_t k = 0; k < count; ++k)
+        if (same(names[k], key))
+            return values[k];
+    return nullptr;
+}
+
 int32_t loopModeFromText(const char* text, int32_t current)
 {
     if (same(text, "continuous"))
@@ -196,12 +205,12 @@ bool VstSamplerXMLParser::onStartTag(const char* name, bool isEmpty, int32_t cou
         if (count > 0)
         {
             regionName[0] = '\0';
-            // A region that starts with a type is named by nobody; its type
-            // may make it a join region.
-            if (same(names[0], "type"))
-                joinRegion = same(values[0], "join");
-            else if (count >= 2 && same(names[1], "name"))
-                copyCut(regionName, kNameSize, values[1]);
+            // A join region's type makes it one; any region is named by its
+            // name, wherever the attributes stand.
+            const char* type = attributeValue("type", count, names, values);
+            joinRegion = type && same(type, "join");
+            if (const char* regionNameText = attributeValue("name", count, names, values))
+                copyCut(regionName, kNameSize, regionNameText);
         }
     }
     else if (same(name, "tune"))
@@ -222,8 +231,8 @@ bool VstSamplerXMLParser::onStartTag(const char* name, bool isEmpty, int32_t cou
     {
         state = kMegatrig;
         triggerBlock = true;
-        if (count > 0 && same(names[0], "logic"))
-            scanInteger(values[0], triggerLogic);
+        if (const char* logic = attributeValue("logic", count, names, values))
+            scanInteger(logic, triggerLogic);
     }
     else if (same(name, "loop"))
     {
@@ -233,10 +242,13 @@ bool VstSamplerXMLParser::onStartTag(const char* name, bool isEmpty, int32_t cou
             loops[0].mode = 1;
         else
         {
-            if (same(names[0], "type") && same(values[0], "release"))
+            const char* type = attributeValue("type", count, names, values);
+            if (type && same(type, "release"))
                 loopIndex = 1;
-            if (count >= 2 && same(names[1], "mode"))
-                loops[loopIndex].mode = loopModeFromText(values[1], loops[loopIndex].mode);
+            // A loop that names no mode plays continuously, as one without
+            // attributes does.
+            const char* mode = attributeValue("mode", count, names, values);
+            loops[loopIndex].mode = mode ? loopModeFromText(mode, loops[loopIndex].mode) : 1;
         }
     }
     else if (same(name, "segment"))
@@ -245,7 +257,7 @@ bool VstSamplerXMLParser::onStartTag(const char* name, bool isEmpty, int32_t cou
         insideSegment = true;
         segment = Segment();
         hasSegment = true;
-        if (count > 0 && same(names[0], "type") && same(values[0], "silence"))
+        if (const char* type = attributeValue("type", count, names, values); type && same(type, "silence"))
             segment.silence = true;
     }
     else if (same(name, "folder"))
@@ -298,8 +310,8 @@ bool VstSamplerXMLParser::onStartTag(const char* name, bool isEmpty, int32_t cou
 void VstSamplerXMLParser::startFolder(const char* const* names, const char* const* values, int32_t count)
 {
     folderName[0] = '\0';
-    if (count > 0 && same(names[0], "name"))
-        copyCut(folderName, kNameSize, values[0]);
+    if (const char* name = attributeValue("name", count, names, values))
+        copyCut(folderName, kNameSize, name);
     // An outermost folder names the target patch itself; a folder inside
     // one makes a child folder (none when the patch holds 128 children: its
     // regions then go to the target patch).
@@ -313,21 +325,26 @@ void VstSamplerXMLParser::startFolder(const char* const* names, const char* cons
     }
 }
 
-void VstSamplerXMLParser::readCondition(int32_t count, const char* const* names, const char* const* values)
+// The index attribute of a condition or rule, wherever it stands: 0
+// without one, -1 when it lies outside 0..limit - 1.
+int32_t VstSamplerXMLParser::indexAttribute(int32_t count, const char* const* names, const char* const* values,
+                                            int32_t limit)
 {
     int32_t index = 0;
+    if (const char* text = attributeValue("index", count, names, values))
+        scanInteger(text, index);
+    return index >= 0 && index < limit ? index : -1;
+}
+
+void VstSamplerXMLParser::readCondition(int32_t count, const char* const* names, const char* const* values)
+{
+    const int32_t index = indexAttribute(count, names, values, kConditionCount);
+    if (index < 0)
+        return;
+    Condition& condition = conditions[index];
     for (int32_t k = 0; k < count; ++k)
     {
-        Condition& condition = conditions[index];
-        if (same(names[k], "index"))
-        {
-            int32_t value = 0;
-            scanInteger(values[k], value);
-            if (value < 0 || value >= kConditionCount)
-                return;
-            index = value;
-        }
-        else if (same(names[k], "value"))
+        if (same(names[k], "value"))
             scanInteger(values[k], condition.value);
         else if (same(names[k], "min"))
             scanInteger(values[k], condition.min);
@@ -338,19 +355,13 @@ void VstSamplerXMLParser::readCondition(int32_t count, const char* const* names,
 
 void VstSamplerXMLParser::readRule(int32_t count, const char* const* names, const char* const* values)
 {
-    int32_t index = 0;
+    const int32_t index = indexAttribute(count, names, values, kRuleCount);
+    if (index < 0)
+        return;
+    Rule& rule = rules[index];
     for (int32_t k = 0; k < count; ++k)
     {
-        Rule& rule = rules[index];
-        if (same(names[k], "index"))
-        {
-            int32_t value = 0;
-            scanInteger(values[k], value);
-            if (value < 0 || value >= kRuleCount)
-                return;
-            index = value;
-        }
-        else if (same(names[k], "value"))
+        if (same(names[k], "value"))
             scanInteger(values[k], rule.value);
         else if (same(names[k], "boolean"))
             rule.boolean = same(values[k], "AND") ? 0 : same(values[k], "OR") ? 1 : 2;
@@ -408,9 +419,7 @@ bool VstSamplerXMLParser::onText(const char* text)
         case kVolume:
             if (!scanGain(text, volume))
             {
-                problem = (regionName[0] ? "region \"" + std::string(regionName) + "\""
-                                         : "region " + std::to_string(regionCount)) +
-                          ": volume \"" + text + "\" is not a gain factor of 0 or more";
+                problem = regionLabel() + ": volume \"" + text + "\" is not a gain factor of 0 or more";
                 errorText = problem.c_str();
                 return false;
             }
@@ -447,6 +456,20 @@ bool VstSamplerXMLParser::onText(const char* text)
             break;
     }
     return true;
+}
+
+std::string VstSamplerXMLParser::regionLabel() const
+{
+    return regionName[0] ? "region \"" + std::string(regionName) + "\"" : "region " + std::to_string(regionCount);
+}
+
+int32_t VstSamplerXMLParser::heldTune(const char* what, int32_t value, int32_t low, int32_t high)
+{
+    const int32_t held = std::clamp(value, low, high);
+    if (held != value)
+        notices.push_back(regionLabel() + ": tune " + what + " " + std::to_string(value) + " lies outside " +
+                          std::to_string(low) + ".." + std::to_string(high) + ": held to " + std::to_string(held));
+    return held;
 }
 
 int32_t VstSamplerXMLParser::keyFromPitch(float pitch)
@@ -559,11 +582,12 @@ void VstSamplerXMLParser::applySettings(VstSample* zone)
         zone->rootKey = keyFromPitch(pitch);
 
     if (tuneOctave != 0)
-        zone->setParameter(importzone::kOctave, rangeToNormalized(tuneOctave + 5, 0, 10));
+        zone->setParameter(importzone::kOctave, rangeToNormalized(heldTune("octave", tuneOctave, -5, 5) + 5, 0, 10));
     if (tuneCoarse != 0)
-        zone->setParameter(importzone::kTuneCoarse, rangeToNormalized(tuneCoarse, -11, 11));
+        zone->setParameter(importzone::kTuneCoarse,
+                           rangeToNormalized(heldTune("coarse", tuneCoarse, -11, 11), -11, 11));
     if (tuneCent != 0)
-        zone->setParameter(importzone::kTuneFine, rangeToNormalized(tuneCent, -100, 100));
+        zone->setParameter(importzone::kTuneFine, rangeToNormalized(heldTune("cent", tuneCent, -100, 100), -100, 100));
 
     if (triggerBlock)
     {
@@ -650,6 +674,9 @@ bool importRegionXml(VstSamplerPatch* patch, const char* path)
     // Why the document was refused, for the log (a host shows it).
     if (!parsed && reader.getErrorText())
         std::fprintf(stderr, "%s: %s\n", path, reader.getErrorText());
+    // What it changed of the document's values, as warnings.
+    for (const std::string& notice : reader.getNotices())
+        std::fprintf(stderr, "%s: warning: %s\n", path, notice.c_str());
     if (reader.hasCreatedZone())
     {
         patch->orderZoneTables();

@@ -17,15 +17,27 @@
 // element and does not restore it at end tags, so text inside an unknown
 // element is read by the element opened before it. Numbers are read like
 // sscanf "%d" and "%f" in the "C" locale: text that is no number leaves the
-// field unchanged. The volume is the exception: a linear gain factor (1 as
-// recorded, 0.5 half the amplitude), it must be a number of 0 or more; any
-// other text ends the parse as damaged, with getErrorText naming the region.
+// field unchanged. The volume is the exception: a linear gain factor that
+// the zone's "Volume" takes at half its value (1, the level of a region
+// without one, plays at half the amplitude of 2), it must be a number of 0
+// or more; any other text ends the parse as damaged, with getErrorText
+// naming the region. Tune values outside their ranges are held to them, and
+// each is noted (getNotices).
+//
+// Attributes are looked up by name, in any order (XML gives them none):
+// `region` `name` and `type` ("join"), `loop` `type` ("release" for the
+// release loop, else the sustain loop) and `mode` (a loop element without a
+// `mode` plays its loop continuously), `folder` `name`, `segment` `type`,
+// `megatrig` `logic`, and `condition` and `playif` `index` before the other
+// attributes. The documents the region writer writes (`id` then `name`,
+// `type` then `mode`) read as they always did.
 //
 // Use: construct on the text, run parseContent (null), then ask
 // hasCreatedZone. One reader serves one parse.
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/zones/keyvelocityrangestore.h"
 #include "plugin/xml/fxmlparser.h"
@@ -134,6 +146,9 @@ public:
     // The paste range, moved up one key per completed region.
     const KeyVelocityRangeStore& getPasteRange() const { return pasteRange; }
     int32_t getTriggerLogic() const { return triggerLogic; }
+    // What the reader changed of the text's values, one line each in words
+    // ("region \"low\": tune octave 7 lies outside -5..5: held to 5").
+    const std::vector<std::string>& getNotices() const { return notices; }
 
     // The MIDI key nearest to a frequency in Hz; -1 below key 0's frequency
     // less 1 Hz.
@@ -143,9 +158,14 @@ private:
     void startFolder(const char* const* names, const char* const* values, int32_t count);
     void readCondition(int32_t count, const char* const* names, const char* const* values);
     void readRule(int32_t count, const char* const* names, const char* const* values);
+    static int32_t indexAttribute(int32_t count, const char* const* names, const char* const* values, int32_t limit);
     // Loads the region's file and applies its settings.
     void completeRegion();
     void applySettings(VstSample* zone);
+    // "region \"name\"", or "region N" for one without a name.
+    std::string regionLabel() const;
+    // value held to low..high, noted when it was outside.
+    int32_t heldTune(const char* what, int32_t value, int32_t low, int32_t high);
 
     VstSamplerPatch* rootPatch;
     std::string documentFolder;
@@ -154,6 +174,7 @@ private:
     // refused value (getErrorText points into it).
     int32_t regionCount = 0;
     std::string problem;
+    std::vector<std::string> notices;
     char folderName[kNameSize] = {};
     char fileName[kFileNameSize] = {};
     int32_t volumeReference = 0;

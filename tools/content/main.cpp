@@ -17,8 +17,13 @@
 //
 // With --piano-bank BANK.fxb [PROGRAM.fxp] it writes the bank of a piano
 // instance without a host: its default sound from the content archives
-// recorded for the user (or the program file, when one is given), saved as
-// the piano saves its state.
+// recorded for the user, else those the build converted beside the build
+// tree's bundle, as orvelune-host finds them (or the program file, when one
+// is given), saved as the piano saves its state.
+//
+// The bank of the third form is in the engine's own format (for the
+// sampler's bank loading); orvelune-host plays its program file with
+// --program, or a piano bank made from that program with --piano-bank.
 //
 // --help shows the three forms. Exit status 0 when every file was written,
 // 1 otherwise, 2 for a usage error.
@@ -43,6 +48,7 @@
 #include "plugin/streams/vstpath.h"
 #include "tools/content/contentsampler.h"
 #include "tools/content/pianocontentwriter.h"
+#include "tools/host/hostcontent.h"
 #include "product/piano/vellor.h"
 
 namespace
@@ -55,12 +61,14 @@ constexpr const char* kUsage =
     "\n"
     "--soundfont converts the piano preset of a sound font into the piano's content archives\n"
     "  (OUTDIR/Orvelune Content/*.zov) and its licence notice.\n"
-    "--piano-bank writes the bank of a piano instance: its default sound from the content recorded\n"
-    "  for the user, or the program file given.\n"
-    "The third form writes a bank (and a program) of one zone over every key and velocity, named\n"
-    "  after the sample. --root-key: the key that plays the sample at its own pitch (default: the\n"
-    "  sample's own root key from its \"smpl\" chunk, else 60). --loop: a sustain loop from frame\n"
-    "  START up to, not including, frame END.\n";
+    "--piano-bank writes the bank of a piano instance (orvelune-host --bank plays it): its default\n"
+    "  sound from the content recorded for the user, else the content built beside the build's\n"
+    "  bundle, or the program file given.\n"
+    "The third form writes a bank in the engine's own format and a program of one zone over every\n"
+    "  key and velocity, named after the sample; orvelune-host plays the program with --program\n"
+    "  (or make a piano bank of it with --piano-bank). --root-key: the key that plays the sample at\n"
+    "  its own pitch (default: the sample's own root key from its \"smpl\" chunk, else 60). --loop: a\n"
+    "  sustain loop from frame START to frame END, both included.\n";
 
 // The key at which the sample file sounds at its own pitch, as its sampler
 // or instrument chunk says; -1 when it says nothing.
@@ -112,29 +120,49 @@ struct ContentOptions
     std::vector<std::string> files;
 };
 
-bool parseOptions(int argc, char** argv, ContentOptions& options)
+// False with error saying what is wrong.
+bool parseOptions(int argc, char** argv, ContentOptions& options, std::string& error)
 {
     for (int index = 1; index < argc; ++index)
     {
         const std::string argument = argv[index];
         if (argument == "--root-key")
         {
-            if (index + 1 >= argc || !parseNumber(argv[++index], 0, 127, options.rootKey))
-                return false;
+            if (index + 1 >= argc)
+                return error = "option --root-key needs a key", false;
+            if (!parseNumber(argv[++index], 0, 127, options.rootKey))
+                return error = std::string("bad value \"") + argv[index] + "\" for option --root-key: a key 0 to 127",
+                       false;
         }
         else if (argument == "--loop")
         {
-            if (index + 2 >= argc || !parseNumber(argv[index + 1], 0, 1L << 30, options.loopStart) ||
-                !parseNumber(argv[index + 2], 0, 1L << 30, options.loopEnd) || options.loopEnd < options.loopStart)
-                return false;
+            if (index + 2 >= argc)
+                return error = "option --loop needs START and END", false;
+            if (!parseNumber(argv[index + 1], 0, 1L << 30, options.loopStart) ||
+                !parseNumber(argv[index + 2], 0, 1L << 30, options.loopEnd))
+                return error = std::string("bad value \"") + argv[index + 1] + " " + argv[index + 2] +
+                               "\" for option --loop: two frames, 0 or more",
+                       false;
+            if (options.loopEnd < options.loopStart)
+                return error = "option --loop: the end " + std::to_string(options.loopEnd) + " lies before the start " +
+                               std::to_string(options.loopStart),
+                       false;
             index += 2;
         }
-        else if (argument.rfind("--", 0) == 0 || argument.empty())
-            return false;
+        else if (argument == "--soundfont" || argument == "--piano-bank")
+            return error = "option " + argument + " comes first, alone with its files", false;
+        else if (argument.rfind("--", 0) == 0)
+            return error = "unknown option " + argument, false;
+        else if (argument.empty())
+            return error = "a file name is empty", false;
         else
             options.files.push_back(absolutePath(argument));
     }
-    return options.files.size() == 2 || options.files.size() == 3;
+    if (options.files.size() < 2)
+        return error = options.files.empty() ? "missing SAMPLE.wav and BANK.fxb" : "missing BANK.fxb", false;
+    if (options.files.size() > 3)
+        return error = "too many files: SAMPLE.wav BANK.fxb [PROGRAM.fxp]", false;
+    return true;
 }
 
 // The piano without a host and without a bundle folder.
@@ -147,6 +175,17 @@ public:
 
 int writePianoBank(const std::string& bankFile, const std::string& programFile)
 {
+    // The piano's content as orvelune-host finds it: the user's, else the
+    // content built beside the build tree's bundle (recorded in a private
+    // configuration folder while this lives). A program file brings its
+    // own sound.
+    HostContent content;
+    std::string missing;
+    if (!content.find(ORV_DEFAULT_BUNDLE, missing) && programFile.empty())
+    {
+        std::fprintf(stderr, "orvelune-content: %s\n", missing.c_str());
+        return 1;
+    }
     FVstFileSystem fileSystem;
     fileSystem.setFlags(FVstFileSystem::kReadInfoOnMount);
     FVstFileSystem::setGlobal(&fileSystem);
@@ -190,7 +229,8 @@ int main(int argc, char** argv)
     {
         if (argc != 3 && argc != 4)
         {
-            std::fputs("usage: orvelune-content --piano-bank BANK.fxb [PROGRAM.fxp]\n", stderr);
+            std::fprintf(stderr, "orvelune-content: %s\nusage: orvelune-content --piano-bank BANK.fxb [PROGRAM.fxp]\n",
+                         argc < 3 ? "missing BANK.fxb" : "too many files");
             return 2;
         }
         return writePianoBank(absolutePath(argv[2]), argc == 4 ? absolutePath(argv[3]) : std::string());
@@ -199,15 +239,17 @@ int main(int argc, char** argv)
     {
         if (argc != 4)
         {
-            std::fputs("usage: orvelune-content --soundfont FILE OUTDIR\n", stderr);
+            std::fprintf(stderr, "orvelune-content: %s\nusage: orvelune-content --soundfont FILE OUTDIR\n",
+                         argc < 4 ? "missing FILE.sf2 or OUTDIR" : "too many files");
             return 2;
         }
         return PianoContentWriter::convert(absolutePath(argv[2]).c_str(), absolutePath(argv[3]).c_str());
     }
     ContentOptions options;
-    if (!parseOptions(argc, argv, options))
+    std::string error;
+    if (!parseOptions(argc, argv, options, error))
     {
-        std::fputs(kUsage, stderr);
+        std::fprintf(stderr, "orvelune-content: %s\n%s", error.c_str(), kUsage);
         return 2;
     }
     struct stat info;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/object/cmref.h"
+#include "engine/modulation/multipointenvelope.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/sampler/vstsampler.h"
 #include "engine/samplepool/vstsamplespool.h"
@@ -92,8 +93,6 @@ constexpr uint32_t kVelocityAmount = 3;
 constexpr uint32_t kCutoff = 7;
 constexpr uint32_t kFilterVelocity = 10;
 constexpr uint32_t kVoices = 21;
-constexpr uint32_t kAmplifierCurveFirst = 202;  // "Env2 Curve1": the bend of the segment from point 1
-constexpr uint32_t kAmplifierRelease = 240;
 
 // The tone and touch of one character: the filter's cutoff in octaves
 // above the fundamental of the zone's keys at velocity 1 and at 127 (a
@@ -138,7 +137,35 @@ constexpr double kTrebleDamperShare = 0.5;
 constexpr double kUndampedSeconds = 6.0;
 // The release segment bent fully down, (1 - t)^5 of its length: fast at
 // first, as a damper's felt stops the string, 40 dB down at 0.6 of it.
-constexpr float kReleaseBend = -1.0f;
+constexpr double kReleaseBend = -1.0;
+
+// The volume envelope's times: the sound font's shortest (no time), its
+// longest delay and hold (20 s) and its longest attack, decay and release
+// (about 101 s), in timecents; the envelope's unit and its longest segment
+// in seconds.
+constexpr int32_t kShortestTimecents = -12000;
+constexpr int32_t kLongestDelayTimecents = 5000;
+constexpr int32_t kLongestTimecents = 8000;
+constexpr double kEnvelopeUnitSeconds = 10.0;
+constexpr double kLongestSegmentSeconds = kEnvelopeUnitSeconds * MultiPointEnvelope::kMaximumDuration;
+// The sustain level's most attenuation (100 dB), and the fall of the decay
+// between two points: a piece bent down over 20 dB stays within about 1 dB
+// of the steady fall, so that the sustain point stays among the first
+// eight, whose values the zone's parameters (the quick controls' "DCA
+// Sustain" and "DCA Release") reach.
+constexpr double kSilentCentibels = 1000.0;
+constexpr double kDecayStepDb = 20.0;
+constexpr int32_t kParameterPoints = 8;
+// The down curve's share of a segment at its middle: 1 - (1/2)^5.
+constexpr double kBendAtMiddle = 1.0 - 1.0 / 32.0;
+
+// The bend of a segment from level a down to a x ratio that meets the
+// steady fall in dB (a x sqrt(ratio)) at its middle.
+double decayBend(double ratio)
+{
+    const double share = 1.0 / (std::sqrt(ratio) + 1.0);
+    return -std::clamp((share - 0.5) / (kBendAtMiddle - 0.5), 0.0, 1.0);
+}
 
 // The cutoff and "DCF Velocity" of a zone, so that over the zone's
 // velocities the voice's cutoff follows the character's line for the
@@ -171,10 +198,10 @@ std::pair<float, float> zoneFilter(const SoundFontZone& z, int32_t lowVelocity, 
     return {float(cutoff), float(std::clamp(rise * cutoff, 0.0, 1.0))};
 }
 
-// The zone's "DCA Release": the sound font's release (the time to fall
-// 100 dB), shortened to a damper's in the middle and the treble, longer
-// in the bass, and long above the dampers.
-float zoneRelease(const SoundFontZone& z)
+// The release: the sound font's (the time to fall 100 dB), shortened to a
+// damper's in the middle and the treble, longer in the bass, and long above
+// the dampers; in seconds.
+double releaseSeconds(const SoundFontZone& z)
 {
     double seconds = kUndampedSeconds;
     if (z.lowKey <= kLastDampedKey)
@@ -183,8 +210,114 @@ float zoneRelease(const SoundFontZone& z)
         const double bass = std::clamp((kFirstTrebleDamperKey - key) / double(kFirstTrebleDamperKey - 21), 0.0, 1.0);
         seconds = std::exp2(double(z.releaseTimecents) / 1200.0) * kTrebleDamperShare * (1.0 + bass);
     }
-    // The parameter's time: 10^(log2(16 x) - 3) seconds.
-    return float(std::clamp(std::exp2(std::log10(seconds) + 3.0) / 16.0, 0.0, 1.0));
+    return seconds;
+}
+
+// Seconds of a sound font time in timecents, within the range the format
+// gives it (highest timecents); the shortest time, -12000 and below, is no
+// time at all.
+double envelopeSeconds(int32_t timecents, int32_t highest)
+{
+    if (timecents <= kShortestTimecents)
+        return 0.0;
+    return std::exp2(double(std::min(timecents, highest)) / 1200.0);
+}
+
+// The points of an amplitude envelope as the zone's MultiPointEnvelope
+// keeps them: each segment's length in its units (10 s) and start level.
+class EnvelopeBuilder
+{
+public:
+    // A segment of seconds from level from towards the next segment's
+    // start, cut into pieces the envelope can hold (10 s at most each).
+    void segment(double seconds, double from, double to, double bend = 0.0)
+    {
+        if (seconds <= 0.0)
+            return;
+        const int32_t pieces = int32_t(std::ceil(seconds / kLongestSegmentSeconds - 1e-9));
+        for (int32_t i = 0; i < pieces; ++i)
+            add(seconds / pieces, from + (to - from) * double(i) / double(pieces), pieces == 1 ? bend : 0.0);
+    }
+    // The sustain point: its level held until the release, which falls to
+    // silence over seconds with the damper's bend; then the last point.
+    void sustainAndRelease(double level, double seconds, double bend)
+    {
+        sustain = int32_t(points.size());
+        add(seconds, level, bend);
+        add(0.0, 0.0);
+    }
+    int32_t count() const { return int32_t(points.size()); }
+    void apply(MultiPointEnvelope& envelope) const
+    {
+        envelope.pointCount = int32_t(points.size());
+        for (int32_t i = 0; i < MultiPointEnvelope::kCapacity; ++i)
+            envelope.points[i] = i < envelope.pointCount ? points[size_t(i)] : EnvelopePoint();
+        envelope.sustainIndex = sustain;
+        envelope.loopStart = 1;
+        envelope.loopEnd = int16_t(sustain);
+        envelope.mode = 0;
+        envelope.normalize();
+    }
+
+private:
+    void add(double seconds, double level, double bend = 0.0)
+    {
+        EnvelopePoint point;
+        point.duration = std::min(seconds / kEnvelopeUnitSeconds, MultiPointEnvelope::kMaximumDuration);
+        point.level = level;
+        point.bend = bend;
+        points.push_back(point);
+    }
+    std::vector<EnvelopePoint> points;
+    int32_t sustain = 0;
+};
+
+// The zone's amplitude envelope from the sound font's volume envelope: a
+// delay at silence, the attack's straight rise, the hold at full level,
+// then the decay falling steadily in dB (straight pieces between levels a
+// few dB apart) to the sustain level, held until the key (and the pedal)
+// let go; then the release (releaseSeconds), bent as a damper stops the
+// string. The hold and decay follow the key in the middle of the zone's
+// keys where the font scales them by key.
+void setAmplitudeEnvelope(VstSample& zone, const SoundFontZone& z)
+{
+    const double key = 0.5 * double(z.lowKey + z.highKey);
+    const auto scaled = [&](int32_t timecents, int32_t perKey)
+    { return timecents <= kShortestTimecents ? timecents : timecents + int32_t(std::lround(perKey * (60.0 - key))); };
+    const double delay = envelopeSeconds(z.delayTimecents, kLongestDelayTimecents);
+    const double attack = envelopeSeconds(z.attackTimecents, kLongestTimecents);
+    const double hold = envelopeSeconds(scaled(z.holdTimecents, z.keyToHoldTimecents), kLongestDelayTimecents);
+    const double decay = envelopeSeconds(scaled(z.decayTimecents, z.keyToDecayTimecents), kLongestTimecents);
+    // The sustain level's attenuation in dB: 0 full level, 100 (1000 cB,
+    // the most the format gives) nearly silent.
+    const double sustainDb = std::clamp(double(z.sustainCentibels), 0.0, kSilentCentibels) / 10.0;
+    const auto levelOf = [](double db) { return std::pow(10.0, -db / 20.0); };
+
+    EnvelopeBuilder builder;
+    builder.segment(delay, 0.0, 0.0);
+    if (attack > 0.0)
+        builder.segment(attack, 0.0, 1.0);
+    builder.segment(hold, 1.0, 1.0);
+    if (sustainDb > 0.0 && decay > 0.0)
+    {
+        // The pieces of the fall: kDecayStepDb each, fewer when the points
+        // before would push the sustain point past the first eight, more
+        // when a piece would last longer than a segment can.
+        const double fallSeconds = decay * sustainDb / 100.0;
+        const int32_t longest = int32_t(std::ceil(fallSeconds / kLongestSegmentSeconds - 1e-9));
+        const int32_t room = std::max(kParameterPoints - 1 - builder.count(), 1);
+        const int32_t steps =
+            std::clamp(std::max(std::min(int32_t(std::ceil(sustainDb / kDecayStepDb)), room), longest), 1,
+                       MultiPointEnvelope::kCapacity - 2 - builder.count());
+        for (int32_t i = 0; i < steps; ++i)
+        {
+            const double from = sustainDb * double(i) / double(steps);
+            const double to = sustainDb * double(i + 1) / double(steps);
+            builder.segment(decay * (to - from) / 100.0, levelOf(from), levelOf(to), decayBend(levelOf(to - from)));
+        }
+    }
+    builder.sustainAndRelease(levelOf(sustainDb), releaseSeconds(z), kReleaseBend);
+    builder.apply(zone.env2);
 }
 
 // One sample file: a left/right pair (right -1 for a mono sample).
@@ -450,8 +583,7 @@ bool PianoContentWriter::write(const SoundFontReader& font, const std::string& o
                 zone->setParameter(kCutoff, cutoff);
                 zone->setParameter(kFilterVelocity, depth);
                 zone->setParameter(kVelocityAmount, values.velocityAmount);
-                zone->setParameter(kAmplifierRelease, zoneRelease(z));
-                zone->setParameter(kAmplifierCurveFirst + uint32_t(zone->env2.sustainIndex), kReleaseBend);
+                setAmplitudeEnvelope(*zone, z);
             }
             for (const char* layer : piano::kLayerNames)
             {

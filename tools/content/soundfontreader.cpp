@@ -18,7 +18,14 @@ enum Op : uint16_t
     kLoopEndOffset = 3,
     kStartCoarseOffset = 4,
     kEndCoarseOffset = 12,
+    kDelayVolumeEnvelope = 33,
+    kAttackVolumeEnvelope = 34,
+    kHoldVolumeEnvelope = 35,
+    kDecayVolumeEnvelope = 36,
+    kSustainVolumeEnvelope = 37,
     kReleaseVolumeEnvelope = 38,
+    kKeyToVolumeEnvelopeHold = 39,
+    kKeyToVolumeEnvelopeDecay = 40,
     kInstrument = 41,
     kKeyRange = 43,
     kVelocityRange = 44,
@@ -381,8 +388,17 @@ bool SoundFontReader::resolveInstrument(int32_t presetZone, int32_t instrument, 
         zone.coarseTune = values.value[kCoarseTune] + (presetSet[kCoarseTune] ? presetValues[kCoarseTune] : 0);
         zone.fineTune =
             values.value[kFineTune] + (presetSet[kFineTune] ? presetValues[kFineTune] : 0) + sample.pitchCorrection;
-        zone.releaseTimecents = (values.set[kReleaseVolumeEnvelope] ? values.value[kReleaseVolumeEnvelope] : -12000) +
-                                (presetSet[kReleaseVolumeEnvelope] ? presetValues[kReleaseVolumeEnvelope] : 0);
+        // The instrument's value (or the default) and the preset's offset.
+        auto envelopeValue = [&](uint16_t op, int32_t fallback)
+        { return (values.set[op] ? values.value[op] : fallback) + (presetSet[op] ? presetValues[op] : 0); };
+        zone.delayTimecents = envelopeValue(kDelayVolumeEnvelope, -12000);
+        zone.attackTimecents = envelopeValue(kAttackVolumeEnvelope, -12000);
+        zone.holdTimecents = envelopeValue(kHoldVolumeEnvelope, -12000);
+        zone.decayTimecents = envelopeValue(kDecayVolumeEnvelope, -12000);
+        zone.sustainCentibels = envelopeValue(kSustainVolumeEnvelope, 0);
+        zone.releaseTimecents = envelopeValue(kReleaseVolumeEnvelope, -12000);
+        zone.keyToHoldTimecents = envelopeValue(kKeyToVolumeEnvelopeHold, 0);
+        zone.keyToDecayTimecents = envelopeValue(kKeyToVolumeEnvelopeDecay, 0);
         zone.loopMode = values.value[kSampleModes] & 3;
         if (zone.loopMode == 2)
             zone.loopMode = 0;

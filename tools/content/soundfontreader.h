@@ -1,9 +1,10 @@
 #pragma once
 // SoundFontReader: reads one preset of an SF2 sound font ("sfbk" RIFF form)
 // into resolved zones: key and velocity ranges, the sample (and its stereo
-// partner), root key, coarse and fine tune, loop mode, the volume
-// envelope's release and the sample's start, end and loop points with every
-// address offset applied.
+// partner), root key, coarse and fine tune, loop mode, the whole volume
+// envelope (delay, attack, hold, decay, sustain level and release, with
+// the key-number scaling of hold and decay) and the sample's start, end and
+// loop points with every address offset applied.
 //
 // The file is outside input: every count and offset is checked against the
 // chunk that holds it, and a preset whose zones name empty samples, samples
@@ -42,9 +43,23 @@ struct SoundFontZone
     int32_t coarseTune = 0;  // semitones
     int32_t fineTune = 0;    // cents
     int32_t loopMode = 0;    // 0 none, 1 continuous, 3 until release
-    // The volume envelope's release: the time to fall 100 dB, in timecents
-    // (1200 x log2 seconds), the preset's offset added.
+    // The volume envelope, each value the instrument zone's (or the
+    // instrument's global zone's, or the default) with the preset zone's
+    // offset added. Times in timecents (1200 x log2 seconds): the delay
+    // before the attack, the attack's linear rise to full level, the hold
+    // at full level, the decay (the time to fall 100 dB, falling steadily in
+    // dB) down to the sustain level and the release (the time to fall
+    // 100 dB). The sustain level is an attenuation in centibels (0 full
+    // level, 1000 silence). The key-number scaling adds that many timecents
+    // to the hold and decay per key below key 60 (fewer above it).
+    int32_t delayTimecents = -12000;
+    int32_t attackTimecents = -12000;
+    int32_t holdTimecents = -12000;
+    int32_t decayTimecents = -12000;
+    int32_t sustainCentibels = 0;
     int32_t releaseTimecents = -12000;
+    int32_t keyToHoldTimecents = 0;
+    int32_t keyToDecayTimecents = 0;
     // Absolute points in the sample data; end and loopEnd exclusive.
     uint32_t start = 0, end = 0, loopStart = 0, loopEnd = 0;
 };

@@ -20,21 +20,21 @@ bool isRegularFile(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// True when an archive recorded for the user exists.
-bool userHasContent()
+// The archives recorded for the user, whether they exist or not.
+std::vector<std::string> userArchives()
 {
     orv::PreferenceStore store;
-    std::vector<std::string> keys;
+    std::vector<std::string> keys, archives;
     if (store.copyKeyList(HostContent::kDomain, orv::PreferenceUser::Current, orv::PreferenceHost::Any, keys) != 0)
-        return false;
-    return std::any_of(keys.begin(), keys.end(),
-                       [&](const std::string& key)
-                       {
-                           std::string value;
-                           return store.copyValue(key, HostContent::kDomain, orv::PreferenceUser::Current,
-                                                  orv::PreferenceHost::Any, value) == 0 &&
-                                  isRegularFile(value);
-                       });
+        return archives;
+    for (const std::string& key : keys)
+    {
+        std::string value;
+        if (store.copyValue(key, HostContent::kDomain, orv::PreferenceUser::Current, orv::PreferenceHost::Any, value) ==
+            0)
+            archives.push_back(value);
+    }
+    return archives;
 }
 
 // The content archives converted beside the bundle, sorted by name.
@@ -64,12 +64,14 @@ std::string temporaryFolder()
 
 bool HostContent::find(const std::string& bundleFolder, std::string& error)
 {
-    if (userHasContent())
+    recorded = userArchives();
+    if (std::any_of(recorded.begin(), recorded.end(), isRegularFile))
         return true;
     std::string folder = bundleFolder;
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     const std::vector<std::string> archives = builtArchives(folder);
+    recorded = archives;
     if (archives.empty())
     {
         error = "no piano content: build it with scripts/demo.sh (or the build target orvelune_piano_content) "

@@ -12,6 +12,7 @@
 // find says how to get the content.
 
 #include <string>
+#include <vector>
 
 class HostContent
 {
@@ -32,8 +33,12 @@ public:
 
     // True when find used the archives built beside the bundle.
     bool usesBuiltContent() const { return !privateFolder.empty(); }
+    // The archives the piano reads after find: those recorded for the user
+    // (some may be missing), or those built beside the bundle.
+    const std::vector<std::string>& archives() const { return recorded; }
 
 private:
+    std::vector<std::string> recorded;
     std::string privateFolder;
     std::string savedConfig;
     bool hadConfig = false;

@@ -87,6 +87,13 @@ bool isProgram(const std::string& head)
     return isChunkOf(head, "FxCk", "FPCh");
 }
 
+// A bank whose chunk (after the 160 bytes of its header) holds the piano's
+// state, an XML text; a bank in the engine's own format holds a binary one.
+bool isPianoBank(const std::string& head)
+{
+    return isChunkOf(head, "FxBk", "FBCh") && head.size() > 160 && head[160] == '<';
+}
+
 // An XML document starts with '<', after a byte-order mark and blanks.
 bool isXml(const std::string& head)
 {
@@ -109,18 +116,25 @@ std::string contentFileProblem(const std::string& path, ContentKind kind)
     if (!file)
         return "cannot be read: " + reasonOfError(errno);
     file.reset();
-    const std::string head = headOf(path, 64);
+    const std::string head = headOf(path, 192);
     switch (kind)
     {
         case ContentKind::kBank:
-            if (isBank(head))
+            if (isPianoBank(head))
                 return {};
+            if (isBank(head))
+                return "a bank in the engine's own format, not a piano bank: give its program file with --program "
+                       "(orvelune-content writes one beside it), or make a piano bank with orvelune-content "
+                       "--piano-bank";
             return isProgram(head) ? "not a bank file (.fxb) but a program file: give it with --program"
                                    : "not a bank file (.fxb)";
         case ContentKind::kProgram:
             if (isProgram(head))
                 return {};
-            return isBank(head) ? "not a program file (.fxp) but a bank file: give it with --bank"
+            if (isPianoBank(head))
+                return "not a program file (.fxp) but a piano bank: give it with --bank";
+            return isBank(head) ? "not a program file (.fxp) but a bank in the engine's own format, which the host "
+                                  "does not play: give its program file with --program"
                                 : "not a program file (.fxp)";
         case ContentKind::kRegions:
             return isXml(head) ? std::string() : "not a region document (an XML file of region elements)";

@@ -99,6 +99,8 @@ const char* hostUsage()
            "  --sound MODEL/CHARACTER\n"
            "                      the piano's model (1 or 2) and character (Natural, Bright, Soft or\n"
            "                      Hard), e.g. 2/Bright\n"
+           "  --voices N          the piano's voices, 8 to 128 (default: the piano's own, 16); notes past\n"
+           "                      them steal the quietest sounding one\n"
            "  --format FORMAT     pcm16, pcm24 or float32 (default pcm24)\n"
            "  --tail SECONDS      audio kept after the last event, 0 to 600 (default 2)\n"
            "  --quiet             no progress bar and no notices of the engine\n"
@@ -148,8 +150,8 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
                                    : options.stats) = true;
             continue;
         }
-        static const char* const kValued[] = {"--bundle",  "--rate",   "--block", "--bank", "--program",
-                                              "--regions", "--format", "--tail",  "--sound"};
+        static const char* const kValued[] = {"--bundle",  "--rate",   "--block", "--bank",  "--program",
+                                              "--regions", "--format", "--tail",  "--sound", "--voices"};
         bool known = false;
         for (const char* valued : kValued)
             known = known || name == valued;
@@ -182,6 +184,12 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
             valid = parseUnsigned(value, 1, HostOptions::kMaxBlock, options.block);
         else if (name == "--sound")
             valid = parseSound(value, options.soundModel, options.soundCharacter);
+        else if (name == "--voices")
+        {
+            uint32_t voices = 0;
+            valid = parseUnsigned(value, HostOptions::kMinVoices, HostOptions::kMaxVoices, voices);
+            options.voices = int32_t(voices);
+        }
         else if (name == "--tail")
             valid = parseSeconds(value, HostOptions::kMaxTail, options.tail);
         else if (name == "--format")
@@ -203,6 +211,29 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
     }
     if (options.help || options.version)
         return true;
+    // Options whose effects one another would undo.
+    const char* replacing = !options.program.empty() ? "--program" : !options.regions.empty() ? "--regions" : nullptr;
+    if (!options.program.empty() && !options.regions.empty())
+    {
+        error = "--program and --regions both replace the first program: give one of them";
+        return false;
+    }
+    if (replacing && options.soundModel >= 0)
+    {
+        error = std::string("--sound chooses the piano's sound, which ") + replacing + " replaces: give one of them";
+        return false;
+    }
+    if (replacing && options.voices > 0)
+    {
+        error = std::string("--voices sets the voices of the piano's sound, which ") + replacing +
+                " replaces: give one of them";
+        return false;
+    }
+    if (options.voices > 0 && !options.bank.empty() && options.soundModel < 0)
+    {
+        error = "--voices with --bank needs --sound: the piano state that sets the voices also names the sound";
+        return false;
+    }
     if (files.size() != 2)
     {
         error = files.size() < 2 ? "missing INPUT.mid or OUTPUT.wav" : "too many arguments";

@@ -19,6 +19,10 @@ struct HostOptions
     static constexpr uint32_t kMaxBlock = 8192;
     static constexpr double kDefaultTail = 2.0;
     static constexpr double kMaxTail = 600.0;
+    // --voices: the piano's voice count, the options page's "voice" (its
+    // default 16 stays the piano's own when the option is not given).
+    static constexpr int32_t kMinVoices = 8;
+    static constexpr int32_t kMaxVoices = 128;
 
     std::string bundle;  // empty: the build tree's bundle
     uint32_t rate = kDefaultRate;
@@ -30,6 +34,8 @@ struct HostOptions
     // the command line) and character index; -1 keeps the instrument's.
     int32_t soundModel = -1;
     int32_t soundCharacter = -1;
+    // --voices N: 0 keeps the piano's own voice count.
+    int32_t voices = 0;
     WaveSampleFormat format = WaveSampleFormat::kPcm24;
     double tail = kDefaultTail;
     bool quiet = false;
@@ -43,7 +49,9 @@ struct HostOptions
 };
 
 // Fills options from argv; false with error set for a usage error (unknown
-// option, missing or bad value, not exactly two files). --help and --version
+// option, missing or bad value, not exactly two files, options that
+// contradict one another: --program with --regions, --sound or --voices with
+// either, --voices with --bank but without --sound). --help and --version
 // need no files.
 bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, std::string& error);
 

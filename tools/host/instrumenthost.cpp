@@ -1,11 +1,13 @@
 #include "tools/host/instrumenthost.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +21,7 @@
 #include "platform/audiounit/componentregistry.h"
 #include "platform/modules/platformbundle.h"
 #include "product/bundle/bundleproperties.h"
+#include "product/piano/pianomodels.h"
 #include "tools/host/hostcontent.h"
 #include "tools/host/hostmessages.h"
 #include "tools/host/midifile.h"
@@ -347,7 +350,8 @@ public:
             ::unlink(file.c_str());
     }
 
-    bool write(int32_t model, int32_t character)
+    // voices 0 leaves the piano's own voice count.
+    bool write(int32_t model, int32_t character, int32_t voices)
     {
         const char* folder = std::getenv("TMPDIR");
         std::string name = std::string(folder && folder[0] == '/' ? folder : "/tmp") + "/orvelune-sound-XXXXXX";
@@ -355,13 +359,19 @@ public:
         if (descriptor < 0)
             return false;
         file = name;
-        char state[256];
+        char voiceState[128] = "";
+        if (voices > 0)
+            std::snprintf(voiceState, sizeof voiceState,
+                          "      <member name=\"normalMode\">\r         <int name=\"voice\" value=\"%d\"/>\r"
+                          "      </member>\r",
+                          int(voices));
+        char state[512];
         std::snprintf(state, sizeof state,
                       "<OrvelunePreset>\r   <member name=\"SoundSettings\">\r"
                       "      <int name=\"currentModel\" value=\"%d\"/>\r"
                       "      <int name=\"currentCharacter\" value=\"%d\"/>\r"
-                      "   </member>\r</OrvelunePreset>\r",
-                      int(model), int(character));
+                      "%s   </member>\r</OrvelunePreset>\r",
+                      int(model), int(character), voiceState);
         // The bank header: big-endian fields, the instrument's id, one
         // program, 128 reserved bytes, then the state as the bank's chunk.
         const uint32_t chunk = uint32_t(std::strlen(state));
@@ -407,6 +417,164 @@ bool sameFileAsOutput(const HostOptions& options, const std::string& output)
             return true;
     }
     return false;
+}
+
+// The piano's sound when the command line names none but sets its voices:
+// its factory default, the second model's first character.
+constexpr int32_t kDefaultSoundModel = 1;
+constexpr int32_t kDefaultSoundCharacter = 0;
+
+// What the piano says when it cannot load its sound: at its first
+// initialisation (the sound of its settings) and when a state names a sound
+// it cannot load (an alert, with its buttons on the lines after it).
+constexpr const char* kNoContentNotice = "Orvelune: no piano content found (";
+constexpr const char* kContentAlert = "[alert] Content File(s) not found!";
+
+// Removes every line of log that starts with prefix, with the indented
+// lines after it; the first one removed goes to first, each one to all.
+// True when there was one.
+bool takeLines(std::string& log, const std::string& prefix, std::string* first = nullptr,
+               std::vector<std::string>* all = nullptr)
+{
+    bool found = false;
+    std::string kept;
+    bool dropping = false;
+    for (size_t start = 0; start < log.size();)
+    {
+        const size_t end = std::min(log.find('\n', start), log.size());
+        const std::string line = log.substr(start, end - start);
+        if (line.compare(0, prefix.size(), prefix) == 0)
+        {
+            if (!found && first)
+                *first = line;
+            if (all)
+                all->push_back(line);
+            found = dropping = true;
+        }
+        else if (!(dropping && !line.empty() && line[0] == ' '))
+        {
+            dropping = false;
+            kept += line + "\n";
+        }
+        start = end + 1;
+    }
+    log = kept;
+    return found;
+}
+
+// "2/Natural": a sound as --sound names it.
+std::string soundName(int32_t model, int32_t character)
+{
+    return std::to_string(model + 1) + "/" + piano::kCharacterNames[character];
+}
+
+// The model and character of the sound the piano's notice names
+// ("... (archive://<id>/<character>.fxp) ..."); false when it names none.
+bool noticedSound(const std::string& notice, int32_t& model, int32_t& character)
+{
+    for (int32_t m = 0; m < piano::kModelCount; ++m)
+        for (int32_t c = 0; c < piano::kCharacterCount; ++c)
+            if (notice.find(std::string("archive://") + piano::kModelArchiveIds[m] + "/" + piano::kCharacterNames[c] +
+                            ".fxp") != std::string::npos)
+            {
+                model = m;
+                character = c;
+                return true;
+            }
+    return false;
+}
+
+// The one line saying why the piano could not load the sound of model from
+// the content archives it reads: its archive is missing, empty, damaged, or
+// not recorded at all.
+std::string archiveProblem(const std::vector<std::string>& archives, int32_t model, const std::string& sound)
+{
+    const std::string wanted = std::string(piano::kModelArchiveNames[model]) + piano::kArchiveExtension;
+    for (const std::string& archive : archives)
+    {
+        if (archive.size() < wanted.size() + 1 ||
+            archive.compare(archive.size() - wanted.size(), wanted.size(), wanted) != 0 ||
+            archive[archive.size() - wanted.size() - 1] != '/')
+            continue;
+        struct stat info;
+        if (::stat(archive.c_str(), &info) != 0)
+            return archive + ": " + reasonOfError(errno) + ": the piano's sound " + sound +
+                   " is in this content archive";
+        if (info.st_size == 0)
+            return archive + ": is empty: the piano's sound " + sound + " is in this content archive";
+        return archive + ": damaged, or not a content archive: the piano cannot read its sound " + sound + " from it";
+    }
+    return "no content archive \"" + wanted + "\" is recorded (it holds the piano's sound " + sound +
+           "): install the content with contentcopier or build it with scripts/demo.sh";
+}
+
+// The regular files this process holds open, descriptors 3 and up: the
+// engine keeps the content archives and the sample files it plays open.
+struct OpenFile
+{
+    std::string path;
+    dev_t device;
+    ino_t inode;
+};
+std::vector<OpenFile> openFiles()
+{
+    std::vector<OpenFile> files;
+    DIR* folder = ::opendir("/proc/self/fd");
+    if (!folder)
+        return files;
+    const int own = ::dirfd(folder);
+    while (const dirent* entry = ::readdir(folder))
+    {
+        const int descriptor = std::atoi(entry->d_name);
+        struct stat info;
+        if (descriptor < 3 || descriptor == own || ::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        char target[4096];
+        const ssize_t length =
+            ::readlink((std::string("/proc/self/fd/") + entry->d_name).c_str(), target, sizeof target - 1);
+        files.push_back({length > 0 ? std::string(target, size_t(length)) : std::string(), info.st_dev, info.st_ino});
+    }
+    ::closedir(folder);
+    return files;
+}
+
+// What is wrong with a sample file that the engine opened: a WAVE or AIFF
+// file whose sound data is shorter than its header says (the engine plays
+// what is there and silence for the rest); "" when nothing is, or for any
+// other file.
+std::string cutShortSample(const std::string& path)
+{
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    uint8_t head[12];
+    if (!file || std::fread(head, 1, sizeof head, file.get()) != sizeof head)
+        return {};
+    const bool wave = std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0;
+    const bool aiff = std::memcmp(head, "FORM", 4) == 0 &&
+                      (std::memcmp(head + 8, "AIFF", 4) == 0 || std::memcmp(head + 8, "AIFC", 4) == 0);
+    if (!wave && !aiff)
+        return {};
+    struct stat info;
+    if (::fstat(::fileno(file.get()), &info) != 0)
+        return {};
+    const int64_t size = int64_t(info.st_size);
+    for (int64_t at = 12; at + 8 <= size;)
+    {
+        uint8_t chunk[8];
+        if (std::fseek(file.get(), long(at), SEEK_SET) != 0 || std::fread(chunk, 1, 8, file.get()) != 8)
+            break;
+        const uint32_t length = wave ? uint32_t(chunk[4] | chunk[5] << 8 | chunk[6] << 16 | uint32_t(chunk[7]) << 24)
+                                     : uint32_t(uint32_t(chunk[4]) << 24 | chunk[5] << 16 | chunk[6] << 8 | chunk[7]);
+        if (std::memcmp(chunk, wave ? "data" : "SSND", 4) == 0)
+        {
+            const int64_t present = size - at - 8;
+            if (int64_t(length) <= present)
+                return {};
+            return "the sample file is cut short: its sound data holds " + std::to_string(present) + " of the " +
+                   std::to_string(length) + " bytes its header names, and plays silence after them";
+        }
+        at += 8 + int64_t(length) + (length & 1);
+    }
+    return {};
 }
 
 // One MIDI event at its output frame.
@@ -474,8 +642,16 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
     const double rate = options.rate;
 
     const std::string bundleFolder = options.bundle.empty() ? defaultBundle : options.bundle;
+    // A bundle folder that is not there is said as such, before the content
+    // that would be looked for beside it.
+    if (!isFolder(absolutePath(bundleFolder)))
+    {
+        error = absolutePath(bundleFolder) + ": no such bundle folder";
+        return HostResult::kFailed;
+    }
     // Without a sound of its own on the command line the instrument plays the
     // piano's content: the user's, else the one built beside the bundle.
+    const bool pianoSound = options.bank.empty() && options.program.empty() && options.regions.empty();
     HostContent content;
     if (!content.find(absolutePath(bundleFolder), what) && options.bank.empty() && options.program.empty() &&
         options.regions.empty())
@@ -486,6 +662,8 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
     // The engine's notices while it starts and reads content are not shown
     // under --quiet; the host's own messages come after.
     auto silenced = std::make_unique<SilencedErrors>(options.quiet);
+    // What the piano says while it starts: whether it found its sound.
+    auto startCapture = std::make_unique<CapturedErrors>();
     LoadedInstrument instrument;
     if (!instrument.load(absolutePath(bundleFolder), error))
         return HostResult::kFailed;
@@ -541,14 +719,23 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
         error = bundleFolder + ": the instrument cannot render offline" + statusText(status);
         return HostResult::kFailed;
     }
+    std::string startLog = startCapture->take();
+    startCapture.reset();
     // The sound asked for goes in as the piano's own state: a bank file
     // whose state names the model and character.
     SoundStateFile sound;
-    if (options.soundModel >= 0 && !sound.write(options.soundModel, options.soundCharacter))
+    const bool soundState = options.soundModel >= 0 || options.voices > 0;
+    const int32_t soundModel = options.soundModel >= 0 ? options.soundModel : kDefaultSoundModel;
+    const int32_t soundCharacter = options.soundModel >= 0 ? options.soundCharacter : kDefaultSoundCharacter;
+    if (soundState && !sound.write(soundModel, soundCharacter, options.voices))
     {
         error = "cannot write the sound's state file in the temporary folder";
         return HostResult::kFailed;
     }
+    // What the engine said while it read the sound's state, and the
+    // warnings for after the engine's notices (one line each).
+    std::string soundLog;
+    std::vector<std::string> warnings;
     // Content files, read by the engine itself in this order: a program or a
     // region document given with a bank or a sound replaces the first
     // program, and a sound replaces the bank's.
@@ -567,8 +754,10 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
             continue;
         if (&content.file == &sound.path())
         {
+            CapturedErrors capture;
             status = AudioUnitSetProperty(unit, content.property, kAudioUnitScope_Global, 0, content.file.c_str(),
                                           uint32_t(content.file.size() + 1));
+            soundLog = capture.take();
             if (status != noErr)
             {
                 error = "the instrument refused the sound" + statusText(status);
@@ -587,6 +776,13 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
                                       uint32_t(path.size() + 1));
         std::string log = capture.take();
         const std::string reason = status != noErr ? takeReason(log, path) : std::string();
+        // What the engine changed of the file's values, as the host's
+        // warnings on the file as typed.
+        const std::string warningPrefix = path + ": warning: ";
+        std::vector<std::string> lines;
+        takeLines(log, warningPrefix, nullptr, &lines);
+        for (const std::string& line : lines)
+            warnings.push_back(content.file + ": " + line.substr(warningPrefix.size()));
         // What else the engine said goes where its notices go.
         if (!log.empty())
             std::fputs(log.c_str(), stderr);
@@ -596,6 +792,27 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
             return HostResult::kFailed;
         }
     }
+
+    // Without a bank, program or region document the piano must have found
+    // its sound, or the render would be silence: the sound asked for by a
+    // state (its alert says it failed), else the one of its settings (its
+    // notice at the start names it).
+    std::string notice;
+    const bool startFailed = takeLines(startLog, kNoContentNotice, &notice) && !soundState;
+    if (!pianoSound && !notice.empty())
+        startLog = notice + "\n" + startLog;
+    const bool soundFailed = soundState && takeLines(soundLog, kContentAlert);
+    if (pianoSound && (startFailed || soundFailed))
+    {
+        int32_t model = soundModel, character = soundCharacter;
+        if (startFailed && !noticedSound(notice, model, character))
+            model = -1;
+        error = model >= 0 ? archiveProblem(content.archives(), model, soundName(model, character))
+                           : "the piano could not load its sound from its content archives";
+        return HostResult::kFailed;
+    }
+    // The rest goes where the engine's notices go.
+    std::fputs((startLog + soundLog).c_str(), stderr);
 
     // Test hook: the smallest stream buffers, for the repeatability tests;
     // set after the content, whose bank may bring its own preload time.
@@ -616,7 +833,30 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
     error = missingSamples(unit);
     if (!error.empty())
         return HostResult::kFailed;
+    // Every file the render reads stays as it is: the content archives and
+    // sample files the engine holds open are inputs too. A sample file cut
+    // short is said.
+    struct stat outputInfo;
+    const bool outputExists =
+        !toStandardOutput && ::stat(output.c_str(), &outputInfo) == 0 && S_ISREG(outputInfo.st_mode);
+    std::vector<std::string> checked;
+    for (const OpenFile& file : openFiles())
+    {
+        if (outputExists && file.device == outputInfo.st_dev && file.inode == outputInfo.st_ino)
+        {
+            error = options.output + ": is also an input file: choose another output";
+            return HostResult::kFailed;
+        }
+        if (std::find(checked.begin(), checked.end(), file.path) != checked.end())
+            continue;
+        checked.push_back(file.path);
+        if (const std::string cut = cutShortSample(file.path); !cut.empty())
+            warnings.push_back(file.path + ": " + cut);
+    }
     silenced.reset();
+    if (!options.quiet)
+        for (const std::string& warning : warnings)
+            std::fprintf(stderr, "orvelune-host: warning: %s\n", warning.c_str());
 
     // Everything the block loop needs, made before it starts.
     const double lastSeconds = tempoMap.secondsAtTick(midi.getLastTick());

@@ -1,6 +1,7 @@
 // orvelune-host: renders a Standard MIDI File through the Orvelune bundle to
-// a WAVE file. Exit status: 0 done, 1 failure, 2 usage error, 130 stopped by
-// Ctrl-C (no output then).
+// a WAVE file. Exit status: 0 done, 1 failure, 2 usage error, 128 + the
+// signal when stopped by Ctrl-C (130), SIGTERM, SIGHUP or SIGQUIT (no output
+// then).
 
 #include <unistd.h>
 
@@ -18,9 +19,10 @@ namespace
 
 volatile std::sig_atomic_t stopRequested = 0;
 
-void onStopSignal(int)
+// Holds the signal that asked to stop.
+void onStopSignal(int signal)
 {
-    stopRequested = 1;
+    stopRequested = signal;
 }
 
 void installStopHandlers()
@@ -28,8 +30,10 @@ void installStopHandlers()
     struct sigaction action = {};
     action.sa_handler = &onStopSignal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    // Each signal that ends a program by default and that a user or a
+    // session sends: the render stops and leaves no partial file.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        sigaction(signal, &action, nullptr);
     // A FIFO or pipe whose reader went away is a write error, not the end.
     std::signal(SIGPIPE, SIG_IGN);
 }
@@ -67,7 +71,7 @@ int main(int argc, char** argv)
             return 0;
         case HostResult::kInterrupted:
             std::fputs("orvelune-host: stopped, no output written\n", stderr);
-            return 130;
+            return 128 + int(stopRequested);
         case HostResult::kFailed:
             break;
     }

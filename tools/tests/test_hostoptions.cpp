@@ -37,22 +37,28 @@ TEST(HostOptions, DefaultsAndEveryOption)
     EXPECT_EQ(options.soundModel, -1);
     EXPECT_EQ(options.soundCharacter, -1);
 
-    ASSERT_TRUE(
-        parse({"--bundle", "B", "--rate=48000", "--block", "64", "--bank", "x.fxb", "--program=y.fxp", "--regions",
-               "z.xml", "--format", "float32", "--tail", "0.25", "--quiet", "--stats", "--", "-in.mid", "out.wav"},
-              options, error))
+    ASSERT_TRUE(parse({"--bundle", "B", "--rate=48000", "--block", "64", "--bank", "x.fxb", "--program=y.fxp",
+                       "--format", "float32", "--tail", "0.25", "--quiet", "--stats", "--", "-in.mid", "out.wav"},
+                      options, error))
         << error;
     EXPECT_EQ(options.bundle, "B");
     EXPECT_EQ(options.rate, 48000u);
     EXPECT_EQ(options.block, 64u);
     EXPECT_EQ(options.bank, "x.fxb");
     EXPECT_EQ(options.program, "y.fxp");
-    EXPECT_EQ(options.regions, "z.xml");
     EXPECT_EQ(options.format, WaveSampleFormat::kFloat32);
     EXPECT_DOUBLE_EQ(options.tail, 0.25);
     EXPECT_TRUE(options.quiet);
     EXPECT_TRUE(options.stats);
     EXPECT_EQ(options.input, "-in.mid");
+
+    // --regions in place of --program, and --voices with a sound.
+    ASSERT_TRUE(parse({"--regions", "z.xml", "in.mid", "out.wav"}, options, error)) << error;
+    EXPECT_EQ(options.regions, "z.xml");
+    EXPECT_EQ(options.voices, 0);
+    ASSERT_TRUE(parse({"--voices=64", "--sound", "1/Soft", "--bank", "x.fxb", "in.mid", "out.wav"}, options, error))
+        << error;
+    EXPECT_EQ(options.voices, 64);
 
     // --sound: model 1 or 2 and a character name in any case.
     for (const auto& [text, model, character] : {std::tuple<const char*, int32_t, int32_t>{"1/Natural", 0, 0},

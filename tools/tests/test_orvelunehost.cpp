@@ -604,32 +604,39 @@ TEST(OrveluneHost, ShowsTheProgressBarOnlyOnATerminal)
     EXPECT_EQ(piped.err, "");
 }
 
-TEST(OrveluneHost, CtrlCLeavesNoOutput)
+TEST(OrveluneHost, CtrlCAndTheOtherStopSignalsLeaveNoOutput)
 {
-    orvtest::TempFolder folder;
-    const std::string input = makeMidi(folder, "timing");
-    const std::string output = folder.at("out.wav");
-    // Ten minutes of audio; the interrupt comes as soon as the output is
-    // being written.
-    bool interrupted = false;
-    const hosttest::Outcome outcome = hosttest::runOnTerminal(
-        kHost, {"--quiet", "--tail", "600", "--format", "pcm16", "--bundle", kBundle, input, output},
-        [&](int pid)
-        {
-            for (const auto& entry : fs::directory_iterator(folder.path()))
+    // Ctrl-C, and the signals a session or a user sends to end a program:
+    // each stops the render, leaves no file (not the hidden partial one
+    // either) and exits 128 plus the signal.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+    {
+        SCOPED_TRACE(signal);
+        orvtest::TempFolder folder;
+        const std::string input = makeMidi(folder, "timing");
+        const std::string output = folder.at("out.wav");
+        // Ten minutes of audio; the signal comes as soon as the output is
+        // being written.
+        bool interrupted = false;
+        const hosttest::Outcome outcome = hosttest::runOnTerminal(
+            kHost, {"--quiet", "--tail", "600", "--format", "pcm16", "--bundle", kBundle, input, output},
+            [&](int pid)
             {
-                if (entry.path().filename().string().rfind(".saving-", 0) == 0)
+                for (const auto& entry : fs::directory_iterator(folder.path()))
                 {
-                    ::kill(pid, SIGINT);
-                    interrupted = true;
-                    return false;
+                    if (entry.path().filename().string().rfind(".saving-", 0) == 0)
+                    {
+                        ::kill(pid, signal);
+                        interrupted = true;
+                        return false;
+                    }
                 }
-            }
-            return true;
-        });
-    ASSERT_TRUE(interrupted);
-    EXPECT_EQ(outcome.status, 130) << outcome.out;
-    EXPECT_EQ(entriesOf(folder.path()), std::vector<std::string>{"timing.mid"});
+                return true;
+            });
+        ASSERT_TRUE(interrupted);
+        EXPECT_EQ(outcome.status, 128 + signal) << outcome.out;
+        EXPECT_EQ(entriesOf(folder.path()), std::vector<std::string>{"timing.mid"});
+    }
 }
 
 TEST(OrveluneBundle, ExportsExactlyTheTwoEntries)
@@ -1157,4 +1164,267 @@ TEST(OrveluneHost, AFullFileSystemExitsOneWithTheSystemsReasonAndKeepsTheOldOutp
     EXPECT_NE(err.find("No space left on device"), std::string::npos) << err;
     EXPECT_EQ(text("after"), "old");
     EXPECT_EQ(text("listing"), "out.wav\n") << "no temporary file is left";
+}
+
+namespace
+{
+
+// Records the archives given in a configuration folder of their own, as
+// the content installer records them.
+void recordArchives(const std::string& config, const std::vector<std::string>& archives)
+{
+    orv::PreferenceStore store(config);
+    for (const std::string& archive : archives)
+        ASSERT_EQ(store.setValue(archive, archive, "com.morvalden.orvelune_content", orv::PreferenceUser::Any,
+                                 orv::PreferenceHost::Current),
+                  0);
+    ASSERT_EQ(
+        store.synchronize("com.morvalden.orvelune_content", orv::PreferenceUser::Any, orv::PreferenceHost::Current), 0);
+}
+
+std::string builtArchive(int32_t model)
+{
+    return std::string(ORV_PIANO_CONTENT) + "/" + piano::kContentFolderName + "/" + piano::kModelArchiveNames[model] +
+           piano::kArchiveExtension;
+}
+
+}  // namespace
+
+// The piano's sound that cannot be loaded, an output that is a file the
+// render reads, and mistakes of the command line: each ends with one line
+// in words, the exit status says so, no output file appears and no input
+// changes. What the render can go on with is one warning line.
+TEST(OrveluneHost, NothingToPlayOrAnInputAsOutputEndsWithOneLineAndNoOutput)
+{
+    orvtest::TempFolder folder;
+    const std::string input = makeMidi(folder, "held");
+    const std::string output = folder.at("out.wav");
+    // Copies of the built archives, recorded for a user: the second model's
+    // missing in one configuration, damaged in another.
+    fs::create_directories(folder.at("content"));
+    std::vector<std::string> copies;
+    for (int32_t model = 0; model < piano::kModelCount; ++model)
+    {
+        copies.push_back(
+            folder.at("content/" + std::string(piano::kModelArchiveNames[model]) + piano::kArchiveExtension));
+        fs::copy_file(builtArchive(model), copies.back());
+    }
+    const std::string bright = copies[1];
+    fs::create_directories(folder.at("config"));
+    recordArchives(folder.at("config"), copies);
+    // A sine, a region document playing it (a low tune, a named region),
+    // and a sample file cut short.
+    makeSine(folder.at("sine.wav"), 440);
+    const std::string document = folder.at("regions.xml");
+    writeText(document, "<?xml version=\"1.0\"?>\n<vst-xml>\n<region name=\"low\">\n<filename>sine.wav</filename>\n"
+                        "<startKey>0</startKey><endKey>127</endKey><rootKey>60</rootKey>\n"
+                        "<tune octave=\"-7\"/>\n</region>\n</vst-xml>\n");
+    const std::vector<uint8_t> sineBytes = readBytes(folder.at("sine.wav"));
+    writeBytes(folder.at("cut.wav"), std::vector<uint8_t>(sineBytes.begin(), sineBytes.begin() + 20000));
+    const std::string cutDocument = folder.at("cut.xml");
+    writeText(cutDocument, regionDocument(folder.at("cut.wav")));
+    const std::string program = folder.at("sine.fxp");
+    ASSERT_EQ(hosttest::run(ORV_CONTENT_PROGRAM, {folder.at("sine.wav"), folder.at("sine.fxb"), program}).status, 0);
+    const std::vector<uint8_t> archiveBytes = readBytes(builtArchive(1));
+
+    enum Setup
+    {
+        kBuilt,
+        kBrightMissing,
+        kBrightDamaged,
+    };
+    const struct
+    {
+        const char* name;
+        Setup setup;
+        std::vector<std::string> arguments;
+        int status;
+        std::string message;  // the whole error stream; "" for none
+        bool written;
+    } cases[] = {
+        {"the sound's archive is missing",
+         kBrightMissing,
+         {input, output},
+         1,
+         bright + ": no such file: the piano's sound 2/Natural is in this content archive",
+         false},
+        {"missing, quietly",
+         kBrightMissing,
+         {"--quiet", input, output},
+         1,
+         bright + ": no such file: the piano's sound 2/Natural is in this content archive",
+         false},
+        {"missing, the sound asked for",
+         kBrightMissing,
+         {"--sound", "2/Soft", input, output},
+         1,
+         bright + ": no such file: the piano's sound 2/Soft is in this content archive",
+         false},
+        {"missing, another model's sound plays",
+         kBrightMissing,
+         {"--quiet", "--sound", "1/Soft", input, output},
+         0,
+         "",
+         true},
+        {"the sound's archive is damaged",
+         kBrightDamaged,
+         {"--quiet", input, output},
+         1,
+         bright + ": damaged, or not a content archive: the piano cannot read its sound 2/Natural from it",
+         false},
+        {"damaged, voices asked for",
+         kBrightDamaged,
+         {"--voices", "64", input, output},
+         1,
+         bright + ": damaged, or not a content archive: the piano cannot read its sound 2/Natural from it",
+         false},
+        {"output is a content archive",
+         kBuilt,
+         {input, builtArchive(1)},
+         1,
+         builtArchive(1) + ": is also an input file: choose another output",
+         false},
+        {"output is a played sample",
+         kBuilt,
+         {"--regions", document, input, folder.at("sine.wav")},
+         1,
+         folder.at("sine.wav") + ": is also an input file: choose another output",
+         false},
+        {"no such bundle folder",
+         kBuilt,
+         {"--bundle", folder.at("nowhere"), input, output},
+         1,
+         folder.at("nowhere") + ": no such bundle folder",
+         false},
+        {"a sample cut short",
+         kBuilt,
+         {"--regions", cutDocument, input, output},
+         0,
+         "warning: " + folder.at("cut.wav") +
+             ": the sample file is cut short: its sound data holds 19956 of the 264600 bytes its header names, and "
+             "plays silence after them",
+         true},
+        {"a tune held to its range",
+         kBuilt,
+         {"--regions", document, input, output},
+         0,
+         "warning: " + document + ": region \"low\": tune octave -7 lies outside -5..5: held to -5",
+         true},
+        {"warnings are not said under --quiet", kBuilt, {"--quiet", "--regions", document, input, output}, 0, "", true},
+        {"an engine bank as the bank",
+         kBuilt,
+         {"--bank", folder.at("sine.fxb"), input, output},
+         1,
+         folder.at("sine.fxb") +
+             ": a bank in the engine's own format, not a piano bank: give its program file with --program "
+             "(orvelune-content writes one beside it), or make a piano bank with orvelune-content --piano-bank",
+         false},
+        {"an engine bank as the program",
+         kBuilt,
+         {"--program", folder.at("sine.fxb"), input, output},
+         1,
+         folder.at("sine.fxb") + ": not a program file (.fxp) but a bank in the engine's own format, which the host "
+                                 "does not play: give its program file with --program",
+         false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fs::remove(output);
+        fs::remove(bright);
+        if (c.setup != kBrightMissing)
+            fs::copy_file(builtArchive(1), bright);
+        if (c.setup == kBrightDamaged)
+            writeBytes(bright, std::vector<uint8_t>(300000, 0x5A));
+        std::unique_ptr<orvtest::ScopedEnv> config;
+        if (c.setup != kBuilt)
+            config = std::make_unique<orvtest::ScopedEnv>("XDG_CONFIG_HOME", folder.at("config").c_str());
+        std::vector<std::string> arguments = {"--bundle", kBundle};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const hosttest::Outcome outcome = hosttest::run(kHost, arguments);
+        EXPECT_EQ(outcome.status, c.status) << outcome.err;
+        EXPECT_EQ(outcome.err, c.message.empty() ? std::string() : "orvelune-host: " + c.message + "\n");
+        EXPECT_EQ(fs::exists(output), c.written);
+        EXPECT_TRUE(readBytes(builtArchive(1)) == archiveBytes);
+        EXPECT_TRUE(readBytes(folder.at("sine.wav")) == sineBytes);
+        for (const auto& entry : fs::directory_iterator(folder.path()))
+            EXPECT_NE(entry.path().filename().string().rfind(".saving-", 0), 0u) << entry.path();
+    }
+}
+
+// Options that undo one another, and a voice count outside the options
+// page's range: usage errors, exit 2, one line saying what is wrong before
+// the usage.
+TEST(OrveluneHost, ConflictingOptionsAreUsageErrors)
+{
+    const struct
+    {
+        std::vector<std::string> arguments;
+        std::string line;
+    } cases[] = {
+        {{"--sound", "1/Soft", "--program", "p.fxp"},
+         "--sound chooses the piano's sound, which --program replaces: give one of them"},
+        {{"--regions", "r.xml", "--sound", "2/Hard"},
+         "--sound chooses the piano's sound, which --regions replaces: give one of them"},
+        {{"--regions", "r.xml", "--program", "p.fxp"},
+         "--program and --regions both replace the first program: give one of them"},
+        {{"--voices", "32", "--program", "p.fxp"},
+         "--voices sets the voices of the piano's sound, which --program replaces: give one of them"},
+        {{"--voices", "32", "--bank", "b.fxb"},
+         "--voices with --bank needs --sound: the piano state that sets the voices also names the sound"},
+        {{"--voices", "7"}, "bad value \"7\" for option --voices"},
+        {{"--voices", "129"}, "bad value \"129\" for option --voices"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), {"in.mid", "out.wav"});
+        const hosttest::Outcome outcome = hosttest::run(kHost, arguments);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.err.rfind("orvelune-host: " + c.line + "\nusage: ", 0), 0u) << outcome.err;
+    }
+}
+
+// The content tool as typed: --piano-bank finds the content the build made
+// beside the bundle, as the host does, when none is recorded for the user;
+// its usage errors say what is wrong; its help says what --loop includes.
+TEST(OrveluneContent, FindsContentAsTheHostDoesAndSaysWhatIsWrong)
+{
+    orvtest::TempFolder folder;
+    fs::create_directories(folder.at("empty"));
+    const orvtest::ScopedEnv empty("XDG_CONFIG_HOME", folder.at("empty").c_str());
+    const std::string bank = folder.at("piano.fxb");
+    const hosttest::Outcome made = hosttest::run(ORV_CONTENT_PROGRAM, {"--piano-bank", bank});
+    EXPECT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(made.err, "");
+    const std::string input = makeMidi(folder, "held");
+    const hosttest::Outcome played =
+        hosttest::run(kHost, {"--quiet", "--bank", bank, "--bundle", kBundle, input, folder.at("out.wav")});
+    EXPECT_EQ(played.status, 0) << played.err;
+    EXPECT_EQ(entriesOf(folder.at("empty")), std::vector<std::string>{});
+
+    const hosttest::Outcome help = hosttest::run(ORV_CONTENT_PROGRAM, {"--help"});
+    EXPECT_NE(help.out.find("frame START to frame END, both included"), std::string::npos) << help.out;
+    const struct
+    {
+        std::vector<std::string> arguments;
+        std::string line;
+    } cases[] = {
+        {{"--loop", "5", "x.wav"}, "bad value \"5 x.wav\" for option --loop: two frames, 0 or more"},
+        {{"--loop", "9", "5", "x.wav", "x.fxb"}, "option --loop: the end 5 lies before the start 9"},
+        {{"--root-key", "200", "x.wav", "x.fxb"}, "bad value \"200\" for option --root-key: a key 0 to 127"},
+        {{"--bogus", "x.wav", "x.fxb"}, "unknown option --bogus"},
+        {{"x.wav"}, "missing BANK.fxb"},
+        {{"a.wav", "b.fxb", "c.fxp", "d"}, "too many files: SAMPLE.wav BANK.fxb [PROGRAM.fxp]"},
+        {{"--piano-bank"}, "missing BANK.fxb"},
+        {{"--soundfont", "x.sf2"}, "missing FILE.sf2 or OUTDIR"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        const hosttest::Outcome outcome = hosttest::run(ORV_CONTENT_PROGRAM, c.arguments);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.err.rfind("orvelune-content: " + c.line + "\nusage: ", 0), 0u) << outcome.err;
+    }
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "base/object/cmref.h"
+#include "engine/modulation/multipointenvelope.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/samples/audiofile.h"
 #include "engine/samplervoices/vstsamplervoices.h"
@@ -48,7 +49,6 @@ namespace
 
 constexpr uint32_t kCutoff = 7;
 constexpr uint32_t kVelocityAmount = 3;
-constexpr uint32_t kAmplifierRelease = 240;
 constexpr float kRate = 44100.0f;
 
 std::string archiveFile(const std::string& outDir, int32_t model)
@@ -330,6 +330,58 @@ TEST_F(PianoContentTest, FixtureConvertsToItsRangesTuningLoopsAndSampleBytes)
         EXPECT_GE(cutoffs[std::string("1") + character + "0"], cutoffs[std::string("0") + character + "0"]);
 }
 
+// The sound font's whole volume envelope becomes each zone's amplitude
+// envelope: delay, attack, hold (with the preset's offset), the decay in
+// bent pieces 20 dB apart (its time scaled for the middle of the zone's
+// keys) to the sustain level, then the release from the sustain point.
+TEST_F(PianoContentTest, VolumeEnvelopeBecomesTheAmplitudeEnvelope)
+{
+    const std::string font = scratch.at("envelope.sf2");
+    makeSoundFont(font, "envelope");
+    const std::string out = scratch.at("out");
+    ASSERT_EQ(PianoContentWriter::convert(font.c_str(), out.c_str()), 0);
+    mountModels(out);
+    PianoSampler sampler;
+    VstSamplerPatch* program = loadCharacter(sampler, 0, "Natural");
+    ASSERT_NE(program, nullptr);
+    VstSamplerPatch* notes = program->getChild(0);
+    ASSERT_EQ(notes->getSampleCount(), 2);
+    const VstSample* zone = notes->getSample(0)->lowKey == 0 ? notes->getSample(0) : notes->getSample(1);
+    const MultiPointEnvelope& envelope = zone->env2;
+    // Keys 0..59: the decay is 1200 + 100 x (60 - 29.5) timecents for 100 dB,
+    // 40 dB of it in two pieces of 20 dB, each bent to meet the steady fall
+    // (-10 dB) at its middle.
+    const double piece = std::exp2(4250.0 / 1200.0) * 0.2 / 10.0;
+    const double bend = -(1.0 / (std::sqrt(0.1) + 1.0) - 0.5) / (0.5 - 1.0 / 32.0);
+    const struct
+    {
+        double duration, level, bend;
+    } expected[] = {{0.05, 0.0, 0.0}, {0.025, 0.0, 0.0}, {0.2, 1.0, 0.0}, {piece, 1.0, bend}, {piece, 0.1, bend}};
+    ASSERT_EQ(envelope.pointCount, int32_t(std::size(expected)) + 2);
+    for (size_t i = 0; i < std::size(expected); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(envelope.points[i].duration, expected[i].duration, 1e-9);
+        EXPECT_NEAR(envelope.points[i].level, expected[i].level, 1e-9);
+        EXPECT_NEAR(envelope.points[i].bend, expected[i].bend, 1e-9);
+    }
+    ASSERT_EQ(envelope.sustainIndex, int32_t(std::size(expected)));
+    EXPECT_NEAR(envelope.points[envelope.sustainIndex].level, 0.01, 1e-9);
+    // The release: 1 s, a damper's share of it and more in the bass.
+    EXPECT_NEAR(envelope.points[envelope.sustainIndex].duration, 0.5 * (1.0 + (48.0 - 29.5) / 27.0) / 10.0, 1e-9);
+    EXPECT_EQ(envelope.points[envelope.sustainIndex].bend, -1.0);
+    EXPECT_EQ(envelope.points[envelope.pointCount - 1].level, 0.0);
+    // The mono zone sets no envelope of its own: full level at once, the
+    // shortest hold with the preset's offset (-12000 + 1200 timecents), then
+    // held at full level.
+    const VstSample* mono = zone == notes->getSample(0) ? notes->getSample(1) : notes->getSample(0);
+    ASSERT_EQ(mono->env2.pointCount, 3);
+    EXPECT_EQ(mono->env2.sustainIndex, 1);
+    EXPECT_NEAR(mono->env2.points[0].duration, std::exp2(-9.0) / 10.0, 1e-12);
+    EXPECT_EQ(mono->env2.points[0].level, 1.0);
+    EXPECT_EQ(mono->env2.points[1].level, 1.0);
+}
+
 // A font other than FluidR3 brings its own notice: the fixture names no
 // copyright, so the notice says so and quotes no one else's licence; its
 // archives are the same bytes in any folder.
@@ -418,7 +470,7 @@ TEST_F(PianoContentTest, OneZoneProgramsTakeTheSampleNameAndRootKey)
         EXPECT_NE(help.out.find(form), std::string::npos) << form;
     const hosttest::Outcome wrong = hosttest::run(ORV_CONTENT_PROGRAM, {"--root-key"});
     EXPECT_EQ(wrong.status, 2);
-    EXPECT_EQ(wrong.err, help.out);
+    EXPECT_EQ(wrong.err, "orvelune-content: option --root-key needs a key\n" + help.out);
 }
 
 TEST_F(PianoContentTest, MalformedSoundFontsAreRefusedNamingPresetZoneAndSample)
@@ -560,7 +612,9 @@ TEST_F(PianoContentTest, EveryCharacterCoversTheKeyboardWithEmptyLayers)
             for (int32_t i = 0; i < notes->getSampleCount(); ++i)
             {
                 const VstSample* zone = notes->getSample(i);
-                const float release = zone->getParameter(kAmplifierRelease);
+                // The release: the length of the segment from the sustain
+                // point.
+                const float release = float(zone->env2.points[zone->env2.sustainIndex].duration);
                 if (zone->lowKey > 88)
                     undampedShortest = std::min(undampedShortest, release);
                 else
@@ -984,7 +1038,7 @@ TEST(PianoThroughBundle, ClippedSamplesAreCountedInOneWarning)
     const std::string midi = folder.at("loud.mid");
     writeMidi(midi, {noteOn(0, 60, 127), noteOn(0, 64, 127), noteOn(0, 67, 127), noteOn(0, 72, 127), noteOff(800, 60),
                      noteOff(800, 64), noteOff(800, 67), noteOff(800, 72)});
-    const std::string output = folder.at("loud.wav");
+    const std::string output = folder.at("clipped.wav");
     const struct
     {
         std::vector<std::string> options;
@@ -1138,5 +1192,87 @@ TEST(PianoThroughBundle, HeldChordsSoundEveryNoteUpToTheVoiceCount)
         // Every note starts one voice, stolen or not.
         const std::string started = ", " + std::to_string(c.count) + " started\n";
         EXPECT_NE(outcome.err.find(started, at), std::string::npos) << outcome.err;
+    }
+}
+
+// A held note decays as the sound font's volume envelope says (a sound-font
+// player on the same font falls 31, 42 and 67 dB from 1 s to 11 s on these
+// keys): it falls steadily and never rises while the key is held.
+TEST(PianoThroughBundle, HeldNotesDecaySteadilyAndNeverRise)
+{
+    orvtest::TempFolder folder;
+    const struct
+    {
+        int32_t key;
+        double fall;  // dB from 1 s to 11 s, at least
+    } keys[] = {{48, 20.0}, {60, 20.0}, {72, 20.0}};
+    for (const auto& k : keys)
+    {
+        SCOPED_TRACE(k.key);
+        const std::vector<float> signal =
+            renderPiano(folder, "held" + std::to_string(k.key), {noteOn(0, k.key, 80), noteOff(14000, k.key)}).mono();
+        ASSERT_GT(signal.size(), frameAt(14.0));
+        // The level of the 0.2 s from each second on.
+        std::vector<double> level;
+        for (int32_t second = 0; second <= 13; ++second)
+            level.push_back(20 * std::log10(std::max(rms(signal, frameAt(double(second)), frameAt(0.2)), 1e-12)));
+        EXPECT_GE(level[1] - level[11], k.fall);
+        for (size_t second = 1; second + 1 < level.size(); ++second)
+            EXPECT_LE(level[second + 1] - level[second], 1.0) << "from " << second << " s";
+    }
+}
+
+// 24 rising notes under the pedal, one every 0.15 s: with --voices 64 the
+// run sounds as its notes rendered apart and added up; with the piano's 16
+// voices, each note past them steals the quietest one sounding, and at 4 s
+// the run misses a little of that sum, as the README says.
+TEST(PianoThroughBundle, APedalledRunKeepsItsNotesWithEnoughVoices)
+{
+    orvtest::TempFolder folder;
+    auto notes = [](int32_t first, int32_t count)
+    {
+        std::vector<TimedMessage> messages = {controller(0, 64, 127), controller(5000, 64, 0)};
+        for (int32_t i = first; i < first + count; ++i)
+            messages.insert(messages.end(), {noteOn(150 * i, 48 + i, 80), noteOff(150 * i + 100, 48 + i)});
+        return messages;
+    };
+    std::vector<Stereo> alone;
+    for (int32_t i = 0; i < 24; ++i)
+        alone.push_back(renderPiano(folder, "note" + std::to_string(i), notes(i, 1)));
+    Stereo sum = alone.front();
+    for (size_t f = 0; f < sum.left.size(); ++f)
+    {
+        double left = 0, right = 0;
+        for (const Stereo& note : alone)
+            left += note.left[f], right += note.right[f];
+        sum.left[f] = float(left), sum.right[f] = float(right);
+    }
+    const struct
+    {
+        std::vector<std::string> options;
+        bool whole;
+    } cases[] = {{{"--voices", "64"}, true}, {{"--voices", "64", "--sound", "2/Natural"}, true}, {{}, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.options.empty() ? "the piano's voices" : c.options[1]);
+        const Stereo run = renderPiano(folder, "run", notes(0, 24), c.options);
+        ASSERT_EQ(run.left.size(), sum.left.size());
+        double worst = 0;
+        for (size_t f = 0; f < run.left.size(); ++f)
+            worst = std::max(
+                {worst, double(std::fabs(run.left[f] - sum.left[f])), double(std::fabs(run.right[f] - sum.right[f]))});
+        const std::vector<float> runMono = run.mono(), sumMono = sum.mono();
+        const double missing =
+            20 * std::log10(rms(runMono, frameAt(4.0), frameAt(0.2)) / rms(sumMono, frameAt(4.0), frameAt(0.2)));
+        if (c.whole)
+            EXPECT_LT(worst, 1e-5);
+        else
+        {
+            // The stolen notes are the earliest, already faded: the run
+            // misses a little of the sum (0.4 dB when measured).
+            EXPECT_GT(worst, 1e-3) << "notes past the voices steal sounding ones";
+            EXPECT_LT(missing, -0.1);
+            EXPECT_GT(missing, -2.0);
+        }
     }
 }

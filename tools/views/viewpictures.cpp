@@ -58,6 +58,10 @@ class PictureInstrument : public VstSamplerEdit
 public:
     PictureInstrument() : VstSamplerEdit(nullptr) {}
     bool getPluginFolder(VstPath&) override { return false; }
+    // No bundle contents either: the editors do not look there for a skin
+    // (and alert that the packed skin.kbw is not found) when the options
+    // gave one.
+    const char* getDirectory() override { return nullptr; }
 };
 
 void copySurface(cairo_surface_t* surface, Picture& picture)

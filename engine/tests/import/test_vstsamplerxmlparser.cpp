@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/import/vstsamplerxmlparser.h"
 #include "engine/tests/import/importfixtures.h"
@@ -91,8 +92,26 @@ TEST(VstSamplerXMLParser, OneRegionSetsItsZone)
              EXPECT_EQ(z.getLoop(0)->mode, 0);
              EXPECT_EQ(z.getSampleStart(), 12.0);
          }},
+        // Attributes by name, in any order.
         {"loop whose first attribute is mode", "<loop mode=\"single\" type=\"sustain\"><start>5</start></loop>", "",
-         [](const VstSample& z) { EXPECT_EQ(z.getLoop(0)->mode, 0); }},
+         [](const VstSample& z) { EXPECT_EQ(z.getLoop(0)->mode, 2); }},
+        {"release loop whose mode comes first",
+         "<loop mode=\"single\" type=\"release\"><start>5</start><end>9</end></loop>", "",
+         [](const VstSample& z)
+         {
+             EXPECT_EQ(z.getLoop(1)->mode, 2);
+             EXPECT_EQ(z.getLoop(1)->start, 5.0);
+             EXPECT_EQ(z.getLoop(1)->end, 10.0);
+             EXPECT_EQ(z.getLoop(0)->mode, 0);
+         }},
+        {"release loop without a mode plays continuously", "<loop type=\"release\"><start>5</start><end>9</end></loop>",
+         "",
+         [](const VstSample& z)
+         {
+             EXPECT_EQ(z.getLoop(1)->mode, 1);
+             EXPECT_EQ(z.getLoop(1)->end, 10.0);
+             EXPECT_EQ(z.getLoop(0)->mode, 0);
+         }},
         {"loop without attributes", "<loop><start>5</start></loop>", "",
          [](const VstSample& z)
          {
@@ -130,8 +149,11 @@ TEST(VstSamplerXMLParser, OneRegionSetsItsZone)
          [](const VstSample& z) { EXPECT_FLOAT_EQ(z.getParameter(0), 0.75f); }},
         {"id then name names the zone", "", " id=\"3\" name=\"Grand\"",
          [](const VstSample& z) { EXPECT_STREQ(z.name(), "Grand"); }},
-        {"type then name keeps the file's name", "", " type=\"plain\" name=\"Grand\"",
-         [](const VstSample& z) { EXPECT_STREQ(z.name(), "a"); }},
+        {"type then name names the zone", "", " type=\"plain\" name=\"Grand\"",
+         [](const VstSample& z) { EXPECT_STREQ(z.name(), "Grand"); }},
+        {"a name alone names the zone", "", " name=\"low\"", [](const VstSample& z) { EXPECT_STREQ(z.name(), "low"); }},
+        {"name then id names the zone", "", " name=\"low\" id=\"4\"",
+         [](const VstSample& z) { EXPECT_STREQ(z.name(), "low"); }},
         {"names come back with their entities decoded", "", " id=\"1\" name=\"a&quot;&lt;b&gt;&amp;c\"",
          [](const VstSample& z) { EXPECT_STREQ(z.name(), "a\"<b>&c"); }},
         {"text in an unknown element after endKey", "<endKey>70</endKey><comment>72</comment>", "",
@@ -157,9 +179,8 @@ TEST(VstSamplerXMLParser, OneRegionSetsItsZone)
              EXPECT_EQ(z.conditionSource[1], 64);
              EXPECT_FLOAT_EQ(z.conditionLow[1], 10.0f / 127.0f);
              EXPECT_FLOAT_EQ(z.conditionHigh[1], 100.0f / 127.0f);
-             // index 7 ends the element's attributes: value 9 went to
-             // condition 0 before it, min did not.
-             EXPECT_EQ(z.conditionSource[0], 9);
+             // index 7, wherever it stands, drops the element's values.
+             EXPECT_EQ(z.conditionSource[0], 0);
              EXPECT_EQ(z.conditionLow[0], 0.0f);
              EXPECT_EQ(z.playIf[0], 0);
              EXPECT_EQ(z.playIf[2], 6);
@@ -419,6 +440,33 @@ TEST(VstSamplerXMLParser, AVolumeThatIsNoGainFactorIsRefusedNamingTheRegion)
             EXPECT_STREQ(low->name(), "low");
             EXPECT_FLOAT_EQ(low->getParameter(0), c.parameter);
         }
+    }
+}
+
+TEST(VstSamplerXMLParser, TuneValuesHeldToTheirRangesAreNoted)
+{
+    const struct
+    {
+        const char* tune;
+        const char* attributes;
+        std::vector<std::string> notices;
+    } cases[] = {
+        {"octave=\"2\" coarse=\"-11\" cent=\"100\"", " name=\"low\"", {}},
+        {"octave=\"7\"", " name=\"low\"", {"region \"low\": tune octave 7 lies outside -5..5: held to 5"}},
+        {"coarse=\"-12\" cent=\"250\"",
+         " id=\"1\"",
+         {"region 1: tune coarse -12 lies outside -11..11: held to -11",
+          "region 1: tune cent 250 lies outside -100..100: held to 100"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.tune);
+        ImportRig rig;
+        const Import run =
+            runReader(rig, document(region(rig.wave, std::string("<tune ") + c.tune + "/>", c.attributes)));
+        ASSERT_TRUE(run.parsed);
+        ASSERT_EQ(rig.program->getSampleCount(), 1);
+        EXPECT_EQ(run.reader->getNotices(), c.notices);
     }
 }
 

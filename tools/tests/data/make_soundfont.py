@@ -12,7 +12,10 @@ breaks one thing: "end-past-data", "empty", "loop-outside",
 chunk), "header-past-data" and "header-reversed" (the mono sample's header
 ends past the sample data, or starts above its end, while the zone's coarse
 offsets bring the zone back inside) or "absurd-rate" (the mono sample's
-header names 1446772736 Hz).
+header names 1446772736 Hz). The variant "envelope" breaks nothing: the
+stereo zones get a whole volume envelope (delay 0.5 s, attack 0.25 s, hold
+1 s, decay 2 s per 100 dB plus 100 timecents per key below 60, sustain
+40 dB down, release 1 s) and the preset adds 1200 timecents to the hold.
 """
 import struct
 import sys
@@ -72,9 +75,13 @@ def build(variant):
 
     key_low = gen(43, 0 | (59 << 8))
     key_high = gen(43, 60 | (127 << 8))
+    envelope = []
+    if variant == "envelope":
+        envelope = [gen(33, -1200, True), gen(34, -2400, True), gen(35, 0, True), gen(36, 1200, True),
+                    gen(37, 400, True), gen(38, 0, True), gen(40, 100, True)]
     zones = [
-        [key_low, gen(52, 10, True), gen(54, 1), gen(53, 0)],
-        [key_low, gen(52, 10, True), gen(54, 1), gen(53, 1)],
+        [key_low, gen(52, 10, True), gen(54, 1)] + envelope + [gen(53, 0)],
+        [key_low, gen(52, 10, True), gen(54, 1)] + envelope + [gen(53, 1)],
         [key_high, gen(58, 67)] + [gen(op, amount, True) for op, amount in mono_offsets] + [gen(53, 2)],
     ]
     igen, ibag = b"", b""
@@ -88,8 +95,9 @@ def build(variant):
 
     phdr = name("Test Piano") + struct.pack("<HHHIII", 0, 0, 0, 0, 0, 0)
     phdr += name("EOP") + struct.pack("<HHHIII", 0, 0, 5 if variant == "chunk-count" else 1, 0, 0, 0)
-    pbag = struct.pack("<HH", 0, 0) + struct.pack("<HH", 1, 0)
-    pgen = gen(41, 0) + gen(0, 0)
+    preset_generators = [gen(35, 1200, True)] if variant == "envelope" else []
+    pbag = struct.pack("<HH", 0, 0) + struct.pack("<HH", 1 + len(preset_generators), 0)
+    pgen = b"".join(preset_generators) + gen(41, 0) + gen(0, 0)
     inst = name("Piano") + struct.pack("<H", 0) + name("EOI") + struct.pack("<H", len(zones))
     shdr = sample_header("Piano L", left_start, left_start + 100, 20, left_loop_end, 48, left_link, 4)
     shdr += sample_header("Piano R", right_start, right_start + 100, right_start + 20, right_start + 80, 48, 0, 2)

@@ -394,12 +394,7 @@ TEST_F(EditorFilesTest, AnExportCancelledMidCopyLeavesNoPartialFiles)
     program->setName("Cut");
     CancellingFileSystem cutting;
     cutting.cutName = fs::path(samples[1]).filename().string();
-    struct Restore
-    {
-        IVstFileSystem* previous = getActiveFileSystem();
-        ~Restore() { setActiveFileSystem(previous); }
-    } restore;
-    setActiveFileSystem(&cutting);
+    ActiveFileSystemScope scope(&cutting);
     const std::string out = folder.at("out");
     for (const bool folderThere : {false, true})
     {
@@ -416,13 +411,9 @@ TEST_F(EditorFilesTest, AnExportCancelledMidCopyLeavesNoPartialFiles)
         user.steps.push_back(filedialogtest::ScriptedDialogs::choose({out}));
         EXPECT_FALSE(editor->getFiles().exportBank(false, true, true));
         EXPECT_TRUE(user.alerts.empty()) << "a cancel asks nothing";
-        std::vector<std::string> left;
-        for (const auto& entry : fs::recursive_directory_iterator(out))
-            left.push_back(fs::relative(entry.path(), out).string());
-        std::sort(left.begin(), left.end());
         const std::vector<std::string> expected =
             folderThere ? std::vector<std::string>{"Cut", "Cut/own.txt", "keep"} : std::vector<std::string>{"keep"};
-        EXPECT_EQ(left, expected) << "nothing of the cut copy, no program or bank file";
+        EXPECT_EQ(entriesBelow(out), expected) << "nothing of the cut copy, no program or bank file";
     }
 }
 

@@ -54,6 +54,19 @@ VstPath* VstFileNode::getRootPath()
 
 void VstFileNode::loadInto(const VstPath& /*path*/, VstSamplerPatch* /*program*/, VstSampler* /*sampler*/) {}
 
+void VstBankNode::readBankRootPath(VstFileStream& stream, int64_t global, int32_t length)
+{
+    // The path block follows the chunk's fields, whose size depends on its
+    // version: a bank of the old layout without a comment has it at
+    // kBankScanRootPathOffset, one of today's layout far before that.
+    BankGlobalChunk fields;
+    fields.length = length;
+    if (fields.readFields(&stream) && stream.tell() + 8 <= global + int64_t(length) + 8)
+        readRootPath(stream);
+    else if (int64_t(length) + 8 > kBankScanRootPathOffset && bankScanSeek(stream, global + kBankScanRootPathOffset))
+        readRootPath(stream);
+}
+
 void VstFileNode::readRootPath(VstFileStream& stream)
 {
     rootPath = VstPath();
@@ -174,8 +187,8 @@ void VstBankNode::createChildren(CmContainer& children)
               programCount >= 0 && bankScanSeek(*stream, start + int64_t(headerSize) + 8);
     const int64_t global = stream->tell();
     ok = ok && stream->readFourCC(&tag) && tag == BankGlobalChunk::kTag && stream->readInt32(&length) && length >= 0;
-    if (ok && int64_t(length) + 8 > kBankScanRootPathOffset && bankScanSeek(*stream, global + kBankScanRootPathOffset))
-        readRootPath(*stream);
+    if (ok)
+        readBankRootPath(*stream, global, length);
     ok = ok && bankScanSeek(*stream, global + int64_t(length) + 8);
     for (int32_t k = 0; ok && k < std::min(programCount, VstSamplerPatch::kMaxChildren); ++k)
     {

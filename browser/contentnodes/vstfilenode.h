@@ -80,6 +80,11 @@ public:
 
     // The bank node made for a registered ".fxb" path.
     static BrowserNode* create(BrowserNode* parent, FPath* path) { return new VstBankNode(parent, path); }
+
+private:
+    // The content root path from the global chunk at global (its tag) of
+    // that length: the path block after the chunk's fields.
+    void readBankRootPath(VstFileStream& stream, int64_t global, int32_t length);
 };
 
 class VstProgramNode : public VstFileNode

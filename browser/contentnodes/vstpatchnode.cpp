@@ -243,6 +243,12 @@ VstSamplerPatch* VstPatchNode::loadProgram()
     stream->close();
     if (!read)
         return nullptr;
+    // A file moved with its samples: its zones follow it from where it was
+    // saved (its content root path) to where it lies now.
+    FPath* file = patchNodeFilePath(this);
+    VstPath* savedAt = getRootPath();
+    if (file && savedAt)
+        VstSampler::resolveSamplePaths(loaded.get(), *savedAt, VstPathFromFNPath(*file));
     program = loaded;
     if (IImportEditor* editor = IImportEditor::forSampler(sampler))
     {

@@ -139,6 +139,76 @@ void MPEProcessor::release(bool fast)
             index < envelope.pointCount - 1 ? envelope.points[index + 1].level - currentLevel : -currentLevel;
 }
 
+double MPEProcessor::segmentTime(int32_t ahead) const
+{
+    return running.entry + double(running.sample + ahead);
+}
+
+void MPEProcessor::renderStraight(float* out, int32_t count, const EnvelopePoint& segment, double slope)
+{
+    double value = running.value;
+    int32_t i = 0;
+    while (i < count)
+    {
+        // The sums start from the formula at every anchor of the segment's
+        // time, so that rounding cannot pile up over a long segment.
+        if (running.sample % kAnchorSamples == 0)
+            value = segment.level + segmentTime(0) * slope;
+        const int32_t run = int32_t(std::min<int64_t>(count - i, kAnchorSamples - running.sample % kAnchorSamples));
+        for (int32_t k = 0; k < run; ++k)
+        {
+            out[i + k] = float(value);
+            currentLevel = value;
+            value += slope;
+        }
+        i += run;
+        running.sample += run;
+    }
+    running.value = value;
+}
+
+void MPEProcessor::renderCurved(float* out, int32_t count, const EnvelopePoint& segment, double slope, double length)
+{
+    const float* table = segment.bend >= 0 ? MultiPointEnvelope::bendUpTable() : MultiPointEnvelope::bendDownTable();
+    const double amount = std::fabs(segment.bend);
+    const double curved = amount * segment.delta;
+    const double tableStep = MultiPointEnvelope::kBendTableSize / length;
+    const double linearStep = (1 - amount) * slope;
+    double tablePosition = running.tablePosition;
+    double linear = running.linear;
+    int32_t i = 0;
+    while (i < count)
+    {
+        if (running.sample % kAnchorSamples == 0)
+        {
+            const double t = segmentTime(0);
+            tablePosition = t / length * MultiPointEnvelope::kBendTableSize;
+            linear = segment.level + (1 - amount) * t * slope;
+        }
+        const int32_t run = int32_t(std::min<int64_t>(count - i, kAnchorSamples - running.sample % kAnchorSamples));
+        for (int32_t k = 0; k < run; ++k)
+        {
+            // The running table position is off the formula's by far less
+            // than kTableEdge; only next to an entry's edge can that pick
+            // the neighbour entry, so there the formula decides.
+            int32_t entry = int32_t(tablePosition);
+            const double fraction = tablePosition - double(entry);
+            if (fraction < kTableEdge || fraction > 1.0 - kTableEdge)
+                entry = int32_t(segmentTime(k) / length * MultiPointEnvelope::kBendTableSize);
+            entry = std::clamp(entry, 0, MultiPointEnvelope::kBendTableSize - 1);
+            const double value = linear + curved * table[entry];
+            out[i + k] = float(value);
+            currentLevel = value;
+            tablePosition += tableStep;
+            linear += linearStep;
+        }
+        i += run;
+        running.sample += run;
+    }
+    running.tablePosition = tablePosition;
+    running.linear = linear;
+}
+
 bool MPEProcessor::renderBlock(float* buffer, int32_t frames)
 {
     if (frames <= 0)
@@ -180,39 +250,15 @@ bool MPEProcessor::renderBlock(float* buffer, int32_t frames)
         position += step;
         const int32_t whole = int32_t(step);
         float* out = buffer + done;
+        if (!carried)
+        {
+            running.entry = elapsed;
+            running.sample = 0;
+        }
         if (segment->bend == 0 || segment->delta == 0)
-        {
-            double value = carried ? running.value : segment->level + elapsed * slope;
-            for (int32_t i = 0; i < whole; ++i)
-            {
-                out[i] = float(value);
-                currentLevel = value;
-                value += slope;
-            }
-            running.value = value;
-        }
+            renderStraight(out, whole, *segment, slope);
         else
-        {
-            const float* table =
-                segment->bend >= 0 ? MultiPointEnvelope::bendUpTable() : MultiPointEnvelope::bendDownTable();
-            const double amount = std::fabs(segment->bend);
-            const double curved = amount * segment->delta;
-            const double tableStep = MultiPointEnvelope::kBendTableSize / length;
-            double tablePosition = carried ? running.tablePosition : elapsed * tableStep;
-            double linear = carried ? running.linear : segment->level + (1 - amount) * elapsed * slope;
-            const double linearStep = (1 - amount) * slope;
-            for (int32_t i = 0; i < whole; ++i)
-            {
-                const int32_t entry = std::clamp(int32_t(tablePosition), 0, MultiPointEnvelope::kBendTableSize - 1);
-                const double value = linear + curved * table[entry];
-                out[i] = float(value);
-                currentLevel = value;
-                tablePosition += tableStep;
-                linear += linearStep;
-            }
-            running.tablePosition = tablePosition;
-            running.linear = linear;
-        }
+            renderCurved(out, whole, *segment, slope, length);
         carried = false;
         done += whole;
         elapsed += step;

@@ -13,7 +13,10 @@
 // A segment's values are running sums (level, then + slope per sample)
 // carried from one block to the next, so that a segment rendered in blocks
 // of any size gives the values, to the bit, that one block over the whole
-// segment gives.
+// segment gives. Every kAnchorSamples samples of the segment's own time the
+// sums start again from the segment's formula (never at a block's edge), so
+// every value stays within float rounding of the formula however long the
+// segment; the curve's table entry is always the formula's.
 
 #include <cstdint>
 
@@ -81,6 +84,8 @@ private:
     struct RunningSums
     {
         int32_t index = -1;
+        double entry = 0;    // the segment's time at the sample the sums started at
+        int64_t sample = 0;  // samples rendered since then
         bool releasePoint = false;
         double length = 0;
         double level = 0;
@@ -94,7 +99,18 @@ private:
     };
     RunningSums running;
 
+    // Samples between two starts of the sums from the formula.
+    static constexpr int64_t kAnchorSamples = 256;
+    // A running table position this close to an entry's edge is taken from
+    // the formula instead (the sums drift far less between two anchors).
+    static constexpr double kTableEdge = 1e-6;
+
     bool continues(const EnvelopePoint& segment, double length) const;
+    // The segment's time ahead samples after the next one to render.
+    double segmentTime(int32_t ahead) const;
+    // count values of a straight or curved segment from the running sums.
+    void renderStraight(float* out, int32_t count, const EnvelopePoint& segment, double slope);
+    void renderCurved(float* out, int32_t count, const EnvelopePoint& segment, double slope, double length);
     double samplesPerUnit() const;
     double segmentLength(int32_t point) const;
     double valueAt(const EnvelopePoint& point, double t, double length) const;

@@ -559,17 +559,22 @@ public:
     // The content root the next program's sample paths are resolved
     // against (the browser sets it before it checks a program's samples).
     void setFilePath(const VstPath& path) { filePath = path; }
+    // Sample paths of tree's zones follow a program or bank file that was
+    // moved with its samples: a path relative to where the file was saved
+    // (savedAt, the path block the file carries) that names an existing
+    // file relative to where it is read from (readFrom) takes that file.
+    // Nothing when either path is empty or a URL, when the file is read
+    // where it was saved, and for paths that share no folder with it.
+    static void resolveSamplePaths(VstSamplerPatch* tree, const VstPath& savedAt, const VstPath& readFrom);
 
 protected:
     VstPath filePath;
-    // The program or bank file being read, empty between reads.
+    // The program or bank file being read (or the host's document while its
+    // state is read), empty between reads.
     VstPath readingFile;
-    // Sample paths of tree's zones follow the file being read: a path
-    // relative to where the file was saved (filePath, from the file) that
-    // names an existing file relative to readingFile takes that file.
-    // Nothing outside a file read, for a file read where it was saved, for
-    // URLs, and for paths that share no folder with the saved file.
-    void resolveSamplePaths(VstSamplerPatch* tree);
+    // Where a bank read into a folder was saved: its global chunk's path
+    // block, which the read otherwise skips (filePath stays the engine's).
+    VstPath skippedBankPath;
     // The last host state handed out; the host copies it after the call.
     CmRef<VstMemoryStream> chunkStream;
 

@@ -227,14 +227,13 @@ bool VstSampler::writeProgramChunk(VstFileStream* stream, VstSamplerPatch* patch
     return filePath.isEmpty() || writePathBlock(stream, filePath);
 }
 
-void VstSampler::resolveSamplePaths(VstSamplerPatch* tree)
+void VstSampler::resolveSamplePaths(VstSamplerPatch* tree, const VstPath& savedAt, const VstPath& readFrom)
 {
-    // filePath holds where the file being read was saved (its path block).
-    if (!tree || readingFile.isEmpty() || filePath.isEmpty() || filePath.pathEquals(readingFile) || filePath.isUrl() ||
-        readingFile.isUrl())
+    if (!tree || readFrom.isEmpty() || savedAt.isEmpty() || savedAt.pathEquals(readFrom) || savedAt.isUrl() ||
+        readFrom.isUrl())
         return;
-    std::vector<std::string> recordedFolder = pathComponents(filePath.getString());
-    std::vector<std::string> actualFolder = pathComponents(readingFile.getString());
+    std::vector<std::string> recordedFolder = pathComponents(savedAt.getString());
+    std::vector<std::string> actualFolder = pathComponents(readFrom.getString());
     if (recordedFolder.empty() || actualFolder.empty())
         return;
     recordedFolder.pop_back();
@@ -308,7 +307,7 @@ bool VstSampler::readProgramChunk(VstFileStream* stream, VstSamplerPatch* patch,
     // when it was saved; before any of them opens they follow it to where
     // it is read from.
     if (ok)
-        resolveSamplePaths(scratch ? scratch.get() : patch);
+        resolveSamplePaths(scratch ? scratch.get() : patch, filePath, readingFile);
     if (ok && scratch)
         patch->pasteZones(scratch.get(), KeyVelocityRangeStore(), true);
 
@@ -489,15 +488,16 @@ bool VstSampler::readBankChunk(VstFileStream* stream, VstSamplerPatch* folder)
 
     loadingBank = true;
     bool ok = true;
-    // A bank read into a folder skips its global chunk and with it the
-    // path it was saved at: its zones keep their paths.
-    auto readInto = [this, stream, folder](VstSamplerPatch* patch)
+    // A bank read into a folder keeps the engine's settings and file path;
+    // its zones follow it by the path its skipped global chunk recorded.
+    const VstPath& savedAt = folder ? skippedBankPath : filePath;
+    auto readInto = [this, stream, &savedAt](VstSamplerPatch* patch)
     {
         loadingPatch = true;
         const bool read = patch && patch->readChunk(stream);
         loadingPatch = false;
-        if (read && !folder)
-            resolveSamplePaths(patch);
+        if (read)
+            resolveSamplePaths(patch, savedAt, readingFile);
         return read;
     };
     if (folder)
@@ -553,7 +553,15 @@ bool VstSampler::readGlobalChunk(VstFileStream* stream, bool skip)
     if (global.length < 0 || end > stream->getSize())
         return false;
     if (skip)
+    {
+        // Only the path the bank was saved at is taken (for its zones'
+        // sample paths); a chunk whose fields do not read gives none.
+        skippedBankPath = VstPath();
+        uint32_t tag = 0;
+        if (global.readFields(stream) && stream->tell() <= end - 4 && stream->readFourCC(&tag) && tag == kPathTag)
+            readPathBody(stream, skippedBankPath);
         return stream->seek(end, 0) == end;
+    }
     if (!global.readFields(stream))
         return false;
 
@@ -690,8 +698,12 @@ int32_t VstSampler::setStateChunk(const void* data, int32_t size, bool isPreset)
     if (!stream)
         return 0;
     stream->setSwapBytes(1);
+    // The state names the document it was saved with: its zones follow the
+    // document to where it is now, as those of a moved file do.
+    readingFile = hasDocument ? document : VstPath();
     const bool ok = isPreset ? readProgramChunk(stream.get(), programs[std::clamp(channelProgram[0], 0, 127)], false)
                              : readBankChunk(stream.get(), nullptr);
+    readingFile = VstPath();
     if (!isPreset && !bankName[0])
         std::snprintf(bankName, sizeof bankName, "%s", "Orvelune");
 

@@ -4,6 +4,7 @@
 #include "base/object/cmref.h"
 #include "base/object/fclassregistry.h"
 #include "base/streams/fstream.h"
+#include "io/archives/archiveinstance.h"
 
 namespace
 {
@@ -346,15 +347,12 @@ CmObject* FNewArchive::readObject(const char* className, bool shared)
     const FClassRecord* record = readClassTag(&tag, &classVersion, &size);
     if (record)
     {
-        CmRef<CmObject> object = CmRef<CmObject>::adopt(record->createInstance());
+        // The class is checked before an instance is made.
+        int32_t refusal = 0;
+        CmRef<CmObject> object = CmRef<CmObject>::adopt(newArchiveInstance(record, className, &refusal));
         if (!object)
         {
-            fail(kReadFailed);
-            return nullptr;
-        }
-        if (className && !object->isKindOf(className))
-        {
-            fail(kUnknownClass);
+            fail(refusal);
             return nullptr;
         }
         if (nesting >= kMaxNesting)

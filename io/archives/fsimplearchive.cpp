@@ -5,6 +5,7 @@
 #include "base/object/cmref.h"
 #include "base/object/fclassregistry.h"
 #include "base/streams/fstream.h"
+#include "io/archives/archiveinstance.h"
 #include "io/archives/findex.h"
 #include "io/archives/fpointer.h"
 
@@ -205,7 +206,9 @@ CmObject* FSimpleArchive::readObject(const char* className, bool shared)
     const FClassRecord* record = readClassTag(&tag, &classVersion);
     if (record)
     {
-        CmRef<CmObject> object = CmRef<CmObject>::adopt(record->createInstance());
+        // The class is checked before an instance is made.
+        int32_t refusal = 0;
+        CmRef<CmObject> object = CmRef<CmObject>::adopt(newArchiveInstance(record, className, &refusal));
         int32_t index = 0;
         if (shared)
         {
@@ -226,12 +229,7 @@ CmObject* FSimpleArchive::readObject(const char* className, bool shared)
         }
         // Records carry no size: data the reader cannot take leaves the rest
         // of the stream out of step, so each refusal is an error.
-        int32_t refusal = 0;
-        if (!object)
-            refusal = kReadFailed;
-        else if (className && !object->isKindOf(className))
-            refusal = kUnknownClass;
-        else if (nesting >= kMaxNesting)
+        if (object && nesting >= kMaxNesting)
             refusal = kReadFailed;
         if (refusal == 0)
         {

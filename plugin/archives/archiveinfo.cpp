@@ -20,9 +20,11 @@
 #include "io/xml/fxmlwriter.h"
 #include "plugin/archives/archiveinfoparser.h"
 #include "plugin/archives/archiveresource.h"
+#include "plugin/archives/manufacturerinfo.h"
 #include "plugin/streams/vstpath.h"
 
 CM_DEFINE_CLASS(ArchiveInfo, CmObject)
+CM_DEFINE_CLASS(ManufacturerInfo, ArchiveInfo)
 
 namespace
 {

@@ -44,10 +44,12 @@ void readValue(IPresetRestoreCallback* reader, const char* name, int32_t& field)
     parsePresetInteger(findPresetAttribute(reader, name), &field);
 }
 
+// Every real of the preset becomes a zone parameter, whose values are
+// normalised: held to 0..1 where they are read, as the other presets are.
 void readValue(IPresetRestoreCallback* reader, const char* name, float& field)
 {
-    double value = 0;
-    if (parsePresetReal(findPresetAttribute(reader, name), &value))
+    double value = field;
+    if (parsePresetReal(findPresetAttribute(reader, name), &value, 0.0, 1.0))
         field = float(value);
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@
 #include "engine/categories/patchcategorynames.h"
 #include "browser/tests/contentnodes/contentnodetesthelpers.h"
 #include "browser/tests/nodes/browsertesthelpers.h"
+#include "engine/tests/zones/zonefixtures.h"
+#include "engine/zones/vstsample.h"
 #include "gui/bitmaps/ubitmap.h"
 #include "gui/icons/uicondict.h"
 #include "testsupport/tempfolder.h"
@@ -358,6 +361,44 @@ TEST_F(ProgramNodesTest, ScriptsAndBanksLoadIntoTheImportWindowsSampler)
     items.removeAll();
     EXPECT_STREQ(other.getProgramPatch(0)->getNameText(), "Banked");
     EXPECT_FALSE(bank.importItems(items, passedOn, options));
+}
+
+TEST_F(ProgramNodesTest, AProgramOfABankMovedWithItsSamplesFindsThemBesideIt)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(folder.at("Old/Lib/Samples"));
+    zonetest::writeWave(folder.at("Old/Lib/Samples/low.wav"), 600, 1);
+    contentnodetest::ContentSampler sampler;
+    sampler.addFileZone(sampler.getProgramPatch(0), folder.at("Old/Lib/Samples/low.wav"));
+    sampler.getProgramPatch(0)->setName("Low");
+    ASSERT_TRUE(sampler.saveBankFile(VstPath(folder.at("Old/Lib/Piano.fxb").c_str()), nullptr));
+    ASSERT_TRUE(sampler.saveProgramFile(VstPath(folder.at("Old/Lib/Low.fxp").c_str()), sampler.getProgramPatch(0)));
+    fs::create_directories(folder.at("Moved"));
+    fs::rename(folder.at("Old"), folder.at("Moved/New"));
+
+    contentnodetest::ContentSampler other;
+    contentnodetest::ImportRoot window(&other);
+    // The bank's first program, and the program file's own program.
+    VstBankNode bank(&window.root, nativePath(folder.at("Moved/New/Lib/Piano.fxb"), 0));
+    VstProgramNode file(&window.root, nativePath(folder.at("Moved/New/Lib/Low.fxp"), 0));
+    CmArray programs;
+    programs.setOwnership(CmContainer::kOwned);
+    bank.createChildren(programs);
+    ASSERT_GE(programs.getCount(), 1);
+    CmArray samples;
+    samples.setOwnership(CmContainer::kOwned);
+    file.createChildren(samples);
+    for (VstPatchNode* node : {cmCast<VstPatchNode>(programs.at(0)), static_cast<VstPatchNode*>(&file)})
+    {
+        ASSERT_NE(node, nullptr);
+        SCOPED_TRACE(browsertest::nameOf(node));
+        ASSERT_NE(node->getRootPath(), nullptr) << "the path the file was saved at";
+        VstSamplerPatch* loaded = node->loadProgram();
+        ASSERT_NE(loaded, nullptr);
+        ASSERT_EQ(loaded->getSampleCount(), 1);
+        EXPECT_STREQ(loaded->getSample(0)->getSamplePath()->getString(),
+                     folder.at("Moved/New/Lib/Samples/low.wav").c_str());
+    }
 }
 
 }  // namespace

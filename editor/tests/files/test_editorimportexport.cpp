@@ -338,7 +338,8 @@ namespace
 {
 
 // The native file system, except that the copy of the file named cutName
-// writes half of it and is then cancelled, as a user would mid-copy.
+// writes half of it and is then cancelled, as a user would mid-copy. The
+// copies asked for are noted, and those that came without a progress.
 class CancellingFileSystem : public IVstFileSystem
 {
 public:
@@ -346,6 +347,8 @@ public:
     {
         char name[VstPath::kBufferSize] = {};
         source.getFileName(name);
+        copies.push_back(name);
+        withoutProgress += progress ? 0 : 1;
         if (cutName != name)
             return IVstFileSystem::copyFile(source, destination, flags, progress);
         std::FILE* file = std::fopen(destination.getString(), "wb");
@@ -359,7 +362,27 @@ public:
         return false;
     }
     std::string cutName;
+    std::vector<std::string> copies;
+    int32_t withoutProgress = 0;
 };
+
+// Installs a file system for the scope.
+struct ActiveFileSystemScope
+{
+    explicit ActiveFileSystemScope(IVstFileSystem* files) { setActiveFileSystem(files); }
+    ~ActiveFileSystemScope() { setActiveFileSystem(previous); }
+    IVstFileSystem* previous = getActiveFileSystem();
+};
+
+// The entries below folder, relative to it, sorted.
+std::vector<std::string> entriesBelow(const std::string& folder)
+{
+    std::vector<std::string> left;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        left.push_back(fs::relative(entry.path(), folder).string());
+    std::sort(left.begin(), left.end());
+    return left;
+}
 
 }  // namespace
 
@@ -371,12 +394,7 @@ TEST_F(EditorFilesTest, AnExportCancelledMidCopyLeavesNoPartialFiles)
     program->setName("Cut");
     CancellingFileSystem cutting;
     cutting.cutName = fs::path(samples[1]).filename().string();
-    struct Restore
-    {
-        IVstFileSystem* previous = getActiveFileSystem();
-        ~Restore() { setActiveFileSystem(previous); }
-    } restore;
-    setActiveFileSystem(&cutting);
+    ActiveFileSystemScope scope(&cutting);
     const std::string out = folder.at("out");
     for (const bool folderThere : {false, true})
     {
@@ -393,13 +411,60 @@ TEST_F(EditorFilesTest, AnExportCancelledMidCopyLeavesNoPartialFiles)
         user.steps.push_back(filedialogtest::ScriptedDialogs::choose({out}));
         EXPECT_FALSE(editor->getFiles().exportBank(false, true, true));
         EXPECT_TRUE(user.alerts.empty()) << "a cancel asks nothing";
-        std::vector<std::string> left;
-        for (const auto& entry : fs::recursive_directory_iterator(out))
-            left.push_back(fs::relative(entry.path(), out).string());
-        std::sort(left.begin(), left.end());
         const std::vector<std::string> expected =
             folderThere ? std::vector<std::string>{"Cut", "Cut/own.txt", "keep"} : std::vector<std::string>{"keep"};
-        EXPECT_EQ(left, expected) << "nothing of the cut copy, no program or bank file";
+        EXPECT_EQ(entriesBelow(out), expected) << "nothing of the cut copy, no program or bank file";
+    }
+}
+
+TEST_F(EditorFilesTest, AProgramSavedWithItsSamplesCopiesThemBesideItOrLeavesNothingWhenCancelled)
+{
+    const std::vector<std::string> samples = audioFiles(2);
+    sampler.addFileZone(program, samples[0]);
+    sampler.addFileZone(program, samples[1]);
+    program->setName("Keys");
+    const std::string out = folder.at("out");
+    CancellingFileSystem files;
+    ActiveFileSystemScope scope(&files);
+
+    // Each sample is copied into the folder named after the file, with the
+    // progress dialog following the copies; the file names the copies.
+    fs::create_directory(out);
+    user.steps.push_back(filedialogtest::ScriptedDialogs::choose({out}, "Keys.fxp"));
+    ASSERT_TRUE(editor->getFiles().saveProgramFile(program, true, true));
+    ASSERT_EQ(files.copies.size(), 2u);
+    EXPECT_EQ(files.withoutProgress, 0);
+    EXPECT_EQ(entriesBelow(out), (std::vector<std::string>{"Keys", "Keys.fxp", "Keys/s0.wav", "Keys/s1.wav"}));
+    for (int32_t i = 0; i < 2; ++i)
+        EXPECT_EQ(fs::path(program->getSample(i)->getSamplePath()->getString()).parent_path(), folder.path())
+            << "the program in the editor keeps its own samples";
+    VstSamplerPatch* reread = sampler.getProgramPatch(4);
+    ASSERT_TRUE(sampler.loadProgramFile(VstPath((out + "/Keys.fxp").c_str()), reread, false));
+    ASSERT_EQ(reread->getSampleCount(), 2);
+    for (int32_t i = 0; i < 2; ++i)
+        EXPECT_EQ(fs::path(reread->getSample(i)->getSamplePath()->getString()).parent_path(), fs::path(out) / "Keys");
+
+    // Cancelled in the middle of the second copy: no program file, and of
+    // the samples' folder only what was there before.
+    files.cutName = files.copies[1];
+    for (const bool folderThere : {false, true})
+    {
+        SCOPED_TRACE(folderThere);
+        fs::remove_all(out);
+        fs::create_directory(out);
+        if (folderThere)
+        {
+            fs::create_directory(out + "/Keys");
+            std::FILE* own = std::fopen((out + "/Keys/own.txt").c_str(), "wb");
+            ASSERT_NE(own, nullptr);
+            std::fclose(own);
+        }
+        user.steps.push_back(filedialogtest::ScriptedDialogs::choose({out}, "Keys.fxp"));
+        EXPECT_FALSE(editor->getFiles().saveProgramFile(program, true, true));
+        EXPECT_TRUE(user.alerts.empty()) << "a cancel asks nothing";
+        const std::vector<std::string> expected =
+            folderThere ? std::vector<std::string>{"Keys", "Keys/own.txt"} : std::vector<std::string>{};
+        EXPECT_EQ(entriesBelow(out), expected);
     }
 }
 

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -148,6 +152,65 @@ TEST(SharedConverter, WithoutAModuleSaysNothingAndUsesTheBuiltInConverter)
     EXPECT_EQ(SharedConverter::getUseCount(), 0);
 
     FAlertHook::setHook(previous);
+}
+
+// Binding looks for the module beside the image that holds the code, which
+// is the test program: the program runs again as a link (or copy) of
+// itself in a folder that holds a module, where this test, told so by the
+// environment, binds the converter and reports what it got.
+TEST(SharedConverter, AModuleBesideTheProgramIsUsedOrLoggedAsUnusable)
+{
+    constexpr const char* kChildVariable = "ORV_CONVERTER_CHECK_CHILD";
+    if (std::getenv(kChildVariable))
+    {
+        IntFloatConverter* shared = SharedConverter::acquire();
+        std::printf("module id %d\n", shared->getModuleId());
+        SharedConverter::release();
+        return;
+    }
+    struct Case
+    {
+        const char* variant;
+        bool logged;
+        int32_t moduleId;
+    };
+    const Case cases[] = {
+        {"wrongversion", true, 0},  // there, but its check answers another version
+        {"noconverter", false, 0},  // usable, and leaves the work to the built-in one
+        {"converter", false, 77},
+    };
+    const fs::path program = fs::canonical("/proc/self/exe");
+    // Beside the program, so that a hard link can stand for it.
+    const fs::path folder = program.parent_path() / ("converter_check_" + std::to_string(::getpid()));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.variant);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const fs::path copy = folder / program.filename();
+        std::error_code linked;
+        fs::create_hard_link(program, copy, linked);
+        if (linked)
+            fs::copy_file(program, copy);
+        fs::copy_file(moduleFolder(c.variant) + "/tarnwick.so", folder / "tarnwick.so");
+
+        ::setenv(kChildVariable, "1", 1);
+        const std::string command = copy.string() +
+                                    " --gtest_filter=SharedConverter.AModuleBesideTheProgramIsUsedOrLoggedAsUnusable"
+                                    " 2>&1";
+        std::FILE* pipe = ::popen(command.c_str(), "r");
+        ::unsetenv(kChildVariable);
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            output += buffer;
+        EXPECT_EQ(::pclose(pipe), 0) << output;
+
+        EXPECT_NE(output.find("module id " + std::to_string(c.moduleId) + "\n"), std::string::npos) << output;
+        EXPECT_EQ(output.find(SharedConverter::kUnusableModuleMessage) != std::string::npos, c.logged) << output;
+    }
+    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -182,6 +182,74 @@ TEST(MPEProcessor, BlocksOfAnySizeGiveTheValuesOfOneBlock)
     }
 }
 
+TEST(MPEProcessor, LongSegmentsStayOnTheirFormulaInBlocksOfAnySize)
+{
+    // At 48 kHz: a 0.5 s curved attack, a 10 s decay to the sustain level
+    // (curved or straight), then the sustain. Every value is held against
+    // the segment's formula at its sample, t samples into a segment of
+    // length n from level L by delta D with bend b:
+    //   L + |b| D T[trunc(t / n 4096)] + (1 - |b|) t D / n.
+    constexpr double kRate48k = 48000;
+    constexpr int32_t kAttack = 24000;
+    constexpr int32_t kDecay = 480000;
+    constexpr int32_t kFrames = kAttack + kDecay + 24000;
+    for (const double decayBend : {-0.6, 0.0, 0.35})
+    {
+        SCOPED_TRACE(decayBend);
+        MultiPointEnvelope envelope;
+        envelope.pointCount = 4;
+        envelope.points[0] = {0.05, 0.0, 0, 0.3};
+        envelope.points[1] = {1.0, 1.0, 0, decayBend};
+        envelope.points[2] = {0.0005, 0.4, 0, 0};
+        envelope.points[3] = {0, 0, 0, 0};
+        envelope.sustainIndex = 2;
+        envelope.normalize();
+
+        std::vector<double> formula(size_t(kFrames), 0.4);
+        // A segment lasts rate x 10 s x its duration samples.
+        const auto fillSegment = [&](int32_t start, int32_t count, const EnvelopePoint& point)
+        {
+            const double n = kRate48k * 10.0 * point.duration;
+            ASSERT_EQ(int32_t(n), count);
+            const float* table =
+                point.bend >= 0 ? MultiPointEnvelope::bendUpTable() : MultiPointEnvelope::bendDownTable();
+            const double amount = std::fabs(point.bend);
+            for (int32_t t = 0; t < count; ++t)
+            {
+                const int32_t entry = int32_t(double(t) / n * MultiPointEnvelope::kBendTableSize);
+                formula[size_t(start + t)] =
+                    point.level + amount * point.delta * table[entry] + (1 - amount) * t * point.delta / n;
+            }
+        };
+        fillSegment(0, kAttack, envelope.points[0]);
+        fillSegment(kAttack, kDecay, envelope.points[1]);
+
+        std::vector<std::vector<float>> renders;
+        for (const int32_t block : {1, 64, 512, 4096})
+        {
+            SCOPED_TRACE(block);
+            MPEProcessor processor(kRate48k);
+            processor.setEnvelope(&envelope);
+            processor.trigger(0);
+            renders.push_back(renderInBlocks(processor, kFrames, block));
+            double worst = 0;
+            int32_t at = -1;
+            for (int32_t i = 0; i < kFrames; ++i)
+            {
+                const double error = std::fabs(double(renders.back()[size_t(i)]) - formula[size_t(i)]);
+                if (error > worst)
+                {
+                    worst = error;
+                    at = i;
+                }
+            }
+            EXPECT_LE(worst, 2e-6) << "at sample " << at;
+        }
+        for (size_t k = 1; k < renders.size(); ++k)
+            EXPECT_TRUE(renders[k] == renders[0]) << k;
+    }
+}
+
 TEST(MPEProcessor, LoopOfEmptySegmentsHoldsInsteadOfSpinning)
 {
     MultiPointEnvelope envelope = rampEnvelope(MultiPointEnvelope::kLoop);

@@ -468,6 +468,69 @@ TEST_F(SamplerFiles, ABankOrProgramMovedWithItsSamplesFindsThemBesideItsNewPlace
     EXPECT_EQ(pathOf(alone, "low"), folder.at("Moved/New/Lib/Samples/low.wav"));
 }
 
+TEST_F(SamplerFiles, ABankImportedIntoAFolderAndHostStateFollowTheirSamplesToo)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(folder.at("Old/Lib/Samples"));
+    zonetest::writeWave(folder.at("Old/Lib/Samples/low.wav"), 6000, 1);
+    std::vector<uint8_t> bankState;
+    std::vector<uint8_t> programState;
+    {
+        FileSampler original;
+        original.document = folder.at("Old/Lib/Song.doc");
+        original.addFileZone(original.program(0), folder.at("Old/Lib/Samples/low.wav"))->setName("low");
+        original.patchChanged(original.program(0), true);
+        ASSERT_TRUE(original.saveBankFile(at("Old/Lib/Piano.fxb"), nullptr));
+        void* data = nullptr;
+        const int32_t bankSize = original.getStateChunk(&data, false);
+        ASSERT_GT(bankSize, 0);
+        bankState.assign(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + bankSize);
+        const int32_t programSize = original.getStateChunk(&data, true);
+        ASSERT_GT(programSize, 0);
+        programState.assign(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + programSize);
+    }
+    fs::create_directories(folder.at("Moved"));
+    fs::rename(folder.at("Old"), folder.at("Moved/New"));
+    const std::string moved = folder.at("Moved/New/Lib/Samples/low.wav");
+    const auto pathOf = [](VstSamplerPatch* patch)
+    {
+        EXPECT_EQ(patch->getSampleCount(), 1);
+        const VstPath* path = patch->getSampleCount() > 0 ? patch->getSample(0)->getSamplePath() : nullptr;
+        return path ? std::string(path->getString()) : std::string();
+    };
+
+    // Read into a folder, as an import does: its zones follow the bank.
+    FileSampler importer;
+    ASSERT_TRUE(importer.loadBankFile(at("Moved/New/Lib/Piano.fxb"), importer.program(3)));
+    ASSERT_GE(importer.program(3)->getChildCount(), 1);
+    EXPECT_EQ(pathOf(importer.program(3)->getChild(0)), moved);
+    EXPECT_TRUE(importer.program(3)->getChild(0)->getSample(0)->isLoaded());
+
+    // The host's state follows the document it was saved with.
+    struct Case
+    {
+        const char* name;
+        const std::vector<uint8_t>* state;
+        bool isProgram;
+        const char* document;  // null: the host names none
+        bool follows;
+    };
+    const Case cases[] = {
+        {"bank state", &bankState, false, "Moved/New/Lib/Song.doc", true},
+        {"program state", &programState, true, "Moved/New/Lib/Song.doc", true},
+        {"bank state without a document", &bankState, false, nullptr, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FileSampler host;
+        if (c.document)
+            host.document = folder.at(c.document);
+        ASSERT_EQ(host.setStateChunk(c.state->data(), int32_t(c.state->size()), c.isProgram), 1);
+        EXPECT_EQ(pathOf(host.program(0)), c.follows ? moved : folder.at("Old/Lib/Samples/low.wav"));
+    }
+}
+
 TEST_F(SamplerFiles, RepairingAProgramFileStoresTheSampleFoundBesideItsOldFolder)
 {
     namespace fs = std::filesystem;

@@ -228,7 +228,7 @@ TEST_F(PresetFilesTest, WriteReadWriteIsByteIdentical)
     auto* modulation = new VsModulationPreset;
     table.addPreset(kModulation, "Default", modulation);
     auto* changed = new VsModulationPreset;
-    changed->rows[2] = {23, 0.25f, 24, 0.5f, 7, -1.5f, 2.0f};
+    changed->rows[2] = {23, 0.25f, 24, 0.5f, 7, 0.125f, 0.875f};
     changed->controllers[3] = 74;
     changed->curves[5] = {0.125f, 0.75f, 3};
     table.addPreset(kModulation, "a&b", changed);
@@ -250,7 +250,7 @@ TEST_F(PresetFilesTest, WriteReadWriteIsByteIdentical)
     EXPECT_NE(first.find("rangeHi=\"1.000000\"/>"), std::string::npos);
     EXPECT_NE(first.find("<ROF idx=\"7\" range=\"1.000000\" offset=\"0.500000\" func=\"0\"/>"), std::string::npos);
     EXPECT_NE(first.find("<Entry src=\"23\" srcVal=\"0.250000\" mod=\"24\" modVal=\"0.500000\" dst=\"7\" "
-                         "rangeLo=\"-1.500000\" rangeHi=\"2.000000\"/>"),
+                         "rangeLo=\"0.125000\" rangeHi=\"0.875000\"/>"),
               std::string::npos);
 
     PresetTable again;

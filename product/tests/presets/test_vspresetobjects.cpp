@@ -134,7 +134,7 @@ TEST(VsModulationPresetTest, RestoresEachElement)
     EXPECT_EQ(row.source, 22);
     EXPECT_EQ(row.sourceValue, 0.5f);
     EXPECT_EQ(row.modifier, 3);
-    EXPECT_EQ(row.modifierValue, -2.0f);
+    EXPECT_EQ(row.modifierValue, 0.0f) << "held to the parameter's range";
     EXPECT_EQ(row.destination, 33);
     EXPECT_EQ(row.rangeLow, 0.25f);
     EXPECT_EQ(row.rangeHigh, 1.0f) << "an unreadable value leaves the field";
@@ -172,6 +172,35 @@ TEST(VsModulationPresetTest, RestoresEachElement)
         EXPECT_EQ(c.target->function, 3);
     }
     EXPECT_FALSE(restore(preset, 20, "Envelope", {}));
+}
+
+TEST(VsModulationPresetTest, StoredRealsAreHeldToTheZoneParametersRange)
+{
+    // Each real becomes a normalised zone parameter: numbers outside 0..1
+    // are held to it, texts that are no finite number leave the field.
+    struct Case
+    {
+        const char* text;
+        float expected;
+    };
+    const Case cases[] = {
+        {"0.75", 0.75f}, {"1e30", 1.0f}, {"-1e30", 0.0f}, {"7", 1.0f},
+        {"-0.5", 0.0f},  {"inf", -9.0f}, {"-inf", -9.0f}, {"nan", -9.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        VsModulationPreset preset;
+        VsModulationPreset::Row& row = preset.rows[4];
+        row = {0, -9.0f, 0, -9.0f, 0, -9.0f, -9.0f};
+        VsModulationPreset::Curve& curve = preset.curves[1];
+        curve.range = curve.offset = -9.0f;
+        ASSERT_TRUE(
+            restore(preset, 4, "Entry", {"srcVal", c.text, "modVal", c.text, "rangeLo", c.text, "rangeHi", c.text}));
+        ASSERT_TRUE(restore(preset, 0, "ROF", {"idx", "1", "range", c.text, "offset", c.text}));
+        for (float value : {row.sourceValue, row.modifierValue, row.rangeLow, row.rangeHigh, curve.range, curve.offset})
+            EXPECT_EQ(value, c.expected);
+    }
 }
 
 TEST(VsModulationPresetTest, CollectsActiveRowsAndAmountSlots)

@@ -197,6 +197,11 @@ private:
     void showCoverAtRest();
     UView* createPianoKeyboard(const URect& rect, const char* data);
     int32_t optionsValue(const char* name) const;
+    // Shows or hides one page of the window's custom view at once.
+    void showPage(const char* item, bool shown);
+    // On an idle pass after the About page closed (its Close switch hides
+    // it): the pages it stood in for come back.
+    void bringPagesBackAfterAbout();
 
     CmRef<UAnimatedImage> coverImage;
     VlKeyboardView* pianoKeyboard = nullptr;  // the view tree owns it
@@ -207,4 +212,7 @@ private:
     bool popupPanels = false;
     bool setUp = false;
     bool quietLoads = false;
+    // Which of the options and ambience pages stepped aside for the About
+    // page.
+    bool pagesAsideForAbout[2] = {false, false};
 };

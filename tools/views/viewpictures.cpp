@@ -208,10 +208,19 @@ struct ViewPictures::State
     {
         if (!full)
             return;
+        leaveMacroPage();
         full->close();
         full = nullptr;
         PlatformWindow::dispose(fullHost);
         fullHost = nullptr;
+    }
+    // The Macro page works without "Edit selected" and gives it back when
+    // another page is shown: the editor leaves it after its picture, so that
+    // every picture starts from the same state whatever was drawn before.
+    void leaveMacroPage()
+    {
+        if (full && full->getCurrentPage() == VexoraEditor::kMacroPage)
+            full->setPage(VexoraEditor::kGlobalPage);
     }
     bool openFull(std::string& error)
     {
@@ -256,6 +265,7 @@ struct ViewPictures::State
         FTypes::Rect size;
         full->getRect(size);
         copySurface(fullHost->getSurface(), picture, size.bottom - size.top);
+        leaveMacroPage();
         return true;
     }
     bool drawFullPanel(const char* panel, const char* page, Picture& picture, std::string& error)
@@ -603,25 +613,25 @@ bool ViewPictures::drawTemplate(const std::string& skin, const std::string& name
         error = "the instrument is not open";
         return false;
     }
-    IController* controller = nullptr;
+    // Built without a controller: the template's own texts, pictures and
+    // controls, none of the views an editor makes and keeps for itself.
     if (skin == "fulleditor.xml")
     {
         if (!state->openFull(error))
             return false;
-        controller = state->full.get();
     }
     else if (skin == "skin.xml")
     {
-        if (!state->openEditor(error))
+        state->closeFull();
+        if (!state->useSkin(state->pianoSkin, error))
             return false;
-        controller = state->editor();
     }
     else
     {
         error = "no product skin \"" + skin + "\"";
         return false;
     }
-    if (!drawWindow(openTemplateWindow(*UIWizard::getInstance(), name.c_str(), controller), picture))
+    if (!drawWindow(openTemplateWindow(*UIWizard::getInstance(), name.c_str(), nullptr), picture))
     {
         error = "no template \"" + name + "\" in " + skin;
         return false;

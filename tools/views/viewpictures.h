@@ -53,8 +53,8 @@ public:
     bool draw(const std::string& name, Picture& picture, std::string& error);
     // Draws one template of a product skin ("skin.xml", the piano's, or
     // "fulleditor.xml" with the browser's templates of browser.xml) alone
-    // in a window sized to it, over the editor of that skin as its
-    // controller; false when the skin has no such template.
+    // in a window sized to it, built without a controller (its own texts,
+    // pictures and controls); false when the skin has no such template.
     bool drawTemplate(const std::string& skin, const std::string& name, Picture& picture, std::string& error);
     // Changes one digit of a value the view shows (the piano's voice count
     // in "piano-options-panel", 16 to 18; the full editor's voice read-out

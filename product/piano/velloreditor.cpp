@@ -453,6 +453,20 @@ void VellorEditor::bringPagesBackAfterAbout()
     }
 }
 
+void VellorEditor::closeAbout()
+{
+    if (!pagesAsideForAbout[0] && !pagesAsideForAbout[1])
+        return;
+    showPage("vlAboutView", false);
+    bringPagesBackAfterAbout();
+}
+
+void VellorEditor::close()
+{
+    closeAbout();
+    VexoraEditor::close();
+}
+
 void VellorEditor::showPage(const char* item, bool shown)
 {
     // At once, through the settings: a change of the page's value is laid

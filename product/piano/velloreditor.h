@@ -115,6 +115,9 @@ public:
     // window's one template.
     bool setPage(int32_t page) override;
     void showAbout() override;
+    // An open About page closes with the window, its pages back in their
+    // places: the window's page settings are kept for the next window.
+    void close() override;
     // Only zones whose sample file is not there count as missing: the
     // sampler editor's check of a content file counts every zone whose file
     // was opened, which would call each of the piano's sounds broken.
@@ -202,6 +205,8 @@ private:
     // On an idle pass after the About page closed (its Close switch hides
     // it): the pages it stood in for come back.
     void bringPagesBackAfterAbout();
+    // The About page closed at once and its pages back.
+    void closeAbout();
 
     CmRef<UAnimatedImage> coverImage;
     VlKeyboardView* pianoKeyboard = nullptr;  // the view tree owns it

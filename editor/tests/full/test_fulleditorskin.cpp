@@ -9,6 +9,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -245,8 +246,19 @@ TEST_F(FullEditorSkinTest, EveryPageDrawsFromTheProductSkin)
         editor->drawRect(nullptr);
         std::string name = VexoraEditor::getPageName(number);
         name = name.substr(0, name.size() - std::string("Editor").size());
+        // The window as large as the editor asks for the page (the Macro
+        // page is lower in a host that resizes its editors).
+        FTypes::Rect size;
+        editor->getRect(size);
+        cairo_surface_t* surface = host->getSurface();
+        cairo_surface_flush(surface);
         EXPECT_TRUE(testsupport::matchesSnapshot(
-            "skin-page-" + name, [this](const char* path) { return host->writePng(path); }, pageTolerance(name)));
+            "skin-page-" + name,
+            testsupport::pictureFromPixels(cairo_image_surface_get_data(surface),
+                                           cairo_image_surface_get_width(surface),
+                                           std::min(cairo_image_surface_get_height(surface), size.bottom - size.top),
+                                           cairo_image_surface_get_stride(surface)),
+            pageTolerance(name)));
     }
     editor->close();
 }

@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/fonts/platformfonts.h"
+#include "platform/fonts/platformtextlayout.h"
+#include "platform/graphics/platformgraphicscontext.h"
 #include "platform/graphics/platformpixels.h"
 #include "testsupport/drawing/snapshotcheck.h"
 #include "testsupport/drawing/textcontrast.h"
@@ -180,6 +184,55 @@ TEST_F(ViewPicturesTest, EveryTextOfTheProductSkinsStandsOutFromWhatLiesUnderIt)
         EXPECT_GT(templates, 0) << skin;
     }
     EXPECT_GT(measured, 500);
+}
+
+// The measure itself: text on white in black, in a grey just short of the
+// least contrast, and in white or clipped away (no pixel changes: nothing
+// to measure).
+TEST_F(ViewPicturesTest, TheContrastWatcherMeasuresTextAgainstWhatLiesUnderIt)
+{
+    ASSERT_TRUE(opened) << openError;
+    uint32_t face = 0;
+    for (const PlatformFontInfo& font : PlatformFonts::listFonts())
+        if (font.fullName == "DejaVu Sans")
+            face = font.id;
+    ASSERT_NE(face, 0u);
+    struct Case
+    {
+        uint16_t grey;  // of the text, 16 bits
+        bool clipped;
+        bool measured;
+        double least, most;
+    };
+    const Case cases[] = {
+        {0x0000, false, true, 20.0, 21.0},
+        {0x7777, false, true, 4.0, 4.49},
+        {0xFFFF, false, false, 21.0, 21.0},
+        {0x0000, true, false, 21.0, 21.0},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> pixels(200 * 40 * 4, 0xFF);
+        std::unique_ptr<PlatformGraphicsContext> context(PlatformGraphicsContext::create(pixels.data(), 200, 40, 800));
+        ASSERT_NE(context, nullptr);
+        if (c.clipped)
+            context->clipToRect(150, 0, 50, 40);
+        PlatformTextLayout::Style style;
+        style.fontId = face;
+        style.size = 16;
+        style.color = {c.grey, c.grey, c.grey};
+        std::unique_ptr<PlatformTextLayout> layout = PlatformTextLayout::create(style);
+        ASSERT_NE(layout, nullptr);
+        layout->setText("Piano voices");
+        testsupport::TextContrastWatcher watcher;
+        layout->draw(*context, 4, 28);
+        ASSERT_EQ(watcher.texts().size(), 1u);
+        const testsupport::DrawnText& text = watcher.texts().front();
+        EXPECT_EQ(text.text, "Piano voices");
+        EXPECT_EQ(text.inkPixels > 0, c.measured) << c.grey;
+        EXPECT_GE(text.contrast, c.least - 1e-9) << c.grey;
+        EXPECT_LE(text.contrast, c.most + 1e-9) << c.grey;
+    }
 }
 
 TEST_F(ViewPicturesTest, UnknownViewsAreRefused)

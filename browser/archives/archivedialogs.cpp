@@ -8,11 +8,18 @@
 #include "base/text/fstring.h"
 #include "base/text/ulanguageinfo.h"
 #include "browser/archives/archiveinfocontroller.h"
+#include "gui/containers/tabstrip.h"
 #include "gui/containers/umultipane.h"
+#include "gui/drawing/ubrush.h"
+#include "gui/drawing/ucolor.h"
+#include "gui/drawing/upen.h"
+#include "gui/fonts/ufont.h"
 #include "gui/dialogs/ustandarddialog.h"
 #include "gui/optionmenus/uoptionmenu.h"
+#include "gui/schemes/uscheme.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/values/texts/ustringlistvalue.h"
+#include "gui/views/udrawport.h"
 #include "io/paths/fnpath.h"
 #include "plugin/archives/archiveinfo.h"
 #include "plugin/archives/archiveinfocache.h"
@@ -34,6 +41,49 @@ UView* buildArchiveInfoView(ArchiveInfoController* controller)
     UIWizard* wizard = UIWizard::getInstance();
     return wizard ? wizard->createViewByName(kArchiveDialogTemplate, controller, nullptr) : nullptr;
 }
+
+// The archives' pages under tabs in the skin's colours when its scheme
+// names them ("tabfront", "tabback"): the platform's light tabs would lie
+// under the scheme's pale titles. Without them the platform draws the tabs.
+class ArchiveTabPane : public UMultiPane
+{
+public:
+    using UMultiPane::UMultiPane;
+
+    bool drawBackground(const FTypes::Rect& update) override
+    {
+        UScheme* scheme = UScheme::getCurrentScheme();
+        UColor front, back;
+        if (!scheme || !scheme->findSkinColor("tabfront", front) || !scheme->findSkinColor("tabback", back))
+            return UMultiPane::drawBackground(update);
+        const UColor frame = scheme->getColor(UScheme::colorIndexFromName("frame"));
+        UDrawPort port(this);
+        // Frame coordinates: the tabs and the frame lie outside the content
+        // area.
+        port.enterClientArea();
+        const URect& bounds = getRect();
+        URect area(kMargin, getTabStrip().bottom, bounds.right - bounds.left - kMargin,
+                   bounds.bottom - bounds.top - kMargin);
+        port.setPen(UPen(frame));
+        port.frameRect(area);
+        const UFont* tabFont = scheme->getFont(UScheme::kFontTab);
+        UFont font = tabFont ? UFont(*tabFont) : port.getFont();
+        font.setColor(scheme->getColor(UScheme::colorIndexFromName("labelcolor")));
+        for (int32_t i = 0; i < getPaneCount(); ++i)
+        {
+            URect tab;
+            getTabRect(i, tab);
+            port.setBrush(UBrush::UBrushFromColor(i == getActivePane() ? front : back));
+            port.fillRect(tab);
+            port.frameRect(tab);
+            font.setStyle(i == getActivePane() ? 1 : 0);
+            port.setFont(font);
+            TabStrip::drawTitle(port, getPane(i)->getName().text(), URect(tab.left, tab.top, tab.right, tab.bottom - 2),
+                                getTabWidth());
+        }
+        return UView::drawBackground(update);
+    }
+};
 }  // namespace
 
 bool showArchiveInfoDialog(ArchiveInfo* description, const char* title, int32_t flags)
@@ -58,7 +108,7 @@ UView* buildArchiveListContent(CmContainer& descriptions, int32_t flags, Archive
 {
     if (descriptions.getCount() == 0)
         return nullptr;
-    auto* pane = new UMultiPane(FTypes::Rect(0, 0, kArchivePaneWidth, kArchivePaneHeight), UMultiPane::kTabsTop);
+    auto* pane = new ArchiveTabPane(FTypes::Rect(0, 0, kArchivePaneWidth, kArchivePaneHeight), UMultiPane::kTabsTop);
     CmRef<UStringListValue> choice = CmRef<UStringListValue>::adopt(new UStringListValue);
     int32_t selectedIndex = -1;
     for (int32_t i = 0; i < descriptions.getCount(); i++)

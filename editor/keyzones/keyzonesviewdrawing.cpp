@@ -52,6 +52,9 @@ constexpr CRgbaColor kGridBandColours[4] = {
 constexpr CRgbaColor kScaleText{212, 233, 236, 255};
 constexpr CRgbaColor kScaleTickEighth{255, 0, 0, 255};
 constexpr CRgbaColor kScaleTick{0, 0, 0, 255};
+constexpr CRgbaColor kScalePlate{16, 28, 44, 255};
+// Half the height of the plate under a scale label.
+constexpr int32_t kScalePlateHalf = 6;
 constexpr CRgbaColor kMacroBackground{0, 0, 0, 255};
 
 constexpr int32_t kNameFont = 11;
@@ -528,8 +531,18 @@ void KeyZonesView::drawVelocityScale(CDrawContext* context)
             return;
         char text[16];
         std::snprintf(text, sizeof(text), "%3d", int(velocity));
+        // The label's box, 13 pixels above the tick to 7 below, moved inside
+        // the view at its top and bottom edges so that no label is cut.
+        int32_t top = y - 13;
+        top = std::clamp(top, 0, std::max(0, height - 20));
+        const int32_t middle = top + 10;
+        // The pale label lies on the zones: a dark plate under its text keeps
+        // it readable over any fill.
+        context->setFillColor(kScalePlate);
+        context->fillRect(
+            toParent(CRect(width - kScaleWidth, middle - kScalePlateHalf, width - 1, middle + kScalePlateHalf)));
         context->setFontColor(kScaleText);
-        context->drawString(text, toParent(CRect(width - kScaleWidth, y - 13, width - 1, y + 7)), 0, 0);
+        context->drawString(text, toParent(CRect(width - kScaleWidth, top, width - 1, top + 20)), 0, 0);
     };
     if (pixelsPerVelocity >= 6.0)
     {

@@ -108,6 +108,15 @@ VsWaveLoopView::VsWaveLoopView(const CRect& rect, IController* controller, CBitm
         if (bound[i])
             bound[i]->addDependent(this);
     }
+    std::fill_n(seen, kBoundCount, INT32_MIN);
+    readBoundValues();
+}
+
+void VsWaveLoopView::readBoundValues()
+{
+    for (int32_t i = 0; i < kBoundCount; i++)
+        if (bound[i] && bound[i]->getValue() != seen[i])
+            update(bound[i], UValue::kChanged);
 }
 
 VsWaveLoopView::~VsWaveLoopView()
@@ -149,6 +158,7 @@ void VsWaveLoopView::update(CmObject* subject, int32_t message)
         return;
     }
     const int32_t v = value->getValue();
+    seen[which] = v;
     switch (which)
     {
         case kVisibleLeft:
@@ -571,6 +581,10 @@ void VsWaveLoopView::drawWithContext(CDrawContext* context)
 {
     if (!context || !context->getDevice())
         return;
+    // The page's values may change without telling the view (set quietly
+    // while the page lays itself out, or before the view was made): the
+    // view draws what they hold now.
+    readBoundValues();
     if (hasData() && (firstVisible != cacheFirst || endVisible != cacheEnd || cacheLength == 0))
         fillBuffers(firstVisible, endVisible);
     UDrawDevice* device = context->getDevice();

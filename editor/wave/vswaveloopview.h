@@ -155,6 +155,9 @@ private:
     int32_t xOf(int32_t frame) const;
     void setBound(int32_t which, int32_t value);
     int32_t readBound(int32_t which, int32_t fallback) const;
+    // Takes up what the bound values hold now where it differs from what
+    // the view last heard of them.
+    void readBoundValues();
     void readChannelInto(int32_t channel, float* buffer, int32_t at, int32_t frame, int32_t count);
     void drawChannelAxes(CDrawContext* context, int32_t channels);
     void drawLoops(CDrawContext* context);
@@ -179,6 +182,8 @@ private:
     int32_t shownChannel = -1;
     int32_t selectedLoop = 0;
     UValue* bound[kBoundCount] = {};
+    // What each bound value held when the view last took it up.
+    int32_t seen[kBoundCount] = {};
     IController* controller;
     CRgbaColor colors[6];
     bool snap = true;

@@ -3,6 +3,8 @@
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
+#include <algorithm>
+#include <cmath>
 #include <mutex>
 
 #include "platform/fonts/fontconfigstate.h"
@@ -15,6 +17,8 @@ struct PlatformTextLayout::Native
 
 namespace
 {
+
+PlatformTextDrawWatcher* textDrawWatcher = nullptr;
 
 std::mutex fontMapMutex;
 PangoFontMap* fontMap = nullptr;
@@ -135,7 +139,35 @@ void PlatformTextLayout::draw(PlatformGraphicsContext& context, float x, float y
     const double baseline = double(pango_layout_get_baseline(native->layout)) / PANGO_SCALE;
     cairo_new_path(cairo);
     cairo_move_to(cairo, double(x), double(y) - baseline);
+    PlatformTextDrawWatcher::Text watched;
+    if (textDrawWatcher)
+    {
+        PangoRectangle ink;
+        pango_layout_get_pixel_extents(native->layout, &ink, nullptr);
+        double x1 = double(x) + ink.x, y1 = double(y) - baseline + ink.y;
+        double x2 = x1 + ink.width, y2 = y1 + ink.height;
+        cairo_user_to_device(cairo, &x1, &y1);
+        cairo_user_to_device(cairo, &x2, &y2);
+        watched.utf8 = pango_layout_get_text(native->layout);
+        watched.color = style.color;
+        watched.cairo = cairo;
+        // A pixel of antialiasing on each side.
+        watched.left = int32_t(std::floor(std::min(x1, x2))) - 1;
+        watched.top = int32_t(std::floor(std::min(y1, y2))) - 1;
+        watched.right = int32_t(std::ceil(std::max(x1, x2))) + 1;
+        watched.bottom = int32_t(std::ceil(std::max(y1, y2))) + 1;
+        textDrawWatcher->willDrawText(watched);
+    }
     pango_cairo_show_layout(cairo, native->layout);
+    if (textDrawWatcher)
+        textDrawWatcher->didDrawText(watched);
     cairo_new_path(cairo);
     cairo_restore(cairo);
+}
+
+PlatformTextDrawWatcher* PlatformTextLayout::setDrawWatcher(PlatformTextDrawWatcher* watcher)
+{
+    PlatformTextDrawWatcher* previous = textDrawWatcher;
+    textDrawWatcher = watcher;
+    return previous;
 }

@@ -10,6 +10,26 @@
 #include "platform/graphics/platformdisplays.h"
 
 class PlatformGraphicsContext;
+struct _cairo;
+
+// Told of every text a layout draws, before and after it is drawn: the
+// legibility checks of the tests read what lies under the text and what the
+// glyphs changed. The ink box is in the target's device pixels, left and top
+// inside, right and bottom outside.
+class PlatformTextDrawWatcher
+{
+public:
+    struct Text
+    {
+        const char* utf8 = nullptr;
+        PlatformRGBColor color;
+        _cairo* cairo = nullptr;
+        int32_t left = 0, top = 0, right = 0, bottom = 0;
+    };
+    virtual ~PlatformTextDrawWatcher() = default;
+    virtual void willDrawText(const Text& text) = 0;
+    virtual void didDrawText(const Text& text) = 0;
+};
 
 class PlatformTextLayout
 {
@@ -45,6 +65,10 @@ public:
     // the context's current user space, which must be y-down. Antialiased
     // as the context's current setting says; the current path is dropped.
     void draw(PlatformGraphicsContext& context, float x, float y) const;
+
+    // The one watcher of the process (null: none); main thread only. The
+    // previous watcher is answered.
+    static PlatformTextDrawWatcher* setDrawWatcher(PlatformTextDrawWatcher* watcher);
 
 private:
     struct Native;

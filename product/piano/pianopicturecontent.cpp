@@ -11,11 +11,11 @@
 namespace piano
 {
 
-void addPictureArchiveDescriptions(CmContainer& descriptions)
+void addPictureArchiveDescriptions(CmContainer& descriptions, const std::string& folder)
 {
     for (int32_t model = 0; model < kModelCount; ++model)
     {
-        const std::string file = std::string("/Library/Orvelune/") + kModelArchiveNames[model] + ".zov";
+        const std::string file = folder + "/" + kModelArchiveNames[model] + ".zov";
         CmRef<FNPath> archivePath =
             CmRef<FNPath>::adopt(new FNPath(FNPath::FNPathFromNative(file.c_str(), FPath::kFile)));
         auto* archive = new ArchiveInfo(archivePath.get());
@@ -39,15 +39,9 @@ void addPictureArchiveDescriptions(CmContainer& descriptions)
     }
 }
 
-PictureSampleNode::PictureSampleNode(const char* name, FPath* nodePath)
-    : BrowserNode(nullptr, name), path(CmRef<FPath>::adopt(nodePath))
+PictureFileNode::PictureFileNode(const char* name, FPath* nodePath, const char* typeName)
+    : BrowserNode(nullptr, name), path(CmRef<FPath>::adopt(nodePath)), typeName(typeName)
 {
-}
-
-bool PictureSampleNode::getInfoText(FString& out)
-{
-    out = "Grand piano, middle C\n48 kHz, 24 bit";
-    return true;
 }
 
 }  // namespace piano

@@ -24,6 +24,7 @@
 #include "gui/controls/knobs/ujoypad.h"
 #include "gui/controls/uanimatedimage.h"
 #include "gui/customviews/ucustomviewsettings.h"
+#include "gui/customviews/uextcustomsettingsitem.h"
 #include "gui/language/utranslator.h"
 #include "gui/menus/ucommandmenuitem.h"
 #include "gui/menus/umenu.h"
@@ -409,10 +410,78 @@ void VellorEditor::showAbout()
     {
         const std::string name = std::string(kVisiblePrefix) + "vlAboutView";
         if (UValue* visible = settings->getValue(name.c_str()); visible && visible->getValue() == 0)
-            visible->setValueAndNotify(1);
+        {
+            // The pages are laid out in their fixed order and the window has
+            // no room for a third: the About page stands in for the options
+            // and ambience pages while it is open.
+            const char* const pages[2] = {"vlOptionsView", "vlAmbienceView"};
+            for (int32_t page = 0; page < 2; ++page)
+            {
+                const std::string shown = std::string(kVisiblePrefix) + pages[page];
+                UValue* value = settings->getValue(shown.c_str());
+                pagesAsideForAbout[page] = value && value->getValue() != 0;
+                if (pagesAsideForAbout[page])
+                    showPage(pages[page], false);
+            }
+            showPage("vlAboutView", true);
+        }
         return;
     }
     VexoraEditor::showAbout();
+}
+
+void VellorEditor::bringPagesBackAfterAbout()
+{
+    if (!pagesAsideForAbout[0] && !pagesAsideForAbout[1])
+        return;
+    IController* controller = getViewSettings().getSubController(kViewSettingsName);
+    const std::string about = std::string(kVisiblePrefix) + "vlAboutView";
+    if (UValue* shown = controller ? controller->getValue(about.c_str()) : nullptr; shown && shown->getValue() != 0)
+        return;
+    // Not while the closed page is still laid out: laying out another page
+    // would set its value back from the page it still finds there.
+    auto* settings = controller ? cmCast<UCustomViewSettings>(controller->getObject()) : nullptr;
+    if (auto* item = settings ? cmCast<UExtCustomSettingsItem>(settings->findItem("vlAboutView")) : nullptr;
+        item && item->getView())
+        return;
+    const char* const pages[2] = {"vlOptionsView", "vlAmbienceView"};
+    for (int32_t page = 0; page < 2; ++page)
+    {
+        if (pagesAsideForAbout[page])
+            showPage(pages[page], true);
+        pagesAsideForAbout[page] = false;
+    }
+}
+
+void VellorEditor::closeAbout()
+{
+    if (!pagesAsideForAbout[0] && !pagesAsideForAbout[1])
+        return;
+    showPage("vlAboutView", false);
+    bringPagesBackAfterAbout();
+}
+
+void VellorEditor::close()
+{
+    closeAbout();
+    VexoraEditor::close();
+}
+
+void VellorEditor::showPage(const char* item, bool shown)
+{
+    // At once, through the settings: a change of the page's value is laid
+    // out later, and the settings set every page's value from the pages laid
+    // out so far whenever they lay one out.
+    IController* controller = getViewSettings().getSubController(kViewSettingsName);
+    auto* settings = controller ? cmCast<UCustomViewSettings>(controller->getObject()) : nullptr;
+    if (UCustomSettingsItem* found = settings ? settings->findItem(item) : nullptr)
+    {
+        settings->setItemVisible(found, shown);
+        return;
+    }
+    const std::string name = std::string(kVisiblePrefix) + item;
+    if (UValue* value = controller ? controller->getValue(name.c_str()) : nullptr)
+        value->setValueAndNotify(shown ? 1 : 0);
 }
 
 // ----- the cover -----------------------------------------------------------------------
@@ -476,6 +545,7 @@ int32_t VellorEditor::handleMessage(FMessage* message)
     const int32_t answer = VexoraEditor::handleMessage(message);
     if (idle)
     {
+        bringPagesBackAfterAbout();
         runFirstIdle();
         return answer;
     }

@@ -115,6 +115,9 @@ public:
     // window's one template.
     bool setPage(int32_t page) override;
     void showAbout() override;
+    // An open About page closes with the window, its pages back in their
+    // places: the window's page settings are kept for the next window.
+    void close() override;
     // Only zones whose sample file is not there count as missing: the
     // sampler editor's check of a content file counts every zone whose file
     // was opened, which would call each of the piano's sounds broken.
@@ -197,6 +200,13 @@ private:
     void showCoverAtRest();
     UView* createPianoKeyboard(const URect& rect, const char* data);
     int32_t optionsValue(const char* name) const;
+    // Shows or hides one page of the window's custom view at once.
+    void showPage(const char* item, bool shown);
+    // On an idle pass after the About page closed (its Close switch hides
+    // it): the pages it stood in for come back.
+    void bringPagesBackAfterAbout();
+    // The About page closed at once and its pages back.
+    void closeAbout();
 
     CmRef<UAnimatedImage> coverImage;
     VlKeyboardView* pianoKeyboard = nullptr;  // the view tree owns it
@@ -207,4 +217,7 @@ private:
     bool popupPanels = false;
     bool setUp = false;
     bool quietLoads = false;
+    // Which of the options and ambience pages stepped aside for the About
+    // page.
+    bool pagesAsideForAbout[2] = {false, false};
 };

@@ -9,9 +9,11 @@
 from make_images import Canvas, mix
 
 # The black keys' left edges in an octave of 280 (zoom 1), 28 wide and
-# 70 % of the keys' length.
+# 55 % of the keys' length: the octave labels the editor writes near the
+# white keys' lower end stay clear of them.
 BLACK_EDGES = (26, 66, 146, 186, 226)
 BLACK_WIDTH = 28
+BLACK_DEPTH = 0.55
 IVORY_TOP, IVORY_BOTTOM = (250, 248, 240, 255), (226, 222, 210, 255)
 EBONY_TOP, EBONY_BOTTOM = (24, 24, 26, 255), (4, 4, 6, 255)
 EBONY_GLOSS = (110, 110, 120, 255)
@@ -30,7 +32,7 @@ def octave(zoom):
     canvas.fill(0, height - max(1, height // 30), width, height, KEY_LIP)
     for x in range(white - 1, width, white):
         canvas.fill(x, 0, x + 1, height, KEY_GAP)
-    depth = int(height * 0.7)
+    depth = int(height * BLACK_DEPTH)
     for edge in BLACK_EDGES:
         left, right = int(edge * zoom), int((edge + BLACK_WIDTH) * zoom)
         for y in range(depth):
@@ -50,4 +52,4 @@ if __name__ == '__main__':
     for row, zoom in enumerate((0.25, 0.5, 1.0)):
         octave(zoom).save('images/editor/keyboard%d.png' % (400 + row))
         plain(int(40 * zoom) - 1, int(100 * zoom) // 3, PRESSED_WHITE).save('images/editor/keyboard%d.png' % (403 + row))
-        plain(int(28 * zoom), int(70 * zoom), PRESSED_BLACK).save('images/editor/keyboard%d.png' % (406 + row))
+        plain(int(28 * zoom), int(100 * zoom * BLACK_DEPTH), PRESSED_BLACK).save('images/editor/keyboard%d.png' % (406 + row))

@@ -3,12 +3,14 @@
 // premultiplied ARGB, cairo's layout) is compared with snapshots/<name>.png
 // of the source tree.
 //
-// The comparison forgives what font rendering changes between machines: a
-// pixel counts as different only when no pixel within `radius` of it in the
-// other picture comes within `channel` on every component (antialiased edges
-// that move by a pixel, a slightly other grey), in either direction; and up
-// to `allowed` such pixels pass. A control that moves, vanishes or shows
-// another value changes far more pixels than that.
+// The comparison forgives only the greys of antialiasing: a pixel counts as
+// different when no pixel within `radius` of it in the other picture comes
+// within `channel` on every component, in either direction, and a handful
+// of such pixels pass (`minimum`, plus a `fraction` of the picture), far
+// fewer than one glyph changes. The radius is 0 by default: the tests draw
+// with the fixture fonts, so text lands on the same pixels on every machine,
+// and a value shown with one digit changed, a word changed or a control
+// moved by a pixel fails the check.
 //
 // Every check writes what it saw to the build tree, never over the
 // reference: <build>/snapshots/actual/<name>.png and, when it fails,
@@ -34,10 +36,10 @@ struct SnapshotRegion
 
 struct SnapshotTolerance
 {
-    int32_t channel = 48;    // largest difference of one component that still matches
-    int32_t radius = 1;      // how far a matching pixel may lie
-    double fraction = 5e-4;  // differing pixels allowed, as a share of the picture
-    int32_t minimum = 24;    // differing pixels allowed in any picture
+    int32_t channel = 48;  // largest difference of one component that still matches
+    int32_t radius = 0;    // how far a matching pixel may lie
+    double fraction = 0;   // differing pixels allowed, as a share of the picture
+    int32_t minimum = 4;   // differing pixels allowed in any picture
     // Parts whose pixels never count (a scratch folder's random name, say).
     std::vector<SnapshotRegion> ignored;
 };

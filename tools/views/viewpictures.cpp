@@ -19,6 +19,7 @@
 #include "browser/nodes/noderef.h"
 #include "browser/window/browsernodeinfocontroller.h"
 #include "plugin/archives/archiveinfo.h"
+#include "product/piano/pianomodels.h"
 #include "product/piano/pianopicturecontent.h"
 #include "gui/skin/service/uiwizard.h"
 #include "gui/values/uvalue.h"
@@ -64,11 +65,14 @@ public:
     const char* getDirectory() override { return nullptr; }
 };
 
-void copySurface(cairo_surface_t* surface, Picture& picture)
+// The surface's pixels, at most height rows of them (0: all).
+void copySurface(cairo_surface_t* surface, Picture& picture, int32_t height = 0)
 {
     cairo_surface_flush(surface);
     picture.width = cairo_image_surface_get_width(surface);
     picture.height = cairo_image_surface_get_height(surface);
+    if (height > 0 && height < picture.height)
+        picture.height = height;
     picture.rowBytes = cairo_image_surface_get_stride(surface);
     const uint8_t* data = cairo_image_surface_get_data(surface);
     picture.pixels.assign(data, data + size_t(picture.rowBytes) * size_t(picture.height));
@@ -171,6 +175,8 @@ bool drawWindow(UDocWindow* window, Picture& picture)
 struct ViewPictures::State
 {
     fs::path scratch;
+    // Where the piano's content archives are, as the browser's dialogs show.
+    std::string contentFolder;
     std::string previousConfig;
     bool hadConfig = false;
     std::unique_ptr<PlatformClock::ManualScope> clock;
@@ -206,10 +212,19 @@ struct ViewPictures::State
     {
         if (!full)
             return;
+        leaveMacroPage();
         full->close();
         full = nullptr;
         PlatformWindow::dispose(fullHost);
         fullHost = nullptr;
+    }
+    // The Macro page works without "Edit selected" and gives it back when
+    // another page is shown: the editor leaves it after its picture, so that
+    // every picture starts from the same state whatever was drawn before.
+    void leaveMacroPage()
+    {
+        if (full && full->getCurrentPage() == VexoraEditor::kMacroPage)
+            full->setPage(VexoraEditor::kGlobalPage);
     }
     bool openFull(std::string& error)
     {
@@ -249,7 +264,12 @@ struct ViewPictures::State
         cairo_paint(wipe);
         cairo_destroy(wipe);
         full->drawRect(nullptr);
-        copySurface(fullHost->getSurface(), picture);
+        // The window a host gives the page: the Macro page is lower in a
+        // host that resizes its editors.
+        FTypes::Rect size;
+        full->getRect(size);
+        copySurface(fullHost->getSurface(), picture, size.bottom - size.top);
+        leaveMacroPage();
         return true;
     }
     bool drawFullPanel(const char* panel, const char* page, Picture& picture, std::string& error)
@@ -295,7 +315,7 @@ struct ViewPictures::State
             {
                 CmLinkedList archives;
                 archives.setOwnership(CmContainer::kOwned);
-                piano::addPictureArchiveDescriptions(archives);
+                piano::addPictureArchiveDescriptions(archives, contentFolder);
                 if (view == BrowserView::kArchiveInfo)
                 {
                     auto* controller = new ArchiveInfoController(cmCast<ArchiveInfo>(archives.at(0)), kArchiveCanEdit);
@@ -316,8 +336,11 @@ struct ViewPictures::State
             }
             case BrowserView::kNodeProperties:
             {
-                NodeRef<BrowserNode> node = NodeRef<BrowserNode>::adopt(new piano::PictureSampleNode(
-                    "C4.wav", new FNPath(FNPath::FNPathFromNative("/Samples/Grand/C4.wav", FPath::kFile))));
+                // The first model's content archive, as the browser lists it.
+                const std::string name = std::string(piano::kModelArchiveNames[0]) + ".zov";
+                const std::string file = contentFolder + "/" + name;
+                NodeRef<BrowserNode> node = NodeRef<BrowserNode>::adopt(new piano::PictureFileNode(
+                    name.c_str(), new FNPath(FNPath::FNPathFromNative(file.c_str(), FPath::kFile)), "Archive"));
                 BrowserNodeInfoController info(node.get());
                 drawn = drawWindow(openTemplateWindow(wizard, "BrowserNodeInfoDialog", &info), picture);
                 break;
@@ -412,31 +435,23 @@ struct ViewPictures::State
         editor()->setPopupPanels(false);
         return drawn;
     }
-    // The About page; the window has room for two pages, so the options
-    // and ambience pages step aside for it (as the Options and Ambience
-    // switches let a user do) and come back afterwards.
+    // The About page as the About command shows it (it stands in for the
+    // options and ambience pages while it is open), closed again afterwards.
     bool drawAbout(Picture& picture, std::string& error)
     {
         IController* pages = editor()->getSubController(VellorEditor::kViewSettingsName);
-        UValue* options = pages ? pages->getValue("customview.visible.vlOptionsView") : nullptr;
-        UValue* ambience = pages ? pages->getValue("customview.visible.vlAmbienceView") : nullptr;
         UValue* about = pages ? pages->getValue("customview.visible.vlAboutView") : nullptr;
-        if (!options || !ambience || !about)
+        if (!about)
         {
             error = "the piano's window has no pages";
             return false;
         }
-        options->setValueAndNotify(0);
-        settle();
-        ambience->setValueAndNotify(0);
-        settle();
         editor()->interpretCommand("Global", "About");
         drawEditor(picture);
+        // Closing lays itself out over two passes: the page's value reaches
+        // the editor in one, the pages it stood in for come back in the next.
         about->setValueAndNotify(0);
         settle();
-        options->setValueAndNotify(1);
-        settle();
-        ambience->setValueAndNotify(1);
         settle();
         return true;
     }
@@ -502,6 +517,9 @@ bool ViewPictures::open(const Options& options, std::string& error)
     setenv("XDG_CONFIG_HOME", folder, 1);
     if (!writeContentRecord(state->scratch, options.contentFolder, error))
         return false;
+    state->contentFolder = fs::absolute(options.contentFolder).lexically_normal().string();
+    while (state->contentFolder.size() > 1 && state->contentFolder.back() == '/')
+        state->contentFolder.pop_back();
 
     // Time stands still but for the steps the pictures take, so the cover
     // and every animation end where they end on every run.
@@ -562,6 +580,67 @@ bool ViewPictures::draw(const std::string& name, Picture& picture, std::string& 
         return state->drawPanel("showAmbience", "ambienceEditor", picture, error);
     error = "no view \"" + name + "\"";
     return false;
+}
+
+bool ViewPictures::changeShownValue(const std::string& name, std::string& error, bool back)
+{
+    UValue* value = nullptr;
+    int32_t step = 0;
+    if (name == "piano-options-panel")
+    {
+        if (!state->openEditor(error))
+            return false;
+        IController* options = state->editor()->getSubController("options");
+        value = options ? options->getValue("voice") : nullptr;
+        step = 2;
+    }
+    else if (name.rfind("full-editor-skin-", 0) == 0 && name.find("-panel") == std::string::npos)
+    {
+        if (!state->openFull(error))
+            return false;
+        value = state->full->getValue("VoicesAllocated");
+        step = 1;
+    }
+    if (!value)
+    {
+        error = "no value to change in \"" + name + "\"";
+        return false;
+    }
+    value->setValueAndNotify(value->getValue() + (back ? -step : step));
+    return true;
+}
+
+bool ViewPictures::drawTemplate(const std::string& skin, const std::string& name, Picture& picture, std::string& error)
+{
+    if (!state->piano)
+    {
+        error = "the instrument is not open";
+        return false;
+    }
+    // Built without a controller: the template's own texts, pictures and
+    // controls, none of the views an editor makes and keeps for itself.
+    if (skin == "fulleditor.xml")
+    {
+        if (!state->openFull(error))
+            return false;
+    }
+    else if (skin == "skin.xml")
+    {
+        state->closeFull();
+        if (!state->useSkin(state->pianoSkin, error))
+            return false;
+    }
+    else
+    {
+        error = "no product skin \"" + skin + "\"";
+        return false;
+    }
+    if (!drawWindow(openTemplateWindow(*UIWizard::getInstance(), name.c_str(), nullptr), picture))
+    {
+        error = "no template \"" + name + "\" in " + skin;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace viewpictures

@@ -51,6 +51,16 @@ public:
     bool open(const Options& options, std::string& error);
     // Draws the view; false for an unknown name or one that did not open.
     bool draw(const std::string& name, Picture& picture, std::string& error);
+    // Draws one template of a product skin ("skin.xml", the piano's, or
+    // "fulleditor.xml" with the browser's templates of browser.xml) alone
+    // in a window sized to it, built without a controller (its own texts,
+    // pictures and controls); false when the skin has no such template.
+    bool drawTemplate(const std::string& skin, const std::string& name, Picture& picture, std::string& error);
+    // Changes one digit of a value the view shows (the piano's voice count
+    // in "piano-options-panel", 16 to 18; the full editor's voice read-out
+    // in its pages, 0 to 1) or, with back, puts the value back; false for a
+    // view without such a value.
+    bool changeShownValue(const std::string& name, std::string& error, bool back = false);
 
     struct State;
 

@@ -132,8 +132,6 @@ TEST_F(OpenDocumentOptionsTest, RepeatedNamesShowFullPathsAndAChoicePostsTheStar
     auto* screen = new UScreen(dialog, nullptr);
     dialog->draw(FTypes::Rect(0, 0, dialog->getWidth(), dialog->getHeight()));
     screen->release();
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(dialog->getNativeWindow()->writePng("snapshots/opendocumentoptions.png"));
 
     // "New Project": the application hears "StartupAction" 0 on a later pass.
     button(dialog, GOpenDocumentOptions::kNewProjectTag)->getValue()->setValueAndNotify(1);

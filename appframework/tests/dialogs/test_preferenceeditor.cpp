@@ -2,7 +2,7 @@
 // remembers, group pages in sort-key order, titles of nested groups, cached
 // pages keeping unapplied edits, Cancel and OK, the window growing for a
 // large page and never shrinking, the "Store" column, the File menu's
-// "Preferences" closing it, and a snapshot in snapshots/preferences.png.
+// "Preferences" closing it.
 
 #include <gtest/gtest.h>
 
@@ -288,8 +288,6 @@ TEST_F(PreferenceEditorTest, TheFileMenusPreferencesCommandClosesTheRunningEdito
            seen->setDeferDrawing(false);
            seen->invalidate();
            seen->redraw();
-           std::filesystem::create_directories("snapshots");
-           EXPECT_TRUE(seen->getNativeWindow()->writePng("snapshots/preferences.png"));
            CmRef<GAction> other = CmRef<GAction>::adopt(new GAction("File", "Open"));
            CmRef<FMessage> notOurs = CmRef<FMessage>::adopt(new FMessage("Interpret"));
            notOurs->setObject("Action", other.get(), 0);

@@ -28,6 +28,7 @@
 #include "platform/events/platforminput.h"
 #include "platform/windows/platformscreens.h"
 #include "platform/windows/platformwindow.h"
+#include "testsupport/tempfolder.h"
 
 using toolstest::TestViewer;
 
@@ -346,8 +347,10 @@ TEST_F(DragFeedbackTest, AScriptedDragShowsTheDashedOutlineAndLabelOnTheOverlayS
     viewer->dragLabel = "Move to bar 3";
     viewer->feedbackFlags = GDragFeedback::kShowCrossHair;
     bool written = false;
-    const char* path = "snapshots/dragfeedback.png";
-    std::filesystem::create_directories("snapshots");
+    // The composite as its PNG holds it, read back from a scratch folder.
+    orvtest::TempFolder scratch("orv_dragfeedback_");
+    const std::string file = scratch.at("dragfeedback.png");
+    const char* path = file.c_str();
     int32_t overs = 0;
     // Once the feedback moved to its last place, the window is written while
     // the drag rests there.

@@ -1,7 +1,6 @@
 // The folder viewer following an outline, its title bar, sorting by a
 // column title, moving the edited cell with Tab, the explorer's layout,
-// and a snapshot of an explorer over a temporary folder with a rename open
-// (snapshots/explorer.png).
+// and an explorer drawn over a temporary folder with a rename open.
 
 #include <gtest/gtest.h>
 
@@ -270,9 +269,6 @@ TEST(ExplorerSnapshot, ExplorerOverATemporaryFolderWithARenameOpen)
 
     window->invalidate();
     window->redraw();
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(window->getNativeWindow()->writePng("snapshots/explorer.png"));
-    EXPECT_TRUE(std::filesystem::file_size("snapshots/explorer.png") > 0);
     window->dispose();
     delete controller;
     UScheme::setCurrentScheme(previousScheme);

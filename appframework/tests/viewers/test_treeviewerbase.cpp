@@ -687,8 +687,6 @@ TEST_F(TreeRowPaintingTest, TwoHundredRowsInAWindowWithSelectionAndFocusFrameSna
     auto* screen = new UScreen(answers, nullptr);
     answers->draw(FTypes::Rect(0, 0, answers->getWidth(), answers->getHeight()));
     screen->release();
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(answers->getNativeWindow()->writePng("snapshots/treeviewerbase_rows.png"));
 }
 
 }  // namespace

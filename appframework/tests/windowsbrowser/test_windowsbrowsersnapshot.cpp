@@ -1,4 +1,4 @@
-// A picture of the windows browser listing three open windows as a tree.
+// The windows browser listing three open windows as a tree, drawn whole.
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ TEST_F(WindowsBrowserSnapshot, ThreeWindowsAsATree)
     strip->show();
     mixer->addChildWindow(strip);
     auto* browser = new GWindowsBrowserWindow;
-    EXPECT_TRUE(writeSnapshot("windowsbrowser", browser));
+    EXPECT_TRUE(drawWhole(browser));
     browser->close();
     strip->close();
     mixer->close();

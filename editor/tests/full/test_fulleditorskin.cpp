@@ -9,6 +9,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +48,7 @@
 #include "product/piano/pianomodels.h"
 #include "product/piano/pianopicturecontent.h"
 #include "testsupport/drawing/snapshotcheck.h"
+#include "testsupport/tempfolder.h"
 
 namespace
 {
@@ -134,7 +136,8 @@ protected:
         return compareAndClose(window, file, tolerance);
     }
     // The same for a view already built (the window takes it).
-    static ::testing::AssertionResult drawView(UView* content, const std::string& file)
+    static ::testing::AssertionResult drawView(UView* content, const std::string& file,
+                                               const testsupport::SnapshotTolerance& tolerance = {})
     {
         if (!content)
             return ::testing::AssertionFailure() << "nothing built for " << file;
@@ -142,7 +145,7 @@ protected:
         window->show();
         window->setDeferDrawing(false);
         UIWizard::embedInFrame(content, window, 0);
-        return compareAndClose(window, file, {});
+        return compareAndClose(window, file, tolerance);
     }
     static ::testing::AssertionResult compareAndClose(UDocWindow* window, const std::string& file,
                                                       const testsupport::SnapshotTolerance& tolerance)
@@ -243,8 +246,19 @@ TEST_F(FullEditorSkinTest, EveryPageDrawsFromTheProductSkin)
         editor->drawRect(nullptr);
         std::string name = VexoraEditor::getPageName(number);
         name = name.substr(0, name.size() - std::string("Editor").size());
+        // The window as large as the editor asks for the page (the Macro
+        // page is lower in a host that resizes its editors).
+        FTypes::Rect size;
+        editor->getRect(size);
+        cairo_surface_t* surface = host->getSurface();
+        cairo_surface_flush(surface);
         EXPECT_TRUE(testsupport::matchesSnapshot(
-            "skin-page-" + name, [this](const char* path) { return host->writePng(path); }, pageTolerance(name)));
+            "skin-page-" + name,
+            testsupport::pictureFromPixels(cairo_image_surface_get_data(surface),
+                                           cairo_image_surface_get_width(surface),
+                                           std::min(cairo_image_surface_get_height(surface), size.bottom - size.top),
+                                           cairo_image_surface_get_stride(surface)),
+            pageTolerance(name)));
     }
     editor->close();
 }
@@ -273,7 +287,7 @@ TEST_F(FullEditorSkinTest, EveryPanelAndBrowserDialogDrawsFromTheProductSkin)
         {"importBrowserWindow",
          browser,
          "browser-window",
-         {48, 1, 5e-4, 24, {{0, 87, 600, 277}, {0, 48, 600, 68}, {430, 323, 542, 339}}}},
+         {48, 0, 0, 4, {{0, 87, 600, 277}, {0, 48, 600, 68}, {430, 323, 542, 339}}}},
         {"favoritesDialog", browser->getSubController("favorites"), "browser-favorites", {}},
     };
     for (const auto& view : panelViews)
@@ -283,21 +297,33 @@ TEST_F(FullEditorSkinTest, EveryPanelAndBrowserDialogDrawsFromTheProductSkin)
     }
 
     // The content descriptions as the archive dialogs show them: one alone,
-    // and both models in the list.
+    // and both models in the list, the archives in a scratch folder (whose
+    // random name the comparison leaves out).
+    orvtest::TempFolder content("orv_skincontent_");
+    ASSERT_TRUE(content.isValid());
     CmLinkedList archives;
     archives.setOwnership(CmContainer::kOwned);
-    piano::addPictureArchiveDescriptions(archives);
+    piano::addPictureArchiveDescriptions(archives, content.path().string());
     auto* archiveController = new ArchiveInfoController(cmCast<ArchiveInfo>(archives.at(0)), kArchiveCanEdit);
     CmRef<CmObject> archiveHold = CmRef<CmObject>::adopt(archiveController);
-    EXPECT_TRUE(drawTemplate("ArchiveInfoDialog", archiveController, "browser-archive"));
+    testsupport::SnapshotTolerance location;
+    location.ignored = {{100, 120, 436, 152}};
+    EXPECT_TRUE(drawTemplate("ArchiveInfoDialog", archiveController, "browser-archive", location));
     ArchiveListControllers listPages;
-    EXPECT_TRUE(drawView(buildArchiveListContent(archives, 0, nullptr, listPages), "browser-archive-list"));
+    testsupport::SnapshotTolerance listLocation;
+    listLocation.ignored = {{108, 158, 444, 190}};
+    EXPECT_TRUE(
+        drawView(buildArchiveListContent(archives, 0, nullptr, listPages), "browser-archive-list", listLocation));
     EXPECT_EQ(listPages.pages.size(), size_t(piano::kModelCount));
 
-    NodeRef<BrowserNode> node = NodeRef<BrowserNode>::adopt(new piano::PictureSampleNode(
-        "C4.wav", new FNPath(FNPath::FNPathFromNative("/Samples/Grand/C4.wav", FPath::kFile))));
+    const std::string archive = content.at(std::string(piano::kModelArchiveNames[0]) + ".zov");
+    NodeRef<BrowserNode> node = NodeRef<BrowserNode>::adopt(
+        new piano::PictureFileNode((std::string(piano::kModelArchiveNames[0]) + ".zov").c_str(),
+                                   new FNPath(FNPath::FNPathFromNative(archive.c_str(), FPath::kFile)), "Archive"));
     BrowserNodeInfoController nodeInfo(node.get());
-    EXPECT_TRUE(drawTemplate("BrowserNodeInfoDialog", &nodeInfo, "browser-properties"));
+    testsupport::SnapshotTolerance nodeLocation;
+    nodeLocation.ignored = {{120, 70, 414, 102}};
+    EXPECT_TRUE(drawTemplate("BrowserNodeInfoDialog", &nodeInfo, "browser-properties", nodeLocation));
     editor->close();
 }
 

@@ -297,7 +297,10 @@ TEST_F(KeyZonesDrawingTest, AnEmptyProgramDrawsBackgroundGridAndScaleOnly)
     ColourRecordingDevice& drawn = draw();
     EXPECT_GT(drawn.countMovesAt(0), 0u);
     EXPECT_GT(drawn.countMovesAt(kDrawMapWidth - 21), 0u);
-    EXPECT_TRUE(drawn.fills.empty());
+    // No zone fills: only the dark plates under the scale's labels.
+    EXPECT_FALSE(drawn.fills.empty());
+    EXPECT_EQ(drawn.countFills(16 << 16 | 28 << 8 | 44), drawn.fills.size());
+    EXPECT_EQ(drawn.fills.size(), drawn.callsNamed("drawText").size()) << "one plate per label";
     EXPECT_TRUE(drawn.frames.empty());
     EXPECT_FALSE(map->isDirty());
 }

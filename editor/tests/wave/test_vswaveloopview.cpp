@@ -221,6 +221,30 @@ TEST(WaveLoopDrawing, ColumnsAreStemsJoinedLinesOrMinMaxStrokesByFramesPerPixel)
     EXPECT_TRUE(recorder.callsNamed("drawLineSegments").empty());
 }
 
+TEST(WaveLoopDrawing, AViewMadeAfterItsValuesWereSetDrawsTheWaveAtOnce)
+{
+    // The page's other views set the visible frames and the loop before the
+    // wave view is made; nothing changes afterwards.
+    WaveLoopFakePage page;
+    page.set("waveVisibleLeft", 100);
+    page.set("waveVisibleRight", 900);
+    page.set("endOffset", 999);
+    page.set("startLoop1", 200);
+    page.set("endLoop1", 700);
+    WaveLoopFakeSource source(1, 1000, [](int32_t, int64_t f) { return (f & 1) ? -0.5f : 0.5f; });
+    VsWaveLoopView view(CRect(0, 0, 100, 100), &page.values, nullptr);
+    view.setSource(&source);
+    RecordingDrawDevice recorder;
+    WaveLoopRecordingContext context(&recorder);
+    view.drawWithContext(&context);
+    EXPECT_EQ(view.getFirstVisible(), 100);
+    EXPECT_EQ(view.getEndVisible(), 900);
+    EXPECT_EQ(view.getCacheLength(), 800);
+    EXPECT_FALSE(recorder.callsNamed("drawLineSegments").empty()) << "the waveform";
+    for (const auto& call : recorder.callsNamed("drawText"))
+        EXPECT_NE(call.text, "Sample not Loaded !");
+}
+
 // ----- tool tip ----------------------------------------------------------------------------
 
 TEST(WaveLoopToolTip, NamesLengthSizeChannelsRateAndBits)

@@ -18,7 +18,6 @@
 #include "gui/tests/bitmaps/pixeltesthelpers.h"
 #include "platform/files/platformfolders.h"
 #include "platform/graphics/platformpixels.h"
-#include "platform/graphics/platformpngwriter.h"
 #include "testsupport/tempfolder.h"
 
 namespace
@@ -156,7 +155,4 @@ TEST_F(BundlePictures, ImageFilesDrawIntoAnOffscreenSnapshot)
     EXPECT_EQ(pixelAt(*canvas, 20, 0), PlatformPixels::make(255, 0, 0, 255));
     EXPECT_EQ(pixelAt(*canvas, 20, 1), PlatformPixels::make(255, 255, 0, 0));
     EXPECT_NE(pixelAt(*canvas, 15, 1), 0u);
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(PlatformPngWriter::write("snapshots/images.png", canvas->getPixelMemory(), canvas->getWidth(),
-                                         canvas->getHeight(), canvas->getRowBytes()));
 }

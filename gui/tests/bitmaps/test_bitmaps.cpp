@@ -15,7 +15,6 @@
 #include "gui/drawing/ushadow.h"
 #include "gui/tests/bitmaps/pixeltesthelpers.h"
 #include "io/paths/ipath.h"
-#include "platform/graphics/platformpngwriter.h"
 
 namespace
 {
@@ -450,9 +449,4 @@ TEST(Offscreen, SnapshotOfShapesLinesAndBitmaps)
     // The shadow falls below and right of its rectangle.
     EXPECT_NE(pixelAt(canvas, 131, 81), PlatformPixels::make(255, 255, 255, 255));
     EXPECT_EQ(pixelAt(canvas, 109, 59), PlatformPixels::make(255, 255, 255, 255));
-
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(PlatformPngWriter::write("snapshots/drawing.png", canvas.getPixelMemory(), canvas.getWidth(),
-                                         canvas.getHeight(), canvas.getRowBytes()));
-    EXPECT_FALSE(PlatformPngWriter::write("snapshots/drawing.png", nullptr, 1, 1, 64));
 }

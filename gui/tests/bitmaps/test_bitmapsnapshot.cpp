@@ -1,7 +1,7 @@
 // A window showing the derived and tiled bitmaps, a wrapped text block and
 // the folder and volume icons, drawn through view ports into the window's
-// pixels and written to snapshots/bitmaps.png for people to look at. The
-// checks read pixels the layouts fix exactly (no antialiased edges).
+// pixels. The checks read pixels the layouts fix exactly (no antialiased
+// edges).
 
 #include <gtest/gtest.h>
 
@@ -161,8 +161,6 @@ TEST(BitmapSnapshot, GalleryOfDerivedTiledAndFittedBitmaps)
         window->draw(FTypes::Rect(0, 0, 480, 240));
         screen->release();
     }
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(native->writePng("snapshots/bitmaps.png"));
 
     cairo_surface_t* surface = native->getSurface();
     cairo_surface_flush(surface);

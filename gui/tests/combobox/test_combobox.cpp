@@ -122,8 +122,6 @@ protected:
                {
                    open->setDeferDrawing(false);
                    open->redraw();
-                   std::filesystem::create_directories("snapshots");
-                   EXPECT_TRUE(open->getNativeWindow()->writePng("snapshots/comboboxlist.png"));
                }
                if (row >= 0)
                    list->selectRow(row);

@@ -1,6 +1,5 @@
 // Tabbed panes, an accordion rack and an extensible view drawn into window
-// pixels and written to snapshots/tabs.png, rack.png and extensible.png for
-// people to look at. The checks read plain fills only (no text).
+// pixels. The checks read plain fills only (no text).
 
 #include <gtest/gtest.h>
 
@@ -82,13 +81,11 @@ struct Scene
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    void render(const char* path)
+    void render()
     {
         UScreen* screen = new UScreen(root, nullptr);
         root->draw(root->getClientRect());
         screen->release();
-        std::filesystem::create_directories("snapshots");
-        EXPECT_TRUE(native->writePng(path));
     }
     uint32_t rgb(int32_t x, int32_t y)
     {
@@ -134,7 +131,7 @@ TEST_F(SnapshotFixture, TabbedPanesSwitchedByClickAndByValue)
     EXPECT_EQ(value->getValue(), 1);
     value->setValueAndNotify(2);
     EXPECT_EQ(multi->getFirstChild(), multi->getPane(2));
-    scene.render("snapshots/tabs.png");
+    scene.render();
 
     // The shown pane's fill inside the content area, the pane frame beside
     // it, and white outside the multi-pane.
@@ -174,7 +171,7 @@ TEST_F(SnapshotFixture, AccordionRackOpensOnePanelAtATime)
     rack->openNext();
     EXPECT_EQ(rack->getFirstOpen(), 1);
     EXPECT_FALSE(rack->getPanel(0)->isExpanded());
-    scene.render("snapshots/rack.png");
+    scene.render();
 
     // Titles of 20 pixels: the open second panel's body starts at 40.
     EXPECT_PRED2(near, scene.rgb(10 + 90, 10 + 40 + 30), kPaneColors[1]);
@@ -199,7 +196,7 @@ TEST_F(SnapshotFixture, ExtensibleViewGrowsItsWindow)
     value->setValueAndNotify(1);
     EXPECT_EQ(scene.root->getHeight(), 160);
     EXPECT_EQ(view->getHeight(), 140);
-    scene.render("snapshots/extensible.png");
+    scene.render();
 
     EXPECT_PRED2(near, scene.rgb(100, 60), kPaneColors[1]);
     // The base keeps its height; the extension below it draws nothing.

@@ -1,8 +1,7 @@
 // One window with a generated digit strip spelling a read-out left to right
 // and bottom to top, a film-strip lamp and a segmented level meter with its
-// peak, drawn through the window's cairo surface and written to
-// snapshots/bitmapmeters.png for people to look at. Nothing is scaled, so
-// the checks read exact pixels.
+// peak, drawn through the window's cairo surface. Nothing is scaled, so the
+// checks read exact pixels.
 
 #include <gtest/gtest.h>
 
@@ -130,8 +129,6 @@ TEST_F(BitmapMeterSnapshot, ReadOutsLampAndMeterInOneWindow)
     window->addChild(meter);
 
     window->redraw();
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(window->getNativeWindow()->writePng("snapshots/bitmapmeters.png"));
 
     // The read-out: glyph i of "12:34" is cell i of the line, inked where its
     // dots are, black between them.

@@ -1,7 +1,6 @@
 // A window of film-strip switches, text buttons (the default one pulsing on
 // the manual clock), an up/down box and radio groups: scripted clicks
-// through the window change the bound values, and the window's surface is
-// written to snapshots/buttons.png.
+// through the window change the bound values.
 
 #include <gtest/gtest.h>
 
@@ -133,8 +132,6 @@ TEST_F(ButtonWindowTest, ScriptedClicksChangeTheBoundValuesAndTheWindowIsWritten
     window->redraw();
     PlatformWindow* native = window->getNativeWindow();
     ASSERT_NE(native, nullptr);
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(native->writePng("snapshots/buttons.png"));
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // A window of check boxes, radio buttons and a bitmap scroll bar that takes
-// a scripted click through the controller's routing; its surface is written
-// to snapshots/controls.png.
+// a scripted click through the controller's routing.
 
 #include <gtest/gtest.h>
 
@@ -81,8 +80,6 @@ TEST_F(ControlsWindowTest, ScriptedClickOnAWindowOfControls)
 
     window->invalidate();
     window->redraw();
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(window->getNativeWindow()->writePng("snapshots/controls.png"));
     UScheme::setMainScheme(nullptr);
 }
 

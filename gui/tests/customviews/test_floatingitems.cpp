@@ -159,8 +159,6 @@ TEST_F(FloatingItemsTest, AFloatingItemOpensInAWindowNamedStyledAndPlacedByItsTe
     tool->setDeferDrawing(false);
     tool->invalidate();
     tool->redraw();
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(tool->getNativeWindow()->writePng("snapshots/floating-panel.png"));
 
     // A template that builds nothing leaves its item hidden and opens nothing.
     settings->setItemVisible(item("missing"), true);

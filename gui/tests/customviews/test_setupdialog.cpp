@@ -228,8 +228,6 @@ TEST_F(SetupDialogTest, ShowingItemsFromTheDialogRebuildsTheCustomViewWithThem)
             dialog->setDeferDrawing(false);
             dialog->invalidate();
             dialog->redraw();
-            std::filesystem::create_directories("snapshots");
-            EXPECT_TRUE(dialog->getNativeWindow()->writePng("snapshots/customview-setup.png"));
             press(c, "showItems");
             // The view is rebuilt while the dialog is still open.
             EXPECT_EQ(tops(), (std::vector<int32_t>{0, 20, 50}));

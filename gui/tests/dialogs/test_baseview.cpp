@@ -264,8 +264,6 @@ TEST_F(BaseViewTest, AViewWindowizedIntoADocumentWindowIsWrittenToAPng)
     ASSERT_NE(window, nullptr);
     window->setDeferDrawing(false);
     window->redraw();
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(window->getNativeWindow()->writePng("snapshots/baseview.png"));
 }
 
 }  // namespace

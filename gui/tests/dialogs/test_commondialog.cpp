@@ -166,22 +166,21 @@ TEST_F(CommonDialogTest, TheLoginDialogPlacesItsRowsAndAnswersThroughTheLoginHoo
     EXPECT_EQ(FLoginHook::getHook(), nullptr);
 }
 
-TEST_F(CommonDialogTest, ACommonInputDialogIsWrittenToAPng)
+TEST_F(CommonDialogTest, ACommonInputDialogDrawsIntoAWindowOfItsOwn)
 {
     FixtureFonts fonts;
-    bool written = false;
+    bool drawn = false;
     answer(
         [&](UModalDialog* dialog)
         {
             dialog->setDeferDrawing(false);
             dialog->redraw();
-            std::filesystem::create_directories("snapshots");
-            written = dialog->getNativeWindow()->writePng("snapshots/commondialog.png");
+            drawn = dialog->getNativeWindow() && dialog->getNativeWindow()->getSurface();
         },
         false);
     FTypes::String out;
     UCommonDialog::runInputDialog("Rename", "Name", "Grand Piano", out, false);
-    EXPECT_TRUE(written);
+    EXPECT_TRUE(drawn);
 }
 
 }  // namespace

@@ -103,8 +103,6 @@ protected:
                {
                    dialog->setDeferDrawing(false);
                    dialog->redraw();
-                   std::filesystem::create_directories("snapshots");
-                   EXPECT_TRUE(dialog->getNativeWindow()->writePng("snapshots/skindialog.png"));
                }
                dialog->setSize(FTypes::Point(10, 10));
                seen.widthAfterShrink = dialog->getWidth();

@@ -1,6 +1,6 @@
 // Scripted input through the whole path: events queued on the headless
 // window system travel the event loop, the root view, the controller and the
-// views; the window's surface is written to snapshots/input.png.
+// views.
 
 #include <gtest/gtest.h>
 
@@ -89,8 +89,6 @@ TEST(InputPath, ScriptedClickAndTabReachTheViews)
     EXPECT_FALSE(handler->hasPendingEvents());
 
     window->redraw();
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(native->writePng("snapshots/input.png"));
     FTypes::Point leftPixel(30, 30);
     FTypes::Point rightPixel(100, 30);
     window->localToWindow(leftPixel);

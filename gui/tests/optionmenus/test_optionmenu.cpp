@@ -1,7 +1,7 @@
 // Option menus, option toggles and option pop-ups: the range menu, a menu
 // value by index and by id, the list pop-up, wheel and key stepping, sizing,
-// toggling, and a snapshot of an option menu's list, a list box and a
-// string list in snapshots/lists.png.
+// toggling, and an option menu's list popped up over a list box and a
+// string list.
 
 #include <gtest/gtest.h>
 
@@ -389,10 +389,9 @@ TEST_F(OptionMenuTest, SnapshotOfAnOptionMenuAListBoxAndAStringList)
     list->selectRow(2);
     window->addChild(list);
 
-    // The option menu's list pops up over the window; both go into one
-    // picture.
+    // The option menu's list pops up over the window and draws.
     CmRef<Driver> driver = CmRef<Driver>::adopt(new Driver);
-    bool written = false;
+    bool drawn = false;
     int32_t shownRows = 0;
     driver->action = [&]
     {
@@ -403,20 +402,7 @@ TEST_F(OptionMenuTest, SnapshotOfAnOptionMenuAListBoxAndAStringList)
         open->invalidate();
         open->redraw();
         cairo_surface_flush(open->getNativeWindow()->getSurface());
-        const URect frame = window->getRect();
-        const URect popup = open->getRect();
-        cairo_surface_t* picture =
-            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, frame.right - frame.left, frame.bottom - frame.top);
-        cairo_t* cr = cairo_create(picture);
-        cairo_set_source_surface(cr, window->getNativeWindow()->getSurface(), 0, 0);
-        cairo_paint(cr);
-        cairo_set_source_surface(cr, open->getNativeWindow()->getSurface(), popup.left - frame.left,
-                                 popup.top - frame.top);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        std::filesystem::create_directories("snapshots");
-        written = cairo_surface_write_to_png(picture, "snapshots/lists.png") == CAIRO_STATUS_SUCCESS;
-        cairo_surface_destroy(picture);
+        drawn = true;
         open->onKeyDown(UKeyCode(0, 6, 0));
     };
     window->invalidate();
@@ -424,7 +410,7 @@ TEST_F(OptionMenuTest, SnapshotOfAnOptionMenuAListBoxAndAStringList)
     cairo_surface_flush(window->getNativeWindow()->getSurface());
     FMessenger::getGlobal()->post(driver.get(), new FMessage("drive"));
     EXPECT_TRUE(menu->onMouseDown(FTypes::Point(5, 5)));
-    EXPECT_TRUE(written);
+    EXPECT_TRUE(drawn);
     EXPECT_EQ(shownRows, 3);
     EXPECT_EQ(choice->getValue(), 1);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "base/object/cmref.h"
 #include "gui/overlays/uoverlaydrawing.h"
@@ -17,6 +18,7 @@
 #include "gui/windows/uwindowhooks.h"
 #include "platform/windows/platformscreens.h"
 #include "platform/windows/platformwindow.h"
+#include "testsupport/tempfolder.h"
 
 namespace
 {
@@ -219,10 +221,11 @@ TEST_F(OverlayDrawingTest, SnapshotCompositesSpriteAndLabelOverTheWindow)
     drawing->drawLabel(*port, "Overlay", UPoint(100, 40));
     port = nullptr;
 
-    std::filesystem::create_directories("snapshots");
-    const char* path = "snapshots/overlays.png";
-    ASSERT_TRUE(window->getNativeWindow()->writeCompositePng(path));
-    cairo_surface_t* read = cairo_image_surface_create_from_png(path);
+    // The composite as its PNG holds it, read back from a scratch folder.
+    orvtest::TempFolder scratch("orv_overlays_");
+    const std::string path = scratch.at("overlays.png");
+    ASSERT_TRUE(window->getNativeWindow()->writeCompositePng(path.c_str()));
+    cairo_surface_t* read = cairo_image_surface_create_from_png(path.c_str());
     ASSERT_EQ(cairo_surface_status(read), CAIRO_STATUS_SUCCESS);
     cairo_surface_flush(read);
     const uint32_t* pixels = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(read));

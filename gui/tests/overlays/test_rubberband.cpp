@@ -2,7 +2,7 @@
 // with and without swapping, line, move within the limits), the overlay that
 // bands of one window share and that closes with the last of them, drawing
 // once per point, the full clear after a scroll, and a band dragged out by
-// script over a scroll view (snapshot in snapshots/rubberband.png).
+// script over a scroll view.
 
 #include <gtest/gtest.h>
 
@@ -313,24 +313,8 @@ TEST_F(RubberBandWindowTest, AScriptedDragDrawsABandOverAScrollView)
         band.getRect(r);
         if (r.right != 150)
             return;
-        // The window's pixels with the overlay over them.
-        cairo_surface_t* base = window->getNativeWindow()->getSurface();
-        cairo_surface_t* over = band.getOverlay()->getNativeWindow()->getSurface();
-        // Both were drawn through contexts of their own: cairo must not
-        // trust what it remembers of them.
-        cairo_surface_mark_dirty(base);
-        cairo_surface_mark_dirty(over);
-        cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(base),
-                                                              cairo_image_surface_get_height(base));
-        cairo_t* cr = cairo_create(picture);
-        cairo_set_source_surface(cr, base, 0, 0);
-        cairo_paint(cr);
-        cairo_set_source_surface(cr, over, 0, 0);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        std::filesystem::create_directories("snapshots");
-        EXPECT_EQ(cairo_surface_write_to_png(picture, "snapshots/rubberband.png"), CAIRO_STATUS_SUCCESS);
-        cairo_surface_destroy(picture);
+        // The band is drawn on an overlay window of its own.
+        EXPECT_NE(band.getOverlay()->getNativeWindow()->getSurface(), nullptr);
         pictured = true;
     };
     target->onMouseDown(Point(30, 120));

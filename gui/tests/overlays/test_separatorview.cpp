@@ -357,8 +357,6 @@ TEST_F(SeparatorWindowTest, TheGhostBarMovesAloneUntilRelease)
     UScheme* previous = UScheme::setCurrentScheme(scheme.get());
     window->invalidate();
     window->redraw();
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(window->getNativeWindow()->writePng("snapshots/splitter.png"));
     UScheme::setCurrentScheme(previous);
 }
 

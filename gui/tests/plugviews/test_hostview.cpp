@@ -434,8 +434,6 @@ TEST_F(HostViewTest, HostPaneWithAToolkitViewAComponentViewAndAClientDrawing)
     window->getEmbeddedView()->draw(nullptr);
     ASSERT_NE(component->nativeView, nullptr);
     component->nativeView->draw(nullptr);
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(host->writePng("snapshots/hostpane.png"));
 
     // Colours pass through 16-bit components: a step off is the same.
     auto near = [](const std::vector<uint32_t>& got, const std::vector<uint32_t>& want)

@@ -1,8 +1,7 @@
 // The matrix value a component gets from the host: made by class
 // identifier, rows from the component's data source, the row count kept
 // without a view and handed to the view, the cells drawn and edited by
-// kind, and a snapshot of a plug-in table for people in
-// snapshots/plugmatrix.png.
+// kind, and a plug-in table shown in a window.
 
 #include <gtest/gtest.h>
 
@@ -210,8 +209,6 @@ TEST_F(PlugMatrixSnapshotTest, APluginTableIsShownInAWindow)
     value->selectRow(1);
     EXPECT_EQ(value->getSelectedRow(), 1);
     window->redraw();
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(window->getNativeWindow()->writePng("snapshots/plugmatrix.png"));
     value->setDataSource(nullptr);
 }
 

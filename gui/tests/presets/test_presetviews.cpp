@@ -1,8 +1,8 @@
 // The preset GUI: the tree menu and its numbering, picking a preset, the
 // preset option menu's flat and tree pop-ups and its double click, the
 // preset view's layouts and buttons, the organise dialog over a list kept as
-// one file per preset (nothing reaches the files before OK), and snapshots
-// of a preset view at work in snapshots/presetview-*.png.
+// one file per preset (nothing reaches the files before OK), and what a
+// preset view at work shows.
 
 #include <gtest/gtest.h>
 
@@ -221,7 +221,6 @@ TEST_F(PresetViewTest, ThePresetViewStoresRenamesAndRemovesThroughThePool)
     // The option menu's display: dark text on a light field.
     constexpr int32_t kLedBackBrush = 38;
     *mainScheme->getBrush(kLedBackBrush) = UBrush::UBrushFromColor(UColor::UColorNamed(UColor::kWhite));
-    std::filesystem::create_directories("snapshots");
     const char* listName = "PresetViewTest";
     FPresetList* list = FPresetPool::instance().getPresetList(listName, 0, nullptr);
     list->clear();
@@ -235,7 +234,7 @@ TEST_F(PresetViewTest, ThePresetViewStoresRenamesAndRemovesThroughThePool)
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(value->getRootList(), list);
     Names texts;
-    auto snapshot = [&](const char* name)
+    auto shown = [&]
     {
         FDependencies::getInstance()->deliverDeferred(nullptr);
         FString shown;
@@ -243,15 +242,13 @@ TEST_F(PresetViewTest, ThePresetViewStoresRenamesAndRemovesThroughThePool)
         texts.push_back(shown.text() ? shown.text() : "");
         window->invalidate();
         window->redraw();
-        EXPECT_TRUE(
-            window->getNativeWindow()->writePng((std::string("snapshots/presetview-") + name + ".png").c_str()));
     };
 
     // The tree pop-up chooses the sub-list's preset.
     responder.chooseMenuItem(1, "Piano");
     view->getOptionMenu()->onMouseDown(FTypes::Point(5, 5));
     EXPECT_EQ(value->getValue(), 1);
-    snapshot("treechoice");
+    shown();
 
     UControl* store = UModalDialog::findControlByTag(view, UPresetView::kStoreTag);
     UControl* remove = UModalDialog::findControlByTag(view, UPresetView::kRemoveTag);
@@ -261,18 +258,18 @@ TEST_F(PresetViewTest, ThePresetViewStoresRenamesAndRemovesThroughThePool)
     store->getValue()->setValueAndNotify(1);
     EXPECT_EQ(namesOf(*list->getSubList(0)), (Names{"Upright", "Stored"}));
     EXPECT_EQ(value->getValue(), 2);
-    snapshot("stored");
+    shown();
 
     setClickCount(2);
     answerNameDialogs({"Renamed"});
     view->getOptionMenu()->onMouseDown(FTypes::Point(5, 5));
     EXPECT_EQ(namesOf(*list->getSubList(0)), (Names{"Upright", "Renamed"}));
-    snapshot("renamed");
+    shown();
 
     remove->getValue()->setValueAndNotify(1);
     EXPECT_EQ(namesOf(*list->getSubList(0)), (Names{"Upright"}));
     EXPECT_EQ(value->getValue(), -1);
-    snapshot("removed");
+    shown();
     EXPECT_EQ(texts, (Names{"Piano - Upright", "Piano - Stored", "Piano - Renamed", "-"}));
     list->clear();
 }

@@ -243,8 +243,6 @@ TEST_F(ProgressDialogTest, SnapshotOfADialogWithAMovingBarAndTheRemainingTime)
     // its right.
     const int32_t m = dialogtest::kMargin;
     EXPECT_NE(pixelAt(window, m + 20, 62), pixelAt(window, 400 - m - 20, 62));
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(window->writePng("snapshots/progressdialog.png"));
     dialog->close();
 }
 

@@ -1,7 +1,7 @@
 // A swatch of the scheme on a real device: the 39 colours, frames, bevels,
 // tab panes, tabs, a separator, group boxes and progress bars, painted
-// through the scheme with antialiasing off and written to
-// snapshots/scheme.png; and a theme element drawn by a view on a window.
+// through the scheme with antialiasing off; and a theme element drawn by a
+// view on a window.
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,6 @@
 #include "gui/tests/views/viewtesthelpers.h"
 #include "gui/views/udrawport.h"
 #include "gui/views/uscreen.h"
-#include "platform/graphics/platformpngwriter.h"
 #include "platform/windows/platformwindow.h"
 
 namespace
@@ -126,10 +125,6 @@ TEST_F(SchemeTest, SwatchPaintsEveryElementAndStateThroughTheScheme)
         EXPECT_NE(region(bitmap, bar(kBarRow, n)), region(bitmap, bar(kBarRow, n + 1))) << "progress bar " << n;
     // The bevel and its pressed form draw alike through drawElement 4 and 9.
     EXPECT_EQ(region(bitmap, cell(kFrameRow, 3)), region(bitmap, cell(kFrameRow, 5)));
-
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(PlatformPngWriter::write("snapshots/scheme.png", bitmap.getPixelMemory(), kWidth, kHeight,
-                                         bitmap.getRowBytes()));
 }
 
 TEST_F(SchemeTest, ThemeElementsFollowTheViewPortOntoTheWindow)

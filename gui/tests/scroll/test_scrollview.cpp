@@ -1,9 +1,8 @@
 // The scroll view: client and bar geometry, ranges with and without units,
 // the target following the values, automatic bars with their hysteresis, the
 // wheel, hiding a bar, the size box corner, message routing, the drag
-// scroller, a shown window scrolled by wheel, bar and hand scroll with
-// before and after snapshots in snapshots/, and rows of the content scrolled
-// into view or paging the view with the page keys.
+// scroller, a shown window scrolled by wheel, bar and hand scroll, and rows
+// of the content scrolled into view or paging the view with the page keys.
 
 #include <gtest/gtest.h>
 
@@ -319,8 +318,6 @@ TEST_F(ScrollViewTest, ShownViewScrollsByWheelBarAndHandScroll)
     window->invalidate();
     window->redraw();
     PlatformWindow* native = window->getNativeWindow();
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(native->writePng("snapshots/scroll-before.png"));
     // The window's content: the view starts at (20, 20); band 0 at the top.
     FTypes::Point origin(0, 0);
     view->localToWindow(origin);
@@ -357,7 +354,6 @@ TEST_F(ScrollViewTest, ShownViewScrollsByWheelBarAndHandScroll)
     EXPECT_EQ(target->getRect().left, -30);
 
     window->redraw();
-    EXPECT_TRUE(native->writePng("snapshots/scroll-after.png"));
     // At 200 pixels down the top of the client shows band 4, not band 0.
     EXPECT_NE(pixel(native, origin.x + 50, origin.y + 30), firstBand);
 }

@@ -1,7 +1,7 @@
 // A skin template built by name into a document window: switches and a
 // text button made through the control-class registry and bound to the
 // controller's values (looped names included) change those values under
-// scripted clicks, and the window is written to snapshots/skin-template.png.
+// scripted clicks.
 
 #include <gtest/gtest.h>
 
@@ -130,6 +130,4 @@ TEST_F(TemplateWindowTest, ATemplateInADocumentWindowBindsItsControlsAndIsWritte
     window->redraw();
     PlatformWindow* native = window->getNativeWindow();
     ASSERT_NE(native, nullptr);
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(native->writePng("snapshots/skin-template.png"));
 }

@@ -2,8 +2,7 @@
 // identifier, the wizard behind the all-zero query, templates built against
 // the component's controller (missing ones answer 1 and null), windows it
 // opened followed until they close, plug-in views over built views, and a
-// snapshot of a component's view with its parameters as values in
-// snapshots/guidescription.png.
+// component's view drawn with its parameters as values.
 
 #include <gtest/gtest.h>
 
@@ -165,8 +164,6 @@ TEST_F(GuiDescriptionTest, AComponentsViewWithItsParametersAsValues)
     host->release();
     UIWizard::embedInFrame(view, window, 0);
     window->redraw();
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(window->getNativeWindow()->writePng("snapshots/guidescription.png"));
 }
 
 }  // namespace

@@ -59,8 +59,7 @@ class ChooseColumnsTest : public DialogFixture
 protected:
     // Runs the dialog; while it runs, script acts on it (the table exists)
     // and then the button closes it.
-    void run(UColumnsController& columns, const std::function<void(UColumnsController&)>& script, const char* button,
-             const char* png = nullptr)
+    void run(UColumnsController& columns, const std::function<void(UColumnsController&)>& script, const char* button)
     {
         bool ran = false;
         at(PlatformClock::nowNanos() / 1000000 + 20,
@@ -69,14 +68,6 @@ protected:
                ran = true;
                ASSERT_NE(columns.getTable(), nullptr);
                script(columns);
-               if (png)
-               {
-                   UWindow* window = static_cast<UWindow*>(columns.getTable()->getWindow());
-                   window->setDeferDrawing(false);
-                   window->redraw();
-                   std::filesystem::create_directories("snapshots");
-                   EXPECT_TRUE(window->getNativeWindow()->writePng(png));
-               }
                columns.setValueAndNotifyByName(button, 1);
            });
         EXPECT_TRUE(UColumnsController::runDialog(&columns));
@@ -111,7 +102,7 @@ TEST_F(ChooseColumnsTest, MovesAtTheEndsAndHidingAFixedColumnChangeNothing)
             press(c, "hide", 2);
             after = order(*c.getEdited());
         },
-        "ok", "snapshots/choosecolumns.png");
+        "ok");
     EXPECT_EQ(after, "abcde");
     EXPECT_EQ(order(*list), "abcde");
 }

@@ -1,8 +1,7 @@
 // A shown table of 1,000 rows with a sortable, resizable header, stripes,
 // grid lines and a selection, rendered through the window's cairo surface:
 // the row backgrounds by pixel, a row redrawn on its own keeps its stripe,
-// the focus outline's colours, and a snapshot for people in
-// snapshots/table.png.
+// the focus outline's colours.
 
 #include <gtest/gtest.h>
 
@@ -97,8 +96,6 @@ TEST_F(TableSnapshotTest, ThousandRowsWithHeaderStripesAndSelection)
     def->drawn.clear();
     shown->invalidate();
     shown->redraw();
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(shown->getNativeWindow()->writePng("snapshots/table.png"));
 
     UMatrixClient* client = view->getMatrixClient();
     EXPECT_EQ(view->getRowCount(), 1000);

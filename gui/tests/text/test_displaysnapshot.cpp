@@ -1,7 +1,7 @@
 // One window with labels, text displays with units and titles, frames of
 // every kind and scaled, repeated and nine-part images, drawn through view
-// ports into the window's pixels and written to snapshots/displays.png for
-// people to look at. The checks read pixels of plain fills only (no text).
+// ports into the window's pixels. The checks read pixels of plain fills only
+// (no text).
 
 #include <gtest/gtest.h>
 
@@ -133,8 +133,6 @@ TEST(DisplaySnapshot, LabelsTextDisplaysFramesAndImages)
         window->draw(FTypes::Rect(0, 0, 480, 300));
         screen->release();
     }
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(native->writePng("snapshots/displays.png"));
 
     cairo_surface_t* surface = native->getSurface();
     cairo_surface_flush(surface);

@@ -178,7 +178,7 @@ TEST_F(ScrollDisplaySnapshotTest, TickerDrawsBothCopiesIntoTheWindow)
     ticker->getPositionValue()->setValue(second - 60);  // the end of one copy and the start of the next
     valuetest::deliverDeferred();
     EXPECT_EQ(ticker->getScrollView()->getHorizontalPosition(), second - 60);
-    EXPECT_TRUE(writeSnapshot("ticker"));
+    EXPECT_TRUE(drawWhole());
 }
 
 }  // namespace

@@ -259,7 +259,7 @@ TEST_F(StreamViewerSnapshotTest, KeywordsShowInTheirColour)
     keywords->setColor(UColor::UColorRGB16(0xC000, 0, 0x8000));
     viewer->setKeywords(keywords.get());
     window->addChild(new UScrollView(FTypes::Rect(10, 10, 290, 190), 0x93, viewer, 16));
-    EXPECT_TRUE(writeSnapshot("textstreamviewer"));
+    EXPECT_TRUE(drawWhole());
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #pragma once
 // The window of the text snapshot tests: the control window with the
 // fixture fonts, real text measures and a scheme whose colours and fonts are
-// filled, current and main while the test runs. writeSnapshot draws the
-// whole window into its pixels and writes them to snapshots/<name>.png.
+// filled, current and main while the test runs. drawWhole draws the
+// whole window into its pixels.
 
 #include <filesystem>
 #include <string>
@@ -46,15 +46,15 @@ protected:
         font.setColor(color);
         return font;
     }
-    bool writeSnapshot(const std::string& name, UWindow* shown = nullptr)
+    // Draws the whole window (or shown) into its pixels; false when it has
+    // no native window to hold them.
+    bool drawWhole(UWindow* shown = nullptr)
     {
         UWindow* target = shown ? shown : window;
         UScreen* screen = new UScreen(target, nullptr);
         target->draw(FTypes::Rect(0, 0, target->getWidth(), target->getHeight()));
         screen->release();
-        std::filesystem::create_directories("snapshots");
-        PlatformWindow* native = target->getNativeWindow();
-        return native && native->writePng(("snapshots/" + name + ".png").c_str());
+        return target->getNativeWindow() != nullptr;
     }
 
     FixtureFonts fonts;

@@ -117,7 +117,7 @@ TEST_F(EditorWindowTest, ScriptedEditUndoAndFindChangeTheBuffer)
     buffer->pullFromView();
     EXPECT_STREQ(buffer->getText(), "A The quick fox\rjumps over the fox");
     EXPECT_EQ(buffer->getCursor(), 31);  // the second fox is selected
-    EXPECT_TRUE(writeSnapshot("texteditorwindow", editorWindow));
+    EXPECT_TRUE(drawWhole(editorWindow));
     editorWindow->dispose();
 }
 

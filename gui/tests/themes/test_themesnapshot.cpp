@@ -1,11 +1,8 @@
 // A skin's bitmaps, film strip, nine-part and theme bitmaps drawn into one
-// picture before and after the colour theme changes, written to
-// snapshots/colortheme-before.png and colortheme-after.png for people to
-// look at: only the theme bitmap changes its tint.
+// picture before and after the colour theme changes: only the theme bitmap
+// changes its tint.
 
 #include <gtest/gtest.h>
-
-#include <cairo.h>
 
 #include <filesystem>
 #include <string>
@@ -33,15 +30,6 @@ protected:
     }
 };
 
-bool writePng(UDIBitmap& canvas, const std::string& path)
-{
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        canvas.getPixelMemory(), CAIRO_FORMAT_ARGB32, canvas.getWidth(), canvas.getHeight(), canvas.getRowBytes());
-    const bool written = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(surface);
-    return written;
-}
-
 }  // namespace
 
 TEST_F(ThemeSnapshotTest, ThemeBitmapsChangeTintWithTheTheme)
@@ -64,7 +52,7 @@ TEST_F(ThemeSnapshotTest, ThemeBitmapsChangeTintWithTheTheme)
 
     // Each bitmap scaled up in its own 24 x 24 cell.
     const char* const names[] = {"knob", "knobStrip", "wide", "nine", "tinted"};
-    auto draw = [&](const char* file)
+    auto draw = [&]
     {
         auto canvas = CmRef<UDIBitmap>::adopt(new UDIBitmap(UPoint(24 * 5, 24), 32));
         {
@@ -79,14 +67,12 @@ TEST_F(ThemeSnapshotTest, ThemeBitmapsChangeTintWithTheTheme)
                 x += 24;
             }
         }
-        std::filesystem::create_directories("snapshots");
-        EXPECT_TRUE(writePng(*canvas, std::string("snapshots/") + file));
         return canvas;
     };
-    CmRef<UDIBitmap> before = draw("colortheme-before.png");
+    CmRef<UDIBitmap> before = draw();
     manager.getCurrentTheme()->findItem("accent", false)->setRGB(0.0f, 0.25f, 1.0f);
     manager.notifyThemeChanged(nullptr, nullptr);
-    CmRef<UDIBitmap> after = draw("colortheme-after.png");
+    CmRef<UDIBitmap> after = draw();
 
     // Cell centres: the theme bitmap's cell alone differs.
     for (int32_t cell = 0; cell < 5; ++cell)

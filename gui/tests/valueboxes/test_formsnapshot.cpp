@@ -1,7 +1,6 @@
 // A form window with text fields, a password field, value boxes and every
-// switch variant, drawn into the window's pixels and written to
-// snapshots/form.png for people to look at. The checks read pixels of plain
-// fills only (no text, no themed faces).
+// switch variant, drawn into the window's pixels. The checks read pixels of
+// plain fills only (no text, no themed faces).
 
 #include <gtest/gtest.h>
 
@@ -166,8 +165,6 @@ TEST_F(FormSnapshotTest, TextFieldsValueBoxesAndSwitchVariants)
     window->redraw();
     PlatformWindow* native = window->getNativeWindow();
     ASSERT_NE(native, nullptr);
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(native->writePng("snapshots/form.png"));
 
     // The custom switch's own face, and the value bar's handle at 3/4.
     FTypes::Point face(20, 11);

@@ -267,8 +267,6 @@ TEST(ViewDrawing, TreeDrawsThroughPortsIntoTheWindowPixels)
         window->draw(FTypes::Rect(0, 0, 200, 120));
         screen->release();
     }
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(native->writePng("snapshots/views.png"));
 
     cairo_surface_t* surface = native->getSurface();
     auto pixel = [surface](int32_t x, int32_t y)

@@ -322,8 +322,6 @@ TEST_F(WindowManagerPanelTest, OpensOnceWithTheTemplateValuesTablesAndSizeLimits
     panel->setDeferDrawing(false);
     panel->invalidate();
     panel->redraw();
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(panel->getNativeWindow()->writePng("snapshots/windowmanager-organizer.png"));
 }
 
 TEST_F(WindowManagerPanelTest, ClosingStoresKeepOpenAndANewPanelStartsWithItOn)

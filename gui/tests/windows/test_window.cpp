@@ -407,8 +407,6 @@ TEST_F(WindowTest, DocumentWindowDrawsItsTreeToASnapshot)
     window->invalidate();
     window->redraw();
     PlatformWindow* native = window->getNativeWindow();
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(native->writePng("snapshots/docwindow.png"));
     cairo_surface_t* surface = native->getSurface();
     const uint32_t* pixels = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface));
     const int32_t stride = cairo_image_surface_get_stride(surface) / 4;

@@ -2,8 +2,7 @@
 // bundle starts it, the skin loaded once, a test instrument's editor opened
 // through the Carbon view component in a headless host window, a classic
 // view drawing through its context, and idle, keys and the wheel arriving
-// through the host's calls. The host's pane is written to
-// snapshots/plugin-editor.png.
+// through the host's calls.
 
 #include <gtest/gtest.h>
 
@@ -203,9 +202,6 @@ TEST_F(EditorMilestoneTest, TheInstrumentsEditorOpensThroughTheViewComponentAndT
         const uint32_t bar = PlatformPixels::read(row, 60);
         EXPECT_GT(PlatformPixels::greenOf(bar), 200) << "the meter's bar shows in the pane";
         EXPECT_LT(PlatformPixels::redOf(bar), 50);
-
-        std::filesystem::create_directories("snapshots");
-        EXPECT_TRUE(host->writePng("snapshots/plugin-editor.png"));
 
         CloseComponent(view);
         unit.plugin().setEditor(nullptr);

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -19,33 +18,14 @@
 
 #include "platform/graphics/platformpixels.h"
 #include "testsupport/drawing/snapshotcheck.h"
+#include "testsupport/drawing/textcontrast.h"
 
 namespace
 {
 
-constexpr double kLeastContrast = 4.5;
+constexpr double kLeastContrast = testsupport::kLeastTextContrast;
 
-struct Rgb
-{
-    double red = 0, green = 0, blue = 0;
-};
-
-double linear(double component)
-{
-    const double c = component / 255.0;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double luminance(const Rgb& colour)
-{
-    return 0.2126 * linear(colour.red) + 0.7152 * linear(colour.green) + 0.0722 * linear(colour.blue);
-}
-
-double contrast(const Rgb& a, const Rgb& b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using Rgb = testsupport::ContrastColour;
 
 Rgb hexColour(const std::string& hex)
 {
@@ -169,9 +149,10 @@ TEST_F(PianoSkinContrastTest, EveryLabelStandsOutFromThePictureUnderIt)
                             << name << ": " << label << " reaches past " << bitmap;
                         const uint32_t pixel = ground.at(x, y);
                         ASSERT_EQ(PlatformPixels::alphaOf(pixel), 0xFF) << name << ": " << label;
-                        least = std::min(least, contrast(colour, {double(PlatformPixels::redOf(pixel)),
-                                                                  double(PlatformPixels::greenOf(pixel)),
-                                                                  double(PlatformPixels::blueOf(pixel))}));
+                        least = std::min(least,
+                                         testsupport::contrastRatio(colour, {double(PlatformPixels::redOf(pixel)),
+                                                                             double(PlatformPixels::greenOf(pixel)),
+                                                                             double(PlatformPixels::blueOf(pixel))}));
                     }
                 EXPECT_GE(least, kLeastContrast) << colourName << " " << name << ": " << label;
                 ++labels;
@@ -194,10 +175,10 @@ TEST_F(PianoSkinContrastTest, ValuesStandOutFromTheirFields)
     for (const auto& pair : pairs)
     {
         ASSERT_TRUE(skin.colours.count(pair.fore) && skin.colours.count(pair.back)) << pair.fore << " " << pair.back;
-        EXPECT_GE(contrast(skin.colours[pair.fore], skin.colours[pair.back]), kLeastContrast)
+        EXPECT_GE(testsupport::contrastRatio(skin.colours[pair.fore], skin.colours[pair.back]), kLeastContrast)
             << pair.fore << " on " << pair.back;
     }
     // The measure itself: black on white is 21:1, a colour on itself 1:1.
-    EXPECT_NEAR(contrast({0, 0, 0}, {255, 255, 255}), 21.0, 1e-9);
-    EXPECT_NEAR(contrast({120, 30, 200}, {120, 30, 200}), 1.0, 1e-9);
+    EXPECT_NEAR(testsupport::contrastRatio({0, 0, 0}, {255, 255, 255}), 21.0, 1e-9);
+    EXPECT_NEAR(testsupport::contrastRatio({120, 30, 200}, {120, 30, 200}), 1.0, 1e-9);
 }

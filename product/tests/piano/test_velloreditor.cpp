@@ -461,8 +461,32 @@ TEST_F(VellorEditorTest, ThePopUpPanelItemTogglesThePanelsAndIsKept)
     UValue* about = pages->getValue("customview.visible.vlAboutView");
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->getValue(), 0);
+    UValue* optionsPage = pages->getValue("customview.visible.vlOptionsView");
+    UValue* ambiencePage = pages->getValue("customview.visible.vlAmbienceView");
+    ASSERT_TRUE(optionsPage && ambiencePage);
+    EXPECT_EQ(optionsPage->getValue() + ambiencePage->getValue(), 2) << "both pages shown";
     EXPECT_TRUE(editor->interpretCommand("Global", "About"));
     EXPECT_EQ(about->getValue(), 1);
+    // The window has room for two pages: the About page stands in for them
+    // while it is open, and its Close switch brings them back.
+    EXPECT_EQ(optionsPage->getValue() + ambiencePage->getValue(), 0);
+    about->setValueAndNotify(0);
+    for (int32_t pass = 0; pass < 3; ++pass)
+    {
+        FMessenger::getGlobal()->dispatchPosted();
+        idle(*editor);
+    }
+    EXPECT_EQ(optionsPage->getValue() + ambiencePage->getValue(), 2);
+    // Closing the window closes the About page with it: the next window
+    // starts from the pages.
+    EXPECT_TRUE(editor->interpretCommand("Global", "About"));
+    editor->close();
+    ASSERT_TRUE(editor->open(static_cast<void*>(hostWindow())));
+    pages = editor->getSubController(VellorEditor::kViewSettingsName);
+    EXPECT_EQ(pages->getValue("customview.visible.vlAboutView")->getValue(), 0);
+    EXPECT_EQ(pages->getValue("customview.visible.vlOptionsView")->getValue() +
+                  pages->getValue("customview.visible.vlAmbienceView")->getValue(),
+              2);
     // A command item of the menu acts on this editor.
     {
         ScriptedMenuResponder responder;

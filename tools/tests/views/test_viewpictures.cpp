@@ -5,10 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "platform/fonts/platformfonts.h"
+#include "platform/fonts/platformtextlayout.h"
+#include "platform/graphics/platformgraphicscontext.h"
 #include "platform/graphics/platformpixels.h"
 #include "testsupport/drawing/snapshotcheck.h"
+#include "testsupport/drawing/textcontrast.h"
 #include "tools/views/viewpictures.h"
 
 namespace
@@ -38,6 +46,28 @@ protected:
         EXPECT_TRUE(pictures->draw(name, picture, error)) << name << ": " << error;
         return testsupport::pictureFromPixels(picture.pixels.data(), picture.width, picture.height, picture.rowBytes);
     }
+    // What the views show of the machine they run on: the memory read-outs
+    // of the full editor's Options page, the volumes in the browse tree,
+    // the file-type toggles and the preview volume that the browser keeps
+    // for the process and the user's settings, and where the content
+    // archives lie.
+    static testsupport::SnapshotTolerance toleranceOf(const std::string& name)
+    {
+        testsupport::SnapshotTolerance tolerance;
+        if (name == "full-editor-skin-options")
+            tolerance.ignored = {{515, 136, 601, 178}};
+        else if (name == "full-editor-skin-import")
+            tolerance.ignored = {{8, 147, 608, 337}};
+        else if (name == "browser-skin-window")
+            tolerance.ignored = {{0, 87, 600, 277}, {0, 48, 600, 68}, {430, 323, 542, 339}};
+        else if (name == "browser-skin-archive-list")
+            tolerance.ignored = {{108, 158, 444, 190}};
+        else if (name == "browser-skin-archive-info")
+            tolerance.ignored = {{100, 120, 436, 152}};
+        else if (name == "browser-skin-node-properties")
+            tolerance.ignored = {{120, 70, 414, 102}};
+        return tolerance;
+    }
     static inline viewpictures::ViewPictures* pictures = nullptr;
     static inline bool opened = false;
     static inline std::string openError;
@@ -49,19 +79,159 @@ TEST_F(ViewPicturesTest, EveryViewMatchesItsReference)
 {
     ASSERT_TRUE(opened) << openError;
     for (const std::string& name : viewpictures::viewNames())
+        EXPECT_TRUE(testsupport::matchesSnapshot(name, draw(name), toleranceOf(name))) << name;
+}
+
+TEST_F(ViewPicturesTest, TheWaveLoopPageShowsTheWaveInItsMainView)
+{
+    ASSERT_TRUE(opened) << openError;
+    const testsupport::SnapshotPicture page = draw("full-editor-skin-loop");
+    ASSERT_EQ(page.width, 800);
+    // The main view: the page frame at (8, 60), the view at (8, 40) in it,
+    // 584 x 166. The waveform's pale blue reaches across it; the empty
+    // view is black with a grey message in its middle.
+    int32_t columnsWithWave = 0;
+    for (int32_t x = 16; x < 16 + 584; ++x)
     {
-        // What the full editor shows of the machine it runs on: the memory
-        // read-outs of its Options page and the volumes in its browse tree;
-        // and what the browser keeps for the process and the user's
-        // settings: the file-type toggles and the preview volume.
-        testsupport::SnapshotTolerance tolerance;
-        if (name == "full-editor-skin-options")
-            tolerance.ignored = {{515, 136, 601, 178}};
-        else if (name == "full-editor-skin-import")
-            tolerance.ignored = {{8, 147, 608, 337}};
-        else if (name == "browser-skin-window")
-            tolerance.ignored = {{0, 87, 600, 277}, {0, 48, 600, 68}, {430, 323, 542, 339}};
-        EXPECT_TRUE(testsupport::matchesSnapshot(name, draw(name), tolerance)) << name;
+        bool wave = false;
+        for (int32_t y = 100; y < 100 + 166 && !wave; ++y)
+        {
+            const uint32_t pixel = page.at(x, y);
+            wave = PlatformPixels::blueOf(pixel) > 120 &&
+                   PlatformPixels::blueOf(pixel) > PlatformPixels::redOf(pixel) + 60;
+        }
+        columnsWithWave += wave ? 1 : 0;
+    }
+    EXPECT_GT(columnsWithWave, 584 / 2);
+}
+
+// One displayed value a digit off: the comparison with the reference fails.
+TEST_F(ViewPicturesTest, ADigitChangedInAValueFailsTheComparison)
+{
+    ASSERT_TRUE(opened) << openError;
+    // The piano's voice count in its options panel (16 shown as 18) and the
+    // full editor's voice read-out (0 shown as 1).
+    struct Case
+    {
+        const char* view;
+    };
+    const Case cases[] = {{"piano-options-panel"}, {"full-editor-skin-global"}};
+    for (const Case& c : cases)
+    {
+        const testsupport::SnapshotPicture reference =
+            testsupport::readSnapshotPng(testsupport::snapshotReferencePath(c.view));
+        ASSERT_GT(reference.width, 0) << c.view;
+        const testsupport::SnapshotTolerance tolerance = toleranceOf(c.view);
+        const testsupport::SnapshotPicture drawn = draw(c.view);
+        EXPECT_LE(testsupport::countDifferingPixels(drawn, reference, tolerance),
+                  testsupport::allowedDifferingPixels(drawn, tolerance))
+            << c.view;
+        std::string error;
+        ASSERT_TRUE(pictures->changeShownValue(c.view, error)) << c.view << ": " << error;
+        const testsupport::SnapshotPicture changed = draw(c.view);
+        ASSERT_TRUE(pictures->changeShownValue(c.view, error, true)) << c.view << ": " << error;
+        EXPECT_GT(testsupport::countDifferingPixels(changed, reference, tolerance),
+                  testsupport::allowedDifferingPixels(changed, tolerance))
+            << c.view << ": a digit changed and the picture still matches";
+    }
+}
+
+// Every text of every product skin against what lies under it: the views as
+// the user sees them and every template of the skins alone.
+TEST_F(ViewPicturesTest, EveryTextOfTheProductSkinsStandsOutFromWhatLiesUnderIt)
+{
+    ASSERT_TRUE(opened) << openError;
+    testsupport::TextContrastWatcher watcher;
+    int32_t measured = 0;
+    auto check = [&](const std::string& where)
+    {
+        for (const testsupport::DrawnText& text : watcher.texts())
+        {
+            if (text.inkPixels == 0)
+                continue;
+            ++measured;
+            EXPECT_GE(text.contrast, testsupport::kLeastTextContrast)
+                << where << ": \"" << text.text << "\" at " << text.left << "," << text.top << " in " << text.colour.red
+                << "/" << text.colour.green << "/" << text.colour.blue;
+        }
+        watcher.clear();
+    };
+    for (const std::string& name : viewpictures::viewNames())
+    {
+        draw(name);
+        check(name);
+    }
+    for (const char* skin : {"skin.xml", "fulleditor.xml", "browser.xml"})
+    {
+        std::ifstream in(std::string(ORV_SOURCE_DIR) + "/product/skin/" + skin);
+        std::stringstream document;
+        document << in.rdbuf();
+        const std::string text = document.str();
+        const std::string opening = "<template name=\"";
+        int32_t templates = 0;
+        for (size_t at = text.find(opening); at != std::string::npos; at = text.find(opening, at + 1))
+        {
+            const size_t start = at + opening.size();
+            const std::string name = text.substr(start, text.find('"', start) - start);
+            // The browser's templates are part of the full editor's skin.
+            const std::string owner = std::string(skin) == "skin.xml" ? "skin.xml" : "fulleditor.xml";
+            viewpictures::Picture picture;
+            std::string error;
+            EXPECT_TRUE(pictures->drawTemplate(owner, name, picture, error)) << error;
+            check(std::string(skin) + " " + name);
+            ++templates;
+        }
+        EXPECT_GT(templates, 0) << skin;
+    }
+    EXPECT_GT(measured, 500);
+}
+
+// The measure itself: text on white in black, in a grey just short of the
+// least contrast, and in white or clipped away (no pixel changes: nothing
+// to measure).
+TEST_F(ViewPicturesTest, TheContrastWatcherMeasuresTextAgainstWhatLiesUnderIt)
+{
+    ASSERT_TRUE(opened) << openError;
+    uint32_t face = 0;
+    for (const PlatformFontInfo& font : PlatformFonts::listFonts())
+        if (font.fullName == "DejaVu Sans")
+            face = font.id;
+    ASSERT_NE(face, 0u);
+    struct Case
+    {
+        uint16_t grey;  // of the text, 16 bits
+        bool clipped;
+        bool measured;
+        double least, most;
+    };
+    const Case cases[] = {
+        {0x0000, false, true, 20.0, 21.0},
+        {0x7777, false, true, 4.0, 4.49},
+        {0xFFFF, false, false, 21.0, 21.0},
+        {0x0000, true, false, 21.0, 21.0},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> pixels(200 * 40 * 4, 0xFF);
+        std::unique_ptr<PlatformGraphicsContext> context(PlatformGraphicsContext::create(pixels.data(), 200, 40, 800));
+        ASSERT_NE(context, nullptr);
+        if (c.clipped)
+            context->clipToRect(150, 0, 50, 40);
+        PlatformTextLayout::Style style;
+        style.fontId = face;
+        style.size = 16;
+        style.color = {c.grey, c.grey, c.grey};
+        std::unique_ptr<PlatformTextLayout> layout = PlatformTextLayout::create(style);
+        ASSERT_NE(layout, nullptr);
+        layout->setText("Piano voices");
+        testsupport::TextContrastWatcher watcher;
+        layout->draw(*context, 4, 28);
+        ASSERT_EQ(watcher.texts().size(), 1u);
+        const testsupport::DrawnText& text = watcher.texts().front();
+        EXPECT_EQ(text.text, "Piano voices");
+        EXPECT_EQ(text.inkPixels > 0, c.measured) << c.grey;
+        EXPECT_GE(text.contrast, c.least - 1e-9) << c.grey;
+        EXPECT_LE(text.contrast, c.most + 1e-9) << c.grey;
     }
 }
 
@@ -90,12 +260,12 @@ TEST_F(ViewPicturesTest, TheCheckForgivesAntialiasingButNotAMovedControl)
     }
     EXPECT_LE(testsupport::countDifferingPixels(lighter, editor, tolerance),
               testsupport::allowedDifferingPixels(editor, tolerance));
-    // The whole picture one pixel to the right: edges match their neighbours.
+    // The whole picture one pixel to the right: every edge moved.
     testsupport::SnapshotPicture shifted = editor;
     for (int32_t y = 0; y < editor.height; ++y)
         for (int32_t x = 1; x < editor.width; ++x)
             shifted.pixels[size_t(y) * editor.width + x] = editor.at(x - 1, y);
-    EXPECT_LE(testsupport::countDifferingPixels(shifted, editor, tolerance),
+    EXPECT_GT(testsupport::countDifferingPixels(shifted, editor, tolerance),
               testsupport::allowedDifferingPixels(editor, tolerance));
     // The "Bright" button (82, 30 in the sound section at 12, 40; 68 x 24)
     // moved 12 pixels down: far too many pixels differ.

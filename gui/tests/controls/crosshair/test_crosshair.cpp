@@ -254,8 +254,6 @@ TEST(CrossHairView, FollowsTheMouseInAWindow)
     EXPECT_PRED2(sameColor, pixel(61, 10), background);
     EXPECT_PRED2(sameColor, pixel(10, 51), background);
     EXPECT_PRED2(sameColor, pixel(21, 10), background);
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(native->writePng("snapshots/crosshair.png"));
 
     EXPECT_TRUE(view->onMouseLeave(path[2]));
     EXPECT_FALSE(view->getCrossHair()->isShown());

@@ -164,8 +164,6 @@ TEST_F(CustomImageTest, ADroppedImageShowsAtOnceAndComesBackAfterReattachingButA
     window->redraw();
     EXPECT_EQ(pixelAt(20, 20), 0x2080E0u) << "the file is shown, not the skin's grey";
     EXPECT_EQ(image->getCurrentBitmap(), skin.get()) << "the skin's bitmap stays the image's own";
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(window->getNativeWindow()->writePng("snapshots/customimage-dropped.png"));
 
     // Detaching remembers the path; a new image under the same key shows
     // the file again.

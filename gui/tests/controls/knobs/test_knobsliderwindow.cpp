@@ -1,7 +1,6 @@
 // Milestone: a window of knobs, sliders, a joypad and bitmap sliders built
 // by the view builder from a skin fixture (the pad through its registered
-// control class, the others through the controller), drawn and written to
-// snapshots/knobs-sliders.png.
+// control class, the others through the controller) and drawn.
 
 #include <gtest/gtest.h>
 
@@ -148,8 +147,6 @@ TEST_F(KnobsSlidersWindow, BuiltFromASkinAndDrawn)
     root->addRef();
     window->invalidate();
     window->redraw();
-    std::filesystem::create_directories("snapshots");
-    EXPECT_TRUE(window->getNativeWindow()->writePng("snapshots/knobs-sliders.png"));
     window->removeChild(root.get());
     root->release();
     UScheme::setMainScheme(nullptr);

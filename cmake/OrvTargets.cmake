@@ -75,8 +75,11 @@ function(orv_add_layer_tests name)
   # font and text libraries.
   add_executable(${name} ${sources} ${CMAKE_CURRENT_SOURCE_DIR}/testsupport/leaks/lsansuppressions.cpp)
   # Whole archive: classes register themselves by name from static records, so
-  # an object file that nothing references must still be linked in.
+  # an object file that nothing references must still be linked in; the
+  # libraries below the tested one too, as the bundle links them (the core's
+  # host-class registrars, for one, sit in an object file nothing calls).
   orv_link_whole(${name} ${ARG_LIBRARY})
+  orv_link_whole_below(${name} ${ARG_LIBRARY})
   target_link_libraries(${name} PRIVATE orv_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_options(${name} PRIVATE ${ORV_TEST_WARNINGS} ${ORV_TEST_OPTIMIZE})
   # Fixtures live in <layer>/tests/data/ and are found through ORV_SOURCE_DIR,
@@ -94,4 +97,30 @@ function(orv_link_whole target library)
   else()
     target_link_libraries(${target} PRIVATE ${library})
   endif()
+endfunction()
+
+# orv_link_whole_below(<target> <library>)
+# Links the libraries that <library> stands on whole as well (by file, since
+# they are already on the link line as ordinary dependencies). Without it a
+# program built one object per source misses the load-time registrations of
+# object files that nothing references, which a unity batch pulls in by
+# chance with its neighbours.
+function(orv_link_whole_below target library)
+  set(stack orv_instrument orv_engine orv_plugin orv_ui orv_core orv_platform orv_preferences)
+  list(FIND stack ${library} index)
+  if(library STREQUAL "orv_net")
+    # The LAN library stands on the core, beside the toolkit.
+    list(FIND stack orv_core index)
+  elseif(index EQUAL -1)
+    return()
+  else()
+    math(EXPR index "${index} + 1")
+  endif()
+  list(SUBLIST stack ${index} -1 below)
+  foreach(layer ${below})
+    get_target_property(layer_kind ${layer} TYPE)
+    if(layer_kind STREQUAL "STATIC_LIBRARY")
+      target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,$<TARGET_FILE:${layer}>>")
+    endif()
+  endforeach()
 endfunction()

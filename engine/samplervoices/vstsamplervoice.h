@@ -268,14 +268,15 @@ public:
     void renderCompactStateVariable(float** buses, int frames);
     void renderCompactStateVariableSends(float** buses, int frames);
     void renderCompactLadder(float** buses, int frames);
-    // The filter output (0..3) with which the voice's next block of frames
-    // plays the steady loop of the compact state-variable kernels with both
-    // channels in lanes, or -1 where that block takes another loop.
-    int32_t steadyGroupOutput(int frames) const;
-    // Renders the next block of count voices (2, or 4 on the AVX2 path)
-    // side by side, as renderBlock would one after the other: every voice's
-    // steadyGroupOutput(frames) is the same output, and buses are those the
-    // voices' renderBlock would receive.
+    // The kind (SteadyGroupKind, steadygroup.h) with which the voice's next
+    // block of frames plays a steady loop that several voices of that kind
+    // may render side by side, or -1 where that block takes another loop.
+    int32_t steadyGroupKind(int frames) const;
+    // Renders the next block of count voices side by side (2 up to
+    // steadyGroupVoices of the pool's path and their kind), as renderBlock
+    // would one after the other: every voice's steadyGroupKind(frames) is
+    // the same kind, and buses are those the voices' renderBlock would
+    // receive.
     static void renderSteadyGroup(VstSamplerVoice* const* voices, int count, float** buses, int frames);
     // What renderBlock does before and after the kernel.
     void beginKernelBlock();

@@ -551,11 +551,12 @@ int VstSamplerVoices::renderGroup(Voice* first, float** inputs, float** outputs,
 {
     if (kernelPath == KernelPath::scalar || outputs == nullptr)
         return 0;
-    const int most = kernelPath == KernelPath::avx2 ? kGroupVoices : 2;
     VstSamplerVoice* group[kGroupVoices];
     int count = 0;
-    int32_t output = -1;
-    for (Voice* voice = first; voice != nullptr && count < most && renderableWhole(voice); voice = voice->next)
+    int most = 0;
+    int32_t kind = SteadyGroupKind::kNone;
+    for (Voice* voice = first; voice != nullptr && (count == 0 || count < most) && renderableWhole(voice);
+         voice = voice->next)
     {
         VstSamplerVoice* v = samplerVoice(voice);
         // A group renders the whole block as one piece: only voices whose
@@ -563,15 +564,15 @@ int VstSamplerVoices::renderGroup(Voice* first, float** inputs, float** outputs,
         if (uint32_t(v->framesRendered) % VstSamplerVoice::kAntiDenormalFrames + uint32_t(frames) >
             VstSamplerVoice::kAntiDenormalFrames)
             break;
-        const int32_t o = v->steadyGroupOutput(frames);
-        if (o < 0 || (count > 0 && o != output))
+        const int32_t k = v->steadyGroupKind(frames);
+        if (k == SteadyGroupKind::kNone || (count > 0 && k != kind))
             break;
-        output = o;
+        kind = k;
+        most = std::min(steadyGroupVoices(kernelPath, kind), int(kGroupVoices));
         group[count++] = v;
     }
-    // Three go as two; the third may start the next group.
-    count = count >= 4 ? 4 : count >= 2 ? 2 : 0;
-    if (count == 0)
+    // A voice alone renders on its own.
+    if (count < 2)
         return 0;
     following = group[count - 1]->next;
     float* in[kMaxBuffers];

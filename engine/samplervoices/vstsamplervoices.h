@@ -65,8 +65,9 @@ public:
     // The edit gate, held on the main thread through ZoneEditGuard; nests.
     void lockZoneEdits() override;
     void unlockZoneEdits() override;
-    // The steady blocks of consecutive two-channel state-variable voices,
-    // four (AVX2) or two (SSE2) side by side.
+    // The steady blocks of consecutive voices of one kind side by side (up
+    // to eight one-channel or four two-channel voices on the AVX2 path, half
+    // as many on the SSE2 path).
     int renderGroup(Voice* first, float** inputs, float** outputs, int frames, Voice*& following) override;
     bool tryLockZoneEdits() override;
 
@@ -179,7 +180,7 @@ public:
     float* scratchBufferB = nullptr;
     // The most voices rendered side by side, and per place in such a group
     // its filter and amplitude envelope blocks (2 x kGroupVoices blocks).
-    static constexpr int32_t kGroupVoices = 4;
+    static constexpr int32_t kGroupVoices = 8;
     float* groupEnvelopeBuffers = nullptr;
     // The kernels' vector instructions: the widest the processor has unless
     // a test picks another (set with the edit gate held).

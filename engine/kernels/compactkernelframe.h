@@ -232,11 +232,12 @@ public:
     // side by side (see steadygroup.h); each voice's set-up, loop and end
     // as render would do them. The voices' kernels may differ in
     // PerFrameFirstRows: that changes nothing for voices without rows.
-    static void renderSteadyGroup(VstSamplerVoice* const* voices, int count, float** buses, int frames, int32_t kind)
+    static void renderSteadyGroup(VstSamplerVoice* const* voices, int count, const SteadyGroupBlock& block,
+                                  int32_t kind)
     {
-        renderSteadyGroupOf<Policy, Stage, true>(
-            voices, count, frames, kind,
-            [buses, frames](VstSamplerVoice& v, float* const* envelopeBuffers, SteadyGroupVoice& g)
+        renderSteadyGroupOf<Policy, Stage, true, 0>(
+            voices, count, block, kind,
+            [](VstSamplerVoice& v, float** buses, int frames, float* const* envelopeBuffers, SteadyGroupVoice& g)
             {
                 // steadyGroupKind has checked what beginBlock ends a voice for.
                 BlockStart b{};
@@ -254,7 +255,7 @@ public:
                      b.right,
                      s.amp != nullptr};
             },
-            [frames](VstSamplerVoice& v, const SteadyGroupVoice& g)
+            [](VstSamplerVoice& v, const SteadyGroupVoice& g, int frames)
             {
                 if (g.filterEnvelopeOn)
                     v.sources[12] = g.filterEnvelope[frames - 1];

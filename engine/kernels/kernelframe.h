@@ -262,11 +262,12 @@ public:
     // The blocks of count voices of this kernel whose steadyGroupKind(frames)
     // is kind, side by side (see steadygroup.h); each voice's set-up, loop
     // and end as render would do them.
-    static void renderSteadyGroup(VstSamplerVoice* const* voices, int count, float** buses, int frames, int32_t kind)
+    static void renderSteadyGroup(VstSamplerVoice* const* voices, int count, const SteadyGroupBlock& block,
+                                  int32_t kind)
     {
-        renderSteadyGroupOf<Policy, Stage, false>(
-            voices, count, frames, kind,
-            [buses, frames](VstSamplerVoice& v, float* const* envelopeBuffers, SteadyGroupVoice& g)
+        renderSteadyGroupOf<Policy, Stage, false, Layout::kChannels>(
+            voices, count, block, kind,
+            [](VstSamplerVoice& v, float** buses, int frames, float* const* envelopeBuffers, SteadyGroupVoice& g)
             {
                 // steadyGroupKind has checked what beginBlock ends a voice for.
                 BlockStart b{};
@@ -286,7 +287,7 @@ public:
                      b.right,
                      (b.flags & VstSamplerVoice::kAmpEnvelope) != 0};
             },
-            [frames](VstSamplerVoice& v, const SteadyGroupVoice& g)
+            [](VstSamplerVoice& v, const SteadyGroupVoice& g, int frames)
             {
                 g.locals.end(v, g.ampEnvelopeOn ? g.amp : nullptr, frames);
                 if (g.filterEnvelopeOn)

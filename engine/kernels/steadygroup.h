@@ -51,6 +51,9 @@ struct SteadyGroupVoice
     // Whether amp is the amplitude envelope's block (else a block of the
     // source's steady value).
     bool ampEnvelopeOn;
+    // The frames of the group's block that the voice's block covers, begin
+    // .. end - 1; the pointers above point at the voice's own first frame.
+    int begin = 0, end = 0;
 };
 
 #if ORV_STEADY_GROUPS
@@ -298,9 +301,11 @@ void withFilterOutput(int32_t output, Loop loop)
 // Renders the steady blocks of count voices (2 up to
 // steadyGroupVoices(path, kind)) of kind side by side on path, in the
 // narrowest register that holds them; all share the interpolation mode
-// (0, 1 or 2). Filtered: the kind's voices play the state-variable filter,
-// whose control ticks Stage serves. silence holds at least frames zeros.
-template<class Policy, class Stage, int Mode, bool Filtered>
+// (0, 1 or 2). Channels: the channels of the kinds the caller renders (1
+// or 2), or 0 for both. Filtered: the kind's voices play the
+// state-variable filter, whose control ticks Stage serves. silence holds
+// at least frames zeros.
+template<class Policy, class Stage, int Mode, bool Filtered, int Channels>
 void renderSteadyGroupLoop(KernelPath path, int32_t kind, SteadyGroupVoice* g, int count, int frames, int32_t history,
                            const float* silence)
 {
@@ -312,18 +317,24 @@ void renderSteadyGroupLoop(KernelPath path, int32_t kind, SteadyGroupVoice* g, i
     const auto loop = [&](auto o)
     {
         constexpr int kOutput = decltype(o)::value;
-        if (stereo && wide)
-            steadygroupavx2::renderGroupLoop<steadygroupavx2::StereoLanes, Policy, Stage, Mode, kOutput>(
-                g, count, frames, history, silence);
-        else if (stereo)
-            steadygroupsse2::renderGroupLoop<steadygroupsse2::StereoLanes, Policy, Stage, Mode, kOutput>(
-                g, count, frames, history, silence);
-        else if (wide)
-            steadygroupavx2::renderGroupLoop<steadygroupavx2::MonoLanes, Policy, Stage, Mode, kOutput>(
-                g, count, frames, history, silence);
-        else
-            steadygroupsse2::renderGroupLoop<steadygroupsse2::MonoLanes, Policy, Stage, Mode, kOutput>(
-                g, count, frames, history, silence);
+        if constexpr (Channels != 1)
+        {
+            if (stereo && wide)
+                return steadygroupavx2::renderGroupLoop<steadygroupavx2::StereoLanes, Policy, Stage, Mode, kOutput>(
+                    g, count, frames, history, silence);
+            if (stereo)
+                return steadygroupsse2::renderGroupLoop<steadygroupsse2::StereoLanes, Policy, Stage, Mode, kOutput>(
+                    g, count, frames, history, silence);
+        }
+        if constexpr (Channels != 2)
+        {
+            if (!stereo && wide)
+                return steadygroupavx2::renderGroupLoop<steadygroupavx2::MonoLanes, Policy, Stage, Mode, kOutput>(
+                    g, count, frames, history, silence);
+            if (!stereo)
+                return steadygroupsse2::renderGroupLoop<steadygroupsse2::MonoLanes, Policy, Stage, Mode, kOutput>(
+                    g, count, frames, history, silence);
+        }
     };
     if constexpr (Filtered)
         withFilterOutput(SteadyGroupKind::output(kind), loop);
@@ -336,13 +347,14 @@ void renderSteadyGroupLoop(KernelPath path, int32_t kind, SteadyGroupVoice* g, i
 
 // Renders the blocks of count voices whose kind (the same for all) is kind
 // side by side, on their pool's path and interpolation mode:
-// setUp(v, envelopeBuffers, g) sets voice v's block up to its sample loop
-// into g, the filter and amplitude envelopes into the two blocks given;
-// finish(v, g) ends the block after the loop. Filtered and Stage as for
+// setUp(v, buses, frames, envelopeBuffers, g) sets voice v's block of
+// frames into buses up to its sample loop into g, the filter and amplitude
+// envelopes into the two blocks given; finish(v, g, frames) ends the block
+// after the loop. Filtered, Channels and Stage as for
 // renderSteadyGroupLoop.
-template<class Policy, class Stage, bool Filtered, class SetUp, class Finish>
-void renderSteadyGroupOf(VstSamplerVoice* const* voices, int count, int frames, int32_t kind, SetUp setUp,
-                         Finish finish)
+template<class Policy, class Stage, bool Filtered, int Channels, class SetUp, class Finish>
+void renderSteadyGroupOf(VstSamplerVoice* const* voices, int count, const SteadyGroupBlock& block, int32_t kind,
+                         SetUp setUp, Finish finish)
 {
     VstSamplerVoices& pool = *voices[0]->pool;
     SteadyGroupVoice g[VstSamplerVoices::kGroupVoices];
@@ -350,12 +362,16 @@ void renderSteadyGroupOf(VstSamplerVoice* const* voices, int count, int frames, 
     {
         float* envelopeBuffers[2] = {pool.groupEnvelopeBuffers + 2 * k * pool.blockSize,
                                      pool.groupEnvelopeBuffers + (2 * k + 1) * pool.blockSize};
-        setUp(*voices[k], envelopeBuffers, g[k]);
+        const int begin = k == 0 ? block.firstBegin : 0;
+        const int end = k == count - 1 ? block.lastEnd : block.frames;
+        setUp(*voices[k], k == 0 ? block.firstBuses : block.buses, end - begin, envelopeBuffers, g[k]);
+        g[k].begin = begin;
+        g[k].end = end;
     }
     const auto loop = [&](auto mode)
     {
-        renderSteadyGroupLoop<Policy, Stage, decltype(mode)::value, Filtered>(
-            pool.kernelPath, kind, g, count, frames, pool.interpolationHistory, pool.zeroBuffer);
+        renderSteadyGroupLoop<Policy, Stage, decltype(mode)::value, Filtered, Channels>(
+            pool.kernelPath, kind, g, count, block.frames, pool.interpolationHistory, pool.zeroBuffer);
     };
     if (pool.interpolationMode == 0)
         loop(std::integral_constant<int, 0>());
@@ -364,5 +380,5 @@ void renderSteadyGroupOf(VstSamplerVoice* const* voices, int count, int frames, 
     else
         loop(std::integral_constant<int, 1>());
     for (int k = 0; k < count; ++k)
-        finish(*voices[k], g[k]);
+        finish(*voices[k], g[k], g[k].end - g[k].begin);
 }

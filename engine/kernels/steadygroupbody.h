@@ -76,7 +76,9 @@ V interpolateLanes(V t, V x0, V x1, V x2, V x3, V dc)
 }
 
 // Renders one block of frames of the group's count voices (2..W) side by
-// side: per voice and lane the arithmetic of its kernel's steady loop
+// side, voice k from frame g[k].begin to g[k].end (the first voice may
+// start later, the last one end earlier, each at a piece boundary of its
+// own): per voice and lane the arithmetic of its kernel's steady loop
 // (Output 0..3: the compact kernels' with the state-variable filter playing
 // that output; -1: the table kernels' without filter), interpolation Mode,
 // each voice with its own read position, refills, control ticks, gain slew
@@ -110,24 +112,43 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
     uint32_t slewing = 0;
     const float* buffer[W];
     // The voices' pointers in locals (the stores into the buses could
-    // otherwise alias them); where all voices play into the same two buses
-    // each bus value takes the voices' outputs in a register, in order.
+    // otherwise alias them), all indexed by the group's frame: where a voice
+    // starts later, they point that many frames before its own blocks.
     const float* ampOf[W];
+    const float* filterEnvelopeOf[W];
     float* left[W];
     float* right[W];
-    bool sharedBuses = g[0].left != g[0].right;
-    for (int k = 0; k < kPositionLanes; ++k)
-        blockLength[k] = 3.0e38f;
-    for (int k = 0; k < W * C; ++k)
-        peak[k] = peakRight[k] = -3.0e38f;
-    for (int k = 0; k < W; ++k)
+    Vector y{}, gain{}, gainRight{};
+    Positions fraction{};
+    constexpr int kRight = C == 2 ? 1 : 0;
+
+    // An empty lane reads silence with no offset, gains of -0 and no filter
+    // state: its outputs are -0, which leave any bus value as it is. It
+    // never refills, slews or ticks.
+    const auto clearLane = [&](int k) __attribute__((always_inline))
     {
+        position[k] = 0.0f;
+        increment[k] = 0.0f;
+        blockLength[k] = 3.0e38f;
         buffer[k] = kSilentWindow;
-        ampOf[k] = silence;
         nextTick[k] = INT_MAX;
-        left[k] = right[k] = nullptr;
-    }
-    for (int k = 0; k < count; ++k)
+        slewing &= ~(1u << k);
+        for (int c = 0; c < C; ++c)
+        {
+            const int lane = C * k + c;
+            dc[lane] = frequency[lane] = damping[lane] = 0.0f;
+            notch[lane] = high[lane] = band[lane] = low[lane] = 0.0f;
+            slewed[lane] = -0.0f;
+            peak[lane] = -3.0e38f;
+        }
+        if constexpr (C == 1)
+        {
+            slewedRight[k] = -0.0f;
+            peakRight[k] = -3.0e38f;
+        }
+    };
+    // Voice k into its lane, from the group's frame g[k].begin on.
+    const auto loadLane = [&](int k) __attribute__((always_inline))
     {
         VstSamplerVoice& v = *g[k].v;
         const SteadyLocals& s = g[k].locals;
@@ -135,10 +156,6 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
         increment[k] = s.increment;
         blockLength[k] = s.blockLength;
         buffer[k] = v.readBuffer;
-        ampOf[k] = g[k].amp;
-        left[k] = g[k].left;
-        right[k] = g[k].right;
-        sharedBuses = sharedBuses && left[k] == left[0] && right[k] == right[0];
         for (int c = 0; c < C; ++c)
         {
             dc[C * k + c] = v.antiDenormal;
@@ -166,15 +183,77 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
         if (s.slewedLeft != s.targetLeft || s.slewedRight != s.targetRight)
             slewing |= 1u << k;
         if constexpr (!kLevelEveryFrame)
-            nextTick[k] = s.counter >= Policy::kControlPeriod ? 0 : Policy::kControlPeriod - s.counter;
+            nextTick[k] = g[k].begin + (s.counter >= Policy::kControlPeriod ? 0 : Policy::kControlPeriod - s.counter);
+    };
+    // Voice k's lane back into the voice after its last frame, end - 1.
+    const auto storeLane = [&](int k, int end) __attribute__((always_inline))
+    {
+        VstSamplerVoice& v = *g[k].v;
+        SteadyLocals& s = g[k].locals;
+        const Vector& rightGains = C == 2 ? gain : gainRight;
+        s.gainLeft = gain[C * k];
+        s.gainRight = rightGains[C * k + kRight];
+        s.fraction = fraction[k];
+        s.value = y[C * k];
+        if constexpr (kLevelEveryFrame)
+        {
+            // The largest of a voice's outputs, taken frame by frame in the
+            // general loop: the same value (the level starts the block at
+            // 0, and no output that is not a number or not above it counts).
+            const Vector& rightPeaks = C == 2 ? peak : peakRight;
+            for (const float candidate : {peak[C * k], rightPeaks[C * k + kRight]})
+                if (double(candidate) > s.level)
+                    s.level = candidate;
+        }
+        else
+            s.counter = uint8_t(Policy::kControlPeriod - (nextTick[k] - end));
+        if constexpr (kFiltered)
+            for (int c = 0; c < C; ++c)
+            {
+                v.svfState[c] = notch[C * k + c];
+                v.svfState[2 + c] = high[C * k + c];
+                v.svfState[4 + c] = band[C * k + c];
+                v.svfState[6 + c] = low[C * k + c];
+            }
+        g[k].position = position[k];
+    };
+
+    // Only the first voice may start later and only the last one end
+    // earlier than the group's block.
+    const int last = count - 1;
+    int lateLane = g[0].begin > 0 ? 0 : -1;
+    int earlyLane = g[last].end < frames ? last : -1;
+    const bool ranged = lateLane >= 0 || earlyLane >= 0;
+    const auto nextRangeEvent = [&]() __attribute__((always_inline))
+    {
+        return std::min(lateLane >= 0 ? g[0].begin : INT_MAX, earlyLane >= 0 ? g[last].end : INT_MAX);
+    };
+    int rangeEvent = nextRangeEvent();
+    bool sharedBuses = g[0].left != g[0].right;
+    // Position lanes past W (never read) never refill either.
+    for (int k = W; k < kPositionLanes; ++k)
+        blockLength[k] = 3.0e38f;
+    for (int k = 0; k < W; ++k)
+    {
+        clearLane(k);
+        ampOf[k] = silence;
+        filterEnvelopeOf[k] = nullptr;
+        left[k] = right[k] = nullptr;
+    }
+    for (int k = 0; k < count; ++k)
+    {
+        ampOf[k] = g[k].amp - g[k].begin;
+        filterEnvelopeOf[k] = g[k].filterEnvelope - g[k].begin;
+        left[k] = g[k].left - g[k].begin;
+        right[k] = g[k].right - g[k].begin;
+        sharedBuses = sharedBuses && left[k] == left[0] && right[k] == right[0];
+        if (k != lateLane)
+            loadLane(k);
     }
     int firstTick = nextTick[0];
     for (int k = 1; k < count; ++k)
         firstTick = std::min(firstTick, nextTick[k]);
 
-    Vector y{}, gain{}, gainRight{};
-    Positions fraction{};
-    constexpr int kRight = C == 2 ? 1 : 0;
     // The outputs of frames j .. j + n - 1 into the buses, frame after frame
     // and voice after voice.
     const auto store = [&](int j, int n, const Vector* outs, const Vector* outsRight)
@@ -205,12 +284,39 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
                 for (int k = 0; k < W; ++k)
                     amps[f][k] = ampOf[k][first + f];
             }
+        // Outside its frames a lane's gains stay -0.
+        if (ranged)
+            for (int f = 0; f < n; ++f)
+            {
+                if (first + f < g[0].begin)
+                    amps[f][0] = 0.0f;
+                if (first + f >= g[last].end)
+                    amps[f][last] = 0.0f;
+            }
         // Voice k's left output in lane C k of outs, its right one in lane
         // C k + 1 of outs or lane k of outsRight.
         Vector outs[F], outsRight[F];
         for (int f = 0; f < n; ++f)
         {
             const int j = first + f;
+            if (j == rangeEvent)
+            {
+                if (earlyLane >= 0 && j == g[earlyLane].end)
+                {
+                    storeLane(earlyLane, j);
+                    clearLane(earlyLane);
+                    earlyLane = -1;
+                }
+                if (lateLane >= 0 && j == g[lateLane].begin)
+                {
+                    loadLane(lateLane);
+                    lateLane = -1;
+                }
+                rangeEvent = nextRangeEvent();
+                firstTick = nextTick[0];
+                for (int k = 1; k < count; ++k)
+                    firstTick = std::min(firstTick, nextTick[k]);
+            }
             if (Lanes::anyAtLeast(position, blockLength))
                 for (int k = 0; k < count; ++k)
                     if (position[k] >= blockLength[k])
@@ -261,7 +367,7 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
                         {
                             VstSamplerVoice& v = *g[k].v;
                             if (g[k].filterEnvelopeOn)
-                                v.sources[12] = g[k].filterEnvelope[j];
+                                v.sources[12] = filterEnvelopeOf[k][j];
                             Stage::template control<Policy>(v);
                             for (int c = 0; c < C; ++c)
                             {
@@ -328,37 +434,10 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
         Lanes::store(right[0] + first, sumRight);
     }
 
+    // The last voice, where it ended earlier, was stored then.
     for (int k = 0; k < count; ++k)
-    {
-        VstSamplerVoice& v = *g[k].v;
-        SteadyLocals& s = g[k].locals;
-        const Vector& rightGains = C == 2 ? gain : gainRight;
-        s.gainLeft = gain[C * k];
-        s.gainRight = rightGains[C * k + kRight];
-        s.fraction = fraction[k];
-        s.value = y[C * k];
-        if constexpr (kLevelEveryFrame)
-        {
-            // The largest of a voice's outputs, taken frame by frame in the
-            // general loop: the same value (the level starts the block at
-            // 0, and no output that is not a number or not above it counts).
-            const Vector& rightPeaks = C == 2 ? peak : peakRight;
-            for (const float candidate : {peak[C * k], rightPeaks[C * k + kRight]})
-                if (double(candidate) > s.level)
-                    s.level = candidate;
-        }
-        else
-            s.counter = uint8_t(Policy::kControlPeriod - (nextTick[k] - frames));
-        if constexpr (kFiltered)
-            for (int c = 0; c < C; ++c)
-            {
-                v.svfState[c] = notch[C * k + c];
-                v.svfState[2 + c] = high[C * k + c];
-                v.svfState[4 + c] = band[C * k + c];
-                v.svfState[6 + c] = low[C * k + c];
-            }
-        g[k].position = position[k];
-    }
+        if (g[k].end == frames)
+            storeLane(k, frames);
 }
 
 #endif

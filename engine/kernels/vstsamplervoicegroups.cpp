@@ -33,19 +33,21 @@ int32_t VstSamplerVoice::steadyGroupKind(int frames) const
     return SteadyGroupKind::kNone;
 }
 
-void VstSamplerVoice::renderSteadyGroup(VstSamplerVoice* const* voices, int count, float** buses, int frames)
+void VstSamplerVoice::renderSteadyGroup(VstSamplerVoice* const* voices, int count, const SteadyGroupBlock& block)
 {
+    const auto frames = [&block, count](int k)
+    { return (k == count - 1 ? block.lastEnd : block.frames) - (k == 0 ? block.firstBegin : 0); };
     for (int k = 0; k < count; ++k)
         voices[k]->beginKernelBlock();
     // The two compact state-variable kernels differ only in how they
     // evaluate rows, which a steady block has none of.
-    const int32_t kind = voices[0]->steadyGroupKind(frames);
+    const int32_t kind = voices[0]->steadyGroupKind(frames(0));
     if (SteadyGroupKind::output(kind) >= 0)
-        CompactStateVariable::renderSteadyGroup(voices, count, buses, frames, kind);
+        CompactStateVariable::renderSteadyGroup(voices, count, block, kind);
     else if (SteadyGroupKind::channels(kind) == 1)
-        MonoPlain::renderSteadyGroup(voices, count, buses, frames, kind);
+        MonoPlain::renderSteadyGroup(voices, count, block, kind);
     else
-        StereoPlain::renderSteadyGroup(voices, count, buses, frames, kind);
+        StereoPlain::renderSteadyGroup(voices, count, block, kind);
     for (int k = 0; k < count; ++k)
-        voices[k]->endKernelBlock(frames);
+        voices[k]->endKernelBlock(frames(k));
 }

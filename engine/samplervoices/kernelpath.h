@@ -41,3 +41,16 @@ constexpr int steadyGroupVoices(KernelPath path, int32_t kind)
     const int lanes = path == KernelPath::avx2 ? 8 : path == KernelPath::sse2 ? 4 : 0;
     return lanes / SteadyGroupKind::channels(kind);
 }
+
+// The frames of a group's block (frames into buses) and where its first
+// voice starts later (firstBegin, into firstBuses: buses that many frames
+// on) or its last voice ends earlier (lastEnd), each at a piece boundary of
+// its own (see VstSamplerVoices::renderGroup).
+struct SteadyGroupBlock
+{
+    float** buses;
+    int frames;
+    float** firstBuses;
+    int firstBegin;
+    int lastEnd;
+};

@@ -28,6 +28,7 @@ class MPEProcessor;
 class StepEnvelopeProcessor;
 class VstSample;
 class VoiceGroup;
+struct SteadyGroupBlock;
 class VstSamplerVoices;
 struct VoiceGroupNode;
 
@@ -274,10 +275,11 @@ public:
     int32_t steadyGroupKind(int frames) const;
     // Renders the next block of count voices side by side (2 up to
     // steadyGroupVoices of the pool's path and their kind), as renderBlock
-    // would one after the other: every voice's steadyGroupKind(frames) is
-    // the same kind, and buses are those the voices' renderBlock would
-    // receive.
-    static void renderSteadyGroup(VstSamplerVoice* const* voices, int count, float** buses, int frames);
+    // would one after the other: each voice's steadyGroupKind of the frames
+    // it plays is the same kind, and the buses are those the voices'
+    // renderBlock would receive. The first voice may play from
+    // block.firstBegin on, the last one up to block.lastEnd only.
+    static void renderSteadyGroup(VstSamplerVoice* const* voices, int count, const SteadyGroupBlock& block);
     // What renderBlock does before and after the kernel.
     void beginKernelBlock();
     void endKernelBlock(int frames);

@@ -551,38 +551,67 @@ int VstSamplerVoices::renderGroup(Voice* first, float** inputs, float** outputs,
 {
     if (kernelPath == KernelPath::scalar || outputs == nullptr)
         return 0;
+    constexpr uint32_t period = VstSamplerVoice::kAntiDenormalFrames;
+    // A voice whose block crosses a sign period of its own plays it in two
+    // pieces: the first ends a group, the second starts the next one (the
+    // first voice of the call after), so that each bus value still receives
+    // the voices' outputs in list order.
+    const int resumeFrom = first == splitVoice ? splitFrame : 0;
+    splitVoice = nullptr;
     VstSamplerVoice* group[kGroupVoices];
     int count = 0;
     int most = 0;
+    int lastEnd = frames;
     int32_t kind = SteadyGroupKind::kNone;
-    for (Voice* voice = first; voice != nullptr && (count == 0 || count < most) && renderableWhole(voice);
-         voice = voice->next)
+    for (Voice* voice = first; voice != nullptr && (count == 0 || count < most); voice = voice->next)
     {
         VstSamplerVoice* v = samplerVoice(voice);
-        // A group renders the whole block as one piece: only voices whose
-        // block stays inside one of their own sign periods join.
-        if (uint32_t(v->framesRendered) % VstSamplerVoice::kAntiDenormalFrames + uint32_t(frames) >
-            VstSamplerVoice::kAntiDenormalFrames)
+        const int begin = count == 0 ? resumeFrom : 0;
+        // The resumed voice was whole when its first piece joined.
+        if (begin == 0 && !renderableWhole(voice))
             break;
-        const int32_t k = v->steadyGroupKind(frames);
-        if (k == SteadyGroupKind::kNone || (count > 0 && k != kind))
+        const int left = int(period - uint32_t(v->framesRendered) % period);
+        const int end = begin + std::min(frames - begin, left);
+        const int32_t k = v->steadyGroupKind(end - begin);
+        if (k == SteadyGroupKind::kNone || (count > 0 && k != kind) || (begin > 0 && end < frames))
             break;
         kind = k;
         most = std::min(steadyGroupVoices(kernelPath, kind), int(kGroupVoices));
         group[count++] = v;
+        if (end < frames)
+        {
+            lastEnd = end;
+            break;
+        }
     }
-    // A voice alone renders on its own.
-    if (count < 2)
-        return 0;
-    following = group[count - 1]->next;
+    if (count < 2 || (count == 1 && lastEnd < frames))
+    {
+        if (resumeFrom == 0)
+            return 0;
+        // The second piece alone.
+        following = first->next;
+        renderPart(first, inputs, outputs, frames - resumeFrom, resumeFrom);
+        return 1;
+    }
     float* in[kMaxBuffers];
     float* out[kMaxBuffers];
+    float* firstOut[kMaxBuffers];
     partBuffers(inputs, outputs, 0, in, out);
+    partBuffers(inputs, outputs, resumeFrom, in, firstOut);
     for (int i = 0; i < count; ++i)
         beginPiece(group[i]);
-    VstSamplerVoice::renderSteadyGroup(group, count, out, frames);
+    VstSamplerVoice::renderSteadyGroup(group, count, SteadyGroupBlock{out, frames, firstOut, resumeFrom, lastEnd});
     for (int i = 0; i < count; ++i)
         endPiece(group[i]);
+    VstSamplerVoice* cut = group[count - 1];
+    following = cut->next;
+    // A voice that ended after its first piece, as alone, plays no second.
+    if (lastEnd < frames && cut->state == kPlaying)
+    {
+        splitVoice = cut;
+        splitFrame = lastEnd;
+        following = cut;
+    }
     return count;
 }
 

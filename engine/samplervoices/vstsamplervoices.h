@@ -234,6 +234,11 @@ private:
     static void endPiece(VstSamplerVoice* v);
     void freeBuffers();
     void allocateRateBuffers();
+    // The voice whose block renderGroup split at the end of a sign period
+    // of its own, and the frame of the block where its second piece starts
+    // (it is the next voice the render loop hands over).
+    Voice* splitVoice = nullptr;
+    int32_t splitFrame = 0;
     void renderUngated(float** inputs, float** outputs, int frames);
     // Main thread, edit gate held: frees the active voices whose zone is
     // zone (unplayed false) or, with unplayed, any zone the channel's

@@ -287,17 +287,54 @@ TEST_P(SteadyKernelPaths, VoiceGroupsRenderAsTheGeneralLoop)
         voicetest::KernelRig grouped(20000, c.channels), general(20000, c.channels);
         voicetest::KernelRig* rigs[2] = {&grouped, &general};
         VstSamplerVoice* voices[2][kVoices] = {};
+        // One block of frames in both pools; the buses and every started
+        // voice's state must match.
+        int started = 0;
+        const auto renderBoth = [&](int frames, int round)
+        {
+            for (int n = 0; n < 2; ++n)
+            {
+                voicetest::KernelRig& rig = *rigs[n];
+                if (round == 1 && frames == 1)
+                    voices[n][1]->levelScale *= 0.25f;
+                if (round == 3 && frames == 100)
+                    rig.voices->noteOff(0, int16_t(rig.zone->rootKey + keys[3]), 40, false);
+                rig.left.assign(size_t(frames), 0.0f);
+                rig.right.assign(size_t(frames), 0.0f);
+                rig.buses[0] = rig.left.data();
+                rig.buses[1] = rig.right.data();
+                rig.voices->Voicer::render(nullptr, rig.buses, frames);
+            }
+            ASSERT_EQ(std::memcmp(grouped.left.data(), general.left.data(), sizeof(float) * size_t(frames)), 0);
+            ASSERT_EQ(std::memcmp(grouped.right.data(), general.right.data(), sizeof(float) * size_t(frames)), 0);
+            for (int k = 0; k < started; ++k)
+            {
+                const VstSamplerVoice& a = *voices[0][k];
+                const VstSamplerVoice& b = *voices[1][k];
+                const SteadyVoiceState sa(a), sb(b);
+                ASSERT_EQ(std::memcmp(sa.values, sb.values, sizeof sa.values), 0) << "voice " << k;
+                ASSERT_EQ(sa.level, sb.level) << "voice " << k;
+                ASSERT_EQ(sa.counter, sb.counter) << "voice " << k;
+                ASSERT_EQ(std::memcmp(a.svfState, b.svfState, sizeof a.svfState), 0) << "voice " << k;
+                ASSERT_EQ(a.state, b.state) << "voice " << k;
+                ASSERT_EQ(a.framesRendered, b.framesRendered) << "voice " << k;
+            }
+        };
         for (int n = 0; n < 2; ++n)
         {
             // Half of a pool's voices start notes.
             openStateVariablePool(*rigs[n], c.filterType, c.filterEnvelope, c.ampEnvelope, 2 * kVoices + 2, c.mode,
                                   c.kernel != plain);
-            const VstSample& zone = *rigs[n]->zone;
             rigs[n]->voices->kernelPath = path;
-            for (int k = 0; k < kVoices; ++k)
+        }
+        // The voices start a block apart, so that each one's sign period
+        // ends in another block.
+        for (int k = 0; k < kVoices; ++k)
+        {
+            for (int n = 0; n < 2; ++n)
             {
                 // Layout 0 plays one channel, 3 two, both without filter.
-                voices[n][k] = rigs[n]->play(zone.rootKey + keys[k], c.channels == 1 ? 0 : 3, 0);
+                voices[n][k] = rigs[n]->play(rigs[n]->zone->rootKey + keys[k], c.channels == 1 ? 0 : 3, 0);
                 ASSERT_NE(voices[n][k], nullptr);
                 if (c.kernel != plain)
                     voices[n][k]->kernel = voices[n][k]->renderKernelTable.special[int32_t(c.kernel)];
@@ -306,6 +343,8 @@ TEST_P(SteadyKernelPaths, VoiceGroupsRenderAsTheGeneralLoop)
                 if (k == c.oneBusVoice)
                     voices[n][k]->outputBus2 = voices[n][k]->outputBus;
             }
+            started = k + 1;
+            ASSERT_NO_FATAL_FAILURE(renderBoth(37 + 13 * k, -1)) << "start of voice " << k;
         }
         ASSERT_EQ(voices[0][0]->rowCount, 0);
         // Seven voices of their own, the run's first one a group candidate
@@ -315,40 +354,11 @@ TEST_P(SteadyKernelPaths, VoiceGroupsRenderAsTheGeneralLoop)
         {
             ASSERT_GE(voices[0][0]->steadyGroupKind(VstSamplerVoice::kBlockFrames), 0);
         }
+        // Past every voice's first sign period (4096 frames).
         const int blocks[] = {VstSamplerVoice::kBlockFrames, 57, 1, 100, VstSamplerVoice::kBlockFrames, 2, 127};
-        for (int round = 0; round < 5; ++round)
+        for (int round = 0; round < 10; ++round)
             for (int frames : blocks)
-            {
-                for (int n = 0; n < 2; ++n)
-                {
-                    voicetest::KernelRig& rig = *rigs[n];
-                    if (round == 1 && frames == 1)
-                        voices[n][1]->levelScale *= 0.25f;
-                    if (round == 3 && frames == 100)
-                        rig.voices->noteOff(0, int16_t(rig.zone->rootKey + keys[3]), 40, false);
-                    rig.left.assign(size_t(frames), 0.0f);
-                    rig.right.assign(size_t(frames), 0.0f);
-                    rig.buses[0] = rig.left.data();
-                    rig.buses[1] = rig.right.data();
-                    rig.voices->Voicer::render(nullptr, rig.buses, frames);
-                }
-                ASSERT_EQ(std::memcmp(grouped.left.data(), general.left.data(), sizeof(float) * size_t(frames)), 0)
-                    << "round " << round << ", frames " << frames;
-                ASSERT_EQ(std::memcmp(grouped.right.data(), general.right.data(), sizeof(float) * size_t(frames)), 0)
-                    << "round " << round << ", frames " << frames;
-                for (int k = 0; k < kVoices; ++k)
-                {
-                    const VstSamplerVoice& a = *voices[0][k];
-                    const VstSamplerVoice& b = *voices[1][k];
-                    const SteadyVoiceState sa(a), sb(b);
-                    ASSERT_EQ(std::memcmp(sa.values, sb.values, sizeof sa.values), 0) << "voice " << k;
-                    ASSERT_EQ(sa.level, sb.level) << "voice " << k;
-                    ASSERT_EQ(sa.counter, sb.counter) << "voice " << k;
-                    ASSERT_EQ(std::memcmp(a.svfState, b.svfState, sizeof a.svfState), 0) << "voice " << k;
-                    ASSERT_EQ(a.state, b.state) << "voice " << k;
-                    ASSERT_EQ(a.framesRendered, b.framesRendered) << "voice " << k;
-                }
-            }
+                ASSERT_NO_FATAL_FAILURE(renderBoth(frames, round)) << "round " << round << ", frames " << frames;
     }
 }
 

@@ -66,6 +66,10 @@ struct GroupPositions4
     using Indices = __v4si;
 
     static bool anyAtLeast(Positions a, Positions b) { return _mm_movemask_ps(_mm_cmpge_ps(a, b)) != 0; }
+    // a less b where a is at least b.
+    static Positions refilled(Positions a, Positions b) { return _mm_sub_ps(a, _mm_and_ps(_mm_cmpge_ps(a, b), b)); }
+    static Positions loadPositions(const float* p) { return _mm_loadu_ps(p); }
+    static void storePositions(float* p, Positions x) { _mm_storeu_ps(p, x); }
 };
 
 // Four-lane registers, four frames at a time.
@@ -248,6 +252,12 @@ struct MonoLanes : GroupFrames8
     {
         return _mm256_movemask_ps(_mm256_cmp_ps(a, b, _CMP_GE_OS)) != 0;
     }
+    static Positions refilled(Positions a, Positions b)
+    {
+        return _mm256_sub_ps(a, _mm256_and_ps(_mm256_cmp_ps(a, b, _CMP_GE_OS), b));
+    }
+    static Positions loadPositions(const float* p) { return _mm256_loadu_ps(p); }
+    static void storePositions(float* p, Positions x) { _mm256_storeu_ps(p, x); }
     static Vector perChannel(Positions a) { return a; }
     static Vector max(Vector a, Vector b) { return _mm256_max_ps(a, b); }
 
@@ -362,9 +372,9 @@ void renderSteadyGroupOf(VstSamplerVoice* const* voices, int count, const Steady
     {
         float* envelopeBuffers[2] = {pool.groupEnvelopeBuffers + 2 * k * pool.blockSize,
                                      pool.groupEnvelopeBuffers + (2 * k + 1) * pool.blockSize};
-        const int begin = k == 0 ? block.firstBegin : 0;
-        const int end = k == count - 1 ? block.lastEnd : block.frames;
-        setUp(*voices[k], k == 0 ? block.firstBuses : block.buses, end - begin, envelopeBuffers, g[k]);
+        const int begin = block.begin(k);
+        const int end = block.end(k);
+        setUp(*voices[k], k < block.resumed ? block.firstBuses : block.buses, end - begin, envelopeBuffers, g[k]);
         g[k].begin = begin;
         g[k].end = end;
     }

@@ -12,7 +12,9 @@
 // - perChannel(Positions), each voice's value in the lanes of its channels;
 // - window(p, x0, x1, x2, x3), the first four frames at p[k] of every
 //   voice;
-// - anyAtLeast(a, b), whether a lane of a is at least the one of b;
+// - anyAtLeast(a, b), whether a lane of a is at least the one of b, and
+//   refilled(a, b), a less b in the lanes where it is;
+// - loadPositions and storePositions;
 // - max(a, b), per lane a where a > b, else b;
 // - kFrames, the lanes of a Vector, and transpose(rows), which turns
 //   kFrames Vectors (one per frame) into one per lane (its run of frames);
@@ -76,20 +78,25 @@ V interpolateLanes(V t, V x0, V x1, V x2, V x3, V dc)
 }
 
 // Renders one block of frames of the group's count voices (2..W) side by
-// side, voice k from frame g[k].begin to g[k].end (the first voice may
-// start later, the last one end earlier, each at a piece boundary of its
-// own): per voice and lane the arithmetic of its kernel's steady loop
+// side, voice k from frame g[k].begin to g[k].end (a voice may start later
+// or end earlier, at a piece boundary of its own): per voice and lane the arithmetic of its kernel's steady loop
 // (Output 0..3: the compact kernels' with the state-variable filter playing
 // that output; -1: the table kernels' without filter), interpolation Mode,
 // each voice with its own read position, refills, control ticks, gain slew
 // and level. Each frame's outputs reach the buses voice after voice, so
 // every bus value receives the same sums in the same order as from the
 // voices one by one. silence holds at least frames zeros.
+//
+// The values that change from frame to frame stay in registers; the
+// per-lane values that the voices' own steps change (gains, filter
+// controls, offsets) live in arrays read once per frame, and the registers
+// go through arrays only where a voice's frames begin or end.
 template<class Lanes, class Policy, class Stage, int Mode, int Output>
 void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history, const float* silence)
 {
     constexpr int W = Lanes::kVoices;
     constexpr int C = Lanes::kChannels;
+    constexpr int L = W * C;
     constexpr bool kFiltered = Output >= 0;
     constexpr bool kLevelEveryFrame = Policy::kLevelEveryFrame;
     using Vector = typename Lanes::Vector;
@@ -98,16 +105,22 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
     using Indices = typename Lanes::Indices;
     constexpr int kPositionLanes = int(sizeof(Positions) / sizeof(float));
     constexpr int kPeriod = Policy::kControlPeriod + 1;
+    constexpr int kRight = C == 2 ? 1 : 0;
 
-    Vector frequency{}, damping{}, dc{}, notch{}, high{}, band{}, low{};
-    // Two channels: each voice's left and right gain in its two lanes of
-    // slewed. One channel: the left gains in slewed, the right ones in
-    // slewedRight.
-    Vector slewed{}, slewedRight{};
-    // The largest outputs so far (levels measured on every frame), in the
-    // same lanes as the gains.
-    Vector peak{}, peakRight{};
-    Positions position{}, increment{}, blockLength{};
+    // Per lane (voice k's channel c in lane C k + c): the filter's controls,
+    // the anti-denormal offsets, the slewed gains (two channels: left and
+    // right in a voice's two lanes; one channel: the left ones in slewed,
+    // the right ones in slewedRight) and, where a voice's frames begin or
+    // end, the filter's state and the largest outputs so far (levels
+    // measured on every frame).
+    struct LaneValues
+    {
+        alignas(32) float frequency[L], damping[L], dc[L], slewed[L], slewedRight[L];
+        alignas(32) float notch[L], high[L], band[L], low[L], peak[L], peakRight[L];
+        alignas(32) float y[L], gain[L], gainRight[L];
+        alignas(32) float position[kPositionLanes], increment[kPositionLanes], blockLength[kPositionLanes];
+        alignas(32) float fraction[kPositionLanes];
+    } lanes;
     int nextTick[W];
     uint32_t slewing = 0;
     const float* buffer[W];
@@ -118,66 +131,59 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
     const float* filterEnvelopeOf[W];
     float* left[W];
     float* right[W];
-    Vector y{}, gain{}, gainRight{};
-    Positions fraction{};
-    constexpr int kRight = C == 2 ? 1 : 0;
 
     // An empty lane reads silence with no offset, gains of -0 and no filter
     // state: its outputs are -0, which leave any bus value as it is. It
     // never refills, slews or ticks.
-    const auto clearLane = [&](int k) __attribute__((always_inline))
+    const auto clearLane = [&](int k)
     {
-        position[k] = 0.0f;
-        increment[k] = 0.0f;
-        blockLength[k] = 3.0e38f;
+        lanes.position[k] = 0.0f;
+        lanes.increment[k] = 0.0f;
+        lanes.blockLength[k] = 3.0e38f;
         buffer[k] = kSilentWindow;
         nextTick[k] = INT_MAX;
         slewing &= ~(1u << k);
         for (int c = 0; c < C; ++c)
         {
             const int lane = C * k + c;
-            dc[lane] = frequency[lane] = damping[lane] = 0.0f;
-            notch[lane] = high[lane] = band[lane] = low[lane] = 0.0f;
-            slewed[lane] = -0.0f;
-            peak[lane] = -3.0e38f;
-        }
-        if constexpr (C == 1)
-        {
-            slewedRight[k] = -0.0f;
-            peakRight[k] = -3.0e38f;
+            lanes.dc[lane] = lanes.frequency[lane] = lanes.damping[lane] = 0.0f;
+            lanes.notch[lane] = lanes.high[lane] = lanes.band[lane] = lanes.low[lane] = 0.0f;
+            lanes.slewed[lane] = lanes.slewedRight[lane] = -0.0f;
+            lanes.peak[lane] = lanes.peakRight[lane] = -3.0e38f;
         }
     };
     // Voice k into its lane, from the group's frame g[k].begin on.
-    const auto loadLane = [&](int k) __attribute__((always_inline))
+    const auto loadLane = [&](int k)
     {
         VstSamplerVoice& v = *g[k].v;
         const SteadyLocals& s = g[k].locals;
-        position[k] = g[k].position;
-        increment[k] = s.increment;
-        blockLength[k] = s.blockLength;
+        lanes.position[k] = g[k].position;
+        lanes.increment[k] = s.increment;
+        lanes.blockLength[k] = s.blockLength;
         buffer[k] = v.readBuffer;
         for (int c = 0; c < C; ++c)
         {
-            dc[C * k + c] = v.antiDenormal;
+            const int lane = C * k + c;
+            lanes.dc[lane] = v.antiDenormal;
             if constexpr (kFiltered)
             {
-                frequency[C * k + c] = v.svfFrequency;
-                damping[C * k + c] = v.svfDamping;
-                notch[C * k + c] = v.svfState[c];
-                high[C * k + c] = v.svfState[2 + c];
-                band[C * k + c] = v.svfState[4 + c];
-                low[C * k + c] = v.svfState[6 + c];
+                lanes.frequency[lane] = v.svfFrequency;
+                lanes.damping[lane] = v.svfDamping;
+                lanes.notch[lane] = v.svfState[c];
+                lanes.high[lane] = v.svfState[2 + c];
+                lanes.band[lane] = v.svfState[4 + c];
+                lanes.low[lane] = v.svfState[6 + c];
             }
         }
         if constexpr (C == 2)
         {
-            slewed[2 * k] = s.slewedLeft;
-            slewed[2 * k + 1] = s.slewedRight;
+            lanes.slewed[2 * k] = s.slewedLeft;
+            lanes.slewed[2 * k + 1] = s.slewedRight;
         }
         else
         {
-            slewed[k] = s.slewedLeft;
-            slewedRight[k] = s.slewedRight;
+            lanes.slewed[k] = s.slewedLeft;
+            lanes.slewedRight[k] = s.slewedRight;
         }
         // Once at its target a gain stays there for the block.
         if (s.slewedLeft != s.targetLeft || s.slewedRight != s.targetRight)
@@ -186,22 +192,22 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
             nextTick[k] = g[k].begin + (s.counter >= Policy::kControlPeriod ? 0 : Policy::kControlPeriod - s.counter);
     };
     // Voice k's lane back into the voice after its last frame, end - 1.
-    const auto storeLane = [&](int k, int end) __attribute__((always_inline))
+    const auto storeLane = [&](int k, int end)
     {
         VstSamplerVoice& v = *g[k].v;
         SteadyLocals& s = g[k].locals;
-        const Vector& rightGains = C == 2 ? gain : gainRight;
-        s.gainLeft = gain[C * k];
+        const float* rightGains = C == 2 ? lanes.gain : lanes.gainRight;
+        s.gainLeft = lanes.gain[C * k];
         s.gainRight = rightGains[C * k + kRight];
-        s.fraction = fraction[k];
-        s.value = y[C * k];
+        s.fraction = lanes.fraction[k];
+        s.value = lanes.y[C * k];
         if constexpr (kLevelEveryFrame)
         {
             // The largest of a voice's outputs, taken frame by frame in the
             // general loop: the same value (the level starts the block at
             // 0, and no output that is not a number or not above it counts).
-            const Vector& rightPeaks = C == 2 ? peak : peakRight;
-            for (const float candidate : {peak[C * k], rightPeaks[C * k + kRight]})
+            const float* rightPeaks = C == 2 ? lanes.peak : lanes.peakRight;
+            for (const float candidate : {lanes.peak[C * k], rightPeaks[C * k + kRight]})
                 if (double(candidate) > s.level)
                     s.level = candidate;
         }
@@ -210,29 +216,45 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
         if constexpr (kFiltered)
             for (int c = 0; c < C; ++c)
             {
-                v.svfState[c] = notch[C * k + c];
-                v.svfState[2 + c] = high[C * k + c];
-                v.svfState[4 + c] = band[C * k + c];
-                v.svfState[6 + c] = low[C * k + c];
+                v.svfState[c] = lanes.notch[C * k + c];
+                v.svfState[2 + c] = lanes.high[C * k + c];
+                v.svfState[4 + c] = lanes.band[C * k + c];
+                v.svfState[6 + c] = lanes.low[C * k + c];
             }
-        g[k].position = position[k];
+        g[k].position = lanes.position[k];
     };
 
-    // Only the first voice may start later and only the last one end
-    // earlier than the group's block.
-    const int last = count - 1;
-    int lateLane = g[0].begin > 0 ? 0 : -1;
-    int earlyLane = g[last].end < frames ? last : -1;
-    const bool ranged = lateLane >= 0 || earlyLane >= 0;
-    const auto nextRangeEvent = [&]() __attribute__((always_inline))
+    // The lanes whose voice starts later (waiting) or ends earlier (ending)
+    // than the group's block.
+    uint32_t waiting = 0, ending = 0;
+    for (int k = 0; k < count; ++k)
     {
-        return std::min(lateLane >= 0 ? g[0].begin : INT_MAX, earlyLane >= 0 ? g[last].end : INT_MAX);
+        if (g[k].begin > 0)
+            waiting |= 1u << k;
+        if (g[k].end < frames)
+            ending |= 1u << k;
+    }
+    const bool ranged = (waiting | ending) != 0;
+    const auto nextRangeEvent = [&]()
+    {
+        int event = INT_MAX;
+        for (int k = 0; k < count; ++k)
+        {
+            if ((waiting & (1u << k)) != 0)
+                event = std::min(event, g[k].begin);
+            if ((ending & (1u << k)) != 0)
+                event = std::min(event, g[k].end);
+        }
+        return event;
     };
     int rangeEvent = nextRangeEvent();
     bool sharedBuses = g[0].left != g[0].right;
     // Position lanes past W (never read) never refill either.
     for (int k = W; k < kPositionLanes; ++k)
-        blockLength[k] = 3.0e38f;
+    {
+        lanes.position[k] = lanes.increment[k] = lanes.fraction[k] = 0.0f;
+        lanes.blockLength[k] = 3.0e38f;
+    }
     for (int k = 0; k < W; ++k)
     {
         clearLane(k);
@@ -247,23 +269,60 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
         left[k] = g[k].left - g[k].begin;
         right[k] = g[k].right - g[k].begin;
         sharedBuses = sharedBuses && left[k] == left[0] && right[k] == right[0];
-        if (k != lateLane)
+        if ((waiting & (1u << k)) == 0)
             loadLane(k);
     }
     int firstTick = nextTick[0];
     for (int k = 1; k < count; ++k)
         firstTick = std::min(firstTick, nextTick[k]);
 
+    // The registers.
+    Vector notch, high, band, low, peak, peakRight, y{}, gain{}, gainRight{}, dc;
+    Positions position, increment, blockLength, fraction{};
+    const auto reload = [&]()
+    {
+        notch = Lanes::load(lanes.notch);
+        high = Lanes::load(lanes.high);
+        band = Lanes::load(lanes.band);
+        low = Lanes::load(lanes.low);
+        peak = Lanes::load(lanes.peak);
+        peakRight = Lanes::load(lanes.peakRight);
+        dc = Lanes::load(lanes.dc);
+        position = Lanes::loadPositions(lanes.position);
+        increment = Lanes::loadPositions(lanes.increment);
+        blockLength = Lanes::loadPositions(lanes.blockLength);
+    };
+    const auto flush = [&]()
+    {
+        Lanes::store(lanes.notch, notch);
+        Lanes::store(lanes.high, high);
+        Lanes::store(lanes.band, band);
+        Lanes::store(lanes.low, low);
+        Lanes::store(lanes.peak, peak);
+        Lanes::store(lanes.peakRight, peakRight);
+        Lanes::store(lanes.y, y);
+        Lanes::store(lanes.gain, gain);
+        Lanes::store(lanes.gainRight, gainRight);
+        Lanes::storePositions(lanes.position, position);
+        Lanes::storePositions(lanes.fraction, fraction);
+    };
+    reload();
+
     // The outputs of frames j .. j + n - 1 into the buses, frame after frame
     // and voice after voice.
     const auto store = [&](int j, int n, const Vector* outs, const Vector* outsRight)
     {
         for (int f = 0; f < n; ++f)
+        {
+            alignas(32) float out[L], outRight[L];
+            Lanes::store(out, outs[f]);
+            Lanes::store(outRight, outsRight[f]);
             for (int k = 0; k < count; ++k)
             {
-                left[k][j + f] += outs[f][C * k];
-                right[k][j + f] += outsRight[f][C * k + kRight];
+                left[k][j + f] += out[C * k];
+                right[k][j + f] += outRight[C * k + kRight];
             }
+        }
     };
     // The frames go kFrames at a time: the voices' "Amp Envelope" values
     // transposed into one register per frame; where all voices share two
@@ -280,18 +339,21 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
         else
             for (int f = 0; f < n; ++f)
             {
-                amps[f] = Positions{};
+                alignas(32) float a[kPositionLanes] = {};
                 for (int k = 0; k < W; ++k)
-                    amps[f][k] = ampOf[k][first + f];
+                    a[k] = ampOf[k][first + f];
+                amps[f] = Lanes::loadPositions(a);
             }
         // Outside its frames a lane's gains stay -0.
         if (ranged)
             for (int f = 0; f < n; ++f)
             {
-                if (first + f < g[0].begin)
-                    amps[f][0] = 0.0f;
-                if (first + f >= g[last].end)
-                    amps[f][last] = 0.0f;
+                alignas(32) float a[kPositionLanes];
+                Lanes::storePositions(a, amps[f]);
+                for (int k = 0; k < count; ++k)
+                    if (first + f < g[k].begin || first + f >= g[k].end)
+                        a[k] = 0.0f;
+                amps[f] = Lanes::loadPositions(a);
             }
         // Voice k's left output in lane C k of outs, its right one in lane
         // C k + 1 of outs or lane k of outsRight.
@@ -301,29 +363,35 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
             const int j = first + f;
             if (j == rangeEvent)
             {
-                if (earlyLane >= 0 && j == g[earlyLane].end)
-                {
-                    storeLane(earlyLane, j);
-                    clearLane(earlyLane);
-                    earlyLane = -1;
-                }
-                if (lateLane >= 0 && j == g[lateLane].begin)
-                {
-                    loadLane(lateLane);
-                    lateLane = -1;
-                }
+                flush();
+                for (int k = 0; k < count; ++k)
+                    if ((ending & (1u << k)) != 0 && j == g[k].end)
+                    {
+                        storeLane(k, j);
+                        clearLane(k);
+                        ending &= ~(1u << k);
+                    }
+                for (int k = 0; k < count; ++k)
+                    if ((waiting & (1u << k)) != 0 && j == g[k].begin)
+                    {
+                        loadLane(k);
+                        waiting &= ~(1u << k);
+                    }
+                reload();
                 rangeEvent = nextRangeEvent();
                 firstTick = nextTick[0];
                 for (int k = 1; k < count; ++k)
                     firstTick = std::min(firstTick, nextTick[k]);
             }
             if (Lanes::anyAtLeast(position, blockLength))
+            {
+                alignas(32) float at[kPositionLanes];
+                Lanes::storePositions(at, position);
                 for (int k = 0; k < count; ++k)
-                    if (position[k] >= blockLength[k])
-                    {
+                    if (at[k] >= lanes.blockLength[k])
                         refillRing(*g[k].v, history, C);
-                        position[k] -= blockLength[k];
-                    }
+                position = Lanes::refilled(position, blockLength);
+            }
             if (slewing != 0)
                 for (int k = 0; k < count; ++k)
                     if ((slewing & (1u << k)) != 0)
@@ -333,20 +401,20 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
                         s.slewedRight = Policy::slew(s.targetRight, s.slewedRight, s.fadeStep);
                         if constexpr (C == 2)
                         {
-                            slewed[2 * k] = s.slewedLeft;
-                            slewed[2 * k + 1] = s.slewedRight;
+                            lanes.slewed[2 * k] = s.slewedLeft;
+                            lanes.slewed[2 * k + 1] = s.slewedRight;
                         }
                         else
                         {
-                            slewed[k] = s.slewedLeft;
-                            slewedRight[k] = s.slewedRight;
+                            lanes.slewed[k] = s.slewedLeft;
+                            lanes.slewedRight[k] = s.slewedRight;
                         }
                         if (s.slewedLeft == s.targetLeft && s.slewedRight == s.targetRight)
                             slewing &= ~(1u << k);
                     }
-            gain = slewed * Lanes::perChannel(amps[f]);
+            gain = Lanes::load(lanes.slewed) * Lanes::perChannel(amps[f]);
             if constexpr (C == 1)
-                gainRight = slewedRight * amps[f];
+                gainRight = Lanes::load(lanes.slewedRight) * amps[f];
 
             const Indices index = __builtin_convertvector(position, Indices);
             fraction = position - __builtin_convertvector(index, Positions);
@@ -371,8 +439,8 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
                             Stage::template control<Policy>(v);
                             for (int c = 0; c < C; ++c)
                             {
-                                frequency[C * k + c] = v.svfFrequency;
-                                damping[C * k + c] = v.svfDamping;
+                                lanes.frequency[C * k + c] = v.svfFrequency;
+                                lanes.damping[C * k + c] = v.svfDamping;
                             }
                         }
                         nextTick[k] = j + kPeriod;
@@ -385,6 +453,8 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
 
             if constexpr (kFiltered)
             {
+                const Vector frequency = Lanes::load(lanes.frequency);
+                const Vector damping = Lanes::load(lanes.damping);
                 notch = x - band;
                 high = notch * damping - low;
                 band = band + high * frequency;
@@ -393,19 +463,19 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
             }
             else
                 y = x;
-            // The voices' outputs: voice k's left one in lane C k of out, its
-            // right one in lane C k + 1 of out or lane k of outRight.
-            const Vector out = y * gain;
-            const Vector outRight = C == 2 ? out : y * gainRight;
-            outs[f] = out;
-            outsRight[f] = outRight;
+            outs[f] = y * gain;
+            outsRight[f] = C == 2 ? outs[f] : y * gainRight;
             if constexpr (kLevelEveryFrame)
             {
-                peak = Lanes::max(out, peak);
+                peak = Lanes::max(outs[f], peak);
                 if constexpr (C == 1)
-                    peakRight = Lanes::max(outRight, peakRight);
+                    peakRight = Lanes::max(outsRight[f], peakRight);
             }
             else if (ticked != 0)
+            {
+                alignas(32) float out[L], outRight[L];
+                Lanes::store(out, outs[f]);
+                Lanes::store(outRight, outsRight[f]);
                 for (int k = 0; k < count; ++k)
                     if ((ticked & (1u << k)) != 0)
                     {
@@ -413,6 +483,7 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
                         level = std::max(level, double(out[C * k]));
                         level = std::max(level, double(outRight[C * k + kRight]));
                     }
+            }
             position = position + increment;
         }
         if (n < F || !sharedBuses)
@@ -434,7 +505,8 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
         Lanes::store(right[0] + first, sumRight);
     }
 
-    // The last voice, where it ended earlier, was stored then.
+    // The voices that ended earlier were stored then.
+    flush();
     for (int k = 0; k < count; ++k)
         if (g[k].end == frames)
             storeLane(k, frames);

@@ -35,8 +35,7 @@ int32_t VstSamplerVoice::steadyGroupKind(int frames) const
 
 void VstSamplerVoice::renderSteadyGroup(VstSamplerVoice* const* voices, int count, const SteadyGroupBlock& block)
 {
-    const auto frames = [&block, count](int k)
-    { return (k == count - 1 ? block.lastEnd : block.frames) - (k == 0 ? block.firstBegin : 0); };
+    const auto frames = [&block](int k) { return block.end(k) - block.begin(k); };
     for (int k = 0; k < count; ++k)
         voices[k]->beginKernelBlock();
     // The two compact state-variable kernels differ only in how they

@@ -42,15 +42,21 @@ constexpr int steadyGroupVoices(KernelPath path, int32_t kind)
     return lanes / SteadyGroupKind::channels(kind);
 }
 
-// The frames of a group's block (frames into buses) and where its first
-// voice starts later (firstBegin, into firstBuses: buses that many frames
-// on) or its last voice ends earlier (lastEnd), each at a piece boundary of
-// its own (see VstSamplerVoices::renderGroup).
+// The frames of a group's block (frames into buses) and the voices that
+// play a piece of it (each at a piece boundary of its own, see
+// VstSamplerVoices::renderGroup): the first resumed voices from firstBegin
+// on (into firstBuses: buses that many frames on), the voices from cutFrom
+// on up to lastEnd.
 struct SteadyGroupBlock
 {
     float** buses;
     int frames;
     float** firstBuses;
     int firstBegin;
+    int resumed;
     int lastEnd;
+    int cutFrom;
+
+    int begin(int k) const { return k < resumed ? firstBegin : 0; }
+    int end(int k) const { return k >= cutFrom ? lastEnd : frames; }
 };

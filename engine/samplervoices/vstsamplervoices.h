@@ -234,11 +234,15 @@ private:
     static void endPiece(VstSamplerVoice* v);
     void freeBuffers();
     void allocateRateBuffers();
-    // The voice whose block renderGroup split at the end of a sign period
-    // of its own, and the frame of the block where its second piece starts
-    // (it is the next voice the render loop hands over).
-    Voice* splitVoice = nullptr;
+    // The voices whose block a group split at the end of a sign period of
+    // their own and that wait for their second piece (in list order), the
+    // frame of the block where it starts and the block (sampleCounter) they
+    // were split in; the render loop hands the first of them to renderGroup
+    // next.
+    VstSamplerVoice* splitVoices[kGroupVoices] = {};
+    int32_t splitCount = 0;
     int32_t splitFrame = 0;
+    int32_t splitBlock = 0;
     void renderUngated(float** inputs, float** outputs, int frames);
     // Main thread, edit gate held: frees the active voices whose zone is
     // zone (unplayed false) or, with unplayed, any zone the channel's

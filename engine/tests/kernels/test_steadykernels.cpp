@@ -327,8 +327,9 @@ TEST_P(SteadyKernelPaths, VoiceGroupsRenderAsTheGeneralLoop)
                                   c.kernel != plain);
             rigs[n]->voices->kernelPath = path;
         }
-        // The voices start a block apart, so that each one's sign period
-        // ends in another block.
+        // The voices start two by two a block apart, so that the sign periods
+        // of each two end on one frame, and those of the others in other
+        // blocks.
         for (int k = 0; k < kVoices; ++k)
         {
             for (int n = 0; n < 2; ++n)
@@ -344,7 +345,10 @@ TEST_P(SteadyKernelPaths, VoiceGroupsRenderAsTheGeneralLoop)
                     voices[n][k]->outputBus2 = voices[n][k]->outputBus;
             }
             started = k + 1;
-            ASSERT_NO_FATAL_FAILURE(renderBoth(37 + 13 * k, -1)) << "start of voice " << k;
+            if (k % 2 == 1 || k == kVoices - 1)
+            {
+                ASSERT_NO_FATAL_FAILURE(renderBoth(37 + 13 * k, -1)) << "start of voice " << k;
+            }
         }
         ASSERT_EQ(voices[0][0]->rowCount, 0);
         // Seven voices of their own, the run's first one a group candidate

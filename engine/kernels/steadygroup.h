@@ -70,6 +70,11 @@ struct GroupPositions4
     static Positions refilled(Positions a, Positions b) { return _mm_sub_ps(a, _mm_and_ps(_mm_cmpge_ps(a, b), b)); }
     static Positions loadPositions(const float* p) { return _mm_loadu_ps(p); }
     static void storePositions(float* p, Positions x) { _mm_storeu_ps(p, x); }
+    static Positions within(Positions a, float j, Positions begins, Positions ends)
+    {
+        const __m128 t = _mm_set1_ps(j);
+        return _mm_and_ps(a, _mm_and_ps(_mm_cmple_ps(begins, t), _mm_cmplt_ps(t, ends)));
+    }
 };
 
 // Four-lane registers, four frames at a time.
@@ -258,6 +263,12 @@ struct MonoLanes : GroupFrames8
     }
     static Positions loadPositions(const float* p) { return _mm256_loadu_ps(p); }
     static void storePositions(float* p, Positions x) { _mm256_storeu_ps(p, x); }
+    static Positions within(Positions a, float j, Positions begins, Positions ends)
+    {
+        const __m256 t = _mm256_set1_ps(j);
+        return _mm256_and_ps(a,
+                             _mm256_and_ps(_mm256_cmp_ps(begins, t, _CMP_LE_OS), _mm256_cmp_ps(t, ends, _CMP_LT_OS)));
+    }
     static Vector perChannel(Positions a) { return a; }
     static Vector max(Vector a, Vector b) { return _mm256_max_ps(a, b); }
 

@@ -14,7 +14,8 @@
 //   voice;
 // - anyAtLeast(a, b), whether a lane of a is at least the one of b, and
 //   refilled(a, b), a less b in the lanes where it is;
-// - loadPositions and storePositions;
+// - loadPositions and storePositions, and within(a, j, begins, ends), a in
+//   the lanes where begins <= j < ends, else 0;
 // - max(a, b), per lane a where a > b, else b;
 // - kFrames, the lanes of a Vector, and transpose(rows), which turns
 //   kFrames Vectors (one per frame) into one per lane (its run of frames);
@@ -235,6 +236,16 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
             ending |= 1u << k;
     }
     const bool ranged = (waiting | ending) != 0;
+    Positions begins, ends;
+    {
+        alignas(32) float b[kPositionLanes] = {}, e[kPositionLanes];
+        for (int k = 0; k < kPositionLanes; ++k)
+            e[k] = k < count ? float(g[k].end) : 3.0e38f;
+        for (int k = 0; k < count; ++k)
+            b[k] = float(g[k].begin);
+        begins = Lanes::loadPositions(b);
+        ends = Lanes::loadPositions(e);
+    }
     const auto nextRangeEvent = [&]()
     {
         int event = INT_MAX;
@@ -347,14 +358,7 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
         // Outside its frames a lane's gains stay -0.
         if (ranged)
             for (int f = 0; f < n; ++f)
-            {
-                alignas(32) float a[kPositionLanes];
-                Lanes::storePositions(a, amps[f]);
-                for (int k = 0; k < count; ++k)
-                    if (first + f < g[k].begin || first + f >= g[k].end)
-                        a[k] = 0.0f;
-                amps[f] = Lanes::loadPositions(a);
-            }
+                amps[f] = Lanes::within(amps[f], float(first + f), begins, ends);
         // Voice k's left output in lane C k of outs, its right one in lane
         // C k + 1 of outs or lane k of outsRight.
         Vector outs[F], outsRight[F];

@@ -277,8 +277,9 @@ public:
     // steadyGroupVoices of the pool's path and their kind), as renderBlock
     // would one after the other: each voice's steadyGroupKind of the frames
     // it plays is the same kind, and the buses are those the voices'
-    // renderBlock would receive. The first voice may play from
-    // block.firstBegin on, the last one up to block.lastEnd only.
+    // renderBlock would receive. The block's first voices may play a piece
+    // that starts later, its last ones one that ends earlier
+    // (SteadyGroupBlock).
     static void renderSteadyGroup(VstSamplerVoice* const* voices, int count, const SteadyGroupBlock& block);
     // What renderBlock does before and after the kernel.
     void beginKernelBlock();

@@ -361,7 +361,8 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
                 amps[f] = Lanes::within(amps[f], float(first + f), begins, ends);
         // Voice k's left output in lane C k of outs, its right one in lane
         // C k + 1 of outs or lane k of outsRight.
-        Vector outs[F], outsRight[F];
+        Vector outs[F], outsRight[C == 1 ? F : 1];
+        const Vector* rights = C == 2 ? outs : outsRight;
         for (int f = 0; f < n; ++f)
         {
             const int j = first + f;
@@ -468,7 +469,8 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
             else
                 y = x;
             outs[f] = y * gain;
-            outsRight[f] = C == 2 ? outs[f] : y * gainRight;
+            if constexpr (C == 1)
+                outsRight[f] = y * gainRight;
             if constexpr (kLevelEveryFrame)
             {
                 peak = Lanes::max(outs[f], peak);
@@ -479,7 +481,7 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
             {
                 alignas(32) float out[L], outRight[L];
                 Lanes::store(out, outs[f]);
-                Lanes::store(outRight, outsRight[f]);
+                Lanes::store(outRight, rights[f]);
                 for (int k = 0; k < count; ++k)
                     if ((ticked & (1u << k)) != 0)
                     {
@@ -492,7 +494,7 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
         }
         if (n < F || !sharedBuses)
         {
-            store(first, n, outs, outsRight);
+            store(first, n, outs, rights);
             continue;
         }
         Lanes::transpose(outs);
@@ -502,7 +504,6 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
         Lanes::store(left[0] + first, sumLeft);
         if constexpr (C == 1)
             Lanes::transpose(outsRight);
-        const Vector* rights = C == 2 ? outs : outsRight;
         Vector sumRight = Lanes::load(right[0] + first);
         for (int k = 0; k < count; ++k)
             sumRight = sumRight + rights[C * k + kRight];

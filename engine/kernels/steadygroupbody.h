@@ -153,6 +153,20 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
             lanes.peak[lane] = lanes.peakRight[lane] = -3.0e38f;
         }
     };
+    // Voice k's slewed gains into its lanes.
+    const auto setSlewed = [&](int k, float gainLeft, float gainRight)
+    {
+        if constexpr (C == 2)
+        {
+            lanes.slewed[2 * k] = gainLeft;
+            lanes.slewed[2 * k + 1] = gainRight;
+        }
+        else
+        {
+            lanes.slewed[k] = gainLeft;
+            lanes.slewedRight[k] = gainRight;
+        }
+    };
     // Voice k into its lane, from the group's frame g[k].begin on.
     const auto loadLane = [&](int k)
     {
@@ -176,16 +190,7 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
                 lanes.low[lane] = v.svfState[6 + c];
             }
         }
-        if constexpr (C == 2)
-        {
-            lanes.slewed[2 * k] = s.slewedLeft;
-            lanes.slewed[2 * k + 1] = s.slewedRight;
-        }
-        else
-        {
-            lanes.slewed[k] = s.slewedLeft;
-            lanes.slewedRight[k] = s.slewedRight;
-        }
+        setSlewed(k, s.slewedLeft, s.slewedRight);
         // Once at its target a gain stays there for the block.
         if (s.slewedLeft != s.targetLeft || s.slewedRight != s.targetRight)
             slewing |= 1u << k;
@@ -404,16 +409,7 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
                         SteadyLocals& s = g[k].locals;
                         s.slewedLeft = Policy::slew(s.targetLeft, s.slewedLeft, s.fadeStep);
                         s.slewedRight = Policy::slew(s.targetRight, s.slewedRight, s.fadeStep);
-                        if constexpr (C == 2)
-                        {
-                            lanes.slewed[2 * k] = s.slewedLeft;
-                            lanes.slewed[2 * k + 1] = s.slewedRight;
-                        }
-                        else
-                        {
-                            lanes.slewed[k] = s.slewedLeft;
-                            lanes.slewedRight[k] = s.slewedRight;
-                        }
+                        setSlewed(k, s.slewedLeft, s.slewedRight);
                         if (s.slewedLeft == s.targetLeft && s.slewedRight == s.targetRight)
                             slewing &= ~(1u << k);
                     }

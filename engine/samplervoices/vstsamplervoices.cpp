@@ -181,6 +181,7 @@ void VstSamplerVoices::stopAllVoices()
 void VstSamplerVoices::reset()
 {
     sampleCounter = 1000;
+    splitCount = 0;
     allNotesOff();
 }
 

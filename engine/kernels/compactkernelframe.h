@@ -39,6 +39,7 @@
 #include "engine/samplervoices/ivoicehost.h"
 #include "engine/kernels/kernelblocksetup.h"
 #include "engine/kernels/kernelframe.h"
+#include "engine/kernels/ladderstage.h"
 #include "engine/samplervoices/kernelpath.h"
 #include "engine/kernels/steadygroup.h"
 #include "engine/kernels/statevariablelanes.h"
@@ -82,19 +83,23 @@ public:
     // The kind (SteadyGroupKind) with which a block of frames of v takes
     // the steady loop side by side with other voices, or kNone where the
     // block takes another loop (or none): one or two channels whose taps
-    // name one output of the state-variable filter. It decides before the
+    // name one output of the state-variable filter, or the ladder. It
+    // decides before the
     // set-up, from what the set-up leaves as it is, so that a voice pool
     // can render such blocks of several voices side by side.
     static int32_t steadyGroupKind(const VstSamplerVoice& v, int frames)
     {
-        if constexpr (kSteadyForm)
+        if constexpr (kSteadyForm || kLadderGroups)
         {
             if (v.pool == nullptr || v.zone == nullptr || v.accessor == nullptr || frames <= 0 ||
                 frames > v.pool->blockSize || v.pool->kernelPath == KernelPath::scalar)
                 return SteadyGroupKind::kNone;
             const int32_t channels = v.zone->getChannelCount();
-            if ((channels != 1 && channels != 2) || v.rowCount != 0 || (v.zoneOptions & kOptionPitch) != 0 ||
-                !tapsInFilterState(v))
+            if ((channels != 1 && channels != 2) || v.rowCount != 0 || (v.zoneOptions & kOptionPitch) != 0)
+                return SteadyGroupKind::kNone;
+            if constexpr (kLadderGroups)
+                return SteadyGroupKind::of(channels, SteadyGroupKind::kLadder);
+            if (!tapsInFilterState(v))
                 return SteadyGroupKind::kNone;
             const ptrdiff_t tap = v.filterTap - v.svfState;
             if (tap % 2 != 0 || (channels == 2 && v.filterTap2 != v.filterTap + 1))
@@ -385,6 +390,10 @@ private:
     // filter's control ticks and the read position: steadyLoop renders its
     // blocks.
     static constexpr bool kSteadyForm = std::is_same_v<Stage, StateVariableStage>;
+    // The ladder's steady blocks (no rows, no pitch modulation) take the
+    // general loop alone and the group loop side by side; its one-channel
+    // "Output" source is doubled, as the group loop knows.
+    static constexpr bool kLadderGroups = std::is_same_v<Stage, LadderStage> && DoubledMonoOutput;
     using StereoLanes = StateVariableLanes<Policy>;
     static constexpr bool kStereoFilterLanes = StereoLanes::kAvailable;
 

@@ -14,8 +14,9 @@
 //
 // Every lane takes the single and double precision steps of its kernel's
 // steady loop in the same order (CompactKernelFrame::steadyLoop with the
-// state-variable filter, KernelFrame::steadyLoop without), so each voice
-// renders the same bits as on its own.
+// state-variable filter, their general loop with the ladder, and
+// KernelFrame::steadyLoop without filter), so each voice renders the same
+// bits as on its own.
 
 #include <algorithm>
 #include <climits>
@@ -23,6 +24,7 @@
 #include <type_traits>
 
 #include "engine/kernels/kernelblocksetup.h"
+#include "engine/kernels/ladderstage.h"
 #include "engine/kernels/stereotablekernelpolicy.h"
 #include "engine/samplervoices/kernelpath.h"
 #include "engine/samplervoices/vstsamplervoice.h"
@@ -85,6 +87,14 @@ struct GroupFrames4
     static __m128 load(const float* p) { return _mm_loadu_ps(p); }
     static void store(float* p, __m128 x) { _mm_storeu_ps(p, x); }
     static void transpose(__m128* r) { _MM_TRANSPOSE4_PS(r[0], r[1], r[2], r[3]); }
+
+    static __m128 clipUnit(__m128 a)
+    {
+        const __m128 low = _mm_cmplt_ps(a, _mm_set1_ps(-1.0f));
+        const __m128 high = _mm_cmpgt_ps(a, _mm_set1_ps(1.0f));
+        const __m128 floor = _mm_or_ps(_mm_and_ps(low, _mm_set1_ps(-1.0f)), _mm_andnot_ps(low, a));
+        return _mm_or_ps(_mm_and_ps(high, _mm_set1_ps(1.0f)), _mm_andnot_ps(high, floor));
+    }
 };
 
 namespace steadygroupsse2
@@ -175,6 +185,13 @@ struct GroupFrames8
 
     static __m256 load(const float* p) { return _mm256_loadu_ps(p); }
     static void store(float* p, __m256 x) { _mm256_storeu_ps(p, x); }
+
+    static __m256 clipUnit(__m256 a)
+    {
+        const __m256 floor =
+            _mm256_blendv_ps(a, _mm256_set1_ps(-1.0f), _mm256_cmp_ps(a, _mm256_set1_ps(-1.0f), _CMP_LT_OS));
+        return _mm256_blendv_ps(floor, _mm256_set1_ps(1.0f), _mm256_cmp_ps(a, _mm256_set1_ps(1.0f), _CMP_GT_OS));
+    }
 
     static void transpose(__m256* r)
     {
@@ -323,8 +340,8 @@ void withFilterOutput(int32_t output, Loop loop)
 // steadyGroupVoices(path, kind)) of kind side by side on path, in the
 // narrowest register that holds them; all share the interpolation mode
 // (0, 1 or 2). Channels: the channels of the kinds the caller renders (1
-// or 2), or 0 for both. Filtered: the kind's voices play the
-// state-variable filter, whose control ticks Stage serves. silence holds
+// or 2), or 0 for both. Filtered: the kind's voices play Stage's filter
+// (the state-variable filter or the ladder), whose control ticks it serves. silence holds
 // at least frames zeros.
 template<class Policy, class Stage, int Mode, bool Filtered, int Channels>
 void renderSteadyGroupLoop(KernelPath path, int32_t kind, SteadyGroupVoice* g, int count, int frames, int32_t history,
@@ -357,10 +374,12 @@ void renderSteadyGroupLoop(KernelPath path, int32_t kind, SteadyGroupVoice* g, i
                     g, count, frames, history, silence);
         }
     };
-    if constexpr (Filtered)
-        withFilterOutput(SteadyGroupKind::output(kind), loop);
-    else
+    if constexpr (!Filtered)
         loop(std::integral_constant<int, -1>());
+    else if constexpr (std::is_same_v<Stage, LadderStage>)
+        loop(std::integral_constant<int, SteadyGroupKind::kLadder>());
+    else
+        withFilterOutput(SteadyGroupKind::output(kind), loop);
 #else
     (void)path, (void)kind, (void)g, (void)count, (void)frames, (void)history, (void)silence;
 #endif

@@ -16,7 +16,8 @@
 //   refilled(a, b), a less b in the lanes where it is;
 // - loadPositions and storePositions, and within(a, j, begins, ends), a in
 //   the lanes where begins <= j < ends, else 0;
-// - max(a, b), per lane a where a > b, else b;
+// - max(a, b), per lane a where a > b, else b; clipUnit(a), a clipped to
+//   -1..1 as the ladder clips it (a value that is not a number stays);
 // - kFrames, the lanes of a Vector, and transpose(rows), which turns
 //   kFrames Vectors (one per frame) into one per lane (its run of frames);
 // - load and store of kFrames floats;
@@ -78,11 +79,24 @@ V interpolateLanes(V t, V x0, V x1, V x2, V x3, V dc)
     }
 }
 
+// One stage of the ladder (LadderStage::processChannel) on float lanes V:
+// its output from the pole p, its last output s, its input and its
+// previous input, and the gain q, the sum in double lanes D.
+template<class D, class V>
+V ladderStage(V p, V s, V input, V previous, V q)
+{
+    const D sum = __builtin_convertvector(p * s, D) +
+                  (__builtin_convertvector(input, D) + __builtin_convertvector(previous, D) * 0.3) *
+                      __builtin_convertvector(q, D);
+    return __builtin_convertvector(sum, V);
+}
+
 // Renders one block of frames of the group's count voices (2..W) side by
 // side, voice k from frame g[k].begin to g[k].end (a voice may start later
 // or end earlier, at a piece boundary of its own): per voice and lane the arithmetic of its kernel's steady loop
 // (Output 0..3: the compact kernels' with the state-variable filter playing
-// that output; -1: the table kernels' without filter), interpolation Mode,
+// that output; SteadyGroupKind::kLadder: with the ladder; -1: the table
+// kernels' without filter), interpolation Mode,
 // each voice with its own read position, refills, control ticks, gain slew
 // and level. Each frame's outputs reach the buses voice after voice, so
 // every bus value receives the same sums in the same order as from the
@@ -98,7 +112,11 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
     constexpr int W = Lanes::kVoices;
     constexpr int C = Lanes::kChannels;
     constexpr int L = W * C;
+    // Output 0..3: the state-variable filter's; SteadyGroupKind::kLadder:
+    // the ladder's.
     constexpr bool kFiltered = Output >= 0;
+    constexpr bool kLadder = Output == SteadyGroupKind::kLadder;
+    constexpr bool kStateVariable = kFiltered && !kLadder;
     constexpr bool kLevelEveryFrame = Policy::kLevelEveryFrame;
     using Vector = typename Lanes::Vector;
     using Doubles = typename Lanes::Doubles;
@@ -119,6 +137,7 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
         alignas(32) float frequency[L], damping[L], dc[L], slewed[L], slewedRight[L];
         alignas(32) float notch[L], high[L], band[L], low[L], peak[L], peakRight[L];
         alignas(32) float y[L], gain[L], gainRight[L];
+        alignas(32) float ladder[8][L], clip[L], pole[L], ladderGain[L], feedback[L];
         alignas(32) float position[kPositionLanes], increment[kPositionLanes], blockLength[kPositionLanes];
         alignas(32) float fraction[kPositionLanes];
     } lanes;
@@ -151,6 +170,9 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
             lanes.notch[lane] = lanes.high[lane] = lanes.band[lane] = lanes.low[lane] = 0.0f;
             lanes.slewed[lane] = lanes.slewedRight[lane] = -0.0f;
             lanes.peak[lane] = lanes.peakRight[lane] = -3.0e38f;
+            for (float* stage : lanes.ladder)
+                stage[lane] = 0.0f;
+            lanes.clip[lane] = lanes.pole[lane] = lanes.ladderGain[lane] = lanes.feedback[lane] = 0.0f;
         }
     };
     // Voice k's slewed gains into its lanes.
@@ -180,7 +202,16 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
         {
             const int lane = C * k + c;
             lanes.dc[lane] = v.antiDenormal;
-            if constexpr (kFiltered)
+            if constexpr (kLadder)
+            {
+                for (int n = 0; n < 8; ++n)
+                    lanes.ladder[n][lane] = v.ladderState[c][n];
+                lanes.clip[lane] = v.ladderClip[c];
+                lanes.pole[lane] = v.ladderPole;
+                lanes.ladderGain[lane] = v.ladderGain;
+                lanes.feedback[lane] = v.ladderFeedback;
+            }
+            if constexpr (kStateVariable)
             {
                 lanes.frequency[lane] = v.svfFrequency;
                 lanes.damping[lane] = v.svfDamping;
@@ -206,7 +237,8 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
         s.gainLeft = lanes.gain[C * k];
         s.gainRight = rightGains[C * k + kRight];
         s.fraction = lanes.fraction[k];
-        s.value = lanes.y[C * k];
+        // The one-channel ladder's "Output" source carries its doubled value.
+        s.value = kLadder && C == 1 ? 2.0f * lanes.y[k] * v.volumeFactor : lanes.y[C * k];
         if constexpr (kLevelEveryFrame)
         {
             // The largest of a voice's outputs, taken frame by frame in the
@@ -219,7 +251,14 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
         }
         else
             s.counter = uint8_t(Policy::kControlPeriod - (nextTick[k] - end));
-        if constexpr (kFiltered)
+        if constexpr (kLadder)
+            for (int c = 0; c < C; ++c)
+            {
+                for (int n = 0; n < 8; ++n)
+                    v.ladderState[c][n] = lanes.ladder[n][C * k + c];
+                v.ladderClip[c] = lanes.clip[C * k + c];
+            }
+        if constexpr (kStateVariable)
             for (int c = 0; c < C; ++c)
             {
                 v.svfState[c] = lanes.notch[C * k + c];
@@ -294,6 +333,7 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
 
     // The registers.
     Vector notch, high, band, low, peak, peakRight, y{}, gain{}, gainRight{}, dc;
+    Vector ladder[8], clip;
     Positions position, increment, blockLength, fraction{};
     const auto reload = [&]()
     {
@@ -304,6 +344,12 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
         peak = Lanes::load(lanes.peak);
         peakRight = Lanes::load(lanes.peakRight);
         dc = Lanes::load(lanes.dc);
+        if constexpr (kLadder)
+        {
+            for (int n = 0; n < 8; ++n)
+                ladder[n] = Lanes::load(lanes.ladder[n]);
+            clip = Lanes::load(lanes.clip);
+        }
         position = Lanes::loadPositions(lanes.position);
         increment = Lanes::loadPositions(lanes.increment);
         blockLength = Lanes::loadPositions(lanes.blockLength);
@@ -319,6 +365,12 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
         Lanes::store(lanes.y, y);
         Lanes::store(lanes.gain, gain);
         Lanes::store(lanes.gainRight, gainRight);
+        if constexpr (kLadder)
+        {
+            for (int n = 0; n < 8; ++n)
+                Lanes::store(lanes.ladder[n], ladder[n]);
+            Lanes::store(lanes.clip, clip);
+        }
         Lanes::storePositions(lanes.position, position);
         Lanes::storePositions(lanes.fraction, fraction);
     };
@@ -440,8 +492,18 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
                             Stage::template control<Policy>(v);
                             for (int c = 0; c < C; ++c)
                             {
-                                lanes.frequency[C * k + c] = v.svfFrequency;
-                                lanes.damping[C * k + c] = v.svfDamping;
+                                const int lane = C * k + c;
+                                if constexpr (kLadder)
+                                {
+                                    lanes.pole[lane] = v.ladderPole;
+                                    lanes.ladderGain[lane] = v.ladderGain;
+                                    lanes.feedback[lane] = v.ladderFeedback;
+                                }
+                                else
+                                {
+                                    lanes.frequency[lane] = v.svfFrequency;
+                                    lanes.damping[lane] = v.svfDamping;
+                                }
                             }
                         }
                         nextTick[k] = j + kPeriod;
@@ -452,7 +514,25 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
                     firstTick = std::min(firstTick, nextTick[k]);
             }
 
-            if constexpr (kFiltered)
+            if constexpr (kLadder)
+            {
+                // LadderStage::processChannel, lane by lane: four stages,
+                // the feedback clipped from the last stage's previous output.
+                const Vector pole = Lanes::load(lanes.pole);
+                const Vector ladderGain = Lanes::load(lanes.ladderGain);
+                const Vector u = x - Lanes::load(lanes.feedback) * clip;
+                ladder[0] = ladderStage<Doubles>(pole, ladder[0], u, ladder[4], ladderGain);
+                ladder[4] = u;
+                ladder[1] = ladderStage<Doubles>(pole, ladder[1], ladder[0], ladder[5], ladderGain);
+                ladder[5] = ladder[0];
+                ladder[2] = ladderStage<Doubles>(pole, ladder[2], ladder[1], ladder[6], ladderGain);
+                ladder[6] = ladder[1];
+                clip = Lanes::clipUnit(ladder[3]);
+                ladder[3] = ladderStage<Doubles>(pole, ladder[3], ladder[2], ladder[7], ladderGain);
+                ladder[7] = ladder[2];
+                y = ladder[3];
+            }
+            else if constexpr (kStateVariable)
             {
                 const Vector frequency = Lanes::load(lanes.frequency);
                 const Vector damping = Lanes::load(lanes.damping);

@@ -1,9 +1,10 @@
 // The kernels whose steady blocks several voices render side by side: the
-// compact state-variable kernels and the table kernels without filter or
-// rows, in either channel layout.
+// compact state-variable and ladder kernels and the table kernels without
+// filter or rows, in either channel layout.
 
 #include "engine/kernels/compactkernelframe.h"
 #include "engine/kernels/kernelframe.h"
+#include "engine/kernels/ladderstage.h"
 #include "engine/kernels/monotablekernelpolicy.h"
 #include "engine/kernels/statevariablestage.h"
 #include "engine/kernels/stereotablekernelpolicy.h"
@@ -15,6 +16,7 @@ namespace
 
 using CompactStateVariable = CompactKernelFrame<StateVariableStage, true, false>;
 using CompactStateVariableSends = CompactKernelFrame<StateVariableStage, false, false>;
+using CompactLadder = CompactKernelFrame<LadderStage, false, true>;
 using MonoPlain = KernelFrame<MonoLayout, PlainStage, 0, MonoTableKernelPolicy>;
 using StereoPlain = KernelFrame<StereoLayout, PlainStage, 0, StereoTableKernelPolicy>;
 
@@ -26,6 +28,8 @@ int32_t VstSamplerVoice::steadyGroupKind(int frames) const
         return CompactStateVariable::steadyGroupKind(*this, frames);
     if (kernel == &VstSamplerVoice::renderCompactStateVariableSends)
         return CompactStateVariableSends::steadyGroupKind(*this, frames);
+    if (kernel == &VstSamplerVoice::renderCompactLadder)
+        return CompactLadder::steadyGroupKind(*this, frames);
     if (kernel == &VstSamplerVoice::renderMonoPlain0)
         return MonoPlain::steadyGroupKind(*this, frames);
     if (kernel == &VstSamplerVoice::renderStereoPlain0)
@@ -41,7 +45,9 @@ void VstSamplerVoice::renderSteadyGroup(VstSamplerVoice* const* voices, int coun
     // The two compact state-variable kernels differ only in how they
     // evaluate rows, which a steady block has none of.
     const int32_t kind = voices[0]->steadyGroupKind(frames(0));
-    if (SteadyGroupKind::output(kind) >= 0)
+    if (SteadyGroupKind::output(kind) == SteadyGroupKind::kLadder)
+        CompactLadder::renderSteadyGroup(voices, count, block, kind);
+    else if (SteadyGroupKind::output(kind) >= 0)
         CompactStateVariable::renderSteadyGroup(voices, count, block, kind);
     else if (SteadyGroupKind::channels(kind) == 1)
         MonoPlain::renderSteadyGroup(voices, count, block, kind);

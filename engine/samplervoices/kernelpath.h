@@ -23,11 +23,12 @@ KernelPath bestKernelPath();
 bool kernelPathAvailable(KernelPath path);
 
 // What a group renders: its voices' channels (1 or 2) and filter output
-// (0 notch, 1 high, 2 band, 3 low of the state-variable filter, or -1
-// without filter), as one number that tells groups apart.
+// (0 notch, 1 high, 2 band, 3 low of the state-variable filter, kLadder the
+// ladder's, or -1 without filter), as one number that tells groups apart.
 struct SteadyGroupKind
 {
     static constexpr int32_t kNone = -1;
+    static constexpr int32_t kLadder = 4;
 
     static constexpr int32_t of(int32_t channels, int32_t output) { return (channels - 1) * 8 + output + 1; }
     static constexpr int32_t channels(int32_t kind) { return kind / 8 + 1; }

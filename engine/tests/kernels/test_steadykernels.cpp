@@ -226,7 +226,8 @@ TEST(SteadyKernels, CompactStateVariableBlocksRenderAsTheGeneralLoop)
 
 // Each vector path renders a pool of one- or two-channel voices (keys
 // apart, so their reads and refills fall on other frames) on the compact
-// state-variable kernel or the table kernel without filter through the
+// state-variable or ladder kernel or the table kernel without filter through
+// the
 // voice loop, which hands runs of steady voices to the group loop (on AVX2
 // up to eight one-channel or four two-channel voices, on SSE2 half as many,
 // none on the scalar path; a run shorter than a register leaves lanes
@@ -270,6 +271,10 @@ TEST_P(SteadyKernelPaths, VoiceGroupsRenderAsTheGeneralLoop)
         {1, SpecialKernel::renderCompactStateVariableSends, 2, 2, true, false, -1, 6},
         {1, SpecialKernel::renderCompactStateVariable, 1, 1, false, false, 5, 0},
         {1, SpecialKernel::renderCompactStateVariable, 3, 2, true, true, 4, -1},
+        {2, SpecialKernel::renderCompactLadder, 0, 1, true, true, -1, -1},
+        {2, SpecialKernel::renderCompactLadder, 0, 2, false, true, 4, 1},
+        {1, SpecialKernel::renderCompactLadder, 0, 0, true, true, -1, 3},
+        {1, SpecialKernel::renderCompactLadder, 0, 2, false, false, 2, -1},
         {1, plain, 0, 1, true, false, -1, -1},
         {1, plain, 0, 0, false, true, 3, -1},
         {1, plain, 0, 2, true, true, -1, 2},
@@ -316,6 +321,8 @@ TEST_P(SteadyKernelPaths, VoiceGroupsRenderAsTheGeneralLoop)
                 ASSERT_EQ(sa.level, sb.level) << "voice " << k;
                 ASSERT_EQ(sa.counter, sb.counter) << "voice " << k;
                 ASSERT_EQ(std::memcmp(a.svfState, b.svfState, sizeof a.svfState), 0) << "voice " << k;
+                ASSERT_EQ(std::memcmp(a.ladderState, b.ladderState, sizeof a.ladderState), 0) << "voice " << k;
+                ASSERT_EQ(std::memcmp(a.ladderClip, b.ladderClip, sizeof a.ladderClip), 0) << "voice " << k;
                 ASSERT_EQ(a.state, b.state) << "voice " << k;
                 ASSERT_EQ(a.framesRendered, b.framesRendered) << "voice " << k;
             }

@@ -48,7 +48,8 @@ rm -rf "$work/Regions"
 echo "region program: $(python3 "$root/bench/makeregions.py" "$font" "$work/Regions") one-channel zones"
 # The region program's voice limit, where the host can set it.
 region_voices=()
-if "$host" --help 2>&1 | grep -q -- '--voices'; then
+host_help=$("$host" --help 2>&1 || true)
+if grep -q -- '--voices' <<<"$host_help"; then
   region_voices=(--voices 128)
 fi
 

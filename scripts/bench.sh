@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in a plain optimised configuration and runs them all,
-# then renders the same piano side by side with FluidSynth (below).
+# then renders side by side with FluidSynth (bench/renderpair.sh): the piano
+# made from the sound font's Acoustic Grand, and the same preset as a region
+# program of one-channel zones.
 # Extra arguments go to every benchmark program (e.g. --benchmark_filter=...).
 #
 # usage: scripts/bench.sh [--pair] [BENCHMARK ARGUMENTS...]
-#   --pair   only the side-by-side render, not the benchmark programs
-# Environment: ORV_BENCH_CORE (the core both renders are pinned to, default the
+#   --pair   only the side-by-side renders (both pairings), not the benchmark
+#            programs
+# Environment: ORV_BENCH_CORE (the core the renders are pinned to, default the
 # last one), ORV_BENCH_RUNS (runs of each program, default 5, at least 5).
 set -euo pipefail
 

@@ -21,9 +21,9 @@
 // - DoubledMonoOutput: in the one-channel path the "Output" source carries
 //   2 x y x volumeFactor instead of y (the ladder kernel).
 //
-// Steady two-channel blocks of several state-variable voices may be rendered
-// side by side (renderSteadyGroup, statevariablegroup.h), the voice pool
-// deciding before each block with steadyLanesOutput.
+// Steady blocks of several state-variable voices may be rendered side by
+// side (renderSteadyGroup, steadygroup.h), the voice pool deciding before
+// each block with steadyGroupKind.
 //
 // Real-time: nothing is allocated; the only call per sample is the stream
 // refill.
@@ -39,8 +39,9 @@
 #include "engine/samplervoices/ivoicehost.h"
 #include "engine/kernels/kernelblocksetup.h"
 #include "engine/kernels/kernelframe.h"
+#include "engine/kernels/ladderstage.h"
 #include "engine/samplervoices/kernelpath.h"
-#include "engine/kernels/statevariablegroup.h"
+#include "engine/kernels/steadygroup.h"
 #include "engine/kernels/statevariablelanes.h"
 #include "engine/kernels/statevariablestage.h"
 #include "engine/samplervoices/vstsamplervoice.h"
@@ -79,28 +80,33 @@ public:
         float *lfo1, *step, *left, *right;
     };
 
-    // The output (0 notch, 1 high, 2 band, 3 low) a block of frames of v
-    // takes in the steady loop with both channels in lanes, or -1 where the
-    // block takes another loop (or none). It decides before the set-up,
-    // from what the set-up leaves as it is, so that a voice pool can render
-    // such blocks of several voices side by side.
-    static int32_t steadyLanesOutput(const VstSamplerVoice& v, int frames)
+    // The kind (SteadyGroupKind) with which a block of frames of v takes
+    // the steady loop side by side with other voices, or kNone where the
+    // block takes another loop (or none): one or two channels whose taps
+    // name one output of the state-variable filter, or the ladder. It
+    // decides before the
+    // set-up, from what the set-up leaves as it is, so that a voice pool
+    // can render such blocks of several voices side by side.
+    static int32_t steadyGroupKind(const VstSamplerVoice& v, int frames)
     {
-        if constexpr (kSteadyForm && kStereoFilterLanes)
+        if constexpr (kSteadyForm || kLadderGroups)
         {
             if (v.pool == nullptr || v.zone == nullptr || v.accessor == nullptr || frames <= 0 ||
                 frames > v.pool->blockSize || v.pool->kernelPath == KernelPath::scalar)
-                return -1;
-            const int32_t mode = v.pool->interpolationMode;
-            if (v.zone->getChannelCount() != 2 || v.rowCount != 0 || (v.zoneOptions & kOptionPitch) != 0 ||
-                !tapsInFilterState(v) || (mode != 0 && mode != 1))
-                return -1;
+                return SteadyGroupKind::kNone;
+            const int32_t channels = v.zone->getChannelCount();
+            if ((channels != 1 && channels != 2) || v.rowCount != 0 || (v.zoneOptions & kOptionPitch) != 0)
+                return SteadyGroupKind::kNone;
+            if constexpr (kLadderGroups)
+                return SteadyGroupKind::of(channels, SteadyGroupKind::kLadder);
+            if (!tapsInFilterState(v))
+                return SteadyGroupKind::kNone;
             const ptrdiff_t tap = v.filterTap - v.svfState;
-            if (tap % 2 != 0 || v.filterTap2 != v.filterTap + 1)
-                return -1;
-            return int32_t(tap / 2);
+            if (tap % 2 != 0 || (channels == 2 && v.filterTap2 != v.filterTap + 1))
+                return SteadyGroupKind::kNone;
+            return SteadyGroupKind::of(channels, int32_t(tap / 2));
         }
-        return -1;
+        return SteadyGroupKind::kNone;
     }
 
     // The block up to the sample loop: envelopes (into envelopeBuffers[0]
@@ -227,50 +233,40 @@ public:
                 v.sources[13], (flags & VstSamplerVoice::kFilterEnvelope) != 0};
     }
 
-    // The blocks of count voices whose steadyLanesOutput(frames) is output,
-    // side by side (see statevariablegroup.h); each voice's set-up, loop
-    // and end as render would do them. The voices' kernels may differ in
+    // The blocks of count voices whose steadyGroupKind(frames) is kind,
+    // side by side (see steadygroup.h); each voice's set-up, loop and end
+    // as render would do them. The voices' kernels may differ in
     // PerFrameFirstRows: that changes nothing for voices without rows.
-    static void renderSteadyGroup(VstSamplerVoice* const* voices, int count, float** buses, int frames, int32_t output)
+    static void renderSteadyGroup(VstSamplerVoice* const* voices, int count, const SteadyGroupBlock& block,
+                                  int32_t kind)
     {
-        VstSamplerVoices& pool = *voices[0]->pool;
-        StateVariableGroupVoice g[VstSamplerVoices::kGroupVoices];
-        const float* amp[VstSamplerVoices::kGroupVoices];
-        for (int k = 0; k < count; ++k)
-        {
-            VstSamplerVoice& v = *voices[k];
-            float* envelopeBuffers[2] = {pool.groupEnvelopeBuffers + 2 * k * pool.blockSize,
-                                         pool.groupEnvelopeBuffers + (2 * k + 1) * pool.blockSize};
-            // steadyLanesOutput has checked what beginBlock ends a voice for.
-            BlockStart b;
-            beginBlock(v, buses, frames, envelopeBuffers, b);
-            const SteadyStart s = beginSteady(v, b.flags, b.envelopes.amp);
-            amp[k] = s.amp;
-            if (s.amp == nullptr)
-                std::fill(envelopeBuffers[1], envelopeBuffers[1] + frames, s.steadyAmp);
-            g[k] = {&v,
-                    b.position,
-                    b.envelopes.filter,
-                    s.amp != nullptr ? s.amp : envelopeBuffers[1],
-                    s.filterEnvelopeOn,
-                    s.locals,
-                    b.left,
-                    b.right};
-        }
-        if (pool.interpolationMode == 0)
-            renderStateVariableGroup<Policy, Stage, 0>(pool.kernelPath, output, g, count, frames,
-                                                       pool.interpolationHistory);
-        else
-            renderStateVariableGroup<Policy, Stage, 1>(pool.kernelPath, output, g, count, frames,
-                                                       pool.interpolationHistory);
-        for (int k = 0; k < count; ++k)
-        {
-            VstSamplerVoice& v = *voices[k];
-            if (g[k].filterEnvelopeOn)
-                v.sources[12] = g[k].filterEnvelope[frames - 1];
-            g[k].locals.end(v, amp[k], frames);
-            endBlock(v, g[k].position);
-        }
+        renderSteadyGroupOf<Policy, Stage, true, 0>(
+            voices, count, block, kind,
+            [](VstSamplerVoice& v, float** buses, int frames, float* const* envelopeBuffers, SteadyGroupVoice& g)
+            {
+                // steadyGroupKind has checked what beginBlock ends a voice for.
+                BlockStart b{};
+                beginBlock(v, buses, frames, envelopeBuffers, b);
+                const SteadyStart s = beginSteady(v, b.flags, b.envelopes.amp);
+                if (s.amp == nullptr)
+                    std::fill(envelopeBuffers[1], envelopeBuffers[1] + frames, s.steadyAmp);
+                g = {&v,
+                     b.position,
+                     b.envelopes.filter,
+                     s.amp != nullptr ? s.amp : envelopeBuffers[1],
+                     s.filterEnvelopeOn,
+                     s.locals,
+                     b.left,
+                     b.right,
+                     s.amp != nullptr};
+            },
+            [](VstSamplerVoice& v, const SteadyGroupVoice& g, int frames)
+            {
+                if (g.filterEnvelopeOn)
+                    v.sources[12] = g.filterEnvelope[frames - 1];
+                g.locals.end(v, g.ampEnvelopeOn ? g.amp : nullptr, frames);
+                endBlock(v, g.position);
+            });
     }
 
 private:
@@ -394,6 +390,10 @@ private:
     // filter's control ticks and the read position: steadyLoop renders its
     // blocks.
     static constexpr bool kSteadyForm = std::is_same_v<Stage, StateVariableStage>;
+    // The ladder's steady blocks (no rows, no pitch modulation) take the
+    // general loop alone and the group loop side by side; its one-channel
+    // "Output" source is doubled, as the group loop knows.
+    static constexpr bool kLadderGroups = std::is_same_v<Stage, LadderStage> && DoubledMonoOutput;
     using StereoLanes = StateVariableLanes<Policy>;
     static constexpr bool kStereoFilterLanes = StereoLanes::kAvailable;
 

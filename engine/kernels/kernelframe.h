@@ -38,6 +38,8 @@
 
 #include "engine/samplervoices/ivoicehost.h"
 #include "engine/kernels/kernelblocksetup.h"
+#include "engine/kernels/steadygroup.h"
+#include "engine/samplervoices/kernelpath.h"
 #include "engine/samplervoices/vstsamplervoice.h"
 #include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/modulation/mpeprocessor.h"
@@ -109,12 +111,28 @@ class KernelFrame
     static_assert(Rows >= 0 && Rows <= 12, "a kernel evaluates 0..12 modulation rows");
 
 public:
-    static void render(VstSamplerVoice& v, float** buses, int frames)
+    // What the block set-up hands the sample loop.
+    struct BlockStart
+    {
+        float position;
+        int32_t flags, channels;
+        BlockEnvelopes envelopes;
+        float *noise, *lfo1, *lfo2, *step, *left, *right;
+        // The zone's shaper table where the shaper is on, else null.
+        const float* shaperTable;
+    };
+
+    // The block up to the sample loop: shaper, pitch and rate, the
+    // block-rendered sources, the envelopes (into envelopeBuffers[0] and
+    // [1], or the pool's buffers for null) and release, the base gains,
+    // Mod Values and the first block's values. False where the voice ended
+    // instead.
+    static bool beginBlock(VstSamplerVoice& v, float** buses, int frames, float* const* envelopeBuffers, BlockStart& b)
     {
         if (v.pool == nullptr || frames > v.pool->blockSize)
         {
             v.finish();
-            return;
+            return false;
         }
         VstSamplerVoices& pool = *v.pool;
         const VstSample& zone = *v.zone;
@@ -124,7 +142,7 @@ public:
         if (channels > Layout::kChannels)
         {
             v.finish();
-            return;
+            return false;
         }
         const double tempo = v.host != nullptr ? v.host->getTempo() : 120.0;
         const double masterVolume = v.host != nullptr ? v.host->getMasterVolume() : 1.0;
@@ -135,8 +153,7 @@ public:
         const float drive = zone.fatness;
         const float* shaperTable = zone.getShaperTable();
         // "DCF Bypass" turns the shaper off with the filter.
-        const bool shaper = drive > VstSampleParameters::kShaperThreshold &&
-                            (zone.zoneFlags & VstSampleParameters::kFilterBypass) == 0 && shaperTable != nullptr;
+        const bool shaper = shaperOn(zone);
         v.pitch = float(double(v.basePitch) + pool.pitchOffset + v.stream->getPitchOffset(v.accessor));
         v.rateRatio = float(pool.blockRateScale * zone.getRateRatio());
         v.blockIncrement = limitAdvance(v, Policy::pitchFactor(pool, v.pitch) * v.rateRatio);
@@ -149,7 +166,7 @@ public:
             v.shaperWet = 0.5f * drive;
         }
         Stage::beginBlock(v);
-        float position = v.readPosition;
+        b.position = v.readPosition;
         v.sources[12] = 0.0f;
         v.sources[13] = 1.0f;
 
@@ -158,6 +175,10 @@ public:
         float* lfo1 = noise + frames;
         float* lfo2 = noise + 2 * frames;
         float* step = pool.scratchBufferA;
+        b.noise = noise;
+        b.lfo1 = lfo1;
+        b.lfo2 = lfo2;
+        b.step = step;
         if ((options & kOptionNoise) != 0)
             readRandomTableBlock(v.randomReader, noise, frames);
         if ((options & kOptionLfo1) != 0)
@@ -171,9 +192,12 @@ public:
             v.stepEnvelope->renderBlock(step, frames);
         }
         const int32_t flags = v.voiceFlags.load();
-        const BlockEnvelopes envelopes =
-            renderBlockEnvelopes(v, pool, flags, tempo, envelopeRate, frames, pool.envelopeBufferA,
-                                 pool.envelopeBufferB, [&v] { rowsBlockForm(v); });
+        b.flags = flags;
+        const BlockEnvelopes envelopes = renderBlockEnvelopes(
+            v, pool, flags, tempo, envelopeRate, frames,
+            envelopeBuffers != nullptr ? envelopeBuffers[0] : pool.envelopeBufferA,
+            envelopeBuffers != nullptr ? envelopeBuffers[1] : pool.envelopeBufferB, [&v] { rowsBlockForm(v); });
+        b.envelopes = envelopes;
         const float* filterEnvelope = envelopes.filter;
         float* ampEnvelope = envelopes.amp;
 
@@ -185,8 +209,10 @@ public:
             if (k < VstSampleParameters::kModValueCount)
                 v.amounts[k] = zone.modValueLow[k] + (zone.modValueHigh[k] - zone.modValueLow[k]) * zone.modValue[k];
         }
-        float* left = buses[v.outputBus];
-        float* right = buses[v.outputBus2];
+        b.left = buses[v.outputBus];
+        b.right = buses[v.outputBus2];
+        b.channels = channels;
+        b.shaperTable = shaper ? shaperTable : nullptr;
 
         if ((flags & VstSamplerVoice::kFirstBlock) != 0)
         {
@@ -212,6 +238,86 @@ public:
             v.slewedGainRight = v.targetGainRight;
             Stage::template firstControl<Policy>(v);
         }
+        return true;
+    }
+
+    // The kind (SteadyGroupKind, no filter) with which a block of frames of v
+    // takes the steady loop side by side with other voices of the same
+    // kernel, or kNone. It decides before the set-up, from what the set-up
+    // leaves as it is.
+    static int32_t steadyGroupKind(const VstSamplerVoice& v, int frames)
+    {
+        if constexpr (kSteadyForm && (Layout::kChannels == 1 || Layout::kChannels == 2))
+        {
+            if (v.pool == nullptr || v.zone == nullptr || v.accessor == nullptr || frames <= 0 ||
+                frames > v.pool->blockSize || v.pool->kernelPath == KernelPath::scalar ||
+                Layout::channelCount(*v.zone) > Layout::kChannels || shaperOn(*v.zone) ||
+                (v.zoneOptions & kPerSampleOptions) != 0 || v.glideStep != 0.0f)
+                return SteadyGroupKind::kNone;
+            return SteadyGroupKind::of(Layout::kChannels, -1);
+        }
+        return SteadyGroupKind::kNone;
+    }
+
+    // The blocks of count voices of this kernel whose steadyGroupKind(frames)
+    // is kind, side by side (see steadygroup.h); each voice's set-up, loop
+    // and end as render would do them.
+    static void renderSteadyGroup(VstSamplerVoice* const* voices, int count, const SteadyGroupBlock& block,
+                                  int32_t kind)
+    {
+        renderSteadyGroupOf<Policy, Stage, false, Layout::kChannels>(
+            voices, count, block, kind,
+            [](VstSamplerVoice& v, float** buses, int frames, float* const* envelopeBuffers, SteadyGroupVoice& g)
+            {
+                // steadyGroupKind has checked what beginBlock ends a voice for.
+                BlockStart b{};
+                beginBlock(v, buses, frames, envelopeBuffers, b);
+                v.sources[1] = 0.0f;
+                v.sources[2] = 0.0f;
+                v.pitchMod = 0.0f;
+                // Without an amplitude envelope the block is the pool's
+                // unity block: the general loop's gain of 1.
+                g = {&v,
+                     b.position,
+                     b.envelopes.filter,
+                     b.envelopes.amp,
+                     (b.flags & VstSamplerVoice::kFilterEnvelope) != 0,
+                     SteadyLocals::begin<Policy>(v),
+                     b.left,
+                     b.right,
+                     (b.flags & VstSamplerVoice::kAmpEnvelope) != 0};
+            },
+            [](VstSamplerVoice& v, const SteadyGroupVoice& g, int frames)
+            {
+                g.locals.end(v, g.ampEnvelopeOn ? g.amp : nullptr, frames);
+                if (g.filterEnvelopeOn)
+                    v.sources[12] = g.filterEnvelope[frames - 1];
+                v.readPosition = g.position;
+                if (v.isStreamAtEnd() || v.ampEnvelope->isIdle())
+                    v.finish();
+            });
+    }
+
+    static void render(VstSamplerVoice& v, float** buses, int frames)
+    {
+        BlockStart b;
+        if (!beginBlock(v, buses, frames, nullptr, b))
+            return;
+        VstSamplerVoices& pool = *v.pool;
+        const int32_t options = v.zoneOptions;
+        const int32_t flags = b.flags;
+        const int32_t channels = b.channels;
+        const float* shaperTable = b.shaperTable;
+        const bool shaper = shaperTable != nullptr;
+        const float* noise = b.noise;
+        const float* lfo1 = b.lfo1;
+        const float* lfo2 = b.lfo2;
+        const float* step = b.step;
+        const float* filterEnvelope = b.envelopes.filter;
+        const float* ampEnvelope = b.envelopes.amp;
+        float* left = b.left;
+        float* right = b.right;
+        float position = b.position;
 
         const int32_t history = pool.interpolationHistory;
         const int32_t mode = pool.interpolationMode;
@@ -434,6 +540,14 @@ private:
         }
         locals.end(v, amp, frames);
         return position;
+    }
+
+    // The wave shaper plays where the zone's drive is above the threshold
+    // and its filter is on ("DCF Bypass" turns the shaper off with it).
+    static bool shaperOn(const VstSample& zone)
+    {
+        return zone.fatness > VstSampleParameters::kShaperThreshold &&
+               (zone.zoneFlags & VstSampleParameters::kFilterBypass) == 0 && zone.getShaperTable() != nullptr;
     }
 
     // The loop refills at most once per sample and reads up to 3 frames past

@@ -26,22 +26,3 @@ void VstSamplerVoice::renderCompactLadder(float** buses, int frames)
 {
     CompactKernelFrame<LadderStage, false, true>::render(*this, buses, frames);
 }
-
-int32_t VstSamplerVoice::steadyGroupOutput(int frames) const
-{
-    if (kernel == &VstSamplerVoice::renderCompactStateVariable)
-        return CompactKernelFrame<StateVariableStage, true, false>::steadyLanesOutput(*this, frames);
-    if (kernel == &VstSamplerVoice::renderCompactStateVariableSends)
-        return CompactKernelFrame<StateVariableStage, false, false>::steadyLanesOutput(*this, frames);
-    return -1;
-}
-
-void VstSamplerVoice::renderSteadyGroup(VstSamplerVoice* const* voices, int count, float** buses, int frames)
-{
-    for (int k = 0; k < count; ++k)
-        voices[k]->beginKernelBlock();
-    CompactKernelFrame<StateVariableStage, true, false>::renderSteadyGroup(voices, count, buses, frames,
-                                                                           voices[0]->steadyGroupOutput(frames));
-    for (int k = 0; k < count; ++k)
-        voices[k]->endKernelBlock(frames);
-}

@@ -1,10 +1,11 @@
 #pragma once
 // KernelPath: the widest vector instructions the kernels use, chosen once
-// per voice pool. The AVX2 path renders four steady two-channel voices side
-// by side in eight lanes, the SSE2 path two voices in four lanes (and one
-// voice's two channels in two lanes); the scalar path renders every voice on
-// its own, channel by channel. All three give the same bits; a pool takes
-// the widest its processor has (bestKernelPath), tests set each in turn.
+// per voice pool. The AVX2 path renders the steady blocks of up to eight
+// one-channel or four two-channel voices side by side in eight lanes, the
+// SSE2 path half as many in four lanes (and one voice's two channels in two
+// lanes); the scalar path renders every voice on its own, channel by
+// channel. All three give the same bits; a pool takes the widest its
+// processor has (bestKernelPath), tests set each in turn.
 
 #include <cstdint>
 
@@ -20,3 +21,43 @@ KernelPath bestKernelPath();
 
 // Whether the processor runs path.
 bool kernelPathAvailable(KernelPath path);
+
+// What a group renders: its voices' channels (1 or 2) and filter output
+// (0 notch, 1 high, 2 band, 3 low of the state-variable filter, kLadder the
+// ladder's, or -1 without filter), as one number that tells groups apart.
+struct SteadyGroupKind
+{
+    static constexpr int32_t kNone = -1;
+    static constexpr int32_t kLadder = 4;
+
+    static constexpr int32_t of(int32_t channels, int32_t output) { return (channels - 1) * 8 + output + 1; }
+    static constexpr int32_t channels(int32_t kind) { return kind / 8 + 1; }
+    static constexpr int32_t output(int32_t kind) { return kind % 8 - 1; }
+};
+
+// The most voices one group of kind holds on path (0 where the path
+// renders every voice alone).
+constexpr int steadyGroupVoices(KernelPath path, int32_t kind)
+{
+    const int lanes = path == KernelPath::avx2 ? 8 : path == KernelPath::sse2 ? 4 : 0;
+    return lanes / SteadyGroupKind::channels(kind);
+}
+
+// The frames of a group's block (frames into buses) and the voices that
+// play a piece of it (each at a piece boundary of its own, see
+// VstSamplerVoices::renderGroup): the first resumed voices from firstBegin
+// on (into firstBuses: buses that many frames on), the voices from cutFrom
+// on up to lastEnd.
+struct SteadyGroupBlock
+{
+    float** buses;
+    int frames;
+    float** firstBuses;
+    int firstBegin;
+    int resumed;
+    int lastEnd;
+    int cutFrom;
+
+    int begin(int k) const { return k < resumed ? firstBegin : 0; }
+    int end(int k) const { return k >= cutFrom ? lastEnd : frames; }
+};

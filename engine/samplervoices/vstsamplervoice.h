@@ -28,6 +28,7 @@ class MPEProcessor;
 class StepEnvelopeProcessor;
 class VstSample;
 class VoiceGroup;
+struct SteadyGroupBlock;
 class VstSamplerVoices;
 struct VoiceGroupNode;
 
@@ -268,15 +269,18 @@ public:
     void renderCompactStateVariable(float** buses, int frames);
     void renderCompactStateVariableSends(float** buses, int frames);
     void renderCompactLadder(float** buses, int frames);
-    // The filter output (0..3) with which the voice's next block of frames
-    // plays the steady loop of the compact state-variable kernels with both
-    // channels in lanes, or -1 where that block takes another loop.
-    int32_t steadyGroupOutput(int frames) const;
-    // Renders the next block of count voices (2, or 4 on the AVX2 path)
-    // side by side, as renderBlock would one after the other: every voice's
-    // steadyGroupOutput(frames) is the same output, and buses are those the
-    // voices' renderBlock would receive.
-    static void renderSteadyGroup(VstSamplerVoice* const* voices, int count, float** buses, int frames);
+    // The kind (SteadyGroupKind, steadygroup.h) with which the voice's next
+    // block of frames plays a steady loop that several voices of that kind
+    // may render side by side, or -1 where that block takes another loop.
+    int32_t steadyGroupKind(int frames) const;
+    // Renders the next block of count voices side by side (2 up to
+    // steadyGroupVoices of the pool's path and their kind), as renderBlock
+    // would one after the other: each voice's steadyGroupKind of the frames
+    // it plays is the same kind, and the buses are those the voices'
+    // renderBlock would receive. The block's first voices may play a piece
+    // that starts later, its last ones one that ends earlier
+    // (SteadyGroupBlock).
+    static void renderSteadyGroup(VstSamplerVoice* const* voices, int count, const SteadyGroupBlock& block);
     // What renderBlock does before and after the kernel.
     void beginKernelBlock();
     void endKernelBlock(int frames);

@@ -181,6 +181,7 @@ void VstSamplerVoices::stopAllVoices()
 void VstSamplerVoices::reset()
 {
     sampleCounter = 1000;
+    splitCount = 0;
     allNotesOff();
 }
 
@@ -551,37 +552,118 @@ int VstSamplerVoices::renderGroup(Voice* first, float** inputs, float** outputs,
 {
     if (kernelPath == KernelPath::scalar || outputs == nullptr)
         return 0;
-    const int most = kernelPath == KernelPath::avx2 ? kGroupVoices : 2;
-    VstSamplerVoice* group[kGroupVoices];
-    int count = 0;
-    int32_t output = -1;
-    for (Voice* voice = first; voice != nullptr && count < most && renderableWhole(voice); voice = voice->next)
+    constexpr uint32_t period = VstSamplerVoice::kAntiDenormalFrames;
+    // A voice whose block crosses the end of a sign period of its own plays
+    // it in two pieces: the first ends a group (with the other voices cut at
+    // the same frame, the group's last ones), the second starts the next
+    // group, so that each bus value still receives the voices' outputs in
+    // list order. Cut voices wait for their second piece in splitVoices,
+    // for the block that cut them only.
+    if (splitBlock != sampleCounter)
+        splitCount = 0;
+    const auto wasCut = [this](const VstSamplerVoice* v)
+    { return std::find(splitVoices, splitVoices + splitCount, v) != splitVoices + splitCount; };
+    // The run of voices that may share a group, looked at up to two groups
+    // ahead, so that a run a little longer than a group splits into two of
+    // about the same size rather than a full one and a few voices.
+    VstSamplerVoice* group[2 * kGroupVoices];
+    int found = 0;
+    int resumed = 0;
+    int cutFrom = -1;
+    int cutAt = frames;
+    int32_t kind = SteadyGroupKind::kNone;
+    for (Voice* voice = first; voice != nullptr && found < 2 * kGroupVoices; voice = voice->next)
     {
         VstSamplerVoice* v = samplerVoice(voice);
-        // A group renders the whole block as one piece: only voices whose
-        // block stays inside one of their own sign periods join.
-        if (uint32_t(v->framesRendered) % VstSamplerVoice::kAntiDenormalFrames + uint32_t(frames) >
-            VstSamplerVoice::kAntiDenormalFrames)
+        int begin = 0;
+        if (wasCut(v))
+        {
+            // A voice that ended with its first piece plays no second one.
+            if (v->state != kPlaying && found == resumed)
+                continue;
+            if (v->state != kPlaying || found > resumed)
+                break;
+            begin = splitFrame;
+        }
+        else if (!renderableWhole(voice))
             break;
-        const int32_t o = v->steadyGroupOutput(frames);
-        if (o < 0 || (count > 0 && o != output))
+        const int left = int(period - uint32_t(v->framesRendered) % period);
+        const int end = begin + std::min(frames - begin, left);
+        const int32_t k = v->steadyGroupKind(end - begin);
+        // Voices cut in one group share the frame, and a second piece
+        // (never longer than a period) is cut no more.
+        if (k == SteadyGroupKind::kNone || (found > 0 && k != kind) || (begin > 0 && end < frames) ||
+            (cutFrom >= 0 && end != cutAt))
             break;
-        output = o;
-        group[count++] = v;
+        kind = k;
+        if (begin > 0)
+            ++resumed;
+        if (end < frames && cutFrom < 0)
+        {
+            cutFrom = found;
+            cutAt = end;
+        }
+        group[found++] = v;
     }
-    // Three go as two; the third may start the next group.
-    count = count >= 4 ? 4 : count >= 2 ? 2 : 0;
-    if (count == 0)
+    const int most = found > 0 ? std::min(steadyGroupVoices(kernelPath, kind), int(kGroupVoices)) : 0;
+    const int count = found <= most ? found : found <= 2 * most ? (found + 1) / 2 : most;
+    if (count < 2 && resumed == 0)
         return 0;
-    following = group[count - 1]->next;
+    // Past the cut voices that ended with their first piece.
+    const auto passFinished = [&](Voice* voice)
+    {
+        while (voice != nullptr && voice->state != kPlaying && wasCut(samplerVoice(voice)))
+            voice = voice->next;
+        return voice;
+    };
+    // What waits for a second piece after count voices of the group played:
+    // the cut voices not played now that still play, then the group's own.
+    const auto keepWaiting = [&](int played, int from)
+    {
+        int kept = 0;
+        for (int i = 0; i < splitCount; ++i)
+            if (splitVoices[i]->state == kPlaying && std::find(group, group + played, splitVoices[i]) == group + played)
+                splitVoices[kept++] = splitVoices[i];
+        splitCount = kept;
+        for (int i = from; i < played; ++i)
+            if (group[i]->state == kPlaying)
+                splitVoices[splitCount++] = group[i];
+    };
+    if (count < 2)
+    {
+        // A second piece always renders now: alone where it has no partner.
+        renderPart(group[0], inputs, outputs, frames - splitFrame, splitFrame);
+        following = passFinished(group[0]->next);
+        keepWaiting(1, 1);
+        return 1;
+    }
+    if (cutFrom < 0 || cutFrom >= count)
+        cutFrom = count;
     float* in[kMaxBuffers];
     float* out[kMaxBuffers];
+    float* firstOut[kMaxBuffers];
     partBuffers(inputs, outputs, 0, in, out);
+    partBuffers(inputs, outputs, resumed > 0 ? splitFrame : 0, in, firstOut);
     for (int i = 0; i < count; ++i)
         beginPiece(group[i]);
-    VstSamplerVoice::renderSteadyGroup(group, count, out, frames);
+    VstSamplerVoice::renderSteadyGroup(
+        group, count, SteadyGroupBlock{out, frames, firstOut, splitFrame, std::min(resumed, count), cutAt, cutFrom});
     for (int i = 0; i < count; ++i)
         endPiece(group[i]);
+    following = passFinished(group[count - 1]->next);
+    keepWaiting(count, cutFrom);
+    if (cutFrom < count)
+    {
+        splitFrame = cutAt;
+        splitBlock = sampleCounter;
+        // The first cut voice that still plays comes next.
+        for (int i = cutFrom; i < count; ++i)
+            if (group[i]->state == kPlaying)
+            {
+                following = group[i];
+                break;
+            }
+    }
     return count;
 }
 

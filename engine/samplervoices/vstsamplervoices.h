@@ -65,8 +65,9 @@ public:
     // The edit gate, held on the main thread through ZoneEditGuard; nests.
     void lockZoneEdits() override;
     void unlockZoneEdits() override;
-    // The steady blocks of consecutive two-channel state-variable voices,
-    // four (AVX2) or two (SSE2) side by side.
+    // The steady blocks of consecutive voices of one kind side by side (up
+    // to eight one-channel or four two-channel voices on the AVX2 path, half
+    // as many on the SSE2 path).
     int renderGroup(Voice* first, float** inputs, float** outputs, int frames, Voice*& following) override;
     bool tryLockZoneEdits() override;
 
@@ -179,7 +180,7 @@ public:
     float* scratchBufferB = nullptr;
     // The most voices rendered side by side, and per place in such a group
     // its filter and amplitude envelope blocks (2 x kGroupVoices blocks).
-    static constexpr int32_t kGroupVoices = 4;
+    static constexpr int32_t kGroupVoices = 8;
     float* groupEnvelopeBuffers = nullptr;
     // The kernels' vector instructions: the widest the processor has unless
     // a test picks another (set with the edit gate held).
@@ -233,6 +234,15 @@ private:
     static void endPiece(VstSamplerVoice* v);
     void freeBuffers();
     void allocateRateBuffers();
+    // The voices whose block a group split at the end of a sign period of
+    // their own and that wait for their second piece (in list order), the
+    // frame of the block where it starts and the block (sampleCounter) they
+    // were split in; the render loop hands the first of them to renderGroup
+    // next.
+    VstSamplerVoice* splitVoices[kGroupVoices] = {};
+    int32_t splitCount = 0;
+    int32_t splitFrame = 0;
+    int32_t splitBlock = 0;
     void renderUngated(float** inputs, float** outputs, int frames);
     // Main thread, edit gate held: frees the active voices whose zone is
     // zone (unplayed false) or, with unplayed, any zone the channel's

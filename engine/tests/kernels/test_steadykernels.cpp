@@ -157,14 +157,15 @@ TEST(SteadyKernels, SteadyBlocksRenderAsTheGeneralLoop)
 }
 
 // A two-channel or one-channel zone with the state-variable filter of
-// filterType (the filter envelope at 0.8 where on), panned to 0.3, in a
-// pool of voiceCount voices on interpolation mode.
+// filterType (or, filter false, with the filter off; the filter envelope at
+// 0.8 where on), panned to 0.3, in a pool of voiceCount voices on
+// interpolation mode.
 void openStateVariablePool(voicetest::KernelRig& rig, int filterType, bool filterEnvelope, bool ampEnvelope,
-                           int voiceCount, int mode)
+                           int voiceCount, int mode, bool filter = true)
 {
     VstSample& zone = *rig.zone;
     zone.pan = 0.3f;
-    zone.filterActive = true;
+    zone.filterActive = filter;
     zone.filterType = filterType;
     zone.filterEnvelopeNeeded = filterEnvelope;
     zone.filterEnvelopeAmount = 0.8f;
@@ -223,15 +224,19 @@ TEST(SteadyKernels, CompactStateVariableBlocksRenderAsTheGeneralLoop)
         }
 }
 
-// Each vector path renders a pool of two-channel state-variable voices
-// (keys apart, so their reads and refills fall on other frames) through the
-// voice loop, which hands runs of steady voices to the group loop (four on
-// AVX2, two on SSE2, none on the scalar path). A second pool plays the same
-// notes with the pitch option, so that every voice takes the general loop
-// alone. The buses and every voice's state must match bit for bit over
-// blocks of odd lengths, a gain change the slew follows, a note released
-// inside a block and, per case, a voice on the general loop in the middle
-// of the run or one that plays both channels into one bus.
+// Each vector path renders a pool of one- or two-channel voices (keys
+// apart, so their reads and refills fall on other frames) on the compact
+// state-variable or ladder kernel or the table kernel without filter through
+// the
+// voice loop, which hands runs of steady voices to the group loop (on AVX2
+// up to eight one-channel or four two-channel voices, on SSE2 half as many,
+// none on the scalar path; a run shorter than a register leaves lanes
+// empty). A second pool plays the same notes with the pitch option, so that
+// every voice takes the general loop alone. The buses and every voice's
+// state must match bit for bit over blocks of odd lengths, a gain change
+// the slew follows, a note released inside a block and, per case, a voice
+// on the general loop in the middle of the run or one that plays both
+// outputs into one bus, in every interpolation mode.
 class SteadyKernelPaths : public testing::TestWithParam<KernelPath>
 {
 };
@@ -241,92 +246,130 @@ TEST_P(SteadyKernelPaths, VoiceGroupsRenderAsTheGeneralLoop)
     const KernelPath path = GetParam();
     if (!kernelPathAvailable(path))
         GTEST_SKIP() << "this processor lacks the path's instructions";
+    // The table kernel without filter, in place of a compact one.
+    constexpr auto plain = SpecialKernel::count;
     const struct
     {
+        uint16_t channels;
         SpecialKernel kernel;
         int filterType, mode;
         bool ampEnvelope, filterEnvelope;
         // The voice (-1 none) that takes the general loop in both pools.
         int generalVoice;
-        // The voice (-1 none) whose two channels play into one bus.
+        // The voice (-1 none) that plays both outputs into one bus.
         int oneBusVoice;
     } cases[] = {
-        {SpecialKernel::renderCompactStateVariable, 0, 1, true, true, -1, -1},
-        {SpecialKernel::renderCompactStateVariable, 1, 0, false, true, 2, -1},
-        {SpecialKernel::renderCompactStateVariableSends, 2, 1, true, false, -1, 1},
-        {SpecialKernel::renderCompactStateVariable, 3, 1, false, false, 4, -1},
-        {SpecialKernel::renderCompactStateVariableSends, 3, 0, true, true, -1, 5},
-        {SpecialKernel::renderCompactStateVariable, 3, 2, true, true, -1, -1},
+        {2, SpecialKernel::renderCompactStateVariable, 0, 1, true, true, -1, -1},
+        {2, SpecialKernel::renderCompactStateVariable, 1, 0, false, true, 2, -1},
+        {2, SpecialKernel::renderCompactStateVariableSends, 2, 1, true, false, -1, 1},
+        {2, SpecialKernel::renderCompactStateVariable, 3, 1, false, false, 4, -1},
+        {2, SpecialKernel::renderCompactStateVariableSends, 3, 0, true, true, -1, 5},
+        {2, SpecialKernel::renderCompactStateVariable, 3, 2, true, true, -1, -1},
+        {2, SpecialKernel::renderCompactStateVariable, 1, 2, false, true, 3, 0},
+        {1, SpecialKernel::renderCompactStateVariable, 0, 1, true, true, -1, -1},
+        {1, SpecialKernel::renderCompactStateVariable, 3, 0, false, true, 2, -1},
+        {1, SpecialKernel::renderCompactStateVariableSends, 2, 2, true, false, -1, 6},
+        {1, SpecialKernel::renderCompactStateVariable, 1, 1, false, false, 5, 0},
+        {1, SpecialKernel::renderCompactStateVariable, 3, 2, true, true, 4, -1},
+        {2, SpecialKernel::renderCompactLadder, 0, 1, true, true, -1, -1},
+        {2, SpecialKernel::renderCompactLadder, 0, 2, false, true, 4, 1},
+        {1, SpecialKernel::renderCompactLadder, 0, 0, true, true, -1, 3},
+        {1, SpecialKernel::renderCompactLadder, 0, 2, false, false, 2, -1},
+        {1, plain, 0, 1, true, false, -1, -1},
+        {1, plain, 0, 0, false, true, 3, -1},
+        {1, plain, 0, 2, true, true, -1, 2},
+        {2, plain, 0, 1, true, false, -1, -1},
+        {2, plain, 0, 0, false, true, 5, 1},
+        {2, plain, 0, 2, true, true, 2, -1},
     };
     const int keys[] = {3, -5, 7, 0, 12, -2, 5};
     constexpr int kVoices = int(sizeof keys / sizeof keys[0]);
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "kernel " << int(c.kernel) << ", filter type " << c.filterType << ", mode "
-                                        << c.mode << ", general voice " << c.generalVoice << ", one-bus voice "
-                                        << c.oneBusVoice);
-        voicetest::KernelRig grouped(20000, 2), general(20000, 2);
+        SCOPED_TRACE(testing::Message() << "channels " << c.channels << ", kernel " << int(c.kernel) << ", filter type "
+                                        << c.filterType << ", mode " << c.mode << ", general voice " << c.generalVoice
+                                        << ", one-bus voice " << c.oneBusVoice);
+        voicetest::KernelRig grouped(20000, c.channels), general(20000, c.channels);
         voicetest::KernelRig* rigs[2] = {&grouped, &general};
         VstSamplerVoice* voices[2][kVoices] = {};
+        // One block of frames in both pools; the buses and every started
+        // voice's state must match.
+        int started = 0;
+        const auto renderBoth = [&](int frames, int round)
+        {
+            for (int n = 0; n < 2; ++n)
+            {
+                voicetest::KernelRig& rig = *rigs[n];
+                if (round == 1 && frames == 1)
+                    voices[n][1]->levelScale *= 0.25f;
+                if (round == 3 && frames == 100)
+                    rig.voices->noteOff(0, int16_t(rig.zone->rootKey + keys[3]), 40, false);
+                rig.left.assign(size_t(frames), 0.0f);
+                rig.right.assign(size_t(frames), 0.0f);
+                rig.buses[0] = rig.left.data();
+                rig.buses[1] = rig.right.data();
+                rig.voices->Voicer::render(nullptr, rig.buses, frames);
+            }
+            ASSERT_EQ(std::memcmp(grouped.left.data(), general.left.data(), sizeof(float) * size_t(frames)), 0);
+            ASSERT_EQ(std::memcmp(grouped.right.data(), general.right.data(), sizeof(float) * size_t(frames)), 0);
+            for (int k = 0; k < started; ++k)
+            {
+                const VstSamplerVoice& a = *voices[0][k];
+                const VstSamplerVoice& b = *voices[1][k];
+                const SteadyVoiceState sa(a), sb(b);
+                ASSERT_EQ(std::memcmp(sa.values, sb.values, sizeof sa.values), 0) << "voice " << k;
+                ASSERT_EQ(sa.level, sb.level) << "voice " << k;
+                ASSERT_EQ(sa.counter, sb.counter) << "voice " << k;
+                ASSERT_EQ(std::memcmp(a.svfState, b.svfState, sizeof a.svfState), 0) << "voice " << k;
+                ASSERT_EQ(std::memcmp(a.ladderState, b.ladderState, sizeof a.ladderState), 0) << "voice " << k;
+                ASSERT_EQ(std::memcmp(a.ladderClip, b.ladderClip, sizeof a.ladderClip), 0) << "voice " << k;
+                ASSERT_EQ(a.state, b.state) << "voice " << k;
+                ASSERT_EQ(a.framesRendered, b.framesRendered) << "voice " << k;
+            }
+        };
         for (int n = 0; n < 2; ++n)
         {
             // Half of a pool's voices start notes.
-            openStateVariablePool(*rigs[n], c.filterType, c.filterEnvelope, c.ampEnvelope, 2 * kVoices + 2, c.mode);
-            const VstSample& zone = *rigs[n]->zone;
+            openStateVariablePool(*rigs[n], c.filterType, c.filterEnvelope, c.ampEnvelope, 2 * kVoices + 2, c.mode,
+                                  c.kernel != plain);
             rigs[n]->voices->kernelPath = path;
-            for (int k = 0; k < kVoices; ++k)
+        }
+        // The voices start two by two a block apart, so that the sign periods
+        // of each two end on one frame, and those of the others in other
+        // blocks.
+        for (int k = 0; k < kVoices; ++k)
+        {
+            for (int n = 0; n < 2; ++n)
             {
-                voices[n][k] = rigs[n]->play(zone.rootKey + keys[k], 0, 0);
+                // Layout 0 plays one channel, 3 two, both without filter.
+                voices[n][k] = rigs[n]->play(rigs[n]->zone->rootKey + keys[k], c.channels == 1 ? 0 : 3, 0);
                 ASSERT_NE(voices[n][k], nullptr);
-                voices[n][k]->kernel = voices[n][k]->renderKernelTable.special[int32_t(c.kernel)];
+                if (c.kernel != plain)
+                    voices[n][k]->kernel = voices[n][k]->renderKernelTable.special[int32_t(c.kernel)];
                 if (n == 1 || k == c.generalVoice)
                     voices[n][k]->zoneOptions |= 0x8;
                 if (k == c.oneBusVoice)
                     voices[n][k]->outputBus2 = voices[n][k]->outputBus;
             }
+            started = k + 1;
+            if (k % 2 == 1 || k == kVoices - 1)
+            {
+                ASSERT_NO_FATAL_FAILURE(renderBoth(37 + 13 * k, -1)) << "start of voice " << k;
+            }
         }
         ASSERT_EQ(voices[0][0]->rowCount, 0);
         // Seven voices of their own, the run's first one a group candidate
-        // on the vector paths (all but the general one, in modes 0 and 1).
+        // on the vector paths (all but the general one).
         ASSERT_EQ(grouped.voices->activeCount, kVoices);
-        if (path != KernelPath::scalar && c.mode != 2)
+        if (path != KernelPath::scalar)
         {
-            ASSERT_GE(voices[0][0]->steadyGroupOutput(VstSamplerVoice::kBlockFrames), 0);
+            ASSERT_GE(voices[0][0]->steadyGroupKind(VstSamplerVoice::kBlockFrames), 0);
         }
+        // Past every voice's first sign period (4096 frames).
         const int blocks[] = {VstSamplerVoice::kBlockFrames, 57, 1, 100, VstSamplerVoice::kBlockFrames, 2, 127};
-        for (int round = 0; round < 5; ++round)
+        for (int round = 0; round < 10; ++round)
             for (int frames : blocks)
-            {
-                for (int n = 0; n < 2; ++n)
-                {
-                    voicetest::KernelRig& rig = *rigs[n];
-                    if (round == 1 && frames == 1)
-                        voices[n][1]->levelScale *= 0.25f;
-                    if (round == 3 && frames == 100)
-                        rig.voices->noteOff(0, int16_t(rig.zone->rootKey + keys[3]), 40, false);
-                    rig.left.assign(size_t(frames), 0.0f);
-                    rig.right.assign(size_t(frames), 0.0f);
-                    rig.buses[0] = rig.left.data();
-                    rig.buses[1] = rig.right.data();
-                    rig.voices->Voicer::render(nullptr, rig.buses, frames);
-                }
-                ASSERT_EQ(std::memcmp(grouped.left.data(), general.left.data(), sizeof(float) * size_t(frames)), 0)
-                    << "round " << round << ", frames " << frames;
-                ASSERT_EQ(std::memcmp(grouped.right.data(), general.right.data(), sizeof(float) * size_t(frames)), 0)
-                    << "round " << round << ", frames " << frames;
-                for (int k = 0; k < kVoices; ++k)
-                {
-                    const VstSamplerVoice& a = *voices[0][k];
-                    const VstSamplerVoice& b = *voices[1][k];
-                    const SteadyVoiceState sa(a), sb(b);
-                    ASSERT_EQ(std::memcmp(sa.values, sb.values, sizeof sa.values), 0) << "voice " << k;
-                    ASSERT_EQ(sa.level, sb.level) << "voice " << k;
-                    ASSERT_EQ(sa.counter, sb.counter) << "voice " << k;
-                    ASSERT_EQ(std::memcmp(a.svfState, b.svfState, sizeof a.svfState), 0) << "voice " << k;
-                    ASSERT_EQ(a.state, b.state) << "voice " << k;
-                    ASSERT_EQ(a.framesRendered, b.framesRendered) << "voice " << k;
-                }
-            }
+                ASSERT_NO_FATAL_FAILURE(renderBoth(frames, round)) << "round " << round << ", frames " << frames;
     }
 }
 

@@ -49,3 +49,13 @@ inline constexpr uint32_t kVstSamplerEditProperty_SoundingVoices = 64106;
 // int32 (one voice per zone a note starts, stolen ones included). With the
 // voices sounding at most, it tells what a render played.
 inline constexpr uint32_t kVstSamplerEditProperty_StartedVoices = 64107;
+
+// The first program slot's voices, write-only: an int32 from 8 to 128 that
+// every voice group of the program and of its sub-programs takes as its
+// limit (a note past it steals the quietest voice of its group), as the
+// piano's "voice" option does for its sound. A host sets it after it loaded
+// a program or a region document there. Other values answer
+// kAudioUnitErr_InvalidPropertyValue.
+inline constexpr uint32_t kVstSamplerEditProperty_ProgramVoices = 64108;
+inline constexpr int32_t kVstSamplerEditProgramVoicesMin = 8;
+inline constexpr int32_t kVstSamplerEditProgramVoicesMax = 128;

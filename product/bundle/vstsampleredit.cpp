@@ -6,6 +6,7 @@
 
 #include "engine/import/vstsamplerxmlparser.h"
 #include "engine/samplervoices/vstsamplervoices.h"
+#include "engine/voices/voicegroup.h"
 #include "engine/programs/patchsampleiterator.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/samplepool/vstsamplespool.h"
@@ -49,9 +50,20 @@ CmObject* VstSamplerEdit::getStateEditor()
 namespace
 {
 
+// Gives every voice group of part and of its sub-programs the limit.
+void setProgramVoiceLimit(VstSamplerPatch* part, int32_t limit)
+{
+    for (int32_t group = 0; group < VstSamplerPatch::kVoiceGroupCount; ++group)
+        if (VoiceGroup* voices = part->getVoiceGroup(group))
+            voices->maxVoices = limit;
+    for (int32_t index = 0; index < part->getChildCount(); ++index)
+        if (VstSamplerPatch* child = part->getChild(index))
+            setProgramVoiceLimit(child, limit);
+}
+
 bool isPrivateProperty(AudioUnitPropertyID id)
 {
-    return id >= kVstSamplerEditProperty_BankFile && id <= kVstSamplerEditProperty_StartedVoices;
+    return id >= kVstSamplerEditProperty_BankFile && id <= kVstSamplerEditProperty_ProgramVoices;
 }
 
 // The private properties live in global scope, element 0.
@@ -74,7 +86,8 @@ OSStatus VstSamplerEdit::SetProperty(AudioUnitPropertyID id, AudioUnitScope scop
     if (id == kVstSamplerEditProperty_MissingSamples || id == kVstSamplerEditProperty_SoundingVoices ||
         id == kVstSamplerEditProperty_StartedVoices)
         return kAudioUnitErr_PropertyNotWritable;
-    if (id == kVstSamplerEditProperty_ProcessLevel || id == kVstSamplerEditProperty_MinimumStreamBuffers)
+    if (id == kVstSamplerEditProperty_ProcessLevel || id == kVstSamplerEditProperty_MinimumStreamBuffers ||
+        id == kVstSamplerEditProperty_ProgramVoices)
         return setNumberProperty(id, data, dataSize);
     return setFileProperty(id, data, dataSize);
 }
@@ -91,6 +104,20 @@ OSStatus VstSamplerEdit::setNumberProperty(AudioUnitPropertyID id, const void* d
             return kAudioUnitErr_InvalidPropertyValue;
         // Read by the render thread at the start of each block.
         processLevel = value;
+        return noErr;
+    }
+    if (id == kVstSamplerEditProperty_ProgramVoices)
+    {
+        if (value < kVstSamplerEditProgramVoicesMin || value > kVstSamplerEditProgramVoicesMax)
+            return kAudioUnitErr_InvalidPropertyValue;
+        VstSamplerPatch* slot = getProgramPatch(0);
+        VstSamplerVoices* voices = getVoices();
+        if (!slot || !voices)
+            return kAudioUnitErr_Uninitialized;
+        // Voice start reads the limits on the render thread: they change
+        // behind the edit gate.
+        ZoneEditGuard gate(*voices);
+        setProgramVoiceLimit(slot, value);
         return noErr;
     }
     if (value != 1)
@@ -147,7 +174,8 @@ OSStatus VstSamplerEdit::GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope 
     }
     if (id != kVstSamplerEditProperty_MissingSamples)
     {
-        dataSize = id == kVstSamplerEditProperty_ProcessLevel || id == kVstSamplerEditProperty_MinimumStreamBuffers
+        dataSize = id == kVstSamplerEditProperty_ProcessLevel || id == kVstSamplerEditProperty_MinimumStreamBuffers ||
+                           id == kVstSamplerEditProperty_ProgramVoices
                        ? uint32_t(sizeof(int32_t))
                        : uint32_t(VstPath::kMaxLength) + 1;
         writable = true;

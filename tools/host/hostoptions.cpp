@@ -99,8 +99,9 @@ const char* hostUsage()
            "  --sound MODEL/CHARACTER\n"
            "                      the piano's model (1 or 2) and character (Natural, Bright, Soft or\n"
            "                      Hard), e.g. 2/Bright\n"
-           "  --voices N          the piano's voices, 8 to 128 (default: the piano's own, 16); notes past\n"
-           "                      them steal the quietest sounding one\n"
+           "  --voices N          the voices, 8 to 128: the piano's (default its own, 16), or with\n"
+           "                      --program or --regions that program's; notes past them steal the\n"
+           "                      quietest sounding one\n"
            "  --format FORMAT     pcm16, pcm24 or float32 (default pcm24)\n"
            "  --tail SECONDS      audio kept after the last event, 0 to 600 (default 2)\n"
            "  --quiet             no progress bar and no notices of the engine\n"
@@ -223,13 +224,7 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
         error = std::string("--sound chooses the piano's sound, which ") + replacing + " replaces: give one of them";
         return false;
     }
-    if (replacing && options.voices > 0)
-    {
-        error = std::string("--voices sets the voices of the piano's sound, which ") + replacing +
-                " replaces: give one of them";
-        return false;
-    }
-    if (options.voices > 0 && !options.bank.empty() && options.soundModel < 0)
+    if (options.voices > 0 && !options.bank.empty() && options.soundModel < 0 && !replacing)
     {
         error = "--voices with --bank needs --sound: the piano state that sets the voices also names the sound";
         return false;

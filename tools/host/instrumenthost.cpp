@@ -724,7 +724,10 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
     // The sound asked for goes in as the piano's own state: a bank file
     // whose state names the model and character.
     SoundStateFile sound;
-    const bool soundState = options.soundModel >= 0 || options.voices > 0;
+    // --voices with a program or a region document sets that program's
+    // voices instead, once it is loaded.
+    const bool programVoices = options.voices > 0 && (!options.program.empty() || !options.regions.empty());
+    const bool soundState = options.soundModel >= 0 || (options.voices > 0 && !programVoices);
     const int32_t soundModel = options.soundModel >= 0 ? options.soundModel : kDefaultSoundModel;
     const int32_t soundCharacter = options.soundModel >= 0 ? options.soundCharacter : kDefaultSoundCharacter;
     if (soundState && !sound.write(soundModel, soundCharacter, options.voices))
@@ -789,6 +792,17 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
         if (status != noErr)
         {
             error = content.file + ": " + (reason.empty() ? contentRefusal(content.kind) : reason);
+            return HostResult::kFailed;
+        }
+    }
+    if (programVoices)
+    {
+        const int32_t voices = options.voices;
+        status = AudioUnitSetProperty(unit, kVstSamplerEditProperty_ProgramVoices, kAudioUnitScope_Global, 0, &voices,
+                                      uint32_t(sizeof voices));
+        if (status != noErr)
+        {
+            error = "the instrument refused the program's voices" + statusText(status);
             return HostResult::kFailed;
         }
     }

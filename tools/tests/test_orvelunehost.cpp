@@ -1368,8 +1368,6 @@ TEST(OrveluneHost, ConflictingOptionsAreUsageErrors)
          "--sound chooses the piano's sound, which --regions replaces: give one of them"},
         {{"--regions", "r.xml", "--program", "p.fxp"},
          "--program and --regions both replace the first program: give one of them"},
-        {{"--voices", "32", "--program", "p.fxp"},
-         "--voices sets the voices of the piano's sound, which --program replaces: give one of them"},
         {{"--voices", "32", "--bank", "b.fxb"},
          "--voices with --bank needs --sound: the piano state that sets the voices also names the sound"},
         {{"--voices", "7"}, "bad value \"7\" for option --voices"},

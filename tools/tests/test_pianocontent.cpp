@@ -1195,6 +1195,52 @@ TEST(PianoThroughBundle, HeldChordsSoundEveryNoteUpToTheVoiceCount)
     }
 }
 
+// A program built from a region document keeps a program's own voice limit
+// of 16; --voices gives it more, through the instrument's program-voices
+// property, as it gives the piano's sound its voices.
+TEST(PianoThroughBundle, RegionProgramsSoundTheVoicesAsked)
+{
+    orvtest::TempFolder folder;
+    const std::string sine = folder.at("sine.wav");
+    ASSERT_EQ(std::system(("sox -q -n -r 44100 -b 16 -c 1 '" + sine + "' synth 3 sine 441 vol 0.05").c_str()), 0);
+    const std::string document = folder.at("regions.xml");
+    {
+        std::ofstream out(document);
+        out << "<?xml version=\"1.0\"?>\n<vst-xml>\n<region name=\"sine\">\n<filename>" << sine
+            << "</filename>\n<startKey>0</startKey><endKey>127</endKey><rootKey>60</rootKey>\n</region>\n</vst-xml>\n";
+    }
+    // 24 keys struck 50 ms apart, all held to 2 s.
+    std::vector<TimedMessage> messages;
+    for (int32_t i = 0; i < 24; ++i)
+        messages.insert(messages.end(), {noteOn(i * 50, 40 + i, 90), noteOff(2000, 40 + i)});
+    const std::string midi = folder.at("run.mid");
+    writeMidi(midi, messages);
+    const struct
+    {
+        std::vector<std::string> voices;
+        int32_t most;
+    } cases[] = {{{}, 16}, {{"--voices", "64"}, 24}, {{"--voices", "8"}, 8}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.voices.empty() ? "the program's own voices" : "--voices " + c.voices[1]);
+        const std::string wave = folder.at("run.wav");
+        std::vector<std::string> arguments = {"--quiet",  "--stats",         "--tail",    "0",
+                                              "--bundle", ORV_PLUGIN_BUNDLE, "--regions", document};
+        arguments.insert(arguments.end(), c.voices.begin(), c.voices.end());
+        arguments.insert(arguments.end(), {midi, wave});
+        const hosttest::Outcome outcome = hosttest::run(ORV_HOST_PROGRAM, arguments);
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        const std::string line = "orvelune-host: " + wave + ": at most ";
+        const size_t at = outcome.err.find(line);
+        ASSERT_NE(at, std::string::npos) << outcome.err;
+        // A stolen voice still counts while it fades out.
+        const int32_t most = std::atoi(outcome.err.c_str() + at + line.size());
+        EXPECT_GE(most, c.most);
+        EXPECT_LE(most, c.most + 1);
+        EXPECT_NE(outcome.err.find(", 24 started\n", at), std::string::npos) << outcome.err;
+    }
+}
+
 // A held note decays as the sound font's volume envelope says (a sound-font
 // player on the same font falls 31, 42 and 67 dB from 1 s to 11 s on these
 // keys): it falls steadily and never rises while the key is held.

@@ -17,6 +17,7 @@
 #include "product/bundle/componententries.h"
 #include "product/bundle/librarystartup.h"
 #include "engine/samplepool/vstsamplespool.h"
+#include "engine/voices/voicegroup.h"
 #include "product/bundle/vstsampleredit.h"
 #include "product/piano/velloreditor.h"
 #include "product/tests/bundle/librarystatescope.h"
@@ -197,12 +198,28 @@ TEST_F(ComponentEntriesTest, TheLevelAndBufferPropertiesTakeOnlyTheirValues)
          kAudioUnitErr_PropertyNotWritable, 0},
         {kVstSamplerEditProperty_StartedVoices, kAudioUnitScope_Global, 0, 0, nullptr, 4,
          kAudioUnitErr_PropertyNotWritable, 0},
+        {kVstSamplerEditProperty_ProgramVoices, kAudioUnitScope_Global, 0, 7, nullptr, 4,
+         kAudioUnitErr_InvalidPropertyValue, 0},
+        {kVstSamplerEditProperty_ProgramVoices, kAudioUnitScope_Global, 0, 129, nullptr, 4,
+         kAudioUnitErr_InvalidPropertyValue, 0},
+        {kVstSamplerEditProperty_ProgramVoices, kAudioUnitScope_Global, 0, 64, nullptr, 4, noErr, 0},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(AudioUnitSetProperty(unit, c.id, c.scope, c.element, c.data ? c.data : &c.value, c.size), c.status);
         EXPECT_EQ(edit->processLevel, c.level);
+    }
+
+    // The program voices reach every voice group of the first program.
+    VstSamplerPatch* first = edit->getProgramPatch(0);
+    ASSERT_NE(first, nullptr);
+    for (int32_t group = 0; group < VstSamplerPatch::kVoiceGroupCount; ++group)
+    {
+        if (const VoiceGroup* voices = first->getVoiceGroup(group))
+        {
+            EXPECT_EQ(voices->maxVoices, 64) << "group " << group;
+        }
     }
 
     // The test hook leaves the smallest buffers.

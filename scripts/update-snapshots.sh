@@ -25,11 +25,12 @@ export ORV_UPDATE_SNAPSHOTS=1
 (cd "$build/tools" && ./orvelune_views_tests --gtest_filter='ViewPicturesTest.EveryView*')
 # Each test in a process of its own: some draw with the main scheme's fonts,
 # which tests before them in a shared process change.
-# The tests of the given folders that hold a picture check, as Suite.Name.
+# The tests of the given folders' files that hold a picture check, as
+# Suite.Name: every test of such a file, since a check may sit in a helper
+# of the file that its tests call.
 pictureTests() {
     grep -rl 'testsupport::matchesSnapshot' "$@" |
-        xargs sed -n 's/^TEST\(_F\)\?(\([A-Za-z0-9_]*\), *\([A-Za-z0-9_]*\)).*/\2.\3/p;/matchesSnapshot/p' |
-        awk '/^[A-Za-z0-9_]*\.[A-Za-z0-9_]*$/ {last = $0; next} /matchesSnapshot/ && last != "" {print last; last = ""}' |
+        xargs sed -n 's/^TEST\(_F\|_P\)\?(\([A-Za-z0-9_]*\), *\([A-Za-z0-9_]*\)).*/\2.\3/p' |
         sort -u
 }
 for program in orv_instrument_tests orv_ui_tests; do

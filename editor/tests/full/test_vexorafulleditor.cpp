@@ -487,8 +487,14 @@ TEST_F(FullEditorAudio, LoopCopiesBesideRenderedBlocks)
             AudioBufferList list;
             list.numberBuffers = 2;
             list.buffers = buffers;
+            // Paced, as an audio device would call it: unpaced, a fast
+            // render plays the held note past the 2^31 frames a voice's
+            // stream position counts before the commands are done.
             while (!done.load())
+            {
                 sampler.processBufferLists(0, nullptr, &list, 256);
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
         });
     for (int32_t i = 0; i < 200; ++i)
     {

@@ -31,7 +31,7 @@ CM_DEFINE_CLASS(VsQuickControlsEditor, VsEditorController)
 namespace
 {
 
-constexpr int32_t kQuickLastZoneId = 256;
+constexpr int32_t kQuickLastZoneId = int32_t(zoneparam::kCount) - 1;
 constexpr int32_t kQuickFirstEffectId = 355;
 constexpr int32_t kQuickLastEffectParamId = 402;
 constexpr int32_t kQuickFirstSendId = 404;

@@ -142,11 +142,12 @@ void VsUserParamValue::beginEdit()
     quickControlGesture(sampler, quickControl, true);
     if (!sampler)
         return;
-    const int32_t tag = getTag();
-    if (tag == 266 || tag == 267 || tag == 370)
-        sampler->beginParameterEdit(138, quickControlFolder(patch, quickControl));
-    else if (tag == 282 || tag == 283 || tag == 368)
-        sampler->beginParameterEdit(154, quickControlFolder(patch, quickControl));
+    // An envelope time the relative edit moves as a time: the edit holds
+    // snapshots of the zones' envelope.
+    const zoneparam::Row& row = zoneparam::row(uint32_t(getTag() - zoneparam::kHostIndexOffset));
+    if (row.editClass == zoneparam::EditClass::kEnvelope)
+        sampler->beginParameterEdit(int32_t(zoneparam::envelopePointId(row.envelope, 0, false)),
+                                    quickControlFolder(patch, quickControl));
 }
 
 void VsUserParamValue::endEdit()

@@ -177,6 +177,16 @@ struct Builder
 {
     Row row;
 
+    // Defined ahead of its callers: clang evaluates the table's constant
+    // initialiser with only the member templates defined before the call.
+    template<typename Change>
+    constexpr Builder with(Change change) const
+    {
+        Builder next = *this;
+        change(next.row);
+        return next;
+    }
+
     constexpr Builder is(Kind kind) const
     {
         return with([kind](Row& r) { r.kind = kind; });
@@ -232,15 +242,6 @@ struct Builder
         return with([id](Row& r) { r.textOf = id; });
     }
     constexpr operator Row() const { return row; }
-
-private:
-    template<typename Change>
-    constexpr Builder with(Change change) const
-    {
-        Builder next = *this;
-        change(next.row);
-        return next;
-    }
 };
 
 constexpr Builder at(uint32_t id, const char* name, const char* label)

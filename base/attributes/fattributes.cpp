@@ -12,6 +12,31 @@
 
 CM_DEFINE_CLASS(FAttributes, CmObject)
 
+namespace
+{
+
+// Set while static objects are made, before any tree is stored.
+constinit const FAttributes::ArchiveForms* attributeArchiveForms = nullptr;
+
+}  // namespace
+
+const FAttributes::ArchiveForms* FAttributes::setArchiveForms(const ArchiveForms* forms)
+{
+    const ArchiveForms* previous = attributeArchiveForms;
+    attributeArchiveForms = forms;
+    return previous;
+}
+
+bool FAttributes::writeToArchive(FArchive& archive)
+{
+    return attributeArchiveForms && attributeArchiveForms->write(*this, archive);
+}
+
+bool FAttributes::readFromArchive(FArchive& archive)
+{
+    return attributeArchiveForms && attributeArchiveForms->read(*this, archive);
+}
+
 // The class's old name: it creates trees too and is the name stored for them.
 static FClassRecord attributesAliasRecord(FAttributes::classRecord, "Attributes");
 
@@ -401,7 +426,8 @@ bool FAttributes::appendObjectToSubList(const char* name, CmObject* object, bool
     if (!object)
         return false;
     FAttributes* tree = new FAttributes;
-    if (!object->writeToAttributes(*tree) || (collectReferences && !replaceObjectsByPlaceholders(tree, nullptr)) ||
+    if (!object->writeToAttributes(*tree) ||
+        (collectReferences && !(attributeArchiveForms && attributeArchiveForms->makeSelfContained(*tree))) ||
         !appendSubAttributes(name, tree))
     {
         tree->decrementRefCount();

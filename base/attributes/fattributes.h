@@ -22,7 +22,6 @@
 #include "base/object/ftaggedvalue.h"
 #include "base/text/ftypesstring.h"
 
-class FObjectIdTable;
 class FXmlObject;
 
 class FAttributes : public CmObject
@@ -61,22 +60,24 @@ public:
     // The same sharing in the other direction.
     bool readFromAttributes(FAttributes& source) override;
     // The tree as a binary attribute archive on the archive's stream
-    // (FBinArchive); reading resolves the objects' references by ID and
-    // fails when one names an object that was not read.
+    // (FBinArchive, io/archives); reading resolves the objects' references
+    // by ID and fails when one names an object that was not read. Both are
+    // archive forms that io/ installs (setArchiveForms); without them they
+    // answer false.
     bool writeToArchive(FArchive& archive) override;
     bool readFromArchive(FArchive& archive) override;
-    // Makes tree self-contained: every object it refers to (down through
-    // sub-trees and lists) is replaced by an owned placeholder carrying the
-    // object's own attribute tree, texts pointing at the caller's memory are
-    // copied and caller-memory blocks become memory streams. An object met
-    // twice becomes one FXmlInstance and FXmlReferences to it. Objects are
-    // found in table by pointer; null gives a table of the call's own. False
-    // when an object refuses to write itself.
-    static bool replaceObjectsByPlaceholders(FAttributes* tree, FObjectIdTable* table);
-    // The placeholder for one object: a reference to the instance made when
-    // it was met before, else a new instance with the object's tree; null
-    // when the object refuses to write itself.
-    static FXmlObject* makePlaceholder(CmObject* object, FObjectIdTable* table);
+    // What io/ gives the tree, installed as the program starts: its binary
+    // archive form, and the making of a self-contained tree (every object it
+    // refers to replaced by a placeholder carrying the object's own tree,
+    // FBinArchive::replaceObjectsByPlaceholders).
+    struct ArchiveForms
+    {
+        bool (*write)(FAttributes& tree, FArchive& archive);
+        bool (*read)(FAttributes& tree, FArchive& archive);
+        bool (*makeSelfContained)(FAttributes& tree);
+    };
+    // Installs forms (null: none); answers the forms installed before.
+    static const ArchiveForms* setArchiveForms(const ArchiveForms* forms);
 
     // ----- single values ----------------------------------------------------
     // Every integer width is stored as a 64-bit integer; floats as doubles.
@@ -161,7 +162,7 @@ public:
     // The object's attribute form as a new tree appended to the sub-tree list;
     // false (nothing appended) when the object refuses to write itself.
     // collectReferences first makes the new tree a self-contained snapshot
-    // (replaceObjectsByPlaceholders).
+    // (the installed ArchiveForms; false without them).
     bool appendObjectToSubList(const char* name, CmObject* object, bool collectReferences);
     // A new list owns its objects exactly when owned is true; false for a
     // null object and when the existing list's ownership differs.

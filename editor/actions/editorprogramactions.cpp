@@ -21,6 +21,7 @@
 #include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/zones/keyvelocityrange.h"
 #include "engine/zones/vstsample.h"
+#include "engine/zones/zoneparametertable.h"
 #include "gui/alerts/ualert.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/shell/uwaitcursor.h"
@@ -69,16 +70,17 @@ void actionShowFoldersAbove(VstSamplerPatch* folder, VstSamplerPatch* top)
 // trigger keys on key, condition 2 on "key switch" and Boolean A off.
 void actionSetKeySwitch(VstSample* zone, int32_t key)
 {
-    zone->setParameter(218, rangeToNormalized(122, 0, 123));
+    using namespace zoneparam;
+    zone->setParameter(kFirstTriggerController, rangeToNormalized(VstSampleParameters::kConditionKeySwitch, 0, 123));
     // The zone keeps its trigger keys in order, low to high: the bound
     // that moves away from the other goes first, so that neither write is
     // held back by the old value of the other.
     const float value = rangeToNormalized(key, 0, 127);
-    const bool up = value >= zone->getParameter(212);
-    zone->setParameter(up ? 215 : 212, value);
-    zone->setParameter(up ? 212 : 215, value);
-    zone->setParameter(222, rangeToNormalized(5, 0, 7));
-    zone->setParameter(225, 0.0f);
+    const bool up = value >= zone->getParameter(kFirstTriggerLow);
+    zone->setParameter(up ? kFirstTriggerHigh : kFirstTriggerLow, value);
+    zone->setParameter(up ? kFirstTriggerLow : kFirstTriggerHigh, value);
+    zone->setParameter(kFirstTriggerCondition + 1, rangeToNormalized(VstSampleParameters::kPlayIfCondition1, 0, 7));
+    zone->setParameter(kTriggerBoolA, 0.0f);
 }
 
 // Hands out key switch keys from first on: per zone or per folder, never

@@ -20,6 +20,7 @@
 #include "effects/racks/vseffectslots.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/sampler/vstsampler.h"
+#include "engine/zones/zoneparametertable.h"
 #include "gui/menus/umenu.h"
 #include "gui/menus/umenuvalue.h"
 #include "gui/skin/service/uiwizard.h"
@@ -40,7 +41,6 @@ namespace
 
 constexpr const char* kNoEffectTitle = "No Effect";
 constexpr const char* kDefaultPresetTitle = "(Default)";
-constexpr int32_t kZoneOutputParameterId = 5;
 
 // The menus every effect page of the process shares: made by the first page,
 // freed with the last.
@@ -485,7 +485,7 @@ void VsEffectsController::routeProgramToEffects()
     const int32_t outputs = sampler->getOutputCount(VstSampler::kMonoBuses) +
                             2 * sampler->getOutputCount(VstSampler::kStereoBuses) +
                             6 * sampler->getOutputCount(VstSampler::kSurroundBuses);
-    program->setSampleParameterRecursive(kZoneOutputParameterId, rangeToNormalized(0, 0, outputs + 9), false);
+    program->setSampleParameterRecursive(zoneparam::kOutput, rangeToNormalized(0, 0, outputs + 9), false);
     getEditor()->update(IVsEditor::kSelectedZoneChanged);
 }
 

@@ -24,6 +24,7 @@
 #include "engine/sampler/vstsamplerclipboard.h"
 #include "engine/zones/keyvelocityrangestore.h"
 #include "engine/zones/vstsample.h"
+#include "engine/zones/zoneparametertable.h"
 #include "gui/events/ucarboneventhandler.h"
 #include "gui/overlays/urubberband.h"
 #include "platform/events/platformeventloop.h"
@@ -35,11 +36,6 @@
 namespace
 {
 
-constexpr int32_t kRootKeyId = 19;
-constexpr int32_t kLowVelocityId = 74;
-constexpr int32_t kHighVelocityId = 75;
-constexpr int32_t kLowKeyId = 76;
-constexpr int32_t kHighKeyId = 77;
 constexpr int32_t kCornerTolerance = 8;
 // The program menu answers clicks this close to the right edge.
 constexpr int32_t kProgramMenuMargin = 13;
@@ -389,7 +385,8 @@ void KeyZonesView::resizeZone(CDrawContext* context, VstSample* zone, VstSampler
     // The zone's parameter of each bound, in the order of the deltas of
     // resizeSelectedSamples.
     static constexpr int32_t kGrips[4] = {kGripLowKey, kGripHighKey, kGripLowVelocity, kGripHighVelocity};
-    static constexpr int32_t kIds[4] = {kLowKeyId, kHighKeyId, kLowVelocityId, kHighVelocityId};
+    static constexpr int32_t kIds[4] = {zoneparam::kNoteLow, zoneparam::kNoteHigh, zoneparam::kVelocityLow,
+                                        zoneparam::kVelocityHigh};
     bool snapshot = false;
     UPoint pointer = point;
     PlatformInputScript::TrackingGuard guard;
@@ -596,7 +593,7 @@ void KeyZonesView::moveZones(VstSamplerPatch* patch, int32_t keyDelta, int32_t v
             range.lowKey += dk;
             range.highKey += dk;
             if (moveRootKeys)
-                setZoneBound(zone, kRootKeyId, zone->rootKey + dk);
+                setZoneBound(zone, zoneparam::kRootKey, zone->rootKey + dk);
         }
         if (dv != 0)
         {
@@ -636,10 +633,10 @@ void KeyZonesView::resizeZones(VstSamplerPatch* patch, int32_t lowKeyDelta, int3
         const int32_t lowVelocity = std::max(0, std::min(zone->highVelocity, zone->lowVelocity + lowVelocityDelta));
         const int32_t highVelocity = std::min(127, std::max(lowVelocity, zone->highVelocity + highVelocityDelta));
         // The low bounds first: a high bound is never set below its low one.
-        setZoneBound(zone, kLowKeyId, lowKey);
-        setZoneBound(zone, kHighKeyId, highKey);
-        setZoneBound(zone, kLowVelocityId, lowVelocity);
-        setZoneBound(zone, kHighVelocityId, highVelocity);
+        setZoneBound(zone, zoneparam::kNoteLow, lowKey);
+        setZoneBound(zone, zoneparam::kNoteHigh, highKey);
+        setZoneBound(zone, zoneparam::kVelocityLow, lowVelocity);
+        setZoneBound(zone, zoneparam::kVelocityHigh, highVelocity);
         zoneEdited(zone);
     }
 }

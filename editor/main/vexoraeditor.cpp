@@ -28,6 +28,7 @@
 #include "engine/sampler/vstsampler.h"
 #include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/streaming/afilestreamer.h"
+#include "engine/zones/zoneparametertable.h"
 #include "gui/application/uapplication.h"
 #include "gui/customviews/ucustomviewsettings.h"
 #include "gui/dialogs/ucommondialog.h"
@@ -498,7 +499,9 @@ int32_t VexoraEditor::findHostParameter(const char* name)
         // One pass over every host parameter per open instead of one per
         // lookup; the first index of a name wins, as a scan would find it.
         hostParameters.clear();
-        for (int32_t index = 0; index < kHostParameterCount; ++index)
+        // The global parameters and every channel's zone parameters.
+        const int32_t count = zoneparam::kHostIndexOffset + zoneparam::kHostParameterCount * VstSampler::kChannelCount;
+        for (int32_t index = 0; index < count; ++index)
         {
             char text[kParameterNameSize] = {};
             sampler->getParameterName(index, text);

@@ -97,8 +97,6 @@ public:
     static constexpr uint32_t kWindowStyle = 0x2000300;
     static constexpr const char* kOldHostPrefix = "Stravo";
     static constexpr int32_t kOldHostLastVersion = 6999;
-    // 128 global parameters and 16 channels of 237.
-    static constexpr int32_t kHostParameterCount = 3920;
     static constexpr int32_t kParameterNameSize = 100;
     // The status refresh runs when the counter was above this.
     static constexpr int32_t kStatusInterval = 30;

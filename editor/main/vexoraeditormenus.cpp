@@ -16,6 +16,7 @@
 #include "engine/sampler/vstsampler.h"
 #include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/zones/vstsample.h"
+#include "engine/zones/zoneparametertable.h"
 #include "gui/menus/ucommandmenuitem.h"
 #include "gui/menus/umenu.h"
 #include "gui/menus/umenuitem.h"
@@ -198,11 +199,11 @@ namespace
 constexpr int32_t kKeyboardKeyCount = 128;
 // The proxies of the zone's key range and root key, and of its velocity
 // range, whose fields learn a played key or velocity.
-constexpr int32_t kLearnLowKeyTag = 204;
-constexpr int32_t kLearnHighKeyTag = 205;
-constexpr int32_t kLearnRootKeyTag = 147;
-constexpr int32_t kLearnLowVelocityTag = 202;
-constexpr int32_t kLearnHighVelocityTag = 203;
+constexpr int32_t kLearnLowKeyTag = zoneparam::kHostIndexOffset + zoneparam::kNoteLow;
+constexpr int32_t kLearnHighKeyTag = zoneparam::kHostIndexOffset + zoneparam::kNoteHigh;
+constexpr int32_t kLearnRootKeyTag = zoneparam::kHostIndexOffset + zoneparam::kRootKey;
+constexpr int32_t kLearnLowVelocityTag = zoneparam::kHostIndexOffset + zoneparam::kVelocityLow;
+constexpr int32_t kLearnHighVelocityTag = zoneparam::kHostIndexOffset + zoneparam::kVelocityHigh;
 constexpr int32_t kModWheelController = 1;
 constexpr int32_t kHighestBend = 16383;
 

@@ -28,6 +28,7 @@
 #include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/zones/vstsample.h"
 #include "engine/categories/patchcategorynames.h"
+#include "engine/zones/zoneparametertable.h"
 #include "gui/alerts/ualert.h"
 #include "gui/controllers/fcontroller.h"
 #include "gui/dialogs/ucommondialog.h"
@@ -50,9 +51,7 @@ constexpr int32_t kVexoraLampCount = 16;
 constexpr int32_t kVexoraActivityFirstTag = 207;
 constexpr int32_t kVexoraSelectedFirstTag = 224;
 constexpr int32_t kVexoraCommandModifier = 4;
-constexpr int32_t kVexoraZoneOutputParameter = 5;
 constexpr uint64_t kVexoraActivityIntervalNanos = 250000000ull;
-constexpr int32_t kVexoraFirstParameterTag = 128;
 
 // The running light of long operations: which lamp is on and when it last
 // moved; one for the whole process, whichever editor ticks.
@@ -381,7 +380,7 @@ void VexoraEditor::handleOutputValue(int32_t value)
     if (!sampler)
         return;
     const int32_t total = sampler->getOutputCount(VstSampler::kAllChannels);
-    sampler->setEditSampleParameter(kVexoraZoneOutputParameter, rangeToNormalized(value + 10, 0, total + 9), false);
+    sampler->setEditSampleParameter(zoneparam::kOutput, rangeToNormalized(value + 10, 0, total + 9), false);
     sampler->updateSendEffectState();
 }
 
@@ -546,26 +545,24 @@ void VexoraEditor::valueChangesLost()
 
 void VexoraEditor::parameterEdited(int32_t tag, float value)
 {
-    if (tag < kVexoraFirstParameterTag)
+    if (tag < zoneparam::kHostIndexOffset)
         return;
-    const int32_t number = tag - kVexoraFirstParameterTag;
-    if (number == 26 || number == 30)
-        if (UValue* frequency = parameterValues.findValueByTag(number == 26 ? 152 : 156))
-            frequency->changed(0);
-    // A zone's key range: the keyboard's key colours follow.
-    if (number == 76 || number == 77)
+    const int32_t number = tag - zoneparam::kHostIndexOffset;
+    const zoneparam::Row& row = zoneparam::row(uint32_t(number));
+    // A text that depends on this parameter (an LFO's rate on its sync).
+    if (row.textOf != zoneparam::kNoId)
+        if (UValue* dependent = parameterValues.findValueByTag(zoneparam::kHostIndexOffset + int32_t(row.textOf)))
+            dependent->changed(0);
+    if (row.shownOn & zoneparam::kShownOnKeyboard)
         refreshKeyboardMarks(false);
-    if (number == 138 || number == 139 || number == 140 || number == 148 || number == 154 || number == 155 ||
-        number == 156 || number == 164 || (number >= 239 && number <= 242))
+    if (row.shownOn & zoneparam::kShownOnEnvelopes)
         for (const char* name : {"sound", "macro"})
             if (IController* sub = subControllers.getSubController(name))
             {
                 FMessage message("updateEnvelopes");
                 sub->handleMessage(&message);
             }
-    // The zones' key and velocity bounds (74..77) and mute (256) show on
-    // the key-zone map.
-    if ((number >= 74 && number <= 77) || number == 256)
+    if (row.shownOn & zoneparam::kShownOnKeyZones)
         if (VsKeyZonesPage* keyzones = keyZonesPageOf(subControllers.getSubController("keyzones")))
             keyzones->refreshView();
     quickControlTargetChanged(sampler ? sampler->getCurrentPatch() : nullptr, number, value);
@@ -606,7 +603,7 @@ void VexoraEditor::refreshSelectedZone()
     for (int32_t i = 0; i < parameterValues.getCount(); ++i)
     {
         UValue* proxy = parameterValues.getValueAt(i);
-        if (!proxy || proxy->getTag() < kVexoraFirstParameterTag || proxy->isEditing())
+        if (!proxy || proxy->getTag() < zoneparam::kHostIndexOffset || proxy->isEditing())
             continue;
         proxy->setEnabled(zone != nullptr);
         proxy->changed(0);
@@ -624,8 +621,7 @@ void VexoraEditor::refreshSelectedZone()
         if (zone && sampler)
         {
             const int32_t total = sampler->getOutputCount(VstSampler::kAllChannels);
-            output->setValue(
-                normalizedToRange(sampler->getEditSampleParameter(kVexoraZoneOutputParameter), 0, total + 9) - 10);
+            output->setValue(normalizedToRange(sampler->getEditSampleParameter(zoneparam::kOutput), 0, total + 9) - 10);
         }
         else
             output->setValue(0);

@@ -14,6 +14,7 @@
 #include "engine/sampler/vstsampler.h"
 #include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/zones/vstsample.h"
+#include "engine/zones/zoneparametertable.h"
 #include "gui/alerts/ualert.h"
 #include "gui/containers/urowcolumn.h"
 #include "gui/drawing/ubrush.h"
@@ -39,8 +40,8 @@ constexpr int32_t kLastKeyswitchTag = 14998;
 
 // Zone parameters of the three trigger conditions: type (0..123) and low
 // value (a key, 0..127).
-constexpr uint32_t kConditionTypeParameter = 218;
-constexpr uint32_t kConditionValueParameter = 212;
+constexpr uint32_t kConditionTypeParameter = zoneparam::kFirstTriggerController;
+constexpr uint32_t kConditionValueParameter = zoneparam::kFirstTriggerLow;
 constexpr int32_t kMaxConditionType = 123;
 
 // The first folder below patch marked selected, depth first.

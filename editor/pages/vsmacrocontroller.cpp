@@ -6,6 +6,7 @@
 #include "editor/base/vstsamplereditor.h"
 #include "editor/pages/vsoptionseditorcontroller.h"
 #include "engine/sampler/vstsampler.h"
+#include "engine/zones/zoneparametertable.h"
 #include "gui/menus/umenu.h"
 #include "gui/menus/umenuvalue.h"
 #include "gui/values/numbers/uintvalue.h"
@@ -13,7 +14,9 @@
 CM_DEFINE_CLASS_RECORD(
     VsMacroController, VsEditorController, []() -> CmObject* { return new VsMacroController; }, 0)
 
-const int32_t VsMacroController::kKnobParameters[kKnobCount] = {138, 139, 241, 242, 154, 155, 239, 240};
+const int32_t VsMacroController::kKnobParameters[kKnobCount] = {
+    zoneparam::kDcfAttack, zoneparam::kDcfDecay, zoneparam::kDcfSustain, zoneparam::kDcfRelease,
+    zoneparam::kDcaAttack, zoneparam::kDcaDecay, zoneparam::kDcaSustain, zoneparam::kDcaRelease};
 
 namespace
 {
@@ -158,7 +161,7 @@ void VsMacroController::setZoneParameter(int32_t id, float value)
     sampler->setEditSampleParameter(id, value, false);
     writing = true;
     if (VstSamplerEditor* editor = getEditor())
-        static_cast<IVsEditor*>(editor)->parameterChanged(kZoneParameterIndexOffset + id, value, value, false);
+        static_cast<IVsEditor*>(editor)->parameterChanged(zoneparam::kHostIndexOffset + id, value, value, false);
     writing = false;
 }
 

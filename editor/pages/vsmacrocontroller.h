@@ -5,8 +5,9 @@
 // mode and the disk-streaming level.
 //
 // Values (tag, name): 0 "options" (a menu value by item index, see
-// kOptionItems), 1..4 "DCFEnv1".."DCFEnv4" on zone parameters 138, 139,
-// 241, 242 and 5..8 "DCAEnv1".."DCAEnv4" on 154, 155, 239, 240. The knobs
+// kOptionItems), 1..4 "DCFEnv1".."DCFEnv4" on the zone parameters "DCF
+// Attack", "DCF Decay", "DCF Sustain", "DCF Release" and 5..8
+// "DCAEnv1".."DCAEnv4" on the same of the amplifier ("DCA"). The knobs
 // run 0..100 over the parameter's normalised range and send "BeginEdit" and
 // "EndEdit" around a gesture, which the page hands to the plug-in's edit
 // bracket of index 0.
@@ -56,8 +57,6 @@ public:
     static constexpr int32_t kKnobCount = 8;
     // The zone parameter of each knob, tag 1..8 in order.
     static const int32_t kKnobParameters[kKnobCount];
-    // Editor notifications name zone parameter id as this plus id.
-    static constexpr int32_t kZoneParameterIndexOffset = 128;
 
     // Registers with the editor (when given) for its update codes, builds the
     // menu and the knobs and reads the zone.

@@ -29,6 +29,7 @@
 
 #include "base/object/cmref.h"
 #include "editor/base/vseditorcontroller.h"
+#include "engine/zones/zoneparametertable.h"
 #include "product/presets/presettarget.h"
 
 class CPresetController;
@@ -68,12 +69,13 @@ public:
     static constexpr int32_t kOptionModifier = 2;
 
     // Zone parameter ids.
-    static constexpr int32_t kFirstMinimumParameter = 212;
-    static constexpr int32_t kFirstMaximumParameter = 215;
-    static constexpr int32_t kFirstSourceParameter = 218;
-    static constexpr int32_t kFirstPlayIfParameter = 221;
-    static constexpr int32_t kBoolParameters[kBoolCount] = {225, 226, 230};
-    static constexpr int32_t kLogicParameter = 255;
+    static constexpr int32_t kFirstMinimumParameter = zoneparam::kFirstTriggerLow;
+    static constexpr int32_t kFirstMaximumParameter = zoneparam::kFirstTriggerHigh;
+    static constexpr int32_t kFirstSourceParameter = zoneparam::kFirstTriggerController;
+    static constexpr int32_t kFirstPlayIfParameter = zoneparam::kFirstTriggerCondition;
+    static constexpr int32_t kBoolParameters[kBoolCount] = {zoneparam::kTriggerBoolA, zoneparam::kTriggerBoolB,
+                                                            zoneparam::kTriggerBoolC};
+    static constexpr int32_t kLogicParameter = zoneparam::kTriggerLogic;
 
     // Registers with the editor (when given), makes the preset controller,
     // the menus and the values; the first update 1000 fills them.

@@ -14,6 +14,7 @@
 #include "engine/sampler/vsmidicontrollerreceiver.h"
 #include "engine/sampler/vstsampler.h"
 #include "engine/zones/vstsample.h"
+#include "engine/zones/zoneparametertable.h"
 #include "gui/dialogs/ustandarddialog.h"
 #include "gui/language/utranslator.h"
 #include "gui/shell/ucontroller.h"
@@ -38,8 +39,6 @@ constexpr const char* kModAdjustFunctionTexts[] = {
 // "amountRange" 0..100 over the range parameter.
 constexpr int32_t kModAdjustOffsetSpan = 100;
 constexpr int32_t kModAdjustRangeSpan = 100;
-// Controller-number proxies are editor parameter tags 128 + zone parameter.
-constexpr int32_t kModAdjustFirstZoneTag = 128;
 
 int32_t modAdjustModifiers()
 {
@@ -49,10 +48,28 @@ int32_t modAdjustModifiers()
 
 }  // namespace
 
+namespace
+{
+
+// A source's description: its modifier slot's three ids and its curve.
+constexpr VsModAdjustController::SourceDesc modAdjustSource(int32_t source, uint32_t modifier, int32_t curve)
+{
+    return {source,
+            0,
+            int32_t(modifier + zoneparam::kModifierOffset),
+            int32_t(modifier + zoneparam::kModifierRange),
+            int32_t(modifier + zoneparam::kModifierFunction),
+            curve};
+}
+
+}  // namespace
+
 const VsModAdjustController::SourceDesc VsModAdjustController::kSourceTable[kTableCount] = {
-    {14, 0, 170, 171, 172, 4}, {3, 0, 176, 177, 178, 6},   {4, 0, 182, 183, 184, 8},
-    {5, 0, 188, 189, 190, 10}, {18, 0, 173, 174, 175, 5},  {19, 0, 179, 180, 181, 7},
-    {20, 0, 185, 186, 187, 9}, {21, 0, 191, 192, 193, 11}, {15, 0, 235, 236, 237, 12},
+    modAdjustSource(14, zoneparam::kModifierNote, 4),         modAdjustSource(3, zoneparam::kModifierVelocity, 6),
+    modAdjustSource(4, zoneparam::kModifierPitch, 8),         modAdjustSource(5, zoneparam::kModifierMod, 10),
+    modAdjustSource(18, zoneparam::kModifierNote2, 5),        modAdjustSource(19, zoneparam::kModifierVelocity2, 7),
+    modAdjustSource(20, zoneparam::kModifierPitch2, 9),       modAdjustSource(21, zoneparam::kModifierMod2, 11),
+    modAdjustSource(15, zoneparam::kModifierVelocityOff, 12),
 };
 
 const VsModAdjustController::SourceDesc* VsModAdjustController::findSource(int32_t source)
@@ -157,7 +174,7 @@ void VsModAdjustController::linkControllerNumber()
     VstSamplerEditor* editor = getEditor();
     UValue* target = nullptr;
     if (sourceDesc.controllerParam >= 1 && editor)
-        target = editor->getParameterValue(sourceDesc.controllerParam + kModAdjustFirstZoneTag);
+        target = editor->getParameterValue(sourceDesc.controllerParam + zoneparam::kHostIndexOffset);
     if (VSTParameterProxy* proxy = cmCast<VSTParameterProxy>(target); proxy && proxy->getChoiceCount() == 0)
     {
         VsMidiControllerMap* map = VstSampler::getControllerMap();

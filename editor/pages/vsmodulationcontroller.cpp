@@ -11,6 +11,7 @@
 #include "engine/sampler/ivseditor.h"
 #include "engine/sampler/vstsampler.h"
 #include "engine/zones/vstsample.h"
+#include "engine/zones/zoneparametertable.h"
 #include "gui/alerts/ualert.h"
 #include "gui/containers/urowcolumn.h"
 #include "gui/menus/ucommandmenuitem.h"
@@ -39,23 +40,24 @@ namespace
 // high; of MIDI controller source c (0..3): its controller number and its
 // offset, range and function (3 apart); of note and wheel source e (0..7):
 // offset, range and function.
-constexpr int32_t kModRowSourceParam = 78;
-constexpr int32_t kModRowAmountParam = 90;
-constexpr int32_t kModRowDestinationParam = 102;
-constexpr int32_t kModRowSourceValueParam = 114;
-constexpr int32_t kModRowAmountValueParam = 126;
-constexpr int32_t kModSlotLowParam = 44;
-constexpr int32_t kModSlotHighParam = 56;
-constexpr int32_t kModControllerParam = 68;
-constexpr int32_t kModControllerOffsetParam = 243;
-constexpr int32_t kModSourceOffsetParam = 170;
+constexpr int32_t kModRowSourceParam = zoneparam::kFirstRowSource;
+constexpr int32_t kModRowAmountParam = zoneparam::kFirstRowAmount;
+constexpr int32_t kModRowDestinationParam = zoneparam::kFirstRowDestination;
+constexpr int32_t kModRowSourceValueParam = zoneparam::kFirstRowSourceValue;
+constexpr int32_t kModRowAmountValueParam = zoneparam::kFirstRowAmountValue;
+constexpr int32_t kModSlotLowParam = zoneparam::kFirstModValueLow;
+constexpr int32_t kModSlotHighParam = zoneparam::kFirstModValueHigh;
+constexpr int32_t kModControllerParam = zoneparam::kFirstController;
+constexpr int32_t kModControllerOffsetParam = zoneparam::kModifierController1;
+constexpr int32_t kModSourceOffsetParam = zoneparam::kModifierNote;
 constexpr int32_t kModMaxFunction = 9;
-// The editor's proxy of amount slot k's value (zone parameter 32 + k).
-constexpr int32_t kModSlotValueTag = 160;
+// The editor's proxy of amount slot k's value (Mod Value k + 1).
+constexpr int32_t kModSlotValueTag = zoneparam::kHostIndexOffset + zoneparam::kFirstModValue;
 // The MIDI controller sources 7..10.
 constexpr int32_t kModFirstControllerSource = 7;
 constexpr int32_t kModControllerCount = 4;
-// The note and wheel sources in the order of their settings (170 + 3e).
+// The note and wheel sources in the order of their settings (their
+// modifier ids from zoneparam::kModifierNote on, three apart).
 constexpr int32_t kModSettingSources[] = {14, 18, 3, 19, 4, 20, 5, 21};
 
 constexpr const char* kModSeparator = UCommandMenuItem::kSeparatorTitle;

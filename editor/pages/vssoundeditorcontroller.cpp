@@ -19,6 +19,7 @@
 #include "engine/sampler/vstsampler.h"
 #include "engine/voices/voicegroup.h"
 #include "engine/zones/vstsample.h"
+#include "engine/zones/zoneparametertable.h"
 #include "gui/customviews/uextcustomviewsettings.h"
 #include "gui/drawing/ucolor.h"
 #include "gui/menus/ucommandmenuitem.h"
@@ -75,20 +76,21 @@ constexpr const char* kSoundPlayTitles[] = {"Normal",
 constexpr const char* kSoundFillTitles[] = {"2", "4", "8", "16", nullptr};
 
 // Zone parameter ids.
-constexpr int32_t kSoundFilterTypeParam = 11;
-constexpr int32_t kSoundFilterSlopeParam = 12;
-constexpr int32_t kSoundFilterVendorParam = 211;
-constexpr int32_t kSoundVoiceGroupParam = 20;
-constexpr int32_t kSoundRawPlayParam = 23;
-constexpr int32_t kSoundControllersInReleaseParam = 233;
+constexpr int32_t kSoundFilterTypeParam = zoneparam::kFilterType;
+constexpr int32_t kSoundFilterSlopeParam = zoneparam::kFilterSlope;
+constexpr int32_t kSoundFilterVendorParam = zoneparam::kFilterVendor;
+constexpr int32_t kSoundVoiceGroupParam = zoneparam::kVoiceGroup;
+constexpr int32_t kSoundRawPlayParam = zoneparam::kRawPlay;
+constexpr int32_t kSoundControllersInReleaseParam = zoneparam::kControllersInRelease;
 constexpr int32_t kSoundMaxVoiceGroup = 15;
-// First time, level and curve ids of the two envelopes (eight each).
-constexpr int32_t kSoundEnvelopeTimeBase[2] = {138, 154};
-constexpr int32_t kSoundEnvelopeLevelBase[2] = {146, 162};
-constexpr int32_t kSoundEnvelopeCurveBase[2] = {194, 202};
-constexpr int32_t kSoundEnvelopeRelease[2] = {242, 240};
-constexpr int32_t kSoundEnvelopeSustain[2] = {241, 239};
-constexpr int32_t kSoundEnvelopeIdCount = 8;
+// First time, level and curve ids of the filter and the amplifier envelope
+// (eight each), and their release and sustain ids.
+constexpr int32_t kSoundEnvelopeTimeBase[2] = {zoneparam::kDcfAttack, zoneparam::kDcaAttack};
+constexpr int32_t kSoundEnvelopeLevelBase[2] = {zoneparam::kFirstEnv1Level, zoneparam::kFirstEnv2Level};
+constexpr int32_t kSoundEnvelopeCurveBase[2] = {zoneparam::kFirstEnv1Curve, zoneparam::kFirstEnv2Curve};
+constexpr int32_t kSoundEnvelopeRelease[2] = {zoneparam::kDcfRelease, zoneparam::kDcaRelease};
+constexpr int32_t kSoundEnvelopeSustain[2] = {zoneparam::kDcfSustain, zoneparam::kDcaSustain};
+constexpr int32_t kSoundEnvelopeIdCount = zoneparam::kEnvelopePoints;
 // "stepFreq" shows the stored rate 0..1 as 0.01..30 passes per second.
 constexpr float kSoundStepFreqMin = 0.01f;
 constexpr float kSoundStepFreqSpan = 29.99f;

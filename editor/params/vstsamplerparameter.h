@@ -3,11 +3,12 @@
 // sampler engine. It keeps no value of its own: reading asks the engine,
 // writing writes the engine and tells the editor. The tag is the address:
 //   0..127     a global parameter of the plug-in (getParameter/setParameter);
-//   128 and up zone parameter tag - 128 of the zone selected for editing
-//              (0 without one); writes reach zone parameters up to
-//              kLastZoneParameter, higher tags are only reported to the host.
-// The constructor gives each tag its step count, default, wheel stepping and,
-// for the waveform and release-mode parameters, its choice texts.
+//   128 and up zone parameter tag - 128 (zoneparam::kHostIndexOffset) of the
+//              zone selected for editing (0 without one); writes reach zone
+//              parameters up to zoneparam::kHostParameterCount, higher tags
+//              are only reported to the host.
+// The constructor gives each tag its step count, default, wheel stepping and
+// choice texts: a zone parameter's from its row of the zone parameter table.
 //
 // A write (a value other than the cached one, clamped to 0..1, not while
 // muted; the base's busy flag keeps the engine's echo from writing again):
@@ -15,16 +16,16 @@
 //      ignores the host's echo of that index meanwhile, so the proxy writes
 //      the value itself:
 //   2. tag < 128: the sampler's setParameter; done;
-//   3. zone parameter > kLastZoneParameter: done;
-//   4. zone key and velocity range (tags 202..205): the clipboard first keeps
-//      the undo copy of the current program;
+//   3. zone parameter > zoneparam::kHostParameterCount: done;
+//   4. the zone's key and velocity range: the clipboard first keeps the undo
+//      copy of the current program;
 //   5. setEditSampleParameter (tag - 128, value, false) on the zones the
 //      select-edit option picks;
 //   6. the editor's parameterEdited (tag, value).
 // The base then reads the engine back and announces the change.
 //
-// VstAmountParameter is the proxy of the twelve modulation amounts
-// (tags 160..171). With showAsAmount set it shows and takes its value in
+// VstAmountParameter is the proxy of the twelve modulation amounts (the Mod
+// Values). With showAsAmount set it shows and takes its value in
 // semitones, -12..12. It answers to the class name "VstSamplerParameter", so
 // a class test by that name finds both.
 //
@@ -41,24 +42,14 @@ class VstSamplerParameter : public VSTParameterProxy
 {
     CM_DECLARE_CLASS(VstSamplerParameter, VSTParameterProxy)
 public:
-    // Tags from here on address zone parameters.
-    static constexpr int32_t kFirstZoneTag = 128;
-    // The last zone parameter id a write reaches.
-    static constexpr int32_t kLastZoneParameter = 237;
-    // The zone's velocity and key range (Velocity Low .. Note High).
-    static constexpr int32_t kFirstRangeTag = 202;
-    static constexpr int32_t kLastRangeTag = 205;
-    // The modulation amounts, made as VstAmountParameter.
-    static constexpr int32_t kFirstAmountTag = 160;
-    static constexpr int32_t kLastAmountTag = 171;
-
-    // The range of the tag from the table; any other tag 32768 steps,
-    // default 16384.
+    // The range of the tag: a zone parameter's from its row, the master
+    // volume's and the volume sensitivity's their own; any other tag 32768
+    // steps, default 16384.
     VstSamplerParameter(VstSampler* sampler, int32_t tag);
     VstSamplerParameter(const VstSamplerParameter& other) = default;
 
     // The proxy the editor makes for a tag: a VstAmountParameter for the
-    // modulation amounts, else a VstSamplerParameter. Count 1, the caller's.
+    // Mod Values, else a VstSamplerParameter. Count 1, the caller's.
     static VstSamplerParameter* make(VstSampler* sampler, int32_t tag);
 
     // Tag < 128: the plug-in's parameter; else the selected zone's value of
@@ -67,9 +58,9 @@ public:
     // The base's step, inside an edit bracket (host gesture begin and end).
     void increment() override;
     void decrement() override;
-    // For the range tags the undo copy first; then the plug-in converts the
-    // text; when it took the text the editor hears parameterEdited with the
-    // new value.
+    // For the zone's key and velocity range the undo copy first; then the
+    // plug-in converts the text; when it took the text the editor hears
+    // parameterEdited with the new value.
     void fromString(const char* text) override;
 
     VstSampler* getSampler() const;
@@ -79,7 +70,8 @@ public:
 protected:
     // Steps 2..6 above, after telling the host.
     void writeParameter(float value) override;
-    // Keeps the program's undo copy when the tag is one of the zone range.
+    // Keeps the program's undo copy when the tag is one of the zone's key or
+    // velocity range.
     void keepUndoCopyOfRange();
 };
 

@@ -11,6 +11,7 @@
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/programs/vsuserparamset.h"
 #include "engine/sampler/vstsampler.h"
+#include "engine/zones/zoneparametertable.h"
 #include "gui/menus/ucommandmenuitem.h"
 #include "gui/menus/umenu.h"
 #include "gui/menus/umenuvalue.h"
@@ -24,7 +25,7 @@ CM_DEFINE_CLASS(ParamEditController, VsEditorController)
 
 namespace
 {
-constexpr int32_t kParamEditFirstNonZoneId = 257;
+constexpr int32_t kParamEditFirstNonZoneId = int32_t(zoneparam::kCount);
 constexpr int32_t kParamEditRelativeKind = 2;
 constexpr int32_t kParamEditAbsoluteKind = 1;
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/zones/zoneparametertable.h"
 #include "gui/menus/ucommandmenuitem.h"
 #include "gui/menus/umenu.h"
 #include "io/paths/fnpath.h"
@@ -37,7 +38,8 @@ VsParamInformer* VsParamInformer::peek()
 
 bool VsParamInformer::isQuickControlTarget(int32_t id)
 {
-    return (id >= 0 && id <= 256) || (id >= 355 && id <= 402) || (id >= 404 && id <= 411) || (id >= 413 && id <= 416);
+    return (id >= 0 && id < int32_t(zoneparam::kCount)) || (id >= 355 && id <= 402) || (id >= 404 && id <= 411) ||
+           (id >= 413 && id <= 416);
 }
 
 UMenu* VsParamInformer::getParameterMenu()

@@ -17,6 +17,7 @@
 #include "engine/programs/vsuserparamset.h"
 #include "engine/sampler/vstsampler.h"
 #include "engine/zones/vstsample.h"
+#include "engine/zones/zoneparametertable.h"
 #include "gui/dialogs/ustandarddialog.h"
 #include "gui/menus/umenu.h"
 #include "gui/menus/umenuitem.h"
@@ -30,7 +31,7 @@ CM_DEFINE_CLASS(VsQuickControlsEditor, VsEditorController)
 namespace
 {
 
-constexpr int32_t kQuickLastZoneId = 256;
+constexpr int32_t kQuickLastZoneId = int32_t(zoneparam::kCount) - 1;
 constexpr int32_t kQuickFirstEffectId = 355;
 constexpr int32_t kQuickLastEffectParamId = 402;
 constexpr int32_t kQuickFirstSendId = 404;
@@ -190,8 +191,8 @@ void VsQuickControlsEditor::getDisplayName(int32_t id, char* out, int32_t size) 
     char text[kQuickNameSize] = {};
     if (id >= 0 && id <= kQuickLastZoneId && sampler)
     {
-        if (id < VstSampler::kChannelParameterCount)
-            sampler->getParameterName(id + VstSampler::kFirstChannelParameter, text);
+        if (id < zoneparam::kHostParameterCount)
+            sampler->getParameterName(id + zoneparam::kHostIndexOffset, text);
         else if (VstSample* zone = sampler->getSelectedSample() ? sampler->getSelectedSample()
                                    : program                    ? program->getFirstSample(true)
                                                                 : nullptr)
@@ -233,7 +234,7 @@ void VsQuickControlsEditor::zoneParameterChanged(int32_t id)
     for (const CmRef<UValue>& value : quickValues)
     {
         auto* user = cmCast<VsUserParamValue>(value.get());
-        if (!user || user->getTag() - VstSamplerParameter::kFirstZoneTag != id || user->isEditing())
+        if (!user || user->getTag() - zoneparam::kHostIndexOffset != id || user->isEditing())
             continue;
         user->changed(UValue::kChanged);
         user->markChanged();
@@ -297,7 +298,7 @@ void VsQuickControlsEditor::rebuildRow(int32_t q)
         const int32_t id = entry->target;
         if (id >= 0 && id <= kQuickLastZoneId)
         {
-            auto* value = new VsUserParamValue(sampler, q, program, id + VstSamplerParameter::kFirstZoneTag);
+            auto* value = new VsUserParamValue(sampler, q, program, id + zoneparam::kHostIndexOffset);
             value->setEnabled(quickControlZone(program, q) != nullptr);
             quickValues[q] = CmRef<UValue>::adopt(value);
         }

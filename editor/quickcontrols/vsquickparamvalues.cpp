@@ -12,6 +12,7 @@
 #include "engine/sampler/vstsampler.h"
 #include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/zones/vstsample.h"
+#include "engine/zones/zoneparametertable.h"
 #include "gui/shell/ucontroller.h"
 
 CM_DEFINE_CLASS_RECORD(VsUserParamValue, VstSamplerParameter, nullptr, 0)
@@ -122,7 +123,7 @@ float VsUserParamValue::getNormalized()
     VstSample* zone = getZone();
     if (!zone)
         return 0.0f;
-    const float value = zone->getParameter(uint32_t(getTag() - kFirstZoneTag));
+    const float value = zone->getParameter(uint32_t(getTag() - zoneparam::kHostIndexOffset));
     if (VsParamCurve* curve = quickControlCurve(patch, quickControl))
         return float(inverseQuickControlCurve(*curve, value));
     return value;
@@ -141,11 +142,12 @@ void VsUserParamValue::beginEdit()
     quickControlGesture(sampler, quickControl, true);
     if (!sampler)
         return;
-    const int32_t tag = getTag();
-    if (tag == 266 || tag == 267 || tag == 370)
-        sampler->beginParameterEdit(138, quickControlFolder(patch, quickControl));
-    else if (tag == 282 || tag == 283 || tag == 368)
-        sampler->beginParameterEdit(154, quickControlFolder(patch, quickControl));
+    // An envelope time the relative edit moves as a time: the edit holds
+    // snapshots of the zones' envelope.
+    const zoneparam::Row& row = zoneparam::row(uint32_t(getTag() - zoneparam::kHostIndexOffset));
+    if (row.editClass == zoneparam::EditClass::kEnvelope)
+        sampler->beginParameterEdit(int32_t(zoneparam::envelopePointId(row.envelope, 0, false)),
+                                    quickControlFolder(patch, quickControl));
 }
 
 void VsUserParamValue::endEdit()
@@ -160,7 +162,7 @@ void VsUserParamValue::toString(FString& out)
     if (!zone)
         return;
     char text[VSTParameterProxy::kDisplaySize] = {};
-    zone->getParameterText(uint32_t(getTag() - kFirstZoneTag), text);
+    zone->getParameterText(uint32_t(getTag() - zoneparam::kHostIndexOffset), text);
     if (text[0] == 0)
     {
         const int32_t maximum = getMax();
@@ -182,7 +184,7 @@ void VsUserParamValue::fromString(const char* text)
     // no number.
     constexpr float kUnread = -1.0f;
     float read = kUnread;
-    if (zone->parameterFromText(uint32_t(getTag() - kFirstZoneTag), text, &read) && read != kUnread)
+    if (zone->parameterFromText(uint32_t(getTag() - zoneparam::kHostIndexOffset), text, &read) && read != kUnread)
     {
         // The curve runs forward on the way to the zone.
         VsParamCurve* curve = quickControlCurve(patch, quickControl);

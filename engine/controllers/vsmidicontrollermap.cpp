@@ -7,6 +7,7 @@
 #include "base/streams/fstream.h"
 #include "engine/controllers/imidicontrollerreceiver.h"
 #include "engine/controllers/vsmidicontrollerpreset.h"
+#include "engine/zones/zoneparametertable.h"
 #include "io/filesystem/fsafesave.h"
 #include "io/paths/fnpath.h"
 #include "plugin/streams/ivstfilesystem.h"
@@ -14,8 +15,27 @@
 #include "plugin/streams/vstpath.h"
 
 const VsMidiControllerMap::DefaultRow VsMidiControllerMap::kDefaultRows[kDefaultRowCount] = {
-    {17, 90},  {18, 5},   {15, 28},  {16, 31},  {7, 74},  {8, 71}, {0, 20},   {1, 19},   {4, 44},   {12, 21},  {9, 80},
-    {138, 83}, {139, 89}, {148, 85}, {140, 82}, {10, 15}, {2, 70}, {154, 73}, {155, 79}, {164, 75}, {156, 72},
+    {zoneparam::kTuneFine, 90},
+    {zoneparam::kGlide, 5},
+    {zoneparam::kOctave, 28},
+    {zoneparam::kTuneCoarse, 31},
+    {zoneparam::kCutoff, 74},
+    {zoneparam::kResonance, 71},
+    {zoneparam::kVolume, 20},
+    {zoneparam::kPan, 19},
+    {zoneparam::kSpread, 44},
+    {zoneparam::kFilterSlope, 21},
+    {zoneparam::kDcfAmount, 80},
+    {zoneparam::kDcfAttack, 83},
+    {zoneparam::kDcfDecay, 89},
+    {zoneparam::envelopePointId(1, 2, true), 85},   // "Env1 Level3"
+    {zoneparam::envelopePointId(1, 2, false), 82},  // "Env1 Duration3"
+    {zoneparam::kDcfVelocity, 15},
+    {zoneparam::kDcaAmount, 70},
+    {zoneparam::kDcaAttack, 73},
+    {zoneparam::kDcaDecay, 79},
+    {zoneparam::envelopePointId(2, 2, true), 75},   // "Env2 Level3"
+    {zoneparam::envelopePointId(2, 2, false), 72},  // "Env2 Duration3"
 };
 
 namespace

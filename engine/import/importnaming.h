@@ -1,7 +1,8 @@
 #pragma once
-// What the importers share: the zone parameter ids they set and the renames
-// that go through the engine when there is one (so that the editor hears of
-// them) and straight to the object otherwise.
+// What the importers share: the renames that go through the engine when
+// there is one (so that the editor hears of them) and straight to the object
+// otherwise. The zone parameters they set are named by the zone parameter
+// table (zoneparam).
 
 #include <cstdint>
 
@@ -11,18 +12,6 @@
 
 namespace importzone
 {
-
-constexpr uint32_t kVolume = 0;
-constexpr uint32_t kPan = 1;
-constexpr uint32_t kOctave = 15;
-constexpr uint32_t kTuneCoarse = 16;
-constexpr uint32_t kTuneFine = 17;
-constexpr uint32_t kVoiceGroup = 20;
-constexpr uint32_t kVoices = 21;
-constexpr uint32_t kVelocityLow = 74;
-constexpr uint32_t kVelocityHigh = 75;
-constexpr uint32_t kNoteLow = 76;
-constexpr uint32_t kNoteHigh = 77;
 
 inline void renamePatch(VstSamplerPatch* patch, IVstSampler* sampler, const char* name)
 {

@@ -11,6 +11,7 @@
 #include "engine/zones/ivstsamplestore.h"
 #include "engine/zones/keyvelocityrangestore.h"
 #include "engine/zones/vstsample.h"
+#include "engine/zones/zoneparametertable.h"
 #include "plugin/streams/vstpath.h"
 
 namespace

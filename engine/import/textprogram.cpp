@@ -8,6 +8,7 @@
 #include "engine/import/importnaming.h"
 #include "engine/zones/ivstsamplestore.h"
 #include "engine/zones/vstsample.h"
+#include "engine/zones/zoneparametertable.h"
 #include "plugin/streams/vstfilestream.h"
 #include "plugin/streams/vstpath.h"
 #include "plugin/util/numericroutines.h"
@@ -34,9 +35,9 @@ bool isTextCharacter(char c)
 
 void setKeyRange(VstSample* zone, int32_t low, int32_t high)
 {
-    zone->setParameter(importzone::kNoteHigh, 1.0f);
-    zone->setParameter(importzone::kNoteLow, rangeToNormalized(low, 0, 127));
-    zone->setParameter(importzone::kNoteHigh, rangeToNormalized(high, 0, 127));
+    zone->setParameter(zoneparam::kNoteHigh, 1.0f);
+    zone->setParameter(zoneparam::kNoteLow, rangeToNormalized(low, 0, 127));
+    zone->setParameter(zoneparam::kNoteHigh, rangeToNormalized(high, 0, 127));
 }
 
 // Gains outside 0 < g < 8 count as 1.
@@ -173,8 +174,8 @@ VstSample* readTextProgramZone(char* scratch, const char* folder, VstFileStream*
         lowVelocity = 0;
         highVelocity = 127;
     }
-    zone->setParameter(importzone::kVelocityLow, rangeToNormalized(lowVelocity, 0, 127));
-    zone->setParameter(importzone::kVelocityHigh, rangeToNormalized(highVelocity, 0, 127));
+    zone->setParameter(zoneparam::kVelocityLow, rangeToNormalized(lowVelocity, 0, 127));
+    zone->setParameter(zoneparam::kVelocityHigh, rangeToNormalized(highVelocity, 0, 127));
 
     // Keys that do not form a range around the root keep the root's key.
     const int32_t lowKey = readIntegerField(stream);
@@ -184,17 +185,17 @@ VstSample* readTextProgramZone(char* scratch, const char* folder, VstFileStream*
 
     const float gainA = gainOrUnity(readNumberField(stream));
     const float gainB = gainOrUnity(readNumberField(stream));
-    zone->setParameter(importzone::kVolume, (gainA + gainB) * 0.25f);
+    zone->setParameter(zoneparam::kVolume, (gainA + gainB) * 0.25f);
     // The larger gain places the zone towards its side; pan stays within
     // its 0..1 range however large the gain.
-    zone->setParameter(importzone::kPan, gainA == gainB ? 0.5f : std::min(1.0f, std::max(gainA, gainB)));
+    zone->setParameter(zoneparam::kPan, gainA == gainB ? 0.5f : std::min(1.0f, std::max(gainA, gainB)));
 
     const int32_t voiceGroup = readIntegerField(stream);
     int32_t polyphony = readIntegerField(stream);
     if (polyphony <= 0)
         polyphony = kDefaultPolyphony;
-    zone->setParameter(importzone::kVoiceGroup, rangeToNormalized(voiceGroup, 0, 15));
-    zone->setParameter(importzone::kVoices, rangeToNormalized(polyphony, 1, 128));
+    zone->setParameter(zoneparam::kVoiceGroup, rangeToNormalized(voiceGroup, 0, 15));
+    zone->setParameter(zoneparam::kVoices, rangeToNormalized(polyphony, 1, 128));
 
     const VstPath path(file.c_str());
     zone->setSampleFile(&path);

@@ -16,6 +16,7 @@
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/zones/ivstsamplestore.h"
 #include "engine/zones/vstsample.h"
+#include "engine/zones/zoneparametertable.h"
 #include "io/console/consolelocale.h"
 #include "plugin/streams/vstfilestream.h"
 #include "plugin/streams/vstpath.h"
@@ -24,14 +25,6 @@
 namespace
 {
 
-// Zone parameter ids the regions set.
-constexpr uint32_t kTriggerLowParameter = 212;
-constexpr uint32_t kTriggerHighParameter = 215;
-constexpr uint32_t kTriggerControllerParameter = 218;
-constexpr uint32_t kTriggerConditionParameter = 221;
-constexpr uint32_t kTriggerBoolAParameter = 225;
-constexpr uint32_t kTriggerBoolBParameter = 226;
-constexpr uint32_t kTriggerBoolCParameter = 230;
 // A condition on this controller (2, breath) changes the zone's amplitude
 // envelope: the sustain point drops to level 0 with a 10 ms segment, and a
 // full-level point follows it.
@@ -546,20 +539,20 @@ void VstSamplerXMLParser::applySettings(VstSample* zone)
 
     if (startKey != -1)
     {
-        zone->setParameter(importzone::kNoteHigh, 1.0f);
-        zone->setParameter(importzone::kNoteLow, rangeToNormalized(startKey, 0, 127));
+        zone->setParameter(zoneparam::kNoteHigh, 1.0f);
+        zone->setParameter(zoneparam::kNoteLow, rangeToNormalized(startKey, 0, 127));
     }
     if (endKey != -1)
-        zone->setParameter(importzone::kNoteHigh, rangeToNormalized(endKey, 0, 127));
+        zone->setParameter(zoneparam::kNoteHigh, rangeToNormalized(endKey, 0, 127));
     else if (startKey != -1)
-        zone->setParameter(importzone::kNoteHigh, rangeToNormalized(startKey, 0, 127));
+        zone->setParameter(zoneparam::kNoteHigh, rangeToNormalized(startKey, 0, 127));
     if (startVelocity != -1)
     {
-        zone->setParameter(importzone::kVelocityHigh, rangeToNormalized(127, 0, 127));
-        zone->setParameter(importzone::kVelocityLow, rangeToNormalized(startVelocity, 0, 127));
+        zone->setParameter(zoneparam::kVelocityHigh, rangeToNormalized(127, 0, 127));
+        zone->setParameter(zoneparam::kVelocityLow, rangeToNormalized(startVelocity, 0, 127));
     }
     if (endVelocity != -1)
-        zone->setParameter(importzone::kVelocityHigh, rangeToNormalized(endVelocity, 0, 127));
+        zone->setParameter(zoneparam::kVelocityHigh, rangeToNormalized(endVelocity, 0, 127));
 
     for (int32_t k = 0; k < 2; ++k)
     {
@@ -574,7 +567,7 @@ void VstSamplerXMLParser::applySettings(VstSample* zone)
     }
 
     if (volume != -1.0f)
-        zone->setParameter(importzone::kVolume, volume * 0.5f);
+        zone->setParameter(zoneparam::kVolume, volume * 0.5f);
 
     if (rootKey != -1)
         zone->rootKey = rootKey;
@@ -582,12 +575,11 @@ void VstSamplerXMLParser::applySettings(VstSample* zone)
         zone->rootKey = keyFromPitch(pitch);
 
     if (tuneOctave != 0)
-        zone->setParameter(importzone::kOctave, rangeToNormalized(heldTune("octave", tuneOctave, -5, 5) + 5, 0, 10));
+        zone->setParameter(zoneparam::kOctave, rangeToNormalized(heldTune("octave", tuneOctave, -5, 5) + 5, 0, 10));
     if (tuneCoarse != 0)
-        zone->setParameter(importzone::kTuneCoarse,
-                           rangeToNormalized(heldTune("coarse", tuneCoarse, -11, 11), -11, 11));
+        zone->setParameter(zoneparam::kTuneCoarse, rangeToNormalized(heldTune("coarse", tuneCoarse, -11, 11), -11, 11));
     if (tuneCent != 0)
-        zone->setParameter(importzone::kTuneFine, rangeToNormalized(heldTune("cent", tuneCent, -100, 100), -100, 100));
+        zone->setParameter(zoneparam::kTuneFine, rangeToNormalized(heldTune("cent", tuneCent, -100, 100), -100, 100));
 
     if (triggerBlock)
     {
@@ -595,16 +587,18 @@ void VstSamplerXMLParser::applySettings(VstSample* zone)
         for (int32_t k = 0; k < kConditionCount; ++k)
         {
             const Condition& condition = conditions[k];
-            zone->setParameter(kTriggerLowParameter + uint32_t(k), rangeToNormalized(condition.min, 0, 127));
-            zone->setParameter(kTriggerHighParameter + uint32_t(k), rangeToNormalized(condition.max, 0, 127));
-            zone->setParameter(kTriggerControllerParameter + uint32_t(k), rangeToNormalized(condition.value, 0, 123));
+            zone->setParameter(zoneparam::kFirstTriggerLow + uint32_t(k), rangeToNormalized(condition.min, 0, 127));
+            zone->setParameter(zoneparam::kFirstTriggerHigh + uint32_t(k), rangeToNormalized(condition.max, 0, 127));
+            zone->setParameter(zoneparam::kFirstTriggerController + uint32_t(k),
+                               rangeToNormalized(condition.value, 0, 123));
             breathCondition = breathCondition || condition.value == kBreathCondition;
         }
         for (int32_t k = 0; k < kRuleCount; ++k)
-            zone->setParameter(kTriggerConditionParameter + uint32_t(k), rangeToNormalized(rules[k].value, 0, 7));
-        zone->setParameter(kTriggerBoolAParameter, rangeToNormalized(rules[0].boolean, 0, 2));
-        zone->setParameter(kTriggerBoolBParameter, rangeToNormalized(rules[1].boolean, 0, 2));
-        zone->setParameter(kTriggerBoolCParameter, rangeToNormalized(rules[2].boolean, 0, 2));
+            zone->setParameter(zoneparam::kFirstTriggerCondition + uint32_t(k),
+                               rangeToNormalized(rules[k].value, 0, 7));
+        zone->setParameter(zoneparam::kTriggerBoolA, rangeToNormalized(rules[0].boolean, 0, 2));
+        zone->setParameter(zoneparam::kTriggerBoolB, rangeToNormalized(rules[1].boolean, 0, 2));
+        zone->setParameter(zoneparam::kTriggerBoolC, rangeToNormalized(rules[2].boolean, 0, 2));
         if (breathCondition)
         {
             MultiPointEnvelope& envelope = zone->env2;

@@ -89,7 +89,9 @@ private:
     ZoneListNode* headNodes;
     ZoneListNode* pedalHeadNodes;
     VstSamplerPatch* patch = nullptr;
-    VstSamplesPool* samplesPool;
+    // The pool the channel was made for; its zones come through its program,
+    // so no member reads it.
+    [[maybe_unused]] VstSamplesPool* samplesPool;
     VstSample** usedZones;
     int32_t usedCount = 0;
     bool listsEmpty = true;

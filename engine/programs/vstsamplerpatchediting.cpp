@@ -11,15 +11,12 @@
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/zones/ivstsamplestore.h"
 #include "engine/zones/vstsample.h"
+#include "engine/zones/zoneparametertable.h"
 #include "plugin/util/numericroutines.h"
 
 namespace
 {
 
-constexpr int32_t kLowVelocityId = 74;
-constexpr int32_t kHighVelocityId = 75;
-constexpr int32_t kLowKeyId = 76;
-constexpr int32_t kHighKeyId = 77;
 constexpr uint32_t kMutedBit = 1u;
 
 bool isSelected(const VstSample* zone)
@@ -319,10 +316,10 @@ void VstSamplerPatch::mapChromatic(int32_t startKey, int32_t width, bool takeSna
         VstSample* zone = samples[k];
         if (!isSelected(zone))
             continue;
-        setZoneKey(zone, kHighKeyId, 127);
-        setZoneKey(zone, kLowKeyId, key);
+        setZoneKey(zone, zoneparam::kNoteHigh, 127);
+        setZoneKey(zone, zoneparam::kNoteLow, key);
         key += width;
-        setZoneKey(zone, kHighKeyId, key - 1);
+        setZoneKey(zone, zoneparam::kNoteHigh, key - 1);
     }
 }
 
@@ -346,9 +343,9 @@ void VstSamplerPatch::mapSingleKeys(int32_t startKey, int32_t kind, bool takeSna
     {
         if (!isSelected(samples[k]))
             continue;
-        setZoneKey(samples[k], kHighKeyId, 127);
-        setZoneKey(samples[k], kLowKeyId, key);
-        setZoneKey(samples[k], kHighKeyId, key);
+        setZoneKey(samples[k], zoneparam::kNoteHigh, 127);
+        setZoneKey(samples[k], zoneparam::kNoteLow, key);
+        setZoneKey(samples[k], zoneparam::kNoteHigh, key);
         key = nextMappedKey(key, kind);
     }
 }
@@ -372,13 +369,13 @@ void VstSamplerPatch::mapVelocity(const int32_t keyRange[2], bool takeSnapshot)
         if (!isSelected(zone))
             continue;
         ++c;
-        setZoneKey(zone, kHighKeyId, 127);
-        setZoneKey(zone, kLowKeyId, keyRange[0]);
-        setZoneKey(zone, kHighKeyId, keyRange[1]);
-        setZoneKey(zone, kHighVelocityId, 127);
-        setZoneKey(zone, kLowVelocityId, bound);
+        setZoneKey(zone, zoneparam::kNoteHigh, 127);
+        setZoneKey(zone, zoneparam::kNoteLow, keyRange[0]);
+        setZoneKey(zone, zoneparam::kNoteHigh, keyRange[1]);
+        setZoneKey(zone, zoneparam::kVelocityHigh, 127);
+        setZoneKey(zone, zoneparam::kVelocityLow, bound);
         bound = int32_t(128.0f / float(n) * float(c) + 0.5f);
-        setZoneKey(zone, kHighVelocityId, bound - 1);
+        setZoneKey(zone, zoneparam::kVelocityHigh, bound - 1);
     }
 }
 
@@ -407,18 +404,18 @@ void VstSamplerPatch::expandKeyRanges(bool takeSnapshot)
                 above = s;
         }
         if (!below)
-            setZoneKey(r, kLowKeyId, 0);
+            setZoneKey(r, zoneparam::kNoteLow, 0);
         else if (b - below->highKey > 1)
         {
-            setZoneKey(below, kHighKeyId, below->highKey + (b - below->highKey) / 2);
-            setZoneKey(r, kLowKeyId, below->highKey + 1);
+            setZoneKey(below, zoneparam::kNoteHigh, below->highKey + (b - below->highKey) / 2);
+            setZoneKey(r, zoneparam::kNoteLow, below->highKey + 1);
         }
         if (!above)
-            setZoneKey(r, kHighKeyId, 127);
+            setZoneKey(r, zoneparam::kNoteHigh, 127);
         else if (above->lowKey - d > 1)
         {
-            setZoneKey(above, kLowKeyId, above->lowKey - (above->lowKey - d) / 2);
-            setZoneKey(r, kHighKeyId, above->lowKey - 1);
+            setZoneKey(above, zoneparam::kNoteLow, above->lowKey - (above->lowKey - d) / 2);
+            setZoneKey(r, zoneparam::kNoteHigh, above->lowKey - 1);
         }
     }
 }
@@ -442,11 +439,11 @@ void VstSamplerPatch::fillGapsDown(VstSample* zone)
     {
         if (zoneOnKeyOverlaps(k, zone, scratch.data()))
         {
-            setZoneKey(zone, kLowKeyId, k + 1);
+            setZoneKey(zone, zoneparam::kNoteLow, k + 1);
             return;
         }
     }
-    setZoneKey(zone, kLowKeyId, 0);
+    setZoneKey(zone, zoneparam::kNoteLow, 0);
 }
 
 void VstSamplerPatch::fillGapsUp(VstSample* zone)
@@ -457,11 +454,11 @@ void VstSamplerPatch::fillGapsUp(VstSample* zone)
     {
         if (zoneOnKeyOverlaps(k, zone, scratch.data()))
         {
-            setZoneKey(zone, kHighKeyId, k - 1);
+            setZoneKey(zone, zoneparam::kNoteHigh, k - 1);
             return;
         }
     }
-    setZoneKey(zone, kHighKeyId, 127);
+    setZoneKey(zone, zoneparam::kNoteHigh, 127);
 }
 
 void VstSamplerPatch::fillVelocityUp(VstSample* zone)
@@ -480,7 +477,7 @@ void VstSamplerPatch::fillVelocityUp(VstSample* zone)
         }
     }
     if (zone->highVelocity < v)
-        setZoneKey(zone, kHighVelocityId, v);
+        setZoneKey(zone, zoneparam::kVelocityHigh, v);
 }
 
 void VstSamplerPatch::fillVelocityDown(VstSample* zone)
@@ -499,7 +496,7 @@ void VstSamplerPatch::fillVelocityDown(VstSample* zone)
         }
     }
     if (v < zone->lowVelocity)
-        setZoneKey(zone, kLowVelocityId, v);
+        setZoneKey(zone, zoneparam::kVelocityLow, v);
 }
 
 void VstSamplerPatch::fillGaps(int32_t mode, bool takeSnapshot)
@@ -673,16 +670,16 @@ void VstSamplerPatch::splitSamples(int32_t key, int32_t velocity, int32_t mode, 
         int32_t g = 0;
         if (mode == 0)
         {
-            lowId = kLowKeyId;
-            highId = kHighKeyId;
+            lowId = zoneparam::kNoteLow;
+            highId = zoneparam::kNoteHigh;
             low = zone->lowKey;
             high = zone->highKey;
             g = key;
         }
         else if (mode == 2)
         {
-            lowId = kLowVelocityId;
-            highId = kHighVelocityId;
+            lowId = zoneparam::kVelocityLow;
+            highId = zoneparam::kVelocityHigh;
             low = zone->lowVelocity;
             high = zone->highVelocity;
             g = velocity;

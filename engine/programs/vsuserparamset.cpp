@@ -8,20 +8,18 @@
 #include "engine/presets/ipresetstorecallback.h"
 #include "engine/presets/presetattributes.h"
 #include "engine/programs/vstsamplerpatch.h"
+#include "engine/zones/zoneparametertable.h"
 #include "plugin/streams/vstfilestream.h"
 #include "plugin/streams/vstpath.h"
 #include "plugin/streams/vstsizedblock.h"
 
 namespace
 {
-struct DefaultControl
-{
-    const char* name;
-    int32_t target;
-};
-constexpr DefaultControl kDefaults[VsUserParamSet::kCount] = {
-    {"Cutoff", 7},      {"Resonance", 8},     {"DCF Amount", 9},    {"DCA Attack", 154},
-    {"DCA Decay", 155}, {"DCA Sustain", 239}, {"DCA Release", 240}, {"DCA Amount", 2},
+// The zone parameters the quick controls drive by default; each takes the
+// parameter's name.
+constexpr uint32_t kDefaultTargets[VsUserParamSet::kCount] = {
+    zoneparam::kCutoff,   zoneparam::kResonance,  zoneparam::kDcfAmount,  zoneparam::kDcaAttack,
+    zoneparam::kDcaDecay, zoneparam::kDcaSustain, zoneparam::kDcaRelease, zoneparam::kDcaAmount,
 };
 
 void copyBounded(char* to, const char* from, int32_t length)
@@ -155,8 +153,8 @@ void VsUserParamSet::resetToDefaults()
     resetAll();
     for (int32_t k = 0; k < kCount; ++k)
     {
-        setName(k, kDefaults[k].name);
-        entries[k].target = kDefaults[k].target;
+        setName(k, zoneparam::row(kDefaultTargets[k]).name);
+        entries[k].target = int32_t(kDefaultTargets[k]);
     }
 }
 

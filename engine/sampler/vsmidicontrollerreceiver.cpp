@@ -5,6 +5,7 @@
 
 #include "engine/controllers/vsmidicontrollermap.h"
 #include "engine/sampler/vstsampler.h"
+#include "engine/zones/zoneparametertable.h"
 
 namespace
 {
@@ -41,7 +42,7 @@ int32_t VsMidiControllerReceiver::findTarget(const char* text)
         for (int32_t n = 0; n <= kLastChannelTarget; ++n)
         {
             candidate[0] = '\0';
-            sampler->getParameterName(VstSampler::kFirstChannelParameter + n, candidate);
+            sampler->getParameterName(zoneparam::kHostIndexOffset + n, candidate);
             if (std::strcmp(candidate, text) == 0)
                 return n;
         }
@@ -61,7 +62,7 @@ const char* VsMidiControllerReceiver::getTargetName(int32_t target)
     if (target >= 0 && target <= kLastChannelTarget)
     {
         if (sampler)
-            sampler->getParameterName(VstSampler::kFirstChannelParameter + target, name);
+            sampler->getParameterName(zoneparam::kHostIndexOffset + target, name);
         return name;
     }
     if (target >= kFirstQuickControl && target <= kLastQuickControl)

@@ -16,6 +16,7 @@
 #include "engine/samplepool/vstsamplespool.h"
 #include "engine/voices/voicegroupnodepool.h"
 #include "engine/zones/vstsample.h"
+#include "engine/zones/zoneparametertable.h"
 #include "io/console/consolelocale.h"
 #include "platform/files/platformfolders.h"
 #include "plugin/adaptor/hostidentifiers.h"
@@ -51,11 +52,11 @@ int32_t clampCount(int32_t value, int32_t max)
 // any other id.
 bool channelParameter(int32_t index, uint32_t* n)
 {
-    const int32_t first = VstSampler::kFirstChannelParameter;
-    const int32_t end = first + VstSampler::kChannelParameterCount * VstSampler::kChannelCount;
+    const int32_t first = zoneparam::kHostIndexOffset;
+    const int32_t end = first + zoneparam::kHostParameterCount * VstSampler::kChannelCount;
     if (index < first || index >= end)
         return false;
-    *n = uint32_t((index - first) % VstSampler::kChannelParameterCount);
+    *n = uint32_t((index - first) % zoneparam::kHostParameterCount);
     return true;
 }
 

@@ -12,8 +12,9 @@
 // third and fourth channel of a 5.1 bus), else 0 (the voice writes its left
 // side there and its right side into the next channel).
 //
-// Parameter ids: 0..127 are global; 128 + 237 x channel + n is zone
-// parameter n of channel 0..15.
+// Parameter ids: 0..127 are global; zoneparam::kHostIndexOffset (128) +
+// zoneparam::kHostParameterCount (237) x channel + n is zone parameter n of
+// channel 0..15 (engine/zones/zoneparametertable.h).
 //
 // The engine (createEngine to destroyEngine, vstsamplerengine.cpp) owns the
 // root patch "ROOT PATCH" whose 128 children are the program slots, the
@@ -104,9 +105,7 @@ public:
     static constexpr int32_t kMaxMonoOutputs = 64;
     static constexpr int32_t kMaxStereoOutputs = 64;
     static constexpr int32_t kMaxSurroundOutputs = 12;
-    // Channel parameters: 237 ids per channel from 128 on, channels 0..15.
-    static constexpr int32_t kFirstChannelParameter = 128;
-    static constexpr int32_t kChannelParameterCount = 237;
+    // Channels 0..15 of the host's parameters (zoneparam::kHostIndexOffset).
     static constexpr int32_t kChannelCount = 16;
     // The editor state that keeps the output configuration out of the
     // settings.
@@ -648,16 +647,6 @@ private:
     IVsEditor* editorToNotify() { return getEditorInterface(); }
     void notifyEditor(int32_t code);
     VstSamplerPatch* channelPatch() const;
-    // The relative class of zone parameter id.
-    enum EditClass : int32_t
-    {
-        kAbsolute,
-        kMultiplicative,
-        kAdditive,
-        kEnvelope,
-        kProportional,
-    };
-    static EditClass editClassOf(int32_t id);
     // How one multi-zone edit runs. Each edit gets its own mode, so an edit
     // on the audio thread (a mapped controller's quick control) changes no
     // state the editor's edits read.

@@ -22,6 +22,7 @@
 #include "engine/streaming/afilestreamer.h"
 #include "engine/voices/voicegroupnodepool.h"
 #include "engine/zones/vstsample.h"
+#include "engine/zones/zoneparametertable.h"
 #include "plugin/memory/countedallocators.h"
 
 namespace
@@ -715,7 +716,7 @@ void VstSampler::applyMappedController(int32_t controller, float value)
     // Quick controls tell the editor themselves.
     if (applied && target <= IMidiControllerReceiver::kLastChannelTarget && selectedChannel == 0)
         if (IVsEditor* editorInterface = editorToNotify())
-            editorInterface->parameterChanged(kFirstChannelParameter + target, value, value, false);
+            editorInterface->parameterChanged(zoneparam::kHostIndexOffset + target, value, value, false);
 }
 
 VsMidiControllerMap* VstSampler::getControllerMap()

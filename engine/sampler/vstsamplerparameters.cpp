@@ -19,16 +19,20 @@
 #include "engine/sampler/ivseditor.h"
 #include "engine/sampler/vstsampler.h"
 #include "engine/zones/vstsample.h"
+#include "engine/zones/zoneparametertable.h"
 
 namespace
 {
 
-constexpr int32_t kLastEditorZoneId = 256;
-constexpr int32_t kLastChannelZoneId = 242;
-constexpr int32_t kLastPatchZoneId = 257;
-constexpr int32_t kFirstEnvelopeId = 138;
-constexpr int32_t kFirstEnvelope2Id = 154;
-constexpr int32_t kLastEnvelopeId = 169;
+using zoneparam::EditClass;
+using zoneparam::Kind;
+
+// The ids each setter takes: the editor's every zone parameter, the
+// channels' up to the envelopes' sustain ids, a patch's one more (which
+// has no parameter).
+constexpr int32_t kLastEditorZoneId = int32_t(zoneparam::kCount) - 1;
+constexpr int32_t kLastChannelZoneId = zoneparam::kDcfRelease;
+constexpr int32_t kLastPatchZoneId = int32_t(zoneparam::kCount);
 // Targets of quick controls.
 constexpr int32_t kFirstEffectTarget = 355;
 constexpr int32_t kLastEffectTarget = 411;
@@ -70,32 +74,33 @@ const TuningTables& tuningTables()
     return tables;
 }
 
-bool isPitchId(int32_t id)
+const zoneparam::Row& editedRow(int32_t id)
 {
-    return (id >= 15 && id <= 17) || id == 22;
+    return zoneparam::row(uint32_t(id));
 }
 
-bool isFilterId(int32_t id)
+// An envelope point's duration or level: a relative edit of it takes
+// snapshots of the envelope.
+bool editsEnvelopePoint(const zoneparam::Row& row)
 {
-    return id == 7 || id == 8;
+    return row.kind == Kind::kEnvelopeTime || row.kind == Kind::kEnvelopeLevel;
 }
 
-// The envelope an id edits: 138..153 and 241/242 the first, 154..169 and
-// 239/240 the second.
-const MultiPointEnvelope& editedEnvelope(const VstSample* zone, int32_t id)
+bool editsSustainPoint(const zoneparam::Row& row)
 {
-    const bool second = (id >= kFirstEnvelope2Id && id <= kLastEnvelopeId) || id == 239 || id == 240;
-    return second ? zone->env2 : zone->env1;
+    return row.kind == Kind::kSustainTime || row.kind == Kind::kSustainLevel;
 }
 
-bool isSustainId(int32_t id)
+// The envelope an envelope id edits.
+const MultiPointEnvelope& editedEnvelope(const VstSample* zone, const zoneparam::Row& row)
 {
-    return id >= 239 && id <= 242;
+    return row.envelope == 2 ? zone->env2 : zone->env1;
 }
 
-bool isSustainLevelId(int32_t id)
+// The envelope ids whose relative edits the envelope editor begins itself.
+bool envelopeEditorBegins(const zoneparam::Row& row)
 {
-    return id == 239 || id == 241;
+    return row.editClass == EditClass::kEnvelope;
 }
 
 // A time in units of 10 s as the relative envelope edit compares it.
@@ -129,15 +134,15 @@ void VstSampler::setParameter(int32_t index, float value)
             globalParam2 = value;
             break;
         default:
-            if (index >= kFirstChannelParameter)
+            if (index >= zoneparam::kHostIndexOffset)
             {
                 // Only channel 0 exists: ids of channels 1..15 change nothing.
-                if (index >= kFirstChannelParameter + kChannelParameterCount)
+                if (index >= zoneparam::kHostIndexOffset + zoneparam::kHostParameterCount)
                     return;
                 if (VstSamplerPatch* program = getProgramPatch(channelProgram[0]))
                 {
                     ZoneEditGuard gate(voices.get());
-                    setParameterOnTree(program, index - kFirstChannelParameter, value);
+                    setParameterOnTree(program, index - zoneparam::kHostIndexOffset, value);
                 }
             }
             break;
@@ -159,13 +164,13 @@ float VstSampler::getParameter(int32_t index)
         default:
             break;
     }
-    if (index < kFirstChannelParameter || index >= kFirstChannelParameter + kChannelParameterCount)
+    if (index < zoneparam::kHostIndexOffset || index >= zoneparam::kHostIndexOffset + zoneparam::kHostParameterCount)
         return 0.0f;
     VstSamplerPatch* program = getProgramPatch(channelProgram[0]);
     if (!program)
         return 0.0f;
     ZoneEditGuard gate(voices.get());
-    const uint32_t id = uint32_t(index - kFirstChannelParameter);
+    const uint32_t id = uint32_t(index - zoneparam::kHostIndexOffset);
     auto firstZoneValue = [id](const VstSamplerPatch* patch)
     {
         for (int32_t i = 0; i < patch->getSampleCount(); ++i)
@@ -201,9 +206,10 @@ void VstSampler::updateVoicesAfter(VstSample* zone, int32_t id)
 {
     if (!voices)
         return;
-    if (isPitchId(id))
+    const Kind kind = editedRow(id).kind;
+    if (kind == Kind::kPitch)
         voices->updateVoicesOfZone(zone);
-    else if (isFilterId(id))
+    else if (kind == Kind::kFilter)
         voices->refreshVoicesOfZone(zone);
 }
 
@@ -230,22 +236,12 @@ void VstSampler::setEditGesture(bool begin)
 
 // --- Relative edits.
 
-VstSampler::EditClass VstSampler::editClassOf(int32_t id)
-{
-    if (id == 0)
-        return kMultiplicative;
-    if ((id >= 15 && id <= 17) || (id >= 212 && id <= 217))
-        return kAdditive;
-    if (id == 138 || id == 139 || id == 154 || id == 155 || id == 240 || id == 242)
-        return kEnvelope;
-    return kProportional;
-}
-
 void VstSampler::beginParameterEdit(int32_t id, VstSamplerPatch* patch)
 {
     VstSamplerPatch* tree = patch ? patch : rootPatch.get();
     VstSample* reference = patch ? patch->getFirstSample(true) : selectedZone;
-    if (id < kFirstEnvelopeId || id > kLastEnvelopeId)
+    const zoneparam::Row& row = editedRow(id);
+    if (!editsEnvelopePoint(row))
     {
         envelopeEdit = false;
         editReference = reference ? double(reference->getParameter(uint32_t(id))) : 0.0;
@@ -259,7 +255,7 @@ void VstSampler::beginParameterEdit(int32_t id, VstSamplerPatch* patch)
         return;
     }
     envelopeEdit = true;
-    const bool second = id >= kFirstEnvelope2Id;
+    const bool second = row.envelope == 2;
     if (tree)
     {
         PatchSampleIterator zones(tree);
@@ -292,7 +288,8 @@ void VstSampler::applyZoneParameter(VstSamplerPatch* patch, int32_t id, float va
     for (int32_t i = 0; i < patch->getChildCount(); ++i)
         applyZoneParameter(patch->getChild(i), id, value, edit);
     // 2.
-    const EditClass mode = edit.relative ? editClassOf(id) : kAbsolute;
+    const zoneparam::Row& row = editedRow(id);
+    const EditClass mode = row.editClass;
     double x = value;
     double factor = editReference > 0.0 ? x / editReference : 10000.0;
     // 3. Envelope edits measure against the snapshot's point.
@@ -300,17 +297,19 @@ void VstSampler::applyZoneParameter(VstSamplerPatch* patch, int32_t id, float va
     bool levelEdit = false;
     bool sustainLevel = false;
     double timeDifference = 0.0;
-    if (mode != kAbsolute && envelopeEdit && envelopeSnapshot)
+    if (edit.relative && envelopeEdit && envelopeSnapshot)
     {
         const MultiPointEnvelope& snapshot = *envelopeSnapshot;
-        point = isSustainId(id) ? snapshot.sustainIndex
-                                : (id < kFirstEnvelope2Id ? id - kFirstEnvelopeId : id - kFirstEnvelope2Id);
-        if (!isSustainId(id) && point > 7)
+        const int32_t points = int32_t(zoneparam::kEnvelopePoints);
+        // Durations count 0..7, levels 8..15.
+        point = editsSustainPoint(row) ? snapshot.sustainIndex
+                                       : row.point + (row.kind == Kind::kEnvelopeLevel ? points : 0);
+        if (!editsSustainPoint(row) && point >= points)
         {
             levelEdit = true;
-            editReference = snapshot.getPoint(point - 8).level;
+            editReference = snapshot.getPoint(point - points).level;
         }
-        else if (isSustainLevelId(id))
+        else if (row.kind == Kind::kSustainLevel)
         {
             sustainLevel = true;
             editReference = std::cbrt(snapshot.getPoint(point).level);
@@ -340,13 +339,13 @@ void VstSampler::applyZoneParameter(VstSamplerPatch* patch, int32_t id, float va
         if (!zone || !zoneIsEdited(zone, edit.selectedOnly))
             continue;
         double result = x;
-        if (mode != kAbsolute && !(value == 0.0f || value == 1.0f))
+        if (edit.relative && !(value == 0.0f || value == 1.0f))
         {
             double h = 0.0;
             if (point >= 0)
             {
-                const MultiPointEnvelope& own = editedEnvelope(zone, id);
-                const int32_t index = levelEdit ? point - 8 : point;
+                const MultiPointEnvelope& own = editedEnvelope(zone, row);
+                const int32_t index = levelEdit ? point - int32_t(zoneparam::kEnvelopePoints) : point;
                 if (index >= own.pointCount)
                     continue;
                 const EnvelopePoint& p = own.getPoint(index);
@@ -359,15 +358,15 @@ void VstSampler::applyZoneParameter(VstSamplerPatch* patch, int32_t id, float va
             }
             if (h == editReference)
                 result = x;
-            else if (point >= 0 && !levelEdit && !sustainLevel && mode == kEnvelope)
+            else if (point >= 0 && !levelEdit && !sustainLevel && mode == EditClass::kEnvelope)
             {
-                const MultiPointEnvelope& own = editedEnvelope(zone, id);
+                const MultiPointEnvelope& own = editedEnvelope(zone, row);
                 const double t = own.getPoint(point).duration + timeDifference;
                 result = t > 1.0 ? 1.0 : t < 0.0 ? 0.0 : timeMeasure(t);
             }
-            else if (mode == kAdditive)
+            else if (mode == EditClass::kAdditive)
                 result = std::clamp(h - editReference + x, 0.0, 1.0);
-            else if (mode == kMultiplicative || sustainLevel)
+            else if (mode == EditClass::kMultiplicative || sustainLevel)
             {
                 result = factor * h;
                 result = result > 1.0 ? 1.0 : result < 1e-8 ? 0.0 : result;
@@ -385,7 +384,7 @@ void VstSampler::applyZoneParameter(VstSamplerPatch* patch, int32_t id, float va
             }
         }
         applyToZone(zone, id, float(result));
-        rangeEdit = rangeEdit || (id >= 74 && id <= 77);
+        rangeEdit = rangeEdit || row.kind == Kind::kKeyRange || row.kind == Kind::kVelocityRange;
     }
     // 5.
     if (rangeEdit && voices)
@@ -413,9 +412,10 @@ void VstSampler::setEditSampleParameter(int32_t id, float value, bool fromEditor
     {
         if (relativeEditMode)
         {
-            const bool envelopeEditorBegins =
-                id == 138 || id == 139 || id == 154 || id == 155 || (id >= 239 && id <= 242);
-            if (!envelopeEditorBegins)
+            // The envelope editor also begins the edits of the sustain
+            // levels here.
+            const zoneparam::Row& row = editedRow(id);
+            if (!envelopeEditorBegins(row) && !editsSustainPoint(row))
                 beginParameterEdit(id, nullptr);
             relativeEdit = true;
         }
@@ -424,8 +424,9 @@ void VstSampler::setEditSampleParameter(int32_t id, float value, bool fromEditor
     if (relativeEdit && !envelopeEdit && value == float(editReference))
         return;
     // Only ids that are host parameters of the channel are reported.
-    if (!fromEditorOnly && !relativeEdit && id < kChannelParameterCount)
-        setParameterAutomated(kFirstChannelParameter + kChannelParameterCount * selectedChannel + id, value);
+    if (!fromEditorOnly && !relativeEdit && id < zoneparam::kHostParameterCount)
+        setParameterAutomated(zoneparam::kHostIndexOffset + zoneparam::kHostParameterCount * selectedChannel + id,
+                              value);
     applyZoneParameter(currentPatch, id, value);
 }
 
@@ -447,8 +448,7 @@ void VstSampler::setPatchSampleParameter(VstSamplerPatch* patch, int32_t id, flo
     // gesture is the main thread's).
     if (!applyingMappedController.load(std::memory_order_relaxed) && editBegun)
     {
-        const bool envelopeEditorBegins = id == 138 || id == 139 || id == 154 || id == 155 || id == 240 || id == 242;
-        if (relative && !envelopeEditorBegins)
+        if (relative && !envelopeEditorBegins(editedRow(id)))
             beginParameterEdit(id, patch);
         editBegun = false;
     }
@@ -489,11 +489,12 @@ void VstSampler::setQuickControl(int32_t channel, int32_t id, float value, bool 
     if (target >= 0 && target <= kLastEditorZoneId)
     {
         // Ids 237 and up are no host parameters of the channel.
-        if (!fromEditorOnly && target < kChannelParameterCount)
-            setParameterAutomated(kFirstChannelParameter + kChannelParameterCount * channel + target, float(v));
+        if (!fromEditorOnly && target < zoneparam::kHostParameterCount)
+            setParameterAutomated(zoneparam::kHostIndexOffset + zoneparam::kHostParameterCount * channel + target,
+                                  float(v));
         setPatchSampleParameter(bound, target, float(v), ((type >> 8) & 0xFF) == kRelativeKind);
         if (editorInterface)
-            editorInterface->parameterChanged(target + kFirstChannelParameter, float(v), value, fromEditorOnly);
+            editorInterface->parameterChanged(target + zoneparam::kHostIndexOffset, float(v), value, fromEditorOnly);
         return;
     }
     // 4.

@@ -8,7 +8,7 @@
 #include <climits>
 
 #include "plugin/memory/countedallocators.h"
-#include "engine/zones/zoneparameternames.h"
+#include "engine/zones/zoneparametertable.h"
 #include "plugin/util/notenames.h"
 #include "plugin/util/numericroutines.h"
 
@@ -331,10 +331,13 @@ void VstSampleParameters::collectConditionKeys(uint8_t source, uint8_t table[128
     }
 }
 
-// Parameter ids.
+// Parameter ids: every id is read, written, shown and parsed as its row of
+// the zone parameter table says.
 
 namespace
 {
+
+using zoneparam::Field;
 
 constexpr size_t kTextSize = 24;
 constexpr float kSilence = 1e-7f;
@@ -346,14 +349,14 @@ float flagValue(bool on)
     return on ? 1.0f : 0.0f;
 }
 
-bool isEnvelopeTimeId(uint32_t id)
+bool isEnvelopeTimeKind(zoneparam::Kind kind)
 {
-    return (id >= 138 && id < 170 && (id - 138) % 16 < 8) || id == 240 || id == 242;
+    return kind == zoneparam::Kind::kEnvelopeTime || kind == zoneparam::Kind::kSustainTime;
 }
 
-bool isEnvelopeLevelId(uint32_t id)
+bool isEnvelopeLevelKind(zoneparam::Kind kind)
 {
-    return (id >= 138 && id < 170 && (id - 138) % 16 >= 8) || id == 239 || id == 241;
+    return kind == zoneparam::Kind::kEnvelopeLevel || kind == zoneparam::Kind::kSustainLevel;
 }
 
 void decibelText(double linear, char* out)
@@ -399,18 +402,20 @@ float clamp01(double x)
 
 double VstSampleParameters::toEnvelopeValue(uint32_t id, double x)
 {
-    if (isEnvelopeTimeId(id))
+    const zoneparam::Kind kind = zoneparam::row(id).kind;
+    if (isEnvelopeTimeKind(kind))
         return 0.1 * std::pow(10.0, std::log2(16.0 * x) - 3.0);
-    if (isEnvelopeLevelId(id))
+    if (isEnvelopeLevelKind(kind))
         return x * x * x;
     return x;
 }
 
 double VstSampleParameters::fromEnvelopeValue(uint32_t id, double v)
 {
-    if (isEnvelopeTimeId(id))
+    const zoneparam::Kind kind = zoneparam::row(id).kind;
+    if (isEnvelopeTimeKind(kind))
         return v > 0 ? std::pow(2.0, std::log10(10.0 * v) + 3.0) / 16.0 : v;
-    if (isEnvelopeLevelId(id))
+    if (isEnvelopeLevelKind(kind))
         return std::cbrt(v);
     return v;
 }
@@ -422,317 +427,241 @@ void VstSampleParameters::updateDerivedGain()
         derivedGain *= 64.0 * outputBoost + 1.0;
 }
 
-const float* VstSampleParameters::directFloat(uint32_t id) const
+float* VstSampleParameters::floatField(Field field, uint32_t element)
 {
-    return const_cast<VstSampleParameters*>(this)->directFloat(id);
-}
-
-float* VstSampleParameters::directFloat(uint32_t id)
-{
-    switch (id)
+    switch (field)
     {
-        case 2:
+        case Field::kAmplifierAmount:
             return &amplifierAmount;
-        case 3:
+        case Field::kVelocityAmount:
             return &velocityAmount;
-        case 4:
+        case Field::kSpread:
             return &spread;
-        case 7:
+        case Field::kCutoff:
             return &cutoff;
-        case 8:
+        case Field::kResonance:
             return &resonance;
-        case 9:
-            return &filterEnvelopeAmount;
-        case 10:
+        case Field::kFilterVelocity:
             return &filterVelocity;
-        case 14:
-            return &fatness;
-        case 17:
+        case Field::kFilterSlope:
+            return &filterSlope;
+        case Field::kTuneFine:
             return &tuneFine;
-        case 18:
-            return &glide;
-        case 24:
-            return &lfoFrequency[0];
-        case 25:
-            return &lfoDelay[0];
-        case 28:
-            return &lfoFrequency[1];
-        case 29:
-            return &lfoDelay[1];
-        case 227:
+        case Field::kLfoFrequency:
+            return &lfoFrequency[element];
+        case Field::kLfoDelay:
+            return &lfoDelay[element];
+        case Field::kLfoSync:
+            return &lfoSync[element];
+        case Field::kModValue:
+            return &modValue[element];
+        case Field::kModValueLow:
+            return &modValueLow[element];
+        case Field::kModValueHigh:
+            return &modValueHigh[element];
+        case Field::kConditionLow:
+            return &conditionLow[element];
+        case Field::kConditionHigh:
+            return &conditionHigh[element];
+        case Field::kOutputBoost:
             return &outputBoost;
-        case 228:
+        case Field::kKeyOffDecay:
             return &keyOffDecay;
-        case 229:
+        case Field::kVoicePriority:
             return &voicePriority;
-        case 231:
+        case Field::kReleaseAmount:
             return &releaseAmount;
-        default:
-            break;
-    }
-    if (id >= 32 && id < 44)
-        return &modValue[id - 32];
-    if (id >= 44 && id < 56)
-        return &modValueLow[id - 44];
-    if (id >= 56 && id < 68)
-        return &modValueHigh[id - 56];
-    if (id >= 212 && id < 215)
-        return &conditionLow[id - 212];
-    if (id >= 215 && id < 218)
-        return &conditionHigh[id - 215];
-    return nullptr;
-}
-
-VstSampleParameters::EnvelopeSlot VstSampleParameters::envelopeSlot(uint32_t id) const
-{
-    MultiPointEnvelope* envelope = const_cast<MultiPointEnvelope*>(id < 154 ? &env1 : &env2);
-    const int32_t i = int32_t((id - 138) % 16);
-    return {envelope, i % 8, i >= 8};
-}
-
-uint32_t VstSampleParameters::macroTarget(uint32_t id) const
-{
-    const int32_t s1 = env1.sustainIndex;
-    const int32_t s2 = env2.sustainIndex;
-    int32_t point = 0;
-    uint32_t base = 0;
-    switch (id)
-    {
-        case 239:
-            base = 162, point = s2;
-            break;
-        case 240:
-            base = 154, point = playIf[0] == kPlayIfNoteOff ? s2 + 1 : s2;
-            break;
-        case 241:
-            base = 146, point = s1;
-            break;
-        case 242:
-            base = 138, point = s1;
-            break;
-        default:
-            return 0;
-    }
-    // Only points 0..7 have ids; the point after a sustain point 7 has none.
-    if (point < 0 || point > 7)
-        return 0;
-    return base + uint32_t(point);
-}
-
-const uint32_t* VstSampleParameters::flagWord(uint32_t id, uint32_t* bit) const
-{
-    return const_cast<VstSampleParameters*>(this)->flagWord(id, bit);
-}
-
-uint32_t* VstSampleParameters::flagWord(uint32_t id, uint32_t* bit)
-{
-    switch (id)
-    {
-        case 6:
-            *bit = kAmplifierBypass;
-            return &zoneFlags;
-        case 13:
-            *bit = kFilterBypass;
-            return &zoneFlags;
-        case 22:
-            *bit = kNoTranspose;
-            return &zoneFlags;
-        case 23:
-            *bit = kRawPlay;
-            return &zoneFlags;
-        case 72:
-            *bit = kEnv1Bypass;
-            return &zoneFlags;
-        case 73:
-            *bit = kEnv2Bypass;
-            return &zoneFlags;
-        case 233:
-            *bit = kControllersInRelease;
-            return &zoneFlags;
-        case 234:
-            *bit = kLfoBypass;
-            return &flags2;
+        case Field::kModifierOffset:
+            return &modifiers[element].offset;
+        case Field::kModifierRange:
+            return &modifiers[element].range;
+        case Field::kFilterEnvelopeAmount:
+            return &filterEnvelopeAmount;
+        case Field::kShaperDrive:
+            return &fatness;
+        case Field::kGlideTime:
+            return &glide;
         default:
             return nullptr;
     }
 }
 
-VstSampleParameters::ModifierSlot* VstSampleParameters::modifierSlot(uint32_t id, uint32_t* field)
+int32_t* VstSampleParameters::intField(Field field, uint32_t element)
 {
-    if (id >= 170 && id < 194)
+    switch (field)
     {
-        *field = (id - 170) % 3;
-        return &modifiers[4 + (id - 170) / 3];
+        case Field::kFilterType:
+            return &filterType;
+        case Field::kOctave:
+            return &octave;
+        case Field::kTuneCoarse:
+            return &tuneCoarse;
+        case Field::kRootKey:
+            return &rootKey;
+        case Field::kVoiceGroup:
+            return &voiceGroup;
+        case Field::kLfoWaveform:
+            return &lfoWaveform[element];
+        case Field::kLowVelocity:
+            return &lowVelocity;
+        case Field::kHighVelocity:
+            return &highVelocity;
+        case Field::kLowKey:
+            return &lowKey;
+        case Field::kHighKey:
+            return &highKey;
+        case Field::kFilterVendor:
+            return &filterVendor;
+        case Field::kReleaseMode:
+            return &releaseMode;
+        default:
+            return nullptr;
     }
-    if (id >= 235 && id < 238)
-    {
-        *field = id - 235;
-        return &modifiers[12];
-    }
-    if (id >= 243 && id < 255)
-    {
-        *field = (id - 243) % 3;
-        return &modifiers[(id - 243) / 3];
-    }
-    return nullptr;
 }
 
-VstSampleParameters::IntField VstSampleParameters::intField(uint32_t id) const
+uint8_t* VstSampleParameters::byteField(Field field, uint32_t element)
+{
+    switch (field)
+    {
+        case Field::kControllerNumber:
+            return &controllerNumber[element];
+        case Field::kRowSource:
+            return &rows[element].source;
+        case Field::kRowAmountSource:
+            return &rows[element].amountSource;
+        case Field::kRowDestination:
+            return &rows[element].destination;
+        case Field::kConditionSource:
+            return &conditionSource[element];
+        case Field::kPlayIf:
+            return &playIf[element];
+        case Field::kPlayIfBool:
+            return &playIfBool[element];
+        case Field::kTriggerLogic:
+            return &triggerLogic;
+        case Field::kModifierFunction:
+            return &modifiers[element].function;
+        default:
+            return nullptr;
+    }
+}
+
+uint32_t* VstSampleParameters::flagField(Field field)
+{
+    return field == Field::kZoneFlags ? &zoneFlags : nullptr;
+}
+
+int32_t VstSampleParameters::storedInteger(const zoneparam::Storage& storage) const
 {
     auto* self = const_cast<VstSampleParameters*>(this);
-    auto wide = [](int32_t* field, int32_t min, int32_t max) { return IntField{field, nullptr, min, max}; };
-    auto narrow = [](uint8_t* field, int32_t min, int32_t max) { return IntField{nullptr, field, min, max}; };
-    switch (id)
+    if (storage.store == zoneparam::Store::kByte)
+        return *self->byteField(storage.field, storage.element);
+    return *self->intField(storage.field, storage.element);
+}
+
+VstSampleParameters::EnvelopeSlot VstSampleParameters::envelopeSlot(const zoneparam::Row& row) const
+{
+    MultiPointEnvelope* envelope = const_cast<MultiPointEnvelope*>(row.envelope == 1 ? &env1 : &env2);
+    return {envelope, row.point, row.kind == zoneparam::Kind::kEnvelopeLevel};
+}
+
+uint32_t VstSampleParameters::sustainTarget(const zoneparam::Row& row) const
+{
+    const bool amplifier = row.envelope == 2;
+    int32_t point = (amplifier ? env2 : env1).sustainIndex;
+    // The amplifier's release set to play at note-off releases from the
+    // point after the sustain point.
+    if (amplifier && row.kind == zoneparam::Kind::kSustainTime && playIf[0] == kPlayIfNoteOff)
+        ++point;
+    // Only points 0..7 have ids; the point after a sustain point 7 has none.
+    if (point < 0 || point >= int32_t(zoneparam::kEnvelopePoints))
+        return zoneparam::kNoId;
+    return zoneparam::envelopePointId(row.envelope, uint32_t(point), row.kind == zoneparam::Kind::kSustainLevel);
+}
+
+// The Mod Value a row's source (or amount source) names; null when it
+// names none.
+const float* VstSampleParameters::rowValue(const zoneparam::Storage& storage) const
+{
+    const MatrixRow& row = rows[storage.element];
+    const uint8_t source = storage.field == Field::kRowSourceValue ? row.source : row.amountSource;
+    return namesModValue(source) ? &modValue[source - kSourceFirstModValue] : nullptr;
+}
+
+float VstSampleParameters::computedValue(const zoneparam::Row& row) const
+{
+    const zoneparam::Storage& storage = row.storage;
+    switch (storage.field)
     {
-        case 11:
-            return wide(&self->filterType, 0, 3);
-        case 15:
-            return wide(&self->octave, 0, 10);
-        case 16:
-            return wide(&self->tuneCoarse, -11, 11);
-        case 19:
-            return wide(&self->rootKey, 0, 127);
-        case 20:
-            return wide(&self->voiceGroup, 0, 15);
-        case 27:
-            return wide(&self->lfoWaveform[0], 0, 9);
-        case 31:
-            return wide(&self->lfoWaveform[1], 0, 9);
-        case 74:
-            return wide(&self->lowVelocity, 0, 127);
-        case 75:
-            return wide(&self->highVelocity, 0, 127);
-        case 76:
-            return wide(&self->lowKey, 0, 127);
-        case 77:
-            return wide(&self->highKey, 0, 127);
-        case 211:
-            return wide(&self->filterVendor, 0, 2);
-        case 225:
-            return narrow(&self->playIfBool[0], 0, 2);
-        case 226:
-            return narrow(&self->playIfBool[1], 0, 2);
-        case 230:
-            return narrow(&self->playIfBool[2], 0, 2);
-        case 232:
-            return wide(&self->releaseMode, 0, 5);
-        case 255:
-            return narrow(&self->triggerLogic, 0, 4);
+        case Field::kGain:
+            return float(gain / 2.0);
+        case Field::kPanPosition:
+            return float(pan);
+        case Field::kOutputBus:
+        {
+            const int32_t outputs = getSamplerOutputCount();
+            if (outputs > 0)
+                return rangeToNormalized(outputIndex + 10, 0, outputs + 9);
+            return rangeToNormalized(outputIndex, 0, 3);
+        }
+        case Field::kFilterEnvelopeAmount:
+        case Field::kShaperDrive:
+        case Field::kGlideTime:
+            return *const_cast<VstSampleParameters*>(this)->floatField(storage.field, 0);
+        case Field::kGroupVoices:
+        {
+            int32_t count = 0;
+            return getGroupVoiceCount(&count) ? rangeToNormalized(count, 1, 128) : 0.0f;
+        }
+        case Field::kLfoBypassFlag:
+            return flagValue(lfoBypass());
+        case Field::kMuteBit:
+            return flagValue((muteWord & 1) != 0);
+        case Field::kRowSourceValue:
+        case Field::kRowAmountValue:
+        {
+            const float* value = rowValue(storage);
+            return value ? *value : 0.0f;
+        }
+        case Field::kEnvelopePoint:
+        {
+            const EnvelopeSlot slot = envelopeSlot(row);
+            const EnvelopePoint& point = slot.envelope->points[slot.point];
+            return float(fromEnvelopeValue(row.id, slot.level ? point.level : point.duration));
+        }
+        case Field::kEnvelopeBend:
+            return float((row.envelope == 1 ? env1 : env2).points[row.point].bend);
+        case Field::kSustainPoint:
+        {
+            const uint32_t target = sustainTarget(row);
+            return target != zoneparam::kNoId ? getParameter(target) : 0.0f;
+        }
         default:
-            break;
+            return 0.0f;
     }
-    if (id >= 68 && id < 72)
-        return narrow(&self->controllerNumber[id - 68], 0, 127);
-    if (id >= 78 && id < 90)
-        return narrow(&self->rows[id - 78].source, 0, kMaxSource);
-    if (id >= 90 && id < 102)
-        return narrow(&self->rows[id - 90].amountSource, 0, kMaxSource);
-    if (id >= 102 && id < 114)
-        return narrow(&self->rows[id - 102].destination, 0, kMaxDestination);
-    if (id >= 218 && id < 221)
-        return narrow(&self->conditionSource[id - 218], 0, 123);
-    if (id >= 221 && id < 225)
-        return narrow(&self->playIf[id - 221], 0, 7);
-    uint32_t field = 0;
-    ModifierSlot* slot = self->modifierSlot(id, &field);
-    if (slot != nullptr && field == 2)
-        return narrow(&slot->function, 0, 9);
-    return {nullptr, nullptr, 0, 0};
 }
 
-float VstSampleParameters::getParameter(uint32_t id) const
+void VstSampleParameters::setComputed(const zoneparam::Row& row, float x)
 {
-    if (id >= 239 && id < 243)
+    const zoneparam::Storage& storage = row.storage;
+    switch (storage.field)
     {
-        const uint32_t target = macroTarget(id);
-        return target != 0 ? getParameter(target) : 0.0f;
-    }
-    if (id == 0)
-        return float(gain / 2.0);
-    if (id == 1)
-        return float(pan);
-    if (id == 5)
-    {
-        const int32_t outputs = getSamplerOutputCount();
-        if (outputs > 0)
-            return rangeToNormalized(outputIndex + 10, 0, outputs + 9);
-        return rangeToNormalized(outputIndex, 0, 3);
-    }
-    if (id == 12)
-        return flagValue(filterSlope != 0);
-    if (id == 26 || id == 30)
-        return flagValue(lfoSync[id == 26 ? 0 : 1] != 0);
-    if (id == 21)
-    {
-        int32_t count = 0;
-        return getGroupVoiceCount(&count) ? rangeToNormalized(count, 1, 128) : 0.0f;
-    }
-    if (id == 256)
-        return flagValue((muteWord & 1) != 0);
-    if (id >= 114 && id < 138)
-    {
-        const MatrixRow& row = rows[(id - 114) % 12];
-        const uint8_t source = id < 126 ? row.source : row.amountSource;
-        return namesModValue(source) ? modValue[source - kSourceFirstModValue] : 0.0f;
-    }
-    if (id >= 138 && id < 170)
-    {
-        const EnvelopeSlot slot = envelopeSlot(id);
-        const EnvelopePoint& point = slot.envelope->points[slot.point];
-        return float(fromEnvelopeValue(id, slot.level ? point.level : point.duration));
-    }
-    if (id >= 194 && id < 210)
-        return float((id < 202 ? env1 : env2).points[(id - 194) % 8].bend);
-    uint32_t bit = 0;
-    if (const uint32_t* word = flagWord(id, &bit))
-        return flagValue((*word & bit) != 0);
-    if (const float* value = directFloat(id))
-        return *value;
-    uint32_t field = 0;
-    if (const ModifierSlot* slot = const_cast<VstSampleParameters*>(this)->modifierSlot(id, &field))
-    {
-        if (field == 0)
-            return slot->offset;
-        if (field == 1)
-            return slot->range;
-    }
-    const IntField number = intField(id);
-    if (number.wide != nullptr || number.narrow != nullptr)
-        return rangeToNormalized(number.get(), number.min, number.max);
-    return 0.0f;
-}
-
-void VstSampleParameters::setParameter(uint32_t id, float x)
-{
-    if (std::isnan(x))
-        return;
-    if (id >= 239 && id < 243)
-    {
-        const uint32_t target = macroTarget(id);
-        if (target != 0)
-            setParameter(target, x);
-        return;
-    }
-    switch (id)
-    {
-        case 0:
+        case Field::kGain:
             gain = 2.0 * x;
             return updateDerivedGain();
-        case 1:
+        case Field::kPanPosition:
             pan = x;
             return;
-        case 2:
-        case 227:
-            *directFloat(id) = x;
-            return updateDerivedGain();
-        case 5:
+        case Field::kOutputBus:
             if (getSamplerOutputCount() > 0)
                 outputIndex = inRange(x, 0, getSamplerOutputCount() + 9) - 10;
             else
                 outputIndex = 0;
             return;
-        case 9:
+        case Field::kFilterEnvelopeAmount:
         {
+            // The filter envelope counts once the amount leaves the band
+            // around 0.5 (no amount).
             const auto inBand = [](float v) { return v >= 0.495f && v <= 0.505f; };
             const bool crosses = inBand(filterEnvelopeAmount) != inBand(x);
             filterEnvelopeAmount = x;
@@ -740,111 +669,137 @@ void VstSampleParameters::setParameter(uint32_t id, float x)
                 updateFeatureFlags();
             return;
         }
-        case 12:
-            filterSlope = x;
-            return updateFeatureFlags();
-        case 14:
+        case Field::kShaperDrive:
             return setFatness(x);
-        case 18:
+        case Field::kGlideTime:
             glide = x < kSilence ? 0.0f : x;
             return updateFeatureFlags();
-        case 21:
+        case Field::kGroupVoices:
             return setGroupVoiceCount(inRange(x, 1, 128));
-        case 26:
-        case 30:
-            lfoSync[id == 26 ? 0 : 1] = x;
-            return;
-        case 74:
-            lowVelocity = std::min(inRange(x, 0, 127), highVelocity);
-            return;
-        case 75:
-            highVelocity = std::max(inRange(x, 0, 127), lowVelocity);
-            return;
-        case 211:
-            filterVendor = inRange(x, 0, 2);
-            return updateFeatureFlags();
-        case 234:
+        case Field::kLfoBypassFlag:
             return setLfoBypass(x >= 0.5f);
-        case 256:
+        case Field::kMuteBit:
             muteWord = x > 0.5f ? (muteWord | 1u) : (muteWord & ~1u);
             return;
+        case Field::kRowSourceValue:
+        case Field::kRowAmountValue:
+            if (const float* value = rowValue(storage))
+                *const_cast<float*>(value) = x;
+            return;
+        case Field::kEnvelopePoint:
+        {
+            const EnvelopeSlot slot = envelopeSlot(row);
+            EnvelopePoint& point = slot.envelope->points[slot.point];
+            (slot.level ? point.level : point.duration) = toEnvelopeValue(row.id, x);
+            return slot.envelope->normalize();
+        }
+        case Field::kEnvelopeBend:
+            return (row.envelope == 1 ? env1 : env2).setBend(row.point, x);
+        case Field::kSustainPoint:
+            if (const uint32_t target = sustainTarget(row); target != zoneparam::kNoId)
+                setParameter(target, x);
+            return;
         default:
-            break;
+            return;
     }
-    if (id >= 78 && id < 114)
-    {
-        const uint32_t row = (id - 78) % 12;
-        if (id < 90)
-            return setRowSource(row, uint32_t(inRange(x, 0, kMaxSource)));
-        if (id < 102)
-            return setRowAmountSource(row, uint32_t(inRange(x, 0, kMaxSource)));
-        return setRowDestination(row, uint32_t(inRange(x, 0, kMaxDestination)));
-    }
-    if (id >= 114 && id < 138)
-    {
-        const MatrixRow& row = rows[(id - 114) % 12];
-        const uint8_t source = id < 126 ? row.source : row.amountSource;
-        if (namesModValue(source))
-            modValue[source - kSourceFirstModValue] = x;
-        return;
-    }
-    if (id >= 138 && id < 170)
-    {
-        const EnvelopeSlot slot = envelopeSlot(id);
-        EnvelopePoint& point = slot.envelope->points[slot.point];
-        (slot.level ? point.level : point.duration) = toEnvelopeValue(id, x);
-        return slot.envelope->normalize();
-    }
-    if (id >= 194 && id < 210)
-        return (id < 202 ? env1 : env2).setBend(int32_t((id - 194) % 8), x);
-    if (id >= 212 && id < 215)
-    {
-        conditionLow[id - 212] = std::min(x, conditionHigh[id - 212]);
-        return;
-    }
-    if (id >= 215 && id < 218)
-    {
-        conditionHigh[id - 215] = std::max(x, conditionLow[id - 215]);
-        return;
-    }
-    uint32_t bit = 0;
-    if (uint32_t* word = flagWord(id, &bit))
-    {
-        *word = x >= 0.5f ? (*word | bit) : (*word & ~bit);
-        // No Transpose and controllers-in-release do not change the voice.
-        if (id != 22 && id != 233)
-            updateFeatureFlags();
-        return;
-    }
-    if (float* value = directFloat(id))
-    {
-        *value = x;
-        return;
-    }
-    uint32_t field = 0;
-    if (ModifierSlot* slot = modifierSlot(id, &field); slot != nullptr && field < 2)
-    {
-        (field == 0 ? slot->offset : slot->range) = x;
-        return;
-    }
-    const IntField number = intField(id);
-    const int32_t value = inRange(x, number.min, number.max);
-    if (number.wide != nullptr)
-        *number.wide = value;
-    else if (number.narrow != nullptr)
-        *number.narrow = uint8_t(value);
 }
 
-void VstSampleParameters::modValueText(uint32_t id, char* out) const
+float VstSampleParameters::getParameter(uint32_t id) const
 {
-    const MatrixRow& row = rows[(id - 114) % 12];
-    const float v = getParameter(id);
-    if (id >= 126 && row.destination == kDestinationPitch)
+    const zoneparam::Row& row = zoneparam::row(id);
+    const zoneparam::Storage& storage = row.storage;
+    auto* self = const_cast<VstSampleParameters*>(this);
+    switch (storage.store)
+    {
+        case zoneparam::Store::kFloat:
+            return *self->floatField(storage.field, storage.element);
+        case zoneparam::Store::kSwitch:
+            return flagValue(*self->floatField(storage.field, storage.element) != 0);
+        case zoneparam::Store::kInt:
+        case zoneparam::Store::kByte:
+            return rangeToNormalized(storedInteger(storage), storage.min, storage.max);
+        case zoneparam::Store::kFlag:
+            return flagValue((*self->flagField(storage.field) & (1u << storage.element)) != 0);
+        case zoneparam::Store::kComputed:
+            return computedValue(row);
+        case zoneparam::Store::kNone:
+            break;
+    }
+    return 0.0f;
+}
+
+void VstSampleParameters::setParameter(uint32_t id, float x)
+{
+    if (std::isnan(x))
+        return;
+    const zoneparam::Row& row = zoneparam::row(id);
+    const zoneparam::Storage& storage = row.storage;
+    const zoneparam::Storage* partner =
+        storage.bound != zoneparam::Bound::kNone ? &zoneparam::row(storage.partner).storage : nullptr;
+    const bool atMost = storage.bound == zoneparam::Bound::kAtMostPartner;
+    switch (storage.store)
+    {
+        case zoneparam::Store::kNone:
+            return;
+        case zoneparam::Store::kFloat:
+        case zoneparam::Store::kSwitch:
+        {
+            float value = x;
+            if (partner)
+            {
+                const float other = *floatField(partner->field, partner->element);
+                value = atMost ? std::min(value, other) : std::max(value, other);
+            }
+            *floatField(storage.field, storage.element) = value;
+            break;
+        }
+        case zoneparam::Store::kInt:
+        {
+            int32_t value = inRange(x, storage.min, storage.max);
+            if (partner)
+            {
+                const int32_t other = storedInteger(*partner);
+                value = atMost ? std::min(value, other) : std::max(value, other);
+            }
+            *intField(storage.field, storage.element) = value;
+            break;
+        }
+        case zoneparam::Store::kByte:
+            *byteField(storage.field, storage.element) = uint8_t(inRange(x, storage.min, storage.max));
+            break;
+        case zoneparam::Store::kFlag:
+        {
+            uint32_t& word = *flagField(storage.field);
+            const uint32_t bit = 1u << storage.element;
+            word = x >= 0.5f ? (word | bit) : (word & ~bit);
+            break;
+        }
+        case zoneparam::Store::kComputed:
+            return setComputed(row, x);
+    }
+    switch (storage.after)
+    {
+        case zoneparam::After::kDerivedGain:
+            return updateDerivedGain();
+        case zoneparam::After::kFeatureFlags:
+            return updateFeatureFlags();
+        case zoneparam::After::kRowLists:
+            return afterRowChange();
+        case zoneparam::After::kNothing:
+            return;
+    }
+}
+
+void VstSampleParameters::modValueText(const zoneparam::Row& row, float v, char* out) const
+{
+    const MatrixRow& matrixRow = rows[row.storage.element];
+    const bool amount = row.storage.field == Field::kRowAmountValue;
+    if (amount && matrixRow.destination == kDestinationPitch)
     {
         std::snprintf(out, kTextSize, "%2.1f", (v - 0.5) * 24.0);
         return;
     }
-    const double shown = id < 126 ? inRange(v, 0, 10000) / 100.0 : inRange(v, -10000, 10000) / 100.0;
+    const double shown = amount ? inRange(v, -10000, 10000) / 100.0 : inRange(v, 0, 10000) / 100.0;
     if (std::fabs(shown - std::trunc(shown)) < 0.05)
         std::snprintf(out, kTextSize, "%d", int32_t(std::round(shown)));
     else
@@ -853,12 +808,14 @@ void VstSampleParameters::modValueText(uint32_t id, char* out) const
 
 void VstSampleParameters::getParameterName(uint32_t id, char* out) const
 {
-    zoneParameterName(id, out);
+    if (out != nullptr)
+        std::snprintf(out, kTextSize, "%s", zoneparam::row(id).name);
 }
 
 void VstSampleParameters::getParameterLabel(uint32_t id, char* out) const
 {
-    zoneParameterLabel(id, out);
+    if (out != nullptr)
+        std::snprintf(out, kTextSize, "%s", zoneparam::row(id).label);
 }
 
 void VstSampleParameters::getParameterText(uint32_t id, char* out) const
@@ -866,260 +823,134 @@ void VstSampleParameters::getParameterText(uint32_t id, char* out) const
     if (out == nullptr)
         return;
     out[0] = 0;
-    if (id >= kParameterCount || id == 210 || id == 238)
+    const zoneparam::Row& row = zoneparam::row(id);
+    const zoneparam::Text& text = row.text;
+    if (text.kind == zoneparam::TextKind::kNone)
         return;
     const float x = getParameter(id);
     auto print = [out](const char* format, auto value) { std::snprintf(out, kTextSize, format, value); };
-    auto onOff = [&](bool on) { print("%s", on ? "ON" : "OFF"); };
-    switch (id)
+    switch (text.kind)
     {
-        case 0:
+        case zoneparam::TextKind::kNone:
+            return;
+        case zoneparam::TextKind::kRange:
+            return print(text.format, inRange(x, text.low, text.high));
+        case zoneparam::TextKind::kScaled:
+        {
+            double shown = text.scale * double(x);
+            if (text.offset != 0.0)
+                shown += text.offset;
+            return print(text.format, shown);
+        }
+        case zoneparam::TextKind::kStored:
+            return print(text.format, storedInteger(row.storage) + text.low);
+        case zoneparam::TextKind::kSwitch:
+            return print(text.format, text.names->at(x >= 0.5f ? 1 : 0));
+        case zoneparam::TextKind::kNames:
+            return print(text.format, text.names->at(storedInteger(row.storage)));
+        case zoneparam::TextKind::kNoteName:
+            return formatNoteName(storedInteger(row.storage), out);
+        case zoneparam::TextKind::kGain:
             return gain < kSilence ? print("%s", kMinusInfinity) : decibelText(gain, out);
-        case 1:
+        case zoneparam::TextKind::kPan:
             if (pan >= 0.48 && pan <= 0.52)
                 return print("%s", "<C>");
             if (pan < 0.48)
                 return print("L %2d", int32_t((0.5 - pan) * 128.0 + 0.5));
             return print("R %2d", int32_t((pan - 0.5) * 128.0 + 0.5));
-        case 2:
-        case 3:
-        case 4:
-        case 10:
-            return print("%d%%", inRange(x, 0, 100));
-        case 9:
-            return print("%d%%", inRange(x, -100, 100));
-        case 5:
+        case zoneparam::TextKind::kOutputBus:
             return print("%d", outputIndex);
-        case 7:
-        case 8:
-        case 14:
-        case 231:
-            return print("%d", inRange(x, 0, 100));
-        case 11:
-            return print("%d", filterType + 1);
-        case 12:
-            return print("%s", filterSlope != 0 ? "24 dB" : "12 dB");
-        case 15:
-            return print("%d", octave - 5);
-        case 16:
-            return print("%d", tuneCoarse);
-        case 17:
-            return print("%d", inRange(x, -100, 100));
-        case 18:
-            return print("%2.2fs", 3.0 * x);
-        case 19:
-            return formatNoteName(rootKey, out);
-        case 20:
-            return print("%d", voiceGroup + 1);
-        case 21:
+        case zoneparam::TextKind::kGroupVoices:
         {
             int32_t count = 0;
             return print("%d", getGroupVoiceCount(&count) ? count : 0);
         }
-        case 24:
-        case 28:
-        {
-            const int32_t lfo = id == 24 ? 0 : 1;
-            if (lfoSync[lfo] != 0)
-                return print("%s", lfoSyncNoteName(std::clamp(int32_t(14.0f * std::clamp(x, 0.0f, 1.0f)), 0, 13)));
-            return print("%2.2fHz", (lfo == 0 ? 30.0 : 10.0) * x);
-        }
-        case 25:
-        case 29:
-            return print("%2.2fs", 6.0 * x - 3.0);
-        case 27:
-        case 31:
-            return print("%s", lfoWaveformName(lfoWaveform[id == 27 ? 0 : 1]));
-        case 76:
-        case 77:
-            return formatNoteName(id == 76 ? lowKey : highKey, out);
-        case 227:
+        case zoneparam::TextKind::kLfoRate:
+            if (lfoSync[row.storage.element] != 0)
+                return print("%s", text.names->at(std::clamp(int32_t(14.0f * std::clamp(x, 0.0f, 1.0f)), 0, 13)));
+            return print(text.format, text.scale * x);
+        case zoneparam::TextKind::kModValue:
+            return modValueText(row, x, out);
+        case zoneparam::TextKind::kEnvelope:
+            return print(text.format, text.scale * toEnvelopeValue(id, x));
+        case zoneparam::TextKind::kBoost:
             if (x < kSilence)
                 return print("%s", kMinusInfinity);
             return decibelText(64.0 * x + 1.0, out);
-        case 228:
-            return print("%2.2fs", 10.0 * x);
-        case 229:
-            return print("%d", inRange(x, 0, 1000));
-        case 225:
-        case 226:
-        case 230:
-            return print("%s", triggerBoolName(intField(id).get()));
-        case 239:
-        case 241:
+        case zoneparam::TextKind::kSustainLevel:
         {
-            const uint32_t target = macroTarget(id);
-            if (x < kSilence || target == 0)
+            const uint32_t target = sustainTarget(row);
+            if (x < kSilence || target == zoneparam::kNoId)
                 return print("%s", kMinusInfinity);
             return print("%.1fdB", 20.0 * std::log10(toEnvelopeValue(target, x)));
         }
-        case 240:
-        case 242:
-            return print("%.2fs", 10.0 * toEnvelopeValue(id, x));
-        case 256:
-            return print("%s", (muteWord & 1) != 0 ? "Muted" : "Unmuted");
-        default:
-            break;
     }
-    if (id >= 32 && id < 44)
-        return print("%.1f", 200.0 * x - 100.0);
-    if (id >= 44 && id < 68)
-        return print("%d", inRange(x, 0, 100));
-    if (id >= 78 && id < 114)
-        return print("%d", intField(id).get() + 1);
-    if (id >= 114 && id < 138)
-        return modValueText(id, out);
-    if (id >= 138 && id < 170)
-    {
-        if (envelopeSlot(id).level)
-            return print("%1.3f", toEnvelopeValue(id, x));
-        return print("%2.2fs", 10.0 * toEnvelopeValue(id, x));
-    }
-    if (id >= 194 && id < 210)
-        return print("%1.2f", x);
-    if (id >= 212 && id < 218)
-        return print("%d", inRange(x, 0, 127));
-    uint32_t bit = 0;
-    if (flagWord(id, &bit) != nullptr)
-        return onOff(x >= 0.5f);
-    uint32_t field = 0;
-    if (const ModifierSlot* slot = const_cast<VstSampleParameters*>(this)->modifierSlot(id, &field))
-    {
-        if (field == 0)
-            return print("%d", inRange(slot->offset, -100, 100));
-        if (field == 1)
-            return print("%d", inRange(slot->range, 0, 100));
-        return print("%s", modifierFunctionName(slot->function));
-    }
-    const IntField number = intField(id);
-    if (number.wide != nullptr || number.narrow != nullptr)
-        print("%d", number.get());
 }
 
 bool VstSampleParameters::parameterFromText(uint32_t id, const char* text, float* out) const
 {
-    const bool envelopeTime = isEnvelopeTimeId(id);
-    const bool envelopeLevel = isEnvelopeLevelId(id);
-    if (envelopeTime || envelopeLevel)
+    const zoneparam::Parse& parse = zoneparam::row(id).parse;
+    double value = 0;
+    int32_t n = 0;
+    switch (parse.kind)
     {
-        double value = 0;
-        if (text == nullptr || out == nullptr || !readNumber(text, &value))
+        case zoneparam::ParseKind::kNone:
             return false;
-        *out = envelopeLevel ? float(std::pow(10.0, value / 20.0 / 3.0)) : float(fromEnvelopeValue(id, value / 10.0));
-        return true;
-    }
-
-    // Whole numbers typed over a range of the stored integer.
-    int32_t low = 0, high = 0;
-    bool whole = true;
-    switch (id)
-    {
-        case 2:
-        case 3:
-        case 4:
-        case 7:
-        case 8:
-        case 10:
-        case 14:
-        case 231:
-            low = 0, high = 100;
-            break;
-        case 9:
-        case 17:
-            low = -100, high = 100;
-            break;
-        case 15:
-            low = -5, high = 5;
-            break;
-        case 16:
-            low = -11, high = 11;
-            break;
-        case 21:
-            low = 1, high = 128;
-            break;
-        case 74:
-        case 75:
-            low = 0, high = 127;
-            break;
-        default:
-            whole = id >= 44 && id < 68;
-            low = 0, high = 100;
-            break;
-    }
-    // Numbers in a unit, scaled to 0..1.
-    double scale = 0, offset = 0;
-    switch (id)
-    {
-        case 18:
-            scale = 1.0 / 3.0;
-            break;
-        case 24:
-            scale = 1.0 / 30.0;
-            break;
-        case 28:
-            scale = 1.0 / 10.0;
-            break;
-        case 25:
-        case 29:
-            scale = 1.0 / 6.0, offset = 3.0;
-            break;
-        case 228:
-            scale = 1.0 / 10.0;
-            break;
+        case zoneparam::ParseKind::kEnvelopeTime:
+        case zoneparam::ParseKind::kEnvelopeLevel:
+            // Envelope values answer true only when a number was read.
+            if (text == nullptr || out == nullptr || !readNumber(text, &value))
+                return false;
+            if (parse.kind == zoneparam::ParseKind::kEnvelopeLevel)
+                *out = float(std::pow(10.0, value / 20.0 / 3.0));
+            else
+                *out = float(fromEnvelopeValue(id, value / 10.0));
+            return true;
         default:
             break;
     }
-    const bool note = id == 19 || id == 76 || id == 77;
-    const bool typed = whole || scale != 0 || note || id <= 1 || id == 20 || (id >= 32 && id < 44);
-    if (!typed)
-        return false;
     if (text == nullptr || out == nullptr)
         return true;
-
-    int32_t n = 0;
-    double value = 0;
-    if (note)
+    switch (parse.kind)
     {
-        const int32_t key = parseNoteNameStrict(text);
-        if (key >= 0)
-            *out = rangeToNormalized(key, 0, 127);
-    }
-    else if (id == 0)
-    {
-        if (readNumber(text, &value))
-            *out = clamp01(std::pow(10.0, value * 0.05) / 2.0);
-    }
-    else if (id == 1)
-    {
-        if (readInt(text, &n))
-        {
-            if (n == 0)
-                *out = 0.5f;
-            else if (n < 0)
-                *out = rangeToNormalized(n, -64, 0) / 2.0f;
-            else
-                *out = rangeToNormalized(n, 0, 64) / 2.0f + 0.5f;
-        }
-    }
-    else if (id == 20)
-    {
-        // The shown group number 1..16.
-        if (readInt(text, &n))
-            *out = rangeToNormalized(std::clamp(n, 1, 16) - 1, 0, 15);
-    }
-    else if (id >= 32 && id < 44)
-    {
-        if (readNumber(text, &value))
-            *out = float((value + 100.0) / 200.0);
-    }
-    else if (scale != 0)
-    {
-        if (readNumber(text, &value))
-            *out = clamp01((value + offset) * scale);
-    }
-    else if (readInt(text, &n))
-    {
-        *out = rangeToNormalized(n, low, high);
+        case zoneparam::ParseKind::kWhole:
+            if (readInt(text, &n))
+                *out = rangeToNormalized(n, parse.low, parse.high);
+            break;
+        case zoneparam::ParseKind::kUnit:
+            if (readNumber(text, &value))
+                *out = clamp01((value + parse.offset) * parse.scale);
+            break;
+        case zoneparam::ParseKind::kNoteName:
+            if (const int32_t key = parseNoteNameStrict(text); key >= 0)
+                *out = rangeToNormalized(key, 0, 127);
+            break;
+        case zoneparam::ParseKind::kDecibels:
+            if (readNumber(text, &value))
+                *out = clamp01(std::pow(10.0, value * 0.05) / 2.0);
+            break;
+        case zoneparam::ParseKind::kPan:
+            if (readInt(text, &n))
+            {
+                if (n == 0)
+                    *out = 0.5f;
+                else if (n < 0)
+                    *out = rangeToNormalized(n, -64, 0) / 2.0f;
+                else
+                    *out = rangeToNormalized(n, 0, 64) / 2.0f + 0.5f;
+            }
+            break;
+        case zoneparam::ParseKind::kGroup:
+            // The shown group number 1..16.
+            if (readInt(text, &n))
+                *out = rangeToNormalized(std::clamp(n, 1, 16) - 1, 0, 15);
+            break;
+        case zoneparam::ParseKind::kModValue:
+            if (readNumber(text, &value))
+                *out = float((value + 100.0) / 200.0);
+            break;
+        default:
+            break;
     }
     return true;
 }

@@ -20,6 +20,7 @@
 
 #include "engine/modulation/multipointenvelope.h"
 #include "engine/modulation/xfadeenvelope.h"
+#include "engine/zones/zoneparametertable.h"
 #include "plugin/memory/vstplugobject.h"
 
 class VstSampleParameters : public VstPlugObject
@@ -131,10 +132,10 @@ public:
     static const float* shaperCurveA();
     static const float* shaperCurveB();
 
-    // Zone parameter ids 0..256: a normalised value 0..1 per id. Writes of
-    // ids without a parameter (210, 238, 257 and up) are ignored; they read
-    // 0 and show empty texts.
-    static constexpr uint32_t kParameterCount = 257;
+    // Zone parameter ids 0..256 (engine/zones/zoneparametertable.h): a
+    // normalised value 0..1 per id. Writes of ids without a parameter (210,
+    // 238, 257 and up) are ignored; they read 0 and show empty texts.
+    static constexpr uint32_t kParameterCount = zoneparam::kCount;
     float getParameter(uint32_t id) const;
     // Stores per id, then runs the id's side effects (derived gain, feature
     // flags, shaper table, LFO bypass, row lists, envelope update, group
@@ -280,32 +281,29 @@ private:
     std::unique_ptr<uint16_t[]> modifierTables[kModifierSlotCount];
 
     void afterRowChange();
-    // Direct float fields by id; null for other ids.
-    float* directFloat(uint32_t id);
-    const float* directFloat(uint32_t id) const;
-    // The envelope, point and kind an envelope id (138..169) reaches.
+    // The fields the zone parameter table names (element: of an array
+    // field); null for a field of another kind.
+    float* floatField(zoneparam::Field field, uint32_t element);
+    int32_t* intField(zoneparam::Field field, uint32_t element);
+    uint8_t* byteField(zoneparam::Field field, uint32_t element);
+    uint32_t* flagField(zoneparam::Field field);
+    // The integer an int or byte storage holds.
+    int32_t storedInteger(const zoneparam::Storage& storage) const;
+    // The values the zone computes, and their writes.
+    float computedValue(const zoneparam::Row& row) const;
+    void setComputed(const zoneparam::Row& row, float x);
+    // The envelope, point and kind an envelope point id reaches.
     struct EnvelopeSlot
     {
         MultiPointEnvelope* envelope;
         int32_t point;
         bool level;
     };
-    EnvelopeSlot envelopeSlot(uint32_t id) const;
-    // The envelope id a macro id (239..242) stands for; 0 when its sustain
-    // point lies beyond the points the ids reach.
-    uint32_t macroTarget(uint32_t id) const;
-    uint32_t* flagWord(uint32_t id, uint32_t* bit);
-    const uint32_t* flagWord(uint32_t id, uint32_t* bit) const;
-    ModifierSlot* modifierSlot(uint32_t id, uint32_t* field);
-    // An integer field by id with its range; both pointers null for other ids.
-    struct IntField
-    {
-        int32_t* wide;
-        uint8_t* narrow;
-        int32_t min, max;
-        int32_t get() const { return wide != nullptr ? *wide : int32_t(*narrow); }
-    };
-    IntField intField(uint32_t id) const;
-    void modValueText(uint32_t id, char* out) const;
+    EnvelopeSlot envelopeSlot(const zoneparam::Row& row) const;
+    // The envelope point id a sustain id stands for; zoneparam::kNoId when
+    // its point lies beyond the points the ids reach.
+    uint32_t sustainTarget(const zoneparam::Row& row) const;
+    const float* rowValue(const zoneparam::Storage& storage) const;
+    void modValueText(const zoneparam::Row& row, float value, char* out) const;
     void collectConditionKeys(uint8_t source, uint8_t table[128]) const;
 };

@@ -624,28 +624,46 @@ bool FBinArchive::readTreeAndResolve(FAttributes* tree)
     return ok;
 }
 
-// ----- the tree's archive operations and the placeholder snapshot ----------------
+// ----- the tree's archive forms and the placeholder snapshot ----------------------
 
-bool FAttributes::writeToArchive(FArchive& archive)
+namespace
+{
+
+bool writeBinaryTree(FAttributes& tree, FArchive& archive)
 {
     FStream* stream = archive.getStream();
     if (!stream)
         return false;
     FBinArchive binary(stream, true, nullptr);
     FObjectIdTable table;
-    return binary.writeTree(this, table);
+    return binary.writeTree(&tree, table);
 }
 
-bool FAttributes::readFromArchive(FArchive& archive)
+bool readBinaryTree(FAttributes& tree, FArchive& archive)
 {
     FStream* stream = archive.getStream();
     if (!stream)
         return false;
     FBinArchive binary(stream, false, &archive);
-    return binary.readTreeAndResolve(this);
+    return binary.readTreeAndResolve(&tree);
 }
 
-bool FAttributes::replaceObjectsByPlaceholders(FAttributes* tree, FObjectIdTable* table)
+bool makeTreeSelfContained(FAttributes& tree)
+{
+    return FBinArchive::replaceObjectsByPlaceholders(&tree, nullptr);
+}
+
+constexpr FAttributes::ArchiveForms kBinaryArchiveForms = {&writeBinaryTree, &readBinaryTree, &makeTreeSelfContained};
+
+}  // namespace
+
+// Installed as the program starts. Every program that links orv_core keeps
+// this object: the library's link options name the symbol.
+extern "C" const FAttributes::ArchiveForms* const orvAttributeArchiveForms;
+extern "C" const FAttributes::ArchiveForms* const orvAttributeArchiveForms =
+    (FAttributes::setArchiveForms(&kBinaryArchiveForms), &kBinaryArchiveForms);
+
+bool FBinArchive::replaceObjectsByPlaceholders(FAttributes* tree, FObjectIdTable* table)
 {
     if (!tree)
         return false;
@@ -746,7 +764,7 @@ bool FAttributes::replaceObjectsByPlaceholders(FAttributes* tree, FObjectIdTable
     return true;
 }
 
-FXmlObject* FAttributes::makePlaceholder(CmObject* object, FObjectIdTable* table)
+FXmlObject* FBinArchive::makePlaceholder(CmObject* object, FObjectIdTable* table)
 {
     if (!object || !table)
         return nullptr;

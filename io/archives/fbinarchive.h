@@ -1,7 +1,8 @@
 #pragma once
 // FBinArchive: the compact binary form of an attribute tree, written and read
 // when a tree is itself stored in a class-tagged object archive
-// (FAttributes::writeToArchive, FAttributes::readFromArchive). No magic, no
+// (FAttributes::writeToArchive, FAttributes::readFromArchive: this file
+// installs the form into the tree as the program starts). No magic, no
 // version, no total length: the enclosing archive's record knows where it
 // starts. Integers and doubles follow the stream's byte order.
 //
@@ -30,6 +31,7 @@ class FAttributes;
 class FFileType;
 class FObjectIdTable;
 class FXmlInstance;
+class FXmlObject;
 
 class FBinArchive : public FAttributeArchiveBase
 {
@@ -82,6 +84,19 @@ public:
     // readTree, then every reference gets the instance of its ID; false when
     // the tree cannot be read or a reference names an ID that was not read.
     bool readTreeAndResolve(FAttributes* tree);
+
+    // Makes tree self-contained: every object it refers to (down through
+    // sub-trees and lists) is replaced by an owned placeholder carrying the
+    // object's own attribute tree, texts pointing at the caller's memory are
+    // copied and caller-memory blocks become memory streams. An object met
+    // twice becomes one FXmlInstance and FXmlReferences to it. Objects are
+    // found in table by pointer; null gives a table of the call's own. False
+    // when an object refuses to write itself.
+    static bool replaceObjectsByPlaceholders(FAttributes* tree, FObjectIdTable* table);
+    // The placeholder for one object: a reference to the instance made when
+    // it was met before, else a new instance with the object's tree; null
+    // when the object refuses to write itself.
+    static FXmlObject* makePlaceholder(CmObject* object, FObjectIdTable* table);
 
 private:
     bool writeObjectValue(CmObject* object, FObjectIdTable& table);

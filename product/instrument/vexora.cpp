@@ -19,6 +19,7 @@
 #include "engine/sampler/ivseditor.h"
 #include "engine/sampler/vsmidicontrollerreceiver.h"
 #include "engine/zones/vstsample.h"
+#include "engine/zones/zoneparametertable.h"
 #include "gui/application/uapplication.h"
 #include "io/settings/defaults/fdefaultpool.h"
 #include "plugin/archives/archiveinfo.h"
@@ -85,7 +86,7 @@ void releasePath(VstPath*& path)
 
 bool isChannelParameter(int32_t index)
 {
-    return index >= VstSampler::kFirstChannelParameter && index < Vexora::kEndOfParameters;
+    return index >= zoneparam::kHostIndexOffset && index < Vexora::kEndOfParameters;
 }
 
 }  // namespace
@@ -241,7 +242,7 @@ void Vexora::getParameterName(int32_t index, char* text)
 {
     if (!text || index < 0 || index >= kEndOfParameters)
         return;
-    if (index >= 3 && index < kFirstChannelParameter)
+    if (index >= 3 && index < zoneparam::kHostIndexOffset)
     {
         std::strcpy(text, "not Used");
         return;
@@ -293,7 +294,7 @@ bool Vexora::textToParameter(int32_t index, const char* text)
     }
     if (!isChannelParameter(index) || !defaultZone)
         return false;
-    const uint32_t id = uint32_t((index - kFirstChannelParameter) % kChannelParameterCount);
+    const uint32_t id = uint32_t((index - zoneparam::kHostIndexOffset) % zoneparam::kHostParameterCount);
     float value = 0;
     if (!defaultZone->parameterFromText(id, text, &value))
         return false;

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "engine/sampler/vstsampler.h"
+#include "engine/zones/zoneparametertable.h"
 
 class PresetTable;
 class VstPath;
@@ -56,7 +57,8 @@ public:
     static constexpr const char* kControllerFile = "controllers.ini";
     // The preset row that holds the effect presets.
     static constexpr int32_t kEffectsCategory = 4;
-    static constexpr int32_t kEndOfParameters = kFirstChannelParameter + kChannelParameterCount * kChannelCount;
+    static constexpr int32_t kEndOfParameters =
+        zoneparam::kHostIndexOffset + zoneparam::kHostParameterCount * kChannelCount;
 
     // The host's arguments go to the sampler unchanged.
     Vexora(ComponentInstance instance, int32_t numPrograms, int32_t numParams);

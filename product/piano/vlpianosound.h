@@ -15,6 +15,7 @@
 #include <string>
 
 #include "base/object/cmobject.h"
+#include "engine/zones/zoneparametertable.h"
 #include "product/piano/pianomodels.h"
 
 class FAttributes;
@@ -51,7 +52,7 @@ namespace piano
 {
 
 // The zone parameter that a layer's level sets ("DCA Amount").
-inline constexpr int32_t kLayerAmountParameter = 2;
+inline constexpr int32_t kLayerAmountParameter = zoneparam::kDcaAmount;
 
 // The attribute names of the chosen sound.
 inline constexpr const char* kModelAttribute = "currentModel";

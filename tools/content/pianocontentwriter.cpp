@@ -21,6 +21,7 @@
 #include "engine/samples/wavefilehandler.h"
 #include "engine/zones/vstsample.h"
 #include "engine/zones/vstsampleloop.h"
+#include "engine/zones/zoneparametertable.h"
 #include "io/paths/fnpath.h"
 #include "io/resources/fresourcearchive.h"
 #include "plugin/archives/archiveinfo.h"
@@ -87,13 +88,6 @@ bool isFluidR3(const SoundFontReader& font)
 constexpr const char* kLicenseEntry = "License.txt";
 constexpr const char* kSamplesFolder = "Samples";
 
-// Zone parameter ids the converter sets.
-constexpr uint32_t kVolume = 0;
-constexpr uint32_t kVelocityAmount = 3;
-constexpr uint32_t kCutoff = 7;
-constexpr uint32_t kFilterVelocity = 10;
-constexpr uint32_t kVoices = 21;
-
 // The tone and touch of one character: the filter's cutoff in octaves
 // above the fundamental of the zone's keys at velocity 1 and at 127 (a
 // straight line between), and the share of the level that velocity
@@ -155,7 +149,7 @@ constexpr double kLongestSegmentSeconds = kEnvelopeUnitSeconds * MultiPointEnvel
 // Sustain" and "DCA Release") reach.
 constexpr double kSilentCentibels = 1000.0;
 constexpr double kDecayStepDb = 20.0;
-constexpr int32_t kParameterPoints = 8;
+constexpr int32_t kParameterPoints = int32_t(zoneparam::kEnvelopePoints);
 // The down curve's share of a segment at its middle: 1 - (1/2)^5.
 constexpr double kBendAtMiddle = 1.0 - 1.0 / 32.0;
 
@@ -575,14 +569,14 @@ bool PianoContentWriter::write(const SoundFontReader& font, const std::string& o
                 zone->octave = std::clamp(5 + octaves, 0, 10);
                 zone->tuneFine = float(cents) / 200.0f + 0.5f;
                 notes->addSample(zone);
-                zone->setParameter(kVoices, 1.0f);
-                zone->setParameter(kVolume, kZoneVolume);
+                zone->setParameter(zoneparam::kVoices, 1.0f);
+                zone->setParameter(zoneparam::kVolume, kZoneVolume);
                 const auto [cutoff, depth] =
                     zoneFilter(z, std::max<int>(z.lowVelocity, 1), values.softOctaves + kModelBrightness[model],
                                values.loudOctaves + kModelBrightness[model]);
-                zone->setParameter(kCutoff, cutoff);
-                zone->setParameter(kFilterVelocity, depth);
-                zone->setParameter(kVelocityAmount, values.velocityAmount);
+                zone->setParameter(zoneparam::kCutoff, cutoff);
+                zone->setParameter(zoneparam::kDcfVelocity, depth);
+                zone->setParameter(zoneparam::kVelocityAmount, values.velocityAmount);
                 setAmplitudeEnvelope(*zone, z);
             }
             for (const char* layer : piano::kLayerNames)

@@ -35,9 +35,11 @@
 #include "plugin/filesystem/fvstfilesystem.h"
 #include "plugin/streams/vstpath.h"
 #include "product/piano/pianomodels.h"
+#include "engine/tests/zones/zonedigest.h"
 #include "testsupport/filebytes.h"
 #include "testsupport/scopedenv.h"
 #include "testsupport/sinewave.h"
+#include "testsupport/recordfile.h"
 #include "testsupport/tempfolder.h"
 #include "tools/content/pianocontentwriter.h"
 #include "tools/tests/hostprocess.h"
@@ -1321,4 +1323,81 @@ TEST(PianoThroughBundle, APedalledRunKeepsItsNotesWithEnoughVoices)
             EXPECT_GT(missing, -2.0);
         }
     }
+}
+
+// The zone parameters the converter writes, held against the record
+// tools/tests/data/pianocontent.txt: for the fixture font, every
+// parameter of every zone of every program that differs from a new zone's
+// (value and text); for the installed font's content, per program the
+// number of zones and one digest of all their parameters.
+TEST_F(PianoContentTest, ConvertedZoneParametersAsRecorded)
+{
+    const std::string font = scratch.at("fixture.sf2");
+    makeSoundFont(font, "");
+    const std::string out = scratch.at("out");
+    ASSERT_EQ(PianoContentWriter::convert(font.c_str(), out.c_str()), 0);
+    const VstSampleParameters fresh;
+    auto valueOf = [](const VstSampleParameters& zone, uint32_t id)
+    {
+        char text[64] = {};
+        zone.getParameterText(id, text);
+        return orvtest::recordNumber(zone.getParameter(id)) + " " + orvtest::recordText(text);
+    };
+    // The zones of a program's notes sub-program, by key and velocity.
+    auto notesOf = [](VstSamplerPatch* program)
+    {
+        std::vector<VstSample*> zones;
+        VstSamplerPatch* notes = program ? program->getChild(0) : nullptr;
+        for (int32_t i = 0; notes && i < notes->getSampleCount(); ++i)
+            zones.push_back(notes->getSample(i));
+        std::sort(zones.begin(), zones.end(),
+                  [](const VstSample* a, const VstSample* b)
+                  { return std::pair(a->lowKey, a->lowVelocity) < std::pair(b->lowKey, b->lowVelocity); });
+        return zones;
+    };
+    std::vector<std::string> lines;
+    for (const std::string& content : {out, std::string(ORV_PIANO_CONTENT)})
+    {
+        const bool fixture = content == out;
+        if (!fixture)
+        {
+            // The installed content's archives carry the same identifiers:
+            // a file system of their own.
+            setActiveFileSystem(nullptr);
+            FVstFileSystem::setGlobal(nullptr);
+            fileSystem = std::make_unique<FVstFileSystem>();
+            fileSystem->setFlags(FVstFileSystem::kReadInfoOnMount);
+            FVstFileSystem::setGlobal(fileSystem.get());
+            setActiveFileSystem(fileSystem.get());
+        }
+        mountModels(content);
+        for (int32_t model = 0; model < piano::kModelCount; ++model)
+            for (const char* character : piano::kCharacterNames)
+            {
+                PianoSampler sampler;
+                const std::vector<VstSample*> zones = notesOf(loadCharacter(sampler, model, character));
+                const std::string program =
+                    (fixture ? "fixture " : "installed ") + std::to_string(model) + " " + character;
+                if (!fixture)
+                {
+                    zonetest::ZoneDigest digest;
+                    for (const VstSample* zone : zones)
+                    {
+                        digest.addZone(*zone);
+                        for (uint32_t id = 0; id < VstSampleParameters::kParameterCount; ++id)
+                            digest.addText(valueOf(*zone, id));
+                    }
+                    lines.push_back(program + " zones " + std::to_string(zones.size()) + " # " + digest.text());
+                    continue;
+                }
+                for (size_t z = 0; z < zones.size(); ++z)
+                    for (uint32_t id = 0; id < VstSampleParameters::kParameterCount; ++id)
+                        if (valueOf(*zones[z], id) != valueOf(fresh, id))
+                            lines.push_back(program + " zone " + std::to_string(z) + " " + std::to_string(id) + " " +
+                                            valueOf(*zones[z], id));
+            }
+    }
+    const std::string difference =
+        orvtest::compareWithRecord(std::string(ORV_SOURCE_DIR) + "/tools/tests/data/pianocontent.txt", lines);
+    EXPECT_TRUE(difference.empty()) << difference;
 }

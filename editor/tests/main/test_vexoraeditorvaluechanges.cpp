@@ -18,6 +18,7 @@
 #include "engine/tests/sampler/samplerfixtures.h"
 #include "engine/tests/zones/zonefixtures.h"
 #include "engine/zones/vstsample.h"
+#include "engine/zones/zoneparametertable.h"
 #include "gui/controls/ucontrol.h"
 #include "gui/values/uvalue.h"
 #include "plugin/util/numericroutines.h"
@@ -31,8 +32,8 @@ using samplertest::EngineSampler;
 using samplertest::OneEvent;
 
 constexpr int32_t kCutoff = 7;
-constexpr int32_t kCutoffTag = VstSampler::kFirstChannelParameter + kCutoff;
-constexpr int32_t kVolumeTag = VstSampler::kFirstChannelParameter + 0;
+constexpr int32_t kCutoffTag = zoneparam::kHostIndexOffset + kCutoff;
+constexpr int32_t kVolumeTag = zoneparam::kHostIndexOffset + 0;
 
 EditorValueChange valueChange(EditorValueChange::Kind kind, int32_t tag, float value)
 {
@@ -121,7 +122,7 @@ protected:
         for (int32_t pass = 0; !done.load(); ++pass)
         {
             idle();
-            editor->getParameterValue(VstSampler::kFirstChannelParameter + 20 + pass % 200);
+            editor->getParameterValue(zoneparam::kHostIndexOffset + 20 + pass % 200);
         }
         other.join();
         idle();

@@ -20,6 +20,7 @@
 #include "engine/programs/vsuserparamset.h"
 #include "engine/tests/sampler/samplerfixtures.h"
 #include "engine/tests/zones/zonefixtures.h"
+#include "engine/zones/zoneparametertable.h"
 #include "plugin/util/numericroutines.h"
 #include "testsupport/tempfolder.h"
 
@@ -268,7 +269,7 @@ TEST_F(MidiControllers, EditorEditsAndQuickControlsRunBesideBlocksThatApplyContr
         sampler.setQuickControl(0, VstSampler::kFirstQuickControl + round % 2, v, true);
         sampler.setPatchSampleParameter(program, kVolume, v, round % 4 == 0);
         sampler.setChannelSampleParameter(0, kCutoff, v, true);
-        sampler.setParameter(VstSampler::kFirstChannelParameter + kVolume, v);
+        sampler.setParameter(zoneparam::kHostIndexOffset + kVolume, v);
         EXPECT_GE(sampler.getEditSampleParameter(kCutoff), 0.0f);
         map->assignController(10000, round % 2 ? 30 : 32);
     }

@@ -512,7 +512,7 @@ TEST(BinArchive, PlaceholderSnapshotMakesTheTreeSelfContained)
     tree.setObject("nested", nested, 1);
     object->decrementRefCount();
 
-    ASSERT_TRUE(FAttributes::replaceObjectsByPlaceholders(&tree, nullptr));
+    ASSERT_TRUE(FBinArchive::replaceObjectsByPlaceholders(&tree, nullptr));
     CmObject* first = tree.getList().getObject("first");
     CmObject* second = tree.getList().getObject("second");
     ASSERT_TRUE(first && first->isClass("FXmlInstance"));
@@ -548,9 +548,9 @@ TEST(BinArchive, PlaceholderSnapshotMakesTheTreeSelfContained)
     refusing.refuse = true;
     FAttributes refused;
     refused.setObject("bad", &refusing, 0);
-    EXPECT_FALSE(FAttributes::replaceObjectsByPlaceholders(&refused, nullptr));
+    EXPECT_FALSE(FBinArchive::replaceObjectsByPlaceholders(&refused, nullptr));
     FObjectIdTable table;
-    EXPECT_EQ(FAttributes::makePlaceholder(&refusing, &table), nullptr);
+    EXPECT_EQ(FBinArchive::makePlaceholder(&refusing, &table), nullptr);
 
     // An object whose tree holds the object itself ends in one placeholder.
     BinArchiveNode* node = new BinArchiveNode;

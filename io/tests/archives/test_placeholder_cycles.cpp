@@ -9,6 +9,7 @@
 
 #include "base/attributes/fattributes.h"
 #include "base/streams/fmemorystream.h"
+#include "io/archives/fbinarchive.h"
 #include "io/archives/fnewarchive.h"
 #include "io/archives/fxmlarchive.h"
 #include "io/archives/fxmlarchiveparser.h"
@@ -198,7 +199,7 @@ TEST(PlaceholderCycles, BinarySnapshotsOfRingsAreFreedAndResolve)
     FAttributes* taken = new FAttributes;
     taken->setObject("a", a, 2);
     taken->setObject("lone", lone, 2);
-    ASSERT_TRUE(FAttributes::replaceObjectsByPlaceholders(taken, nullptr));
+    ASSERT_TRUE(FBinArchive::replaceObjectsByPlaceholders(taken, nullptr));
     taken->decrementRefCount();
 
     // Read back and dropped unresolved, then read back and resolved.

@@ -10,6 +10,13 @@
 #include "base/messaging/fmessenger.h"
 #include "editor/tests/startup/vexoraskinfixture.h"
 #include "gui/bitmaps/umeasuringdevice.h"
+#include "gui/controls/buttons/utextbutton.h"
+#include "gui/controls/radiogroups/uradiobutton.h"
+#include "gui/controls/sliders/uslider.h"
+#include "gui/controls/ucustomcheckbox.h"
+#include "gui/help/uhelpbutton.h"
+#include "gui/schemes/uscheme.h"
+#include "gui/scroll/uscrollbar.h"
 #include "gui/shell/ucontroller.h"
 #include "gui/tests/fonts/fixturefonts.h"
 #include "platform/windows/platformscreens.h"
@@ -17,6 +24,40 @@
 
 namespace vexoraskin
 {
+
+// The toolkit's scheme controls (text, check and radio buttons, sliders,
+// help buttons, scroll bars) registered as the instrument's start registers
+// them, for the scope's life. The process's registrations come back after,
+// so an editor is built the same whether or not an earlier test of the
+// process ran a start.
+class SchemeControlsScope
+{
+public:
+    SchemeControlsScope()
+    {
+        for (int32_t kind = 0; kind < UScheme::kControlKindCount; ++kind)
+        {
+            saved[kind] = UScheme::setControlCreator(kind, nullptr);
+            UScheme::setControlCreator(kind, saved[kind]);
+        }
+        UTextButton::registerControlCreator();
+        UCheckBox::registerControlCreator();
+        URadioButton::registerControlCreator();
+        USlider::registerControlCreator();
+        UHelpButton::registerControlCreator();
+        UScrollBar::registerControlCreator();
+    }
+    ~SchemeControlsScope()
+    {
+        for (int32_t kind = 0; kind < UScheme::kControlKindCount; ++kind)
+            UScheme::setControlCreator(kind, saved[kind]);
+    }
+    SchemeControlsScope(const SchemeControlsScope&) = delete;
+    SchemeControlsScope& operator=(const SchemeControlsScope&) = delete;
+
+private:
+    UScheme::ControlCreator saved[UScheme::kControlKindCount] = {};
+};
 
 template<class Sampler, class Editor>
 class VexoraEditorWindowTest : public VexoraSkinTest
@@ -65,6 +106,7 @@ protected:
 
     FixtureFonts fonts;
     PlatformScreens::Scope screens;
+    SchemeControlsScope schemeControls;
     UController* controller = nullptr;
     Sampler* sampler = nullptr;
     Editor* editor = nullptr;

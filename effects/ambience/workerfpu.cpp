@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 
 #if defined(__x86_64__) || defined(_M_X64) || defined(__i386__)
 #include <xmmintrin.h>
@@ -24,10 +26,17 @@ inline void prefetchForRead(const void* p)
 
 }  // namespace
 
-WorkerFpu::WorkerFpu() : buffer(new float[kMaxSize + kPadding]())
+WorkerFpu::WorkerFpu() : buffer(static_cast<float*>(std::calloc(kMaxSize + kPadding, sizeof(float))))
 {
+    if (!buffer)
+        throw std::bad_alloc();
     sorted[0] = &pairs[0].offset[0];
     sorted[1] = &pairs[0].offset[1];
+}
+
+void WorkerFpu::FreeBuffer::operator()(float* block) const
+{
+    std::free(block);
 }
 
 int32_t WorkerFpu::headIndex(int32_t j) const

@@ -120,5 +120,11 @@ private:
     uint32_t* sorted[kMaxHeads] = {};
     int32_t nearestToEnd = 1;
     HeadPair pairs[kMaxPairs] = {};
-    std::unique_ptr<float[]> buffer;
+    // Zeroed by the system: only the pages of the rooms in use are ever
+    // mapped, not the largest room's.
+    struct FreeBuffer
+    {
+        void operator()(float* block) const;
+    };
+    std::unique_ptr<float[], FreeBuffer> buffer;
 };

@@ -1,19 +1,31 @@
 #pragma once
 // AFsBuffer: one block of raw sample-file bytes covering the frames
-// [start, end). Disk buffers own their memory (from the counted allocator,
-// zeroed) and circulate through the buffer pool; views describe memory owned
-// elsewhere (a start buffer) and carry the keep flag, so they never go back
-// to the pool. Frames are 64-bit.
+// [start, end). Disk buffers hold zeroed memory from the counted allocator's
+// pages, their own or a part of a page block they share with the other
+// buffers made with them, and circulate through the buffer pool; views
+// describe memory owned elsewhere (a start buffer) and carry the keep flag,
+// so they never go back to the pool. Frames are 64-bit.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "plugin/memory/vstplugobject.h"
+
+// Pages that several disk buffers share; they go back with the last of them.
+struct AFsPageBlock
+{
+    uint8_t* memory = nullptr;
+    size_t bytes = 0;
+    int32_t buffers = 0;  // the buffers in the block still alive
+};
 
 class AFsBuffer : public VstPlugObject
 {
 public:
     // size bytes of zeroed memory; 0 makes a view without memory.
     explicit AFsBuffer(int32_t size);
+    // The size bytes at memory in block, which counts the buffer.
+    AFsBuffer(uint8_t* memory, int32_t size, AFsPageBlock* block);
     ~AFsBuffer() override;
     AFsBuffer(const AFsBuffer&) = delete;
     AFsBuffer& operator=(const AFsBuffer&) = delete;
@@ -33,5 +45,6 @@ public:
     int64_t end = 0;  // exclusive
     int32_t size = 0;
     uint8_t ownsData = 0;
+    AFsPageBlock* pageBlock = nullptr;
     uint8_t keep = 0;
 };

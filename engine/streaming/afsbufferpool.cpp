@@ -1,12 +1,14 @@
 #include "engine/streaming/afsbufferpool.h"
 
 #include <algorithm>
+#include <new>
 
 #include "base/object/cmref.h"
 #include "engine/streaming/afilestream.h"
 #include "engine/streaming/afilestreamer.h"
 #include "engine/streaming/afsbuffer.h"
 #include "engine/streaming/afsstartbuffer.h"
+#include "plugin/memory/countedallocators.h"
 
 std::atomic<int64_t> AFsBufferPool::budget{0};
 std::atomic<uint8_t> AFsBufferPool::lowMemoryArmed{0};
@@ -61,18 +63,31 @@ void AFsBufferPool::resize()
     const int32_t difference = targetStreams - servedStreams;
     if (difference > 0)
     {
-        for (int32_t i = 0; i < difference * kBuffersPerStream; ++i)
+        // The new buffers share one block of pages: one system call each way
+        // for all of them, and a page is only mapped once a buffer fills it.
+        const int32_t count = difference * kBuffersPerStream;
+        const int32_t size = streamer->getBufferSize();
+        auto* block = new (std::nothrow) AFsPageBlock;
+        if (block)
         {
-            auto* buffer = new AFsBuffer(streamer->getBufferSize());
-            if (!buffer || !buffer->data)
-            {
-                delete buffer;
+            block->bytes = size_t(count) * size_t(size);
+            block->memory = static_cast<uint8_t*>(countedNewPages(block->bytes));
+        }
+        for (int32_t i = 0; block && block->memory && i < count; ++i)
+        {
+            auto* buffer = new AFsBuffer(block->memory + size_t(i) * size_t(size), size, block);
+            if (!buffer)
                 break;
-            }
             buffer->next = freeList;
             freeList = buffer;
             allocated.fetch_add(1, std::memory_order_relaxed);
             freeCount.fetch_add(1, std::memory_order_relaxed);
+        }
+        // A block no buffer could be made in goes back at once.
+        if (block && block->buffers == 0)
+        {
+            countedDeletePages(block->memory, block->bytes);
+            delete block;
         }
     }
     else if (difference < 0)

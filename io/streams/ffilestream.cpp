@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <limits>
 
 #include "io/filesystem/ffileerror.h"
@@ -213,6 +214,12 @@ int64_t FFileStream::seek(int64_t offset, int32_t mode)
         return ::lseek(fd, static_cast<off_t>(offset), whence);
     if (!file)
         return -1;
+    // A reader that seeks to where it already is (a window over a shared
+    // stream does so before every read) keeps its buffered bytes: the C
+    // library would resynchronise the descriptor with a system call each
+    // time.
+    if (whence == SEEK_SET && lastOperation == kReading && !std::feof(file) && ftello(file) == offset)
+        return offset;
     lastOperation = kNone;
     if (fseeko(file, static_cast<off_t>(offset), whence) != 0)
         return -1;

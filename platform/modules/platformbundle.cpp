@@ -139,11 +139,16 @@ std::string infoExecutableName(const std::string& bundlePath)
     std::ifstream in(bundlePath + "/Contents/Info.plist", std::ios::binary);
     if (!in)
         return std::string();
-    std::string xml(size_t(kMaxInfoBytes) + 1, '\0');
-    in.read(xml.data(), kMaxInfoBytes + 1);
-    if (in.gcount() > kMaxInfoBytes)
-        return std::string();
-    xml.resize(size_t(in.gcount()));
+    // Read as long as it is (a buffer of the largest size would be filled
+    // and mapped for a file of a few hundred bytes).
+    std::string xml;
+    char part[4096];
+    while (in.read(part, sizeof part) || in.gcount() > 0)
+    {
+        xml.append(part, size_t(in.gcount()));
+        if (xml.size() > size_t(kMaxInfoBytes))
+            return std::string();
+    }
     orv::PlistValue info;
     if (orv::PlistValue::parseXml(xml, info) != 0)
         return std::string();

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/memory/hostmemoryinfo.h"
+#include "platform/memory/platformpages.h"
 
 namespace countedmemory
 {
@@ -18,15 +19,21 @@ namespace
 {
 std::atomic<int32_t> failuresToInject{0};
 
-// One block from the heap, or null when the heap (or a failure injected by a
-// test) has none. A size of 0 still gets a block of its own.
-void* allocateBlock(size_t size)
+// True when a test injected a failure for this allocation (and uses it up).
+bool takeInjectedFailure()
 {
     int32_t pending = failuresToInject.load(std::memory_order_relaxed);
     while (pending > 0)
         if (failuresToInject.compare_exchange_weak(pending, pending - 1, std::memory_order_relaxed))
-            return nullptr;
-    return std::malloc(size ? size : 1);
+            return true;
+    return false;
+}
+
+// One block from the heap, or null when the heap (or a failure injected by a
+// test) has none. A size of 0 still gets a block of its own.
+void* allocateBlock(size_t size)
+{
+    return takeInjectedFailure() ? nullptr : std::malloc(size ? size : 1);
 }
 }  // namespace
 
@@ -65,6 +72,21 @@ void* countedNew(size_t size) noexcept
 void countedDelete(void* block) noexcept
 {
     std::free(block);
+    liveBlocks.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void* countedNewPages(size_t size) noexcept
+{
+    liveBlocks.fetch_add(1, std::memory_order_relaxed);
+    void* block = takeInjectedFailure() ? nullptr : platform::allocatePages(size);
+    if (!block)
+        outOfMemory.store(1, std::memory_order_relaxed);
+    return block;
+}
+
+void countedDeletePages(void* block, size_t size) noexcept
+{
+    platform::freePages(block, size);
     liveBlocks.fetch_sub(1, std::memory_order_relaxed);
 }
 

@@ -19,9 +19,10 @@ namespace countedmemory
 extern std::atomic<int32_t> liveObjects;
 // Set by countedOperatorNew when the heap returns no memory; never cleared.
 extern std::atomic<uint8_t> objectAllocationFailed;
-// +1 by countedNew, -1 by countedDelete.
+// +1 by countedNew and countedNewPages, -1 by countedDelete and
+// countedDeletePages.
 extern std::atomic<int32_t> liveBlocks;
-// Set by countedNew on failure; read and cleared by takeOutOfMemoryFlag.
+// Set by countedNew and countedNewPages on failure; read and cleared by takeOutOfMemoryFlag.
 extern std::atomic<uint8_t> outOfMemory;
 // +1 by countedNewArray (any count but 0), -1 by countedDeleteArray.
 extern std::atomic<int32_t> liveArrays;
@@ -29,7 +30,7 @@ extern std::atomic<int32_t> liveArrays;
 extern std::atomic<int32_t> liveByteArrays;
 
 // For tests of the failure paths: the next `count` allocations of
-// countedOperatorNew and countedNew fail as if the heap had no memory left
+// countedOperatorNew, countedNew and countedNewPages fail as if the heap had no memory left
 // (counted and flagged like a real failure); the array allocators fail the
 // same way. 0 ends it.
 void failNextAllocations(int32_t count);
@@ -45,6 +46,11 @@ void countedOperatorDelete(void* block) noexcept;
 // set and null returned.
 void* countedNew(size_t size) noexcept;
 void countedDelete(void* block) noexcept;
+// The same for large buffers of which a part may never be used: whole pages
+// straight from the system, zeroed, each mapped only when first touched.
+// The block goes back with the size it was asked for.
+void* countedNewPages(size_t size) noexcept;
+void countedDeletePages(void* block, size_t size) noexcept;
 
 // The out-of-memory flag, cleared by the call: the zone and program loaders
 // ask after each zone and stop loading when it is true.

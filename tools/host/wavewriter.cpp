@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -138,6 +139,8 @@ bool WaveWriter::begin(const char* path, WaveSampleFormat sampleFormat, uint32_t
     bytes.assign(size_t(maxBlockFrames) * frameBytes > kFloatHeaderSize ? size_t(maxBlockFrames) * frameBytes
                                                                         : kFloatHeaderSize,
                  0);
+    chunkUsed = 0;
+    chunk.assign(stream ? kOutputChunkBytes : 0, 0);
 
     uint8_t* out = bytes.data();
     putTag(out, "RIFF");
@@ -261,15 +264,33 @@ bool WaveWriter::open(const std::string& path, std::string& error)
     return true;
 }
 
+bool WaveWriter::putChunk()
+{
+    if (chunkUsed == 0)
+        return true;
+    int32_t written = 0;
+    const bool ok = stream->write(chunk.data(), int32_t(chunkUsed), &written) == 0 && written == int32_t(chunkUsed);
+    chunkUsed = 0;
+    if (!ok)
+        recordStreamError();
+    return ok;
+}
+
 bool WaveWriter::put(const uint8_t* data, size_t count)
 {
     if (stream)
     {
-        int32_t written = 0;
-        if (stream->write(data, int32_t(count), &written) == 0 && written == int32_t(count))
-            return true;
-        recordStreamError();
-        return false;
+        while (count > 0)
+        {
+            if (chunkUsed == chunk.size() && !putChunk())
+                return false;
+            const size_t part = std::min(count, chunk.size() - chunkUsed);
+            std::memcpy(chunk.data() + chunkUsed, data, part);
+            chunkUsed += part;
+            data += part;
+            count -= part;
+        }
+        return true;
     }
     while (descriptor >= 0 && count > 0)
     {
@@ -379,8 +400,9 @@ bool WaveWriter::commit(std::string& error)
     {
         // The last buffered bytes go out here: a full disk says so now, with
         // the system's reason, before the safe save's commit.
+        ok = putChunk();
         stream->flush();
-        ok = !recordStreamError();
+        ok = !recordStreamError() && ok;
     }
     stream = nullptr;
     if (!ok)
@@ -403,6 +425,7 @@ bool WaveWriter::commit(std::string& error)
 void WaveWriter::abort()
 {
     stream = nullptr;
+    chunkUsed = 0;
     if (save.isRunning())
         save.abort();
     if (descriptor >= 0)

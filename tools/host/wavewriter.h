@@ -16,6 +16,9 @@
 // Samples arrive as non-interleaved floats, one block at a time; PCM is
 // rounded to the nearest step and clipped to the format's range. The
 // conversion buffer is made by begin, so writing a block allocates nothing.
+// A file built by the safe save takes the bytes in chunks of
+// kOutputChunkBytes (one system call each, not one per few kilobytes); a
+// device or FIFO takes each block as it comes.
 
 #include <cstdint>
 #include <memory>
@@ -63,6 +66,7 @@ public:
     void abort();
 
     static uint32_t bytesPerSample(WaveSampleFormat format);
+    static constexpr size_t kOutputChunkBytes = 256 * 1024;
 
     // The samples written so far that an integer format clipped (a float
     // file clips none), and the largest sample size seen (1.0 full scale).
@@ -72,9 +76,12 @@ public:
 private:
     // Opens the sink for the resolved target; false with error set.
     bool open(const std::string& target, std::string& error);
-    // Writes count bytes to the sink; false (the reason kept) when not all
-    // were written.
+    // Writes count bytes to the sink (to the file through the chunk);
+    // false (the reason kept) when not all were written.
     bool put(const uint8_t* data, size_t count);
+    // Writes the chunk's bytes to the file stream; false (the reason kept)
+    // when not all were written.
+    bool putChunk();
     // True when the stream recorded a failure; its system error number is
     // kept as the reason when none is yet.
     bool recordStreamError();
@@ -99,4 +106,8 @@ private:
     uint64_t clipped = 0;
     float peak = 0.0f;
     std::vector<uint8_t> bytes;
+    // The bytes for the file stream not yet written to it: the first
+    // chunkUsed of kOutputChunkBytes.
+    std::vector<uint8_t> chunk;
+    size_t chunkUsed = 0;
 };

@@ -138,6 +138,26 @@ TEST(WaveWriter, RoundsAndClipsPcm)
     EXPECT_EQ(stored, -7.0f);
 }
 
+// A file of several output chunks and a part of one holds every sample in
+// its place.
+TEST(WaveWriter, ALongFileKeepsEverySampleInOrder)
+{
+    orvtest::TempFolder folder;
+    const size_t frames = 3 * WaveWriter::kOutputChunkBytes / 4 + 7;
+    std::vector<float> samples(frames);
+    for (size_t i = 0; i < frames; ++i)
+        samples[i] = float(int16_t(uint16_t(i * 7919u))) / 32768.0f;
+    const std::vector<uint8_t> bytes = writeSamples(folder.at("long.wav"), WaveSampleFormat::kPcm16, samples);
+    ASSERT_EQ(bytes.size(), 44 + 4 * frames);
+    size_t wrong = 0;
+    for (size_t i = 0; i < frames; ++i)
+    {
+        const auto expected = uint16_t(i * 7919u);
+        wrong += little16(bytes, 44 + 4 * i) != expected || little16(bytes, 46 + 4 * i) != expected;
+    }
+    EXPECT_EQ(wrong, 0u);
+}
+
 TEST(WaveWriter, AnUnfinishedFileLeavesTheOldOneAsItWas)
 {
     orvtest::TempFolder folder;

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/object/cmref.h"
 #include "engine/streaming/afilestream.h"
@@ -14,6 +17,7 @@
 #include "engine/streaming/afsbufferpool.h"
 #include "engine/streaming/afsstartbuffer.h"
 #include "engine/tests/streaming/streamfixtures.h"
+#include "plugin/memory/countedallocators.h"
 #include "testsupport/tempfolder.h"
 
 namespace
@@ -30,6 +34,35 @@ struct BudgetScope
     explicit BudgetScope(int64_t bytes) { AFsBufferPool::setFreeMemoryBudget(bytes); }
     ~BudgetScope() { AFsBufferPool::setFreeMemoryBudget(0); }
 };
+
+// The buffers one resize makes share a block of pages: shrinking the pool
+// leaves the rest of a block whole and writable, every buffer starts
+// zeroed, and the last buffer of each block gives its pages back.
+TEST(AFileStreamer, PoolBuffersShareBlocksThatGoWithTheirLastBuffer)
+{
+    const int32_t blocks = countedmemory::liveBlocks;
+    {
+        CmRef<AFileStreamer> streamer = makeStreamer();
+        AFsBufferPool* pool = streamer->getBufferPool();
+        streamer->setStreamCount(16);
+        EXPECT_EQ(pool->getAllocatedCount(), 48);
+        streamer->setStreamCount(40);
+        ASSERT_EQ(pool->getAllocatedCount(), 120);
+        std::vector<AFsBuffer*> taken;
+        while (AFsBuffer* buffer = pool->takeBuffer())
+        {
+            ASSERT_EQ(buffer->size, streamer->getBufferSize());
+            EXPECT_EQ(std::count(buffer->data, buffer->data + buffer->size, 0), buffer->size);
+            std::memset(buffer->data, 0x5a, size_t(buffer->size));
+            taken.push_back(buffer);
+        }
+        EXPECT_EQ(taken.size(), 120u);
+        for (AFsBuffer* buffer : taken)
+            pool->returnBuffer(buffer);
+        EXPECT_EQ(pool->getFreeCount(), 120);
+    }
+    EXPECT_EQ(countedmemory::liveBlocks, blocks);
+}
 
 TEST(AFileStreamer, StreamCountsBufferSizesAndPreloadFrames)
 {

@@ -97,6 +97,37 @@ TEST_F(FileStreamTest, ReadAfterWriteReturnsTheFollowingBytes)
     }
 }
 
+// Seeking to the position the stream is at (as a window over a shared
+// stream does before each read) still turns reading into writing at that
+// position, and past the end it still sees bytes added to the file since.
+TEST_F(FileStreamTest, ASeekToThePositionHeldStillSwitchesAndSeesTheFileGrow)
+{
+    for (const Mode& mode : kReadWrite)
+    {
+        const std::string path = file("same", "0123456789");
+        FFileStream stream;
+        ASSERT_EQ(openIn(stream, mode, path), 0) << mode.label;
+        char bytes[8] = {};
+        EXPECT_EQ(stream.read(bytes, 3), 3);
+        EXPECT_EQ(stream.seek(3, 0), 3);
+        EXPECT_EQ(stream.read(bytes, 2), 2);
+        EXPECT_EQ(std::string(bytes, 2), "34") << mode.label;
+        EXPECT_EQ(stream.seek(5, 0), 5);
+        EXPECT_EQ(stream.write("XY", 2), 2);
+        EXPECT_EQ(stream.seek(7, 0), 7);
+        EXPECT_EQ(stream.read(bytes, 8), 3);
+        EXPECT_EQ(std::string(bytes, 3), "789") << mode.label;
+        EXPECT_TRUE(stream.isEndOfFile());
+
+        std::ofstream(path, std::ios::binary | std::ios::app) << "ab";
+        EXPECT_EQ(stream.seek(10, 0), 10);
+        EXPECT_EQ(stream.read(bytes, 8), 2) << mode.label;
+        EXPECT_EQ(std::string(bytes, 2), "ab") << mode.label;
+        EXPECT_TRUE(stream.close());
+        EXPECT_EQ(contentOf(path), "01234XY789ab") << mode.label;
+    }
+}
+
 TEST_F(FileStreamTest, OpenFailuresLeaveTheStreamUnopened)
 {
     const std::string missing = (folder / "missing").string();

@@ -105,6 +105,36 @@ TEST(CountedAllocators, ArraysCountEveryCallButAnEmptyOne)
     EXPECT_EQ(countedmemory::liveByteArrays, bytes);
 }
 
+// Page blocks come zeroed over their whole size, count as blocks, and fail
+// (injected) like them.
+TEST(CountedAllocators, PageBlocksAreZeroedAndCountedAsBlocks)
+{
+    const int32_t blocks = countedmemory::liveBlocks;
+    for (size_t size : {size_t(0), size_t(1), size_t(4097), size_t(96 * 1024)})
+    {
+        auto* bytes = static_cast<uint8_t*>(countedNewPages(size));
+        ASSERT_NE(bytes, nullptr) << size;
+        EXPECT_EQ(countedmemory::liveBlocks, blocks + 1);
+        const size_t used = size ? size : 1;
+        size_t nonZero = 0;
+        for (size_t i = 0; i < used; ++i)
+            nonZero += bytes[i] != 0;
+        EXPECT_EQ(nonZero, 0u) << size;
+        bytes[used - 1] = 1;
+        countedDeletePages(bytes, size);
+        EXPECT_EQ(countedmemory::liveBlocks, blocks) << size;
+    }
+    EXPECT_FALSE(takeOutOfMemoryFlag());
+    {
+        FailureScope failing(1);
+        EXPECT_EQ(countedNewPages(64), nullptr);
+    }
+    EXPECT_EQ(countedmemory::liveBlocks, blocks + 1);
+    EXPECT_TRUE(takeOutOfMemoryFlag());
+    countedDeletePages(nullptr, 64);
+    EXPECT_EQ(countedmemory::liveBlocks, blocks);
+}
+
 TEST(CountedAllocators, MemoryIsNeverExhaustedAndSomeIsFree)
 {
     EXPECT_GT(getFreeMemoryBytes(), 0);

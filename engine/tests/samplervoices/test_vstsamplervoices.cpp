@@ -513,9 +513,6 @@ TEST(SamplerVoices, VoiceCountsReadBehindTheEditGateBesideRenderedBlocks)
                 if (i % 3 == 0)
                     e.send({Engine::event(0x80, key, 0)});
             }
-            // Events kept by a block that found the gate held play in the next.
-            for (int i = 0; i < 4; ++i)
-                e.voices->render(nullptr, outputs, 64);
             done = true;
         });
     uint32_t last = 0;
@@ -533,6 +530,12 @@ TEST(SamplerVoices, VoiceCountsReadBehindTheEditGateBesideRenderedBlocks)
         std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
     audio.join();
+    // Events kept by a block that found the gate held play in the next one;
+    // with the reader gone, the gate is free for these.
+    std::vector<float> left(64), right(64);
+    float* outputs[2] = {left.data(), right.data()};
+    for (int i = 0; i < 4; ++i)
+        e.voices->render(nullptr, outputs, 64);
     EXPECT_GT(reads, 0);
     EXPECT_EQ(e.voices->getStartedVoiceCount(), uint32_t(kNotes));
 }

@@ -38,7 +38,7 @@ AFileStream::AFileStream(AFileStreamer* owner, const VstPath& source) : AudioFil
 {
     for (int32_t i = 0; i < kLoopCount; ++i)
     {
-        views[i] = new AFsBuffer(0);
+        views[i] = new AFsBuffer;
         if (views[i])
             views[i]->keep = 1;
         loops[i] = new AFsLoop(i);

@@ -5,7 +5,7 @@
 
 AFsAccessor::AFsAccessor(int32_t number, AFsBufferPool* owner) : pool(owner), index(number)
 {
-    view = new AFsBuffer(0);
+    view = new AFsBuffer;
     if (view)
         view->keep = 1;
 }

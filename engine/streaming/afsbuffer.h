@@ -1,7 +1,7 @@
 #pragma once
 // AFsBuffer: one block of raw sample-file bytes covering the frames
-// [start, end). Disk buffers hold zeroed memory from the counted allocator's
-// pages, their own or a part of a page block they share with the other
+// [start, end). Disk buffers hold a part of a page block (zeroed memory
+// from the counted allocator's pages) that they share with the other
 // buffers made with them, and circulate through the buffer pool; views
 // describe memory owned elsewhere (a start buffer) and carry the keep flag,
 // so they never go back to the pool. Frames are 64-bit.
@@ -22,8 +22,8 @@ struct AFsPageBlock
 class AFsBuffer : public VstPlugObject
 {
 public:
-    // size bytes of zeroed memory; 0 makes a view without memory.
-    explicit AFsBuffer(int32_t size);
+    // A view without memory.
+    AFsBuffer() = default;
     // The size bytes at memory in block, which counts the buffer.
     AFsBuffer(uint8_t* memory, int32_t size, AFsPageBlock* block);
     ~AFsBuffer() override;
@@ -44,7 +44,6 @@ public:
     int64_t start = 0;
     int64_t end = 0;  // exclusive
     int32_t size = 0;
-    uint8_t ownsData = 0;
     AFsPageBlock* pageBlock = nullptr;
     uint8_t keep = 0;
 };

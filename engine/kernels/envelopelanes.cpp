@@ -106,8 +106,7 @@ void renderEnvelopeBlocks(MPEProcessor* const* envelopes, float* const* buffers,
             int kept = 0;
             for (int j = 0; j < left; ++j)
             {
-                if (lanes < kLanes && frames[waiting[j]] == n &&
-                    (steady[waiting[j]].table != nullptr) == (steady[waiting[0]].table != nullptr))
+                if (lanes < kLanes && frames[waiting[j]] == n)
                     lane[lanes++] = waiting[j];
                 else
                     waiting[kept++] = waiting[j];

@@ -10,6 +10,12 @@
 
 constexpr int kLanes = 4;
 
+// Whether any lane of an int comparison's mask is set.
+inline bool anyInt(const Ints& mask)
+{
+    return _mm_movemask_ps(_mm_castsi128_ps(__m128i(mask))) != 0;
+}
+
 // What the lanes of a batch of steady blocks share: their parameters, one
 // lane each, and the sample counts the anchors are found from.
 struct LaneBatch
@@ -58,8 +64,10 @@ struct LaneBatch
 // Runs the lanes over the block: anchorAt(i) starts the sums of the lanes
 // whose sample count is at an anchor at frame i from the formula, step()
 // gives frame i's values of every lane and moves the sums on.
-template<class AnchorAt, class Step>
-void runLanes(const LaneBatch& b, int& i, AnchorAt anchorAt, Step step)
+// stepFour(four) gives frames i .. i + 3 (no anchor among them) and moves
+// the sums on by four.
+template<class AnchorAt, class Step, class StepFour>
+void runLanes(const LaneBatch& b, int& i, AnchorAt anchorAt, Step step, StepFour stepFour)
 {
     // rows[j]: frame 4n + j of every lane, until the four are stored.
     Floats rows[4] = {};
@@ -77,12 +85,11 @@ void runLanes(const LaneBatch& b, int& i, AnchorAt anchorAt, Step step)
             if ((i & 3) == 3)
                 b.storeFour(i - 3, rows);
         }
-        while (i + 4 <= anchor)
+        for (; i + 4 <= anchor; i += 4)
         {
             Floats four[4];
-            for (int j = 0; j < 4; ++j, ++i)
-                four[j] = step();
-            b.storeFour(i - 4, four);
+            stepFour(four);
+            b.storeFour(i, four);
         }
         for (; i < anchor; ++i)
             rows[i & 3] = step();
@@ -117,6 +124,15 @@ void renderStraightLanes(MPEProcessor::SteadyBlock* const* blocks, float* const*
             lastValue = value;
             value += slope;
             return __builtin_convertvector(lastValue, Floats);
+        },
+        [&](Floats* four)
+        {
+            for (int j = 0; j < 4; ++j)
+            {
+                four[j] = __builtin_convertvector(value, Floats);
+                lastValue = value;
+                value += slope;
+            }
         });
     for (int k = 0; k < count; ++k)
     {
@@ -162,6 +178,24 @@ void renderCurvedLanes(MPEProcessor::SteadyBlock* const* blocks, float* const* o
     const Doubles high = {kHigh, kHigh, kHigh, kHigh};
     const Doubles top = {kSize, kSize, kSize, kSize};
     Doubles lastValue = linear;
+    // The value of frame at from the sums position and straight: the entry
+    // of each lane's position, from the formula next to an entry's edge,
+    // within the table.
+    const auto valueAt = [&](const Doubles& position, const Doubles& straight, int at, Doubles& value)
+    {
+        Ints index = __builtin_convertvector(position, Ints);
+        const Doubles fraction = position - __builtin_convertvector(index, Doubles);
+        // A position below 0 has a fraction below 0.
+        const Longs unusual = (fraction < low) | (fraction > high) | (position >= top);
+        if (anyLane(unusual))
+            for (int k = 0; k < kLanes; ++k)
+            {
+                if (k < count && (fraction[k] < kLow || fraction[k] > kHigh))
+                    index[k] = int32_t((entry[k] + double(b.sample[k] + at)) / length[k] * kSize);
+                index[k] = std::clamp(index[k], 0, MultiPointEnvelope::kBendTableSize - 1);
+            }
+        value = straight + curved * __builtin_convertvector(tableEntries(tables, index + offset), Doubles);
+    };
     int i = 0;
     runLanes(
         b, i,
@@ -182,22 +216,45 @@ void renderCurvedLanes(MPEProcessor::SteadyBlock* const* blocks, float* const* o
         },
         [&]() -> Floats
         {
-            Ints index = __builtin_convertvector(tablePosition, Ints);
-            const Doubles fraction = tablePosition - __builtin_convertvector(index, Doubles);
-            // A position below 0 has a fraction below 0.
-            const Longs unusual = (fraction < low) | (fraction > high) | (tablePosition >= top);
-            if (anyLane(unusual))
-                for (int k = 0; k < kLanes; ++k)
-                {
-                    if (k < count && (fraction[k] < kLow || fraction[k] > kHigh))
-                        index[k] = int32_t((entry[k] + double(b.sample[k] + i)) / length[k] * kSize);
-                    index[k] = std::clamp(index[k], 0, MultiPointEnvelope::kBendTableSize - 1);
-                }
-            const Floats entries = tableEntries(tables, index + offset);
-            lastValue = linear + curved * __builtin_convertvector(entries, Doubles);
+            valueAt(tablePosition, linear, i, lastValue);
             tablePosition += tableStep;
             linear += linearStep;
             return __builtin_convertvector(lastValue, Floats);
+        },
+        [&](Floats* four)
+        {
+            // The table positions only grow: where the first and the last of
+            // four frames have one entry, off its edges, so have the two
+            // between, and one entry serves the four.
+            Doubles position[4], straight[4];
+            position[0] = tablePosition;
+            straight[0] = linear;
+            for (int j = 1; j < 4; ++j)
+            {
+                position[j] = position[j - 1] + tableStep;
+                straight[j] = straight[j - 1] + linearStep;
+            }
+            tablePosition = position[3] + tableStep;
+            linear = straight[3] + linearStep;
+            const Ints first = __builtin_convertvector(position[0], Ints);
+            const Ints final = __builtin_convertvector(position[3], Ints);
+            const Longs unusual = (position[0] - __builtin_convertvector(first, Doubles) < low) |
+                                  (position[3] - __builtin_convertvector(final, Doubles) > high) | (position[3] >= top);
+            if (anyLane(unusual) || anyInt(first != final))
+            {
+                for (int j = 0; j < 4; ++j)
+                {
+                    valueAt(position[j], straight[j], i + j, lastValue);
+                    four[j] = __builtin_convertvector(lastValue, Floats);
+                }
+                return;
+            }
+            const Doubles share = curved * __builtin_convertvector(tableEntries(tables, first + offset), Doubles);
+            for (int j = 0; j < 4; ++j)
+            {
+                lastValue = straight[j] + share;
+                four[j] = __builtin_convertvector(lastValue, Floats);
+            }
         });
     for (int k = 0; k < count; ++k)
     {

@@ -138,6 +138,36 @@ TEST(WaveWriter, RoundsAndClipsPcm)
     EXPECT_EQ(stored, -7.0f);
 }
 
+// A sample exactly between two steps takes the even one at either depth,
+// and values far past full scale clip as the nearer ones do.
+TEST(WaveWriter, HalfStepsRoundToEven)
+{
+    orvtest::TempFolder folder;
+    const float step16 = 1.0f / 32768.0f;
+    const std::vector<float> samples = {2.5f * step16, 3.5f * step16, -2.5f * step16, -3.5f * step16, 0.5f * step16,
+                                        -0.5f * step16, 1e30f, -std::numeric_limits<float>::infinity()};
+    const int32_t expected16[] = {2, 4, -2, -4, 0, 0, 32767, -32768};
+    const int32_t expected24[] = {640, 896, -640, -896, 128, -128, 8388607, -8388608};
+    std::vector<uint8_t> bytes = writeSamples(folder.at("16.wav"), WaveSampleFormat::kPcm16, samples);
+    for (size_t index = 0; index < samples.size(); ++index)
+    {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(int16_t(little16(bytes, 44 + index * 4)), expected16[index]);
+    }
+    EXPECT_EQ(lastClipped, 4u);
+    bytes = writeSamples(folder.at("24.wav"), WaveSampleFormat::kPcm24, samples);
+    for (size_t index = 0; index < samples.size(); ++index)
+    {
+        SCOPED_TRACE(index);
+        const size_t at = 44 + index * 6;
+        int32_t value = bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16);
+        if (value & 0x800000)
+            value -= 0x1000000;
+        EXPECT_EQ(value, expected24[index]);
+    }
+    EXPECT_EQ(lastClipped, 4u);
+}
+
 // A file of several output chunks and a part of one holds every sample in
 // its place.
 TEST(WaveWriter, ALongFileKeepsEverySampleInOrder)

@@ -154,23 +154,35 @@ void renderStraightLanes(MPEProcessor::SteadyBlock* const* blocks, float* const*
 void renderCurvedLanes(MPEProcessor::SteadyBlock* const* blocks, float* const* out, int count, int frames, double* last)
 {
     LaneBatch b{blocks, out, count, frames, {}};
-    Doubles tablePosition, linear, tableStep, linearStep, curved, entry, length;
-    // Each lane's table as an offset into the array of both.
-    Ints offset;
+    // The lanes' parameters and sums as arrays where a lane is read or
+    // changed on its own (anchors, entry edges, the end), as vectors in the
+    // sample loops, which so keep them in registers.
+    alignas(32) double positionOf[kLanes], linearOf[kLanes], stepOf[kLanes], linearStepOf[kLanes], curvedOf[kLanes];
+    alignas(32) double entryOf[kLanes], lengthOf[kLanes];
+    alignas(16) int32_t offsetOf[kLanes];
     for (int k = 0; k < kLanes; ++k)
     {
         const MPEProcessor::SteadyBlock& s = b.block(k);
         const bool straight = s.table == nullptr;
-        tablePosition[k] = straight ? 0.5 : s.tablePosition;
-        linear[k] = straight ? s.value : s.linear;
-        tableStep[k] = straight ? 0.0 : s.tableStep;
-        linearStep[k] = straight ? s.slope : s.linearStep;
-        curved[k] = straight ? -0.0 : s.curved;
-        entry[k] = s.entry;
-        length[k] = s.length;
-        offset[k] = straight ? 0 : int32_t(s.table - MultiPointEnvelope::bendUpTable());
+        positionOf[k] = straight ? 0.5 : s.tablePosition;
+        linearOf[k] = straight ? s.value : s.linear;
+        stepOf[k] = straight ? 0.0 : s.tableStep;
+        linearStepOf[k] = straight ? s.slope : s.linearStep;
+        curvedOf[k] = straight ? -0.0 : s.curved;
+        entryOf[k] = s.entry;
+        lengthOf[k] = s.length;
+        // Each lane's table as an offset into the array of both.
+        offsetOf[k] = straight ? 0 : int32_t(s.table - MultiPointEnvelope::bendUpTable());
         b.sample[k] = s.sample;
     }
+    Doubles tablePosition, linear, tableStep, linearStep, curved;
+    std::memcpy(&tablePosition, positionOf, sizeof tablePosition);
+    std::memcpy(&linear, linearOf, sizeof linear);
+    std::memcpy(&tableStep, stepOf, sizeof tableStep);
+    std::memcpy(&linearStep, linearStepOf, sizeof linearStep);
+    std::memcpy(&curved, curvedOf, sizeof curved);
+    Ints offset;
+    std::memcpy(&offset, offsetOf, sizeof offset);
     const float* tables = MultiPointEnvelope::bendUpTable();
     constexpr double kSize = MultiPointEnvelope::kBendTableSize;
     constexpr double kLow = MPEProcessor::kTableEdge, kHigh = 1.0 - MPEProcessor::kTableEdge;
@@ -178,94 +190,115 @@ void renderCurvedLanes(MPEProcessor::SteadyBlock* const* blocks, float* const* o
     const Doubles high = {kHigh, kHigh, kHigh, kHigh};
     const Doubles top = {kSize, kSize, kSize, kSize};
     Doubles lastValue = linear;
-    // The value of frame at from the sums position and straight: the entry
-    // of each lane's position, from the formula next to an entry's edge,
-    // within the table.
+    // The value of frame at from the sums position and straight: each
+    // lane's entry, from the formula next to an entry's edge, within the
+    // table.
     const auto valueAt = [&](const Doubles& position, const Doubles& straight, int at, Doubles& value)
     {
         Ints index = __builtin_convertvector(position, Ints);
         const Doubles fraction = position - __builtin_convertvector(index, Doubles);
         // A position below 0 has a fraction below 0.
-        const Longs unusual = (fraction < low) | (fraction > high) | (position >= top);
-        if (anyLane(unusual))
+        if (anyLane((fraction < low) | (fraction > high) | (position >= top)))
+        {
+            alignas(32) double fractionOf[kLanes];
+            alignas(16) int32_t indexOf[kLanes];
+            std::memcpy(fractionOf, &fraction, sizeof fractionOf);
+            std::memcpy(indexOf, &index, sizeof indexOf);
             for (int k = 0; k < kLanes; ++k)
             {
-                if (k < count && (fraction[k] < kLow || fraction[k] > kHigh))
-                    index[k] = int32_t((entry[k] + double(b.sample[k] + at)) / length[k] * kSize);
-                index[k] = std::clamp(index[k], 0, MultiPointEnvelope::kBendTableSize - 1);
+                if (k < count && (fractionOf[k] < kLow || fractionOf[k] > kHigh))
+                    indexOf[k] = int32_t((entryOf[k] + double(b.sample[k] + at)) / lengthOf[k] * kSize);
+                indexOf[k] = std::clamp(indexOf[k], 0, MultiPointEnvelope::kBendTableSize - 1);
             }
+            std::memcpy(&index, indexOf, sizeof index);
+        }
         value = straight + curved * __builtin_convertvector(tableEntries(tables, index + offset), Doubles);
     };
+    // rows[j]: frame 4n + j of every lane, until the four are stored.
+    Floats rows[4] = {};
     int i = 0;
-    runLanes(
-        b, i,
-        [&](int at)
+    while (i < frames)
+    {
+        int anchor = b.nextAnchor(i);
+        if (anchor == i)
         {
+            std::memcpy(positionOf, &tablePosition, sizeof positionOf);
+            std::memcpy(linearOf, &linear, sizeof linearOf);
             for (int k = 0; k < count; ++k)
-                if ((b.sample[k] + at) % MPEProcessor::kAnchorSamples == 0)
+                if ((b.sample[k] + i) % MPEProcessor::kAnchorSamples == 0)
                 {
-                    const double t = entry[k] + double(b.sample[k] + at);
+                    const double t = entryOf[k] + double(b.sample[k] + i);
                     if (blocks[k]->table == nullptr)
-                        linear[k] = blocks[k]->level + t * blocks[k]->slope;
+                        linearOf[k] = blocks[k]->level + t * blocks[k]->slope;
                     else
                     {
-                        tablePosition[k] = t / length[k] * kSize;
-                        linear[k] = blocks[k]->level + (1 - blocks[k]->amount) * t * blocks[k]->slope;
+                        positionOf[k] = t / lengthOf[k] * kSize;
+                        linearOf[k] = blocks[k]->level + (1 - blocks[k]->amount) * t * blocks[k]->slope;
                     }
                 }
-        },
-        [&]() -> Floats
+            std::memcpy(&tablePosition, positionOf, sizeof tablePosition);
+            std::memcpy(&linear, linearOf, sizeof linear);
+            anchor = b.nextAnchor(i + 1);
+        }
+        for (; i < anchor && ((i & 3) != 0 || i + 4 > anchor); ++i)
         {
             valueAt(tablePosition, linear, i, lastValue);
             tablePosition += tableStep;
             linear += linearStep;
-            return __builtin_convertvector(lastValue, Floats);
-        },
-        [&](Floats* four)
+            rows[i & 3] = __builtin_convertvector(lastValue, Floats);
+            if ((i & 3) == 3)
+                b.storeFour(i - 3, rows);
+        }
+        for (; i + 4 <= anchor; i += 4)
         {
-            // The table positions only grow: where the first and the last of
-            // four frames have one entry, off its edges, so have the two
+            // The table positions only grow: where the first and the last
+            // of four frames have one entry, off its edges, so have the two
             // between, and one entry serves the four.
-            Doubles position[4], straight[4];
-            position[0] = tablePosition;
-            straight[0] = linear;
-            for (int j = 1; j < 4; ++j)
-            {
-                position[j] = position[j - 1] + tableStep;
-                straight[j] = straight[j - 1] + linearStep;
-            }
-            tablePosition = position[3] + tableStep;
-            linear = straight[3] + linearStep;
-            const Ints first = __builtin_convertvector(position[0], Ints);
-            const Ints final = __builtin_convertvector(position[3], Ints);
-            const Longs unusual = (position[0] - __builtin_convertvector(first, Doubles) < low) |
-                                  (position[3] - __builtin_convertvector(final, Doubles) > high) | (position[3] >= top);
+            const Doubles p0 = tablePosition, p1 = p0 + tableStep, p2 = p1 + tableStep, p3 = p2 + tableStep;
+            const Doubles s0 = linear, s1 = s0 + linearStep, s2 = s1 + linearStep, s3 = s2 + linearStep;
+            tablePosition = p3 + tableStep;
+            linear = s3 + linearStep;
+            const Ints first = __builtin_convertvector(p0, Ints);
+            const Ints final = __builtin_convertvector(p3, Ints);
+            const Longs unusual = (p0 - __builtin_convertvector(first, Doubles) < low) |
+                                  (p3 - __builtin_convertvector(final, Doubles) > high) | (p3 >= top);
+            Doubles v0, v1, v2, v3;
             if (anyLane(unusual) || anyInt(first != final))
             {
-                for (int j = 0; j < 4; ++j)
-                {
-                    valueAt(position[j], straight[j], i + j, lastValue);
-                    four[j] = __builtin_convertvector(lastValue, Floats);
-                }
-                return;
+                valueAt(p0, s0, i, v0);
+                valueAt(p1, s1, i + 1, v1);
+                valueAt(p2, s2, i + 2, v2);
+                valueAt(p3, s3, i + 3, v3);
             }
-            const Doubles share = curved * __builtin_convertvector(tableEntries(tables, first + offset), Doubles);
-            for (int j = 0; j < 4; ++j)
+            else
             {
-                lastValue = straight[j] + share;
-                four[j] = __builtin_convertvector(lastValue, Floats);
+                const Doubles share = curved * __builtin_convertvector(tableEntries(tables, first + offset), Doubles);
+                v0 = s0 + share;
+                v1 = s1 + share;
+                v2 = s2 + share;
+                v3 = s3 + share;
             }
-        });
+            lastValue = v3;
+            const Floats four[4] = {__builtin_convertvector(v0, Floats), __builtin_convertvector(v1, Floats),
+                                    __builtin_convertvector(v2, Floats), __builtin_convertvector(v3, Floats)};
+            b.storeFour(i, four);
+        }
+    }
+    b.storeRest(rows);
+    std::memcpy(positionOf, &tablePosition, sizeof positionOf);
+    std::memcpy(linearOf, &linear, sizeof linearOf);
+    alignas(32) double lastOf[kLanes];
+    std::memcpy(lastOf, &lastValue, sizeof lastOf);
     for (int k = 0; k < count; ++k)
     {
         if (blocks[k]->table == nullptr)
-            blocks[k]->value = linear[k];
+            blocks[k]->value = linearOf[k];
         else
         {
-            blocks[k]->tablePosition = tablePosition[k];
-            blocks[k]->linear = linear[k];
+            blocks[k]->tablePosition = positionOf[k];
+            blocks[k]->linear = linearOf[k];
         }
         blocks[k]->sample += frames;
-        last[k] = lastValue[k];
+        last[k] = lastOf[k];
     }
 }

@@ -144,8 +144,9 @@ TEST(WaveWriter, HalfStepsRoundToEven)
 {
     orvtest::TempFolder folder;
     const float step16 = 1.0f / 32768.0f;
-    const std::vector<float> samples = {2.5f * step16, 3.5f * step16, -2.5f * step16, -3.5f * step16, 0.5f * step16,
-                                        -0.5f * step16, 1e30f, -std::numeric_limits<float>::infinity()};
+    const std::vector<float> samples = {
+        2.5f * step16, 3.5f * step16,  -2.5f * step16, -3.5f * step16,
+        0.5f * step16, -0.5f * step16, 1e30f,          -std::numeric_limits<float>::infinity()};
     const int32_t expected16[] = {2, 4, -2, -4, 0, 0, 32767, -32768};
     const int32_t expected24[] = {640, 896, -640, -896, 128, -128, 8388607, -8388608};
     std::vector<uint8_t> bytes = writeSamples(folder.at("16.wav"), WaveSampleFormat::kPcm16, samples);

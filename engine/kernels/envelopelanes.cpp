@@ -22,24 +22,11 @@ using Floats = float __attribute__((vector_size(16)));
 namespace envelopelanessse2
 {
 
-// Whether any lane of a comparison's mask is set.
-inline bool anyLane(const Longs& mask)
-{
-    __m128i low, high;
-    std::memcpy(&low, &mask, sizeof low);
-    std::memcpy(&high, reinterpret_cast<const char*>(&mask) + sizeof low, sizeof high);
-    return _mm_movemask_pd(_mm_castsi128_pd(_mm_or_si128(low, high))) != 0;
-}
-
-// The floats at four indices of table.
-inline Floats tableEntries(const float* table, const Ints& index)
-{
-    return Floats{table[index[0]], table[index[1]], table[index[2]], table[index[3]]};
-}
-
 #include "engine/kernels/envelopelanesbody.h"
 
 }  // namespace envelopelanessse2
+
+#define ORV_ENVELOPE_CURVED_LANES
 
 // Only the functions below are compiled for AVX2; the path is taken only
 // where the processor has it.
@@ -53,6 +40,7 @@ inline Floats tableEntries(const float* table, const Ints& index)
 namespace envelopelanesavx2
 {
 
+// Whether any lane of a comparison's mask is set.
 inline bool anyLane(const Longs& mask)
 {
     __m256i m;
@@ -60,6 +48,7 @@ inline bool anyLane(const Longs& mask)
     return _mm256_testz_si256(m, m) == 0;
 }
 
+// The floats at four indices of table.
 inline Floats tableEntries(const float* table, const Ints& index)
 {
     return _mm_i32gather_ps(table, __m128i(index), 4);
@@ -75,6 +64,7 @@ inline Floats tableEntries(const float* table, const Ints& index)
 #pragma GCC pop_options
 #endif
 
+#undef ORV_ENVELOPE_CURVED_LANES
 #undef ORV_ENVELOPE_LANES_BODY
 #endif
 
@@ -86,12 +76,15 @@ void renderEnvelopeBlocks(MPEProcessor* const* envelopes, float* const* buffers,
     {
         constexpr int kLanes = 4;
         MPEProcessor::SteadyBlock steady[EnvelopeBatch::kMost];
-        // The steady blocks wait; the others render now.
+        // The steady blocks wait; the others render now. Without AVX2 a
+        // curved block renders alone too: four lanes of its table lookups
+        // cost more in two-lane registers than one envelope on its own.
         int waiting[EnvelopeBatch::kMost];
         int left = 0;
         for (int k = 0; k < count; ++k)
         {
-            if (envelopes[k]->beginSteadyBlock(frames[k], steady[k]))
+            if (envelopes[k]->beginSteadyBlock(frames[k], steady[k]) &&
+                (path == KernelPath::avx2 || steady[k].table == nullptr))
                 waiting[left++] = k;
             else
                 envelopes[k]->renderBlock(buffers[k], frames[k]);
@@ -128,12 +121,12 @@ void renderEnvelopeBlocks(MPEProcessor* const* envelopes, float* const* buffers,
             bool curved = false;
             for (int k = 0; k < lanes; ++k)
                 curved = curved || blocks[k]->table != nullptr;
-            if (path == KernelPath::avx2)
-                curved ? envelopelanesavx2::renderCurvedLanes(blocks, out, lanes, n, last)
-                       : envelopelanesavx2::renderStraightLanes(blocks, out, lanes, n, last);
+            if (curved)
+                envelopelanesavx2::renderCurvedLanes(blocks, out, lanes, n, last);
+            else if (path == KernelPath::avx2)
+                envelopelanesavx2::renderStraightLanes(blocks, out, lanes, n, last);
             else
-                curved ? envelopelanessse2::renderCurvedLanes(blocks, out, lanes, n, last)
-                       : envelopelanessse2::renderStraightLanes(blocks, out, lanes, n, last);
+                envelopelanessse2::renderStraightLanes(blocks, out, lanes, n, last);
             for (int k = 0; k < lanes; ++k)
                 envelopes[lane[k]]->endSteadyBlock(n, *blocks[k], last[k]);
         }

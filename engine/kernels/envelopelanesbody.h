@@ -1,20 +1,15 @@
 // The loops of the envelope lanes, included once for each instruction set
-// (envelopelanes.cpp) after the namespace's anyLane and tableEntries; no
-// include guard.
+// (envelopelanes.cpp) inside a namespace, with ORV_ENVELOPE_LANES_BODY
+// defined, the curved loop after the namespace's anyLane and tableEntries.
+// No include guard and no includes of its own, on purpose; elsewhere it is
+// empty.
 // Four lanes; a batch of fewer envelopes repeats its first one in the
-// lanes past its last, which store nothing.
+// lanes past its last, which store nothing. The curved segments' loop only
+// where ORV_ENVELOPE_CURVED_LANES is defined (with AVX2's gather).
 
-#ifndef ORV_ENVELOPE_LANES_BODY
-#error "envelopelanesbody.h is included by envelopelanes.cpp only"
-#endif
+#if defined(ORV_ENVELOPE_LANES_BODY)
 
 constexpr int kLanes = 4;
-
-// Whether any lane of an int comparison's mask is set.
-inline bool anyInt(const Ints& mask)
-{
-    return _mm_movemask_ps(_mm_castsi128_ps(__m128i(mask))) != 0;
-}
 
 // What the lanes of a batch of steady blocks share: their parameters, one
 // lane each, and the sample counts the anchors are found from.
@@ -140,6 +135,13 @@ void renderStraightLanes(MPEProcessor::SteadyBlock* const* blocks, float* const*
         blocks[k]->sample += frames;
         last[k] = lastValue[k];
     }
+}
+
+#ifdef ORV_ENVELOPE_CURVED_LANES
+// Whether any lane of an int comparison's mask is set.
+inline bool anyInt(const Ints& mask)
+{
+    return _mm_movemask_ps(_mm_castsi128_ps(__m128i(mask))) != 0;
 }
 
 // Curved segments: the table position and the straight part from the
@@ -302,3 +304,6 @@ void renderCurvedLanes(MPEProcessor::SteadyBlock* const* blocks, float* const* o
         last[k] = lastOf[k];
     }
 }
+#endif
+
+#endif

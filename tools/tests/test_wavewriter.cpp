@@ -36,6 +36,15 @@ uint16_t little16(const std::vector<uint8_t>& bytes, size_t at)
     return uint16_t(bytes[at] | (bytes[at + 1] << 8));
 }
 
+// A signed 24-bit sample.
+int32_t little24(const std::vector<uint8_t>& bytes, size_t at)
+{
+    int32_t value = bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16);
+    if (value & 0x800000)
+        value -= 0x1000000;
+    return value;
+}
+
 // The clipped samples and the peak the last writeSamples saw.
 uint64_t lastClipped = 0;
 float lastPeak = 0.0f;
@@ -123,11 +132,7 @@ TEST(WaveWriter, RoundsAndClipsPcm)
     for (size_t index = 0; index < samples.size(); ++index)
     {
         SCOPED_TRACE(index);
-        const size_t at = 44 + index * 6;
-        int32_t value = bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16);
-        if (value & 0x800000)
-            value -= 0x1000000;
-        EXPECT_EQ(value, expected24[index]);
+        EXPECT_EQ(little24(bytes, 44 + index * 6), expected24[index]);
     }
     EXPECT_EQ(lastClipped, 6u);
     bytes = writeSamples(folder.at("f.wav"), WaveSampleFormat::kFloat32, {0.3f, -7.0f});
@@ -160,11 +165,7 @@ TEST(WaveWriter, HalfStepsRoundToEven)
     for (size_t index = 0; index < samples.size(); ++index)
     {
         SCOPED_TRACE(index);
-        const size_t at = 44 + index * 6;
-        int32_t value = bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16);
-        if (value & 0x800000)
-            value -= 0x1000000;
-        EXPECT_EQ(value, expected24[index]);
+        EXPECT_EQ(little24(bytes, 44 + index * 6), expected24[index]);
     }
     EXPECT_EQ(lastClipped, 4u);
 }

@@ -15,6 +15,7 @@
 #include "engine/kernels/envelopelanes.h"
 #include "engine/modulation/mpeprocessor.h"
 #include "engine/samplervoices/kernelpath.h"
+#include "engine/tests/kernels/kernelpathparams.h"
 
 namespace
 {
@@ -156,13 +157,6 @@ TEST_P(EnvelopeLanePaths, BlocksSideBySideRenderAsEachAlone)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllPaths, EnvelopeLanePaths,
-                         testing::Values(KernelPath::scalar, KernelPath::sse2, KernelPath::avx2),
-                         [](const testing::TestParamInfo<KernelPath>& info)
-                         {
-                             return info.param == KernelPath::scalar ? std::string("Scalar")
-                                    : info.param == KernelPath::sse2 ? std::string("Sse2")
-                                                                     : std::string("Avx2");
-                         });
+INSTANTIATE_TEST_SUITE_P(AllPaths, EnvelopeLanePaths, kAllKernelPaths, kernelPathName);
 
 }  // namespace

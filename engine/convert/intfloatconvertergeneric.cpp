@@ -1,5 +1,6 @@
 #include "engine/convert/intfloatconvertergeneric.h"
 
+#include <bit>
 #include <cstring>
 #include <type_traits>
 
@@ -100,6 +101,14 @@ struct Int16LE
     static constexpr int kBytes = 2;
     static float decode(const uint8_t* p, int32_t)
     {
+        // On a little-endian processor a plain load, which the compiler
+        // turns into vector conversions over a whole read.
+        if constexpr (std::endian::native == std::endian::little)
+        {
+            int16_t value;
+            std::memcpy(&value, p, sizeof value);
+            return float(value) * (1.0f / 32768.0f);
+        }
         return float(int16_t(uint16_t(p[0] | p[1] << 8))) * (1.0f / 32768.0f);
     }
     static void encode(uint8_t* p, float sample, int32_t)

@@ -112,8 +112,10 @@ public:
     // The block up to the sample loop: envelopes (into envelopeBuffers[0]
     // and [1], or the pool's buffers for null), gains, modulation sources,
     // pitch, the filter's block set-up and the first block's values. False
-    // where the voice ended instead.
-    static bool beginBlock(VstSamplerVoice& v, float** buses, int frames, float* const* envelopeBuffers, BlockStart& b)
+    // where the voice ended instead. A group's set-up hands the envelope
+    // blocks to deferred (see renderBlockEnvelopes).
+    static bool beginBlock(VstSamplerVoice& v, float** buses, int frames, float* const* envelopeBuffers, BlockStart& b,
+                           EnvelopeBatch* deferred = nullptr)
     {
         if (v.pool == nullptr || frames > v.pool->blockSize)
         {
@@ -135,8 +137,9 @@ public:
         b.flags = flags;
         float* filterBuffer = envelopeBuffers != nullptr ? envelopeBuffers[0] : pool.envelopeBufferA;
         float* ampBuffer = envelopeBuffers != nullptr ? envelopeBuffers[1] : pool.envelopeBufferB;
-        b.envelopes = renderBlockEnvelopes(v, pool, flags, tempo, envelopeRate, frames, filterBuffer, ampBuffer,
-                                           [&v, rows] { rowsBlockForm(v, rows); });
+        b.envelopes = renderBlockEnvelopes(
+            v, pool, flags, tempo, envelopeRate, frames, filterBuffer, ampBuffer,
+            [&v, rows] { rowsBlockForm(v, rows); }, deferred);
         const float* filterEnvelope = b.envelopes.filter;
         float* ampEnvelope = b.envelopes.amp;
 
@@ -242,11 +245,12 @@ public:
     {
         renderSteadyGroupOf<Policy, Stage, true, 0>(
             voices, count, block, kind,
-            [](VstSamplerVoice& v, float** buses, int frames, float* const* envelopeBuffers, SteadyGroupVoice& g)
+            [](VstSamplerVoice& v, float** buses, int frames, float* const* envelopeBuffers, SteadyGroupVoice& g,
+               EnvelopeBatch& deferred)
             {
                 // steadyGroupKind has checked what beginBlock ends a voice for.
                 BlockStart b{};
-                beginBlock(v, buses, frames, envelopeBuffers, b);
+                beginBlock(v, buses, frames, envelopeBuffers, b, &deferred);
                 const SteadyStart s = beginSteady(v, b.flags, b.envelopes.amp);
                 if (s.amp == nullptr)
                     std::fill(envelopeBuffers[1], envelopeBuffers[1] + frames, s.steadyAmp);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/kernels/envelopelanes.h"
 #include "engine/samplervoices/vstsamplervoice.h"
 #include "engine/samplervoices/vstsamplervoices.h"
 #include "engine/modulation/mpeprocessor.h"
@@ -48,19 +49,27 @@ struct BlockEnvelopes
 // first, so that the release starts with the current scale. The first
 // block renders the amplitude envelope after its trigger
 // (startAmpEnvelope).
-// filterBuffer and ampBuffer receive the envelopes' blocks.
+// filterBuffer and ampBuffer receive the envelopes' blocks. Outside the
+// first block, a voice of a group hands both blocks to the group's
+// deferred batch (non-null), which renders them once the group is set up:
+// the set-up reads no envelope value outside the first block.
 template<class ReleaseRows>
 BlockEnvelopes renderBlockEnvelopes(VstSamplerVoice& v, VstSamplerVoices& pool, int32_t flags, double tempo,
                                     double envelopeRate, int frames, float* filterBuffer, float* ampBuffer,
-                                    ReleaseRows releaseRows)
+                                    ReleaseRows releaseRows, EnvelopeBatch* deferred = nullptr)
 {
     BlockEnvelopes e{pool.zeroBuffer, pool.unityBuffer};
+    if ((flags & VstSamplerVoice::kFirstBlock) != 0)
+        deferred = nullptr;
     if ((flags & VstSamplerVoice::kFilterEnvelope) != 0)
     {
         e.filter = filterBuffer;
         v.filterEnvelope->tempo = tempo;
         v.filterEnvelope->sampleRate = envelopeRate;
-        v.filterEnvelope->renderBlock(e.filter, frames);
+        if (deferred != nullptr)
+            deferred->add(v.filterEnvelope, e.filter, frames);
+        else
+            v.filterEnvelope->renderBlock(e.filter, frames);
     }
     if ((flags & VstSamplerVoice::kAmpEnvelope) != 0)
     {
@@ -77,7 +86,9 @@ BlockEnvelopes renderBlockEnvelopes(VstSamplerVoice& v, VstSamplerVoices& pool, 
             }
             releaseAmpEnvelope(v, pool);
         }
-        if ((flags & VstSamplerVoice::kFirstBlock) == 0)
+        if (deferred != nullptr)
+            deferred->add(v.ampEnvelope, e.amp, frames);
+        else if ((flags & VstSamplerVoice::kFirstBlock) == 0)
             v.ampEnvelope->renderBlock(e.amp, frames);
     }
     return e;

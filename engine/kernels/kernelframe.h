@@ -127,7 +127,8 @@ public:
     // [1], or the pool's buffers for null) and release, the base gains,
     // Mod Values and the first block's values. False where the voice ended
     // instead.
-    static bool beginBlock(VstSamplerVoice& v, float** buses, int frames, float* const* envelopeBuffers, BlockStart& b)
+    static bool beginBlock(VstSamplerVoice& v, float** buses, int frames, float* const* envelopeBuffers, BlockStart& b,
+                           EnvelopeBatch* deferred = nullptr)
     {
         if (v.pool == nullptr || frames > v.pool->blockSize)
         {
@@ -196,7 +197,8 @@ public:
         const BlockEnvelopes envelopes = renderBlockEnvelopes(
             v, pool, flags, tempo, envelopeRate, frames,
             envelopeBuffers != nullptr ? envelopeBuffers[0] : pool.envelopeBufferA,
-            envelopeBuffers != nullptr ? envelopeBuffers[1] : pool.envelopeBufferB, [&v] { rowsBlockForm(v); });
+            envelopeBuffers != nullptr ? envelopeBuffers[1] : pool.envelopeBufferB, [&v] { rowsBlockForm(v); },
+            deferred);
         b.envelopes = envelopes;
         const float* filterEnvelope = envelopes.filter;
         float* ampEnvelope = envelopes.amp;
@@ -267,11 +269,12 @@ public:
     {
         renderSteadyGroupOf<Policy, Stage, false, Layout::kChannels>(
             voices, count, block, kind,
-            [](VstSamplerVoice& v, float** buses, int frames, float* const* envelopeBuffers, SteadyGroupVoice& g)
+            [](VstSamplerVoice& v, float** buses, int frames, float* const* envelopeBuffers, SteadyGroupVoice& g,
+               EnvelopeBatch& deferred)
             {
                 // steadyGroupKind has checked what beginBlock ends a voice for.
                 BlockStart b{};
-                beginBlock(v, buses, frames, envelopeBuffers, b);
+                beginBlock(v, buses, frames, envelopeBuffers, b, &deferred);
                 v.sources[1] = 0.0f;
                 v.sources[2] = 0.0f;
                 v.pitchMod = 0.0f;

@@ -387,9 +387,11 @@ void renderSteadyGroupLoop(KernelPath path, int32_t kind, SteadyGroupVoice* g, i
 
 // Renders the blocks of count voices whose kind (the same for all) is kind
 // side by side, on their pool's path and interpolation mode:
-// setUp(v, buses, frames, envelopeBuffers, g) sets voice v's block of
-// frames into buses up to its sample loop into g, the filter and amplitude
-// envelopes into the two blocks given; finish(v, g, frames) ends the block
+// setUp(v, buses, frames, envelopeBuffers, g, deferred) sets voice v's
+// block of frames into buses up to its sample loop into g, the filter and
+// amplitude envelopes into the two blocks given (or into deferred, which
+// renders the envelopes of all voices side by side once every voice is
+// set up); finish(v, g, frames) ends the block
 // after the loop. Filtered, Channels and Stage as for
 // renderSteadyGroupLoop.
 template<class Policy, class Stage, bool Filtered, int Channels, class SetUp, class Finish>
@@ -398,16 +400,20 @@ void renderSteadyGroupOf(VstSamplerVoice* const* voices, int count, const Steady
 {
     VstSamplerVoices& pool = *voices[0]->pool;
     SteadyGroupVoice g[VstSamplerVoices::kGroupVoices];
+    static_assert(EnvelopeBatch::kMost >= 2 * VstSamplerVoices::kGroupVoices);
+    EnvelopeBatch deferred;
     for (int k = 0; k < count; ++k)
     {
         float* envelopeBuffers[2] = {pool.groupEnvelopeBuffers + 2 * k * pool.blockSize,
                                      pool.groupEnvelopeBuffers + (2 * k + 1) * pool.blockSize};
         const int begin = block.begin(k);
         const int end = block.end(k);
-        setUp(*voices[k], k < block.resumed ? block.firstBuses : block.buses, end - begin, envelopeBuffers, g[k]);
+        setUp(*voices[k], k < block.resumed ? block.firstBuses : block.buses, end - begin, envelopeBuffers, g[k],
+              deferred);
         g[k].begin = begin;
         g[k].end = end;
     }
+    deferred.render(pool.kernelPath);
     const auto loop = [&](auto mode)
     {
         renderSteadyGroupLoop<Policy, Stage, decltype(mode)::value, Filtered, Channels>(

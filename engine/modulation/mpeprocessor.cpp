@@ -382,3 +382,57 @@ double MPEProcessor::getLevel() const
         seconds += releaseScale * envelope.points[i].duration * 10;
     return seconds > 0 ? seconds : 0.001;
 }
+
+bool MPEProcessor::beginSteadyBlock(int32_t frames, SteadyBlock& s) const
+{
+    // The conditions under which renderBlock takes one segment, carried
+    // from the last block and not ending in this one, for every sample.
+    if (frames <= 0 || index < 0 || state == kSustaining)
+        return false;
+    const EnvelopePoint& segment = useReleasePoint ? releasePoint : envelope.points[index];
+    const double length =
+        useReleasePoint ? samplesPerUnit() * releasePoint.duration * releaseScale : segmentLength(index);
+    if (!continues(segment, length))
+        return false;
+    const double elapsed = running.elapsed;
+    if (elapsed > length || length - elapsed <= double(frames))
+        return false;
+    const double slope = length == 0 ? 0 : segment.delta / length;
+    s.level = segment.level;
+    s.slope = slope;
+    s.length = length;
+    s.entry = running.entry;
+    s.sample = running.sample;
+    s.value = running.value;
+    s.tablePosition = running.tablePosition;
+    s.linear = running.linear;
+    if (segment.bend == 0 || segment.delta == 0)
+    {
+        s.table = nullptr;
+        s.amount = s.curved = s.tableStep = s.linearStep = 0;
+        return true;
+    }
+    s.table = segment.bend >= 0 ? MultiPointEnvelope::bendUpTable() : MultiPointEnvelope::bendDownTable();
+    s.amount = std::fabs(segment.bend);
+    s.curved = s.amount * segment.delta;
+    s.tableStep = MultiPointEnvelope::kBendTableSize / length;
+    s.linearStep = (1 - s.amount) * slope;
+    return true;
+}
+
+void MPEProcessor::endSteadyBlock(int32_t frames, const SteadyBlock& s, double last)
+{
+    const double step = double(frames);
+    position += step;
+    currentLevel = last;
+    running.sample = s.sample;
+    if (s.table == nullptr)
+        running.value = s.value;
+    else
+    {
+        running.tablePosition = s.tablePosition;
+        running.linear = s.linear;
+    }
+    running.position = position;
+    running.elapsed += step;
+}

@@ -75,6 +75,42 @@ public:
     // Seconds left from the current point to the end; 0.001 when none.
     double getLevel() const;
 
+    // What a block needs that stays inside the segment the last block left
+    // off in: its values come from the running sums alone, one sample after
+    // the other, so that several envelopes' blocks can be rendered side by
+    // side (engine/kernels/envelopelanes.h) to the bit as renderBlock does.
+    struct SteadyBlock
+    {
+        // The bend table of a curved segment; null for a straight one.
+        const float* table;
+        // Straight: value = level + t x slope at an anchor, then + slope per
+        // sample. Curved: the table position (t / length x table size) and
+        // the straight part (level + (1 - amount) x t x slope) at an
+        // anchor, then + tableStep and + linearStep per sample; the value is
+        // linear + curved x table[entry].
+        double level, slope, length, amount, curved, tableStep, linearStep;
+        // The segment's time at the sample the sums started at, and the
+        // samples since then (an anchor wherever it is a multiple of
+        // kAnchorSamples).
+        double entry;
+        int64_t sample;
+        // The sums for the block's first sample.
+        double value, tablePosition, linear;
+    };
+    // Samples between two starts of the sums from the formula.
+    static constexpr int64_t kAnchorSamples = 256;
+    // A running table position this close to an entry's edge is taken from
+    // the formula instead (the sums drift far less between two anchors).
+    static constexpr double kTableEdge = 1e-6;
+
+    // True when renderBlock(frames) would render every sample from the
+    // running sums of the segment it goes on with, the segment not ending
+    // in the block; s then holds them.
+    bool beginSteadyBlock(int32_t frames, SteadyBlock& s) const;
+    // Ends such a block: s as the frames samples left it (sums and sample
+    // count moved on), last the value of the block's last sample.
+    void endSteadyBlock(int32_t frames, const SteadyBlock& s, double last);
+
 private:
     // The running sums of the segment being rendered (the time inside it
     // among them), valid for the next sample when the segment (point,
@@ -98,12 +134,6 @@ private:
         double tablePosition = 0;  // curved: the next table position
     };
     RunningSums running;
-
-    // Samples between two starts of the sums from the formula.
-    static constexpr int64_t kAnchorSamples = 256;
-    // A running table position this close to an entry's edge is taken from
-    // the formula instead (the sums drift far less between two anchors).
-    static constexpr double kTableEdge = 1e-6;
 
     bool continues(const EnvelopePoint& segment, double length) const;
     // The segment's time ahead samples after the next one to render.

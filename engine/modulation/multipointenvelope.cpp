@@ -14,8 +14,11 @@
 namespace
 {
 
-float upTable[MultiPointEnvelope::kBendTableSize];
-float downTable[MultiPointEnvelope::kBendTableSize];
+// Both tables in one array, the up table first, so that the lanes of
+// several envelopes read either by an index into the one array.
+float bendTables[2 * MultiPointEnvelope::kBendTableSize];
+float* const upTable = bendTables;
+float* const downTable = bendTables + MultiPointEnvelope::kBendTableSize;
 std::once_flag bendTablesBuilt;
 
 constexpr int32_t kChunkVersion = 2;

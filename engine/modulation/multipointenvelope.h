@@ -113,6 +113,8 @@ public:
     // 1 - up entry 4095 - i. Filled once, before the first envelope exists.
     static const float* bendUpTable();
     static const float* bendDownTable();
+    // The two tables in one array: bendUpTable() is its start,
+    // bendDownTable() kBendTableSize entries on.
     static void buildBendTables();
 
 private:

@@ -45,11 +45,24 @@ void putTag(uint8_t*& out, const char* tag)
     out += 4;
 }
 
+// x rounded to the nearest integer, halves to even, as std::nearbyint
+// rounds in the default rounding mode, but without the library call, which
+// costs more than the rest of a sample's conversion: below 2^51 in size,
+// adding and taking away 1.5 x 2^52 leaves the rounded integer (a zero may
+// lose its sign, which no caller sees). Larger values and NaN take the call.
+double nearestInteger(double x)
+{
+    constexpr double kShift = 6755399441055744.0;
+    if (std::fabs(x) < 2251799813685248.0)
+        return (x + kShift) - kShift;
+    return std::nearbyint(x);
+}
+
 // Rounded to the nearest step and clipped, each clipped sample counted in
 // clipped; full scale is 2^(bits - 1).
 int32_t toPcm(float sample, double fullScale, uint64_t& clipped)
 {
-    double value = std::nearbyint(double(sample) * fullScale);
+    double value = nearestInteger(double(sample) * fullScale);
     if (!(value >= -fullScale))  // NaN counts as silence below
     {
         clipped += std::isnan(value) ? 0 : 1;

@@ -36,6 +36,15 @@ uint16_t little16(const std::vector<uint8_t>& bytes, size_t at)
     return uint16_t(bytes[at] | (bytes[at + 1] << 8));
 }
 
+// A signed 24-bit sample.
+int32_t little24(const std::vector<uint8_t>& bytes, size_t at)
+{
+    int32_t value = bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16);
+    if (value & 0x800000)
+        value -= 0x1000000;
+    return value;
+}
+
 // The clipped samples and the peak the last writeSamples saw.
 uint64_t lastClipped = 0;
 float lastPeak = 0.0f;
@@ -123,11 +132,7 @@ TEST(WaveWriter, RoundsAndClipsPcm)
     for (size_t index = 0; index < samples.size(); ++index)
     {
         SCOPED_TRACE(index);
-        const size_t at = 44 + index * 6;
-        int32_t value = bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16);
-        if (value & 0x800000)
-            value -= 0x1000000;
-        EXPECT_EQ(value, expected24[index]);
+        EXPECT_EQ(little24(bytes, 44 + index * 6), expected24[index]);
     }
     EXPECT_EQ(lastClipped, 6u);
     bytes = writeSamples(folder.at("f.wav"), WaveSampleFormat::kFloat32, {0.3f, -7.0f});
@@ -136,6 +141,33 @@ TEST(WaveWriter, RoundsAndClipsPcm)
     float stored;
     std::memcpy(&stored, bytes.data() + 58 + 8, 4);
     EXPECT_EQ(stored, -7.0f);
+}
+
+// A sample exactly between two steps takes the even one at either depth,
+// and values far past full scale clip as the nearer ones do.
+TEST(WaveWriter, HalfStepsRoundToEven)
+{
+    orvtest::TempFolder folder;
+    const float step16 = 1.0f / 32768.0f;
+    const std::vector<float> samples = {
+        2.5f * step16, 3.5f * step16,  -2.5f * step16, -3.5f * step16,
+        0.5f * step16, -0.5f * step16, 1e30f,          -std::numeric_limits<float>::infinity()};
+    const int32_t expected16[] = {2, 4, -2, -4, 0, 0, 32767, -32768};
+    const int32_t expected24[] = {640, 896, -640, -896, 128, -128, 8388607, -8388608};
+    std::vector<uint8_t> bytes = writeSamples(folder.at("16.wav"), WaveSampleFormat::kPcm16, samples);
+    for (size_t index = 0; index < samples.size(); ++index)
+    {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(int16_t(little16(bytes, 44 + index * 4)), expected16[index]);
+    }
+    EXPECT_EQ(lastClipped, 4u);
+    bytes = writeSamples(folder.at("24.wav"), WaveSampleFormat::kPcm24, samples);
+    for (size_t index = 0; index < samples.size(); ++index)
+    {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(little24(bytes, 44 + index * 6), expected24[index]);
+    }
+    EXPECT_EQ(lastClipped, 4u);
 }
 
 // A file of several output chunks and a part of one holds every sample in

@@ -14,6 +14,7 @@
 
 #include "engine/kernels/stereotablekernelpolicy.h"
 #include "engine/samplervoices/kernelpath.h"
+#include "engine/tests/kernels/kernelpathparams.h"
 #include "engine/samplervoices/renderkernel.h"
 #include "engine/tests/kernels/kernelrig.h"
 #include "engine/zones/vstsample.h"
@@ -373,13 +374,6 @@ TEST_P(SteadyKernelPaths, VoiceGroupsRenderAsTheGeneralLoop)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllPaths, SteadyKernelPaths,
-                         testing::Values(KernelPath::scalar, KernelPath::sse2, KernelPath::avx2),
-                         [](const testing::TestParamInfo<KernelPath>& info)
-                         {
-                             return info.param == KernelPath::scalar ? std::string("Scalar")
-                                    : info.param == KernelPath::sse2 ? std::string("Sse2")
-                                                                     : std::string("Avx2");
-                         });
+INSTANTIATE_TEST_SUITE_P(AllPaths, SteadyKernelPaths, kAllKernelPaths, kernelPathName);
 
 }  // namespace

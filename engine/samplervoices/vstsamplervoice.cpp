@@ -160,7 +160,7 @@ void VstSamplerVoice::markStreamBlockEnd(int frames)
     const double bound = std::clamp(advance / double(blockFrames) + 1.0, 0.0, double(frames));
     const int64_t refills = int64_t(bound);
     // The next refill reads from streamStart + blockFrames.
-    reader->blockEnd = int64_t(streamStart) + (refills + 1) * int64_t(blockFrames);
+    reader->blockEnd = streamStart + (refills + 1) * int64_t(blockFrames);
 }
 
 bool VstSamplerVoice::isStreamAtEnd() const

@@ -405,7 +405,10 @@ public:
     int32_t outputBus = 0;
     int32_t outputBus2 = 1;
     int32_t blockFrames = kBlockFrames;
-    int32_t streamStart = 0;
+    // The stream frame the ring's first frame after the history holds: it
+    // counts on for as long as the voice plays (a held loop passes 2^31
+    // frames after about 13.5 hours at 44.1 kHz).
+    int64_t streamStart = 0;
     int32_t framesRendered = 0;
     // Where the pool renders the voice, its level (what the voice allocator
     // compares to choose a voice to steal) is the highest of the frames of

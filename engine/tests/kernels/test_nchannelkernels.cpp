@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -309,6 +310,22 @@ TEST(NChannelKernels, GlideRampsToItsDistanceAndModulatesThePitch)
             EXPECT_FLOAT_EQ(v->pitchMod, c.sign * expected);
         }
     }
+}
+
+// A voice held for hours reads its stream past 2^31 frames: the refill's
+// position counts on instead of wrapping to a negative frame.
+TEST(NChannelKernels, RefillCountsTheStreamPositionPastTwoToTheThirtyFirst)
+{
+    NChannelRig n(2);
+    n.rig.open();
+    VstSamplerVoice* v = n.play(0);
+    ASSERT_NE(v, nullptr);
+    n.render(kBlock);
+    constexpr int64_t kNearLimit = int64_t(INT32_MAX) - 100;
+    v->streamStart = kNearLimit;
+    v->readPosition = 128.0f;
+    n.render(1);
+    EXPECT_EQ(v->streamStart, kNearLimit + kBlock);
 }
 
 TEST(NChannelKernels, RefillAndInterpolationReadTheRingOfNChannelFrames)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/kernels/avx2functions.h"
+
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
 #define ORV_ENVELOPE_LANES 1
@@ -30,12 +32,7 @@ namespace envelopelanessse2
 
 // Only the functions below are compiled for AVX2; the path is taken only
 // where the processor has it.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+ORV_AVX2_FUNCTIONS_BEGIN
 
 namespace envelopelanesavx2
 {
@@ -58,11 +55,7 @@ inline Floats tableEntries(const float* table, const Ints& index)
 
 }  // namespace envelopelanesavx2
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+ORV_AVX2_FUNCTIONS_END
 
 #undef ORV_ENVELOPE_CURVED_LANES
 #undef ORV_ENVELOPE_LANES_BODY

@@ -112,7 +112,8 @@ void renderStraightLanes(MPEProcessor::SteadyBlock* const* blocks, float* const*
         {
             for (int k = 0; k < count; ++k)
                 if ((b.sample[k] + at) % MPEProcessor::kAnchorSamples == 0)
-                    value[k] = blocks[k]->level + (blocks[k]->entry + double(b.sample[k] + at)) * slope[k];
+                    value[k] = MPEProcessor::straightAt(blocks[k]->level, blocks[k]->entry + double(b.sample[k] + at),
+                                                        slope[k]);
         },
         [&]() -> Floats
         {
@@ -209,49 +210,45 @@ void renderCurvedLanes(MPEProcessor::SteadyBlock* const* blocks, float* const* o
             for (int k = 0; k < kLanes; ++k)
             {
                 if (k < count && (fractionOf[k] < kLow || fractionOf[k] > kHigh))
-                    indexOf[k] = int32_t((entryOf[k] + double(b.sample[k] + at)) / lengthOf[k] * kSize);
+                    indexOf[k] =
+                        int32_t(MPEProcessor::tablePositionAt(entryOf[k] + double(b.sample[k] + at), lengthOf[k]));
                 indexOf[k] = std::clamp(indexOf[k], 0, MultiPointEnvelope::kBendTableSize - 1);
             }
             std::memcpy(&index, indexOf, sizeof index);
         }
         value = straight + curved * __builtin_convertvector(tableEntries(tables, index + offset), Doubles);
     };
-    // rows[j]: frame 4n + j of every lane, until the four are stored.
-    Floats rows[4] = {};
     int i = 0;
-    while (i < frames)
-    {
-        int anchor = b.nextAnchor(i);
-        if (anchor == i)
+    runLanes(
+        b, i,
+        [&](int at)
         {
             std::memcpy(positionOf, &tablePosition, sizeof positionOf);
             std::memcpy(linearOf, &linear, sizeof linearOf);
             for (int k = 0; k < count; ++k)
-                if ((b.sample[k] + i) % MPEProcessor::kAnchorSamples == 0)
+                if ((b.sample[k] + at) % MPEProcessor::kAnchorSamples == 0)
                 {
-                    const double t = entryOf[k] + double(b.sample[k] + i);
-                    if (blocks[k]->table == nullptr)
-                        linearOf[k] = blocks[k]->level + t * blocks[k]->slope;
+                    const MPEProcessor::SteadyBlock& s = *blocks[k];
+                    const double t = entryOf[k] + double(b.sample[k] + at);
+                    if (s.table == nullptr)
+                        linearOf[k] = MPEProcessor::straightAt(s.level, t, s.slope);
                     else
                     {
-                        positionOf[k] = t / lengthOf[k] * kSize;
-                        linearOf[k] = blocks[k]->level + (1 - blocks[k]->amount) * t * blocks[k]->slope;
+                        positionOf[k] = MPEProcessor::tablePositionAt(t, lengthOf[k]);
+                        linearOf[k] = MPEProcessor::curvedLinearAt(s.level, s.amount, t, s.slope);
                     }
                 }
             std::memcpy(&tablePosition, positionOf, sizeof tablePosition);
             std::memcpy(&linear, linearOf, sizeof linear);
-            anchor = b.nextAnchor(i + 1);
-        }
-        for (; i < anchor && ((i & 3) != 0 || i + 4 > anchor); ++i)
+        },
+        [&]() -> Floats
         {
             valueAt(tablePosition, linear, i, lastValue);
             tablePosition += tableStep;
             linear += linearStep;
-            rows[i & 3] = __builtin_convertvector(lastValue, Floats);
-            if ((i & 3) == 3)
-                b.storeFour(i - 3, rows);
-        }
-        for (; i + 4 <= anchor; i += 4)
+            return __builtin_convertvector(lastValue, Floats);
+        },
+        [&](Floats* four)
         {
             // The table positions only grow: where the first and the last
             // of four frames have one entry, off its edges, so have the two
@@ -281,12 +278,11 @@ void renderCurvedLanes(MPEProcessor::SteadyBlock* const* blocks, float* const* o
                 v3 = s3 + share;
             }
             lastValue = v3;
-            const Floats four[4] = {__builtin_convertvector(v0, Floats), __builtin_convertvector(v1, Floats),
-                                    __builtin_convertvector(v2, Floats), __builtin_convertvector(v3, Floats)};
-            b.storeFour(i, four);
-        }
-    }
-    b.storeRest(rows);
+            four[0] = __builtin_convertvector(v0, Floats);
+            four[1] = __builtin_convertvector(v1, Floats);
+            four[2] = __builtin_convertvector(v2, Floats);
+            four[3] = __builtin_convertvector(v3, Floats);
+        });
     std::memcpy(positionOf, &tablePosition, sizeof positionOf);
     std::memcpy(linearOf, &linear, sizeof linearOf);
     alignas(32) double lastOf[kLanes];

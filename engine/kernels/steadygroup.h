@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "engine/kernels/avx2functions.h"
 #include "engine/kernels/kernelblocksetup.h"
 #include "engine/kernels/ladderstage.h"
 #include "engine/kernels/stereotablekernelpolicy.h"
@@ -168,12 +169,7 @@ struct MonoLanes : GroupPositions4, GroupFrames4
 
 // Only the functions below are compiled for AVX2; the path is taken only
 // where the processor has it.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+ORV_AVX2_FUNCTIONS_BEGIN
 
 namespace steadygroupavx2
 {
@@ -310,11 +306,7 @@ struct MonoLanes : GroupFrames8
 
 }  // namespace steadygroupavx2
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+ORV_AVX2_FUNCTIONS_END
 
 #undef ORV_STEADY_GROUP_BODY
 #endif

@@ -153,7 +153,7 @@ void MPEProcessor::renderStraight(float* out, int32_t count, const EnvelopePoint
         // The sums start from the formula at every anchor of the segment's
         // time, so that rounding cannot pile up over a long segment.
         if (running.sample % kAnchorSamples == 0)
-            value = segment.level + segmentTime(0) * slope;
+            value = straightAt(segment.level, segmentTime(0), slope);
         const int32_t run = int32_t(std::min<int64_t>(count - i, kAnchorSamples - running.sample % kAnchorSamples));
         for (int32_t k = 0; k < run; ++k)
         {
@@ -169,11 +169,13 @@ void MPEProcessor::renderStraight(float* out, int32_t count, const EnvelopePoint
 
 void MPEProcessor::renderCurved(float* out, int32_t count, const EnvelopePoint& segment, double slope, double length)
 {
-    const float* table = segment.bend >= 0 ? MultiPointEnvelope::bendUpTable() : MultiPointEnvelope::bendDownTable();
-    const double amount = std::fabs(segment.bend);
-    const double curved = amount * segment.delta;
-    const double tableStep = MultiPointEnvelope::kBendTableSize / length;
-    const double linearStep = (1 - amount) * slope;
+    SteadyBlock curve;
+    setCurve(curve, segment, slope, length);
+    const float* table = curve.table;
+    const double amount = curve.amount;
+    const double curved = curve.curved;
+    const double tableStep = curve.tableStep;
+    const double linearStep = curve.linearStep;
     double tablePosition = running.tablePosition;
     double linear = running.linear;
     int32_t i = 0;
@@ -182,8 +184,8 @@ void MPEProcessor::renderCurved(float* out, int32_t count, const EnvelopePoint& 
         if (running.sample % kAnchorSamples == 0)
         {
             const double t = segmentTime(0);
-            tablePosition = t / length * MultiPointEnvelope::kBendTableSize;
-            linear = segment.level + (1 - amount) * t * slope;
+            tablePosition = tablePositionAt(t, length);
+            linear = curvedLinearAt(segment.level, amount, t, slope);
         }
         const int32_t run = int32_t(std::min<int64_t>(count - i, kAnchorSamples - running.sample % kAnchorSamples));
         for (int32_t k = 0; k < run; ++k)
@@ -194,7 +196,7 @@ void MPEProcessor::renderCurved(float* out, int32_t count, const EnvelopePoint& 
             int32_t entry = int32_t(tablePosition);
             const double fraction = tablePosition - double(entry);
             if (fraction < kTableEdge || fraction > 1.0 - kTableEdge)
-                entry = int32_t(segmentTime(k) / length * MultiPointEnvelope::kBendTableSize);
+                entry = int32_t(tablePositionAt(segmentTime(k), length));
             entry = std::clamp(entry, 0, MultiPointEnvelope::kBendTableSize - 1);
             const double value = linear + curved * table[entry];
             out[i + k] = float(value);
@@ -224,8 +226,8 @@ bool MPEProcessor::renderBlock(float* buffer, int32_t frames)
         fill(buffer, frames, float(currentLevel));
         return true;
     }
-    const EnvelopePoint* segment = useReleasePoint ? &releasePoint : &envelope.points[index];
-    double length = useReleasePoint ? samplesPerUnit() * releasePoint.duration * releaseScale : segmentLength(index);
+    double length = 0;
+    const EnvelopePoint* segment = &currentSegment(length);
     double slope = length == 0 ? 0 : segment->delta / length;
     double elapsed = position - segmentStart;
     int32_t done = 0;
@@ -389,9 +391,8 @@ bool MPEProcessor::beginSteadyBlock(int32_t frames, SteadyBlock& s) const
     // from the last block and not ending in this one, for every sample.
     if (frames <= 0 || index < 0 || state == kSustaining)
         return false;
-    const EnvelopePoint& segment = useReleasePoint ? releasePoint : envelope.points[index];
-    const double length =
-        useReleasePoint ? samplesPerUnit() * releasePoint.duration * releaseScale : segmentLength(index);
+    double length = 0;
+    const EnvelopePoint& segment = currentSegment(length);
     if (!continues(segment, length))
         return false;
     const double elapsed = running.elapsed;
@@ -410,14 +411,25 @@ bool MPEProcessor::beginSteadyBlock(int32_t frames, SteadyBlock& s) const
     {
         s.table = nullptr;
         s.amount = s.curved = s.tableStep = s.linearStep = 0;
-        return true;
     }
+    else
+        setCurve(s, segment, slope, length);
+    return true;
+}
+
+const EnvelopePoint& MPEProcessor::currentSegment(double& length) const
+{
+    length = useReleasePoint ? samplesPerUnit() * releasePoint.duration * releaseScale : segmentLength(index);
+    return useReleasePoint ? releasePoint : envelope.points[index];
+}
+
+void MPEProcessor::setCurve(SteadyBlock& s, const EnvelopePoint& segment, double slope, double length)
+{
     s.table = segment.bend >= 0 ? MultiPointEnvelope::bendUpTable() : MultiPointEnvelope::bendDownTable();
     s.amount = std::fabs(segment.bend);
     s.curved = s.amount * segment.delta;
     s.tableStep = MultiPointEnvelope::kBendTableSize / length;
     s.linearStep = (1 - s.amount) * slope;
-    return true;
 }
 
 void MPEProcessor::endSteadyBlock(int32_t frames, const SteadyBlock& s, double last)

@@ -97,6 +97,16 @@ public:
         // The sums for the block's first sample.
         double value, tablePosition, linear;
     };
+    // The formulas the sums start from at an anchor, t being the segment's
+    // time: a straight segment's value, a curved one's straight part and
+    // its table position (whose whole part is the entry also taken next to
+    // an entry's edge).
+    static double straightAt(double level, double t, double slope) { return level + t * slope; }
+    static double curvedLinearAt(double level, double amount, double t, double slope)
+    {
+        return level + (1 - amount) * t * slope;
+    }
+    static double tablePositionAt(double t, double length) { return t / length * MultiPointEnvelope::kBendTableSize; }
     // Samples between two starts of the sums from the formula.
     static constexpr int64_t kAnchorSamples = 256;
     // A running table position this close to an entry's edge is taken from
@@ -136,6 +146,12 @@ private:
     RunningSums running;
 
     bool continues(const EnvelopePoint& segment, double length) const;
+    // The segment the next sample belongs to (the release point's while
+    // releasing from it), with its length in samples.
+    const EnvelopePoint& currentSegment(double& length) const;
+    // A curved segment's table and steps per sample (table, amount, curved,
+    // tableStep and linearStep of s), from its slope and length.
+    static void setCurve(SteadyBlock& s, const EnvelopePoint& segment, double slope, double length);
     // The segment's time ahead samples after the next one to render.
     double segmentTime(int32_t ahead) const;
     // count values of a straight or curved segment from the running sums.

@@ -7,6 +7,9 @@
 //   form, ladder; raw play and its drum-send form; volume row and its send
 //   form) on one- and two-channel zones at 44.1 kHz, with 0 and 2
 //   modulation rows (the volume-row kernels with their one row).
+// - The compact filtered kernels without rows through the pool's voice
+//   loop, which renders their steady blocks side by side, on each kernel
+//   path (scalar: every voice alone).
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +17,7 @@
 
 #include "bench/benchkernelsetup.h"
 #include "bench/benchvoiceloop.h"
+#include "engine/samplervoices/kernelpath.h"
 #include "engine/samplervoices/renderkernel.h"
 #include "engine/samplervoices/vstsamplervoice.h"
 #include "engine/zones/vstsample.h"
@@ -107,6 +111,36 @@ BENCHMARK(BM_SpecialKernel)
     ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1, 2}, {0, 2}})
     ->ArgNames({"kernel", "channels", "rows"});
 BENCHMARK(BM_SpecialKernel)->ArgsProduct({{6, 7}, {1, 2}, {1}})->ArgNames({"kernel", "channels", "rows"});
+
+// A special kernel's voices (no rows) through the voice loop on a path.
+void BM_SpecialKernelGroups(benchmark::State& state)
+{
+    const SpecialZone& z = kSpecialZones[state.range(0)];
+    const bool stereo = state.range(1) == 2;
+    const auto path = KernelPath(state.range(2));
+    if (!kernelPathAvailable(path))
+    {
+        state.SkipWithError("this processor lacks the path's instructions");
+        return;
+    }
+    KernelSetup setup(!stereo ? z.layout : z.layout == 7 ? 6 : z.layout + 3, 0);
+    setup.voices->kernelPath = path;
+    setup.start(0, 0, true);
+    const auto* first = static_cast<const VstSamplerVoice*>(setup.voices->activeHead);
+    if (first == nullptr || first->kernelChoice != -1 - int32_t(z.kernel))
+    {
+        state.SkipWithError("the voice start chose another kernel");
+        return;
+    }
+    const int64_t samples = renderPoolBlocks(state, *setup.voices, kVoices, [&] { setup.start(0, 0, true); });
+    state.SetItemsProcessed(samples);
+    state.counters["time/voice-sample"] =
+        benchmark::Counter(double(samples), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetLabel(z.name);
+}
+BENCHMARK(BM_SpecialKernelGroups)
+    ->ArgsProduct({{0, 1, 3}, {1, 2}, {0, 1, 2}})
+    ->ArgNames({"kernel", "channels", "path"});
 
 void BM_MonoKernel(benchmark::State& state)
 {

@@ -2,10 +2,12 @@
 // The timed loop the kernel benchmarks share: every sounding voice of a
 // pool renders one block per iteration into two scratch buses; when fewer
 // than the started number still sound, restart() starts them again outside
-// the timing. Answers the voice-samples rendered.
+// the timing. Answers the voice-samples rendered. renderPoolBlocks renders
+// through the pool's voice loop instead.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +30,36 @@ int64_t renderVoiceBlocks(benchmark::State& state, VstSamplerVoices& voices, int
                 voice->renderBlock(nullptr, outputs, kFrames, 0);
                 ++sounding;
             }
+        samples += int64_t(sounding) * kFrames;
+        benchmark::DoNotOptimize(left.data());
+        if (sounding < voiceCount)
+        {
+            state.PauseTiming();
+            restart();
+            state.ResumeTiming();
+        }
+    }
+    return samples;
+}
+
+// The same through the pool's voice loop, which renders runs of steady
+// voices side by side on the pool's kernel path.
+template<class Restart>
+int64_t renderPoolBlocks(benchmark::State& state, VstSamplerVoices& voices, int voiceCount, Restart restart)
+{
+    constexpr int kFrames = VstSamplerVoice::kBlockFrames;
+    std::vector<float> left(kFrames), right(kFrames);
+    float* outputs[2] = {left.data(), right.data()};
+    int64_t samples = 0;
+    for (auto _ : state)
+    {
+        int sounding = 0;
+        for (Voice* voice = voices.activeHead; voice != nullptr; voice = voice->next)
+            if (voice->state != 2)
+                ++sounding;
+        std::fill(left.begin(), left.end(), 0.0f);
+        std::fill(right.begin(), right.end(), 0.0f);
+        voices.Voicer::render(nullptr, outputs, kFrames);
         samples += int64_t(sounding) * kFrames;
         benchmark::DoNotOptimize(left.data());
         if (sounding < voiceCount)

@@ -28,12 +28,13 @@ namespace
 using orvbench::KernelSetup;
 constexpr int kVoices = orvbench::kKernelVoices;
 
-// Renders the started voices block after block, restarting them (untimed
-// through restart) when one ends, and reports ns per voice-sample.
+// Renders the started voices block after block (one by one, or through the
+// pool's voice loop), restarting them (untimed through restart) when one
+// ends, and reports ns per voice-sample.
 template<class Restart>
-void timeVoices(benchmark::State& state, KernelSetup& setup, Restart restart)
+void timeVoices(benchmark::State& state, KernelSetup& setup, Restart restart, bool throughPool = false)
 {
-    const int64_t samples = renderVoiceBlocks(state, *setup.voices, kVoices, restart);
+    const int64_t samples = renderVoiceBlocks(state, *setup.voices, kVoices, restart, throughPool);
     state.SetItemsProcessed(samples);
     state.counters["time/voice-sample"] =
         benchmark::Counter(double(samples), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -132,10 +133,8 @@ void BM_SpecialKernelGroups(benchmark::State& state)
         state.SkipWithError("the voice start chose another kernel");
         return;
     }
-    const int64_t samples = renderPoolBlocks(state, *setup.voices, kVoices, [&] { setup.start(0, 0, true); });
-    state.SetItemsProcessed(samples);
-    state.counters["time/voice-sample"] =
-        benchmark::Counter(double(samples), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    timeVoices(
+        state, setup, [&] { setup.start(0, 0, true); }, true);
     state.SetLabel(z.name);
 }
 BENCHMARK(BM_SpecialKernelGroups)

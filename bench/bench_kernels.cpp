@@ -7,6 +7,9 @@
 //   form, ladder; raw play and its drum-send form; volume row and its send
 //   form) on one- and two-channel zones at 44.1 kHz, with 0 and 2
 //   modulation rows (the volume-row kernels with their one row).
+// - The compact filtered kernels without rows through the pool's voice
+//   loop, which renders their steady blocks side by side, on each kernel
+//   path (scalar: every voice alone).
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +17,7 @@
 
 #include "bench/benchkernelsetup.h"
 #include "bench/benchvoiceloop.h"
+#include "engine/samplervoices/kernelpath.h"
 #include "engine/samplervoices/renderkernel.h"
 #include "engine/samplervoices/vstsamplervoice.h"
 #include "engine/zones/vstsample.h"
@@ -24,12 +28,13 @@ namespace
 using orvbench::KernelSetup;
 constexpr int kVoices = orvbench::kKernelVoices;
 
-// Renders the started voices block after block, restarting them (untimed
-// through restart) when one ends, and reports ns per voice-sample.
+// Renders the started voices block after block (one by one, or through the
+// pool's voice loop), restarting them (untimed through restart) when one
+// ends, and reports ns per voice-sample.
 template<class Restart>
-void timeVoices(benchmark::State& state, KernelSetup& setup, Restart restart)
+void timeVoices(benchmark::State& state, KernelSetup& setup, Restart restart, bool throughPool = false)
 {
-    const int64_t samples = renderVoiceBlocks(state, *setup.voices, kVoices, restart);
+    const int64_t samples = renderVoiceBlocks(state, *setup.voices, kVoices, restart, throughPool);
     state.SetItemsProcessed(samples);
     state.counters["time/voice-sample"] =
         benchmark::Counter(double(samples), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -107,6 +112,34 @@ BENCHMARK(BM_SpecialKernel)
     ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1, 2}, {0, 2}})
     ->ArgNames({"kernel", "channels", "rows"});
 BENCHMARK(BM_SpecialKernel)->ArgsProduct({{6, 7}, {1, 2}, {1}})->ArgNames({"kernel", "channels", "rows"});
+
+// A special kernel's voices (no rows) through the voice loop on a path.
+void BM_SpecialKernelGroups(benchmark::State& state)
+{
+    const SpecialZone& z = kSpecialZones[state.range(0)];
+    const bool stereo = state.range(1) == 2;
+    const auto path = KernelPath(state.range(2));
+    if (!kernelPathAvailable(path))
+    {
+        state.SkipWithError("this processor lacks the path's instructions");
+        return;
+    }
+    KernelSetup setup(!stereo ? z.layout : z.layout == 7 ? 6 : z.layout + 3, 0);
+    setup.voices->kernelPath = path;
+    setup.start(0, 0, true);
+    const auto* first = static_cast<const VstSamplerVoice*>(setup.voices->activeHead);
+    if (first == nullptr || first->kernelChoice != -1 - int32_t(z.kernel))
+    {
+        state.SkipWithError("the voice start chose another kernel");
+        return;
+    }
+    timeVoices(
+        state, setup, [&] { setup.start(0, 0, true); }, true);
+    state.SetLabel(z.name);
+}
+BENCHMARK(BM_SpecialKernelGroups)
+    ->ArgsProduct({{0, 1, 3}, {1, 2}, {0, 1, 2}})
+    ->ArgNames({"kernel", "channels", "path"});
 
 void BM_MonoKernel(benchmark::State& state)
 {

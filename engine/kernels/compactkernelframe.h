@@ -21,9 +21,9 @@
 // - DoubledMonoOutput: in the one-channel path the "Output" source carries
 //   2 x y x volumeFactor instead of y (the ladder kernel).
 //
-// Steady blocks of several state-variable voices may be rendered side by
-// side (renderSteadyGroup, steadygroup.h), the voice pool deciding before
-// each block with steadyGroupKind.
+// Steady blocks of several voices (no rows, no pitch modulation) may be
+// rendered side by side (renderSteadyGroup, steadygroup.h), the voice pool
+// deciding before each block with steadyGroupKind.
 //
 // Real-time: nothing is allocated; the only call per sample is the stream
 // refill.
@@ -40,6 +40,7 @@
 #include "engine/kernels/kernelblocksetup.h"
 #include "engine/kernels/kernelframe.h"
 #include "engine/kernels/ladderstage.h"
+#include "engine/kernels/multimodestage.h"
 #include "engine/samplervoices/kernelpath.h"
 #include "engine/kernels/steadygroup.h"
 #include "engine/kernels/statevariablelanes.h"
@@ -83,13 +84,13 @@ public:
     // The kind (SteadyGroupKind) with which a block of frames of v takes
     // the steady loop side by side with other voices, or kNone where the
     // block takes another loop (or none): one or two channels whose taps
-    // name one output of the state-variable filter, or the ladder. It
-    // decides before the
-    // set-up, from what the set-up leaves as it is, so that a voice pool
-    // can render such blocks of several voices side by side.
+    // name one output of the state-variable filter, the ladder, or the
+    // multi-mode filter's mode and stages. It decides before the set-up,
+    // from what the set-up leaves as it is, so that a voice pool can render
+    // such blocks of several voices side by side.
     static int32_t steadyGroupKind(const VstSamplerVoice& v, int frames)
     {
-        if constexpr (kSteadyForm || kLadderGroups)
+        if constexpr (kSteadyForm || kLadderGroups || kMultiModeGroups)
         {
             if (v.pool == nullptr || v.zone == nullptr || v.accessor == nullptr || frames <= 0 ||
                 frames > v.pool->blockSize || v.pool->kernelPath == KernelPath::scalar)
@@ -99,6 +100,14 @@ public:
                 return SteadyGroupKind::kNone;
             if constexpr (kLadderGroups)
                 return SteadyGroupKind::of(channels, SteadyGroupKind::kLadder);
+            if constexpr (kMultiModeGroups)
+            {
+                // A filter whose mode was never one of the four has no routine.
+                const MultiModeFilter& filter = v.filter;
+                if (filter.mode < 0 || filter.mode > 3 || filter.sampleRoutine == nullptr)
+                    return SteadyGroupKind::kNone;
+                return SteadyGroupKind::of(channels, SteadyGroupKind::multiMode(filter.mode, filter.twoStage));
+            }
             if (!tapsInFilterState(v))
                 return SteadyGroupKind::kNone;
             const ptrdiff_t tap = v.filterTap - v.svfState;
@@ -398,6 +407,9 @@ private:
     // general loop alone and the group loop side by side; its one-channel
     // "Output" source is doubled, as the group loop knows.
     static constexpr bool kLadderGroups = std::is_same_v<Stage, LadderStage> && DoubledMonoOutput;
+    // So do the multi-mode filter's, its coefficient updates served per
+    // voice.
+    static constexpr bool kMultiModeGroups = std::is_same_v<Stage, MultiModeStage>;
     using StereoLanes = StateVariableLanes<Policy>;
     static constexpr bool kStereoFilterLanes = StereoLanes::kAvailable;
 

@@ -14,9 +14,9 @@
 //
 // Every lane takes the single and double precision steps of its kernel's
 // steady loop in the same order (CompactKernelFrame::steadyLoop with the
-// state-variable filter, their general loop with the ladder, and
-// KernelFrame::steadyLoop without filter), so each voice renders the same
-// bits as on its own.
+// state-variable filter, their general loop with the ladder and the
+// multi-mode filter, and KernelFrame::steadyLoop without filter), so each
+// voice renders the same bits as on its own.
 
 #include <algorithm>
 #include <climits>
@@ -26,6 +26,7 @@
 #include "engine/kernels/avx2functions.h"
 #include "engine/kernels/kernelblocksetup.h"
 #include "engine/kernels/ladderstage.h"
+#include "engine/kernels/multimodestage.h"
 #include "engine/kernels/stereotablekernelpolicy.h"
 #include "engine/samplervoices/kernelpath.h"
 #include "engine/samplervoices/vstsamplervoice.h"
@@ -57,6 +58,42 @@ struct SteadyGroupVoice
     // The frames of the group's block that the voice's block covers, begin
     // .. end - 1; the pointers above point at the voice's own first frame.
     int begin = 0, end = 0;
+};
+
+// The coefficients of a MultiModeFilter as the group loop keeps them, one
+// row of lanes each.
+struct MultiModeCoefficients
+{
+    enum : int
+    {
+        kCoefficient,
+        kFeedback,
+        kInputGain,
+        kCoefficient2,
+        kFeedback2,
+        kStageGain,
+        kA1,
+        kA2,
+        kB0,
+        kB1,
+        kB2,
+        kCount
+    };
+
+    static void read(const MultiModeFilter& f, float* c)
+    {
+        c[kCoefficient] = f.coefficient;
+        c[kFeedback] = f.feedback;
+        c[kInputGain] = f.inputGain;
+        c[kCoefficient2] = f.coefficient2;
+        c[kFeedback2] = f.feedback2;
+        c[kStageGain] = f.stageGain;
+        c[kA1] = f.a1;
+        c[kA2] = f.a2;
+        c[kB0] = f.b0;
+        c[kB1] = f.b1;
+        c[kB2] = f.b2;
+    }
 };
 
 #if ORV_STEADY_GROUPS
@@ -94,6 +131,14 @@ struct GroupFrames4
         const __m128 low = _mm_cmplt_ps(a, _mm_set1_ps(-1.0f));
         const __m128 high = _mm_cmpgt_ps(a, _mm_set1_ps(1.0f));
         const __m128 floor = _mm_or_ps(_mm_and_ps(low, _mm_set1_ps(-1.0f)), _mm_andnot_ps(low, a));
+        return _mm_or_ps(_mm_and_ps(high, _mm_set1_ps(1.0f)), _mm_andnot_ps(high, floor));
+    }
+
+    static __m128 clipBand(__m128 a)
+    {
+        const __m128 high = _mm_cmpgt_ps(a, _mm_set1_ps(1.0f));
+        const __m128 inside = _mm_cmpge_ps(a, _mm_set1_ps(-1.0f));
+        const __m128 floor = _mm_or_ps(_mm_and_ps(inside, a), _mm_andnot_ps(inside, _mm_set1_ps(-1.0f)));
         return _mm_or_ps(_mm_and_ps(high, _mm_set1_ps(1.0f)), _mm_andnot_ps(high, floor));
     }
 };
@@ -186,6 +231,13 @@ struct GroupFrames8
     {
         const __m256 floor =
             _mm256_blendv_ps(a, _mm256_set1_ps(-1.0f), _mm256_cmp_ps(a, _mm256_set1_ps(-1.0f), _CMP_LT_OS));
+        return _mm256_blendv_ps(floor, _mm256_set1_ps(1.0f), _mm256_cmp_ps(a, _mm256_set1_ps(1.0f), _CMP_GT_OS));
+    }
+
+    static __m256 clipBand(__m256 a)
+    {
+        const __m256 floor =
+            _mm256_blendv_ps(_mm256_set1_ps(-1.0f), a, _mm256_cmp_ps(a, _mm256_set1_ps(-1.0f), _CMP_GE_OS));
         return _mm256_blendv_ps(floor, _mm256_set1_ps(1.0f), _mm256_cmp_ps(a, _mm256_set1_ps(1.0f), _CMP_GT_OS));
     }
 
@@ -333,8 +385,8 @@ void withFilterOutput(int32_t output, Loop loop)
 // narrowest register that holds them; all share the interpolation mode
 // (0, 1 or 2). Channels: the channels of the kinds the caller renders (1
 // or 2), or 0 for both. Filtered: the kind's voices play Stage's filter
-// (the state-variable filter or the ladder), whose control ticks it serves. silence holds
-// at least frames zeros.
+// (the state-variable filter, the ladder or the multi-mode filter), whose
+// control ticks it serves. silence holds at least frames zeros.
 template<class Policy, class Stage, int Mode, bool Filtered, int Channels>
 void renderSteadyGroupLoop(KernelPath path, int32_t kind, SteadyGroupVoice* g, int count, int frames, int32_t history,
                            const float* silence)
@@ -370,6 +422,12 @@ void renderSteadyGroupLoop(KernelPath path, int32_t kind, SteadyGroupVoice* g, i
         loop(std::integral_constant<int, -1>());
     else if constexpr (std::is_same_v<Stage, LadderStage>)
         loop(std::integral_constant<int, SteadyGroupKind::kLadder>());
+    else if constexpr (std::is_same_v<Stage, MultiModeStage>)
+        // The filter's mode at compile time, its stages from the voices.
+        withFilterOutput(SteadyGroupKind::multiModeMode(SteadyGroupKind::output(kind)),
+                         [&](auto mode) {
+                             loop(std::integral_constant<int, SteadyGroupKind::multiMode(decltype(mode)::value, 0)>());
+                         });
     else
         withFilterOutput(SteadyGroupKind::output(kind), loop);
 #else

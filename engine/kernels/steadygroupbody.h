@@ -17,7 +17,9 @@
 // - loadPositions and storePositions, and within(a, j, begins, ends), a in
 //   the lanes where begins <= j < ends, else 0;
 // - max(a, b), per lane a where a > b, else b; clipUnit(a), a clipped to
-//   -1..1 as the ladder clips it (a value that is not a number stays);
+//   -1..1 as the ladder clips it (a value that is not a number stays), and
+//   clipBand(a), as the multi-mode filter clips its band integrator (one
+//   that is not a number becomes -1);
 // - kFrames, the lanes of a Vector, and transpose(rows), which turns
 //   kFrames Vectors (one per frame) into one per lane (its run of frames);
 // - load and store of kFrames floats;
@@ -91,12 +93,92 @@ V ladderStage(V p, V s, V input, V previous, V q)
     return __builtin_convertvector(sum, V);
 }
 
+// One step of MultiModeFilter's tick routine of Mode (one stage, or two
+// where twoStage) on float lanes V: the input x, the filter's state s[0..7]
+// and its coefficients c (indexed as MultiModeCoefficients), each sum in
+// the routine's order. Returns the output.
+template<class Lanes, int Mode, class V>
+V multiModeStep(V x, V* s, const V* c, bool twoStage)
+{
+    using K = MultiModeCoefficients;
+    const V coefficient = c[K::kCoefficient], feedback = c[K::kFeedback], inputGain = c[K::kInputGain];
+    const V coefficient2 = c[K::kCoefficient2], feedback2 = c[K::kFeedback2], stageGain = c[K::kStageGain];
+    const V a1 = c[K::kA1], a2 = c[K::kA2], b0 = c[K::kB0], b1 = c[K::kB1], b2 = c[K::kB2];
+    const auto integrate = [&](V highPass)
+    {
+        s[3] = Lanes::clipBand(s[3] + coefficient * highPass);
+        s[2] = s[2] + coefficient * s[3];
+    };
+    if constexpr (Mode == MultiModeFilter::kLowPass)
+    {
+        const V u = inputGain * x;
+        const V h = u + 2.0f * s[0] + s[1] - s[2] - feedback * s[3];
+        s[1] = s[0];
+        s[0] = u;
+        integrate(h);
+        if (!twoStage)
+            return s[2];
+        const V low = s[2];
+        const V y = b0 * low + b1 * s[4] + b2 * s[5] + a1 * s[6] + a2 * s[7];
+        s[5] = s[4];
+        s[4] = low;
+        s[7] = s[6];
+        s[6] = y;
+        return y;
+    }
+    else if constexpr (Mode == MultiModeFilter::kHighPass)
+    {
+        const V h = inputGain * x - s[2] - feedback * s[3];
+        integrate(h);
+        if (!twoStage)
+            return h;
+        const V h2 = stageGain * h - s[6] - feedback2 * s[7];
+        s[7] = s[7] + coefficient2 * h2;
+        s[6] = s[6] + coefficient2 * s[7];
+        return h2;
+    }
+    else if constexpr (Mode == MultiModeFilter::kBandPass)
+    {
+        const V u = inputGain * x;
+        const V h = u + s[0] - s[2] - feedback * s[3];
+        s[0] = u;
+        integrate(h);
+        if (!twoStage)
+            return s[3];
+        const V band = s[3];
+        const V y = b0 * band + b2 * s[5] + a1 * s[6] + a2 * s[7];
+        s[5] = s[4];
+        s[4] = band;
+        s[7] = s[6];
+        s[6] = y;
+        return y;
+    }
+    else
+    {
+        const V h = inputGain * x + 0.18f * s[0] + 0.09f * s[1] - (feedback * s[3] + s[2]);
+        s[1] = s[0];
+        s[0] = x;
+        integrate(h);
+        const V n = h + s[2];
+        if (!twoStage)
+            return n;
+        const V h2 = stageGain * n + 0.5f * s[4] + 0.25f * s[5] - (feedback2 * s[7] + s[6]);
+        s[5] = s[4];
+        s[4] = n;
+        s[7] = s[7] + coefficient2 * h2;
+        s[6] = s[6] + coefficient2 * s[7];
+        return h2 + s[6];
+    }
+}
+
 // Renders one block of frames of the group's count voices (2..W) side by
 // side, voice k from frame g[k].begin to g[k].end (a voice may start later
 // or end earlier, at a piece boundary of its own): per voice and lane the arithmetic of its kernel's steady loop
 // (Output 0..3: the compact kernels' with the state-variable filter playing
-// that output; SteadyGroupKind::kLadder: with the ladder; -1: the table
-// kernels' without filter), interpolation Mode,
+// that output; SteadyGroupKind::kLadder: with the ladder;
+// SteadyGroupKind::multiMode(mode, 0): with the multi-mode filter in mode,
+// of one or two stages as the voices' filters have; -1: the table kernels'
+// without filter), interpolation Mode,
 // each voice with its own read position, refills, control ticks, gain slew
 // and level. Each frame's outputs reach the buses voice after voice, so
 // every bus value receives the same sums in the same order as from the
@@ -113,11 +195,17 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
     constexpr int C = Lanes::kChannels;
     constexpr int L = W * C;
     // Output 0..3: the state-variable filter's; SteadyGroupKind::kLadder:
-    // the ladder's.
+    // the ladder's; from SteadyGroupKind::kMultiMode on: the multi-mode
+    // filter's.
     constexpr bool kFiltered = Output >= 0;
     constexpr bool kLadder = Output == SteadyGroupKind::kLadder;
-    constexpr bool kStateVariable = kFiltered && !kLadder;
+    constexpr bool kMultiMode = Output >= SteadyGroupKind::kMultiMode;
+    constexpr bool kStateVariable = kFiltered && !kLadder && !kMultiMode;
     constexpr bool kLevelEveryFrame = Policy::kLevelEveryFrame;
+    // A filter's controls change on the control ticks, and so does the
+    // level where it is not measured on every frame.
+    constexpr bool kTicks = kFiltered || !kLevelEveryFrame;
+    using K = MultiModeCoefficients;
     using Vector = typename Lanes::Vector;
     using Doubles = typename Lanes::Doubles;
     using Positions = typename Lanes::Positions;
@@ -126,7 +214,8 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
     constexpr int kPeriod = Policy::kControlPeriod + 1;
     constexpr int kRight = C == 2 ? 1 : 0;
 
-    // Per lane (voice k's channel c in lane C k + c): the filter's controls,
+    // Per lane (voice k's channel c in lane C k + c): the filter's controls
+    // (the multi-mode filter's coefficients, a voice's for both channels),
     // the anti-denormal offsets, the slewed gains (two channels: left and
     // right in a voice's two lanes; one channel: the left ones in slewed,
     // the right ones in slewedRight) and, where a voice's frames begin or
@@ -138,11 +227,16 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
         alignas(32) float notch[L], high[L], band[L], low[L], peak[L], peakRight[L];
         alignas(32) float y[L], gain[L], gainRight[L];
         alignas(32) float ladder[8][L], clip[L], pole[L], ladderGain[L], feedback[L];
+        alignas(32) float multiMode[8][L], multiModeCoefficients[K::kCount][L];
         alignas(32) float position[kPositionLanes], increment[kPositionLanes], blockLength[kPositionLanes];
         alignas(32) float fraction[kPositionLanes];
     } lanes;
-    int nextTick[W];
+    // Per voice the frames of its next control tick and of its multi-mode
+    // filter's next coefficient update (the filter's countdown).
+    int nextTick[W], nextUpdate[W];
     uint32_t slewing = 0;
+    // The voices' filters all have one stage or all two.
+    const bool twoStage = kMultiMode && g[0].v->filter.twoStage != 0;
     const float* buffer[W];
     // The voices' pointers in locals (the stores into the buses could
     // otherwise alias them), all indexed by the group's frame: where a voice
@@ -161,7 +255,7 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
         lanes.increment[k] = 0.0f;
         lanes.blockLength[k] = 3.0e38f;
         buffer[k] = kSilentWindow;
-        nextTick[k] = INT_MAX;
+        nextTick[k] = nextUpdate[k] = INT_MAX;
         slewing &= ~(1u << k);
         for (int c = 0; c < C; ++c)
         {
@@ -172,6 +266,10 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
             lanes.peak[lane] = lanes.peakRight[lane] = -3.0e38f;
             for (float* stage : lanes.ladder)
                 stage[lane] = 0.0f;
+            for (float* state : lanes.multiMode)
+                state[lane] = 0.0f;
+            for (float* coefficient : lanes.multiModeCoefficients)
+                coefficient[lane] = 0.0f;
             lanes.clip[lane] = lanes.pole[lane] = lanes.ladderGain[lane] = lanes.feedback[lane] = 0.0f;
         }
     };
@@ -188,6 +286,15 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
             lanes.slewed[k] = gainLeft;
             lanes.slewedRight[k] = gainRight;
         }
+    };
+    // Voice k's multi-mode filter coefficients into its lanes.
+    const auto loadCoefficients = [&](int k)
+    {
+        float c[K::kCount];
+        K::read(g[k].v->filter, c);
+        for (int n = 0; n < K::kCount; ++n)
+            for (int channel = 0; channel < C; ++channel)
+                lanes.multiModeCoefficients[n][C * k + channel] = c[n];
     };
     // Voice k into its lane, from the group's frame g[k].begin on.
     const auto loadLane = [&](int k)
@@ -211,6 +318,9 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
                 lanes.ladderGain[lane] = v.ladderGain;
                 lanes.feedback[lane] = v.ladderFeedback;
             }
+            if constexpr (kMultiMode)
+                for (int n = 0; n < 8; ++n)
+                    lanes.multiMode[n][lane] = v.filter.state[c][n];
             if constexpr (kStateVariable)
             {
                 lanes.frequency[lane] = v.svfFrequency;
@@ -225,8 +335,15 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
         // Once at its target a gain stays there for the block.
         if (s.slewedLeft != s.targetLeft || s.slewedRight != s.targetRight)
             slewing |= 1u << k;
-        if constexpr (!kLevelEveryFrame)
+        if constexpr (kTicks)
             nextTick[k] = g[k].begin + (s.counter >= Policy::kControlPeriod ? 0 : Policy::kControlPeriod - s.counter);
+        if constexpr (kMultiMode)
+        {
+            // The filter updates where its countdown, less one per frame,
+            // reaches 0.
+            nextUpdate[k] = g[k].begin + std::max(v.filter.countdown - 1, 0);
+            loadCoefficients(k);
+        }
     };
     // Voice k's lane back into the voice after its last frame, end - 1.
     const auto storeLane = [&](int k, int end)
@@ -249,8 +366,15 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
                 if (double(candidate) > s.level)
                     s.level = candidate;
         }
-        else
+        if constexpr (kTicks)
             s.counter = uint8_t(Policy::kControlPeriod - (nextTick[k] - end));
+        if constexpr (kMultiMode)
+        {
+            for (int c = 0; c < C; ++c)
+                for (int n = 0; n < 8; ++n)
+                    v.filter.state[c][n] = lanes.multiMode[n][C * k + c];
+            v.filter.countdown = nextUpdate[k] - (end - 1);
+        }
         if constexpr (kLadder)
             for (int c = 0; c < C; ++c)
             {
@@ -327,13 +451,19 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
         if ((waiting & (1u << k)) == 0)
             loadLane(k);
     }
-    int firstTick = nextTick[0];
-    for (int k = 1; k < count; ++k)
-        firstTick = std::min(firstTick, nextTick[k]);
+    // The first frame on which a voice ticks or its filter updates.
+    const auto firstEvent = [&]()
+    {
+        int event = INT_MAX;
+        for (int k = 0; k < count; ++k)
+            event = std::min(event, std::min(nextTick[k], nextUpdate[k]));
+        return event;
+    };
+    int eventFrame = firstEvent();
 
     // The registers.
     Vector notch, high, band, low, peak, peakRight, y{}, gain{}, gainRight{}, dc;
-    Vector ladder[8], clip;
+    Vector ladder[8], clip, multiMode[8];
     Positions position, increment, blockLength, fraction{};
     const auto reload = [&]()
     {
@@ -350,6 +480,9 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
                 ladder[n] = Lanes::load(lanes.ladder[n]);
             clip = Lanes::load(lanes.clip);
         }
+        if constexpr (kMultiMode)
+            for (int n = 0; n < 8; ++n)
+                multiMode[n] = Lanes::load(lanes.multiMode[n]);
         position = Lanes::loadPositions(lanes.position);
         increment = Lanes::loadPositions(lanes.increment);
         blockLength = Lanes::loadPositions(lanes.blockLength);
@@ -371,6 +504,9 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
                 Lanes::store(lanes.ladder[n], ladder[n]);
             Lanes::store(lanes.clip, clip);
         }
+        if constexpr (kMultiMode)
+            for (int n = 0; n < 8; ++n)
+                Lanes::store(lanes.multiMode[n], multiMode[n]);
         Lanes::storePositions(lanes.position, position);
         Lanes::storePositions(lanes.fraction, fraction);
     };
@@ -441,9 +577,7 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
                     }
                 reload();
                 rangeEvent = nextRangeEvent();
-                firstTick = nextTick[0];
-                for (int k = 1; k < count; ++k)
-                    firstTick = std::min(firstTick, nextTick[k]);
+                eventFrame = firstEvent();
             }
             if (Lanes::anyAtLeast(position, blockLength))
             {
@@ -479,9 +613,10 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
             const Vector x = interpolateLanes<Policy, Mode, Doubles>(Lanes::perChannel(fraction), x0, x1, x2, x3, dc);
 
             uint32_t ticked = 0;
-            if (!kLevelEveryFrame && j == firstTick)
+            if (kTicks && j == eventFrame)
             {
                 for (int k = 0; k < count; ++k)
+                {
                     if (nextTick[k] == j)
                     {
                         if constexpr (kFiltered)
@@ -499,19 +634,29 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
                                     lanes.ladderGain[lane] = v.ladderGain;
                                     lanes.feedback[lane] = v.ladderFeedback;
                                 }
-                                else
+                                else if constexpr (kStateVariable)
                                 {
                                     lanes.frequency[lane] = v.svfFrequency;
                                     lanes.damping[lane] = v.svfDamping;
                                 }
                             }
                         }
+                        // The hand-over resets the multi-mode filter's
+                        // countdown: it updates on this frame.
+                        if constexpr (kMultiMode)
+                            nextUpdate[k] = j;
                         nextTick[k] = j + kPeriod;
                         ticked |= 1u << k;
                     }
-                firstTick = nextTick[0];
-                for (int k = 1; k < count; ++k)
-                    firstTick = std::min(firstTick, nextTick[k]);
+                    if constexpr (kMultiMode)
+                        if (nextUpdate[k] == j)
+                        {
+                            g[k].v->filter.updateCoefficients();
+                            loadCoefficients(k);
+                            nextUpdate[k] = j + MultiModeFilter::kControlInterval;
+                        }
+                }
+                eventFrame = firstEvent();
             }
 
             if constexpr (kLadder)
@@ -541,6 +686,13 @@ void renderGroupLoop(SteadyGroupVoice* g, int count, int frames, int32_t history
                 band = band + high * frequency;
                 low = low + band * frequency;
                 y = Output == 0 ? notch : Output == 1 ? high : Output == 2 ? band : low;
+            }
+            else if constexpr (kMultiMode)
+            {
+                Vector c[K::kCount];
+                for (int n = 0; n < K::kCount; ++n)
+                    c[n] = Lanes::load(lanes.multiModeCoefficients[n]);
+                y = multiModeStep<Lanes, SteadyGroupKind::multiModeMode(Output)>(x, multiMode, c, twoStage);
             }
             else
                 y = x;

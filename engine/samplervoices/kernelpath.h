@@ -24,15 +24,25 @@ bool kernelPathAvailable(KernelPath path);
 
 // What a group renders: its voices' channels (1 or 2) and filter output
 // (0 notch, 1 high, 2 band, 3 low of the state-variable filter, kLadder the
-// ladder's, or -1 without filter), as one number that tells groups apart.
+// ladder's, multiMode(mode, twoStage) the multi-mode filter's in one of its
+// four modes with one or two stages, or -1 without filter), as one number
+// that tells groups apart.
 struct SteadyGroupKind
 {
     static constexpr int32_t kNone = -1;
     static constexpr int32_t kLadder = 4;
+    // The first of the multi-mode filter's eight outputs.
+    static constexpr int32_t kMultiMode = 5;
 
-    static constexpr int32_t of(int32_t channels, int32_t output) { return (channels - 1) * 8 + output + 1; }
-    static constexpr int32_t channels(int32_t kind) { return kind / 8 + 1; }
-    static constexpr int32_t output(int32_t kind) { return kind % 8 - 1; }
+    static constexpr int32_t of(int32_t channels, int32_t output) { return (channels - 1) * 16 + output + 1; }
+    static constexpr int32_t channels(int32_t kind) { return kind / 16 + 1; }
+    static constexpr int32_t output(int32_t kind) { return kind % 16 - 1; }
+    static constexpr int32_t multiMode(int32_t mode, int32_t twoStage)
+    {
+        return kMultiMode + 2 * mode + (twoStage != 0 ? 1 : 0);
+    }
+    // The multi-mode filter's mode (0..3) of such an output.
+    static constexpr int32_t multiModeMode(int32_t output) { return (output - kMultiMode) / 2; }
 };
 
 // The most voices one group of kind holds on path (0 where the path

@@ -281,6 +281,10 @@ public:
     // that starts later, its last ones one that ends earlier
     // (SteadyGroupBlock).
     static void renderSteadyGroup(VstSamplerVoice* const* voices, int count, const SteadyGroupBlock& block);
+    // renderSteadyGroup for the compact multi-mode kernel's kinds, compiled
+    // on its own.
+    static void renderMultiModeSteadyGroup(VstSamplerVoice* const* voices, int count, const SteadyGroupBlock& block,
+                                           int32_t kind);
     // What renderBlock does before and after the kernel.
     void beginKernelBlock();
     void endKernelBlock(int frames);

@@ -9,9 +9,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "engine/filters/multimodefilter.h"
+#include "engine/kernels/steadygroup.h"
 #include "engine/kernels/stereotablekernelpolicy.h"
 #include "engine/samplervoices/kernelpath.h"
 #include "engine/tests/kernels/kernelpathparams.h"
@@ -69,6 +72,35 @@ TEST(SteadyKernels, InterpolationLanesEqualTheOneFrameFormula)
             }
     }
 }
+
+#if ORV_STEADY_GROUPS
+// The lanes clip the multi-mode filter's band integrator as the filter
+// does: to -1..1, a value that is not a number to -1 (the ladder's clip
+// keeps it).
+TEST(SteadyKernels, BandClipOfTheLanesAsTheFilters)
+{
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float in, out;
+    } cases[] = {{std::numeric_limits<float>::quiet_NaN(), -1.0f},
+                 {-kInfinity, -1.0f},
+                 {-1.5f, -1.0f},
+                 {-1.0f, -1.0f},
+                 {-0.25f, -0.25f},
+                 {-0.0f, -0.0f},
+                 {0.75f, 0.75f},
+                 {1.0f, 1.0f},
+                 {1.0000001f, 1.0f},
+                 {kInfinity, 1.0f}};
+    for (const auto& c : cases)
+    {
+        alignas(16) float out[4];
+        _mm_store_ps(out, GroupFrames4::clipBand(_mm_set1_ps(c.in)));
+        EXPECT_EQ(steadyBits(out[0]), steadyBits(c.out)) << c.in;
+    }
+}
+#endif
 
 // What a block leaves in the voice.
 struct SteadyVoiceState
@@ -225,11 +257,25 @@ TEST(SteadyKernels, CompactStateVariableBlocksRenderAsTheGeneralLoop)
         }
 }
 
+// The multi-mode filter's values that a block may change.
+struct MultiModeFilterState
+{
+    float values[14 + 2 * MultiModeFilter::kStateSize];
+    int32_t countdown, flags;
+
+    explicit MultiModeFilterState(const MultiModeFilter& f)
+        : values{f.coefficient, f.feedback, f.inputGain, f.coefficient2, f.feedback2, f.stageGain, f.a1,
+                 f.a2,          f.b0,       f.b1,        f.b2,           f.slew,      f.damping,   f.targetCoefficient},
+          countdown(f.countdown), flags(f.flags)
+    {
+        std::memcpy(values + 14, f.state, sizeof f.state);
+    }
+};
+
 // Each vector path renders a pool of one- or two-channel voices (keys
 // apart, so their reads and refills fall on other frames) on the compact
-// state-variable or ladder kernel or the table kernel without filter through
-// the
-// voice loop, which hands runs of steady voices to the group loop (on AVX2
+// state-variable, ladder or multi-mode kernel or the table kernel without
+// filter through the voice loop, which hands runs of steady voices to the group loop (on AVX2
 // up to eight one-channel or four two-channel voices, on SSE2 half as many,
 // none on the scalar path; a run shorter than a register leaves lanes
 // empty). A second pool plays the same notes with the pitch option, so that
@@ -259,6 +305,8 @@ TEST_P(SteadyKernelPaths, VoiceGroupsRenderAsTheGeneralLoop)
         int generalVoice;
         // The voice (-1 none) that plays both outputs into one bus.
         int oneBusVoice;
+        // The multi-mode kernel's filter type is 2 x its mode (0 low-pass,
+        // 1 high-pass, 2 band-pass, 3 band-reject) + 1 for two stages.
     } cases[] = {
         {2, SpecialKernel::renderCompactStateVariable, 0, 1, true, true, -1, -1},
         {2, SpecialKernel::renderCompactStateVariable, 1, 0, false, true, 2, -1},
@@ -282,6 +330,14 @@ TEST_P(SteadyKernelPaths, VoiceGroupsRenderAsTheGeneralLoop)
         {2, plain, 0, 1, true, false, -1, -1},
         {2, plain, 0, 0, false, true, 5, 1},
         {2, plain, 0, 2, true, true, 2, -1},
+        {1, SpecialKernel::renderCompactMultiMode, 0, 1, true, true, -1, -1},
+        {1, SpecialKernel::renderCompactMultiMode, 3, 2, false, true, 2, -1},
+        {1, SpecialKernel::renderCompactMultiMode, 4, 0, true, false, -1, 3},
+        {1, SpecialKernel::renderCompactMultiMode, 7, 1, true, true, 4, -1},
+        {2, SpecialKernel::renderCompactMultiMode, 1, 2, true, true, -1, -1},
+        {2, SpecialKernel::renderCompactMultiMode, 2, 1, false, true, 3, 1},
+        {2, SpecialKernel::renderCompactMultiMode, 5, 0, true, true, -1, -1},
+        {2, SpecialKernel::renderCompactMultiMode, 6, 2, true, false, 2, -1},
     };
     const int keys[] = {3, -5, 7, 0, 12, -2, 5};
     constexpr int kVoices = int(sizeof keys / sizeof keys[0]);
@@ -290,7 +346,13 @@ TEST_P(SteadyKernelPaths, VoiceGroupsRenderAsTheGeneralLoop)
         SCOPED_TRACE(testing::Message() << "channels " << c.channels << ", kernel " << int(c.kernel) << ", filter type "
                                         << c.filterType << ", mode " << c.mode << ", general voice " << c.generalVoice
                                         << ", one-bus voice " << c.oneBusVoice);
-        voicetest::KernelRig grouped(20000, c.channels), general(20000, c.channels);
+        // The multi-mode filter hears a loud square wave near its cutoff,
+        // which its resonance drives into the band integrator's clip.
+        const bool multiMode = c.kernel == SpecialKernel::renderCompactMultiMode;
+        const voicetest::KernelRig::SampleOf square = [](int64_t frame, int channel)
+        { return int16_t((frame / 24 + channel) % 2 == 0 ? 30000 : -30000); };
+        voicetest::KernelRig grouped(20000, c.channels, multiMode ? square : nullptr),
+            general(20000, c.channels, multiMode ? square : nullptr);
         voicetest::KernelRig* rigs[2] = {&grouped, &general};
         VstSamplerVoice* voices[2][kVoices] = {};
         // One block of frames in both pools; the buses and every started
@@ -324,6 +386,10 @@ TEST_P(SteadyKernelPaths, VoiceGroupsRenderAsTheGeneralLoop)
                 ASSERT_EQ(std::memcmp(a.svfState, b.svfState, sizeof a.svfState), 0) << "voice " << k;
                 ASSERT_EQ(std::memcmp(a.ladderState, b.ladderState, sizeof a.ladderState), 0) << "voice " << k;
                 ASSERT_EQ(std::memcmp(a.ladderClip, b.ladderClip, sizeof a.ladderClip), 0) << "voice " << k;
+                const MultiModeFilterState fa(a.filter), fb(b.filter);
+                ASSERT_EQ(std::memcmp(fa.values, fb.values, sizeof fa.values), 0) << "voice " << k;
+                ASSERT_EQ(fa.countdown, fb.countdown) << "voice " << k;
+                ASSERT_EQ(fa.flags, fb.flags) << "voice " << k;
                 ASSERT_EQ(a.state, b.state) << "voice " << k;
                 ASSERT_EQ(a.framesRendered, b.framesRendered) << "voice " << k;
             }
@@ -331,8 +397,17 @@ TEST_P(SteadyKernelPaths, VoiceGroupsRenderAsTheGeneralLoop)
         for (int n = 0; n < 2; ++n)
         {
             // Half of a pool's voices start notes.
-            openStateVariablePool(*rigs[n], c.filterType, c.filterEnvelope, c.ampEnvelope, 2 * kVoices + 2, c.mode,
-                                  c.kernel != plain);
+            openStateVariablePool(*rigs[n], multiMode ? c.filterType / 2 : c.filterType, c.filterEnvelope,
+                                  c.ampEnvelope, 2 * kVoices + 2, c.mode, c.kernel != plain);
+            if (multiMode)
+            {
+                // A resonant cutoff that the filter envelope sweeps.
+                VstSample& zone = *rigs[n]->zone;
+                zone.filterVendor = 1;
+                zone.filterSlope = c.filterType % 2 == 1 ? 1.0f : 0.0f;
+                zone.cutoff = 0.4f;
+                zone.resonance = 0.95f;
+            }
             rigs[n]->voices->kernelPath = path;
         }
         // The voices start two by two a block apart, so that the sign periods
@@ -359,6 +434,11 @@ TEST_P(SteadyKernelPaths, VoiceGroupsRenderAsTheGeneralLoop)
             }
         }
         ASSERT_EQ(voices[0][0]->rowCount, 0);
+        if (c.kernel == SpecialKernel::renderCompactMultiMode)
+        {
+            ASSERT_EQ(voices[0][0]->filter.mode, c.filterType / 2);
+            ASSERT_EQ(voices[0][0]->filter.twoStage, c.filterType % 2);
+        }
         // Seven voices of their own, the run's first one a group candidate
         // on the vector paths (all but the general one).
         ASSERT_EQ(grouped.voices->activeCount, kVoices);

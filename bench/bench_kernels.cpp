@@ -73,6 +73,24 @@ constexpr SpecialZone kSpecialZones[] = {
     {"volume row sends", SpecialKernel::renderVolumeRowSends, 0, false, true},
 };
 
+// The layout value of z's filter kind with one or two channels.
+int specialLayout(const SpecialZone& z, bool stereo)
+{
+    return !stereo ? z.layout : z.layout == 7 ? 6 : z.layout + 3;
+}
+
+// Starts the setup's notes as the voice start chooses their kernel; false,
+// the benchmark skipped, where it chose another than z's.
+bool startSpecial(benchmark::State& state, KernelSetup& setup, const SpecialZone& z)
+{
+    setup.start(0, 0, true);
+    const auto* first = static_cast<const VstSamplerVoice*>(setup.voices->activeHead);
+    if (first != nullptr && first->kernelChoice == -1 - int32_t(z.kernel))
+        return true;
+    state.SkipWithError("the voice start chose another kernel");
+    return false;
+}
+
 // Velocity x Amount 1 -> "Volume", then Mod. Wheel (1) x Amount 2 -> Cutoff;
 // the volume-row kernels play the first one alone (one row is what they
 // are chosen for).
@@ -83,9 +101,7 @@ void BM_SpecialKernel(benchmark::State& state)
     const SpecialZone& z = kSpecialZones[state.range(0)];
     const bool stereo = state.range(1) == 2;
     const int rows = int(state.range(2));
-    // The two-channel layout value of the same filter kind.
-    const int layout = !stereo ? z.layout : z.layout == 7 ? 6 : z.layout + 3;
-    KernelSetup setup(layout, 0);
+    KernelSetup setup(specialLayout(z, stereo), 0);
     VstSample& zone = *setup.zone;
     for (int r = 0; r < rows; ++r)
         zone.setRow(uint32_t(r), kSpecialRows[r][0], 0.6f, kSpecialRows[r][1], 0.55f, kSpecialRows[r][2]);
@@ -98,13 +114,8 @@ void BM_SpecialKernel(benchmark::State& state)
     if (z.sends)
         zone.setSendLevel(0, 0.5f);
     zone.updateFeatureFlags();
-    setup.start(0, 0, true);
-    const auto* first = static_cast<const VstSamplerVoice*>(setup.voices->activeHead);
-    if (first == nullptr || first->kernelChoice != -1 - int32_t(z.kernel))
-    {
-        state.SkipWithError("the voice start chose another kernel");
+    if (!startSpecial(state, setup, z))
         return;
-    }
     timeVoices(state, setup, [&] { setup.start(0, 0, true); });
     state.SetLabel(z.name);
 }
@@ -124,15 +135,10 @@ void BM_SpecialKernelGroups(benchmark::State& state)
         state.SkipWithError("this processor lacks the path's instructions");
         return;
     }
-    KernelSetup setup(!stereo ? z.layout : z.layout == 7 ? 6 : z.layout + 3, 0);
+    KernelSetup setup(specialLayout(z, stereo), 0);
     setup.voices->kernelPath = path;
-    setup.start(0, 0, true);
-    const auto* first = static_cast<const VstSamplerVoice*>(setup.voices->activeHead);
-    if (first == nullptr || first->kernelChoice != -1 - int32_t(z.kernel))
-    {
-        state.SkipWithError("the voice start chose another kernel");
+    if (!startSpecial(state, setup, z))
         return;
-    }
     timeVoices(
         state, setup, [&] { setup.start(0, 0, true); }, true);
     state.SetLabel(z.name);

@@ -102,9 +102,10 @@ public:
                 return SteadyGroupKind::of(channels, SteadyGroupKind::kLadder);
             if constexpr (kMultiModeGroups)
             {
-                // A filter whose mode was never one of the four has no routine.
+                // A mode outside the four keeps the routine of the one
+                // before it: such a voice plays alone.
                 const MultiModeFilter& filter = v.filter;
-                if (filter.mode < 0 || filter.mode > 3 || filter.sampleRoutine == nullptr)
+                if (filter.mode < 0 || filter.mode > 3)
                     return SteadyGroupKind::kNone;
                 return SteadyGroupKind::of(channels, SteadyGroupKind::multiMode(filter.mode, filter.twoStage));
             }

@@ -599,7 +599,10 @@ int VstSamplerVoices::renderGroup(Voice* first, float** inputs, float** outputs,
             // A second piece that shares no group still renders now, alone
             // and from its cut: never again from the block's first frame.
             if (begin > 0 && found == 0)
-                group[found++] = v, resumed = 1;
+            {
+                group[found++] = v;
+                resumed = 1;
+            }
             break;
         }
         kind = k;

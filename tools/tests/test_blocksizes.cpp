@@ -26,39 +26,39 @@
 namespace
 {
 
-const std::string kHost = ORV_HOST_PROGRAM;
-const std::string kBundle = ORV_PLUGIN_BUNDLE;
+const std::string kBlockSizeHost = ORV_HOST_PROGRAM;
+const std::string kBlockSizeBundle = ORV_PLUGIN_BUNDLE;
 
-std::vector<char> fileBytes(const std::string& path)
+std::vector<char> renderedBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void shell(const std::string& command)
+void runShell(const std::string& command)
 {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
-std::string midiFile(const orvtest::TempFolder& folder, const std::string& name)
+std::string blockSizeMidi(const orvtest::TempFolder& folder, const std::string& name)
 {
     const std::string path = folder.at(name + ".mid");
-    shell("python3 " + std::string(ORV_SOURCE_DIR) + "/tools/tests/data/makemidi.py " + name + " " + path);
+    runShell("python3 " + std::string(ORV_SOURCE_DIR) + "/tools/tests/data/makemidi.py " + name + " " + path);
     return path;
 }
 
 // A sine of frequency Hz, 3 s at 44100 Hz in channels channels.
-std::string sine(const orvtest::TempFolder& folder, const std::string& name, int frequency, int channels)
+std::string blockSizeSine(const orvtest::TempFolder& folder, const std::string& name, int frequency, int channels)
 {
     const std::string path = folder.at(name);
-    shell("sox -q -n -r 44100 -b 16 -c " + std::to_string(channels) + " '" + path + "' synth 3 sine " +
-          std::to_string(frequency) + " vol 0.5");
+    runShell("sox -q -n -r 44100 -b 16 -c " + std::to_string(channels) + " '" + path + "' synth 3 sine " +
+             std::to_string(frequency) + " vol 0.5");
     return path;
 }
 
 // A program of one zone over every key on wave, with a resonant low-pass
 // filter whose cutoff a modulation row moves with the velocity.
-std::string filteredProgram(const orvtest::TempFolder& folder, const std::string& wave)
+std::string blockSizeFilteredProgram(const orvtest::TempFolder& folder, const std::string& wave)
 {
     const std::string path = folder.at("filtered.fxp");
     ContentSampler sampler;
@@ -86,12 +86,12 @@ std::string filteredProgram(const orvtest::TempFolder& folder, const std::string
 TEST(HostBlockSizes, EveryBlockSizeRendersTheBytesOfBlock512)
 {
     orvtest::TempFolder folder;
-    const std::string chord = midiFile(folder, "chord");
+    const std::string chord = blockSizeMidi(folder, "chord");
     const std::string regions = folder.at("regions.xml");
     {
         std::ofstream document(regions);
         document << "<?xml version=\"1.0\"?>\n<vst-xml>\n<region id=\"1\" name=\"tone\">\n<filename>"
-                 << sine(folder, "mono.wav", 220, 1)
+                 << blockSizeSine(folder, "mono.wav", 220, 1)
                  << "</filename>\n<startKey>0</startKey><endKey>127</endKey><rootKey>60</rootKey>\n</region>\n"
                     "</vst-xml>\n";
     }
@@ -102,20 +102,20 @@ TEST(HostBlockSizes, EveryBlockSizeRendersTheBytesOfBlock512)
     } inputs[] = {
         {"the demo", {std::string(ORV_SOURCE_DIR) + "/tools/demo/demo.mid"}},
         {"a struck two-note chord", {chord}},
-        {"a pedalled run of 24 notes", {"--voices", "64", midiFile(folder, "run")}},
+        {"a pedalled run of 24 notes", {"--voices", "64", blockSizeMidi(folder, "run")}},
         {"a region document's chord", {"--regions", regions, chord}},
         {"a filtered program with a modulation row",
-         {"--program", filteredProgram(folder, sine(folder, "stereo.wav", 330, 2)), chord}},
+         {"--program", blockSizeFilteredProgram(folder, blockSizeSine(folder, "stereo.wav", 330, 2)), chord}},
     };
     const std::string output = folder.at("out.wav");
     const auto render = [&](const std::vector<std::string>& arguments, int block)
     {
-        std::vector<std::string> all = {"--quiet", "--bundle", kBundle, "--block", std::to_string(block)};
+        std::vector<std::string> all = {"--quiet", "--bundle", kBlockSizeBundle, "--block", std::to_string(block)};
         all.insert(all.end(), arguments.begin(), arguments.end());
         all.push_back(output);
-        const hosttest::Outcome outcome = hosttest::run(kHost, all);
+        const hosttest::Outcome outcome = hosttest::run(kBlockSizeHost, all);
         EXPECT_EQ(outcome.status, 0) << outcome.err;
-        return fileBytes(output);
+        return renderedBytes(output);
     };
     for (const auto& input : inputs)
     {

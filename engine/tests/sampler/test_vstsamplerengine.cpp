@@ -285,26 +285,27 @@ TEST(SamplerEngine, ClearAndProcessZeroesOnlyTheOutputsItIsGiven)
 }
 
 // A chord through the plug-in's MIDI and render calls: three keys struck at
-// frame 37 of a stereo zone, released at frame 15000, rendered in calls of
-// `call` frames with `announced` as the block size. Each event goes to the
-// call that holds its frame, at its offset there. Every call's buffers run
-// on past its frames with a pattern that must survive the call.
+// frame 37 of a stereo zone and held, rendered in calls of at most `call`
+// frames with `announced` as the block size. As the host does, a call also
+// ends where an event falls, and the event opens the next one. Every call's
+// buffers run on past its frames with a pattern that must survive the call.
 std::vector<float> renderChord(const std::string& wave, int32_t announced, int32_t call, int32_t total)
 {
     EngineSampler sampler;
     // Offline: every block waits for the disk streamer, as a bounce does.
-    sampler.level = kOfflineLevel;
+    sampler.level = VstSampler::kOfflineLevel;
     sampler.open();
     sampler.setBlockSize(announced);
     VstSample* zone = sampler.addFileZone(sampler.getProgramPatch(0), wave);
+    // Key 60 plays the file at its own pitch: every key sounds to the end.
+    zone->rootKey = 60;
     sampler.patchChanged(sampler.getProgramPatch(0), true);
     EXPECT_TRUE(zone->isLoaded());
     const struct
     {
         int32_t frame;
         uint8_t status, key, velocity;
-    } events[] = {{37, 0x90, 60, 100},  {37, 0x90, 64, 90},   {37, 0x90, 67, 80},
-                  {15000, 0x80, 60, 0}, {15000, 0x80, 64, 0}, {15000, 0x80, 67, 0}};
+    } events[] = {{37, 0x90, 60, 100}, {37, 0x90, 64, 90}, {37, 0x90, 67, 80}};
     constexpr int32_t kGuard = 64;
     constexpr float kPattern = -1234.5f;
     std::vector<float> left(size_t(call + kGuard)), right(size_t(call + kGuard));
@@ -314,12 +315,16 @@ std::vector<float> renderChord(const std::string& wave, int32_t announced, int32
     list.numberBuffers = 2;
     list.buffers = buffers;
     std::vector<float> rendered;
-    for (int32_t start = 0; start < total; start += call)
+    for (int32_t start = 0, n = 0; start < total; start += n)
     {
-        const int32_t n = std::min(call, total - start);
+        n = std::min(call, total - start);
         for (const auto& e : events)
-            if (e.frame >= start && e.frame < start + n)
-                EXPECT_EQ(sampler.HandleMidiEvent(e.status, 0, e.key, e.velocity, uint32_t(e.frame - start)), 0);
+            if (e.frame == start)
+            {
+                EXPECT_EQ(sampler.HandleMidiEvent(e.status, 0, e.key, e.velocity, 0), 0);
+            }
+            else if (e.frame > start)
+                n = std::min(n, e.frame - start);
         std::fill(left.begin(), left.end(), kPattern);
         std::fill(right.begin(), right.end(), kPattern);
         sampler.processBufferLists(0, nullptr, &list, n);

@@ -9,8 +9,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include "installer/tests/runprogram.h"
 #include "installer/tests/testfolder.h"
 
 using namespace installer_test;
@@ -115,9 +114,7 @@ protected:
 
     static bool canMountPrivately()
     {
-        Outcome outcome;
-        const pid_t child = spawn({"unshare", "--user", "--map-root-user", "--mount", "true"}, {}, -1, {});
-        return child > 0 && waitFor(child, outcome) && outcome.status == 0;
+        return waitForProgram(startProgram({"unshare", "--user", "--map-root-user", "--mount", "true"}, {})) == 0;
     }
 
     // Starts the program with arguments in the work folder, standard input
@@ -134,64 +131,24 @@ protected:
                                             volume.string(),
                                             program};
         command.insert(command.end(), arguments.begin(), arguments.end());
-        return spawn(command, work, stdinFd, {"XDG_CONFIG_HOME=" + config.string(), "HOME=" + home.string(), "LANG=C"},
-                     scratch.path() / "stdout", scratch.path() / "stderr");
+        return startProgram(command, {{"XDG_CONFIG_HOME=" + config.string(), "HOME=" + home.string(), "LANG=C"},
+                                      work,
+                                      stdinFd,
+                                      scratch.path() / "stdout",
+                                      scratch.path() / "stderr"});
     }
 
     Outcome finish(pid_t child)
     {
         Outcome outcome;
-        EXPECT_TRUE(waitFor(child, outcome));
+        EXPECT_GT(child, 0);
+        outcome.status = waitForProgram(child);
         outcome.out = readBytes(scratch.path() / "stdout");
         outcome.err = readBytes(scratch.path() / "stderr");
         return outcome;
     }
 
     Outcome run(const std::vector<std::string>& arguments) { return finish(start(arguments)); }
-
-    static pid_t spawn(std::vector<std::string> arguments, const fs::path& folder, int stdinFd,
-                       std::vector<std::string> environment, const fs::path& out = "/dev/null",
-                       const fs::path& err = "/dev/null")
-    {
-        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "PATH"})
-        {
-            if (const char* value = std::getenv(name))
-                environment.push_back(std::string(name) + "=" + value);
-        }
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (std::string& entry : environment)
-            envp.push_back(entry.data());
-        envp.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        if (posix_spawn_file_actions_init(&actions) != 0)
-            return -1;
-        if (stdinFd >= 0)
-            posix_spawn_file_actions_adddup2(&actions, stdinFd, STDIN_FILENO);
-        else
-            posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (!folder.empty())
-            posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-        pid_t child = -1;
-        const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        return spawned == 0 ? child : -1;
-    }
-
-    static bool waitFor(pid_t child, Outcome& outcome)
-    {
-        int status = 0;
-        if (child <= 0 || ::waitpid(child, &status, 0) != child)
-            return false;
-        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return true;
-    }
 
     TempFolder scratch;
     fs::path volume, work, home, config;

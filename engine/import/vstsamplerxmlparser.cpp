@@ -657,8 +657,7 @@ std::string VstSamplerXMLParser::resolveFileName(const char* name) const
     if (name && std::strncmp(name, "file://", 7) == 0)
     {
         const FUrl url = FUrl::FUrlFromText(name);
-        const bool local = url.getHost().isEmpty() || url.getHost().compareCString("localhost", 1) == 0;
-        if (local && url.getProtocol().compareCString("file", 1) == 0)
+        if (url.getHost().isEmpty() || url.getHost().compareCString("localhost", 2) == 0)
         {
             const FString native = nativeTextOfFileUrl(url);
             const std::string text = native.text() ? native.text() : "";

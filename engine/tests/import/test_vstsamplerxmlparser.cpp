@@ -462,8 +462,10 @@ TEST(VstSamplerXMLParser, TuneValuesHeldToTheirRangesAreNoted)
     {
         SCOPED_TRACE(c.tune);
         ImportRig rig;
-        const Import run =
-            runReader(rig, document(region(rig.wave, std::string("<tune ") + c.tune + "/>", c.attributes)));
+        const Import run = runReader(
+            rig,
+            document(region(rig.wave, "<startKey>0</startKey><endKey>127</endKey><tune " + std::string(c.tune) + "/>",
+                            c.attributes)));
         ASSERT_TRUE(run.parsed);
         ASSERT_EQ(rig.program->getSampleCount(), 1);
         EXPECT_EQ(run.reader->getNotices(), c.notices);
@@ -693,7 +695,7 @@ TEST(VstSamplerXMLParser, ValuesTheZoneCannotTakeAreNotedNamingTheRegion)
          [](const VstSample& z) { EXPECT_EQ(z.highVelocity, 127); }},
         {"start velocity above end velocity",
          keys + "<startVelocity>100</startVelocity><endVelocity>20</endVelocity>",
-         {"region \"r\": startVelocity 100 lies above endVelocity 20: it plays at velocities 20 to 100"},
+         {"region \"r\": startVelocity 100 lies above endVelocity 20: it plays at velocity 100 only"},
          nullptr},
         {"start after end",
          keys + "<start>900</start><end>100</end>",

@@ -22,19 +22,19 @@ namespace fs = std::filesystem;
 namespace
 {
 
-const std::string kHost = ORV_HOST_PROGRAM;
-const std::string kBundle = ORV_PLUGIN_BUNDLE;
+const std::string kRegionHost = ORV_HOST_PROGRAM;
+const std::string kRegionBundle = ORV_PLUGIN_BUNDLE;
 
 // A one-second sample in an encoding sox knows ("signed-integer",
 // "ima-adpcm", "u-law").
-void makeSample(const std::string& path, const std::string& encoding)
+void makeRegionSample(const std::string& path, const std::string& encoding)
 {
     const std::string command = "sox -q -n -r 44100 -c 1 -e " + encoding + " '" + path + "' synth 1 sine 440 vol 0.5";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
 // Every regular file below folder with its bytes.
-std::map<std::string, std::string> filesBelow(const fs::path& folder)
+std::map<std::string, std::string> regionInputsBelow(const fs::path& folder)
 {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
@@ -52,9 +52,9 @@ TEST(RegionDocuments, EveryMistakeIsSaidAndAnErrorWritesNothing)
     // configuration stays out of it.
     fs::create_directories(folder.at("config"));
     const orvtest::ScopedEnv config("XDG_CONFIG_HOME", folder.at("config").c_str());
-    makeSample(folder.at("tone.wav"), "signed-integer");
-    makeSample(folder.at("ima.wav"), "ima-adpcm");
-    makeSample(folder.at("ulaw.wav"), "u-law");
+    makeRegionSample(folder.at("tone.wav"), "signed-integer");
+    makeRegionSample(folder.at("ima.wav"), "ima-adpcm");
+    makeRegionSample(folder.at("ulaw.wav"), "u-law");
     const std::string midi = folder.at("slices.mid");
     const std::string makeMidi =
         "python3 " + std::string(ORV_SOURCE_DIR) + "/tools/tests/data/makemidi.py slices '" + midi + "'";
@@ -160,9 +160,9 @@ TEST(RegionDocuments, EveryMistakeIsSaidAndAnErrorWritesNothing)
         SCOPED_TRACE(c.name);
         testsupport::writeFileBytes(document, "<?xml version=\"1.0\"?>\n<vst-xml>\n" + c.regions + "\n</vst-xml>\n");
         fs::remove(output);
-        const std::map<std::string, std::string> inputs = filesBelow(folder.path());
+        const std::map<std::string, std::string> inputs = regionInputsBelow(folder.path());
         const hosttest::Outcome outcome =
-            hosttest::run(kHost, {"--bundle", kBundle, "--tail", "0", "--regions", document, midi, output});
+            hosttest::run(kRegionHost, {"--bundle", kRegionBundle, "--tail", "0", "--regions", document, midi, output});
         std::string expected;
         for (std::string line : c.lines)
         {
@@ -175,6 +175,6 @@ TEST(RegionDocuments, EveryMistakeIsSaidAndAnErrorWritesNothing)
         EXPECT_EQ(outcome.out, "");
         EXPECT_EQ(fs::exists(output), c.status == 0);
         fs::remove(output);
-        EXPECT_TRUE(filesBelow(folder.path()) == inputs);
+        EXPECT_TRUE(regionInputsBelow(folder.path()) == inputs);
     }
 }

@@ -223,6 +223,7 @@ void VstSamplerXMLParser::resetRegion()
     joinRegion = false;
     sampleStart = 0;
     sampleEnd = 0;
+    sampleEndGiven = false;
     fileName[0] = '\0';
     legacyName[0] = '\0';
     regionName[0] = '\0';

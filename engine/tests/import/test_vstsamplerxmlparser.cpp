@@ -770,6 +770,14 @@ TEST(VstSamplerXMLParser, ValuesTheZoneCannotTakeAreNotedNamingTheRegion)
         if (c.check)
             c.check(*rig.program->getSample(0));
     }
+    // What one region gave is not held against the next.
+    ImportRig rig;
+    const Import run = runReader(rig, document(region(rig.wave, keys + "<start>10</start><end>500</end>") +
+                                               region(rig.wave, keys + "<start>500</start>")));
+    ASSERT_TRUE(run.parsed);
+    EXPECT_EQ(run.reader->getNotices(),
+              std::vector<std::string>{"region 2: start 500 is given without an end: the whole sample plays"});
+    EXPECT_EQ(run.reader->getPlayableRegionCount(), 2);
 }
 
 // A document that plays nothing is refused, and says why last; a file URL

@@ -330,7 +330,7 @@ std::string missingSamples(ComponentInstance unit)
             lines += '\n';
         struct stat info;
         lines += std::string(file) +
-                 (::stat(file, &info) == 0 ? ": cannot open the sample file" : ": sample file not found");
+                 (::stat(file, &info) == 0 ? ": " + unopenedSampleReason(file) : ": sample file not found");
     }
     return lines;
 }

@@ -3,6 +3,7 @@
 // check itself: it forgives a font's antialiasing but not a control that
 // moved.
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,16 +12,50 @@
 #include <string>
 #include <vector>
 
+#include "gui/controls/buttons/uupdownbox.h"
+#include "gui/controls/ucontrol.h"
+#include "gui/windows/udocwindow.h"
 #include "platform/fonts/platformfonts.h"
 #include "platform/fonts/platformtextlayout.h"
 #include "platform/graphics/platformgraphicscontext.h"
 #include "platform/graphics/platformpixels.h"
+#include "platform/windows/platformwindow.h"
+#include "testsupport/drawing/layoutcheck.h"
 #include "testsupport/drawing/snapshotcheck.h"
 #include "testsupport/drawing/textcontrast.h"
 #include "tools/views/viewpictures.h"
 
 namespace
 {
+
+// What the layout check reads of each picture: the texts and the controls
+// of the pass that drew it.
+class LayoutRecorder : public viewpictures::DrawObserver
+{
+public:
+    void willDrawPicture() override { watcher.clear(); }
+    void didDrawPicture(UView* window) override
+    {
+        texts = watcher.texts();
+        controls = testsupport::collectControls(window);
+    }
+    std::vector<testsupport::LayoutFinding> check(const testsupport::SnapshotPicture& picture) const
+    {
+        return testsupport::checkLayout(texts, controls, picture);
+    }
+
+    testsupport::TextContrastWatcher watcher;
+    std::vector<testsupport::DrawnText> texts;
+    std::vector<testsupport::LaidOutControl> controls;
+};
+
+uint32_t faceOfDejaVuSans()
+{
+    for (const PlatformFontInfo& font : PlatformFonts::listFonts())
+        if (font.fullName == "DejaVu Sans")
+            return font.id;
+    return 0;
+}
 
 class ViewPicturesTest : public testing::Test
 {
@@ -184,6 +219,221 @@ TEST_F(ViewPicturesTest, EveryTextOfTheProductSkinsStandsOutFromWhatLiesUnderIt)
         EXPECT_GT(templates, 0) << skin;
     }
     EXPECT_GT(measured, 500);
+}
+
+// Findings of the layout check that belong to faults mended elsewhere (the
+// steppers' arrows, the lists, the envelope and the key zones): each names
+// the view, the kind and the text or control, and the item of the issue
+// that removes it. Empty this list as those land.
+struct KnownLayoutFinding
+{
+    const char* view;
+    const char* kind;
+    const char* subject;
+    const char* item;
+};
+const KnownLayoutFinding kKnownLayoutFindings[] = {
+    {"", "", "", ""},
+};
+
+bool isKnown(const std::string& view, const testsupport::LayoutFinding& finding)
+{
+    for (const KnownLayoutFinding& known : kKnownLayoutFindings)
+        if (*known.view && view == known.view && finding.kind == known.kind &&
+            finding.subject.find(known.subject) != std::string::npos)
+            return true;
+    return false;
+}
+
+// Every view and every template of every product skin drawn whole: no text
+// cut, covered or running into another, no control outside its parent, no
+// symbol missing.
+TEST_F(ViewPicturesTest, EveryViewOfTheProductSkinsIsDrawnWhole)
+{
+    ASSERT_TRUE(opened) << openError;
+    LayoutRecorder recorder;
+    pictures->setDrawObserver(&recorder);
+    int32_t texts = 0, controls = 0;
+    auto check = [&](const std::string& where, const viewpictures::Picture& drawn)
+    {
+        const testsupport::SnapshotPicture picture =
+            testsupport::pictureFromPixels(drawn.pixels.data(), drawn.width, drawn.height, drawn.rowBytes);
+        texts += int32_t(recorder.texts.size());
+        controls += int32_t(recorder.controls.size());
+        for (const testsupport::LayoutFinding& finding : recorder.check(picture))
+            EXPECT_TRUE(isKnown(where, finding)) << where << ": " << testsupport::describe(finding);
+    };
+    for (const std::string& name : viewpictures::viewNames())
+    {
+        viewpictures::Picture picture;
+        std::string error;
+        EXPECT_TRUE(pictures->draw(name, picture, error)) << name << ": " << error;
+        check(name, picture);
+    }
+    for (const char* skin : {"skin.xml", "fulleditor.xml", "browser.xml"})
+    {
+        std::ifstream in(std::string(ORV_SOURCE_DIR) + "/product/skin/" + skin);
+        std::stringstream document;
+        document << in.rdbuf();
+        const std::string text = document.str();
+        const std::string opening = "<template name=\"";
+        for (size_t at = text.find(opening); at != std::string::npos; at = text.find(opening, at + 1))
+        {
+            const size_t start = at + opening.size();
+            const std::string name = text.substr(start, text.find('"', start) - start);
+            const std::string owner = std::string(skin) == "skin.xml" ? "skin.xml" : "fulleditor.xml";
+            viewpictures::Picture picture;
+            std::string error;
+            EXPECT_TRUE(pictures->drawTemplate(owner, name, picture, error)) << error;
+            check(std::string(skin) + " " + name, picture);
+        }
+    }
+    pictures->setDrawObserver(nullptr);
+    EXPECT_GT(texts, 500);
+    EXPECT_GT(controls, 200);
+}
+
+// Each rule of the layout check against a small layout that breaks it and
+// one that keeps it: texts drawn into a picture with a clip, and controls in
+// a window of their own.
+TEST_F(ViewPicturesTest, TheLayoutCheckFindsTextCutCoveredOrRunningIntoOther)
+{
+    ASSERT_TRUE(opened) << openError;
+    const uint32_t face = faceOfDejaVuSans();
+    ASSERT_NE(face, 0u);
+    struct Word
+    {
+        const char* text;
+        float x, y;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Word> words;
+        int32_t clipLeft, clipRight;  // the view's visible columns
+        bool coverAfter;              // a box painted over the picture's right half afterwards
+        const char* finding;          // its kind; empty: none
+    };
+    const Case cases[] = {
+        {"whole", {{"Keys", 20, 28}}, 0, 200, false, ""},
+        {"two apart", {{"Resonance", 10, 28}, {"Keys", 120, 28}}, 0, 200, false, ""},
+        {"cut by its view", {{"Resonance", 10, 28}}, 0, 50, false, "cut"},
+        {"at the window's edge", {{"Find", 0, 28}}, -10, 200, false, "window"},
+        {"past the window's edge", {{"Find", 170, 28}}, 0, 400, false, "window"},
+        {"runs into another", {{"Resonance", 10, 28}, {"Keys", 90, 28}}, 0, 200, false, "overlap"},
+        {"below another line", {{"Contains", 10, 20}, {"67 MB", 10, 30}}, 0, 200, false, "overlap"},
+        {"painted over", {{"Category", 80, 28}}, 0, 200, true, "covered"},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> pixels(200 * 40 * 4, 0);
+        std::unique_ptr<PlatformGraphicsContext> context(PlatformGraphicsContext::create(pixels.data(), 200, 40, 800));
+        ASSERT_NE(context, nullptr);
+        cairo_t* cairo = context->getCairo();
+        cairo_set_source_rgb(cairo, 0.1, 0.1, 0.1);
+        cairo_paint(cairo);
+        context->clipToRect(float(c.clipLeft), 0, float(c.clipRight - c.clipLeft), 40);
+        testsupport::TextContrastWatcher watcher;
+        for (const Word& word : c.words)
+        {
+            PlatformTextLayout::Style style;
+            style.fontId = face;
+            style.size = 14;
+            style.color = {0xFFFF, 0xE000, 0x8000};
+            std::unique_ptr<PlatformTextLayout> layout = PlatformTextLayout::create(style);
+            ASSERT_NE(layout, nullptr);
+            layout->setText(word.text);
+            layout->draw(*context, word.x, word.y);
+        }
+        if (c.coverAfter)
+        {
+            cairo_reset_clip(cairo);
+            cairo_rectangle(cairo, 100, 0, 100, 40);
+            cairo_fill(cairo);
+        }
+        cairo_surface_flush(cairo_get_target(cairo));
+        const testsupport::SnapshotPicture picture = testsupport::pictureFromPixels(pixels.data(), 200, 40, 800);
+        const std::vector<testsupport::LayoutFinding> findings = testsupport::checkLayout(watcher.texts(), {}, picture);
+        std::string all;
+        for (const testsupport::LayoutFinding& finding : findings)
+            all += testsupport::describe(finding) + "\n";
+        if (!*c.finding)
+            EXPECT_TRUE(findings.empty()) << c.what << "\n" << all;
+        else
+        {
+            ASSERT_EQ(findings.size(), 1u) << c.what << "\n" << all;
+            EXPECT_EQ(findings.front().kind, c.finding) << c.what << "\n" << all;
+        }
+    }
+}
+
+namespace
+{
+
+// A stepper that leaves its box blank: no arrows.
+class BlankStepper : public UUpDownBox
+{
+public:
+    explicit BlankStepper(const FTypes::Rect& frame) : UUpDownBox(frame, UUpDownBox::kUpDown, nullptr, "blank") {}
+    bool draw(const FTypes::Rect&) override { return true; }
+};
+
+}  // namespace
+
+TEST_F(ViewPicturesTest, TheLayoutCheckFindsControlsOutsideTheirParentOrWithoutTheirSymbol)
+{
+    ASSERT_TRUE(opened) << openError;
+    struct Case
+    {
+        const char* what;
+        FTypes::Rect frame;  // in a 100 x 40 container at 10, 10
+        int32_t kind;        // 0 a plain control, 1 a stepper, 2 a stepper without arrows
+        const char* finding;
+    };
+    const Case cases[] = {
+        {"inside", {10, 10, 60, 30}, 0, ""},
+        {"partly outside", {80, 10, 130, 30}, 0, "outside"},
+        {"stepper", {10, 4, 24, 36}, 1, ""},
+        {"stepper without arrows", {10, 4, 24, 36}, 2, "symbol"},
+    };
+    for (const Case& c : cases)
+    {
+        auto* window = new UDocWindow(FTypes::Rect(40, 60, 200, 120), 0, "layout");
+        window->show();
+        window->setDeferDrawing(false);
+        auto* container = new UView(FTypes::Rect(10, 10, 110, 50), "container");
+        window->addChild(container);
+        UView* control = nullptr;
+        if (c.kind == 0)
+            control = new UControl(c.frame, "control", 0, 0, 1);
+        else if (c.kind == 1)
+            control = new UUpDownBox(c.frame, UUpDownBox::kUpDown, nullptr, "stepper");
+        else
+            control = new BlankStepper(c.frame);
+        container->addChild(control);
+        window->invalidate();
+        window->redraw();
+        ASSERT_NE(window->getNativeWindow(), nullptr);
+        cairo_surface_t* surface = window->getNativeWindow()->getSurface();
+        cairo_surface_flush(surface);
+        const testsupport::SnapshotPicture picture = testsupport::pictureFromPixels(
+            cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+            cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface));
+        const std::vector<testsupport::LaidOutControl> controls = testsupport::collectControls(window);
+        window->dispose();
+        ASSERT_EQ(controls.size(), 1u) << c.what;
+        const std::vector<testsupport::LayoutFinding> findings = testsupport::checkLayout({}, controls, picture);
+        std::string all;
+        for (const testsupport::LayoutFinding& finding : findings)
+            all += testsupport::describe(finding) + "\n";
+        if (!*c.finding)
+            EXPECT_TRUE(findings.empty()) << c.what << "\n" << all;
+        else
+        {
+            ASSERT_EQ(findings.size(), 1u) << c.what << "\n" << all;
+            EXPECT_EQ(findings.front().kind, c.finding) << c.what << "\n" << all;
+        }
+    }
 }
 
 // The measure itself: text on white in black, in a grey just short of the

@@ -9,6 +9,7 @@
 #include "gui/controls/ucheckboxbase.h"
 #include "gui/controls/ucontrol.h"
 #include "gui/optionmenus/uoptionmenu.h"
+#include "gui/valueboxes/uvaluebox.h"
 #include "gui/views/uview.h"
 #include "platform/graphics/platformpixels.h"
 
@@ -21,17 +22,19 @@ namespace
 // A component difference above this is another colour, not antialiasing
 // or a bevel's shade.
 constexpr int32_t kOtherColour = 48;
-// Pixels of another colour a symbol's box must hold: the smallest arrow
-// the toolkit draws has more.
+// Pixels a symbol's box must hold that stand out from its background, and
+// by how much: the smallest arrow the toolkit draws has more.
 constexpr int32_t kLeastSymbolPixels = 3;
+constexpr double kLeastSymbolContrast = 3.0;
+// The least space between a text's ink and the window's edge.
+constexpr int32_t kWindowMargin = 4;
 // Ink pixels of a text that may change after it was drawn: the
 // antialiasing of a neighbour's edge.
 constexpr int32_t kMostCoveredInkPixels = 2;
 
 LayoutBox intersection(const LayoutBox& a, const LayoutBox& b)
 {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
 
 bool inside(const LayoutBox& inner, const LayoutBox& outer)
@@ -64,11 +67,6 @@ LayoutBox toWindow(UView* view, const FTypes::Rect& local)
     return {origin.x, origin.y, origin.x + (local.right - local.left), origin.y + (local.bottom - local.top)};
 }
 
-LayoutBox inset(LayoutBox box, int32_t by)
-{
-    return {box.left + by, box.top + by, box.right - by, box.bottom - by};
-}
-
 // Where a control draws its symbols, in its local coordinates; the edges
 // of a face (frame and bevel) left out.
 std::vector<FTypes::Rect> symbolAreas(UView* view)
@@ -91,13 +89,20 @@ std::vector<FTypes::Rect> symbolAreas(UView* view)
     else if (auto* menu = dynamic_cast<UOptionMenu*>(view))
     {
         if (UOptionMenu::arrowWidth(menu->getOptions()) > 0)
+            areas.push_back(menu->getArrowRect());
+    }
+    else if (auto* box = dynamic_cast<UValueBox*>(view))
+    {
+        // The two arrows at the right of the field (the size rectangle).
+        const uint32_t options = box->getOptions();
+        if (!(options & UValueBox::kNoUpDown))
         {
-            // Frame coordinates: the client area starts at the frame's
-            // origin less the size rectangle's.
-            URect arrow = menu->getArrowRect();
-            const URect& size = view->getSize();
-            arrow.offset(size.left, size.top);
-            areas.push_back(arrow);
+            const URect& field = view->getSize();
+            const bool led = (options & UValueBox::kLed) != 0;
+            const int32_t left = led ? field.right : field.right + 3;
+            const int32_t right = field.right + (led ? UValueBox::kLedArrowWidth : UValueBox::kArrowWidth);
+            const int32_t middle = (field.top + field.bottom) / 2;
+            areas = {{left, field.top, right, middle}, {left, middle, right, field.bottom}};
         }
     }
     else if (auto* check = dynamic_cast<UCheckBoxBase*>(view))
@@ -121,7 +126,8 @@ void collectBelow(UView* parent, std::vector<LaidOutControl>& controls)
         if (child->isKindOf("UControl"))
         {
             LaidOutControl control;
-            control.what = std::string(child->getClassName()) + " \"" + child->getName().text() + "\"";
+            const char* name = child->getName().text();
+            control.what = std::string(child->getClassName()) + " \"" + (name ? name : "") + "\"";
             const URect& frame = child->getRect();
             control.frame = toWindow(parent, frame);
             const LayoutBox local{frame.left, frame.top, frame.right, frame.bottom};
@@ -141,6 +147,16 @@ LayoutBox inkOf(const DrawnText& text)
     return {text.left + 1, text.top + 1, text.right - 1, text.bottom - 1};
 }
 
+// Two inks overlap, or on one line (their rows meet) lie closer than half
+// the taller one's height: about a word space, read as one phrase.
+bool runInto(const LayoutBox& a, const LayoutBox& b)
+{
+    if (std::max(a.top, b.top) >= std::min(a.bottom, b.bottom))
+        return false;
+    const int32_t gap = std::max(a.left, b.left) - std::min(a.right, b.right);
+    return gap < std::max(a.bottom - a.top, b.bottom - b.top) / 2;
+}
+
 void checkTexts(const std::vector<DrawnText>& texts, const SnapshotPicture& picture,
                 std::vector<LayoutFinding>& findings)
 {
@@ -152,15 +168,19 @@ void checkTexts(const std::vector<DrawnText>& texts, const SnapshotPicture& pict
     {
         const LayoutBox ink = inkOf(text);
         const LayoutBox clip{text.clipLeft, text.clipTop, text.clipRight, text.clipBottom};
-        const LayoutBox visible = intersection(intersection(ink, clip), window);
+        // The window's own offscreen picture is copied into it as it is.
+        const bool onPicture = text.surfaceWidth == picture.width && text.surfaceHeight >= picture.height;
+        const LayoutBox visible = onPicture ? intersection(intersection(ink, clip), window) : intersection(ink, clip);
         if (ink.isEmpty() || visible.isEmpty())
             continue;
         const std::string subject = "\"" + text.text + "\"";
+        const LayoutBox spaced{ink.left - kWindowMargin, ink.top - kWindowMargin, ink.right + kWindowMargin,
+                               ink.bottom + kWindowMargin};
         if (!inside(ink, clip))
             findings.push_back({"cut", subject, "ink " + boxText(ink) + " cut by its view's " + boxText(clip)});
-        else if (!inside({text.left, text.top, text.right, text.bottom}, window))
+        else if (onPicture && !inside(spaced, window))
             findings.push_back({"window", subject, "ink " + boxText(ink) + " reaches the window's edge"});
-        if (!text.inGroup)
+        if (onPicture && !text.inGroup)
         {
             int32_t covered = 0;
             for (const InkPixel& pixel : text.ink)
@@ -173,8 +193,7 @@ void checkTexts(const std::vector<DrawnText>& texts, const SnapshotPicture& pict
                                         " ink pixels painted over later, ink " + boxText(ink)});
         }
         const bool again = std::any_of(shown.begin(), shown.end(),
-                                       [&](const auto& other)
-                                       {
+                                       [&](const auto& other) {
                                            return other.first->text == text.text && other.first->left == text.left &&
                                                   other.first->top == text.top;
                                        });
@@ -183,10 +202,16 @@ void checkTexts(const std::vector<DrawnText>& texts, const SnapshotPicture& pict
     }
     for (size_t a = 0; a < shown.size(); ++a)
         for (size_t b = a + 1; b < shown.size(); ++b)
-            if (!intersection(shown[a].second, shown[b].second).isEmpty())
+            if (shown[a].first->surface == shown[b].first->surface && runInto(shown[a].second, shown[b].second))
                 findings.push_back({"overlap", "\"" + shown[a].first->text + "\"",
                                     "ink " + boxText(shown[a].second) + " overlaps \"" + shown[b].first->text +
                                         "\" at " + boxText(shown[b].second)});
+}
+
+ContrastColour colourOf(uint32_t pixel)
+{
+    return {double(PlatformPixels::redOf(pixel)), double(PlatformPixels::greenOf(pixel)),
+            double(PlatformPixels::blueOf(pixel))};
 }
 
 // The colour most pixels of the box have.
@@ -208,19 +233,21 @@ void checkControls(const std::vector<LaidOutControl>& controls, const SnapshotPi
     for (const LaidOutControl& control : controls)
     {
         if (control.partlyOutside)
-            findings.push_back({"outside", control.what, "frame " + boxText(control.frame) + " partly outside its parent"});
+            findings.push_back(
+                {"outside", control.what, "frame " + boxText(control.frame) + " partly outside its parent"});
         for (const LayoutBox& symbol : control.symbols)
         {
             const LayoutBox box = intersection(symbol, window);
             if (box.isEmpty())
                 continue;
-            const uint32_t background = backgroundOf(picture, box);
+            const ContrastColour background = colourOf(backgroundOf(picture, box));
             int32_t marked = 0;
             for (int32_t y = box.top; y < box.bottom; ++y)
                 for (int32_t x = box.left; x < box.right; ++x)
-                    marked += otherColour(picture.at(x, y), background) ? 1 : 0;
+                    marked += contrastRatio(colourOf(picture.at(x, y)), background) >= kLeastSymbolContrast ? 1 : 0;
             if (marked < kLeastSymbolPixels)
-                findings.push_back({"symbol", control.what, "nothing but its background in " + boxText(box)});
+                findings.push_back(
+                    {"symbol", control.what, "nothing stands out from its background in " + boxText(box)});
         }
     }
 }
@@ -235,8 +262,7 @@ std::vector<LaidOutControl> collectControls(UView* window)
     return controls;
 }
 
-std::vector<LayoutFinding> checkLayout(const std::vector<DrawnText>& texts,
-                                       const std::vector<LaidOutControl>& controls,
+std::vector<LayoutFinding> checkLayout(const std::vector<DrawnText>& texts, const std::vector<LaidOutControl>& controls,
                                        const SnapshotPicture& picture)
 {
     std::vector<LayoutFinding> findings;

@@ -4,13 +4,15 @@
 // drew the picture, the controls of the window's views and the picture
 // itself, and finds
 // - a text cut by its view's visible bounds (the clip it was drawn in), or
-//   reaching past the window's edge;
+//   reaching the window's edge (closer than four pixels);
 // - a text painted over by what was drawn after it;
-// - two texts whose ink boxes overlap;
+// - two texts that overlap, or run into each other on one line (less than
+//   half a line apart);
 // - a control whose frame lies partly outside its parent's client area;
 // - a control that draws a symbol (a stepper's arrows, a drop-down's
-//   arrow, a check mark) with nothing but its background where the symbol
-//   goes.
+//   arrow, a check mark) with no pixels that stand out from its background
+//   where the symbol goes (3:1, the least contrast the WCAG asks of
+//   graphical objects).
 
 #include <cstdint>
 #include <string>
@@ -55,9 +57,11 @@ struct LayoutFinding
     std::string detail;
 };
 
-// Every finding of the picture's texts and controls.
-std::vector<LayoutFinding> checkLayout(const std::vector<DrawnText>& texts,
-                                       const std::vector<LaidOutControl>& controls,
+// Every finding of the picture's texts and controls. Texts drawn on a
+// surface of another width than the picture (offscreen pictures that views
+// draw and copy into their window) are checked against their clip and each
+// other, not against the picture.
+std::vector<LayoutFinding> checkLayout(const std::vector<DrawnText>& texts, const std::vector<LaidOutControl>& controls,
                                        const SnapshotPicture& picture);
 
 std::string describe(const LayoutFinding& finding);

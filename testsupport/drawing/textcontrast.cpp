@@ -104,6 +104,13 @@ void TextContrastWatcher::didDrawText(const Text& text)
         entry.clipTop = int32_t(std::lround(std::min(y1, y2)));
         entry.clipRight = int32_t(std::lround(std::max(x1, x2)));
         entry.clipBottom = int32_t(std::lround(std::max(y1, y2)));
+        cairo_surface_t* target = cairo_get_target(cairo);
+        entry.surface = target;
+        if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE)
+        {
+            entry.surfaceWidth = cairo_image_surface_get_width(target);
+            entry.surfaceHeight = cairo_image_surface_get_height(target);
+        }
         entry.inGroup = cairo_get_group_target(cairo) != cairo_get_target(cairo);
     }
     cairo_surface_t* surface = imageTarget(cairo);

@@ -42,8 +42,12 @@ struct DrawnText
     // (the visible part of the view that drew it).
     int32_t left = 0, top = 0, right = 0, bottom = 0;
     int32_t clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;
-    // Drawn into a pushed group, composed into the window later: its pixels
-    // are not the window's.
+    // The surface drawn on (a window's or an offscreen picture's that a view
+    // copies into its window later) and its size, and whether the text went
+    // into a pushed group on it, composed later: then its pixels are not yet
+    // the surface's.
+    const void* surface = nullptr;
+    int32_t surfaceWidth = 0, surfaceHeight = 0;
     bool inGroup = false;
     int32_t inkPixels = 0;  // pixels the glyphs changed over an opaque ground
     std::vector<InkPixel> ink;

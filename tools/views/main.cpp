@@ -29,25 +29,24 @@ const char kUsage[] = "usage: orvelune-views [--skin FILE] [--content FOLDER] OU
 
 // A view's picture depends only on the view: the same on every run, drawn
 // alone or among the others.
-const char kHelp[] =
-    "Draws the product's views with its skin and the converted piano loaded,\n"
-    "one PNG per view (OUTDIR/<view>.png); every view without VIEW names.\n"
-    "\n"
-    "  --skin FILE       the piano's skin document (default: the source tree's)\n"
-    "  --content FOLDER  the piano's content archives (default: the build tree's)\n"
-    "  --list            the names of the views\n"
-    "\n"
-    "A view's picture depends only on the view: it is the same on every run and\n"
-    "drawn alone as among the others. What would differ from machine to machine\n"
-    "is drawn as fixed values: the Options page's memory read-outs show a\n"
-    "machine of 8 GB with 4 GB free (6 GB available), the clock stands still\n"
-    "but for the steps the pictures take, the screen is 1920 x 1200, and the\n"
-    "settings are the factory settings (a configuration folder of the\n"
-    "program's own, removed afterwards). The volumes in the browser's tree and\n"
-    "the folder of the content archives are the machine's.\n"
-    "\n"
-    "Exits 0 when every picture was written, 1 when one could not be drawn or\n"
-    "written, 2 on wrong arguments.\n";
+const char kHelp[] = "Draws the product's views with its skin and the converted piano loaded,\n"
+                     "one PNG per view (OUTDIR/<view>.png); every view without VIEW names.\n"
+                     "\n"
+                     "  --skin FILE       the piano's skin document (default: the source tree's)\n"
+                     "  --content FOLDER  the piano's content archives (default: the build tree's)\n"
+                     "  --list            the names of the views\n"
+                     "\n"
+                     "A view's picture depends only on the view: it is the same on every run and\n"
+                     "drawn alone as among the others. What would differ from machine to machine\n"
+                     "is drawn as fixed values: the Options page's memory read-outs show a\n"
+                     "machine of 8 GB with 4 GB free (6 GB available), the clock stands still\n"
+                     "but for the steps the pictures take, the screen is 1920 x 1200, and the\n"
+                     "settings are the factory settings (a configuration folder of the\n"
+                     "program's own, removed afterwards). The volumes in the browser's tree and\n"
+                     "the folder of the content archives are the machine's.\n"
+                     "\n"
+                     "Exits 0 when every picture was written, 1 when one could not be drawn or\n"
+                     "written, 2 on wrong arguments.\n";
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -49,6 +50,14 @@ public:
     std::vector<testsupport::DrawnText> texts;
     std::vector<testsupport::LaidOutControl> controls;
 };
+
+std::string describeAll(const std::vector<testsupport::LayoutFinding>& findings)
+{
+    std::string all;
+    for (const testsupport::LayoutFinding& finding : findings)
+        all += testsupport::describe(finding) + "\n";
+    return all;
+}
 
 uint32_t faceOfDejaVuSans()
 {
@@ -103,6 +112,41 @@ protected:
         else if (name == "browser-skin-node-properties")
             tolerance.ignored = {{120, 70, 414, 102}};
         return tolerance;
+    }
+    // Every view as the user sees it (window true), then every template of
+    // the product skins alone.
+    static void drawEveryViewAndTemplate(
+        const std::function<void(const std::string& where, const viewpictures::Picture& picture, bool window)>& visit)
+    {
+        for (const std::string& name : viewpictures::viewNames())
+        {
+            viewpictures::Picture picture;
+            std::string error;
+            EXPECT_TRUE(pictures->draw(name, picture, error)) << name << ": " << error;
+            visit(name, picture, true);
+        }
+        for (const char* skin : {"skin.xml", "fulleditor.xml", "browser.xml"})
+        {
+            std::ifstream in(std::string(ORV_SOURCE_DIR) + "/product/skin/" + skin);
+            std::stringstream document;
+            document << in.rdbuf();
+            const std::string text = document.str();
+            const std::string opening = "<template name=\"";
+            int32_t templates = 0;
+            for (size_t at = text.find(opening); at != std::string::npos; at = text.find(opening, at + 1))
+            {
+                const size_t start = at + opening.size();
+                const std::string name = text.substr(start, text.find('"', start) - start);
+                // The browser's templates are part of the full editor's skin.
+                const std::string owner = std::string(skin) == "skin.xml" ? "skin.xml" : "fulleditor.xml";
+                viewpictures::Picture picture;
+                std::string error;
+                EXPECT_TRUE(pictures->drawTemplate(owner, name, picture, error)) << error;
+                visit(std::string(skin) + " " + name, picture, false);
+                ++templates;
+            }
+            EXPECT_GT(templates, 0) << skin;
+        }
     }
     static inline viewpictures::ViewPictures* pictures = nullptr;
     static inline bool opened = false;
@@ -192,33 +236,7 @@ TEST_F(ViewPicturesTest, EveryTextOfTheProductSkinsStandsOutFromWhatLiesUnderIt)
         }
         watcher.clear();
     };
-    for (const std::string& name : viewpictures::viewNames())
-    {
-        draw(name);
-        check(name);
-    }
-    for (const char* skin : {"skin.xml", "fulleditor.xml", "browser.xml"})
-    {
-        std::ifstream in(std::string(ORV_SOURCE_DIR) + "/product/skin/" + skin);
-        std::stringstream document;
-        document << in.rdbuf();
-        const std::string text = document.str();
-        const std::string opening = "<template name=\"";
-        int32_t templates = 0;
-        for (size_t at = text.find(opening); at != std::string::npos; at = text.find(opening, at + 1))
-        {
-            const size_t start = at + opening.size();
-            const std::string name = text.substr(start, text.find('"', start) - start);
-            // The browser's templates are part of the full editor's skin.
-            const std::string owner = std::string(skin) == "skin.xml" ? "skin.xml" : "fulleditor.xml";
-            viewpictures::Picture picture;
-            std::string error;
-            EXPECT_TRUE(pictures->drawTemplate(owner, name, picture, error)) << error;
-            check(std::string(skin) + " " + name);
-            ++templates;
-        }
-        EXPECT_GT(templates, 0) << skin;
-    }
+    drawEveryViewAndTemplate([&](const std::string& where, const viewpictures::Picture&, bool) { check(where); });
     EXPECT_GT(measured, 500);
 }
 
@@ -298,31 +316,7 @@ TEST_F(ViewPicturesTest, EveryViewOfTheProductSkinsIsDrawnWhole)
             }
         }
     };
-    for (const std::string& name : viewpictures::viewNames())
-    {
-        viewpictures::Picture picture;
-        std::string error;
-        EXPECT_TRUE(pictures->draw(name, picture, error)) << name << ": " << error;
-        check(name, picture, true);
-    }
-    for (const char* skin : {"skin.xml", "fulleditor.xml", "browser.xml"})
-    {
-        std::ifstream in(std::string(ORV_SOURCE_DIR) + "/product/skin/" + skin);
-        std::stringstream document;
-        document << in.rdbuf();
-        const std::string text = document.str();
-        const std::string opening = "<template name=\"";
-        for (size_t at = text.find(opening); at != std::string::npos; at = text.find(opening, at + 1))
-        {
-            const size_t start = at + opening.size();
-            const std::string name = text.substr(start, text.find('"', start) - start);
-            const std::string owner = std::string(skin) == "skin.xml" ? "skin.xml" : "fulleditor.xml";
-            viewpictures::Picture picture;
-            std::string error;
-            EXPECT_TRUE(pictures->drawTemplate(owner, name, picture, error)) << error;
-            check(std::string(skin) + " " + name, picture, false);
-        }
-    }
+    drawEveryViewAndTemplate(check);
     pictures->setDrawObserver(nullptr);
     EXPECT_GT(texts, 500);
     EXPECT_GT(controls, 200);
@@ -390,9 +384,7 @@ TEST_F(ViewPicturesTest, TheLayoutCheckFindsTextCutCoveredOrRunningIntoOther)
         cairo_surface_flush(cairo_get_target(cairo));
         const testsupport::SnapshotPicture picture = testsupport::pictureFromPixels(pixels.data(), 200, 40, 800);
         const std::vector<testsupport::LayoutFinding> findings = testsupport::checkLayout(watcher.texts(), {}, picture);
-        std::string all;
-        for (const testsupport::LayoutFinding& finding : findings)
-            all += testsupport::describe(finding) + "\n";
+        const std::string all = describeAll(findings);
         if (!*c.finding)
             EXPECT_TRUE(findings.empty()) << c.what << "\n" << all;
         else
@@ -461,9 +453,7 @@ TEST_F(ViewPicturesTest, TheLayoutCheckFindsControlsOutsideTheirParentOrWithoutT
         window->dispose();
         ASSERT_EQ(controls.size(), 1u) << c.what;
         const std::vector<testsupport::LayoutFinding> findings = testsupport::checkLayout({}, controls, picture);
-        std::string all;
-        for (const testsupport::LayoutFinding& finding : findings)
-            all += testsupport::describe(finding) + "\n";
+        const std::string all = describeAll(findings);
         if (!*c.finding)
             EXPECT_TRUE(findings.empty()) << c.what << "\n" << all;
         else

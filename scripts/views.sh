@@ -7,13 +7,14 @@
 #
 # usage: scripts/views.sh [OUTDIR [VIEW...]]   (default: build/release/views, every view)
 #        scripts/views.sh --list               (the names of the views)
+#        scripts/views.sh --help               (what the pictures show, and what they fix)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # A relative OUTDIR is taken from the folder the script was started in.
 output=${1:-$root/build/release/views}
 case $output in
-    --list | /*) ;;
+    --list | --help | /*) ;;
     *) output=$PWD/$output ;;
 esac
 [ $# -gt 0 ] && shift
@@ -28,7 +29,7 @@ build="$root/build/release"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORV_SANITIZE=OFF -DORV_BUILD_TESTS=OFF \
       -DORV_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j "$jobs" --target orvelune-views orvelune_piano_content
-if [ "$output" = --list ]; then
-    exec "$build/tools/orvelune-views" --list
+if [ "$output" = --list ] || [ "$output" = --help ]; then
+    exec "$build/tools/orvelune-views" "$output"
 fi
 "$build/tools/orvelune-views" "$output" "$@"

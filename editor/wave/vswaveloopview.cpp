@@ -88,6 +88,10 @@ constexpr CRgbaColor kWaveLoopOutsideColor{110, 110, 110, 255};
 constexpr CRgbaColor kWaveLoopMarkerColor{153, 193, 255, 255};
 constexpr CRgbaColor kWaveLoopLabelColor{0, 0, 0, 255};
 constexpr CRgbaColor kWaveLoopMessageColor{127, 127, 127, 255};
+// The range marker's box at the bottom holds its label "Range", descender
+// included, whole.
+constexpr int32_t kWaveLoopRangeBoxWidth = 32;
+constexpr int32_t kWaveLoopRangeBoxHeight = 13;
 constexpr int32_t kWaveLoopModShift = 1;
 constexpr int32_t kWaveLoopModOption = 2;
 constexpr int32_t kWaveLoopModCommand = 4;
@@ -364,9 +368,9 @@ bool VsWaveLoopView::markerRect(int32_t frame, CRect& box, CDrawContext* context
             box = lineLeft ? CRect(lx, rect.top, lx + 20, rect.top + 10) : CRect(lx - 20, rect.top, lx, rect.top + 10);
             break;
         default:
-            lineLeft = lx + 20 < rect.right - 1;
-            box = lineLeft ? CRect(lx, rect.bottom - 10, lx + 25, rect.bottom)
-                           : CRect(lx - 25, rect.bottom - 10, lx, rect.bottom);
+            lineLeft = lx + kWaveLoopRangeBoxWidth < rect.right - 1;
+            box = lineLeft ? CRect(lx, rect.bottom - kWaveLoopRangeBoxHeight, lx + kWaveLoopRangeBoxWidth, rect.bottom)
+                           : CRect(lx - kWaveLoopRangeBoxWidth, rect.bottom - kWaveLoopRangeBoxHeight, lx, rect.bottom);
             break;
     }
     if (context)
@@ -616,16 +620,17 @@ void VsWaveLoopView::drawWithContext(CDrawContext* context)
         } markers[] = {{rangePosition, kMarkerRange, "Range", rangePosition >= 0},
                        {startOffset, kMarkerStart, "Start", true},
                        {endOffset, kMarkerEnd, "End", true}};
+        // Every marker's line and box first, then the labels: a line that
+        // runs through another marker's box never crosses its label.
+        CRect box;
         for (const auto& marker : markers)
-        {
-            CRect box;
-            if (marker.shown && markerRect(marker.frame, box, context, marker.kind))
-            {
-                context->setFont(12, 0, 0);
-                context->setFontColor(kWaveLoopLabelColor);
+            if (marker.shown)
+                markerRect(marker.frame, box, context, marker.kind);
+        context->setFont(12, 0, 0);
+        context->setFontColor(kWaveLoopLabelColor);
+        for (const auto& marker : markers)
+            if (marker.shown && markerRect(marker.frame, box, nullptr, marker.kind))
                 context->drawString(marker.label, box, 0, 0);
-            }
-        }
     }
     else
     {

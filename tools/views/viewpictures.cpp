@@ -24,6 +24,7 @@
 #include "gui/skin/service/uiwizard.h"
 #include "gui/values/uvalue.h"
 #include "gui/views/uview.h"
+#include "gui/dialogs/ustandarddialog.h"
 #include "gui/windows/uwindow.h"
 #include "io/paths/fnpath.h"
 #include "platform/audiounit/audiounitcalls.h"
@@ -176,7 +177,7 @@ void didDrawPicture(UView* window)
 }
 
 // A window's picture, the window disposed afterwards.
-bool drawWindow(UDocWindow* window, Picture& picture)
+bool drawWindow(UWindow* window, Picture& picture)
 {
     if (!window || !window->getNativeWindow())
     {
@@ -369,11 +370,12 @@ struct ViewPictures::State
                 UView* content = buildArchiveListContent(archives, 0, nullptr, pages);
                 if (!content)
                     break;
-                auto* window = new UDocWindow(FTypes::Rect(40, 60, 140, 160), 0, "browser-skin-archive-list");
-                window->show();
-                window->setDeferDrawing(false);
-                UIWizard::embedInFrame(content, window, 0);
-                drawn = drawWindow(window, picture);
+                // In the dialog that shows the list, with its margins and
+                // its OK button.
+                auto* dialog = new UStandardDialog(content, 0, false, "", nullptr, nullptr);
+                dialog->show();
+                dialog->setDeferDrawing(false);
+                drawn = drawWindow(dialog, picture);
                 break;
             }
             case BrowserView::kNodeProperties:

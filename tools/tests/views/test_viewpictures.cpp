@@ -106,7 +106,7 @@ protected:
         else if (name == "browser-skin-window")
             tolerance.ignored = {{0, 87, 600, 277}, {0, 48, 600, 68}, {430, 323, 542, 339}};
         else if (name == "browser-skin-archive-list")
-            tolerance.ignored = {{108, 158, 444, 190}};
+            tolerance.ignored = {{116, 166, 452, 198}};
         else if (name == "browser-skin-archive-info")
             tolerance.ignored = {{100, 120, 436, 152}};
         else if (name == "browser-skin-node-properties")
@@ -273,13 +273,6 @@ const KnownLayoutFinding kKnownLayoutFindings[] = {
     // changes for item 4).
     {"full-editor-skin-sound", "cut", "", "2, envelope labels"},
     {"full-editor-skin-sound", "overlap", "", "2, envelope labels"},
-    // Beyond the list: the wave view's first ruler label and its
-    // "Range" marker cut, the archive list's rows at the window's edge, and
-    // a content path longer than the properties dialog's field.
-    {"full-editor-skin-loop", "cut", "", "found: wave view labels"},
-    {"full-editor-skin-loop", "covered", "Range", "found: wave view labels"},
-    {"browser-skin-archive-list", "window", "", "found: archive list rows"},
-    {"browser-skin-node-properties", "cut", "/", "found: long content path"},
 };
 
 bool isKnown(const std::string& view, const testsupport::LayoutFinding& finding)

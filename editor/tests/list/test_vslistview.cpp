@@ -312,7 +312,7 @@ TEST_F(VsListViewTest, OnlyWholeRowsAreDrawnAndTextKeepsClearOfTheCurrentFrame)
             EXPECT_EQ(texts.back().text, "128. Program 128");
         }
         // The current program's row (the first) is framed; its text starts
-        // two pixels inside the frame, not on it.
+        // three pixels inside the frame, not on it.
         if (offset == 0.0)
         {
             // The widest frame is the row's; an expander box is 7 wide.
@@ -322,7 +322,7 @@ TEST_F(VsListViewTest, OnlyWholeRowsAreDrawnAndTextKeepsClearOfTheCurrentFrame)
                     rowFrame = frame.arguments;
             ASSERT_FALSE(rowFrame.empty());
             EXPECT_EQ(texts.front().text, "01. Piano");
-            EXPECT_GE(texts.front().arguments[0], rowFrame[0] + 2);
+            EXPECT_EQ(texts.front().arguments[0], rowFrame[0] + 3);
         }
     }
 }

@@ -156,6 +156,7 @@ TEST_F(ValueBoxPaintTest, ArrowsAreBevelButtonsPressedOnTheirHalf)
                   (std::vector<std::string>{enabled ? "element 7" : "element 8", "element 9", "element 9"}));
         // A disabled box greys its arrows with the inactive label pen.
         const UColor arrows = enabled ? UColor::UColorNamed(UColor::kBlack) : scheme->getPen(21)->getColor();
+        box->drawArrows(*device, 0);
         EXPECT_TRUE(device->getBrush().getColor().equals(arrows)) << enabled;
     }
     value->setEnabled(true);

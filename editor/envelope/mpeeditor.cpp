@@ -603,12 +603,16 @@ void MPEEditor::drawHandles(CDrawContext* context)
             context->drawString(text, CRect(box.left + 1, box.top, box.right + 1, box.bottom), 0, 0);
         }
     }
-    // The curve of each shaped segment, x 10, beside its start handle.
+    // The curve of each shaped segment, x 10, beside its start handle. It
+    // lies on the envelope's ground, not on a handle: it takes its segment's
+    // line colour, which stands out there, rather than the handles' text
+    // colour, which is chosen to read on the handle fill.
     for (int32_t i = 0; i + 1 < n; ++i)
     {
         const int32_t curve = mpeRoundAway(envelope->points[i].bend * 10.0);
         if (curve == 0)
             continue;
+        context->setFontColor(getSegmentColour(i + 1));
         const CRect& h = handles[i];
         std::snprintf(text, sizeof(text), "%d", curve);
         const CRect box(h.right, h.top + 9, h.right + 12, std::min(h.top + 19, rect.height()));

@@ -11,13 +11,17 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/object/cmref.h"
 #include "editor/controls/coffsetzoomcontrol.h"
 #include "editor/envelope/envelopegrid.h"
 #include "editor/envelope/mpeeditor.h"
 #include "editor/envelope/multimpeeditor.h"
 #include "engine/modulation/multipointenvelope.h"
+#include "gui/drawing/ucolor.h"
+#include "gui/fonts/ufont.h"
 #include "gui/plugviews/uchildwindow.h"
 #include "gui/tests/plugviews/plugviewtesthelpers.h"
 #include "platform/events/platformclock.h"
@@ -389,6 +393,48 @@ TEST_F(MpeEditorTest, TheSecondEnvelopeIsGreyWithoutHandlesBehindTheActiveOne)
     EXPECT_EQ(editor->getActiveIndex(), 0);
     EXPECT_EQ(editor->getEnvelope(), &other);
     EXPECT_EQ(editor->getPointCount(), 5);
+}
+
+namespace
+{
+
+// Notes the font colour (0xRRGGBB) of each text drawn.
+class MpeTextColourRecorder : public RecordingDrawDevice
+{
+public:
+    void drawText(const char* text, const UPoint& point) override
+    {
+        colours.emplace_back(text ? text : "", getFont().getColor().getRGB24());
+        RecordingDrawDevice::drawText(text, point);
+    }
+    // The colour of the first text equal to text; 0xFFFFFFFF when none.
+    uint32_t colourOf(const std::string& text) const
+    {
+        for (const auto& [drawn, colour] : colours)
+            if (drawn == text)
+                return colour;
+        return 0xFFFFFFFFu;
+    }
+    std::vector<std::pair<std::string, uint32_t>> colours;
+};
+
+}  // namespace
+
+TEST_F(MpeEditorTest, HandleNumbersTakeTheTextColourAndCurveValuesTheirSegmentsColour)
+{
+    // The handles' numbers lie on the handle fill, in the text colour; a
+    // segment's curve (x 10) lies beside its start handle on the ground, in
+    // the segment's line colour, so that a text colour dark enough for the
+    // handles does not vanish there.
+    MPEEditor* editor = makeEditor();
+    MPEColourSet& colours = editor->editColourSet();
+    colours.textColour = CRgbaColor{20, 20, 24, 255};
+    colours.lineColour = CRgbaColor{90, 200, 234, 255};
+    auto recorder = CmRef<MpeTextColourRecorder>::adopt(new MpeTextColourRecorder);
+    RecordingDrawContext context(recorder.get());
+    editor->paint(&context, UPoint(20, 20));
+    EXPECT_EQ(recorder->colourOf("2"), 0x141418u);
+    EXPECT_EQ(recorder->colourOf("-4"), 0x5AC8EAu);
 }
 
 TEST_F(MpeEditorTest, TheParentHearsOfGridAndEnvelopeChanges)

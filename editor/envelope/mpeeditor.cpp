@@ -604,18 +604,20 @@ void MPEEditor::drawHandles(CDrawContext* context)
         }
     }
     // The curve of each shaped segment, x 10, beside its start handle. It
-    // lies on the envelope's ground, not on a handle: it takes its segment's
-    // line colour, which stands out there, rather than the handles' text
-    // colour, which is chosen to read on the handle fill.
+    // lies on a plate of the handle fill, so that the text colour chosen to
+    // read on the handles reads there too, over the ground and the lines.
+    context->setFillColor(set.handleFill);
+    UDrawDevice* device = context->getDevice();
     for (int32_t i = 0; i + 1 < n; ++i)
     {
         const int32_t curve = mpeRoundAway(envelope->points[i].bend * 10.0);
         if (curve == 0)
             continue;
-        context->setFontColor(getSegmentColour(i + 1));
         const CRect& h = handles[i];
         std::snprintf(text, sizeof(text), "%d", curve);
-        const CRect box(h.right, h.top + 9, h.right + 12, std::min(h.top + 19, rect.height()));
+        const int32_t width = std::max(12, (device ? device->getTextWidth(text) : 0) + 2);
+        const CRect box(h.right, h.top + 9, h.right + width, std::min(h.top + 19, rect.height()));
+        context->fillRect(at(box));
         context->drawString(text, at(box), 0, 0);
     }
 }

@@ -398,43 +398,60 @@ TEST_F(MpeEditorTest, TheSecondEnvelopeIsGreyWithoutHandlesBehindTheActiveOne)
 namespace
 {
 
-// Notes the font colour (0xRRGGBB) of each text drawn.
+// Notes the font colour (0xRRGGBB) of each text drawn and the colour of the
+// fill drawn just before it (0xFFFFFFFF when the text followed no fill).
 class MpeTextColourRecorder : public RecordingDrawDevice
 {
 public:
+    struct Text
+    {
+        std::string text;
+        uint32_t colour;
+        uint32_t plate;
+    };
+    void fillRect(const URect& r) override
+    {
+        lastFill = getBrush().getColor().getRGB24();
+        RecordingDrawDevice::fillRect(r);
+    }
     void drawText(const char* text, const UPoint& point) override
     {
-        colours.emplace_back(text ? text : "", getFont().getColor().getRGB24());
+        texts.push_back({text ? text : "", getFont().getColor().getRGB24(), lastFill});
+        lastFill = 0xFFFFFFFFu;
         RecordingDrawDevice::drawText(text, point);
     }
-    // The colour of the first text equal to text; 0xFFFFFFFF when none.
-    uint32_t colourOf(const std::string& text) const
+    const Text* find(const std::string& text) const
     {
-        for (const auto& [drawn, colour] : colours)
-            if (drawn == text)
-                return colour;
-        return 0xFFFFFFFFu;
+        for (const Text& drawn : texts)
+            if (drawn.text == text)
+                return &drawn;
+        return nullptr;
     }
-    std::vector<std::pair<std::string, uint32_t>> colours;
+    std::vector<Text> texts;
+    uint32_t lastFill = 0xFFFFFFFFu;
 };
 
 }  // namespace
 
-TEST_F(MpeEditorTest, HandleNumbersTakeTheTextColourAndCurveValuesTheirSegmentsColour)
+TEST_F(MpeEditorTest, CurveValuesLieOnAPlateOfTheHandleFillInTheTextColour)
 {
-    // The handles' numbers lie on the handle fill, in the text colour; a
-    // segment's curve (x 10) lies beside its start handle on the ground, in
-    // the segment's line colour, so that a text colour dark enough for the
-    // handles does not vanish there.
+    // A handle's number lies on the handle; a segment's curve (x 10) beside
+    // its start handle lies on a plate of the handle fill, so that the text
+    // colour chosen for the handles reads there too, over ground and lines.
     MPEEditor* editor = makeEditor();
     MPEColourSet& colours = editor->editColourSet();
     colours.textColour = CRgbaColor{20, 20, 24, 255};
-    colours.lineColour = CRgbaColor{90, 200, 234, 255};
+    colours.handleFill = CRgbaColor{230, 199, 122, 255};
     auto recorder = CmRef<MpeTextColourRecorder>::adopt(new MpeTextColourRecorder);
     RecordingDrawContext context(recorder.get());
     editor->paint(&context, UPoint(20, 20));
-    EXPECT_EQ(recorder->colourOf("2"), 0x141418u);
-    EXPECT_EQ(recorder->colourOf("-4"), 0x5AC8EAu);
+    for (const char* text : {"2", "-4"})
+    {
+        const MpeTextColourRecorder::Text* drawn = recorder->find(text);
+        ASSERT_NE(drawn, nullptr) << text;
+        EXPECT_EQ(drawn->colour, 0x141418u) << text;
+        EXPECT_EQ(drawn->plate, 0xE6C77Au) << text;
+    }
 }
 
 TEST_F(MpeEditorTest, TheParentHearsOfGridAndEnvelopeChanges)

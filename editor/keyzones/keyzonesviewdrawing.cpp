@@ -479,7 +479,16 @@ void KeyZonesView::drawSampleFrame(const VstSample* zone, CDrawContext* context,
     if (box.right < 0 || box.left > viewWidth() || box.bottom < 0 || box.top > viewHeight())
         return;
     if (box.width() > 15 && box.height() > 10)
-        drawZoneName(context, zone, box);
+    {
+        // The name goes in the part of the zone that shows: inside the view
+        // and left of the velocity scale's strip, so it is never cut or
+        // covered when the zone runs past an edge.
+        const int32_t right = isMacro() ? viewWidth() : viewWidth() - kScaleWidth - 1;
+        const CRect shown(std::max(box.left, 0), std::max(box.top, 0), std::min(box.right, right),
+                          std::min(box.bottom, viewHeight()));
+        if (shown.width() > 15 && shown.height() > 10)
+            drawZoneName(context, zone, shown);
+    }
 
     const bool inFolder = nestingDepth > 0;
     const CRect frame(box.left + 1, box.top + 1, box.right, box.bottom);

@@ -123,11 +123,12 @@ TEST_F(KeyZonesDrawingTest, FillsAreMergedAndIdenticalZonesDrawnOnce)
     EXPECT_EQ(map->getLastMergePasses(), 2);
     EXPECT_TRUE(KeyZonesView::getDrawnFacets().empty());
 
-    // Two identical zones: one fill, one overlap, one name and one frame.
+    // Two identical zones: one fill, one overlap, one name and one frame
+    // (keys the view shows whole, left of the velocity scale).
     while (program->getSampleCount() > 0)
         program->removeSample(program->getSample(0), true);
-    addZone(64, 67, 10, 90, "twin");
-    addZone(64, 67, 10, 90, "twin");
+    addZone(52, 55, 10, 90, "twin");
+    addZone(52, 55, 10, 90, "twin");
     ColourRecordingDevice& twins = draw();
     EXPECT_EQ(twins.countFills(kPlainZoneFill), 1u);
     EXPECT_EQ(twins.countFills(kPlainOverlapFill), 1u);

@@ -243,6 +243,29 @@ TEST_F(KeyZonesDrawingTest, NamesNeedMoreThanFifteenPixelsAndGiveWayToTheKeyWhen
     EXPECT_EQ(shortened.countTexts("P200 Piano A#2"), 0u);
     EXPECT_EQ(shortened.countTexts("P"), 0u) << "no name down a column";
 
+    // A zone running past the right edge names itself in the part that
+    // shows, left of the velocity scale's strip.
+    program->removeSample(program->getSample(0), true);
+    int32_t edgeKey = -1;
+    for (int32_t key = map->getLowestKey(); key < 120 && edgeKey < 0; ++key)
+    {
+        CRect cell;
+        map->getCellRect(cell, KeyVelocityRange(key, key, 0, 127));
+        if (cell.left >= kDrawMapWidth - 21 - 45 && cell.left < kDrawMapWidth - 21 - 30)
+            edgeKey = key;
+    }
+    ASSERT_GE(edgeKey, 0);
+    addZone(edgeKey, edgeKey + 8, 0, 127, "edge");
+    const int32_t strip = map->getCRect().left + kDrawMapWidth - 21;
+    bool edgeNamed = false;
+    for (const auto& call : draw().callsNamed("drawText"))
+        if (call.text == "edge")
+        {
+            edgeNamed = true;
+            EXPECT_LT(call.arguments[0] + 4 * 7, strip);
+        }
+    EXPECT_TRUE(edgeNamed);
+
     // Even the key name too wide for the zone ("C#-2" on 16 pixels): its
     // characters down a column, cut at the zone's height (velocities 0..9:
     // 29 pixels, 3 cells), 9 pixels apart, 10 under a Japanese system.

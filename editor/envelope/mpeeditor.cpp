@@ -603,7 +603,11 @@ void MPEEditor::drawHandles(CDrawContext* context)
             context->drawString(text, CRect(box.left + 1, box.top, box.right + 1, box.bottom), 0, 0);
         }
     }
-    // The curve of each shaped segment, x 10, beside its start handle.
+    // The curve of each shaped segment, x 10, beside its start handle. It
+    // lies on a plate of the handle fill, so that the text colour chosen to
+    // read on the handles reads there too, over the ground and the lines.
+    context->setFillColor(set.handleFill);
+    UDrawDevice* device = context->getDevice();
     for (int32_t i = 0; i + 1 < n; ++i)
     {
         const int32_t curve = mpeRoundAway(envelope->points[i].bend * 10.0);
@@ -611,7 +615,9 @@ void MPEEditor::drawHandles(CDrawContext* context)
             continue;
         const CRect& h = handles[i];
         std::snprintf(text, sizeof(text), "%d", curve);
-        const CRect box(h.right, h.top + 9, h.right + 12, std::min(h.top + 19, rect.height()));
+        const int32_t width = std::max(12, (device ? device->getTextWidth(text) : 0) + 2);
+        const CRect box(h.right, h.top + 9, h.right + width, std::min(h.top + 19, rect.height()));
+        context->fillRect(at(box));
         context->drawString(text, at(box), 0, 0);
     }
 }

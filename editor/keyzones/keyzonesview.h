@@ -236,7 +236,12 @@ private:
     CRect toParent(const CRect& local) const;
     UPoint toParent(int32_t x, int32_t y) const;
     bool isVisibleRange(const KeyVelocityRange& range) const;
+    // The zone's name across its box, or its root key's name when the name
+    // is too wide; down a column only when even that is too wide.
     void drawZoneName(CDrawContext* context, const VstSample* zone, const CRect& box);
+    void drawNameColumn(CDrawContext* context, const char* name, const CRect& text, int32_t height);
+    // The key's note name without blanks ("A#2"); out holds 16 bytes.
+    static void zoneKeyLabel(int32_t key, char* out);
     void fillBands(CDrawContext* context, const CRect& box, const CRgbaColor* colours, bool muted);
 
     // Editing helpers.

@@ -21,6 +21,7 @@
 #include "gui/drawing/udrawdevice.h"
 #include "plugin/adapters/cbitmap.h"
 #include "plugin/adapters/cdrawcontext.h"
+#include "plugin/util/notenames.h"
 
 namespace
 {
@@ -52,9 +53,8 @@ constexpr CRgbaColor kGridBandColours[4] = {
 constexpr CRgbaColor kScaleText{212, 233, 236, 255};
 constexpr CRgbaColor kScaleTickEighth{255, 0, 0, 255};
 constexpr CRgbaColor kScaleTick{0, 0, 0, 255};
+// The scale's own strip.
 constexpr CRgbaColor kScalePlate{16, 28, 44, 255};
-// Half the height of the plate under a scale label.
-constexpr int32_t kScalePlateHalf = 6;
 constexpr CRgbaColor kMacroBackground{0, 0, 0, 255};
 
 constexpr int32_t kNameFont = 11;
@@ -409,43 +409,64 @@ void KeyZonesView::drawSampleFrames(CDrawContext* context, VstSamplerPatch* patc
 
 void KeyZonesView::drawZoneName(CDrawContext* context, const VstSample* zone, const CRect& box)
 {
-    const char* name = zone->name();
     if (isMacro())
         context->setFont(kMacroNameFont, 0, 0);
     context->setFillColor(kNameBackground);
     context->setFontColor(patternFill ? kNameTextPattern : kNameTextPlain);
     const CRect text(box.left + 1, box.top, box.right + 1, box.bottom);
     UDrawDevice* device = context->getDevice();
-    const int32_t textWidth = device ? device->getTextWidth(name) : 0;
-    if (textWidth - 4 < box.width())
+    const auto fits = [&](const char* name) { return (device ? device->getTextWidth(name) : 0) - 4 < box.width(); };
+    // A name too wide for the zone gives way to the zone's root key ("A#2"),
+    // which tells the zones of a multisample apart; both read across.
+    const char* name = zone->name();
+    char key[16] = {};
+    if (!fits(name))
+    {
+        zoneKeyLabel(zone->rootKey, key);
+        name = key;
+    }
+    if (fits(name))
         context->drawString(name, toParent(text), patternFill ? 1 : 0, 0);
     else
-    {
-        // One character a cell down a column, cut at the box's height.
-        const bool japanese = ULanguageInfo::detectSystemLanguage() == ULanguageInfo::kJapanese;
-        const int32_t step = japanese ? kNameCellHeight + 1 : kNameCellHeight;
-        int32_t length = int32_t(std::strlen(name));
-        if (kNameCellHeight * length > box.height())
-            length = box.height() / kNameCellHeight;
-        const int32_t centreX = (text.left + text.right) / 2;
-        const int32_t columnHeight = kNameCellHeight * length + 1;
-        const int32_t top = (text.top + text.bottom - columnHeight) / 2;
-        const CRect column(centreX - kNameCellWidth / 2, top, centreX + kNameCellWidth / 2, top + columnHeight);
-        if (patternFill)
-            context->fillRect(toParent(column));
-        int32_t y = column.top;
-        for (int32_t i = 0; i < length; ++i, y += step)
-        {
-            char cell[3] = {name[i], 0, 0};
-            const auto byte = uint8_t(name[i]);
-            if (japanese && ((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC)) && name[i + 1] != 0)
-                cell[1] = name[++i];
-            else if (std::strchr("()-_", name[i]) != nullptr)
-                cell[0] = ' ';
-            context->drawString(cell, toParent(CRect(column.left, y, column.right, y + kNameCellHeight)), 0, 0);
-        }
-    }
+        drawNameColumn(context, name, text, box.height());
     context->setFont(kNameFont, 0, 0);
+}
+
+void KeyZonesView::zoneKeyLabel(int32_t key, char* out)
+{
+    // The note name without the blanks that align it in a column: "A#2",
+    // "C-1".
+    char spaced[16] = {};
+    formatNoteName(key, spaced);
+    int32_t length = 0;
+    for (const char* c = spaced; *c != 0; ++c)
+        if (*c != ' ')
+            out[length++] = *c;
+    out[length] = 0;
+}
+
+void KeyZonesView::drawNameColumn(CDrawContext* context, const char* name, const CRect& text, int32_t height)
+{
+    // One character a cell down a column, cut at the zone's height: only
+    // for zones too narrow for even the key name across. Cells are a pixel
+    // further apart under a Japanese system, whose font stands taller.
+    const int32_t step =
+        ULanguageInfo::detectSystemLanguage() == ULanguageInfo::kJapanese ? kNameCellHeight + 1 : kNameCellHeight;
+    int32_t length = int32_t(std::strlen(name));
+    if (kNameCellHeight * length > height)
+        length = height / kNameCellHeight;
+    const int32_t centreX = (text.left + text.right) / 2;
+    const int32_t columnHeight = kNameCellHeight * length + 1;
+    const int32_t top = (text.top + text.bottom - columnHeight) / 2;
+    const CRect column(centreX - kNameCellWidth / 2, top, centreX + kNameCellWidth / 2, top + columnHeight);
+    if (patternFill)
+        context->fillRect(toParent(column));
+    int32_t y = column.top;
+    for (int32_t i = 0; i < length; ++i, y += step)
+    {
+        const char cell[2] = {name[i], 0};
+        context->drawString(cell, toParent(CRect(column.left, y, column.right, y + kNameCellHeight)), 0, 0);
+    }
 }
 
 void KeyZonesView::drawSampleFrame(const VstSample* zone, CDrawContext* context, bool simple)
@@ -458,7 +479,16 @@ void KeyZonesView::drawSampleFrame(const VstSample* zone, CDrawContext* context,
     if (box.right < 0 || box.left > viewWidth() || box.bottom < 0 || box.top > viewHeight())
         return;
     if (box.width() > 15 && box.height() > 10)
-        drawZoneName(context, zone, box);
+    {
+        // The name goes in the part of the zone that shows: inside the view
+        // and left of the velocity scale's strip, so it is never cut or
+        // covered when the zone runs past an edge.
+        const int32_t right = isMacro() ? viewWidth() : viewWidth() - kScaleWidth - 1;
+        const CRect shown(std::max(box.left, 0), std::max(box.top, 0), std::min(box.right, right),
+                          std::min(box.bottom, viewHeight()));
+        if (shown.width() > 15 && shown.height() > 10)
+            drawZoneName(context, zone, shown);
+    }
 
     const bool inFolder = nestingDepth > 0;
     const CRect frame(box.left + 1, box.top + 1, box.right, box.bottom);
@@ -522,6 +552,10 @@ void KeyZonesView::drawVelocityScale(CDrawContext* context)
 {
     const int32_t width = viewWidth();
     const int32_t height = viewHeight();
+    // The scale has a strip of its own along the right edge: zones end at
+    // its left edge as at the view's, and no label lies on a zone.
+    context->setFillColor(kScalePlate);
+    context->fillRect(toParent(CRect(width - kScaleWidth, 0, width, height)));
     auto tick = [&](int32_t y, int32_t velocity, const CRgbaColor& colour, bool label)
     {
         context->setFrameColor(colour);
@@ -535,12 +569,6 @@ void KeyZonesView::drawVelocityScale(CDrawContext* context)
         // the view at its top and bottom edges so that no label is cut.
         int32_t top = y - 13;
         top = std::clamp(top, 0, std::max(0, height - 20));
-        const int32_t middle = top + 10;
-        // The pale label lies on the zones: a dark plate under its text keeps
-        // it readable over any fill.
-        context->setFillColor(kScalePlate);
-        context->fillRect(
-            toParent(CRect(width - kScaleWidth, middle - kScalePlateHalf, width - 1, middle + kScalePlateHalf)));
         context->setFontColor(kScaleText);
         context->drawString(text, toParent(CRect(width - kScaleWidth, top, width - 1, top + 20)), 0, 0);
     };

@@ -435,7 +435,9 @@ void VsListView::drawRow(CDrawContext* context, const Row& row, int32_t top, int
     }
     context->setFont(getFontId(), 0, style);
     context->setFontColor(colour);
-    context->drawString(text, area, 0, UDrawDevice::kAlignLeft);
+    // The text keeps clear of the current row's frame on its left edge.
+    const CRect textArea(area.left + kTextInset, area.top, area.right, area.bottom);
+    context->drawString(text, textArea, 0, UDrawDevice::kAlignLeft);
 }
 
 void VsListView::drawWithContext(CDrawContext* context)
@@ -460,8 +462,10 @@ void VsListView::drawWithContext(CDrawContext* context)
     int32_t position = -1;
     for (int32_t i = 0; i < firstVisibleRow && i < int32_t(rows.size()); ++i)
         position += rows[size_t(i)].depth == 0 && rows[size_t(i)].zone < 0 ? 1 : 0;
+    // Only whole rows: the last one that fits ends at or above the bottom.
+    // Scrolling to the end shows the last row whole (see computeFirstRow).
     int32_t top = rect.top;
-    for (int32_t i = firstVisibleRow; i < int32_t(rows.size()) && top < rect.bottom; ++i, top += rowHeight)
+    for (int32_t i = firstVisibleRow; i < int32_t(rows.size()) && top + rowHeight <= rect.bottom; ++i, top += rowHeight)
     {
         const Row& row = rows[size_t(i)];
         if (row.depth == 0 && row.zone < 0)

@@ -7,9 +7,11 @@
 #include "base/messaging/fmessage.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "gui/bitmaps/uphysicaldrawdevice.h"
 #include "gui/events/ucarboneventhandler.h"
 #include "gui/schemes/uscheme.h"
 #include "gui/shell/ucontroller.h"
+#include "gui/views/udrawport.h"
 #include "gui/values/numbers/uscrollvalue.h"
 #include "gui/windows/uwindow.h"
 #include "platform/graphics/platformgraphicscontext.h"
@@ -169,7 +171,17 @@ int32_t UScrollBar::handleMessage(FMessage* message)
 
 bool UScrollBar::draw(const FTypes::Rect&)
 {
-    if (nativeBar)
+    if (!nativeBar)
+        return true;
+    // The bar paints on the drawing pass's own context, in the order of the
+    // views around it: drawn through a second context over the window's
+    // pixels while the pass runs, it did not reach the window's picture.
+    UDrawPort port(this);
+    UPhysicalDrawDevice* device = cmCast<UPhysicalDrawDevice>(port.getDevice());
+    PlatformGraphicsContext* context = device ? device->getContext() : nullptr;
+    if (context)
+        nativeBar->drawStandard(*context);
+    else
         nativeBar->display();
     return true;
 }

@@ -311,6 +311,7 @@ void UValueBox::drawArrows(UDrawDevice& port, int32_t pressed)
     const int32_t yd = m + (a.bottom - m) / 2;
     const URect up(a.left, a.top, a.right, m);
     const URect down(a.left, m, a.right, a.bottom);
+    UColor arrowColor = UColor::UColorNamed(UColor::kBlack);
     if (led)
     {
         if (!(options & kTransparent))
@@ -321,9 +322,7 @@ void UValueBox::drawArrows(UDrawDevice& port, int32_t pressed)
             port.setBrush(*getBackgroundBrush());
             port.fillRect(back);
         }
-        UColor gadget = UColor::UColorNamed(UColor::kBlack);
-        scheme->getSkinColor("datafieldledgadget", UColor::kBlack, gadget);
-        port.setPen(UPen::UPenFromColor(gadget));
+        scheme->getSkinColor("datafieldledgadget", UColor::kBlack, arrowColor);
     }
     else
     {
@@ -331,14 +330,19 @@ void UValueBox::drawArrows(UDrawDevice& port, int32_t pressed)
         port.fillRect(a);
         scheme->drawElement(port, up, pressed == 1 ? kBevelButtonPressed : kBevelButton, nullptr);
         scheme->drawElement(port, down, pressed == 2 ? kBevelButtonPressed : kBevelButton, nullptr);
-        if (getValue()->isEnabled())
-            port.setPenNamedColor(UColor::kBlack);
-        else
-            port.setPen(*scheme->getPen(kLabelInactivePen));
+        if (!getValue()->isEnabled())
+            if (const UPen* inactive = scheme->getPen(kLabelInactivePen))
+                arrowColor = inactive->getColor();
     }
-    int32_t lines[] = {cx,     yu - 2, cx,     yu - 2, cx - 1, yu - 1, cx + 1, yu - 1, cx - 2, yu,     cx + 2, yu,
-                       cx - 2, yd - 1, cx + 2, yd - 1, cx - 1, yd,     cx + 1, yd,     cx,     yd + 1, cx,     yd + 1};
-    port.drawLineSegments(lines, 6);
+    // Each arrow is three pixel rows, the tip a single pixel and the base
+    // five wide next to the middle. A row covers both its end columns, so
+    // it is filled as a one-pixel-high rectangle: a stroked line of the
+    // same ends would leave the tip out and blur the row's ends.
+    const int32_t rows[][3] = {{cx, cx, yu - 2},         {cx - 1, cx + 1, yu - 1}, {cx - 2, cx + 2, yu},
+                               {cx - 2, cx + 2, yd - 1}, {cx - 1, cx + 1, yd},     {cx, cx, yd + 1}};
+    port.setBrush(UBrush::UBrushFromColor(arrowColor));
+    for (const auto& row : rows)
+        port.fillRect(URect(row[0], row[2], row[1] + 1, row[2] + 1));
 }
 
 URect UValueBox::getValueBarRect()

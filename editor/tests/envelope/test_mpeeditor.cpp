@@ -11,13 +11,17 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/object/cmref.h"
 #include "editor/controls/coffsetzoomcontrol.h"
 #include "editor/envelope/envelopegrid.h"
 #include "editor/envelope/mpeeditor.h"
 #include "editor/envelope/multimpeeditor.h"
 #include "engine/modulation/multipointenvelope.h"
+#include "gui/drawing/ucolor.h"
+#include "gui/fonts/ufont.h"
 #include "gui/plugviews/uchildwindow.h"
 #include "gui/tests/plugviews/plugviewtesthelpers.h"
 #include "platform/events/platformclock.h"
@@ -389,6 +393,65 @@ TEST_F(MpeEditorTest, TheSecondEnvelopeIsGreyWithoutHandlesBehindTheActiveOne)
     EXPECT_EQ(editor->getActiveIndex(), 0);
     EXPECT_EQ(editor->getEnvelope(), &other);
     EXPECT_EQ(editor->getPointCount(), 5);
+}
+
+namespace
+{
+
+// Notes the font colour (0xRRGGBB) of each text drawn and the colour of the
+// fill drawn just before it (0xFFFFFFFF when the text followed no fill).
+class MpeTextColourRecorder : public RecordingDrawDevice
+{
+public:
+    struct Text
+    {
+        std::string text;
+        uint32_t colour;
+        uint32_t plate;
+    };
+    void fillRect(const URect& r) override
+    {
+        lastFill = getBrush().getColor().getRGB24();
+        RecordingDrawDevice::fillRect(r);
+    }
+    void drawText(const char* text, const UPoint& point) override
+    {
+        texts.push_back({text ? text : "", getFont().getColor().getRGB24(), lastFill});
+        lastFill = 0xFFFFFFFFu;
+        RecordingDrawDevice::drawText(text, point);
+    }
+    const Text* find(const std::string& text) const
+    {
+        for (const Text& drawn : texts)
+            if (drawn.text == text)
+                return &drawn;
+        return nullptr;
+    }
+    std::vector<Text> texts;
+    uint32_t lastFill = 0xFFFFFFFFu;
+};
+
+}  // namespace
+
+TEST_F(MpeEditorTest, CurveValuesLieOnAPlateOfTheHandleFillInTheTextColour)
+{
+    // A handle's number lies on the handle; a segment's curve (x 10) beside
+    // its start handle lies on a plate of the handle fill, so that the text
+    // colour chosen for the handles reads there too, over ground and lines.
+    MPEEditor* editor = makeEditor();
+    MPEColourSet& colours = editor->editColourSet();
+    colours.textColour = CRgbaColor{20, 20, 24, 255};
+    colours.handleFill = CRgbaColor{230, 199, 122, 255};
+    auto recorder = CmRef<MpeTextColourRecorder>::adopt(new MpeTextColourRecorder);
+    RecordingDrawContext context(recorder.get());
+    editor->paint(&context, UPoint(20, 20));
+    for (const char* text : {"2", "-4"})
+    {
+        const MpeTextColourRecorder::Text* drawn = recorder->find(text);
+        ASSERT_NE(drawn, nullptr) << text;
+        EXPECT_EQ(drawn->colour, 0x141418u) << text;
+        EXPECT_EQ(drawn->plate, 0xE6C77Au) << text;
+    }
 }
 
 TEST_F(MpeEditorTest, TheParentHearsOfGridAndEnvelopeChanges)

@@ -3,7 +3,8 @@
 // without two sibling views on top of each other, every view the pages and
 // panels name built from it, and each page, floating panel and browser
 // dialog drawn with the converted piano loaded and compared with its
-// reference (snapshots/skin-<view>.png).
+// reference (snapshots/skin-<view>.png); the lists that hide rows beside
+// their scroll bars, and the envelope's colours against its ground.
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,12 @@
 #include "gui/skin/tree/fskinnode.h"
 #include "gui/skin/tree/skinelementtable.h"
 #include "gui/skin/views/fviewnode.h"
+#include "gui/drawing/ucolor.h"
+#include "gui/schemes/uscheme.h"
+#include "gui/scroll/uscrollbar.h"
+#include "gui/scroll/uscrollview.h"
 #include "gui/skinbuilder/skintemplatewindow.h"
+#include "gui/values/uvalue.h"
 #include "gui/views/uview.h"
 #include "gui/windows/udocwindow.h"
 #include "plugin/filesystem/fvstfilesystem.h"
@@ -328,3 +334,74 @@ TEST_F(FullEditorSkinTest, EveryPanelAndBrowserDialogDrawsFromTheProductSkin)
 }
 
 }  // namespace
+
+namespace
+{
+
+// The first view of class T in the tree under view, depth first.
+template<typename T>
+T* findViewOf(UView* view)
+{
+    if (!view)
+        return nullptr;
+    if (T* found = cmCast<T>(view))
+        return found;
+    for (UView* child = view->getFirstChild(); child; child = view->getNextSibling(child))
+        if (T* found = findViewOf<T>(child))
+            return found;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(FullEditorSkinTest, ListsThatHideRowsShowWholeRowsBesideAScrollBar)
+{
+    // The Global page's program list: a vertical bar on the list page's
+    // navigation, whose range is not empty over the 128 program slots.
+    IController* list = page("list");
+    ASSERT_NE(list, nullptr);
+    UDocWindow* programs = openTemplateWindow(*UIWizard::getInstance(), "listPane", list);
+    ASSERT_NE(programs, nullptr);
+    UScrollBar* bar = findViewOf<UScrollBar>(programs);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getOrientation(), UScrollBar::kVertical);
+    IController* navigation = list->getSubController("navigation");
+    ASSERT_NE(navigation, nullptr);
+    EXPECT_EQ(bar->getValue(), navigation->getValue("nY"));
+    EXPECT_GT(bar->getValue()->getMax(), 0);
+    programs->dispose();
+
+    // The modulation matrix: its twelve rows in a scroll view that shows a
+    // whole number of them, with a vertical bar that can scroll to the rest.
+    UDocWindow* matrix = openTemplateWindow(*UIWizard::getInstance(), "modulationPanel", page("modulation"));
+    ASSERT_NE(matrix, nullptr);
+    UScrollView* slots = findViewOf<UScrollView>(matrix);
+    ASSERT_NE(slots, nullptr);
+    ASSERT_NE(slots->getVerticalBar(), nullptr);
+    const int32_t rowHeight = 22;
+    const int32_t shown = slots->getHeight();
+    EXPECT_EQ(shown % rowHeight, 0) << shown;
+    EXPECT_LT(shown / rowHeight, 12);
+    EXPECT_GT(slots->getVerticalScrollValue()->getMax(), 0);
+    // No strip of the scroll view's own ground between the rows and the bar.
+    EXPECT_EQ(slots->getVerticalBar()->getRect().left, slots->getTargetView()->getWidth());
+    matrix->dispose();
+}
+
+TEST_F(FullEditorSkinTest, TheEnvelopeLinesAndHandlesStandOutFromTheirGround)
+{
+    // The Sound page's envelope takes its line, handle and text colours from
+    // the skin: each must differ clearly from the envelope's dark ground.
+    UScheme* scheme = UScheme::getCurrentScheme();
+    ASSERT_NE(scheme, nullptr);
+    for (const char* name : {"envelopeToolsBack", "envelopeHilite"})
+    {
+        UColor colour;
+        ASSERT_TRUE(scheme->findSkinColor(name, colour)) << name;
+        const uint32_t rgb = colour.getRGB24();
+        const int32_t brightest = std::max({int32_t(rgb >> 16) & 0xFF, int32_t(rgb >> 8) & 0xFF, int32_t(rgb & 0xFF)});
+        EXPECT_GE(brightest, 0xA0) << name;
+    }
+    UColor numbers;
+    ASSERT_TRUE(scheme->findSkinColor("envelopeTools", numbers));
+}

@@ -123,11 +123,12 @@ TEST_F(KeyZonesDrawingTest, FillsAreMergedAndIdenticalZonesDrawnOnce)
     EXPECT_EQ(map->getLastMergePasses(), 2);
     EXPECT_TRUE(KeyZonesView::getDrawnFacets().empty());
 
-    // Two identical zones: one fill, one overlap, one name and one frame.
+    // Two identical zones: one fill, one overlap, one name and one frame
+    // (keys the view shows whole, left of the velocity scale).
     while (program->getSampleCount() > 0)
         program->removeSample(program->getSample(0), true);
-    addZone(64, 67, 10, 90, "twin");
-    addZone(64, 67, 10, 90, "twin");
+    addZone(52, 55, 10, 90, "twin");
+    addZone(52, 55, 10, 90, "twin");
     ColourRecordingDevice& twins = draw();
     EXPECT_EQ(twins.countFills(kPlainZoneFill), 1u);
     EXPECT_EQ(twins.countFills(kPlainOverlapFill), 1u);
@@ -191,7 +192,7 @@ TEST_F(KeyZonesDrawingTest, SixPixelsPerVelocityTakesTheRowLayout)
     }
 }
 
-TEST_F(KeyZonesDrawingTest, NamesNeedMoreThanFifteenPixelsAndGoVerticalWhenLong)
+TEST_F(KeyZonesDrawingTest, NamesNeedMoreThanFifteenPixelsAndGiveWayToTheKeyWhenLong)
 {
     // Key spans 15 and 16 pixels wide at one of the three zooms.
     KeyVelocityRange narrow;
@@ -222,31 +223,66 @@ TEST_F(KeyZonesDrawingTest, NamesNeedMoreThanFifteenPixelsAndGoVerticalWhenLong)
     addZone(wide.lowKey, wide.highKey, 0, 127, "W");
     EXPECT_EQ(draw().countTexts("W"), 1u);
 
-    // Too long for the column: one character a cell, brackets as spaces,
-    // cut at the rectangle's height (velocities 0..9: 29 pixels, 3 cells).
+    // A name too long for its zone gives way to the zone's root key, read
+    // across (the recording device's text is 7 pixels a character, and a
+    // text fits when it is less than 4 pixels wider than the zone).
     program->removeSample(program->getSample(0), true);
-    addZone(wide.lowKey, wide.highKey, 0, 9, "a(b)cdefgh");
-    ColourRecordingDevice& vertical = draw();
-    EXPECT_EQ(vertical.countTexts("a"), 1u);
-    EXPECT_EQ(vertical.countTexts(" "), 1u);
-    EXPECT_EQ(vertical.countTexts("b"), 1u);
-    EXPECT_EQ(vertical.countTexts("c"), 0u);
+    KeyVelocityRange middle;
+    for (int32_t span = 1; span < 12 && middle.lowKey < 0; ++span)
+    {
+        CRect box;
+        map->getCellRect(box, KeyVelocityRange(wide.lowKey, wide.lowKey + span, 0, 127));
+        if (box.right - 1 - box.left >= 20 && box.right - 1 - box.left < 60)
+            middle = KeyVelocityRange(wide.lowKey, wide.lowKey + span, 0, 127);
+    }
+    ASSERT_GE(middle.lowKey, 0);
+    VstSample* named = addZone(middle.lowKey, middle.highKey, 0, 127, "P200 Piano A#2");
+    named->rootKey = 58;
+    ColourRecordingDevice& shortened = draw();
+    EXPECT_EQ(shortened.countTexts("A#2"), 1u);
+    EXPECT_EQ(shortened.countTexts("P200 Piano A#2"), 0u);
+    EXPECT_EQ(shortened.countTexts("P"), 0u) << "no name down a column";
 
-    // With a Japanese system, a Shift-JIS lead byte keeps its second byte
-    // in its cell, and cells are 10 pixels apart.
+    // A zone running past the right edge names itself in the part that
+    // shows, left of the velocity scale's strip.
     program->removeSample(program->getSample(0), true);
-    addZone(wide.lowKey, wide.highKey, 0, 30, "\x82\xa0\x82\xa2(long name)");
-    FixedLanguage japanese(ULanguageInfo::kJapanese);
-    ColourRecordingDevice& pairs = draw();
-    const auto texts = pairs.callsNamed("drawText");
-    std::vector<std::string> cells;
-    for (const auto& call : texts)
-        if (call.text.size() <= 2)
-            cells.push_back(call.text);
-    ASSERT_GE(cells.size(), 3u);
-    EXPECT_EQ(cells[0], "\x82\xa0");
-    EXPECT_EQ(cells[1], "\x82\xa2");
-    EXPECT_EQ(cells[2], " ");
+    int32_t edgeKey = -1;
+    for (int32_t key = map->getLowestKey(); key < 120 && edgeKey < 0; ++key)
+    {
+        CRect cell;
+        map->getCellRect(cell, KeyVelocityRange(key, key, 0, 127));
+        if (cell.left >= kDrawMapWidth - 21 - 45 && cell.left < kDrawMapWidth - 21 - 30)
+            edgeKey = key;
+    }
+    ASSERT_GE(edgeKey, 0);
+    addZone(edgeKey, edgeKey + 8, 0, 127, "edge");
+    const int32_t strip = map->getCRect().left + kDrawMapWidth - 21;
+    bool edgeNamed = false;
+    for (const auto& call : draw().callsNamed("drawText"))
+        if (call.text == "edge")
+        {
+            edgeNamed = true;
+            EXPECT_LT(call.arguments[0] + 4 * 7, strip);
+        }
+    EXPECT_TRUE(edgeNamed);
+
+    // Even the key name too wide for the zone ("C#-2" on 16 pixels): its
+    // characters down a column, cut at the zone's height (velocities 0..9:
+    // 29 pixels, 3 cells), 9 pixels apart, 10 under a Japanese system.
+    program->removeSample(program->getSample(0), true);
+    VstSample* narrowKey = addZone(wide.lowKey, wide.highKey, 0, 9, "a(b)cdefgh");
+    narrowKey->rootKey = 1;
+    for (const int32_t language : {ULanguageInfo::kEnglish, ULanguageInfo::kJapanese})
+    {
+        FixedLanguage fixed(language);
+        std::vector<RecordingDrawDevice::Call> cells;
+        for (const auto& call : draw().callsNamed("drawText"))
+            if (call.text.size() == 1)
+                cells.push_back(call);
+        ASSERT_EQ(cells.size(), 3u) << language;
+        EXPECT_EQ(cells[0].text + cells[1].text + cells[2].text, "C#-");
+        EXPECT_EQ(cells[1].arguments[1] - cells[0].arguments[1], language == ULanguageInfo::kJapanese ? 10 : 9);
+    }
 }
 
 TEST_F(KeyZonesDrawingTest, LargePatchesDrawSimpleFramesAndNoOverlaps)
@@ -297,10 +333,9 @@ TEST_F(KeyZonesDrawingTest, AnEmptyProgramDrawsBackgroundGridAndScaleOnly)
     ColourRecordingDevice& drawn = draw();
     EXPECT_GT(drawn.countMovesAt(0), 0u);
     EXPECT_GT(drawn.countMovesAt(kDrawMapWidth - 21), 0u);
-    // No zone fills: only the dark plates under the scale's labels.
-    EXPECT_FALSE(drawn.fills.empty());
-    EXPECT_EQ(drawn.countFills(16 << 16 | 28 << 8 | 44), drawn.fills.size());
-    EXPECT_EQ(drawn.fills.size(), drawn.callsNamed("drawText").size()) << "one plate per label";
+    // No zone fills: only the scale's own strip.
+    ASSERT_EQ(drawn.fills.size(), 1u);
+    EXPECT_EQ(drawn.countFills(16 << 16 | 28 << 8 | 44), 1u);
     EXPECT_TRUE(drawn.frames.empty());
     EXPECT_FALSE(map->isDirty());
 }

@@ -294,6 +294,39 @@ TEST_F(VsListViewTest, OffsetSpansOnlyTheRowsThatDoNotFitTheView)
     EXPECT_EQ(drawnTexts(small).front(), "100. Program 100");
 }
 
+TEST_F(VsListViewTest, OnlyWholeRowsAreDrawnAndTextKeepsClearOfTheCurrentFrame)
+{
+    // 79 pixels of 12-pixel rows: six whole rows, the seventh left out, at
+    // the top and scrolled to the end alike.
+    VsListView* view = makeView(79);
+    for (const double offset : {0.0, 1.0})
+    {
+        view->setOffsetZoom(0.0, offset, 1.0, 0.5);
+        RecordingDrawDevice recorder;
+        RecordingDrawContext context(&recorder);
+        view->drawWithContext(&context);
+        const auto texts = recorder.callsNamed("drawText");
+        ASSERT_EQ(texts.size(), 6u) << offset;
+        if (offset == 1.0)
+        {
+            EXPECT_EQ(texts.back().text, "128. Program 128");
+        }
+        // The current program's row (the first) is framed; its text starts
+        // three pixels inside the frame, not on it.
+        if (offset == 0.0)
+        {
+            // The widest frame is the row's; an expander box is 7 wide.
+            std::vector<int32_t> rowFrame;
+            for (const auto& frame : recorder.callsNamed("frameRect"))
+                if (rowFrame.empty() || frame.arguments[2] - frame.arguments[0] > rowFrame[2] - rowFrame[0])
+                    rowFrame = frame.arguments;
+            ASSERT_FALSE(rowFrame.empty());
+            EXPECT_EQ(texts.front().text, "01. Piano");
+            EXPECT_EQ(texts.front().arguments[0], rowFrame[0] + 3);
+        }
+    }
+}
+
 TEST_F(VsListViewTest, RowsFollowTheTreeAndHitTestingClampsToTheLastRow)
 {
     program->setExpanded(true, false);

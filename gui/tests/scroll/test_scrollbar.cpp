@@ -1,8 +1,9 @@
 // The scroll bar: its thickness from the scheme, the step table of the
 // native bar's action routine, the wheel on and off its axis, the messages a
 // tracked press sends, the back pointer kept at full width, the size variant
-// and the values that are not scroll values.
+// and the values that are not scroll values; a redrawn window shows the bar.
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -18,6 +19,7 @@
 #include "gui/values/numbers/uintvalue.h"
 #include "gui/values/numbers/uscrollvalue.h"
 #include "platform/controls/platformscrollbar.h"
+#include "platform/windows/platformwindow.h"
 
 namespace
 {
@@ -212,3 +214,36 @@ TEST_F(NativeScrollBarTest, SizeVariantFollowsTheThickness)
 }
 
 }  // namespace
+
+TEST_F(NativeScrollBarTest, RedrawnWindowShowsTheBarWithItsThumb)
+{
+    // A vertical bar over 100 units with 40 in view, at the top: the window's
+    // pixels show the track, the two arrow boxes and a thumb near the top.
+    CmRef<UScrollValue> scroll = CmRef<UScrollValue>::adopt(new UScrollValue);
+    scroll->setMax(100);
+    scroll->setViewSize(40);
+    UScrollBar* bar = new UScrollBar(FTypes::Rect(20, 10, 35, 160), UScrollBar::kVertical, scroll.get());
+    window->addChild(bar);
+    ASSERT_NE(bar->getNativeBar(), nullptr);
+    window->invalidate();
+    window->redraw();
+    cairo_surface_t* surface = window->getNativeWindow()->getSurface();
+    cairo_surface_flush(surface);
+    const auto pixel = [&](int32_t x, int32_t y)
+    {
+        FTypes::Point at(x, y);
+        bar->localToWindow(at);
+        const uint8_t* row = cairo_image_surface_get_data(surface) + at.y * cairo_image_surface_get_stride(surface);
+        return reinterpret_cast<const uint32_t*>(row)[at.x] & 0xFFFFFFu;
+    };
+    const uint32_t background = pixel(-10, 100);
+    const uint32_t track = pixel(1, 100);
+    const uint32_t arrow = pixel(7, 3);
+    const uint32_t thumb = pixel(7, 30);
+    EXPECT_NE(track, background);
+    EXPECT_NE(arrow, track);
+    EXPECT_NE(thumb, track);
+    EXPECT_NE(thumb, arrow);
+    window->removeChild(bar);
+    bar->release();
+}

@@ -128,8 +128,17 @@ TEST_F(ValueBoxPaintTest, ArrowsAreBevelButtonsPressedOnTheirHalf)
         EXPECT_EQ(scheme->log, test.elements) << test.pressed;
         // The button face behind both: right of the field (2, 2, 85, 28) by 3,
         // as high as the border.
-        EXPECT_EQ(rectOf(device->callsNamed("fillRect")[0]), (Rect{88, 1, 99, 29}));
-        EXPECT_EQ(device->callsNamed("drawLineSegments").size(), 1u);
+        const Calls fills = device->callsNamed("fillRect");
+        ASSERT_EQ(fills.size(), 7u);
+        EXPECT_EQ(rectOf(fills[0]), (Rect{88, 1, 99, 29}));
+        // Then the two arrows, a pixel row at a time around the centre
+        // column 93: the up arrow's tip at 6 over its base at 8 (a quarter
+        // down the box), the down arrow's base at 21 over its tip at 23.
+        const Rect arrows[] = {{93, 6, 94, 7},   {92, 7, 95, 8},   {91, 8, 96, 9},
+                               {91, 21, 96, 22}, {92, 22, 95, 23}, {93, 23, 94, 24}};
+        for (size_t i = 0; i < std::size(arrows); ++i)
+            EXPECT_EQ(rectOf(fills[i + 1]), arrows[i]) << test.pressed << " row " << i;
+        EXPECT_TRUE(device->getBrush().getColor().equals(UColor::UColorNamed(UColor::kBlack)));
     }
     // The LED arrows are flat: no scheme elements.
     UValueBox* led = addBox(UTextDisplay::kLed);
@@ -145,6 +154,10 @@ TEST_F(ValueBoxPaintTest, ArrowsAreBevelButtonsPressedOnTheirHalf)
         root->drawChild(box, box->getFrameBounds());
         EXPECT_EQ(scheme->log,
                   (std::vector<std::string>{enabled ? "element 7" : "element 8", "element 9", "element 9"}));
+        // A disabled box greys its arrows with the inactive label pen.
+        const UColor arrows = enabled ? UColor::UColorNamed(UColor::kBlack) : scheme->getPen(21)->getColor();
+        box->drawArrows(*device, 0);
+        EXPECT_TRUE(device->getBrush().getColor().equals(arrows)) << enabled;
     }
     value->setEnabled(true);
 }

@@ -42,11 +42,12 @@ std::vector<std::string> filesBelow(const std::string& folder, size_t limit)
     std::error_code failure;
     if (!fs::is_directory(folder, failure))
         return files;
-    for (fs::recursive_directory_iterator entry(folder, failure), end; !failure && entry != end;
-         entry.increment(failure))
+    // A bundle may be made of links to another's folders: they are
+    // followed, and the walk ends after limit entries (a loop of links).
+    size_t visited = 0;
+    for (fs::recursive_directory_iterator entry(folder, fs::directory_options::follow_directory_symlink, failure), end;
+         !failure && entry != end && ++visited <= limit; entry.increment(failure))
     {
-        if (files.size() >= limit)
-            break;
         std::error_code kind;
         if (entry->is_regular_file(kind))
             files.push_back(entry->path().string());

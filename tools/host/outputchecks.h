@@ -19,8 +19,8 @@ bool isSameFile(const std::string& a, const std::string& b);
 // True when path is the same file as one of files; empty names are skipped.
 bool isSameFileAsAny(const std::string& path, const std::vector<std::string>& files);
 
-// The regular files below folder (links to files included), at most limit of
-// them; none when folder is no folder.
+// The regular files below folder, links to files and folders followed, from
+// the first limit entries of the walk; none when folder is no folder.
 std::vector<std::string> filesBelow(const std::string& folder, size_t limit = 4096);
 
 // Why the existing file at path (absolute, its links followed) may not be

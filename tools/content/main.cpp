@@ -25,6 +25,12 @@
 // sampler's bank loading); orvelune-host plays its program file with
 // --program, or a piano bank made from that program with --piano-bank.
 //
+// No form writes over a file it reads (the sample, the program a piano bank
+// is made from, the content records and archives, the sound font), over one
+// file given as both outputs, or over a write-protected file; the sample is
+// opened as the engine plays it, and what cannot play is said before
+// anything is written.
+//
 // --help shows the three forms. Exit status 0 when every file was written,
 // 1 otherwise, 2 for a usage error.
 

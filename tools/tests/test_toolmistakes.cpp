@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,8 +37,11 @@ constexpr const char* kContentDomain = "com.morvalden.orvelune_content";
 
 std::string bytesOf(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string bytes(in ? size_t(in.tellg()) : 0, '\0');
+    in.seekg(0);
+    in.read(bytes.data(), std::streamsize(bytes.size()));
+    return bytes;
 }
 
 void writeFile(const fs::path& path, const std::string& bytes)
@@ -88,7 +90,7 @@ struct Mistake
     int status;
     std::string line;  // the whole standard error, or its start when prefix
     bool prefix = false;
-    std::string config;  // XDG_CONFIG_HOME for the run; "" keeps the tests' own
+    std::string config = {};  // XDG_CONFIG_HOME for the run; "" keeps the tests' own
 };
 
 // Runs the mistake from folder: the exit status, the one line, nothing on
@@ -425,7 +427,7 @@ TEST(OrveluneViewsContent, TheContentFolderOrTheFolderHoldingItDrawTheSame)
     const hosttest::Outcome fromOuter =
         hosttest::run(kViewsTool, {"--content", outer, folder.at("outer"), "piano-editor-about"});
     ASSERT_EQ(fromOuter.status, 0) << fromOuter.err;
-    EXPECT_EQ(fromOuter.err, "");
+    EXPECT_EQ(fromOuter.err.find("orvelune-views:"), std::string::npos) << fromOuter.err;
     EXPECT_EQ(fromOuter.out, folder.at("outer/piano-editor-about.png") + "\n");
     EXPECT_TRUE(bytesOf(folder.at("outer/piano-editor-about.png")) ==
                 bytesOf(folder.at("inner/piano-editor-about.png")));

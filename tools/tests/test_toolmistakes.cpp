@@ -132,21 +132,31 @@ std::string builtArchive(const char* name)
     return std::string(ORV_PIANO_CONTENT) + "/" + piano::kContentFolderName + "/" + name + piano::kArchiveExtension;
 }
 
+// Records archives in the configuration folder config (made when missing),
+// as the content installer records them.
+void recordArchives(const std::string& config, const std::vector<std::string>& archives)
+{
+    fs::create_directories(config);
+    orv::PreferenceStore store(config);
+    for (const std::string& archive : archives)
+        ASSERT_EQ(
+            store.setValue(archive, archive, kContentDomain, orv::PreferenceUser::Any, orv::PreferenceHost::Current),
+            0);
+    ASSERT_EQ(store.synchronize(kContentDomain, orv::PreferenceUser::Any, orv::PreferenceHost::Current), 0);
+}
+
 // Copies of the built content archives in folder/content, recorded in
-// folder/config as the content installer records them.
+// folder/config.
 void recordArchiveCopies(const orvtest::TempFolder& folder)
 {
     fs::create_directories(folder.at("content"));
-    fs::create_directories(folder.at("config"));
-    orv::PreferenceStore store(folder.at("config"));
+    std::vector<std::string> copies;
     for (const char* name : piano::kModelArchiveNames)
     {
-        const std::string copy = folder.at("content/" + std::string(name) + piano::kArchiveExtension);
-        fs::copy_file(builtArchive(name), copy);
-        ASSERT_EQ(store.setValue(copy, copy, kContentDomain, orv::PreferenceUser::Any, orv::PreferenceHost::Current),
-                  0);
+        copies.push_back(folder.at("content/" + std::string(name) + piano::kArchiveExtension));
+        fs::copy_file(builtArchive(name), copies.back());
     }
-    ASSERT_EQ(store.synchronize(kContentDomain, orv::PreferenceUser::Any, orv::PreferenceHost::Current), 0);
+    recordArchives(folder.at("config"), copies);
 }
 
 // The content tool never writes over what it reads: not the sample, not the
@@ -313,58 +323,48 @@ TEST(OrveluneHostOutputs, EveryFileTheRenderReadsIsRefusedAndADamagedArchiveName
 {
     orvtest::TempFolder folder;
     makeMidi(folder, "a4", "a4.mid");
-    copyBundle(folder, "Piano.component");
-    recordArchiveCopies(folder);
-    const std::string config = folder.at("config");
-    const std::string records = "config/" + std::string(kContentDomain) + ".plist";
-    fs::create_hard_link(folder.at("Piano.component/Contents/Info.plist"), folder.at("plist.wav"));
-    fs::create_symlink(records, folder.at("records.wav"));
+    // Each case has a bundle and content records of its own: a host that
+    // wrote over one of them spoils no other case.
+    for (const char* name : {"A", "B", "C", "D"})
+        copyBundle(folder, std::string(name) + ".component");
+    const std::vector<std::string> built = {builtArchive("Orvelune Grand"), builtArchive("Orvelune Grand Bright")};
+    for (const char* config : {"rec1", "rec2", "rec3"})
+        recordArchives(folder.at(config), built);
+    const std::string records = std::string(kContentDomain) + ".plist";
+    fs::create_hard_link(folder.at("C.component/Contents/Info.plist"), folder.at("plist.wav"));
+    fs::create_symlink("rec2/" + records, folder.at("records.wav"));
     // The second model's archive damaged in the middle, where its samples'
     // data lies; its program and directory are whole.
-    const std::string bright = "content/Orvelune Grand Bright.zov";
-    std::string damaged = bytesOf(folder.at(bright));
+    std::string damaged = bytesOf(built[1]);
     std::fill(damaged.begin() + long(damaged.size() / 2), damaged.begin() + long(damaged.size() / 2) + 200000, 'Z');
     fs::create_directories(folder.at("damaged"));
     writeFile(folder.at("damaged/Orvelune Grand Bright.zov"), damaged);
-    fs::copy_file(folder.at("content/Orvelune Grand.zov"), folder.at("damaged/Orvelune Grand.zov"));
-    fs::create_directories(folder.at("damagedconfig"));
-    {
-        orv::PreferenceStore store(folder.at("damagedconfig"));
-        for (const char* name : piano::kModelArchiveNames)
-        {
-            const std::string archive = folder.at("damaged/" + std::string(name) + piano::kArchiveExtension);
-            ASSERT_EQ(store.setValue(archive, archive, kContentDomain, orv::PreferenceUser::Any,
-                                     orv::PreferenceHost::Current),
-                      0);
-        }
-        ASSERT_EQ(store.synchronize(kContentDomain, orv::PreferenceUser::Any, orv::PreferenceHost::Current), 0);
-    }
+    recordArchives(folder.at("damagedconfig"), {built[0], folder.at("damaged/Orvelune Grand Bright.zov")});
 
     const auto input = [](const std::string& name)
     { return "orvelune-host: " + name + ": is also an input file: choose another output\n"; };
-    const std::vector<std::string> bundle = {"--quiet", "--bundle", "Piano.component", "a4.mid"};
-    const auto with = [&](const std::string& output)
-    {
-        std::vector<std::string> arguments = bundle;
-        arguments.push_back(output);
-        return arguments;
+    const auto render = [](const std::string& bundle, const std::string& output) {
+        return std::vector<std::string>{"--quiet", "--bundle", bundle + ".component", "a4.mid", output};
     };
     const Mistake mistakes[] = {
-        {"the bundle's Info.plist", &kHostTool, with("Piano.component/Contents/Info.plist"), 1,
-         input("Piano.component/Contents/Info.plist"), false, config},
-        {"a resource of the bundle", &kHostTool, with("Piano.component/Contents/Resources/Orvelune Presets.xml"), 1,
-         input("Piano.component/Contents/Resources/Orvelune Presets.xml"), false, config},
-        {"a hard link to the bundle's Info.plist", &kHostTool, with("plist.wav"), 1, input("plist.wav"), false, config},
-        {"the content records", &kHostTool, with(records), 1, input(records), false, config},
-        {"a link to the content records", &kHostTool, with("records.wav"), 1, input("records.wav"), false, config},
+        {"the bundle's Info.plist", &kHostTool, render("A", "A.component/Contents/Info.plist"), 1,
+         input("A.component/Contents/Info.plist"), false, folder.at("rec1")},
+        {"a resource of the bundle", &kHostTool, render("B", "B.component/Contents/Resources/Orvelune Presets.xml"), 1,
+         input("B.component/Contents/Resources/Orvelune Presets.xml"), false, folder.at("rec1")},
+        {"a hard link to the bundle's Info.plist", &kHostTool, render("C", "plist.wav"), 1, input("plist.wav"), false,
+         folder.at("rec1")},
+        {"the content records", &kHostTool, render("D", "rec1/" + records), 1, input("rec1/" + records), false,
+         folder.at("rec1")},
+        {"a link to the content records", &kHostTool, render("D", "records.wav"), 1, input("records.wav"), false,
+         folder.at("rec2")},
         {"the content records, a sound asked for",
          &kHostTool,
-         {"--quiet", "--bundle", "Piano.component", "--sound", "1/Soft", "a4.mid", records},
+         {"--quiet", "--bundle", "D.component", "--sound", "1/Soft", "a4.mid", "rec3/" + records},
          1,
-         input(records),
+         input("rec3/" + records),
          false,
-         config},
-        {"an archive damaged inside its sample data", &kHostTool, with("out.wav"), 1,
+         folder.at("rec3")},
+        {"an archive damaged inside its sample data", &kHostTool, render("D", "out.wav"), 1,
          "orvelune-host: " + folder.at("damaged/Orvelune Grand Bright.zov") + ": damaged, or not a content archive",
          true, folder.at("damagedconfig")},
     };

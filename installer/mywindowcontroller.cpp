@@ -61,6 +61,15 @@ void MyWindowController::awakeFromNib()
         connections.application.terminate(1);
         return;
     }
+    // Nothing to install: said before the user is asked where to put it.
+    std::vector<std::string> names;
+    std::string error;
+    if (!connections.fileManager.directoryContentsAtPath(source, names, &error) || names.empty())
+    {
+        fail(names.empty() && error.empty() ? source + ": nothing to install (the folder is empty)" : error);
+        connections.application.terminate(1);
+        return;
+    }
 
     installer::FolderChooser& chooser = connections.chooser;
     chooser.setTitle(connections.strings.localizedStringForKey("Choose a directory where to install the content", ""));
@@ -69,7 +78,8 @@ void MyWindowController::awakeFromNib()
     chooser.setCanCreateDirectories(true);
     if (chooser.runModal() == 0)
     {
-        fail("no folder chosen; nothing installed");
+        fail(chooser.refusal().empty() ? "no folder chosen; nothing installed"
+                                       : chooser.refusal() + "; nothing installed");
         connections.application.terminate(1);
         return;
     }
@@ -190,9 +200,12 @@ bool MyWindowController::copyFromDir(const std::string& fromPath, const std::str
         fail(error);
         return false;
     }
-    // Nothing to copy: the window stays as it is.
+    // Nothing to copy (emptied since start-up): the window stays as it is.
     if (names.empty())
+    {
+        fail(fromPath + ": nothing to install (the folder is empty)");
         return false;
+    }
 
     bool toIsDirectory = false;
     if (!fm.fileExistsAtPath(toPath, &toIsDirectory))
@@ -208,6 +221,7 @@ bool MyWindowController::copyFromDir(const std::string& fromPath, const std::str
         fail(toPath + ": not a folder");
         return false;
     }
+    fm.removeLeftoverTemporaries(toPath);
 
     addSizes(fromPath, names, 0);
     progressBar->setMaxValue(static_cast<double>(bytesToCopy));
@@ -322,6 +336,7 @@ void MyWindowController::copyFolder(const std::string& fromPath, const std::stri
         fail(toPath + ": not a folder; " + fromPath + " skipped");
         return;
     }
+    fm.removeLeftoverTemporaries(toPath);
     std::vector<std::string> names;
     if (!fm.directoryContentsAtPath(fromPath, names, &error))
     {

@@ -11,8 +11,12 @@
 // without a failure drops the per-file records of earlier installs that it
 // did not write again, so the records name this install's files alone.
 //
+// Temporary files that an earlier copy killed outright left in the folders
+// it copies into are removed.
+//
 // Exit status: 0 when everything was copied and recorded; 1 when there is
-// no content, the user cancelled, or anything failed (see failures()).
+// no content or it is empty, no folder was chosen, the user cancelled, or
+// anything failed (see failures()).
 
 #include <atomic>
 #include <cstdint>
@@ -55,8 +59,9 @@ public:
     MyWindowController& operator=(const MyWindowController&) = delete;
 
     // Start-up, on the main thread: source, chooser, window, configuration,
-    // copy thread. Asks the application to end when there is no source or
-    // the chooser is cancelled; the copy thread is then never started.
+    // copy thread. Asks the application to end when there is no source, the
+    // source is empty, or the chooser is cancelled or refuses the answer; the
+    // copy thread is then never started.
     void awakeFromNib();
 
     // Sets source to "<mount point holding the bundle>/Content/"; true when

@@ -7,13 +7,14 @@
 #
 # usage: scripts/views.sh [OUTDIR [VIEW...]]   (default: build/release/views, every view)
 #        scripts/views.sh --list               (the names of the views)
+#        scripts/views.sh --help               (what the pictures show, and what they fix)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # A relative OUTDIR is taken from the folder the script was started in.
 output=${1:-$root/build/release/views}
 case $output in
-    --list | /*) ;;
+    --list | --help | /*) ;;
     *) output=$PWD/$output ;;
 esac
 [ $# -gt 0 ] && shift
@@ -29,16 +30,16 @@ prepare() {
           -DORV_BUILD_BENCH=ON >/dev/null
     cmake --build "$build" -j "$jobs" --target orvelune-views orvelune_piano_content
 }
-if [ "$output" = --list ]; then
-    # Only the names go to standard output; the build speaks only when it
-    # fails.
+if [ "$output" = --list ] || [ "$output" = --help ]; then
+    # Only the names (or the help) go to standard output; the build speaks
+    # only when it fails.
     log=$(mktemp)
     trap 'rm -f "$log"' EXIT
     if ! prepare >"$log" 2>&1; then
         cat "$log" >&2
         exit 1
     fi
-    "$build/tools/orvelune-views" --list
+    "$build/tools/orvelune-views" "$output"
     exit
 fi
 prepare

@@ -14,10 +14,14 @@
 #include "engine/import/sampleonlyload.h"
 #include "engine/programs/ivstsampler.h"
 #include "engine/programs/vstsamplerpatch.h"
+#include "base/object/cmref.h"
+#include "engine/samples/audiofile.h"
 #include "engine/zones/ivstsamplestore.h"
 #include "engine/zones/vstsample.h"
 #include "engine/zones/zoneparametertable.h"
 #include "io/console/consolelocale.h"
+#include "io/url/furl.h"
+#include "io/url/urlpathconversion.h"
 #include "plugin/streams/vstfilestream.h"
 #include "plugin/streams/vstpath.h"
 #include "plugin/util/numericroutines.h"
@@ -71,6 +75,76 @@ int32_t valueElementCode(const char* name)
     return VstSamplerXMLParser::kNone;
 }
 
+// Elements that set no state and are no mistake: the clipboard's frame
+// around its regions, and a trigger block's conditions and rules (read by
+// the trigger block itself).
+bool isFrameElement(const char* name)
+{
+    for (const char* frame : {"vst-xml", "originator", "condition", "playif"})
+        if (same(name, frame))
+            return true;
+    return false;
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// A text as a notice quotes it: on one line, without the blanks around it,
+// at most 60 characters.
+std::string quoted(const char* text)
+{
+    std::string line = text;
+    while (!line.empty() && isBlank(line.back()))
+        line.pop_back();
+    size_t first = 0;
+    while (first < line.size() && isBlank(line[first]))
+        ++first;
+    line.erase(0, first);
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = ' ';
+    constexpr size_t kLongest = 60;
+    if (line.size() > kLongest)
+        line = line.substr(0, kLongest) + "...";
+    return "\"" + line + "\"";
+}
+
+// Where a zone plays: "key 60 only", "keys 0 to 63" (the same for
+// velocities).
+std::string spanText(const char* one, const char* many, int32_t from, int32_t to)
+{
+    // A channel plays a zone from the lower of its two bounds to the
+    // higher, each held to 0..127.
+    const int32_t low = std::clamp(std::min(from, to), 0, 127);
+    const int32_t high = std::clamp(std::max(from, to), 0, 127);
+    if (low == high)
+        return std::string(one) + " " + std::to_string(low) + " only";
+    return std::string(many) + " " + std::to_string(low) + " to " + std::to_string(high);
+}
+
+// Frame positions as a notice writes them.
+std::string frameText(double frame)
+{
+    return std::to_string(int64_t(frame));
+}
+
+// The frames of the zone's sample file, -1 when it cannot be opened (the
+// zone's streams open only later, when the program is played).
+int64_t sampleFrameCount(const VstSample* zone)
+{
+    const VstPath* path = zone->getSamplePath();
+    if (!path || path->isEmpty())
+        return -1;
+    const CmRef<AudioFile> file = CmRef<AudioFile>::adopt(new AudioFile(*path));
+    if (!file || !file->open(1))
+        return -1;
+    const int64_t frames = file->getFrameCount();
+    file->close();
+    return frames;
+}
+
 // sscanf "%d": leading white space and a sign, then digits; no number leaves
 // value unchanged. Values beyond 32 bits are held at the nearest bound.
 void scanInteger(const char* text, int32_t& value)
@@ -80,16 +154,6 @@ void scanInteger(const char* text, int32_t& value)
     if (after == text)
         return;
     value = int32_t(read < INT32_MIN ? INT32_MIN : read > INT32_MAX ? INT32_MAX : read);
-}
-
-// sscanf "%f" in the "C" locale.
-void scanFloat(const char* text, float& value)
-{
-    char* after = nullptr;
-    const locale_t c = consolelocale::cLocale();
-    const float read = c ? strtof_l(text, &after, c) : std::strtof(text, &after);
-    if (after != text)
-        value = read;
 }
 
 // A gain factor: the whole text (blanks around it aside) one finite number
@@ -159,6 +223,7 @@ void VstSamplerXMLParser::resetRegion()
     joinRegion = false;
     sampleStart = 0;
     sampleEnd = 0;
+    sampleEndGiven = false;
     fileName[0] = '\0';
     legacyName[0] = '\0';
     regionName[0] = '\0';
@@ -189,12 +254,15 @@ bool VstSamplerXMLParser::onStartTag(const char* name, bool isEmpty, int32_t cou
                                      const char* const* values)
 {
     VstSamplerPatch* patchBeforeFolder = currentPatch;
+    const int32_t stateBefore = state;
+    bool unknown = false;
     if (const int32_t code = valueElementCode(name); code != kNone)
         state = code;
     else if (same(name, "region"))
     {
         state = kRegion;
         ++regionCount;
+        insideRegion = true;
         if (count > 0)
         {
             regionName[0] = '\0';
@@ -213,11 +281,11 @@ bool VstSamplerXMLParser::onStartTag(const char* name, bool isEmpty, int32_t cou
         for (int32_t k = 0; k < count; ++k)
         {
             if (same(names[k], "octave"))
-                scanInteger(values[k], tuneOctave);
+                readInteger("tune octave", values[k], tuneOctave);
             else if (same(names[k], "coarse"))
-                scanInteger(values[k], tuneCoarse);
+                readInteger("tune coarse", values[k], tuneCoarse);
             else if (same(names[k], "cent"))
-                scanInteger(values[k], tuneCent);
+                readInteger("tune cent", values[k], tuneCent);
         }
     }
     else if (same(name, "megatrig"))
@@ -238,6 +306,9 @@ bool VstSamplerXMLParser::onStartTag(const char* name, bool isEmpty, int32_t cou
             const char* type = attributeValue("type", count, names, values);
             if (type && same(type, "release"))
                 loopIndex = 1;
+            else if (type && !same(type, "sustain"))
+                note(regionLabel() + ": loop type " + quoted(type) +
+                     " is neither \"sustain\" nor \"release\": taken as the sustain loop");
             // A loop that names no mode plays continuously, as one without
             // attributes does.
             const char* mode = attributeValue("mode", count, names, values);
@@ -262,6 +333,17 @@ bool VstSamplerXMLParser::onStartTag(const char* name, bool isEmpty, int32_t cou
         readCondition(count, names, values);
     else if (state == kMegatrig && count > 0 && same(name, "playif"))
         readRule(count, names, values);
+    else if (!isFrameElement(name))
+    {
+        // A misspelt or unknown element: said, and its own text is read by
+        // no element (not by the one opened before it).
+        unknown = true;
+        if (firstUnknown.empty())
+            firstUnknown = name;
+        note((insideRegion ? regionLabel() + ": " : std::string()) + "unknown element " + quoted(name) + ": ignored");
+        if (!isEmpty)
+            state = kNone;
+    }
 
     if (isEmpty)
         return true;
@@ -277,6 +359,9 @@ bool VstSamplerXMLParser::onStartTag(const char* name, bool isEmpty, int32_t cou
     ++depth;
     const bool complete = parseContent(name);
     --depth;
+    // Text after an unknown element is read as it was before it.
+    if (unknown && state == kNone)
+        state = stateBefore;
     switch (code)
     {
         case kLoop:
@@ -293,6 +378,7 @@ bool VstSamplerXMLParser::onStartTag(const char* name, bool isEmpty, int32_t cou
             if (complete && !joinRegion)
                 completeRegion();
             resetRegion();
+            insideRegion = false;
             break;
         default:
             break;
@@ -375,22 +461,22 @@ bool VstSamplerXMLParser::onText(const char* text)
         case kStart:
             if (loopIndex >= 0)
             {
-                int32_t frame = 0;
-                scanInteger(text, frame);
+                int32_t frame = int32_t(loops[loopIndex].start);
+                readInteger("loop start", text, frame);
                 loops[loopIndex].start = frame;
             }
             else if (current)
                 scanInteger(text, current->start);
             else
-                scanInteger(text, sampleStart);
+                readInteger("start", text, sampleStart);
             break;
         case kEnd:
             if (loopIndex >= 0)
             {
                 // The text names the last looped frame; the loop keeps the
                 // frame after it.
-                int32_t frame = 0;
-                scanInteger(text, frame);
+                int32_t frame = int32_t(loops[loopIndex].end) - 1;
+                readInteger("loop end", text, frame);
                 loops[loopIndex].end = double(frame) + 1.0;
             }
             else if (current)
@@ -400,14 +486,17 @@ bool VstSamplerXMLParser::onText(const char* text)
                 current->length = int32_t(std::max<int64_t>(0, int64_t(last) - current->start + 1));
             }
             else
-                scanInteger(text, sampleEnd);
+            {
+                readInteger("end", text, sampleEnd);
+                sampleEndGiven = true;
+            }
             break;
         case kLength:
             if (current)
                 scanInteger(text, current->length);
             break;
         case kPitch:
-            scanFloat(text, pitch);
+            readFloat("pitch", text, pitch);
             break;
         case kVolume:
             if (!scanGain(text, volume))
@@ -418,16 +507,16 @@ bool VstSamplerXMLParser::onText(const char* text)
             }
             break;
         case kStartKey:
-            scanInteger(text, startKey);
+            readInteger("startKey", text, startKey);
             break;
         case kEndKey:
-            scanInteger(text, endKey);
+            readInteger("endKey", text, endKey);
             break;
         case kStartVelocity:
-            scanInteger(text, startVelocity);
+            readInteger("startVelocity", text, startVelocity);
             break;
         case kEndVelocity:
-            scanInteger(text, endVelocity);
+            readInteger("endVelocity", text, endVelocity);
             break;
         case kVRefNum:
             scanInteger(text, volumeReference);
@@ -440,10 +529,10 @@ bool VstSamplerXMLParser::onText(const char* text)
             break;
         case kFade:
             if (loopIndex >= 0)
-                scanInteger(text, loops[loopIndex].fade);
+                readInteger("loop fade", text, loops[loopIndex].fade);
             break;
         case kRootKey:
-            scanInteger(text, rootKey);
+            readInteger("rootKey", text, rootKey);
             break;
         default:
             break;
@@ -456,13 +545,95 @@ std::string VstSamplerXMLParser::regionLabel() const
     return regionName[0] ? "region \"" + std::string(regionName) + "\"" : "region " + std::to_string(regionCount);
 }
 
-int32_t VstSamplerXMLParser::heldTune(const char* what, int32_t value, int32_t low, int32_t high)
+int32_t VstSamplerXMLParser::heldValue(const char* element, int32_t value, int32_t low, int32_t high)
 {
     const int32_t held = std::clamp(value, low, high);
     if (held != value)
-        notices.push_back(regionLabel() + ": tune " + what + " " + std::to_string(value) + " lies outside " +
-                          std::to_string(low) + ".." + std::to_string(high) + ": held to " + std::to_string(held));
+        note(regionLabel() + ": " + element + " " + std::to_string(value) + " lies outside " + std::to_string(low) +
+             ".." + std::to_string(high) + ": held to " + std::to_string(held));
     return held;
+}
+
+void VstSamplerXMLParser::note(const std::string& text)
+{
+    notices.push_back(text);
+}
+
+void VstSamplerXMLParser::readInteger(const char* what, const char* text, int32_t& value)
+{
+    char* after = nullptr;
+    std::strtoll(text, &after, 10);
+    const bool none = after == text;
+    scanInteger(text, value);
+    while (!none && isBlank(*after))
+        ++after;
+    if (none)
+        note(regionLabel() + ": " + what + " " + quoted(text) + " is not a number: ignored");
+    else if (*after != '\0')
+        note(regionLabel() + ": " + what + " " + quoted(text) + " is not a number: read as " + std::to_string(value));
+}
+
+void VstSamplerXMLParser::readFloat(const char* what, const char* text, float& value)
+{
+    char* after = nullptr;
+    const locale_t c = consolelocale::cLocale();
+    const float read = c ? strtof_l(text, &after, c) : std::strtof(text, &after);
+    const bool none = after == text;
+    while (!none && isBlank(*after))
+        ++after;
+    if (none)
+    {
+        note(regionLabel() + ": " + what + " " + quoted(text) + " is not a number: ignored");
+        return;
+    }
+    value = read;
+    if (*after != '\0')
+    {
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "%g", double(read));
+        note(regionLabel() + ": " + what + " " + quoted(text) + " is not a number: read as " + shown);
+    }
+}
+
+void VstSamplerXMLParser::fitLoops(int64_t frames)
+{
+    for (int32_t k = 0; k < 2; ++k)
+    {
+        Loop& loop = loops[k];
+        // The loop's end as the text wrote it: its last frame.
+        const double last = loop.end - 1.0;
+        std::string problem;
+        if (loop.start > -1.0 && loop.end > -1.0 && loop.start > last)
+            problem = "start " + frameText(loop.start) + " lies after its end " + frameText(last);
+        else if (frames > 0 && loop.start > -1.0 && loop.start >= double(frames))
+            problem = "start " + frameText(loop.start) + " lies past the sample's last frame " + frameText(frames - 1);
+        else if (frames > 0 && loop.end > -1.0 && loop.end > double(frames))
+            problem = "end " + frameText(last) + " lies past the sample's last frame " + frameText(frames - 1);
+        if (problem.empty())
+            continue;
+        note(regionLabel() + (k == 0 ? ": sustain loop " : ": release loop ") + problem + ": the loop is left out");
+        loop = Loop();
+    }
+}
+
+void VstSamplerXMLParser::checkRange(int64_t frames)
+{
+    // Start and end 0 are the whole sample. The zone plays the whole sample
+    // unless 0 <= start < end <= its last frame, and holds a later end to
+    // the last frame.
+    if (sampleStart == 0 && sampleEnd == 0)
+        return;
+    const std::string start = regionLabel() + ": start " + std::to_string(sampleStart);
+    const std::string whole = ": the whole sample plays";
+    if (!sampleEndGiven)
+        note(start + " is given without an end" + whole);
+    else if (sampleStart >= sampleEnd)
+        note(start + " lies at or after its end " + std::to_string(sampleEnd) + whole);
+    else if (frames > 0 && sampleEnd > frames - 1)
+        note(regionLabel() + ": end " + std::to_string(sampleEnd) + " lies past the sample's last frame " +
+             frameText(frames - 1) + (sampleStart >= 0 && sampleStart < frames - 1 ? ": held to it" : whole));
+    else if (sampleStart < 0)
+        note(start + " lies before the sample's first frame: taken as 0");
 }
 
 int32_t VstSamplerXMLParser::keyFromPitch(float pitch)
@@ -482,6 +653,18 @@ int32_t VstSamplerXMLParser::keyFromPitch(float pitch)
 
 std::string VstSamplerXMLParser::resolveFileName(const char* name) const
 {
+    // A file URL of this machine (no host, or "localhost") names the path
+    // it holds, percent-decoded; other URLs stay as they are.
+    if (name && std::strncmp(name, "file://", 7) == 0)
+    {
+        const FUrl url = FUrl::FUrlFromText(name);
+        if (url.getHost().isEmpty() || url.getHost().compareCString("localhost", 2) == 0)
+        {
+            const FString native = nativeTextOfFileUrl(url);
+            const std::string text = native.text() ? native.text() : "";
+            return text.empty() || text[0] == '/' ? text : "/" + text;
+        }
+    }
     // The path's own classification: the classic-record form is what a text
     // that is no absolute path, URL or Windows path falls to; here it is a
     // relative path.
@@ -526,8 +709,13 @@ void VstSamplerXMLParser::completeRegion()
             }
         }
     }
-    if (zone)
-        applySettings(zone);
+    if (!zone)
+        return;
+    applySettings(zone);
+    if (fileName[0] == '\0')
+        note(regionLabel() + ": names no sample file (filename): it plays nothing");
+    else
+        ++playableRegions;
 }
 
 void VstSamplerXMLParser::applySettings(VstSample* zone)
@@ -536,7 +724,22 @@ void VstSamplerXMLParser::applySettings(VstSample* zone)
         importzone::renameZone(zone, zone->getOwnerPatch() ? zone->getOwnerPatch()->getSampler() : nullptr, regionName);
     zone->setSampleStart(sampleStart);
     zone->setSampleEnd(sampleEnd);
+    // The sample's length, for the checks of the frames the region names.
+    const bool namesFrames =
+        sampleEndGiven || loops[0].start > -1.0 || loops[0].end > -1.0 || loops[1].start > -1.0 || loops[1].end > -1.0;
+    const int64_t frames = namesFrames ? sampleFrameCount(zone) : -1;
+    checkRange(frames);
 
+    // Keys and velocities outside 0..127 are held to them (the parameters'
+    // normalised values hold them alike); -1 stands for "not given".
+    if (startKey != -1)
+        startKey = heldValue("startKey", startKey, 0, 127);
+    if (endKey != -1)
+        endKey = heldValue("endKey", endKey, 0, 127);
+    if (startVelocity != -1)
+        startVelocity = heldValue("startVelocity", startVelocity, 0, 127);
+    if (endVelocity != -1)
+        endVelocity = heldValue("endVelocity", endVelocity, 0, 127);
     if (startKey != -1)
     {
         zone->setParameter(zoneparam::kNoteHigh, 1.0f);
@@ -553,7 +756,19 @@ void VstSamplerXMLParser::applySettings(VstSample* zone)
     }
     if (endVelocity != -1)
         zone->setParameter(zoneparam::kVelocityHigh, rangeToNormalized(endVelocity, 0, 127));
+    const std::string keys = spanText("key", "keys", zone->lowKey, zone->highKey);
+    if (startKey == -1)
+        note(regionLabel() + (endKey == -1 ? ": gives no keys (startKey, endKey)" : ": gives no startKey") +
+             ": it plays on " + keys);
+    else if (startKey != -1 && endKey != -1 && startKey > endKey)
+        note(regionLabel() + ": startKey " + std::to_string(startKey) + " lies above endKey " + std::to_string(endKey) +
+             ": it plays on " + keys);
+    if (startVelocity != -1 && endVelocity != -1 && startVelocity > endVelocity)
+        note(regionLabel() + ": startVelocity " + std::to_string(startVelocity) + " lies above endVelocity " +
+             std::to_string(endVelocity) + ": it plays at " +
+             spanText("velocity", "velocities", zone->lowVelocity, zone->highVelocity));
 
+    fitLoops(frames);
     for (int32_t k = 0; k < 2; ++k)
     {
         const Loop& loop = loops[k];
@@ -570,16 +785,19 @@ void VstSamplerXMLParser::applySettings(VstSample* zone)
         zone->setParameter(zoneparam::kVolume, volume * 0.5f);
 
     if (rootKey != -1)
-        zone->rootKey = rootKey;
+        zone->rootKey = heldValue("rootKey", rootKey, 0, 127);
     else if (pitch != -1.0f)
         zone->rootKey = keyFromPitch(pitch);
 
     if (tuneOctave != 0)
-        zone->setParameter(zoneparam::kOctave, rangeToNormalized(heldTune("octave", tuneOctave, -5, 5) + 5, 0, 10));
+        zone->setParameter(zoneparam::kOctave,
+                           rangeToNormalized(heldValue("tune octave", tuneOctave, -5, 5) + 5, 0, 10));
     if (tuneCoarse != 0)
-        zone->setParameter(zoneparam::kTuneCoarse, rangeToNormalized(heldTune("coarse", tuneCoarse, -11, 11), -11, 11));
+        zone->setParameter(zoneparam::kTuneCoarse,
+                           rangeToNormalized(heldValue("tune coarse", tuneCoarse, -11, 11), -11, 11));
     if (tuneCent != 0)
-        zone->setParameter(zoneparam::kTuneFine, rangeToNormalized(heldTune("cent", tuneCent, -100, 100), -100, 100));
+        zone->setParameter(zoneparam::kTuneFine,
+                           rangeToNormalized(heldValue("tune cent", tuneCent, -100, 100), -100, 100));
 
     if (triggerBlock)
     {
@@ -665,12 +883,23 @@ bool importRegionXml(VstSamplerPatch* patch, const char* path)
     if (slash != std::string::npos)
         reader.setDocumentFolder(document.substr(0, slash + 1));
     const bool parsed = reader.parseContent(nullptr);
-    // Why the document was refused, for the log (a host shows it).
-    if (!parsed && reader.getErrorText())
-        std::fprintf(stderr, "%s: %s\n", path, reader.getErrorText());
-    // What it changed of the document's values, as warnings.
+    // What it changed of the document's values, as warnings; then why the
+    // document was refused, for the log (a host shows it): the last line.
     for (const std::string& notice : reader.getNotices())
         std::fprintf(stderr, "%s: warning: %s\n", path, notice.c_str());
+    if (!parsed && reader.getErrorText())
+        std::fprintf(stderr, "%s: %s\n", path, reader.getErrorText());
+    // A document that makes no zone with a sample file would render silence.
+    const bool playable = reader.getPlayableRegionCount() > 0;
+    if (parsed && !playable)
+    {
+        const std::string unknown = reader.getFirstUnknownElement();
+        const std::string why =
+            reader.getRegionCount() > 0 ? "no region names a sample file (filename)"
+            : unknown.empty()           ? "it holds no region element"
+                              : "it holds no region element (the element " + quoted(unknown.c_str()) + " is unknown)";
+        std::fprintf(stderr, "%s: nothing to play: %s\n", path, why.c_str());
+    }
     if (reader.hasCreatedZone())
     {
         patch->orderZoneTables();
@@ -680,5 +909,5 @@ bool importRegionXml(VstSamplerPatch* patch, const char* path)
             sampler->notifyEditorReload();
         }
     }
-    return parsed;
+    return parsed && playable;
 }

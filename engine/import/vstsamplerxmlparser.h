@@ -14,15 +14,25 @@
 // longer texts are cut.
 //
 // The reader keeps the element state of the most recently opened recognised
-// element and does not restore it at end tags, so text inside an unknown
-// element is read by the element opened before it. Numbers are read like
+// element and does not restore it at end tags. An unknown element's own
+// text is ignored (it never reaches the element opened before it), and the
+// element is noted; the state comes back when it ends. Numbers are read like
 // sscanf "%d" and "%f" in the "C" locale: text that is no number leaves the
-// field unchanged. The volume is the exception: a linear gain factor that
-// the zone's "Volume" takes at half its value (1, the level of a region
-// without one, plays at half the amplitude of 2), it must be a number of 0
-// or more; any other text ends the parse as damaged, with getErrorText
-// naming the region. Tune values outside their ranges are held to them, and
-// each is noted (getNotices).
+// field unchanged, and is noted. The volume is the exception: a linear gain
+// factor that the zone's "Volume" takes at half its value (1, the level of a
+// region without one, plays at half the amplitude of 2), it must be a number
+// of 0 or more; any other text ends the parse as damaged, with getErrorText
+// naming the region.
+//
+// Every value the zone cannot take as written is noted (getNotices), one
+// line naming the region: tune values, keys, velocities and the root key
+// outside their ranges are held to them; keys and velocities whose start
+// lies above their end, a region that gives no keys, a sample start at or
+// after its end or past the sample say where the zone plays; a loop that is
+// inverted or reaches outside the sample is left out; a loop type that is
+// neither "sustain" nor "release" is taken as the sustain loop; a region
+// that names no file plays nothing. A `file://` name of this machine is
+// read as the path it names.
 //
 // Attributes are looked up by name, in any order (XML gives them none):
 // `region` `name` and `type` ("join"), `loop` `type` ("release" for the
@@ -150,6 +160,13 @@ public:
     // ("region \"low\": tune octave 7 lies outside -5..5: held to 5").
     const std::vector<std::string>& getNotices() const { return notices; }
 
+    // Regions that made a zone naming a sample file: those that can play.
+    int32_t getPlayableRegionCount() const { return playableRegions; }
+    // The regions the text held, join regions included.
+    int32_t getRegionCount() const { return regionCount; }
+    // The first unknown element's name, "" when there was none.
+    const std::string& getFirstUnknownElement() const { return firstUnknown; }
+
     // The MIDI key nearest to a frequency in Hz; -1 below key 0's frequency
     // less 1 Hz.
     static int32_t keyFromPitch(float pitch);
@@ -164,8 +181,20 @@ private:
     void applySettings(VstSample* zone);
     // "region \"name\"", or "region N" for one without a name.
     std::string regionLabel() const;
-    // value held to low..high, noted when it was outside.
-    int32_t heldTune(const char* what, int32_t value, int32_t low, int32_t high);
+    // value held to low..high, noted when it was outside ("startKey 200 lies
+    // outside 0..127: held to 127").
+    int32_t heldValue(const char* what, int32_t value, int32_t low, int32_t high);
+    // Reads a number's text into value as sscanf does, and notes a text that
+    // is no number, or more than one ("tune octave", "x").
+    void readInteger(const char* what, const char* text, int32_t& value);
+    void readFloat(const char* what, const char* text, float& value);
+    void note(const std::string& text);
+    // Notes a start and end the zone cannot play as written, for a sample of
+    // frames frames (-1: not known).
+    void checkRange(int64_t frames);
+    // Leaves out a loop that is inverted or reaches outside frames frames
+    // (-1: not known), and notes it.
+    void fitLoops(int64_t frames);
 
     VstSamplerPatch* rootPatch;
     std::string documentFolder;
@@ -185,6 +214,7 @@ private:
     int32_t state = kNone;
     int32_t sampleStart = 0;
     int32_t sampleEnd = 0;
+    bool sampleEndGiven = false;
     int32_t startKey = -1;
     int32_t endKey = -1;
     int32_t startVelocity = -1;
@@ -210,11 +240,16 @@ private:
     bool joinRegion = false;
     bool insideSegment = false;
     bool zoneCreated = false;
+    bool insideRegion = false;
+    int32_t playableRegions = 0;
+    std::string firstUnknown;
 };
 
 // Builds program 1 of a command-line run from a document of region elements:
 // reads the file at path and imports its regions into patch, each region
 // keeping the keys its file or its elements give; relative file names are
-// taken below the document's folder. False when the file cannot be read, is no region XML or
-// is damaged; the regions read before the damage stay.
+// taken below the document's folder. False when the file cannot be read, is no region XML,
+// is damaged (the regions read before the damage stay) or has nothing to play: no region
+// that names a sample file. Its notices go to standard error as
+// "<path>: warning: <notice>", before the reason of a refusal, "<path>: <reason>".
 bool importRegionXml(VstSamplerPatch* patch, const char* path);

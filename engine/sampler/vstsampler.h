@@ -105,6 +105,8 @@ public:
     static constexpr int32_t kMaxMonoOutputs = 64;
     static constexpr int32_t kMaxStereoOutputs = 64;
     static constexpr int32_t kMaxSurroundOutputs = 12;
+    // The most output channels those buses make.
+    static constexpr int32_t kMaxOutputChannelCount = kMaxMonoOutputs + 2 * kMaxStereoOutputs + 6 * kMaxSurroundOutputs;
     // Channels 0..15 of the host's parameters (zoneparam::kHostIndexOffset).
     static constexpr int32_t kChannelCount = 16;
     // The editor state that keeps the output configuration out of the
@@ -296,7 +298,9 @@ public:
     // events, then the voices add the block to outputs.
     void process(float** inputs, float** outputs, int32_t frames) override;
     // Zeroes every non-null output of the plug-in's output count, then
-    // process.
+    // process: a call longer than the engine's buffers were made for (the
+    // unit's largest frame count per render call, or the last setBlockSize)
+    // is processed in pieces no longer than that.
     void processReplacing(float** inputs, float** outputs, int32_t frames) override;
     void clearAndProcess(float** outputs, int32_t frames) { processReplacing(nullptr, outputs, frames); }
     // Busy flag up, host time taken, the list handed to the voices; 1.

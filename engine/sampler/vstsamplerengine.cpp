@@ -368,14 +368,29 @@ double VstSampler::takePerformancePeak()
 
 void VstSampler::processReplacing(float** inputs, float** outputs, int32_t frames)
 {
+    const int32_t count = std::clamp(numOutputs, 0, kMaxOutputChannelCount);
     if (outputs && frames > 0)
-    {
-        const int32_t count = numOutputs;
         for (int32_t i = 0; i < count; ++i)
             if (outputs[i])
                 std::fill(outputs[i], outputs[i] + frames, 0.0f);
+    // The voices' work buffers, and those of the effects after them, hold
+    // the block size they were made for: a host that calls with more frames
+    // gets the same samples from pieces of at most that many. The instrument
+    // reads no inputs; the outputs move on with each piece.
+    const int32_t most = voices ? std::max(voices->blockSize, 1) : frames;
+    if (!outputs || frames <= most)
+    {
+        process(inputs, outputs, frames);
+        return;
     }
-    process(inputs, outputs, frames);
+    float* piece[kMaxOutputChannelCount + 1];
+    piece[count] = nullptr;
+    for (int32_t done = 0; done < frames; done += most)
+    {
+        for (int32_t i = 0; i < count; ++i)
+            piece[i] = outputs[i] ? outputs[i] + done : nullptr;
+        process(nullptr, piece, std::min(most, frames - done));
+    }
 }
 
 int32_t VstSampler::processEvents(MidiEventList* events)

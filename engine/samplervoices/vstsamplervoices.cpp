@@ -590,11 +590,21 @@ int VstSamplerVoices::renderGroup(Voice* first, float** inputs, float** outputs,
         const int left = int(period - uint32_t(v->framesRendered) % period);
         const int end = begin + std::min(frames - begin, left);
         const int32_t k = v->steadyGroupKind(end - begin);
-        // Voices cut in one group share the frame, and a second piece
-        // (never longer than a period) is cut no more.
+        // Voices cut in one group share the frame, and a second piece is
+        // cut no more: one that crosses another period's end (a block
+        // longer than a period) shares no group.
         if (k == SteadyGroupKind::kNone || (found > 0 && k != kind) || (begin > 0 && end < frames) ||
             (cutFrom >= 0 && end != cutAt))
+        {
+            // A second piece that shares no group still renders now, alone
+            // and from its cut: never again from the block's first frame.
+            if (begin > 0 && found == 0)
+            {
+                group[found++] = v;
+                resumed = 1;
+            }
             break;
+        }
         kind = k;
         if (begin > 0)
             ++resumed;

@@ -2,11 +2,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <string>
 #include <system_error>
 #include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +25,30 @@ void setError(std::string* error, std::string text)
 }
 
 std::atomic<unsigned> temporaryCounter{0};
+
+constexpr char kTemporaryPrefix[] = ".contentcopier-";
+constexpr char kTemporarySuffix[] = ".tmp";
+
+// The process id in a temporary file's name ".contentcopier-<pid>-<n>.tmp",
+// or 0 when the name is not one of ours.
+pid_t temporaryOwner(const std::string& name)
+{
+    const std::size_t prefix = sizeof kTemporaryPrefix - 1;
+    const std::size_t suffix = sizeof kTemporarySuffix - 1;
+    if (name.size() <= prefix + suffix || name.compare(0, prefix, kTemporaryPrefix) != 0 ||
+        name.compare(name.size() - suffix, suffix, kTemporarySuffix) != 0)
+        return 0;
+    const std::string middle = name.substr(prefix, name.size() - prefix - suffix);
+    const std::size_t dash = middle.find('-');
+    if (dash == 0 || dash == std::string::npos || dash > 9 || dash + 1 == middle.size())
+        return 0;
+    for (std::size_t i = 0; i < middle.size(); ++i)
+    {
+        if (i != dash && (middle[i] < '0' || middle[i] > '9'))
+            return 0;
+    }
+    return static_cast<pid_t>(std::stol(middle.substr(0, dash)));
+}
 
 }  // namespace
 
@@ -145,8 +171,8 @@ int FileManager::createTemporaryBeside(const std::string& target, std::string& t
     // the target's name is.
     for (int attempt = 0; attempt < 100; ++attempt)
     {
-        temporaryPath = folder + "/.contentcopier-" + std::to_string(::getpid()) + "-" +
-                        std::to_string(temporaryCounter++) + ".tmp";
+        temporaryPath = folder + "/" + kTemporaryPrefix + std::to_string(::getpid()) + "-" +
+                        std::to_string(temporaryCounter++) + kTemporarySuffix;
         const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0)
             return fd;
@@ -155,6 +181,29 @@ int FileManager::createTemporaryBeside(const std::string& target, std::string& t
     }
     setError(error, describe(temporaryPath, errno));
     return -1;
+}
+
+int FileManager::removeLeftoverTemporaries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (!directoryContentsAtPath(folder, names, nullptr))
+        return 0;
+    int removed = 0;
+    for (const std::string& name : names)
+    {
+        const pid_t owner = temporaryOwner(name);
+        // A process that still runs may be writing it; a number that a new
+        // process has taken since leaves the file for a later run.
+        if (owner <= 0 || owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH)
+            continue;
+        const std::string path = folder + (folder.empty() || folder.back() != '/' ? "/" : "") + name;
+        struct stat info
+        {
+        };
+        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 long FileManager::readData(int fd, char* buffer, std::size_t length, std::string* error)

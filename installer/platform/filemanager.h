@@ -53,8 +53,15 @@ public:
     virtual int openForReading(const std::string& path, std::string* error);
 
     // Creates a new empty file in the folder of target, under a name of its
-    // own, for writing; -1 on failure.
+    // own (".contentcopier-<process id>-<n>.tmp"), for writing; -1 on failure.
     virtual int createTemporaryBeside(const std::string& target, std::string& temporaryPath, std::string* error);
+
+    // Removes from folder the temporary files that copies of processes no
+    // longer running left there (a copy killed outright cannot remove its
+    // own). Only regular files named as createTemporaryBeside names them go;
+    // those of this process and of any running process stay. The number
+    // removed.
+    virtual int removeLeftoverTemporaries(const std::string& folder);
 
     // Up to length bytes; 0 at the end of the file, -1 on failure.
     virtual long readData(int fd, char* buffer, std::size_t length, std::string* error);

@@ -1,9 +1,11 @@
 #include "installer/platform/folderchooser.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,8 +45,43 @@ FolderChooser::AnswerSource FolderChooser::commandLineAnswer(std::optional<std::
         std::string line;
         if (!std::getline(in, line))
             return std::nullopt;
-        return line;
+        return expandHome(line, &FolderChooser::systemHome);
     };
+}
+
+std::string FolderChooser::expandHome(const std::string& typed, const HomeLookup& homeOf)
+{
+    if (typed.empty() || typed[0] != '~' || !homeOf)
+        return typed;
+    const std::size_t slash = typed.find('/');
+    const std::string user = typed.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
+    const std::optional<std::string> home = homeOf(user);
+    if (!home || home->empty())
+        return typed;
+    const std::string rest = slash == std::string::npos ? std::string() : typed.substr(slash);
+    // "/" as home with "/x" after it gives "/x", not "//x".
+    if (*home == "/" && !rest.empty())
+        return rest;
+    return *home + rest;
+}
+
+std::optional<std::string> FolderChooser::systemHome(const std::string& user)
+{
+    if (user.empty())
+    {
+        if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0')
+            return std::string(home);
+    }
+    std::vector<char> buffer(16384);
+    struct passwd entry
+    {
+    };
+    struct passwd* found = nullptr;
+    const int code = user.empty() ? ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found)
+                                  : ::getpwnam_r(user.c_str(), &entry, buffer.data(), buffer.size(), &found);
+    if (code != 0 || found == nullptr || found->pw_dir == nullptr)
+        return std::nullopt;
+    return std::string(found->pw_dir);
 }
 
 std::string FolderChooser::absoluteFolderPath(const std::string& path, const std::string& workingFolder)
@@ -61,6 +98,7 @@ std::string FolderChooser::absoluteFolderPath(const std::string& path, const std
 
 int FolderChooser::runModal()
 {
+    refusalText.clear();
     if (!answerSource || !canChooseDirectories)
         return 0;
     const std::optional<std::string> answer = answerSource(titleText);
@@ -84,10 +122,14 @@ int FolderChooser::runModal()
     if (::stat(chosen.c_str(), &info) == 0)
     {
         if (!S_ISDIR(info.st_mode) && !canChooseFiles)
+        {
+            refusalText = chosen + ": not a folder";
             return 0;
+        }
     }
     else if (!canCreateDirectories)
     {
+        refusalText = chosen + ": no such folder";
         return 0;
     }
     chosenDirectory = std::move(chosen);

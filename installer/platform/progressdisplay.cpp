@@ -21,7 +21,11 @@ constexpr int kBarWidth = 30;
 
 std::atomic<bool> interrupted{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler needs a lock-free flag");
-struct sigaction previousAction
+// Ctrl-C, a polite kill and a closed terminal all mean: stop, and leave no
+// partial file behind.
+constexpr int kCancelSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr std::size_t kCancelSignalCount = sizeof kCancelSignals / sizeof kCancelSignals[0];
+struct sigaction previousActions[kCancelSignalCount]
 {
 };
 bool interruptCaught = false;
@@ -223,8 +227,9 @@ void ProgressDisplay::catchInterrupt()
     action.sa_handler = onInterrupt;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;
-    if (::sigaction(SIGINT, &action, &previousAction) == 0)
-        interruptCaught = true;
+    for (std::size_t i = 0; i < kCancelSignalCount; ++i)
+        ::sigaction(kCancelSignals[i], &action, &previousActions[i]);
+    interruptCaught = true;
 }
 
 bool ProgressDisplay::interruptRequested()
@@ -236,7 +241,8 @@ void ProgressDisplay::releaseInterrupt()
 {
     if (!interruptCaught)
         return;
-    ::sigaction(SIGINT, &previousAction, nullptr);
+    for (std::size_t i = 0; i < kCancelSignalCount; ++i)
+        ::sigaction(kCancelSignals[i], &previousActions[i], nullptr);
     interruptCaught = false;
 }
 

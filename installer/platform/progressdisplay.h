@@ -5,8 +5,8 @@
 // buttons. Every change is passed to a listener on the thread that made it,
 // in order; in a terminal the window is drawn as a line with a bar, the
 // bytes done and the percentage, redrawn at most about ten times a second.
-// Ctrl-C stands for the Cancel button: the signal handler only sets a flag
-// that the main thread polls.
+// Ctrl-C, SIGTERM and SIGHUP stand for the Cancel button: the signal
+// handler only sets a flag that the main thread polls.
 
 #include <chrono>
 #include <functional>
@@ -102,10 +102,10 @@ public:
     // Ends the drawn line in a terminal; further changes are not drawn.
     void close();
 
-    // Ctrl-C handling for the whole process. catchInterrupt installs a
-    // handler that sets the flag (system calls it interrupts are not
-    // restarted, so a prompt waiting for input ends); releaseInterrupt puts
-    // the previous handler back.
+    // Cancel by signal for the whole process: SIGINT (Ctrl-C), SIGTERM and
+    // SIGHUP. catchInterrupt installs a handler for each that sets the flag
+    // (system calls it interrupts are not restarted, so a prompt waiting for
+    // input ends); releaseInterrupt puts the previous handlers back.
     static void catchInterrupt();
     static bool interruptRequested();
     static void releaseInterrupt();

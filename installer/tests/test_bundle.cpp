@@ -1,18 +1,14 @@
 // The assembled bundle and the built program.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "installer/platform/bundleinfo.h"
 #include "installer/platform/localizedstrings.h"
+#include "installer/tests/runprogram.h"
 #include "installer/tests/testfolder.h"
 #include "platform/preferences/plistvalue.h"
 
@@ -64,32 +60,14 @@ TEST(Bundle, TheProgramEndsWithoutContentOrAnAnswerAndWritesNothing)
     const fs::path errors = temp.path() / "stderr";
     const std::string executable = (kBundle / "Contents" / "Linux" / "contentcopier").string();
 
-    posix_spawn_file_actions_t actions;
-    ASSERT_EQ(posix_spawn_file_actions_init(&actions), 0);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> environment = {"XDG_CONFIG_HOME=" + config.string(), "HOME=" + temp.path().string(),
-                                            "LANG=C"};
-    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "PATH"})
-    {
-        if (const char* value = std::getenv(name))
-            environment.push_back(std::string(name) + "=" + value);
-    }
-    std::vector<char*> envp;
-    for (std::string& entry : environment)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::string program = executable;
-    char* argv[] = {program.data(), nullptr};
-
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, executable.c_str(), &actions, nullptr, argv, envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const pid_t child =
+        startProgram({executable}, {{"XDG_CONFIG_HOME=" + config.string(), "HOME=" + temp.path().string(), "LANG=C"},
+                                    {},
+                                    -1,
+                                    "/dev/null",
+                                    errors});
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(waitForProgram(child), 1);
     const std::string said = readBytes(errors);
     EXPECT_EQ(said.rfind("contentcopier: ", 0), 0u) << said;
     EXPECT_FALSE(fs::exists(config));

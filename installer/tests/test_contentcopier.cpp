@@ -565,19 +565,16 @@ TEST_F(ContentCopier, CancelDuringTheSecondFileKeepsOnlyTheFirst)
     EXPECT_FALSE(result.quitEnabled);
 }
 
-TEST_F(ContentCopier, AnEmptySourceLeavesTheWindowAndRecordsTheDestination)
+TEST_F(ContentCopier, AnEmptySourceIsNothingToInstallAndEndsBeforeTheChooser)
 {
-    fs::create_directories(destinationFolder);
     const RunResult result = run(destinationFolder.string());
-    EXPECT_EQ(result.status, 0);
-    const std::vector<Control> startUp = {Control::Title, Control::QuitEnabled, Control::Value, Control::Front};
-    ASSERT_EQ(result.events.size(), startUp.size());
-    for (std::size_t i = 0; i < startUp.size(); ++i)
-        EXPECT_EQ(result.events[i].control, startUp[i]);
-    EXPECT_EQ(result.finalValue, 0);
-    EXPECT_TRUE(result.cancelEnabled);
-    EXPECT_FALSE(result.quitEnabled);
-    EXPECT_EQ(readBytes(preferencesFile()), expectedPreferences({{"ContentFolder", destinationFolder.string()}}));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_FALSE(result.chooserAsked);
+    EXPECT_TRUE(result.events.empty());
+    EXPECT_EQ(result.failures,
+              std::vector<std::string>{contentFolder.string() + "/: nothing to install (the folder is empty)"});
+    EXPECT_FALSE(fs::exists(destinationFolder));
+    EXPECT_FALSE(fs::exists(configFolder));
 }
 
 TEST_F(ContentCopier, QuitRecordsTheDestinationAndEnds)

@@ -20,6 +20,7 @@
 #include "installer/platform/localizedstrings.h"
 #include "installer/platform/progressdisplay.h"
 #include "installer/tests/testfolder.h"
+#include "testsupport/scopedenv.h"
 
 using namespace installer_test;
 using installer::BundleInfo;
@@ -174,6 +175,20 @@ TEST(FolderChooser, MakesTheAnswerAnAbsoluteFolderOrCancels)
         EXPECT_EQ(shownTitle, "Pick one");
     }
 
+    // A refused answer says why; a cancel says nothing.
+    const std::vector<std::pair<std::optional<std::string>, std::string>> refusals = {
+        {base + "/file", base + "/file: not a folder"},
+        {base + "/folder", ""},
+        {std::nullopt, ""},
+    };
+    for (const auto& [answer, refusal] : refusals)
+    {
+        FolderChooser chooser([&](const std::string&) { return answer; });
+        chooser.setCanCreateDirectories(true);
+        chooser.runModal();
+        EXPECT_EQ(chooser.refusal(), refusal) << answer.value_or("<none>");
+    }
+
     EXPECT_EQ(FolderChooser::absoluteFolderPath("dest/", "/home/u"), "/home/u/dest");
     EXPECT_EQ(FolderChooser::absoluteFolderPath("dest", "/"), "/dest");
     EXPECT_EQ(FolderChooser::absoluteFolderPath("/abs/x/", "/home/u"), "/abs/x");
@@ -205,6 +220,42 @@ TEST(FolderChooser, AnswersFromTheArgumentOrATerminalPrompt)
         EXPECT_EQ(answer("Title"), c.answer) << c.input;
         EXPECT_EQ(prompt.str(), c.prompt) << c.input;
     }
+}
+
+TEST(FolderChooser, ExpandsATildeAsTheShellDoes)
+{
+    const FolderChooser::HomeLookup homes = [](const std::string& user) -> std::optional<std::string>
+    {
+        if (user.empty())
+            return "/home/me";
+        if (user == "ann")
+            return "/home/ann";
+        if (user == "root")
+            return "/";
+        return std::nullopt;
+    };
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"~", "/home/me"},
+        {"~/", "/home/me/"},
+        {"~/Orvelune Content", "/home/me/Orvelune Content"},
+        {"~ann/x", "/home/ann/x"},
+        {"~ann", "/home/ann"},
+        {"~root/x", "/x"},
+        {"~nobody-known/x", "~nobody-known/x"},
+        {"a/~/b", "a/~/b"},
+        {"/abs/~", "/abs/~"},
+        {"", ""},
+    };
+    for (const auto& [typed, expanded] : cases)
+        EXPECT_EQ(FolderChooser::expandHome(typed, homes), expanded) << typed;
+
+    // The prompt expands with the running user's $HOME; an argument is taken
+    // as the shell left it.
+    orvtest::ScopedEnv home("HOME", "/home/tester");
+    std::istringstream in("~/typed\n");
+    std::ostringstream prompt;
+    EXPECT_EQ(FolderChooser::commandLineAnswer(std::nullopt, in, prompt, true)("Title"), "/home/tester/typed");
+    EXPECT_EQ(FolderChooser::commandLineAnswer("~/given", in, prompt, true)("Title"), "~/given");
 }
 
 TEST(ProgressDisplay, PassesEveryChangeInOrderAndKeepsTheState)
@@ -305,22 +356,26 @@ TEST(ProgressDisplay, TheFirstBarShowsTheRealTotal)
                       "\n");
 }
 
-TEST(ProgressDisplay, CtrlCSetsTheFlagAndTheOldHandlerReturns)
+TEST(ProgressDisplay, CtrlCTermAndHangUpSetTheFlagAndTheOldHandlersReturn)
 {
-    struct sigaction before
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
     {
-    };
-    ASSERT_EQ(::sigaction(SIGINT, nullptr, &before), 0);
-    ProgressDisplay::catchInterrupt();
-    EXPECT_FALSE(ProgressDisplay::interruptRequested());
-    ASSERT_EQ(::raise(SIGINT), 0);
-    EXPECT_TRUE(ProgressDisplay::interruptRequested());
-    ProgressDisplay::releaseInterrupt();
-    struct sigaction after
-    {
-    };
-    ASSERT_EQ(::sigaction(SIGINT, nullptr, &after), 0);
-    EXPECT_EQ(after.sa_handler, before.sa_handler);
+        SCOPED_TRACE(signal);
+        struct sigaction before
+        {
+        };
+        ASSERT_EQ(::sigaction(signal, nullptr, &before), 0);
+        ProgressDisplay::catchInterrupt();
+        EXPECT_FALSE(ProgressDisplay::interruptRequested());
+        ASSERT_EQ(::raise(signal), 0);
+        EXPECT_TRUE(ProgressDisplay::interruptRequested());
+        ProgressDisplay::releaseInterrupt();
+        struct sigaction after
+        {
+        };
+        ASSERT_EQ(::sigaction(signal, nullptr, &after), 0);
+        EXPECT_EQ(after.sa_handler, before.sa_handler);
+    }
 }
 
 TEST(Application, TheFirstRequestToEndWins)

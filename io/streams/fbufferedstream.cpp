@@ -157,14 +157,21 @@ int64_t FBufferedStream::read(void* buffer, int64_t count)
         int64_t total = 0;
         while (total < count && position >= 0)
         {
-            if (block->getFillPosition() == 0)
-            {
-                source->seek(blockStart(), 0);
-                const int64_t got = source->read(block->getData(), size);
-                block->setFillPosition(got > 0 ? static_cast<uint32_t>(got) : 0);
-            }
-            const int64_t fill = block->getFillPosition();
+            int64_t fill = block->getFillPosition();
             const int64_t offset = position % size;
+            // The valid bytes always run from the block's start. A fresh
+            // block has none; one that a write started holds only what the
+            // write needed. Either way the rest of the block is the source's.
+            if (offset >= fill && fill < size)
+            {
+                source->seek(blockStart() + fill, 0);
+                const int64_t got = source->read(block->getData() + fill, size - fill);
+                if (got > 0)
+                {
+                    fill += got;
+                    block->setFillPosition(static_cast<uint32_t>(fill));
+                }
+            }
             if (offset >= fill)
                 break;
             const int64_t n = std::min(fill - offset, count - total);

@@ -2,7 +2,8 @@
 // FBufferedStream: keeps one block of a source stream in memory so that many
 // small transfers do not each reach the source. Without write-back, small
 // reads are served from the block and writes live only in the block (the mode
-// for reading); with write-back, small writes are gathered in the block and
+// for reading): a read sees the written bytes and takes the rest of the block
+// from the source; with write-back, small writes are gathered in the block and
 // the changed part is written back when the block changes or on flush, while
 // reads always go to the source. Transfers larger than a block bypass it.
 // The block size is the size of the block memory, which may come from a

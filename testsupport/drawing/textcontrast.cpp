@@ -91,11 +91,36 @@ void TextContrastWatcher::didDrawText(const Text& text)
     entry.colour = {double(text.color.red >> 8), double(text.color.green >> 8), double(text.color.blue >> 8)};
     entry.left = text.left;
     entry.top = text.top;
-    cairo_surface_t* surface = imageTarget(static_cast<cairo_t*>(text.cairo));
+    entry.right = text.right;
+    entry.bottom = text.bottom;
+    auto* cairo = static_cast<cairo_t*>(text.cairo);
+    if (cairo)
+    {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        cairo_clip_extents(cairo, &x1, &y1, &x2, &y2);
+        cairo_user_to_device(cairo, &x1, &y1);
+        cairo_user_to_device(cairo, &x2, &y2);
+        entry.clipLeft = int32_t(std::lround(std::min(x1, x2)));
+        entry.clipTop = int32_t(std::lround(std::min(y1, y2)));
+        entry.clipRight = int32_t(std::lround(std::max(x1, x2)));
+        entry.clipBottom = int32_t(std::lround(std::max(y1, y2)));
+        cairo_surface_t* target = cairo_get_target(cairo);
+        entry.surface = target;
+        if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE)
+        {
+            entry.surfaceWidth = cairo_image_surface_get_width(target);
+            entry.surfaceHeight = cairo_image_surface_get_height(target);
+        }
+        entry.inGroup = cairo_get_group_target(cairo) != cairo_get_target(cairo);
+    }
+    cairo_surface_t* surface = imageTarget(cairo);
     if (surface && !before.empty())
     {
         const uint8_t* data = cairo_image_surface_get_data(surface);
         const int32_t stride = cairo_image_surface_get_stride(surface);
+        double deviceX = 0, deviceY = 0;
+        cairo_surface_get_device_offset(surface, &deviceX, &deviceY);
+        const int32_t offsetX = int32_t(std::lround(deviceX)), offsetY = int32_t(std::lround(deviceY));
         std::vector<double> contrasts;
         for (int32_t y = 0; y < beforeHeight; ++y)
             for (int32_t x = 0; x < beforeWidth; ++x)
@@ -106,6 +131,7 @@ void TextContrastWatcher::didDrawText(const Text& text)
                 // else later: what the text will stand on is not known here.
                 if (now == ground || PlatformPixels::alphaOf(ground) != 0xFF)
                     continue;
+                entry.ink.push_back({beforeLeft + x - offsetX, beforeTop + y - offsetY, now});
                 contrasts.push_back(contrastRatio(entry.colour, {double(PlatformPixels::redOf(ground)),
                                                                  double(PlatformPixels::greenOf(ground)),
                                                                  double(PlatformPixels::blueOf(ground))}));

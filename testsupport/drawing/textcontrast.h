@@ -25,13 +25,32 @@ struct ContrastColour
 double relativeLuminance(const ContrastColour& colour);
 double contrastRatio(const ContrastColour& a, const ContrastColour& b);
 
+// A pixel a text's glyphs changed and what they left there.
+struct InkPixel
+{
+    int32_t x = 0, y = 0;  // in the target's pixels
+    uint32_t value = 0;    // native ARGB
+};
+
 // One text drawn and what it stood on.
 struct DrawnText
 {
     std::string text;  // UTF-8
     ContrastColour colour;
-    int32_t left = 0, top = 0;  // the ink box in the target's pixels
-    int32_t inkPixels = 0;      // pixels the glyphs changed over an opaque ground
+    // The ink box in the target's pixels with a pixel of antialiasing on
+    // each side (right and bottom outside), and the clip it was drawn in
+    // (the visible part of the view that drew it).
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    int32_t clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;
+    // The surface drawn on (a window's or an offscreen picture's that a view
+    // copies into its window later) and its size, and whether the text went
+    // into a pushed group on it, composed later: then its pixels are not yet
+    // the surface's.
+    const void* surface = nullptr;
+    int32_t surfaceWidth = 0, surfaceHeight = 0;
+    bool inGroup = false;
+    int32_t inkPixels = 0;  // pixels the glyphs changed over an opaque ground
+    std::vector<InkPixel> ink;
     // The contrast that nine in ten of those pixels' grounds reach against
     // the text's colour (a glyph may touch a thin line or a frame); 21
     // when no pixel counted.

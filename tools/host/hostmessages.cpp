@@ -157,3 +157,90 @@ std::string contentRefusal(ContentKind kind)
     }
     return {};
 }
+
+namespace
+{
+
+// The name of an encoding that a WAVE format tag or an AIFF-C compression
+// type stands for; "" for one the engine plays.
+std::string waveEncodingName(uint16_t tag)
+{
+    switch (tag)
+    {
+        case 0x0000:  // the sample width from the block size
+        case 0x0001:  // PCM
+        case 0x0003:  // 32-bit float
+        case 0xFFFE:  // extensible
+            return {};
+        case 0x0002:
+            return "Microsoft ADPCM";
+        case 0x0006:
+            return "A-law";
+        case 0x0007:
+            return "\u00B5-law";
+        case 0x0011:
+            return "IMA-ADPCM";
+        case 0x0055:
+            return "MPEG layer 3";
+        default:
+            break;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "with the format tag 0x%04X", unsigned(tag));
+    return text;
+}
+
+std::string aiffEncodingName(const uint8_t* type)
+{
+    const std::string code(reinterpret_cast<const char*>(type), 4);
+    if (code == "NONE" || code == "fl32" || code == "FL32")
+        return {};
+    if (code == "ulaw" || code == "ULAW")
+        return "\u00B5-law";
+    if (code == "alaw" || code == "ALAW")
+        return "A-law";
+    if (code == "ima4")
+        return "IMA-ADPCM";
+    return "\"" + code + "\"";
+}
+
+}  // namespace
+
+std::string unopenedSampleReason(const std::string& path)
+{
+    const std::string unopened = "cannot open the sample file";
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    uint8_t head[12];
+    if (!file || std::fread(head, 1, sizeof head, file.get()) != sizeof head)
+        return unopened;
+    const bool wave = std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0;
+    const bool aifc = std::memcmp(head, "FORM", 4) == 0 && std::memcmp(head + 8, "AIFC", 4) == 0;
+    if (!wave && !aifc)
+        return unopened;
+    // The chunks after the header, up to the format chunk ("fmt " or
+    // "COMM"), whose encoding field is read.
+    for (;;)
+    {
+        uint8_t chunk[8];
+        if (std::fread(chunk, 1, sizeof chunk, file.get()) != sizeof chunk)
+            return unopened;
+        const uint32_t length = wave ? uint32_t(chunk[4] | chunk[5] << 8 | chunk[6] << 16 | uint32_t(chunk[7]) << 24)
+                                     : uint32_t(uint32_t(chunk[4]) << 24 | chunk[5] << 16 | chunk[6] << 8 | chunk[7]);
+        if (std::memcmp(chunk, wave ? "fmt " : "COMM", 4) == 0)
+        {
+            // WAVE: the tag opens the chunk; AIFF-C: the compression type
+            // follows channels, frames, sample size and the 10-byte rate.
+            uint8_t fields[22];
+            const size_t need = wave ? 2 : 22;
+            if (length < need || std::fread(fields, 1, need, file.get()) != need)
+                return unopened;
+            const std::string name =
+                wave ? waveEncodingName(uint16_t(fields[0] | fields[1] << 8)) : aiffEncodingName(fields + 18);
+            return name.empty()
+                       ? unopened
+                       : "its encoding " + name + " is not supported: the engine plays PCM and 32-bit float samples";
+        }
+        if (std::fseek(file.get(), long(length + (length & 1)), SEEK_CUR) != 0)
+            return unopened;
+    }
+}

@@ -29,3 +29,8 @@ std::string contentFileProblem(const std::string& path, ContentKind kind);
 
 // What to say when the instrument refused a file that looked right.
 std::string contentRefusal(ContentKind kind);
+
+// Why the engine cannot open the sample file at path, which exists: a WAVE
+// or AIFF-C file whose encoding it does not play ("its encoding IMA-ADPCM
+// is not supported: ..."); "cannot open the sample file" otherwise.
+std::string unopenedSampleReason(const std::string& path);

@@ -367,7 +367,7 @@ std::string missingSamples(ComponentInstance unit, const std::vector<std::string
             continue;
         }
         lines.push_back(std::string(file) +
-                        (::stat(file, &info) == 0 ? ": cannot open the sample file" : ": sample file not found"));
+                        (::stat(file, &info) == 0 ? ": " + unopenedSampleReason(file) : ": sample file not found"));
     }
     std::string text;
     for (const std::string& line : lines)

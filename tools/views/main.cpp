@@ -3,6 +3,7 @@
 //
 //   orvelune-views [--skin FILE] [--content FOLDER] OUTDIR [VIEW...]
 //   orvelune-views --list
+//   orvelune-views --help
 //
 // Without VIEW names every view is drawn (OUTDIR/<view>.png). --skin
 // defaults to the product's skin of the source tree, --content to the
@@ -24,18 +25,32 @@
 namespace
 {
 
-constexpr const char* kViewsUsage =
-    "usage: orvelune-views [--skin FILE] [--content FOLDER] OUTDIR [VIEW...]\n"
-    "       orvelune-views --list\n"
-    "Draws the product's views with its skin and the piano's content loaded, one PNG per view\n"
-    "(OUTDIR/<view>.png; every view without VIEW names).\n"
-    "\n"
-    "options:\n"
-    "  --skin FILE       the product's skin (default: the source tree's)\n"
-    "  --content FOLDER  the piano's content archives: the \"Orvelune Content\" folder, or the folder\n"
-    "                    orvelune-content --soundfont wrote it into (default: the build tree's)\n"
-    "  --list            print the views' names and exit\n"
-    "  --help            show this text and exit\n";
+const char kUsage[] = "usage: orvelune-views [--skin FILE] [--content FOLDER] OUTDIR [VIEW...]\n"
+                      "       orvelune-views --list\n"
+                      "       orvelune-views --help\n";
+
+// A view's picture depends only on the view: the same on every run, drawn
+// alone or among the others.
+const char kHelp[] = "Draws the product's views with its skin and the converted piano loaded,\n"
+                     "one PNG per view (OUTDIR/<view>.png); every view without VIEW names.\n"
+                     "\n"
+                     "  --skin FILE       the piano's skin document (default: the source tree's)\n"
+                     "  --content FOLDER  the piano's content archives: the \"Orvelune Content\" folder, or\n"
+                     "                    the folder orvelune-content --soundfont wrote it into\n"
+                     "                    (default: the build tree's)\n"
+                     "  --list            the names of the views\n"
+                     "\n"
+                     "A view's picture depends only on the view: it is the same on every run and\n"
+                     "drawn alone as among the others. What would differ from machine to machine\n"
+                     "is drawn as fixed values: the Options page's memory read-outs show a\n"
+                     "machine of 8 GB with 4 GB free (6 GB available), the clock stands still\n"
+                     "but for the steps the pictures take, the screen is 1920 x 1200, and the\n"
+                     "settings are the factory settings (a configuration folder of the\n"
+                     "program's own, removed afterwards). The volumes in the browser's tree and\n"
+                     "the folder of the content archives are the machine's.\n"
+                     "\n"
+                     "Exits 0 when every picture was written, 1 when one could not be drawn or\n"
+                     "written, 2 on wrong arguments (said in one line).\n";
 
 // A usage error: one line, exit 2.
 int usageError(const std::string& what)
@@ -72,9 +87,9 @@ int main(int argc, char** argv)
         }
         if (argument == "--")
             optionsEnded = true;
-        else if (argument == "--help")
+        else if (argument == "--help" || argument == "-h")
         {
-            std::fputs(kViewsUsage, stdout);
+            std::printf("%s\n%s", kUsage, kHelp);
             return 0;
         }
         else if (argument == "--list")

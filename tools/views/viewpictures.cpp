@@ -36,6 +36,8 @@
 #include "product/bundle/vstsampleredit.h"
 #include "product/piano/velloreditor.h"
 #include "editor/full/vexorafulleditor.h"
+#include "editor/pages/vsoptionseditorcontroller.h"
+#include "engine/programs/vstsamplerpatch.h"
 #include "gui/skinbuilder/skintemplatewindow.h"
 #include "gui/windows/udocwindow.h"
 
@@ -51,6 +53,11 @@ constexpr float kViewRate = 44100.0f;
 constexpr int32_t kViewBlock = 512;
 // The cover's film strip takes well under a second.
 constexpr int32_t kCoverSteps = 40;
+// The machine's memory as the pictures show it (the Options page's read-outs),
+// whatever the machine has: 8 GB, of which 4 GB free and 6 GB available.
+constexpr const char* kViewMemoryStatistics = "MemTotal:        8388608 kB\n"
+                                              "MemFree:         4194304 kB\n"
+                                              "MemAvailable:    6291456 kB\n";
 
 // The instrument as the bundle makes it, without a bundle folder of its
 // own: the skin comes from the options.
@@ -154,6 +161,20 @@ constexpr BrowserViewName kBrowserViews[] = {
     {"browser-skin-node-properties", BrowserView::kNodeProperties},
 };
 
+DrawObserver* drawObserver = nullptr;
+
+void willDrawPicture()
+{
+    if (drawObserver)
+        drawObserver->willDrawPicture();
+}
+
+void didDrawPicture(UView* window)
+{
+    if (drawObserver)
+        drawObserver->didDrawPicture(window);
+}
+
 // A window's picture, the window disposed afterwards.
 bool drawWindow(UDocWindow* window, Picture& picture)
 {
@@ -164,7 +185,9 @@ bool drawWindow(UDocWindow* window, Picture& picture)
         return false;
     }
     window->invalidate();
+    willDrawPicture();
     window->redraw();
+    didDrawPicture(window);
     copySurface(window->getNativeWindow()->getSurface(), picture);
     window->dispose();
     return true;
@@ -192,6 +215,9 @@ struct ViewPictures::State
     std::string loadedSkin;
     CmRef<VexoraFullEditor> full;
     PlatformWindow* fullHost = nullptr;
+    // The program's key-zone view (scroll and zoom) as the full editor
+    // opened: the Key Zones page moves it and the keyboard with it.
+    ViewState openedKeyZones;
 
     VellorEditor* editor() const { return piano ? piano->getPianoEditor() : nullptr; }
     bool useSkin(const std::string& file, std::string& error)
@@ -247,7 +273,20 @@ struct ViewPictures::State
             error = "the full editor did not open";
             return false;
         }
+        if (VstSamplerPatch* program = piano->getCurrentPatch())
+            openedKeyZones = program->viewStates[0];
         return true;
+    }
+    // After the Key Zones page's picture the editor closes and the program's
+    // key-zone view goes back to where it was, so that the pages drawn next
+    // show the keyboard as they do alone.
+    void leaveKeyZonesPage()
+    {
+        if (!full || full->getCurrentPage() != VexoraEditor::kKeyzonesPage)
+            return;
+        closeFull();
+        if (VstSamplerPatch* program = piano->getCurrentPatch())
+            program->viewStates[0] = openedKeyZones;
     }
     bool drawFullPage(int32_t page, Picture& picture, std::string& error)
     {
@@ -263,13 +302,16 @@ struct ViewPictures::State
         cairo_set_source_rgb(wipe, 0.0, 0.0, 0.0);
         cairo_paint(wipe);
         cairo_destroy(wipe);
+        willDrawPicture();
         full->drawRect(nullptr);
+        didDrawPicture(full->getWindowView());
         // The window a host gives the page: the Macro page is lower in a
         // host that resizes its editors.
         FTypes::Rect size;
         full->getRect(size);
         copySurface(fullHost->getSurface(), picture, size.bottom - size.top);
         leaveMacroPage();
+        leaveKeyZonesPage();
         return true;
     }
     bool drawFullPanel(const char* panel, const char* page, Picture& picture, std::string& error)
@@ -399,7 +441,9 @@ struct ViewPictures::State
     bool drawEditor(Picture& picture)
     {
         settle();
+        willDrawPicture();
         editor()->drawRect(nullptr);
+        didDrawPicture(editor()->getWindowView());
         copySurface(host->getSurface(), picture);
         return true;
     }
@@ -425,7 +469,9 @@ struct ViewPictures::State
         {
             window->setDeferDrawing(false);
             window->invalidate();
+            willDrawPicture();
             window->redraw();
+            didDrawPicture(window);
             copySurface(window->getNativeWindow()->getSurface(), picture);
             drawn = true;
         }
@@ -487,6 +533,7 @@ ViewPictures::~ViewPictures()
     if (isLibraryStarted())
         shutDownLibrary();
     state->clock.reset();
+    VsOptionsEditorController::setMemoryStatisticsPath(nullptr);
     if (state->hadConfig)
         setenv("XDG_CONFIG_HOME", state->previousConfig.c_str(), 1);
     else
@@ -517,6 +564,9 @@ bool ViewPictures::open(const Options& options, std::string& error)
     setenv("XDG_CONFIG_HOME", folder, 1);
     if (!writeContentRecord(state->scratch, options.contentFolder, error))
         return false;
+    const std::string memory = (state->scratch / "meminfo").string();
+    std::ofstream(memory) << kViewMemoryStatistics;
+    VsOptionsEditorController::setMemoryStatisticsPath(memory.c_str());
     state->contentFolder = fs::absolute(options.contentFolder).lexically_normal().string();
     while (state->contentFolder.size() > 1 && state->contentFolder.back() == '/')
         state->contentFolder.pop_back();
@@ -580,6 +630,11 @@ bool ViewPictures::draw(const std::string& name, Picture& picture, std::string& 
         return state->drawPanel("showAmbience", "ambienceEditor", picture, error);
     error = "no view \"" + name + "\"";
     return false;
+}
+
+void ViewPictures::setDrawObserver(DrawObserver* observer)
+{
+    drawObserver = observer;
 }
 
 bool ViewPictures::changeShownValue(const std::string& name, std::string& error, bool back)

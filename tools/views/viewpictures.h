@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+class UView;
+
 namespace viewpictures
 {
 
@@ -37,6 +39,17 @@ struct Options
 
 // The names of the views, in the order they are drawn.
 const std::vector<std::string>& viewNames();
+
+// Told of the pass that draws each picture (the checks of the tests read
+// what it drew): before it, and after it with the window whose views it
+// drew, before that window goes.
+class DrawObserver
+{
+public:
+    virtual ~DrawObserver() = default;
+    virtual void willDrawPicture() = 0;
+    virtual void didDrawPicture(UView* window) = 0;
+};
 
 class ViewPictures
 {
@@ -61,6 +74,8 @@ public:
     // in its pages, 0 to 1) or, with back, puts the value back; false for a
     // view without such a value.
     bool changeShownValue(const std::string& name, std::string& error, bool back = false);
+    // Null: none.
+    void setDrawObserver(DrawObserver* observer);
 
     struct State;
 

@@ -156,8 +156,8 @@ TEST(VstSamplerXMLParser, OneRegionSetsItsZone)
          [](const VstSample& z) { EXPECT_STREQ(z.name(), "low"); }},
         {"names come back with their entities decoded", "", " id=\"1\" name=\"a&quot;&lt;b&gt;&amp;c\"",
          [](const VstSample& z) { EXPECT_STREQ(z.name(), "a\"<b>&c"); }},
-        {"text in an unknown element after endKey", "<endKey>70</endKey><comment>72</comment>", "",
-         [](const VstSample& z) { EXPECT_EQ(z.highKey, 72); }},
+        {"text in an unknown element after endKey is ignored", "<endKey>70</endKey><comment>72</comment>", "",
+         [](const VstSample& z) { EXPECT_EQ(z.highKey, 70); }},
         {"segments do not touch the region's file, start and end",
          "<start>10</start><end>500</end>"
          "<segment><filename>/x/one.wav</filename><start>1</start><end>9</end></segment>"
@@ -462,8 +462,10 @@ TEST(VstSamplerXMLParser, TuneValuesHeldToTheirRangesAreNoted)
     {
         SCOPED_TRACE(c.tune);
         ImportRig rig;
-        const Import run =
-            runReader(rig, document(region(rig.wave, std::string("<tune ") + c.tune + "/>", c.attributes)));
+        const Import run = runReader(
+            rig,
+            document(region(rig.wave, "<startKey>0</startKey><endKey>127</endKey><tune " + std::string(c.tune) + "/>",
+                            c.attributes)));
         ASSERT_TRUE(run.parsed);
         ASSERT_EQ(rig.program->getSampleCount(), 1);
         EXPECT_EQ(run.reader->getNotices(), c.notices);
@@ -525,7 +527,10 @@ TEST(VstSamplerXMLParser, ReadsBackWhatTheRegionWriterWrote)
     char text[8192] = {};
     ASSERT_TRUE(source->writeRegionXml(text, sizeof text, 1));
 
-    ASSERT_TRUE(runReader(rig, document(text)).parsed);
+    const Import run = runReader(rig, document(text));
+    ASSERT_TRUE(run.parsed);
+    // What the writer writes is read as it stands: nothing to note.
+    EXPECT_EQ(run.reader->getNotices(), std::vector<std::string>());
     ASSERT_EQ(rig.program->getSampleCount(), 1);
     const VstSample& zone = *rig.program->getSample(0);
     EXPECT_STREQ(zone.name(), "a\"<b>&c");
@@ -590,4 +595,240 @@ TEST(ImportRegionXml, RelativeFileNamesResolveAgainstTheDocumentsFolder)
     EXPECT_EQ(reader.resolveFileName(rig.wave.c_str()), rig.wave);
     EXPECT_EQ(reader.resolveFileName("archive://bank/a.wav"), "archive://bank/a.wav");
     EXPECT_EQ(reader.resolveFileName("b.wav"), "/docs/b.wav");
+}
+
+// An unknown or misspelt element is noted, once per element, naming the
+// region; its text reaches no field, and the element opened before it keeps
+// its value. Recognised elements inside it are still read.
+TEST(VstSamplerXMLParser, AnUnknownElementsTextIsIgnoredAndTheElementNoted)
+{
+    struct Case
+    {
+        const char* name;
+        std::string inside;
+        std::function<void(const VstSample&, const std::string& wave)> check;
+        std::vector<std::string> notices;
+    };
+    const Case cases[] = {
+        {"misspelt endKey after startKey",
+         "<startKey>0</startKey><endkey>63</endkey><rootKey>60</rootKey>",
+         [](const VstSample& z, const std::string&)
+         {
+             EXPECT_EQ(z.lowKey, 0);
+             EXPECT_EQ(z.highKey, 0);
+         },
+         {"region \"r\": unknown element \"endkey\": ignored"}},
+        {"unknown element after rootKey",
+         "<startKey>0</startKey><endKey>127</endKey><rootKey>60</rootKey><wobble>3</wobble>",
+         [](const VstSample& z, const std::string&) { EXPECT_EQ(z.rootKey, 60); },
+         {"region \"r\": unknown element \"wobble\": ignored"}},
+        {"unknown element after the file name",
+         "<comment>/elsewhere/other.wav</comment><startKey>0</startKey><endKey>127</endKey>",
+         [](const VstSample& z, const std::string& wave)
+         {
+             EXPECT_EQ(pathOf(&z), wave);
+             EXPECT_STREQ(z.name(), "r");
+         },
+         {"region \"r\": unknown element \"comment\": ignored"}},
+        {"a known element inside an unknown one, and two unknown ones",
+         "<startKey>0</startKey><endKey>127</endKey><group><rootKey>50</rootKey><x/></group>",
+         [](const VstSample& z, const std::string&) { EXPECT_EQ(z.rootKey, 50); },
+         {"region \"r\": unknown element \"group\": ignored", "region \"r\": unknown element \"x\": ignored"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ImportRig rig;
+        const Import run = runReader(rig, document(region(rig.wave, c.inside, " name=\"r\"")));
+        ASSERT_TRUE(run.parsed);
+        ASSERT_EQ(rig.program->getSampleCount(), 1);
+        c.check(*rig.program->getSample(0), rig.wave);
+        EXPECT_EQ(run.reader->getNotices(), c.notices);
+    }
+    // Outside any region an unknown element names itself alone, and the
+    // clipboard's frame (vst-xml, originator) is no mistake.
+    ImportRig rig;
+    const Import run = runReader(rig, document("<regoin name=\"r\"><filename>" + rig.wave + "</filename></regoin>"));
+    ASSERT_TRUE(run.parsed);
+    EXPECT_EQ(rig.program->getTotalSampleCount(), 0);
+    EXPECT_EQ(run.reader->getNotices(), std::vector<std::string>{"unknown element \"regoin\": ignored"});
+    EXPECT_EQ(run.reader->getFirstUnknownElement(), "regoin");
+}
+
+// Each value a zone cannot take as written is noted, naming the region, with
+// what the zone does instead. The rig's sample has 1000 frames.
+TEST(VstSamplerXMLParser, ValuesTheZoneCannotTakeAreNotedNamingTheRegion)
+{
+    const std::string keys = "<startKey>0</startKey><endKey>127</endKey>";
+    struct Case
+    {
+        const char* name;
+        std::string inside;
+        std::vector<std::string> notices;
+        std::function<void(const VstSample&)> check;
+    };
+    const Case cases[] = {
+        {"no keys", "", {"region \"r\": gives no keys (startKey, endKey): it plays on key 0 only"}, nullptr},
+        {"a start key that is no number",
+         "<startKey>C3</startKey><endKey>63</endKey>",
+         {"region \"r\": startKey \"C3\" is not a number: ignored",
+          "region \"r\": gives no startKey: it plays on keys 0 to 63"},
+         nullptr},
+        {"keys and root key outside 0..127",
+         "<startKey>200</startKey><endKey>260</endKey><rootKey>200</rootKey>",
+         {"region \"r\": startKey 200 lies outside 0..127: held to 127",
+          "region \"r\": endKey 260 lies outside 0..127: held to 127",
+          "region \"r\": rootKey 200 lies outside 0..127: held to 127"},
+         [](const VstSample& z)
+         {
+             EXPECT_EQ(z.lowKey, 127);
+             EXPECT_EQ(z.highKey, 127);
+             EXPECT_EQ(z.rootKey, 127);
+         }},
+        {"start key above end key",
+         "<startKey>70</startKey><endKey>60</endKey>",
+         {"region \"r\": startKey 70 lies above endKey 60: it plays on keys 60 to 70"},
+         nullptr},
+        {"velocities",
+         keys + "<startVelocity>100</startVelocity><endVelocity>300</endVelocity>",
+         {"region \"r\": endVelocity 300 lies outside 0..127: held to 127"},
+         [](const VstSample& z) { EXPECT_EQ(z.highVelocity, 127); }},
+        {"start velocity above end velocity",
+         keys + "<startVelocity>100</startVelocity><endVelocity>20</endVelocity>",
+         {"region \"r\": startVelocity 100 lies above endVelocity 20: it plays at velocity 100 only"},
+         nullptr},
+        {"start after end",
+         keys + "<start>900</start><end>100</end>",
+         {"region \"r\": start 900 lies at or after its end 100: the whole sample plays"},
+         nullptr},
+        {"start without an end",
+         keys + "<start>500</start>",
+         {"region \"r\": start 500 is given without an end: the whole sample plays"},
+         nullptr},
+        {"end past the sample",
+         keys + "<start>10</start><end>5000</end>",
+         {"region \"r\": end 5000 lies past the sample's last frame 999: held to it"},
+         nullptr},
+        {"inverted loop",
+         keys + "<loop><start>500</start><end>100</end></loop>",
+         {"region \"r\": sustain loop start 500 lies after its end 100: the loop is left out"},
+         [](const VstSample& z) { EXPECT_EQ(z.getLoop(0)->mode, 0); }},
+        {"loop end past the sample",
+         keys + "<loop type=\"release\" mode=\"single\"><start>100</start><end>99999999</end></loop>",
+         {"region \"r\": release loop end 99999999 lies past the sample's last frame 999: the loop is left out"},
+         [](const VstSample& z) { EXPECT_EQ(z.getLoop(1)->mode, 0); }},
+        {"loop start past the sample",
+         keys + "<loop><start>1000</start><end>1200</end></loop>",
+         {"region \"r\": sustain loop start 1000 lies past the sample's last frame 999: the loop is left out"},
+         [](const VstSample& z) { EXPECT_EQ(z.getLoop(0)->mode, 0); }},
+        {"loop that ends on the last frame",
+         keys + "<loop><start>100</start><end>999</end></loop>",
+         {},
+         [](const VstSample& z)
+         {
+             EXPECT_EQ(z.getLoop(0)->mode, 1);
+             EXPECT_EQ(z.getLoop(0)->end, 1000.0);
+         }},
+        {"unknown loop type",
+         keys + "<loop type=\"bogus\"><start>5</start><end>9</end></loop>",
+         {"region \"r\": loop type \"bogus\" is neither \"sustain\" nor \"release\": taken as the sustain loop"},
+         [](const VstSample& z)
+         {
+             EXPECT_EQ(z.getLoop(0)->mode, 1);
+             EXPECT_EQ(z.getLoop(0)->start, 5.0);
+         }},
+        {"octave that is no number",
+         keys + "<tune octave=\"x\" coarse=\"2\"/>",
+         {"region \"r\": tune octave \"x\" is not a number: ignored"},
+         [](const VstSample& z)
+         {
+             EXPECT_EQ(z.octave, 5);
+             EXPECT_EQ(z.tuneCoarse, 2);
+         }},
+        {"a number with words after it",
+         keys + "<pitch>440 Hz</pitch>",
+         {"region \"r\": pitch \"440 Hz\" is not a number: read as 440"},
+         [](const VstSample& z) { EXPECT_EQ(z.rootKey, 69); }},
+        {"blanks around numbers are no mistake",
+         "<startKey>\r 10 \r</startKey><endKey> 20</endKey>",
+         {},
+         [](const VstSample& z)
+         {
+             EXPECT_EQ(z.lowKey, 10);
+             EXPECT_EQ(z.highKey, 20);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ImportRig rig;
+        const Import run = runReader(rig, document(region(rig.wave, c.inside, " name=\"r\"")));
+        ASSERT_TRUE(run.parsed);
+        ASSERT_EQ(rig.program->getSampleCount(), 1);
+        EXPECT_EQ(run.reader->getNotices(), c.notices);
+        EXPECT_EQ(run.reader->getPlayableRegionCount(), 1);
+        if (c.check)
+            c.check(*rig.program->getSample(0));
+    }
+    // What one region gave is not held against the next.
+    ImportRig rig;
+    const Import run = runReader(rig, document(region(rig.wave, keys + "<start>10</start><end>500</end>") +
+                                               region(rig.wave, keys + "<start>500</start>")));
+    ASSERT_TRUE(run.parsed);
+    EXPECT_EQ(run.reader->getNotices(),
+              std::vector<std::string>{"region 2: start 500 is given without an end: the whole sample plays"});
+    EXPECT_EQ(run.reader->getPlayableRegionCount(), 2);
+}
+
+// A document that plays nothing is refused, and says why last; a file URL
+// of this machine names its path.
+TEST(ImportRegionXml, ADocumentWithNothingToPlayIsRefusedAndAFileUrlIsRead)
+{
+    struct Case
+    {
+        const char* name;
+        std::string body;
+        bool result;
+        std::string lastLine;
+    };
+    ImportRig paths;
+    const std::string noFile = "<region name=\"r\"><startKey>0</startKey><endKey>127</endKey></region>";
+    const Case cases[] = {
+        {"an empty vst-xml", "", false, "nothing to play: it holds no region element"},
+        {"a misspelt region", "<regoin><filename>" + paths.wave + "</filename></regoin>", false,
+         "nothing to play: it holds no region element (the element \"regoin\" is unknown)"},
+        {"a region without filename", noFile, false, "nothing to play: no region names a sample file (filename)"},
+        {"a file URL", region("file://" + paths.wave, "<startKey>0</startKey><endKey>127</endKey>"), true, ""},
+        {"a region without filename beside one with it",
+         noFile + region(paths.wave, "<startKey>0</startKey><endKey>127</endKey>"), true,
+         "warning: region \"r\": names no sample file (filename): it plays nothing"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ImportRig rig;
+        const std::string file = rig.folder.at("regions.xml");
+        const std::string text = "<?xml version=\"1.0\"?>\n<vst-xml>" + c.body + "</vst-xml>\n";
+        FILE* out = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(text.data(), 1, text.size(), out);
+        std::fclose(out);
+        testing::internal::CaptureStderr();
+        const bool result = importRegionXml(rig.program, file.c_str());
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, c.result);
+        while (!said.empty() && said.back() == '\n')
+            said.pop_back();
+        const std::string last = said.substr(said.rfind('\n') == std::string::npos ? 0 : said.rfind('\n') + 1);
+        EXPECT_EQ(last, c.lastLine.empty() ? "" : file + ": " + c.lastLine);
+    }
+    // file:///a%20b/c.wav names "/a b/c.wav"; a URL of another machine, or
+    // of another scheme, stays as it is.
+    ImportRig rig;
+    VstSamplerXMLParser reader(rig.program, "", 0, nullptr, false);
+    reader.setDocumentFolder("/docs/");
+    EXPECT_EQ(reader.resolveFileName("file:///a%20b/c.wav"), "/a b/c.wav");
+    EXPECT_EQ(reader.resolveFileName("file://localhost/c.wav"), "/c.wav");
+    EXPECT_EQ(reader.resolveFileName("file://server/c.wav"), "file://server/c.wav");
+    EXPECT_EQ(reader.resolveFileName("archive://bank/a.wav"), "archive://bank/a.wav");
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "io/settings/defaults/fdefaultpool.h"
@@ -281,6 +282,89 @@ TEST(SamplerEngine, ClearAndProcessZeroesOnlyTheOutputsItIsGiven)
     EXPECT_EQ(first, std::vector<float>(32, 0.0f));
     EXPECT_EQ(third, std::vector<float>(32, 0.0f));
     EXPECT_EQ(kept, std::vector<float>(32, 7.0f));
+}
+
+// A chord through the plug-in's MIDI and render calls: three keys struck at
+// frame 37 of a stereo zone and held, rendered in calls of at most `call`
+// frames with `announced` as the block size. As the host does, a call also
+// ends where an event falls, and the event opens the next one. Every call's
+// buffers run on past its frames with a pattern that must survive the call.
+std::vector<float> renderChord(const std::string& wave, int32_t announced, int32_t call, int32_t total)
+{
+    EngineSampler sampler;
+    // Offline: every block waits for the disk streamer, as a bounce does.
+    sampler.level = VstSampler::kOfflineLevel;
+    sampler.open();
+    sampler.setBlockSize(announced);
+    VstSample* zone = sampler.addFileZone(sampler.getProgramPatch(0), wave);
+    // Key 60 plays the file at its own pitch: every key sounds to the end.
+    zone->rootKey = 60;
+    sampler.patchChanged(sampler.getProgramPatch(0), true);
+    EXPECT_TRUE(zone->isLoaded());
+    const struct
+    {
+        int32_t frame;
+        uint8_t status, key, velocity;
+    } events[] = {{37, 0x90, 60, 100}, {37, 0x90, 64, 90}, {37, 0x90, 67, 80}};
+    constexpr int32_t kGuard = 64;
+    constexpr float kPattern = -1234.5f;
+    std::vector<float> left(size_t(call + kGuard)), right(size_t(call + kGuard));
+    AudioBuffer buffers[2] = {{1, uint32_t(call * sizeof(float)), left.data()},
+                              {1, uint32_t(call * sizeof(float)), right.data()}};
+    AudioBufferList list;
+    list.numberBuffers = 2;
+    list.buffers = buffers;
+    std::vector<float> rendered;
+    for (int32_t start = 0, n = 0; start < total; start += n)
+    {
+        n = std::min(call, total - start);
+        for (const auto& e : events)
+            if (e.frame == start)
+            {
+                EXPECT_EQ(sampler.HandleMidiEvent(e.status, 0, e.key, e.velocity, 0), 0);
+            }
+            else if (e.frame > start)
+                n = std::min(n, e.frame - start);
+        std::fill(left.begin(), left.end(), kPattern);
+        std::fill(right.begin(), right.end(), kPattern);
+        sampler.processBufferLists(0, nullptr, &list, n);
+        for (int32_t i = n; i < call + kGuard; ++i)
+            if (left[size_t(i)] != kPattern || right[size_t(i)] != kPattern)
+            {
+                ADD_FAILURE() << "a call of " << n << " frames wrote frame " << i;
+                return {};
+            }
+        for (int32_t i = 0; i < n; ++i)
+            rendered.insert(rendered.end(), {left[size_t(i)], right[size_t(i)]});
+    }
+    return rendered;
+}
+
+TEST(SamplerEngine, EveryCallSizeRendersTheSamplesOfSmallCalls)
+{
+    // Voices that play side by side split their blocks where their
+    // anti-denormal sign changes, every 4096 frames of their own: calls
+    // longer than that split them twice. Calls above the block size the
+    // engine was made for are rendered in pieces of it.
+    orvtest::TempFolder folder;
+    zonetest::writeWave(folder.at("long.wav"), 60000, 2);
+    constexpr int32_t kTotal = 30000;
+    const std::vector<float> reference = renderChord(folder.at("long.wav"), 512, 512, kTotal);
+    ASSERT_EQ(reference.size(), size_t(2 * kTotal));
+    const struct
+    {
+        int32_t announced, call;
+    } cases[] = {{8192, 8192}, {8192, 8000}, {8192, 4500}, {8192, 1}, {4096, 4096}, {256, 6000}, {512, 8192}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "block size " << c.announced << ", calls of " << c.call);
+        const std::vector<float> rendered = renderChord(folder.at("long.wav"), c.announced, c.call, kTotal);
+        ASSERT_EQ(rendered.size(), reference.size());
+        const auto differs = std::mismatch(rendered.begin(), rendered.end(), reference.begin(),
+                                           [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; });
+        EXPECT_TRUE(differs.first == rendered.end())
+            << "first different frame " << (differs.first - rendered.begin()) / 2;
+    }
 }
 
 TEST(SamplerEngine, PerformancePeakIsTheHighestBlockLoadSinceTheLastTake)

@@ -549,8 +549,9 @@ CmObject* FComponentRegistry::wrapByInterface(FUnknown* object)
         auto* wrapper = static_cast<FPluginWrapper*>(list->at(i));
         if (!wrapper->answersInterface(object))
             continue;
-        // The temporary wrapper holds a reference of its own; the wrapped
-        // object keeps what it needs of it.
+        // The temporary wrapper holds a reference of its own and goes after
+        // the call; the wrap function only borrows it (see
+        // FPluginWrapper::WrapFunction).
         object->addRef();
         const auto temporary = CmRef<CmDelegatingUnknown>::adopt(new CmDelegatingUnknown(object, nullptr));
         return wrapper->wrap(temporary.get(), nullptr);

@@ -100,15 +100,16 @@ CmObject* FPluginComponent::createInstance(FUnknown*)
         if (!wrapper->appliesTo(getCategory(), inner))
             continue;
         applied = true;
+        // The wrapper only borrows the delegating object (see
+        // FPluginWrapper::WrapFunction): what it keeps holds a reference of
+        // its own, and ours goes when this function returns.
         if (CmObject* wrapped = wrapper->wrap(delegating.get(), this))
         {
-            // The wrapped object took over the delegating wrapper's count.
-            (void)delegating.detach();
             available = true;
             return wrapped;
         }
     }
-    // Wrappers applied but none made an object: the delegating wrapper goes.
+    // Wrappers applied but none made an object: the delegating object goes.
     if (applied)
         return nullptr;
     available = true;

@@ -14,6 +14,15 @@ class FPluginWrapper : public CmObject
 {
 public:
     // (delegating object, component or null) -> the adapted object or null.
+    //
+    // The one reference rule of every wrap function: it borrows the
+    // delegating object. Its caller keeps its own reference and releases it
+    // after the call, whatever the result (FPluginComponent::createInstance
+    // and FComponentRegistry::wrapByInterface both do). A wrapper that
+    // returns the object itself, or keeps it in the object it returns,
+    // takes a reference of its own for that (addRef, a CmRef member); one
+    // that returns null keeps none. The result carries one reference, which
+    // goes to the caller.
     using WrapFunction = CmObject* (*)(CmDelegatingUnknown* object, FPluginComponent* component);
 
     FPluginWrapper(const char* category, const FUID& interfaceId, WrapFunction function);

@@ -14,6 +14,7 @@
 #include "io/components/registry/fplugincomponent.h"
 #include "io/tests/components/test_component_helpers.h"
 #include "base/components/cmdelegatingunknown.h"
+#include "base/object/cmref.h"
 #include "base/values/ipersistent.h"
 #include "base/attributes/fattributevalue.h"
 #include "platform/files/platformfolders.h"
@@ -270,7 +271,11 @@ CmObject* categoryWrapper(CmDelegatingUnknown* object, FPluginComponent* compone
 {
     ++wrapCalls;
     EXPECT_STREQ(component->getCategory(), "Wrapped Effects");
-    return wrapSucceeds ? object : nullptr;
+    if (!wrapSucceeds)
+        return nullptr;
+    // The object is only lent to the wrapper: returning it takes a reference.
+    object->addRef();
+    return object;
 }
 
 TEST_F(ModuleTest, ACategoryWrapperDecidesAboutNewInstances)
@@ -294,6 +299,49 @@ TEST_F(ModuleTest, ACategoryWrapperDecidesAboutNewInstances)
     EXPECT_EQ(module->getUseCount(), 1);
     made->release();
     EXPECT_EQ(module->getUseCount(), 0);
+}
+
+// The two shapes of a wrapper under the one reference rule: it borrows the
+// delegating object, and takes a reference of its own for whatever keeps it.
+CmObject* returnsTheObject(CmDelegatingUnknown* object, FPluginComponent*)
+{
+    object->addRef();
+    return object;
+}
+
+class Holder : public CmObject
+{
+public:
+    explicit Holder(CmDelegatingUnknown* object) : held(CmRef<CmDelegatingUnknown>::retain(object)) {}
+    CmRef<CmDelegatingUnknown> held;
+};
+
+CmObject* holdsTheObject(CmDelegatingUnknown* object, FPluginComponent*)
+{
+    return new Holder(object);
+}
+
+TEST_F(ModuleTest, AWrappedInstanceLivesExactlyAsLongAsWhatTheWrapperReturned)
+{
+    ScopedRegistry registry;
+    TestModuleSpec spec;
+    spec.classes.push_back(TestClass{kFirstId, 1, "Returned Effects", "Phaser", "", ""});
+    spec.classes.push_back(TestClass{kSecondId, 1, "Held Effects", "Tremolo", "", ""});
+    ASSERT_TRUE(registry->addModule(bundlePath(makeTestBundle(scratch.path(), "Borrowed", spec))));
+    FModule* module = static_cast<FModule*>(registry->getModule(0));
+    FComponentRegistry::registerWrapper("Returned Effects", &returnsTheObject);
+    FComponentRegistry::registerWrapper("Held Effects", &holdsTheObject);
+
+    for (const char* category : {"Returned Effects", "Held Effects"})
+    {
+        SCOPED_TRACE(category);
+        CmObject* made = registry->createComponentAt(nullptr, category, 0);
+        ASSERT_NE(made, nullptr);
+        // The delegating object locks the module while it lives.
+        EXPECT_EQ(module->getUseCount(), 1);
+        made->release();
+        EXPECT_EQ(module->getUseCount(), 0);
+    }
 }
 
 // A path provider for registerFactory.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <vector>
 
@@ -117,6 +119,52 @@ TEST(BufferedStream, WriteBackKeepsSourceBytesBetweenSeparateWrites)
     EXPECT_EQ(source->getData()[40], 0);
     EXPECT_EQ(source->getData()[45], 'q');
     source->release();
+}
+
+TEST(BufferedStream, AReadAfterAWriteWithoutWriteBackTakesTheRestOfTheBlockFromTheSource)
+{
+    // Without write-back a write lives only in the block; a read in the same
+    // block sees it and still gets every other byte the source holds there.
+    struct Case
+    {
+        const char* name;
+        int64_t writeAt;
+        const char* bytes;
+        int64_t readAt, want, got;
+    };
+    const Case cases[] = {
+        {"inside the first block, read from its start", 2, "ab", 0, 10, 10},
+        {"inside the first block, read from the written bytes", 2, "ab", 2, 10, 10},
+        {"near the end of a block, read the whole block", 13, "ab", 0, 16, 16},
+        {"in the source's last, short block", 37, "a", 32, 16, 8},
+        {"a read that goes on into the next block", 4, "abc", 2, 16, 16},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        auto* source = new CountingStream(40);
+        FBufferedStream stream(source, 16, false);
+        const auto length = static_cast<int64_t>(std::strlen(test.bytes));
+        ASSERT_EQ(stream.seek(test.writeAt, 0), test.writeAt);
+        ASSERT_EQ(stream.write(test.bytes, length), length);
+        ASSERT_EQ(stream.seek(test.readAt, 0), test.readAt);
+
+        Bytes out(static_cast<size_t>(test.want), 0xEE);
+        EXPECT_EQ(stream.read(out.data(), test.want), test.got);
+        EXPECT_EQ(stream.tell(), test.readAt + test.got);
+        Bytes expected = sequence(static_cast<int>(test.readAt), static_cast<int>(test.got));
+        for (int64_t i = 0; i < length; ++i)
+        {
+            const int64_t at = test.writeAt + i - test.readAt;
+            if (at >= 0 && at < test.got)
+                expected[static_cast<size_t>(at)] = static_cast<uint8_t>(test.bytes[i]);
+        }
+        out.resize(static_cast<size_t>(std::max<int64_t>(test.got, 0)));
+        EXPECT_EQ(out, expected);
+        // The source never sees the written bytes.
+        EXPECT_EQ(Bytes(source->getData(), source->getData() + 40), sequence(0, 40));
+        source->release();
+    }
 }
 
 TEST(BufferedStream, PooledBlockGoesBackToThePool)

@@ -14,6 +14,9 @@ NAME is one of:
            sustain pedal pressed and released every half second
   held     key 60 held for exactly 4 seconds from 0.5 s
   slices   keys 36 and 37, half a second each, a second apart
+  chord    keys 60 and 64 struck together at 0.1 s, held one second
+  run      24 rising notes 0.15 s apart at velocity 80 under the sustain
+           pedal, released at 4 s
 """
 import struct
 import sys
@@ -102,6 +105,15 @@ def build(name):
     if name == "a4":
         # One A4 from 0.25 s, held for 1.5 s.
         return midi_file(0, 480, [track([tempo(0, 120)] + note(240, 1440, 69))])
+    if name == "chord":
+        return midi_file(0, 480, [track(sorted([tempo(0, 120)] + note(96, 960, 60) + note(96, 960, 64),
+                                               key=lambda e: e[0]))])
+    if name == "run":
+        # Tempo 120: 0.15 s is 144 ticks.
+        events = [tempo(0, 120), (0, bytes([0xB0, 64, 127])), (3840, bytes([0xB0, 64, 0]))]
+        for index in range(24):
+            events += note(144 * index, 120, 48 + index, 80)
+        return midi_file(0, 480, [track(sorted(events, key=lambda e: e[0]))])
     raise SystemExit("makemidi.py: unknown file " + name)
 
 

@@ -3,24 +3,69 @@
 // check itself: it forgives a font's antialiasing but not a control that
 // moved.
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "gui/controls/buttons/uupdownbox.h"
+#include "gui/controls/ucontrol.h"
+#include "gui/windows/udocwindow.h"
 #include "platform/fonts/platformfonts.h"
 #include "platform/fonts/platformtextlayout.h"
 #include "platform/graphics/platformgraphicscontext.h"
 #include "platform/graphics/platformpixels.h"
+#include "platform/windows/platformwindow.h"
+#include "testsupport/drawing/layoutcheck.h"
 #include "testsupport/drawing/snapshotcheck.h"
 #include "testsupport/drawing/textcontrast.h"
 #include "tools/views/viewpictures.h"
 
 namespace
 {
+
+// What the layout check reads of each picture: the texts and the controls
+// of the pass that drew it.
+class LayoutRecorder : public viewpictures::DrawObserver
+{
+public:
+    void willDrawPicture() override { watcher.clear(); }
+    void didDrawPicture(UView* window) override
+    {
+        texts = watcher.texts();
+        controls = testsupport::collectControls(window);
+    }
+    std::vector<testsupport::LayoutFinding> check(const testsupport::SnapshotPicture& picture) const
+    {
+        return testsupport::checkLayout(texts, controls, picture);
+    }
+
+    testsupport::TextContrastWatcher watcher;
+    std::vector<testsupport::DrawnText> texts;
+    std::vector<testsupport::LaidOutControl> controls;
+};
+
+std::string describeAll(const std::vector<testsupport::LayoutFinding>& findings)
+{
+    std::string all;
+    for (const testsupport::LayoutFinding& finding : findings)
+        all += testsupport::describe(finding) + "\n";
+    return all;
+}
+
+uint32_t faceOfDejaVuSans()
+{
+    for (const PlatformFontInfo& font : PlatformFonts::listFonts())
+        if (font.fullName == "DejaVu Sans")
+            return font.id;
+    return 0;
+}
 
 class ViewPicturesTest : public testing::Test
 {
@@ -67,6 +112,41 @@ protected:
         else if (name == "browser-skin-node-properties")
             tolerance.ignored = {{120, 70, 414, 102}};
         return tolerance;
+    }
+    // Every view as the user sees it (window true), then every template of
+    // the product skins alone.
+    static void drawEveryViewAndTemplate(
+        const std::function<void(const std::string& where, const viewpictures::Picture& picture, bool window)>& visit)
+    {
+        for (const std::string& name : viewpictures::viewNames())
+        {
+            viewpictures::Picture picture;
+            std::string error;
+            EXPECT_TRUE(pictures->draw(name, picture, error)) << name << ": " << error;
+            visit(name, picture, true);
+        }
+        for (const char* skin : {"skin.xml", "fulleditor.xml", "browser.xml"})
+        {
+            std::ifstream in(std::string(ORV_SOURCE_DIR) + "/product/skin/" + skin);
+            std::stringstream document;
+            document << in.rdbuf();
+            const std::string text = document.str();
+            const std::string opening = "<template name=\"";
+            int32_t templates = 0;
+            for (size_t at = text.find(opening); at != std::string::npos; at = text.find(opening, at + 1))
+            {
+                const size_t start = at + opening.size();
+                const std::string name = text.substr(start, text.find('"', start) - start);
+                // The browser's templates are part of the full editor's skin.
+                const std::string owner = std::string(skin) == "skin.xml" ? "skin.xml" : "fulleditor.xml";
+                viewpictures::Picture picture;
+                std::string error;
+                EXPECT_TRUE(pictures->drawTemplate(owner, name, picture, error)) << error;
+                visit(std::string(skin) + " " + name, picture, false);
+                ++templates;
+            }
+            EXPECT_GT(templates, 0) << skin;
+        }
     }
     static inline viewpictures::ViewPictures* pictures = nullptr;
     static inline bool opened = false;
@@ -156,34 +236,234 @@ TEST_F(ViewPicturesTest, EveryTextOfTheProductSkinsStandsOutFromWhatLiesUnderIt)
         }
         watcher.clear();
     };
-    for (const std::string& name : viewpictures::viewNames())
-    {
-        draw(name);
-        check(name);
-    }
-    for (const char* skin : {"skin.xml", "fulleditor.xml", "browser.xml"})
-    {
-        std::ifstream in(std::string(ORV_SOURCE_DIR) + "/product/skin/" + skin);
-        std::stringstream document;
-        document << in.rdbuf();
-        const std::string text = document.str();
-        const std::string opening = "<template name=\"";
-        int32_t templates = 0;
-        for (size_t at = text.find(opening); at != std::string::npos; at = text.find(opening, at + 1))
-        {
-            const size_t start = at + opening.size();
-            const std::string name = text.substr(start, text.find('"', start) - start);
-            // The browser's templates are part of the full editor's skin.
-            const std::string owner = std::string(skin) == "skin.xml" ? "skin.xml" : "fulleditor.xml";
-            viewpictures::Picture picture;
-            std::string error;
-            EXPECT_TRUE(pictures->drawTemplate(owner, name, picture, error)) << error;
-            check(std::string(skin) + " " + name);
-            ++templates;
-        }
-        EXPECT_GT(templates, 0) << skin;
-    }
+    drawEveryViewAndTemplate([&](const std::string& where, const viewpictures::Picture&, bool) { check(where); });
     EXPECT_GT(measured, 500);
+}
+
+// Findings of the layout check that are known and not mended on this
+// branch, each with the view ("*": every view and template), the kind, the
+// text or control it names ("": any) and the item of issue 240 it belongs
+// to. Items 1, 3, 4 and 5 are mended on another branch: empty their entries
+// once it has landed. The rest were found by the check beyond the issue's
+// list and stay open.
+struct KnownLayoutFinding
+{
+    const char* view;
+    const char* kind;
+    const char* subject;
+    const char* item;
+};
+const KnownLayoutFinding kKnownLayoutFindings[] = {
+    // Item 1: steppers show two blank boxes.
+    {"*", "symbol", "UValueBox", "1, stepper arrows"},
+    // Item 3: lists cut rows and scroll bars lie outside their lists.
+    {"full-editor-skin-global", "cut", "07. Program 7", "3, program list"},
+    {"full-editor-skin-modulation-panel", "cut", "", "3, modulation matrix"},
+    {"full-editor-skin-modulation-panel", "symbol", "UOptionMenu", "3, modulation matrix"},
+    {"full-editor-skin-options", "cut", "", "3, MIDI controller list"},
+    {"browser-skin-window", "outside", "UScrollBar", "3, scroll bars"},
+    {"browser-skin-favorites", "outside", "UScrollBar", "3, scroll bars"},
+    {"full-editor-skin-import", "outside", "UScrollBar", "3, scroll bars"},
+    // Item 5: key-zone names one letter per line, under the velocity scale.
+    {"full-editor-skin-keyzones", "cut", "", "5, key-zone names"},
+    {"full-editor-skin-keyzones", "overlap", "", "5, key-zone names"},
+    {"full-editor-skin-keyzones", "covered", "", "5, key-zone names"},
+    // Item 2, not mended here: the envelope's time labels below its view's
+    // bottom and its corner labels on one another (the envelope's drawing
+    // changes for item 4).
+    {"full-editor-skin-sound", "cut", "", "2, envelope labels"},
+    {"full-editor-skin-sound", "overlap", "", "2, envelope labels"},
+    // Beyond the issue's list: the wave view's first ruler label and its
+    // "Range" marker cut, the archive list's rows at the window's edge, and
+    // a content path longer than the properties dialog's field.
+    {"full-editor-skin-loop", "cut", "", "found: wave view labels"},
+    {"full-editor-skin-loop", "covered", "Range", "found: wave view labels"},
+    {"browser-skin-archive-list", "window", "", "found: archive list rows"},
+    {"browser-skin-node-properties", "cut", "/", "found: long content path"},
+};
+
+bool isKnown(const std::string& view, const testsupport::LayoutFinding& finding)
+{
+    for (const KnownLayoutFinding& known : kKnownLayoutFindings)
+        if ((std::string(known.view) == "*" || view == known.view) && finding.kind == known.kind &&
+            finding.subject.find(known.subject) != std::string::npos)
+            return true;
+    return false;
+}
+
+// Every view and every template of every product skin drawn whole: no text
+// cut, covered or running into another, no control outside its parent, no
+// symbol missing.
+TEST_F(ViewPicturesTest, EveryViewOfTheProductSkinsIsDrawnWhole)
+{
+    ASSERT_TRUE(opened) << openError;
+    LayoutRecorder recorder;
+    pictures->setDrawObserver(&recorder);
+    int32_t texts = 0, controls = 0;
+    // A template drawn alone lies at the window's edge where the template
+    // that places it gives it room: the window's edge counts for the views.
+    auto check = [&](const std::string& where, const viewpictures::Picture& drawn, bool window)
+    {
+        const testsupport::SnapshotPicture picture =
+            testsupport::pictureFromPixels(drawn.pixels.data(), drawn.width, drawn.height, drawn.rowBytes);
+        texts += int32_t(recorder.texts.size());
+        controls += int32_t(recorder.controls.size());
+        for (const testsupport::LayoutFinding& finding : recorder.check(picture))
+        {
+            if (window || finding.kind != "window")
+            {
+                EXPECT_TRUE(isKnown(where, finding)) << where << ": " << testsupport::describe(finding);
+            }
+        }
+    };
+    drawEveryViewAndTemplate(check);
+    pictures->setDrawObserver(nullptr);
+    EXPECT_GT(texts, 500);
+    EXPECT_GT(controls, 200);
+}
+
+// Each rule of the layout check against a small layout that breaks it and
+// one that keeps it: texts drawn into a picture with a clip, and controls in
+// a window of their own.
+TEST_F(ViewPicturesTest, TheLayoutCheckFindsTextCutCoveredOrRunningIntoOther)
+{
+    ASSERT_TRUE(opened) << openError;
+    const uint32_t face = faceOfDejaVuSans();
+    ASSERT_NE(face, 0u);
+    struct Word
+    {
+        const char* text;
+        float x, y;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Word> words;
+        int32_t clipLeft, clipRight;  // the view's visible columns
+        bool coverAfter;              // a box painted over the picture's right half afterwards
+        const char* finding;          // its kind; empty: none
+    };
+    const Case cases[] = {
+        {"whole", {{"Keys", 20, 28}}, 0, 200, false, ""},
+        {"two apart", {{"Resonance", 10, 28}, {"Keys", 120, 28}}, 0, 200, false, ""},
+        {"a word space apart", {{"Resonance", 10, 28}, {"Keys", 90, 28}}, 0, 200, false, "overlap"},
+        {"cut by its view", {{"Resonance", 10, 28}}, 0, 50, false, "cut"},
+        {"at the window's edge", {{"Find", 0, 28}}, -10, 200, false, "window"},
+        {"past the window's edge", {{"Find", 185, 28}}, 0, 400, false, "cut"},
+        {"runs into another", {{"Resonance", 10, 28}, {"Keys", 70, 28}}, 0, 200, false, "overlap"},
+        {"below another line", {{"Contains", 10, 20}, {"67 MB", 10, 30}}, 0, 200, false, "overlap"},
+        {"painted over", {{"Category", 80, 28}}, 0, 200, true, "covered"},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> pixels(200 * 40 * 4, 0);
+        std::unique_ptr<PlatformGraphicsContext> context(PlatformGraphicsContext::create(pixels.data(), 200, 40, 800));
+        ASSERT_NE(context, nullptr);
+        cairo_t* cairo = context->getCairo();
+        cairo_set_source_rgb(cairo, 0.1, 0.1, 0.1);
+        cairo_paint(cairo);
+        context->clipToRect(float(c.clipLeft), 0, float(c.clipRight - c.clipLeft), 40);
+        testsupport::TextContrastWatcher watcher;
+        for (const Word& word : c.words)
+        {
+            PlatformTextLayout::Style style;
+            style.fontId = face;
+            style.size = 14;
+            style.color = {0xFFFF, 0xE000, 0x8000};
+            std::unique_ptr<PlatformTextLayout> layout = PlatformTextLayout::create(style);
+            ASSERT_NE(layout, nullptr);
+            layout->setText(word.text);
+            layout->draw(*context, word.x, word.y);
+        }
+        if (c.coverAfter)
+        {
+            cairo_reset_clip(cairo);
+            cairo_rectangle(cairo, 100, 0, 100, 40);
+            cairo_fill(cairo);
+        }
+        cairo_surface_flush(cairo_get_target(cairo));
+        const testsupport::SnapshotPicture picture = testsupport::pictureFromPixels(pixels.data(), 200, 40, 800);
+        const std::vector<testsupport::LayoutFinding> findings = testsupport::checkLayout(watcher.texts(), {}, picture);
+        const std::string all = describeAll(findings);
+        if (!*c.finding)
+            EXPECT_TRUE(findings.empty()) << c.what << "\n" << all;
+        else
+            EXPECT_TRUE(std::any_of(findings.begin(), findings.end(),
+                                    [&](const testsupport::LayoutFinding& finding)
+                                    { return finding.kind == c.finding; }))
+                << c.what << "\n"
+                << all;
+    }
+}
+
+namespace
+{
+
+// A stepper that leaves its box blank: no arrows.
+class BlankStepper : public UUpDownBox
+{
+public:
+    explicit BlankStepper(const FTypes::Rect& frame) : UUpDownBox(frame, UUpDownBox::kUpDown, nullptr, "blank") {}
+    bool draw(const FTypes::Rect&) override { return true; }
+};
+
+}  // namespace
+
+TEST_F(ViewPicturesTest, TheLayoutCheckFindsControlsOutsideTheirParentOrWithoutTheirSymbol)
+{
+    ASSERT_TRUE(opened) << openError;
+    struct Case
+    {
+        const char* what;
+        FTypes::Rect frame;  // in a 100 x 40 container at 10, 10
+        int32_t kind;        // 0 a plain control, 1 a stepper, 2 a stepper without arrows
+        const char* finding;
+        int32_t findings;
+    };
+    const Case cases[] = {
+        {"inside", {10, 10, 60, 30}, 0, "", 0},
+        {"partly outside", {80, 10, 130, 30}, 0, "outside", 1},
+        {"stepper", {10, 4, 24, 36}, 1, "", 0},
+        {"stepper without arrows", {10, 4, 24, 36}, 2, "symbol", 2},
+    };
+    for (const Case& c : cases)
+    {
+        auto* window = new UDocWindow(FTypes::Rect(40, 60, 200, 120), 0, "layout");
+        window->show();
+        window->setDeferDrawing(false);
+        auto* container = new UView(FTypes::Rect(10, 10, 110, 50), "container");
+        window->addChild(container);
+        UView* control = nullptr;
+        if (c.kind == 0)
+            control = new UControl(c.frame, "control", 0, 0, 1);
+        else if (c.kind == 1)
+            control = new UUpDownBox(c.frame, UUpDownBox::kUpDown, nullptr, "stepper");
+        else
+            control = new BlankStepper(c.frame);
+        container->addChild(control);
+        window->invalidate();
+        window->redraw();
+        ASSERT_NE(window->getNativeWindow(), nullptr);
+        cairo_surface_t* surface = window->getNativeWindow()->getSurface();
+        cairo_surface_flush(surface);
+        const testsupport::SnapshotPicture picture = testsupport::pictureFromPixels(
+            cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+            cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface));
+        const std::vector<testsupport::LaidOutControl> controls = testsupport::collectControls(window);
+        window->dispose();
+        ASSERT_EQ(controls.size(), 1u) << c.what;
+        const std::vector<testsupport::LayoutFinding> findings = testsupport::checkLayout({}, controls, picture);
+        const std::string all = describeAll(findings);
+        if (!*c.finding)
+            EXPECT_TRUE(findings.empty()) << c.what << "\n" << all;
+        else
+        {
+            // A stepper without arrows: one finding for each of its halves.
+            ASSERT_EQ(findings.size(), size_t(c.findings)) << c.what << "\n" << all;
+            for (const testsupport::LayoutFinding& finding : findings)
+                EXPECT_EQ(finding.kind, c.finding) << c.what << "\n" << all;
+        }
+    }
 }
 
 // The measure itself: text on white in black, in a grey just short of the

@@ -1,0 +1,134 @@
+// orvelune-host at every block size: the built program renders each input
+// through the built bundle at the default block of 512 frames and again at
+// block sizes around the voices' 4096-frame sign periods and up to the
+// largest the host offers; every render must be the same file, byte for
+// byte. The piano finds its content through the configuration folder that
+// this program's environment records (test_orvelunehost.cpp).
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/programs/vstsamplerpatch.h"
+#include "engine/samplepool/vstsamplespool.h"
+#include "engine/zones/vstsample.h"
+#include "engine/zones/zoneparametertable.h"
+#include "plugin/streams/vstpath.h"
+#include "testsupport/tempfolder.h"
+#include "tools/content/contentsampler.h"
+#include "tools/tests/hostprocess.h"
+
+namespace
+{
+
+const std::string kBlockSizeHost = ORV_HOST_PROGRAM;
+const std::string kBlockSizeBundle = ORV_PLUGIN_BUNDLE;
+
+std::vector<char> renderedBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void runShell(const std::string& command)
+{
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+std::string blockSizeMidi(const orvtest::TempFolder& folder, const std::string& name)
+{
+    const std::string path = folder.at(name + ".mid");
+    runShell("python3 " + std::string(ORV_SOURCE_DIR) + "/tools/tests/data/makemidi.py " + name + " " + path);
+    return path;
+}
+
+// A sine of frequency Hz, 3 s at 44100 Hz in channels channels.
+std::string blockSizeSine(const orvtest::TempFolder& folder, const std::string& name, int frequency, int channels)
+{
+    const std::string path = folder.at(name);
+    runShell("sox -q -n -r 44100 -b 16 -c " + std::to_string(channels) + " '" + path + "' synth 3 sine " +
+             std::to_string(frequency) + " vol 0.5");
+    return path;
+}
+
+// A program of one zone over every key on wave, with a resonant low-pass
+// filter whose cutoff a modulation row moves with the velocity.
+std::string blockSizeFilteredProgram(const orvtest::TempFolder& folder, const std::string& wave)
+{
+    const std::string path = folder.at("filtered.fxp");
+    ContentSampler sampler;
+    VstSamplerPatch* program = sampler.getProgramPatch(0);
+    VstSample* zone = sampler.getSamplesPool()->createSample(program);
+    const VstPath sample(wave.c_str());
+    zone->setSampleFile(&sample);
+    zone->setRange(KeyVelocityRange(0, 127, 0, 127));
+    zone->rootKey = 60;
+    program->addSample(zone);
+    zone->setParameter(zoneparam::kCutoff, 0.45f);
+    zone->setParameter(zoneparam::kResonance, 0.4f);
+    zone->modValue[0] = 0.3f;
+    zone->setRowSource(0, 3);         // Velocity
+    zone->setRowAmountSource(0, 22);  // x Amount 1
+    zone->setRowDestination(0, 1);    // -> Cutoff
+    EXPECT_TRUE(zone->filterActive);
+    EXPECT_EQ(zone->activeRowCount, 1);
+    EXPECT_TRUE(sampler.saveProgramFile(VstPath(path.c_str()), program));
+    return path;
+}
+
+}  // namespace
+
+TEST(HostBlockSizes, EveryBlockSizeRendersTheBytesOfBlock512)
+{
+    orvtest::TempFolder folder;
+    const std::string chord = blockSizeMidi(folder, "chord");
+    const std::string regions = folder.at("regions.xml");
+    {
+        std::ofstream document(regions);
+        document << "<?xml version=\"1.0\"?>\n<vst-xml>\n<region id=\"1\" name=\"tone\">\n<filename>"
+                 << blockSizeSine(folder, "mono.wav", 220, 1)
+                 << "</filename>\n<startKey>0</startKey><endKey>127</endKey><rootKey>60</rootKey>\n</region>\n"
+                    "</vst-xml>\n";
+    }
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> arguments;
+    } inputs[] = {
+        {"the demo", {std::string(ORV_SOURCE_DIR) + "/tools/demo/demo.mid"}},
+        {"a struck two-note chord", {chord}},
+        {"a pedalled run of 24 notes", {"--voices", "64", blockSizeMidi(folder, "run")}},
+        {"a region document's chord", {"--regions", regions, chord}},
+        {"a filtered program with a modulation row",
+         {"--program", blockSizeFilteredProgram(folder, blockSizeSine(folder, "stereo.wav", 330, 2)), chord}},
+    };
+    const std::string output = folder.at("out.wav");
+    const auto render = [&](const std::vector<std::string>& arguments, int block)
+    {
+        std::vector<std::string> all = {"--quiet", "--bundle", kBlockSizeBundle, "--block", std::to_string(block)};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        all.push_back(output);
+        const hosttest::Outcome outcome = hosttest::run(kBlockSizeHost, all);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        return renderedBytes(output);
+    };
+    for (const auto& input : inputs)
+    {
+        SCOPED_TRACE(input.name);
+        const std::vector<char> reference = render(input.arguments, 512);
+        ASSERT_GT(reference.size(), 44u);
+        for (int block : {1, 4096, 4241, 4500, 7168, 8191, 8192})
+        {
+            SCOPED_TRACE(testing::Message() << "--block " << block);
+            const std::vector<char> rendered = render(input.arguments, block);
+            ASSERT_EQ(rendered.size(), reference.size());
+            const auto differs = std::mismatch(rendered.begin(), rendered.end(), reference.begin());
+            EXPECT_TRUE(differs.first == rendered.end()) << "first different byte " << differs.first - rendered.begin();
+        }
+    }
+}

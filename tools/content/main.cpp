@@ -49,7 +49,6 @@
 #include "base/object/cmref.h"
 #include "engine/programs/vstsamplerpatch.h"
 #include "engine/samples/audiofile.h"
-#include "engine/samples/wavefilehandler.h"
 #include "engine/sampler/vstsampler.h"
 #include "engine/samplepool/vstsamplespool.h"
 #include "engine/zones/vstsample.h"
@@ -126,91 +125,24 @@ bool parseNumber(const char* text, long low, long high, long& value)
 // Middle C: the root key of a sample that names none.
 constexpr int32_t kDefaultRootKey = 60;
 
-// The name of a sample encoding the engine does not play: a WAVE file's
-// format tag or an AIFC file's compression type.
-std::string encodingName(uint16_t waveTag, const std::string& aifcType)
-{
-    if (!aifcType.empty())
-    {
-        if (aifcType == "ulaw")
-            return "\xC2\xB5-law";
-        if (aifcType == "alaw")
-            return "A-law";
-        if (aifcType == "ima4")
-            return "IMA-ADPCM";
-        return "\"" + aifcType + "\"";
-    }
-    switch (waveTag)
-    {
-        case 0x0002:
-            return "MS-ADPCM";
-        case 0x0006:
-            return "A-law";
-        case 0x0007:
-            return "\xC2\xB5-law";
-        case 0x0011:
-            return "IMA-ADPCM";
-        case 0x0055:
-            return "MP3";
-        default:
-            break;
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "format tag 0x%04X", unsigned(waveTag));
-    return text;
-}
-
 // Why the engine cannot play the regular file at path, which it failed to
-// open as a sample: empty, an encoding it does not play, or no sample file
-// at all.
+// open as a sample: empty, no sample file at all, or the host's reason (an
+// encoding it does not play).
 std::string unplayableReason(const std::string& path)
 {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file)
-        return "cannot be read";
+        return "cannot be read: " + reasonOfError(errno);
     uint8_t head[12] = {};
     const size_t got = std::fread(head, 1, sizeof head, file.get());
     if (got == 0)
         return "is empty";
+    const bool form = got == 12 && std::memcmp(head, "FORM", 4) == 0 &&
+                      (std::memcmp(head + 8, "AIFF", 4) == 0 || std::memcmp(head + 8, "AIFC", 4) == 0);
     const bool wave = got == 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0;
-    const bool aifc = got == 12 && std::memcmp(head, "FORM", 4) == 0 && std::memcmp(head + 8, "AIFC", 4) == 0;
-    const bool aiff = got == 12 && std::memcmp(head, "FORM", 4) == 0 && std::memcmp(head + 8, "AIFF", 4) == 0;
-    if (!wave && !aifc && !aiff)
+    if (!form && !wave)
         return "not a sample file (WAVE, AIFF or AIFC)";
-    // The format chunk: a WAVE file's "fmt " (little-endian sizes), an AIFC
-    // file's "COMM" (big-endian) with the compression type after 18 bytes.
-    for (;;)
-    {
-        uint8_t chunk[8];
-        if (std::fread(chunk, 1, sizeof chunk, file.get()) != sizeof chunk)
-            break;
-        const uint32_t size = wave ? uint32_t(chunk[4] | chunk[5] << 8 | chunk[6] << 16 | uint32_t(chunk[7]) << 24)
-                                   : uint32_t(uint32_t(chunk[4]) << 24 | chunk[5] << 16 | chunk[6] << 8 | chunk[7]);
-        if (wave && std::memcmp(chunk, "fmt ", 4) == 0)
-        {
-            uint8_t tag[2];
-            if (size < 2 || std::fread(tag, 1, 2, file.get()) != 2)
-                break;
-            const uint16_t value = uint16_t(tag[0] | tag[1] << 8);
-            if (value == WaveFileHandler::kTagPcm || value == WaveFileHandler::kTagFloat ||
-                value == WaveFileHandler::kTagExtensible || value == WaveFileHandler::kTagFromBlockAlign)
-                break;
-            return "the sample encoding " + encodingName(value, {}) + " is not supported (PCM and float are)";
-        }
-        if (aifc && std::memcmp(chunk, "COMM", 4) == 0)
-        {
-            uint8_t comm[22];
-            if (size < sizeof comm || std::fread(comm, 1, sizeof comm, file.get()) != sizeof comm)
-                break;
-            const std::string type(reinterpret_cast<const char*>(comm + 18), 4);
-            if (type == "NONE" || type == "fl32" || type == "FL32")
-                break;
-            return "the sample encoding " + encodingName(0, type) + " is not supported (PCM and float are)";
-        }
-        if (std::fseek(file.get(), long(size + (size & 1)), SEEK_CUR) != 0)
-            break;
-    }
-    return "cannot open the sample file: it is damaged or of a kind the engine does not play";
+    return unopenedSampleReason(path);
 }
 
 struct ContentOptions

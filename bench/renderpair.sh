@@ -184,7 +184,7 @@ else:
 for name, per_note in (("orvelune", 2), ("regions", 1)):
     ours = ours_started = None
     for line in open(os.path.join(work, name + "-stats.log")):
-        if " voices sounding at once" in line:
+        if " sounding at once" in line:
             ours = int(line.split("at most ")[1].split()[0])
             ours_started = int(line.split(", ")[-1].split()[0])
     if ours is None or ours_started is None:

@@ -20,16 +20,27 @@ esac
 [ $# -gt 0 ] && shift
 cd "$root"
 
-bash scripts/setup.sh
-
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
 jobs=${ORV_JOBS:-$(nproc)}
 build="$root/build/release"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORV_SANITIZE=OFF -DORV_BUILD_TESTS=OFF \
-      -DORV_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" -j "$jobs" --target orvelune-views orvelune_piano_content
+prepare() {
+    bash scripts/setup.sh
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORV_SANITIZE=OFF -DORV_BUILD_TESTS=OFF \
+          -DORV_BUILD_BENCH=ON >/dev/null
+    cmake --build "$build" -j "$jobs" --target orvelune-views orvelune_piano_content
+}
 if [ "$output" = --list ] || [ "$output" = --help ]; then
-    exec "$build/tools/orvelune-views" "$output"
+    # Only the names (or the help) go to standard output; the build speaks
+    # only when it fails.
+    log=$(mktemp)
+    trap 'rm -f "$log"' EXIT
+    if ! prepare >"$log" 2>&1; then
+        cat "$log" >&2
+        exit 1
+    fi
+    "$build/tools/orvelune-views" "$output"
+    exit
 fi
+prepare
 "$build/tools/orvelune-views" "$output" "$@"

@@ -25,13 +25,22 @@
 // sampler's bank loading); orvelune-host plays its program file with
 // --program, or a piano bank made from that program with --piano-bank.
 //
+// No form writes over a file it reads (the sample, the program a piano bank
+// is made from, the content records and archives, the sound font), over one
+// file given as both outputs, or over a write-protected file; the sample is
+// opened as the engine plays it, and what cannot play is said before
+// anything is written.
+//
 // --help shows the three forms. Exit status 0 when every file was written,
 // 1 otherwise, 2 for a usage error.
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -44,11 +53,15 @@
 #include "engine/samplepool/vstsamplespool.h"
 #include "engine/zones/vstsample.h"
 #include "engine/zones/vstsampleloop.h"
+#include "platform/preferences/preferencestore.h"
 #include "plugin/filesystem/fvstfilesystem.h"
 #include "plugin/streams/vstpath.h"
 #include "tools/content/contentsampler.h"
 #include "tools/content/pianocontentwriter.h"
 #include "tools/host/hostcontent.h"
+#include "tools/host/hostmessages.h"
+#include "tools/host/outputchecks.h"
+#include "product/piano/pianomodels.h"
 #include "product/piano/vellor.h"
 
 namespace
@@ -112,6 +125,26 @@ bool parseNumber(const char* text, long low, long high, long& value)
 // Middle C: the root key of a sample that names none.
 constexpr int32_t kDefaultRootKey = 60;
 
+// Why the engine cannot play the regular file at path, which it failed to
+// open as a sample: empty, no sample file at all, or the host's reason (an
+// encoding it does not play).
+std::string unplayableReason(const std::string& path)
+{
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file)
+        return "cannot be read: " + reasonOfError(errno);
+    uint8_t head[12] = {};
+    const size_t got = std::fread(head, 1, sizeof head, file.get());
+    if (got == 0)
+        return "is empty";
+    const bool form = got == 12 && std::memcmp(head, "FORM", 4) == 0 &&
+                      (std::memcmp(head + 8, "AIFF", 4) == 0 || std::memcmp(head + 8, "AIFC", 4) == 0);
+    const bool wave = got == 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0;
+    if (!form && !wave)
+        return "not a sample file (WAVE, AIFF or AIFC)";
+    return unopenedSampleReason(path);
+}
+
 struct ContentOptions
 {
     long rootKey = -1;
@@ -165,6 +198,31 @@ bool parseOptions(int argc, char** argv, ContentOptions& options, std::string& e
     return true;
 }
 
+// The file or folder of the conversion into outDir that font is or lies in:
+// the licence notice, an archive, the content folder (made anew) or the
+// staging folder (removed); "" when it is none of them.
+std::string fontAsOutput(const std::string& font, const std::string& outDir)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(outDir) / piano::kContentFolderName;
+    std::vector<std::string> outputs = {(fs::path(outDir) / PianoContentWriter::kLicenseFileName).string()};
+    for (const char* name : piano::kModelArchiveNames)
+        outputs.push_back((root / (std::string(name) + piano::kArchiveExtension)).string());
+    for (const std::string& output : outputs)
+        if (isSameFile(font, output))
+            return output;
+    std::error_code failure;
+    const fs::path place = fs::weakly_canonical(font, failure);
+    for (const fs::path& folder : {root, fs::path(outDir) / ".staging"})
+    {
+        const fs::path canonical = fs::weakly_canonical(folder, failure);
+        const auto [end, at] = std::mismatch(canonical.begin(), canonical.end(), place.begin(), place.end());
+        if (!failure && end == canonical.end() && at != place.end())
+            return folder.string();
+    }
+    return {};
+}
+
 // The piano without a host and without a bundle folder.
 class ContentPiano : public Vellor
 {
@@ -179,9 +237,22 @@ int writePianoBank(const std::string& bankFile, const std::string& programFile)
     // content built beside the build tree's bundle (recorded in a private
     // configuration folder while this lives). A program file brings its
     // own sound.
+    // The files read: the program given, the user's content records and
+    // the archives found; none of them is the bank.
+    std::vector<std::string> inputs = {programFile, orv::PreferenceStore().pathForDomain(HostContent::kDomain)};
     HostContent content;
     std::string missing;
-    if (!content.find(ORV_DEFAULT_BUNDLE, missing) && programFile.empty())
+    const bool found = content.find(ORV_DEFAULT_BUNDLE, missing);
+    inputs.insert(inputs.end(), content.archives().begin(), content.archives().end());
+    const bool isInput = isSameFileAsAny(bankFile, inputs);
+    const std::string protection = isInput ? std::string() : writeProtectionProblem(bankFile);
+    if (isInput || !protection.empty())
+    {
+        std::fprintf(stderr, "orvelune-content: %s: %s\n", bankFile.c_str(),
+                     isInput ? kInputAsOutputWords : protection.c_str());
+        return 1;
+    }
+    if (!found && programFile.empty())
     {
         std::fprintf(stderr, "orvelune-content: %s\n", missing.c_str());
         return 1;
@@ -243,7 +314,14 @@ int main(int argc, char** argv)
                          argc < 4 ? "missing FILE.sf2 or OUTDIR" : "too many files");
             return 2;
         }
-        return PianoContentWriter::convert(absolutePath(argv[2]).c_str(), absolutePath(argv[3]).c_str());
+        const std::string font = absolutePath(argv[2]);
+        const std::string outDir = absolutePath(argv[3]);
+        if (const std::string output = fontAsOutput(font, outDir); !output.empty())
+        {
+            std::fprintf(stderr, "orvelune-content: %s: %s\n", output.c_str(), kInputAsOutputWords);
+            return 1;
+        }
+        return PianoContentWriter::convert(font.c_str(), outDir.c_str());
     }
     ContentOptions options;
     std::string error;
@@ -252,13 +330,61 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "orvelune-content: %s\n%s", error.c_str(), kUsage);
         return 2;
     }
-    struct stat info;
-    if (::stat(options.files[0].c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    // The outputs first: neither may be the sample, nor both one file, nor
+    // a file the user protected from writing.
+    const std::string& sampleFile = options.files[0];
+    for (size_t output = 1; output < options.files.size(); ++output)
     {
-        std::fprintf(stderr, "orvelune-content: %s: sample file not found\n", options.files[0].c_str());
+        const std::string& file = options.files[output];
+        const char* problem = isSameFile(file, sampleFile) ? kInputAsOutputWords
+                              : output == 2 && isSameFile(file, options.files[1])
+                                  ? "is also the bank file: choose another output"
+                                  : nullptr;
+        const std::string protection = problem ? std::string() : writeProtectionProblem(file);
+        if (problem || !protection.empty())
+        {
+            std::fprintf(stderr, "orvelune-content: %s: %s\n", file.c_str(), problem ? problem : protection.c_str());
+            return 1;
+        }
+    }
+    struct stat info;
+    const bool found = ::stat(sampleFile.c_str(), &info) == 0;
+    const int reason = errno;
+    if (!found || !S_ISREG(info.st_mode))
+    {
+        const std::string words = !found ? reason == ENOENT || reason == ENOTDIR ? std::string("sample file not found")
+                                                                                 : reasonOfError(reason)
+                                  : S_ISDIR(info.st_mode) ? "is a folder"
+                                                          : "not a sample file (WAVE, AIFF or AIFC)";
+        std::fprintf(stderr, "orvelune-content: %s: %s\n", sampleFile.c_str(), words.c_str());
         return 1;
     }
-    const VstPath sample(options.files[0].c_str());
+    const VstPath sample(sampleFile.c_str());
+    // The sample is opened as the engine plays it: what it cannot play is
+    // said, and nothing is written.
+    int64_t frames = 0;
+    {
+        CmRef<AudioFile> file = CmRef<AudioFile>::adopt(new AudioFile(sample));
+        if (!file->open(1))
+        {
+            std::fprintf(stderr, "orvelune-content: %s: %s\n", sampleFile.c_str(),
+                         unplayableReason(sampleFile).c_str());
+            return 1;
+        }
+        frames = file->getFrameCount();
+        file->close();
+    }
+    if (frames <= 0)
+    {
+        std::fprintf(stderr, "orvelune-content: %s: the sample file holds no sound\n", sampleFile.c_str());
+        return 1;
+    }
+    if (options.loopEnd >= frames)
+    {
+        std::fprintf(stderr, "orvelune-content: %s: --loop end %ld lies past the sample's last frame %lld\n",
+                     sampleFile.c_str(), options.loopEnd, static_cast<long long>(frames - 1));
+        return 1;
+    }
     const VstPath bank(options.files[1].c_str());
     ContentSampler sampler;
     VstSamplerPatch* program = sampler.getProgramPatch(0);

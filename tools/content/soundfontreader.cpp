@@ -1,5 +1,7 @@
 #include "tools/content/soundfontreader.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -155,6 +157,11 @@ bool SoundFontReader::fail(const std::string& message)
 
 bool SoundFontReader::read(const std::string& path, int32_t bank, int32_t program)
 {
+    // A folder opens as a stream too, but holds no bytes to read: its size
+    // is not one.
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        return fail(S_ISDIR(info.st_mode) ? "is a folder" : "not a sound font file");
     errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in)

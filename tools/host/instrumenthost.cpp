@@ -20,11 +20,13 @@
 #include "platform/audiounit/audiounittypes.h"
 #include "platform/audiounit/componentregistry.h"
 #include "platform/modules/platformbundle.h"
+#include "platform/preferences/preferencestore.h"
 #include "product/bundle/bundleproperties.h"
 #include "product/piano/pianomodels.h"
 #include "tools/host/hostcontent.h"
 #include "tools/host/hostmessages.h"
 #include "tools/host/midifile.h"
+#include "tools/host/outputchecks.h"
 #include "tools/host/tempomap.h"
 #include "tools/host/wavewriter.h"
 
@@ -310,9 +312,34 @@ private:
     int kept = -1;
 };
 
+// The content archive among archives that holds a sample named
+// "archive://<id>/...": the one recorded under the name of the piano's model
+// with that id; "" for another name.
+std::string archiveOfSample(const std::string& sample, const std::vector<std::string>& archives)
+{
+    constexpr const char* kScheme = "archive://";
+    if (sample.rfind(kScheme, 0) != 0)
+        return {};
+    const size_t idEnd = sample.find('/', std::strlen(kScheme));
+    const std::string id = sample.substr(std::strlen(kScheme), idEnd - std::strlen(kScheme));
+    for (int32_t model = 0; model < piano::kModelCount; ++model)
+    {
+        if (id != piano::kModelArchiveIds[model])
+            continue;
+        const std::string wanted = std::string("/") + piano::kModelArchiveNames[model] + piano::kArchiveExtension;
+        for (const std::string& archive : archives)
+            if (archive.size() > wanted.size() &&
+                archive.compare(archive.size() - wanted.size(), wanted.size(), wanted) == 0)
+                return archive;
+    }
+    return {};
+}
+
 // The instrument's list of sample files it could not open, as lines
-// "<file>: <why>"; empty when every sample file is open.
-std::string missingSamples(ComponentInstance unit)
+// "<file>: <why>"; empty when every sample file is open. A sample inside a
+// content archive that is there but cannot be read means the archive is
+// damaged: the archive is named, once.
+std::string missingSamples(ComponentInstance unit, const std::vector<std::string>& archives)
 {
     uint32_t size = 0;
     if (AudioUnitGetPropertyInfo(unit, kVstSamplerEditProperty_MissingSamples, kAudioUnitScope_Global, 0, &size,
@@ -323,16 +350,29 @@ std::string missingSamples(ComponentInstance unit)
     if (AudioUnitGetProperty(unit, kVstSamplerEditProperty_MissingSamples, kAudioUnitScope_Global, 0, list.data(),
                              &size) != noErr)
         return {};
-    std::string lines;
+    std::vector<std::string> lines, damaged;
     for (const char* file = list.data(); *file; file += std::strlen(file) + 1)
     {
-        if (!lines.empty())
-            lines += '\n';
         struct stat info;
-        lines += std::string(file) +
-                 (::stat(file, &info) == 0 ? ": " + unopenedSampleReason(file) : ": sample file not found");
+        const std::string archive = archiveOfSample(file, archives);
+        if (!archive.empty() && ::stat(archive.c_str(), &info) == 0)
+        {
+            if (std::find(damaged.begin(), damaged.end(), archive) == damaged.end())
+            {
+                damaged.push_back(archive);
+                const char* inside = std::strchr(file + std::strlen("archive://"), '/');
+                lines.push_back(archive + ": damaged, or not a content archive: its sample \"" +
+                                (inside ? inside + 1 : file) + "\" cannot be read");
+            }
+            continue;
+        }
+        lines.push_back(std::string(file) +
+                        (::stat(file, &info) == 0 ? ": " + unopenedSampleReason(file) : ": sample file not found"));
     }
-    return lines;
+    std::string text;
+    for (const std::string& line : lines)
+        text += (text.empty() ? "" : "\n") + line;
+    return text;
 }
 
 // A piano bank file in the temporary folder whose state holds only the
@@ -401,22 +441,23 @@ private:
     std::string file;
 };
 
-// True when output (absolute, or "-") is one of the input files (the MIDI
-// file, a bank, program or region document): writing it would destroy what
-// is being read.
-bool sameFileAsOutput(const HostOptions& options, const std::string& output)
+// True when output (absolute, or "-") is one of the files the render reads:
+// the MIDI file, a bank, program or region document, the files of the bundle
+// (its Info.plist, shared object and resources, read while it loads) and the
+// user's content records, read to find the piano's content. Writing it would
+// destroy what is being read. The content archives and sample files the
+// engine holds open are checked once it has them.
+bool sameFileAsOutput(const HostOptions& options, const std::string& output, const std::string& bundleFolder)
 {
     struct stat outputInfo;
     if (output == kStandardOutputName || ::stat(output.c_str(), &outputInfo) != 0 || !S_ISREG(outputInfo.st_mode))
         return false;
+    std::vector<std::string> inputs = filesBelow(bundleFolder);
     for (const std::string* file : {&options.input, &options.bank, &options.program, &options.regions})
-    {
-        struct stat info;
-        if (!file->empty() && ::stat(absolutePath(*file).c_str(), &info) == 0 && info.st_dev == outputInfo.st_dev &&
-            info.st_ino == outputInfo.st_ino)
-            return true;
-    }
-    return false;
+        if (!file->empty())
+            inputs.push_back(absolutePath(*file));
+    inputs.push_back(orv::PreferenceStore().pathForDomain(HostContent::kDomain));
+    return isSameFileAsAny(output, inputs);
 }
 
 // The piano's sound when the command line names none but sets its voices:
@@ -623,9 +664,10 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
     }
     const bool toStandardOutput = options.output == kStandardOutputName;
     const std::string output = toStandardOutput ? options.output : absolutePath(options.output);
-    if (sameFileAsOutput(options, output))
+    const std::string bundleFolder = options.bundle.empty() ? defaultBundle : options.bundle;
+    if (sameFileAsOutput(options, output, absolutePath(bundleFolder)))
     {
-        error = options.output + ": is also an input file: choose another output";
+        error = options.output + ": " + kInputAsOutputWords;
         return HostResult::kFailed;
     }
     // The WAVE file alone goes to standard output: whatever else the bundle
@@ -641,7 +683,6 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
     const TempoMap tempoMap(midi.getTicksPerQuarter(), midi.getTempoChanges(), midi.getTimeSignatures());
     const double rate = options.rate;
 
-    const std::string bundleFolder = options.bundle.empty() ? defaultBundle : options.bundle;
     // A bundle folder that is not there is said as such, before the content
     // that would be looked for beside it.
     if (!isFolder(absolutePath(bundleFolder)))
@@ -844,7 +885,7 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
 
     // A program that misses sample files would render silence where they
     // should sound: each is named, and nothing is written.
-    error = missingSamples(unit);
+    error = missingSamples(unit, content.archives());
     if (!error.empty())
         return HostResult::kFailed;
     // Every file the render reads stays as it is: the content archives and
@@ -858,7 +899,7 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
     {
         if (outputExists && file.device == outputInfo.st_dev && file.inode == outputInfo.st_ino)
         {
-            error = options.output + ": is also an input file: choose another output";
+            error = options.output + ": " + kInputAsOutputWords;
             return HostResult::kFailed;
         }
         if (std::find(checked.begin(), checked.end(), file.path) != checked.end())
@@ -1005,8 +1046,8 @@ HostResult renderMidiFile(const HostOptions& options, const std::string& default
         if (AudioUnitGetProperty(unit, kVstSamplerEditProperty_StartedVoices, kAudioUnitScope_Global, 0, &started,
                                  &size) != noErr)
             started = 0;
-        std::fprintf(stderr, "orvelune-host: %s: at most %d voices sounding at once, %d started\n",
-                     options.output.c_str(), int(mostVoices), int(started));
+        std::fprintf(stderr, "orvelune-host: %s: at most %d %s sounding at once, %d started\n", options.output.c_str(),
+                     int(mostVoices), mostVoices == 1 ? "voice" : "voices", int(started));
     }
     // Clipping changes what was rendered: one line says how much, after
     // the progress bar has gone.

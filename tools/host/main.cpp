@@ -1,7 +1,8 @@
 // orvelune-host: renders a Standard MIDI File through the Orvelune bundle to
-// a WAVE file. Exit status: 0 done, 1 failure, 2 usage error, 128 + the
-// signal when stopped by Ctrl-C (130), SIGTERM, SIGHUP or SIGQUIT (no output
-// then).
+// a WAVE file. Exit status: 0 done, 1 failure, 2 usage error (one line, and
+// --help shows the usage), 128 + the signal when stopped by Ctrl-C (130),
+// SIGTERM, SIGHUP or SIGQUIT (no output file then; on standard output the
+// data ends short).
 
 #include <unistd.h>
 
@@ -46,7 +47,7 @@ int main(int argc, char** argv)
     std::string error;
     if (!parseHostOptions(argc, argv, options, error))
     {
-        std::fprintf(stderr, "orvelune-host: %s\n%s", error.c_str(), hostUsage());
+        std::fprintf(stderr, "orvelune-host: %s; try --help\n", error.c_str());
         return 2;
     }
     if (options.help)
@@ -70,7 +71,12 @@ int main(int argc, char** argv)
         case HostResult::kDone:
             return 0;
         case HostResult::kInterrupted:
-            std::fputs("orvelune-host: stopped, no output written\n", stderr);
+            // A file is left as it was; what went to standard output is gone
+            // already, and ends short of its header's length.
+            std::fputs(options.output == kStandardOutputName
+                           ? "orvelune-host: stopped: the WAVE data written to standard output is incomplete\n"
+                           : "orvelune-host: stopped, no output written\n",
+                       stderr);
             return 128 + int(stopRequested);
         case HostResult::kFailed:
             break;

@@ -12,6 +12,7 @@
 #include "base/streams/fstream.h"
 #include "io/paths/fnpath.h"
 #include "io/streams/ffilestream.h"
+#include "tools/host/outputchecks.h"
 
 namespace
 {
@@ -236,11 +237,10 @@ bool WaveWriter::open(const std::string& path, std::string& error)
             error = "is a folder";
             return false;
         }
-        // Write protection holds for the superuser too, as rm asks before
-        // removing such a file.
-        if (::access(targetPath.c_str(), W_OK) != 0 || (info.st_mode & 0222) == 0)
+        // Write protection holds for the superuser too.
+        if (const std::string problem = writeProtectionProblem(targetPath); !problem.empty())
         {
-            error = std::strerror(EACCES);
+            error = problem;
             return false;
         }
         keptMode = int(info.st_mode & 07777);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,7 +48,8 @@ int exitStatus(int waitStatus)
 
 }  // namespace
 
-Outcome run(const std::string& program, const std::vector<std::string>& arguments)
+Outcome run(const std::string& program, const std::vector<std::string>& arguments,
+            const std::function<bool(int pid, size_t outBytes)>& whileRunning)
 {
     Outcome outcome;
     char outName[] = "/tmp/orvhost_outXXXXXX";
@@ -66,7 +68,17 @@ Outcome run(const std::string& program, const std::vector<std::string>& argument
         ::_exit(127);
     }
     int waitStatus = 0;
-    ::waitpid(pid, &waitStatus, 0);
+    bool watching = bool(whileRunning) && pid > 0;
+    while (watching && ::waitpid(pid, &waitStatus, WNOHANG) == 0)
+    {
+        struct stat info = {};
+        ::fstat(outFd, &info);
+        watching = whileRunning(pid, size_t(info.st_size));
+        if (watching)
+            ::usleep(10000);
+    }
+    if (!watching)
+        ::waitpid(pid, &waitStatus, 0);
     outcome.status = exitStatus(waitStatus);
     ::lseek(outFd, 0, SEEK_SET);
     ::lseek(errFd, 0, SEEK_SET);

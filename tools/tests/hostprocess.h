@@ -18,8 +18,11 @@ struct Outcome
 };
 
 // Runs program with arguments, stdin empty, stdout and stderr collected
-// (neither is a terminal).
-Outcome run(const std::string& program, const std::vector<std::string>& arguments);
+// (neither is a terminal). whileRunning, when given, is called every 10 ms
+// with the child's process id and the bytes it has written to stdout so far,
+// until it returns false or the child ends.
+Outcome run(const std::string& program, const std::vector<std::string>& arguments,
+            const std::function<bool(int pid, size_t outBytes)>& whileRunning = {});
 
 // The same on a pseudo-terminal: out holds everything written to it.
 // whileRunning, when given, is called every 10 ms with the child's process

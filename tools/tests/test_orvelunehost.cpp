@@ -553,7 +553,7 @@ TEST(OrveluneHost, FailuresNameTheFileAndLeaveTheOutputAlone)
     }
 }
 
-TEST(OrveluneHost, UsageErrorsExitTwoWithTheUsage)
+TEST(OrveluneHost, UsageErrorsExitTwoWithOneLine)
 {
     struct Case
     {
@@ -569,7 +569,11 @@ TEST(OrveluneHost, UsageErrorsExitTwoWithTheUsage)
         const hosttest::Outcome outcome = hosttest::run(kHost, c.arguments);
         EXPECT_EQ(outcome.status, c.status);
         EXPECT_EQ(outcome.err.rfind("orvelune-host: ", 0), 0u) << outcome.err;
-        EXPECT_NE(outcome.err.find("usage: orvelune-host"), std::string::npos);
+        const std::string ending = "; try --help\n";
+        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+        EXPECT_TRUE(outcome.err.size() > ending.size() &&
+                    outcome.err.compare(outcome.err.size() - ending.size(), ending.size(), ending) == 0)
+            << outcome.err;
         EXPECT_EQ(outcome.out, "");
     }
     const hosttest::Outcome help = hosttest::run(kHost, {"--help"});
@@ -1096,8 +1100,8 @@ TEST(OrveluneHost, SmallMistakesAreNamed)
         {{folder.path().string(), folder.at("out.wav")},
          1,
          "orvelune-host: " + folder.path().string() + ": is a folder"},
-        {{input, ""}, 2, "orvelune-host: the output file name is empty"},
-        {{"", folder.at("out.wav")}, 2, "orvelune-host: the input file name is empty"},
+        {{input, ""}, 2, "orvelune-host: the output file name is empty; try --help"},
+        {{"", folder.at("out.wav")}, 2, "orvelune-host: the input file name is empty; try --help"},
         {{input, folder.path().string()}, 1, "orvelune-host: " + folder.path().string() + ": is a folder"},
         {{"--regions", folder.path().string(), input, folder.at("out.wav")},
          1,
@@ -1353,8 +1357,8 @@ TEST(OrveluneHost, NothingToPlayOrAnInputAsOutputEndsWithOneLineAndNoOutput)
 }
 
 // Options that undo one another, and a voice count outside the options
-// page's range: usage errors, exit 2, one line saying what is wrong before
-// the usage.
+// page's range: usage errors, exit 2, one line saying what is wrong and
+// where the usage is.
 TEST(OrveluneHost, ConflictingOptionsAreUsageErrors)
 {
     const struct
@@ -1380,7 +1384,7 @@ TEST(OrveluneHost, ConflictingOptionsAreUsageErrors)
         arguments.insert(arguments.end(), {"in.mid", "out.wav"});
         const hosttest::Outcome outcome = hosttest::run(kHost, arguments);
         EXPECT_EQ(outcome.status, 2);
-        EXPECT_EQ(outcome.err.rfind("orvelune-host: " + c.line + "\nusage: ", 0), 0u) << outcome.err;
+        EXPECT_EQ(outcome.err, "orvelune-host: " + c.line + "; try --help\n");
     }
 }
 

@@ -7,9 +7,10 @@
 //
 // Without VIEW names every view is drawn (OUTDIR/<view>.png). --skin
 // defaults to the product's skin of the source tree, --content to the
-// piano's content archives of the build tree. Exits 0 when every picture
-// was written, 1 when one could not be drawn or written, 2 on wrong
-// arguments.
+// piano's content archives of the build tree (the "Orvelune Content" folder,
+// or the folder holding it). Exits 0 when every picture was written (and
+// for --help and --list), 1 when one could not be drawn or written, 2 on
+// wrong arguments, said in one line.
 
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "platform/graphics/platformpngwriter.h"
+#include "product/piano/pianomodels.h"
 #include "tools/views/viewpictures.h"
 
 namespace
@@ -33,7 +35,9 @@ const char kHelp[] = "Draws the product's views with its skin and the converted 
                      "one PNG per view (OUTDIR/<view>.png); every view without VIEW names.\n"
                      "\n"
                      "  --skin FILE       the piano's skin document (default: the source tree's)\n"
-                     "  --content FOLDER  the piano's content archives (default: the build tree's)\n"
+                     "  --content FOLDER  the piano's content archives: the \"Orvelune Content\" folder, or\n"
+                     "                    the folder orvelune-content --soundfont wrote it into\n"
+                     "                    (default: the build tree's)\n"
                      "  --list            the names of the views\n"
                      "\n"
                      "A view's picture depends only on the view: it is the same on every run and\n"
@@ -46,7 +50,23 @@ const char kHelp[] = "Draws the product's views with its skin and the converted 
                      "the folder of the content archives are the machine's.\n"
                      "\n"
                      "Exits 0 when every picture was written, 1 when one could not be drawn or\n"
-                     "written, 2 on wrong arguments.\n";
+                     "written, 2 on wrong arguments (said in one line).\n";
+
+// A usage error: one line, exit 2.
+int usageError(const std::string& what)
+{
+    std::fprintf(stderr, "orvelune-views: %s; try --help\n", what.c_str());
+    return 2;
+}
+
+// The folder of the content archives that folder names: itself, or the
+// content folder inside it that orvelune-content --soundfont writes.
+std::string contentArchiveFolder(const std::string& folder)
+{
+    std::error_code failure;
+    const std::filesystem::path inner = std::filesystem::path(folder) / piano::kContentFolderName;
+    return std::filesystem::is_directory(inner, failure) ? inner.string() : folder;
+}
 
 }  // namespace
 
@@ -56,37 +76,40 @@ int main(int argc, char** argv)
     options.skin = ORV_PRODUCT_SKIN;
     options.contentFolder = ORV_PIANO_CONTENT_FOLDER;
     std::vector<std::string> arguments;
+    bool optionsEnded = false;
     for (int i = 1; i < argc; ++i)
     {
-        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h"))
+        const std::string argument = argv[i];
+        if (optionsEnded || argument.size() < 2 || argument[0] != '-')
+        {
+            arguments.push_back(argument);
+            continue;
+        }
+        if (argument == "--")
+            optionsEnded = true;
+        else if (argument == "--help" || argument == "-h")
         {
             std::printf("%s\n%s", kUsage, kHelp);
             return 0;
         }
-        if (!std::strcmp(argv[i], "--list"))
+        else if (argument == "--list")
         {
             for (const std::string& name : viewpictures::viewNames())
                 std::printf("%s\n", name.c_str());
             return 0;
         }
-        if ((!std::strcmp(argv[i], "--skin") || !std::strcmp(argv[i], "--content")) && i + 1 < argc)
+        else if (argument == "--skin" || argument == "--content")
         {
-            (argv[i][2] == 's' ? options.skin : options.contentFolder) = argv[i + 1];
-            ++i;
-            continue;
+            if (i + 1 >= argc || !argv[i + 1][0])
+                return usageError("option " + argument + " needs a value");
+            (argument == "--skin" ? options.skin : options.contentFolder) = argv[++i];
         }
-        if (argv[i][0] == '-')
-        {
-            std::fprintf(stderr, "%s", kUsage);
-            return 2;
-        }
-        arguments.push_back(argv[i]);
+        else
+            return usageError("unknown option " + argument);
     }
     if (arguments.empty())
-    {
-        std::fprintf(stderr, "%s", kUsage);
-        return 2;
-    }
+        return usageError("missing OUTDIR");
+    options.contentFolder = contentArchiveFolder(options.contentFolder);
     const std::filesystem::path folder = std::filesystem::absolute(arguments.front());
     std::vector<std::string> views(arguments.begin() + 1, arguments.end());
     if (views.empty())

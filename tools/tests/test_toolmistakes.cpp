@@ -1,0 +1,501 @@
+// The command-line tools run as a user types them (relative paths, from the
+// folder of the files), with a mistake each: an input given as an output,
+// one file given as two outputs, a file that cannot play, a damaged archive,
+// a wrong option. Each ends with one line in words and its exit status;
+// nothing is written and every file in the folder keeps its bytes.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/preferences/preferencestore.h"
+#include "product/piano/pianomodels.h"
+#include "testsupport/scopedcurrentfolder.h"
+#include "testsupport/scopedenv.h"
+#include "testsupport/tempfolder.h"
+#include "tools/tests/hostprocess.h"
+
+namespace fs = std::filesystem;
+
+namespace toolmistakes
+{
+
+const std::string kHostTool = ORV_HOST_PROGRAM;
+const std::string kContentTool = ORV_CONTENT_PROGRAM;
+const std::string kViewsTool = ORV_VIEWS_PROGRAM;
+constexpr const char* kContentDomain = "com.morvalden.orvelune_content";
+
+std::string bytesOf(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string bytes(in ? size_t(in.tellg()) : 0, '\0');
+    in.seekg(0);
+    in.read(bytes.data(), std::streamsize(bytes.size()));
+    return bytes;
+}
+
+void writeFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+// Every item below folder: a file with its bytes and permissions, a link
+// with its target, a folder as such.
+std::map<std::string, std::string> snapshot(const fs::path& folder)
+{
+    std::map<std::string, std::string> items;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+    {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        if (entry.is_symlink())
+            items[name] = "link to " + fs::read_symlink(entry.path()).string();
+        else if (entry.is_directory())
+            items[name] = "folder";
+        else
+            items[name] = std::to_string(int(fs::status(entry.path()).permissions())) + ":" + bytesOf(entry.path());
+    }
+    return items;
+}
+
+// The names of the items that differ between two snapshots.
+std::string changes(const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after)
+{
+    std::string names;
+    for (const auto& [name, bytes] : after)
+        if (!before.count(name) || before.at(name) != bytes)
+            names += (before.count(name) ? " changed: " : " new: ") + name;
+    for (const auto& [name, bytes] : before)
+        if (!after.count(name))
+            names += " gone: " + name;
+    return names;
+}
+
+// A mistake on the command line and what the tool says about it.
+struct Mistake
+{
+    const char* name;
+    const std::string* program;
+    std::vector<std::string> arguments;
+    int status;
+    std::string line;  // the whole standard error, or its start when prefix
+    bool prefix = false;
+    std::string config = {};  // XDG_CONFIG_HOME for the run; "" keeps the tests' own
+};
+
+// Runs the mistake from folder: the exit status, the one line, nothing on
+// standard output, and no item of folder made, changed or removed.
+void expectOneLineAndNothingWritten(const orvtest::TempFolder& folder, const Mistake& mistake)
+{
+    SCOPED_TRACE(mistake.name);
+    const orvtest::ScopedCurrentFolder here(folder.path());
+    const std::map<std::string, std::string> before = snapshot(folder.path());
+    std::unique_ptr<orvtest::ScopedEnv> config;
+    if (!mistake.config.empty())
+        config = std::make_unique<orvtest::ScopedEnv>("XDG_CONFIG_HOME", mistake.config.c_str());
+    const hosttest::Outcome outcome = hosttest::run(*mistake.program, mistake.arguments);
+    EXPECT_EQ(outcome.status, mistake.status) << outcome.err;
+    if (mistake.prefix)
+        EXPECT_EQ(outcome.err.rfind(mistake.line, 0), 0u) << outcome.err;
+    else
+        EXPECT_EQ(outcome.err, mistake.line);
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(changes(before, snapshot(folder.path())), "");
+}
+
+void makeSine(const orvtest::TempFolder& folder, const std::string& name, const std::string& encoding)
+{
+    const std::string command = "sox -n -r 44100 -c 1 " + encoding + " '" + folder.at(name) + "' synth 4 sine 440";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+void makeMidi(const orvtest::TempFolder& folder, const std::string& kind, const std::string& name)
+{
+    const std::string command =
+        "python3 " + std::string(ORV_SOURCE_DIR) + "/tools/tests/data/makemidi.py " + kind + " " + folder.at(name);
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+std::string builtArchive(const char* name)
+{
+    return std::string(ORV_PIANO_CONTENT) + "/" + piano::kContentFolderName + "/" + name + piano::kArchiveExtension;
+}
+
+// Records archives in the configuration folder config (made when missing),
+// as the content installer records them.
+void recordArchives(const std::string& config, const std::vector<std::string>& archives)
+{
+    fs::create_directories(config);
+    orv::PreferenceStore store(config);
+    for (const std::string& archive : archives)
+        ASSERT_EQ(
+            store.setValue(archive, archive, kContentDomain, orv::PreferenceUser::Any, orv::PreferenceHost::Current),
+            0);
+    ASSERT_EQ(store.synchronize(kContentDomain, orv::PreferenceUser::Any, orv::PreferenceHost::Current), 0);
+}
+
+// Copies of the built content archives in folder/content, recorded in
+// folder/config.
+void recordArchiveCopies(const orvtest::TempFolder& folder)
+{
+    fs::create_directories(folder.at("content"));
+    std::vector<std::string> copies;
+    for (const char* name : piano::kModelArchiveNames)
+    {
+        copies.push_back(folder.at("content/" + std::string(name) + piano::kArchiveExtension));
+        fs::copy_file(builtArchive(name), copies.back());
+    }
+    recordArchives(folder.at("config"), copies);
+}
+
+// The content tool never writes over what it reads: not the sample, not the
+// program or the content a piano bank is made from, not the sound font;
+// neither over one file given as both outputs nor over a write-protected
+// file (the superuser's run included).
+TEST(OrveluneContentOutputs, AnInputOneFileTwiceOrAProtectedFileIsRefused)
+{
+    orvtest::TempFolder folder;
+    makeSine(folder, "s.wav", "-b 16");
+    recordArchiveCopies(folder);
+    const std::string config = folder.at("config");
+    {
+        const orvtest::ScopedCurrentFolder here(folder.path());
+        ASSERT_EQ(hosttest::run(kContentTool, {"s.wav", "s.fxb", "p.fxp"}).status, 0);
+    }
+    fs::create_directories(folder.at("sub"));
+    fs::create_hard_link(folder.at("s.wav"), folder.at("hard.fxb"));
+    fs::create_symlink("s.wav", folder.at("link.fxp"));
+    for (const char* name : {"ro.fxb", "ro.fxp"})
+    {
+        writeFile(folder.at(name), "kept");
+        fs::permissions(folder.at(name), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    }
+    fs::create_directories(folder.at("out"));
+    writeFile(folder.at("out/Sound Font License.txt"), "a sound font given as the notice it is converted into");
+    const std::string records = "config/" + std::string(kContentDomain) + ".plist";
+
+    const auto input = [&](const std::string& name)
+    { return "orvelune-content: " + folder.at(name) + ": is also an input file: choose another output\n"; };
+    const Mistake mistakes[] = {
+        {"the sample as the bank", &kContentTool, {"s.wav", "s.wav"}, 1, input("s.wav")},
+        {"the sample as the program", &kContentTool, {"s.wav", "new.fxb", "s.wav"}, 1, input("s.wav")},
+        {"the sample by another path", &kContentTool, {"s.wav", "./s.wav"}, 1, input("./s.wav")},
+        {"a hard link to the sample", &kContentTool, {"s.wav", "hard.fxb"}, 1, input("hard.fxb")},
+        {"a symbolic link to the sample", &kContentTool, {"s.wav", "new.fxb", "link.fxp"}, 1, input("link.fxp")},
+        {"one file as bank and program",
+         &kContentTool,
+         {"s.wav", "a.fxb", "a.fxb"},
+         1,
+         "orvelune-content: " + folder.at("a.fxb") + ": is also the bank file: choose another output\n"},
+        {"one file as bank and program by another path",
+         &kContentTool,
+         {"s.wav", "a.fxb", "sub/../a.fxb"},
+         1,
+         "orvelune-content: " + folder.at("sub/../a.fxb") + ": is also the bank file: choose another output\n"},
+        {"a write-protected bank",
+         &kContentTool,
+         {"s.wav", "ro.fxb"},
+         1,
+         "orvelune-content: " + folder.at("ro.fxb") + ": Permission denied\n"},
+        {"a write-protected program",
+         &kContentTool,
+         {"s.wav", "new.fxb", "ro.fxp"},
+         1,
+         "orvelune-content: " + folder.at("ro.fxp") + ": Permission denied\n"},
+        {"a piano bank over its program",
+         &kContentTool,
+         {"--piano-bank", "p.fxp", "p.fxp"},
+         1,
+         input("p.fxp"),
+         false,
+         config},
+        {"a piano bank over the content records",
+         &kContentTool,
+         {"--piano-bank", records},
+         1,
+         input(records),
+         false,
+         config},
+        {"a piano bank over a content archive",
+         &kContentTool,
+         {"--piano-bank", "content/Orvelune Grand.zov"},
+         1,
+         input("content/Orvelune Grand.zov"),
+         false,
+         config},
+        {"a sound font as its own licence notice",
+         &kContentTool,
+         {"--soundfont", "out/Sound Font License.txt", "out"},
+         1,
+         input("out/Sound Font License.txt")},
+    };
+    for (const Mistake& mistake : mistakes)
+        expectOneLineAndNothingWritten(folder, mistake);
+}
+
+// What the engine cannot play is said before anything is written: a
+// folder for a sound font or a sample, a file of another kind, an empty
+// file, an encoding the engine does not play, a loop past the sample's end.
+TEST(OrveluneContentOutputs, WhatCannotPlayIsSaidAndNothingWritten)
+{
+    orvtest::TempFolder folder;
+    makeSine(folder, "s.wav", "-b 16");
+    makeSine(folder, "ima.wav", "-e ima-adpcm");
+    makeSine(folder, "ulaw.wav", "-e u-law");
+    makeMidi(folder, "a4", "a4.mid");
+    writeFile(folder.at("empty.wav"), "");
+    fs::create_directories(folder.at("dir"));
+
+    const auto line = [&](const std::string& name, const std::string& what)
+    { return "orvelune-content: " + folder.at(name) + ": " + what + "\n"; };
+    const Mistake mistakes[] = {
+        {"a folder as the sound font", &kContentTool, {"--soundfont", "dir", "out"}, 1, line("dir", "is a folder")},
+        {"a folder as the sample", &kContentTool, {"dir", "x.fxb", "x.fxp"}, 1, line("dir", "is a folder")},
+        {"a MIDI file as the sample",
+         &kContentTool,
+         {"a4.mid", "x.fxb", "x.fxp"},
+         1,
+         line("a4.mid", "not a sample file (WAVE, AIFF or AIFC)")},
+        {"an empty file as the sample",
+         &kContentTool,
+         {"empty.wav", "x.fxb", "x.fxp"},
+         1,
+         line("empty.wav", "is empty")},
+        {"an IMA-ADPCM sample",
+         &kContentTool,
+         {"ima.wav", "x.fxb", "x.fxp"},
+         1,
+         line("ima.wav", "its encoding IMA-ADPCM is not supported: the engine plays PCM and 32-bit float samples")},
+        {"a mu-law sample",
+         &kContentTool,
+         {"ulaw.wav", "x.fxb"},
+         1,
+         line("ulaw.wav", "its encoding \xC2\xB5-law is not supported: the engine plays PCM and 32-bit float samples")},
+        {"a loop past the sample's end",
+         &kContentTool,
+         {"--loop", "0", "99999999", "s.wav", "x.fxb", "x.fxp"},
+         1,
+         line("s.wav", "--loop end 99999999 lies past the sample's last frame 176399")},
+        {"a loop ending one frame past it",
+         &kContentTool,
+         {"--loop", "10", "176400", "s.wav", "x.fxb"},
+         1,
+         line("s.wav", "--loop end 176400 lies past the sample's last frame 176399")},
+    };
+    for (const Mistake& mistake : mistakes)
+        expectOneLineAndNothingWritten(folder, mistake);
+
+    // The loop that ends on the last frame is the sample's whole length.
+    const orvtest::ScopedCurrentFolder here(folder.path());
+    const hosttest::Outcome whole = hosttest::run(kContentTool, {"--loop", "0", "176399", "s.wav", "x.fxb"});
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_TRUE(fs::exists(folder.at("x.fxb")));
+}
+
+// A copy of the built bundle under folder: its Info.plist and resources
+// copied, its shared object reached through a link to the built one.
+void copyBundle(const orvtest::TempFolder& folder, const std::string& name)
+{
+    const fs::path contents = fs::path(folder.at(name)) / "Contents";
+    fs::create_directories(contents);
+    fs::copy_file(fs::path(ORV_PLUGIN_BUNDLE) / "Contents" / "Info.plist", contents / "Info.plist");
+    fs::copy(fs::path(ORV_PLUGIN_BUNDLE) / "Contents" / "Resources", contents / "Resources",
+             fs::copy_options::recursive);
+    fs::create_directory_symlink(fs::path(ORV_PLUGIN_BUNDLE) / "Contents" / "Linux", contents / "Linux");
+}
+
+// orvelune-host refuses as its output every file the render reads, those it
+// reads while it loads and then closes among them: the bundle's own files
+// and the user's content records. A content archive damaged inside its
+// sample data is named as the archive.
+TEST(OrveluneHostOutputs, EveryFileTheRenderReadsIsRefusedAndADamagedArchiveNamed)
+{
+    orvtest::TempFolder folder;
+    makeMidi(folder, "a4", "a4.mid");
+    // Each case has a bundle and content records of its own: a host that
+    // wrote over one of them spoils no other case.
+    for (const char* name : {"A", "B", "C", "D"})
+        copyBundle(folder, std::string(name) + ".component");
+    const std::vector<std::string> built = {builtArchive("Orvelune Grand"), builtArchive("Orvelune Grand Bright")};
+    for (const char* config : {"rec1", "rec2", "rec3"})
+        recordArchives(folder.at(config), built);
+    const std::string records = std::string(kContentDomain) + ".plist";
+    fs::create_hard_link(folder.at("C.component/Contents/Info.plist"), folder.at("plist.wav"));
+    fs::create_symlink("rec2/" + records, folder.at("records.wav"));
+    // The second model's archive damaged in the middle, where its samples'
+    // data lies; its program and directory are whole.
+    std::string damaged = bytesOf(built[1]);
+    std::fill(damaged.begin() + long(damaged.size() / 2), damaged.begin() + long(damaged.size() / 2) + 200000, 'Z');
+    fs::create_directories(folder.at("damaged"));
+    writeFile(folder.at("damaged/Orvelune Grand Bright.zov"), damaged);
+    recordArchives(folder.at("damagedconfig"), {built[0], folder.at("damaged/Orvelune Grand Bright.zov")});
+
+    const auto input = [](const std::string& name)
+    { return "orvelune-host: " + name + ": is also an input file: choose another output\n"; };
+    const auto render = [](const std::string& bundle, const std::string& output) {
+        return std::vector<std::string>{"--quiet", "--bundle", bundle + ".component", "a4.mid", output};
+    };
+    const Mistake mistakes[] = {
+        {"the bundle's Info.plist", &kHostTool, render("A", "A.component/Contents/Info.plist"), 1,
+         input("A.component/Contents/Info.plist"), false, folder.at("rec1")},
+        {"a resource of the bundle", &kHostTool, render("B", "B.component/Contents/Resources/Orvelune Presets.xml"), 1,
+         input("B.component/Contents/Resources/Orvelune Presets.xml"), false, folder.at("rec1")},
+        {"a hard link to the bundle's Info.plist", &kHostTool, render("C", "plist.wav"), 1, input("plist.wav"), false,
+         folder.at("rec1")},
+        {"the content records", &kHostTool, render("D", "rec1/" + records), 1, input("rec1/" + records), false,
+         folder.at("rec1")},
+        {"a link to the content records", &kHostTool, render("D", "records.wav"), 1, input("records.wav"), false,
+         folder.at("rec2")},
+        {"the content records, a sound asked for",
+         &kHostTool,
+         {"--quiet", "--bundle", "D.component", "--sound", "1/Soft", "a4.mid", "rec3/" + records},
+         1,
+         input("rec3/" + records),
+         false,
+         folder.at("rec3")},
+        {"an archive damaged inside its sample data", &kHostTool, render("D", "out.wav"), 1,
+         "orvelune-host: " + folder.at("damaged/Orvelune Grand Bright.zov") + ": damaged, or not a content archive",
+         true, folder.at("damagedconfig")},
+    };
+    for (const Mistake& mistake : mistakes)
+        expectOneLineAndNothingWritten(folder, mistake);
+}
+
+// Usage errors of the host and the views tool: one line saying what is
+// wrong and where the usage is, exit 2; --help is no error.
+TEST(ToolUsage, AMistakeIsOneLineAndHelpIsNoError)
+{
+    orvtest::TempFolder folder;
+    const Mistake mistakes[] = {
+        {"host: unknown option",
+         &kHostTool,
+         {"--loud", "in.mid", "out.wav"},
+         2,
+         "orvelune-host: unknown option --loud; try --help\n"},
+        {"host: one file", &kHostTool, {"in.mid"}, 2, "orvelune-host: missing INPUT.mid or OUTPUT.wav; try --help\n"},
+        {"host: missing value",
+         &kHostTool,
+         {"in.mid", "out.wav", "--bundle"},
+         2,
+         "orvelune-host: option --bundle needs a value; try --help\n"},
+        {"views: unknown option",
+         &kViewsTool,
+         {"--bogus", "out"},
+         2,
+         "orvelune-views: unknown option --bogus; try --help\n"},
+        {"views: missing value",
+         &kViewsTool,
+         {"out", "--skin"},
+         2,
+         "orvelune-views: option --skin needs a value; try --help\n"},
+        {"views: no folder", &kViewsTool, {}, 2, "orvelune-views: missing OUTDIR; try --help\n"},
+    };
+    for (const Mistake& mistake : mistakes)
+        expectOneLineAndNothingWritten(folder, mistake);
+
+    for (const std::string* tool : {&kHostTool, &kViewsTool})
+    {
+        SCOPED_TRACE(*tool);
+        const hosttest::Outcome help = hosttest::run(*tool, {"--help"});
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.out.rfind("usage: " + fs::path(*tool).filename().string() + " [", 0), 0u) << help.out;
+        EXPECT_EQ(help.err, "");
+    }
+}
+
+// orvelune-views --content takes the piano's content folder or the folder
+// orvelune-content --soundfont wrote it into, and draws the same picture.
+TEST(OrveluneViewsContent, TheContentFolderOrTheFolderHoldingItDrawTheSame)
+{
+    orvtest::TempFolder folder;
+    const std::string outer = ORV_PIANO_CONTENT;
+    const std::string inner = outer + "/" + piano::kContentFolderName;
+    const hosttest::Outcome fromInner =
+        hosttest::run(kViewsTool, {"--content", inner, folder.at("inner"), "piano-editor-about"});
+    ASSERT_EQ(fromInner.status, 0) << fromInner.err;
+    const hosttest::Outcome fromOuter =
+        hosttest::run(kViewsTool, {"--content", outer, folder.at("outer"), "piano-editor-about"});
+    ASSERT_EQ(fromOuter.status, 0) << fromOuter.err;
+    EXPECT_EQ(fromOuter.err.find("orvelune-views:"), std::string::npos) << fromOuter.err;
+    EXPECT_EQ(fromOuter.out, folder.at("outer/piano-editor-about.png") + "\n");
+    EXPECT_TRUE(bytesOf(folder.at("outer/piano-editor-about.png")) ==
+                bytesOf(folder.at("inner/piano-editor-about.png")));
+}
+
+// scripts/views.sh --list prints the views' names alone: the build it runs
+// first is said only when it fails. Run on a stand-in checkout whose build
+// and views program only print.
+TEST(ViewsScript, ListPrintsOnlyTheNames)
+{
+    orvtest::TempFolder folder;
+    fs::create_directories(folder.at("checkout/scripts"));
+    fs::create_directories(folder.at("checkout/build/release/tools"));
+    fs::create_directories(folder.at("bin"));
+    fs::copy_file(std::string(ORV_SOURCE_DIR) + "/scripts/views.sh", folder.at("checkout/scripts/views.sh"));
+    writeFile(folder.at("checkout/scripts/setup.sh"), "echo 'setup: every package is there'\n");
+    const auto executable = [&](const std::string& name, const std::string& text)
+    {
+        writeFile(folder.at(name), "#!/bin/sh\n" + text);
+        fs::permissions(folder.at(name), fs::perms::owner_all);
+    };
+    executable("checkout/build/release/tools/orvelune-views",
+               "[ \"$1\" = --list ] && printf 'view-one\\nview-two\\n'\n");
+    const orvtest::ScopedEnv path("PATH", (folder.at("bin") + ":" + std::getenv("PATH")).c_str());
+    const std::string script = folder.at("checkout/scripts/views.sh");
+    for (const bool builds : {true, false})
+    {
+        SCOPED_TRACE(builds ? "the build succeeds" : "the build fails");
+        executable("bin/cmake", std::string("echo '[1/1] Linking CXX executable tools/orvelune-views'\n") +
+                                    (builds ? "exit 0\n" : "echo 'FAILED: tools/orvelune-views' >&2; exit 1\n"));
+        const hosttest::Outcome outcome = hosttest::run("/bin/bash", {script, "--list"});
+        EXPECT_EQ(outcome.status, builds ? 0 : 1) << outcome.err;
+        EXPECT_EQ(outcome.out, builds ? "view-one\nview-two\n" : "");
+        if (builds)
+            EXPECT_EQ(outcome.err, "");
+        else
+            EXPECT_NE(outcome.err.find("FAILED: tools/orvelune-views"), std::string::npos) << outcome.err;
+    }
+}
+
+// --stats counts in words that fit the count, and a stop while the WAVE data
+// goes to standard output says that what went there is incomplete.
+TEST(OrveluneHostWords, OneVoiceAndAStopOnStandardOutput)
+{
+    orvtest::TempFolder folder;
+    makeMidi(folder, "a4", "a4.mid");
+    const std::string output = folder.at("out.wav");
+    const hosttest::Outcome stats = hosttest::run(kHostTool, {"--quiet", "--stats", folder.at("a4.mid"), output});
+    EXPECT_EQ(stats.status, 0) << stats.err;
+    EXPECT_EQ(stats.err, "orvelune-host: " + output + ": at most 1 voice sounding at once, 1 started\n");
+
+    // Ten minutes of audio to standard output, stopped once a megabyte is
+    // there.
+    bool stopped = false;
+    const hosttest::Outcome piped =
+        hosttest::run(kHostTool, {"--quiet", "--tail", "600", "--format", "pcm16", folder.at("a4.mid"), "-"},
+                      [&](int pid, size_t outBytes)
+                      {
+                          if (outBytes < 1024 * 1024)
+                              return true;
+                          ::kill(pid, SIGTERM);
+                          stopped = true;
+                          return false;
+                      });
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(piped.status, 128 + SIGTERM);
+    EXPECT_GE(piped.out.size(), 1024u * 1024u);
+    EXPECT_EQ(piped.err, "orvelune-host: stopped: the WAVE data written to standard output is incomplete\n");
+}
+
+}  // namespace toolmistakes

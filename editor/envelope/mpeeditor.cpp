@@ -27,6 +27,10 @@ constexpr int32_t kMpeCoordinateLimit = 32000;
 // Font ids of the adapter's table: Helvetica 9 and 11.
 constexpr int32_t kMpeSmallFont = 12;
 constexpr int32_t kMpeReadoutFont = 10;
+// The time ruler's labels, in points, and the room between the level
+// scale's labels and its line.
+constexpr int32_t kRulerLabelSize = 8;
+constexpr int32_t kLevelLabelGap = 7;
 
 int32_t mpeClampCoordinate(double value)
 {
@@ -695,13 +699,19 @@ void MPEEditor::drawLevelScale(CDrawContext* context)
         const int32_t y = bottom - int32_t(double(bottom - 2) * tick.fraction);
         context->moveTo(at(x - 2, y));
         context->lineTo(at(x + 3, y));
-        const int32_t labelY = y < 4 ? y + 4 : y;
-        context->drawString(tick.label, at(CRect(0, labelY - 4, x - 3, labelY + 4)), 0, UDrawDevice::kAlignRight);
+        // The top and bottom labels stay inside the scale: the bottom one
+        // above the time ruler's first label. All end clear of a handle on
+        // the scale's line (a point at the start).
+        const int32_t labelY = std::clamp(y, 6, bottom - 4);
+        context->drawString(tick.label, at(CRect(0, labelY - 4, x - kLevelLabelGap, labelY + 4)), 0,
+                            UDrawDevice::kAlignRight);
     }
 }
 
 void MPEEditor::drawGuideBase(CDrawContext* context)
 {
+    // The ruler's labels give way to the handles: place them first.
+    layoutHandles();
     const MPEColourSet& set = getColourSet();
     context->setFrameColor(set.guideColour);
     context->setFontColor(set.guideColour);
@@ -745,7 +755,7 @@ void MPEEditor::drawTimeRuler(CDrawContext* context)
                     if (labelled)
                     {
                         std::snprintf(text, sizeof(text), format, double(k) * step * 10.0);
-                        context->drawString(text, at(CRect(x - 20, y + 2, x + 20, y + 10)), 0, 0);
+                        drawRulerLabel(context, text, x, y + 1);
                     }
                 });
 }
@@ -810,8 +820,34 @@ void MPEEditor::drawGridLine(CDrawContext* context, int32_t x, int32_t index)
     else
         std::snprintf(text, sizeof(text), "%d/%d%s", int32_t(double(index) * grid.factor + 0.5), grid.denominator,
                       grid.triplet ? "T" : "");
-    const int32_t top = rect.height() - 7;
-    context->drawString(text, at(CRect(x - 20, top, x + 20, top + 8)), 0, 0);
+    drawRulerLabel(context, text, x, rect.height() - kRulerStrip);
+}
+
+void MPEEditor::drawRulerLabel(CDrawContext* context, const char* text, int32_t x, int32_t top)
+{
+    // The ruler's strip holds a label of the small face one point smaller,
+    // centred under its tick but moved inward at the view's edges, so that
+    // it is drawn whole. A label that a point's handle would cover (the
+    // first point's at time 0, say) gives way to the handle.
+    context->setFont(kMpeSmallFont, kRulerLabelSize, 0);
+    int32_t centre = x;
+    int32_t half = 3;
+    if (UDrawDevice* device = context->getDevice())
+    {
+        half = (device->getTextWidth(text) + 1) / 2 + 1;
+        if (rect.width() > 2 * half)
+            centre = std::clamp(x, half, rect.width() - half);
+    }
+    const CRect label(centre - half, top, centre + half, top + kRulerStrip);
+    bool covered = false;
+    for (int32_t i = 0; i < shownPoints() && !covered; ++i)
+    {
+        const CRect& h = handles[i];
+        covered = h.left < label.right && label.left < h.right && h.top < label.bottom && label.top < h.bottom;
+    }
+    if (!covered)
+        context->drawString(text, at(CRect(centre - 20, top, centre + 20, top + kRulerStrip)), 0, 0);
+    context->setFont(kMpeSmallFont, 0, 0);
 }
 
 void MPEEditor::drawMarkers(CDrawContext* context)

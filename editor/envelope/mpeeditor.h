@@ -241,6 +241,8 @@ protected:
     // Guide colour, width 1, the small font, the level scale (style
     // kLevelScale) and the baseline of the ruler and the grid.
     void drawGuideBase(CDrawContext* context);
+    // One label of the time ruler or the sync grid, under x, from top.
+    void drawRulerLabel(CDrawContext* context, const char* text, int32_t x, int32_t top);
     // Calls visit with the x and index of each tick step units apart that
     // lies on the control: from time 0 to the sustain point, then from 0
     // again after the release gap.

@@ -116,28 +116,39 @@ std::vector<FTypes::Rect> symbolAreas(UView* view)
     return areas;
 }
 
-void collectBelow(UView* parent, std::vector<LaidOutControl>& controls)
+// The controls below parent; visible is what shows of parent's client area
+// in the window (its ancestors' client areas clip it). A control that lies
+// wholly outside it (a list's row scrolled out of sight) is not seen, and
+// only the part of a symbol that shows is looked at.
+void collectBelow(UView* parent, const LayoutBox& visible, std::vector<LaidOutControl>& controls)
 {
     const URect& client = parent->getSize();
     for (UView* child = parent->getFirstChild(); child; child = parent->getNextSibling(child))
     {
         if (!child->isShown())
             continue;
+        const URect& frame = child->getRect();
+        const LayoutBox shown = intersection(toWindow(parent, frame), visible);
+        if (shown.isEmpty())
+            continue;
         if (child->isKindOf("UControl"))
         {
             LaidOutControl control;
             const char* name = child->getName().text();
             control.what = std::string(child->getClassName()) + " \"" + (name ? name : "") + "\"";
-            const URect& frame = child->getRect();
             control.frame = toWindow(parent, frame);
             const LayoutBox local{frame.left, frame.top, frame.right, frame.bottom};
             const LayoutBox area{client.left, client.top, client.right, client.bottom};
             control.partlyOutside = !intersection(local, area).isEmpty() && !inside(local, area);
             for (const FTypes::Rect& symbol : symbolAreas(child))
-                control.symbols.push_back(toWindow(child, symbol));
+            {
+                const LayoutBox box = intersection(toWindow(child, symbol), shown);
+                if (!box.isEmpty())
+                    control.symbols.push_back(box);
+            }
             controls.push_back(std::move(control));
         }
-        collectBelow(child, controls);
+        collectBelow(child, intersection(shown, toWindow(child, child->getSize())), controls);
     }
 }
 
@@ -258,7 +269,7 @@ std::vector<LaidOutControl> collectControls(UView* window)
 {
     std::vector<LaidOutControl> controls;
     if (window)
-        collectBelow(window, controls);
+        collectBelow(window, toWindow(window, window->getSize()), controls);
     return controls;
 }
 

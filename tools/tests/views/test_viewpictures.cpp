@@ -240,50 +240,6 @@ TEST_F(ViewPicturesTest, EveryTextOfTheProductSkinsStandsOutFromWhatLiesUnderIt)
     EXPECT_GT(measured, 500);
 }
 
-// Findings of the layout check that are known and not mended on this
-// branch, each with the view ("*": every view and template), the kind, the
-// text or control it names ("": any) and the item of issue 240 it belongs
-// to. Items 1, 3, 4 and 5 are mended on another branch: empty their entries
-// once it has landed. The rest were found by the check beyond the issue's
-// list and stay open.
-struct KnownLayoutFinding
-{
-    const char* view;
-    const char* kind;
-    const char* subject;
-    const char* item;
-};
-const KnownLayoutFinding kKnownLayoutFindings[] = {
-    // Item 1: steppers show two blank boxes.
-    {"*", "symbol", "UValueBox", "1, stepper arrows"},
-    // Item 3: lists cut rows and scroll bars lie outside their lists.
-    {"full-editor-skin-global", "cut", "07. Program 7", "3, program list"},
-    {"full-editor-skin-modulation-panel", "cut", "", "3, modulation matrix"},
-    {"full-editor-skin-modulation-panel", "symbol", "UOptionMenu", "3, modulation matrix"},
-    {"full-editor-skin-options", "cut", "", "3, MIDI controller list"},
-    {"browser-skin-window", "outside", "UScrollBar", "3, scroll bars"},
-    {"browser-skin-favorites", "outside", "UScrollBar", "3, scroll bars"},
-    {"full-editor-skin-import", "outside", "UScrollBar", "3, scroll bars"},
-    // Item 5: key-zone names one letter per line, under the velocity scale.
-    {"full-editor-skin-keyzones", "cut", "", "5, key-zone names"},
-    {"full-editor-skin-keyzones", "overlap", "", "5, key-zone names"},
-    {"full-editor-skin-keyzones", "covered", "", "5, key-zone names"},
-    // Item 2, not mended here: the envelope's time labels below its view's
-    // bottom and its corner labels on one another (the envelope's drawing
-    // changes for item 4).
-    {"full-editor-skin-sound", "cut", "", "2, envelope labels"},
-    {"full-editor-skin-sound", "overlap", "", "2, envelope labels"},
-};
-
-bool isKnown(const std::string& view, const testsupport::LayoutFinding& finding)
-{
-    for (const KnownLayoutFinding& known : kKnownLayoutFindings)
-        if ((std::string(known.view) == "*" || view == known.view) && finding.kind == known.kind &&
-            finding.subject.find(known.subject) != std::string::npos)
-            return true;
-    return false;
-}
-
 // Every view and every template of every product skin drawn whole: no text
 // cut, covered or running into another, no control outside its parent, no
 // symbol missing.
@@ -304,9 +260,7 @@ TEST_F(ViewPicturesTest, EveryViewOfTheProductSkinsIsDrawnWhole)
         for (const testsupport::LayoutFinding& finding : recorder.check(picture))
         {
             if (window || finding.kind != "window")
-            {
-                EXPECT_TRUE(isKnown(where, finding)) << where << ": " << testsupport::describe(finding);
-            }
+                ADD_FAILURE() << where << ": " << testsupport::describe(finding);
         }
     };
     drawEveryViewAndTemplate(check);

@@ -115,6 +115,8 @@ public:
     void updateLayout();
     void updateRanges();
     void getClientArea(URect& out);
+    // Moves a rectangle of the local geometry to the local bounds' corner.
+    void inBounds(URect& rect) const;
     // The bars' rectangles (local), as the geometry reserves them.
     URect getHorizontalBarRect();
     URect getVerticalBarRect();

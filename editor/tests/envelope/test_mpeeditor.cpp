@@ -3,7 +3,7 @@
 // device (curved and straight segments, the grey second envelope), the
 // read-out texts, double clicks, point, segment, loop-marker and view drags,
 // restricted mode, multi-selection, keys, fill and grid snapping, and a
-// snapshot (snapshots/editor-mpe.png).
+// snapshot compared with its reference (snapshots/editor-mpe.png).
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // identical zones drawn once, the grid and scale layouts at 6 pixels per
 // velocity, the name threshold, the simple drawing of large patches, muted
 // colours, an empty program, and a snapshot of a few overlapping zones
-// (snapshots/keyzones.png).
+// (compared with its reference, snapshots/keyzones.png).
 
 #include <gtest/gtest.h>
 

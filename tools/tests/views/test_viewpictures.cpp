@@ -372,6 +372,9 @@ TEST_F(ViewPicturesTest, TheLayoutCheckFindsControlsOutsideTheirParentOrWithoutT
         {"partly outside", {80, 10, 130, 30}, 0, "outside", 1},
         {"stepper", {10, 4, 24, 36}, 1, "", 0},
         {"stepper without arrows", {10, 4, 24, 36}, 2, "symbol", 2},
+        // Below the container's bottom, as a list's row scrolled out of
+        // sight: not seen, so neither outside nor without its arrows.
+        {"stepper out of sight", {10, 44, 24, 76}, 2, "", 0},
     };
     for (const Case& c : cases)
     {
@@ -398,6 +401,11 @@ TEST_F(ViewPicturesTest, TheLayoutCheckFindsControlsOutsideTheirParentOrWithoutT
             cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface));
         const std::vector<testsupport::LaidOutControl> controls = testsupport::collectControls(window);
         window->dispose();
+        if (c.frame.top >= 40)
+        {
+            EXPECT_TRUE(controls.empty()) << c.what;
+            continue;
+        }
         ASSERT_EQ(controls.size(), 1u) << c.what;
         const std::vector<testsupport::LayoutFinding> findings = testsupport::checkLayout({}, controls, picture);
         const std::string all = describeAll(findings);

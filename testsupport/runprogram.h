@@ -1,6 +1,6 @@
 #pragma once
 
-// Starting a built program as a user would, for the installer's tests: its
+// Starting a built program as a user would, for the tests that run one: its
 // own environment (the sanitizer options and the search path passed on),
 // working folder, standard input and output files.
 
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace installer_test
+namespace orvtest
 {
 
 struct ProgramSetting
@@ -72,4 +72,4 @@ inline int waitForProgram(pid_t child)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-}  // namespace installer_test
+}  // namespace orvtest

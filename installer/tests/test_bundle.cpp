@@ -8,11 +8,13 @@
 
 #include "installer/platform/bundleinfo.h"
 #include "installer/platform/localizedstrings.h"
-#include "installer/tests/runprogram.h"
+#include "testsupport/runprogram.h"
 #include "installer/tests/testfolder.h"
 #include "platform/preferences/plistvalue.h"
 
 using namespace installer_test;
+using orvtest::startProgram;
+using orvtest::waitForProgram;
 
 namespace
 {

@@ -25,10 +25,12 @@
 
 #include <gtest/gtest.h>
 
-#include "installer/tests/runprogram.h"
+#include "testsupport/runprogram.h"
 #include "installer/tests/testfolder.h"
 
 using namespace installer_test;
+using orvtest::startProgram;
+using orvtest::waitForProgram;
 
 namespace
 {

@@ -39,6 +39,7 @@
 #include "gui/tests/filedialogs/scripteddialogs.h"
 #include "plugin/archives/archiveinfo.h"
 #include "plugin/streams/vstpath.h"
+#include "testsupport/runprogram.h"
 
 namespace
 {
@@ -68,28 +69,9 @@ std::string builtContentCopier()
 // the search path; the exit status, -1 when it did not exit.
 int runProgram(std::vector<std::string> arguments, std::vector<std::string> environment)
 {
-    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "PATH"})
-        if (const char* value = std::getenv(name))
-            environment.push_back(std::string(name) + "=" + value);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& entry : environment)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions) != 0)
-        return -1;
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    pid_t child = 0;
-    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    orvtest::ProgramSetting setting;
+    setting.environment = std::move(environment);
+    return orvtest::waitForProgram(orvtest::startProgram(std::move(arguments), setting));
 }
 
 // unshare(1) makes a user and mount namespace of the child's own, where a

@@ -7,6 +7,7 @@
 
 #include "base/object/cmcast.h"
 #include "editor/controls/ctrackinground.h"
+#include "editor/controls/rulerlabel.h"
 #include "engine/modulation/multipointenvelope.h"
 #include "gui/drawing/udrawdevice.h"
 #include "gui/drawing/upen.h"
@@ -826,18 +827,11 @@ void MPEEditor::drawGridLine(CDrawContext* context, int32_t x, int32_t index)
 void MPEEditor::drawRulerLabel(CDrawContext* context, const char* text, int32_t x, int32_t top)
 {
     // The ruler's strip holds a label of the small face one point smaller,
-    // centred under its tick but moved inward at the view's edges, so that
-    // it is drawn whole. A label that a point's handle would cover (the
-    // first point's at time 0, say) gives way to the handle.
+    // under its tick and whole inside the view. A label that a point's
+    // handle would cover (the first point's at time 0, say) gives way to the
+    // handle.
     context->setFont(kMpeSmallFont, kRulerLabelSize, 0);
-    int32_t centre = x;
-    int32_t half = 3;
-    if (UDrawDevice* device = context->getDevice())
-    {
-        half = (device->getTextWidth(text) + 1) / 2 + 1;
-        if (rect.width() > 2 * half)
-            centre = std::clamp(x, half, rect.width() - half);
-    }
+    const auto [centre, half] = rulerLabelPlace(context, text, x, 0, rect.width());
     const CRect label(centre - half, top, centre + half, top + kRulerStrip);
     bool covered = false;
     for (int32_t i = 0; i < shownPoints() && !covered; ++i)

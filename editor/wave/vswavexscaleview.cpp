@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "editor/controls/rulerlabel.h"
 #include "editor/wave/vswavecommon.h"
-#include "gui/drawing/udrawdevice.h"
 #include "plugin/adapters/cdrawcontext.h"
 
 namespace
@@ -39,15 +39,7 @@ void VsWaveXScaleView::drawTick(CDrawContext* context, int32_t x, int32_t length
     context->lineTo(UPoint(at, rect.top + length));
     if (!label)
         return;
-    // The label is centred under its tick, but a label at the view's edge
-    // (time 0 at the left) moves inward so that it is drawn whole.
-    int32_t centre = at;
-    if (UDrawDevice* device = context->getDevice())
-    {
-        const int32_t half = (device->getTextWidth(label) + 1) / 2 + 1;
-        if (rect.right - rect.left > 2 * half)
-            centre = std::clamp(at, rect.left + half, rect.right - half);
-    }
+    const int32_t centre = rulerLabelPlace(context, label, at, rect.left, rect.right).centre;
     context->drawString(label, CRect(centre - 2, rect.top + kXScaleLabelTop, centre + 2, rect.bottom), 0, 0);
 }
 

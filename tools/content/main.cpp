@@ -244,12 +244,9 @@ int writePianoBank(const std::string& bankFile, const std::string& programFile)
     std::string missing;
     const bool found = content.find(ORV_DEFAULT_BUNDLE, missing);
     inputs.insert(inputs.end(), content.archives().begin(), content.archives().end());
-    const bool isInput = isSameFileAsAny(bankFile, inputs);
-    const std::string protection = isInput ? std::string() : writeProtectionProblem(bankFile);
-    if (isInput || !protection.empty())
+    if (const std::string problem = outputProblem(bankFile, inputs); !problem.empty())
     {
-        std::fprintf(stderr, "orvelune-content: %s: %s\n", bankFile.c_str(),
-                     isInput ? kInputAsOutputWords : protection.c_str());
+        std::fprintf(stderr, "orvelune-content: %s: %s\n", bankFile.c_str(), problem.c_str());
         return 1;
     }
     if (!found && programFile.empty())
@@ -336,14 +333,12 @@ int main(int argc, char** argv)
     for (size_t output = 1; output < options.files.size(); ++output)
     {
         const std::string& file = options.files[output];
-        const char* problem = isSameFile(file, sampleFile) ? kInputAsOutputWords
-                              : output == 2 && isSameFile(file, options.files[1])
-                                  ? "is also the bank file: choose another output"
-                                  : nullptr;
-        const std::string protection = problem ? std::string() : writeProtectionProblem(file);
-        if (problem || !protection.empty())
+        std::string problem = outputProblem(file, {sampleFile});
+        if (output == 2 && problem != kInputAsOutputWords && isSameFile(file, options.files[1]))
+            problem = "is also the bank file: choose another output";
+        if (!problem.empty())
         {
-            std::fprintf(stderr, "orvelune-content: %s: %s\n", file.c_str(), problem ? problem : protection.c_str());
+            std::fprintf(stderr, "orvelune-content: %s: %s\n", file.c_str(), problem.c_str());
             return 1;
         }
     }

@@ -64,3 +64,8 @@ std::string writeProtectionProblem(const std::string& path)
         return std::strerror(EACCES);
     return {};
 }
+
+std::string outputProblem(const std::string& output, const std::vector<std::string>& inputs)
+{
+    return isSameFileAsAny(output, inputs) ? kInputAsOutputWords : writeProtectionProblem(output);
+}

@@ -29,3 +29,8 @@ std::vector<std::string> filesBelow(const std::string& folder, size_t limit = 40
 // superuser too, as rm asks before removing such a file); "" otherwise, and
 // for a path where nothing is yet.
 std::string writeProtectionProblem(const std::string& path);
+
+// What keeps output from being written: kInputAsOutputWords when it is one
+// of inputs, else its write protection (as writeProtectionProblem); "" when
+// nothing does.
+std::string outputProblem(const std::string& output, const std::vector<std::string>& inputs);

@@ -1,0 +1,28 @@
+// fuzz-links: orv_core
+// fuzz-sources: tools/host/hostmessages.cpp
+// The host's reading of a sample file the instrument could not open: the
+// WAVE or AIFF-C header and chunks up to the format chunk, whose encoding
+// it names. The input is written to a file of its own first.
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tools/host/hostmessages.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    char name[] = "/tmp/fuzz_sampleencodingXXXXXX";
+    const int fd = ::mkstemp(name);
+    if (fd < 0)
+        return 0;
+    const bool written = size == 0 || ::write(fd, data, size) == ssize_t(size);
+    ::close(fd);
+    if (written)
+        (void)unopenedSampleReason(name);
+    ::unlink(name);
+    return 0;
+}

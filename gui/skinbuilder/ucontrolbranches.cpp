@@ -177,7 +177,14 @@ UView* buildTextDisplay(UIWizard& wizard, FTextDisplayNode* node, UValue* value)
             UIDescription* description = wizard.peekDescription();
             const char* fontName = static_cast<FBitmapTextDisplayNode*>(node)->getBitmapFont();
             if (UBitmapFont* font = description && *fontName ? description->getBitmapFont(fontName) : nullptr)
+            {
+                // Its constructor takes the alignment where the other
+                // displays take the field width and shows the title only as
+                // the text of a value of its own: both are given here.
                 display = new UBitmapTextDisplay(rect, style, value, font, title, uint8_t(node->getJustification()));
+                display->setName(title);
+                display->setFieldWidth(width);
+            }
             break;
         }
         default:

@@ -75,8 +75,8 @@ protected:
 
     // The template "t" with resources; "strip" is a film strip of four
     // 10 by 12 frames, "cap" and "plain" plain bitmaps, "wheel" a film strip
-    // and "capcut" a section that refers to a corner of "cap"; names in
-    // missing stay without bitmap.
+    // and "capcut" a section that refers to a corner of "cap"; "digits" is a
+    // bitmap font on "cap"; names in missing stay without bitmap.
     UView* buildWithBitmaps(const std::string& content)
     {
         root = nullptr;
@@ -85,7 +85,7 @@ protected:
                                      "<bitmap name=\"cap\" path=\"c.png\"/><bitmap name=\"plain\" path=\"p.png\"/>"
                                      "<bitmap name=\"wheel\" path=\"w.png\"/>"
                                      "<section name=\"capcut\" path=\"cap\" rect=\"0,0,6,6\" data=\"reference\"/>"
-                                     "</resources>"
+                                     "<bitmapfont name=\"digits\" bitmap=\"cap\" chars=\"AB\"/></resources>"
                                      "<templates><template name=\"t\" size=\"0,0,400,300\">" +
                                      content + "</template></templates></skin>")
                                         .c_str());
@@ -289,6 +289,29 @@ TEST_F(ControlBranchTest, TextElementsBuildTheirClassWithWidthJustificationAndUn
     const URect& popup = cmCast<UOptionMenu>(built[4])->getPopupRect();
     EXPECT_EQ(popup.left, 5);
     EXPECT_EQ(popup.right, INT_MAX) << "x + width saturates";
+}
+
+TEST_F(ControlBranchTest, BitmapTextTakesItsFieldWidthAndTitleWithOrWithoutItsFont)
+{
+    const struct
+    {
+        const char* font;
+        const char* className;
+    } cases[] = {{"digits", "UBitmapTextDisplay"}, {"nothing", "UTextDisplay"}};
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.font);
+        ASSERT_NE(buildWithBitmaps(std::string("<bitmaptext name=\"g\" bitmapfont=\"") + test.font +
+                                   "\" displaywidth=\"30\" title=\"T\" just=\"right\" size=\"0,0,80,20\"/>"),
+                  nullptr);
+        auto* display = cmCast<UTextDisplay>(root->getFirstChild());
+        ASSERT_NE(display, nullptr);
+        EXPECT_STREQ(display->getClassName(), test.className);
+        EXPECT_EQ(display->getFieldWidth(), 30);
+        EXPECT_STREQ(display->getName().text(), "T");
+        EXPECT_EQ(display->getAlignment(), 2);
+        EXPECT_EQ(display->getValue(), controller.values["g"].get());
+    }
 }
 
 TEST_F(ControlBranchTest, DisplayElementsShowTheirValueBitmapOrTheControllersView)

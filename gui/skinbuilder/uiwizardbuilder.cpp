@@ -300,8 +300,6 @@ UView* UIWizard::buildView(UView* parent, FViewNode* node, IController* controll
         view = buildRegisteredElement("align", node, controller);
     else if (id == SkinElement::kAlternative)
         view = buildRegisteredElement("alternative", node, controller);
-    else if (id == SkinElement::kHelpButton)
-        view = buildRegisteredElement("helpbutton", node, controller);
     else if (isSpecialViewElement(id))
         view = buildSpecialViewElement(*this, node, value, controller);
     else if (id == SkinElement::kTextEditor || id == SkinElement::kScrollDisplay)

@@ -70,8 +70,8 @@ public:
     UIDescription* getDescription();
     UIDescription* peekDescription() const { return description; }
     // Releases the old description and holds a reference on the new one,
-    // then loads its presets and, when it has a scheme, the scheme's cursor
-    // files.
+    // then loads its presets, runs its "onLoad" script and, when it has a
+    // scheme, loads the scheme's cursor files.
     void setDescription(UIDescription* newDescription);
 
     // ----- loading ------------------------------------------------------------------
@@ -89,9 +89,13 @@ public:
     // A data resource parsed as skin XML: replaces the description, or with
     // merge adds to it.
     bool loadResourceXml(UResource* resource, bool merge);
-    // Skin XML text merged into the description (made it when there is none).
-    // Reports nothing.
+    // Skin XML text merged into the description; when there is none it
+    // becomes the description and its "onLoad" script runs. Reports nothing.
     void loadDescriptionText(const char* text);
+    // As loadDescriptionText, but only a text that defines a template is
+    // taken: the answer is its first template's node (now the description's);
+    // null, and nothing changed, for any other text.
+    FTagNode* loadFirstTemplateText(const char* text);
     // Reads one skin file of fileSystem with its includes; depth 0 is the top
     // file. The caller receives one reference; null on any failure.
     UIDescription* loadFile(FFileSystem* fileSystem, FPath* relativePath, int32_t depth);
@@ -183,6 +187,10 @@ public:
     static bool unregisterViewClass(const char* name, UView* (*creator)(FViewNode*, IController*));
 
 private:
+    // Parses the text and merges it or makes it the description; with
+    // needsTemplate a text without a template is dropped. The first
+    // template's node, or null.
+    FTagNode* adoptDescriptionText(const char* text, bool needsTemplate);
     bool loadResourceArchiveStream(FStream* stream);
     bool loadXmlStream(FStream* stream, bool merge);
     bool wordIsTrue(const char* word, IController* controller);

@@ -52,6 +52,7 @@
 #include "gui/skinbuilder/utextbranches.h"
 #include "gui/values/uvalue.h"
 #include "gui/values/interfaces/icontroller.h"
+#include "gui/windows/udocwindow.h"
 #include "gui/windows/uwindow.h"
 #include "gui/windows/uwindowshape.h"
 
@@ -299,7 +300,11 @@ UView* UIWizard::buildView(UView* parent, FViewNode* node, IController* controll
     else if (id == SkinElement::kAlign)
         view = buildRegisteredElement("align", node, controller);
     else if (id == SkinElement::kAlternative)
+    {
+        // The registered class looks its value up by the node's name.
+        ScopedExpandedName expanded(*this, node);
         view = buildRegisteredElement("alternative", node, controller);
+    }
     else if (isSpecialViewElement(id))
         view = buildSpecialViewElement(*this, node, value, controller);
     else if (id == SkinElement::kTextEditor || id == SkinElement::kScrollDisplay)
@@ -541,6 +546,8 @@ UView* UIWizard::instantiateTemplate(FTemplateNode* node, IController* controlle
         target->setName(node->getTitle());
         target->setRect(rect, false);
         baseView = cmCast<UBaseView>(target);
+        if (baseView)
+            baseView->setWindowStyle(node->getWindowStyle());
     }
     else
     {
@@ -631,6 +638,24 @@ bool UIWizard::runTemplateDialog(const char* name, IController* controller, int3
     dialog->center();
     dialog->runModal();
     dialog->dispose();
+    return true;
+}
+
+bool UIWizard::openTemplateDocWindow(const char* name, IController* controller, int32_t style, const char* title,
+                                     int32_t margin)
+{
+    // Document windows show the default scheme.
+    if (UScheme* main = UScheme::getMainScheme())
+        UScheme::setCurrentScheme(main);
+    UView* view = createViewByName(name, controller, nullptr);
+    if (!view)
+        return false;
+    FString windowTitle(title && *title ? title : view->getName().text());
+    auto* window = new UDocWindow(FTypes::Rect(0, 0, 100, 100), uint32_t(style), windowTitle.text());
+    embedInFrame(view, window, margin);
+    window->setController(controller);
+    window->center();
+    window->show();
     return true;
 }
 

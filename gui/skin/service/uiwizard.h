@@ -152,7 +152,8 @@ public:
     // The named template instantiated; null without description or template.
     UView* createViewByName(const char* name, IController* controller, UView* target);
     // The template's view tree in a new base view (the caller owns it), or
-    // in the target (a base view), which is emptied first. Never null.
+    // in the target, which is emptied first; a base view of either kind
+    // takes the template's window style. Never null.
     UView* instantiateTemplate(FTemplateNode* node, IController* controller, UView* target);
     // Builds the node's children into the parent in document order.
     void buildChildren(UView* parent, FTagNode* node, IController* controller);
@@ -172,6 +173,13 @@ public:
     // Runs the template in a modal dialog with the dialog scheme current;
     // false when no view could be built.
     bool runTemplateDialog(const char* name, IController* controller, int32_t style, const char* title, int32_t margin);
+    // Builds the template with the default scheme current (which stays
+    // current) into a new document window of that style, fitted around it
+    // with the margin (negative: the scheme's margin), titled with the title
+    // or else the template's, for the controller, centred and shown. False
+    // when no view could be built.
+    bool openTemplateDocWindow(const char* name, IController* controller, int32_t style, const char* title,
+                               int32_t margin);
     // Adds the view to the container, fits the container around it with the
     // margin (negative: the scheme's margin) and makes that its minimum size.
     static void embedInFrame(UView* view, UWindow* container, int32_t margin);

@@ -14,6 +14,8 @@
 #include "gui/bitmaps/ubitmapsection.h"
 #include "gui/bitmaps/udibitmap.h"
 #include "gui/bitmaps/ufilmstrip.h"
+#include "gui/containers/containerclasses.h"
+#include "gui/containers/ualternateview.h"
 #include "gui/containers/uexpandview.h"
 #include "gui/containers/uextensibleview.h"
 #include "gui/containers/umultipane.h"
@@ -398,6 +400,25 @@ TEST_F(ControlBranchTest, ContainersGetTheirStyleSpacingAndValue)
     ASSERT_TRUE(UColor::fromString("#FF0001", background));
     EXPECT_EQ(frame->getOwnBackground().getColor().getBlue(), background.getBlue());
     EXPECT_STREQ(cmCast<UExpandView>(built[5])->getIdentifier().text(), "more-1");
+}
+
+TEST_F(ControlBranchTest, AlternativesInALoopBindTheValueOfTheirExpandedName)
+{
+    registerContainerClasses();
+    ASSERT_NE(build("<for variable=\"$i\" range=\"1,2\" offset=\"0,20\">"
+                    "<alternative name=\"v_$i\" size=\"0,0,40,10\"><view size=\"0,0,40,10\"/></alternative>"
+                    "</for>"),
+              nullptr);
+    std::vector<UView*> built = children();
+    ASSERT_EQ(built.size(), 2u);
+    for (size_t index = 0; index < built.size(); ++index)
+    {
+        auto* alternate = cmCast<UAlternateView>(built[index]);
+        ASSERT_NE(alternate, nullptr) << index;
+        const std::string name = "v_" + std::to_string(index + 1);
+        EXPECT_EQ(alternate->getValue(), controller.values[name].get()) << name;
+    }
+    EXPECT_EQ(controller.values.count("v_$i"), 0u) << "never asked for under the raw name";
 }
 
 TEST_F(ControlBranchTest, ExtensibleViewInstantiatesItsBaseTemplate)

@@ -10,6 +10,7 @@
 #include "base/hooks/finitializer.h"
 #include "base/object/cmcast.h"
 #include "base/object/cmref.h"
+#include "gui/combobox/ucombobox.h"
 #include "gui/controls/radiogroups/uradiogroup.h"
 #include "gui/controls/uimage.h"
 #include "gui/containers/urowcolumn.h"
@@ -105,8 +106,9 @@ bool hasValueLookup(int32_t id)
            id != SkinElement::kCustomView;
 }
 
-// The enclosing "font" element's font for text displays, labels and check
-// boxes; a "control" element's "bgcolor" as a text display's background.
+// The enclosing "font" element's font for text displays, labels, check
+// boxes and combo boxes; a "control" element's "bgcolor" as a text
+// display's background.
 void applyFontAndBackground(UView* view, FViewNode* node)
 {
     UFont font;
@@ -130,6 +132,8 @@ void applyFontAndBackground(UView* view, FViewNode* node)
         label->setFont(font);
     else if (UCheckBoxBase* box = cmCast<UCheckBoxBase>(view))
         box->setFont(font);
+    else if (UComboBox* combo = cmCast<UComboBox>(view))
+        combo->setFont(font);
 }
 
 UView* createRegisteredView(UViewClass* entry, FViewNode* node, IController* controller)

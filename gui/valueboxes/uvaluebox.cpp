@@ -7,6 +7,7 @@
 #include "base/hooks/finitializer.h"
 #include "base/messaging/fmessage.h"
 #include "base/object/cmref.h"
+#include "gui/controls/buttons/uupdownbox.h"
 #include "gui/controls/sliders/uslider.h"
 #include "gui/drawing/ubrush.h"
 #include "gui/drawing/udrawdevice.h"
@@ -322,7 +323,7 @@ void UValueBox::drawArrows(UDrawDevice& port, int32_t pressed)
             port.setBrush(*getBackgroundBrush());
             port.fillRect(back);
         }
-        scheme->getSkinColor("datafieldledgadget", UColor::kBlack, arrowColor);
+        arrowColor = UUpDownBox::getLedGadgetColor();
     }
     else
     {
